@@ -1,0 +1,1 @@
+// The civil model: registration, hooks and procedures live here.

@@ -1,0 +1,41 @@
+#include "zu/panic.h"
+
+#include <mutex>
+#include <vector>
+
+namespace zu {
+
+namespace {
+std::mutex g_hooks_mutex;
+std::vector<PanicHook>& hooks() {
+  static std::vector<PanicHook> h;
+  return h;
+}
+}  // namespace
+
+void install_panic_hook(PanicHook hook) {
+  std::lock_guard<std::mutex> lock(g_hooks_mutex);
+  hooks().push_back(std::move(hook));
+}
+
+void panic(std::string_view message) {
+  std::vector<PanicHook> chain;
+  {
+    std::lock_guard<std::mutex> lock(g_hooks_mutex);
+    chain = hooks();
+  }
+  // Newest first: a hook installed later stands in front of the older ones.
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)(message);
+  throw PanicUnwind{std::string(message)};
+}
+
+std::string run_guarded(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const PanicUnwind& p) {
+    return p.message.empty() ? std::string("(no message)") : p.message;
+  }
+  return {};
+}
+
+}  // namespace zu
