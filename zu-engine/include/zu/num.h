@@ -1,0 +1,23 @@
+//===- num.h - Numbers as text: shortest float repr and its digits ------------===//
+//
+// A leaf shared by the runtime and the engine: it includes neither.
+//
+#pragma once
+
+#include <string>
+
+namespace zu {
+
+// The shortest decimal digits that read back as |x| (x finite, non-zero),
+// with the decimal exponent of the first digit: |x| = d1.d2...dk * 10^exp.
+struct ShortestDigits {
+  std::string digits;
+  int exponent;
+};
+ShortestDigits shortest_digits(double x);
+
+// Python's repr() of a float: shortest round-trip digits, fixed notation for
+// decimal exponents -4 to 15, exponent notation outside (1e-05, 1e+16).
+std::string float_repr(double x);
+
+} // namespace zu
