@@ -17,7 +17,12 @@ ShortestDigits shortest_digits(double x) {
   const char* p = buf;
   for (; p < end && *p != 'e'; ++p)
     if (*p != '.') out.digits.push_back(*p);
-  out.exponent = (p < end) ? std::atoi(p + 1) : 0;
+  out.exponent = 0;
+  if (p < end) {
+    ++p;
+    if (*p == '+') ++p;
+    std::from_chars(p, end, out.exponent);
+  }
   return out;
 }
 

@@ -277,8 +277,10 @@ class PyValue {
  private:
   void retain();
   void release() {
-    if (is_shared() && --u_.obj->refcount == 0) delete u_.obj;
+    if (is_shared()) drop_ref(u_.obj);
   }
+  // Out of line: keeps the destructor small where values are inlined.
+  static void drop_ref(Object* obj);
   void check(Kind k) const;
   template <class T>
   T& obj(Kind k) const {
