@@ -29,6 +29,8 @@ TEST(PyValue, ListsAreAliased) {
 TEST(PyValue, ScalarsAreInlineAndSharedPayloadsCounted) {
   EXPECT_FALSE(PyValue::from_float(1.0).is_shared());
   EXPECT_FALSE(PyValue::from_complex(1, 2).is_shared());
+  EXPECT_FALSE(PyValue::from_int(1).is_shared());
+  EXPECT_TRUE(int_normalize(mpz_class("100000000000000000000", 10)).is_shared());
   PyValue s = make_str("x");
   EXPECT_EQ(s.object()->refcount, 1u);
   {
