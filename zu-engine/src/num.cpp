@@ -17,7 +17,13 @@ ShortestDigits shortest_digits(double x) {
   const char* p = buf;
   for (; p < end && *p != 'e'; ++p)
     if (*p != '.') out.digits.push_back(*p);
-  out.exponent = (p < end) ? std::atoi(p + 1) : 0;
+  // to_chars writes no terminating NUL: read the exponent within [p, end).
+  out.exponent = 0;
+  if (p < end) {
+    const char* q = p + 1;
+    if (q < end && *q == '+') ++q;
+    std::from_chars(q, end, out.exponent);
+  }
   return out;
 }
 

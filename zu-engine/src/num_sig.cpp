@@ -37,7 +37,10 @@ std::string format_sig(unsigned digits, double x) {
   const char* p = buf.data();
   for (; p < end && *p != 'e'; ++p)
     if (*p != '.') d += *p;
-  const int e = std::atoi(p + 1);
+  int e = 0;
+  const char* q = p + 1;  // to_chars writes no NUL: stay within [q, end)
+  if (q < end && *q == '+') ++q;
+  std::from_chars(q, end, e);
   const int nd = static_cast<int>(n);
 
   const auto trim_zeros = [](std::string s) {
