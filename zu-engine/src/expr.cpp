@@ -58,4 +58,53 @@ bool expr_equal(const Expr& x, const Expr& y) {
   return false;
 }
 
+std::string expr_print(const Expr& e) {
+  const ExprNode& n = e.node();
+  auto wrapped = [](const Expr& x) {
+    std::string t = expr_print(x);
+    bool atom = x.kind() == ExprKind::Symbol || x.kind() == ExprKind::Pi || x.kind() == ExprKind::E ||
+                (x.kind() == ExprKind::Rational && x.node().rational.get_den() == 1 && sgn(x.node().rational) >= 0);
+    return atom ? t : "(" + t + ")";
+  };
+  switch (n.kind) {
+    case ExprKind::Rational: return n.rational.get_str(10);
+    case ExprKind::Pi: return "pi";
+    case ExprKind::E: return "E";
+    case ExprKind::Symbol: return n.name;
+    case ExprKind::ComplexInfinity: return "zoo";
+    case ExprKind::NaN: return "nan";
+    case ExprKind::Sum: {
+      std::string out;
+      for (std::size_t i = 0; i < n.args.size(); ++i) out += (i ? " + " : "") + expr_print(n.args[i]);
+      return out;
+    }
+    case ExprKind::Product: {
+      std::string out;
+      for (std::size_t i = 0; i < n.args.size(); ++i) out += (i ? "*" : "") + wrapped(n.args[i]);
+      return out;
+    }
+    case ExprKind::Power: return wrapped(n.args[0]) + "**" + wrapped(n.args[1]);
+    case ExprKind::Function: return "f" + std::to_string(n.function) + "(" + expr_print(n.args[0]) + ")";
+  }
+  return "?";
+}
+
+Expr poly_terms_expr(const Poly& p) {
+  std::vector<Expr> terms;
+  const std::string gen = p.generator ? *p.generator : std::string("x");
+  for (std::size_t i = p.coeffs.size(); i-- > 0;) {
+    if (sgn(p.coeffs[i]) == 0) continue;
+    if (i == 0) {
+      terms.push_back(expr_rational(p.coeffs[i]));
+      continue;
+    }
+    Expr power = i == 1 ? expr_symbol(gen)
+                        : expr_node(ExprKind::Power, {expr_symbol(gen), expr_rational(mpq_class(static_cast<long>(i)))});
+    terms.push_back(p.coeffs[i] == 1 ? power : expr_node(ExprKind::Product, {expr_rational(p.coeffs[i]), power}));
+  }
+  if (terms.empty()) return expr_rational(0);
+  if (terms.size() == 1) return terms[0];
+  return expr_node(ExprKind::Sum, std::move(terms));
+}
+
 }  // namespace zu

@@ -17,12 +17,11 @@ ShortestDigits shortest_digits(double x) {
   const char* p = buf;
   for (; p < end && *p != 'e'; ++p)
     if (*p != '.') out.digits.push_back(*p);
-  // to_chars writes no terminating NUL: read the exponent within [p, end).
   out.exponent = 0;
   if (p < end) {
-    const char* q = p + 1;
-    if (q < end && *q == '+') ++q;
-    std::from_chars(q, end, out.exponent);
+    ++p;
+    if (*p == '+') ++p;
+    std::from_chars(p, end, out.exponent);
   }
   return out;
 }

@@ -43,6 +43,10 @@ void PyValue::retain() {
   ++u_.obj->refcount;
 }
 
+void PyValue::drop_ref(Object* obj) {
+  if (--obj->refcount == 0) delete obj;
+}
+
 void PyValue::check(Kind k) const {
   if (kind_ != k) {
     panic(std::string("a value of kind ") + type_name(kind_) + " was used as " + type_name(k));

@@ -67,6 +67,10 @@ bool expr_is_zero(const Expr& e);
 // Structural equality: same node kinds and equal parts.
 bool expr_equal(const Expr& x, const Expr& y);
 
+// The expression's text. FIXME: a plain printer; the symbolic layer brings the
+// canonical printing of sums, products and function names.
+std::string expr_print(const Expr& e);
+
 // A dense polynomial in one named generator: rational coefficients, lowest
 // degree first, trailing zeros dropped (the zero polynomial has none).
 struct Poly {
@@ -74,5 +78,8 @@ struct Poly {
   std::shared_ptr<const std::string> generator;
   std::shared_ptr<const std::vector<Expr>> irrational;  // optional
 };
+
+// The polynomial as a sum of its terms (coefficient times generator power).
+Expr poly_terms_expr(const Poly& p);
 
 } // namespace zu

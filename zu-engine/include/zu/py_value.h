@@ -247,7 +247,10 @@ class PyValue {
   bool is_small_int() const { return kind_ == Kind::Bool || kind_ == Kind::Int; }
   // bool, int or big int.
   bool is_integer() const { return is_small_int() || kind_ == Kind::BigInt; }
-  bool is_shared() const { return kind_ > Kind::Complex && kind_ != Kind::Absent; }
+  // Big ints sit among the inline kinds in the kind order, so test them apart.
+  bool is_shared() const {
+    return kind_ == Kind::BigInt || (kind_ > Kind::Complex && kind_ != Kind::Absent);
+  }
 
   bool as_bool() const { check(Kind::Bool); return u_.b; }
   std::int64_t as_int() const { check(Kind::Int); return u_.i; }
@@ -277,8 +280,10 @@ class PyValue {
  private:
   void retain();
   void release() {
-    if (is_shared() && --u_.obj->refcount == 0) delete u_.obj;
+    if (is_shared()) drop_ref(u_.obj);
   }
+  // Out of line: keeps the destructor small where values are inlined.
+  static void drop_ref(Object* obj);
   void check(Kind k) const;
   template <class T>
   T& obj(Kind k) const {
