@@ -20,4 +20,12 @@ ShortestDigits shortest_digits(double x);
 // decimal exponents -4 to 15, exponent notation outside (1e-05, 1e+16).
 std::string float_repr(double x);
 
+// x with `digits` significant digits in the manner of Python's format(x,
+// ".Ng"): correctly rounded from the exact binary value, ties to even; fixed
+// notation for decimal exponents -4 to digits-1, exponent notation outside
+// (1.2e+02, 1e-05); trailing zeros dropped; "nan", "inf", "-inf", "-0".
+// digits 0 acts as 1. More than 65536 digits is a caller's fault and stops
+// the program with "Formatting argument out of range".
+std::string format_sig(unsigned digits, double x);
+
 } // namespace zu

@@ -1,0 +1,176 @@
+//===- json.h - Ordered JSON values that keep every number's text -------------===//
+//
+// The one JSON module of the program. A JsonValue keeps object members in the
+// order they were written and each number as the exact text it was written
+// with ("2.50", "-0" and "1e400" stay as they are): cache keys compare those
+// texts byte for byte and answers show them unchanged. The reader is strict
+// RFC 8259 JSON with bounded nesting and input size; it never throws, and its
+// errors carry a description with a 1-based line and column.
+//
+// A leaf module: it includes nothing of the runtime or the engine.
+//
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace zu {
+
+enum class JsonKind : std::uint8_t { Null, Bool, Number, String, Array, Object };
+
+struct JsonMember;
+
+class JsonValue {
+ public:
+  JsonValue() = default;  // null
+
+  static JsonValue null() { return JsonValue(); }
+  static JsonValue boolean(bool b);
+  // The caller guarantees that `text` is a valid JSON number.
+  static JsonValue number(std::string text);
+  static JsonValue string(std::string utf8);
+  static JsonValue array(std::vector<JsonValue> items = {});
+  // The caller guarantees distinct keys (set() keeps them distinct).
+  static JsonValue object(std::vector<JsonMember> members = {});
+
+  JsonKind kind() const { return kind_; }
+  bool is_null() const { return kind_ == JsonKind::Null; }
+  bool is_bool() const { return kind_ == JsonKind::Bool; }
+  bool is_number() const { return kind_ == JsonKind::Number; }
+  bool is_string() const { return kind_ == JsonKind::String; }
+  bool is_array() const { return kind_ == JsonKind::Array; }
+  bool is_object() const { return kind_ == JsonKind::Object; }
+
+  // Each accessor checks the kind and panics on a mismatch.
+  bool as_bool() const;
+  const std::string& number_text() const;
+  const std::string& as_string() const;
+  const std::vector<JsonValue>& items() const;
+  std::vector<JsonValue>& items();
+  const std::vector<JsonMember>& members() const;
+  std::vector<JsonMember>& members();
+
+  // The value of the member `key` of an object; null for a missing key and
+  // for a value that is not an object.
+  const JsonValue* find(std::string_view key) const;
+
+  // On an object: replaces the value of an existing member in its place, or
+  // appends a new member. This is how duplicate keys collapse: the last value
+  // wins and the first position stays.
+  void set(std::string key, JsonValue value);
+
+  // Deep equality; numbers compare by their text.
+  friend bool operator==(const JsonValue& a, const JsonValue& b);
+
+ private:
+  void check(JsonKind k) const;
+
+  JsonKind kind_ = JsonKind::Null;
+  bool b_ = false;
+  std::string text_;  // number text or string
+  std::vector<JsonValue> items_;
+  std::vector<JsonMember> members_;
+};
+
+struct JsonMember {
+  std::string key;
+  JsonValue value;
+
+  friend bool operator==(const JsonMember&, const JsonMember&) = default;
+};
+
+// [SECTION] Reading
+
+// A reader error. `line` and `column` are 1-based (the column counts
+// characters, not bytes); line 0 means the error has no position (the text
+// is too large to read at all).
+struct JsonError {
+  std::string description;
+  std::uint32_t line = 0;
+  std::uint32_t column = 0;
+
+  friend bool operator==(const JsonError&, const JsonError&) = default;
+};
+
+// "{description} at line {line} column {column}", or the description alone
+// for line 0.
+std::string json_error_text(const JsonError& e);
+
+enum class DuplicateKeys : std::uint8_t {
+  KeepLast,  // a repeated key replaces the earlier value in its place
+  Reject,    // a repeated key is a read error (strict records)
+};
+
+struct JsonReadOptions {
+  // The built-in model data is about half a megabyte; outside texts (control
+  // lines, scripts, requests) are far smaller.
+  std::size_t max_bytes = std::size_t{16} << 20;
+  // Arrays and objects nested deeper than this are refused, which also
+  // bounds the reader's recursion.
+  unsigned max_depth = 128;
+  DuplicateKeys duplicates = DuplicateKeys::KeepLast;
+};
+
+class [[nodiscard]] JsonRead {
+ public:
+  JsonRead(JsonValue v) : v_(std::in_place_index<0>, std::move(v)) {}  // NOLINT: implicit by design
+  JsonRead(JsonError e) : v_(std::in_place_index<1>, std::move(e)) {}  // NOLINT
+
+  bool ok() const { return v_.index() == 0; }
+  JsonValue& value() { return std::get<0>(v_); }
+  const JsonValue& value() const { return std::get<0>(v_); }
+  const JsonError& error() const { return std::get<1>(v_); }
+
+ private:
+  std::variant<JsonValue, JsonError> v_;
+};
+
+// Reads one JSON value; white space may surround it, nothing else may
+// follow. Strings must be valid UTF-8 and may not hold raw control
+// characters; a \u escape must not leave a surrogate unpaired.
+JsonRead json_parse(std::string_view text, const JsonReadOptions& options = {});
+
+// [SECTION] Writing
+
+enum class JsonLayout : std::uint8_t {
+  Compact,  // no blanks at all: {"a":1,"b":[1,2]}
+  Spaced,   // ", " and ": " as separators, no line breaks: {"a": 1, "b": [1, 2]}
+};
+
+std::string json_write(const JsonValue& v, JsonLayout layout = JsonLayout::Compact);
+void json_write_to(std::string& out, const JsonValue& v, JsonLayout layout = JsonLayout::Compact);
+
+// A string as a JSON string literal: quotation mark and reverse solidus
+// escaped, \b \f \n \r \t for those controls, \u00xx (lower-case hex) for
+// the other controls below U+0020, every other character as it is.
+void json_write_string(std::string& out, std::string_view utf8);
+
+// [SECTION] Number texts
+
+// A finite double as the shortest decimal text that reads back as the same
+// double, always holding a "." or an "e": 3.0, 0.00001, 1e-6, 1.5e+20,
+// 1000000000000000.0 (fixed notation up to 16 integer digits, "0.000ddd"
+// down to 1e-5, exponent notation outside). Negative zero becomes 0.0.
+// Precondition: x is finite.
+std::string json_double_text(double x);
+
+// A number text read as a signed 64-bit integer: an optional sign followed
+// only by decimal digits, within range. "-0" gives 0; "3.0" and "1e2" give
+// nothing.
+std::optional<std::int64_t> json_number_to_i64(std::string_view text);
+
+// A JSON number text read as the nearest double: a magnitude beyond the
+// double range gives an infinity, one below it a zero of the same sign.
+// Nothing for a text that is not a JSON number.
+std::optional<double> json_number_to_double(std::string_view text);
+
+// Whether `text` is exactly one JSON number (RFC 8259 grammar).
+bool is_json_number_text(std::string_view text);
+
+} // namespace zu
