@@ -8,6 +8,7 @@
 //
 #include "zu/json.h"
 
+#include <cassert>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -27,6 +28,7 @@ JsonValue JsonValue::boolean(bool b) {
 }
 
 JsonValue JsonValue::number(std::string text) {
+  assert(is_json_number_text(text) && "the writer copies number texts as they are");
   JsonValue v;
   v.kind_ = JsonKind::Number;
   v.p_ = std::move(text);
