@@ -8,6 +8,7 @@
 //
 #include "zu/json.h"
 
+#include <cassert>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -22,35 +23,36 @@ namespace zu {
 JsonValue JsonValue::boolean(bool b) {
   JsonValue v;
   v.kind_ = JsonKind::Bool;
-  v.b_ = b;
+  v.p_ = b;
   return v;
 }
 
 JsonValue JsonValue::number(std::string text) {
+  assert(is_json_number_text(text) && "the writer copies number texts as they are");
   JsonValue v;
   v.kind_ = JsonKind::Number;
-  v.text_ = std::move(text);
+  v.p_ = std::move(text);
   return v;
 }
 
 JsonValue JsonValue::string(std::string utf8) {
   JsonValue v;
   v.kind_ = JsonKind::String;
-  v.text_ = std::move(utf8);
+  v.p_ = std::move(utf8);
   return v;
 }
 
 JsonValue JsonValue::array(std::vector<JsonValue> items) {
   JsonValue v;
   v.kind_ = JsonKind::Array;
-  v.items_ = std::move(items);
+  v.p_ = std::move(items);
   return v;
 }
 
 JsonValue JsonValue::object(std::vector<JsonMember> members) {
   JsonValue v;
   v.kind_ = JsonKind::Object;
-  v.members_ = std::move(members);
+  v.p_ = std::move(members);
   return v;
 }
 
@@ -58,44 +60,35 @@ void JsonValue::check(JsonKind k) const {
   if (kind_ != k) panic("JSON value of the wrong kind");
 }
 
-bool JsonValue::as_bool() const { check(JsonKind::Bool); return b_; }
-const std::string& JsonValue::number_text() const { check(JsonKind::Number); return text_; }
-const std::string& JsonValue::as_string() const { check(JsonKind::String); return text_; }
-const std::vector<JsonValue>& JsonValue::items() const { check(JsonKind::Array); return items_; }
-std::vector<JsonValue>& JsonValue::items() { check(JsonKind::Array); return items_; }
-const std::vector<JsonMember>& JsonValue::members() const { check(JsonKind::Object); return members_; }
-std::vector<JsonMember>& JsonValue::members() { check(JsonKind::Object); return members_; }
+using JsonItems = std::vector<JsonValue>;
+using JsonMembers = std::vector<JsonMember>;
+
+bool JsonValue::as_bool() const { check(JsonKind::Bool); return std::get<bool>(p_); }
+const std::string& JsonValue::number_text() const { check(JsonKind::Number); return std::get<std::string>(p_); }
+const std::string& JsonValue::as_string() const { check(JsonKind::String); return std::get<std::string>(p_); }
+const JsonItems& JsonValue::items() const { check(JsonKind::Array); return std::get<JsonItems>(p_); }
+JsonItems& JsonValue::items() { check(JsonKind::Array); return std::get<JsonItems>(p_); }
+const JsonMembers& JsonValue::members() const { check(JsonKind::Object); return std::get<JsonMembers>(p_); }
+JsonMembers& JsonValue::members() { check(JsonKind::Object); return std::get<JsonMembers>(p_); }
 
 const JsonValue* JsonValue::find(std::string_view key) const {
   if (kind_ != JsonKind::Object) return nullptr;
-  for (const JsonMember& m : members_)
+  for (const JsonMember& m : std::get<JsonMembers>(p_))
     if (m.key == key) return &m.value;
   return nullptr;
 }
 
 void JsonValue::set(std::string key, JsonValue value) {
-  check(JsonKind::Object);
-  for (JsonMember& m : members_) {
+  for (JsonMember& m : members()) {
     if (m.key == key) {
       m.value = std::move(value);
       return;
     }
   }
-  members_.push_back({std::move(key), std::move(value)});
+  members().push_back({std::move(key), std::move(value)});
 }
 
-bool operator==(const JsonValue& a, const JsonValue& b) {
-  if (a.kind_ != b.kind_) return false;
-  switch (a.kind_) {
-    case JsonKind::Null: return true;
-    case JsonKind::Bool: return a.b_ == b.b_;
-    case JsonKind::Number:
-    case JsonKind::String: return a.text_ == b.text_;
-    case JsonKind::Array: return a.items_ == b.items_;
-    case JsonKind::Object: return a.members_ == b.members_;
-  }
-  return false;
-}
+bool operator==(const JsonValue& a, const JsonValue& b) { return a.kind_ == b.kind_ && a.p_ == b.p_; }
 
 std::string json_error_text(const JsonError& e) {
   if (e.line == 0) return e.description;
