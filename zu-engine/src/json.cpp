@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "zu/panic.h"
+#include "zu/utf8.h"
 
 namespace zu {
 
@@ -340,23 +341,7 @@ class Reader {
     return v;
   }
 
-  static void append_utf8(std::string& out, unsigned long cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
+
 
   // Length of the well-formed UTF-8 sequence at pos_ (non-ASCII lead byte),
   // 0 when it is malformed: overlong forms, surrogates and code points past
@@ -444,7 +429,7 @@ class Reader {
             if (low < 0xDC00 || low > 0xDFFF) return fail_at(escape_at, "unpaired surrogate in a \\u escape");
             cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
           }
-          append_utf8(out, static_cast<unsigned long>(cp));
+          append_utf8(out, static_cast<char32_t>(cp));
           break;
         }
         default:
