@@ -48,7 +48,8 @@ inline std::string show(const PyResult& r) {
 inline std::int64_t to_ulps(double x) {
   std::int64_t n;
   std::memcpy(&n, &x, sizeof n);
-  if (n < 0) n = ~(n + std::numeric_limits<std::int64_t>::min());
+  // Python's ~(n + 2**63): the sign bit cleared, then complemented.
+  if (n < 0) n = ~(n & std::numeric_limits<std::int64_t>::max());
   return n;
 }
 
@@ -70,8 +71,9 @@ inline std::string check_real(const PyResult& got, double expected, unsigned fla
   const double g = got.value().as_float();
   if (g == expected || (std::isnan(g) && std::isnan(expected))) return {};
   if (std::isfinite(g) && std::isfinite(expected)) {
-    const std::int64_t ulps = std::llabs(to_ulps(expected) - to_ulps(g));
-    if (std::fabs(expected - g) <= abs_tol || ulps <= ulp_tol) return {};
+    // The distance may pass the 64-bit range when the signs differ.
+    const __int128 d = static_cast<__int128>(to_ulps(expected)) - to_ulps(g);
+    if (std::fabs(expected - g) <= abs_tol || (d <= ulp_tol && -d <= ulp_tol)) return {};
   }
   return "got " + show(got);
 }
