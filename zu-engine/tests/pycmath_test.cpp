@@ -18,6 +18,11 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 
 PyValue Z(double re, double im) { return PyValue::from_complex(re, im); }
+PyValue M(double d) {
+  Mpf m(64);
+  mpfr_set_d(m.get(), d, MPFR_RNDN);
+  return make_mpf_value(std::move(m));
+}
 
 struct Row {
   const char* name;
@@ -83,6 +88,7 @@ TEST(PyCmath, CallTable) {
       {"polar", Z(kInf, kNan), "tuple (inf, nan)"},
       {"polar", Z(1.5e308, 1.5e308), "Overflow: "},
       {"polar", make_fraction(mpq_class(-1, 2)), "tuple (0.5, 3.141592653589793)"},
+      {"sqrt", M(-4.0), "complex 2j"},
       {"isnan", Z(1.0, kNan), "bool True"},
       {"isnan", Z(kInf, 0.0), "bool False"},
       {"isfinite", Z(kInf, 0.0), "bool False"},

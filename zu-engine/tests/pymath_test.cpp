@@ -23,6 +23,11 @@ constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 PyValue I(std::int64_t i) { return PyValue::from_int(i); }
 PyValue F(double d) { return PyValue::from_float(d); }
 PyValue Q(long n, long d) { return make_fraction(mpq_class(n, d)); }
+PyValue M(double d) {
+  Mpf m(64);
+  mpfr_set_d(m.get(), d, MPFR_RNDN);
+  return make_mpf_value(std::move(m));
+}
 PyValue Big(const char* decimal) { return int_normalize(mpz_class(decimal)); }
 PyValue Pow(unsigned long base, unsigned long exp, int sign = 1) {
   mpz_class n;
@@ -114,6 +119,8 @@ TEST(PyMath, CallTable) {
       {"erfc", F(kInf), "float 0.0"},
       {"fabs", F(-0.0), "float 0.0"},
       {"fabs", Q(-1, 4), "float 0.25"},
+      {"sqrt", M(2.25), "float 1.5"},
+      {"floor", M(-2.5), "int -3"},
       // the range rule
       {"exp", F(1000.0), "Overflow: "},
       {"exp", F(kInf), "float inf"},
