@@ -6,6 +6,8 @@
 
 #include <unicode/uchar.h>
 
+#include "zu/utf8.h"
+
 namespace zu {
 
 namespace {
@@ -35,52 +37,6 @@ std::optional<Rational64> add(Rational64 x, Rational64 y, int sign) {
 
 // [SECTION] Characters
 
-// Decodes valid UTF-8 into code points (the engine's texts are valid UTF-8;
-// a stray byte is kept as its own code point and later rejected).
-std::vector<char32_t> decode(std::string_view s) {
-  std::vector<char32_t> out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    auto c = static_cast<unsigned char>(s[i]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + static_cast<std::size_t>(len) > s.size()) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    char32_t cp = len == 1 ? c : c & (0x7F >> len);
-    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
-    out.push_back(cp);
-    i += static_cast<std::size_t>(len);
-  }
-  return out;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-std::string encode(const std::vector<char32_t>& cps, std::size_t from = 0, std::size_t to = std::string::npos) {
-  std::string out;
-  to = std::min(to, cps.size());
-  for (std::size_t i = from; i < to; ++i) append_utf8(out, cps[i]);
-  return out;
-}
-
 // Unicode White_Space.
 bool is_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
@@ -105,13 +61,13 @@ bool is_symbol_char(char32_t c) {
 }
 
 std::string_view trim_ascii_and_unicode(std::string_view s) {
-  auto cps = decode(s);
+  auto cps = decode_utf8(s);
   std::size_t b = 0, e = cps.size();
   while (b < e && is_space(cps[b])) ++b;
   while (e > b && is_space(cps[e - 1])) --e;
   // Map code point positions back to bytes.
-  std::size_t byte_b = encode(cps, 0, b).size();
-  std::size_t byte_len = encode(cps, b, e).size();
+  std::size_t byte_b = encode_utf8(cps, 0, b).size();
+  std::size_t byte_len = encode_utf8(cps, b, e).size();
   return s.substr(byte_b, byte_len);
 }
 
@@ -325,10 +281,10 @@ class UnitReader {
   std::optional<Unit> lookup_symbol(const std::string& s) {
     if (auto e = unit_lookup(s)) return Unit{e->scale, 0.0, e->dimension};
     if (auto f = further_symbol(s)) return f;
-    auto cps = decode(s);
+    auto cps = decode_utf8(s);
     if (cps.size() >= 2) {
       if (auto factor = prefix_factor(cps[0])) {
-        auto rest = unit_lookup(encode(cps, 1));
+        auto rest = unit_lookup(encode_utf8(cps, 1));
         if (rest && rest->takes_prefix) return Unit{rest->scale * *factor, 0.0, rest->dimension};
       }
     }
@@ -362,7 +318,7 @@ std::optional<std::vector<Token>> tokenize(const std::vector<char32_t>& c) {
     }
     const char32_t ch = c[i];
     if (ch == '(' || ch == ')' || ch == '*' || ch == '/' || ch == '%') {
-      out.push_back({TokenKind::Punct, encode(c, i, i + 1)});
+      out.push_back({TokenKind::Punct, encode_utf8(c, i, i + 1)});
       ++i;
     } else if (ch == '1') {
       if (i + 1 < n && (is_alnum(c[i + 1]) || c[i + 1] == '.' || c[i + 1] == '_')) return std::nullopt;
@@ -391,12 +347,12 @@ std::optional<std::vector<Token>> tokenize(const std::vector<char32_t>& c) {
         j = k;
         if (j + 1 < n && c[j] == '.' && is_digit(c[j + 1])) j = digits_from(j + 1);
       }
-      out.push_back({TokenKind::Power, encode(c, i, j)});
+      out.push_back({TokenKind::Power, encode_utf8(c, i, j)});
       i = j;
     } else if (is_symbol_char(ch)) {
       std::size_t j = i;
       while (j < n && is_symbol_char(c[j])) ++j;
-      out.push_back({TokenKind::Symbol, encode(c, i, j)});
+      out.push_back({TokenKind::Symbol, encode_utf8(c, i, j)});
       i = j;
     } else {
       return std::nullopt;
@@ -450,7 +406,7 @@ std::optional<Dimension> dimension_pow(const Dimension& d, std::int64_t num, std
 std::variant<Unit, std::string> parse_quantity(std::string_view text) {
   // 1. Superscripts, dots and the minus sign to their ASCII forms.
   std::vector<char32_t> normal;
-  for (char32_t c : decode(text)) {
+  for (char32_t c : decode_utf8(text)) {
     switch (c) {
       case 0x00B2: normal.insert(normal.end(), {'^', '2'}); break;
       case 0x00B3: normal.insert(normal.end(), {'^', '3'}); break;

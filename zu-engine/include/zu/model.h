@@ -47,6 +47,10 @@ struct NativeFailed {};
 
 using NativeResult = std::variant<NativeValues, NativeRefused, NativeFailed>;
 
+// The coerced inputs of one solve, keyed by input symbol: what the compute
+// hook receives. An optional input that was not given is absent.
+using InputMap = std::unordered_map<std::string, TypedValue>;
+
 // A plain function without captured state, callable from any thread.
 using ComputeHook = NativeResult (*)(std::string_view key, const InputMap& inputs);
 
