@@ -36,7 +36,7 @@ TEST(CivilModelLoad, IdentityAndCounts) {
   EXPECT_EQ(m.figures, nullptr);
   ASSERT_TRUE(m.kinds.count("temperature_difference"));
   EXPECT_TRUE(m.kinds.at("temperature_difference").difference);
-  const zu::Kind& chezy = m.kinds.at("chezy_coefficient");
+  const zu::QuantityKind& chezy = m.kinds.at("chezy_coefficient");
   EXPECT_EQ(chezy.unit, "m^0.5/s");
   EXPECT_EQ(chezy.dimension.exp[1], (zu::Rational64{1, 2}));
   EXPECT_EQ(chezy.dimension.exp[2], (zu::Rational64{-1, 1}));

@@ -115,8 +115,8 @@ TextResult<double> read_default_text(std::string_view raw) {
 
 // [SECTION] Records
 
-TextResult<Kind> read_kind(const std::string& name, const JsonValue& v) {
-  Kind k;
+TextResult<QuantityKind> read_kind(const std::string& name, const JsonValue& v) {
+  QuantityKind k;
   k.name = name;
   std::vector<std::string> dims = read_text_list(v, "dim");
   // Only the first eight texts are exponents; missing ones are 0.

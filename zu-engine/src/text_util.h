@@ -1,9 +1,11 @@
-//===- text_util.h - UTF-8 helpers shared by the engine's text readers --------===//
+//===- text_util.h - White space and case of texts for the engine's readers ---===//
+//
+// Encoding and decoding live in zu/utf8.h; these are the character-class
+// steps the model loader and input coercion share.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace zu {
 
@@ -11,10 +13,6 @@ namespace zu {
 // sequence reads its first byte as U+FFFD (never white space, never a
 // letter), so no input stops the reader.
 char32_t utf8_next(std::string_view s, std::size_t& i);
-
-void utf8_append(std::string& out, char32_t c);
-
-std::vector<char32_t> utf8_chars(std::string_view s);
 
 // The Unicode White_Space property.
 bool is_white_space(char32_t c);

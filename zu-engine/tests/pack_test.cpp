@@ -145,7 +145,7 @@ TEST(Pack, KindDimensions) {
       "delta": {"dim": ["0", "0", "0", "0", "1"], "unit": "K", "difference": true},
       "flag_text": {"difference": "yes"}}})");
   ASSERT_EQ(m.kinds.size(), 10u);
-  const Kind& length = m.kinds.at("length");
+  const QuantityKind& length = m.kinds.at("length");
   EXPECT_EQ(length.name, "length");
   EXPECT_EQ(length.unit, "m");
   Dimension expected;
@@ -395,6 +395,21 @@ TEST(Pack, OrderNamingAMissingSymbolStops) {
   std::string text = with_relation(R"("symbols": {"a": {}}, "order": ["a", "b"])");
   std::string message = run_guarded([&] { (void)load_model(text); });
   EXPECT_EQ(message, "no entry found for key");
+}
+
+}  // namespace
+}  // namespace zu
+
+namespace zu {
+namespace {
+
+// Dimensions are exact: a unit text and a kind's dimension texts agree.
+TEST(Pack, KindDimensionMatchesUnitText) {
+  Model m = load_ok(R"({"relations": [], "kinds": {"chezy_coefficient":
+      {"dim": ["0", "1/2", "-1", "0", "0", "0", "0", "0"], "unit": "m^0.5/s"}}})");
+  auto unit = parse_quantity("m^0.5/s");
+  ASSERT_TRUE(std::holds_alternative<Unit>(unit));
+  EXPECT_EQ(std::get<Unit>(unit).dimension, m.kinds.at("chezy_coefficient").dimension);
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ using FiguresHook = std::vector<Figure> (*)(const FigureContext& context);
 
 // [SECTION] Records
 
-struct Kind {
+// A quantity kind (the runtime's value kinds own the short name Kind).
+struct QuantityKind {
   std::string name;  // its own copy of the kind's name
   std::string unit;  // SI unit text ("m^3/s"; "1" when dimensionless)
   Dimension dimension;
@@ -173,7 +174,7 @@ struct Model {
   std::vector<Capability> procedures;  // in data order
   std::vector<JsonValue> forms;        // the documented questions
   JsonValue terms;                     // null when absent
-  std::unordered_map<std::string, Kind> kinds;
+  std::unordered_map<std::string, QuantityKind> kinds;
   std::unordered_map<std::string, std::pair<std::string, std::string>> labels;  // phrase -> (kind, role)
   ComputeHook compute = nullptr;  // absent after loading
   FiguresHook figures = nullptr;  // absent after loading
