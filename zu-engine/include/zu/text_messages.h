@@ -20,6 +20,8 @@ namespace zu::msg {
   X(kReFlags, "re flags {}")                                               \
   X(kReBadEscapeEnd, "bad escape (end of pattern)")                        \
   X(kReMissingGt, "missing >")                                             \
+  X(kReMissingLt, "missing <")                                             \
+  X(kReMissingGroupName, "missing group name")                             \
   X(kReUnknownGroupName, "unknown group name '{}'")                        \
   X(kReBadEscape, "bad escape \\{}")                                       \
   X(kReInvalidGroupRef, "invalid group reference {}")                      \
