@@ -61,7 +61,6 @@ struct Contexts {
     pcre2_set_newline(compile, PCRE2_NEWLINE_LF);
     pcre2_set_bsr(compile, PCRE2_BSR_UNICODE);
     match = pcre2_match_context_create(nullptr);
-    pcre2_set_match_limit(match, kReMatchLimit);
     pcre2_set_depth_limit(match, kReDepthLimit);
     pcre2_set_heap_limit(match, kReHeapLimitKiB);
   }
@@ -150,7 +149,9 @@ RegexCache& regex_cache() {
 class Runner {
  public:
   Runner(const pcre2_code* shape, std::string_view subject)
-      : subject_(subject), data_(pcre2_match_data_create_from_pattern(shape, nullptr)) {}
+      : subject_(subject),
+        data_(pcre2_match_data_create_from_pattern(shape, nullptr)),
+        limit_(re_match_limit(subject.size())) {}
   ~Runner() { pcre2_match_data_free(data_); }
   Runner(const Runner&) = delete;
   Runner& operator=(const Runner&) = delete;
@@ -158,6 +159,8 @@ class Runner {
   // Runs `code` from byte `start`; true with `spans` filled on a match.
   Result<bool> run(const pcre2_code* code, std::size_t start, std::uint32_t options, GroupSpans& spans) {
     if (checked_) options |= PCRE2_NO_UTF_CHECK;
+    // Set at every run: a function repl may run other matches in between.
+    pcre2_set_match_limit(contexts().match, limit_);
     const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject_.data()), subject_.size(), start, options,
                                data_, contexts().match);
     if (rc == PCRE2_ERROR_NOMATCH) {
@@ -192,6 +195,7 @@ class Runner {
 
   std::string_view subject_;
   pcre2_match_data* data_;
+  std::uint32_t limit_;
   bool checked_ = false;
 };
 
@@ -238,6 +242,12 @@ PyValue group_text_or_empty(std::string_view s, const GroupSpans& spans, std::si
 }
 
 } // namespace
+
+std::uint32_t re_match_limit(std::size_t bytes) {
+  const std::uint64_t positions = static_cast<std::uint64_t>(bytes) + 1;
+  const std::uint64_t limit = std::max(kReWorkBudget / positions, 4 * positions);
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(limit, kReMatchLimit));
+}
 
 // [SECTION] Compiling
 

@@ -283,6 +283,20 @@ TEST(PyRe, LimitsStopRunawayPatterns) {
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(shown(r), "Other: re.error: the pattern needs too much backtracking on this text");
   EXPECT_FALSE(re_findall(compiled("(x+x+)+[yz]"), S(std::string(40, 'x')), 0).ok());
+  // Over a long text the limit per start position shrinks, so many runs each
+  // just under the short-text limit fail as a whole instead of adding up.
+  std::string run = std::string(17, 'a') + "b";
+  EXPECT_TRUE(re_findall(compiled("(a+)+$"), S(run), 0).ok());
+  std::string runs;
+  for (int i = 0; i < 200; ++i) runs += run;
+  EXPECT_FALSE(re_findall(compiled("(a+)+$"), S(runs), 0).ok());
+  EXPECT_EQ(re_match_limit(0), kReMatchLimit);
+  EXPECT_EQ(re_match_limit(999), kReWorkBudget / 1000);
+  EXPECT_EQ(re_match_limit(3999), 16000u);
+  EXPECT_EQ(re_match_limit(99999), 400000u);
+  // A lazy scan across a long text stays within the limit.
+  std::string quoted = "\"" + std::string(200000, 'x') + "\"";
+  EXPECT_EQ(shown(re_findall(compiled("\"(.*?)\""), S(quoted), 0)).size(), 200004u);
   // Deep nesting of backtracking points is bounded too.
   PyResult deep = re_findall(compiled("(?:a|b)*[cd]"), S(std::string(300000, 'a')), 0);
   ASSERT_FALSE(deep.ok());

@@ -34,12 +34,20 @@ inline constexpr std::int64_t kReMultiline = 8;
 inline constexpr std::int64_t kReDotAll = 16;
 inline constexpr std::int64_t kReVerbose = 64;
 
-// The limits every match runs under. The match limit bounds the backtracking
-// at one start position (PCRE2 counts afresh at each), the depth limit the
-// nesting of backtracking points, the heap limit (KiB) their memory.
+// The limits every match runs under. PCRE2's match limit bounds the
+// backtracking at one start position and counts afresh at each, so a search
+// over n characters may do n times that work. The limit per start position is
+// therefore the work budget spread over the subject's positions, but never
+// below 4 (n + 1) (a lazy or greedy scan across the whole text stays
+// possible) nor above kReMatchLimit. The depth limit bounds the nesting of
+// backtracking points, the heap limit (KiB) their memory.
+inline constexpr std::uint64_t kReWorkBudget = 20'000'000;
 inline constexpr std::uint32_t kReMatchLimit = 1'000'000;
 inline constexpr std::uint32_t kReDepthLimit = 100'000;
 inline constexpr std::uint32_t kReHeapLimitKiB = 64 * 1024;
+
+// The match limit per start position for a subject of `bytes` bytes.
+std::uint32_t re_match_limit(std::size_t bytes);
 
 // The byte spans of group 0 and each group of one match; (-1, -1) for a group
 // that did not take part.
