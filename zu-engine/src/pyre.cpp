@@ -201,7 +201,7 @@ class Runner {
 
 const RegexPrograms& programs(const PatternObj& p) { return *p.programs; }
 
-// The walk over a whole subject, from byte `from`.
+// The walk over a whole subject (re_collect_matches).
 Result<std::vector<GroupSpans>> walk(const PatternObj& p, std::string_view s) {
   Runner runner(programs(p).search, s);
   std::vector<GroupSpans> out;

@@ -303,6 +303,10 @@ TEST(PyRe, LimitsStopRunawayPatterns) {
   EXPECT_EQ(deep.error().message.rfind("re.error: the pattern ", 0), 0u) << deep.error().message;
   // Invalid UTF-8 in a subject is an error, not a crash.
   EXPECT_EQ(shown(re_findall(compiled("a"), S("a\xff"), 0)).rfind("Other: re.error: ", 0), 0u);
+  // Patterns too deep or too large to compile are refused.
+  EXPECT_EQ(shown(re_compile(std::string(5000, '(') + std::string(5000, ')'), 0)),
+            "Other: re.error: parentheses are too deeply nested");
+  EXPECT_EQ(shown(re_compile("(?:(?:a{1000}){1000}){1000}", 0)), "Other: re.error: regular expression is too large");
   // \C could split a character; it is refused.
   EXPECT_FALSE(re_compile("\\C", 0).ok());
 }
