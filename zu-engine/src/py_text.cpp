@@ -166,7 +166,7 @@ std::string value_repr(const PyValue& v) {
     case Kind::Match: {
       const MatchObj& m = v.as_match();
       const auto [start, end] = m.spans.empty() ? std::pair<std::int64_t, std::int64_t>{0, 0} : m.spans[0];
-      std::string_view subject = m.subject;
+      std::string_view subject = m.subject.as_str();
       std::size_t cs = utf8_length(subject.substr(0, static_cast<std::size_t>(start)));
       std::size_t ce = cs + utf8_length(subject.substr(static_cast<std::size_t>(start),
                                                         static_cast<std::size_t>(end - start)));

@@ -131,7 +131,7 @@ TEST(PyText, IntegerDigitLimit) {
 
 TEST(PyText, MatchAndPatternRepr) {
   auto* m = new MatchObj;
-  m->subject = "h\xc3\xa9llo world";  // é takes two bytes, one character
+  m->subject = make_str("h\xc3\xa9llo world");  // é takes two bytes, one character
   m->spans = {{3, 7}};
   EXPECT_EQ(value_repr(PyValue::adopt(Kind::Match, m)), "<re.Match object; span=(2, 6), match='llo '>");
   auto* p = new PatternObj;

@@ -61,6 +61,7 @@ extern const char* const PY_TYPE_NAMES[kKindCount];
 const char* type_name(Kind kind);
 
 class PyValue;
+struct MatchObj;
 using PyResult = Result<PyValue>;
 using PyPair = std::pair<PyValue, PyValue>;
 
@@ -152,21 +153,25 @@ struct FunctionObj final : Object {
   NativeCall call;
 };
 
-// A compiled regular expression. The regex module owns what `compiled`
-// holds; the values core only needs the source text.
+// The engine programs of a compiled regular expression; defined and owned by
+// the regex module (pyre.h).
+struct RegexPrograms;
+
+// A named capture group: its name and group number.
+struct NamedGroup {
+  std::string name;
+  std::uint32_t number;
+};
+using NamedGroups = std::vector<NamedGroup>;
+
+// A compiled regular expression: the source as the caller wrote it (what its
+// repr shows), the flags of the call, and the engine programs.
 struct PatternObj final : Object {
   std::string source;
-  int flags = 0;
-  std::shared_ptr<void> compiled;
-};
-
-// A match: the subject text and the byte span of each group (-1 when the
-// group did not take part), group 0 being the whole match.
-struct MatchObj final : Object {
-  std::string subject;
-  std::vector<std::pair<std::int64_t, std::int64_t>> spans;
-  std::int64_t pos = 0;
-  std::int64_t endpos = 0;
+  std::int64_t flags = 0;
+  std::uint64_t group_count = 0;  // group 0 (the whole match) not counted
+  std::shared_ptr<const NamedGroups> names;  // in group-number order
+  std::shared_ptr<const RegexPrograms> programs;
 };
 
 struct ExprObj final : Object {
@@ -267,7 +272,7 @@ class PyValue {
   SetObj& as_set() const { return obj<SetObj>(Kind::Set); }
   FunctionObj& as_function() const { return obj<FunctionObj>(Kind::Function); }
   PatternObj& as_pattern() const { return obj<PatternObj>(Kind::Pattern); }
-  MatchObj& as_match() const { return obj<MatchObj>(Kind::Match); }
+  MatchObj& as_match() const;  // defined below MatchObj
   const Expr& as_expr() const { return obj<ExprObj>(Kind::Expr).e; }
   const Poly& as_poly() const { return obj<PolyObj>(Kind::Poly).p; }
   const Mpf& as_mpf() const { return obj<MpfObj>(Kind::Mpf).m; }
@@ -300,6 +305,18 @@ class PyValue {
     Object* obj;
   } u_;
 };
+
+// A match: the subject str (shared with the value that was matched, never
+// copied) and the byte span of each group, group 0 being the whole match; a
+// group that did not take part has the span (-1, -1). It keeps no reference
+// to its pattern, only the pattern's group names.
+struct MatchObj final : Object {
+  PyValue subject;
+  std::vector<std::pair<std::int64_t, std::int64_t>> spans;
+  std::shared_ptr<const NamedGroups> names;
+};
+
+inline MatchObj& PyValue::as_match() const { return obj<MatchObj>(Kind::Match); }
 
 // [SECTION] Constructors
 
