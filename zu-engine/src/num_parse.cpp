@@ -34,10 +34,10 @@ char32_t next_char(std::string_view s, std::size_t& i) {
   return c;
 }
 
-// The white space of CPython's str.isspace(): the Unicode White_Space
-// characters plus the information separators U+001C to U+001F.
+// The Unicode White_Space characters: what CPython's float() trims (it
+// keeps the ASCII separators U+001C to U+001F that str.isspace() counts).
 bool is_py_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
          c == 0x3000;
 }
