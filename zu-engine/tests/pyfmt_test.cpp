@@ -99,6 +99,7 @@ TEST(ValueFormat, Integers) {
       {PyValue::from_int(65), "c", "A"},
       {PyValue::from_int(0x20AC), "^5c", "  €  "},
       {PyValue::from_int(0x1F600), ">3c", "  \U0001F600"},
+      {PyValue::from_int(65), "3c", "A  "},     // left, as a str
       {PyValue::from_int(65), "+c", "A"},        // the sign is not applied to a character
       {PyValue::from_int(65), ".3c", "A"},       // nor is the precision looked at
       {PyValue::from_int(-1), "c", "<Value: %c arg not in range(0x110000)>"},
@@ -108,6 +109,7 @@ TEST(ValueFormat, Integers) {
       {PyValue::from_int(5), "10.2d", "<Value: Precision not allowed in integer format specifier>"},
       {v255, ",x", "<Value: Cannot specify ',' with 'x'.>"},
       {v255, ",b", "<Value: Cannot specify ',' with 'b'.>"},
+      {v255, ",.2x", "<Value: Precision not allowed in integer format specifier>"},
       // Not an integer spec: the nearest double under the float rules.
       {PyValue::from_int(5), ".2f", "5.00"},
       {PyValue::from_int(5), "%", "500.000000%"},

@@ -19,7 +19,10 @@
 //    format(x, "_.2f") writes 6 decimals, ungrouped.
 //  - The "0" flag only fills with zeros when no alignment is written, and
 //    the zeros are never grouped (format(1234, "010,") is "000001,234").
-//  - With 'c', a sign option or grouping is ignored rather than refused.
+//  - 'c' aligns left by default, like a str, and ignores a sign option,
+//    grouping or precision rather than refusing them.
+//  - An integer spec with both a precision and a misplaced "," reports the
+//    precision ("Precision not allowed ...") first.
 //  - Complex numbers apply the width to each part separately and never add
 //    parentheses.
 //  - Fractions take ".Nf" exactly (rounded half to even from the exact
