@@ -8,12 +8,14 @@
 //
 #include "zu/json.h"
 
+#include <cassert>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <unordered_map>
 
 #include "zu/panic.h"
+#include "zu/utf8.h"
 
 namespace zu {
 
@@ -22,35 +24,36 @@ namespace zu {
 JsonValue JsonValue::boolean(bool b) {
   JsonValue v;
   v.kind_ = JsonKind::Bool;
-  v.b_ = b;
+  v.p_ = b;
   return v;
 }
 
 JsonValue JsonValue::number(std::string text) {
+  assert(is_json_number_text(text) && "the writer copies number texts as they are");
   JsonValue v;
   v.kind_ = JsonKind::Number;
-  v.text_ = std::move(text);
+  v.p_ = std::move(text);
   return v;
 }
 
 JsonValue JsonValue::string(std::string utf8) {
   JsonValue v;
   v.kind_ = JsonKind::String;
-  v.text_ = std::move(utf8);
+  v.p_ = std::move(utf8);
   return v;
 }
 
 JsonValue JsonValue::array(std::vector<JsonValue> items) {
   JsonValue v;
   v.kind_ = JsonKind::Array;
-  v.items_ = std::move(items);
+  v.p_ = std::move(items);
   return v;
 }
 
 JsonValue JsonValue::object(std::vector<JsonMember> members) {
   JsonValue v;
   v.kind_ = JsonKind::Object;
-  v.members_ = std::move(members);
+  v.p_ = std::move(members);
   return v;
 }
 
@@ -58,44 +61,35 @@ void JsonValue::check(JsonKind k) const {
   if (kind_ != k) panic("JSON value of the wrong kind");
 }
 
-bool JsonValue::as_bool() const { check(JsonKind::Bool); return b_; }
-const std::string& JsonValue::number_text() const { check(JsonKind::Number); return text_; }
-const std::string& JsonValue::as_string() const { check(JsonKind::String); return text_; }
-const std::vector<JsonValue>& JsonValue::items() const { check(JsonKind::Array); return items_; }
-std::vector<JsonValue>& JsonValue::items() { check(JsonKind::Array); return items_; }
-const std::vector<JsonMember>& JsonValue::members() const { check(JsonKind::Object); return members_; }
-std::vector<JsonMember>& JsonValue::members() { check(JsonKind::Object); return members_; }
+using JsonItems = std::vector<JsonValue>;
+using JsonMembers = std::vector<JsonMember>;
+
+bool JsonValue::as_bool() const { check(JsonKind::Bool); return std::get<bool>(p_); }
+const std::string& JsonValue::number_text() const { check(JsonKind::Number); return std::get<std::string>(p_); }
+const std::string& JsonValue::as_string() const { check(JsonKind::String); return std::get<std::string>(p_); }
+const JsonItems& JsonValue::items() const { check(JsonKind::Array); return std::get<JsonItems>(p_); }
+JsonItems& JsonValue::items() { check(JsonKind::Array); return std::get<JsonItems>(p_); }
+const JsonMembers& JsonValue::members() const { check(JsonKind::Object); return std::get<JsonMembers>(p_); }
+JsonMembers& JsonValue::members() { check(JsonKind::Object); return std::get<JsonMembers>(p_); }
 
 const JsonValue* JsonValue::find(std::string_view key) const {
   if (kind_ != JsonKind::Object) return nullptr;
-  for (const JsonMember& m : members_)
+  for (const JsonMember& m : std::get<JsonMembers>(p_))
     if (m.key == key) return &m.value;
   return nullptr;
 }
 
 void JsonValue::set(std::string key, JsonValue value) {
-  check(JsonKind::Object);
-  for (JsonMember& m : members_) {
+  for (JsonMember& m : members()) {
     if (m.key == key) {
       m.value = std::move(value);
       return;
     }
   }
-  members_.push_back({std::move(key), std::move(value)});
+  members().push_back({std::move(key), std::move(value)});
 }
 
-bool operator==(const JsonValue& a, const JsonValue& b) {
-  if (a.kind_ != b.kind_) return false;
-  switch (a.kind_) {
-    case JsonKind::Null: return true;
-    case JsonKind::Bool: return a.b_ == b.b_;
-    case JsonKind::Number:
-    case JsonKind::String: return a.text_ == b.text_;
-    case JsonKind::Array: return a.items_ == b.items_;
-    case JsonKind::Object: return a.members_ == b.members_;
-  }
-  return false;
-}
+bool operator==(const JsonValue& a, const JsonValue& b) { return a.kind_ == b.kind_ && a.p_ == b.p_; }
 
 std::string json_error_text(const JsonError& e) {
   if (e.line == 0) return e.description;
@@ -347,23 +341,7 @@ class Reader {
     return v;
   }
 
-  static void append_utf8(std::string& out, unsigned long cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
+
 
   // Length of the well-formed UTF-8 sequence at pos_ (non-ASCII lead byte),
   // 0 when it is malformed: overlong forms, surrogates and code points past
@@ -451,7 +429,7 @@ class Reader {
             if (low < 0xDC00 || low > 0xDFFF) return fail_at(escape_at, "unpaired surrogate in a \\u escape");
             cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
           }
-          append_utf8(out, static_cast<unsigned long>(cp));
+          append_utf8(out, static_cast<char32_t>(cp));
           break;
         }
         default:

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -103,6 +104,20 @@ long line_length(const std::string& s, std::uint32_t line) {
   return at == line ? chars : -1;
 }
 
+// Every description the reader gives for a text within the size bound.
+bool known_description(const std::string& d) {
+  static const char* const known[] = {
+      "unexpected end of text", "expected a JSON value", "expected ',' or ']' in an array",
+      "expected ',' or '}' in an object", "expected a string key in an object", "expected ':' after an object key",
+      "trailing characters after the JSON value", "invalid number", "control character in a string",
+      "invalid escape in a string", "invalid \\u escape in a string", "unpaired surrogate in a \\u escape",
+      "invalid UTF-8 in a string", "nesting deeper than 128 levels",
+  };
+  for (const char* k : known)
+    if (d == k) return true;
+  return false;
+}
+
 // Reads a text and checks the contract: a value writes back to a text that
 // reads as the same value; an error names a position inside the text.
 void check(const std::string& text, const std::string& case_id) {
@@ -116,7 +131,7 @@ void check(const std::string& text, const std::string& case_id) {
     return;
   }
   const JsonError& e = r.error();
-  ASSERT_FALSE(e.description.empty()) << case_id;
+  ASSERT_TRUE(known_description(e.description)) << case_id << ": " << e.description;
   ASSERT_GE(e.line, 1u) << case_id;
   ASSERT_GE(e.column, 1u) << case_id;
   const long len = line_length(text, e.line);

@@ -71,11 +71,11 @@ class JsonValue {
  private:
   void check(JsonKind k) const;
 
+  // One payload at a time keeps a value small (a large array of numbers
+  // costs one slot per element): the text holds a number's text or a
+  // string.
   JsonKind kind_ = JsonKind::Null;
-  bool b_ = false;
-  std::string text_;  // number text or string
-  std::vector<JsonValue> items_;
-  std::vector<JsonMember> members_;
+  std::variant<std::monostate, bool, std::string, std::vector<JsonValue>, std::vector<JsonMember>> p_;
 };
 
 struct JsonMember {
@@ -109,8 +109,9 @@ enum class DuplicateKeys : std::uint8_t {
 
 struct JsonReadOptions {
   // The built-in model data is about half a megabyte; outside texts (control
-  // lines, scripts, requests) are far smaller.
-  std::size_t max_bytes = std::size_t{16} << 20;
+  // lines, scripts, requests) are far smaller. The bound also caps memory: a
+  // text of tiny values costs about 24 times its size once read.
+  std::size_t max_bytes = std::size_t{8} << 20;
   // Arrays and objects nested deeper than this are refused, which also
   // bounds the reader's recursion.
   unsigned max_depth = 128;

@@ -1,0 +1,28 @@
+# Runs the model-data assembler on the fixture sources and compares its output
+# with the expected text byte for byte; with EXPECT_FAILURE it instead requires
+# the assembler to refuse the sources with a message containing that text.
+#   cmake -DTOOL=... -DOUT=... -DEXPECTED=... -DSOURCES=a.json,b.json [-DEXPECT_FAILURE=text] -P this
+string(REPLACE "," ";" SOURCES "${SOURCES}")
+file(REMOVE ${OUT})
+execute_process(COMMAND ${TOOL} ${OUT} ${SOURCES} RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(EXPECT_FAILURE)
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "the assembler accepted sources it should refuse")
+  endif()
+  string(FIND "${err}" "${EXPECT_FAILURE}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "refused for another reason: ${err}")
+  endif()
+  if(EXISTS ${OUT})
+    message(FATAL_ERROR "a refused assembly left ${OUT} behind")
+  endif()
+  return()
+endif()
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the assembler failed: ${err}")
+endif()
+file(READ ${OUT} got)
+file(READ ${EXPECTED} want)
+if(NOT got STREQUAL want)
+  message(FATAL_ERROR "assembled text differs:\n got: ${got}\nwant: ${want}")
+endif()
