@@ -6,33 +6,13 @@
 #include <cstdint>
 #include <limits>
 #include <system_error>
+#include <vector>
+
+#include "zu/utf8.h"
 
 namespace zu {
 
 namespace {
-
-// Decodes one UTF-8 character at s[i] (advancing i); a malformed or cut
-// sequence reads its first byte as a character of its own, which is then
-// simply not white space.
-char32_t next_char(std::string_view s, std::size_t& i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  const std::size_t extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-  if (extra == 0 || i + extra >= s.size()) {
-    ++i;
-    return b;
-  }
-  char32_t c = b & (0x3F >> extra);
-  for (std::size_t k = 1; k <= extra; ++k) {
-    const auto cb = static_cast<unsigned char>(s[i + k]);
-    if ((cb & 0xC0) != 0x80) {
-      ++i;
-      return b;
-    }
-    c = (c << 6) | (cb & 0x3F);
-  }
-  i += extra + 1;
-  return c;
-}
 
 // The Unicode White_Space characters: what CPython's float() trims (it
 // keeps the ASCII separators U+001C to U+001F that str.isspace() counts).
@@ -42,21 +22,14 @@ bool is_py_space(char32_t c) {
          c == 0x3000;
 }
 
-std::string_view trim_space(std::string_view s) {
-  std::size_t start = 0;
-  while (start < s.size()) {
-    std::size_t i = start;
-    if (!is_py_space(next_char(s, i))) break;
-    start = i;
-  }
-  s.remove_prefix(start);
-  // Trailing: walk forward remembering where the last non-space ended.
-  std::size_t end = 0;
-  for (std::size_t i = 0; i < s.size();) {
-    const char32_t c = next_char(s, i);
-    if (!is_py_space(c)) end = i;
-  }
-  return s.substr(0, end);
+// The text without the white space at either end (a malformed byte is kept,
+// and later refused).
+std::string trim_space(std::string_view s) {
+  const std::vector<char32_t> cps = decode_utf8(s);
+  std::size_t from = 0, to = cps.size();
+  while (from < to && is_py_space(cps[from])) ++from;
+  while (to > from && is_py_space(cps[to - 1])) --to;
+  return encode_utf8(cps, from, to);
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -116,7 +89,8 @@ bool is_decimal_literal(std::string_view s) {
 
 std::optional<double> parse_float_text(std::string_view text) {
   // 1. Trim white space; nothing left fails.
-  std::string_view s = trim_space(text);
+  const std::string trimmed = trim_space(text);
+  std::string_view s = trimmed;
   if (s.empty()) return std::nullopt;
   // 2. One optional sign.
   bool negative = false;

@@ -10,75 +10,22 @@
 #include "zu/py_compare.h"
 #include "zu/py_messages.h"
 #include "zu/py_text.h"
+#include "zu/utf8.h"
 
 namespace zu {
 
 namespace {
-
-// [SECTION] UTF-8
-
-// One character of a spec with the byte offset where it starts. Specs come
-// from procedure code and are valid UTF-8; a stray byte stands for itself.
-struct SpecChar {
-  char32_t c;
-  std::size_t at;
-};
-
-std::vector<SpecChar> decode(std::string_view s) {
-  std::vector<SpecChar> out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const std::size_t extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-    char32_t c = b;
-    std::size_t len = 1;
-    if (extra > 0 && i + extra < s.size()) {
-      char32_t d = b & (0x3F >> extra);
-      bool ok = true;
-      for (std::size_t k = 1; k <= extra && ok; ++k) {
-        const auto cb = static_cast<unsigned char>(s[i + k]);
-        ok = (cb & 0xC0) == 0x80;
-        d = (d << 6) | (cb & 0x3F);
-      }
-      if (ok) {
-        c = d;
-        len = extra + 1;
-      }
-    }
-    out.push_back({c, i});
-    i += len;
-  }
-  return out;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 bool is_align(char32_t c) { return c == U'<' || c == U'>' || c == U'=' || c == U'^'; }
 bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
 // Reads a run of ASCII digits at chars[i] into n; false when it does not fit
 // in 64 bits. No digits leaves n at 0.
-bool read_number(const std::vector<SpecChar>& chars, std::size_t& i, std::uint64_t& n) {
+bool read_number(const std::vector<char32_t>& chars, std::size_t& i, std::uint64_t& n) {
   n = 0;
   bool fits = true;
-  for (; i < chars.size() && is_ascii_digit(chars[i].c); ++i) {
-    const std::uint64_t d = chars[i].c - U'0';
+  for (; i < chars.size() && is_ascii_digit(chars[i]); ++i) {
+    const std::uint64_t d = chars[i] - U'0';
     if (n > (UINT64_MAX - d) / 10) fits = false;
     n = n * 10 + d;
   }
@@ -183,37 +130,37 @@ Result<std::string> small_int_format(std::int64_t i, std::string_view spec) {
 // [SECTION] Parser
 
 std::optional<FormatSpec> format_spec_parse(std::string_view text) {
-  const std::vector<SpecChar> chars = decode(text);
+  const std::vector<char32_t> chars = decode_utf8(text);
   const std::size_t n = chars.size();
   FormatSpec spec;
   std::size_t i = 0;
   // 1. Fill and alignment.
-  if (n >= 2 && is_align(chars[1].c)) {
-    spec.fill = chars[0].c;
-    spec.align = static_cast<char>(chars[1].c);
+  if (n >= 2 && is_align(chars[1])) {
+    spec.fill = chars[0];
+    spec.align = static_cast<char>(chars[1]);
     i = 2;
-  } else if (n >= 1 && is_align(chars[0].c)) {
-    spec.align = static_cast<char>(chars[0].c);
+  } else if (n >= 1 && is_align(chars[0])) {
+    spec.align = static_cast<char>(chars[0]);
     i = 1;
   }
   // 2. Sign.
-  if (i < n && (chars[i].c == U'+' || chars[i].c == U'-' || chars[i].c == U' ')) spec.sign = static_cast<char>(chars[i++].c);
+  if (i < n && (chars[i] == U'+' || chars[i] == U'-' || chars[i] == U' ')) spec.sign = static_cast<char>(chars[i++]);
   // 3. "z" (no effect), "#", "0".
-  if (i < n && chars[i].c == U'z') ++i;
-  if (i < n && chars[i].c == U'#') {
+  if (i < n && chars[i] == U'z') ++i;
+  if (i < n && chars[i] == U'#') {
     spec.alternate = true;
     ++i;
   }
-  if (i < n && chars[i].c == U'0') {
+  if (i < n && chars[i] == U'0') {
     spec.zero = true;
     ++i;
   }
   // 4. Width.
   if (!read_number(chars, i, spec.width) || spec.width > kMaxFormatWidth) return std::nullopt;
   // 5. Grouping.
-  if (i < n && (chars[i].c == U',' || chars[i].c == U'_')) spec.grouping = static_cast<char>(chars[i++].c);
+  if (i < n && (chars[i] == U',' || chars[i] == U'_')) spec.grouping = static_cast<char>(chars[i++]);
   // 6. Precision: "." and at least one digit.
-  if (i < n && chars[i].c == U'.') {
+  if (i < n && chars[i] == U'.') {
     ++i;
     const std::size_t start = i;
     std::uint64_t p = 0;
@@ -222,7 +169,7 @@ std::optional<FormatSpec> format_spec_parse(std::string_view text) {
   }
   // 7. At most one character of type.
   if (n - i > 1) return std::nullopt;
-  if (i < n) spec.type = std::string(text.substr(chars[i].at));
+  if (i < n) spec.type = encode_utf8(chars, i);
   // 8. The zero flag without an alignment pads with zeros after the sign.
   if (spec.zero && !spec.align) {
     spec.fill = U'0';
