@@ -76,22 +76,21 @@ std::optional<Result<std::string>> int_format_impl(const IntArg& v, std::string_
   const std::optional<FormatSpec> parsed = format_spec_parse(spec_text);
   if (!parsed) return std::nullopt;
   const FormatSpec& spec = *parsed;
-  // 2. The type gives the base.
-  int base = 10;
+  // 2-3. A character ("c"): a Unicode scalar value, its precision never
+  // looked at.
   const std::string& t = spec.type;
-  if (t.empty() || t == "d" || t == "n") base = 10;
-  else if (t == "b") base = 2;
-  else if (t == "o") base = 8;
-  else if (t == "x" || t == "X") base = 16;
-  else if (t == "c") base = 0;
-  else return std::nullopt;
-  // 3. A character; its precision is never looked at.
-  if (base == 0) {
+  if (t == "c") {
     if (!v.in_char_range()) return Result<std::string>(value_error(msg::kCharArgRange));
     std::string ch;
     append_utf8(ch, static_cast<char32_t>(v.small));
     return Result<std::string>(pad_field(spec, "", "", ch, '<'));
   }
+  // 2. Otherwise the type gives the base.
+  int base = 10;
+  if (t == "b") base = 2;
+  else if (t == "o") base = 8;
+  else if (t == "x" || t == "X") base = 16;
+  else if (!t.empty() && t != "d" && t != "n") return std::nullopt;
   // 4. No precision for integers.
   if (spec.precision) return Result<std::string>(value_error(msg::kIntPrecision));
   // 5. "," groups decimal digits only.

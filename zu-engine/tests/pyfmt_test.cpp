@@ -201,6 +201,7 @@ TEST(ValueFormat, Floats) {
       {PyValue::from_float(1e22), ",.0f", "10,000,000,000,000,000,000,000"},
       {PyValue::from_float(kNan), "f", "nan"},
       {PyValue::from_float(kNan), "+f", "+nan"},
+      {PyValue::from_float(-kNan), "f", "nan"},
       {PyValue::from_float(-kInf), "e", "-inf"},
       {PyValue::from_float(kInf), "+%", "+inf%"},
       {PyValue::from_float(kInf), "08.2f", "00000inf"},
@@ -219,6 +220,7 @@ TEST(ValueFormat, Floats) {
       {x, "5.f", "1234.567800"},
       {x, ".f", "1234.567800"},
       {x, "zz", "1234.5678"},
+      {x, "z.2f", "1234.5678"},  // "z" is a letter: the type part is "z.2f"
       {PyValue::from_float(5.0), "\u00e9", "5"},  // a non-letter type reads as no type
       {PyValue::from_float(5.0), "2000000", "5"},  // a width past the limit leaves the spec unparsed
       {PyValue::from_float(5.0), "99999999999999999999.2f", "5.000000"},
