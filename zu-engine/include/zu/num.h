@@ -4,7 +4,9 @@
 //
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace zu {
 
@@ -27,5 +29,16 @@ std::string float_repr(double x);
 // digits 0 acts as 1. More than 65536 digits is a caller's fault and stops
 // the program with "Formatting argument out of range".
 std::string format_sig(unsigned digits, double x);
+
+} // namespace zu
+
+namespace zu {
+
+// Python's float() of a text: surrounding white space (as str.isspace())
+// trimmed, one optional sign, "inf", "infinity" or "nan" in any case, "_"
+// only between two digits, otherwise a decimal literal ("5.", ".5", "1e-3")
+// read to the nearest double; out-of-range literals give an infinity or zero.
+// Nothing when the text does not read ("", "1_.5", "0x10", "1e").
+std::optional<double> parse_float_text(std::string_view text);
 
 } // namespace zu
