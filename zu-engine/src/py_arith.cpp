@@ -246,8 +246,9 @@ RuleResult repeat_rule(const PyValue& a, const PyValue& b) {
 
 // [SECTION] Chains
 
-#define ZU_RULE(call)                    \
-  do {                                   \
+// Returns the rule's outcome when it applies; otherwise the chain goes on.
+#define ZU_RULE(call)                                  \
+  do {                                                 \
     if (RuleResult r_ = (call)) return std::move(*r_); \
   } while (0)
 
