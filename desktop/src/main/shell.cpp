@@ -1,6 +1,8 @@
 #include "main/shell.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
@@ -52,7 +54,18 @@ SdlSession::SdlSession(const ShellSettings& settings) {
   SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", settings.app_id.c_str());
   // The compositor may keep running while our window is open.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) error_ = std::string("SDL could not start its video: ") + SDL_GetError();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error_ = std::string("SDL could not start its video: ") + SDL_GetError();
+    return;
+  }
+  // Without a display SDL falls back to drivers that draw nowhere; a window
+  // nobody can see or close is no window, unless SDL_VIDEODRIVER asks for one.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+      (asked == nullptr || std::strcmp(asked, driver) != 0)) {
+    error_ = std::string("no display to open the window on (SDL found only its ") + driver + " driver)";
+  }
 }
 
 SdlSession::~SdlSession() { SDL_Quit(); }
