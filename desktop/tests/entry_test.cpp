@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <regex>
+
 #include "main/headless.h"
 #include "process_util.h"
 
@@ -117,7 +119,9 @@ TEST(Headless, DisplaySetMeansNoRerunAndNoWindowIsStatus1) {
     const auto run = run_program(ZU_PROGRAM_PATH, {"--screenshot", "a.png", "--headless"}, env);
     EXPECT_EQ(run.status, 1) << c.name;
     EXPECT_FALSE(fs::exists(dir / "args")) << c.name;
-    EXPECT_EQ(run.err.rfind("ZUMIRA could not open its window: ", 0), 0u) << c.name << ": " << run.err;
+    // Display libraries may print their own complaints first.
+    EXPECT_TRUE(std::regex_search(run.err, std::regex("(^|\n)ZUMIRA could not open its window: [^\n]+\n$")))
+        << c.name << ": " << run.err;
     const std::string log = read_text(dir / "zumira" / "zumira.log");
     EXPECT_NE(log.find(" UTC start ZUMIRA Civil Engineering 1.5.0; renderers to try: vulkan, gl, glcore\n"),
               std::string::npos)
