@@ -50,8 +50,10 @@ namespace shell {
 SdlSession::SdlSession(const ShellSettings& settings) {
   // Hints are read when the video driver starts and when windows are made.
   SDL_SetHint(SDL_HINT_APP_NAME, settings.title.c_str());
-  SDL_SetHint("SDL_VIDEO_X11_WMCLASS", settings.app_id.c_str());
-  SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", settings.app_id.c_str());
+  // SDL 2.26 reads the window class and the Wayland app id from the
+  // environment only, not from its hints.
+  ::setenv("SDL_VIDEO_X11_WMCLASS", settings.app_id.c_str(), 1);
+  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", settings.app_id.c_str(), 1);
   // The compositor may keep running while our window is open.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
