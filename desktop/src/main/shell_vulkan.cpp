@@ -34,12 +34,12 @@ std::string vk_error(const char* what, VkResult r) {
   return std::string(what) + " failed: " + name;
 }
 
-// Rank of a device type: the CPU device first, then the integrated one (both
-// draw an ImGui window at low power), then any other.
+// Rank of a device type: the integrated GPU first (the low-power adapter),
+// then the CPU device (lavapipe, all a virtual display offers), then others.
 int device_rank(VkPhysicalDeviceType type) {
   switch (type) {
-  case VK_PHYSICAL_DEVICE_TYPE_CPU: return 0;
-  case VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU: return 1;
+  case VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU: return 0;
+  case VK_PHYSICAL_DEVICE_TYPE_CPU: return 1;
   case VK_PHYSICAL_DEVICE_TYPE_VIRTUAL_GPU: return 2;
   case VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU: return 3;
   default: return 4;
