@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <limits>
 #include <regex>
 
 #include "main/headless.h"
+#include "main/shell.h"
 #include "process_util.h"
 
 namespace zu::desktop {
@@ -41,6 +43,29 @@ TEST(CommandLine, SizeValues) {
       {"800x600x2", std::nullopt},              {"a x b", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_size(c.text), c.size) << '"' << c.text << '"';
+}
+
+// The window opens at the asked size when it is a real one, never below the
+// minimum; anything not positive and finite gives the default.
+TEST(CommandLine, InitialWindowSize) {
+  using Size = std::optional<std::pair<float, float>>;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    Size size;
+    std::pair<int, int> window;
+  };
+  const Case cases[] = {
+      {std::nullopt, {1320, 860}},           {std::pair{800.0f, 600.0f}, {800, 600}},
+      {std::pair{1000.4f, 700.6f}, {1000, 701}}, {std::pair{100.0f, 100.0f}, {640, 480}},
+      {std::pair{0.0f, 600.0f}, {1320, 860}}, {std::pair{800.0f, -1.0f}, {1320, 860}},
+      {std::pair{nan, 600.0f}, {1320, 860}},  {std::pair{800.0f, inf}, {1320, 860}},
+      {std::pair{1e9f, 1e9f}, {16384, 16384}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(initial_window_size(c.size), c.window) << (c.size ? c.size->first : -1) << "x"
+                                                     << (c.size ? c.size->second : -1);
+  }
 }
 
 TEST(Headless, ArgumentsWithoutHeadless) {
