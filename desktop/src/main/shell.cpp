@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
@@ -51,9 +52,13 @@ SdlSession::SdlSession(const ShellSettings& settings) {
   // Hints are read when the video driver starts and when windows are made.
   SDL_SetHint(SDL_HINT_APP_NAME, settings.title.c_str());
   // SDL 2.26 reads the window class and the Wayland app id from the
-  // environment only, not from its hints.
-  ::setenv("SDL_VIDEO_X11_WMCLASS", settings.app_id.c_str(), 1);
-  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", settings.app_id.c_str(), 1);
+  // environment only, not from its hints. Set once, before any other thread
+  // of ours could be reading the environment.
+  static std::once_flag class_set;
+  std::call_once(class_set, [&] {
+    ::setenv("SDL_VIDEO_X11_WMCLASS", settings.app_id.c_str(), 1);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", settings.app_id.c_str(), 1);
+  });
   // The compositor may keep running while our window is open.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
