@@ -66,8 +66,8 @@ const DataFolderState& data_folder_state() {
   return state;
 }
 
-// Files are written only into a folder we trust.
-bool may_write(const fs::path& file) {
+// Files of the data folder are read and written only when we trust it.
+bool trusted_place(const fs::path& file) {
   const DataFolderState& state = data_folder_state();
   return state.trusted || file.parent_path() != state.path;
 }
@@ -117,6 +117,7 @@ std::string format_time() {
 // [SECTION] Files and the log
 
 std::optional<std::string> read_private_file(const fs::path& file) {
+  if (!trusted_place(file)) return std::nullopt;
   const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   std::string text;
@@ -136,7 +137,7 @@ std::optional<std::string> read_private_file(const fs::path& file) {
 }
 
 bool write_private_file(const fs::path& file, std::string_view text) {
-  if (!may_write(file)) return false;
+  if (!trusted_place(file)) return false;
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   const bool ok = write_all(fd, text);
@@ -144,7 +145,7 @@ bool write_private_file(const fs::path& file, std::string_view text) {
 }
 
 void append_log_line(const fs::path& file, std::string_view time, std::string_view text) {
-  if (!may_write(file)) return;
+  if (!trusted_place(file)) return;
   struct stat st {};
   if (::stat(file.c_str(), &st) == 0 && static_cast<std::uintmax_t>(st.st_size) > kLogLimit) {
     (void)::unlink(file.c_str());
