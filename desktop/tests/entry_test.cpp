@@ -160,3 +160,35 @@ TEST(Headless, DisplaySetMeansNoRerunAndNoWindowIsStatus1) {
 
 } // namespace
 } // namespace zu::desktop
+
+namespace zu::desktop {
+namespace {
+
+// With only the temporary folder to use, the program keeps its data in a
+// private folder there, and writes nothing through a folder planted under
+// its name.
+TEST(DataFolderInTemp, PrivateFolderOrNothing) {
+  const auto tmp = testing::fresh_folder("zu-tmpdir");
+  const auto env = testing::environment_with({{"XDG_DATA_HOME", std::nullopt},
+                                              {"HOME", std::nullopt},
+                                              {"TMPDIR", tmp.string()},
+                                              {"DISPLAY", ""},
+                                              {"SDL_VIDEODRIVER", "x11"}});
+  auto run = testing::run_program(ZU_PROGRAM_PATH, {}, env);
+  EXPECT_EQ(run.status, 1);
+  struct stat st {};
+  ASSERT_EQ(::lstat((tmp / "zumira").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_NE(testing::read_text(tmp / "zumira" / "zumira.log").find("the window could not open: "), std::string::npos);
+
+  fs::remove_all(tmp / "zumira");
+  fs::create_directory(tmp / "planted");
+  fs::create_directory_symlink(tmp / "planted", tmp / "zumira");
+  run = testing::run_program(ZU_PROGRAM_PATH, {}, env);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(fs::is_empty(tmp / "planted"));
+  fs::remove_all(tmp);
+}
+
+} // namespace
+} // namespace zu::desktop
