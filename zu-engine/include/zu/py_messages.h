@@ -24,7 +24,14 @@ namespace zu::msg {
   X(kIntDigitLimit,                                                                \
     "Exceeds the limit ({} digits) for integer string conversion; use "            \
     "sys.set_int_max_str_digits() to increase the limit")                          \
-  X(kSymbolicUnavailable, "symbolic maths is not available in this build")
+  X(kSymbolicUnavailable, "symbolic maths is not available in this build")        \
+  X(kWorkLimit, "work limit")                                                      \
+  X(kUnsupportedOperandTypes, "unsupported operand type(s) for {}")                \
+  X(kMpcOfNegative, "a complex power (mpc) of a negative mpf")                     \
+  X(kExactPowerBeyond, "an exact power beyond 100000")                             \
+  X(kCannotCreateMpfFrom, "cannot create mpf from {}")                             \
+  X(kCannotCreateMpf, "cannot create mpf from this value")                         \
+  X(kPrecisionBeyond, "a working precision beyond 4194304 bits")
 
 #define ZU_X(name, text) inline constexpr const char* name = text;
 ZU_PY_MESSAGES(ZU_X)
