@@ -2,13 +2,15 @@
 // thread's answer cache replaced on every solve.
 #include "zu/solve_json.h"
 
+#include "zu/py_arith.h"
+
 namespace zu {
 
 namespace {
 
-// FIXME: read WorkBudget::current().steps() (zu/py_arith.h) once the
-// runtime's work budget is on this branch; until then no solve is charged.
-std::uint64_t work_steps() { return 0; }
+// The thread's work-step counter: it only grows, so the difference around a
+// solve is what that solve charged.
+std::uint64_t work_steps() { return WorkBudget::current().steps(); }
 
 GivenInput read_pair(const JsonValue& element) {
   if (!element.is_array()) return {std::string(), EngineValue()};

@@ -107,6 +107,7 @@ TEST(SolveJson, CacheHoldsTheLastSolvedAnswer) {
   std::optional<AnswerCache::Entry> hit = AnswerCache::current().find(answer_cache_key(parse(same_spaced)));
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->answer.value, std::optional<double>(4.0));
+  EXPECT_EQ(hit->steps, 3u);  // what the hook charged, not the thread's total
   EXPECT_EQ(write_answer_json(hit->answer), answer_for(solved));
   // The same pairs in the array notation are another request.
   EXPECT_FALSE(cached(R"({"key": "probe", "inputs": [["x", "2 m"]]})"));

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "zu/engine.h"
+#include "zu/py_arith.h"
 
 namespace zu::solve_test {
 
@@ -51,11 +52,13 @@ inline double number_of(const InputMap& in, const char* symbol) {
   return std::get<TypedValue::Number>(it->second.v).value;
 }
 
-// "probe" returns y = 2 x (and two more outputs), with the residual r; its
+// Every call charges three work steps. "probe" returns y = 2 x (and two more outputs), with the residual r; its
 // mode makes it refuse, fail, or return a primary that is text, null (the
 // form an infinity takes), or a number beyond the double range.
 inline NativeResult test_hook(std::string_view key, const InputMap& in) {
   last_arguments() = in;
+  // Work as a procedure's arithmetic would charge it.
+  for (int i = 0; i < 3; ++i) (void)charge_step();
   if (key != "probe") return NativeFailed{};
   std::string mode;
   if (auto it = in.find("mode"); it != in.end()) mode = std::get<TypedValue::Text>(it->second.v).value;
