@@ -144,7 +144,7 @@ std::optional<Answer> read_input(const Model& model, const Capability& cap, cons
 
   if (number_reading) {
     auto kind = model.kinds.find(in->kind);
-    // 3. A plain number: no unit is read and nothing is converted.
+    // 3. Number reading. A plain number: no unit is read, nothing is converted.
     if (in->kind == "number" || kind == model.kinds.end()) {
       std::optional<double> x = read_plain_number(value);
       if (!x) return make_answer("INVALID_INPUT", name + "=" + given_value_text(value) + " is not a number.");
@@ -231,7 +231,7 @@ std::optional<QuantityText> split_quantity_text(const EngineValue& value, std::s
 
   const std::string& s = value.as_text();
   std::size_t start = 0;
-  // 1. Leading white space; nothing else there fails.
+  // 1. Skip leading white space; an empty or blank text fails.
   while (start < s.size()) {
     std::size_t next = start;
     if (!is_white_space(utf8_next(s, next))) break;
@@ -272,7 +272,7 @@ bool condition_holds(std::string_view op, std::optional<std::complex<double>> di
 // [SECTION] Solving
 
 Answer solve(const Model& model, std::string_view key, std::span<const GivenInput> inputs,
-             std::optional<std::string_view> target) {
+             [[maybe_unused]] std::optional<std::string_view> target) {
   // 1. A capability wins over a relation of the same key.
   if (find_capability(model.procedures, key)) return run_capability(model, key, inputs);
   // 2. A relation, solved for its target.
@@ -281,7 +281,6 @@ Answer solve(const Model& model, std::string_view key, std::span<const GivenInpu
       // FIXME: the relation path (reading the given quantities, defaults, the
       // target and its checked value) comes with formula evaluation; until
       // then a relation cannot be solved and that is the engine's defect.
-      (void)target;
       return internal_error_answer();
     }
   // 3. Neither.

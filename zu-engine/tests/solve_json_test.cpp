@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -133,6 +135,38 @@ TEST(SolveJson, EachThreadHasItsOwnSlot) {
   std::thread([&] { other_thread_saw_it = cached(solved); }).join();
   EXPECT_FALSE(other_thread_saw_it);
   EXPECT_TRUE(cached(solved));
+}
+
+// [SECTION] Outside text
+
+// Mangled requests never stop the engine: every line gets one JSON answer
+// with a known outcome. Deterministic, so a failure names its case.
+TEST(SolveJson, MangledRequestsAlwaysGetAnAnswer) {
+  const std::string seeds[] = {
+      R"({"key": "probe", "inputs": {"x": "2 m", "b": "30 cm", "side": "left", "xs": "1, 2"}})",
+      R"({"key": "alternate_depth", "inputs": [["Q", "6 L/s"], ["b", 2], ["y", "1/2"]], "target": "E"})",
+      R"({"key": "probe", "inputs": {"x": "1e-3 km", "n": "3", "r": "1e-9", "mode": "text"}})",
+  };
+  const char alphabet[] = " \"{}[],:/.-+e0123456789mkgLsdegC\xC2\xA0\xE2\x88\x92\xFF";
+  const std::set<std::string> outcomes = {"SOLVED", "NEEDS_INPUT", "INVALID_INPUT", "INTERNAL_ERROR",
+                                          "UNRECOGNIZED_FORMAT"};
+  std::mt19937 rng(11);
+  for (int i = 0; i < 3000; ++i) {
+    std::string text = seeds[i % 3];
+    for (int edits = 1 + static_cast<int>(rng() % 4); edits > 0; --edits) {
+      std::size_t at = rng() % (text.size() + 1);
+      char c = alphabet[rng() % (sizeof alphabet - 1)];
+      switch (rng() % 3) {
+        case 0: text.insert(at, 1, c); break;
+        case 1: if (at < text.size()) text[at] = c; break;
+        default: if (at < text.size()) text.erase(at, 1 + rng() % 6); break;
+      }
+    }
+    JsonRead answer = json_parse(answer_for(text));
+    ASSERT_TRUE(answer.ok()) << "case " << i << ": " << text;
+    const JsonValue* outcome = answer.value().find("outcome");
+    ASSERT_TRUE(outcome && outcome->is_string() && outcomes.count(outcome->as_string())) << "case " << i << ": " << text;
+  }
 }
 
 }  // namespace
