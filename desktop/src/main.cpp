@@ -1,16 +1,37 @@
 //===- main.cpp - Program entry ---------------------------------------------===//
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
-#include "app_info.h"
+#include "main/entry.h"
 
-int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-V") == 0) {
-      std::printf("%s\n", zu::desktop::version_line().c_str());
-      return 0;
+namespace {
+
+// A closed standard descriptor would be reused by the next file opened, and
+// our prints would land in it.
+void make_standard_descriptors_valid() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1) continue;
+    const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
     }
   }
-  std::printf("%s\n", zu::desktop::version_line().c_str());
-  return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  make_standard_descriptors_valid();
+  // A write to a closed pipe should fail with EPIPE, not end the process.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const int status = zu::desktop::run_main_guarded([&] { return zu::desktop::run_main(args); });
+  std::fflush(stdout);
+  return status;
 }

@@ -7,25 +7,30 @@ namespace zu {
 
 namespace {
 std::mutex g_hooks_mutex;
-std::vector<PanicHook>& hooks() {
-  static std::vector<PanicHook> h;
+std::vector<PanicInfoHook>& hooks() {
+  static std::vector<PanicInfoHook> h;
   return h;
 }
 }  // namespace
 
 void install_panic_hook(PanicHook hook) {
+  install_panic_info_hook([hook = std::move(hook)](const PanicInfo& info) { hook(info.message); });
+}
+
+void install_panic_info_hook(PanicInfoHook hook) {
   std::lock_guard<std::mutex> lock(g_hooks_mutex);
   hooks().push_back(std::move(hook));
 }
 
-void panic(std::string_view message) {
-  std::vector<PanicHook> chain;
+void panic(std::string_view message, std::source_location where) {
+  std::vector<PanicInfoHook> chain;
   {
     std::lock_guard<std::mutex> lock(g_hooks_mutex);
     chain = hooks();
   }
   // Newest first: a hook installed later stands in front of the older ones.
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)(message);
+  const PanicInfo info{message, where};
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)(info);
   throw PanicUnwind{std::string(message)};
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -19,13 +20,23 @@ struct PanicUnwind {
   std::string message;
 };
 
+// What a hook learns of a panic: its message and the place that raised it.
+struct PanicInfo {
+  std::string_view message;
+  std::source_location where;
+};
+
 // A hook sees the panic's message. Hooks run newest first: a hook installed
 // later is "in front of" the earlier ones.
 using PanicHook = std::function<void(std::string_view message)>;
+using PanicInfoHook = std::function<void(const PanicInfo& info)>;
 
 void install_panic_hook(PanicHook hook);
+// The same chain, for hooks that also need the place (the crash report).
+void install_panic_info_hook(PanicInfoHook hook);
 
-[[noreturn]] void panic(std::string_view message);
+[[noreturn]] void panic(std::string_view message,
+                        std::source_location where = std::source_location::current());
 
 // Runs fn; a panic inside it becomes the returned message (empty: no panic).
 std::string run_guarded(const std::function<void()>& fn);

@@ -1,0 +1,48 @@
+#include "main/launcher.h"
+
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "main/datafolder.h"
+#include "main/renderer.h"
+#include "main/shell.h"
+#include "zu/civil_model_info.h"
+
+namespace zu::embedded {
+std::string_view window_icon();
+}
+
+namespace zu::desktop {
+
+std::optional<std::string> launch_with_renderer(const LaunchOptions& options, const CreateApp& create_app) {
+  // 1-5. The order.
+  const auto preferred = preferred_renderer(options.renderer, std::getenv("ZUMIRA_RENDERER"));
+  const std::vector<int> order = plan_renderer_order(preferred, renderer_memory_path());
+
+  // 6.
+  std::string words;
+  for (int kind : order) {
+    if (!words.empty()) words += ", ";
+    words += renderer_display_word(kind);
+  }
+  log_line(fmt::format("start {} {}; renderers to try: {}", app_title(), civil::kModelVersion, words));
+
+  // 7. Each kind in turn.
+  std::optional<std::string> error;
+  for (int kind : order) {
+    set_current_renderer(kind);
+    ShellSettings settings{app_title(), app_id(), options.size, zu::embedded::window_icon(), kind};
+    StartOptions start{options.enlarge, options.open, options.theme, options.ask, options.scale, options.size, kind};
+    error = run_shell(settings, start, create_app);
+    if (!error) {
+      log_line(fmt::format("closed normally (renderer {})", renderer_display_word(kind)));
+      return std::nullopt;
+    }
+    log_line(fmt::format("renderer {} did not start: {}", renderer_display_word(kind), *error));
+  }
+  // 8.
+  return error;
+}
+
+} // namespace zu::desktop
