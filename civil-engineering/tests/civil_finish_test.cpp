@@ -149,7 +149,7 @@ TEST(Finish, DebugTexts) {
       {unsupported_error(std::string("nul\0", 4)), "Unsupported(\"nul\\0\")"},
       {type_error("\x7f\xc2\xa0 e\xcc\x81 \xc3\xa9 \xe2\x80\xa8"), "Type(\"\\u{7f}\\u{a0} e\\u{301} \xc3\xa9 \\u{2028}\")"},
   };
-  for (const Row& row : rows) EXPECT_EQ(pyerror_debug(row.error), row.text);
+  for (const Row& row : rows) EXPECT_EQ(civil::pyerror_debug(row.error), row.text);
 }
 
 TEST(Finish, PlainDecimal) {

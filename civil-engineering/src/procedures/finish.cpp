@@ -45,7 +45,7 @@ std::optional<NativeResult> finish_common(const PyResult& result, NativeValues& 
   if (!result.ok() && result.error().kind == ErrorKind::Value) return NativeRefused{result.error().message};
   // 2. Every other error is an internal failure.
   if (!result.ok()) {
-    if (debug_enabled()) debug_line("internal error: ", pyerror_debug(result.error()));
+    if (debug_enabled()) debug_line("internal error: ", civil::pyerror_debug(result.error()));
     return NativeFailed{};
   }
   // 3. A value that is not a dict.
@@ -81,7 +81,7 @@ NativeResult finish_checked(const PyResult& result, const InputMap& inputs, Self
   }();
   // 6. A check that cannot be evaluated counts as the residual 1.0.
   if (!residual.ok()) {
-    if (debug_enabled()) debug_line("check error: ", pyerror_debug(residual.error()));
+    if (debug_enabled()) debug_line("check error: ", civil::pyerror_debug(residual.error()));
     residual = 1.0;
   }
   out.residual = residual.value();
