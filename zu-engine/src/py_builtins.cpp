@@ -280,7 +280,7 @@ bool carries_message(ErrorKind k) {
 
 }  // namespace
 
-std::string pyerror_debug(const PyError& e, DebugForm form) {
+std::string pyerror_debug_fmt(const PyError& e, DebugForm form) {
   std::string out = error_kind_name(e.kind);
   if (!carries_message(e.kind)) return out;
   if (form == DebugForm::Pretty) return out + "(\n    " + debug_quote(e.message) + ",\n)";

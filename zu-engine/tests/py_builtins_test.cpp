@@ -202,11 +202,11 @@ TEST(PyBuiltins, NormalInvCdf) {
 }
 
 TEST(PyBuiltins, ErrorDebugText) {
-  EXPECT_EQ(pyerror_debug(type_error("a \"b\"\n")), "Type(\"a \\\"b\\\"\\n\")");
-  EXPECT_EQ(pyerror_debug(index_error()), "Index");
-  EXPECT_EQ(pyerror_debug(overflow_error(), DebugForm::Pretty), "Overflow");
-  EXPECT_EQ(pyerror_debug(value_error("x"), DebugForm::Pretty), "Value(\n    \"x\",\n)");
-  EXPECT_EQ(pyerror_debug(other_error("\x01")), "Other(\"\\u{1}\")");
+  EXPECT_EQ(pyerror_debug_fmt(type_error("a \"b\"\n")), "Type(\"a \\\"b\\\"\\n\")");
+  EXPECT_EQ(pyerror_debug_fmt(index_error()), "Index");
+  EXPECT_EQ(pyerror_debug_fmt(overflow_error(), DebugForm::Pretty), "Overflow");
+  EXPECT_EQ(pyerror_debug_fmt(value_error("x"), DebugForm::Pretty), "Value(\n    \"x\",\n)");
+  EXPECT_EQ(pyerror_debug_fmt(other_error("\x01")), "Other(\"\\u{1}\")");
 }
 
 // [SECTION] dict, reversed, enumerate, in, copysign

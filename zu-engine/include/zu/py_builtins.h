@@ -126,7 +126,7 @@ enum class DebugForm : bool { Plain, Pretty };
 // An error's debug text for internal failure reports: the variant's name,
 // then the message, when the variant has one, quoted in parentheses
 // (Type("...")); the pretty form puts the message on its own indented line.
-std::string pyerror_debug(const PyError& e, DebugForm form = DebugForm::Plain);
+std::string pyerror_debug_fmt(const PyError& e, DebugForm form = DebugForm::Plain);
 
 // [SECTION] Builtins over iterables and containers
 
