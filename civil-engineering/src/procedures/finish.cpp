@@ -11,6 +11,7 @@
 #include "procedures/manning.h"
 #include "zu/boundary.h"
 #include "zu/py_arith.h"
+#include "zu/py_builtins.h"
 #include "zu/py_compare.h"
 #include "zu/pymath.h"
 #include "zu/num.h"
@@ -90,13 +91,8 @@ NativeResult finish_checked(const PyResult& result, const InputMap& inputs, Self
   return out;
 }
 
-// FIXME: the runtime's subscript takes over once it exists. A dict read by
-// a str key; a missing key is a Key error naming it.
-PyResult lookup(const PyValue& dict, std::string_view key) {
-  for (const PyPair& pair : dict.as_dict().items)
-    if (pair.first.is_str() && pair.first.as_str() == key) return pair.second;
-  return key_error(str_repr(key));
-}
+// dict[key] with the runtime's subscript: a missing key is a Key error.
+PyResult lookup(const PyValue& dict, std::string_view key) { return subscript_get(dict, make_str(key)); }
 
 // Manning's discharge of the rectangle at the returned depth against Q.
 PyResult normal_depth_check(const PyValue& outputs, const PyValue& inputs) {
@@ -152,13 +148,6 @@ NativeResult finish_checked_critical_depth(const PyResult& result, const InputMa
 
 namespace {
 
-// float(v): a text as Python reads it, any other value as a number.
-Result<double> to_float(const PyValue& v) {
-  if (!v.is_str()) return value_to_float(v);
-  if (std::optional<double> x = parse_float_text(v.as_str())) return *x;
-  return value_error("could not convert string to float: " + str_repr(v.as_str()));
-}
-
 bool is_sequence(const PyValue& v) { return v.is_list() || v.is_tuple(); }
 
 std::vector<PyValue> sequence_items(const PyValue& v) {
@@ -185,7 +174,8 @@ PyResult relative_residual(const PyValue& a, const PyValue& b) {
   }
   // 2. Both as floats; what cannot be one disagrees completely.
   auto convert = [](const PyValue& v) -> Result<std::optional<double>> {
-    Result<double> x = to_float(v);
+    PyResult converted = py_float(v);
+    Result<double> x = converted.ok() ? Result<double>(converted.value().as_float()) : Result<double>(converted.error());
     if (x.ok()) return std::optional<double>(x.value());
     const PyError& e = x.error();
     if (e.kind == ErrorKind::Value || e.kind == ErrorKind::Type ||
