@@ -19,6 +19,28 @@ namespace zu::desktop {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Each run of this binary gets a data folder of its own, so two runs at once
+// (two builds on one machine) never read each other's log.
+class PrivateDataHome : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    std::string templ = (fs::temp_directory_path() / "zu-window-test-XXXXXX").string();
+    if (::mkdtemp(templ.data()) != nullptr) {
+      dir_ = templ;
+      ::setenv("XDG_DATA_HOME", dir_.c_str(), 1);
+    }
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+
+ private:
+  std::string dir_;
+};
+[[maybe_unused]] ::testing::Environment* const kPrivateDataHome =
+    ::testing::AddGlobalTestEnvironment(new PrivateDataHome);
 using testing::read_text;
 
 enum class CloseBy { QuitEvent, CloseButton };
