@@ -11,6 +11,7 @@
 #include "procedures/critical.h"
 #include "procedures/dispatch.h"
 #include "procedures/jump.h"
+#include "zu/py_arith.h"
 #include "zu/py_text.h"
 
 namespace zu::civil {
@@ -185,6 +186,25 @@ TEST(CriticalFlow, TrapezoidPassesItsSelfCheck) {
     NativeResult r = solve_native("critical_depth_trapezoidal", in);
     ASSERT_TRUE(std::holds_alternative<NativeValues>(r)) << c.Q;
     EXPECT_LE(std::get<NativeValues>(r).residual, 1e-9) << c.Q << " " << c.b << " " << c.z;
+  }
+}
+
+// The bisections count their arithmetic: under a small work budget they end
+// with the runtime's work-limit error, never with a refusal.
+TEST(CriticalFlow, BisectionsStopAtTheWorkLimit) {
+  const Case cases[] = {
+      {"trapezoid", [] { return critical_depth_trapezoidal(f(15), f(3), f(2)); }, "other: work limit"},
+      {"circle", [] { return critical_depth_circular(f(0.5), f(1)); }, "other: work limit"},
+      {"alternate depth", [] { return alternate_depth_rectangular(f(6), f(2), f(0.4)); }, "other: work limit"},
+  };
+  WorkBudget& budget = WorkBudget::current();
+  for (const Case& c : cases) {
+    budget.set_limit(budget.steps() + 200);
+    PyResult r = c.call();
+    budget.clear_limit();
+    budget.clear_exhausted();
+    EXPECT_EQ(outcome(r), c.expected) << c.name;
+    EXPECT_EQ(r.error().kind, ErrorKind::Unsupported) << c.name;
   }
 }
 
