@@ -2,6 +2,8 @@
 // their order, the SI inputs of the questions that solve, and the checks.
 #include "zu/civil_model_data.h"
 
+#include "civil_stated_values.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -15,6 +17,9 @@
 namespace {
 
 using nlohmann::ordered_json;
+using civil_questions::Assignments;
+using civil_questions::phrases;
+using civil_questions::stated_values;
 
 const ordered_json& model() {
   static const ordered_json data = ordered_json::parse(zu::civil::civil_model_json());
@@ -26,49 +31,6 @@ const ordered_json& capability(const std::string& key) {
   auto it = std::find_if(procs.begin(), procs.end(), [&](const ordered_json& p) { return p["key"] == key; });
   EXPECT_NE(it, procs.end()) << key;
   return *it;
-}
-
-using Assignments = std::vector<std::pair<std::string, std::string>>;
-
-// The stated values of a question written as "Title with a = 1 m, b = [1, 2]
-// and c = 3 m.": the phrase and the value text of each, in order.
-Assignments stated_values(const std::string& q) {
-  Assignments out;
-  size_t pos = q.find(" with ");
-  if (pos == std::string::npos)
-    return out;
-  pos += 6;
-  const std::string body = q.substr(pos, q.size() - pos - (q.back() == '.' ? 1 : 0));
-  size_t i = 0;
-  while (i < body.size()) {
-    size_t eq = body.find(" = ", i);
-    if (eq == std::string::npos)
-      break;
-    std::string phrase = body.substr(i, eq - i);
-    size_t v = eq + 3, end = v;
-    int depth = 0;
-    for (; end < body.size(); ++end) {
-      char c = body[end];
-      if (c == '[')
-        ++depth;
-      else if (c == ']')
-        --depth;
-      else if (depth == 0 && (body.compare(end, 2, ", ") == 0 || body.compare(end, 5, " and ") == 0))
-        break;
-    }
-    out.emplace_back(phrase, body.substr(v, end - v));
-    if (end >= body.size())
-      break;
-    i = end + (body[end] == ',' ? 2 : 5);
-  }
-  return out;
-}
-
-std::vector<std::string> phrases(const Assignments& a) {
-  std::vector<std::string> p;
-  for (const auto& [phrase, value] : a)
-    p.push_back(phrase);
-  return p;
 }
 
 // The forms of each capability, in model order.
