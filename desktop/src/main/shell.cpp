@@ -61,7 +61,15 @@ SdlSession::SdlSession(const ShellSettings& settings) {
   });
   // The compositor may keep running while our window is open.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  // A busy display server can refuse a connection for a moment (seen under
+  // Xvfb on a loaded machine: "x11 not available"); a second try a little
+  // later is cheaper for the user than falling back to another renderer.
+  int status = SDL_Init(SDL_INIT_VIDEO);
+  for (int attempt = 1; status != 0 && attempt < 3; ++attempt) {
+    SDL_Delay(static_cast<Uint32>(50 * attempt));
+    status = SDL_Init(SDL_INIT_VIDEO);
+  }
+  if (status != 0) {
     error_ = std::string("SDL could not start its video: ") + SDL_GetError();
     return;
   }
