@@ -3,13 +3,15 @@
 #include <cmath>
 #include <string>
 
+#include "procedures/manning.h"
 #include "zu/civil_model.h"
 #include "zu/solve_json.h"
 
 // One solve each of the Manning velocity (closed form) and the rectangular
 // normal depth (a bisection of at most 300 halvings) at three depths of the
 // stack: the JSON solve exchange the desktop uses, the civil model's compute
-// hook on SI inputs, and the same formulas in plain doubles.
+// hook on SI inputs, and the same formulas in plain doubles; for the closed
+// form also Manning's formula alone on runtime values.
 
 namespace {
 
@@ -89,6 +91,15 @@ static void BM_ManningVelocity_Doubles(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ManningVelocity_Doubles);
+
+static void BM_ManningVelocity_RuntimeFormula(benchmark::State& state) {
+  const zu::civil::Num R = 0.8, S = 0.0005, n = 0.015;
+  for (auto _ : state) {
+    zu::civil::NumResult V = zu::civil::manning_velocity_formula(R, S, n);
+    benchmark::DoNotOptimize(V);
+  }
+}
+BENCHMARK(BM_ManningVelocity_RuntimeFormula);
 
 static void BM_NormalDepthRectangular_SolveJson(benchmark::State& state) {
   solve_json_request(state, kNormalDepthRequest);

@@ -154,6 +154,7 @@ def main():
     }
     cpp = cpp_ns(bench)
     print(f"CPython {sys.version.split()[0]}; times of one solve in microseconds")
+    print("JSON: the JSON solve exchange; hook: the civil compute hook on SI inputs; doubles: plain C++")
     print(f"{'procedure':<24}{'CPython':>10}{'C++ JSON':>10}{'C++ hook':>10}{'doubles':>10}"
           f"{'Py/JSON':>10}{'Py/hook':>10}{'hook/dbl':>10}")
     for name, t_py in py.items():
@@ -162,6 +163,9 @@ def main():
         t_dbl = cpp[f"{name}_Doubles"]
         print(f"{name:<24}{t_py / 1e3:>10.3f}{t_json / 1e3:>10.3f}{t_hook / 1e3:>10.3f}{t_dbl / 1e3:>10.4f}"
               f"{t_py / t_json:>10.2f}{t_py / t_hook:>10.2f}{t_hook / t_dbl:>10.1f}")
+    formula = cpp["ManningVelocity_RuntimeFormula"]
+    print(f"Manning's formula alone on runtime values: {formula:.1f} ns, "
+          f"{formula / cpp['ManningVelocity_Doubles']:.1f} x plain doubles")
 
 
 if __name__ == "__main__":
