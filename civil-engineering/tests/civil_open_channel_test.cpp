@@ -2,8 +2,11 @@
 // refusals in check order, and the errors that stay internal failures.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <span>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "procedures/channels.h"

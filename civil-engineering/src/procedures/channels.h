@@ -7,6 +7,10 @@
 //
 #pragma once
 
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+
 #include "procedures/formula.h"
 #include "zu/py_value.h"
 
