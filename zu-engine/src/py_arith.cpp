@@ -304,9 +304,30 @@ PyResult div_chain(const PyValue& a, const PyValue& b) {
 
 #undef ZU_RULE
 
+// Fast path: two floats, or a float and an int, go straight to the machine
+// operation. No earlier rule of any chain applies to these kinds, so the
+// result is float_rule's (an int converts to the nearest float, as Python's
+// int-to-float conversion; a zero divisor is ZeroDivision).
+std::optional<PyResult> float_fast_path(Op op, const PyValue& a, const PyValue& b) {
+  const bool fa = a.is_float(), fb = b.is_float();
+  if (!(fa && (fb || b.is_int())) && !(fb && a.is_int())) return std::nullopt;
+  const double x = fa ? a.as_float() : static_cast<double>(a.as_int());
+  const double y = fb ? b.as_float() : static_cast<double>(b.as_int());
+  switch (op) {
+    case Op::Add: return PyResult(PyValue::from_float(x + y));
+    case Op::Sub: return PyResult(PyValue::from_float(x - y));
+    case Op::Mul: return PyResult(PyValue::from_float(x * y));
+    case Op::Div:
+      if (y == 0.0) return PyResult(zero_division_error());
+      return PyResult(PyValue::from_float(x / y));
+  }
+  return std::nullopt;
+}
+
 PyResult apply(Op op, const PyValue& a, const PyValue& b) {
   // Every operator charges its step before any other work.
   TRY(charge_step());
+  if (std::optional<PyResult> r = float_fast_path(op, a, b)) return std::move(*r);
   switch (op) {
     case Op::Add: return add_chain(a, b);
     case Op::Sub: return sub_chain(a, b);

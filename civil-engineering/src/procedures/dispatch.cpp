@@ -1,8 +1,11 @@
 #include "procedures/dispatch.h"
 
+#include "procedures/channels.h"
 #include "procedures/critical.h"
 #include "procedures/finish.h"
 #include "procedures/jump.h"
+#include "procedures/manning.h"
+#include "procedures/normal_depth.h"
 #include "procedures/weirs.h"
 #include "zu/boundary.h"
 
@@ -23,25 +26,25 @@ constexpr DispatchRow kRows[] = {
     {"alternate_depth_rectangular", procedure_of<&alternate_depth_rectangular>, Finish::Plain, {req("Q"), req("b"), req("y")}},
     {"broad_crested_weir_discharge", procedure_of<&broad_crested_weir_discharge>, Finish::Plain, {req("Cd"), req("b"), req("H")}},
     {"channel_froude_number", procedure_of<&channel_froude_number>, Finish::Plain, {req("Q"), req("b"), req("y")}},
-    {"chezy_from_manning", nullptr, Finish::Plain, {req("n"), req("R")}},
-    {"chezy_velocity", nullptr, Finish::Plain, {req("C"), req("R"), req("S")}},
-    {"circular_channel_section", nullptr, Finish::Plain, {req("D"), req("y")}},
+    {"chezy_from_manning", procedure_of<&chezy_from_manning>, Finish::Plain, {req("n"), req("R")}},
+    {"chezy_velocity", procedure_of<&chezy_velocity>, Finish::Plain, {req("C"), req("R"), req("S")}},
+    {"circular_channel_section", procedure_of<&circular_channel_section>, Finish::Plain, {req("D"), req("y")}},
     {"critical_depth_circular", procedure_of<&critical_depth_circular>, Finish::Plain, {req("Q"), req("D")}},
     {"critical_depth_rectangular", procedure_of<&critical_depth_rectangular>, Finish::Plain, {req("Q"), req("b")}},
     {"critical_depth_trapezoidal", procedure_of<&critical_depth_trapezoidal>, Finish::CheckedCriticalDepth, {req("Q"), req("b"), req("z")}},
     {"gradually_varied_flow_length", nullptr, Finish::Plain, {req("Q"), req("b"), req("S0"), req("n"), req("y1"), req("y2")}},
     {"hydraulic_jump_rectangular", procedure_of<&hydraulic_jump_rectangular>, Finish::Plain, {req("Q"), req("b"), req("y1")}},
-    {"manning_from_chezy", nullptr, Finish::Plain, {req("C"), req("R")}},
-    {"manning_partially_full_pipe", nullptr, Finish::Plain, {req("D"), req("y"), req("S"), req("n")}},
-    {"manning_rectangular_discharge", nullptr, Finish::Plain, {req("b"), req("y"), req("S"), req("n")}},
-    {"manning_trapezoidal_discharge", nullptr, Finish::Plain, {req("b"), req("y"), req("z"), req("S"), req("n")}},
-    {"manning_velocity", nullptr, Finish::Plain, {req("R"), req("S"), req("n")}},
-    {"normal_depth_rectangular", nullptr, Finish::CheckedNormalDepth, {req("Q"), req("b"), req("S"), req("n")}},
-    {"normal_depth_trapezoidal", nullptr, Finish::Plain, {req("Q"), req("b"), req("z"), req("S"), req("n")}},
+    {"manning_from_chezy", procedure_of<&manning_from_chezy>, Finish::Plain, {req("C"), req("R")}},
+    {"manning_partially_full_pipe", procedure_of<&manning_partially_full_pipe>, Finish::Plain, {req("D"), req("y"), req("S"), req("n")}},
+    {"manning_rectangular_discharge", procedure_of<&manning_rectangular_discharge>, Finish::Plain, {req("b"), req("y"), req("S"), req("n")}},
+    {"manning_trapezoidal_discharge", procedure_of<&manning_trapezoidal_discharge>, Finish::Plain, {req("b"), req("y"), req("z"), req("S"), req("n")}},
+    {"manning_velocity", procedure_of<&manning_velocity>, Finish::Plain, {req("R"), req("S"), req("n")}},
+    {"normal_depth_rectangular", procedure_of<&normal_depth_rectangular>, Finish::CheckedNormalDepth, {req("Q"), req("b"), req("S"), req("n")}},
+    {"normal_depth_trapezoidal", procedure_of<&normal_depth_trapezoidal>, Finish::Plain, {req("Q"), req("b"), req("z"), req("S"), req("n")}},
     {"orifice_discharge", procedure_of<&orifice_discharge>, Finish::Plain, {req("Cd"), req("d"), req("h")}},
-    {"rectangular_channel_section", nullptr, Finish::Plain, {req("b"), req("y")}},
+    {"rectangular_channel_section", procedure_of<&rectangular_channel_section>, Finish::Plain, {req("b"), req("y")}},
     {"rectangular_weir_discharge", procedure_of<&rectangular_weir_discharge>, Finish::Plain, {req("Cd"), req("b"), req("H"), opt_int("contractions", 0)}},
-    {"trapezoidal_channel_section", nullptr, Finish::Plain, {req("b"), req("y"), req("z")}},
+    {"trapezoidal_channel_section", procedure_of<&trapezoidal_channel_section>, Finish::Plain, {req("b"), req("y"), req("z")}},
     {"v_notch_weir_discharge", procedure_of<&v_notch_weir_discharge>, Finish::Plain, {req("Cd"), req("theta"), req("H")}},
     // [SECTION] Pipe flow and water networks
     {"hardy_cross_network", nullptr, Finish::Plain, {req("pipes"), req("L"), req("D"), req("C"), req("demands")}},
