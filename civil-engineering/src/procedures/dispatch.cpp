@@ -1,6 +1,7 @@
 #include "procedures/dispatch.h"
 
 #include "procedures/finish.h"
+#include "procedures/pipes.h"
 #include "zu/boundary.h"
 
 namespace zu::civil {
@@ -42,10 +43,10 @@ constexpr DispatchRow kRows[] = {
     {"v_notch_weir_discharge", nullptr, Finish::Plain, {req("Cd"), req("theta"), req("H")}},
     // [SECTION] Pipe flow and water networks
     {"hardy_cross_network", nullptr, Finish::Plain, {req("pipes"), req("L"), req("D"), req("C"), req("demands")}},
-    {"hazen_williams_flow", nullptr, Finish::Plain, {req("hf"), req("D"), req("L"), req("C")}},
-    {"hazen_williams_head_loss", nullptr, Finish::Plain, {req("Q"), req("D"), req("L"), req("C")}},
-    {"parallel_pipes_hazen_williams", nullptr, Finish::Plain, {req("Q"), req("L"), req("D"), req("C")}},
-    {"three_reservoir_problem", nullptr, Finish::Plain, {req("z"), req("L"), req("D"), req("C")}},
+    {"hazen_williams_flow", procedure_of<&hazen_williams_flow>, Finish::Plain, {req("hf"), req("D"), req("L"), req("C")}},
+    {"hazen_williams_head_loss", procedure_of<&hazen_williams_head_loss>, Finish::Plain, {req("Q"), req("D"), req("L"), req("C")}},
+    {"parallel_pipes_hazen_williams", procedure_of<&parallel_pipes_hazen_williams>, Finish::Plain, {req("Q"), req("L"), req("D"), req("C")}},
+    {"three_reservoir_problem", procedure_of<&three_reservoir_problem>, Finish::Plain, {req("z"), req("L"), req("D"), req("C")}},
     // [SECTION] Hydrology
     {"design_return_period_for_risk", nullptr, Finish::Plain, {req("R"), req("n")}},
     {"flood_exceedance_risk", nullptr, Finish::Plain, {req("T"), req("n")}},
