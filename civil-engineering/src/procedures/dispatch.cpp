@@ -1,6 +1,7 @@
 #include "procedures/dispatch.h"
 
 #include "procedures/finish.h"
+#include "procedures/network.h"
 #include "procedures/pipes.h"
 #include "zu/boundary.h"
 
@@ -42,7 +43,7 @@ constexpr DispatchRow kRows[] = {
     {"trapezoidal_channel_section", nullptr, Finish::Plain, {req("b"), req("y"), req("z")}},
     {"v_notch_weir_discharge", nullptr, Finish::Plain, {req("Cd"), req("theta"), req("H")}},
     // [SECTION] Pipe flow and water networks
-    {"hardy_cross_network", nullptr, Finish::Plain, {req("pipes"), req("L"), req("D"), req("C"), req("demands")}},
+    {"hardy_cross_network", procedure_of<&hardy_cross_network>, Finish::Plain, {req("pipes"), req("L"), req("D"), req("C"), req("demands")}},
     {"hazen_williams_flow", procedure_of<&hazen_williams_flow>, Finish::Plain, {req("hf"), req("D"), req("L"), req("C")}},
     {"hazen_williams_head_loss", procedure_of<&hazen_williams_head_loss>, Finish::Plain, {req("Q"), req("D"), req("L"), req("C")}},
     {"parallel_pipes_hazen_williams", procedure_of<&parallel_pipes_hazen_williams>, Finish::Plain, {req("Q"), req("L"), req("D"), req("C")}},
