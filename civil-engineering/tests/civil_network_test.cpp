@@ -215,6 +215,9 @@ TEST(HardyCross, Networks) {
       // crawl and have not settled after the sweep limit.
       {"unsettled sweeps", "1-2, 1-2, 1-2", {1000, 1000, 1000}, {100, 2000, 2000}, {120, 120, 120}, {0, 0.1},
        "Value(\"the loop flows did not settle within 2000 Hardy Cross sweeps\")"},
+      // An infinite resistance makes the corrections NaN, which never settle.
+      {"resistance beyond the float range", "1-2, 1-2", {1e308, 600}, {300, 250}, {120, 120}, {0, 0.04},
+       "Value(\"the loop flows did not settle within 2000 Hardy Cross sweeps\")"},
       {"disconnected", "1-2, 3-4", {600, 500}, {300, 250}, {120, 120}, q4,
        "Value(\"the network must be connected\")"},
   };

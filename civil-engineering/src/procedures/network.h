@@ -36,11 +36,11 @@ struct PipeNetwork {
 };
 
 // Checks in this order, the first failure deciding: at most
-// kMaxNetworkPipes pipes; the L, D (mm), C lists with one entry per pipe;
-// the Hazen-Williams checks pipe by pipe; node names of ASCII digits naming
-// exactly 1..N (01 and 1 are one node); the demand list with N entries of
-// at least 0, node 1's being 0, and a positive total; no pipe from a node to
-// itself.
+// kMaxNetworkPipes pipes ("give at most 100 pipes"); the L, D (mm), C lists
+// with one entry per pipe; the Hazen-Williams checks pipe by pipe; node
+// names of ASCII digits naming exactly 1..N (01 and 1 are one node); the
+// demand list with N entries of at least 0, node 1's being 0, and a
+// positive total; no pipe from a node to itself.
 Result<PipeNetwork> read_pipe_network(const PyValue& pipes, const PyValue& L, const PyValue& D, const PyValue& C,
                                       const PyValue& demands);
 
@@ -58,8 +58,9 @@ struct NetworkLoops {
   PyValue loops;
 };
 
-// Fails with Value "the network must be connected" when the tree misses a
-// node.
+// `ends` and `node_count` as read_pipe_network returns them (node numbers
+// 1..N). Fails with Value "the network must be connected" when the tree
+// misses a node.
 Result<NetworkLoops> find_network_loops(const PyValue& ends, const PyValue& node_count);
 
 // k |Q|^1.852 with the sign of Q.
