@@ -5,7 +5,9 @@
 #include "procedures/finish.h"
 #include "procedures/jump.h"
 #include "procedures/manning.h"
+#include "procedures/network.h"
 #include "procedures/normal_depth.h"
+#include "procedures/pipes.h"
 #include "procedures/weirs.h"
 #include "zu/boundary.h"
 
@@ -47,11 +49,11 @@ constexpr DispatchRow kRows[] = {
     {"trapezoidal_channel_section", procedure_of<&trapezoidal_channel_section>, Finish::Plain, {req("b"), req("y"), req("z")}},
     {"v_notch_weir_discharge", procedure_of<&v_notch_weir_discharge>, Finish::Plain, {req("Cd"), req("theta"), req("H")}},
     // [SECTION] Pipe flow and water networks
-    {"hardy_cross_network", nullptr, Finish::Plain, {req("pipes"), req("L"), req("D"), req("C"), req("demands")}},
-    {"hazen_williams_flow", nullptr, Finish::Plain, {req("hf"), req("D"), req("L"), req("C")}},
-    {"hazen_williams_head_loss", nullptr, Finish::Plain, {req("Q"), req("D"), req("L"), req("C")}},
-    {"parallel_pipes_hazen_williams", nullptr, Finish::Plain, {req("Q"), req("L"), req("D"), req("C")}},
-    {"three_reservoir_problem", nullptr, Finish::Plain, {req("z"), req("L"), req("D"), req("C")}},
+    {"hardy_cross_network", procedure_of<&hardy_cross_network>, Finish::Plain, {req("pipes"), req("L"), req("D"), req("C"), req("demands")}},
+    {"hazen_williams_flow", procedure_of<&hazen_williams_flow>, Finish::Plain, {req("hf"), req("D"), req("L"), req("C")}},
+    {"hazen_williams_head_loss", procedure_of<&hazen_williams_head_loss>, Finish::Plain, {req("Q"), req("D"), req("L"), req("C")}},
+    {"parallel_pipes_hazen_williams", procedure_of<&parallel_pipes_hazen_williams>, Finish::Plain, {req("Q"), req("L"), req("D"), req("C")}},
+    {"three_reservoir_problem", procedure_of<&three_reservoir_problem>, Finish::Plain, {req("z"), req("L"), req("D"), req("C")}},
     // [SECTION] Hydrology
     {"design_return_period_for_risk", nullptr, Finish::Plain, {req("R"), req("n")}},
     {"flood_exceedance_risk", nullptr, Finish::Plain, {req("T"), req("n")}},
