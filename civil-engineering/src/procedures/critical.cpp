@@ -1,5 +1,6 @@
 #include "procedures/critical.h"
 
+#include "procedures/channels.h"
 #include "procedures/common.h"
 #include "procedures/formula.h"
 #include "procedures/outputs.h"
@@ -7,26 +8,6 @@
 namespace zu::civil {
 
 namespace {
-
-// Area, wetted perimeter, top width and central angle (radians) of a circle
-// of diameter D filled to depth y, 0 <= y <= D.
-struct Segment {
-  Num A, P, T, theta;
-};
-
-// FIXME: the shared section geometry of the channel sections replaces this
-// copy once it is in.
-Result<Segment> circular_segment(const Num& D, const Num& y) {
-  Num r = TRY(TRY(2 * y) / D);
-  Num c = TRY(math("acos", TRY(1 - r)));
-  Num theta = TRY(2 * c);
-  Num D2_8 = TRY(TRY(D * D) / 8);
-  Num s = TRY(math("sin", theta));
-  Num A = TRY(D2_8 * TRY(theta - s));
-  Num P = TRY(TRY(D * theta) / 2);
-  Num T = TRY(D * TRY(math("sin", TRY(theta / 2))));
-  return Segment{A, P, T, theta};
-}
 
 // A runtime function of one depth, as the root finder calls it.
 template <class F>
@@ -106,7 +87,7 @@ PyResult critical_depth_circular(PyValue Q_, PyValue D_) {
   TRY(require_positive({{"Q", Q}, {"D", D}}));
   // 2. Q^2 T(y) - g A(y)^3 with the circular segment's A and T.
   PyValue f = residual_function([D, Q](const Num& y) -> NumResult {
-    Segment s = TRY(circular_segment(D, y));
+    CircularSegment s = TRY(circular_segment(D, y));
     Num lhs = TRY(TRY(Q * Q) * s.T);
     Num rhs = TRY(Num(gravity()) * TRY(pow(s.A, 3)));
     return lhs - rhs;
@@ -122,7 +103,7 @@ PyResult critical_depth_circular(PyValue Q_, PyValue D_) {
   Num top = TRY(0.95 * D);
   Num yc = TRY(bisect_root(f, lo, top, 300));
   // 5.
-  Segment s = TRY(circular_segment(D, yc));
+  CircularSegment s = TRY(circular_segment(D, yc));
   // 6.
   Outputs out;
   TRY(put_critical_flow(out, Q, yc, s.A));
