@@ -118,7 +118,7 @@ Result<std::string> unsupported_spec(std::string_view spec) {
 }
 
 // An int under a spec, falling back to the float rules on the int's nearest
-// double when the spec is not an integer spec.
+// double when the format spec is not an integer spec.
 Result<std::string> small_int_format(std::int64_t i, std::string_view spec) {
   if (auto r = int_format(i, spec)) return std::move(*r);
   return float_format(spec, static_cast<double>(i));

@@ -222,7 +222,7 @@ TEST(ValueFormat, Floats) {
       {x, "zz", "1234.5678"},
       {x, "z.2f", "1234.5678"},  // "z" is a letter: the type part is "z.2f"
       {PyValue::from_float(5.0), "\u00e9", "5"},  // a non-letter type reads as no type
-      {PyValue::from_float(5.0), "2000000", "5"},  // a width past the limit leaves the spec unparsed
+      {PyValue::from_float(5.0), "2000000", "5"},  // a width past the limit leaves the format spec unparsed
       {PyValue::from_float(5.0), "99999999999999999999.2f", "5.000000"},
   });
 }

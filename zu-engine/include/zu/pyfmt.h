@@ -1,7 +1,7 @@
 //===- pyfmt.h - Python's format(value, spec) for the runtime's numbers -------===//
 //
 // The format-spec mini-language of Python's format() and f-string fields:
-// the spec parser, the integer, float and Fraction formatters, the complex
+// the format spec parser, the integer, float and Fraction formatters, the complex
 // and bool rules, thousands grouping and padding to a width.
 //
 // Where this deliberately differs from CPython's format() (the procedures
@@ -60,7 +60,7 @@ ZU_PYFMT_MESSAGES(ZU_X)
 
 namespace zu {
 
-// The widest field a spec may ask for; a wider one leaves the spec unparsed.
+// The widest field a spec may ask for; a wider one leaves the format spec unparsed.
 inline constexpr std::uint64_t kMaxFormatWidth = 1048576;
 // The most digits after the point the float formatters write ('e', 'f',
 // '%'); 'g' and the empty type allow one more significant digit.
@@ -92,7 +92,7 @@ std::optional<FormatSpec> format_spec_parse(std::string_view spec);
 // for a big int beyond the double range under a float type.
 Result<std::string> value_format(const PyValue& v, std::string_view spec);
 
-// An integer under a spec. Nothing when the spec is not an integer spec
+// An integer under a spec. Nothing when the format spec is not an integer spec
 // (it does not parse, or its type is not '', 'd', 'n', 'b', 'o', 'x', 'X'
 // or 'c'): the caller then formats the value as a float.
 std::optional<Result<std::string>> int_format(std::int64_t v, std::string_view spec);
