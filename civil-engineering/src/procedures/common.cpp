@@ -20,7 +20,7 @@ bool is_real_number(const PyValue& v) { return v.is_int() || v.is_bigint() || v.
 // first, so a huge one fails with Overflow).
 Result<bool> finite_number(const PyValue& v) {
   if (v.is_bool() || !is_real_number(v)) return false;
-  PyValue finite = TRY(math_call("isfinite", v));
+  PyValue finite = TRY(math_isfinite(v));
   return value_truth(finite);
 }
 

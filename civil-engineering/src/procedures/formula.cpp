@@ -41,7 +41,11 @@ Result<bool> le(const Num& a, const Num& b) {
 
 bool eq(const Num& a, const Num& b) { return value_eq(a, b); }
 
-NumResult math(std::string_view name, const Num& x) { return wrap(math_call(name, x)); }
+NumResult math(std::string_view name, const Num& x) {
+  // The procedures' most frequent function skips the table lookup.
+  if (name == "sqrt") return wrap(math_sqrt(x));
+  return wrap(math_call(name, x));
+}
 
 NumResult abs(const Num& x) { return wrap(py_abs(x)); }
 
