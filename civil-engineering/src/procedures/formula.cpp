@@ -21,7 +21,8 @@ NumResult wrap(PyResult r) {
 // step charged first, then the machine operation on the two doubles. The
 // formula layer does the same here so the value goes straight into its
 // result instead of through a runtime result first.
-bool float_operands(const PyValue& a, const PyValue& b, double& x, double& y) {
+// Inlined: the test comes before every operation of a formula.
+[[gnu::always_inline]] inline bool float_operands(const PyValue& a, const PyValue& b, double& x, double& y) {
   const bool fa = a.is_float(), fb = b.is_float();
   if (!(fa && (fb || b.is_int())) && !(fb && a.is_int())) return false;
   x = fa ? a.as_float() : static_cast<double>(a.as_int());
