@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <limits>
 #include <string>
 #include <thread>
@@ -11,6 +14,7 @@
 #include "zu/py_arith.h"
 #include "zu/num.h"
 #include "zu/py_text.h"
+#include "zu/pyfmt.h"
 
 namespace zu::civil {
 namespace {
@@ -196,6 +200,35 @@ TEST(CleanOutputs, Values) {
   EXPECT_EQ(clean_outputs(PyValue::none()).error(), type_error("a number is required"));
   EXPECT_EQ(clean_outputs(make_list({f(1.0), PyValue::none()})).error(), type_error("a number is required"));
   EXPECT_EQ(clean_outputs(make_dict({})).error().kind, ErrorKind::Type);
+}
+
+// Cleaning reads the 12-digit rounding without building the ".12g" text; it
+// must give the double that text reads back as, with the one step of + 0.0,
+// across magnitudes, subnormals, the extremes and halfway digit patterns.
+TEST(Cleaning, TwelveDigitsAsTheFormattedText) {
+  std::vector<double> xs = {5e-324, 2.2250738585072014e-308, 1.7976931348623157e308, 0.5, 1.0 / 3.0,
+                            9.99999999999949e-5, 9.9999999999995e-5, 999999999999.5, 0.1234567890125,
+                            1.00000000000050000001, 123456789012345.0, 4.9406564584124654e-320};
+  std::uint64_t state = 0x9E3779B97F4A7C15u;
+  for (int k = 0; k < 20000; ++k) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    double x = 0.0;
+    std::memcpy(&x, &state, sizeof x);
+    if (std::isfinite(x) && x != 0.0) xs.push_back(x);
+  }
+  for (double x : xs)
+    for (double v : {x, -x}) {
+      const double expected = *parse_float_text(value_format(f(v), ".12g").value()) + 0.0;
+      const std::uint64_t before = WorkBudget::current().steps();
+      PyResult r = clean_outputs(f(v));
+      ASSERT_TRUE(r.ok());
+      EXPECT_EQ(WorkBudget::current().steps(), before + 1);
+      ASSERT_TRUE(r.value().is_float());
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(r.value().as_float()), std::bit_cast<std::uint64_t>(expected))
+          << value_repr(f(v));
+    }
 }
 
 TEST(SmallHelpers, SnapToZero) {

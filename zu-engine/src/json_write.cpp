@@ -1,6 +1,7 @@
 //===- json_write.cpp - JSON text out: values, strings and double texts -------===//
 #include "zu/json.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -11,8 +12,20 @@ namespace zu {
 void json_write_string(std::string& out, std::string_view utf8) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
-  for (char ch : utf8) {
-    unsigned char c = static_cast<unsigned char>(ch);
+  // Bytes that need no escape are copied a run at a time; a table tells
+  // them apart with one load per byte.
+  static constexpr auto kEscaped = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 0x20; ++c) t[static_cast<std::size_t>(c)] = true;
+    t['"'] = t['\\'] = true;
+    return t;
+  }();
+  std::size_t run = 0;
+  for (std::size_t k = 0; k < utf8.size(); ++k) {
+    const auto c = static_cast<unsigned char>(utf8[k]);
+    if (!kEscaped[c]) continue;
+    out.append(utf8.data() + run, k - run);
+    run = k + 1;
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -22,15 +35,12 @@ void json_write_string(std::string& out, std::string_view utf8) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
-        } else {
-          out += ch;
-        }
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
     }
   }
+  out.append(utf8.data() + run, utf8.size() - run);
   out += '"';
 }
 

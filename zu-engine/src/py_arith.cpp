@@ -14,23 +14,12 @@ namespace zu {
 
 // [SECTION] Work budget
 
-WorkBudget& WorkBudget::current() {
-  thread_local WorkBudget budget;
-  return budget;
-}
-
-Status WorkBudget::charge() {
-  // The increment is stored first and kept on failure, so every further
+Status WorkBudget::exhaust() {
+  // The increment was stored first and is kept on failure, so every further
   // charge fails the same way until the limit is raised.
-  ++steps_;
-  if (steps_ > limit_) {
-    exhausted_ = true;
-    return unsupported_error(msg::kWorkLimit);
-  }
-  return Ok{};
+  exhausted_ = true;
+  return unsupported_error(msg::kWorkLimit);
 }
-
-Status charge_step() { return WorkBudget::current().charge(); }
 
 namespace {
 

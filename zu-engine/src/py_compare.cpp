@@ -212,6 +212,12 @@ Ordering mpf_compare(const PyValue& a, const PyValue& b) {
 }
 
 bool value_eq(const PyValue& a, const PyValue& b) {
+  // Fast path: a float with a float or an int. Rules 1 to 12 need another
+  // kind on one side, so rule 13 decides: an int converts to its nearest
+  // double and the doubles compare.
+  if (a.is_float() && (b.is_float() || b.is_int()))
+    return a.as_float() == (b.is_float() ? b.as_float() : static_cast<double>(b.as_int()));
+  if (a.is_int() && b.is_float()) return static_cast<double>(a.as_int()) == b.as_float();
   // 1-6: decided by the kind of a.
   switch (a.kind()) {
     case Kind::None: return b.is_none();

@@ -38,9 +38,25 @@ bool set_is_subset(SetObj& a, SetObj& b) {
   return true;
 }
 
+namespace {
+
+// A float with a float or an int: the two as doubles, an int converted to
+// its nearest double. Rules 2 to 4 of < and <= then compare exactly these
+// doubles (no set, no mpf, and no big int, which alone compares exactly).
+bool float_operands(const PyValue& a, const PyValue& b, double& x, double& y) {
+  const bool fa = a.is_float(), fb = b.is_float();
+  if (!(fa && (fb || b.is_int())) && !(fb && a.is_int())) return false;
+  x = fa ? a.as_float() : static_cast<double>(a.as_int());
+  y = fb ? b.as_float() : static_cast<double>(b.as_int());
+  return true;
+}
+
+}  // namespace
+
 PyResult compare_lt(const PyValue& a, const PyValue& b) {
   // 1.
   TRY(charge_step());
+  if (double x, y; float_operands(a, b, x, y)) return PyValue::from_bool(x < y);
   // 2. Sets order by inclusion, and only against sets.
   if (a.is_set() && b.is_set())
     return PyValue::from_bool(set_is_subset(a.as_set(), b.as_set()) && !set_is_subset(b.as_set(), a.as_set()));
@@ -63,6 +79,7 @@ PyResult compare_lt(const PyValue& a, const PyValue& b) {
 PyResult compare_le(const PyValue& a, const PyValue& b) {
   // 1.
   TRY(charge_step());
+  if (double x, y; float_operands(a, b, x, y)) return PyValue::from_bool(x <= y);
   // 2.
   if (a.is_set() && b.is_set()) return PyValue::from_bool(set_is_subset(a.as_set(), b.as_set()));
   if (a.is_set() || b.is_set()) return type_error(fill(msg::kUnsupportedOperand, "<="));

@@ -110,6 +110,14 @@ PyResult big_int_pow(const PyValue& a, const PyValue& b) {
 
 PyResult binary_pow(const PyValue& a, const PyValue& b) {
   // No work-budget step: ** charges nothing.
+  // Fast path: a float with a float or an int. Rules 1 to 6 need an mpf, an
+  // expression, a complex, a Fraction or two integers, so none applies and
+  // rule 7 would convert both to doubles (an int to its nearest double).
+  if ((a.is_float() && (b.is_float() || b.is_int())) || (a.is_int() && b.is_float())) {
+    const double x = a.is_float() ? a.as_float() : static_cast<double>(a.as_int());
+    const double y = b.is_float() ? b.as_float() : static_cast<double>(b.as_int());
+    return float_pow(x, y);
+  }
   // 1-2.
   if (RuleResult r = binary_mpf_rule(a, b, "**")) return std::move(*r);
   if (RuleResult r = binary_expr_rule(a, b, "**")) return std::move(*r);

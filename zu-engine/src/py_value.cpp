@@ -37,8 +37,7 @@ void BorrowState::acquire_exclusive() {
   count_ = -1;
 }
 
-void PyValue::retain() {
-  if (!is_shared()) return;
+void PyValue::retain_shared() {
   if (u_.obj->refcount == std::numeric_limits<std::uint64_t>::max()) panic("reference count overflow");
   ++u_.obj->refcount;
 }
@@ -47,10 +46,8 @@ void PyValue::drop_ref(Object* obj) {
   if (--obj->refcount == 0) delete obj;
 }
 
-void PyValue::check(Kind k) const {
-  if (kind_ != k) {
-    panic(std::string("a value of kind ") + type_name(kind_) + " was used as " + type_name(k));
-  }
+void PyValue::wrong_kind(Kind k) const {
+  panic(std::string("a value of kind ") + type_name(kind_) + " was used as " + type_name(k));
 }
 
 // [SECTION] Constructors

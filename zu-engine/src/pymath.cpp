@@ -372,6 +372,11 @@ PyResult gamma_result(MathOutcome o) {
 
 PyResult domain_error() { return value_error(msg::kMathDomain); }
 
+PyResult sqrt_rule(double x) {
+  if (x < 0.0) return domain_error();
+  return float_result(std::sqrt(x));
+}
+
 } // namespace
 
 PyResult math_call(std::string_view name, const PyValue& arg) {
@@ -409,9 +414,7 @@ PyResult math_call(std::string_view name, const PyValue& arg) {
     case MathFn::Log1p:
       if (x <= -1.0) return domain_error();
       return float_result(std::log1p(x));
-    case MathFn::Sqrt:
-      if (x < 0.0) return domain_error();
-      return float_result(std::sqrt(x));
+    case MathFn::Sqrt: return sqrt_rule(x);
     case MathFn::Sin:
       if (std::isinf(x)) return domain_error();
       return float_result(std::sin(x));
@@ -452,6 +455,13 @@ PyResult math_call(std::string_view name, const PyValue& arg) {
   }
   return unsupported_error(fill(msg::kMathUnknown, name));
 }
+
+// sqrt and isfinite are neither roundings nor logarithms, so step 1 of
+// math_call passes every argument on to step 2; both then skip only the
+// name lookup.
+PyResult math_sqrt(const PyValue& arg) { return sqrt_rule(TRY(value_to_float(arg))); }
+
+PyResult math_isfinite(const PyValue& arg) { return PyValue::from_bool(std::isfinite(TRY(value_to_float(arg)))); }
 
 PyResult math_atan2(const PyValue& y, const PyValue& x) {
   const double fy = TRY(value_to_float(y));

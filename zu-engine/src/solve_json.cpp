@@ -36,11 +36,19 @@ SolveRequest read_solve_request(const JsonValue& request) {
 }
 
 std::string answer_cache_key(const JsonValue& request) {
-  auto member = [&](std::string_view name) {
+  // The compact text of the array [key, inputs, target] (null for a missing
+  // member), written from the request's own members without copying them.
+  const JsonValue null = JsonValue::null();
+  std::string out = "[";
+  const char* sep = "";
+  for (std::string_view name : {"key", "inputs", "target"}) {
+    out += sep;
+    sep = ",";
     const JsonValue* v = request.find(name);
-    return v ? *v : JsonValue::null();
-  };
-  return json_write(JsonValue::array({member("key"), member("inputs"), member("target")}));
+    json_write_to(out, v ? *v : null);
+  }
+  out += ']';
+  return out;
 }
 
 std::string solve_json(const Model& model, std::string_view request_text) {
@@ -60,16 +68,18 @@ std::string solve_json(const Model& model, std::string_view request_text) {
   Answer answer = solve(model, request.key, request.inputs, target);
   const std::uint64_t steps = work_steps() - before;
 
+  // 5. The answer's text, written first so that the answer itself can then
+  // move into the cache; nothing else reads the cache in between.
+  std::string text = write_answer_json(answer);
+
   // 3. and 4. Every solve replaces the slot, so a failure clears an earlier
   // success.
   AnswerCache& cache = AnswerCache::current();
   if (answer.outcome == "SOLVED")
-    cache.store(answer_cache_key(parsed.value()), answer, steps);
+    cache.store(answer_cache_key(parsed.value()), std::move(answer), steps);
   else
     cache.clear();
-
-  // 5. The answer's text.
-  return write_answer_json(answer);
+  return text;
 }
 
 AnswerCache& AnswerCache::current() {
@@ -79,6 +89,10 @@ AnswerCache& AnswerCache::current() {
 
 void AnswerCache::store(std::string key, const Answer& answer, std::uint64_t steps) {
   slot_ = Entry{std::move(key), answer_clone(answer), steps};
+}
+
+void AnswerCache::store(std::string key, Answer&& answer, std::uint64_t steps) {
+  slot_ = Entry{std::move(key), std::move(answer), steps};
 }
 
 std::optional<AnswerCache::Entry> AnswerCache::find(std::string_view key) const {

@@ -1,7 +1,10 @@
 #include "zu/units.h"
 
 #include <cmath>
+#include <functional>
 #include <numeric>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <unicode/uchar.h>
@@ -403,7 +406,34 @@ std::optional<Dimension> dimension_pow(const Dimension& d, std::int64_t num, std
   return out;
 }
 
+namespace {
+
+std::variant<Unit, std::string> read_quantity(std::string_view text);
+
+// Texts as keys, found by a string_view without making a string.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+}  // namespace
+
 std::variant<Unit, std::string> parse_quantity(std::string_view text) {
+  // Reading a unit is a function of its text alone, and the same few texts
+  // come back in solve after solve: each thread keeps what it has read. The
+  // memo is bounded by starting afresh once it holds kMemoLimit texts.
+  constexpr std::size_t kMemoLimit = 512;
+  thread_local std::unordered_map<std::string, std::variant<Unit, std::string>, TextHash, std::equal_to<>> memo;
+  if (auto it = memo.find(text); it != memo.end()) return it->second;
+  std::variant<Unit, std::string> read = read_quantity(text);
+  if (memo.size() >= kMemoLimit) memo.clear();
+  memo.emplace(std::string(text), read);
+  return read;
+}
+
+namespace {
+
+std::variant<Unit, std::string> read_quantity(std::string_view text) {
   // 1. Superscripts, dots and the minus sign to their ASCII forms.
   std::vector<char32_t> normal;
   for (char32_t c : decode_utf8(text)) {
@@ -437,6 +467,8 @@ std::variant<Unit, std::string> parse_quantity(std::string_view text) {
   if (!tokens) return "not a unit: " + std::string(text);
   return UnitReader(std::move(*tokens), text).read();
 }
+
+}  // namespace
 
 double to_si(double value, const Unit& unit, bool difference) {
   double si = value * unit.scale;

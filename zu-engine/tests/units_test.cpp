@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "zu/units.h"
 
@@ -209,4 +213,26 @@ TEST(Units, ArbitraryTextNeverCrashes) {
 }
 
 }  // namespace
+// A unit read again, from the thread's memo or after the memo started
+// afresh, is the unit read the first time: scale, offset, dimension or the
+// refusal text, bit for bit.
+TEST(Units, ReadingAgainGivesTheSameUnit) {
+  auto text_of = [](const std::variant<Unit, std::string>& r) {
+    if (const std::string* refusal = std::get_if<std::string>(&r)) return "refused " + *refusal;
+    const Unit& u = std::get<Unit>(r);
+    std::string out = std::to_string(std::bit_cast<std::uint64_t>(u.scale)) + " " +
+                      std::to_string(std::bit_cast<std::uint64_t>(u.offset));
+    for (const Rational64& e : u.dimension.exp) out += " " + std::to_string(e.num) + "/" + std::to_string(e.den);
+    return out;
+  };
+  std::vector<std::string> texts = {"m", "m^3/s", "kN/m\u00b2", "degC", "", "  ", "m**2", "not a unit", "km/h"};
+  for (int k = 0; k < 600; ++k) texts.push_back("m^" + std::to_string(k % 7) + "/s^" + std::to_string(k));
+  std::vector<std::string> first;
+  for (const std::string& t : texts) first.push_back(text_of(parse_quantity(t)));
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t k = 0; k < texts.size(); ++k) EXPECT_EQ(text_of(parse_quantity(texts[k])), first[k]) << texts[k];
+  EXPECT_EQ(first[0], text_of(parse_quantity(std::string("m"))));
+  EXPECT_NE(first[0], first[1]);
+}
+
 }  // namespace zu

@@ -1,6 +1,8 @@
 #include "procedures/common.h"
 
+#include <charconv>
 #include <cmath>
+#include <optional>
 #include <span>
 
 #include "zu/num.h"
@@ -20,11 +22,27 @@ bool is_real_number(const PyValue& v) { return v.is_int() || v.is_bigint() || v.
 // first, so a huge one fails with Overflow).
 Result<bool> finite_number(const PyValue& v) {
   if (v.is_bool() || !is_real_number(v)) return false;
-  PyValue finite = TRY(math_call("isfinite", v));
+  PyValue finite = TRY(math_isfinite(v));
   return value_truth(finite);
 }
 
 std::string with_name(std::string_view templ, std::string_view name) { return fill(templ, name); }
+
+// float(format(f, ".12g")) for a finite nonzero f, without building the
+// text. format_sig writes the ".12g" text from the very digits to_chars
+// gives here (scientific, 12 significant digits), changing only the notation
+// and dropping trailing zeros; both texts name one decimal number, and
+// parse_float_text reads its text with the same from_chars. An out of range
+// reading, which parse_float_text treats apart, is left to the text path.
+std::optional<double> at_twelve_digits(double f) {
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, f, std::chars_format::scientific, 11);
+  if (written.ec != std::errc()) return std::nullopt;
+  double back = 0.0;
+  const auto read = std::from_chars(text, written.ptr, back, std::chars_format::general);
+  if (read.ec != std::errc() || read.ptr != written.ptr) return std::nullopt;
+  return back;
+}
 
 } // namespace
 
@@ -157,6 +175,10 @@ PyResult clean_outputs(const PyValue& x) {
   // 5.
   if (!std::isfinite(f)) return PyValue::from_float(f);
   // 6. Through the 12-digit text and back, plus 0.0.
+  if (std::optional<double> back = at_twelve_digits(f)) {
+    Num cleaned = TRY(Num(*back) + 0.0);
+    return std::move(cleaned).value();
+  }
   std::string text = TRY(value_format(PyValue::from_float(f), ".12g"));
   std::optional<double> back = parse_float_text(text);
   if (!back) return value_error("could not convert string to float: " + str_repr(text));

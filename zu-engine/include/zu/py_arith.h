@@ -28,11 +28,20 @@ class WorkBudget {
  public:
   static constexpr std::uint64_t kNoLimit = UINT64_MAX;
 
-  // The calling thread's budget.
-  static WorkBudget& current();
+  // The calling thread's budget. Inline, as is a charge that succeeds:
+  // every runtime operator charges one step first.
+  static WorkBudget& current() {
+    thread_local WorkBudget budget;
+    return budget;
+  }
 
   // One step: the increment is kept even when the charge fails.
-  Status charge();
+  Status charge() {
+    ++steps_;
+    if (steps_ > limit_) [[unlikely]]
+      return exhaust();
+    return Ok{};
+  }
   std::uint64_t steps() const { return steps_; }
   void set_limit(std::uint64_t limit) { limit_ = limit; }
   void clear_limit() { limit_ = kNoLimit; }
@@ -43,10 +52,12 @@ class WorkBudget {
   std::uint64_t steps_ = 0;
   std::uint64_t limit_ = kNoLimit;
   bool exhausted_ = false;
+
+  Status exhaust();
 };
 
 // Charges one step on the calling thread (the comparisons < and <= use it too).
-Status charge_step();
+inline Status charge_step() { return WorkBudget::current().charge(); }
 
 // [SECTION] Sizes
 

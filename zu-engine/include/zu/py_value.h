@@ -283,13 +283,22 @@ class PyValue {
   bool same_object(const PyValue& o) const { return is_shared() && kind_ == o.kind_ && u_.obj == o.u_.obj; }
 
  private:
-  void retain();
+  // The kind tests are inline: every runtime operation reads its operands
+  // through them. The rare work (a shared count, a failed check) stays out
+  // of line so values stay small where they are inlined.
+  void retain() {
+    if (is_shared()) retain_shared();
+  }
   void release() {
     if (is_shared()) drop_ref(u_.obj);
   }
-  // Out of line: keeps the destructor small where values are inlined.
+  void retain_shared();
   static void drop_ref(Object* obj);
-  void check(Kind k) const;
+  void check(Kind k) const {
+    if (kind_ != k) [[unlikely]]
+      wrong_kind(k);
+  }
+  [[noreturn]] void wrong_kind(Kind k) const;
   template <class T>
   T& obj(Kind k) const {
     check(k);

@@ -32,6 +32,10 @@ inline constexpr const char* kCmathNonFinite = "cmath.{} of an infinite or nan a
 // an unknown name fails with Unsupported "math.<name>". Domain errors are
 // Value "math domain error"; results too large are Overflow.
 PyResult math_call(std::string_view name, const PyValue& x);
+// math_call("sqrt", x) and math_call("isfinite", x), without the lookup of
+// the name.
+PyResult math_sqrt(const PyValue& x);
+PyResult math_isfinite(const PyValue& x);
 // math.atan2(y, x); y is converted first and the first conversion error wins.
 PyResult math_atan2(const PyValue& y, const PyValue& x);
 // math.hypot(a, b) through scaled_norm; an infinity beats a NaN.

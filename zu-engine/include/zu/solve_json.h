@@ -61,6 +61,8 @@ class AnswerCache {
   static AnswerCache& current();
 
   void store(std::string key, const Answer& answer, std::uint64_t steps);
+  // The same, taking the answer over rather than copying it.
+  void store(std::string key, Answer&& answer, std::uint64_t steps);
   void clear() { slot_.reset(); }
 
   // A copy of the answer and its steps when the slot holds `key`.
