@@ -1,0 +1,86 @@
+// Mangled inputs for every capability that computes: each request gets one
+// well-formed answer with a known outcome, never a crash, a hang or a
+// sanitizer report. Values are taken from the documented questions and bent
+// towards the edges (zero, negative, huge, tiny, non-numbers, odd lists).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "procedures/dispatch.h"
+#include "zu/civil_model.h"
+#include "zu/json.h"
+#include "zu/solve_json.h"
+
+namespace zu::civil {
+namespace {
+
+// A small deterministic generator, so a failure names a reproducible case.
+struct Rng {
+  std::uint64_t s;
+  std::uint64_t next() {
+    s ^= s << 13;
+    s ^= s >> 7;
+    s ^= s << 17;
+    return s;
+  }
+  std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
+};
+
+JsonValue bent(const JsonValue& v, Rng& rng) {
+  static const char* const kNumbers[] = {"0", "-1", "1e308", "-1e308", "1e-308", "5e-324", "0.5",
+                                         "3", "100000", "-0.0", "2", "1e15"};
+  static const char* const kTexts[] = {"", "abc", "1e999 m", "nan", "-inf", "1 2; 3", "[1, 2, 3]",
+                                       "A-B 4; B-C", "1-2, 2-3", "3 kg", "0 m", "-5 m"};
+  switch (rng.below(6)) {
+    case 0: return JsonValue::number(kNumbers[rng.below(std::size(kNumbers))]);
+    case 1: return JsonValue::string(kTexts[rng.below(std::size(kTexts))]);
+    case 2: return JsonValue::array({});
+    case 3: {
+      std::vector<JsonValue> items;
+      const std::size_t n = rng.below(6);
+      for (std::size_t i = 0; i < n; ++i) items.push_back(JsonValue::number(kNumbers[rng.below(std::size(kNumbers))]));
+      return JsonValue::array(std::move(items));
+    }
+    case 4: return JsonValue::null();
+    default: return v;  // unchanged
+  }
+}
+
+TEST(CivilSolveFuzz, EveryRequestGetsOneKnownOutcome) {
+  const std::set<std::string> outcomes = {"SOLVED", "NEEDS_INPUT", "INVALID_INPUT", "INTERNAL_ERROR"};
+  const Model& model = civil_model_accessor();
+  Rng rng{0x2545F4914F6CDD1DULL};
+  int requests = 0;
+  for (const JsonValue& form : model.forms) {
+    const JsonValue* key = form.find("key");
+    const JsonValue* inputs = form.find("inputs");
+    if (!key || !key->is_string() || !inputs || !inputs->is_object()) continue;
+    const DispatchRow* row = find_dispatch_row(key->as_string());
+    if (row == nullptr || row->procedure == nullptr) continue;
+    for (int round = 0; round < 40; ++round) {
+      JsonValue mangled = JsonValue::object();
+      for (const JsonMember& m : inputs->members()) {
+        if (rng.below(10) == 0) continue;  // sometimes leave an input out
+        mangled.set(m.key, rng.below(3) == 0 ? bent(m.value, rng) : m.value);
+      }
+      JsonValue request = JsonValue::object();
+      request.set("key", *key);
+      request.set("inputs", mangled);
+      const std::string text = json_write(request);
+      const std::string answer = solve_json(model, text);
+      JsonRead read = json_parse(answer);
+      ASSERT_TRUE(read.ok()) << text << "\n" << answer;
+      const JsonValue* outcome = read.value().find("outcome");
+      ASSERT_TRUE(outcome && outcome->is_string()) << text;
+      EXPECT_TRUE(outcomes.count(outcome->as_string())) << text << "\n" << answer;
+      ++requests;
+    }
+  }
+  EXPECT_GT(requests, 0);
+}
+
+}  // namespace
+}  // namespace zu::civil
