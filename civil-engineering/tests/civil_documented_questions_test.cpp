@@ -275,4 +275,39 @@ TEST(CivilDocumentedQuestions, EveryCheckChangesExactlyOneStatedValue) {
   EXPECT_GE(checks, 176u);
 }
 
+// Every stated value of a question that solves has its own check, except the
+// values that are not varied (the edge list and the text): the checks change
+// distinct stated values and together change all the others.
+TEST(CivilDocumentedQuestions, OneCheckPerVariedStatedValue) {
+  size_t checks = 0;
+  for (const auto& f : model()["forms"]) {
+    if (f["outcome"] != "SOLVED")
+      continue;
+    const std::string q = f["q"];
+    SCOPED_TRACE(q);
+    const auto original = stated_values(q);
+    const auto& cap = capability(f["key"]);
+    size_t fixed = 0;
+    for (const auto& in : cap["inputs"]) {
+      const std::string type = in["type"];
+      if ((type == "edges" || type == "text") && f["inputs"].contains(in["symbol"].get<std::string>()))
+        ++fixed;
+    }
+    std::set<size_t> changed;
+    for (const auto& check : f["checks"]) {
+      ++checks;
+      const auto variant = stated_values(check["q"]);
+      ASSERT_EQ(variant.size(), original.size());
+      for (size_t i = 0; i < variant.size(); ++i) {
+        if (variant[i].second != original[i].second) {
+          EXPECT_TRUE(changed.insert(i).second) << "value " << i << " is changed by two checks";
+        }
+      }
+    }
+    EXPECT_EQ(changed.size(), original.size() - fixed);
+    EXPECT_EQ(f["checks"].size(), original.size() - fixed);
+  }
+  EXPECT_EQ(checks, 628u);
+}
+
 } // namespace
