@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <string>
-#include <unordered_map>
 
 #include "zu/json.h"
 #include "zu/py_compare.h"
@@ -24,33 +23,20 @@ JsonValue to_json(const PyValue& v);
 
 JsonValue items_json(std::span<const PyValue> items) { return JsonValue::array(values_to_engine_array(items)); }
 
-// Dicts from procedures may be large: past a few entries, repeated key texts
-// are found through a hash index instead of a scan.
-constexpr std::size_t kIndexedDictFrom = 16;
-
+// A later key with the same text replaces the earlier value in its place,
+// as one JSON object member.
 JsonValue dict_json(const DictObj& d) {
   std::vector<JsonMember> members;
   members.reserve(d.items.size());
-  std::unordered_map<std::string, std::size_t> index;
+  JsonMemberIndex index;
   for (const PyPair& pair : d.items) {
     std::string key = value_str(pair.first);
     JsonValue value = to_json(pair.second);
-    std::size_t found = members.size();
-    if (members.size() < kIndexedDictFrom) {
-      for (std::size_t k = 0; k < members.size(); ++k)
-        if (members[k].key == key) found = k;
-    } else {
-      if (index.empty())
-        for (std::size_t k = 0; k < members.size(); ++k) index.emplace(members[k].key, k);
-      auto it = index.find(key);
-      if (it != index.end()) found = it->second;
-    }
-    if (found < members.size()) {
-      members[found].value = std::move(value);  // a later key of the same text wins in place
-      continue;
-    }
-    if (!index.empty()) index.emplace(key, members.size());
-    members.push_back({std::move(key), std::move(value)});
+    const std::size_t found = index.find(members, key);
+    if (found < members.size())
+      members[found].value = std::move(value);
+    else
+      index.add(members, std::move(key), std::move(value));
   }
   return JsonValue::object(std::move(members));
 }

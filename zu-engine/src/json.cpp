@@ -91,6 +91,23 @@ void JsonValue::set(std::string key, JsonValue value) {
 
 bool operator==(const JsonValue& a, const JsonValue& b) { return a.kind_ == b.kind_ && a.p_ == b.p_; }
 
+std::size_t JsonMemberIndex::find(const std::vector<JsonMember>& members, const std::string& key) {
+  if (members.size() < kHashFrom) {
+    for (std::size_t k = 0; k < members.size(); ++k)
+      if (members[k].key == key) return k;
+    return members.size();
+  }
+  if (index_.empty())
+    for (std::size_t k = 0; k < members.size(); ++k) index_.emplace(members[k].key, k);
+  auto it = index_.find(key);
+  return it != index_.end() ? it->second : members.size();
+}
+
+void JsonMemberIndex::add(std::vector<JsonMember>& members, std::string key, JsonValue value) {
+  if (!index_.empty()) index_.emplace(key, members.size());
+  members.push_back({std::move(key), std::move(value)});
+}
+
 std::string json_error_text(const JsonError& e) {
   if (e.line == 0) return e.description;
   return e.description + " at line " + std::to_string(e.line) + " column " + std::to_string(e.column);
@@ -206,8 +223,6 @@ std::optional<double> json_number_to_double(std::string_view text) {
 // [SECTION] The reader
 
 namespace {
-
-constexpr std::size_t kHashedObjectFrom = 16;
 
 class Reader {
  public:
@@ -481,7 +496,7 @@ class Reader {
     std::vector<JsonMember> members;
     // Large objects find repeated keys through a hash index, so that an
     // outside text with very many keys cannot make the reader quadratic.
-    std::unordered_map<std::string, std::size_t> index;
+    JsonMemberIndex index;
     skip_ws();
     if (!at_end() && peek() == '}') {
       ++pos_;
@@ -503,16 +518,7 @@ class Reader {
       JsonValue value;
       if (!read_value(value, depth)) return false;
 
-      std::size_t found = members.size();
-      if (members.size() < kHashedObjectFrom) {
-        for (std::size_t k = 0; k < members.size(); ++k)
-          if (members[k].key == key) found = k;
-      } else {
-        if (index.empty())
-          for (std::size_t k = 0; k < members.size(); ++k) index.emplace(members[k].key, k);
-        auto it = index.find(key);
-        if (it != index.end()) found = it->second;
-      }
+      const std::size_t found = index.find(members, key);
       if (found < members.size()) {
         if (opts_.duplicates == DuplicateKeys::Reject) {
           std::string quoted;
@@ -521,8 +527,7 @@ class Reader {
         }
         members[found].value = std::move(value);
       } else {
-        if (!index.empty()) index.emplace(key, members.size());
-        members.push_back({std::move(key), std::move(value)});
+        index.add(members, std::move(key), std::move(value));
       }
 
       skip_ws();

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -83,6 +84,21 @@ struct JsonMember {
   JsonValue value;
 
   friend bool operator==(const JsonMember&, const JsonMember&) = default;
+};
+
+// Finds members of an object under construction by key: a scan while the
+// object is small, a hash index once it has grown, so building an object of
+// n members with repeated keys stays linear. The members vector is the
+// caller's; every push_back must go through add().
+class JsonMemberIndex {
+ public:
+  // The position of `key` among `members`, or members.size() when absent.
+  std::size_t find(const std::vector<JsonMember>& members, const std::string& key);
+  void add(std::vector<JsonMember>& members, std::string key, JsonValue value);
+
+ private:
+  static constexpr std::size_t kHashFrom = 16;
+  std::unordered_map<std::string, std::size_t> index_;
 };
 
 // [SECTION] Reading
