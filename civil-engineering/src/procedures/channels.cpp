@@ -49,13 +49,6 @@ Result<CircularSegment> circular_segment(const Num& D, const Num& y) {
 
 // [SECTION] Outputs
 
-PyResult cleaned_dict(std::initializer_list<std::pair<std::string_view, Num>> entries) {
-  std::vector<PyPair> pairs;
-  pairs.reserve(entries.size());
-  for (const auto& [key, value] : entries) pairs.emplace_back(make_str(key), TRY(clean_outputs(value)));
-  return make_dict(std::move(pairs));
-}
-
 PyResult section_out(const Num& A, const Num& P, const Num& T) {
   // R and Dh from the unrounded A, P and T.
   Num R = TRY(A / P);

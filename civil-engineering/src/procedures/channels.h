@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "procedures/formula.h"
+#include "procedures/outputs.h"
 #include "zu/py_value.h"
 
 namespace zu::civil {
@@ -58,8 +59,5 @@ PyResult circular_channel_section(PyValue D, PyValue y);
 // 0 <= b and 0 <= z and 0 < b + z, compared left to right and stopping at
 // the first false one, else Value "need b >= 0, z >= 0 and not both zero".
 Status require_trapezoid_sides(const Num& b, const Num& z);
-
-// The dict of (key, value) pairs in order, every value cleaned on its own.
-PyResult cleaned_dict(std::initializer_list<std::pair<std::string_view, Num>> entries);
 
 } // namespace zu::civil

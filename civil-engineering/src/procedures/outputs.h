@@ -7,6 +7,7 @@
 //
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -36,5 +37,12 @@ class Outputs {
  private:
   std::vector<PyPair> pairs_;
 };
+
+// The dict of (key, value) pairs in order, every value cleaned on its own.
+inline PyResult cleaned_dict(std::initializer_list<std::pair<std::string_view, Num>> entries) {
+  Outputs out;
+  for (const auto& [key, value] : entries) TRY(out.put(key, value));
+  return std::move(out).dict();
+}
 
 } // namespace zu::civil
