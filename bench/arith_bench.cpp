@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "zu/py_arith.h"
+#include "zu/runtime/arith.h"
 
 // The small-integer and float paths run without allocation: a step charge,
 // a few kind tests and the machine operation.

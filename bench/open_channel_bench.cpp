@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "procedures/manning.h"
-#include "zu/civil_model.h"
-#include "zu/solve_json.h"
+#include "procedures/hydraulics/manning.h"
+#include "zu/civil/model.h"
+#include "zu/engine/solve_json.h"
 
 // One solve each of the Manning velocity (closed form) and the rectangular
 // normal depth (a bisection of at most 300 halvings) at three depths of the

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "zu/py_value.h"
+#include "zu/runtime/value.h"
 
 // Copying inline scalars must not allocate; shared kinds only bump a count.
 static void BM_CloneFloat(benchmark::State& state) {

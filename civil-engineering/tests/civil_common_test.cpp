@@ -1,5 +1,5 @@
 // Validators, constants, the root finder, output cleaning and small helpers.
-#include "procedures/common.h"
+#include "procedures/core/common.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <string>
 #include <thread>
 
-#include "zu/py_arith.h"
-#include "zu/num.h"
-#include "zu/py_text.h"
-#include "zu/pyfmt.h"
+#include "zu/runtime/arith.h"
+#include "zu/base/num.h"
+#include "zu/runtime/repr.h"
+#include "zu/runtime/format.h"
 
 namespace zu::civil {
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <variant>
 
-#include "procedures/critical.h"
-#include "procedures/dispatch.h"
-#include "procedures/jump.h"
-#include "zu/py_arith.h"
-#include "zu/py_text.h"
+#include "procedures/hydraulics/critical.h"
+#include "dispatch.h"
+#include "procedures/hydraulics/jump.h"
+#include "zu/runtime/arith.h"
+#include "zu/runtime/repr.h"
 
 namespace zu::civil {
 namespace {

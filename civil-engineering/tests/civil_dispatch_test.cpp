@@ -1,5 +1,5 @@
 // The native dispatcher and the civil model slot.
-#include "procedures/dispatch.h"
+#include "dispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <thread>
 
-#include "zu/civil_model.h"
-#include "zu/civil_model_data.h"
-#include "zu/panic.h"
-#include "zu/py_text.h"
+#include "zu/civil/model.h"
+#include "zu/civil/model_data.h"
+#include "zu/base/panic.h"
+#include "zu/runtime/repr.h"
 
 namespace zu::civil {
 namespace {

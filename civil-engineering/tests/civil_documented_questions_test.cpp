@@ -1,6 +1,6 @@
 // Tests of the documented questions of the civil model data: their outcomes,
 // their order, the SI inputs of the questions that solve, and the checks.
-#include "zu/civil_model_data.h"
+#include "zu/civil/model_data.h"
 
 #include "civil_stated_values.h"
 

@@ -1,5 +1,5 @@
 // The finish step: refusals, failures, values and the two self-checks.
-#include "procedures/finish.h"
+#include "procedures/core/finish.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "zu/py_arith.h"
+#include "zu/runtime/arith.h"
 
 namespace zu::civil {
 namespace {

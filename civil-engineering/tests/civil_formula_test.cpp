@@ -1,7 +1,7 @@
 // The formula layer computes a float with a float or an int itself; every
 // such operation must give what the runtime's operator gives (value, error
 // and work steps alike), and other kinds must still reach the runtime.
-#include "procedures/formula.h"
+#include "procedures/core/formula.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "zu/py_arith.h"
-#include "zu/py_builtins.h"
-#include "zu/py_text.h"
-#include "zu/pymath.h"
+#include "zu/runtime/arith.h"
+#include "zu/runtime/builtins.h"
+#include "zu/runtime/iteration.h"
+#include "zu/runtime/order.h"
+#include "zu/runtime/repr.h"
+#include "zu/runtime/math.h"
 
 namespace zu::civil {
 namespace {

@@ -1,12 +1,12 @@
 // The dense linear solver, the straight-line fit and the polygon area.
-#include "procedures/linalg.h"
+#include "procedures/core/linalg.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "procedures/finish.h"
-#include "zu/py_text.h"
+#include "procedures/core/finish.h"
+#include "zu/runtime/repr.h"
 
 namespace zu::civil {
 namespace {

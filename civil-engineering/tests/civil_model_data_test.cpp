@@ -1,6 +1,6 @@
 // Tests of the built-in civil model data text: its layout, kinds, vocabulary
 // and capability declarations, read with an independent JSON parser.
-#include "zu/civil_model_data.h"
+#include "zu/civil/model_data.h"
 
 #include "civil_catalogue.h"
 

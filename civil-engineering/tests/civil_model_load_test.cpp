@@ -1,7 +1,7 @@
 // The built-in civil model data read through the engine's model loader.
-#include "zu/civil_model_data.h"
-#include "zu/civil_model_info.h"
-#include "zu/model.h"
+#include "zu/civil/model_data.h"
+#include "zu/civil/model_info.h"
+#include "zu/engine/model.h"
 
 #include "civil_catalogue.h"
 

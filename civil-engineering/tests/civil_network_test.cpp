@@ -1,7 +1,7 @@
 // Pipe networks: reading and numbering, spanning-tree loops and the Hardy
 // Cross flows. The expected flows and head losses were computed with CPython
 // from the same algorithm.
-#include "procedures/network.h"
+#include "procedures/pipes/network.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "procedures/finish.h"
-#include "zu/py_text.h"
+#include "procedures/core/finish.h"
+#include "zu/runtime/repr.h"
 
 namespace zu::civil {
 namespace {

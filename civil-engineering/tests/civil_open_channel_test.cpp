@@ -9,14 +9,14 @@
 #include <variant>
 #include <vector>
 
-#include "procedures/channels.h"
-#include "procedures/dispatch.h"
-#include "procedures/manning.h"
-#include "procedures/normal_depth.h"
-#include "zu/civil_model.h"
-#include "zu/json.h"
-#include "zu/py_arith.h"
-#include "zu/solve_json.h"
+#include "procedures/hydraulics/channels.h"
+#include "dispatch.h"
+#include "procedures/hydraulics/manning.h"
+#include "procedures/hydraulics/normal_depth.h"
+#include "zu/civil/model.h"
+#include "zu/base/json.h"
+#include "zu/runtime/arith.h"
+#include "zu/engine/solve_json.h"
 
 namespace zu::civil {
 namespace {

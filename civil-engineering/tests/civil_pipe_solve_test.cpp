@@ -6,9 +6,9 @@
 #include <set>
 #include <string>
 
-#include "zu/civil_model.h"
-#include "zu/json.h"
-#include "zu/solve_json.h"
+#include "zu/civil/model.h"
+#include "zu/base/json.h"
+#include "zu/engine/solve_json.h"
 
 namespace zu::civil {
 namespace {

@@ -1,6 +1,6 @@
 // Hazen-Williams pipes: one pipe, parallel pipes and three reservoirs. The
 // expected values were computed with CPython from the same formulas.
-#include "procedures/pipes.h"
+#include "procedures/pipes/pipes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "procedures/finish.h"
-#include "zu/py_text.h"
+#include "procedures/core/finish.h"
+#include "zu/runtime/repr.h"
 
 namespace zu::civil {
 namespace {

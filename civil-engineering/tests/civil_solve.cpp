@@ -5,8 +5,8 @@
 #include <iostream>
 #include <string>
 
-#include "zu/civil_model.h"
-#include "zu/solve_json.h"
+#include "zu/civil/model.h"
+#include "zu/engine/solve_json.h"
 
 int main() {
   const zu::Model& model = zu::civil::civil_model_accessor();

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "procedures/dispatch.h"
-#include "zu/civil_model.h"
-#include "zu/json.h"
-#include "zu/solve_json.h"
+#include "dispatch.h"
+#include "zu/civil/model.h"
+#include "zu/base/json.h"
+#include "zu/engine/solve_json.h"
 
 namespace zu::civil {
 namespace {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "procedures/weirs.h"
-#include "zu/py_text.h"
+#include "procedures/hydraulics/weirs.h"
+#include "zu/runtime/repr.h"
 
 namespace zu::civil {
 namespace {

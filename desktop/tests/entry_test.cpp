@@ -7,7 +7,7 @@
 #include <regex>
 
 #include "main/headless.h"
-#include "main/shell.h"
+#include "main/window/shell.h"
 #include "process_util.h"
 
 namespace zu::desktop {

@@ -15,7 +15,7 @@
 #include <fmt/format.h>
 
 #include "main/renderer.h"
-#include "zu/civil_model_info.h"
+#include "zu/civil/model_info.h"
 
 namespace zu::desktop {
 

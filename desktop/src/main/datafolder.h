@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "zu/panic.h"
+#include "zu/base/panic.h"
 
 namespace zu::desktop {
 

@@ -8,7 +8,7 @@
 
 #include "main/datafolder.h"
 #include "main/renderer.h"
-#include "zu/panic.h"
+#include "zu/base/panic.h"
 
 namespace zu::desktop {
 

@@ -5,12 +5,12 @@
 
 #include <fmt/format.h>
 
-#include "app_info.h"
+#include "main/app_info.h"
 #include "main/datafolder.h"
 #include "main/empty_app.h"
 #include "main/headless.h"
 #include "main/launcher.h"
-#include "zu/panic.h"
+#include "zu/base/panic.h"
 
 namespace zu::desktop {
 

@@ -6,8 +6,8 @@
 
 #include "main/datafolder.h"
 #include "main/renderer.h"
-#include "main/shell.h"
-#include "zu/civil_model_info.h"
+#include "main/window/shell.h"
+#include "zu/civil/model_info.h"
 
 namespace zu::embedded {
 std::string_view window_icon();

@@ -1,10 +1,10 @@
-#include "renderer.h"
+#include "main/renderer.h"
 
 #include <algorithm>
 #include <array>
 #include <mutex>
 
-#include "app_info.h"
+#include "main/app_info.h"
 #include "main/datafolder.h"
 
 namespace zu::desktop {

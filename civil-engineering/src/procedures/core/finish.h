@@ -1,0 +1,52 @@
+//===- finish.h - From a procedure's result to the compute hook's answer ------===//
+//
+// Every civil procedure ends in one finish step. A Value error is the
+// procedure's refusal of its inputs; any other error, or a result that is no
+// dict, is an internal failure; a dict becomes the answer's values in its
+// own order. Two capabilities recompute the physics of their answer and
+// report the disagreement as the residual, which the engine judges.
+//
+// With ZU_DEBUG present in the environment (any value, the empty one too)
+// internal errors and failed self-checks are described on standard error;
+// the variable never changes a result.
+//
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "zu/engine/model.h"
+#include "zu/runtime/value.h"
+
+namespace zu::civil {
+
+// The finish of 86 capabilities: the residual of Values is 0.0.
+NativeResult finish_procedure(const PyResult& result, const InputMap& inputs);
+// The finish of normal_depth_rectangular: Manning's discharge of the
+// rectangle at the returned yn against the given Q.
+NativeResult finish_checked_normal_depth(const PyResult& result, const InputMap& inputs);
+// The finish of critical_depth_trapezoidal: Q^2 T against g A^3 at the
+// returned yc and Ac.
+NativeResult finish_checked_critical_depth(const PyResult& result, const InputMap& inputs);
+
+// How far two values disagree, relative to the larger magnitude: 0.0 for a
+// difference of at most 1e-15, 1.0 for values that are not both finite
+// numbers (or lists of unequal length); lists and tuples pair up item by
+// item and give the largest disagreement. Fails only with an error of the
+// float conversion other than Value, Type and Other "TypeError", or of the
+// runtime arithmetic (an exhausted work budget).
+PyResult relative_residual(const PyValue& a, const PyValue& b);
+
+// The diagnostic text of an error: its variant's name, then for the
+// variants that carry a message "(" + the quoted message + ")".
+std::string pyerror_debug(const PyError& error);
+
+// Text in double quotes with escapes: \" \\ \t \r \n \0, and \u{hex} for
+// every other control or unprintable character and every combining mark.
+std::string debug_quote(std::string_view text);
+
+// The shortest decimal text that reads back as x, never in exponent form
+// (1 for 1.0, 0.0000015 for 1.5e-6); "NaN", "inf" and "-inf".
+std::string plain_decimal(double x);
+
+} // namespace zu::civil

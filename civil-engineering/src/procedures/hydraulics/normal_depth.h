@@ -1,0 +1,28 @@
+//===- normal_depth.h - Normal depth of uniform flow by bisection -------------===//
+//
+// The depth at which Manning's discharge of a channel equals a given
+// discharge, bracketed between zero depth and a fixed depth limit of
+// 10000 m and bisected.
+//
+#pragma once
+
+#include "procedures/core/formula.h"
+#include "zu/runtime/value.h"
+
+namespace zu::civil {
+
+// A function value of one depth: f(y) - Q, for the discharge function f.
+PyValue target_residual(PyValue f, PyValue Q);
+
+// The depth below `limit` at which the discharge function f (a function
+// value of one depth, 0.0 at zero depth) gives Q. Fails with Value "the
+// discharge exceeds what the channel can carry below the depth limit" when
+// Q is not below f(limit), NaN included.
+PyResult normal_depth_solve(const PyValue& f, const Num& Q, const Num& limit);
+
+// [SECTION] Procedures
+
+PyResult normal_depth_rectangular(PyValue Q, PyValue b, PyValue S, PyValue n);
+PyResult normal_depth_trapezoidal(PyValue Q, PyValue b, PyValue z, PyValue S, PyValue n);
+
+} // namespace zu::civil

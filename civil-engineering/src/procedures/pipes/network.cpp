@@ -1,0 +1,403 @@
+#include "procedures/pipes/network.h"
+
+#include <cmath>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "procedures/core/common.h"
+#include "procedures/core/linalg.h"
+#include "procedures/pipes/pipes.h"
+#include "zu/runtime/builtins.h"
+#include "zu/runtime/iteration.h"
+#include "zu/runtime/order.h"
+#include "zu/runtime/compare.h"
+#include "zu/runtime/methods.h"
+#include "zu/runtime/ops.h"
+#include "zu/runtime/repr.h"
+
+namespace zu::civil {
+
+namespace {
+
+// The items a for-loop over v visits.
+Result<std::vector<PyValue>> items_of(const PyValue& v) {
+  ForIter it = TRY(for_iter_start(v));
+  std::vector<PyValue> out;
+  for (PyValue x = for_iter_next(it); !x.is_absent(); x = for_iter_next(it)) out.push_back(std::move(x));
+  return out;
+}
+
+const std::vector<PyValue>& list_items(const PyValue& list) { return list.as_list().items; }
+
+PyValue int_value(std::int64_t i) { return PyValue::from_int(i); }
+
+// The node names of a pipe: its first two items.
+Result<std::vector<PyValue>> node_names(const PyValue& pipe) {
+  PyValue ends = TRY(subscript_slice(pipe, std::nullopt, 2, std::nullopt));
+  return items_of(ends);
+}
+
+// What the Hardy Cross iteration reads of one loop: (pipe index, coefficient)
+// in the loop's key order.
+using LoopTerms = std::vector<std::pair<std::size_t, PyValue>>;
+
+std::vector<LoopTerms> loop_terms(const PyValue& loops) {
+  std::vector<LoopTerms> out;
+  for (const PyValue& loop : list_items(loops)) {
+    LoopTerms terms;
+    for (const PyPair& pair : loop.as_dict().items)
+      terms.emplace_back(static_cast<std::size_t>(pair.first.as_int()), pair.second);
+    out.push_back(std::move(terms));
+  }
+  return out;
+}
+
+// A running sum from the integer 0, one runtime addition per term.
+class RunningSum {
+ public:
+  Status add(const Num& term) {
+    total_ = TRY(total_ + term);
+    return Ok{};
+  }
+  const Num& total() const { return total_; }
+
+ private:
+  Num total_ = 0;
+};
+
+} // namespace
+
+// [SECTION] Reading the network
+
+Result<PipeNetwork> read_pipe_network(const PyValue& pipes, const PyValue& L, const PyValue& D, const PyValue& C,
+                                      const PyValue& demands) {
+  // 1. The pipe count, bounded so that one request stays a small amount of
+  // work.
+  Num m = TRY(py_len(pipes));
+  TRY(require(TRY(le(m, kMaxNetworkPipes)), "give at most " + std::to_string(kMaxNetworkPipes) + " pipes"));
+  const std::int64_t count = TRY(value_to_i64(m));
+  // 2. 3. 4. One entry per pipe; diameters from millimetres to metres.
+  PyValue lengths = TRY(require_number_list("L", L, count, kPositive));
+  PyValue mm = TRY(require_number_list("D", D, count, kPositive));
+  std::vector<PyValue> metres;
+  for (const PyValue& d : list_items(mm)) metres.push_back(TRY(Num(d) / 1000).value());
+  PyValue coefficients = TRY(require_number_list("C", C, count, kPositive));
+  const auto& Ls = list_items(lengths);
+  const auto& Cs = list_items(coefficients);
+  // 5. Pipe by pipe.
+  for (std::size_t i = 0; i < Ls.size(); ++i) TRY(hazen_williams_checks(Ls[i], metres[i], Cs[i]));
+  // 6. Every name a text of ASCII digits, all names tested before the verdict.
+  std::vector<PyValue> all_pipes = TRY(items_of(pipes));
+  std::vector<bool> digit_names;
+  for (const PyValue& pipe : all_pipes)
+    for (const PyValue& name : TRY(node_names(pipe))) {
+      PyValue digits = TRY(method_call(make_str(value_str(name)), "isdigit", {}));
+      digit_names.push_back(value_truth(digits));
+    }
+  bool names_ok = true;
+  for (bool ok : digit_names) names_ok = names_ok && ok;
+  // 7. The distinct node numbers, ascending; [-1] stands for a bad name.
+  PyValue nodes;
+  if (names_ok) {
+    std::vector<PyValue> numbers;
+    for (const PyValue& pipe : all_pipes)
+      for (const PyValue& name : TRY(node_names(pipe))) numbers.push_back(TRY(py_int(name)));
+    nodes = TRY(py_sorted(TRY(py_set(make_list(std::move(numbers)))), SortOrder::Ascending));
+  } else {
+    nodes = TRY(py_sorted(make_list({TRY(-Num(1)).value()}), SortOrder::Ascending));
+  }
+  // 8. Exactly the nodes 1..N.
+  const auto node_total = static_cast<std::int64_t>(list_items(nodes).size());
+  const bool numbered = !value_eq(nodes, make_list({int_value(-1)})) &&
+                        value_eq(nodes, range_list(1, node_total + 1, 1));
+  TRY(require(numbered, "name the nodes 1, 2, ..., N (node 1 is the source)"));
+  // 9. 10.
+  PyValue N = int_value(node_total);
+  PyValue q = TRY(require_number_list("demands", demands, node_total, kNonNegative));
+  // 11. 12.
+  TRY(require(eq(list_items(q)[0], 0), "node 1 is the source: its demand entry must be 0"));
+  Num total = TRY(py_sum(q));
+  TRY(require(TRY(lt(0, total)), "give at least one positive demand"));
+  // 13. 14. Node numbers as named; every pipe tested before the verdict.
+  std::vector<PyValue> ends;
+  for (const PyValue& pipe : all_pipes) {
+    PyValue a = TRY(py_int(TRY(subscript_get(pipe, int_value(0)))));
+    PyValue b = TRY(py_int(TRY(subscript_get(pipe, int_value(1)))));
+    ends.push_back(make_tuple({a, b}));
+  }
+  bool distinct = true;
+  for (const PyValue& end : ends) distinct = !value_eq(end.as_tuple().items[0], end.as_tuple().items[1]) && distinct;
+  TRY(require(distinct, "a pipe must join two different nodes"));
+  // 15.
+  std::vector<PyValue> k;
+  for (std::size_t i = 0; i < Ls.size(); ++i) k.push_back(TRY(hazen_williams_resistance(Ls[i], metres[i], Cs[i])).value());
+  // 16.
+  return PipeNetwork{make_list(std::move(ends)), make_list(std::move(k)), q, N};
+}
+
+// [SECTION] Spanning tree and loops
+
+namespace {
+
+// A tree pipe as the parents dict stores it for node x: (parent u, pipe i,
+// direction s), s = +1 when the pipe runs from u to x.
+struct TreeLink {
+  std::int64_t parent;
+  std::int64_t pipe;
+  std::int64_t direction;
+};
+
+// One step of the climb from a node to node 1.
+struct TreeStep {
+  std::int64_t pipe;
+  std::int64_t direction;
+};
+
+// The tree pipes from x up to node 1, nearest first; empty for node 1.
+std::vector<TreeStep> spanning_tree_path(const std::vector<std::optional<TreeLink>>& links, std::int64_t x) {
+  std::vector<TreeStep> steps;
+  while (links[static_cast<std::size_t>(x)]) {
+    const TreeLink& link = *links[static_cast<std::size_t>(x)];
+    steps.push_back({link.pipe, link.direction});
+    x = link.parent;
+  }
+  return steps;
+}
+
+} // namespace
+
+Result<NetworkLoops> find_network_loops(const PyValue& ends, const PyValue& node_count) {
+  // 1. 2. Adjacency of nodes 1..N, entries in increasing pipe index: (other
+  // node, pipe, +1 when the pipe leaves this node, -1 when it enters).
+  Num bound = TRY(Num(node_count) + 1);
+  const std::int64_t n_plus_one = TRY(value_to_i64(bound));
+  struct Adjacent {
+    std::int64_t node;
+    std::int64_t pipe;
+    std::int64_t direction;
+  };
+  std::vector<std::vector<Adjacent>> adjacency(static_cast<std::size_t>(n_plus_one));
+  std::vector<std::pair<std::int64_t, std::int64_t>> pipe_ends;
+  for (const PyValue& end : list_items(ends)) {
+    const std::int64_t a = end.as_tuple().items[0].as_int();
+    const std::int64_t b = end.as_tuple().items[1].as_int();
+    const auto i = static_cast<std::int64_t>(pipe_ends.size());
+    adjacency[static_cast<std::size_t>(a)].push_back({b, i, 1});
+    adjacency[static_cast<std::size_t>(b)].push_back({a, i, -1});
+    pipe_ends.emplace_back(a, b);
+  }
+  // 3. 4. Breadth-first from node 1; the first pipe to reach a node is its
+  // tree pipe.
+  std::vector<std::optional<TreeLink>> links(static_cast<std::size_t>(n_plus_one));
+  std::vector<bool> reached(static_cast<std::size_t>(n_plus_one), false);
+  std::vector<std::int64_t> order{1};
+  reached[1] = true;
+  for (std::size_t at = 0; at < order.size(); ++at) {
+    const std::int64_t u = order[at];
+    for (const Adjacent& e : adjacency[static_cast<std::size_t>(u)]) {
+      if (reached[static_cast<std::size_t>(e.node)]) continue;
+      reached[static_cast<std::size_t>(e.node)] = true;
+      links[static_cast<std::size_t>(e.node)] = TreeLink{u, e.pipe, e.direction};
+      order.push_back(e.node);
+    }
+  }
+  // 5.
+  TRY(require(value_eq(int_value(static_cast<std::int64_t>(order.size())), node_count),
+              "the network must be connected"));
+  // 6. The N - 1 tree pipes.
+  std::vector<bool> tree_pipe(pipe_ends.size(), false);
+  for (std::size_t at = 1; at < order.size(); ++at)
+    tree_pipe[static_cast<std::size_t>(links[static_cast<std::size_t>(order[at])]->pipe)] = true;
+  // 8. One loop per pipe j outside the tree: along j from a to b, up the tree
+  // from b, down the tree to a; the tree pipes above the meeting node cancel.
+  std::vector<PyValue> loops;
+  for (std::size_t j = 0; j < pipe_ends.size(); ++j) {
+    if (tree_pipe[j]) continue;
+    PyValue coefficients = make_dict({{int_value(static_cast<std::int64_t>(j)), int_value(1)}});
+    auto add_path = [&](std::int64_t node, bool climbing) -> Status {
+      for (const TreeStep& step : spanning_tree_path(links, node)) {
+        PyValue key = int_value(step.pipe);
+        PyValue get_args[] = {key, int_value(0)};
+        Num old = TRY(method_call(coefficients, "get", get_args));
+        Num updated = climbing ? TRY(old - step.direction) : TRY(old + step.direction);
+        TRY(subscript_set(coefficients, key, std::move(updated).value()));
+      }
+      return Ok{};
+    };
+    TRY(add_path(pipe_ends[j].second, true));
+    TRY(add_path(pipe_ends[j].first, false));
+    std::vector<PyPair> kept;
+    for (const PyPair& pair : coefficients.as_dict().items)
+      if (value_truth(pair.second)) kept.push_back(pair);
+    loops.push_back(make_dict(std::move(kept)));
+  }
+  // 9.
+  std::vector<PyPair> parents;
+  std::vector<PyValue> visit_order;
+  for (std::int64_t v : order) {
+    visit_order.push_back(int_value(v));
+    const std::optional<TreeLink>& link = links[static_cast<std::size_t>(v)];
+    PyValue entry = link ? make_tuple({int_value(link->parent), int_value(link->pipe), int_value(link->direction)})
+                         : PyValue::none();
+    parents.emplace_back(int_value(v), std::move(entry));
+  }
+  return NetworkLoops{make_dict(std::move(parents)), make_list(std::move(visit_order)), make_list(std::move(loops))};
+}
+
+// [SECTION] Hardy Cross
+
+NumResult signed_head_loss(const Num& k, const Num& Q) {
+  Num magnitude = TRY(abs(Q));
+  Num power = TRY(pow(magnitude, 1.852));
+  Num loss = TRY(k * power);
+  return Num(TRY(math_copysign(loss, Q)));
+}
+
+namespace {
+
+// The head-loss mismatch around a loop: sum of s k Q|Q|^0.852.
+NumResult loop_mismatch(const LoopTerms& loop, const std::vector<PyValue>& k, const std::vector<PyValue>& Q) {
+  RunningSum total;
+  for (const auto& [p, s] : loop) {
+    Num loss = TRY(signed_head_loss(k[p], Q[p]));
+    TRY(total.add(TRY(Num(s) * loss)));
+  }
+  return total.total();
+}
+
+} // namespace
+
+PyResult hardy_cross_network(PyValue pipes, PyValue L, PyValue D, PyValue C, PyValue demands) {
+  // 1. The network and its loops.
+  PipeNetwork net = TRY(read_pipe_network(pipes, L, D, C, demands));
+  NetworkLoops tree = TRY(find_network_loops(net.ends, net.node_count));
+  const std::vector<PyValue>& k = list_items(net.resistances);
+  const std::vector<PyValue>& q = list_items(net.demands);
+  const std::vector<LoopTerms> loops = loop_terms(tree.loops);
+  const std::vector<PyValue>& order = list_items(tree.visit_order);
+  // The parents dict holds its keys in visit order: entry `at` belongs to
+  // order[at], and every entry after the first is (u, p, s).
+  const std::vector<PyPair>& parents = tree.parents.as_dict().items;
+  auto link = [&](std::size_t at) -> const std::vector<PyValue>& { return parents[at].second.as_tuple().items; };
+  auto node = [](const PyValue& v) { return static_cast<std::size_t>(v.as_int()); };
+  const std::size_t node_total = order.size();
+
+  // 2. Initial flows: every tree pipe carries the demand of the subtree below
+  // it, every other pipe nothing; each node balance holds.
+  std::vector<PyValue> Q(k.size(), PyValue::from_float(0.0));
+  std::vector<PyValue> load(node_total + 1);
+  for (std::size_t i = 1; i <= node_total; ++i) load[i] = q[i - 1];
+  for (std::size_t at = node_total; at-- > 1;) {
+    const auto& [u, p, s] = std::tie(link(at)[0], link(at)[1], link(at)[2]);
+    const std::size_t v = node(order[at]);
+    Q[node(p)] = TRY(Num(s) * load[v]).value();
+    load[node(u)] = TRY(Num(load[node(u)]) + load[v]).value();
+  }
+  RunningSum demand_sum;
+  for (const PyValue& d : q) TRY(demand_sum.add(d));
+  const Num total = demand_sum.total();
+
+  // 3. Hardy Cross sweeps, each loop corrected in turn with the flows the
+  // earlier loops of the sweep left.
+  std::int64_t sweeps = 0;
+  bool settled = false;
+  for (std::int64_t sweep = 1; sweep <= kMaxHardyCrossSweeps && !settled; ++sweep) {
+    sweeps = sweep;
+    Num largest = 0.0;
+    bool undefined = false;  // a NaN correction never counts as settled
+    for (const LoopTerms& loop : loops) {
+      Num num = TRY(loop_mismatch(loop, k, Q));
+      RunningSum den;
+      for (const auto& [p, s] : loop) {
+        // |Q| bounded below, so that a pipe without flow keeps the slope finite.
+        Num magnitude = TRY(abs(Q[p]));
+        Num floor = TRY(1e-12 * total);
+        PyValue candidates[] = {magnitude.value(), floor.value()};
+        Num b = TRY(py_min_max(candidates, Extreme::Max));
+        Num slope = TRY(Num(1.852) * k[p]);
+        Num power = TRY(pow(b, 0.852));
+        TRY(den.add(TRY(slope * power)));
+      }
+      Num correction = TRY(TRY(-num) / den.total());
+      for (const auto& [p, s] : loop) {
+        Num change = TRY(Num(s) * correction);
+        Q[p] = TRY(Num(Q[p]) + change).value();
+      }
+      Num size = TRY(abs(correction));
+      if (TRY(lt(largest, size))) largest = size;
+      if (size.value().is_float() && std::isnan(size.value().as_float())) undefined = true;
+    }
+    Num tolerance = TRY(1e-6 * total);
+    settled = TRY(lt(largest, tolerance)) && !undefined;
+  }
+  // Flows that have not settled are no solution: refuse rather than report
+  // them.
+  TRY(require(settled, "the loop flows did not settle within " + std::to_string(kMaxHardyCrossSweeps) +
+                           " Hardy Cross sweeps"));
+
+  // 4. Newton finish over all loops at once.
+  if (!loops.empty()) {
+    // The coefficient of every pipe in every loop, 0 where the loop lacks it.
+    std::vector<std::vector<PyValue>> coefficient(loops.size(), std::vector<PyValue>(k.size(), int_value(0)));
+    for (std::size_t j = 0; j < loops.size(); ++j)
+      for (const auto& [p, s] : loops[j]) coefficient[j][p] = s;
+    for (std::int64_t step = 0; step < kMaxNewtonSteps; ++step) {
+      std::vector<PyValue> minus_F;
+      for (const LoopTerms& loop : loops) minus_F.push_back(TRY(-TRY(loop_mismatch(loop, k, Q))).value());
+      std::vector<PyValue> J;
+      for (const LoopTerms& loop : loops) {
+        std::vector<PyValue> row;
+        for (std::size_t j = 0; j < loops.size(); ++j) {
+          RunningSum entry;
+          for (const auto& [p, s] : loop) {
+            Num factor = TRY(TRY(TRY(Num(s) * coefficient[j][p]) * 1.852) * k[p]);
+            Num power = TRY(pow(TRY(abs(Q[p])), 0.852));
+            TRY(entry.add(TRY(factor * power)));
+          }
+          row.push_back(entry.total().value());
+        }
+        J.push_back(make_list(std::move(row)));
+      }
+      PyValue d = TRY(solve_linear_system(make_list(std::move(J)), make_list(std::move(minus_F))));
+      const std::vector<PyValue>& corrections = list_items(d);
+      for (std::size_t i = 0; i < loops.size(); ++i)
+        for (const auto& [p, s] : loops[i]) {
+          Num change = TRY(Num(s) * corrections[i]);
+          Q[p] = TRY(Num(Q[p]) + change).value();
+        }
+      std::vector<PyValue> sizes;
+      for (const PyValue& di : corrections) sizes.push_back(TRY(abs(di)).value());
+      PyValue size_list = make_list(std::move(sizes));
+      Num largest = TRY(py_min_max(std::span<const PyValue>(&size_list, 1), Extreme::Max));
+      Num tolerance = TRY(1e-15 * total);
+      if (TRY(le(largest, tolerance))) break;
+    }
+  }
+
+  // 5. Heads below node 1 along the tree.
+  std::vector<PyValue> head(node_total + 1);
+  head[1] = PyValue::from_float(0.0);
+  for (std::size_t at = 1; at < node_total; ++at) {
+    const auto& [u, p, s] = std::tie(link(at)[0], link(at)[1], link(at)[2]);
+    Num loss = TRY(signed_head_loss(k[node(p)], Q[node(p)]));
+    Num drop = TRY(Num(s) * loss);
+    head[node(order[at])] = TRY(Num(head[node(u)]) - drop).value();
+  }
+
+  // 6.
+  std::vector<PyValue> flows;
+  for (const PyValue& flow : Q) flows.push_back(TRY(snap_to_zero(flow, total)));
+  std::vector<PyValue> losses;
+  for (std::size_t i = 1; i <= node_total; ++i) losses.push_back(TRY(snap_to_zero(TRY(-Num(head[i])), 1.0)));
+  std::vector<PyPair> result;
+  result.emplace_back(make_str("flows"), TRY(clean_outputs(make_list(std::move(flows)))));
+  result.emplace_back(make_str("head_loss"), TRY(clean_outputs(make_list(std::move(losses)))));
+  result.emplace_back(make_str("loops"), int_value(static_cast<std::int64_t>(loops.size())));
+  result.emplace_back(make_str("iterations"), int_value(sweeps));
+  return make_dict(std::move(result));
+}
+
+} // namespace zu::civil

@@ -1,0 +1,33 @@
+//===- pipes.h - Hazen-Williams pipes: one pipe, parallel pipes, reservoirs ---===//
+//
+// Full-pipe friction by Hazen-Williams in SI units,
+//   hf = 10.666829500036352 L Q^1.852 / (C^1.852 D^4.871),
+// with the checks and the resistance k (hf = k Q^1.852) that every pipe
+// procedure applies to each of its pipes.
+//
+#pragma once
+
+#include "procedures/core/formula.h"
+#include "zu/runtime/value.h"
+#include "zu/runtime/error.h"
+
+namespace zu::civil {
+
+// The admissibility of one pipe, in this order: L, D, C finite, then
+// positive ("{} must be a finite number" / "{} must be positive"); then
+// "the Hazen-Williams C must lie between 40 and 160" (both inclusive); then
+// "the diameter must not exceed 5 m" (D in metres, 5 inclusive).
+Status hazen_williams_checks(const Num& L, const Num& D, const Num& C);
+
+// k = 10.666829500036352 L / (C^1.852 D^4.871), D in metres. Checks nothing;
+// a ZeroDivision when D^4.871 underflows passes on.
+NumResult hazen_williams_resistance(const Num& L, const Num& D, const Num& C);
+
+// The procedures, arguments in the declared input order. One pipe takes its
+// diameter in metres; the pipe lists take diameters in millimetres.
+PyResult hazen_williams_head_loss(PyValue Q, PyValue D, PyValue L, PyValue C);
+PyResult hazen_williams_flow(PyValue hf, PyValue D, PyValue L, PyValue C);
+PyResult parallel_pipes_hazen_williams(PyValue Q, PyValue L, PyValue D, PyValue C);
+PyResult three_reservoir_problem(PyValue z, PyValue L, PyValue D, PyValue C);
+
+} // namespace zu::civil

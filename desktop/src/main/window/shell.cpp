@@ -1,0 +1,169 @@
+#include "main/window/shell.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include <imgui.h>
+#include <imgui_impl_sdl.h>
+#include <stb/stb_image.h>
+
+#include "main/renderer.h"
+#include "main/window/shell_internal.h"
+
+namespace zu::desktop {
+
+namespace shell {
+std::optional<std::string> run_vulkan(const ShellSettings& settings, const StartOptions& start,
+                                      const CreateApp& create_app);
+std::optional<std::string> run_gl(const ShellSettings& settings, const StartOptions& start,
+                                  const CreateApp& create_app);
+} // namespace shell
+
+std::pair<int, int> initial_window_size(const std::optional<std::pair<float, float>>& size) {
+  // A window wider than this is no window anyone asked for; it also keeps the
+  // conversion to int defined.
+  constexpr float kLargest = 16384.0f;
+  if (!size || !std::isfinite(size->first) || !std::isfinite(size->second) || size->first <= 0.0f ||
+      size->second <= 0.0f) {
+    return {static_cast<int>(kDefaultWidth), static_cast<int>(kDefaultHeight)};
+  }
+  auto fit = [&](float v, int least) {
+    return static_cast<int>(std::lround(std::fmin(std::fmax(v, static_cast<float>(least)), kLargest)));
+  };
+  return {fit(size->first, kMinWidth), fit(size->second, kMinHeight)};
+}
+
+std::optional<std::string> run_shell(const ShellSettings& settings, const StartOptions& start,
+                                     const CreateApp& create_app) {
+  switch (settings.renderer) {
+  case kRendererDx12: return std::string("Direct3D 12 is not available on Linux");
+  case kRendererVulkan: return shell::run_vulkan(settings, start, create_app);
+  case kRendererGl:
+  case kRendererPainter: return shell::run_gl(settings, start, create_app);
+  default: return std::string("unknown renderer");
+  }
+}
+
+namespace shell {
+
+SdlSession::SdlSession(const ShellSettings& settings) {
+  // Hints are read when the video driver starts and when windows are made.
+  SDL_SetHint(SDL_HINT_APP_NAME, settings.title.c_str());
+  // SDL 2.26 reads the window class and the Wayland app id from the
+  // environment only, not from its hints. Set once, before any other thread
+  // of ours could be reading the environment.
+  static std::once_flag class_set;
+  std::call_once(class_set, [&] {
+    ::setenv("SDL_VIDEO_X11_WMCLASS", settings.app_id.c_str(), 1);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", settings.app_id.c_str(), 1);
+  });
+  // The compositor may keep running while our window is open.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // A busy display server can refuse a connection for a moment (seen under
+  // Xvfb on a loaded machine: "x11 not available"); a second try a little
+  // later is cheaper for the user than falling back to another renderer.
+  int status = SDL_Init(SDL_INIT_VIDEO);
+  for (int attempt = 1; status != 0 && attempt < 3; ++attempt) {
+    SDL_Delay(static_cast<Uint32>(50 * attempt));
+    status = SDL_Init(SDL_INIT_VIDEO);
+  }
+  if (status != 0) {
+    error_ = std::string("SDL could not start its video: ") + SDL_GetError();
+    return;
+  }
+  // Without a display SDL falls back to drivers that draw nowhere; a window
+  // nobody can see or close is no window, unless SDL_VIDEODRIVER asks for one.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+      (asked == nullptr || std::strcmp(asked, driver) != 0)) {
+    error_ = std::string("no display to open the window on (SDL found only its ") + driver + " driver)";
+  }
+}
+
+SdlSession::~SdlSession() { SDL_Quit(); }
+
+namespace {
+
+void set_icon(SDL_Window* window, std::string_view png) {
+  if (png.empty()) return;
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()), static_cast<int>(png.size()),
+                                          &w, &h, &channels, 4);
+  if (pixels == nullptr) return; // no icon rather than no window
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+  if (surface != nullptr) {
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+  }
+  stbi_image_free(pixels);
+}
+
+} // namespace
+
+SDL_Window* create_window(const ShellSettings& settings, Uint32 flags, std::string& error) {
+  const auto [w, h] = initial_window_size(settings.size);
+  SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                        flags | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window == nullptr) {
+    error = std::string("the window could not be created: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(window, kMinWidth, kMinHeight);
+  set_icon(window, settings.icon_png);
+  return window;
+}
+
+GuiContext::GuiContext() {
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr; // nothing is saved at exit
+  io.LogFilename = nullptr;
+}
+
+GuiContext::~GuiContext() { ImGui::DestroyContext(); }
+
+std::optional<std::string> run_frames(SDL_Window* window, ShellApp& app, const FrameHooks& hooks) {
+  const Uint32 window_id = SDL_GetWindowID(window);
+  // ImGui settles hover and layout over a couple of frames after each input.
+  constexpr int kFramesAfterInput = 3;
+  int frames_owed = kFramesAfterInput;
+  for (;;) {
+    SDL_Event event;
+    bool have_event = false;
+    if (frames_owed > 0 || app.wants_frames()) {
+      have_event = SDL_PollEvent(&event) != 0;
+    } else {
+      // Idle: sleep until input arrives, waking now and then for the clock.
+      have_event = SDL_WaitEventTimeout(&event, 500) != 0;
+      frames_owed = 1;
+    }
+    while (have_event) {
+      ImGui_ImplSDL2_ProcessEvent(&event);
+      if (event.type == SDL_QUIT) return std::nullopt;
+      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
+          event.window.windowID == window_id) {
+        return std::nullopt;
+      }
+      frames_owed = kFramesAfterInput;
+      have_event = SDL_PollEvent(&event) != 0;
+    }
+    if (frames_owed > 0) --frames_owed;
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0) {
+      SDL_Delay(10);
+      continue;
+    }
+    hooks.new_frame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    app.update_frame();
+    ImGui::Render();
+    if (auto error = hooks.render(app.background())) return error;
+  }
+}
+
+} // namespace shell
+} // namespace zu::desktop

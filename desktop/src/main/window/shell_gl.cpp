@@ -1,0 +1,124 @@
+// The two OpenGL renderers: OpenGL ES 3 through SDL, and the plain desktop
+// OpenGL 3.3 core painter.
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include "main/window/gles_backend.h"
+#include "main/renderer.h"
+#include "main/window/shell_internal.h"
+
+namespace zu::desktop::shell {
+
+namespace {
+
+// The few GL entry points the shell calls itself, taken from the context so
+// they work for both the ES and the desktop flavour.
+struct GlCalls {
+  void (*viewport)(int, int, int, int) = nullptr;
+  void (*clear_color)(float, float, float, float) = nullptr;
+  void (*clear)(unsigned) = nullptr;
+};
+constexpr unsigned kColorBufferBit = 0x00004000; // GL_COLOR_BUFFER_BIT
+
+class GlContextOwner {
+public:
+  explicit GlContextOwner(SDL_GLContext c) : context_(c) {}
+  ~GlContextOwner() {
+    if (context_ != nullptr) SDL_GL_DeleteContext(context_);
+  }
+  GlContextOwner(const GlContextOwner&) = delete;
+  GlContextOwner& operator=(const GlContextOwner&) = delete;
+
+private:
+  SDL_GLContext context_;
+};
+
+// ImGui's SDL and renderer back ends, shut down in reverse order.
+class GlBackends {
+public:
+  GlBackends(bool es) : es_(es) {}
+  ~GlBackends() {
+    if (renderer_) es_ ? ZuGles3_Shutdown() : ImGui_ImplOpenGL3_Shutdown();
+    if (platform_) ImGui_ImplSDL2_Shutdown();
+  }
+  GlBackends(const GlBackends&) = delete;
+  GlBackends& operator=(const GlBackends&) = delete;
+  bool platform_ = false;
+  bool renderer_ = false;
+
+private:
+  bool es_;
+};
+
+} // namespace
+
+std::optional<std::string> run_gl(const ShellSettings& settings, const StartOptions& start,
+                                  const CreateApp& create_app) {
+  const bool es = settings.renderer == kRendererGl;
+  if (es && !ZuGles3_Available()) return std::string("this build has no OpenGL ES renderer");
+  SdlSession sdl(settings);
+  if (sdl.error()) return sdl.error();
+
+  if (es) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  } else {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  }
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+  std::string error;
+  SDL_Window* window = create_window(settings, SDL_WINDOW_OPENGL, error);
+  if (window == nullptr) return error;
+  WindowOwner window_owner(window);
+
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (context == nullptr) {
+    return std::string(es ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") + SDL_GetError();
+  }
+  GlContextOwner context_owner(context);
+  if (SDL_GL_MakeCurrent(window, context) != 0) return std::string("the GL context cannot be made current: ") + SDL_GetError();
+  (void)SDL_GL_SetSwapInterval(1); // no vsync is fine too
+
+  GlCalls gl;
+  gl.viewport = reinterpret_cast<decltype(gl.viewport)>(SDL_GL_GetProcAddress("glViewport"));
+  gl.clear_color = reinterpret_cast<decltype(gl.clear_color)>(SDL_GL_GetProcAddress("glClearColor"));
+  gl.clear = reinterpret_cast<decltype(gl.clear)>(SDL_GL_GetProcAddress("glClear"));
+  if (gl.viewport == nullptr || gl.clear_color == nullptr || gl.clear == nullptr) {
+    return std::string("the GL library lacks glViewport, glClearColor or glClear");
+  }
+
+  GuiContext gui;
+  GlBackends backends(es);
+  backends.platform_ = ImGui_ImplSDL2_InitForOpenGL(window, context);
+  if (!backends.platform_) return std::string("the GUI could not attach to the window");
+  backends.renderer_ = es ? ZuGles3_Init("#version 300 es") : ImGui_ImplOpenGL3_Init("#version 330 core");
+  if (!backends.renderer_) return std::string("the GUI renderer could not start on this GL context");
+
+  std::unique_ptr<ShellApp> app = create_app(start);
+  FrameHooks hooks;
+  hooks.new_frame = [es] { es ? ZuGles3_NewFrame() : ImGui_ImplOpenGL3_NewFrame(); };
+  hooks.render = [&](const std::array<float, 4>& bg) -> std::optional<std::string> {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    gl.viewport(0, 0, w, h);
+    gl.clear_color(bg[0], bg[1], bg[2], bg[3]);
+    gl.clear(kColorBufferBit);
+    if (es) {
+      ZuGles3_RenderDrawData(ImGui::GetDrawData());
+    } else {
+      ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    }
+    SDL_GL_SwapWindow(window);
+    return std::nullopt;
+  };
+  return run_frames(window, *app, hooks);
+}
+
+} // namespace zu::desktop::shell

@@ -1,0 +1,355 @@
+// The Vulkan renderer: an SDL Vulkan window and ImGui's Vulkan back end, on
+// the CPU or integrated device when there is one.
+#include <SDL_vulkan.h>
+#include <vulkan/vulkan.h>
+
+#include <imgui.h>
+#include <imgui_impl_sdl.h>
+#include <imgui_impl_vulkan.h>
+
+#include <vector>
+
+#include "main/window/shell_internal.h"
+
+namespace zu::desktop::shell {
+
+namespace {
+
+constexpr uint32_t kMinImageCount = 2;
+
+std::string vk_error(const char* what, VkResult r) {
+  const char* name = "";
+  switch (r) {
+  case VK_ERROR_OUT_OF_HOST_MEMORY: name = "VK_ERROR_OUT_OF_HOST_MEMORY"; break;
+  case VK_ERROR_OUT_OF_DEVICE_MEMORY: name = "VK_ERROR_OUT_OF_DEVICE_MEMORY"; break;
+  case VK_ERROR_INITIALIZATION_FAILED: name = "VK_ERROR_INITIALIZATION_FAILED"; break;
+  case VK_ERROR_DEVICE_LOST: name = "VK_ERROR_DEVICE_LOST"; break;
+  case VK_ERROR_LAYER_NOT_PRESENT: name = "VK_ERROR_LAYER_NOT_PRESENT"; break;
+  case VK_ERROR_EXTENSION_NOT_PRESENT: name = "VK_ERROR_EXTENSION_NOT_PRESENT"; break;
+  case VK_ERROR_FEATURE_NOT_PRESENT: name = "VK_ERROR_FEATURE_NOT_PRESENT"; break;
+  case VK_ERROR_INCOMPATIBLE_DRIVER: name = "VK_ERROR_INCOMPATIBLE_DRIVER"; break;
+  case VK_ERROR_SURFACE_LOST_KHR: name = "VK_ERROR_SURFACE_LOST_KHR"; break;
+  default: return std::string(what) + " failed (VkResult " + std::to_string(static_cast<int>(r)) + ")";
+  }
+  return std::string(what) + " failed: " + name;
+}
+
+// Rank of a device type: the integrated GPU first (the low-power adapter),
+// then the CPU device (lavapipe, all a virtual display offers), then others.
+int device_rank(VkPhysicalDeviceType type) {
+  switch (type) {
+  case VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU: return 0;
+  case VK_PHYSICAL_DEVICE_TYPE_CPU: return 1;
+  case VK_PHYSICAL_DEVICE_TYPE_VIRTUAL_GPU: return 2;
+  case VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU: return 3;
+  default: return 4;
+  }
+}
+
+// Everything Vulkan of one window, released in reverse order of creation.
+struct VulkanState {
+  VkInstance instance = VK_NULL_HANDLE;
+  VkSurfaceKHR surface = VK_NULL_HANDLE; // owned by window once the swap chain exists
+  VkPhysicalDevice physical = VK_NULL_HANDLE;
+  uint32_t queue_family = 0;
+  VkDevice device = VK_NULL_HANDLE;
+  VkQueue queue = VK_NULL_HANDLE;
+  VkDescriptorPool pool = VK_NULL_HANDLE;
+  ImGui_ImplVulkanH_Window window;
+  bool window_made = false;
+
+  ~VulkanState() {
+    if (device != VK_NULL_HANDLE) vkDeviceWaitIdle(device);
+    if (window_made) {
+      ImGui_ImplVulkanH_DestroyWindow(instance, device, &window, nullptr); // also the surface
+      surface = VK_NULL_HANDLE;
+    }
+    if (pool != VK_NULL_HANDLE) vkDestroyDescriptorPool(device, pool, nullptr);
+    if (device != VK_NULL_HANDLE) vkDestroyDevice(device, nullptr);
+    if (surface != VK_NULL_HANDLE) vkDestroySurfaceKHR(instance, surface, nullptr);
+    if (instance != VK_NULL_HANDLE) vkDestroyInstance(instance, nullptr);
+  }
+};
+
+class VulkanBackends {
+public:
+  VulkanBackends() = default;
+  ~VulkanBackends() {
+    if (renderer_) ImGui_ImplVulkan_Shutdown();
+    if (platform_) ImGui_ImplSDL2_Shutdown();
+  }
+  VulkanBackends(const VulkanBackends&) = delete;
+  VulkanBackends& operator=(const VulkanBackends&) = delete;
+  bool platform_ = false;
+  bool renderer_ = false;
+};
+
+std::optional<std::string> create_instance(SDL_Window* sdl_window, VulkanState& vk) {
+  unsigned count = 0;
+  if (!SDL_Vulkan_GetInstanceExtensions(sdl_window, &count, nullptr)) {
+    return std::string("no Vulkan surface extensions: ") + SDL_GetError();
+  }
+  std::vector<const char*> extensions(count);
+  if (!SDL_Vulkan_GetInstanceExtensions(sdl_window, &count, extensions.data())) {
+    return std::string("no Vulkan surface extensions: ") + SDL_GetError();
+  }
+  VkApplicationInfo app{};
+  app.sType = VK_STRUCTURE_TYPE_APPLICATION_INFO;
+  app.pApplicationName = "zumira-civil-engineering";
+  app.apiVersion = VK_API_VERSION_1_0;
+  VkInstanceCreateInfo info{};
+  info.sType = VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO;
+  info.pApplicationInfo = &app;
+  info.enabledExtensionCount = count;
+  info.ppEnabledExtensionNames = extensions.data();
+  if (VkResult r = vkCreateInstance(&info, nullptr, &vk.instance); r != VK_SUCCESS) {
+    vk.instance = VK_NULL_HANDLE;
+    return vk_error("vkCreateInstance", r);
+  }
+  if (!SDL_Vulkan_CreateSurface(sdl_window, vk.instance, &vk.surface)) {
+    return std::string("no Vulkan surface for the window: ") + SDL_GetError();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> choose_device(VulkanState& vk) {
+  uint32_t count = 0;
+  if (VkResult r = vkEnumeratePhysicalDevices(vk.instance, &count, nullptr); r != VK_SUCCESS) {
+    return vk_error("vkEnumeratePhysicalDevices", r);
+  }
+  std::vector<VkPhysicalDevice> devices(count);
+  if (count > 0) vkEnumeratePhysicalDevices(vk.instance, &count, devices.data());
+  int best_rank = 1 << 30;
+  for (VkPhysicalDevice d : devices) {
+    VkPhysicalDeviceProperties props;
+    vkGetPhysicalDeviceProperties(d, &props);
+    uint32_t families = 0;
+    vkGetPhysicalDeviceQueueFamilyProperties(d, &families, nullptr);
+    std::vector<VkQueueFamilyProperties> family_props(families);
+    vkGetPhysicalDeviceQueueFamilyProperties(d, &families, family_props.data());
+    for (uint32_t f = 0; f < families; ++f) {
+      VkBool32 present = VK_FALSE;
+      vkGetPhysicalDeviceSurfaceSupportKHR(d, f, vk.surface, &present);
+      if ((family_props[f].queueFlags & VK_QUEUE_GRAPHICS_BIT) == 0 || present != VK_TRUE) continue;
+      if (device_rank(props.deviceType) < best_rank) {
+        best_rank = device_rank(props.deviceType);
+        vk.physical = d;
+        vk.queue_family = f;
+      }
+      break;
+    }
+  }
+  if (vk.physical == VK_NULL_HANDLE) return std::string("no Vulkan device can draw to this window");
+
+  const float priority = 1.0f;
+  VkDeviceQueueCreateInfo queue{};
+  queue.sType = VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO;
+  queue.queueFamilyIndex = vk.queue_family;
+  queue.queueCount = 1;
+  queue.pQueuePriorities = &priority;
+  const char* extensions[] = {VK_KHR_SWAPCHAIN_EXTENSION_NAME};
+  VkDeviceCreateInfo info{};
+  info.sType = VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO;
+  info.queueCreateInfoCount = 1;
+  info.pQueueCreateInfos = &queue;
+  info.enabledExtensionCount = 1;
+  info.ppEnabledExtensionNames = extensions;
+  if (VkResult r = vkCreateDevice(vk.physical, &info, nullptr, &vk.device); r != VK_SUCCESS) {
+    vk.device = VK_NULL_HANDLE;
+    return vk_error("vkCreateDevice", r);
+  }
+  vkGetDeviceQueue(vk.device, vk.queue_family, 0, &vk.queue);
+
+  VkDescriptorPoolSize sizes[] = {{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1000}};
+  VkDescriptorPoolCreateInfo pool{};
+  pool.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO;
+  pool.flags = VK_DESCRIPTOR_POOL_CREATE_FREE_DESCRIPTOR_SET_BIT;
+  pool.maxSets = 1000;
+  pool.poolSizeCount = 1;
+  pool.pPoolSizes = sizes;
+  if (VkResult r = vkCreateDescriptorPool(vk.device, &pool, nullptr, &vk.pool); r != VK_SUCCESS) {
+    vk.pool = VK_NULL_HANDLE;
+    return vk_error("vkCreateDescriptorPool", r);
+  }
+  return std::nullopt;
+}
+
+// Builds or rebuilds the swap chain at the window's drawable size.
+std::optional<std::string> make_swapchain(SDL_Window* sdl_window, VulkanState& vk) {
+  int w = 0, h = 0;
+  SDL_Vulkan_GetDrawableSize(sdl_window, &w, &h);
+  if (w <= 0 || h <= 0) return std::nullopt; // minimised: keep the old one
+  if (!vk.window_made) {
+    vk.window.Surface = vk.surface;
+    const VkFormat formats[] = {VK_FORMAT_B8G8R8A8_UNORM, VK_FORMAT_R8G8B8A8_UNORM, VK_FORMAT_B8G8R8_UNORM,
+                                VK_FORMAT_R8G8B8_UNORM};
+    vk.window.SurfaceFormat = ImGui_ImplVulkanH_SelectSurfaceFormat(vk.physical, vk.surface, formats, 4,
+                                                                    VK_COLORSPACE_SRGB_NONLINEAR_KHR);
+    const VkPresentModeKHR modes[] = {VK_PRESENT_MODE_FIFO_KHR};
+    vk.window.PresentMode = ImGui_ImplVulkanH_SelectPresentMode(vk.physical, vk.surface, modes, 1);
+    vk.window_made = true;
+  } else {
+    ImGui_ImplVulkan_SetMinImageCount(kMinImageCount);
+  }
+  ImGui_ImplVulkanH_CreateOrResizeWindow(vk.instance, vk.physical, vk.device, &vk.window, vk.queue_family, nullptr, w,
+                                         h, kMinImageCount);
+  vk.window.FrameIndex = 0;
+  if (vk.window.Swapchain == VK_NULL_HANDLE || vk.window.ImageCount < kMinImageCount) {
+    return std::string("no Vulkan swap chain for the window");
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> upload_fonts(VulkanState& vk) {
+  ImGui_ImplVulkanH_Frame& frame = vk.window.Frames[vk.window.FrameIndex];
+  if (VkResult r = vkResetCommandPool(vk.device, frame.CommandPool, 0); r != VK_SUCCESS) {
+    return vk_error("vkResetCommandPool", r);
+  }
+  VkCommandBufferBeginInfo begin{};
+  begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
+  begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+  vkBeginCommandBuffer(frame.CommandBuffer, &begin);
+  ImGui_ImplVulkan_CreateFontsTexture(frame.CommandBuffer);
+  vkEndCommandBuffer(frame.CommandBuffer);
+  VkSubmitInfo submit{};
+  submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
+  submit.commandBufferCount = 1;
+  submit.pCommandBuffers = &frame.CommandBuffer;
+  if (VkResult r = vkQueueSubmit(vk.queue, 1, &submit, VK_NULL_HANDLE); r != VK_SUCCESS) {
+    return vk_error("vkQueueSubmit", r);
+  }
+  vkDeviceWaitIdle(vk.device);
+  ImGui_ImplVulkan_DestroyFontUploadObjects();
+  return std::nullopt;
+}
+
+enum class FrameOutcome { Drawn, SwapchainStale, Failed };
+
+FrameOutcome render_frame(VulkanState& vk, ImDrawData* draw_data, const std::array<float, 4>& bg, std::string& error) {
+  ImGui_ImplVulkanH_Window& wd = vk.window;
+  VkSemaphore acquired = wd.FrameSemaphores[wd.SemaphoreIndex].ImageAcquiredSemaphore;
+  VkSemaphore complete = wd.FrameSemaphores[wd.SemaphoreIndex].RenderCompleteSemaphore;
+  VkResult r = vkAcquireNextImageKHR(vk.device, wd.Swapchain, UINT64_MAX, acquired, VK_NULL_HANDLE, &wd.FrameIndex);
+  if (r == VK_ERROR_OUT_OF_DATE_KHR || r == VK_SUBOPTIMAL_KHR) return FrameOutcome::SwapchainStale;
+  if (r != VK_SUCCESS) {
+    error = vk_error("vkAcquireNextImageKHR", r);
+    return FrameOutcome::Failed;
+  }
+  ImGui_ImplVulkanH_Frame& frame = wd.Frames[wd.FrameIndex];
+  vkWaitForFences(vk.device, 1, &frame.Fence, VK_TRUE, UINT64_MAX);
+  vkResetFences(vk.device, 1, &frame.Fence);
+  vkResetCommandPool(vk.device, frame.CommandPool, 0);
+  VkCommandBufferBeginInfo begin{};
+  begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
+  begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+  vkBeginCommandBuffer(frame.CommandBuffer, &begin);
+  VkClearValue clear{};
+  for (int i = 0; i < 4; ++i) clear.color.float32[i] = bg[static_cast<std::size_t>(i)];
+  VkRenderPassBeginInfo pass{};
+  pass.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
+  pass.renderPass = wd.RenderPass;
+  pass.framebuffer = frame.Framebuffer;
+  pass.renderArea.extent.width = static_cast<uint32_t>(wd.Width);
+  pass.renderArea.extent.height = static_cast<uint32_t>(wd.Height);
+  pass.clearValueCount = 1;
+  pass.pClearValues = &clear;
+  vkCmdBeginRenderPass(frame.CommandBuffer, &pass, VK_SUBPASS_CONTENTS_INLINE);
+  ImGui_ImplVulkan_RenderDrawData(draw_data, frame.CommandBuffer);
+  vkCmdEndRenderPass(frame.CommandBuffer);
+  vkEndCommandBuffer(frame.CommandBuffer);
+
+  const VkPipelineStageFlags wait_stage = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
+  VkSubmitInfo submit{};
+  submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
+  submit.waitSemaphoreCount = 1;
+  submit.pWaitSemaphores = &acquired;
+  submit.pWaitDstStageMask = &wait_stage;
+  submit.commandBufferCount = 1;
+  submit.pCommandBuffers = &frame.CommandBuffer;
+  submit.signalSemaphoreCount = 1;
+  submit.pSignalSemaphores = &complete;
+  if (r = vkQueueSubmit(vk.queue, 1, &submit, frame.Fence); r != VK_SUCCESS) {
+    error = vk_error("vkQueueSubmit", r);
+    return FrameOutcome::Failed;
+  }
+
+  VkPresentInfoKHR present{};
+  present.sType = VK_STRUCTURE_TYPE_PRESENT_INFO_KHR;
+  present.waitSemaphoreCount = 1;
+  present.pWaitSemaphores = &complete;
+  present.swapchainCount = 1;
+  present.pSwapchains = &wd.Swapchain;
+  present.pImageIndices = &wd.FrameIndex;
+  r = vkQueuePresentKHR(vk.queue, &present);
+  wd.SemaphoreIndex = (wd.SemaphoreIndex + 1) % wd.ImageCount;
+  if (r == VK_ERROR_OUT_OF_DATE_KHR || r == VK_SUBOPTIMAL_KHR) return FrameOutcome::SwapchainStale;
+  if (r != VK_SUCCESS) {
+    error = vk_error("vkQueuePresentKHR", r);
+    return FrameOutcome::Failed;
+  }
+  return FrameOutcome::Drawn;
+}
+
+} // namespace
+
+std::optional<std::string> run_vulkan(const ShellSettings& settings, const StartOptions& start,
+                                      const CreateApp& create_app) {
+  SdlSession sdl(settings);
+  if (sdl.error()) return sdl.error();
+  std::string error;
+  SDL_Window* window = create_window(settings, SDL_WINDOW_VULKAN, error);
+  if (window == nullptr) return error;
+  WindowOwner window_owner(window);
+
+  VulkanState vk;
+  if (auto e = create_instance(window, vk)) return e;
+  if (auto e = choose_device(vk)) return e;
+  if (auto e = make_swapchain(window, vk)) return e;
+  if (!vk.window_made) return std::string("the window has no area to draw on");
+
+  GuiContext gui;
+  VulkanBackends backends;
+  backends.platform_ = ImGui_ImplSDL2_InitForVulkan(window);
+  if (!backends.platform_) return std::string("the GUI could not attach to the window");
+  ImGui_ImplVulkan_InitInfo init{};
+  init.Instance = vk.instance;
+  init.PhysicalDevice = vk.physical;
+  init.Device = vk.device;
+  init.QueueFamily = vk.queue_family;
+  init.Queue = vk.queue;
+  init.DescriptorPool = vk.pool;
+  init.MinImageCount = kMinImageCount;
+  init.ImageCount = vk.window.ImageCount;
+  init.MSAASamples = VK_SAMPLE_COUNT_1_BIT;
+  backends.renderer_ = ImGui_ImplVulkan_Init(&init, vk.window.RenderPass);
+  if (!backends.renderer_) return std::string("the GUI renderer could not start on Vulkan");
+  if (auto e = upload_fonts(vk)) return e;
+
+  std::unique_ptr<ShellApp> app = create_app(start);
+  bool stale = false;
+  FrameHooks hooks;
+  hooks.new_frame = [&] {
+    int w = 0, h = 0;
+    SDL_Vulkan_GetDrawableSize(window, &w, &h);
+    if (w > 0 && h > 0 && (w != vk.window.Width || h != vk.window.Height)) stale = true;
+    if (stale) {
+      if (auto e = make_swapchain(window, vk)) error = *e;
+      stale = false;
+    }
+    ImGui_ImplVulkan_NewFrame();
+  };
+  hooks.render = [&](const std::array<float, 4>& bg) -> std::optional<std::string> {
+    if (!error.empty()) return error;
+    ImDrawData* draw_data = ImGui::GetDrawData();
+    if (draw_data->DisplaySize.x <= 0.0f || draw_data->DisplaySize.y <= 0.0f) return std::nullopt;
+    switch (render_frame(vk, draw_data, bg, error)) {
+    case FrameOutcome::Drawn: return std::nullopt;
+    case FrameOutcome::SwapchainStale: stale = true; return std::nullopt;
+    case FrameOutcome::Failed: return error;
+    }
+    return std::nullopt;
+  };
+  return run_frames(window, *app, hooks);
+}
+
+} // namespace zu::desktop::shell

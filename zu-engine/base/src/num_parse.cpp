@@ -1,0 +1,129 @@
+//===- num_parse.cpp - Python's float() of a text -----------------------------===//
+#include "zu/base/num.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+#include "zu/base/utf8.h"
+
+namespace zu {
+
+namespace {
+
+// The Unicode White_Space characters: what CPython's float() trims (it
+// keeps the ASCII separators U+001C to U+001F that str.isspace() counts).
+bool is_py_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+// The text without the white space at either end (a malformed byte is kept,
+// and later refused).
+std::string trim_space(std::string_view s) {
+  const std::vector<char32_t> cps = decode_utf8(s);
+  std::size_t from = 0, to = cps.size();
+  while (from < to && is_py_space(cps[from])) ++from;
+  while (to > from && is_py_space(cps[to - 1])) --to;
+  return encode_utf8(cps, from, to);
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool equals_lower(std::string_view s, std::string_view lower) {
+  if (s.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lower[i]) return false;
+  }
+  return true;
+}
+
+// Whether a checked literal that lies outside the double range overflows
+// (true) or underflows (false): the decimal exponent of its first non-zero
+// digit plus the written exponent (saturated) is positive or not.
+bool literal_overflows(std::string_view lit) {
+  const std::size_t e_at = std::min(lit.find_first_of("eE"), lit.size());
+  const std::string_view mantissa = lit.substr(0, e_at);
+  const auto point = static_cast<std::int64_t>(std::min(mantissa.find('.'), mantissa.size()));
+  const auto first = static_cast<std::int64_t>(mantissa.find_first_of("123456789"));
+  std::int64_t lead = first < point ? point - first - 1 : point - first;
+  std::int64_t exp = 0;
+  if (e_at < lit.size()) {
+    std::size_t i = e_at + 1;
+    bool neg = false;
+    if (lit[i] == '+' || lit[i] == '-') neg = lit[i++] == '-';
+    constexpr std::int64_t kCap = std::int64_t{1} << 40;  // far past any double's range
+    for (; i < lit.size(); ++i) exp = std::min<std::int64_t>(kCap, exp * 10 + (lit[i] - '0'));
+    if (neg) exp = -exp;
+  }
+  return lead + exp > 0;
+}
+
+// The decimal literal grammar: digits with an optional ".", at least one
+// digit on either side of it, then an optional exponent with its own digits.
+bool is_decimal_literal(std::string_view s) {
+  std::size_t i = 0, int_digits = 0, frac_digits = 0;
+  while (i < s.size() && is_digit(s[i])) ++i, ++int_digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && is_digit(s[i])) ++i, ++frac_digits;
+  }
+  if (int_digits + frac_digits == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t exp_digits = 0;
+    while (i < s.size() && is_digit(s[i])) ++i, ++exp_digits;
+    if (exp_digits == 0) return false;
+  }
+  return i == s.size();
+}
+
+}  // namespace
+
+std::optional<double> parse_float_text(std::string_view text) {
+  // 1. Trim white space; nothing left fails.
+  const std::string trimmed = trim_space(text);
+  std::string_view s = trimmed;
+  if (s.empty()) return std::nullopt;
+  // 2. One optional sign.
+  bool negative = false;
+  if (s[0] == '+' || s[0] == '-') {
+    negative = s[0] == '-';
+    s.remove_prefix(1);
+  }
+  // 3. Infinities and NaN, in any letter case; NaN carries no sign.
+  if (equals_lower(s, "inf") || equals_lower(s, "infinity"))
+    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  if (equals_lower(s, "nan")) return std::numeric_limits<double>::quiet_NaN();
+  // 4. "_" only between two digits; then dropped.
+  std::string lit;
+  lit.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '_') {
+      if (i == 0 || i + 1 == s.size() || !is_digit(s[i - 1]) || !is_digit(s[i + 1])) return std::nullopt;
+      continue;
+    }
+    lit += s[i];
+  }
+  // 5. Only digits, signs, points and exponent letters; the first is no sign
+  // or exponent letter. 6. The whole rest is one decimal literal.
+  if (lit.empty() || lit[0] == 'e' || lit[0] == 'E' || lit[0] == '+' || lit[0] == '-') return std::nullopt;
+  if (!is_decimal_literal(lit)) return std::nullopt;
+  double value = 0.0;
+  const auto [end, ec] = std::from_chars(lit.data(), lit.data() + lit.size(), value, std::chars_format::general);
+  if (end != lit.data() + lit.size()) return std::nullopt;
+  if (ec == std::errc::result_out_of_range)
+    value = literal_overflows(lit) ? std::numeric_limits<double>::infinity() : 0.0;
+  else if (ec != std::errc())
+    return std::nullopt;
+  return negative ? -value : value;
+}
+
+}  // namespace zu

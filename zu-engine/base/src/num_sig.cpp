@@ -1,0 +1,83 @@
+//===- num_sig.cpp - Significant-digit text of a double (Python's "g") --------===//
+#include "zu/base/num.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "zu/base/panic.h"
+
+namespace zu {
+
+std::string format_sig(unsigned digits, double x) {
+  // The largest precision a format spec can ask for is 65535; one more is
+  // the documented ceiling, anything beyond is a caller's bug.
+  constexpr unsigned kMaxDigits = 65536;
+  if (digits > kMaxDigits) panic("Formatting argument out of range");
+  const unsigned n = digits == 0 ? 1 : digits;
+
+  // 1. Non-finite values.
+  if (std::isnan(x)) return "nan";
+  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
+  // 2. The sign, negative zero included.
+  std::string out = std::signbit(x) ? "-" : "";
+  // 3. Zero.
+  if (x == 0.0) return out + "0";
+
+  // 4. Exactly n significant digits in scientific form "d.ddde±XX". to_chars
+  // rounds the exact binary value, ties to even, as CPython's dtoa does; the
+  // exponent is that of the rounded value (9.9996 at 4 digits is 1.000e+01).
+  std::vector<char> buf(n + 16);
+  auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(x),
+                                 std::chars_format::scientific, static_cast<int>(n - 1));
+  if (ec != std::errc()) panic("Formatting argument out of range");
+  std::string d;
+  d.reserve(n);
+  const char* p = buf.data();
+  for (; p < end && *p != 'e'; ++p)
+    if (*p != '.') d += *p;
+  int e = 0;
+  const char* q = p + 1;  // to_chars writes no NUL: stay within [q, end)
+  if (q < end && *q == '+') ++q;
+  std::from_chars(q, end, e);
+  const int nd = static_cast<int>(n);
+
+  const auto trim_zeros = [](std::string s) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    return s;
+  };
+
+  // 5. Exponent notation below 1e-4 and from 10^n, as Python's "g".
+  if (e < -4 || e >= nd) {
+    out += d[0];
+    std::string rest = trim_zeros(d.substr(1));
+    if (!rest.empty()) {
+      out += '.';
+      out += rest;
+    }
+    out += 'e';
+    out += e < 0 ? '-' : '+';
+    const int ae = std::abs(e);
+    if (ae < 10) out += '0';
+    out += std::to_string(ae);
+    return out;
+  }
+  // 6. A pure fraction: "0.", -e-1 zeros, the digits, trailing zeros dropped.
+  if (e < 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-e - 1), '0');
+    out += trim_zeros(d);
+    return out;
+  }
+  // 7. An integer part of e+1 digits and the rest as a fraction.
+  out.append(d, 0, static_cast<std::size_t>(e + 1));
+  std::string frac = trim_zeros(d.substr(static_cast<std::size_t>(e + 1)));
+  if (!frac.empty()) {
+    out += '.';
+    out += frac;
+  }
+  return out;
+}
+
+} // namespace zu

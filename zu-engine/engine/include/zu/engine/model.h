@@ -1,0 +1,214 @@
+//===- model.h - The engineering model: records, loader and capability lookup -===//
+//
+// A model is compiled into the program as one JSON text. load_model reads it
+// into a Model: identity, quantity kinds, capabilities with their declared
+// inputs and outputs, phrase labels and context terms for the question
+// reader, documented questions and equation-based relations. The engine knows
+// no particular model: a model reaches it only through the two hooks stored
+// here, which the model fills once after loading.
+//
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "zu/engine/value.h"
+#include "zu/engine/formula.h"
+#include "zu/base/json.h"
+#include "zu/base/text_result.h"
+#include "zu/engine/typed_value.h"
+#include "zu/engine/units.h"
+
+namespace zu {
+
+// [SECTION] What the compute hook returns
+
+// The procedure's outputs in its own order, with the residual of its
+// self-check (0 when it made none).
+struct NativeValues {
+  std::vector<std::pair<std::string, EngineValue>> values;
+  double residual = 0;
+};
+
+// The procedure refused its inputs; the message is its own.
+struct NativeRefused {
+  std::string message;
+};
+
+// An internal failure: an unknown key, a missing input, any other error.
+struct NativeFailed {};
+
+using NativeResult = std::variant<NativeValues, NativeRefused, NativeFailed>;
+
+// The coerced inputs of one solve, keyed by input symbol: what the compute
+// hook receives. An optional input that was not given is absent.
+using InputMap = std::unordered_map<std::string, TypedValue>;
+
+// A plain function without captured state, callable from any thread.
+using ComputeHook = NativeResult (*)(std::string_view key, const InputMap& inputs);
+
+// The figure engine defines these; the engine only stores the hook.
+struct FigureContext;
+struct Figure;
+using FiguresHook = std::vector<Figure> (*)(const FigureContext& context);
+
+// [SECTION] Records
+
+// A quantity kind (the runtime's value kinds own the short name Kind).
+struct QuantityKind {
+  std::string name;  // its own copy of the kind's name
+  std::string unit;  // SI unit text ("m^3/s"; "1" when dimensionless)
+  Dimension dimension;
+  bool difference = false;  // offset units add no offset (temperature_difference)
+};
+
+// A bound of an integer input: its value and the text it was written as.
+struct Bound {
+  double value = 0;
+  std::string text;
+  bool operator==(const Bound&) const = default;
+};
+
+struct CapabilityInput {
+  std::string symbol;
+  std::string kind;     // a kind name; "number" (no kind record) for a plain number
+  std::string meaning;
+  std::string type;     // "number", "vector", "matrix", "choice", "integer", "boolean", "edges", "text"
+  bool required = true;
+  std::vector<std::string> choices;
+  std::optional<Bound> min;
+  std::optional<Bound> max;
+  std::optional<std::uint64_t> min_length;
+  std::optional<std::uint64_t> max_length;
+};
+
+struct CapabilityOutput {
+  std::string symbol;
+  std::string kind;
+  std::string meaning;
+  std::optional<FormulaNode> expr;
+};
+
+struct Condition {
+  std::string text;
+  FormulaNode diff;
+  std::string op;
+};
+
+struct Equation {
+  FormulaNode lhs;
+  FormulaNode rhs;
+};
+
+struct Capability {
+  std::string key;  // lower snake case, the lookup key
+  std::string name;
+  std::string method;
+  std::string primary;  // symbol of the primary output
+  std::vector<CapabilityInput> inputs;
+  std::vector<CapabilityOutput> outputs;
+  std::vector<Condition> conditions;
+  std::vector<Equation> equations;
+  std::vector<std::string> assumptions;
+  std::string structured_example;
+  std::string topic;
+  std::vector<std::string> keywords;
+  std::vector<std::string> templates;
+  std::vector<std::string> questions;
+  bool native = false;  // computed by the model's compute hook
+};
+
+struct SymbolDefault {
+  double value = 0;
+  std::string unit;
+  std::optional<std::string> assumption;  // only for a value written as text
+  std::vector<std::string> unless;
+};
+
+struct RelationSymbol {
+  std::string name;
+  std::optional<SymbolDefault> default_value;
+  std::string role;  // "plain" when not given
+  std::string sign;  // "any" when not given
+  std::string kind;
+  std::string desc;
+};
+
+struct FormVariant {
+  std::optional<FormulaNode> alt;
+  std::vector<FormulaNode> variants;
+  FormulaNode form;
+  std::vector<FormulaNode> terms;
+  std::vector<FormulaNode> bounded_terms;
+};
+
+struct Relation {
+  std::string key;
+  std::string name;
+  std::string equation;
+  std::string lhs;
+  std::vector<RelationSymbol> symbols;  // in the data's "order"
+  std::vector<std::string> assumptions;
+  std::vector<std::string> requires_;  // "requires" (a C++ keyword)
+  std::vector<std::string> excludes;
+  bool dimensions_consistent = false;
+  std::unordered_map<std::string, std::vector<FormVariant>> forms;
+  std::vector<FormulaNode> residual_terms;
+  std::vector<FormulaNode> residual_bounded;
+  std::string family;
+  std::vector<std::string> examples;
+};
+
+struct Model {
+  std::string id;
+  std::string distribution;
+  std::string version;
+  std::vector<Relation> relations;
+  std::vector<Capability> procedures;  // in data order
+  std::vector<JsonValue> forms;        // the documented questions
+  JsonValue terms;                     // null when absent
+  std::unordered_map<std::string, QuantityKind> kinds;
+  std::unordered_map<std::string, std::pair<std::string, std::string>> labels;  // phrase -> (kind, role)
+  ComputeHook compute = nullptr;  // absent after loading
+  FiguresHook figures = nullptr;  // absent after loading
+};
+
+// [SECTION] Loading
+
+// Reads a model data text. Fails with the first load error: the JSON
+// reader's "{} at line {} column {}", "no kinds", "bad dimension of {}",
+// "no relations", "no symbols", "{}: bad default", "invalid float literal",
+// "cannot parse float from empty string", "no forms", "bad forms",
+// "expected a list", or the formula reader's message. Both hooks are absent.
+//
+// Formula trees are read and checked, but nothing here can evaluate them
+// yet: a model that would need evaluation (an output formula, a condition,
+// an equation or a relation) is refused after reading, with a message that
+// names the first such place, rather than loaded with parts that would
+// silently do nothing.
+//
+// A relation whose "order" names a symbol that its "symbols" lacks is broken
+// data and stops the program ("no entry found for key").
+TextResult<Model> load_model(std::string_view text);
+
+// The first capability whose key equals `key` byte for byte, or null.
+const Capability* find_capability(std::span<const Capability> procedures, std::string_view key);
+
+// [SECTION] Field readers
+
+// A string member's text; "" for a missing member or another type.
+std::string read_text(const JsonValue& object, std::string_view key);
+// The string elements of an array member, in order, others skipped; empty
+// for a missing member or another type.
+std::vector<std::string> read_text_list(const JsonValue& object, std::string_view key);
+// A required list of formulas: "expected a list" unless `v` is an array.
+TextResult<std::vector<FormulaNode>> read_required_formula_list(const JsonValue& v);
+
+} // namespace zu

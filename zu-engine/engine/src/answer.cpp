@@ -1,0 +1,119 @@
+#include "zu/engine/answer.h"
+
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zu/runtime/repr.h"
+
+namespace zu {
+
+namespace {
+
+JsonValue double_json(double x) {
+  if (!std::isfinite(x)) return JsonValue::null();
+  return JsonValue::number(json_double_text(x));
+}
+
+// Output values are JSON values; should an engine-made form reach an answer
+// all the same, it is written as the JSON it stands for rather than lost.
+JsonValue engine_value_to_json(const EngineValue& v) {
+  if (v.is_json()) return v.json();
+  if (v.is_text()) return JsonValue::string(v.as_text());
+  if (v.is_int()) return JsonValue::number(int_text(v.as_int()));
+  return double_json(v.as_float());
+}
+
+// The answer is written straight into its text, member by member, in the
+// compact layout json_write gives an object of the same members: no tree of
+// values is built first.
+class AnswerWriter {
+ public:
+  AnswerWriter() {
+    out_.reserve(512);
+    out_ += '{';
+  }
+
+  std::string finish() && {
+    out_ += '}';
+    return std::move(out_);
+  }
+
+  // "key": followed by the value's text.
+  std::string& key(std::string_view k) {
+    if (!first_) out_ += ',';
+    first_ = false;
+    json_write_string(out_, k);
+    out_ += ':';
+    return out_;
+  }
+
+  void text(std::string_view k, std::string_view v) { json_write_string(key(k), v); }
+  void value(std::string_view k, const JsonValue& v) { json_write_to(key(k), v); }
+
+  void texts(std::string_view k, const std::vector<std::string>& vs) {
+    std::string& out = key(k);
+    out += '[';
+    for (std::size_t i = 0; i < vs.size(); ++i) {
+      if (i) out += ',';
+      json_write_string(out, vs[i]);
+    }
+    out += ']';
+  }
+
+ private:
+  std::string out_;
+  bool first_ = true;
+};
+
+}  // namespace
+
+std::string write_answer_json(const Answer& a) {
+  AnswerWriter w;
+  w.text("outcome", a.outcome);
+  w.text("message", a.message);
+  w.value("value", a.value ? double_json(*a.value) : JsonValue::null());
+  w.value("unit", a.unit ? JsonValue::string(*a.unit) : JsonValue::null());
+  if (a.solved_for) w.text("solved_for", *a.solved_for);
+  if (!a.si.empty()) {
+    std::string& out = w.key("si");
+    out += '[';
+    for (std::size_t i = 0; i < a.si.size(); ++i) {
+      if (i) out += ',';
+      out += '[';
+      json_write_string(out, a.si[i].symbol);
+      out += ',';
+      json_write_to(out, double_json(a.si[i].value));
+      out += ']';
+    }
+    out += ']';
+  }
+  if (!a.values.empty()) {
+    std::string& out = w.key("values");
+    out += '[';
+    for (std::size_t i = 0; i < a.values.size(); ++i) {
+      const OutputValue& o = a.values[i];
+      if (i) out += ',';
+      out += '[';
+      json_write_string(out, o.name);
+      out += ',';
+      json_write_to(out, engine_value_to_json(o.value));
+      out += ',';
+      json_write_string(out, o.unit);
+      out += ']';
+    }
+    out += ']';
+  }
+  if (a.target) w.text("target", *a.target);
+  if (!a.phrase.empty()) w.text("phrase", a.phrase);
+  if (!a.assumptions.empty()) w.texts("assumptions", a.assumptions);
+  if (!a.name.empty()) w.text("name", a.name);
+  if (!a.equation.empty()) w.text("equation", a.equation);
+  return std::move(w).finish();
+}
+
+// Every field is held by value, so a copy is already deep.
+Answer answer_clone(const Answer& a) { return a; }
+
+} // namespace zu

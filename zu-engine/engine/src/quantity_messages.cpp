@@ -1,0 +1,27 @@
+#include "zu/engine/quantity_messages.h"
+
+#include <algorithm>
+
+#include "zu/base/num.h"
+#include "zu/runtime/repr.h"
+
+namespace zu {
+
+std::string given_value_text(const EngineValue& v) {
+  if (v.is_text()) return str_repr(v.as_text());
+  if (v.is_int()) return int_text(v.as_int());
+  if (v.is_float()) return float_repr(v.as_float());
+  return json_value_repr(v.json());
+}
+
+Answer quantity_read_error(std::string_view symbol, const EngineValue& given, const QuantityKind& kind) {
+  std::string kind_words = kind.name;
+  std::replace(kind_words.begin(), kind_words.end(), '_', ' ');
+  Answer a;
+  a.outcome = "INVALID_INPUT";
+  a.message = "cannot read " + std::string(symbol) + "=" + given_value_text(given) + ": give a number and a unit of " +
+              kind_words + " (e.g. '3 " + kind.unit + "').";
+  return a;
+}
+
+} // namespace zu

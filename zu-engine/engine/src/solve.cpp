@@ -1,0 +1,352 @@
+// The solve of one capability: names, values, required inputs, whole numbers,
+// conditions, then the compute hook. Every failure is an answer; the checks
+// run in a fixed order and the first that fails decides.
+#include "zu/engine/solve.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "zu/engine/coerce.h"
+#include "zu/base/num.h"
+#include "zu/engine/quantity_messages.h"
+#include "zu/engine/units.h"
+#include "zu/base/text.h"
+
+namespace zu {
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The longest prefix of `s` from `at` in the form digits["."digits] or
+// "."digits, then an exponent only when a digit follows its optional sign.
+// Returns the end of the prefix and whether it holds a digit of the mantissa.
+std::pair<std::size_t, bool> scan_number(std::string_view s, std::size_t at) {
+  std::size_t i = at;
+  bool digits = false;
+  while (i < s.size() && is_digit(s[i])) ++i, digits = true;
+  if (i < s.size() && s[i] == '.') {
+    std::size_t j = i + 1;
+    bool fraction = false;
+    while (j < s.size() && is_digit(s[j])) ++j, fraction = true;
+    // "." alone after no digits is not part of a number.
+    if (digits || fraction) {
+      i = j;
+      digits = true;
+    }
+  }
+  if (digits && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    if (j < s.size() && is_digit(s[j])) {
+      while (j < s.size() && is_digit(s[j])) ++j;
+      i = j;
+    }
+  }
+  return {i, digits};
+}
+
+// An ASCII letter other than the exponent's e, or any alphabetic character
+// from U+00AA up: a plain number holds none.
+bool has_letter(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    char32_t c = utf8_next(s, i);
+    if (c < 0x80) {
+      bool ascii_letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      if (ascii_letter && c != 'e' && c != 'E') return true;
+    } else if (c >= 0xAA && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string without_white_space(std::string_view s) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    std::size_t start = i;
+    if (!is_white_space(utf8_next(s, i))) out.append(s.substr(start, i - start));
+  }
+  return out;
+}
+
+std::string join(const std::vector<std::string>& parts, std::string_view sep) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += sep;
+    out += parts[i];
+  }
+  return out;
+}
+
+const CapabilityInput* find_declared(const Capability& c, std::string_view symbol) {
+  for (const CapabilityInput& in : c.inputs)
+    if (in.symbol == symbol) return &in;
+  return nullptr;
+}
+
+Answer unknown_capability(std::string_view key) {
+  return make_answer("INVALID_INPUT", "unknown capability '" + std::string(key) + "'");
+}
+
+// Numbers beyond the double range read as infinities, and an unreadable JSON
+// number arrives as NaN; neither is a value any procedure can use.
+Answer not_finite(std::string_view name, const EngineValue& value) {
+  return make_answer("INVALID_INPUT", std::string(name) + ": " + given_value_text(value) + " is not a finite number.");
+}
+
+// The working state of one solve; nothing survives the call.
+struct Reading {
+  Bindings bindings;
+  std::vector<std::string> order;  // symbols in the order they first entered bindings
+  InputMap arguments;
+  Choices choices;
+
+  void bind_number(const std::string& symbol, double si) {
+    if (!bindings.count(symbol)) order.push_back(symbol);
+    bindings[symbol] = si;
+    arguments.insert_or_assign(symbol, TypedValue{TypedValue::Number{si}});
+  }
+};
+
+// Reads one given input into the working state; an answer when it cannot.
+std::optional<Answer> read_input(const Model& model, const Capability& cap, const std::string& name,
+                                 const EngineValue& value, Reading& r) {
+  // 1. The name must be a declared input.
+  const CapabilityInput* in = find_declared(cap, name);
+  if (!in) {
+    std::vector<std::string> takes;
+    for (const CapabilityInput& d : cap.inputs) takes.push_back(d.symbol + " (" + d.meaning + ")");
+    return make_answer("INVALID_INPUT",
+                       "'" + name + "' is not an input of " + cap.key + ". It takes: " + join(takes, ", ") + ".");
+  }
+
+  // 2. The declared type chooses the reading; only a native procedure takes
+  // inputs other than numbers and choices.
+  const bool number_reading = in->type.empty() || in->type == "number";
+  if (!number_reading && in->type != "choice" && !cap.native)
+    return make_answer("INVALID_INPUT", name + ": a " + in->type + " input is not supported by this build.");
+
+  if (number_reading) {
+    auto kind = model.kinds.find(in->kind);
+    // 3. Number reading. A plain number: no unit is read, nothing is converted.
+    if (in->kind == "number" || kind == model.kinds.end()) {
+      std::optional<double> x = read_plain_number(value);
+      if (!x) return make_answer("INVALID_INPUT", name + "=" + given_value_text(value) + " is not a number.");
+      if (!std::isfinite(*x)) return not_finite(name, value);
+      r.bind_number(in->symbol, *x);
+      return std::nullopt;
+    }
+    // 3.1 A quantity: its number and unit text.
+    const QuantityKind& k = kind->second;
+    std::optional<QuantityText> q = split_quantity_text(value, k.unit);
+    if (!q) return quantity_read_error(name, value, k);
+    // 3.2 The unit must read; the unit reader's own message is not shown.
+    auto unit = parse_quantity(q->unit);
+    if (!std::holds_alternative<Unit>(unit)) return quantity_read_error(name, value, k);
+    // 3.3 The unit must measure the kind's dimension.
+    const Unit& u = std::get<Unit>(unit);
+    if (u.dimension != k.dimension) {
+      std::string kind_words = k.name;
+      std::replace(kind_words.begin(), kind_words.end(), '_', ' ');
+      return make_answer("INVALID_INPUT", name + " is a " + kind_words + ": its unit must be like " + k.unit +
+                                              ", not '" + q->unit + "'.");
+    }
+    // 3.4 The SI value; a difference kind takes no offset.
+    double si = to_si(q->number, u, k.difference);
+    if (!std::isfinite(si)) return not_finite(name, value);
+    r.bind_number(in->symbol, si);
+    return std::nullopt;
+  }
+
+  // 4. Coerced by the declared type; never bound as a number.
+  CoerceResult coerced = coerce_input(*in, value);
+  if (auto* refusal = std::get_if<CoerceRefusal>(&coerced)) {
+    if (refusal->message) return make_answer("INVALID_INPUT", *refusal->message + ".");
+    return make_answer("INVALID_INPUT",
+                       name + ": expected a " + in->type + ", got " + given_value_text(value) + ".");
+  }
+  TypedValue& typed = std::get<TypedValue>(coerced);
+  if (in->type == "choice")
+    if (const auto* word = std::get_if<TypedValue::Text>(&typed.v)) r.choices[in->symbol] = word->value;
+  r.arguments.insert_or_assign(in->symbol, std::move(typed));
+  return std::nullopt;
+}
+
+}  // namespace
+
+// [SECTION] Reading numbers
+
+std::optional<double> read_decimal(std::string_view text) {
+  std::string_view body = text;
+  if (!body.empty() && (body.front() == '+' || body.front() == '-')) body.remove_prefix(1);
+  const bool word = equals_ignoring_ascii_case(body, "inf") || equals_ignoring_ascii_case(body, "infinity") ||
+                    equals_ignoring_ascii_case(body, "nan");
+  if (!word) {
+    auto [end, digits] = scan_number(body, 0);
+    if (!digits || end != body.size()) return std::nullopt;
+  }
+  // The form is checked; Python's float() reads it to the nearest double.
+  return parse_float_text(text);
+}
+
+std::optional<double> read_plain_number(const EngineValue& value) {
+  if (value.is_int()) return static_cast<double>(value.as_int());
+  if (value.is_float()) return value.as_float();
+  if (value.is_json() && value.json().is_bool()) return value.json().as_bool() ? 1.0 : 0.0;
+  if (!value.is_text()) return std::nullopt;
+
+  // Blanks anywhere are separators a person typed ('1 000').
+  const std::string s = without_white_space(value.as_text());
+  if (s.empty()) return std::nullopt;
+  if (std::size_t slash = s.find('/'); slash != std::string::npos) {
+    std::optional<double> num = read_decimal(std::string_view(s).substr(0, slash));
+    std::optional<double> den = read_decimal(std::string_view(s).substr(slash + 1));
+    if (!num || !den || *den == 0) return std::nullopt;
+    return *num / *den;
+  }
+  if (has_letter(s)) return std::nullopt;
+  return read_decimal(s);
+}
+
+std::optional<QuantityText> split_quantity_text(const EngineValue& value, std::string_view default_unit) {
+  if (value.is_int()) return QuantityText{static_cast<double>(value.as_int()), std::string(default_unit)};
+  if (value.is_float()) return QuantityText{value.as_float(), std::string(default_unit)};
+  if (!value.is_text()) return std::nullopt;
+
+  const std::string& s = value.as_text();
+  std::size_t start = 0;
+  // 1. Skip leading white space; an empty or blank text fails.
+  while (start < s.size()) {
+    std::size_t next = start;
+    if (!is_white_space(utf8_next(s, next))) break;
+    start = next;
+  }
+  if (start == s.size()) return std::nullopt;
+  // 2. An optional sign, but not as the last character.
+  std::size_t at = start;
+  if (s[at] == '+' || s[at] == '-') {
+    if (at + 1 == s.size()) return std::nullopt;
+    ++at;
+  }
+  // 3. The number, then the unit text after it.
+  auto [end, digits] = scan_number(s, at);
+  if (!digits) return std::nullopt;
+  std::optional<double> x = read_decimal(std::string_view(s).substr(start, end - start));
+  if (!x) return std::nullopt;
+  std::string unit(trim_white_space(std::string_view(s).substr(end)));
+  if (unit.empty()) unit = default_unit;
+  return QuantityText{*x, std::move(unit)};
+}
+
+bool condition_holds(std::string_view op, std::optional<std::complex<double>> difference) {
+  if (!difference) return false;
+  const double re = difference->real(), im = difference->imag();
+  // A value with a sizeable imaginary part has no sign to test.
+  if (!(std::abs(im) <= 1e-12 * std::max(std::abs(re), 1.0))) return false;
+  const double d = re;
+  if (op == ">") return d > 0;
+  if (op == "<") return d < 0;
+  if (op == ">=") return d >= 0;
+  if (op == "<=") return d <= 0;
+  if (op == "!=") return std::abs(d) > 1e-12;
+  // Equality of computed values is never exact enough to test.
+  return false;
+}
+
+// [SECTION] Solving
+
+Answer solve(const Model& model, std::string_view key, std::span<const GivenInput> inputs,
+             [[maybe_unused]] std::optional<std::string_view> target) {
+  // 1. A capability wins over a relation of the same key.
+  if (find_capability(model.procedures, key)) return run_capability(model, key, inputs);
+  // 2. A relation, solved for its target.
+  for (const Relation& relation : model.relations)
+    if (relation.key == key) {
+      // FIXME: the relation path (reading the given quantities, defaults, the
+      // target and its checked value) comes with formula evaluation; until
+      // then a relation cannot be solved and that is the engine's defect.
+      return internal_error_answer();
+    }
+  // 3. Neither.
+  return unknown_capability(key);
+}
+
+Answer run_capability(const Model& model, std::string_view key, std::span<const GivenInput> inputs) {
+  // 1. The capability.
+  const Capability* cap = find_capability(model.procedures, key);
+  if (!cap) return unknown_capability(key);
+
+  // 2. Empty working state.
+  Reading r;
+
+  // 3. Each given input completely, in the order given: an early input's bad
+  // value wins over a later input's unknown name.
+  for (const auto& [name, value] : inputs)
+    if (std::optional<Answer> refused = read_input(model, *cap, name, value, r)) return std::move(*refused);
+
+  // 4. Required inputs, all missing ones named at once in declaration order.
+  std::vector<std::string> missing, meanings;
+  for (const CapabilityInput& in : cap->inputs)
+    if (in.required && !r.arguments.count(in.symbol)) {
+      missing.push_back(in.symbol);
+      meanings.push_back(in.meaning);
+    }
+  if (!missing.empty())
+    return make_answer("NEEDS_INPUT", cap->key + " needs " + join(missing, ", ") + " (" + join(meanings, "; ") +
+                                          "). Example: " + cap->structured_example + ".");
+
+  // 5. The given pairs: number inputs in the order first given, last values.
+  std::vector<SiInput> given;
+  given.reserve(r.order.size());
+  for (const std::string& symbol : r.order) given.push_back({symbol, r.bindings.at(symbol)});
+
+  // 6. Whole numbers for integer kinds (NaN fails; an infinity has no
+  // fraction and passes).
+  for (const CapabilityInput& in : cap->inputs) {
+    if (in.kind != "integer") continue;
+    auto it = r.bindings.find(in.symbol);
+    if (it != r.bindings.end() && !(it->second == std::trunc(it->second)))
+      return invalid_input_answer(*cap, given, in.symbol + " must be a whole number");
+  }
+
+  // 7. Conditions, in order.
+  // FIXME: evaluate each condition's difference over the bindings (nothing
+  // when the evaluation fails) and refuse the first one that condition_holds
+  // rejects with "the condition {text} does not hold for these inputs".
+  // Formula trees cannot be evaluated yet and the loader refuses data with
+  // conditions, so only a model built in code gets here; a check that cannot
+  // be made must neither pass nor refuse the inputs.
+  if (!cap->conditions.empty()) return internal_error_answer();
+
+  // 8. Compute.
+  if (!cap->native) {
+    // FIXME: the equation path (output formulas evaluated over the bindings,
+    // then the equations' residual) comes with formula evaluation.
+    return internal_error_answer();
+  }
+  if (!model.compute) return internal_error_answer();
+  NativeResult result = model.compute(cap->key, r.arguments);
+  if (auto* refused = std::get_if<NativeRefused>(&result)) return invalid_input_answer(*cap, given, refused->message);
+  if (std::holds_alternative<NativeFailed>(result)) return internal_error_answer();
+  NativeValues& out = std::get<NativeValues>(result);
+  std::vector<OutputValue> values = map_native_values(std::move(out.values), *cap, model);
+  return finish_outcome(*cap, std::move(values), std::move(given), out.residual, r.choices, model);
+}
+
+} // namespace zu

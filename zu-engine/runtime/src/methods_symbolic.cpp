@@ -1,0 +1,65 @@
+#include "zu/runtime/methods.h"
+
+#include <array>
+
+#include "zu/runtime/messages.h"
+
+namespace zu {
+
+namespace {
+
+// FIXME: every body below needs the symbolic layer (canonical sums and
+// products, substitution, derivatives, numeric evaluation); until it is
+// present the methods are refused rather than approximated.
+PyResult symbolic_unavailable(const PyValue&, std::span<const PyValue>) {
+  return unsupported_error(msg::kSymbolicUnavailable);
+}
+
+using Method = PyResult (*)(const PyValue& receiver, std::span<const PyValue> args);
+
+struct MethodEntry {
+  std::string_view name;
+  Method call;
+};
+
+// The closed tables; the symbolic layer fills in the bodies.
+constexpr std::array kExprMethods = {
+    MethodEntry{"has", symbolic_unavailable},    MethodEntry{"subs", symbolic_unavailable},
+    MethodEntry{"diff", symbolic_unavailable},   MethodEntry{"evalf", symbolic_unavailable},
+    MethodEntry{"expand", symbolic_unavailable}, MethodEntry{"as_expr", symbolic_unavailable},
+};
+constexpr std::array kPolyMethods = {
+    MethodEntry{"diff", symbolic_unavailable},   MethodEntry{"eval", symbolic_unavailable},
+    MethodEntry{"monic", symbolic_unavailable},  MethodEntry{"degree", symbolic_unavailable},
+    MethodEntry{"as_expr", symbolic_unavailable},
+};
+// A polynomial with irrational coefficients supports only these.
+constexpr std::array kIrrationalPolyMethods = {
+    MethodEntry{"degree", symbolic_unavailable},
+    MethodEntry{"as_expr", symbolic_unavailable},
+};
+
+template <std::size_t N>
+const MethodEntry* find(const std::array<MethodEntry, N>& table, std::string_view name) {
+  for (const MethodEntry& e : table)
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
+}  // namespace
+
+PyResult expr_method(const PyValue& receiver, std::string_view name, std::span<const PyValue> args) {
+  if (const MethodEntry* e = find(kExprMethods, name)) return e->call(receiver, args);
+  return unsupported_error(fill(msg::kNoExprMethod, name));
+}
+
+PyResult poly_method(const PyValue& receiver, std::string_view name, std::span<const PyValue> args) {
+  if (receiver.as_poly().irrational) {
+    if (const MethodEntry* e = find(kIrrationalPolyMethods, name)) return e->call(receiver, args);
+    return unsupported_error(fill(msg::kNoIrrationalPolyMethod, name));
+  }
+  if (const MethodEntry* e = find(kPolyMethods, name)) return e->call(receiver, args);
+  return unsupported_error(fill(msg::kNoPolyMethod, name));
+}
+
+}  // namespace zu

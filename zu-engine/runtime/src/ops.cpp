@@ -1,0 +1,116 @@
+#include "zu/runtime/ops.h"
+
+#include <cmath>
+#include <limits>
+
+#include "zu/runtime/compare.h"
+#include "zu/runtime/messages.h"
+#include "zu/runtime/mpf_bridge.h"
+
+namespace zu {
+
+mpz_class bigint_add_i64(const mpz_class& n, std::int64_t i) {
+  // The magnitude of the 64-bit minimum is taken unsigned: no overflow.
+  mpz_class out;
+  if (i < 0)
+    mpz_sub_ui(out.get_mpz_t(), n.get_mpz_t(), 0UL - static_cast<unsigned long>(i));
+  else
+    mpz_add_ui(out.get_mpz_t(), n.get_mpz_t(), static_cast<unsigned long>(i));
+  return out;
+}
+
+mpz_class bigint_mul_i64(const mpz_class& n, std::int64_t i) {
+  mpz_class out;
+  const unsigned long mag = i < 0 ? 0UL - static_cast<unsigned long>(i) : static_cast<unsigned long>(i);
+  mpz_mul_ui(out.get_mpz_t(), n.get_mpz_t(), mag);
+  if (i < 0) mpz_neg(out.get_mpz_t(), out.get_mpz_t());
+  return out;
+}
+
+mpq_class fraction_new(const mpz_class& n, const mpz_class& d) {
+  mpq_class q(n, d);
+  q.canonicalize();  // lowest terms, sign on the numerator
+  return q;
+}
+
+PyResult bigint_result(mpz_class n) {
+  if (sgn(n) != 0 && mpz_sizeinbase(n.get_mpz_t(), 2) > kBigIntMaxBits) return unsupported_error(msg::kIntegerBeyond64);
+  return int_normalize(std::move(n));
+}
+
+PyResult unary_neg(const PyValue& a) {
+  switch (a.kind()) {
+    case Kind::Bool: return PyValue::from_int(a.as_bool() ? -1 : 0);
+    case Kind::Int:
+      if (a.as_int() == std::numeric_limits<std::int64_t>::min()) return int_normalize(-mpz_from_i64(a.as_int()));
+      return PyValue::from_int(-a.as_int());
+    case Kind::BigInt: return int_normalize(-a.as_bigint());
+    case Kind::Float: return PyValue::from_float(-a.as_float());
+    case Kind::Complex: {
+      Complex c = a.as_complex();
+      return PyValue::from_complex(-c.re, -c.im);
+    }
+    case Kind::Fraction: return make_fraction(-a.as_fraction());
+    case Kind::Expr: return unsupported_error(msg::kSymbolicUnavailable);
+    case Kind::Poly: {
+      Poly p = a.as_poly();
+      for (auto& c : p.coeffs) c = -c;
+      if (p.irrational) return unsupported_error(msg::kSymbolicUnavailable);
+      return make_poly_value(std::move(p));
+    }
+    case Kind::Mpf: {
+      Mpf x = a.as_mpf();
+      mpfr_neg(x.get(), x.get(), MPFR_RNDN);
+      return mpf_to_value(std::move(x));
+    }
+    default: return type_error(fill(msg::kUnsupportedOperand, "unary -"));
+  }
+}
+
+Status subscript_set(const PyValue& container, const PyValue& key, PyValue value) {
+  if (container.is_list()) {
+    ListObj& list = container.as_list();
+    std::int64_t index = TRY(value_to_i64(key));
+    ExclusiveBorrow b(list.borrow);
+    const auto n = static_cast<std::int64_t>(list.items.size());
+    if (index < 0) index += n;
+    if (index < 0 || index >= n) return index_error();
+    list.items[static_cast<std::size_t>(index)] = std::move(value);
+    return Ok{};
+  }
+  if (container.is_dict()) {
+    DictObj& dict = container.as_dict();
+    ExclusiveBorrow b(dict.borrow);
+    for (auto& pair : dict.items) {
+      if (value_eq(pair.first, key)) {
+        pair.second = std::move(value);  // the pair keeps its place and first key
+        return Ok{};
+      }
+    }
+    dict.items.emplace_back(key, std::move(value));
+    return Ok{};
+  }
+  return type_error(msg::kNoItemAssignment);
+}
+
+std::vector<PyValue> unique_items(std::vector<PyValue> items) {
+  std::vector<PyValue> kept;
+  kept.reserve(items.size());
+  for (PyValue& item : items) {
+    bool seen = false;
+    for (const PyValue& k : kept)
+      if (value_eq(k, item)) {
+        seen = true;
+        break;
+      }
+    if (!seen) kept.push_back(std::move(item));
+  }
+  return kept;
+}
+
+PyResult py_set(const PyValue& v) {
+  std::vector<PyValue> items = TRY(value_iter(v));
+  return make_set_unchecked(unique_items(std::move(items)));
+}
+
+}  // namespace zu

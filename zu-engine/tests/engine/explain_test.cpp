@@ -1,0 +1,122 @@
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "zu/engine/explain.h"
+
+namespace zu {
+namespace {
+
+JsonValue J(std::string_view text) {
+  JsonRead r = json_parse(text);
+  EXPECT_TRUE(r.ok()) << text;
+  return r.ok() ? r.value() : JsonValue();
+}
+
+constexpr const char* kData = R"({
+  "inputs": {"Q": {"value": 2, "unit": "m^3/s"}, "x": {"value": 0.1234567, "unit": "m"},
+             "n": {"value": 3, "unit": "1"}, "bare": {"value": 4}, "flag": {"value": true, "unit": null},
+             "nothing": {"value": null, "unit": "m"}, "novalue": {"unit": "m"}, "odd": {"value": 1, "unit": 5},
+             "notobj": 7},
+  "outputs": {"V": {"value": 1.5, "unit": "m/s"}, "Q": {"value": 9, "unit": "m^3/s"}, "k": {"value": 3, "unit": "1"}}
+})";
+
+// Each template fills completely or gives nothing.
+TEST(Explain, FillTemplates) {
+  const JsonValue data = J(kData);
+  const struct {
+    const char* tmpl;
+    std::optional<std::string> text;
+  } rows[] = {
+      {"Velocity {out:V}.", "Velocity 1.5 m/s."},
+      {"{unit:V}", "m/s"},
+      {"{unit:k}", std::nullopt},        // unit "1" is no unit
+      {"{unit:bare}", std::nullopt},     // no unit at all
+      {"{out:k}", "3"},
+      {"{val:Q}", "9 m^3/s"},            // outputs first
+      {"{in:Q}", "2 m^3/s"},
+      {"{out:Q} from {in:Q}", "9 m^3/s from 2 m^3/s"},
+      {"{val:x} and {unit:x}", "0.123457 m and m"},  // val falls back to the inputs
+      {"{out:x}", std::nullopt},         // out looks in the outputs only
+      {"{in:V}", std::nullopt},          // in looks in the inputs only
+      {"{in:missing} {out:V}", std::nullopt},
+      {"{out:V} {in:missing}", std::nullopt},
+      {"{in:flag}", "yes"},
+      {"{in:nothing}", std::nullopt},    // null value
+      {"{in:novalue}", std::nullopt},    // no value member
+      {"{in:odd}", "1 5"},               // a non-string unit shows as JSON text
+      {"{in:notobj}", std::nullopt},     // an entry must be an object
+      {"{in:}", "{in:}"},
+      {"{in:2x}", "{in:2x}"},
+      {"{in:x y}", "{in:x y}"},
+      {"{foo:x}", "{foo:x}"},
+      {"{IN:x}", "{IN:x}"},
+      {"{in:x", "{in:x"},
+      {"{{in:x}}", "{0.123457 m}"},
+      {"{a} and {in:Q}", "{a} and 2 m^3/s"},
+      {"no placeholders, é { }", "no placeholders, é { }"},
+      {"", ""},
+      {"{in:_a1}", std::nullopt},        // a valid name that is not there
+  };
+  for (const auto& r : rows) EXPECT_EQ(fill_explanation(r.tmpl, data), r.text) << r.tmpl;
+}
+
+TEST(Explain, MissingOrOddMaps) {
+  EXPECT_EQ(fill_explanation("plain", J("null")), "plain");
+  EXPECT_EQ(fill_explanation("{in:a}", J(R"({"inputs": [1]})")), std::nullopt);
+  EXPECT_EQ(fill_explanation("{val:a}", J(R"({"inputs": {"a": {"value": 1}}, "outputs": 3})")), "1");
+  EXPECT_EQ(fill_explanation("{out:a}", J(R"([{"a": {"value": 1}}])")), std::nullopt);
+}
+
+TEST(Explain, ParsePlaceholder) {
+  auto p = parse_placeholder("out:V_2} rest");
+  ASSERT_TRUE(p.has_value());
+  EXPECT_EQ(p->kind, "out");
+  EXPECT_EQ(p->name, "V_2");
+  EXPECT_EQ(p->length, 8u);
+  EXPECT_FALSE(parse_placeholder("no colon}").has_value());
+  EXPECT_FALSE(parse_placeholder("in:a-b}").has_value());
+  EXPECT_FALSE(parse_placeholder("in:é}").has_value());
+  // The kind runs to the first colon anywhere after the brace.
+  EXPECT_FALSE(parse_placeholder("x} {in:a}").has_value());
+}
+
+TEST(Explain, DisplayValue) {
+  const struct {
+    const char* json;
+    std::optional<std::string> text;
+  } rows[] = {
+      {"true", "yes"},
+      {"false", "no"},
+      {"null", std::nullopt},
+      {"12345678901234567890123", "12345678901234567890123"},
+      {"-0", "0"},
+      {"-7", "-7"},
+      {"0.1234567", "0.123457"},
+      {"2.50", "2.5"},
+      {"1e3", "1000"},
+      {"1E3", "1000"},
+      {"1e400", "inf"},
+      {"-1e400", "-inf"},
+      {"-0.0", "-0"},
+      {"1234567.0", "1.23457e+06"},
+      {R"("text")", "text"},
+      {"[1, 2.5, true]", "[1, 2.5, yes]"},
+      {"[1, null]", std::nullopt},
+      {"[]", "[]"},
+      {R"({"re": 1, "im": -2})", "1 - 2i"},
+      {R"({"re": 1, "im": 0})", "1 + 0i"},
+      {R"({"im": 2.5, "re": 0.1})", "0.1 + 2.5i"},
+      {R"({"re": 1, "im": -0.0})", "1 - 0i"},
+      {R"({"re": 1, "im": "a"})", std::nullopt},
+      {R"({"re": 1, "im": 2, "x": 3})", "{re: 1, im: 2, x: 3}"},
+      {R"({"a": 1, "b": [true]})", "{a: 1, b: [yes]}"},
+      {R"({"a": null})", std::nullopt},
+      {"{}", "{}"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(display_value(J(r.json)), r.text) << r.json;
+}
+
+}  // namespace
+}  // namespace zu
