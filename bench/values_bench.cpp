@@ -3,14 +3,14 @@
 #include "zu/runtime/value.h"
 
 // Copying inline scalars must not allocate; shared kinds only bump a count.
-static void BM_CloneFloat(benchmark::State& state) {
+static void BM_ShareFloat(benchmark::State& state) {
   zu::PyValue v = zu::PyValue::from_float(1.5);
   for (auto _ : state) {
-    zu::PyValue c = zu::value_clone(v);
+    zu::PyValue c = zu::value_share(v);
     benchmark::DoNotOptimize(c);
   }
 }
-BENCHMARK(BM_CloneFloat);
+BENCHMARK(BM_ShareFloat);
 
 static void BM_ListAppend(benchmark::State& state) {
   for (auto _ : state) {

@@ -184,7 +184,7 @@ RuleResult concat_rule(const PyValue& a, const PyValue& b) {
     std::vector<PyValue> out = items_of(a);
     const std::vector<PyValue> more = items_of(b);
     if (out.size() + more.size() > kMaxSequenceItems) return PyResult(overflow_error());
-    extend_with_clones(out, more);
+    extend_with_items(out, more);
     return PyResult(a.is_list() ? make_list(std::move(out)) : make_tuple(std::move(out)));
   }
   return std::nullopt;
@@ -220,7 +220,7 @@ RuleResult repeat_rule(const PyValue& a, const PyValue& b) {
   if (n > kMaxSequenceItems / items.size()) return PyResult(overflow_error());
   std::vector<PyValue> out;
   out.reserve(items.size() * n);
-  for (std::uint64_t i = 0; i < n; ++i) extend_with_clones(out, items);
+  for (std::uint64_t i = 0; i < n; ++i) extend_with_items(out, items);
   return PyResult(make_list(std::move(out)));
 }
 

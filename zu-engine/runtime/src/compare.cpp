@@ -172,13 +172,13 @@ Result<std::vector<PyValue>> value_iter(const PyValue& v) {
     }
     case Kind::List: {
       SharedBorrow b(v.as_list().borrow);
-      return clone_values(v.as_list().items);
+      return snapshot_items(v.as_list().items);
     }
     case Kind::Set: {
       SharedBorrow b(v.as_set().borrow);
-      return clone_values(v.as_set().items);
+      return snapshot_items(v.as_set().items);
     }
-    case Kind::Tuple: return clone_values(v.as_tuple().items);
+    case Kind::Tuple: return snapshot_items(v.as_tuple().items);
     case Kind::Dict: {
       SharedBorrow b(v.as_dict().borrow);
       std::vector<PyValue> keys;

@@ -168,7 +168,7 @@ PyResult py_min_max(std::span<const PyValue> args, Extreme which) {
   if (args.size() == 1)
     candidates = TRY(value_iter(args[0]));
   else
-    candidates = clone_values(args);
+    candidates = snapshot_items(args);
   // 2.
   if (candidates.empty()) return value_error(msg::kMinEmpty);
   // 3. Only a strictly better candidate replaces the best: ties keep the first.

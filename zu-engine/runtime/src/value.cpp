@@ -132,7 +132,7 @@ PyValue make_fraction(mpq_class q) {
 
 // [SECTION] Small operations
 
-PyValue value_clone(const PyValue& v) { return v; }
+PyValue value_share(const PyValue& v) { return v; }
 
 bool value_truth(const PyValue& v) {
   switch (v.kind()) {
@@ -184,11 +184,11 @@ PyResult value_call(const PyValue& f, std::span<const PyValue> args) {
   return keep.as_function().call(args);
 }
 
-std::vector<PyValue> clone_values(std::span<const PyValue> items) {
+std::vector<PyValue> snapshot_items(std::span<const PyValue> items) {
   return std::vector<PyValue>(items.begin(), items.end());
 }
 
-void extend_with_clones(std::vector<PyValue>& out, std::span<const PyValue> items) {
+void extend_with_items(std::vector<PyValue>& out, std::span<const PyValue> items) {
   out.insert(out.end(), items.begin(), items.end());
 }
 

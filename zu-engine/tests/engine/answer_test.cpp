@@ -5,15 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "zu/engine/answer.h"
+#include "base/test_json.h"
 
 namespace zu {
 namespace {
 
-JsonValue J(std::string_view text) {
-  JsonRead r = json_parse(text);
-  EXPECT_TRUE(r.ok()) << text;
-  return r.ok() ? r.value() : JsonValue();
-}
+using test::J;
 
 // With nothing optional set, exactly the four always-written keys appear.
 TEST(Answer, EmptyAnswerWritesFourKeys) {

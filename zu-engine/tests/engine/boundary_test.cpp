@@ -6,14 +6,15 @@
 
 #include "zu/engine/boundary.h"
 #include "zu/base/json.h"
+#include "runtime/test_values.h"
 
 namespace zu {
 namespace {
 
 std::string out(const PyValue& v) { return json_write(value_to_engine_value(v).json()); }
 
-PyValue F(double x) { return PyValue::from_float(x); }
-PyValue I(std::int64_t i) { return PyValue::from_int(i); }
+using test::F;
+using test::I;
 
 // Floats always carry a "." or an "e"; ints never do.
 TEST(Boundary, FloatLayout) {

@@ -4,15 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "zu/engine/explain.h"
+#include "base/test_json.h"
 
 namespace zu {
 namespace {
 
-JsonValue J(std::string_view text) {
-  JsonRead r = json_parse(text);
-  EXPECT_TRUE(r.ok()) << text;
-  return r.ok() ? r.value() : JsonValue();
-}
+using test::J;
 
 constexpr const char* kData = R"({
   "inputs": {"Q": {"value": 2, "unit": "m^3/s"}, "x": {"value": 0.1234567, "unit": "m"},

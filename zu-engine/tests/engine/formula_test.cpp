@@ -4,20 +4,17 @@
 #include <string>
 
 #include "zu/engine/formula.h"
+#include "base/test_json.h"
 
 namespace zu {
 namespace {
 
 using N = FormulaNode;
 
-JsonValue parse(std::string_view text) {
-  JsonRead r = json_parse(text);
-  EXPECT_TRUE(r.ok()) << text;
-  return r.ok() ? r.value() : JsonValue();
-}
+using test::J;
 
 std::string error_of(std::string_view json) {
-  TextResult<N> r = read_formula(parse(json));
+  TextResult<N> r = read_formula(J(json));
   return r.ok() ? "ok" : r.message();
 }
 
@@ -70,7 +67,7 @@ TEST(Formula, ReadsNodes) {
        N::function(FormulaFn::LambertWMinus1, {x, N::number(-1)})},
   };
   for (const Row& row : rows) {
-    TextResult<N> r = read_formula(parse(row.json));
+    TextResult<N> r = read_formula(J(row.json));
     ASSERT_TRUE(r.ok()) << row.json << ": " << r.message();
     EXPECT_EQ(r.value(), row.node) << row.json;
   }
@@ -127,16 +124,16 @@ TEST(Formula, Refusals) {
 
 // Lists read every element in order and stop at the first failure.
 TEST(Formula, Lists) {
-  TextResult<std::vector<N>> ok = read_formula_array(parse(R"([{"s": "a"}, {"n": 2}])"));
+  TextResult<std::vector<N>> ok = read_formula_array(J(R"([{"s": "a"}, {"n": 2}])"));
   ASSERT_TRUE(ok.ok());
   EXPECT_EQ(ok.value(), (std::vector<N>{N::symbol("a"), N::number(2)}));
 
-  TextResult<std::vector<N>> bad = read_formula_array(parse(R"([{"s": "a"}, {"k": "E"}, {"n": "x"}])"));
+  TextResult<std::vector<N>> bad = read_formula_array(J(R"([{"s": "a"}, {"k": "E"}, {"n": "x"}])"));
   ASSERT_FALSE(bad.ok());
   EXPECT_EQ(bad.message(), "unknown constant E");
 
-  EXPECT_EQ(read_formula_array(parse(R"({"s": "a"})")).message(), "bad list");
-  EXPECT_TRUE(read_formula_array(parse("[]")).ok());
+  EXPECT_EQ(read_formula_array(J(R"({"s": "a"})")).message(), "bad list");
+  EXPECT_TRUE(read_formula_array(J("[]")).ok());
 }
 
 // Every function code has its JSON name.

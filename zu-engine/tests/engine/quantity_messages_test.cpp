@@ -4,15 +4,12 @@
 #include <limits>
 
 #include "zu/engine/quantity_messages.h"
+#include "base/test_json.h"
 
 namespace zu {
 namespace {
 
-JsonValue parse(std::string_view text) {
-  JsonRead r = json_parse(text);
-  EXPECT_TRUE(r.ok()) << text;
-  return r.ok() ? r.value() : JsonValue();
-}
+using test::J;
 
 // Given values as messages quote them.
 TEST(QuantityMessages, GivenValueText) {
@@ -29,13 +26,13 @@ TEST(QuantityMessages, GivenValueText) {
       {EngineValue::float_value(3.0), "3.0"},
       {EngineValue::float_value(1e16), "1e+16"},
       {EngineValue::float_value(std::numeric_limits<double>::quiet_NaN()), "nan"},
-      {EngineValue(parse("null")), "None"},
-      {EngineValue(parse("true")), "True"},
-      {EngineValue(parse("2.50")), "2.5"},
-      {EngineValue(parse("7")), "7"},
-      {EngineValue(parse(R"("a")")), "'a'"},
-      {EngineValue(parse(R"([1, "x", [2]])")), "[1, 'x', [2]]"},
-      {EngineValue(parse(R"({"k": 1.5})")), "{'k': 1.5}"},
+      {EngineValue(J("null")), "None"},
+      {EngineValue(J("true")), "True"},
+      {EngineValue(J("2.50")), "2.5"},
+      {EngineValue(J("7")), "7"},
+      {EngineValue(J(R"("a")")), "'a'"},
+      {EngineValue(J(R"([1, "x", [2]])")), "[1, 'x', [2]]"},
+      {EngineValue(J(R"({"k": 1.5})")), "{'k': 1.5}"},
   };
   for (const Row& row : rows) EXPECT_EQ(given_value_text(row.value), row.text) << row.text;
 }

@@ -8,6 +8,7 @@
 #include "zu/engine/solve_json.h"
 
 #include "solve_model.h"
+#include "base/test_json.h"
 
 namespace zu {
 namespace {
@@ -17,15 +18,11 @@ const Model& model() {
   return m;
 }
 
-JsonValue parse(std::string_view text) {
-  JsonRead r = json_parse(text);
-  EXPECT_TRUE(r.ok()) << text;
-  return r.ok() ? r.value() : JsonValue();
-}
+using test::J;
 
 std::string answer_for(std::string_view request) { return solve_json(model(), request); }
 
-bool cached(std::string_view request) { return AnswerCache::current().find(answer_cache_key(parse(request))).has_value(); }
+bool cached(std::string_view request) { return AnswerCache::current().find(answer_cache_key(J(request))).has_value(); }
 
 // [SECTION] Requests
 
@@ -43,15 +40,15 @@ TEST(SolveJson, AnswersInTheirJsonForm) {
 
 // Whatever the request lacks or holds in the wrong form reads as nothing.
 TEST(SolveJson, ReadingRequests) {
-  SolveRequest as_object = read_solve_request(parse(R"({"key": "k", "inputs": {"C": "55 m^0.5/s", "R": 1.1}})"));
-  SolveRequest as_pairs = read_solve_request(parse(R"({"key": "k", "inputs": [["C", "55 m^0.5/s"], ["R", 1.1]]})"));
+  SolveRequest as_object = read_solve_request(J(R"({"key": "k", "inputs": {"C": "55 m^0.5/s", "R": 1.1}})"));
+  SolveRequest as_pairs = read_solve_request(J(R"({"key": "k", "inputs": [["C", "55 m^0.5/s"], ["R", 1.1]]})"));
   EXPECT_EQ(as_object.inputs, as_pairs.inputs);
   ASSERT_EQ(as_pairs.inputs.size(), 2u);
   EXPECT_EQ(as_pairs.inputs[0], (GivenInput{"C", EngineValue::text("55 m^0.5/s")}));
   EXPECT_EQ(as_pairs.inputs[1], (GivenInput{"R", EngineValue::float_value(1.1)}));
   EXPECT_FALSE(as_pairs.target);
 
-  SolveRequest odd = read_solve_request(parse(R"({"key": 5, "inputs": [7, ["a"], [3, 4], []], "target": 1})"));
+  SolveRequest odd = read_solve_request(J(R"({"key": 5, "inputs": [7, ["a"], [3, 4], []], "target": 1})"));
   EXPECT_EQ(odd.key, "");
   EXPECT_FALSE(odd.target);
   ASSERT_EQ(odd.inputs.size(), 4u);
@@ -61,8 +58,8 @@ TEST(SolveJson, ReadingRequests) {
   EXPECT_EQ(odd.inputs[3], (GivenInput{"", EngineValue()}));
 
   for (const char* request : {R"({"inputs": "x=1"})", "[1, 2]", "null", R"({"inputs": 3})"})
-    EXPECT_TRUE(read_solve_request(parse(request)).inputs.empty()) << request;
-  EXPECT_EQ(read_solve_request(parse(R"({"target": "y"})")).target, std::optional<std::string>("y"));
+    EXPECT_TRUE(read_solve_request(J(request)).inputs.empty()) << request;
+  EXPECT_EQ(read_solve_request(J(R"({"target": "y"})")).target, std::optional<std::string>("y"));
 }
 
 TEST(SolveJson, NotJson) {
@@ -97,7 +94,7 @@ TEST(SolveJson, CacheKeys) {
       {R"({})", "[null,null,null]"},
       {R"([1])", "[null,null,null]"},
   };
-  for (const Row& row : rows) EXPECT_EQ(answer_cache_key(parse(row.request)), row.key) << row.request;
+  for (const Row& row : rows) EXPECT_EQ(answer_cache_key(J(row.request)), row.key) << row.request;
 }
 
 // [SECTION] The answer cache
@@ -106,7 +103,7 @@ TEST(SolveJson, CacheHoldsTheLastSolvedAnswer) {
   const char* solved = R"({"key": "probe", "inputs": {"x": "2 m"}})";
   const char* same_spaced = R"({"key":"probe","inputs":{"x":"2 m"}})";
   answer_for(solved);
-  std::optional<AnswerCache::Entry> hit = AnswerCache::current().find(answer_cache_key(parse(same_spaced)));
+  std::optional<AnswerCache::Entry> hit = AnswerCache::current().find(answer_cache_key(J(same_spaced)));
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->answer.value, std::optional<double>(4.0));
   EXPECT_EQ(hit->steps, 3u);  // what the hook charged, not the thread's total

@@ -10,6 +10,7 @@
 #include "zu/engine/quantity_messages.h"
 
 #include "solve_model.h"
+#include "engine/test_engine_values.h"
 
 namespace zu {
 namespace {
@@ -19,14 +20,7 @@ using solve_test::test_model;
 
 // [SECTION] Helpers
 
-EngineValue T(const char* s) { return EngineValue::text(s); }
-EngineValue I(std::int64_t i) { return EngineValue::int_value(i); }
-EngineValue F(double x) { return EngineValue::float_value(x); }
-EngineValue J(const char* json) {
-  JsonRead r = json_parse(json);
-  EXPECT_TRUE(r.ok()) << json;
-  return r.ok() ? json_to_engine_value(r.value()) : EngineValue();
-}
+using namespace engine_test;
 
 const Model& model() {
   static const Model m = test_model();
@@ -131,7 +125,7 @@ TEST(Solve, QuantitiesBecomeSiValues) {
       {"Q", T("6 L/s"), 0.006},  {"Q", F(0.5), 0.5},
       {"b", T(".5 km"), 500},    {"b", T(" -3e2 mm "), -0.3},
       {"b", T("6m"), 6},         {"T", T("20 degC"), 293.15},
-      {"dT", T("20 degC"), 20},  {"b", J("3"), 3},
+      {"dT", T("20 degC"), 20},  {"b", given("3"), 3},
   };
   for (const Row& row : rows) {
     Answer a = ask("probe", {{"x", I(1)}, {row.symbol, row.given}});
@@ -152,12 +146,12 @@ TEST(Solve, QuantityRefusals) {
       {T("3 furlongs"), "cannot read b='3 furlongs': give a number and a unit of length (e.g. '3 m')."},
       {T("   "), "cannot read b='   ': give a number and a unit of length (e.g. '3 m')."},
       {T("-"), "cannot read b='-': give a number and a unit of length (e.g. '3 m')."},
-      {J("true"), "cannot read b=True: give a number and a unit of length (e.g. '3 m')."},
-      {J("[1]"), "cannot read b=[1]: give a number and a unit of length (e.g. '3 m')."},
+      {given("true"), "cannot read b=True: give a number and a unit of length (e.g. '3 m')."},
+      {given("[1]"), "cannot read b=[1]: give a number and a unit of length (e.g. '3 m')."},
       // Beyond the double range, as given or once converted.
       {T("1e999 m"), "b: '1e999 m' is not a finite number."},
       {T("1e308 km"), "b: '1e308 km' is not a finite number."},
-      {J("1e400"), "b: nan is not a finite number."},
+      {given("1e400"), "b: nan is not a finite number."},
   };
   for (const Row& row : rows) {
     Answer a = ask("probe", {{"x", I(1)}, {"b", row.given}});
@@ -171,11 +165,11 @@ TEST(Solve, PlainNumbers) {
     EngineValue given;
     std::optional<double> value;  // nothing: refused
   } rows[] = {
-      {T("3/4"), 0.75},      {T(" 1 000 "), 1000},  {J("true"), 1},      {J("false"), 0},
+      {T("3/4"), 0.75},      {T(" 1 000 "), 1000},  {given("true"), 1},      {given("false"), 0},
       {I(2), 2},             {T("-2.5e3"), -2500},  {T("1 / 8"), 0.125}, {T("+.5"), 0.5},
       {T("3 m"), {}},        {T("1/0"), {}},        {T("abc"), {}},      {T(""), {}},
       {T("inf"), {}},        {T("1/2/3"), {}},      {T("1e"), {}},       {T("1_000"), {}},
-      {T("é"), {}},          {J("null"), {}},       {J("[1]"), {}},      {T("."), {}},
+      {T("é"), {}},          {given("null"), {}},       {given("[1]"), {}},      {T("."), {}},
   };
   for (const Row& row : rows) {
     Answer a = ask("probe", {{"x", I(1)}, {"r", row.given}});
@@ -202,7 +196,7 @@ TEST(Solve, SplitQuantityText) {
       {T("2e m"), {{2, "e m"}}},      {T("2e+ m"), {{2, "e+ m"}}},    {T("1.e2 m"), {{100, "m"}}},
       {T("\t-4.5E-1 h \n"), {{-0.45, "h"}}}, {T("+3 degC"), {{3, "degC"}}},
       {T("\xC2\xA0" "7 m"), {{7, "m"}}},  // a no-break space is white space
-      {T("e5"), {}}, {T("."), {}}, {T("+"), {}}, {T("- 5"), {}}, {T(""), {}}, {J("true"), {}}, {J("null"), {}},
+      {T("e5"), {}}, {T("."), {}}, {T("+"), {}}, {T("- 5"), {}}, {T(""), {}}, {given("true"), {}}, {given("null"), {}},
   };
   for (const Row& row : rows) {
     std::optional<QuantityText> q = split_quantity_text(row.given, "K");
@@ -345,11 +339,11 @@ TEST(Finish, ResidualLimit) {
     const char* mode;
     bool solved;
   } rows[] = {
-      {J("0"), "plain", true},
-      {J("1e-9"), "plain", true},
-      {J("1.0000001e-9"), "plain", false},
-      {J("0.5"), "plain", false},
-      {J("0"), "nan", false},
+      {given("0"), "plain", true},
+      {given("1e-9"), "plain", true},
+      {given("1.0000001e-9"), "plain", false},
+      {given("0.5"), "plain", false},
+      {given("0"), "nan", false},
   };
   for (const Row& row : rows) {
     Answer a = ask("probe", {{"x", T("2 m")}, {"r", row.r}, {"mode", T(row.mode)}});

@@ -5,15 +5,12 @@
 
 #include "zu/engine/value.h"
 #include "zu/base/json.h"
+#include "base/test_json.h"
 
 namespace zu {
 namespace {
 
-JsonValue J(std::string_view text) {
-  JsonRead r = json_parse(text);
-  EXPECT_TRUE(r.ok()) << text;
-  return r.ok() ? r.value() : JsonValue();
-}
+using test::J;
 
 EngineValue E(std::string_view text) { return json_to_engine_value(J(text)); }
 

@@ -12,9 +12,12 @@
 #include "zu/runtime/ops.h"
 #include "zu/runtime/repr.h"
 #include "zu/runtime/mpf_bridge.h"
+#include "runtime/test_values.h"
 
 namespace zu {
 namespace {
+
+using namespace zu::test;
 
 struct ArithCase {
   const char* op;
@@ -26,29 +29,10 @@ struct ArithCase {
 #include "data/arith_cases.inc"
 #include "data/powmod_cases.inc"
 
-PyValue I(std::int64_t i) { return PyValue::from_int(i); }
-PyValue B(bool b) { return PyValue::from_bool(b); }
-PyValue D(double d) { return PyValue::from_float(d); }
-PyValue C(double re, double im) { return PyValue::from_complex(re, im); }
-PyValue S(const char* s) { return make_str(s); }
-PyValue Q(long n, long d) { return make_fraction(mpq_class(n, d)); }
-PyValue Big(const char* decimal) { return int_normalize(mpz_class(decimal, 10)); }
 PyValue Pow2(unsigned long e) {
   mpz_class n;
   mpz_ui_pow_ui(n.get_mpz_t(), 2, e);
   return int_normalize(n);
-}
-PyValue M(double d, std::uint64_t bits = 64) {
-  Mpf m(bits);
-  mpfr_set_d(m.get(), d, MPFR_RNDN);
-  return make_mpf_value(m);
-}
-const double kInf = std::numeric_limits<double>::infinity();
-const double kNan = std::numeric_limits<double>::quiet_NaN();
-
-std::string show(const PyResult& r) {
-  if (!r.ok()) return std::string(error_kind_name(r.error().kind)) + ": " + r.error().message;
-  return std::string(type_name(r.value().kind())) + " " + value_repr(r.value());
 }
 
 // The generated tables' operand notation.
@@ -57,7 +41,7 @@ PyValue operand(std::string_view text) {
   switch (text[0]) {
     case 'b': return B(body == "1");
     case 'i': return int_normalize(mpz_class(body, 10));
-    case 'f': return D(std::strtod(body.c_str(), nullptr));
+    case 'f': return F(std::strtod(body.c_str(), nullptr));
     case 'c': {
       const auto comma = body.find(',');
       return C(std::strtod(body.substr(0, comma).c_str(), nullptr), std::strtod(body.substr(comma + 1).c_str(), nullptr));
@@ -117,7 +101,7 @@ TEST(PyArith, WorkBudget) {
   WorkBudget& budget = WorkBudget::current();
   // A Fraction with a float applies + again to two floats: two steps.
   std::uint64_t before = budget.steps();
-  EXPECT_EQ(show(binary_add(Q(1, 2), D(0.5))), "float 1.0");
+  EXPECT_EQ(show(binary_add(Q(1, 2), F(0.5))), "float 1.0");
   EXPECT_EQ(budget.steps(), before + 2);
   // A failing operation has still charged its step; ** and % charge none.
   before = budget.steps();
@@ -173,13 +157,13 @@ TEST(PyArith, RuleChains) {
       // int / int converts each side first: CPython rounds the exact quotient.
       {"/", I(18014398509481987), I(3), "float 6004799503160663.0"},
       {"/", I(1), I(0), "ZeroDivision: "},
-      {"/", D(1.0), I(0), "ZeroDivision: "},
-      {"/", I(0), D(0.0), "ZeroDivision: "},
+      {"/", F(1.0), I(0), "ZeroDivision: "},
+      {"/", I(0), F(0.0), "ZeroDivision: "},
       {"/", B(true), B(false), "ZeroDivision: "},
       {"/", Q(1, 2), I(0), "ZeroDivision: "},
-      {"/", Q(1, 2), D(-0.0), "ZeroDivision: "},
+      {"/", Q(1, 2), F(-0.0), "ZeroDivision: "},
       {"/", C(1, 2), C(0, 0), "ZeroDivision: "},
-      {"/", Pow2(1400), D(0.0), "ZeroDivision: "},
+      {"/", Pow2(1400), F(0.0), "ZeroDivision: "},
       {"/", Pow2(1400), I(3), "Overflow: "},
       {"*", C(1, 2), I(2), "complex (2+4j)"},
       {"+", C(1, 2), M(0.5), "complex (1.5+2j)"},
@@ -205,8 +189,8 @@ TEST(PyArith, RuleChains) {
       {"+", PyValue::none(), PyValue::none(), "Type: unsupported operand for +"},
       // Set difference: a set, in the left operand's order.
       {"-", make_list({I(1), I(1), I(2), I(3)}), make_list({I(3)}), "set {1, 2}"},
-      {"-", make_list({I(3), D(1.0), I(1), I(2)}), make_set_unchecked({I(2)}), "set {3, 1.0}"},
-      {"-", make_set_unchecked({I(1), I(2)}), make_list({D(1.0)}), "set {2}"},
+      {"-", make_list({I(3), F(1.0), I(1), I(2)}), make_set_unchecked({I(2)}), "set {3, 1.0}"},
+      {"-", make_set_unchecked({I(1), I(2)}), make_list({F(1.0)}), "set {2}"},
       {"-", make_dict({}), make_dict({}), "Type: unsupported operand for -"},
       {"-", make_tuple({I(1)}), make_list({}), "Type: unsupported operand for -"},
       {"/", S("a"), I(0), "Type: unsupported operand for /"},
@@ -255,19 +239,19 @@ TEST(PyArith, MpfRule) {
       {"+", M(1.5), I(1), "float 2.5"},
       {"*", Q(1, 2), M(3), "float 1.5"},
       {"/", M(1), M(0), "ZeroDivision: "},
-      {"/", M(1), D(kInf), "float 0.0"},
+      {"/", M(1), F(kInf), "float 0.0"},
       {"+", M(1), S("x"), "Type: unsupported operand type(s) for +"},
       {"+", M(1), make_expr_value(expr_symbol("x")), "Type: unsupported operand type(s) for +"},
-      {"**", M(-2), D(0.5), "Unsupported: a complex power (mpc) of a negative mpf"},
-      {"**", M(-kInf), D(0.5), "Unsupported: a complex power (mpc) of a negative mpf"},
+      {"**", M(-2), F(0.5), "Unsupported: a complex power (mpc) of a negative mpf"},
+      {"**", M(-kInf), F(0.5), "Unsupported: a complex power (mpc) of a negative mpf"},
       {"**", M(-2), I(3), "float -8.0"},
       {"**", M(2), I(-2), "float 0.25"},
       {"**", M(0), I(-1), "ZeroDivision: "},
-      {"**", M(0), D(-0.5), "ZeroDivision: "},
-      {"**", M(0), D(-kInf), "ZeroDivision: "},
-      {"**", M(0), D(0.5), "float 0.0"},
-      {"**", M(0), D(kNan), "float 0.0"},
-      {"**", M(4), D(0.5), "float 2.0"},
+      {"**", M(0), F(-0.5), "ZeroDivision: "},
+      {"**", M(0), F(-kInf), "ZeroDivision: "},
+      {"**", M(0), F(0.5), "float 0.0"},
+      {"**", M(0), F(kNan), "float 0.0"},
+      {"**", M(4), F(0.5), "float 2.0"},
       {"**", M(0), I(0), "float 1.0"},
   };
   for (const auto& r : rows) EXPECT_EQ(show(apply(r.op, r.a, r.b)), r.out) << r.op << " " << show(r.a);
@@ -296,7 +280,7 @@ TEST(PyArith, SymbolicRule) {
   p.generator = std::make_shared<const std::string>("t");
   PyValue poly = make_poly_value(p);
 
-  for (const PyValue& divisor : {I(0), D(-0.0), Q(0, 1), B(false)}) {
+  for (const PyValue& divisor : {I(0), F(-0.0), Q(0, 1), B(false)}) {
     PyValue r = binary_truediv(x, divisor).value();
     ASSERT_TRUE(r.is_expr());
     EXPECT_EQ(r.as_expr().kind(), ExprKind::ComplexInfinity);
@@ -320,8 +304,8 @@ TEST(PyArith, PrecisionScopes) {
     std::uint64_t bits;
   } rows[] = {
       {"workdps", I(15), 53},     {"workdps", I(30), 103},  {"workdps", I(-5), 1},
-      {"workdps", D(15.9), 53},   {"workdps", D(kNan), 1},  {"workprec", I(80), 80},
-      {"workprec", D(-3), 1},     {"workprec", B(true), 1}, {"extradps", I(0), 53},
+      {"workdps", F(15.9), 53},   {"workdps", F(kNan), 1},  {"workprec", I(80), 80},
+      {"workprec", F(-3), 1},     {"workprec", B(true), 1}, {"extradps", I(0), 53},
       {"extradps", I(10), 87},    {"extradps", I(-100), 51}, {"addbits", I(11), 64},
       {"addbits", Q(7, 2), 56},
   };
@@ -335,10 +319,10 @@ TEST(PyArith, PrecisionScopes) {
   // A precision past the cap, or a value that is no number, is refused and
   // the precision stays as it was.
   set_mp_precision(200);
-  EXPECT_EQ(mp_precision_enter("workprec", D(1e30)).error(),
+  EXPECT_EQ(mp_precision_enter("workprec", F(1e30)).error(),
             unsupported_error("a working precision beyond 4194304 bits"));
-  EXPECT_EQ(mp_precision_enter("workdps", D(kInf)).error().kind, ErrorKind::Unsupported);
-  EXPECT_EQ(mp_precision_enter("addbits", D(1e300)).error().kind, ErrorKind::Unsupported);
+  EXPECT_EQ(mp_precision_enter("workdps", F(kInf)).error().kind, ErrorKind::Unsupported);
+  EXPECT_EQ(mp_precision_enter("addbits", F(1e300)).error().kind, ErrorKind::Unsupported);
   EXPECT_EQ(mp_precision_enter("workdps", S("30")).error(), type_error("a number is required"));
   EXPECT_EQ(mp_precision(), 200u);
   EXPECT_TRUE(mp_precision_enter("workprec", I(4194304)).ok());
@@ -381,14 +365,14 @@ TEST(PyArith, Power) {
       {I(1), Pow2(100), "int 1"},
       {Pow2(70), I(-1), "float 8.470329472543003e-22"},
       {Pow2(70), Pow2(64), "Unsupported: an integer beyond 64 bits"},
-      {D(-8.0), binary_truediv(I(1), I(3)).value(), "complex (1.0000000000000002+1.7320508075688772j)"},
-      {D(0.0), D(-1.0), "ZeroDivision: "},
-      {D(-0.0), I(-3), "ZeroDivision: "},
-      {D(0.0), D(-kInf), "float inf"},
-      {D(10.0), I(400), "Overflow: "},
-      {D(1.0), D(kNan), "float 1.0"},
-      {D(kNan), I(0), "float 1.0"},
-      {D(-kInf), D(0.5), "complex (inf+infj)"},
+      {F(-8.0), binary_truediv(I(1), I(3)).value(), "complex (1.0000000000000002+1.7320508075688772j)"},
+      {F(0.0), F(-1.0), "ZeroDivision: "},
+      {F(-0.0), I(-3), "ZeroDivision: "},
+      {F(0.0), F(-kInf), "float inf"},
+      {F(10.0), I(400), "Overflow: "},
+      {F(1.0), F(kNan), "float 1.0"},
+      {F(kNan), I(0), "float 1.0"},
+      {F(-kInf), F(0.5), "complex (inf+infj)"},
       {Q(2, 3), I(-2), "Fraction Fraction(9, 4)"},
       {Q(2, 3), I(0), "Fraction Fraction(1, 1)"},
       {I(2), Q(-1, 1), "Fraction Fraction(1, 2)"},
@@ -407,7 +391,7 @@ TEST(PyArith, Power) {
       {C(0, 0), C(kNan, 0), "complex 0j"},
       {C(0, 1), I(2), "complex (-1+0j)"},
       {C(1e200, 1e200), I(2), "Overflow: "},
-      {C(1e200, 0), D(2.5), "Overflow: "},
+      {C(1e200, 0), F(2.5), "Overflow: "},
       // Infinite inputs are not an overflow.
       {C(kInf, 0), I(2), "complex (nan+nanj)"},
   };
@@ -475,23 +459,23 @@ TEST(PyArith, Modulo) {
       {Q(1, 2), Q(1, 4), "Fraction Fraction(0, 1)"},
       {Q(-1, 2), Q(1, 3), "Fraction Fraction(1, 6)"},
       {Q(1, 2), I(0), "ZeroDivision: "},
-      {Q(1, 2), D(-0.25), "float -0.0"},
-      {D(5.5), I(2), "float 1.5"},
-      {D(-5.5), I(2), "float 0.5"},
-      {D(5.5), I(-2), "float -0.5"},
-      {D(6.0), I(-3), "float -0.0"},
-      {D(-6.0), I(3), "float 0.0"},
-      {D(1.0), D(0.0), "ZeroDivision: "},
-      {D(1.0), D(-0.0), "ZeroDivision: "},
-      {I(5), D(kInf), "float 5.0"},
-      {I(-5), D(kInf), "float inf"},
-      {D(kInf), I(3), "float nan"},
-      {D(kNan), I(3), "float nan"},
+      {Q(1, 2), F(-0.25), "float -0.0"},
+      {F(5.5), I(2), "float 1.5"},
+      {F(-5.5), I(2), "float 0.5"},
+      {F(5.5), I(-2), "float -0.5"},
+      {F(6.0), I(-3), "float -0.0"},
+      {F(-6.0), I(3), "float 0.0"},
+      {F(1.0), F(0.0), "ZeroDivision: "},
+      {F(1.0), F(-0.0), "ZeroDivision: "},
+      {I(5), F(kInf), "float 5.0"},
+      {I(-5), F(kInf), "float inf"},
+      {F(kInf), I(3), "float nan"},
+      {F(kNan), I(3), "float nan"},
       {M(7.5), I(2), "float 1.5"},
       {S("abc"), I(1), "Type: unsupported operand for %"},
       {I(1), C(1, 2), "Type: unsupported operand for %"},
       {make_expr_value(expr_symbol("x")), I(2), "Type: unsupported operand for %"},
-      {int_normalize(two2000 + 1), D(3.0), "Overflow: "},
+      {int_normalize(two2000 + 1), F(3.0), "Overflow: "},
       {int_normalize(two2000 + 1), I(3), "int 2"},
   };
   for (const auto& r : rows) EXPECT_EQ(show(binary_mod(r.a, r.b)), r.out) << show(r.a) << " % " << show(r.b);

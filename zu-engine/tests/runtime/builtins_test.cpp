@@ -11,39 +11,14 @@
 #include "zu/runtime/repr.h"
 #include "zu/runtime/mpf_bridge.h"
 #include "zu/runtime/re.h"
+#include "runtime/test_values.h"
 
 namespace zu {
 namespace {
 
+using namespace zu::test;
+
 #include "data/builtin_cases.inc"
-
-const double kNan = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
-
-PyValue I(std::int64_t i) { return PyValue::from_int(i); }
-PyValue B(bool b) { return PyValue::from_bool(b); }
-PyValue F(double x) { return PyValue::from_float(x); }
-PyValue C(double re, double im) { return PyValue::from_complex(re, im); }
-PyValue S(const char* s) { return make_str(s); }
-PyValue L(std::vector<PyValue> items) { return make_list(std::move(items)); }
-PyValue T(std::vector<PyValue> items) { return make_tuple(std::move(items)); }
-PyValue Q(long n, long d) { return make_fraction(mpq_class(n, d)); }
-PyValue Big(const char* dec) { return int_normalize(mpz_class(dec, 10)); }
-PyValue M(double x, std::uint64_t bits = 64) {
-  Mpf m(bits);
-  mpfr_set_d(m.get(), x, MPFR_RNDN);
-  return make_mpf_value(m);
-}
-
-std::string show(const PyResult& r) {
-  if (!r.ok()) return std::string(error_kind_name(r.error().kind)) + ": " + r.error().message;
-  return std::string(type_name(r.value().kind())) + " " + value_repr(r.value());
-}
-
-std::string show(const Result<bool>& r) {
-  if (!r.ok()) return std::string(error_kind_name(r.error().kind)) + ": " + r.error().message;
-  return r.value() ? "True" : "False";
-}
 
 // [SECTION] Indexing and len
 

@@ -8,21 +8,16 @@
 #include "math_vector_check.h"
 #include "zu/runtime/repr.h"
 #include "zu/runtime/math.h"
+#include "runtime/test_values.h"
 
 namespace zu {
 namespace {
 
+using namespace zu::test;
+
 using namespace zu::testing;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
-
 PyValue Z(double re, double im) { return PyValue::from_complex(re, im); }
-PyValue M(double d) {
-  Mpf m(64);
-  mpfr_set_d(m.get(), d, MPFR_RNDN);
-  return make_mpf_value(std::move(m));
-}
 
 struct Row {
   const char* name;

@@ -6,23 +6,13 @@
 #include "zu/runtime/compare.h"
 #include "zu/runtime/repr.h"
 #include "zu/runtime/mpf_bridge.h"
+#include "runtime/test_values.h"
 
 namespace zu {
 namespace {
 
-const double kNan = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
+using namespace zu::test;
 
-PyValue I(std::int64_t i) { return PyValue::from_int(i); }
-PyValue F(double x) { return PyValue::from_float(x); }
-PyValue S(const char* s) { return make_str(s); }
-PyValue Q(long n, long d) { return make_fraction(mpq_class(n, d)); }
-PyValue Big(const char* dec) { return int_normalize(mpz_class(dec, 10)); }
-PyValue M(double x, std::uint64_t bits = 64) {
-  Mpf m(bits);
-  mpfr_set_d(m.get(), x, MPFR_RNDN);
-  return make_mpf_value(m);
-}
 PyValue Fn() {
   return make_function([](std::span<const PyValue>) -> PyResult { return PyValue(); });
 }

@@ -10,32 +10,17 @@
 #include "zu/runtime/ops.h"
 #include "zu/runtime/repr.h"
 #include "zu/runtime/mpf_bridge.h"
+#include "runtime/test_values.h"
 
 namespace zu {
 namespace {
 
+using namespace zu::test;
+
 #include "data/builtin_cases.inc"
 
-const double kNan = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
 const std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 const std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-
-PyValue I(std::int64_t i) { return PyValue::from_int(i); }
-PyValue B(bool b) { return PyValue::from_bool(b); }
-PyValue F(double x) { return PyValue::from_float(x); }
-PyValue S(const char* s) { return make_str(s); }
-PyValue L(std::vector<PyValue> items) { return make_list(std::move(items)); }
-PyValue T(std::vector<PyValue> items) { return make_tuple(std::move(items)); }
-PyValue Q(long n, long d) { return make_fraction(mpq_class(n, d)); }
-PyValue Big(const char* dec) { return int_normalize(mpz_class(dec, 10)); }
-
-std::string show(const PyResult& r) {
-  if (!r.ok()) return std::string(error_kind_name(r.error().kind)) + ": " + r.error().message;
-  return std::string(type_name(r.value().kind())) + " " + value_repr(r.value());
-}
-
-std::uint64_t steps() { return WorkBudget::current().steps(); }
 
 // [SECTION] Loops
 

@@ -11,24 +11,15 @@
 #include "math_vector_check.h"
 #include "zu/runtime/repr.h"
 #include "zu/runtime/math.h"
+#include "runtime/test_values.h"
 
 namespace zu {
 namespace {
 
+using namespace zu::test;
+
 using namespace zu::testing;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
-
-PyValue I(std::int64_t i) { return PyValue::from_int(i); }
-PyValue F(double d) { return PyValue::from_float(d); }
-PyValue Q(long n, long d) { return make_fraction(mpq_class(n, d)); }
-PyValue M(double d) {
-  Mpf m(64);
-  mpfr_set_d(m.get(), d, MPFR_RNDN);
-  return make_mpf_value(std::move(m));
-}
-PyValue Big(const char* decimal) { return int_normalize(mpz_class(decimal)); }
 PyValue Pow(unsigned long base, unsigned long exp, int sign = 1) {
   mpz_class n;
   mpz_ui_pow_ui(n.get_mpz_t(), base, exp);

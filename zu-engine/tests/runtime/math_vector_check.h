@@ -11,8 +11,11 @@
 #include "zu/runtime/messages.h"
 #include "zu/runtime/repr.h"
 #include "zu/runtime/math.h"
+#include "runtime/test_values.h"
 
 namespace zu::testing {
+
+using test::show;
 
 // The flags of a vector row: the exception CPython raises, and the parts
 // whose sign is not checked.
@@ -38,11 +41,6 @@ struct CmathVector {
 
 // A double from its repr (strtod reads shortest reprs back exactly).
 inline double num(const char* text) { return std::strtod(text, nullptr); }
-
-inline std::string show(const PyResult& r) {
-  if (!r.ok()) return std::string(error_kind_name(r.error().kind)) + ": " + r.error().message;
-  return std::string(type_name(r.value().kind())) + " " + value_repr(r.value());
-}
 
 // Adjacent doubles map to adjacent integers, as test_math's to_ulps.
 inline std::int64_t to_ulps(double x) {

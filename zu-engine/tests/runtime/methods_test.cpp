@@ -8,23 +8,15 @@
 #include "zu/runtime/ops.h"
 #include "zu/runtime/repr.h"
 #include "zu/runtime/re.h"
+#include "runtime/test_values.h"
 
 namespace zu {
 namespace {
 
-PyValue I(std::int64_t i) { return PyValue::from_int(i); }
-PyValue F(double x) { return PyValue::from_float(x); }
-PyValue S(const char* s) { return make_str(s); }
-PyValue L(std::vector<PyValue> items) { return make_list(std::move(items)); }
-PyValue T(std::vector<PyValue> items) { return make_tuple(std::move(items)); }
+using namespace zu::test;
+
 PyValue D(std::vector<PyPair> pairs) { return make_dict(std::move(pairs)); }
 PyValue Set(std::vector<PyValue> items) { return py_set(L(std::move(items))).value(); }
-PyValue Big(const char* dec) { return int_normalize(mpz_class(dec, 10)); }
-
-std::string show(const PyResult& r) {
-  if (!r.ok()) return std::string(error_kind_name(r.error().kind)) + ": " + r.error().message;
-  return std::string(type_name(r.value().kind())) + " " + value_repr(r.value());
-}
 
 // One call: the receiver, the name, the arguments, the result, and the
 // receiver afterwards (unchanged on every failure).

@@ -8,17 +8,12 @@
 #include "zu/runtime/repr.h"
 #include "zu/runtime/fraction.h"
 #include "zu/runtime/mpf_bridge.h"
+#include "runtime/test_values.h"
 
 namespace zu {
 namespace {
 
-PyValue I(std::int64_t i) { return PyValue::from_int(i); }
-PyValue S(const char* s) { return make_str(s); }
-
-std::string show(const PyResult& r) {
-  if (!r.ok()) return std::string(error_kind_name(r.error().kind)) + ": " + r.error().message;
-  return std::string(type_name(r.value().kind())) + " " + value_repr(r.value());
-}
+using namespace zu::test;
 
 TEST(PyOps, UnaryNeg) {
   const std::int64_t min = std::numeric_limits<std::int64_t>::min();

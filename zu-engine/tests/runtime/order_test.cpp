@@ -6,25 +6,14 @@
 #include "zu/runtime/arith.h"
 #include "zu/runtime/order.h"
 #include "zu/runtime/repr.h"
+#include "runtime/test_values.h"
 
 namespace zu {
 namespace {
 
-const double kNan = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
+using namespace zu::test;
 
-PyValue I(std::int64_t i) { return PyValue::from_int(i); }
-PyValue B(bool b) { return PyValue::from_bool(b); }
-PyValue F(double x) { return PyValue::from_float(x); }
-PyValue S(const char* s) { return make_str(s); }
-PyValue Big(const char* dec) { return int_normalize(mpz_class(dec, 10)); }
 PyValue Set(std::vector<PyValue> items) { return make_set_unchecked(std::move(items)); }
-PyValue L(std::vector<PyValue> items) { return make_list(std::move(items)); }
-PyValue M(double x, std::uint64_t bits = 64) {
-  Mpf m(bits);
-  mpfr_set_d(m.get(), x, MPFR_RNDN);
-  return make_mpf_value(m);
-}
 // 2**53 + 1 as an mpf: exact at 64 bits, not a double.
 PyValue MpfAboveDouble() {
   Mpf m(64);
@@ -32,13 +21,6 @@ PyValue MpfAboveDouble() {
   mpfr_add_ui(m.get(), m.get(), 1, MPFR_RNDN);
   return make_mpf_value(m);
 }
-
-std::string show(const PyResult& r) {
-  if (!r.ok()) return std::string(error_kind_name(r.error().kind)) + ": " + r.error().message;
-  return std::string(type_name(r.value().kind())) + " " + value_repr(r.value());
-}
-
-std::uint64_t steps() { return WorkBudget::current().steps(); }
 
 // < and <= over the kinds: sets by inclusion, mpf at full precision under <
 // but through its double under <=, int and float as doubles, big ints exactly.

@@ -164,7 +164,7 @@ PyResult three_reservoir_problem(PyValue z, PyValue L, PyValue D, PyValue C) {
   TRY(require(TRY(lt(1e-6, spread)), "the reservoir levels must differ"));
   // 8. The junction head where the net flow into the junction vanishes. The
   // balance holds its own copies of the levels and resistances.
-  std::vector<PyValue> zs = clone_values(items(levels));
+  std::vector<PyValue> zs = snapshot_items(items(levels));
   PyValue balance = make_function([zs, k](std::span<const PyValue> args) -> PyResult {
     const PyValue& h = args[0];
     std::vector<PyValue> terms;

@@ -349,7 +349,9 @@ PyValue make_fraction(mpq_class q);
 
 // [SECTION] Small operations
 
-PyValue value_clone(const PyValue& v);
+// Another holder of the same value. Nothing is copied: a list, dict or set
+// changed through one holder shows the change through the other.
+PyValue value_share(const PyValue& v);
 bool value_truth(const PyValue& v);
 // The integer of a value used as an index, count or repetition factor.
 // Fails with Unsupported "an integer beyond 64 bits" for a big int and with
@@ -357,8 +359,11 @@ bool value_truth(const PyValue& v);
 Result<std::int64_t> value_to_i64(const PyValue& v);
 // Fails with Type "object is not callable" when f is no function.
 PyResult value_call(const PyValue& f, std::span<const PyValue> args);
-std::vector<PyValue> clone_values(std::span<const PyValue> items);
-void extend_with_clones(std::vector<PyValue>& out, std::span<const PyValue> items);
+// A new vector holding the same items: later appends to the source are not
+// seen, but each item is shared, not copied.
+std::vector<PyValue> snapshot_items(std::span<const PyValue> items);
+// Appends the items themselves (shared, not copied).
+void extend_with_items(std::vector<PyValue>& out, std::span<const PyValue> items);
 
 // Whether a big integer lies in the signed 64-bit range, and its value.
 bool mpz_fits_i64(const mpz_class& n);
