@@ -209,17 +209,17 @@ std::string digits_of(std::string_view time) {
 } // namespace
 
 void write_crash_report(const zu::PanicInfo& info) {
-  // 1-3. Message, place, thread and backtrace.
+  // Message, place, thread and backtrace.
   CrashFacts facts;
   facts.message = info.message.empty() ? std::string("(no message)") : std::string(info.message);
   facts.place = fmt::format("{}:{}:{}", info.where.file_name(), info.where.line(), info.where.column());
   facts.thread = current_thread_name();
   facts.backtrace = capture_backtrace();
-  // 4. The file is named after the time, to the second.
+  // The file is named after the time, to the second.
   const fs::path file = data_folder() / ("crash-" + digits_of(format_time()) + ".log");
-  // 5-6. The header takes the time anew.
+  // The header takes the time anew.
   if (!write_private_file(file, crash_report_text(facts, current_renderer(), format_time()))) return;
-  // 7. Only a written report is logged.
+  // Only a written report is logged.
   log_line(fmt::format("panic in thread {}: {} ({}); report {}", facts.thread, facts.message, facts.place,
                        file.string()));
 }

@@ -63,20 +63,20 @@ std::optional<std::pair<float, float>> parse_size(std::string_view text) {
 }
 
 int run_main(const std::vector<std::string>& args) {
-  // 2.
+  // The version comes first: it needs no display, no window and no crash reports.
   if (has_flag(args, "-V") || has_flag(args, "--version")) {
     std::printf("%s\n", version_line().c_str());
     return 0;
   }
-  // 6-7. A headless automated run without a display starts over under xvfb-run.
+  // A headless automated run without a display starts over under xvfb-run.
   const bool automated = option_value(args, "--script") || has_flag(args, "--control") ||
                          option_value(args, "--screenshot") || option_value(args, "--do");
   if (automated && has_flag(args, "--headless")) reexec_under_xvfb(args);
 
-  // 8. Everything before this point runs without crash reports.
+  // Everything before this point runs without crash reports.
   install_panic_hook();
 
-  // 9. Window options.
+  // Window options.
   // FIXME: --scale, --open, --ask, --enlarge and the automation join these
   // when the panels and scripts exist.
   LaunchOptions options;
@@ -84,7 +84,6 @@ int run_main(const std::vector<std::string>& args) {
   options.theme = option_value(args, "--theme");
   options.renderer = option_value(args, "--renderer");
 
-  // 12-13.
   if (auto error = launch_with_renderer(options, create_app)) {
     log_line(fmt::format("the window could not open: {}", *error));
     std::fprintf(stderr, "ZUMIRA could not open its window: %s\n", error->c_str());

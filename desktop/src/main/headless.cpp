@@ -36,10 +36,10 @@ std::string own_program_path() {
 } // namespace
 
 void reexec_under_xvfb(const std::vector<std::string>& args) {
-  // 1-2. Any display, even an empty variable, means the window can open here.
+  // Any display, even an empty variable, means the window can open here.
   if (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr) return;
 
-  // 3-4. An argument vector, never a shell line: arguments reach the child as typed.
+  // An argument vector, never a shell line: arguments reach the child as typed.
   std::vector<std::string> child_args{"xvfb-run", "-a", "-s", "-screen 0 3840x2160x24 -nolisten tcp",
                                       own_program_path()};
   for (auto& a : args_without_headless(args)) child_args.push_back(std::move(a));
@@ -51,12 +51,11 @@ void reexec_under_xvfb(const std::vector<std::string>& args) {
   pid_t pid = 0;
   const int rc = ::posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), environ);
   if (rc != 0) {
-    // 6.
     std::fprintf(stderr, "--headless needs xvfb-run (package xvfb) when there is no display: %s\n",
                  std::strerror(rc));
     std::exit(2);
   }
-  // 5.
+  // The child's exit status becomes this program's.
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) std::exit(1);

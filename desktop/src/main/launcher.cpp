@@ -16,11 +16,12 @@ std::string_view window_icon();
 namespace zu::desktop {
 
 std::optional<std::string> launch_with_renderer(const LaunchOptions& options, const CreateApp& create_app) {
-  // 1-5. The order.
+  // The renderers to try: the preferred one, then the defaults, those that
+  // failed in earlier runs last.
   const auto preferred = preferred_renderer(options.renderer, std::getenv("ZUMIRA_RENDERER"));
   const std::vector<int> order = plan_renderer_order(preferred, renderer_memory_path());
 
-  // 6.
+  // The plan goes to the log before any try, so a hang still shows it.
   std::string words;
   for (int kind : order) {
     if (!words.empty()) words += ", ";
@@ -28,7 +29,7 @@ std::optional<std::string> launch_with_renderer(const LaunchOptions& options, co
   }
   log_line(fmt::format("start {} {}; renderers to try: {}", app_title(), civil::kModelVersion, words));
 
-  // 7. Each kind in turn.
+  // Each kind in turn, until one opens the window.
   std::optional<std::string> error;
   for (int kind : order) {
     set_current_renderer(kind);
@@ -41,7 +42,7 @@ std::optional<std::string> launch_with_renderer(const LaunchOptions& options, co
     }
     log_line(fmt::format("renderer {} did not start: {}", renderer_display_word(kind), *error));
   }
-  // 8.
+  // None opened: the last kind's error stands for all.
   return error;
 }
 

@@ -6,6 +6,7 @@
 
 #include "main/app_info.h"
 #include "main/datafolder.h"
+#include "zu/base/utf8.h"
 
 namespace zu::desktop {
 
@@ -32,40 +33,6 @@ constexpr std::array<RendererWord, 10> kWords{{
 constexpr std::array<int, 3> kDefaultOrder{kRendererVulkan, kRendererGl, kRendererPainter};
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-// Accepts well-formed UTF-8 only: no overlong forms, surrogates or code points
-// above U+10FFFF.
-bool is_valid_utf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t extra = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    if ((c & 0xE0) == 0xC0) {
-      extra = 1, cp = c & 0x1F, min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2, cp = c & 0x0F, min = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3, cp = c & 0x07, min = 0x10000;
-    } else {
-      return false;
-    }
-    if (i + extra >= s.size()) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      const auto d = static_cast<unsigned char>(s[i + k]);
-      if ((d & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += extra + 1;
-  }
-  return true;
-}
 
 std::mutex g_current_mutex;
 std::optional<int> g_current;
@@ -119,7 +86,7 @@ std::filesystem::path renderer_memory_path() { return data_folder() / "renderer.
 
 std::optional<int> preferred_renderer(const std::optional<std::string>& option, const char* env_value) {
   if (option) return renderer_names(*option);
-  if (env_value == nullptr || !is_valid_utf8(env_value)) return std::nullopt;
+  if (env_value == nullptr || !zu::is_well_formed_utf8(env_value)) return std::nullopt;
   return renderer_names(env_value);
 }
 

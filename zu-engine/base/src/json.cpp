@@ -8,6 +8,7 @@
 //
 #include "zu/base/json.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cctype>
 #include <charconv>
@@ -259,18 +260,18 @@ class Reader {
     if (!failed_) {
       failed_ = true;
       error_.description = std::move(description);
-      std::uint32_t line = 1, column = 1;
-      for (std::size_t i = 0; i < at && i < s_.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(s_[i]);
-        if (c == '\n') {
+      std::uint32_t line = 1;
+      std::size_t line_start = 0;
+      const std::size_t end = std::min(at, s_.size());
+      for (std::size_t i = 0; i < end; ++i) {
+        if (s_[i] == '\n') {
           ++line;
-          column = 1;
-        } else if ((c & 0xC0) != 0x80) {
-          ++column;  // a character starts here (continuation bytes do not count)
+          line_start = i + 1;
         }
       }
+      // Columns count characters, not bytes.
       error_.line = line;
-      error_.column = column;
+      error_.column = static_cast<std::uint32_t>(1 + utf8_length(s_.substr(line_start, end - line_start)));
     }
     return false;
   }
@@ -358,35 +359,6 @@ class Reader {
 
 
 
-  // Length of the well-formed UTF-8 sequence at pos_ (non-ASCII lead byte),
-  // 0 when it is malformed: overlong forms, surrogates and code points past
-  // U+10FFFF are refused.
-  std::size_t utf8_length() const {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s_[pos_ + k]); };
-    const std::size_t left = s_.size() - pos_;
-    unsigned char c = b(0);
-    std::size_t len;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      if (c == 0xE0) lo = 0xA0;
-      if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      if (c == 0xF0) lo = 0x90;
-      if (c == 0xF4) hi = 0x8F;
-    } else {
-      return 0;
-    }
-    if (left < len) return 0;
-    if (b(1) < lo || b(1) > hi) return 0;
-    for (std::size_t k = 2; k < len; ++k)
-      if (b(k) < 0x80 || b(k) > 0xBF) return 0;
-    return len;
-  }
-
   bool read_string(std::string& out) {
     ++pos_;  // the opening quotation mark
     for (;;) {
@@ -407,10 +379,12 @@ class Reader {
       }
       if (c < 0x20) return fail("control character in a string");
       if (c >= 0x80) {
-        std::size_t len = utf8_length();
-        if (len == 0) return fail("invalid UTF-8 in a string");
-        out.append(s_, pos_, len);
-        pos_ += len;
+        // JSON text must be well-formed UTF-8: an ill-formed sequence (as
+        // the one decoder judges it) is refused, not replaced.
+        const Utf8Char u = utf8_decode_at(s_, pos_);
+        if (!u.well_formed) return fail("invalid UTF-8 in a string");
+        out.append(s_, pos_, u.size);
+        pos_ += u.size;
         continue;
       }
       // A backslash escape.

@@ -26,6 +26,14 @@ ShortestDigits shortest_digits(double x) {
   return out;
 }
 
+void append_exponent(std::string& out, int exponent) {
+  out += 'e';
+  out += exponent < 0 ? '-' : '+';
+  const int magnitude = std::abs(exponent);
+  if (magnitude < 10) out += '0';
+  out += std::to_string(magnitude);
+}
+
 std::string float_repr(double x) {
   if (std::isnan(x)) return "nan";
   if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
@@ -44,11 +52,7 @@ std::string float_repr(double x) {
       out += '.';
       out.append(d, 1, std::string::npos);
     }
-    out += 'e';
-    out += e < 0 ? '-' : '+';
-    int ae = std::abs(e);
-    if (ae < 10) out += '0';
-    out += std::to_string(ae);
+    append_exponent(out, e);
     return out;
   }
   if (e < 0) {
@@ -66,6 +70,30 @@ std::string float_repr(double x) {
   out += d;
   out.append(static_cast<std::size_t>(e + 1 - k), '0');
   out += ".0";
+  return out;
+}
+
+std::string plain_decimal(double x) {
+  if (std::isnan(x)) return "NaN";
+  if (std::isinf(x)) return x < 0 ? "-inf" : "inf";
+  std::string out = std::signbit(x) ? "-" : "";
+  if (x == 0.0) return out + "0";
+  const ShortestDigits sd = shortest_digits(x);
+  const std::string& d = sd.digits;
+  const auto n = static_cast<int>(d.size());
+  const int point = sd.exponent + 1;  // digits before the decimal point
+  if (point <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-point), '0');
+    out += d;
+  } else if (point >= n) {
+    out += d;
+    out.append(static_cast<std::size_t>(point - n), '0');
+  } else {
+    out.append(d, 0, static_cast<std::size_t>(point));
+    out += '.';
+    out.append(d, static_cast<std::size_t>(point), std::string::npos);
+  }
   return out;
 }
 

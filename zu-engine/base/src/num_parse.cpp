@@ -8,29 +8,11 @@
 #include <system_error>
 #include <vector>
 
-#include "zu/base/utf8.h"
+#include "zu/base/text.h"
 
 namespace zu {
 
 namespace {
-
-// The Unicode White_Space characters: what CPython's float() trims (it
-// keeps the ASCII separators U+001C to U+001F that str.isspace() counts).
-bool is_py_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-
-// The text without the white space at either end (a malformed byte is kept,
-// and later refused).
-std::string trim_space(std::string_view s) {
-  const std::vector<char32_t> cps = decode_utf8(s);
-  std::size_t from = 0, to = cps.size();
-  while (from < to && is_py_space(cps[from])) ++from;
-  while (to > from && is_py_space(cps[to - 1])) --to;
-  return encode_utf8(cps, from, to);
-}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -88,9 +70,10 @@ bool is_decimal_literal(std::string_view s) {
 }  // namespace
 
 std::optional<double> parse_float_text(std::string_view text) {
-  // 1. Trim white space; nothing left fails.
-  const std::string trimmed = trim_space(text);
-  std::string_view s = trimmed;
+  // 1. Trim White_Space (CPython's float() keeps the separators U+001C to
+  // U+001F that str.isspace() counts); nothing left fails. An ill-formed
+  // byte is kept, and refused below.
+  std::string_view s = trim_white_space(text);
   if (s.empty()) return std::nullopt;
   // 2. One optional sign.
   bool negative = false;

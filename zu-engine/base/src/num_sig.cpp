@@ -3,7 +3,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 #include "zu/base/panic.h"
@@ -56,11 +55,7 @@ std::string format_sig(unsigned digits, double x) {
       out += '.';
       out += rest;
     }
-    out += 'e';
-    out += e < 0 ? '-' : '+';
-    const int ae = std::abs(e);
-    if (ae < 10) out += '0';
-    out += std::to_string(ae);
+    append_exponent(out, e);
     return out;
   }
   // 6. A pure fraction: "0.", -e-1 zeros, the digits, trailing zeros dropped.

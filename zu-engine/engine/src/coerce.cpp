@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdint>
 
-#include "zu/base/text.h"
 #include "zu/base/num.h"
-#include "zu/runtime/repr.h"
-#include "zu/runtime/re.h"
-#include "zu/engine/quantity_messages.h"
+#include "zu/base/text.h"
 #include "zu/base/utf8.h"
+#include "zu/runtime/re.h"
+#include "zu/runtime/repr.h"
+#include "zu/engine/quantity_messages.h"
 
 namespace zu {
 
@@ -57,10 +57,6 @@ std::optional<std::int64_t> read_i64(std::string_view s) {
   if (negative) return static_cast<std::int64_t>(0 - magnitude);
   return static_cast<std::int64_t>(magnitude);
 }
-
-// Python's \s in a str pattern: the characters str.isspace() accepts, which
-// are White_Space plus the ASCII information separators U+001C to U+001F.
-bool is_re_space(char32_t c) { return is_white_space(c) || (c >= 0x1C && c <= 0x1F); }
 
 std::string shown_items(const std::vector<EngineValue>& items) {
   std::string out = "[";
@@ -407,7 +403,8 @@ std::vector<std::string> split_matrix_rows(std::string_view text) {
   const auto skip_blanks = [&](std::size_t i) {
     while (i < s.size()) {
       std::size_t next = i;
-      if (!is_re_space(utf8_next(s, next))) break;
+      // As \s in a str pattern would: str.isspace()'s white space.
+      if (!is_str_space(utf8_next(s, next))) break;
       i = next;
     }
     return i;

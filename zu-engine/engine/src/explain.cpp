@@ -48,22 +48,22 @@ std::string unit_text(const JsonValue& entry) {
 }  // namespace
 
 std::optional<Placeholder> parse_placeholder(std::string_view rest) {
-  // 1. The kind runs up to the first ":" anywhere in the rest.
+  // The kind runs up to the first ":" anywhere in the rest.
   const std::size_t colon = rest.find(':');
   if (colon == std::string_view::npos) return std::nullopt;
   const std::string_view kind = rest.substr(0, colon);
   if (!is_placeholder_kind(kind)) return std::nullopt;
-  // 2. The name runs from there to the first "}".
+  // The name runs from there to the first "}".
   const std::size_t close = rest.find('}', colon + 1);
   if (close == std::string_view::npos) return std::nullopt;
   const std::string_view name = rest.substr(colon + 1, close - colon - 1);
   if (!is_placeholder_name(name)) return std::nullopt;
-  // 3. kind, ":", name, "}".
+  // The length covers kind, ":", name and "}".
   return Placeholder{std::string(kind), std::string(name), kind.size() + 1 + name.size() + 1};
 }
 
 std::optional<std::string> fill_explanation(std::string_view tmpl, const JsonValue& data) {
-  // 1. A missing map, or one that is not an object, is empty.
+  // A missing map, or one that is not an object, is empty.
   const JsonValue* inputs = object_member(data, "inputs");
   const JsonValue* outputs = object_member(data, "outputs");
   const auto lookup = [](const JsonValue* map, const std::string& name) -> const JsonValue* {
@@ -74,14 +74,14 @@ std::optional<std::string> fill_explanation(std::string_view tmpl, const JsonVal
   bool failed = false;
   std::size_t pos = 0;
   for (;;) {
-    // 2. Ordinary text up to the next "{".
+    // Ordinary text up to the next "{".
     const std::size_t brace = tmpl.find('{', pos);
     if (brace == std::string_view::npos) {
       out.append(tmpl.substr(pos));
       break;
     }
     out.append(tmpl.substr(pos, brace - pos));
-    // 3. Not a placeholder: the "{" is text, and scanning goes on after it.
+    // Not a placeholder: the "{" is text, and scanning goes on after it.
     std::optional<Placeholder> ph = parse_placeholder(tmpl.substr(brace + 1));
     if (!ph) {
       out += '{';
@@ -90,7 +90,7 @@ std::optional<std::string> fill_explanation(std::string_view tmpl, const JsonVal
     }
     pos = brace + 1 + ph->length;
 
-    // 4. The entry: "in" and "out" look in their own map; "val" and "unit"
+    // The entry: "in" and "out" look in their own map; "val" and "unit"
     // prefer the outputs.
     const JsonValue* entry = nullptr;
     if (ph->kind == "in") {
@@ -105,15 +105,14 @@ std::optional<std::string> fill_explanation(std::string_view tmpl, const JsonVal
       failed = true;
       continue;
     }
-    // 5. The unit text.
     const std::string unit = unit_text(*entry);
-    // 6. A unit placeholder needs a unit.
+    // A unit placeholder needs a unit.
     if (ph->kind == "unit") {
       if (unit.empty()) failed = true;
       out += unit;
       continue;
     }
-    // 7. The value, then the unit after a blank.
+    // The value, then the unit after a blank.
     const JsonValue* value = entry->find("value");
     std::optional<std::string> shown = value ? display_value(*value) : std::nullopt;
     if (!shown) {
@@ -126,7 +125,7 @@ std::optional<std::string> fill_explanation(std::string_view tmpl, const JsonVal
       out += unit;
     }
   }
-  // 8. All placeholders or nothing.
+  // All placeholders or nothing: one unfilled spoils the whole text.
   if (failed) return std::nullopt;
   return out;
 }

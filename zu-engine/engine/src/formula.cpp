@@ -103,30 +103,6 @@ double pair_element(const JsonValue& array, std::size_t i, double fallback) {
   return finite_number(&items[i]).value_or(fallback);
 }
 
-// The shortest round-trip digits of x written out without an exponent
-// (2 -> "2", 0.5 -> "0.5", 1e20 -> "100000000000000000000").
-std::string plain_decimal_text(double x) {
-  if (x == 0) return "0";
-  ShortestDigits d = shortest_digits(x);
-  std::string out = std::signbit(x) ? "-" : "";
-  const int n = static_cast<int>(d.digits.size());
-  if (d.exponent < 0) {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-d.exponent - 1), '0');
-    out += d.digits;
-    return out;
-  }
-  if (d.exponent + 1 >= n) {
-    out += d.digits;
-    out.append(static_cast<std::size_t>(d.exponent + 1 - n), '0');
-    return out;
-  }
-  out += d.digits.substr(0, static_cast<std::size_t>(d.exponent + 1));
-  out += '.';
-  out += d.digits.substr(static_cast<std::size_t>(d.exponent + 1));
-  return out;
-}
-
 TextResult<std::vector<FormulaNode>> read_list_member(const JsonValue* v) {
   if (!v->is_array()) return error_text("bad list");
   return read_formula_list(v->items());
@@ -142,7 +118,7 @@ TextResult<FormulaFn> lambert_branch(const JsonValue* args) {
   if (!branch) return error_text("bad LambertW branch");
   if (*branch == 0) return FormulaFn::LambertW0;
   if (*branch == -1) return FormulaFn::LambertWMinus1;
-  return error_text("unsupported LambertW branch " + plain_decimal_text(*branch));
+  return error_text("unsupported LambertW branch " + plain_decimal(*branch));
 }
 
 TextResult<FormulaNode> read_function(const JsonValue& v) {

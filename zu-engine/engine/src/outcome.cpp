@@ -46,12 +46,12 @@ bool is_non_finite_number(const EngineValue& v) {
 std::vector<UsedInput> used_inputs(const Capability& c, std::span<const SiInput> given, const Choices& choices,
                                    const Model& model) {
   std::vector<UsedInput> used;
-  // 1. Inputs read as numbers, in the order first given.
+  // Inputs read as numbers, in the order first given.
   for (const SiInput& g : given) {
     const CapabilityInput* in = find_input(c, g.symbol);
     used.push_back({g.symbol, in ? unit_of_kind(model, in->kind) : std::string(), g.value, {}});
   }
-  // 2. Choice words: declared inputs in declaration order, then any other
+  // Choice words: declared inputs in declaration order, then any other
   // symbol in byte order, so the list never depends on the map's order.
   std::vector<std::string> symbols;
   for (const CapabilityInput& in : c.inputs)
@@ -104,11 +104,11 @@ std::vector<OutputValue> map_native_values(std::vector<std::pair<std::string, En
 
 Answer finish_outcome(const Capability& capability, std::vector<OutputValue> values, std::vector<SiInput> given,
                       double residual, const Choices& choices, const Model& model) {
-  // 1. The primary output's kind gives the answer's unit.
+  // The primary output's kind gives the answer's unit.
   const CapabilityOutput* primary_out = find_output(capability, capability.primary);
   const std::string primary_kind = primary_out ? primary_out->kind : std::string();
 
-  // 2. The primary value, when it is a finite JSON number.
+  // The primary output; its value is shown only as a finite number.
   const OutputValue* primary = nullptr;
   for (const OutputValue& v : values)
     if (v.name == capability.primary) {
@@ -117,7 +117,7 @@ Answer finish_outcome(const Capability& capability, std::vector<OutputValue> val
     }
 
   Answer a;
-  // 3. The residual check; NaN fails it too.
+  // The residual check; NaN fails it too.
   if (residual <= kResidualLimit) {
     // An infinity or NaN is never shown as a solved value.
     if (primary && is_non_finite_number(primary->value))
@@ -130,7 +130,7 @@ Answer finish_outcome(const Capability& capability, std::vector<OutputValue> val
     a.message = kFailedCheckMessage;
   }
 
-  // 4. What was attempted, shown whether or not the check passed.
+  // What was attempted, shown whether or not the check passed.
   a.unit = unit_of_kind(model, primary_kind);
   a.solved_for = capability.primary;
   a.target = capability.primary;
@@ -138,7 +138,7 @@ Answer finish_outcome(const Capability& capability, std::vector<OutputValue> val
   a.assumptions = capability.assumptions;
   a.name = capability.name;
   a.equation = capability.method;
-  // 5. Number inputs first, then the choice words.
+  // Number inputs first, then the choice words.
   a.used_inputs = used_inputs(capability, given, choices, model);
   a.si = std::move(given);
   return a;

@@ -52,7 +52,7 @@ std::string answer_cache_key(const JsonValue& request) {
 }
 
 std::string solve_json(const Model& model, std::string_view request_text) {
-  // 1. Not JSON: say so, and leave the cache as it was.
+  // Not JSON: say so, and leave the cache as it was.
   JsonRead parsed = json_parse(request_text);
   if (!parsed.ok())
     return json_write(JsonValue::object({
@@ -60,7 +60,7 @@ std::string solve_json(const Model& model, std::string_view request_text) {
         {"message", JsonValue::string("not a JSON request: " + json_error_text(parsed.error()))},
     }));
 
-  // 2. Read and solve, counting the work steps the solve charges.
+  // Read and solve, counting the work steps the solve charges.
   SolveRequest request = read_solve_request(parsed.value());
   const std::uint64_t before = work_steps();
   std::optional<std::string_view> target;
@@ -68,11 +68,11 @@ std::string solve_json(const Model& model, std::string_view request_text) {
   Answer answer = solve(model, request.key, request.inputs, target);
   const std::uint64_t steps = work_steps() - before;
 
-  // 5. The answer's text, written first so that the answer itself can then
+  // The answer's text, written first so that the answer itself can then
   // move into the cache; nothing else reads the cache in between.
   std::string text = write_answer_json(answer);
 
-  // 3. and 4. Every solve replaces the slot, so a failure clears an earlier
+  // Every solve replaces the slot, so a failure clears an earlier
   // success.
   AnswerCache& cache = AnswerCache::current();
   if (answer.outcome == "SOLVED")

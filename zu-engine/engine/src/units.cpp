@@ -9,6 +9,7 @@
 
 #include <unicode/uchar.h>
 
+#include "zu/base/text.h"
 #include "zu/base/utf8.h"
 
 namespace zu {
@@ -40,12 +41,6 @@ std::optional<Rational64> add(Rational64 x, Rational64 y, int sign) {
 
 // [SECTION] Characters
 
-// Unicode White_Space.
-bool is_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
 // A letter or digit of any script.
 bool is_alnum(char32_t c) {
   if (c < 0x80) return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -61,17 +56,6 @@ constexpr char32_t kDegree = 0x00B0, kMicro = 0x00B5, kMu = 0x03BC, kOmega = 0x0
 
 bool is_symbol_char(char32_t c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == kDegree || c == kMicro || c == kMu || c == kOmega;
-}
-
-std::string_view trim_ascii_and_unicode(std::string_view s) {
-  auto cps = decode_utf8(s);
-  std::size_t b = 0, e = cps.size();
-  while (b < e && is_space(cps[b])) ++b;
-  while (e > b && is_space(cps[e - 1])) --e;
-  // Map code point positions back to bytes.
-  std::size_t byte_b = encode_utf8(cps, 0, b).size();
-  std::size_t byte_len = encode_utf8(cps, b, e).size();
-  return s.substr(byte_b, byte_len);
 }
 
 // "+"/"-" then one or more ASCII digits and nothing else.
@@ -311,11 +295,11 @@ std::optional<std::vector<Token>> tokenize(const std::vector<char32_t>& c) {
     return j;
   };
   auto skip_space = [&](std::size_t j) {
-    while (j < n && is_space(c[j])) ++j;
+    while (j < n && is_white_space(c[j])) ++j;
     return j;
   };
   while (i < n) {
-    if (is_space(c[i])) {
+    if (is_white_space(c[i])) {
       ++i;
       continue;
     }
@@ -367,10 +351,10 @@ std::optional<std::vector<Token>> tokenize(const std::vector<char32_t>& c) {
 }  // namespace
 
 std::optional<Rational64> parse_rational_text(std::string_view text) {
-  std::string_view t = trim_ascii_and_unicode(text);
+  std::string_view t = trim_white_space(text);
   if (auto slash = t.find('/'); slash != std::string_view::npos) {
-    auto n = read_i64(trim_ascii_and_unicode(t.substr(0, slash)));
-    auto d = read_i64(trim_ascii_and_unicode(t.substr(slash + 1)));
+    auto n = read_i64(trim_white_space(t.substr(0, slash)));
+    auto d = read_i64(trim_white_space(t.substr(slash + 1)));
     if (!n || !d || *d == 0) return std::nullopt;
     return reduce(*n, *d);
   }
@@ -458,8 +442,8 @@ std::variant<Unit, std::string> read_quantity(std::string_view text) {
   }
   // 3-4. Trim; at most 60 characters.
   std::size_t b = 0, e = c.size();
-  while (b < e && is_space(c[b])) ++b;
-  while (e > b && is_space(c[e - 1])) --e;
+  while (b < e && is_white_space(c[b])) ++b;
+  while (e > b && is_white_space(c[e - 1])) --e;
   if (e == b || e - b > 60) return std::string("empty or oversized unit");
   std::vector<char32_t> trimmed(c.begin() + static_cast<std::ptrdiff_t>(b), c.begin() + static_cast<std::ptrdiff_t>(e));
   // 5-6.

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "zu/base/text.h"
 #include "zu/runtime/compare.h"
 #include "zu/runtime/messages.h"
 #include "zu/runtime/ops.h"
@@ -340,7 +341,8 @@ Mpf mpf_pow_uint(const Mpf& base, unsigned long n, mpfr_prec_t p) {
 Result<Mpf> mpf_power(const Mpf& base, const Mpf& ex, mpfr_prec_t p) {
   const mpfr_srcptr x = base.get();
   const mpfr_srcptr y = ex.get();
-  // 1. A whole exponent below 1e9 in magnitude: exact repeated products.
+  // A whole exponent below 1e9 in magnitude: repeated squaring at p bits,
+  // then the reciprocal for a negative one.
   if (mpfr_integer_p(y) && mpfr_cmpabs_ui(y, 1000000000UL) < 0) {
     const long n = mpfr_get_si(y, MPFR_RNDN);
     if (mpfr_zero_p(x) && n < 0) return zero_division_error();
@@ -351,7 +353,8 @@ Result<Mpf> mpf_power(const Mpf& base, const Mpf& ex, mpfr_prec_t p) {
     }
     return r;
   }
-  // 2. Otherwise by the base.
+  // Any other exponent of a negative base has a complex power, which is not
+  // an mpf; zero to it is 0 or a division by zero.
   if (!mpfr_nan_p(x) && mpfr_sgn(x) < 0) return unsupported_error(msg::kMpcOfNegative);
   if (mpfr_zero_p(x)) {
     if (mpfr_nan_p(y) || mpfr_sgn(y) > 0) return mpf_const(0, p);
@@ -360,38 +363,6 @@ Result<Mpf> mpf_power(const Mpf& base, const Mpf& ex, mpfr_prec_t p) {
   Mpf r(static_cast<std::uint64_t>(p));
   mpfr_pow(r.get(), x, y, MPFR_RNDN);
   return r;
-}
-
-// Python's str.strip() white space at both ends of UTF-8 text.
-bool is_unicode_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-// The code point starting at s[i] and its length in bytes (valid UTF-8).
-std::pair<char32_t, std::size_t> decode_at(std::string_view s, std::size_t i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  std::size_t n = b0 < 0x80 ? 1 : b0 < 0xE0 ? 2 : b0 < 0xF0 ? 3 : 4;
-  if (i + n > s.size()) return {b0, 1};
-  char32_t c = n == 1 ? b0 : n == 2 ? (b0 & 0x1F) : n == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-  for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  return {c, n};
-}
-
-std::string_view strip_unicode(std::string_view s) {
-  while (!s.empty()) {
-    auto [c, n] = decode_at(s, 0);
-    if (!is_unicode_space(c)) break;
-    s.remove_prefix(n);
-  }
-  while (!s.empty()) {
-    std::size_t start = s.size() - 1;
-    while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
-    auto [c, n] = decode_at(s, start);
-    if (!is_unicode_space(c)) break;
-    s.remove_suffix(s.size() - start);
-  }
-  return s;
 }
 
 // 0 for negatives and NaN, the largest value from 2^64 up, else truncated.
@@ -555,7 +526,7 @@ PyResult make_mpf(const PyValue& x) {
   if (x.is_str()) {
     // Text is read at every precision (mpmath.mpf('0.1') is the double 0.1
     // at the default precision), at no fewer than 53 bits.
-    Mpf m = mpf_parse(strip_unicode(x.as_str()), prec < 53 ? 53 : prec);
+    Mpf m = mpf_parse(trim_str_space(x.as_str()), prec < 53 ? 53 : prec);
     if (mpfr_nan_p(m.get())) return value_error(fill(msg::kCannotCreateMpfFrom, value_repr(x)));
     return mpf_to_value(std::move(m));
   }

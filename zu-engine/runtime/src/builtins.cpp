@@ -8,6 +8,7 @@
 
 #include "zu/base/text.h"
 #include "zu/base/num.h"
+#include "zu/base/utf8.h"
 #include "zu/runtime/compare.h"
 #include "zu/runtime/messages.h"
 #include "zu/runtime/repr.h"
@@ -136,14 +137,14 @@ mpz_class truncate_rational(const mpq_class& q) {
 // int() of a text, as CPython's int(s) in base 10.
 PyResult int_of_text(const std::string& given) {
   auto invalid = [&] { return value_error(fill(msg::kIntInvalidLiteral, str_repr(given))); };
-  // 1-2.
+  // White space around the number, then at most one sign.
   std::string_view s = trim_white_space(given);
   bool negative = false;
   if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
     negative = s[0] == '-';
     s.remove_prefix(1);
   }
-  // 3. Digits, with single underscores only between two digits.
+  // Digits, with single underscores only between two digits.
   if (s.empty() || s.front() == '_' || s.back() == '_') return invalid();
   std::string digits;
   digits.reserve(s.size());
@@ -156,10 +157,9 @@ PyResult int_of_text(const std::string& given) {
     if (c < '0' || c > '9') return invalid();
     digits += c;
   }
-  // 4. CPython's int_max_str_digits.
+  // The length limit of CPython's int_max_str_digits.
   if (digits.size() > static_cast<std::size_t>(kIntMaxStrDigits))
     return value_error(fill(fill(msg::kIntTextLimit, std::to_string(kIntMaxStrDigits)), std::to_string(digits.size())));
-  // 5.
   mpz_class n(digits, 10);
   if (negative) n = -n;
   return int_normalize(std::move(n));

@@ -13,9 +13,8 @@
 namespace zu {
 
 PyResult py_dict(const PyValue& x, std::vector<PyPair> kwargs) {
-  // 1.
   PyValue out = make_dict({});
-  // 2. Another dict: its pairs (values shared, not copied).
+  // Another dict: its pairs (values shared, not copied).
   if (x.is_dict()) {
     std::vector<PyPair> pairs;
     {
@@ -24,7 +23,7 @@ PyResult py_dict(const PyValue& x, std::vector<PyPair> kwargs) {
     }
     for (auto& [k, v] : pairs) TRY(subscript_set(out, k, std::move(v)));
   } else {
-    // 3. An iterable of two-item iterables; a repeated key keeps its place.
+    // An iterable of two-item iterables; a repeated key keeps its place.
     std::vector<PyValue> items = TRY(value_iter(x));
     for (const PyValue& item : items) {
       std::vector<PyValue> kv = TRY(value_iter(item));
@@ -32,9 +31,8 @@ PyResult py_dict(const PyValue& x, std::vector<PyPair> kwargs) {
       TRY(subscript_set(out, kv[0], std::move(kv[1])));
     }
   }
-  // 4.
+  // Keyword arguments last, so they override the pairs above.
   for (auto& [k, v] : kwargs) TRY(subscript_set(out, k, std::move(v)));
-  // 5.
   return out;
 }
 
@@ -54,18 +52,18 @@ PyResult py_enumerate(const PyValue& x) {
 }
 
 Result<bool> value_contains(const PyValue& c, const PyValue& v) {
-  // 1. Substring test.
+  // Text: a substring test.
   if (c.is_str()) {
     if (!v.is_str()) return type_error(msg::kStrRequired);
     return c.as_str().find(v.as_str()) != std::string::npos;
   }
-  // 2. Keys only.
+  // A dict: its keys only.
   if (c.is_dict()) {
     SharedBorrow b(c.as_dict().borrow);
     return std::any_of(c.as_dict().items.begin(), c.as_dict().items.end(),
                        [&](const PyPair& p) { return value_eq(p.first, v); });
   }
-  // 3.
+  // Anything else iterable: an item equal to v.
   std::vector<PyValue> items = TRY(value_iter(c));
   return std::any_of(items.begin(), items.end(), [&](const PyValue& x) { return value_eq(x, v); });
 }

@@ -235,18 +235,17 @@ Result<C> compute(CmathFn fn, C z) {
 } // namespace
 
 PyResult cmath_call(std::string_view name, const PyValue& arg) {
-  // 1. The name first: an unknown one fails whatever the argument.
+  // The name first: an unknown one fails whatever the argument.
   const CmathEntry* entry = nullptr;
   for (const CmathEntry& e : kCmathTable)
     if (e.name == name) entry = &e;
   if (!entry) return unsupported_error(fill(msg::kCmathUnknown, name));
 
-  // 2. The argument as a complex.
+  // The argument as a complex.
   const auto converted = value_to_complex(arg);
   if (!converted) return type_error(fill(msg::kUnsupportedOperand, name));
   const C z = *converted;
 
-  // 3. The function.
   switch (entry->fn) {
     case CmathFn::Phase: return PyValue::from_float(std::atan2(z.im, z.re));
     case CmathFn::Polar: {

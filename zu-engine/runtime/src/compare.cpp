@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 
+#include "zu/base/utf8.h"
 #include "zu/runtime/arith.h"
 #include "zu/runtime/messages.h"
 #include "zu/runtime/repr.h"
@@ -163,10 +164,11 @@ Result<std::vector<PyValue>> value_iter(const PyValue& v) {
       out.reserve(s.size());
       std::size_t i = 0;
       while (i < s.size()) {
-        std::size_t j = i + 1;
-        while (j < s.size() && (static_cast<unsigned char>(s[j]) & 0xC0) == 0x80) ++j;
-        out.push_back(make_str(std::string_view(s).substr(i, j - i)));
-        i = j;
+        // One character a step, an ill-formed sequence being one character
+        // as the str methods count it.
+        const std::size_t start = i;
+        utf8_next(s, i);
+        out.push_back(make_str(std::string_view(s).substr(start, i - start)));
       }
       return out;
     }
@@ -193,13 +195,13 @@ Result<std::vector<PyValue>> value_iter(const PyValue& v) {
 // [SECTION] Comparisons
 
 Result<Ordering> exact_compare(const PyValue& a, const PyValue& b) {
-  // 1-2. Infinities settle the comparison without looking further.
+  // Infinities settle the comparison, and have no exact rational anyway.
   if (b.is_float() && std::isinf(b.as_float())) return b.as_float() > 0 ? Ordering::Less : Ordering::Greater;
   if (a.is_float() && std::isinf(a.as_float())) return a.as_float() > 0 ? Ordering::Greater : Ordering::Less;
-  // 3-4. Both sides as exact rationals.
+  // Both sides as exact rationals, so no rounding can hide a difference.
   ExactSide x = TRY(exact_side(a));
   ExactSide y = TRY(exact_side(b));
-  // 5.
+  // A NaN on either side leaves the two unordered.
   if (x.nan || y.nan) return Ordering::Unordered;
   return order_of_cmp(cmp(x.q, y.q));
 }
@@ -213,11 +215,12 @@ Ordering mpf_compare(const PyValue& a, const PyValue& b) {
 }
 
 bool value_eq(const PyValue& a, const PyValue& b) {
-  // Fast path: a float with a float or an int. Rules 1 to 12 need another
-  // kind on one side, so rule 13 decides: an int converts to its nearest
-  // double and the doubles compare.
+  // Fast path: a float with a float or an int. Of the checks below only the
+  // one for small ints and floats would take these kinds: an int converts to
+  // its nearest double and the doubles compare.
   if (double x, y; float_operands(a, b, x, y)) return x == y;
-  // 1-6: decided by the kind of a.
+  // None, text, sequences, sets, polynomials and an mpf on the left are
+  // settled by the kind of a; any other pairing goes on below.
   switch (a.kind()) {
     case Kind::None: return b.is_none();
     case Kind::Str:
@@ -269,17 +272,17 @@ bool value_eq(const PyValue& a, const PyValue& b) {
     case Kind::Mpf: return mpf_compare(a, b) == Ordering::Equal;
     default: break;
   }
-  // 7.
+  // An mpf on the right compares at full precision, as on the left.
   if (b.is_mpf()) return mpf_compare(a, b) == Ordering::Equal;
-  // 8.
+  // A polynomial equals only a polynomial.
   if (a.is_poly() || b.is_poly()) return false;
-  // 9.
+  // An expression compares symbolically; a number enters as its exact rational.
   if (a.is_expr() || b.is_expr()) {
     auto x = value_to_expr(a);
     auto y = value_to_expr(b);
     return x && y && expr_equal(*x, *y);
   }
-  // 10.
+  // Dicts are equal when every pair has an equal pair in the other, in any order.
   if (a.is_dict() && b.is_dict()) {
     std::vector<PyPair> xs, ys;
     {
@@ -302,18 +305,18 @@ bool value_eq(const PyValue& a, const PyValue& b) {
     }
     return true;
   }
-  // 11.
+  // Complex compares by parts; a side with no complex value goes on below.
   if (a.is_complex() || b.is_complex()) {
     auto x = value_to_complex(a);
     auto y = value_to_complex(b);
     if (x && y) return x->re == y->re && x->im == y->im;
   }
-  // 12.
+  // A big int or a Fraction compares exactly, never through a double.
   if (is_big_or_fraction(a) || is_big_or_fraction(b)) {
     auto o = exact_compare(a, b);
     return o.ok() && o.value() == Ordering::Equal;
   }
-  // 13.
+  // Two small ints compare as integers; with a float, as doubles.
   if (is_float_or_small(a) && is_float_or_small(b)) {
     if (auto ip = int_pair(a, b)) return ip->first == ip->second;
     auto x = value_to_float(a);
@@ -322,20 +325,22 @@ bool value_eq(const PyValue& a, const PyValue& b) {
     double dy = y.ok() ? y.value() : std::numeric_limits<double>::quiet_NaN();
     return dx == dy;
   }
-  // 14.
+  // Any other pairing of kinds is unequal.
   return false;
 }
 
 Result<Ordering> sort_compare(const PyValue& a, const PyValue& b) {
-  // 1.
+  // Two small ints, the common case, need no conversion.
   if (auto ip = int_pair(a, b)) return order_of(ip->first, ip->second);
-  // 2.
+  // An mpf compares at full precision; beside a NaN or a non-number it has
+  // no order.
   if (a.is_mpf() || b.is_mpf()) {
     Ordering o = mpf_compare(a, b);
     if (o == Ordering::Unordered) return unsupported_error(msg::kNanOrNotNumber);
     return o;
   }
-  // 3-5: doubles compared with NaN refused.
+  // Numbers: an expression through its double, a big int or a Fraction
+  // exactly, the rest as doubles; a NaN has no order.
   auto compare_doubles = [](double x, double y) -> Result<Ordering> {
     if (std::isnan(x) || std::isnan(y)) return unsupported_error(msg::kNan);
     return order_of(x, y);
@@ -355,9 +360,9 @@ Result<Ordering> sort_compare(const PyValue& a, const PyValue& b) {
     double y = TRY(value_to_float(b));
     return compare_doubles(x, y);
   }
-  // 6.
+  // Text orders by bytes, which for UTF-8 is code point order.
   if (a.is_str() && b.is_str()) return order_of_cmp(a.as_str().compare(b.as_str()));
-  // 7.
+  // Lists and tuples order by their first unequal item, else by length.
   if ((a.is_list() && b.is_list()) || (a.is_tuple() && b.is_tuple())) {
     std::vector<PyValue> xs = TRY(value_iter(a));
     std::vector<PyValue> ys = TRY(value_iter(b));
@@ -366,7 +371,6 @@ Result<Ordering> sort_compare(const PyValue& a, const PyValue& b) {
       if (!value_eq(xs[i], ys[i])) return sort_compare(xs[i], ys[i]);
     return order_of(xs.size(), ys.size());
   }
-  // 8.
   return type_error(msg::kLtNotSupported);
 }
 

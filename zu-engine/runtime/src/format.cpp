@@ -1,4 +1,4 @@
-//===- pyfmt.cpp - Format specs: parser, padding, integers, dispatch ----------===//
+//===- format.cpp - Format specs: parser, padding, integers, dispatch ---------===//
 #include "zu/runtime/format.h"
 
 #include <charconv>
@@ -72,11 +72,11 @@ std::string group_digits(const std::string& digits, char sep, std::size_t every)
 }
 
 std::optional<Result<std::string>> int_format_impl(const IntArg& v, std::string_view spec_text) {
-  // 1. An invalid spec is no integer spec.
+  // An invalid spec is no integer spec: the caller tries the float formats.
   const std::optional<FormatSpec> parsed = format_spec_parse(spec_text);
   if (!parsed) return std::nullopt;
   const FormatSpec& spec = *parsed;
-  // 2-3. A character ("c"): a Unicode scalar value, its precision never
+  // A character ("c"): a Unicode scalar value, its precision never
   // looked at.
   const std::string& t = spec.type;
   if (t == "c") {
@@ -85,31 +85,29 @@ std::optional<Result<std::string>> int_format_impl(const IntArg& v, std::string_
     append_utf8(ch, static_cast<char32_t>(v.small));
     return Result<std::string>(pad_field(spec, "", "", ch, '<'));
   }
-  // 2. Otherwise the type gives the base.
+  // Otherwise the type gives the base.
   int base = 10;
   if (t == "b") base = 2;
   else if (t == "o") base = 8;
   else if (t == "x" || t == "X") base = 16;
   else if (!t.empty() && t != "d" && t != "n") return std::nullopt;
-  // 4. No precision for integers.
+  // No precision for integers.
   if (spec.precision) return Result<std::string>(value_error(msg::kIntPrecision));
-  // 5. "," groups decimal digits only.
+  // "," groups decimal digits only.
   if (spec.grouping == ',' && base != 10) return Result<std::string>(value_error(fill(msg::kGroupingWithType, t)));
-  // 6-7. The digits (the decimal digit limit is checked on the way).
+  // The digits (the decimal digit limit is checked on the way).
   Result<std::string> digits_result = v.digits(base);
   if (!digits_result.ok()) return Result<std::string>(std::move(digits_result).error());
   std::string digits = std::move(digits_result).value();
   if (t == "X")
     for (char& c : digits)
       if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
-  // 8. Groups of three decimal digits, of four in the other bases.
+  // Groups of three decimal digits, of four in the other bases.
   if (spec.grouping) digits = group_digits(digits, *spec.grouping, base == 10 ? 3 : 4);
-  // 9. Sign.
   const char* sign = v.negative ? "-" : spec.sign == '+' ? "+" : spec.sign == ' ' ? " " : "";
-  // 10. Base prefix with '#'.
+  // The base prefix only with '#'.
   std::string prefix;
   if (spec.alternate && base != 10) prefix = t == "b" ? "0b" : t == "o" ? "0o" : t == "x" ? "0x" : "0X";
-  // 11. Pad.
   return Result<std::string>(pad_field(spec, sign, prefix, digits, '>'));
 }
 
@@ -133,7 +131,9 @@ std::optional<FormatSpec> format_spec_parse(std::string_view text) {
   const std::size_t n = chars.size();
   FormatSpec spec;
   std::size_t i = 0;
-  // 1. Fill and alignment.
+  // The fields in their fixed order:
+  // [[fill]align][sign][z][#][0][width][grouping][.precision][type].
+  // A fill is only known by the alignment after it.
   if (n >= 2 && is_align(chars[1])) {
     spec.fill = chars[0];
     spec.align = static_cast<char>(chars[1]);
@@ -142,9 +142,8 @@ std::optional<FormatSpec> format_spec_parse(std::string_view text) {
     spec.align = static_cast<char>(chars[0]);
     i = 1;
   }
-  // 2. Sign.
   if (i < n && (chars[i] == U'+' || chars[i] == U'-' || chars[i] == U' ')) spec.sign = static_cast<char>(chars[i++]);
-  // 3. "z" (no effect), "#", "0".
+  // "z" has no effect here.
   if (i < n && chars[i] == U'z') ++i;
   if (i < n && chars[i] == U'#') {
     spec.alternate = true;
@@ -154,11 +153,9 @@ std::optional<FormatSpec> format_spec_parse(std::string_view text) {
     spec.zero = true;
     ++i;
   }
-  // 4. Width.
   if (!read_number(chars, i, spec.width) || spec.width > kMaxFormatWidth) return std::nullopt;
-  // 5. Grouping.
   if (i < n && (chars[i] == U',' || chars[i] == U'_')) spec.grouping = static_cast<char>(chars[i++]);
-  // 6. Precision: "." and at least one digit.
+  // A precision is "." and at least one digit.
   if (i < n && chars[i] == U'.') {
     ++i;
     const std::size_t start = i;
@@ -166,10 +163,10 @@ std::optional<FormatSpec> format_spec_parse(std::string_view text) {
     if (!read_number(chars, i, p) || i == start) return std::nullopt;
     spec.precision = p;
   }
-  // 7. At most one character of type.
+  // At most one character of type.
   if (n - i > 1) return std::nullopt;
   if (i < n) spec.type = encode_utf8(chars, i);
-  // 8. The zero flag without an alignment pads with zeros after the sign.
+  // The zero flag without an alignment pads with zeros after the sign.
   if (spec.zero && !spec.align) {
     spec.fill = U'0';
     spec.align = '=';

@@ -1,4 +1,4 @@
-//===- pyfmt_float.cpp - Format specs for floats and exact Fractions ----------===//
+//===- format_float.cpp - Format specs for floats and exact Fractions ---------===//
 //
 // Digits always come from exact conversions: std::to_chars with a precision
 // rounds the double's exact binary value (ties to even), and Fractions are
@@ -107,9 +107,9 @@ Result<std::string> float_fixed(double x, std::uint64_t p, bool grouping) {
 }
 
 Result<std::string> float_format(std::string_view spec, double x) {
-  // 1. No spec: the repr.
+  // No spec: the repr.
   if (spec.empty()) return float_repr(x);
-  // 2. A padded spec: format the body by the inner spec, then pad it.
+  // A padded spec: format the body by the inner spec, then pad it.
   const std::optional<FormatSpec> parsed = format_spec_parse(spec);
   if (parsed && (parsed->width != 0 || parsed->align || parsed->sign == ' ')) {
     std::string inner;
@@ -127,7 +127,7 @@ Result<std::string> float_format(std::string_view spec, double x) {
     }
     return pad_field(*parsed, sign, "", digits, '>');
   }
-  // 3-5. Everything else reads the raw text.
+  // Unpadded specs, and those that do not parse, read as raw text.
   return raw_float_format(spec, x);
 }
 
@@ -143,21 +143,21 @@ std::optional<std::string> fraction_fixed(const mpq_class& r, std::string_view s
   if (!n || *n > kMaxFloatPrecision) return std::nullopt;
   const unsigned long places = static_cast<unsigned long>(*n);
 
-  // 1. q = floor(r * 10^N), with the remainder over the denominator.
+  // q = floor(r * 10^N), with the remainder over the denominator.
   mpz_class scale;
   mpz_ui_pow_ui(scale.get_mpz_t(), 10, places);
   const mpz_class num = r.get_num() * scale;
   const mpz_class& den = r.get_den();
   mpz_class q, rem;
   mpz_fdiv_qr(q.get_mpz_t(), rem.get_mpz_t(), num.get_mpz_t(), den.get_mpz_t());
-  // 2. Round half to even: 0 <= rem < den.
+  // Round half to even: 0 <= rem < den.
   const int half = cmp(mpz_class(rem * 2), den);
   if (half > 0 || (half == 0 && mpz_odd_p(q.get_mpz_t()))) ++q;
-  // 3. |q| with at least N + 1 digits and the point before the last N.
+  // |q| with at least N + 1 digits and the point before the last N.
   std::string text = mpz_class(abs(q)).get_str(10);
   if (text.size() < places + 1) text.insert(0, places + 1 - text.size(), '0');
   if (places > 0) text.insert(text.size() - places, ".");
-  // 4. The sign of the value, also when it rounds to zero.
+  // The sign of the value, also when it rounds to zero.
   if (sgn(q) < 0 || (sgn(q) == 0 && sgn(r) < 0)) text.insert(0, "-");
   return text;
 }

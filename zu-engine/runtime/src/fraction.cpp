@@ -1,5 +1,7 @@
 #include "zu/runtime/fraction.h"
 
+#include "zu/base/text.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -27,16 +29,15 @@ mpz_class ten_to(long n) {
 }  // namespace
 
 std::optional<mpq_class> parse_fraction_literal(std::string_view t) {
-  while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
-  while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
-  // 3. Sign.
+  t = trim_str_space(t);
+  // One optional sign.
   bool negative = false;
   if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
     negative = t[0] == '-';
     t.remove_prefix(1);
   }
   mpq_class result;
-  // 4. "n/d".
+  // "n/d", both parts bare digits.
   if (auto slash = t.find('/'); slash != std::string_view::npos) {
     std::string_view n = t.substr(0, slash), d = t.substr(slash + 1);
     if (n.empty() || d.empty() || !all_digits(n) || !all_digits(d)) return std::nullopt;
@@ -44,7 +45,7 @@ std::optional<mpq_class> parse_fraction_literal(std::string_view t) {
     if (sgn(den) == 0) return std::nullopt;
     result = fraction_new(num, den);
   } else {
-    // 5. Decimal form.
+    // Decimal form, with an optional exponent.
     std::string_view mantissa = t, exponent_text;
     if (auto e = t.find_first_of("eE"); e != std::string_view::npos) {
       mantissa = t.substr(0, e);
@@ -84,7 +85,7 @@ std::optional<mpq_class> parse_fraction_literal(std::string_view t) {
     else
       result = fraction_new(n, ten_to(static_cast<long>(-scale)));
   }
-  // 6. A zero result has no sign.
+  // A zero result has no sign.
   if (negative) result = -result;
   return result;
 }

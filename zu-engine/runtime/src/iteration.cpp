@@ -39,13 +39,12 @@ PyValue ForIter::next() {
 
 PyResult subscript_slice(const PyValue& v, std::optional<std::int64_t> start, std::optional<std::int64_t> stop,
                          std::optional<std::int64_t> step) {
-  // 1.
   std::vector<PyValue> items = TRY(value_iter(v));
   const auto n = static_cast<std::int64_t>(items.size());
-  // 2. After the items, so a value that is not iterable reports that first.
+  // After the items, so a value that is not iterable reports that first.
   const std::int64_t st = step.value_or(1);
   if (st == 0) return value_error(msg::kSliceStepZero);
-  // 3-5. Bounds are clamped in 128 bits: a start of INT64_MIN plus n must
+  // Bounds are clamped in 128 bits: a start of INT64_MIN plus n must
   // not overflow.
   auto bound = [n](std::optional<std::int64_t> x, std::int64_t absent, std::int64_t lo, std::int64_t hi) {
     if (!x) return absent;
@@ -66,7 +65,7 @@ PyResult subscript_slice(const PyValue& v, std::optional<std::int64_t> start, st
     const std::int64_t hi = bound(stop, -1, -1, n - 1);
     for (__int128 i = lo; i > hi; i += st) picked.push_back(items[static_cast<std::size_t>(i)]);
   }
-  // 6.
+  // The result keeps the sliced kind: text joins its characters back.
   if (v.is_str()) {
     std::string out;
     for (const PyValue& c : picked) out += c.as_str();
@@ -85,17 +84,15 @@ bool is_float_summable(const PyValue& v) { return v.is_integer() || v.is_float()
 }  // namespace
 
 PyResult py_sum(const PyValue& v, std::optional<PyValue> start) {
-  // 1.
   PyValue total = start ? std::move(*start) : PyValue::from_int(0);
   std::vector<PyValue> items = TRY(value_iter(v));
   std::size_t i = 0;
-  // 2. Exact phase: integers only, and only from an int total (a bool start
+  // Exact phase: integers only, and only from an int total (a bool start
   // goes straight to the float phase).
   while (i < items.size() && (total.is_int() || total.is_bigint()) && items[i].is_integer())
     total = TRY(binary_add(total, items[i++]));
-  // 3.
   if (i == items.size()) return total;
-  // 4. Float phase: Neumaier's compensated summation when every remaining
+  // Float phase: Neumaier's compensated summation when every remaining
   // item is a real number; no work steps.
   bool all_real = is_float_summable(total);
   for (std::size_t j = i; all_real && j < items.size(); ++j) all_real = is_float_summable(items[j]);
@@ -114,16 +111,15 @@ PyResult py_sum(const PyValue& v, std::optional<PyValue> start) {
     // An infinity makes c NaN: the plain sum is then the answer.
     return PyValue::from_float(std::isfinite(c) && c != 0.0 ? s + c : s);
   }
-  // 5.
+  // Anything else, a Fraction or a list say, adds item by item through +.
   for (; i < items.size(); ++i) total = TRY(binary_add(total, items[i]));
   return total;
 }
 
 PyResult py_fsum(const PyValue& v) {
-  // 1.
   std::vector<PyValue> items = TRY(value_iter(v));
   std::vector<double> partials;
-  // 2. Shewchuk's exact partials: after each item the partials are
+  // Shewchuk's exact partials: after each item the partials are
   // non-overlapping and sum exactly to the items so far.
   for (const PyValue& item : items) {
     double x = TRY(value_to_float(item));
@@ -138,7 +134,7 @@ PyResult py_fsum(const PyValue& v) {
     partials.resize(i);
     partials.push_back(x);
   }
-  // 3. Sum the partials from the top, stopping at the first inexact step,
+  // Sum the partials from the top, stopping at the first inexact step,
   // then correct a half-way case as CPython's msum does.
   if (partials.empty()) return PyValue::from_float(0.0);
   std::size_t n = partials.size();

@@ -89,31 +89,31 @@ double sin_pi(double x) {
 } // namespace
 
 MathOutcome gamma_f64(double x) {
-  // 1. NaN and +inf pass through; -inf is outside the domain.
+  // NaN and +inf pass through; -inf is outside the domain.
   if (!std::isfinite(x)) {
     if (std::isnan(x) || x > 0.0) return MathOutcome::of(x);
     return MathOutcome::domain();
   }
-  // 2. The pole at zero.
+  // The pole at zero.
   if (x == 0.0) return MathOutcome::domain();
-  // 3. Integers: poles below zero, exact factorials up to 23.
+  // Integers: poles below zero, exact factorials up to 23.
   if (x == std::trunc(x)) {
     if (x < 0.0) return MathOutcome::domain();
     if (x <= kGammaIntegral) return MathOutcome::of(kFactorials[static_cast<int>(x) - 1]);
   }
-  // 4. Tiny arguments: gamma(x) ~ 1/x.
+  // Tiny arguments: gamma(x) ~ 1/x.
   const double a = std::fabs(x);
   if (a < 1e-20) {
     const double r = 1.0 / x;
     if (std::isinf(r)) return MathOutcome::range();
     return MathOutcome::of(r);
   }
-  // 5. Past 200 the result overflows, or underflows to a signed zero.
+  // Past 200 the result overflows, or underflows to a signed zero.
   if (a > 200.0) {
     if (x < 0.0) return MathOutcome::of(0.0 / sin_pi(x));
     return MathOutcome::range();
   }
-  // 6. y = a + g - 0.5 and the rounding error z made in forming it.
+  // y = a + g - 0.5 and the rounding error z made in forming it.
   const double y = a + kLanczosGMinusHalf;
   double z;
   if (a > kLanczosGMinusHalf)
@@ -121,8 +121,8 @@ MathOutcome gamma_f64(double x) {
   else
     z = (y - kLanczosGMinusHalf) - a;
   z = z * kLanczosG / y;
-  // 7. Reflection for negative x; the power is split in two past 140 so that
-  //    it does not overflow before the division.
+  // Reflection for negative x; the power is split in two past 140 so that
+  // it does not overflow before the division.
   double r;
   if (x < 0.0) {
     r = -kPi / sin_pi(a) / a * std::exp(y) / lanczos_sum(a);
@@ -145,28 +145,28 @@ MathOutcome gamma_f64(double x) {
       r = r * s;
     }
   }
-  // 8.
+  // An infinite result from a finite argument overflowed.
   if (std::isinf(r)) return MathOutcome::range();
   return MathOutcome::of(r);
 }
 
 MathOutcome lgamma_f64(double x) {
-  // 1. NaN passes; both infinities give +inf.
+  // NaN passes; both infinities give +inf.
   if (std::isnan(x)) return MathOutcome::of(x);
   if (std::isinf(x)) return MathOutcome::of(std::numeric_limits<double>::infinity());
-  // 2. Poles at the integers <= 0; lgamma(1) = lgamma(2) = 0 exactly.
+  // Poles at the integers <= 0; lgamma(1) = lgamma(2) = 0 exactly.
   if (x == std::trunc(x) && x <= 2.0) {
     if (x <= 0.0) return MathOutcome::domain();
     return MathOutcome::of(0.0);
   }
-  // 3. Tiny arguments: lgamma(x) ~ -log|x|.
+  // Tiny arguments: lgamma(x) ~ -log|x|.
   const double a = std::fabs(x);
   if (a < 1e-20) return MathOutcome::of(-std::log(a));
-  // 4. Lanczos' formula.
+  // Lanczos' formula.
   double r = (std::log(lanczos_sum(a)) - kLanczosG) + (a - 0.5) * (std::log(a + kLanczosG - 0.5) - 1.0);
-  // 5. Reflection for negative x.
+  // Reflection for negative x.
   if (x < 0.0) r = kLogPi - std::log(std::fabs(sin_pi(a))) - std::log(a) - r;
-  // 6.
+  // An infinite result from a finite argument overflowed.
   if (std::isinf(r)) return MathOutcome::range();
   return MathOutcome::of(r);
 }
@@ -174,12 +174,12 @@ MathOutcome lgamma_f64(double x) {
 // [SECTION] Scaled norm and complex modulus
 
 double scaled_norm(std::span<double> values, double largest, bool nan_seen) {
-  // 1. An infinity beats a NaN.
+  // An infinity beats a NaN.
   if (std::isinf(largest)) return largest;
   if (nan_seen) return std::numeric_limits<double>::quiet_NaN();
   if (values.size() < 2 || largest == 0.0) return largest;
-  // 2. Subnormal maxima: 2^-e would overflow, so first scale every value up
-  //    by 2^1022 (exact) and scale the norm back down.
+  // Subnormal maxima: 2^-e would overflow, so first scale every value up
+  // by 2^1022 (exact) and scale the norm back down.
   int e = 0;
   std::frexp(largest, &e);
   if (e < -1023) {
@@ -188,9 +188,9 @@ double scaled_norm(std::span<double> values, double largest, bool nan_seen) {
     for (double& v : values) v *= kUp;
     return scaled_norm(values, largest * kUp, false) * kDown;
   }
-  // 3. Sum the squares of the scaled values (all below 1) in double-length
-  //    arithmetic: the high parts exactly into csum, the low parts into
-  //    frac1 and frac2.
+  // Sum the squares of the scaled values (all below 1) in double-length
+  // arithmetic: the high parts exactly into csum, the low parts into
+  // frac1 and frac2.
   const double scale = std::ldexp(1.0, -e);
   double csum = 1.0;
   double frac1 = 0.0;
@@ -204,16 +204,15 @@ double scaled_norm(std::span<double> values, double largest, bool nan_seen) {
     csum = s;
     frac1 += lo;
   }
-  // 4.
+  // The first root, with the 1 that csum started from taken off again.
   double h = std::sqrt((csum - 1.0) + (frac1 + frac2));
-  // 5. One Newton-style correction from the exact residual of h * h.
+  // One Newton-style correction from the exact residual of h * h.
   const double hi = (-h) * h;
   const double lo = std::fma(-h, h, -hi);
   const double s = csum + hi;
   const double t = (csum - s) + hi;
   const double d = (s - 1.0) + ((frac2 + t) + (frac1 + lo));
   h = h + d / (2.0 * h);
-  // 6.
   return h / scale;
 }
 
@@ -261,9 +260,8 @@ double leading_bits_to_double(const mpz_class& n) {
 // log(n) = log(m) + J log(2) with n = m 2^J, 0.5 <= m < 1, as CPython's
 // loghelper for ints too large for a float.
 PyResult huge_int_log(const mpz_class& n, LogBase base) {
-  // 1.
   if (sgn(n) < 0) return value_error(msg::kMathDomain);
-  // 2. m = n / 2^J rounded once to 53 bits; the division by 2^J is exact.
+  // m = n / 2^J rounded once to 53 bits; the division by 2^J is exact.
   long j = static_cast<long>(mpz_sizeinbase(n.get_mpz_t(), 2));
   mpfr_t r;
   mpfr_init2(r, 53);
@@ -275,7 +273,7 @@ PyResult huge_int_log(const mpz_class& n, LogBase base) {
     m = 0.5;
     j += 1;
   }
-  // 3.
+  // J log(2) in the wanted base; in base 2 that is J itself.
   double c = 1.0;
   if (base == LogBase::E) c = std::log(2.0);
   if (base == LogBase::Ten) c = 0.3010299956639812;
@@ -380,7 +378,8 @@ PyResult sqrt_rule(double x) {
 } // namespace
 
 PyResult math_call(std::string_view name, const PyValue& arg) {
-  // 1. Exact arguments: big ints and Fractions.
+  // Exact arguments first: rounding a big int or a Fraction, and the log of an
+  // int too large for a float, must not pass through a double.
   if (arg.is_bigint()) {
     if (is_rounding(name)) return arg;
     if (auto base = log_base(name)) {
@@ -389,14 +388,13 @@ PyResult math_call(std::string_view name, const PyValue& arg) {
   }
   if (arg.is_fraction() && is_rounding(name)) return fraction_rounding(arg.as_fraction(), name);
 
-  // 2. The argument as a float; its error comes before an unknown name's.
+  // The argument as a float; its error comes before an unknown name's.
   const double x = TRY(value_to_float(arg));
 
-  // 3.
   const MathEntry* entry = find_math(name);
   if (!entry) return unsupported_error(fill(msg::kMathUnknown, name));
 
-  // 4. The argument rule, then the call.
+  // Domain errors are caught before the library call, range errors after it.
   switch (entry->fn) {
     case MathFn::Exp: return range_rule(x, std::exp(x));
     case MathFn::Expm1: return range_rule(x, std::expm1(x));
@@ -456,9 +454,9 @@ PyResult math_call(std::string_view name, const PyValue& arg) {
   return unsupported_error(fill(msg::kMathUnknown, name));
 }
 
-// sqrt and isfinite are neither roundings nor logarithms, so step 1 of
-// math_call passes every argument on to step 2; both then skip only the
-// name lookup.
+// sqrt and isfinite are neither roundings nor logarithms, so math_call
+// would take every argument straight to a float; these skip only its name
+// lookup.
 PyResult math_sqrt(const PyValue& arg) { return sqrt_rule(TRY(value_to_float(arg))); }
 
 PyResult math_isfinite(const PyValue& arg) { return PyValue::from_bool(std::isfinite(TRY(value_to_float(arg)))); }

@@ -29,16 +29,13 @@ bool contains(std::span<const PyValue> items, const PyValue& x) { return find_eq
 
 // "index" and "count" of a list or tuple (no start or stop argument).
 PyResult sequence_search(const PyValue& receiver, std::string_view name, std::span<const PyValue> args) {
-  // 1-2.
   PyValue x = TRY(method_arg(name, args, 0));
   std::vector<PyValue> items = TRY(value_iter(receiver));
-  // 3.
   if (name == "index") {
     const std::ptrdiff_t i = find_equal(items, x);
     if (i < 0) return value_error(fill(msg::kNotInList, value_repr(x)));
     return PyValue::from_int(i);
   }
-  // 4.
   const auto n = std::count_if(items.begin(), items.end(), [&](const PyValue& y) { return value_eq(y, x); });
   return PyValue::from_int(n);
 }

@@ -24,12 +24,12 @@ std::int64_t int_mod(std::int64_t a, std::int64_t b) {
 }  // namespace
 
 PyResult binary_mod(const PyValue& a, const PyValue& b) {
-  // 1. Small integers.
+  // Small integers.
   if (auto ints = int_pair(a, b)) {
     if (ints->second == 0) return zero_division_error();
     return PyValue::from_int(int_mod(ints->first, ints->second));
   }
-  // 2. Big integers.
+  // Big integers, the remainder moved to the divisor's sign.
   if (a.is_bigint() || b.is_bigint()) {
     auto x = value_to_bigint(a);
     auto y = value_to_bigint(b);
@@ -41,7 +41,7 @@ PyResult binary_mod(const PyValue& a, const PyValue& b) {
       return int_normalize(std::move(r));
     }
   }
-  // 3. Fractions, exact.
+  // Fractions, exact.
   if (auto q = fraction_operands(a, b)) {
     const auto& [x, y] = *q;
     if (sgn(y) == 0) return zero_division_error();
@@ -50,15 +50,14 @@ PyResult binary_mod(const PyValue& a, const PyValue& b) {
     mpz_fdiv_q(whole.get_mpz_t(), ratio.get_num_mpz_t(), ratio.get_den_mpz_t());
     return make_fraction(mpq_class(x - y * mpq_class(whole)));
   }
-  // 4. A Fraction with a float: two floats.
+  // A Fraction with a float: two floats.
   if (auto f = fraction_float_operands(a, b)) return binary_mod(PyValue::from_float(f->first), PyValue::from_float(f->second));
-  // 5. Floats.
+  // Anything else numeric, an mpf too, in doubles.
   if (is_floatable(a) && is_floatable(b)) {
     const double x = TRY(value_to_float(a));
     const double y = TRY(value_to_float(b));
     return PyValue::from_float(TRY(float_mod(x, y)));
   }
-  // 6.
   return type_error(fill(msg::kUnsupportedOperand, "%"));
 }
 

@@ -39,16 +39,17 @@ bool set_is_subset(SetObj& a, SetObj& b) {
 }
 
 PyResult compare_lt(const PyValue& a, const PyValue& b) {
-  // 1.
+  // Every comparison costs a step; a float against a float or an int needs
+  // none of the checks below.
   TRY(charge_step());
   if (double x, y; float_operands(a, b, x, y)) return PyValue::from_bool(x < y);
-  // 2. Sets order by inclusion, and only against sets.
+  // Sets order by inclusion, and only against sets.
   if (a.is_set() && b.is_set())
     return PyValue::from_bool(set_is_subset(a.as_set(), b.as_set()) && !set_is_subset(b.as_set(), a.as_set()));
   if (a.is_set() || b.is_set()) return type_error(fill(msg::kUnsupportedOperand, "<"));
-  // 3. An mpf compares at full precision; unordered is simply false.
+  // An mpf compares at full precision; unordered is simply false.
   if (a.is_mpf() || b.is_mpf()) return PyValue::from_bool(mpf_compare(a, b) == Ordering::Less);
-  // 4. Integers, and a float against a big int, compare exactly; a float
+  // Integers, and a float against a big int, compare exactly; a float
   // against a small integer or a float compares as doubles.
   if (is_real_scalar(a) && is_real_scalar(b)) {
     const bool exact = (a.is_integer() && b.is_integer()) || (a.is_float() && b.is_bigint()) ||
@@ -57,18 +58,19 @@ PyResult compare_lt(const PyValue& a, const PyValue& b) {
     auto [x, y] = TRY(both_floats(a, b));
     return PyValue::from_bool(x < y);
   }
-  // 5.
+  // Everything else orders as sorted() would order it.
   return PyValue::from_bool(TRY(sort_compare(a, b)) == Ordering::Less);
 }
 
 PyResult compare_le(const PyValue& a, const PyValue& b) {
-  // 1.
+  // Every comparison costs a step; a float against a float or an int needs
+  // none of the checks below.
   TRY(charge_step());
   if (double x, y; float_operands(a, b, x, y)) return PyValue::from_bool(x <= y);
-  // 2.
+  // Sets: a subset is <= its superset, and only sets compare with sets.
   if (a.is_set() && b.is_set()) return PyValue::from_bool(set_is_subset(a.as_set(), b.as_set()));
   if (a.is_set() || b.is_set()) return type_error(fill(msg::kUnsupportedOperand, "<="));
-  // 3. Exact when a big int is involved on the right terms, otherwise in
+  // Exact when a big int is involved on the right terms, otherwise in
   // doubles (an mpf through its nearest double).
   auto numeric = [](const PyValue& v) { return is_real_scalar(v) || v.is_mpf(); };
   if (numeric(a) && numeric(b)) {
@@ -78,7 +80,7 @@ PyResult compare_le(const PyValue& a, const PyValue& b) {
     auto [x, y] = TRY(both_floats(a, b));
     return PyValue::from_bool(x <= y);
   }
-  // 4.
+  // Everything else orders as sorted() would order it.
   return PyValue::from_bool(TRY(sort_compare(a, b)) != Ordering::Greater);
 }
 
@@ -150,28 +152,25 @@ class ErrorKeepingSort {
 }  // namespace
 
 PyResult py_sorted(const PyValue& v, SortOrder order) {
-  // 1.
   std::vector<PyValue> items = TRY(value_iter(v));
-  // 2-3.
+  // The sort runs to the end past a failing comparison; the last error wins.
   ErrorKeepingSort sorter;
   sorter.sort(items);
   if (sorter.error()) return std::move(*sorter.error());
-  // 4. Reversing after a stable sort puts equal items in reverse input order.
+  // Reversing after a stable sort puts equal items in reverse input order.
   if (order == SortOrder::Descending) std::reverse(items.begin(), items.end());
-  // 5.
   return make_list(std::move(items));
 }
 
 PyResult py_min_max(std::span<const PyValue> args, Extreme which) {
-  // 1.
+  // One argument is an iterable of candidates; several are the candidates.
   std::vector<PyValue> candidates;
   if (args.size() == 1)
     candidates = TRY(value_iter(args[0]));
   else
     candidates = snapshot_items(args);
-  // 2.
   if (candidates.empty()) return value_error(msg::kMinEmpty);
-  // 3. Only a strictly better candidate replaces the best: ties keep the first.
+  // Only a strictly better candidate replaces the best: ties keep the first.
   std::size_t best = 0;
   for (std::size_t i = 1; i < candidates.size(); ++i) {
     const PyValue& x = candidates[i];
@@ -180,20 +179,17 @@ PyResult py_min_max(std::span<const PyValue> args, Extreme which) {
         which == Extreme::Max ? TRY(compare_lt(b, x)) : TRY(compare_lt(x, b));
     if (better.as_bool()) best = i;
   }
-  // 4.
   return std::move(candidates[best]);
 }
 
 PyResult py_min_max_key(const PyValue& v, const PyValue& key) {
-  // 1. The empty check comes before the key check.
+  // The empty check comes before the key check.
   std::vector<PyValue> items = TRY(value_iter(v));
   if (items.empty()) return value_error(msg::kMinEmpty);
-  // 2.
   if (!key.is_function()) return type_error(msg::kNotCallable);
-  // 3.
+  // Keys compare, not items; a tie keeps the earlier item.
   std::size_t best = 0;
   PyValue best_key = TRY(value_call(key, std::span<const PyValue>(&items[0], 1)));
-  // 4.
   for (std::size_t i = 1; i < items.size(); ++i) {
     PyValue k = TRY(value_call(key, std::span<const PyValue>(&items[i], 1)));
     const PyValue better = TRY(compare_lt(best_key, k));
@@ -202,7 +198,6 @@ PyResult py_min_max_key(const PyValue& v, const PyValue& key) {
       best_key = std::move(k);
     }
   }
-  // 5.
   return std::move(items[best]);
 }
 

@@ -43,14 +43,14 @@ bool power_too_large(const mpz_class& x, std::uint64_t e) {
 
 PyResult from_complex(Complex c) { return PyValue::from_complex(c.re, c.im); }
 
-// Rule 7: both operands as doubles.
+// Both operands as doubles, the last resort of any numeric pair.
 PyResult float_rule(const PyValue& a, const PyValue& b) {
   const double x = TRY(value_to_float(a));
   const double y = TRY(value_to_float(b));
   return float_pow(x, y);
 }
 
-// Rule 4: a Fraction on either side.
+// A Fraction on either side: exact for a whole exponent, in doubles otherwise.
 PyResult fraction_pow(const PyValue& a, const PyValue& b) {
   std::optional<std::int64_t> whole;
   if (b.is_small_int()) {
@@ -73,7 +73,7 @@ PyResult fraction_pow(const PyValue& a, const PyValue& b) {
   return no_rule();
 }
 
-// Rule 5: both bool or int.
+// Both bool or int.
 PyResult small_int_pow(std::int64_t x, std::int64_t y) {
   if (y < 0) {
     if (x == 0) return zero_division_error();
@@ -94,7 +94,7 @@ PyResult small_int_pow(std::int64_t x, std::int64_t y) {
   return PyValue::from_int(result);
 }
 
-// Rule 6: integers, one of them big.
+// Integers, one of them big.
 PyResult big_int_pow(const PyValue& a, const PyValue& b) {
   const mpz_class x = *value_to_bigint(a);
   const mpz_class y = *value_to_bigint(b);
@@ -110,31 +110,29 @@ PyResult big_int_pow(const PyValue& a, const PyValue& b) {
 
 PyResult binary_pow(const PyValue& a, const PyValue& b) {
   // No work-budget step: ** charges nothing.
-  // Fast path: a float with a float or an int. Rules 1 to 6 need an mpf, an
-  // expression, a complex, a Fraction or two integers, so none applies and
-  // rule 7 would convert both to doubles (an int to its nearest double).
+  // Fast path: a float with a float or an int. The checks below before the
+  // doubles one all need an mpf, an expression, a complex, a Fraction or two
+  // integers, so these come to doubles anyway (an int at its nearest double).
   if (double x, y; float_operands(a, b, x, y)) return float_pow(x, y);
-  // 1-2.
+  // An mpf or an expression operand decides the result's kind: checked first.
   if (RuleResult r = binary_mpf_rule(a, b, "**")) return std::move(*r);
   if (RuleResult r = binary_expr_rule(a, b, "**")) return std::move(*r);
-  // 3.
+  // Complex before the exact kinds, so a complex beside a Fraction stays complex.
   if (auto operands = complex_operands(a, b)) return from_complex(TRY(complex_pow(operands->first, operands->second)));
-  // 4.
+  // A Fraction keeps a whole power exact.
   if (a.is_fraction() || b.is_fraction()) return fraction_pow(a, b);
-  // 5.
+  // Two small ints, the common exact case.
   if (auto ints = int_pair(a, b)) return small_int_pow(ints->first, ints->second);
-  // 6.
   if (a.is_integer() && b.is_integer()) return big_int_pow(a, b);
-  // 7.
+  // What remains numeric is computed in doubles.
   if (is_floatable(a) && is_floatable(b)) return float_rule(a, b);
-  // 8.
   return no_rule();
 }
 
 Result<Complex> complex_pow(Complex x, Complex y) {
   Complex r{};
   if (y.im == 0.0 && y.re == std::floor(y.re) && std::fabs(y.re) <= kComplexIntPowMax) {
-    // 1. A whole exponent: repeated squaring, the reciprocal for n < 0.
+    // A whole exponent: repeated squaring, the reciprocal for n < 0.
     const auto n = static_cast<std::int64_t>(y.re);
     if (n >= 0) {
       r = complex_powu(x, static_cast<std::uint64_t>(n));
@@ -142,7 +140,7 @@ Result<Complex> complex_pow(Complex x, Complex y) {
       r = TRY(complex_quotient({1.0, 0.0}, complex_powu(x, static_cast<std::uint64_t>(-n))));
     }
   } else if (y.re == 0.0 && y.im == 0.0) {
-    // 2. As CPython's _Py_c_pow.
+    // Any base to the power 0 is 1, as in CPython's _Py_c_pow.
     r = {1.0, 0.0};
   } else if (x.re == 0.0 && x.im == 0.0) {
     if (y.im != 0.0 || y.re < 0.0) return zero_division_error();
@@ -158,22 +156,22 @@ Result<Complex> complex_pow(Complex x, Complex y) {
     }
     r = {len * std::cos(phase), len * std::sin(phase)};
   }
-  // 3.
+  // Finite operands that give an infinite part overflowed.
   const bool finite_in = std::isfinite(x.re) && std::isfinite(x.im) && std::isfinite(y.re) && std::isfinite(y.im);
   if (finite_in && (!std::isfinite(r.re) || !std::isfinite(r.im))) return overflow_error();
   return r;
 }
 
 PyResult float_pow(double x, double y) {
-  // 1-3. NaN, as CPython's float_pow: x ** 0 is 1 and 1 ** y is 1.
+  // NaN, as CPython's float_pow: x ** 0 is 1 and 1 ** y is 1.
   if (y == 0.0) return PyValue::from_float(1.0);
   if (std::isnan(x)) return PyValue::from_float(x);
   if (std::isnan(y)) return PyValue::from_float(x == 1.0 ? 1.0 : y);
-  // 4. Zero to a finite negative power; 0 ** -inf is inf below.
+  // Zero to a finite negative power; 0 ** -inf is inf below.
   if (x == 0.0 && std::isfinite(y) && y < 0.0) return zero_division_error();
-  // 5. A negative base with a fractional exponent has a complex result.
+  // A negative base with a fractional exponent has a complex result.
   if (x < 0.0 && std::isfinite(y) && y != std::floor(y)) return from_complex(TRY(complex_pow({x, 0.0}, {y, 0.0})));
-  // 6.
+  // Finite operands whose power is infinite overflowed.
   const double r = std::pow(x, y);
   if (std::isinf(r) && std::isfinite(x) && std::isfinite(y)) return overflow_error();
   return PyValue::from_float(r);
@@ -196,10 +194,10 @@ Result<std::int64_t> bigint_to_i64(const mpz_class& n) {
 }
 
 Result<mpq_class> rational_pow(const mpq_class& base, std::int64_t e) {
-  // 1. Tested first, whatever the base.
+  // The exponent limit is tested first, whatever the base.
   constexpr std::int64_t kMaxExactPower = 100000;
   if (e < -kMaxExactPower || e > kMaxExactPower) return unsupported_error(msg::kExactPowerBeyond);
-  // 2.
+  // A negative power is the reciprocal's positive power.
   mpq_class b = base;
   if (e < 0) {
     if (sgn(b) == 0) return zero_division_error();
@@ -210,7 +208,7 @@ Result<mpq_class> rational_pow(const mpq_class& base, std::int64_t e) {
   // holds for the numerator and the denominator alike.
   const auto ue = static_cast<std::uint64_t>(e);
   if (power_too_large(b.get_num(), ue) || power_too_large(b.get_den(), ue)) return unsupported_error(msg::kIntegerBeyond64);
-  // 3. Powers of coprime integers stay coprime: lowest terms are kept.
+  // Powers of coprime integers stay coprime: lowest terms are kept.
   mpq_class out;
   mpz_pow_ui(out.get_num_mpz_t(), b.get_num_mpz_t(), static_cast<unsigned long>(ue));
   mpz_pow_ui(out.get_den_mpz_t(), b.get_den_mpz_t(), static_cast<unsigned long>(ue));

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "zu/base/num.h"
+#include "zu/base/utf8.h"
 #include "zu/runtime/messages.h"
 #include "zu/runtime/mpf_bridge.h"
 
@@ -13,13 +14,6 @@ std::string fill(std::string_view templ, std::string_view arg) {
   auto at = out.find("{}");
   if (at != std::string::npos) out.replace(at, 2, arg);
   return out;
-}
-
-std::size_t utf8_length(std::string_view s) {
-  std::size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
 }
 
 std::string int_text(std::int64_t i) { return std::to_string(i); }
@@ -53,7 +47,21 @@ std::string str_repr(std::string_view s) {
   std::string out;
   out.reserve(s.size() + 2);
   out += quote;
-  for (unsigned char c : s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) {
+      // Non-ASCII characters pass through unchanged; an ill-formed sequence
+      // shows as U+FFFD, so a repr is always well-formed UTF-8.
+      const Utf8Char u = utf8_decode_at(s, i);
+      if (u.well_formed) {
+        out.append(s, i, u.size);
+      } else {
+        append_utf8(out, kReplacementChar);
+      }
+      i += u.size;
+      continue;
+    }
+    ++i;
     switch (c) {
       case '\t': out += "\\t"; continue;
       case '\n': out += "\\n"; continue;
@@ -69,7 +77,7 @@ std::string str_repr(std::string_view s) {
       out += kHex[c >> 4];
       out += kHex[c & 15];
     } else {
-      out += static_cast<char>(c);  // non-ASCII bytes pass through unchanged
+      out += static_cast<char>(c);
     }
   }
   out += quote;

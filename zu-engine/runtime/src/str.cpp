@@ -5,6 +5,8 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include "zu/base/text.h"
+#include "zu/base/utf8.h"
 #include "zu/runtime/compare.h"
 #include "zu/runtime/messages.h"
 #include "zu/runtime/repr.h"
@@ -14,72 +16,24 @@ namespace zu {
 
 // [SECTION] UTF-8
 
-namespace {
-
-// Decodes the character at byte `at` and advances past it. A byte that starts
-// no valid sequence decodes as U+FFFD and advances by one, so every walk ends.
-char32_t next_char(std::string_view s, std::size_t& at) {
-  const auto b0 = static_cast<unsigned char>(s[at]);
-  if (b0 < 0x80) {
-    ++at;
-    return b0;
-  }
-  std::size_t need = 0;
-  char32_t c = 0;
-  char32_t min = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    need = 1, c = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    need = 2, c = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    need = 3, c = b0 & 0x07, min = 0x10000;
-  } else {
-    ++at;
-    return 0xFFFD;
-  }
-  if (at + need >= s.size()) {  // truncated sequence
-    ++at;
-    return 0xFFFD;
-  }
-  for (std::size_t k = 1; k <= need; ++k) {
-    const auto b = static_cast<unsigned char>(s[at + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++at;
-      return 0xFFFD;
-    }
-    c = (c << 6) | (b & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    ++at;
-    return 0xFFFD;
-  }
-  at += need + 1;
-  return c;
-}
-
-std::vector<char32_t> decode_all(std::string_view s) {
-  std::vector<char32_t> out;
-  for (std::size_t at = 0; at < s.size();) out.push_back(next_char(s, at));
-  return out;
-}
-
-} // namespace
+// Characters are read with the base decoder (utf8_next): an ill-formed
+// sequence is one U+FFFD per maximal subpart, as input coercion reads it.
 
 std::size_t utf8_char_width(std::string_view s, std::size_t at) {
   std::size_t next = at;
-  next_char(s, next);
+  utf8_next(s, next);
   return next - at;
 }
 
 std::size_t utf8_offset_of_char(std::string_view s, std::int64_t index) {
   std::size_t at = 0;
-  for (std::int64_t i = 0; i < index && at < s.size(); ++i) next_char(s, at);
+  for (std::int64_t i = 0; i < index && at < s.size(); ++i) utf8_next(s, at);
   return at;
 }
 
 std::int64_t utf8_chars_before(std::string_view s, std::size_t offset) {
   std::int64_t n = 0;
-  for (std::size_t at = 0; at < offset && at < s.size(); ++n) next_char(s, at);
+  for (std::size_t at = 0; at < offset && at < s.size(); ++n) utf8_next(s, at);
   return n;
 }
 
@@ -110,7 +64,6 @@ std::string icu_case(std::string_view s, bool upper) {
   return out;
 }
 
-bool is_white_space(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE) != 0; }
 bool is_alphabetic(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC) != 0; }
 bool is_uppercase(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE) != 0; }
 bool is_lowercase(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_LOWERCASE) != 0; }
@@ -175,47 +128,18 @@ std::int64_t char_count(std::string_view s) { return static_cast<std::int64_t>(u
 
 bool all_chars(std::string_view s, bool (*pred)(char32_t)) {
   for (std::size_t at = 0; at < s.size();) {
-    if (!pred(next_char(s, at))) return false;
+    if (!pred(utf8_next(s, at))) return false;
   }
   return true;
 }
 
 PyValue str_value(std::string s) { return make_str(s); }
 
-// Strips from the chosen ends the characters for which `drop` holds.
-template <class Pred>
-std::string_view strip_by(std::string_view s, bool left, bool right, Pred drop) {
-  std::size_t begin = 0;
-  if (left) {
-    while (begin < s.size()) {
-      std::size_t at = begin;
-      if (!drop(next_char(s, at))) break;
-      begin = at;
-    }
-  }
-  std::size_t end = s.size();
-  if (right) {
-    // Walk forward once, remembering where the trailing run of dropped
-    // characters begins.
-    std::size_t run = s.size();
-    for (std::size_t at = begin; at < s.size();) {
-      std::size_t here = at;
-      if (drop(next_char(s, at))) {
-        if (run == s.size()) run = here;
-      } else {
-        run = s.size();
-      }
-    }
-    end = std::max(run, begin);
-  }
-  return s.substr(begin, end - begin);
-}
-
 PyResult do_strip(std::string_view s, std::span<const PyValue> args, bool left, bool right) {
-  if (args.empty()) return make_str(strip_by(s, left, right, is_white_space));
+  if (args.empty()) return make_str(trim_if(s, left, right, is_str_space));
   std::string_view chars = TRY(str_arg(args, 0));
-  std::vector<char32_t> set = decode_all(chars);
-  return make_str(strip_by(s, left, right, [&](char32_t c) { return std::find(set.begin(), set.end(), c) != set.end(); }));
+  std::vector<char32_t> set = decode_utf8(chars);
+  return make_str(trim_if(s, left, right, [&](char32_t c) { return std::find(set.begin(), set.end(), c) != set.end(); }));
 }
 
 PyResult do_split(std::string_view s, std::span<const PyValue> args) {
@@ -225,7 +149,7 @@ PyResult do_split(std::string_view s, std::span<const PyValue> args) {
     std::size_t run = std::string_view::npos;
     for (std::size_t at = 0; at < s.size();) {
       std::size_t here = at;
-      bool space = is_white_space(next_char(s, at));
+      bool space = is_str_space(utf8_next(s, at));
       if (space && run != std::string_view::npos) {
         pieces.push_back(make_str(s.substr(run, here - run)));
         run = std::string_view::npos;
@@ -242,7 +166,7 @@ PyResult do_split(std::string_view s, std::span<const PyValue> args) {
     pieces.push_back(make_str(""));
     for (std::size_t at = 0; at < s.size();) {
       std::size_t here = at;
-      next_char(s, at);
+      utf8_next(s, at);
       pieces.push_back(make_str(s.substr(here, at - here)));
     }
     pieces.push_back(make_str(""));
@@ -276,7 +200,7 @@ PyResult do_replace(std::string_view s, std::span<const PyValue> args) {
     // The new text before every character and at the end.
     for (std::size_t at = 0; at < s.size();) {
       std::size_t here = at;
-      next_char(s, at);
+      utf8_next(s, at);
       out += repl;
       out += s.substr(here, at - here);
     }
@@ -368,7 +292,7 @@ bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 bool cased_only(std::string_view s, bool (*opposite)(char32_t)) {
   bool alpha = false;
   for (std::size_t at = 0; at < s.size();) {
-    char32_t c = next_char(s, at);
+    char32_t c = utf8_next(s, at);
     if (opposite(c)) return false;
     alpha = alpha || is_alphabetic(c);
   }
@@ -423,7 +347,7 @@ const MethodRow kMethods[] = {
      }},
     {"isspace",
      [](std::string_view s, std::span<const PyValue>) -> PyResult {
-       return PyValue::from_bool(!s.empty() && all_chars(s, is_white_space));
+       return PyValue::from_bool(!s.empty() && all_chars(s, is_str_space));
      }},
 };
 

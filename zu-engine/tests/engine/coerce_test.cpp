@@ -78,6 +78,10 @@ TEST(Coerce, Text) {
                 {T(" ab"), "Text < ab>"},
                 {T("a"), "refused: s: needs at least 2 entries, got 1"},
                 {T("\xC3\xA9"), "refused: s: needs at least 2 entries, got 1"},  // one character, two bytes
+                // Ill-formed UTF-8: one character per maximal subpart, as str methods count.
+                {T("\xC0\x80"), "Text <\xC0\x80>"},  // overlong NUL: two characters
+                {T("\xE2\x82"), "refused: s: needs at least 2 entries, got 1"},  // cut: one
+                {T("\xED\xA0\x80\x80"), "refused: s: allows at most 3 entries, got 4"},  // surrogate: three, stray: one
                 {T("abcd"), "refused: s: allows at most 3 entries, got 4"},
                 {J(R"("a")"), "Text <a>"},  // a JSON string skips the length checks
                 {I(5), "refused: s: expected text, got 5"},
@@ -351,6 +355,10 @@ TEST(Coerce, EdgeItems) {
   };
   EXPECT_EQ(shown(edge_items(T("AB"))), "<A><B>");
   EXPECT_EQ(shown(edge_items(T("\xC3\xA9x"))), "<\xC3\xA9><x>");
+  // Each ill-formed subpart is one U+FFFD, as the str methods read it; the
+  // overlong C0 80 is no NUL.
+  EXPECT_EQ(shown(edge_items(T("\xC0\x80"))), "<\xEF\xBF\xBD><\xEF\xBF\xBD>");
+  EXPECT_EQ(shown(edge_items(T("\xE2\x82" "A"))), "<\xEF\xBF\xBD><A>");
   EXPECT_EQ(shown(edge_items(J(R"("CD")"))), "<C><D>");
   EXPECT_EQ(shown(edge_items(J(R"(["A", 2])"))), "<A><2>");
   EXPECT_EQ(shown(edge_items(J("3"))), "none");

@@ -183,6 +183,10 @@ TEST(Units, RationalTexts) {
       {"x", 0, 0},      {"", 0, 0},       {".", 0, 0},           {"1.2.3", 0, 0},    {"+2", 2, 1},
       {"9223372036854775808", 0, 0},      {"-9223372036854775808", INT64_MIN, 1},
       {"0.1234567890123456789", 0, 0},    {"--1.5", -3, 2},      {"4/6", 2, 3},      {"0", 0, 1},
+      // White_Space of any script is trimmed around each part; an ill-formed
+      // byte is a character of its own and reads as no number.
+      {"\xE3\x80\x80" "1/2\xC2\xA0", 1, 2},   {"\xE2\x80\x83" "3\xE2\x80\x83/\xE2\x80\x83" "4", 3, 4},
+      {"\xC0\x80" "1", 0, 0},           {"1\xE2\x80", 0, 0},
   };
   for (const auto& r : rows) {
     auto q = parse_rational_text(r.text);

@@ -45,10 +45,15 @@ TEST(PyStr, CaseMapping) {
   });
 }
 
-// Whitespace is the White_Space property; chars strips any order from the ends.
+// Whitespace is str.isspace()'s: White_Space and U+001C..U+001F; chars
+// strips any order from the ends.
 TEST(PyStr, Strip) {
   run({
       {"\t\xc2\xa0 x y\xe3\x80\x80", "strip", {}, "'x y'"},
+      {"\x1c\x1dx\x1e\x1f", "strip", {}, "'x'"},
+      {"\x1fx", "lstrip", {}, "'x'"},
+      {"x\x1c", "rstrip", {}, "'x'"},
+      {"\xe1\xa0\x8ex", "strip", {}, "'\xe1\xa0\x8ex'"},  // U+180E is no longer white space
       {"  x  ", "lstrip", {}, "'x  '"},
       {"  x  ", "rstrip", {}, "'  x'"},
       {"xyaxyb yx", "strip", {S("xy")}, "'axyb '"},
@@ -65,6 +70,7 @@ TEST(PyStr, SplitAndJoin) {
       {" a  b ", "split", {}, "['a', 'b']"},
       {"", "split", {}, "[]"},
       {" \t\xe2\x80\x83 ", "split", {}, "[]"},
+      {"a\x1c" "b\x1f", "split", {}, "['a', 'b']"},
       {"a,,b", "split", {S(",")}, "['a', '', 'b']"},
       {",a,", "split", {S(",")}, "['', 'a', '']"},
       {"ab", "split", {S("")}, "['', 'a', 'b', '']"},
@@ -167,7 +173,8 @@ TEST(PyStr, Predicates) {
       {"", "islower", {}, "False"},
       {" \t\n\xc2\x85\xe3\x80\x80", "isspace", {}, "True"},
       {"", "isspace", {}, "False"},
-      {"\x1c", "isspace", {}, "False"},  // not White_Space
+      {"\x1c\x1d\x1e\x1f", "isspace", {}, "True"},  // as CPython: not White_Space, but str.isspace()
+      {"\xe2\x80\x8b", "isspace", {}, "False"},  // U+200B ZERO WIDTH SPACE
       {"a", "casefold", {}, "Unsupported: str.casefold"},
       {"a", "startswith", {S("a")}, "Unsupported: str.startswith"},
   });
@@ -187,6 +194,24 @@ TEST(PyStr, InvalidUtf8IsWalkedSafely) {
   EXPECT_EQ(utf8_offset_of_char("\xc3\xa9" "a", 9), 3u);
   EXPECT_EQ(utf8_offset_of_char("\xc3\xa9" "a", -2), 0u);
   EXPECT_EQ(utf8_chars_before("\xc3\xa9" "a", 2), 1);
+}
+
+// Ill-formed UTF-8 reads as one U+FFFD per maximal subpart, as CPython's
+// bytes.decode("utf-8", "replace") and as input coercion reads it: the
+// overlong C0 80 is two characters, not a NUL.
+TEST(PyStr, IllFormedUtf8IsOneReplacementPerMaximalSubpart) {
+  run({
+      {"\xc0\x80", "center", {I(4)}, "' \xef\xbf\xbd\xef\xbf\xbd '"},
+      {"\xc0\x80", "strip", {}, "'\xef\xbf\xbd\xef\xbf\xbd'"},
+      {"\xc0\x80", "isspace", {}, "False"},
+      {"\xc0\x80" "a", "find", {S("a")}, "2"},
+      {"\xe2\x82" "a", "find", {S("a")}, "1"},  // a cut sequence is one character
+      {"\xed\xa0\x80" "a", "find", {S("a")}, "3"},  // a surrogate is three
+      {"\xf4\x90\x80\x80" "a", "zfill", {I(6)}, "'0\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd" "a'"},
+  });
+  EXPECT_EQ(utf8_char_width("\xc0\x80", 0), 1u);
+  EXPECT_EQ(utf8_char_width("\xe2\x82" "a", 0), 2u);
+  EXPECT_EQ(utf8_offset_of_char("\xf0\x9f\x98" "ab", 1), 3u);
 }
 
 }  // namespace

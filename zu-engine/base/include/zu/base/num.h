@@ -30,14 +30,28 @@ std::string float_repr(double x);
 // the program with "Formatting argument out of range".
 std::string format_sig(unsigned digits, double x);
 
+// The shortest decimal digits that read back as x, never in exponent form,
+// with no ".0" for an integral value: 1 for 1.0, 0.0000015 for 1.5e-6,
+// 100000000000000000000 for 1e20. The sign is kept as every Python float
+// text keeps it, so -0.0 is "-0". NaN is "NaN", the infinities "inf" and
+// "-inf" (the diagnostics' own spelling, not Python's "nan"). For messages
+// that show a number as a person would write it.
+std::string plain_decimal(double x);
+
+// Appends a decimal exponent as Python's repr and "e"/"g" formats write
+// it: "e", its sign always, at least two digits (e+16, e-05, e+308).
+void append_exponent(std::string& out, int exponent);
+
 } // namespace zu
 
 namespace zu {
 
-// Python's float() of a text: surrounding white space (as str.isspace())
-// trimmed, one optional sign, "inf", "infinity" or "nan" in any case, "_"
-// only between two digits, otherwise a decimal literal ("5.", ".5", "1e-3")
-// read to the nearest double; out-of-range literals give an infinity or zero.
+// Python's float() of a text: surrounding white space trimmed, one optional
+// sign, "inf", "infinity" or "nan" in any case, "_" only between two digits,
+// otherwise a decimal literal ("5.", ".5", "1e-3") read to the nearest
+// double; out-of-range literals give an infinity or zero. The white space is
+// Unicode's White_Space set: what str.isspace() counts except the ASCII
+// separators U+001C to U+001F, which float() does not trim ("\x1c1" fails).
 // Nothing when the text does not read ("", "1_.5", "0x10", "1e").
 std::optional<double> parse_float_text(std::string_view text);
 

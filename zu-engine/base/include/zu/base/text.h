@@ -1,24 +1,64 @@
-//===- text_util.h - White space and case of texts for the engine's readers ---===//
+//===- text.h - White space and case of texts for the engine's readers --------===//
 //
-// Encoding and decoding live in zu/utf8.h; these are the character-class
-// steps the model loader and input coercion share.
+// Decoding lives in zu/base/utf8.h (included here, so utf8_next is at hand);
+// these are the character-class steps the readers above share.
+//
+// Two meanings of white space, on purpose, because CPython has two:
+//
+//  * is_white_space: the Unicode White_Space property. It is what CPython's
+//    float() and int() trim around a number ("\x1c1" is no number), and what
+//    the engine's own readers trim and skip: input coercion, the unit reader,
+//    the solve's number reading, the model loader, int() of a text.
+//  * is_str_space: Python's str.isspace(), which is White_Space plus the
+//    ASCII information separators U+001C..U+001F. str.strip(), str.split()
+//    and str.isspace() use it, and so does \s in a str regular expression
+//    (coercion's bracketed matrix rows are split as that regex would).
+//
+// Both agree on every code point except U+001C..U+001F.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace zu {
+#include "zu/base/utf8.h"
 
-// Decodes the character at s[i] and advances i past it. A malformed or cut
-// sequence reads its first byte as U+FFFD (never white space, never a
-// letter), so no input stops the reader.
-char32_t utf8_next(std::string_view s, std::size_t& i);
+namespace zu {
 
 // The Unicode White_Space property.
 bool is_white_space(char32_t c);
 
-// `s` without White_Space characters at either end.
-std::string_view trim_white_space(std::string_view s);
+// Python's str.isspace() of one character.
+inline bool is_str_space(char32_t c) { return is_white_space(c) || (c >= 0x1C && c <= 0x1F); }
+
+// `s` without the characters for which `drop` holds at the chosen ends. An
+// ill-formed sequence reads as U+FFFD, so `drop` decides whether it goes.
+template <class Drop>
+std::string_view trim_if(std::string_view s, bool left, bool right, Drop drop) {
+  std::size_t begin = 0;
+  if (left) {
+    while (begin < s.size()) {
+      std::size_t next = begin;
+      if (!drop(utf8_next(s, next))) break;
+      begin = next;
+    }
+  }
+  std::size_t end = s.size();
+  if (right) {
+    // UTF-8 is read forwards only: walk once, remembering the end of the last
+    // character that stays.
+    end = begin;
+    for (std::size_t i = begin; i < s.size();)
+      if (!drop(utf8_next(s, i))) end = i;
+  }
+  return s.substr(begin, end - begin);
+}
+
+// `s` without White_Space characters at either end (float(), int() and the
+// engine's readers).
+inline std::string_view trim_white_space(std::string_view s) { return trim_if(s, true, true, is_white_space); }
+
+// `s` without str.isspace() characters at either end (Python's str.strip()).
+inline std::string_view trim_str_space(std::string_view s) { return trim_if(s, true, true, is_str_space); }
 
 // Unicode full lower-case mapping of the whole text (as Python's str.lower()).
 std::string unicode_lower(std::string_view s);

@@ -25,7 +25,4 @@ std::string complex_part_text(double x);
 std::string str_repr(std::string_view s);
 std::vector<std::string> repr_all(std::span<const PyValue> values);
 
-// Number of Unicode characters in valid UTF-8 text.
-std::size_t utf8_length(std::string_view s);
-
 } // namespace zu

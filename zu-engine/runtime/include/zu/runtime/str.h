@@ -4,6 +4,8 @@
 // characters (Unicode scalar values), never in bytes. Character classes come
 // from the Unicode Character Database and case conversion uses the full case
 // mappings (one character may become several: "ß".upper() is "SS").
+// strip, split and isspace take white space as Python's str.isspace() does
+// (is_str_space: White_Space and U+001C..U+001F).
 //
 #pragma once
 
@@ -37,9 +39,12 @@ std::string str_lower(std::string_view s);
 std::string str_title(std::string_view s);
 
 // [SECTION] UTF-8 positions
+//
+// Characters as zu/base/utf8.h reads them: an ill-formed sequence is one
+// character (U+FFFD) per maximal subpart.
 
-// Byte length of the character that starts at byte `at` (1 for a byte that
-// starts no valid sequence, so a walk over any bytes always advances).
+// Byte length of the character that starts at byte `at` (1 to 4, so a walk
+// over any bytes always advances).
 std::size_t utf8_char_width(std::string_view s, std::size_t at);
 // Byte offset of character `index`, clamped into 0..length.
 std::size_t utf8_offset_of_char(std::string_view s, std::int64_t index);
