@@ -1,5 +1,7 @@
 #include "dispatch.h"
 
+#include <string>
+
 #include "procedures/hydraulics/channels.h"
 #include "procedures/hydraulics/critical.h"
 #include "procedures/core/finish.h"
@@ -170,8 +172,8 @@ NativeResult run_dispatch_row(const DispatchRow& row, Procedure procedure, const
   PyResult result = procedure(args);
   args.clear();
   switch (row.finish) {
-    case Finish::CheckedNormalDepth: return finish_checked_normal_depth(result, inputs);
-    case Finish::CheckedCriticalDepth: return finish_checked_critical_depth(result, inputs);
+    case Finish::CheckedNormalDepth: return finish_checked(result, inputs, &normal_depth_rectangular_check);
+    case Finish::CheckedCriticalDepth: return finish_checked(result, inputs, &critical_depth_trapezoidal_check);
     case Finish::Plain: break;
   }
   return finish_procedure(result, inputs);
@@ -179,7 +181,8 @@ NativeResult run_dispatch_row(const DispatchRow& row, Procedure procedure, const
 
 NativeResult solve_native(std::string_view key, const InputMap& inputs) {
   const DispatchRow* row = find_dispatch_row(key);
-  if (row == nullptr || row->procedure == nullptr) return NativeFailed{};
+  if (row == nullptr) return NativeFailed{};
+  if (row->procedure == nullptr) return NativeRefused{std::string(kNotAvailable)};
   return run_dispatch_row(*row, row->procedure, inputs);
 }
 

@@ -3,7 +3,8 @@
 // One fixed row per civil capability: its procedure, the input symbols in
 // the procedure's parameter order with the defaults of optional inputs, and
 // the finish step. A capability whose procedure has not been written yet has
-// a row without one and answers Failed.
+// a row without one and is refused as not available in this build, so that
+// a gap in the build never reads as a defect of the engine.
 //
 #pragma once
 
@@ -61,7 +62,14 @@ const DispatchRow* find_dispatch_row(std::string_view key);
 // missing gives Failed before anything runs.
 NativeResult run_dispatch_row(const DispatchRow& row, Procedure procedure, const InputMap& inputs);
 
-// The compute hook of the civil model.
+// What a capability without a procedure answers. The engine words a
+// refusal as "{capability name}: {refusal}." with the INVALID_INPUT outcome,
+// the only outcome whose message a compute hook chooses.
+inline constexpr std::string_view kNotAvailable = "not available in this build";
+
+// The compute hook of the civil model. A key without a row fails (the engine
+// asks only for its own capabilities, so that is a defect); a row without a
+// procedure refuses with kNotAvailable.
 NativeResult solve_native(std::string_view key, const InputMap& inputs);
 
 // [SECTION] Adapting a procedure with named parameters

@@ -35,8 +35,8 @@ Model build_civil_model(std::string_view text) {
   return model;
 }
 
-void civil_model() { (void)civil_model_slot(); }
+void load_civil_model() { (void)civil_model_slot(); }
 
-const Model& civil_model_accessor() { return civil_model_slot(); }
+const Model& civil_model() { return civil_model_slot(); }
 
 } // namespace zu::civil

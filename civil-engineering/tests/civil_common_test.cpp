@@ -15,13 +15,12 @@
 #include "zu/base/num.h"
 #include "zu/runtime/repr.h"
 #include "zu/runtime/format.h"
+#include "civil_test_support.h"
 
 namespace zu::civil {
 namespace {
 
-PyValue f(double x) { return PyValue::from_float(x); }
-PyValue i(std::int64_t x) { return PyValue::from_int(x); }
-const double kInf = std::numeric_limits<double>::infinity();
+using namespace civil::test;
 
 // The message of a failed status, or "" when it passed.
 template <class R>

@@ -1,6 +1,7 @@
 // Critical depth, Froude number, alternate depth and the hydraulic jump:
 // worked values to the last printed digit, refusals in their check order,
 // and the physical properties the answers must keep.
+// Expected values: tests/data/expected_values.py (CPython, not run by CI).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,36 +14,22 @@
 #include "procedures/hydraulics/jump.h"
 #include "zu/runtime/arith.h"
 #include "zu/runtime/repr.h"
+#include "civil_test_support.h"
 
 namespace zu::civil {
 namespace {
 
-PyValue f(double x) { return PyValue::from_float(x); }
-
-const double kInf = INFINITY;
-const double kNaN = NAN;
-
-// The text of a result dict, or "Value: message" for a refusal.
-std::string outcome(const PyResult& r) {
-  if (r.ok()) return value_repr(r.value());
-  return std::string(r.error().kind == ErrorKind::Value ? "Value: " : "other: ") + r.error().message;
-}
+using namespace civil::test;
 
 // An output of a result dict as a double.
 double out(const PyResult& r, const std::string& key) {
-  EXPECT_TRUE(r.ok()) << outcome(r);
+  EXPECT_TRUE(r.ok()) << outcome_text(r);
   if (!r.ok()) return NAN;
   for (const PyPair& p : r.value().as_dict().items)
     if (value_str(p.first) == key) return p.second.as_float();
   ADD_FAILURE() << key << " missing";
   return NAN;
 }
-
-struct Case {
-  const char* name;
-  std::function<PyResult()> call;
-  const char* expected;
-};
 
 // Every value cleaned to 12 significant digits, keys in declared order.
 TEST(CriticalFlow, WorkedValues) {
@@ -73,7 +60,7 @@ TEST(CriticalFlow, WorkedValues) {
        "{'y2': 1.68541502808, 'Fr1': 5.10840685451, 'Fr2': 0.291833537115, 'dE': 1.75479183224, "
        "'power_loss': 51643.5236227, 'ratio': 6.74166011233}"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome(c.call()), c.expected) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
 }
 
 // The first failing check decides, in the procedure's own order.
@@ -105,7 +92,7 @@ TEST(CriticalFlow, RefusalsInCheckOrder) {
        "Value: the upstream flow must be supercritical (Fr1 > 1) for a hydraulic jump"},
       {"jump y1 = 0", [] { return hydraulic_jump_rectangular(f(3), f(1.5), f(0)); }, "Value: y1 must be positive"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome(c.call()), c.expected) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
 }
 
 // A Froude number within 1e-9 of 1 is critical; just outside it is not.
@@ -116,9 +103,9 @@ TEST(CriticalFlow, FlowRegimeBand) {
   } cases[] = {{1.0, "critical"},           {1.0 + 5e-10, "critical"},     {1.0 - 5e-10, "critical"},
                {1.0 + 2e-9, "supercritical"}, {1.0 - 2e-9, "subcritical"}, {0.0, "subcritical"},
                {7.5, "supercritical"}};
-  for (const auto& c : cases) EXPECT_EQ(outcome(flow_regime(f(c.Fr))), std::string("'") + c.regime + "'") << c.Fr;
+  for (const auto& c : cases) EXPECT_EQ(outcome_text(flow_regime(f(c.Fr))), std::string("'") + c.regime + "'") << c.Fr;
   // An integer is compared as the runtime compares it.
-  EXPECT_EQ(outcome(flow_regime(PyValue::from_int(1))), "'critical'");
+  EXPECT_EQ(outcome_text(flow_regime(PyValue::from_int(1))), "'critical'");
 }
 
 // The depth of Froude number Fr in a channel carrying q = 1 m^2/s.
@@ -129,12 +116,12 @@ double depth_of_froude(double Fr) { return std::cbrt(1.0 / (9.81 * Fr * Fr)); }
 TEST(CriticalFlow, AlternateDepthNearCritical) {
   const std::string refused = "Value: the flow is at critical depth: there is no distinct alternate depth";
   const double yc = std::pow(1.0 / 9.81, 1.0 / 3.0);
-  EXPECT_EQ(outcome(alternate_depth_rectangular(f(1), f(1), f(yc))), refused);
+  EXPECT_EQ(outcome_text(alternate_depth_rectangular(f(1), f(1), f(yc))), refused);
   for (double Fr : {1.0005, 0.9995})
-    EXPECT_EQ(outcome(alternate_depth_rectangular(f(1), f(1), f(depth_of_froude(Fr)))), refused) << Fr;
+    EXPECT_EQ(outcome_text(alternate_depth_rectangular(f(1), f(1), f(depth_of_froude(Fr)))), refused) << Fr;
   for (double Fr : {1.002, 0.998}) {
     PyResult r = alternate_depth_rectangular(f(1), f(1), f(depth_of_froude(Fr)));
-    EXPECT_TRUE(r.ok()) << Fr << " " << outcome(r);
+    EXPECT_TRUE(r.ok()) << Fr << " " << outcome_text(r);
   }
 }
 
@@ -203,7 +190,7 @@ TEST(CriticalFlow, BisectionsStopAtTheWorkLimit) {
     PyResult r = c.call();
     budget.clear_limit();
     budget.clear_exhausted();
-    EXPECT_EQ(outcome(r), c.expected) << c.name;
+    EXPECT_EQ(outcome_text(r), c.expected) << c.name;
     EXPECT_EQ(r.error().kind, ErrorKind::Unsupported) << c.name;
   }
 }

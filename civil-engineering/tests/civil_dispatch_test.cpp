@@ -9,7 +9,10 @@
 
 #include "zu/civil/model.h"
 #include "zu/civil/model_data.h"
+#include "zu/base/json.h"
 #include "zu/base/panic.h"
+#include "zu/engine/solve.h"
+#include "zu/engine/solve_json.h"
 #include "zu/runtime/repr.h"
 
 namespace zu::civil {
@@ -42,7 +45,7 @@ TypedValue num(double x) { return {TypedValue::Number{x}}; }
 // The table agrees with the model data: one row per capability, its
 // parameters the declared inputs in order, the optional ones with defaults.
 TEST(Dispatch, RowsMatchTheModelData) {
-  const Model& model = civil_model_accessor();
+  const Model& model = civil_model();
   ASSERT_EQ(dispatch_rows().size(), model.procedures.size());
   std::set<std::string_view> keys;
   for (const DispatchRow& row : dispatch_rows()) EXPECT_TRUE(keys.insert(row.key).second) << row.key;
@@ -66,6 +69,55 @@ TEST(Dispatch, KeysMatchExactly) {
     EXPECT_TRUE(std::holds_alternative<NativeFailed>(solve_native(key, in))) << key;
   EXPECT_NE(find_dispatch_row("manning_velocity"), nullptr);
   EXPECT_EQ(find_dispatch_row("manning_velocity "), nullptr);
+}
+
+// A capability whose procedure has not landed says so, as a refusal naming
+// the capability, and never with the engine's defect message: a gap in the
+// build must not read as a crash.
+TEST(Dispatch, CapabilitiesWithoutAProcedureAreNotAvailable) {
+  const Model& model = civil_model();
+  const std::string not_available = ": " + std::string(kNotAvailable) + ".";
+  int waiting = 0;
+  for (const Capability& cap : model.procedures) {
+    const DispatchRow* row = find_dispatch_row(cap.key);
+    ASSERT_NE(row, nullptr) << cap.key;
+    if (row->procedure != nullptr) continue;
+    ++waiting;
+    // The hook refuses before it reads anything.
+    NativeResult hook = solve_native(cap.key, {});
+    ASSERT_TRUE(std::holds_alternative<NativeRefused>(hook)) << cap.key;
+    EXPECT_EQ(std::get<NativeRefused>(hook).message, kNotAvailable) << cap.key;
+    // Through the JSON exchange with the inputs of the capability's first
+    // documented question, which the engine reads before it asks the hook.
+    const JsonValue* inputs = nullptr;
+    for (const JsonValue& form : model.forms) {
+      const JsonValue* key = form.find("key");
+      if (key && key->is_string() && key->as_string() == cap.key) {
+        inputs = form.find("inputs");
+        break;
+      }
+    }
+    ASSERT_NE(inputs, nullptr) << cap.key;
+    JsonValue request = JsonValue::object();
+    request.set("key", JsonValue::string(cap.key));
+    request.set("inputs", *inputs);
+    JsonRead read = json_parse(solve_json(model, json_write(request)));
+    ASSERT_TRUE(read.ok()) << cap.key;
+    const JsonValue* outcome = read.value().find("outcome");
+    const JsonValue* message = read.value().find("message");
+    ASSERT_TRUE(outcome && outcome->is_string() && message && message->is_string()) << cap.key;
+    EXPECT_EQ(outcome->as_string(), "INVALID_INPUT") << cap.key;
+    EXPECT_EQ(message->as_string(), cap.name + not_available) << cap.key;
+    EXPECT_EQ(message->as_string().find(kInternalErrorMessage), std::string::npos) << cap.key;
+  }
+  EXPECT_GT(waiting, 0);
+  // One written out in full: a hydrology capability.
+  const std::string answer = solve_json(
+      model, R"({"key": "rational_method_peak_runoff", "inputs": {"C": 0.6, "i": "50 mm/h", "A": "200000 m^2"}})");
+  const std::string expected_start =
+      R"({"outcome":"INVALID_INPUT","message":"Peak runoff by the rational method: not available in this build.")";
+  EXPECT_EQ(answer.rfind(expected_start, 0), 0u) << answer;
+  EXPECT_EQ(answer.find("INTERNAL_ERROR"), std::string::npos) << answer;
 }
 
 // Parameters in the row's order whatever the map's order; absent optional
@@ -137,12 +189,12 @@ TEST(Dispatch, ProcedureAdapter) {
 // Two threads asking at once get the one model, with the hooks attached.
 TEST(CivilModel, OneSharedModel) {
   const Model* seen[2] = {nullptr, nullptr};
-  std::thread a([&] { seen[0] = &civil_model_accessor(); });
-  std::thread b([&] { civil_model(); seen[1] = &civil_model_accessor(); });
+  std::thread a([&] { seen[0] = &civil_model(); });
+  std::thread b([&] { load_civil_model(); seen[1] = &civil_model(); });
   a.join();
   b.join();
   EXPECT_EQ(seen[0], seen[1]);
-  EXPECT_EQ(seen[0], &civil_model_accessor());
+  EXPECT_EQ(seen[0], &civil_model());
   EXPECT_EQ(seen[0]->compute, &solve_native);
   EXPECT_EQ(seen[0]->procedures.size(), 88u);
   // The loader alone attaches no hooks.

@@ -24,23 +24,36 @@ using civil_questions::Assignments;
 using civil_questions::phrases;
 using civil_questions::stated_values;
 
-// The outcome and message of one request, read back from the answer JSON.
+// The outcome and message of one request, read back from the answer JSON,
+// and the output values: each value of the answer's "values" triples as its
+// JSON text, in the procedure's order (names and units left out).
 struct Reply {
   std::string outcome;
   std::string message;
+  std::vector<std::string> outputs;
 };
 
 Reply solve_inputs(const std::string& key, const JsonValue& inputs) {
   JsonValue request = JsonValue::object();
   request.set("key", JsonValue::string(key));
   request.set("inputs", inputs);
-  const std::string answer = solve_json(civil_model_accessor(), json_write(request));
+  const std::string answer = solve_json(civil_model(), json_write(request));
   JsonRead read = json_parse(answer);
-  if (!read.ok()) return {"UNREADABLE", answer};
+  if (!read.ok()) return {"UNREADABLE", answer, {}};
   const JsonValue* outcome = read.value().find("outcome");
   const JsonValue* message = read.value().find("message");
+  std::vector<std::string> outputs;
+  if (const JsonValue* values = read.value().find("values"); values && values->is_array())
+    for (const JsonValue& triple : values->items())
+      outputs.push_back(triple.is_array() && triple.items().size() == 3 ? json_write(triple.items()[1]) : "?");
   return {outcome && outcome->is_string() ? outcome->as_string() : "",
-          message && message->is_string() ? message->as_string() : ""};
+          message && message->is_string() ? message->as_string() : "", std::move(outputs)};
+}
+
+const std::string& text_of(const JsonValue& form, std::string_view member) {
+  static const std::string none;
+  const JsonValue* v = form.find(member);
+  return v && v->is_string() ? v->as_string() : none;
 }
 
 bool has_procedure(const std::string& key) {
@@ -50,7 +63,7 @@ bool has_procedure(const std::string& key) {
 
 TEST(CivilDocumentedSolve, SolvedQuestionsAndTheirChecksSolve) {
   int solved = 0, skipped = 0;
-  for (const JsonValue& form : civil_model_accessor().forms) {
+  for (const JsonValue& form : civil_model().forms) {
     const JsonValue* outcome = form.find("outcome");
     const JsonValue* key = form.find("key");
     if (!outcome || !outcome->is_string() || outcome->as_string() != "SOLVED" || !key || !key->is_string()) continue;
@@ -76,20 +89,49 @@ TEST(CivilDocumentedSolve, SolvedQuestionsAndTheirChecksSolve) {
   RecordProperty("waiting_for_a_procedure", skipped);
 }
 
+// Every check varies one stated value of its question, so its answer must
+// differ from the question's in at least one output value: a procedure that
+// ignored an input, or read it in place of another, would otherwise pass.
+// A check that legitimately gives its question's outputs (the varied value
+// enters no formula in that regime, or a clamp holds) is listed below by its
+// text with a one-line reason; anything else that does is a fault. Every
+// check of the procedures written so far changes an output.
+TEST(CivilDocumentedSolve, EveryCheckChangesTheOutputs) {
+  const std::map<std::string, std::string> same_outputs = {};
+  std::set<std::string> seen_same;
+  int compared = 0;
+  for (const JsonValue& form : civil_model().forms) {
+    const std::string& key = text_of(form, "key");
+    if (text_of(form, "outcome") != "SOLVED" || !has_procedure(key)) continue;
+    const std::string& question = text_of(form, "q");
+    const Reply base = solve_inputs(key, *form.find("inputs"));
+    ASSERT_EQ(base.outcome, "SOLVED") << question << "\n" << base.message;
+    ASSERT_FALSE(base.outputs.empty()) << question;
+    for (const JsonValue& check : form.find("checks")->items()) {
+      const std::string& cq = text_of(check, "q");
+      const Reply varied = solve_inputs(key, *check.find("inputs"));
+      if (varied.outcome != "SOLVED") continue;  // the test above reports it
+      ++compared;
+      if (varied.outputs != base.outputs) continue;
+      seen_same.insert(cq);
+      EXPECT_TRUE(same_outputs.count(cq)) << "the check gives its question's outputs:\n  " << question << "\n  " << cq
+                                          << "\n  " << ::testing::PrintToString(base.outputs);
+    }
+  }
+  // The list holds only checks that still give the same outputs.
+  for (const auto& [cq, reason] : same_outputs) EXPECT_TRUE(seen_same.count(cq)) << "now differs: " << cq;
+  EXPECT_GT(compared, 0);
+  RecordProperty("compared", compared);
+}
+
 // [SECTION] Questions that do not solve
 
 // The capability a documented question belongs to, or null.
 const Capability* capability_of(const std::string& question) {
-  for (const Capability& cap : civil_model_accessor().procedures)
+  for (const Capability& cap : civil_model().procedures)
     for (const std::string& q : cap.questions)
       if (q == question) return &cap;
   return nullptr;
-}
-
-const std::string& text_of(const JsonValue& form, std::string_view member) {
-  static const std::string none;
-  const JsonValue* v = form.find(member);
-  return v && v->is_string() ? v->as_string() : none;
 }
 
 // A stated value text split into its number and its unit text ("50 mm" gives
@@ -163,7 +205,7 @@ JsonValue scaled_like(const std::string& value, const std::string& template_valu
 // template can tell (a changed list of words, for instance).
 bool inputs_of_question(const Capability& cap, const std::string& question, JsonValue& inputs) {
   const Assignments stated = stated_values(question);
-  for (const JsonValue& form : civil_model_accessor().forms) {
+  for (const JsonValue& form : civil_model().forms) {
     if (text_of(form, "outcome") != "SOLVED" || text_of(form, "key") != cap.key) continue;
     const Assignments solved = stated_values(text_of(form, "q"));
     // The phrase -> symbol table from the checks, each changing one of each.
@@ -218,7 +260,7 @@ TEST(CivilDocumentedSolve, InvalidQuestionsAreRefusedByTheirProcedure) {
   };
   std::set<std::string> tested;
   std::vector<std::string> left_for_the_reader;
-  for (const JsonValue& form : civil_model_accessor().forms) {
+  for (const JsonValue& form : civil_model().forms) {
     if (text_of(form, "outcome") != "INVALID_INPUT") continue;
     const std::string& q = text_of(form, "q");
     const Capability* cap = capability_of(q);
@@ -247,7 +289,7 @@ TEST(CivilDocumentedSolve, InvalidQuestionsAreRefusedByTheirProcedure) {
 TEST(CivilDocumentedSolve, QuestionsLeavingAValueOutNeedIt) {
   std::set<std::string> tested;
   std::vector<std::string> left_for_the_reader;
-  for (const JsonValue& form : civil_model_accessor().forms) {
+  for (const JsonValue& form : civil_model().forms) {
     if (text_of(form, "outcome") != "NEEDS_INPUT") continue;
     const std::string& q = text_of(form, "q");
     const Capability* cap = capability_of(q);

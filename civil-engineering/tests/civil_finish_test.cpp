@@ -1,5 +1,7 @@
 // The finish step: refusals, failures, values and the two self-checks.
 #include "procedures/core/finish.h"
+#include "procedures/hydraulics/critical.h"
+#include "procedures/hydraulics/normal_depth.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include <limits>
 #include <string>
 
+#include "zu/base/num.h"
 #include "zu/runtime/arith.h"
 
 namespace zu::civil {
@@ -152,6 +155,8 @@ TEST(Finish, DebugTexts) {
   for (const Row& row : rows) EXPECT_EQ(civil::pyerror_debug(row.error), row.text);
 }
 
+// The residual of a failed self-check is shown through the base layer's
+// plain decimal writer.
 TEST(Finish, PlainDecimal) {
   struct Row {
     double x;
@@ -170,28 +175,28 @@ TEST(Finish, NormalDepthSelfCheck) {
   {
     DebugEnv debug("1");
     NativeResult r;
-    std::string err = stderr_of([&] { r = finish_checked_normal_depth(dict({{s("yn"), f(1.75441668808)}}), in); });
+    std::string err = stderr_of([&] { r = finish_checked(dict({{s("yn"), f(1.75441668808)}}), in, &normal_depth_rectangular_check); });
     const NativeValues& v = std::get<NativeValues>(r);
     EXPECT_LE(v.residual, 1e-9);
     EXPECT_EQ(err, "");
   }
   {
     DebugEnv debug(nullptr);
-    NativeValues v = std::get<NativeValues>(finish_checked_normal_depth(dict({{s("yn"), f(1.8)}}), in));
+    NativeValues v = std::get<NativeValues>(finish_checked(dict({{s("yn"), f(1.8)}}), in, &normal_depth_rectangular_check));
     EXPECT_GT(v.residual, 0.01);
     EXPECT_LT(v.residual, 0.1);
   }
   {
     DebugEnv debug("");
     NativeResult r;
-    std::string err = stderr_of([&] { r = finish_checked_normal_depth(dict({{s("V"), f(1.0)}}), in); });
+    std::string err = stderr_of([&] { r = finish_checked(dict({{s("V"), f(1.0)}}), in, &normal_depth_rectangular_check); });
     const NativeValues& v = std::get<NativeValues>(r);
     EXPECT_EQ(v.residual, 1.0);
     ASSERT_EQ(v.values.size(), 1u);
     EXPECT_EQ(err, "check error: Key(\"'yn'\")\ncheck failed: residual 1\n");
   }
   // A refusal stays a refusal; the check never runs.
-  EXPECT_EQ(std::get<NativeRefused>(finish_checked_normal_depth(value_error("Q must be positive"), in)).message,
+  EXPECT_EQ(std::get<NativeRefused>(finish_checked(value_error("Q must be positive"), in, &normal_depth_rectangular_check)).message,
             "Q must be positive");
 }
 
@@ -200,10 +205,10 @@ TEST(Finish, CriticalDepthSelfCheck) {
   InputMap in = number_inputs({{"Q", 15.0}, {"b", 3.0}, {"z", 2.0}});
   const double yc = 1.07108002685;
   const double Ac = (3.0 + 2.0 * yc) * yc;
-  NativeValues v = std::get<NativeValues>(finish_checked_critical_depth(dict({{s("yc"), f(yc)}, {s("Ac"), f(Ac)}}), in));
+  NativeValues v = std::get<NativeValues>(finish_checked(dict({{s("yc"), f(yc)}, {s("Ac"), f(Ac)}}), in, &critical_depth_trapezoidal_check));
   EXPECT_LE(v.residual, 1e-9);
   NativeValues off =
-      std::get<NativeValues>(finish_checked_critical_depth(dict({{s("yc"), f(yc)}, {s("Ac"), f(Ac * 1.1)}}), in));
+      std::get<NativeValues>(finish_checked(dict({{s("yc"), f(yc)}, {s("Ac"), f(Ac * 1.1)}}), in, &critical_depth_trapezoidal_check));
   EXPECT_GT(off.residual, 0.1);
 }
 

@@ -7,18 +7,14 @@
 
 #include "procedures/core/finish.h"
 #include "zu/runtime/repr.h"
+#include "civil_test_support.h"
 
 namespace zu::civil {
 namespace {
 
-PyValue f(double x) { return PyValue::from_float(x); }
-PyValue i(std::int64_t x) { return PyValue::from_int(x); }
-PyValue row(std::initializer_list<PyValue> xs) { return make_list(std::vector<PyValue>(xs)); }
+using namespace civil::test;
 
-std::string outcome(const PyResult& r) {
-  if (r.ok()) return value_repr(r.value());
-  return civil::pyerror_debug(r.error());
-}
+PyValue row(std::initializer_list<PyValue> xs) { return make_list(std::vector<PyValue>(xs)); }
 
 TEST(Linalg, SolveLinearSystem) {
   struct Row {

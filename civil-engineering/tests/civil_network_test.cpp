@@ -1,22 +1,26 @@
 // Pipe networks: reading and numbering, spanning-tree loops and the Hardy
-// Cross flows. The expected flows and head losses were computed with CPython
-// from the same algorithm.
+// Cross flows, which must balance at every node and around every loop. The
+// expected trees, loops, flows and head losses come from
+// tests/data/expected_values.py (CPython, the same algorithm; not run by CI).
 #include "procedures/pipes/network.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "procedures/core/finish.h"
 #include "zu/runtime/repr.h"
+#include "civil_test_support.h"
 
 namespace zu::civil {
 namespace {
 
-PyValue fl(std::vector<double> xs) { return make_float_list(xs); }
+using namespace civil::test;
 
 // "1-2, 2-3" as the engine delivers edges: a list of (from, to) text tuples.
 PyValue pipes(std::string_view text) {
@@ -33,13 +37,6 @@ PyValue pipes(std::string_view text) {
   }
   return make_list(std::move(out));
 }
-
-std::string outcome(const PyResult& r) {
-  if (r.ok()) return value_repr(r.value());
-  return civil::pyerror_debug(r.error());
-}
-
-std::string refusal(std::string_view message) { return "Value(\"" + std::string(message) + "\")"; }
 
 // The network of the first documented question.
 struct Example {
@@ -224,6 +221,113 @@ TEST(HardyCross, Networks) {
   for (const Row& r : rows)
     EXPECT_EQ(outcome(hardy_cross_network(pipes(r.pipes), fl(r.L), fl(r.D), fl(r.C), fl(r.demands))), r.result)
         << r.name;
+}
+
+// The floats of a result's list member.
+std::vector<double> floats_of(const PyValue& result, std::string_view key) {
+  std::vector<double> out;
+  for (const PyPair& p : result.as_dict().items)
+    if (value_str(p.first) == key)
+      for (const PyValue& x : p.second.as_list().items) out.push_back(x.as_float());
+  return out;
+}
+
+std::int64_t int_of(const PyValue& result, std::string_view key) {
+  for (const PyPair& p : result.as_dict().items)
+    if (value_str(p.first) == key) return p.second.as_int();
+  return -1;
+}
+
+// A solved network is a solution: at every node the flows in less the flows
+// out are the node's demand (node 1 supplies them all), around every loop the
+// head losses signed by the walking direction cancel, and the head loss of
+// every pipe is the drop between the heads reported at its ends. The loops
+// are written by hand here, walked node to node; a pipe walked against its
+// own direction counts with -1. Shown values are rounded to 12 digits, which
+// sets the tolerances.
+TEST(HardyCross, SolvedNetworksBalance) {
+  struct Row {
+    const char* name;
+    const char* pipes;
+    std::vector<double> L, D, C, demands;
+    std::vector<std::vector<std::pair<int, int>>> loops;  // (pipe, +1 / -1)
+  };
+  const std::vector<double> L5 = {600, 500, 600, 500, 780}, D5 = {300, 250, 200, 250, 200}, C5(5, 120.0),
+                            q4 = {0, 0.04, 0.05, 0.03};
+  const Row rows[] = {
+      {"first documented question", "1-2, 2-3, 3-4, 4-1, 2-4", L5, D5, C5, q4,
+       {{{0, 1}, {4, 1}, {3, 1}}, {{1, 1}, {2, 1}, {4, -1}}, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}}},
+      {"first pipe reversed", "2-1, 2-3, 3-4, 4-1, 2-4", L5, D5, C5, q4,
+       {{{0, -1}, {4, 1}, {3, 1}}, {{1, 1}, {2, 1}, {4, -1}}}},
+      {"second documented question", "1-2, 2-3, 3-4, 4-1", {1000, 800, 1000, 800}, {400, 300, 300, 300},
+       {130, 110, 110, 120}, {0, 0.05, 0.06, 0.04}, {{{0, 1}, {1, 1}, {2, 1}, {3, 1}}}},
+      {"tree", "1-2, 2-3", {600, 500}, {300, 250}, {120, 120}, {0, 0.04, 0.05}, {}},
+      {"triangle", "01-2, 2-3, 3-1", {600, 500, 400}, {300, 250, 200}, {120, 120, 120}, {0, 0.04, 0.05},
+       {{{0, 1}, {1, 1}, {2, 1}}}},
+      {"two pipes in parallel, then one on", "1-2, 1-2, 2-3", {800, 1200, 500}, {300, 400, 250}, {120, 110, 130},
+       {0, 0.1, 0.05}, {{{0, 1}, {1, -1}}}},
+      // A 3 x 3 grid, nodes row by row: four squares and the perimeter.
+      {"grid",
+       "1-2, 2-3, 4-5, 5-6, 7-8, 8-9, 1-4, 4-7, 2-5, 5-8, 3-6, 6-9",
+       {300, 350, 300, 320, 310, 300, 400, 380, 390, 410, 370, 360},
+       {400, 300, 250, 200, 200, 150, 350, 250, 250, 200, 200, 150},
+       {130, 120, 110, 120, 100, 110, 130, 120, 110, 120, 100, 110},
+       {0, 0.02, 0.015, 0.03, 0.04, 0.01, 0.025, 0.02, 0.035},
+       {{{0, 1}, {8, 1}, {2, -1}, {6, -1}},
+        {{1, 1}, {10, 1}, {3, -1}, {8, -1}},
+        {{2, 1}, {9, 1}, {4, -1}, {7, -1}},
+        {{3, 1}, {11, 1}, {5, -1}, {9, -1}},
+        {{0, 1}, {1, 1}, {10, 1}, {11, 1}, {5, -1}, {4, -1}, {7, -1}, {6, -1}}}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    PyValue pipe_list = pipes(r.pipes);
+    PyResult solved = hardy_cross_network(pipe_list, fl(r.L), fl(r.D), fl(r.C), fl(r.demands));
+    ASSERT_TRUE(solved.ok()) << outcome(solved);
+    const std::vector<double> Q = floats_of(solved.value(), "flows");
+    const std::vector<double> head_loss = floats_of(solved.value(), "head_loss");
+    const std::size_t m = r.L.size(), n = r.demands.size();
+    ASSERT_EQ(Q.size(), m);
+    ASSERT_EQ(head_loss.size(), n);
+    // One loop for every pipe beyond a spanning tree.
+    EXPECT_EQ(int_of(solved.value(), "loops"), static_cast<std::int64_t>(m + 1 - n));
+    double total = 0;
+    for (double d : r.demands) total += d;
+    // Node continuity.
+    std::vector<double> inflow(n + 1, 0.0);
+    for (std::size_t p = 0; p < m; ++p) {
+      const auto& ends = pipe_list.as_list().items[p].as_tuple().items;
+      const std::size_t a = std::stoul(value_str(ends[0])), b = std::stoul(value_str(ends[1]));
+      inflow[a] -= Q[p];
+      inflow[b] += Q[p];
+    }
+    EXPECT_NEAR(inflow[1], -total, 1e-11 * total) << "node 1 supplies every demand";
+    for (std::size_t v = 2; v <= n; ++v) EXPECT_NEAR(inflow[v], r.demands[v - 1], 1e-11 * total) << "node " << v;
+    // The Hazen-Williams loss of each pipe, signed by its flow, in metres.
+    std::vector<double> hf(m);
+    for (std::size_t p = 0; p < m; ++p) {
+      const double k = 10.666829500036352 * r.L[p] / (std::pow(r.C[p], 1.852) * std::pow(r.D[p] / 1000, 4.871));
+      hf[p] = std::copysign(k * std::pow(std::abs(Q[p]), 1.852), Q[p]);
+    }
+    // Loop closure.
+    for (std::size_t j = 0; j < r.loops.size(); ++j) {
+      double sum = 0, scale = 0;
+      for (auto [p, s] : r.loops[j]) {
+        sum += s * hf[static_cast<std::size_t>(p)];
+        scale += std::abs(hf[static_cast<std::size_t>(p)]);
+      }
+      EXPECT_GT(scale, 0.0) << "loop " << j;
+      EXPECT_NEAR(sum, 0.0, 1e-10 * scale) << "loop " << j;
+    }
+    // Heads: a pipe from a to b loses head_loss[b] - head_loss[a].
+    double largest = 0;
+    for (double h : head_loss) largest = std::max(largest, std::abs(h));
+    for (std::size_t p = 0; p < m; ++p) {
+      const auto& ends = pipe_list.as_list().items[p].as_tuple().items;
+      const std::size_t a = std::stoul(value_str(ends[0])), b = std::stoul(value_str(ends[1]));
+      EXPECT_NEAR(head_loss[b - 1] - head_loss[a - 1], hf[p], 1e-10 * largest) << "pipe " << p;
+    }
+  }
 }
 
 // k |Q|^1.852 carrying the sign of Q, negative zero included.

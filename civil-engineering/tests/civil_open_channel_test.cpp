@@ -1,5 +1,6 @@
 // Channel sections, Manning and Chezy flow and normal depth: worked values,
 // refusals in check order, and the errors that stay internal failures.
+// Expected values: tests/data/expected_values.py (CPython, not run by CI).
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -17,9 +18,12 @@
 #include "zu/base/json.h"
 #include "zu/runtime/arith.h"
 #include "zu/engine/solve_json.h"
+#include "civil_test_support.h"
 
 namespace zu::civil {
 namespace {
+
+using namespace civil::test;
 
 using Inputs = std::vector<std::pair<const char*, double>>;
 
@@ -40,9 +44,6 @@ std::string outputs_text(const NativeResult& r) {
   }
   return text;
 }
-
-const double kInf = std::numeric_limits<double>::infinity();
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Every output to the last printed digit, in the order the user sees.
 TEST(CivilOpenChannel, WorkedValues) {

@@ -19,7 +19,7 @@ struct Reply {
 };
 
 Reply solve(const std::string& request) {
-  JsonRead read = json_parse(solve_json(civil_model_accessor(), request));
+  JsonRead read = json_parse(solve_json(civil_model(), request));
   if (!read.ok()) return {"UNREADABLE", request};
   const JsonValue* outcome = read.value().find("outcome");
   const JsonValue* message = read.value().find("message");
@@ -73,7 +73,7 @@ TEST(PipeSolve, DocumentedInvalidQuestionsAreRefused) {
                                       "hardy_cross_network"};
   // The documented questions stand in capability order, each capability's
   // questions together.
-  const Model& model = civil_model_accessor();
+  const Model& model = civil_model();
   int seen = 0;
   std::size_t f = 0;
   for (const Capability& capability : model.procedures) {

@@ -1,5 +1,6 @@
 // Hazen-Williams pipes: one pipe, parallel pipes and three reservoirs. The
-// expected values were computed with CPython from the same formulas.
+// expected values come from tests/data/expected_values.py (CPython, the same
+// formulas; not run by CI).
 #include "procedures/pipes/pipes.h"
 
 #include <gtest/gtest.h>
@@ -10,19 +11,12 @@
 
 #include "procedures/core/finish.h"
 #include "zu/runtime/repr.h"
+#include "civil_test_support.h"
 
 namespace zu::civil {
 namespace {
 
-PyValue f(double x) { return PyValue::from_float(x); }
-PyValue fl(std::vector<double> xs) { return make_float_list(xs); }
-
-std::string outcome(const PyResult& r) {
-  if (r.ok()) return value_repr(r.value());
-  return civil::pyerror_debug(r.error());
-}
-
-std::string refusal(const char* message) { return std::string("Value(\"") + message + "\")"; }
+using namespace civil::test;
 
 TEST(HazenWilliams, ResistanceAndWorkedValues) {
   // The full SI factor, not the rounded 10.6668 of the method text.

@@ -9,7 +9,7 @@
 #include "zu/engine/solve_json.h"
 
 int main() {
-  const zu::Model& model = zu::civil::civil_model_accessor();
+  const zu::Model& model = zu::civil::civil_model();
   // Every line gets exactly one answer line, a blank one included, so the
   // answers pair with the requests by position.
   std::string line;

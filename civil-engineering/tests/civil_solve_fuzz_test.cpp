@@ -2,6 +2,8 @@
 // well-formed answer with a known outcome, never a crash, a hang or a
 // sanitizer report. Values are taken from the documented questions and bent
 // towards the edges (zero, negative, huge, tiny, non-numbers, odd lists).
+// An internal error is a defect unless the request is one of the listed
+// extreme-input cases.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -49,9 +51,41 @@ JsonValue bent(const JsonValue& v, Rng& rng) {
   }
 }
 
+// A request whose internal error is understood: the capability, one input
+// holding a value at the edge of the double range (the JSON text as the
+// fuzzer writes it), and why the arithmetic fails there. Every one is a
+// float underflow or overflow that leaves a division by an exact zero.
+struct ExtremeCase {
+  const char* key;
+  const char* symbol;
+  const char* value;
+  const char* reason;
+};
+
+const ExtremeCase kExtremeCases[] = {
+    {"alternate_depth_rectangular", "b", "1e308",
+     "q = Q/b ~ 6e-308, so q*q underflows to 0 and yc = 0; the lower bracket end 1e-300 gives 2 g t*t = 0 and "
+     "q*q / 0 divides by zero"},
+    {"channel_froude_number", "b", "5e-324", "b*y underflows to 0, so V = Q / (b*y) divides by zero"},
+    {"circular_channel_section", "D", "1e308",
+     "2y/D ~ 2e-309 leaves 1 - 2y/D exactly 1, so the wetted angle is 0, P = 0 and R = A/P divides by zero"},
+    {"critical_depth_rectangular", "Q", "1e-308",
+     "q = Q/b is subnormal, q*q underflows to 0, so yc = 0 and Vc = q/yc divides by zero"},
+};
+
+const ExtremeCase* extreme_case(const std::string& key, const JsonValue& inputs) {
+  for (const ExtremeCase& c : kExtremeCases) {
+    if (key != c.key) continue;
+    const JsonValue* v = inputs.find(c.symbol);
+    if (v && v->is_number() && v->number_text() == c.value) return &c;
+  }
+  return nullptr;
+}
+
 TEST(CivilSolveFuzz, EveryRequestGetsOneKnownOutcome) {
   const std::set<std::string> outcomes = {"SOLVED", "NEEDS_INPUT", "INVALID_INPUT", "INTERNAL_ERROR"};
-  const Model& model = civil_model_accessor();
+  std::set<const ExtremeCase*> met;
+  const Model& model = civil_model();
   Rng rng{0x2545F4914F6CDD1DULL};
   int requests = 0;
   for (const JsonValue& form : model.forms) {
@@ -76,10 +110,18 @@ TEST(CivilSolveFuzz, EveryRequestGetsOneKnownOutcome) {
       const JsonValue* outcome = read.value().find("outcome");
       ASSERT_TRUE(outcome && outcome->is_string()) << text;
       EXPECT_TRUE(outcomes.count(outcome->as_string())) << text << "\n" << answer;
+      if (outcome->as_string() == "INTERNAL_ERROR") {
+        const ExtremeCase* known = extreme_case(key->as_string(), mangled);
+        EXPECT_NE(known, nullptr) << "an internal error for inputs not on the list of extreme cases:\n" << text;
+        if (known) met.insert(known);
+      }
       ++requests;
     }
   }
   EXPECT_GT(requests, 0);
+  // The list holds only cases the fuzzer still meets as internal errors.
+  for (const ExtremeCase& c : kExtremeCases)
+    EXPECT_TRUE(met.count(&c)) << c.key << " " << c.symbol << " = " << c.value << " no longer fails internally";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Weirs and the orifice: worked values, the Cd bounds, the notch angle, the
 // end contractions and the effective crest length, each check in its order.
+// Expected values: tests/data/expected_values.py (CPython, not run by CI).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,23 +9,14 @@
 
 #include "procedures/hydraulics/weirs.h"
 #include "zu/runtime/repr.h"
+#include "civil_test_support.h"
 
 namespace zu::civil {
 namespace {
 
-PyValue f(double x) { return PyValue::from_float(x); }
+using namespace civil::test;
+
 PyValue n(std::int64_t k) { return PyValue::from_int(k); }
-
-std::string outcome(const PyResult& r) {
-  if (r.ok()) return value_repr(r.value());
-  return std::string(r.error().kind == ErrorKind::Value ? "Value: " : "other: ") + r.error().message;
-}
-
-struct Case {
-  const char* name;
-  std::function<PyResult()> call;
-  const char* expected;
-};
 
 // Every value cleaned to 12 significant digits, keys in declared order.
 TEST(Weirs, WorkedValues) {
@@ -39,7 +31,7 @@ TEST(Weirs, WorkedValues) {
       {"orifice", [] { return orifice_discharge(f(0.61), f(0.05), f(3)); },
        "{'Q': 0.00918903390447, 'V_ideal': 7.67202711153, 'area': 0.00196349540849}"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome(c.call()), c.expected) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
 }
 
 // Inclusive bounds pass, anything past them or past the other checks is
@@ -75,7 +67,7 @@ TEST(Weirs, ChecksAndTheirOrder) {
       {"orifice Cd = 1.3", [] { return orifice_discharge(f(1.3), f(0.05), f(3)); }, cd1},
       {"orifice h = 0", [] { return orifice_discharge(f(0.61), f(0.05), f(0)); }, "Value: h must be positive"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome(c.call()), c.expected) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
 
   // The inclusive bounds and the last admissible angle.
   EXPECT_TRUE(v_notch_weir_discharge(f(1), f(90), f(0.25)).ok());
@@ -93,7 +85,7 @@ TEST(Weirs, EffectiveCrestLength) {
     const char* L_eff;
   } cases[] = {{n(0), "2.0"}, {n(1), "1.96"}, {n(2), "1.92"}, {f(2.0), "1.92"}};
   for (const auto& c : cases) {
-    std::string r = outcome(rectangular_weir_discharge(f(0.6), f(2), f(0.4), c.contractions));
+    std::string r = outcome_text(rectangular_weir_discharge(f(0.6), f(2), f(0.4), c.contractions));
     EXPECT_NE(r.find(std::string("'L_eff': ") + c.L_eff + "}"), std::string::npos) << r;
   }
 }
@@ -102,7 +94,7 @@ TEST(Weirs, EffectiveCrestLength) {
 TEST(Weirs, BroadCrestCriticalDepthDependsOnHeadOnly) {
   for (double Cd : {0.5, 0.95, 1.2})
     for (double b : {0.3, 5.0})
-      EXPECT_NE(outcome(broad_crested_weir_discharge(f(Cd), f(b), f(0.6))).find("'yc': 0.4}"), std::string::npos);
+      EXPECT_NE(outcome_text(broad_crested_weir_discharge(f(Cd), f(b), f(0.6))).find("'yc': 0.4}"), std::string::npos);
 }
 
 }  // namespace

@@ -16,11 +16,11 @@ namespace zu::civil {
 // Makes sure the civil model is loaded. A load failure of the built-in data
 // is a broken build and stops the program with a panic; a later call tries
 // again.
-void civil_model();
+void load_civil_model();
 
 // The shared civil model, loaded first when needed. A plain function without
 // arguments, so it can be passed on as a model provider.
-const Model& civil_model_accessor();
+const Model& civil_model();
 
 // Loads a model from `text` and attaches the civil hooks. A load failure
 // panics with "the bundled model data is valid: " and the loader's message

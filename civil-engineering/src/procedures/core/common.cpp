@@ -64,9 +64,9 @@ Status require_finite(std::initializer_list<Named> values) {
 }
 
 Status require_positive(std::initializer_list<Named> values) {
-  // 1. Finiteness of every entry before the sign of any.
+  // Finiteness of every entry before the sign of any.
   TRY(require_finite(values));
-  // 2. Then each sign, in order.
+  // Then each sign, in order.
   for (const Named& entry : values)
     if (TRY(le(entry.value, 0))) return value_error(with_name("{} must be positive", entry.name));
   return Ok{};
@@ -74,11 +74,11 @@ Status require_positive(std::initializer_list<Named> values) {
 
 PyResult require_number_list(std::string_view name, const PyValue& values, std::optional<std::int64_t> count,
                              EntrySign sign) {
-  // 1. A non-empty list or tuple.
+  // A non-empty list or tuple.
   const bool sequence = values.is_list() || values.is_tuple();
   auto length = [&] { return values.is_list() ? values.as_list().items.size() : values.as_tuple().items.size(); };
   TRY(require(sequence && length() > 0, with_name("{} must be a list of numbers", name)));
-  // 2. Every test of one entry before the next entry. A list is walked by
+  // Every test of one entry before the next entry. A list is walked by
   // index over its current contents.
   std::vector<PyValue> floats;
   for (std::size_t k = 0; k < length(); ++k) {
@@ -89,12 +89,12 @@ PyResult require_number_list(std::string_view name, const PyValue& values, std::
       TRY(require(TRY(le(0, x)), with_name("every entry of {} must be zero or positive", name)));
     floats.push_back(PyValue::from_float(TRY(value_to_float(x))));
   }
-  // 3. The count last.
+  // The count last.
   if (count) {
     const bool equal = value_eq(PyValue::from_int(static_cast<std::int64_t>(length())), PyValue::from_int(*count));
     TRY(require(equal, std::string(name) + " must have " + int_text(*count) + " entries"));
   }
-  // 4. A new list; the argument stays as it was.
+  // A new list; the argument stays as it was.
   return make_list(std::move(floats));
 }
 
@@ -122,17 +122,16 @@ PyResult bisect_root(const PyValue& f, Num lo, Num hi, const Num& n) {
     PyValue arg = x;
     return value_call(f, std::span<const PyValue>(&arg, 1));
   };
-  // 1. Both ends; f(hi) only when f(lo) succeeded.
+  // Both ends; f(hi) only when f(lo) succeeded.
   Num fa = TRY(call(lo));
   Num fb = TRY(call(hi));
-  // 2. An exact zero at an end.
+  // An exact zero at an end.
   if (eq(fa, 0)) return lo.value();
   if (eq(fb, 0)) return hi.value();
-  // 3. A bracket: opposite signs (NaN fails).
+  // A bracket: opposite signs (NaN fails).
   TRY(require(TRY(lt(TRY(fa * fb), 0)), "no root in the admissible range"));
-  // 4.
   const std::int64_t halvings = TRY(value_to_i64(n));
-  // 5. Halve, steered by the sign of f(lo) only.
+  // Halve, steered by the sign of f(lo) only.
   for (std::int64_t step = 0; step < halvings; ++step) {
     Num m = TRY(0.5 * TRY(lo + hi));
     // Two adjacent floats: the bracket cannot be split further.
@@ -148,7 +147,7 @@ PyResult bisect_root(const PyValue& f, Num lo, Num hi, const Num& n) {
       hi = m;
     }
   }
-  // 6.
+  // The midpoint of what is left, whether the halvings or the floats ran out.
   Num mid = TRY(0.5 * TRY(lo + hi));
   return std::move(mid).value();
 }
@@ -156,9 +155,9 @@ PyResult bisect_root(const PyValue& f, Num lo, Num hi, const Num& n) {
 // [SECTION] Output cleaning and small helpers
 
 PyResult clean_outputs(const PyValue& x) {
-  // 1.
+  // A bool stays a bool rather than 1.0; text passes as it is.
   if (x.is_bool() || x.is_str()) return x;
-  // 2. A tuple becomes a list.
+  // A tuple becomes a list.
   if (x.is_list() || x.is_tuple()) {
     auto size = [&] { return x.is_list() ? x.as_list().items.size() : x.as_tuple().items.size(); };
     std::vector<PyValue> out;
@@ -168,13 +167,13 @@ PyResult clean_outputs(const PyValue& x) {
     }
     return make_list(std::move(out));
   }
-  // 3. float(x): a text never gets here, so this is the number conversion.
+  // float(x): a text never gets here, so this is the number conversion.
   const double f = TRY(value_to_float(x));
-  // 4. Both zeros give 0.0.
+  // Both zeros give 0.0.
   if (f == 0.0) return PyValue::from_float(0.0);
-  // 5.
+  // An infinity or a NaN has no 12-digit text to go through.
   if (!std::isfinite(f)) return PyValue::from_float(f);
-  // 6. Through the 12-digit text and back, plus 0.0.
+  // Through the 12-digit text and back, plus 0.0.
   if (std::optional<double> back = at_twelve_digits(f)) {
     Num cleaned = TRY(Num(*back) + 0.0);
     return std::move(cleaned).value();

@@ -2,13 +2,11 @@
 
 #include <unicode/uchar.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 
 #include "procedures/core/common.h"
-#include "procedures/hydraulics/manning.h"
 #include "zu/engine/boundary.h"
 #include "zu/runtime/arith.h"
 #include "zu/runtime/builtins.h"
@@ -63,8 +61,6 @@ std::optional<NativeResult> finish_common(const PyResult& result, NativeValues& 
   return std::nullopt;
 }
 
-using SelfCheck = PyResult (*)(const PyValue& outputs, const PyValue& inputs);
-
 // The dict the self-checks read the given inputs from, by key only.
 PyValue inputs_mapping(const InputMap& inputs) {
   std::vector<PyPair> pairs;
@@ -73,79 +69,36 @@ PyValue inputs_mapping(const InputMap& inputs) {
   return make_dict(std::move(pairs));
 }
 
+} // namespace
+
 NativeResult finish_checked(const PyResult& result, const InputMap& inputs, SelfCheck check) {
   NativeValues out;
   if (std::optional<NativeResult> early = finish_common(result, out)) return std::move(*early);
-  // 5. The self-check, its value as a float; nothing below zero.
+  // The check's value as a float; a negative one means agreement, as zero.
   Result<double> residual = [&]() -> Result<double> {
     PyValue value = TRY(check(result.value(), inputs_mapping(inputs)));
     double r = TRY(value_to_float(value));
     return r <= 0.0 ? 0.0 : r;  // NaN is kept
   }();
-  // 6. A check that cannot be evaluated counts as the residual 1.0.
+  // A check that cannot be evaluated counts as the residual 1.0, which the
+  // engine rejects: an answer that could not be checked is not trusted.
   if (!residual.ok()) {
     if (debug_enabled()) debug_line("check error: ", civil::pyerror_debug(residual.error()));
     residual = 1.0;
   }
   out.residual = residual.value();
-  // 7. The engine accepts at most 1e-9; NaN fails this test too.
+  // The engine accepts at most 1e-9; NaN fails this test too.
   if (!(out.residual <= 1e-9) && debug_enabled()) debug_line("check failed: residual ", plain_decimal(out.residual));
   return out;
 }
 
-// dict[key] with the runtime's subscript: a missing key is a Key error.
 PyResult lookup(const PyValue& dict, std::string_view key) { return subscript_get(dict, make_str(key)); }
-
-// Manning's discharge of the rectangle at the returned depth against Q.
-PyResult normal_depth_check(const PyValue& outputs, const PyValue& inputs) {
-  Num b = TRY(lookup(inputs, "b"));
-  Num yn = TRY(lookup(outputs, "yn"));
-  Num A = TRY(b * yn);                                 // 1.
-  Num P = TRY(b + TRY(2 * yn));                        // 2.
-  Num R = TRY(A / P);                                  // 3.
-  Num S = TRY(lookup(inputs, "S"));
-  Num n = TRY(lookup(inputs, "n"));
-  Num V = TRY(manning_velocity_formula(R, S, n));      // 4.
-  Num Qc = TRY(V * b * yn);                            // 5.
-  Num Q = TRY(lookup(inputs, "Q"));
-  return relative_residual(Qc, Q);                     // 6.
-}
-
-// The critical-flow condition Q^2 T = g A^3 at the returned depth and area,
-// with the top width T = b + 2 z yc.
-PyResult critical_depth_check(const PyValue& outputs, const PyValue& inputs) {
-  Num Q = TRY(lookup(inputs, "Q"));
-  Num b = TRY(lookup(inputs, "b"));
-  Num z = TRY(lookup(inputs, "z"));
-  Num yc = TRY(lookup(outputs, "yc"));
-  Num Ac = TRY(lookup(outputs, "Ac"));
-  Num g = gravity();
-  // 1. Q ** 2, then 2 * z, times yc, b plus that, then the product.
-  Num Q2 = TRY(pow(Q, 2));
-  Num zy = TRY(TRY(2 * z) * yc);
-  Num T = TRY(b + zy);
-  Num lhs = TRY(Q2 * T);
-  // 2. The power first.
-  Num A3 = TRY(pow(Ac, 3));
-  Num rhs = TRY(g * A3);
-  return relative_residual(lhs, rhs);                  // 3.
-}
-
-} // namespace
 
 NativeResult finish_procedure(const PyResult& result, const InputMap& /*inputs*/) {
   NativeValues out;
   if (std::optional<NativeResult> early = finish_common(result, out)) return std::move(*early);
   out.residual = 0.0;
   return out;
-}
-
-NativeResult finish_checked_normal_depth(const PyResult& result, const InputMap& inputs) {
-  return finish_checked(result, inputs, &normal_depth_check);
-}
-
-NativeResult finish_checked_critical_depth(const PyResult& result, const InputMap& inputs) {
-  return finish_checked(result, inputs, &critical_depth_check);
 }
 
 namespace {
@@ -237,19 +190,6 @@ std::string pyerror_debug(const PyError& error) {
   std::string out = error_kind_name(error.kind);
   if (has_message(error.kind)) out += "(" + debug_quote(error.message) + ")";
   return out;
-}
-
-std::string plain_decimal(double x) {
-  if (std::isnan(x)) return "NaN";
-  if (std::isinf(x)) return x < 0 ? "-inf" : "inf";
-  std::string out = std::signbit(x) ? "-" : "";
-  if (x == 0.0) return out + "0";
-  const ShortestDigits sd = shortest_digits(x);
-  const int n = static_cast<int>(sd.digits.size());
-  const int point = sd.exponent + 1;  // digits before the decimal point
-  if (point <= 0) return out + "0." + std::string(-point, '0') + sd.digits;
-  if (point >= n) return out + sd.digits + std::string(point - n, '0');
-  return out + sd.digits.substr(0, point) + "." + sd.digits.substr(point);
 }
 
 } // namespace zu::civil

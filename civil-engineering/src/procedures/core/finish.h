@@ -22,12 +22,17 @@ namespace zu::civil {
 
 // The finish of 86 capabilities: the residual of Values is 0.0.
 NativeResult finish_procedure(const PyResult& result, const InputMap& inputs);
-// The finish of normal_depth_rectangular: Manning's discharge of the
-// rectangle at the returned yn against the given Q.
-NativeResult finish_checked_normal_depth(const PyResult& result, const InputMap& inputs);
-// The finish of critical_depth_trapezoidal: Q^2 T against g A^3 at the
-// returned yc and Ac.
-NativeResult finish_checked_critical_depth(const PyResult& result, const InputMap& inputs);
+// A capability's own recomputation of the physics of its answer: its
+// disagreement as a relative residual (see relative_residual), from the
+// result dict and a dict of the given inputs by symbol.
+using SelfCheck = PyResult (*)(const PyValue& outputs, const PyValue& inputs);
+// The finish of a capability that checks itself: as finish_procedure, with
+// the check's value (below zero counts as zero) as the residual; a check
+// that cannot be evaluated gives the residual 1.0.
+NativeResult finish_checked(const PyResult& result, const InputMap& inputs, SelfCheck check);
+
+// dict[key] with the runtime's subscript: a missing key is a Key error.
+PyResult lookup(const PyValue& dict, std::string_view key);
 
 // How far two values disagree, relative to the larger magnitude: 0.0 for a
 // difference of at most 1e-15, 1.0 for values that are not both finite
@@ -44,9 +49,5 @@ std::string pyerror_debug(const PyError& error);
 // Text in double quotes with escapes: \" \\ \t \r \n \0, and \u{hex} for
 // every other control or unprintable character and every combining mark.
 std::string debug_quote(std::string_view text);
-
-// The shortest decimal text that reads back as x, never in exponent form
-// (1 for 1.0, 0.0000015 for 1.5e-6); "NaN", "inf" and "-inf".
-std::string plain_decimal(double x);
 
 } // namespace zu::civil

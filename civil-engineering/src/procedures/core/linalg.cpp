@@ -35,9 +35,8 @@ Result<std::int64_t> length(const PyValue& v) {
 } // namespace
 
 PyResult solve_linear_system(const PyValue& A, const PyValue& b) {
-  // 1.
   const std::int64_t n = TRY(length(b));
-  // 2. Each row copied by a full slice, then b[i] appended by concatenation.
+  // Each row copied by a full slice, then b[i] appended by concatenation.
   std::vector<PyValue> rows;
   const std::vector<PyValue> a_rows = TRY(value_iter(A));
   for (std::size_t i = 0; i < a_rows.size(); ++i) {
@@ -47,9 +46,9 @@ PyResult solve_linear_system(const PyValue& A, const PyValue& b) {
     rows.push_back(std::move(augmented).value());
   }
   const PyValue M = make_list(std::move(rows));
-  // 3. Elimination, column by column.
+  // Elimination, column by column.
   for (std::int64_t k = 0; k < n; ++k) {
-    // 3.1 The row of largest magnitude in column k; the first of equals.
+    // The row of largest magnitude in column k; the first of equals.
     const PyValue magnitude = make_function([M, k](std::span<const PyValue> args) -> PyResult {
       PyValue row = TRY(subscript_get(M, args[0]));
       PyValue entry = TRY(at(row, k));
@@ -57,16 +56,16 @@ PyResult solve_linear_system(const PyValue& A, const PyValue& b) {
     });
     PyValue p_value = TRY(py_min_max_key(range_list(k, n, 1), magnitude));
     const std::int64_t p = TRY(value_to_i64(p_value));
-    // 3.2
+    // A vanishing pivot: the system has no single solution.
     Num pivot = TRY(at(M, p, k));
     Num pivot_size = TRY(abs(pivot));
     TRY(require(TRY(lt(1e-300, pivot_size)), "singular loop system"));
-    // 3.3 M[k], M[p] = M[p], M[k]
+    // M[k], M[p] = M[p], M[k]
     PyValue row_p = TRY(at(M, p));
     PyValue row_k = TRY(at(M, k));
     TRY(subscript_set(M, int_value(k), row_p));
     TRY(subscript_set(M, int_value(p), row_k));
-    // 3.4 Eliminate below the pivot; a zero factor leaves the row alone.
+    // Eliminate below the pivot; a zero factor leaves the row alone.
     for (std::int64_t i = k + 1; i < n; ++i) {
       Num mik = TRY(at(M, i, k));
       Num mkk = TRY(at(M, k, k));
@@ -83,10 +82,9 @@ PyResult solve_linear_system(const PyValue& A, const PyValue& b) {
       }
     }
   }
-  // 4.
   std::vector<PyValue> zeros(static_cast<std::size_t>(n), PyValue::from_float(0.0));
   const PyValue x = make_list(std::move(zeros));
-  // 5. Back substitution.
+  // Back substitution.
   for (std::int64_t i = n - 1; i >= 0; --i) {
     PyValue row_i = TRY(at(M, i));
     std::vector<PyValue> products;
@@ -102,17 +100,15 @@ PyResult solve_linear_system(const PyValue& A, const PyValue& b) {
     Num xi = TRY(TRY(rhs - s) / mii);
     TRY(subscript_set(x, int_value(i), std::move(xi).value()));
   }
-  // 6.
   return x;
 }
 
 PyResult fit_line(const PyValue& t, const PyValue& y) {
-  // 1.
   Num n = TRY(py_len(t));
-  // 2. Both means before either is used; the mean of y also divides by len(t).
+  // Both means before either is used; the mean of y also divides by len(t).
   Num mt = TRY(Num(TRY(py_sum(t))) / n);
   Num my = TRY(Num(TRY(py_sum(y))) / n);
-  // 3. sum((ti - mt) ** 2 for ti in t)
+  // sum((ti - mt) ** 2 for ti in t)
   std::vector<PyValue> squares;
   const std::vector<PyValue> ts = TRY(value_iter(t));
   for (const PyValue& ti : ts) {
@@ -121,9 +117,8 @@ PyResult fit_line(const PyValue& t, const PyValue& y) {
     squares.push_back(std::move(sq).value());
   }
   Num sxx = TRY(py_sum(make_list(std::move(squares))));
-  // 4.
   TRY(require(TRY(lt(0, sxx)), "the times must not all be equal"));
-  // 5. sum((ti - mt) * (yi - my) for ti, yi in zip(t, y))
+  // sum((ti - mt) * (yi - my) for ti, yi in zip(t, y))
   const PyValue pair_args[] = {t, y};
   PyValue pairs = TRY(py_zip(pair_args));
   std::vector<PyValue> cross;
@@ -137,19 +132,17 @@ PyResult fit_line(const PyValue& t, const PyValue& y) {
     cross.push_back(std::move(c).value());
   }
   Num sxy = TRY(py_sum(make_list(std::move(cross))));
-  // 6.
   Num slope = TRY(sxy / sxx);
   Num shift = TRY(slope * mt);
   Num intercept = TRY(my - shift);
-  // 7.
   return make_tuple({std::move(slope).value(), std::move(intercept).value()});
 }
 
 PyResult polygon_area(const PyValue& points) {
-  // 1.
+  // Fewer than three points enclose nothing.
   Num count = TRY(py_len(points));
   if (!TRY(le(3, count))) return PyValue::from_float(0.0);
-  // 2. x_i y_j - x_j y_i with j = (i + 1) % n
+  // x_i y_j - x_j y_i with j = (i + 1) % n
   const std::int64_t n = TRY(value_to_i64(count));
   std::vector<PyValue> terms;
   for (std::int64_t i = 0; i < n; ++i) {
@@ -165,7 +158,7 @@ PyResult polygon_area(const PyValue& points) {
     Num term = TRY(a - b);
     terms.push_back(std::move(term).value());
   }
-  // 3.
+  // Half the shoelace sum: signed, positive when the points run counter-clockwise.
   Num total = TRY(py_sum(make_list(std::move(terms))));
   Num area = TRY(0.5 * total);
   return std::move(area).value();

@@ -16,32 +16,32 @@ Result<SectionGeometry> rectangular_section_geometry(const Num& b, const Num& y)
 }
 
 Result<SectionGeometry> trapezoidal_section_geometry(const Num& b, const Num& y, const Num& z) {
-  // 1. A = (b + z y) y
+  // A = (b + z y) y
   Num zy = TRY(z * y);
   Num A = TRY(TRY(b + zy) * y);
-  // 2. P = b + 2y sqrt(1 + z z): z squared as a product, not a power.
+  // P = b + 2y sqrt(1 + z z): z squared as a product, not a power.
   Num two_y = TRY(2 * y);
   Num zz = TRY(z * z);
   Num root = TRY(math("sqrt", TRY(1 + zz)));
   Num side = TRY(two_y * root);
   Num P = TRY(b + side);
-  // 3. T = b + 2z y
+  // T = b + 2z y
   Num spread = TRY(TRY(2 * z) * y);
   Num T = TRY(b + spread);
   return SectionGeometry{A, P, T};
 }
 
 Result<CircularSegment> circular_segment(const Num& D, const Num& y) {
-  // 1. The central angle of the wetted arc, in radians.
+  // The central angle of the wetted arc, in radians.
   Num ratio = TRY(TRY(2 * y) / D);
   Num theta = TRY(2 * TRY(math("acos", TRY(1 - ratio))));
-  // 2. A = D^2/8 (theta - sin theta)
+  // A = D^2/8 (theta - sin theta)
   Num eighth = TRY(TRY(D * D) / 8);
   Num chord_gap = TRY(theta - TRY(math("sin", theta)));
   Num A = TRY(eighth * chord_gap);
-  // 3. P = D theta / 2
+  // P = D theta / 2
   Num P = TRY(TRY(D * theta) / 2);
-  // 4. T = D sin(theta / 2)
+  // T = D sin(theta / 2)
   Num half = TRY(theta / 2);
   Num T = TRY(D * TRY(math("sin", half)));
   return CircularSegment{A, P, T, theta};
@@ -66,37 +66,29 @@ Status require_trapezoid_sides(const Num& b, const Num& z) {
 // [SECTION] Procedures
 
 PyResult rectangular_channel_section(PyValue b, PyValue y) {
-  // 1.
   TRY(require_positive({{"b", b}, {"y", y}}));
-  // 2.
   auto [A, P, T] = TRY(rectangular_section_geometry(b, y));
-  // 3.
   return section_out(A, P, T);
 }
 
 PyResult trapezoidal_channel_section(PyValue b, PyValue y, PyValue z) {
-  // 1. The depth before the width and the side slope.
+  // The depth before the width and the side slope.
   TRY(require_positive({{"y", y}}));
-  // 2.
+  // b or z may be zero, so here they need only be finite.
   TRY(require_finite({{"b", b}, {"z", z}}));
-  // 3. A triangle (b = 0) and a rectangle (z = 0) are both sections.
+  // A triangle (b = 0) and a rectangle (z = 0) are both sections.
   TRY(require_trapezoid_sides(b, z));
-  // 4.
   auto [A, P, T] = TRY(trapezoidal_section_geometry(b, y, z));
-  // 5.
   return section_out(A, P, T);
 }
 
 PyResult circular_channel_section(PyValue D, PyValue y) {
-  // 1.
   TRY(require_positive({{"D", D}, {"y", y}}));
-  // 2. A full section has no free surface: no top width to speak of.
+  // A full section has no free surface: no top width to speak of.
   TRY(require(TRY(lt(y, D)), "the depth must be below the diameter (a part-full section)"));
-  // 3.
   auto [A, P, T, theta] = TRY(circular_segment(D, y));
-  // 4.
   PyValue out = TRY(section_out(A, P, T));
-  // 5. The angle in degrees, last.
+  // The angle in degrees, last.
   Num degrees = TRY(math("degrees", theta));
   PyValue cleaned = TRY(clean_outputs(degrees));
   out.as_dict().items.emplace_back(make_str("theta"), std::move(cleaned));

@@ -34,4 +34,8 @@ PyResult channel_froude_number(PyValue Q, PyValue b, PyValue y);
 // with the same energy; refused within 0.001 of Fr = 1.
 PyResult alternate_depth_rectangular(PyValue Q, PyValue b, PyValue y);
 
+// The self-check of critical_depth_trapezoidal (a SelfCheck of the finish
+// step): Q^2 T against g A^3 at the returned yc and Ac.
+PyResult critical_depth_trapezoidal_check(const PyValue& outputs, const PyValue& inputs);
+
 } // namespace zu::civil

@@ -37,11 +37,9 @@ NumResult manning_velocity_formula(const Num& R, const Num& S, const Num& n) {
 }
 
 Status manning_checks(const Num& S, const Num& n) {
-  // 1.
   TRY(require_positive({{"S", S}, {"n", n}}));
-  // 2.
   TRY(require(TRY(lt(S, 1)), kSlopeMessage));
-  // 3. Manning's n of natural and lined channels.
+  // Manning's n of natural and lined channels.
   return require(TRY(within(0.005, n, 0.2)), "Manning's n must lie between 0.005 and 0.2");
 }
 
@@ -69,23 +67,21 @@ PyResult manning_rectangular_discharge(PyValue b, PyValue y, PyValue S, PyValue 
 }
 
 PyResult manning_trapezoidal_discharge(PyValue b, PyValue y, PyValue z, PyValue S, PyValue n) {
-  // 1. to 3. The depth, then the width and side slope.
+  // The depth, then the width and side slope, all before S and n.
   TRY(require_positive({{"y", y}}));
   TRY(require_finite({{"b", b}, {"z", z}}));
   TRY(require_trapezoid_sides(b, z));
-  // 4.
   TRY(manning_checks(S, n));
-  // 5.
   auto [A, P, T] = TRY(trapezoidal_section_geometry(b, y, z));
   return mann_out(A, P, S, n);
 }
 
 PyResult manning_partially_full_pipe(PyValue D, PyValue y, PyValue S, PyValue n) {
-  // 1. to 3.
+  // The pipe's own checks come before those on S and n.
   TRY(require_positive({{"D", D}, {"y", y}}));
   TRY(require(TRY(le(y, D)), "the depth cannot exceed the diameter"));
   TRY(manning_checks(S, n));
-  // 4. A pipe running exactly full is the whole circle.
+  // A pipe running exactly full is the whole circle.
   const Num pi = 3.141592653589793;
   Num A = 0.0, P = 0.0;
   if (eq(y, D)) {
@@ -96,14 +92,13 @@ PyResult manning_partially_full_pipe(PyValue D, PyValue y, PyValue S, PyValue n)
     A = segment.A;
     P = segment.P;
   }
-  // 5.
   PyValue out = TRY(mann_out(A, P, S, n));
-  // 6. The full-bore capacity, with R = D/4.
+  // The full-bore capacity, with R = D/4.
   Num A_full = TRY(full_circle_area(D, pi));
   Num R_full = TRY(D / 4);
   Num V_full = TRY(manning_velocity_formula(R_full, S, n));
   Num Q_full = TRY(A_full * V_full);
-  // 7. and 8. The ratio divides the cleaned Q by the unrounded capacity.
+  // The ratio divides the cleaned Q by the unrounded capacity.
   Num Q = TRY(subscript_get(out, make_str("Q")));
   Num ratio = TRY(Q / Q_full);
   PyValue q_full = TRY(clean_outputs(Q_full));

@@ -4,6 +4,7 @@
 
 #include "procedures/hydraulics/channels.h"
 #include "procedures/core/common.h"
+#include "procedures/core/finish.h"
 #include "procedures/hydraulics/manning.h"
 
 namespace zu::civil {
@@ -64,10 +65,10 @@ PyValue target_residual(PyValue f, PyValue Q) {
 }
 
 PyResult normal_depth_solve(const PyValue& f, const Num& Q, const Num& limit) {
-  // 1. and 2. The channel must carry Q below the limit; equality is refused.
+  // The channel must carry Q below the limit; equality is refused.
   Num capacity = TRY(call_with(f, limit));
   TRY(require(TRY(lt(Q, capacity)), "the discharge exceeds what the channel can carry below the depth limit"));
-  // 3. and 4. The residual is -Q at zero depth and positive at the limit.
+  // The residual is -Q at zero depth and positive at the limit.
   PyValue residual = target_residual(f, Q);
   return bisect_root(residual, 0.0, limit, kHalvings);
 }
@@ -75,39 +76,51 @@ PyResult normal_depth_solve(const PyValue& f, const Num& Q, const Num& limit) {
 // [SECTION] Procedures
 
 PyResult normal_depth_rectangular(PyValue Q, PyValue b, PyValue S, PyValue n) {
-  // 1. and 2.
+  // The channel's own checks before those on S and n.
   TRY(require_positive({{"Q", Q}, {"b", b}}));
   TRY(manning_checks(S, n));
-  // 3.
   Num yn = TRY(normal_depth_solve(rect_manning_discharge(b, S, n), Q, kDepthLimit));
-  // 4. V = Q / (b yn)
+  // V = Q / (b yn)
   Num flow_area = TRY(Num(b) * yn);
   Num V = TRY(Num(Q) / flow_area);
-  // 5. Fr = V / sqrt(g yn)
+  // Fr = V / sqrt(g yn)
   Num wave = TRY(math("sqrt", TRY(Num(gravity()) * yn)));
   Num Fr = TRY(V / wave);
-  // 6.
   return cleaned_dict({{"yn", yn}, {"V", V}, {"Fr", Fr}});
 }
 
 PyResult normal_depth_trapezoidal(PyValue Q, PyValue b, PyValue z, PyValue S, PyValue n) {
-  // 1. to 4.
+  // The channel's own checks before those on S and n.
   TRY(require_positive({{"Q", Q}}));
   TRY(require_finite({{"b", b}, {"z", z}}));
   TRY(require_trapezoid_sides(b, z));
   TRY(manning_checks(S, n));
-  // 5.
   Num yn = TRY(normal_depth_solve(trap_manning_discharge(b, z, S, n), Q, kDepthLimit));
-  // 6. The section at the unrounded depth.
+  // The section at the unrounded depth.
   auto [A, P, T] = TRY(trapezoidal_section_geometry(b, yn, z));
-  // 7.
   Num V = TRY(Num(Q) / A);
-  // 8. The Froude number on the hydraulic depth A / T.
+  // The Froude number on the hydraulic depth A / T.
   Num gA = TRY(Num(gravity()) * A);
   Num wave = TRY(math("sqrt", TRY(gA / T)));
   Num Fr = TRY(V / wave);
-  // 9.
   return cleaned_dict({{"yn", yn}, {"V", V}, {"A", A}, {"Fr", Fr}});
+}
+
+// Manning's discharge of the rectangle at the returned depth against Q: the
+// area and wetted perimeter at yn, the hydraulic radius, Manning's velocity,
+// then the discharge it carries.
+PyResult normal_depth_rectangular_check(const PyValue& outputs, const PyValue& inputs) {
+  Num b = TRY(lookup(inputs, "b"));
+  Num yn = TRY(lookup(outputs, "yn"));
+  Num A = TRY(b * yn);
+  Num P = TRY(b + TRY(2 * yn));
+  Num R = TRY(A / P);
+  Num S = TRY(lookup(inputs, "S"));
+  Num n = TRY(lookup(inputs, "n"));
+  Num V = TRY(manning_velocity_formula(R, S, n));
+  Num Qc = TRY(V * b * yn);
+  Num Q = TRY(lookup(inputs, "Q"));
+  return relative_residual(Qc, Q);
 }
 
 } // namespace zu::civil

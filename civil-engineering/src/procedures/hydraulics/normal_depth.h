@@ -25,4 +25,9 @@ PyResult normal_depth_solve(const PyValue& f, const Num& Q, const Num& limit);
 PyResult normal_depth_rectangular(PyValue Q, PyValue b, PyValue S, PyValue n);
 PyResult normal_depth_trapezoidal(PyValue Q, PyValue b, PyValue z, PyValue S, PyValue n);
 
+// The self-check of normal_depth_rectangular (a SelfCheck of the finish
+// step): Manning's discharge of the rectangle at the returned yn against
+// the given Q, as a relative residual.
+PyResult normal_depth_rectangular_check(const PyValue& outputs, const PyValue& inputs);
+
 } // namespace zu::civil

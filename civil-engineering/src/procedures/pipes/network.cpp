@@ -74,12 +74,12 @@ class RunningSum {
 
 Result<PipeNetwork> read_pipe_network(const PyValue& pipes, const PyValue& L, const PyValue& D, const PyValue& C,
                                       const PyValue& demands) {
-  // 1. The pipe count, bounded so that one request stays a small amount of
+  // The pipe count, bounded so that one request stays a small amount of
   // work.
   Num m = TRY(py_len(pipes));
   TRY(require(TRY(le(m, kMaxNetworkPipes)), "give at most " + std::to_string(kMaxNetworkPipes) + " pipes"));
   const std::int64_t count = TRY(value_to_i64(m));
-  // 2. 3. 4. One entry per pipe; diameters from millimetres to metres.
+  // One entry per pipe; diameters from millimetres to metres.
   PyValue lengths = TRY(require_number_list("L", L, count, kPositive));
   PyValue mm = TRY(require_number_list("D", D, count, kPositive));
   std::vector<PyValue> metres;
@@ -87,9 +87,9 @@ Result<PipeNetwork> read_pipe_network(const PyValue& pipes, const PyValue& L, co
   PyValue coefficients = TRY(require_number_list("C", C, count, kPositive));
   const auto& Ls = list_items(lengths);
   const auto& Cs = list_items(coefficients);
-  // 5. Pipe by pipe.
+  // Every test of one pipe before the next pipe.
   for (std::size_t i = 0; i < Ls.size(); ++i) TRY(hazen_williams_checks(Ls[i], metres[i], Cs[i]));
-  // 6. Every name a text of ASCII digits, all names tested before the verdict.
+  // Every name a text of ASCII digits, all names tested before the verdict.
   std::vector<PyValue> all_pipes = TRY(items_of(pipes));
   std::vector<bool> digit_names;
   for (const PyValue& pipe : all_pipes)
@@ -99,7 +99,7 @@ Result<PipeNetwork> read_pipe_network(const PyValue& pipes, const PyValue& L, co
     }
   bool names_ok = true;
   for (bool ok : digit_names) names_ok = names_ok && ok;
-  // 7. The distinct node numbers, ascending; [-1] stands for a bad name.
+  // The distinct node numbers, ascending; [-1] stands for a bad name.
   PyValue nodes;
   if (names_ok) {
     std::vector<PyValue> numbers;
@@ -109,19 +109,19 @@ Result<PipeNetwork> read_pipe_network(const PyValue& pipes, const PyValue& L, co
   } else {
     nodes = TRY(py_sorted(make_list({TRY(-Num(1)).value()}), SortOrder::Ascending));
   }
-  // 8. Exactly the nodes 1..N.
+  // Exactly the nodes 1..N.
   const auto node_total = static_cast<std::int64_t>(list_items(nodes).size());
   const bool numbered = !value_eq(nodes, make_list({int_value(-1)})) &&
                         value_eq(nodes, range_list(1, node_total + 1, 1));
   TRY(require(numbered, "name the nodes 1, 2, ..., N (node 1 is the source)"));
-  // 9. 10.
+  // One demand per node, none negative.
   PyValue N = int_value(node_total);
   PyValue q = TRY(require_number_list("demands", demands, node_total, kNonNegative));
-  // 11. 12.
+  // Node 1 is the source, so it draws nothing, and something must be drawn.
   TRY(require(eq(list_items(q)[0], 0), "node 1 is the source: its demand entry must be 0"));
   Num total = TRY(py_sum(q));
   TRY(require(TRY(lt(0, total)), "give at least one positive demand"));
-  // 13. 14. Node numbers as named; every pipe tested before the verdict.
+  // Node numbers as named; every pipe tested before the verdict.
   std::vector<PyValue> ends;
   for (const PyValue& pipe : all_pipes) {
     PyValue a = TRY(py_int(TRY(subscript_get(pipe, int_value(0)))));
@@ -131,10 +131,8 @@ Result<PipeNetwork> read_pipe_network(const PyValue& pipes, const PyValue& L, co
   bool distinct = true;
   for (const PyValue& end : ends) distinct = !value_eq(end.as_tuple().items[0], end.as_tuple().items[1]) && distinct;
   TRY(require(distinct, "a pipe must join two different nodes"));
-  // 15.
   std::vector<PyValue> k;
   for (std::size_t i = 0; i < Ls.size(); ++i) k.push_back(TRY(hazen_williams_resistance(Ls[i], metres[i], Cs[i])).value());
-  // 16.
   return PipeNetwork{make_list(std::move(ends)), make_list(std::move(k)), q, N};
 }
 
@@ -170,7 +168,7 @@ std::vector<TreeStep> spanning_tree_path(const std::vector<std::optional<TreeLin
 } // namespace
 
 Result<NetworkLoops> find_network_loops(const PyValue& ends, const PyValue& node_count) {
-  // 1. 2. Adjacency of nodes 1..N, entries in increasing pipe index: (other
+  // Adjacency of nodes 1..N, entries in increasing pipe index: (other
   // node, pipe, +1 when the pipe leaves this node, -1 when it enters).
   Num bound = TRY(Num(node_count) + 1);
   const std::int64_t n_plus_one = TRY(value_to_i64(bound));
@@ -189,7 +187,7 @@ Result<NetworkLoops> find_network_loops(const PyValue& ends, const PyValue& node
     adjacency[static_cast<std::size_t>(b)].push_back({a, i, -1});
     pipe_ends.emplace_back(a, b);
   }
-  // 3. 4. Breadth-first from node 1; the first pipe to reach a node is its
+  // Breadth-first from node 1; the first pipe to reach a node is its
   // tree pipe.
   std::vector<std::optional<TreeLink>> links(static_cast<std::size_t>(n_plus_one));
   std::vector<bool> reached(static_cast<std::size_t>(n_plus_one), false);
@@ -204,14 +202,14 @@ Result<NetworkLoops> find_network_loops(const PyValue& ends, const PyValue& node
       order.push_back(e.node);
     }
   }
-  // 5.
+  // A node the search never reached has no path from the source.
   TRY(require(value_eq(int_value(static_cast<std::int64_t>(order.size())), node_count),
               "the network must be connected"));
-  // 6. The N - 1 tree pipes.
+  // The N - 1 tree pipes.
   std::vector<bool> tree_pipe(pipe_ends.size(), false);
   for (std::size_t at = 1; at < order.size(); ++at)
     tree_pipe[static_cast<std::size_t>(links[static_cast<std::size_t>(order[at])]->pipe)] = true;
-  // 8. One loop per pipe j outside the tree: along j from a to b, up the tree
+  // One loop per pipe j outside the tree: along j from a to b, up the tree
   // from b, down the tree to a; the tree pipes above the meeting node cancel.
   std::vector<PyValue> loops;
   for (std::size_t j = 0; j < pipe_ends.size(); ++j) {
@@ -234,7 +232,7 @@ Result<NetworkLoops> find_network_loops(const PyValue& ends, const PyValue& node
       if (value_truth(pair.second)) kept.push_back(pair);
     loops.push_back(make_dict(std::move(kept)));
   }
-  // 9.
+  // The parents in visit order, so that flows can be built from the leaves up.
   std::vector<PyPair> parents;
   std::vector<PyValue> visit_order;
   for (std::int64_t v : order) {
@@ -271,7 +269,7 @@ NumResult loop_mismatch(const LoopTerms& loop, const std::vector<PyValue>& k, co
 } // namespace
 
 PyResult hardy_cross_network(PyValue pipes, PyValue L, PyValue D, PyValue C, PyValue demands) {
-  // 1. The network and its loops.
+  // The network and its loops.
   PipeNetwork net = TRY(read_pipe_network(pipes, L, D, C, demands));
   NetworkLoops tree = TRY(find_network_loops(net.ends, net.node_count));
   const std::vector<PyValue>& k = list_items(net.resistances);
@@ -285,7 +283,7 @@ PyResult hardy_cross_network(PyValue pipes, PyValue L, PyValue D, PyValue C, PyV
   auto node = [](const PyValue& v) { return static_cast<std::size_t>(v.as_int()); };
   const std::size_t node_total = order.size();
 
-  // 2. Initial flows: every tree pipe carries the demand of the subtree below
+  // Initial flows: every tree pipe carries the demand of the subtree below
   // it, every other pipe nothing; each node balance holds.
   std::vector<PyValue> Q(k.size(), PyValue::from_float(0.0));
   std::vector<PyValue> load(node_total + 1);
@@ -300,7 +298,7 @@ PyResult hardy_cross_network(PyValue pipes, PyValue L, PyValue D, PyValue C, PyV
   for (const PyValue& d : q) TRY(demand_sum.add(d));
   const Num total = demand_sum.total();
 
-  // 3. Hardy Cross sweeps, each loop corrected in turn with the flows the
+  // Hardy Cross sweeps, each loop corrected in turn with the flows the
   // earlier loops of the sweep left.
   std::int64_t sweeps = 0;
   bool settled = false;
@@ -338,7 +336,7 @@ PyResult hardy_cross_network(PyValue pipes, PyValue L, PyValue D, PyValue C, PyV
   TRY(require(settled, "the loop flows did not settle within " + std::to_string(kMaxHardyCrossSweeps) +
                            " Hardy Cross sweeps"));
 
-  // 4. Newton finish over all loops at once.
+  // Newton finish over all loops at once.
   if (!loops.empty()) {
     // The coefficient of every pipe in every loop, 0 where the loop lacks it.
     std::vector<std::vector<PyValue>> coefficient(loops.size(), std::vector<PyValue>(k.size(), int_value(0)));
@@ -377,7 +375,7 @@ PyResult hardy_cross_network(PyValue pipes, PyValue L, PyValue D, PyValue C, PyV
     }
   }
 
-  // 5. Heads below node 1 along the tree.
+  // Heads below node 1 along the tree.
   std::vector<PyValue> head(node_total + 1);
   head[1] = PyValue::from_float(0.0);
   for (std::size_t at = 1; at < node_total; ++at) {
@@ -387,7 +385,7 @@ PyResult hardy_cross_network(PyValue pipes, PyValue L, PyValue D, PyValue C, PyV
     head[node(order[at])] = TRY(Num(head[node(u)]) - drop).value();
   }
 
-  // 6.
+  // Flows tiny beside the total demand, and losses within 1e-12 m, become 0.
   std::vector<PyValue> flows;
   for (const PyValue& flow : Q) flows.push_back(TRY(snap_to_zero(flow, total)));
   std::vector<PyValue> losses;

@@ -48,12 +48,12 @@ NumResult flow_magnitude(const Num& z, const Num& h, const Num& k) {
 // [SECTION] One pipe
 
 Status hazen_williams_checks(const Num& L, const Num& D, const Num& C) {
-  // 1. Finite, then positive, in the order L, D, C.
+  // Finite, then positive, in the order L, D, C.
   TRY(require_positive({{"L", L}, {"D", D}, {"C", C}}));
-  // 2. 40 <= C <= 160, the upper bound tested only when the lower holds.
+  // 40 <= C <= 160, the upper bound tested only when the lower holds.
   const bool in_range = TRY(le(40, C)) && TRY(le(C, 160));
   TRY(require(in_range, "the Hazen-Williams C must lie between 40 and 160"));
-  // 3. Diameter in metres.
+  // The diameter is in metres here.
   TRY(require(TRY(le(D, 5)), "the diameter must not exceed 5 m"));
   return Ok{};
 }
@@ -67,49 +67,43 @@ NumResult hazen_williams_resistance(const Num& L, const Num& D, const Num& C) {
 }
 
 PyResult hazen_williams_head_loss(PyValue Q, PyValue D, PyValue L, PyValue C) {
-  // 1. The procedure's own input before the pipe.
+  // The procedure's own input before the pipe.
   TRY(require_positive({{"Q", Q}}));
-  // 2.
   TRY(hazen_williams_checks(L, D, C));
-  // 3. 4.
+  // hf = k Q^1.852
   Num k = TRY(hazen_williams_resistance(L, D, C));
   Num power = TRY(pow(Q, 1.852));
   Num hf = TRY(k * power);
-  // 5.
   Num A = TRY(pipe_area(D));
   Num V = TRY(Num(Q) / A);
-  // 6. Sf from the unrounded hf.
+  // Sf from the unrounded hf.
   Num Sf = TRY(hf / L);
   return result_dict({{"hf", TRY(clean_outputs(hf))}, {"V", TRY(clean_outputs(V))}, {"Sf", TRY(clean_outputs(Sf))}});
 }
 
 PyResult hazen_williams_flow(PyValue hf, PyValue D, PyValue L, PyValue C) {
-  // 1.
   TRY(require_positive({{"hf", hf}}));
-  // 2. 3.
   TRY(hazen_williams_checks(L, D, C));
   Num k = TRY(hazen_williams_resistance(L, D, C));
-  // 4. Q = (hf / k) ** (1 / 1.852)
+  // Q = (hf / k) ** (1 / 1.852)
   Num t = TRY(Num(hf) / k);
   Num e = TRY(Num(1) / 1.852);
   Num Q = TRY(pow(t, e));
-  // 5. V from the unrounded Q.
+  // V from the unrounded Q.
   Num A = TRY(pipe_area(D));
   Num V = TRY(Q / A);
-  // 6.
   return result_dict({{"Q", TRY(clean_outputs(Q))}, {"V", TRY(clean_outputs(V))}});
 }
 
 // [SECTION] Pipe lists
 
 PyResult parallel_pipes_hazen_williams(PyValue Q, PyValue L, PyValue D, PyValue C) {
-  // 1.
   TRY(require_positive({{"Q", Q}}));
-  // 2. The pipe count from L as received.
+  // The pipe count from L as received.
   Num n = TRY(py_len(L));
   TRY(require(TRY(le(2, n)), "give at least two pipes"));
   const std::int64_t count = TRY(value_to_i64(n));
-  // 3. 4. 5.
+  // D and C must have as many entries as L; the diameters come in millimetres.
   PyValue lengths = TRY(require_number_list("L", L, std::nullopt, kPositive));
   PyValue diameters = TRY(require_number_list("D", D, count, kPositive));
   diameters = TRY(millimetres_to_metres(diameters));
@@ -117,35 +111,33 @@ PyResult parallel_pipes_hazen_williams(PyValue Q, PyValue L, PyValue D, PyValue 
   const auto& Ls = items(lengths);
   const auto& Ds = items(diameters);
   const auto& Cs = items(coefficients);
-  // 6. Every test of one pipe before the next pipe.
+  // Every test of one pipe before the next pipe.
   for (std::size_t i = 0; i < Ls.size(); ++i) TRY(hazen_williams_checks(Ls[i], Ds[i], Cs[i]));
-  // 7.
   std::vector<PyValue> k;
   for (std::size_t i = 0; i < Ls.size(); ++i) k.push_back(TRY(hazen_williams_resistance(Ls[i], Ds[i], Cs[i])).value());
-  // 8. s = sum(k_i ** (-1 / 1.852))
+  // s = sum(k_i ** (-1 / 1.852))
   std::vector<PyValue> conveyances;
   for (const PyValue& ki : k) {
     Num e = TRY(Num(-1) / 1.852);
     conveyances.push_back(TRY(pow(ki, e)).value());
   }
   Num s = TRY(py_sum(make_list(std::move(conveyances))));
-  // 9. hf = (Q / s) ** 1.852
+  // hf = (Q / s) ** 1.852
   Num hf = TRY(pow(TRY(Num(Q) / s), 1.852));
-  // 10. The same head loss across every pipe.
+  // The same head loss across every pipe.
   std::vector<PyValue> flows;
   for (const PyValue& ki : k) {
     Num ratio = TRY(hf / ki);
     Num e = TRY(Num(1) / 1.852);
     flows.push_back(TRY(pow(ratio, e)).value());
   }
-  // 11.
   return result_dict({{"hf", TRY(clean_outputs(hf))}, {"flows", TRY(clean_outputs(make_list(std::move(flows))))}});
 }
 
 PyResult three_reservoir_problem(PyValue z, PyValue L, PyValue D, PyValue C) {
-  // 1. Levels of any sign.
+  // Levels of any sign.
   PyValue levels = TRY(require_number_list("z", z, 3, kAnySign));
-  // 2. 3. 4.
+  // The diameters come in millimetres.
   PyValue lengths = TRY(require_number_list("L", L, 3, kPositive));
   PyValue diameters = TRY(require_number_list("D", D, 3, kPositive));
   diameters = TRY(millimetres_to_metres(diameters));
@@ -153,16 +145,15 @@ PyResult three_reservoir_problem(PyValue z, PyValue L, PyValue D, PyValue C) {
   const auto& Ls = items(lengths);
   const auto& Ds = items(diameters);
   const auto& Cs = items(coefficients);
-  // 5. 6.
   for (std::size_t i = 0; i < 3; ++i) TRY(hazen_williams_checks(Ls[i], Ds[i], Cs[i]));
   std::vector<PyValue> k;
   for (std::size_t i = 0; i < 3; ++i) k.push_back(TRY(hazen_williams_resistance(Ls[i], Ds[i], Cs[i])).value());
-  // 7. An absolute tolerance of 1e-6 m.
+  // Levels within 1e-6 m of each other drive no flow to solve for.
   Num highest = TRY(py_min_max(std::span<const PyValue>(&levels, 1), Extreme::Max));
   Num lowest = TRY(py_min_max(std::span<const PyValue>(&levels, 1), Extreme::Min));
   Num spread = TRY(highest - lowest);
   TRY(require(TRY(lt(1e-6, spread)), "the reservoir levels must differ"));
-  // 8. The junction head where the net flow into the junction vanishes. The
+  // The junction head where the net flow into the junction vanishes. The
   // balance holds its own copies of the levels and resistances.
   std::vector<PyValue> zs = snapshot_items(items(levels));
   PyValue balance = make_function([zs, k](std::span<const PyValue> args) -> PyResult {
@@ -176,7 +167,7 @@ PyResult three_reservoir_problem(PyValue z, PyValue L, PyValue D, PyValue C) {
     return py_sum(make_list(std::move(terms)));
   });
   Num h = TRY(bisect_root(balance, lowest, highest, 300));
-  // 9. Positive from the reservoir toward the junction.
+  // Positive from the reservoir toward the junction.
   std::vector<PyValue> q;
   const auto& Zs = items(levels);
   for (std::size_t i = 0; i < 3; ++i) {
@@ -184,7 +175,7 @@ PyResult three_reservoir_problem(PyValue z, PyValue L, PyValue D, PyValue C) {
     Num sign = TRY(Num(Zs[i]) - h);
     q.push_back(TRY(math_copysign(magnitude, sign)));
   }
-  // 10. 11.
+  // A flow tiny beside the largest is round-off: it becomes 0.
   std::vector<PyValue> magnitudes;
   for (const PyValue& qi : q) magnitudes.push_back(TRY(py_abs(qi)));
   PyValue magnitude_list = make_list(std::move(magnitudes));
