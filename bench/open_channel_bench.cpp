@@ -20,7 +20,7 @@ const char* const kNormalDepthRequest =
     R"({"key": "normal_depth_rectangular", "inputs": {"Q": "10 m^3/s", "b": "4 m", "S": "0.0005", "n": "0.015"}})";
 
 void solve_json_request(benchmark::State& state, const char* request) {
-  const zu::Model& model = zu::civil::civil_model_accessor();
+  const zu::Model& model = zu::civil::civil_model();
   for (auto _ : state) {
     std::string answer = zu::solve_json(model, request);
     benchmark::DoNotOptimize(answer);
@@ -28,7 +28,7 @@ void solve_json_request(benchmark::State& state, const char* request) {
 }
 
 void compute_hook(benchmark::State& state, const char* key, const zu::InputMap& inputs) {
-  const zu::Model& model = zu::civil::civil_model_accessor();
+  const zu::Model& model = zu::civil::civil_model();
   for (auto _ : state) {
     zu::NativeResult r = model.compute(key, inputs);
     benchmark::DoNotOptimize(r);
