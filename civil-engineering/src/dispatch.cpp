@@ -153,7 +153,7 @@ const DispatchRow* find_dispatch_row(std::string_view key) {
 }
 
 NativeResult run_dispatch_row(const DispatchRow& row, Procedure procedure, const InputMap& inputs) {
-  // 1. The inputs in parameter order, whatever order the map iterates in.
+  // The inputs in parameter order, whatever order the map iterates in.
   std::vector<PyValue> args;
   args.reserve(row.param_count());
   for (std::size_t i = 0; i < row.param_count(); ++i) {
@@ -168,7 +168,8 @@ NativeResult run_dispatch_row(const DispatchRow& row, Procedure procedure, const
     if (p.fallback == Default::Required) return NativeFailed{};
     args.push_back(default_value(p));
   }
-  // 2. The procedure, then its finish step.
+  // The procedure, then the finish its row names; a checked finish also
+  // runs the procedure's self-check on the result.
   PyResult result = procedure(args);
   args.clear();
   switch (row.finish) {

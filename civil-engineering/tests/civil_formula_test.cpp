@@ -1,6 +1,10 @@
 // The formula layer computes a float with a float or an int itself; every
-// such operation must give what the runtime's operator gives (value, error
-// and work steps alike), and other kinds must still reach the runtime.
+// such operation must give what the runtime gives (value, error and work
+// steps alike), and other kinds must still reach the runtime. The expected
+// values of those operations do not come from the runtime's own fast paths,
+// which compute the same way: + - * / from CPython (the table of
+// zu-engine/tests/runtime/data/float_ops.py), < and <= from the runtime's
+// rule chain.
 #include "procedures/core/formula.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +12,7 @@
 #include <bit>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zu/runtime/arith.h"
@@ -16,17 +21,24 @@
 #include "zu/runtime/order.h"
 #include "zu/runtime/repr.h"
 #include "zu/runtime/math.h"
+#include "zu/symbolic/mpf.h"
 
 namespace zu::civil {
 namespace {
+
+#include "../../zu-engine/tests/runtime/data/float_op_cases.inc"
 
 const double kNan = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
 std::vector<PyValue> operands() {
   std::vector<PyValue> out;
-  for (double x : {0.0, -0.0, 0.1, -2.5, 3.0, 1e308, -1e-310, kInf, -kInf, kNan}) out.push_back(PyValue::from_float(x));
-  for (std::int64_t i : {std::int64_t{0}, std::int64_t{2}, std::int64_t{-7}, (std::int64_t{1} << 53) + 1})
+  for (double x : {0.0, -0.0, 0.1, -2.5, 3.0, 1e308, -1e-310, kInf, -kInf, kNan, 123456789.0, 9007199254740996.0})
+    out.push_back(PyValue::from_float(x));
+  // 2**53 + 3 rounds up to the float 2**53 + 4 above, and 123456789 is no
+  // float32: an int converted any other way than to its nearest double shows.
+  for (std::int64_t i : {std::int64_t{0}, std::int64_t{2}, std::int64_t{-7}, (std::int64_t{1} << 53) + 1,
+                         std::int64_t{123456789}, (std::int64_t{1} << 53) + 3})
     out.push_back(PyValue::from_int(i));
   // Kinds the formula layer leaves to the runtime.
   out.push_back(PyValue::from_bool(true));
@@ -54,6 +66,42 @@ std::string outcome_bool(const R& r) {
   else return value_repr(r.value());
 }
 
+// A result as the CPython table writes it: an error by its kind alone.
+std::string cpython_shape(const NumResult& r) {
+  if (!r.ok()) return std::string("error ") + error_kind_name(r.error().kind);
+  const PyValue& v = r.value().value();
+  if (v.is_float()) return "float " + std::to_string(std::bit_cast<std::uint64_t>(v.as_float()));
+  return value_repr(v);
+}
+
+bool same_operand(const FloatOperand& o, const PyValue& v) {
+  if (v.is_float()) return o.kind == 'f' && o.bits == std::bit_cast<std::uint64_t>(v.as_float());
+  return v.is_int() && o.kind == 'i' && o.bits == static_cast<std::uint64_t>(v.as_int());
+}
+
+// CPython's results for a float with a float or an int; none for other kinds.
+const FloatOpCase* cpython_row(const PyValue& a, const PyValue& b) {
+  for (const FloatOpCase& c : kFloatOpCases) {
+    if (same_operand(c.a, a) && same_operand(c.b, b)) return &c;
+  }
+  return nullptr;
+}
+
+// The same number as a 53-bit mpf: a double exactly, an int rounded to
+// nearest with ties to even, which is its nearest double. The runtime's <
+// compares mpf operands exactly and its <= compares them as doubles; for two
+// doubles both answer as the IEEE comparison (NaN unordered, -0.0 equal to
+// 0.0), and no fast path takes an mpf.
+PyValue mpf53(const PyValue& v) {
+  Mpf m(53);
+  if (v.is_float()) {
+    mpfr_set_d(m.get(), v.as_float(), MPFR_RNDN);
+  } else {
+    mpfr_set_si(m.get(), static_cast<long>(v.as_int()), MPFR_RNDN);
+  }
+  return make_mpf_value(std::move(m));
+}
+
 // The outcome and the steps charged of one call.
 template <class F>
 std::pair<std::string, std::uint64_t> run(F f) {
@@ -63,10 +111,30 @@ std::pair<std::string, std::uint64_t> run(F f) {
 }
 
 TEST(FormulaOperators, AsTheRuntimeOperators) {
+  int own = 0;
   for (const PyValue& a : operands())
     for (const PyValue& b : operands()) {
       const Num x = a, y = b;
       const std::string what = value_repr(a) + " , " + value_repr(b);
+      if (const FloatOpCase* row = cpython_row(a, b)) {
+        // Computed by the formula layer: results as CPython's, steps as the
+        // runtime operator's.
+        ++own;
+        auto steps = [](auto f) { return run([&] { return outcome(f()); }).second; };
+        EXPECT_EQ(run([&] { return cpython_shape(x + y); }),
+                  std::make_pair(std::string(row->add), steps([&] { return binary_add(a, b); }))) << what;
+        EXPECT_EQ(run([&] { return cpython_shape(x - y); }),
+                  std::make_pair(std::string(row->sub), steps([&] { return binary_sub(a, b); }))) << what;
+        EXPECT_EQ(run([&] { return cpython_shape(x * y); }),
+                  std::make_pair(std::string(row->mul), steps([&] { return binary_mul(a, b); }))) << what;
+        EXPECT_EQ(run([&] { return cpython_shape(x / y); }),
+                  std::make_pair(std::string(row->div), steps([&] { return binary_truediv(a, b); }))) << what;
+        EXPECT_EQ(run([&] { return outcome_bool(lt(x, y)); }),
+                  run([&] { return outcome_bool(compare_lt(mpf53(a), mpf53(b))); })) << what;
+        EXPECT_EQ(run([&] { return outcome_bool(le(x, y)); }),
+                  run([&] { return outcome_bool(compare_le(mpf53(a), mpf53(b))); })) << what;
+        continue;
+      }
       EXPECT_EQ(run([&] { return outcome(x + y); }), run([&] { return outcome(binary_add(a, b)); })) << what;
       EXPECT_EQ(run([&] { return outcome(x - y); }), run([&] { return outcome(binary_sub(a, b)); })) << what;
       EXPECT_EQ(run([&] { return outcome(x * y); }), run([&] { return outcome(binary_mul(a, b)); })) << what;
@@ -76,6 +144,7 @@ TEST(FormulaOperators, AsTheRuntimeOperators) {
       EXPECT_EQ(run([&] { return outcome_bool(le(x, y)); }), run([&] { return outcome_bool(compare_le(a, b)); }))
           << what;
     }
+  EXPECT_GT(own, 100);
 }
 
 TEST(FormulaOperators, ExhaustedBudgetRefusesBeforeComputing) {

@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "zu/base/panic.h"
+#include "zu/base/text.h"
 #include "zu/base/utf8.h"
 
 namespace zu {
@@ -118,7 +119,6 @@ std::string json_error_text(const JsonError& e) {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Length of the JSON number at the start of `s`, 0 when there is none; then
 // `broke_at` is the index where the grammar failed (s.size() when the text
@@ -131,23 +131,23 @@ std::size_t scan_number(std::string_view s, std::size_t* broke_at = nullptr) {
     return std::size_t{0};
   };
   if (i < n && s[i] == '-') ++i;
-  if (i >= n || !is_digit(s[i])) return fail();
+  if (i >= n || !is_ascii_digit(s[i])) return fail();
   if (s[i] == '0') {
     ++i;
-    if (i < n && is_digit(s[i])) return fail();
+    if (i < n && is_ascii_digit(s[i])) return fail();
   } else {
-    while (i < n && is_digit(s[i])) ++i;
+    while (i < n && is_ascii_digit(s[i])) ++i;
   }
   if (i < n && s[i] == '.') {
     ++i;
-    if (i >= n || !is_digit(s[i])) return fail();
-    while (i < n && is_digit(s[i])) ++i;
+    if (i >= n || !is_ascii_digit(s[i])) return fail();
+    while (i < n && is_ascii_digit(s[i])) ++i;
   }
   if (i < n && (s[i] == 'e' || s[i] == 'E')) {
     ++i;
     if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
-    if (i >= n || !is_digit(s[i])) return fail();
-    while (i < n && is_digit(s[i])) ++i;
+    if (i >= n || !is_ascii_digit(s[i])) return fail();
+    while (i < n && is_ascii_digit(s[i])) ++i;
   }
   return i;
 }
@@ -167,7 +167,7 @@ std::optional<std::int64_t> json_number_to_i64(std::string_view text) {
   }
   if (start == text.size()) return std::nullopt;
   for (std::size_t i = start; i < text.size(); ++i)
-    if (!is_digit(text[i])) return std::nullopt;
+    if (!is_ascii_digit(text[i])) return std::nullopt;
   // Accumulate negatively so that the minimum, whose magnitude has no
   // positive 64-bit form, reads too.
   std::int64_t v = 0;
@@ -197,12 +197,12 @@ std::optional<double> json_number_to_double(std::string_view text) {
   // non-zero digit, with the written exponent saturated.
   std::size_t i = negative ? 1 : 0;
   long long int_len = 0, lead = -1, pos = 0;
-  for (; i < text.size() && is_digit(text[i]); ++i, ++pos) {
+  for (; i < text.size() && is_ascii_digit(text[i]); ++i, ++pos) {
     ++int_len;
     if (lead < 0 && text[i] != '0') lead = pos;
   }
   if (i < text.size() && text[i] == '.') {
-    for (++i; i < text.size() && is_digit(text[i]); ++i, ++pos)
+    for (++i; i < text.size() && is_ascii_digit(text[i]); ++i, ++pos)
       if (lead < 0 && text[i] != '0') lead = pos;
   }
   long long exp10 = 0;
@@ -297,7 +297,7 @@ class Reader {
       case 'n': return read_literal("null", JsonValue::null(), out);
       default: break;
     }
-    if (peek() == '-' || is_digit(peek())) return read_number(out);
+    if (peek() == '-' || is_ascii_digit(peek())) return read_number(out);
     return fail("expected a JSON value");
   }
 
@@ -328,7 +328,7 @@ class Reader {
     // A number must end at a delimiter: "1x" and "0.5.1" are no numbers.
     if (end < s_.size()) {
       char c = s_[end];
-      if (is_digit(c) || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-' ||
+      if (is_ascii_digit(c) || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-' ||
           std::isalpha(static_cast<unsigned char>(c)))
         return fail_at(end, "invalid number");
     }

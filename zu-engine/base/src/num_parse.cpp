@@ -14,18 +14,6 @@ namespace zu {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool equals_lower(std::string_view s, std::string_view lower) {
-  if (s.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    char c = s[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lower[i]) return false;
-  }
-  return true;
-}
-
 // Whether a checked literal that lies outside the double range overflows
 // (true) or underflows (false): the decimal exponent of its first non-zero
 // digit plus the written exponent (saturated) is positive or not.
@@ -51,17 +39,17 @@ bool literal_overflows(std::string_view lit) {
 // digit on either side of it, then an optional exponent with its own digits.
 bool is_decimal_literal(std::string_view s) {
   std::size_t i = 0, int_digits = 0, frac_digits = 0;
-  while (i < s.size() && is_digit(s[i])) ++i, ++int_digits;
+  while (i < s.size() && is_ascii_digit(s[i])) ++i, ++int_digits;
   if (i < s.size() && s[i] == '.') {
     ++i;
-    while (i < s.size() && is_digit(s[i])) ++i, ++frac_digits;
+    while (i < s.size() && is_ascii_digit(s[i])) ++i, ++frac_digits;
   }
   if (int_digits + frac_digits == 0) return false;
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
     ++i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     std::size_t exp_digits = 0;
-    while (i < s.size() && is_digit(s[i])) ++i, ++exp_digits;
+    while (i < s.size() && is_ascii_digit(s[i])) ++i, ++exp_digits;
     if (exp_digits == 0) return false;
   }
   return i == s.size();
@@ -70,33 +58,33 @@ bool is_decimal_literal(std::string_view s) {
 }  // namespace
 
 std::optional<double> parse_float_text(std::string_view text) {
-  // 1. Trim White_Space (CPython's float() keeps the separators U+001C to
+  // Trim White_Space (CPython's float() keeps the separators U+001C to
   // U+001F that str.isspace() counts); nothing left fails. An ill-formed
   // byte is kept, and refused below.
   std::string_view s = trim_white_space(text);
   if (s.empty()) return std::nullopt;
-  // 2. One optional sign.
+  // One optional sign.
   bool negative = false;
   if (s[0] == '+' || s[0] == '-') {
     negative = s[0] == '-';
     s.remove_prefix(1);
   }
-  // 3. Infinities and NaN, in any letter case; NaN carries no sign.
-  if (equals_lower(s, "inf") || equals_lower(s, "infinity"))
+  // Infinities and NaN, in any letter case; NaN carries no sign.
+  if (equals_ignoring_ascii_case(s, "inf") || equals_ignoring_ascii_case(s, "infinity"))
     return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-  if (equals_lower(s, "nan")) return std::numeric_limits<double>::quiet_NaN();
-  // 4. "_" only between two digits; then dropped.
+  if (equals_ignoring_ascii_case(s, "nan")) return std::numeric_limits<double>::quiet_NaN();
+  // "_" only between two digits; then dropped, before the literal is checked.
   std::string lit;
   lit.reserve(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '_') {
-      if (i == 0 || i + 1 == s.size() || !is_digit(s[i - 1]) || !is_digit(s[i + 1])) return std::nullopt;
+      if (i == 0 || i + 1 == s.size() || !is_ascii_digit(s[i - 1]) || !is_ascii_digit(s[i + 1])) return std::nullopt;
       continue;
     }
     lit += s[i];
   }
-  // 5. Only digits, signs, points and exponent letters; the first is no sign
-  // or exponent letter. 6. The whole rest is one decimal literal.
+  // What is left must be one decimal literal, and may not open with a second
+  // sign or an exponent letter.
   if (lit.empty() || lit[0] == 'e' || lit[0] == 'E' || lit[0] == '+' || lit[0] == '-') return std::nullopt;
   if (!is_decimal_literal(lit)) return std::nullopt;
   double value = 0.0;
@@ -107,6 +95,26 @@ std::optional<double> parse_float_text(std::string_view text) {
   else if (ec != std::errc())
     return std::nullopt;
   return negative ? -value : value;
+}
+
+std::optional<std::int64_t> parse_i64(std::string_view s) {
+  bool negative = false;
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+    negative = s[0] == '-';
+    s.remove_prefix(1);
+  }
+  if (s.empty()) return std::nullopt;
+  std::uint64_t magnitude = 0;
+  // -2^63 has no positive counterpart: the limit depends on the sign.
+  const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
+  for (char c : s) {
+    if (!is_ascii_digit(c)) return std::nullopt;
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (magnitude > (limit - digit) / 10) return std::nullopt;
+    magnitude = magnitude * 10 + digit;
+  }
+  if (negative) return static_cast<std::int64_t>(0 - magnitude);
+  return static_cast<std::int64_t>(magnitude);
 }
 
 }  // namespace zu

@@ -16,15 +16,14 @@ std::string format_sig(unsigned digits, double x) {
   if (digits > kMaxDigits) panic("Formatting argument out of range");
   const unsigned n = digits == 0 ? 1 : digits;
 
-  // 1. Non-finite values.
+  // Non-finite values.
   if (std::isnan(x)) return "nan";
   if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
-  // 2. The sign, negative zero included.
+  // The sign before the zero test, so negative zero is "-0".
   std::string out = std::signbit(x) ? "-" : "";
-  // 3. Zero.
   if (x == 0.0) return out + "0";
 
-  // 4. Exactly n significant digits in scientific form "d.ddde±XX". to_chars
+  // Exactly n significant digits in scientific form "d.ddde±XX". to_chars
   // rounds the exact binary value, ties to even, as CPython's dtoa does; the
   // exponent is that of the rounded value (9.9996 at 4 digits is 1.000e+01).
   std::vector<char> buf(n + 16);
@@ -47,7 +46,7 @@ std::string format_sig(unsigned digits, double x) {
     return s;
   };
 
-  // 5. Exponent notation below 1e-4 and from 10^n, as Python's "g".
+  // Exponent notation below 1e-4 and from 10^n, as Python's "g".
   if (e < -4 || e >= nd) {
     out += d[0];
     std::string rest = trim_zeros(d.substr(1));
@@ -58,14 +57,14 @@ std::string format_sig(unsigned digits, double x) {
     append_exponent(out, e);
     return out;
   }
-  // 6. A pure fraction: "0.", -e-1 zeros, the digits, trailing zeros dropped.
+  // A pure fraction: "0.", -e-1 zeros, the digits, trailing zeros dropped.
   if (e < 0) {
     out += "0.";
     out.append(static_cast<std::size_t>(-e - 1), '0');
     out += trim_zeros(d);
     return out;
   }
-  // 7. An integer part of e+1 digits and the rest as a fraction.
+  // An integer part of e+1 digits and the rest as a fraction.
   out.append(d, 0, static_cast<std::size_t>(e + 1));
   std::string frac = trim_zeros(d.substr(static_cast<std::size_t>(e + 1)));
   if (!frac.empty()) {

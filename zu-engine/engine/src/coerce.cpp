@@ -38,26 +38,6 @@ std::string remove_chars(std::string_view s, std::string_view chars) {
   return out;
 }
 
-// A signed 64-bit integer: an optional sign and one or more ASCII digits.
-std::optional<std::int64_t> read_i64(std::string_view s) {
-  bool negative = false;
-  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-    negative = s[0] == '-';
-    s.remove_prefix(1);
-  }
-  if (s.empty()) return std::nullopt;
-  std::uint64_t magnitude = 0;
-  const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const auto digit = static_cast<std::uint64_t>(c - '0');
-    if (magnitude > (limit - digit) / 10) return std::nullopt;
-    magnitude = magnitude * 10 + digit;
-  }
-  if (negative) return static_cast<std::int64_t>(0 - magnitude);
-  return static_cast<std::int64_t>(magnitude);
-}
-
 std::string shown_items(const std::vector<EngineValue>& items) {
   std::string out = "[";
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -113,14 +93,14 @@ std::vector<EngineValue> characters_of(std::string_view text) {
 // [SECTION] The seven types
 
 CoerceResult coerce_text(const CapabilityInput& in, const EngineValue& v) {
-  // 1. A Text is kept as given (not trimmed), within its length limits.
+  // A Text is kept as given (not trimmed), within its length limits.
   if (v.is_text()) {
     if (auto refusal = check_length(in, utf8_length(v.as_text()))) return *refusal;
     return TypedValue{TypedValue::Text{v.as_text()}};
   }
-  // 2. A JSON string is taken without the length checks.
+  // A JSON string is taken without the length checks.
   if (v.is_json() && v.json().is_string()) return TypedValue{TypedValue::Text{v.json().as_string()}};
-  // 3. Anything else is not text.
+  // Anything else, a number included, is not text.
   return refuse(in.symbol + ": expected text, got " + given_value_text(v));
 }
 
@@ -146,24 +126,24 @@ CoerceResult coerce_integer(const CapabilityInput& in, const EngineValue& v) {
   const std::string inexact = in.symbol + ": expected a whole number written exactly, got " + given_value_text(v);
   std::int64_t n = 0;
   if (v.is_json() && v.json().is_bool()) {
-    // 1. A boolean is not a count.
+    // A boolean is not a count.
     return refuse(in.symbol + ": expected a whole number, got " + given_value_text(v));
   }
   if (v.is_int()) {
-    // 2. An Int as it is.
+    // An Int as it is.
     n = v.as_int();
   } else if (std::optional<std::int64_t> i;
              v.is_json() && v.json().is_number() && (i = json_number_to_i64(v.json().number_text()))) {
-    // 3. A JSON number written as an integer.
+    // A JSON number written as an integer, read exactly beyond 2^53 too.
     n = *i;
   } else if (v.is_text() && looks_like_integer_text(v.as_text())) {
-    // 4. Integer text with thousands separators, read exactly.
+    // Integer text with thousands separators, read exactly.
     std::string digits = replace_all(trim_white_space(v.as_text()), kMinusSign, "-");
-    std::optional<std::int64_t> i = read_i64(remove_chars(digits, ",_"));
+    std::optional<std::int64_t> i = parse_i64(remove_chars(digits, ",_"));
     if (!i) return refuse(inexact);
     n = *i;
   } else {
-    // 5. Any other number must be whole and exactly representable: 2^53 is
+    // Any other number must be whole and exactly representable: 2^53 is
     // the last integer a double holds without a gap.
     TextResult<double> x = number_from_value(v, in.symbol);
     if (!x.ok()) return refuse(x.message());
@@ -171,7 +151,7 @@ CoerceResult coerce_integer(const CapabilityInput& in, const EngineValue& v) {
     if (x.value() != std::trunc(x.value()) || std::fabs(x.value()) > kExactLimit) return refuse(inexact);
     n = static_cast<std::int64_t>(x.value());
   }
-  // 6. Bounds, quoted as the model data writes them.
+  // Bounds, quoted as the model data writes them.
   const auto as_double = static_cast<double>(n);
   if (in.min && as_double < in.min->value)
     return refuse(in.symbol + ": must be at least " + in.min->text + ", got " + format_sig(6, as_double));
@@ -196,7 +176,8 @@ CoerceResult coerce_vector(const CapabilityInput& in, const EngineValue& v) {
 }
 
 CoerceResult coerce_matrix(const CapabilityInput& in, const EngineValue& v) {
-  // 1. Rows and their items.
+  // Rows and their items: a text splits into rows, and a text row in a list
+  // gives one item per character.
   std::vector<std::vector<EngineValue>> rows;
   if (v.is_text()) {
     for (const std::string& row : split_matrix_rows(v.as_text())) rows.push_back(texts_as_items(split_list_text(row)));
@@ -213,14 +194,14 @@ CoerceResult coerce_matrix(const CapabilityInput& in, const EngineValue& v) {
       rows.push_back(std::move(*items));
     }
   }
-  // 2. Every item a number.
+  // Every item must be a number; a bad item is reported before the shape.
   std::vector<std::vector<double>> numbers;
   for (const auto& row : rows) {
     TextResult<std::vector<double>> r = numbers_of(row, in.symbol);
     if (!r.ok()) return refuse(r.message());
     numbers.push_back(std::move(r).value());
   }
-  // 3. Rectangular, with a first row that is not empty.
+  // Rectangular, with a first row that is not empty.
   bool rectangular = !numbers.empty() && !numbers.front().empty();
   for (const auto& row : numbers) rectangular = rectangular && row.size() == numbers.front().size();
   if (!rectangular) return refuse(in.symbol + ": expected a rectangular matrix (rows of equal length)");
@@ -255,7 +236,7 @@ Result<std::optional<std::vector<EngineValue>>> edge_groups(std::string_view pie
 }
 
 CoerceResult coerce_edges(const CapabilityInput& in, const EngineValue& v) {
-  // 1-2. The edges as lists of items.
+  // The edges as lists of items, from a text or from a list.
   std::vector<std::vector<EngineValue>> edges;
   if (v.is_text()) {
     Result<PyValue> separators = re_compile("[;,]\\s*", 0);
@@ -281,7 +262,7 @@ CoerceResult coerce_edges(const CapabilityInput& in, const EngineValue& v) {
       edges.push_back(std::move(*items));
     }
   }
-  // 3. Each edge: two node names and an optional weight.
+  // Each edge: two node names and an optional weight.
   std::vector<Edge> out;
   std::size_t weighted = 0;
   for (const auto& items : edges) {
@@ -299,9 +280,9 @@ CoerceResult coerce_edges(const CapabilityInput& in, const EngineValue& v) {
     }
     out.push_back(std::move(e));
   }
-  // 4. Weights are all or nothing.
+  // Weights are all or nothing.
   if (weighted != 0 && weighted != out.size()) return refuse(in.symbol + ": give a weight for every edge or for none");
-  // 5. The number of edges.
+  // The count comes last, so a malformed edge is reported before a wrong count.
   if (auto refusal = check_length(in, out.size())) return *refusal;
   return TypedValue{TypedValue::Edges{std::move(out)}};
 }
@@ -327,29 +308,31 @@ TextResult<double> number_from_value(const EngineValue& v, std::string_view symb
   const auto not_a_number = [&] { return error_text(sym + ": " + given_value_text(v) + " is not a number"); };
   double x = 0;
   if (v.is_int()) {
-    // 1. Int and Float as they are.
+    // Int and Float as they are.
     x = static_cast<double>(v.as_int());
   } else if (v.is_float()) {
     x = v.as_float();
   } else if (v.is_text() || v.json().is_string()) {
-    // 4. Text: the minus sign and thousands separators, then float().
+    // Text: the minus sign U+2212 and thousands separators, then float().
     const std::string& raw = v.is_text() ? v.as_text() : v.json().as_string();
     std::optional<double> read = parse_float_text(remove_chars(replace_all(raw, kMinusSign, "-"), ","));
     if (!read) return not_a_number();
     x = *read;
   } else if (v.json().is_bool()) {
-    // 2. A boolean is not a number here.
+    // A boolean is not a number here, though a plain number input reads it
+    // as 1 or 0.
     return error_text(sym + ": expected a number, got " + given_value_text(v));
   } else if (v.json().is_number()) {
-    // 3. A JSON number beyond the double range does not read.
+    // A JSON number beyond the double range is not a number at all, rather
+    // than an infinity.
     std::optional<double> read = json_number_to_double(v.json().number_text());
     if (!read || !std::isfinite(*read)) return not_a_number();
     x = *read;
   } else {
-    // 5. null, arrays and objects.
+    // null, arrays and objects.
     return not_a_number();
   }
-  // 6. Infinities and NaN are refused, whichever way they came.
+  // Infinities and NaN are refused, whichever way they came.
   if (!std::isfinite(x)) return error_text(sym + ": " + given_value_text(v) + " is not a finite number");
   return x;
 }

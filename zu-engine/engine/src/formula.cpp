@@ -147,9 +147,11 @@ std::string_view formula_fn_name(FormulaFn fn) {
 }
 
 TextResult<FormulaNode> read_formula(const JsonValue& v) {
-  // 1. Only an object is a node.
+  // Only an object is a node.
   if (!v.is_object()) return error_text("an expression node must be an object");
-  // 2. The first key present and accepted by its rule decides the node.
+  // Keys are tried in this order and the first one present decides the node,
+  // whatever else the object holds; "k" counts only as a text and "q" only
+  // as an array, otherwise the next key is tried.
   if (const JsonValue* n = v.find("n")) {
     std::optional<double> x = finite_number(n);
     if (!x) return error_text("bad number");
@@ -180,7 +182,7 @@ TextResult<FormulaNode> read_formula(const JsonValue& v) {
     nodes.pop_back();
     return FormulaNode::power(std::move(nodes.back()), std::move(exponent));
   }
-  // 3. Otherwise a function application.
+  // Otherwise a function application.
   return read_function(v);
 }
 

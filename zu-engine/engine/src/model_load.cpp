@@ -23,7 +23,7 @@ const JsonValue& member(const JsonValue& object, std::string_view key) {
   return v != nullptr ? *v : kNull;
 }
 
-// The flag rule: true or false, else the field's default.
+// A flag is true or false; anything else, or nothing, gives the field's default.
 bool read_flag(const JsonValue& object, std::string_view key, bool fallback) {
   const JsonValue& v = member(object, key);
   return v.is_bool() ? v.as_bool() : fallback;
@@ -163,7 +163,8 @@ TextResult<FormVariant> read_form_variant(const JsonValue& v) {
 TextResult<Relation> read_relation(const JsonValue& v) {
   Relation r;
   const std::string key = read_text(v, "key");
-  // 1. Symbols, in the order the relation lists them.
+  // Symbols, then forms, then the rest: a relation broken in several places
+  // always reports the same fault. Symbols come in the relation's "order".
   const JsonValue& symbols = member(v, "symbols");
   if (!symbols.is_object()) return error_text("no symbols");
   for (const std::string& name : read_text_list(v, "order")) {
@@ -181,7 +182,7 @@ TextResult<Relation> read_relation(const JsonValue& v) {
     s.desc = read_text(*record, "desc");
     r.symbols.push_back(std::move(s));
   }
-  // 2. Forms, each a list of variants.
+  // Forms, each a list of variants.
   const JsonValue& forms = member(v, "forms");
   if (!forms.is_object()) return error_text("no forms");
   for (const JsonMember& form : forms.members()) {
@@ -190,7 +191,7 @@ TextResult<Relation> read_relation(const JsonValue& v) {
     for (const JsonValue& item : form.value.items()) variants.push_back(TRY(read_form_variant(item)));
     r.forms[form.key] = std::move(variants);
   }
-  // 3. The rest, in the data's field order.
+  // The rest; of these only the residual lists can fail.
   r.key = key;
   r.name = read_text(v, "name");
   r.equation = read_text(v, "equation");
@@ -302,26 +303,26 @@ TextResult<std::vector<FormulaNode>> read_required_formula_list(const JsonValue&
 // [SECTION] Loading
 
 TextResult<Model> read_model_data(std::string_view text) {
-  // 1. The JSON text itself.
+  // Sections are read in a fixed order, so data broken in several places
+  // always reports the same first fault.
   JsonRead parsed = json_parse(text);
   if (!parsed.ok()) return error_text(json_error_text(parsed.error()));
   const JsonValue& root = parsed.value();
   Model m;
 
-  // 2. Kinds.
+  // Kinds and relations must be present; everything after them may be missing.
   const JsonValue& kinds = member(root, "kinds");
   if (!kinds.is_object()) return error_text("no kinds");
   for (const JsonMember& entry : kinds.members()) m.kinds[entry.key] = TRY(read_kind(entry.key, entry.value));
 
-  // 3. Relations.
   const JsonValue& relations = member(root, "relations");
   if (!relations.is_array()) return error_text("no relations");
   for (const JsonValue& item : relations.items()) m.relations.push_back(TRY(read_relation(item)));
 
-  // 4. Capabilities.
+  // The capabilities live under "procedures".
   for (const JsonValue& item : array_items(root, "procedures")) m.procedures.push_back(TRY(read_capability(item)));
 
-  // 5. Labels: only [kind, role] pairs; a non-text element reads as "".
+  // Labels: only [kind, role] pairs; a non-text element reads as "".
   if (const JsonValue& labels = member(root, "labels"); labels.is_object()) {
     for (const JsonMember& entry : labels.members()) {
       if (!entry.value.is_array() || entry.value.items().size() != 2) continue;
@@ -331,7 +332,7 @@ TextResult<Model> read_model_data(std::string_view text) {
     }
   }
 
-  // 6. Identity, terms and the documented questions.
+  // Identity, terms and the documented questions.
   m.id = read_text(root, "model");
   m.distribution = read_text(root, "distribution");
   m.version = read_text(root, "version");

@@ -18,30 +18,17 @@ namespace zu {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-// The longest prefix of `s` from `at` in the form digits["."digits] or
+// The longest prefix of `s` from `at` in the form digits["."[digits]] or
 // "."digits, then an exponent only when a digit follows its optional sign.
 // Returns the end of the prefix and whether it holds a digit of the mantissa.
 std::pair<std::size_t, bool> scan_number(std::string_view s, std::size_t at) {
   std::size_t i = at;
   bool digits = false;
-  while (i < s.size() && is_digit(s[i])) ++i, digits = true;
+  while (i < s.size() && is_ascii_digit(s[i])) ++i, digits = true;
   if (i < s.size() && s[i] == '.') {
     std::size_t j = i + 1;
     bool fraction = false;
-    while (j < s.size() && is_digit(s[j])) ++j, fraction = true;
+    while (j < s.size() && is_ascii_digit(s[j])) ++j, fraction = true;
     // "." alone after no digits is not part of a number.
     if (digits || fraction) {
       i = j;
@@ -51,8 +38,8 @@ std::pair<std::size_t, bool> scan_number(std::string_view s, std::size_t at) {
   if (digits && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
     std::size_t j = i + 1;
     if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-    if (j < s.size() && is_digit(s[j])) {
-      while (j < s.size() && is_digit(s[j])) ++j;
+    if (j < s.size() && is_ascii_digit(s[j])) {
+      while (j < s.size() && is_ascii_digit(s[j])) ++j;
       i = j;
     }
   }
@@ -127,7 +114,7 @@ struct Reading {
 // Reads one given input into the working state; an answer when it cannot.
 std::optional<Answer> read_input(const Model& model, const Capability& cap, const std::string& name,
                                  const EngineValue& value, Reading& r) {
-  // 1. The name must be a declared input.
+  // The name must be a declared input; the answer lists those it takes.
   const CapabilityInput* in = find_declared(cap, name);
   if (!in) {
     std::vector<std::string> takes;
@@ -136,7 +123,7 @@ std::optional<Answer> read_input(const Model& model, const Capability& cap, cons
                        "'" + name + "' is not an input of " + cap.key + ". It takes: " + join(takes, ", ") + ".");
   }
 
-  // 2. The declared type chooses the reading; only a native procedure takes
+  // The declared type chooses the reading; only a native procedure takes
   // inputs other than numbers and choices.
   const bool number_reading = in->type.empty() || in->type == "number";
   if (!number_reading && in->type != "choice" && !cap.native)
@@ -144,7 +131,8 @@ std::optional<Answer> read_input(const Model& model, const Capability& cap, cons
 
   if (number_reading) {
     auto kind = model.kinds.find(in->kind);
-    // 3. Number reading. A plain number: no unit is read, nothing is converted.
+    // A plain number (the kind "number", or one the model does not define):
+    // no unit is read, nothing is converted.
     if (in->kind == "number" || kind == model.kinds.end()) {
       std::optional<double> x = read_plain_number(value);
       if (!x) return make_answer("INVALID_INPUT", name + "=" + given_value_text(value) + " is not a number.");
@@ -152,14 +140,14 @@ std::optional<Answer> read_input(const Model& model, const Capability& cap, cons
       r.bind_number(in->symbol, *x);
       return std::nullopt;
     }
-    // 3.1 A quantity: its number and unit text.
+    // A quantity: its number and unit text, the kind's unit when none is written.
     const QuantityKind& k = kind->second;
     std::optional<QuantityText> q = split_quantity_text(value, k.unit);
     if (!q) return quantity_read_error(name, value, k);
-    // 3.2 The unit must read; the unit reader's own message is not shown.
+    // The unit must read; the unit reader's own message is not shown.
     auto unit = parse_quantity(q->unit);
     if (!std::holds_alternative<Unit>(unit)) return quantity_read_error(name, value, k);
-    // 3.3 The unit must measure the kind's dimension.
+    // The unit must measure the kind's dimension.
     const Unit& u = std::get<Unit>(unit);
     if (u.dimension != k.dimension) {
       std::string kind_words = k.name;
@@ -167,14 +155,14 @@ std::optional<Answer> read_input(const Model& model, const Capability& cap, cons
       return make_answer("INVALID_INPUT", name + " is a " + kind_words + ": its unit must be like " + k.unit +
                                               ", not '" + q->unit + "'.");
     }
-    // 3.4 The SI value; a difference kind takes no offset.
+    // The SI value; a difference kind takes no offset.
     double si = to_si(q->number, u, k.difference);
     if (!std::isfinite(si)) return not_finite(name, value);
     r.bind_number(in->symbol, si);
     return std::nullopt;
   }
 
-  // 4. Coerced by the declared type; never bound as a number.
+  // Any other type is coerced by the declared type; never bound as a number.
   CoerceResult coerced = coerce_input(*in, value);
   if (auto* refusal = std::get_if<CoerceRefusal>(&coerced)) {
     if (refusal->message) return make_answer("INVALID_INPUT", *refusal->message + ".");
@@ -231,20 +219,20 @@ std::optional<QuantityText> split_quantity_text(const EngineValue& value, std::s
 
   const std::string& s = value.as_text();
   std::size_t start = 0;
-  // 1. Skip leading white space; an empty or blank text fails.
+  // Skip leading white space; an empty or blank text fails.
   while (start < s.size()) {
     std::size_t next = start;
     if (!is_white_space(utf8_next(s, next))) break;
     start = next;
   }
   if (start == s.size()) return std::nullopt;
-  // 2. An optional sign, but not as the last character.
+  // An optional sign, but not as the last character.
   std::size_t at = start;
   if (s[at] == '+' || s[at] == '-') {
     if (at + 1 == s.size()) return std::nullopt;
     ++at;
   }
-  // 3. The number, then the unit text after it.
+  // The number, then the unit text after it.
   auto [end, digits] = scan_number(s, at);
   if (!digits) return std::nullopt;
   std::optional<double> x = read_decimal(std::string_view(s).substr(start, end - start));
@@ -273,9 +261,9 @@ bool condition_holds(std::string_view op, std::optional<std::complex<double>> di
 
 Answer solve(const Model& model, std::string_view key, std::span<const GivenInput> inputs,
              [[maybe_unused]] std::optional<std::string_view> target) {
-  // 1. A capability wins over a relation of the same key.
+  // A capability wins over a relation of the same key.
   if (find_capability(model.procedures, key)) return run_capability(model, key, inputs);
-  // 2. A relation, solved for its target.
+  // Otherwise a relation, solved for its target.
   for (const Relation& relation : model.relations)
     if (relation.key == key) {
       // FIXME: the relation path (reading the given quantities, defaults, the
@@ -283,24 +271,23 @@ Answer solve(const Model& model, std::string_view key, std::span<const GivenInpu
       // then a relation cannot be solved and that is the engine's defect.
       return internal_error_answer();
     }
-  // 3. Neither.
+  // A key that names neither is the caller's mistake, not the engine's.
   return unknown_capability(key);
 }
 
 Answer run_capability(const Model& model, std::string_view key, std::span<const GivenInput> inputs) {
-  // 1. The capability.
   const Capability* cap = find_capability(model.procedures, key);
   if (!cap) return unknown_capability(key);
 
-  // 2. Empty working state.
   Reading r;
 
-  // 3. Each given input completely, in the order given: an early input's bad
+  // Each given input completely, in the order given: an early input's bad
   // value wins over a later input's unknown name.
   for (const auto& [name, value] : inputs)
     if (std::optional<Answer> refused = read_input(model, *cap, name, value, r)) return std::move(*refused);
 
-  // 4. Required inputs, all missing ones named at once in declaration order.
+  // Missing inputs are looked for only once every given one has read, and
+  // all of them are named at once, in declaration order.
   std::vector<std::string> missing, meanings;
   for (const CapabilityInput& in : cap->inputs)
     if (in.required && !r.arguments.count(in.symbol)) {
@@ -311,13 +298,13 @@ Answer run_capability(const Model& model, std::string_view key, std::span<const 
     return make_answer("NEEDS_INPUT", cap->key + " needs " + join(missing, ", ") + " (" + join(meanings, "; ") +
                                           "). Example: " + cap->structured_example + ".");
 
-  // 5. The given pairs: number inputs in the order first given, last values.
+  // The given pairs: number inputs in the order first given, last values.
   std::vector<SiInput> given;
   given.reserve(r.order.size());
   for (const std::string& symbol : r.order) given.push_back({symbol, r.bindings.at(symbol)});
 
-  // 6. Whole numbers for integer kinds (NaN fails; an infinity has no
-  // fraction and passes).
+  // Whole numbers for integer kinds; every bound value is finite by now,
+  // as reading refused infinities and NaN.
   for (const CapabilityInput& in : cap->inputs) {
     if (in.kind != "integer") continue;
     auto it = r.bindings.find(in.symbol);
@@ -325,7 +312,7 @@ Answer run_capability(const Model& model, std::string_view key, std::span<const 
       return invalid_input_answer(*cap, given, in.symbol + " must be a whole number");
   }
 
-  // 7. Conditions, in order.
+  // Conditions, in order, before anything is computed.
   // FIXME: evaluate each condition's difference over the bindings (nothing
   // when the evaluation fails) and refuse the first one that condition_holds
   // rejects with "the condition {text} does not hold for these inputs".
@@ -334,7 +321,6 @@ Answer run_capability(const Model& model, std::string_view key, std::span<const 
   // be made must neither pass nor refuse the inputs.
   if (!cap->conditions.empty()) return internal_error_answer();
 
-  // 8. Compute.
   if (!cap->native) {
     // FIXME: the equation path (output formulas evaluated over the bindings,
     // then the equations' residual) comes with formula evaluation.

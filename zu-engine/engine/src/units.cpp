@@ -9,6 +9,7 @@
 
 #include <unicode/uchar.h>
 
+#include "zu/base/num.h"
 #include "zu/base/text.h"
 #include "zu/base/utf8.h"
 
@@ -56,25 +57,6 @@ constexpr char32_t kDegree = 0x00B0, kMicro = 0x00B5, kMu = 0x03BC, kOmega = 0x0
 
 bool is_symbol_char(char32_t c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == kDegree || c == kMicro || c == kMu || c == kOmega;
-}
-
-// "+"/"-" then one or more ASCII digits and nothing else.
-std::optional<std::int64_t> read_i64(std::string_view s) {
-  bool neg = false;
-  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-    neg = s[0] == '-';
-    s.remove_prefix(1);
-  }
-  if (s.empty()) return std::nullopt;
-  i128 v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + (c - '0');
-    if (v > static_cast<i128>(INT64_MAX) + 1) return std::nullopt;
-  }
-  if (neg) v = -v;
-  if (v < INT64_MIN || v > INT64_MAX) return std::nullopt;
-  return static_cast<std::int64_t>(v);
 }
 
 // [SECTION] Tables
@@ -353,8 +335,8 @@ std::optional<std::vector<Token>> tokenize(const std::vector<char32_t>& c) {
 std::optional<Rational64> parse_rational_text(std::string_view text) {
   std::string_view t = trim_white_space(text);
   if (auto slash = t.find('/'); slash != std::string_view::npos) {
-    auto n = read_i64(trim_white_space(t.substr(0, slash)));
-    auto d = read_i64(trim_white_space(t.substr(slash + 1)));
+    auto n = parse_i64(trim_white_space(t.substr(0, slash)));
+    auto d = parse_i64(trim_white_space(t.substr(slash + 1)));
     if (!n || !d || *d == 0) return std::nullopt;
     return reduce(*n, *d);
   }
@@ -363,13 +345,13 @@ std::optional<Rational64> parse_rational_text(std::string_view text) {
     std::string_view before = t.substr(0, dot), after = t.substr(dot + 1);
     while (!before.empty() && (before[0] == '+' || before[0] == '-')) before.remove_prefix(1);
     if (after.size() >= 32 || after.size() > 18) return std::nullopt;  // 10^19 passes the 64-bit range
-    auto joined = read_i64(std::string(before) + std::string(after));
+    auto joined = parse_i64(std::string(before) + std::string(after));
     if (!joined) return std::nullopt;
     std::int64_t den = 1;
     for (std::size_t k = 0; k < after.size(); ++k) den *= 10;
     return reduce(negative ? -static_cast<i128>(*joined) : static_cast<i128>(*joined), den);
   }
-  auto n = read_i64(t);
+  auto n = parse_i64(t);
   if (!n) return std::nullopt;
   return Rational64{*n, 1};
 }
@@ -418,7 +400,7 @@ std::variant<Unit, std::string> parse_quantity(std::string_view text) {
 namespace {
 
 std::variant<Unit, std::string> read_quantity(std::string_view text) {
-  // 1. Superscripts, dots and the minus sign to their ASCII forms.
+  // Superscripts, dots and the minus sign to their ASCII forms.
   std::vector<char32_t> normal;
   for (char32_t c : decode_utf8(text)) {
     switch (c) {
@@ -430,7 +412,7 @@ std::variant<Unit, std::string> read_quantity(std::string_view text) {
       default: normal.push_back(c);
     }
   }
-  // 2. "**" is a power.
+  // "**" is a power.
   std::vector<char32_t> c;
   for (std::size_t i = 0; i < normal.size(); ++i) {
     if (normal[i] == '*' && i + 1 < normal.size() && normal[i + 1] == '*') {
@@ -440,13 +422,15 @@ std::variant<Unit, std::string> read_quantity(std::string_view text) {
       c.push_back(normal[i]);
     }
   }
-  // 3-4. Trim; at most 60 characters.
+  // Trimmed; the 60-character limit counts the rewritten text, where "m²"
+  // is three characters.
   std::size_t b = 0, e = c.size();
   while (b < e && is_white_space(c[b])) ++b;
   while (e > b && is_white_space(c[e - 1])) --e;
   if (e == b || e - b > 60) return std::string("empty or oversized unit");
   std::vector<char32_t> trimmed(c.begin() + static_cast<std::ptrdiff_t>(b), c.begin() + static_cast<std::ptrdiff_t>(e));
-  // 5-6.
+  // Tokens, then the unit they spell; "not a unit" quotes the text as given,
+  // not its rewritten form.
   auto tokens = tokenize(trimmed);
   if (!tokens) return "not a unit: " + std::string(text);
   return UnitReader(std::move(*tokens), text).read();

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <limits>
 #include <string>
 
@@ -51,6 +53,36 @@ TEST(ParseFloatText, Refuses) {
                            "1e_5", "+", "-", ".e1", "1e+", "\u0661", "１", "5\x80",
                            "\x1c" "5", "\u180e" "5"})
     EXPECT_FALSE(parse_float_text(text).has_value()) << '"' << text << '"';
+}
+
+// Signed 64-bit integers: a sign, ASCII digits and nothing else, with both
+// ends of the range exact (int64 limits as Python's 2**63 - 1 and -2**63).
+TEST(ParseI64, SignDigitsAndRange) {
+  const struct {
+    const char* text;
+    std::optional<std::int64_t> expected;
+  } rows[] = {
+      {"0", 0},
+      {"+7", 7},
+      {"-0", 0},
+      {"007", 7},
+      {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
+      {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+      {"9223372036854775808", std::nullopt},
+      {"-9223372036854775809", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+      {"", std::nullopt},
+      {"+", std::nullopt},
+      {"-", std::nullopt},
+      {" 1", std::nullopt},
+      {"1 ", std::nullopt},
+      {"1_0", std::nullopt},
+      {"1,0", std::nullopt},
+      {"1.0", std::nullopt},
+      {"+-1", std::nullopt},
+      {"\u0661", std::nullopt},
+  };
+  for (const auto& r : rows) EXPECT_EQ(parse_i64(r.text), r.expected) << '"' << r.text << '"';
 }
 
 }  // namespace

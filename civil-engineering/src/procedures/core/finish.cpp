@@ -40,19 +40,20 @@ bool has_message(ErrorKind kind) {
   return kind != ErrorKind::ZeroDivision && kind != ErrorKind::Overflow && kind != ErrorKind::Index;
 }
 
-// Steps 1 to 4 of every finish: the refusal, the failures, or the pairs.
+// What every finish shares: a refusal or a failure ends it here; otherwise
+// the outputs are copied into `out` and nothing is returned.
 std::optional<NativeResult> finish_common(const PyResult& result, NativeValues& out) {
-  // 1. A Value error is the procedure's refusal of its inputs.
+  // A Value error is the procedure's refusal of its inputs.
   if (!result.ok() && result.error().kind == ErrorKind::Value) return NativeRefused{result.error().message};
-  // 2. Every other error is an internal failure.
+  // Every other error is an internal failure.
   if (!result.ok()) {
     if (debug_enabled()) debug_line("internal error: ", civil::pyerror_debug(result.error()));
     return NativeFailed{};
   }
-  // 3. A value that is not a dict.
+  // A procedure that returns anything but a dict is broken, not refusing.
   const PyValue& v = result.value();
   if (!v.is_dict()) return NativeFailed{};
-  // 4. One pair per entry, in insertion order.
+  // One pair per entry, in insertion order.
   DictObj& d = v.as_dict();
   SharedBorrow read(d.borrow);
   out.values.reserve(d.items.size());
@@ -113,7 +114,9 @@ std::vector<PyValue> sequence_items(const PyValue& v) {
 
 PyResult relative_residual(const PyValue& a, const PyValue& b) {
   const PyValue one = PyValue::from_float(1.0);
-  // 1. Sequences pair up; the largest disagreement, the first of equals.
+  // Sequences compare item by item: the largest disagreement, the first of
+  // equal ones. A sequence against a scalar, or lengths that differ,
+  // disagree completely.
   if (is_sequence(a) || is_sequence(b)) {
     if (!is_sequence(a) || !is_sequence(b)) return one;
     std::vector<PyValue> xs = sequence_items(a);
@@ -127,7 +130,8 @@ PyResult relative_residual(const PyValue& a, const PyValue& b) {
     }
     return std::move(best).value();
   }
-  // 2. Both as floats; what cannot be one disagrees completely.
+  // Both as floats; what float() refuses by type or form disagrees
+  // completely, and any other error propagates.
   auto convert = [](const PyValue& v) -> Result<std::optional<double>> {
     PyResult converted = py_float(v);
     Result<double> x = converted.ok() ? Result<double>(converted.value().as_float()) : Result<double>(converted.error());
@@ -142,13 +146,13 @@ PyResult relative_residual(const PyValue& a, const PyValue& b) {
   if (!x) return one;
   std::optional<double> y = TRY(convert(b));
   if (!y) return one;
-  // 3. x first, y only when x is finite.
+  // An infinity or NaN on either side disagrees completely.
   if (!value_truth(TRY(math_call("isfinite", PyValue::from_float(*x))))) return one;
   if (!value_truth(TRY(math_call("isfinite", PyValue::from_float(*y))))) return one;
-  // 4.
+  // Differences within 1e-15 agree, so two zeros never divide by zero.
   Num d = TRY(abs(TRY(Num(*x) - *y)));
   if (TRY(le(d, 1e-15))) return PyValue::from_float(0.0);
-  // 5. max(abs(x), abs(y)): the second only when strictly larger.
+  // Relative to max(abs(x), abs(y)): y's only when strictly larger.
   Num ax = TRY(abs(*x));
   Num ay = TRY(abs(*y));
   Num larger = TRY(lt(ax, ay)) ? ay : ax;

@@ -4,6 +4,7 @@
 //
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,5 +55,10 @@ namespace zu {
 // separators U+001C to U+001F, which float() does not trim ("\x1c1" fails).
 // Nothing when the text does not read ("", "1_.5", "0x10", "1e").
 std::optional<double> parse_float_text(std::string_view text);
+
+// A signed 64-bit integer written as an optional "+" or "-" and one or more
+// ASCII digits, nothing else (no white space, no separators); nothing when
+// the text is not that form or leaves the 64-bit range.
+std::optional<std::int64_t> parse_i64(std::string_view text);
 
 } // namespace zu

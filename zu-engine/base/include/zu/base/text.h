@@ -60,6 +60,13 @@ inline std::string_view trim_white_space(std::string_view s) { return trim_if(s,
 // `s` without str.isspace() characters at either end (Python's str.strip()).
 inline std::string_view trim_str_space(std::string_view s) { return trim_if(s, true, true, is_str_space); }
 
+// An ASCII digit '0'..'9' (never another script's digits).
+inline bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Equal but for the case of ASCII letters ("Inf" and "inf"); other bytes
+// must match exactly.
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
+
 // Unicode full lower-case mapping of the whole text (as Python's str.lower()).
 std::string unicode_lower(std::string_view s);
 
