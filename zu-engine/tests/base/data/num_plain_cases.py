@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes ../data/num_plain_cases.inc: (x, the plain decimal text of x).
+"""Writes num_plain_cases.inc (beside this script): (x, the plain decimal text of x).
 
 The plain decimal text is CPython's shortest repr digits written out without
 an exponent and without a ".0" tail: format(Decimal(repr(x)), 'f') with the
