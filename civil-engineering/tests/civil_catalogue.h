@@ -7,6 +7,8 @@
 #pragma once
 
 #include <array>
+#include <map>
+#include <string>
 
 namespace civil_catalogue {
 
@@ -285,5 +287,11 @@ inline constexpr std::array<Row, 88> kRows = {{
      "wx:number:vector wy:number:vector Qs:number:vector T:transmissivity:number S:number:number t:time:number x0:length:number y0:length:number",
      "s:length parts:length"},
 }};
+
+// How many capabilities each topic holds.
+inline std::map<std::string, int> topic_counts() {
+  return {{"open-channel hydraulics", 23}, {"soil mechanics", 20}, {"hydrology", 17}, {"foundations", 9},
+          {"groundwater", 8}, {"surveying", 6}, {"pipe flow and water networks", 5}};
+}
 
 } // namespace civil_catalogue

@@ -241,6 +241,28 @@ bool inputs_of_question(const Capability& cap, const std::string& question, Json
   return false;
 }
 
+// Calls `check` with every documented question of the outcome whose
+// capability has a procedure and whose inputs the stated values give; the
+// questions only the question reader can read are returned.
+template <class Check>
+std::vector<std::string> for_each_stated_question(const char* outcome, Check check) {
+  std::vector<std::string> left_for_the_reader;
+  for (const JsonValue& form : civil_model().forms) {
+    if (text_of(form, "outcome") != outcome) continue;
+    const std::string& q = text_of(form, "q");
+    const Capability* cap = capability_of(q);
+    EXPECT_NE(cap, nullptr) << q;
+    if (cap == nullptr || !has_procedure(cap->key)) continue;
+    JsonValue inputs;
+    if (!inputs_of_question(*cap, q, inputs)) {
+      left_for_the_reader.push_back(q);
+      continue;
+    }
+    check(cap, q, inputs);
+  }
+  return left_for_the_reader;
+}
+
 // Every question documented as INVALID_INPUT, of a capability whose
 // procedure exists, is refused by that procedure: the refusal carries the
 // capability's name, not a complaint about the request.
@@ -259,18 +281,8 @@ TEST(CivilDocumentedSolve, InvalidQuestionsAreRefusedByTheirProcedure) {
       {"orifice_discharge", "Discharge through a small orifice under a head: the discharge coefficient must not exceed 1."},
   };
   std::set<std::string> tested;
-  std::vector<std::string> left_for_the_reader;
-  for (const JsonValue& form : civil_model().forms) {
-    if (text_of(form, "outcome") != "INVALID_INPUT") continue;
-    const std::string& q = text_of(form, "q");
-    const Capability* cap = capability_of(q);
-    ASSERT_NE(cap, nullptr) << q;
-    if (!has_procedure(cap->key)) continue;
-    JsonValue inputs;
-    if (!inputs_of_question(*cap, q, inputs)) {
-      left_for_the_reader.push_back(q);
-      continue;
-    }
+  const std::vector<std::string> left_for_the_reader =
+      for_each_stated_question("INVALID_INPUT", [&](const Capability* cap, const std::string& q, const JsonValue& inputs) {
     Reply r = solve_inputs(cap->key, inputs);
     tested.insert(cap->key);
     EXPECT_EQ(r.outcome, "INVALID_INPUT") << q << "\n" << json_write(inputs) << "\n" << r.message;
@@ -278,7 +290,7 @@ TEST(CivilDocumentedSolve, InvalidQuestionsAreRefusedByTheirProcedure) {
     if (auto it = exact.find(cap->key); it != exact.end()) {
       EXPECT_EQ(r.message, it->second) << q;
     }
-  }
+  });
   for (const auto& [key, message] : exact) EXPECT_TRUE(tested.count(key)) << key << " was not tested";
   RecordProperty("refused", static_cast<int>(tested.size()));
   RecordProperty("left_for_the_question_reader", ::testing::PrintToString(left_for_the_reader));
@@ -288,23 +300,13 @@ TEST(CivilDocumentedSolve, InvalidQuestionsAreRefusedByTheirProcedure) {
 // request with the values it does state asks for the rest.
 TEST(CivilDocumentedSolve, QuestionsLeavingAValueOutNeedIt) {
   std::set<std::string> tested;
-  std::vector<std::string> left_for_the_reader;
-  for (const JsonValue& form : civil_model().forms) {
-    if (text_of(form, "outcome") != "NEEDS_INPUT") continue;
-    const std::string& q = text_of(form, "q");
-    const Capability* cap = capability_of(q);
-    ASSERT_NE(cap, nullptr) << q;
-    if (!has_procedure(cap->key)) continue;
-    JsonValue inputs;
-    if (!inputs_of_question(*cap, q, inputs)) {
-      left_for_the_reader.push_back(q);
-      continue;
-    }
+  const std::vector<std::string> left_for_the_reader =
+      for_each_stated_question("NEEDS_INPUT", [&](const Capability* cap, const std::string& q, const JsonValue& inputs) {
     Reply r = solve_inputs(cap->key, inputs);
     tested.insert(cap->key);
     EXPECT_EQ(r.outcome, "NEEDS_INPUT") << q << "\n" << r.message;
     EXPECT_EQ(r.message.rfind(cap->key + " needs ", 0), 0u) << q << "\n" << r.message;
-  }
+  });
   for (const char* key : {"critical_depth_rectangular", "critical_depth_trapezoidal", "critical_depth_circular",
                           "channel_froude_number", "alternate_depth_rectangular", "hydraulic_jump_rectangular",
                           "v_notch_weir_discharge", "rectangular_weir_discharge", "broad_crested_weir_discharge",

@@ -236,13 +236,7 @@ TEST(CivilModelCapabilities, EightyEightInKeyOrderWithFixedFields) {
     topics[p["topic"]]++;
   }
   EXPECT_EQ(keywords, 252u);
-  EXPECT_EQ(topics, (std::map<std::string, int>{{"open-channel hydraulics", 23},
-                                                {"soil mechanics", 20},
-                                                {"hydrology", 17},
-                                                {"foundations", 9},
-                                                {"groundwater", 8},
-                                                {"surveying", 6},
-                                                {"pipe flow and water networks", 5}}));
+  EXPECT_EQ(topics, civil_catalogue::topic_counts());
 }
 
 TEST(CivilModelCapabilities, InputAndOutputCounts) {

@@ -61,13 +61,7 @@ TEST(CivilModelLoad, Capabilities) {
     for (const zu::CapabilityOutput& o : c.outputs) EXPECT_FALSE(o.expr.has_value()) << c.key;
   }
   EXPECT_EQ(outputs, 313u);
-  EXPECT_EQ(topics, (std::map<std::string, int>{{"open-channel hydraulics", 23},
-                                                {"soil mechanics", 20},
-                                                {"hydrology", 17},
-                                                {"foundations", 9},
-                                                {"groundwater", 8},
-                                                {"surveying", 6},
-                                                {"pipe flow and water networks", 5}}));
+  EXPECT_EQ(topics, civil_catalogue::topic_counts());
 }
 
 // The declared inputs: types, optional ones, length bounds and the kinds
