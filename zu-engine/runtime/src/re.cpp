@@ -78,10 +78,11 @@ Contexts& contexts() {
 }
 
 Result<pcre2_code*> compile_variant(const std::string& text, std::uint32_t options) {
-  // UTF and UCP: characters are Unicode scalar values and \d, \w, \s and
-  // case folding follow Unicode properties, as Python's str patterns. \C
-  // could split a character, so it is refused.
-  const std::uint32_t base = PCRE2_UTF | PCRE2_UCP | PCRE2_NEVER_BACKSLASH_C;
+  // UTF and UCP: characters are Unicode scalar values and \d, \w and case
+  // folding follow Unicode properties, as Python's str patterns. \C could
+  // split a character, so it is refused. A multiline "^" also matches after
+  // a newline that ends the text, as Python's does.
+  const std::uint32_t base = PCRE2_UTF | PCRE2_UCP | PCRE2_NEVER_BACKSLASH_C | PCRE2_ALT_CIRCUMFLEX;
   int code = 0;
   PCRE2_SIZE offset = 0;
   pcre2_code* p = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), base | options, &code, &offset,

@@ -5,6 +5,7 @@
 #include <random>
 #include <thread>
 
+#include "zu/base/utf8.h"
 #include "zu/runtime/repr.h"
 
 namespace zu {
@@ -19,6 +20,7 @@ struct ReCase {
   const char* expected;  // Python repr, or "error"
 };
 #include "data/re_cases.inc"
+#include "data/re_unicode_classes.inc"
 
 PyValue S(std::string_view s) { return make_str(s); }
 PyValue I(std::int64_t i) { return PyValue::from_int(i); }
@@ -108,6 +110,140 @@ TEST(PyRe, Translation) {
     EXPECT_EQ(call(r.pattern, "findall", {S(r.subject)}), r.expected) << r.pattern;
   }
   EXPECT_EQ(call("a\\", "findall", {S("a")}), "Other: re.error: bad escape (end of pattern)");
+}
+
+// Inline flags hold where Python has them hold, and are refused where
+// Python refuses them (the messages are CPython's, without the position).
+TEST(PyRe, InlineFlagsAsInPython) {
+  const char* const not_at_start = "Other: re.error: global flags not at the start of the expression";
+  const struct {
+    const char* pattern;
+    std::int64_t flags;
+    const char* subject;
+    const char* expected;  // findall
+  } rows[] = {
+      {"a(?i)b", 0, "ab", not_at_start},
+      {"(a(?i)b)", 0, "ab", not_at_start},
+      {"a|(?i)b", 0, "ab", not_at_start},
+      {"^(?i)a", 0, "a", not_at_start},
+      {"(?s:a)(?i)", 0, "a", not_at_start},
+      {" (?i)a", 0, " a", not_at_start},
+      {"(?i)(?m)A", 0, "a", "['a']"},
+      {"(?#c)(?i)A", 0, "a", "['a']"},
+      {"(?x) (?i)A", 0, "a", "['a']"},
+      {"(?u)a", 0, "a", "['a']"},
+      {"(?L)a", 0, "a", "Other: re.error: bad inline flags: cannot use 'L' flag with a str pattern"},
+      {"(?i-i:a)", 0, "a", "Other: re.error: bad inline flags: flag turned on and off"},
+      {"(?-i)a", 0, "a", "Other: re.error: missing :"},
+      // re.ASCII is not offered, inline or as a flag.
+      {"(?a)a", 0, "a", "Unsupported: re flags 256"},
+      {"[\\d-z]", 0, "a", "Other: re.error: bad character range \\d-z"},
+      {"[a-\\s]", 0, "a", "Other: re.error: bad character range a-\\s"},
+      // Names, conditions and comments keep their letters under ignore-case.
+      {"(?i)(?P<ix>i)(?P=ix)", 0, "iIi\xc4\xb1", "['i']"},
+      {"(?i)(i)?(?(1)i|x)", 0, "iI X", "['i', '']"},
+      {"(?x)[#i] # i", kReIgnoreCase, "#i\xc4\xb0 ", "['#', 'i', '\xc4\xb0']"},
+      // Scoped flags, on and off.
+      {"(?i:\xc4\xb0(?-i:i)\xc4\xb1)", 0, "iiI iII", "['iiI']"},
+      {"(?i)i(?-i:i)", 0, "\xc4\xb1i \xc4\xb1I", "['\xc4\xb1i']"},
+      {"(?x)(?i)i", 0, "\xc4\xb1", "['\xc4\xb1']"},
+      {"(?i)(?x) i", 0, "\xc4\xb1", "['\xc4\xb1']"},
+      // A "-" that is not a range stays a literal beside the added letters.
+      {"(?i)[a-]", 0, "A-\xc4\xb0", "['A', '-']"},
+      {"(?i)[-i]", 0, "-\xc4\xb0", "['-', '\xc4\xb0']"},
+      {"(?i)\\111\\151", 0, "\xc4\xb1\xc4\xb0", "['\xc4\xb1\xc4\xb0']"},
+      {"[^\\s\\S]", 0, "a ", "[]"},
+      {"[\\s\\S]+", 0, "a\x1c", "['a\\x1c']"},
+      // Verbose mode in Python skips only ASCII white space.
+      {"(?x)a\xc2\x85" "b", 0, "a\xc2\x85" "b ab", "['a\xc2\x85" "b']"},
+      {"a\xe2\x80\xa8" "b", kReVerbose, "a\xe2\x80\xa8" "b ab", "['a\xe2\x80\xa8" "b']"},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(call(r.pattern, "findall", {S(r.subject)}, r.flags), r.expected) << r.pattern;
+  }
+}
+
+// \s over every code point, and every case-insensitive class of Python's re,
+// as CPython has them (data/re_unicode_classes.py).
+TEST(PyRe, UnicodeClassesMatchCPython) {
+  std::string every;
+  for (char32_t c = 0; c < 0x110000; ++c) {
+    if (c < 0xD800 || c > 0xDFFF) append_utf8(every, c);
+  }
+  const std::vector<char32_t> spaces(std::begin(kPyWhiteSpace), std::end(kPyWhiteSpace));
+  auto starts = [&](std::string_view pattern, std::int64_t flags) {
+    std::vector<std::pair<char32_t, char32_t>> found;  // (first, last) character of each match
+    Result<std::vector<GroupSpans>> r = re_collect_matches(compiled(pattern, flags), every);
+    EXPECT_TRUE(r.ok()) << pattern;
+    if (!r.ok()) return found;
+    for (const GroupSpans& m : r.value()) {
+      const std::vector<char32_t> cps =
+          decode_utf8(std::string_view(every).substr(m[0].first, m[0].second - m[0].first));
+      found.push_back({cps.front(), cps.back()});
+    }
+    return found;
+  };
+  for (const char* p : {"\\s", "[\\s]", "[^\\S]", "[\\s_]"}) {
+    std::vector<char32_t> got;
+    for (auto [first, last] : starts(p, 0)) got.push_back(first);
+    if (std::string_view(p) == "[\\s_]") std::erase(got, U'_');
+    EXPECT_EQ(got, spaces) << p;
+    got.clear();
+    for (auto [first, last] : starts(p, kReIgnoreCase)) got.push_back(first);
+    if (std::string_view(p) == "[\\s_]") std::erase(got, U'_');
+    EXPECT_EQ(got, spaces) << p << " ignoring case";
+  }
+  // The runs between white space characters.
+  std::vector<std::pair<char32_t, char32_t>> runs;
+  char32_t next = 0;
+  for (char32_t s : spaces) {
+    if (s > next) runs.push_back({next, s - 1});
+    next = s + 1;
+  }
+  runs.push_back({next, 0x10FFFF});
+  for (const char* p : {"\\S+", "[^\\s]+", "[\\S]+"}) EXPECT_EQ(starts(p, 0), runs) << p;
+
+  // Each member of a class, as a literal, alone in a class or left out of a
+  // negated one, finds exactly its class among all cased characters. Run on
+  // a thread of its own so that its many patterns leave the cache with it.
+  std::thread([] {
+    std::vector<std::vector<char32_t>> classes(1);
+    std::string cased;
+    for (char32_t c : kPyCaseClasses) {
+      if (c == 0) {
+        classes.emplace_back();
+      } else {
+        classes.back().push_back(c);
+        append_utf8(cased, c);
+      }
+    }
+    classes.pop_back();
+    const std::size_t total = decode_utf8(cased).size();
+    const PyValue subject = S(cased);
+    for (const std::vector<char32_t>& cls : classes) {
+      std::string expected = "[";
+      for (char32_t m : cls) {
+        if (expected.size() > 1) expected += ", ";
+        std::string one;
+        append_utf8(one, m);
+        expected += str_repr(one);
+      }
+      expected += "]";
+      for (char32_t m : cls) {
+        std::string lit;
+        append_utf8(lit, m);
+        const auto code = static_cast<std::uint32_t>(m);
+        EXPECT_EQ(call(lit, "findall", {subject}, kReIgnoreCase), expected) << std::hex << code;
+        EXPECT_EQ(call("(?i)" + lit, "findall", {subject}), expected) << std::hex << code;
+        EXPECT_EQ(call("(?i:[" + lit + "])", "findall", {subject}), expected) << std::hex << code;
+        PyResult others = re_findall(compiled("[^" + lit + "]+", kReIgnoreCase), subject, 0);
+        ASSERT_TRUE(others.ok());
+        std::size_t left = 0;
+        for (const PyValue& run : others.value().as_list().items) left += decode_utf8(run.as_str()).size();
+        EXPECT_EQ(left, total - cls.size()) << std::hex << code;
+      }
+    }
+  }).join();
 }
 
 // Flags become an inline prefix; only I, M, S and X are accepted.

@@ -62,8 +62,17 @@ enum class MatchMode { Match, Search, Fullmatch };
 // refuses it. A refused pattern is not cached.
 PyResult re_compile(std::string_view source, std::int64_t flags);
 
-// The PCRE2 text of a Python pattern (flags decide the meaning of "$").
-// Fails with Other "re.error: bad escape (end of pattern)".
+// The PCRE2 text of a Python pattern. Flags, and the inline flags followed
+// through the groups, decide the meaning of "$" and where ignore-case and
+// verbose mode hold. \s and \S become Python's white space (str.isspace()),
+// \v the one character U+000B, and under ignore-case the few letters whose
+// case class is wider in Python than in PCRE2 (the Turkish i's among them)
+// become classes of the whole Python class.
+// Fails with Other "re.error: ..." for a bad escape at the end, a range with
+// a class such as \d at one end, global flags after the start of the
+// pattern, and the inline flags CPython refuses ("L", a flag both on and
+// off, "-" without ":"); fails with Unsupported "re flags 256" for the
+// inline "a", as re.ASCII is not offered.
 Result<std::string> translate_pattern(std::string_view source, std::int64_t flags);
 
 // match/search/fullmatch from character position pos (clamped into the text).

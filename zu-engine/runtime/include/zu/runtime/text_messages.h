@@ -19,6 +19,11 @@ namespace zu::msg {
   X(kReError, "re.error: {}")                                              \
   X(kReFlags, "re flags {}")                                               \
   X(kReBadEscapeEnd, "bad escape (end of pattern)")                        \
+  X(kReBadRange, "bad character range {}")                                 \
+  X(kReGlobalFlagsNotAtStart, "global flags not at the start of the expression") \
+  X(kReFlagLWithStr, "bad inline flags: cannot use 'L' flag with a str pattern") \
+  X(kReFlagOnAndOff, "bad inline flags: flag turned on and off")           \
+  X(kReMissingColon, "missing :")                                          \
   X(kReMissingGt, "missing >")                                             \
   X(kReMissingLt, "missing <")                                             \
   X(kReMissingGroupName, "missing group name")                             \
