@@ -110,14 +110,9 @@ TEST(Dispatch, CapabilitiesWithoutAProcedureAreNotAvailable) {
     EXPECT_EQ(message->as_string(), cap.name + not_available) << cap.key;
     EXPECT_EQ(message->as_string().find(kInternalErrorMessage), std::string::npos) << cap.key;
   }
-  EXPECT_GT(waiting, 0);
-  // One written out in full: a hydrology capability.
-  const std::string answer = solve_json(
-      model, R"({"key": "rational_method_peak_runoff", "inputs": {"C": 0.6, "i": "50 mm/h", "A": "200000 m^2"}})");
-  const std::string expected_start =
-      R"({"outcome":"INVALID_INPUT","message":"Peak runoff by the rational method: not available in this build.")";
-  EXPECT_EQ(answer.rfind(expected_start, 0), 0u) << answer;
-  EXPECT_EQ(answer.find("INTERNAL_ERROR"), std::string::npos) << answer;
+  // None waits once every procedure is built; the loop then has nothing to
+  // see, which is the goal.
+  RecordProperty("waiting", waiting);
 }
 
 // Parameters in the row's order whatever the map's order; absent optional

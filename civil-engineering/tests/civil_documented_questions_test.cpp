@@ -199,9 +199,9 @@ TEST(CivilDocumentedQuestions, AlternateDepthExample) {
             "solve('alternate_depth_rectangular', Q='6 m^3/s', b='2 m', y='0.4 m')");
 }
 
-// Conversions to SI, including the inputs taken as stated (kind "number"),
-// percentages that a meaning reads as fractions, and the two depths that
-// their procedures take as millimetre figures.
+// Conversions to SI, including the inputs taken as stated (kind "number")
+// and percentages that a meaning reads as fractions; rainfall depths stated
+// in millimetres are stored in metres like every other length.
 TEST(CivilDocumentedQuestions, SampleSiConversions) {
   struct Case {
     const char* key;
@@ -216,8 +216,8 @@ TEST(CivilDocumentedQuestions, SampleSiConversions) {
       {"soil_phase_relations", "w", 0.18},
       {"vertical_parabolic_curve", "g1", 0.03},
       {"plasticity_liquidity_index", "LL", 45.0},
-      {"scs_curve_number_runoff", "P", 100.0},
-      {"phi_index", "R", 20.0},
+      {"scs_curve_number_runoff", "P", 0.1},
+      {"phi_index", "R", 0.02},
       {"horton_infiltration", "k", 4.0 / 3600.0},
       {"secondary_compression_settlement", "t1", 31557600.0},
       {"relative_density_from_unit_weights", "gd", 16200.0},

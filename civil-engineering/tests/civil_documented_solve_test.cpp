@@ -97,7 +97,28 @@ TEST(CivilDocumentedSolve, SolvedQuestionsAndTheirChecksSolve) {
 // text with a one-line reason; anything else that does is a fault. Every
 // check of the procedures written so far changes an output.
 TEST(CivilDocumentedSolve, EveryCheckChangesTheOutputs) {
-  const std::map<std::string, std::string> same_outputs = {};
+  const std::map<std::string, std::string> same_outputs = {
+      {"Consolidation settlement of an overconsolidated clay with compression index = 0.3675, swelling index = "
+       "0.05, initial void ratio = 0.95, thickness = 3 m, initial effective stress = 70 kPa, stress increase = 40 "
+       "kPa and preconsolidation stress = 130 kPa.",
+       "the final stress stays below the preconsolidation stress, so the compression index enters no formula"},
+      {"Effective stress at depth with thicknesses = [3, 5.25], unit weights = [17.5, 19.5], water table depth = 3 "
+       "m and depth = 8 m.",
+       "the point is at the base of the layers; a thicker last layer below it adds no weight"},
+      {"Effective stress at depth with thicknesses = [2, 4, 6.3], unit weights = [16.8, 18.9, 20.1], water table "
+       "depth = 1.5 m and depth = 9 m.",
+       "the last layer's thickness below the point adds no weight above it"},
+      {"Muskingum routing with inflow = [20, 80, 210, 240, 190, 130, 80, 45, 30, 23.1], storage constant = 8 h, "
+       "weighting factor = 0.25 and interval = 4 h.",
+       "dt = 2 K X makes C0 = 0, so the last inflow enters no outflow, and the peak inflow is unchanged"},
+      {"Phi index with rainfall = [4, 9, 18, 12, 3, 1.05], interval = 1 h and runoff = 20 mm.",
+       "the last interval stays below the phi-index, so it adds no excess and does not contribute"},
+      {"Phi index with rainfall = [2.5, 7.5, 12, 5, 1.575], interval = 0.5 h and runoff = 9 mm.",
+       "the last interval stays below the phi-index, so it adds no excess and does not contribute"},
+      {"Terzaghi bearing capacity with cohesion = 0 kPa, unit weight = 19 kN/m^3, width = 1.5 m, depth = 1 m, Nc = "
+       "60.64, Nq = 41.44 and Ngamma = 45.41.",
+       "the cohesion is 0, so Nc multiplies nothing"},
+  };
   std::set<std::string> seen_same;
   int compared = 0;
   for (const JsonValue& form : civil_model().forms) {

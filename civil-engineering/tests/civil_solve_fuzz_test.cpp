@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dispatch.h"
@@ -30,6 +31,14 @@ struct Rng {
   }
   std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
 };
+
+// Each question draws from its own stream, seeded from its text, so that a
+// capability gaining its procedure changes no other capability's requests.
+Rng rng_for(std::string_view question) {
+  std::uint64_t h = 0xcbf29ce484222325ULL;  // FNV-1a
+  for (const char c : question) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+  return Rng{h | 1};  // xorshift must not start at zero
+}
 
 JsonValue bent(const JsonValue& v, Rng& rng) {
   static const char* const kNumbers[] = {"0", "-1", "1e308", "-1e308", "1e-308", "5e-324", "0.5",
@@ -54,7 +63,7 @@ JsonValue bent(const JsonValue& v, Rng& rng) {
 // A request whose internal error is understood: the capability, one input
 // holding a value at the edge of the double range (the JSON text as the
 // fuzzer writes it), and why the arithmetic fails there. Every one is a
-// float underflow or overflow that leaves a division by an exact zero.
+// float underflow or overflow at the edge of the double range.
 struct ExtremeCase {
   const char* key;
   const char* symbol;
@@ -63,14 +72,14 @@ struct ExtremeCase {
 };
 
 const ExtremeCase kExtremeCases[] = {
-    {"alternate_depth_rectangular", "b", "1e308",
-     "q = Q/b ~ 6e-308, so q*q underflows to 0 and yc = 0; the lower bracket end 1e-300 gives 2 g t*t = 0 and "
-     "q*q / 0 divides by zero"},
-    {"channel_froude_number", "b", "5e-324", "b*y underflows to 0, so V = Q / (b*y) divides by zero"},
-    {"circular_channel_section", "D", "1e308",
-     "2y/D ~ 2e-309 leaves 1 - 2y/D exactly 1, so the wetted angle is 0, P = 0 and R = A/P divides by zero"},
-    {"critical_depth_rectangular", "Q", "1e-308",
-     "q = Q/b is subnormal, q*q underflows to 0, so yc = 0 and Vc = q/yc divides by zero"},
+    {"alternate_depth_rectangular", "y", "1e-308", "y*y underflows to 0, so the velocity head divides by zero"},
+    {"circular_channel_section", "y", "1e-308",
+     "2y/D ~ 4e-308 leaves 1 - 2y/D exactly 1, so the wetted angle is 0, P = 0 and R = A/P divides by zero"},
+    {"critical_depth_trapezoidal", "b", "1e308", "a product of the 1e308 bottom width overflows the float range"},
+    {"manning_partially_full_pipe", "y", "5e-324",
+     "1 - 2y/D is exactly 1, so the wetted perimeter is 0 and R = A/P divides by zero"},
+    {"normal_depth_rectangular", "b", "1e308",
+     "the self-check's discharge V b yn overflows, so the answer cannot be checked and is withheld"},
 };
 
 const ExtremeCase* extreme_case(const std::string& key, const JsonValue& inputs) {
@@ -86,7 +95,6 @@ TEST(CivilSolveFuzz, EveryRequestGetsOneKnownOutcome) {
   const std::set<std::string> outcomes = {"SOLVED", "NEEDS_INPUT", "INVALID_INPUT", "INTERNAL_ERROR"};
   std::set<const ExtremeCase*> met;
   const Model& model = civil_model();
-  Rng rng{0x2545F4914F6CDD1DULL};
   int requests = 0;
   for (const JsonValue& form : model.forms) {
     const JsonValue* key = form.find("key");
@@ -94,6 +102,8 @@ TEST(CivilSolveFuzz, EveryRequestGetsOneKnownOutcome) {
     if (!key || !key->is_string() || !inputs || !inputs->is_object()) continue;
     const DispatchRow* row = find_dispatch_row(key->as_string());
     if (row == nullptr || row->procedure == nullptr) continue;
+    const JsonValue* question = form.find("q");
+    Rng rng = rng_for(question && question->is_string() ? question->as_string() : key->as_string());
     for (int round = 0; round < 40; ++round) {
       JsonValue mangled = JsonValue::object();
       for (const JsonMember& m : inputs->members()) {

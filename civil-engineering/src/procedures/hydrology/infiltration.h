@@ -1,0 +1,29 @@
+//===- infiltration.h - Rainfall losses: phi-index, Horton and Green-Ampt ----===//
+//
+// The phi-index is the constant loss rate that leaves a storm's observed
+// runoff depth; it works in the millimetres of its rainfall list and takes
+// the runoff depth in metres (depths.h). Horton and Green-Ampt give the
+// infiltration capacity and the cumulative infiltration after ponding, on SI
+// values with millimetre outputs beside them.
+//
+#pragma once
+
+#include "zu/runtime/value.h"
+
+namespace zu::civil {
+
+// {phi (mm/h), excess (mm per interval), contributing (an int)}: the k
+// largest intervals lose phi dt each and the rest nothing, k the first count
+// whose loss lies between the next depth and the k-th; rain in mm, dt in s,
+// R in m with 0 < R < total rain; a dt too short to express in hours is
+// refused.
+PyResult phi_index(PyValue rain, PyValue dt, PyValue R);
+// {f, F, f_mm_h, F_mm}: f = fc + (f0 - fc) e^(-k t),
+// F = fc t + (f0 - fc)(1 - e^(-k t))/k, with 0 <= fc < f0 and t >= 0.
+PyResult horton_infiltration(PyValue f0, PyValue fc, PyValue k, PyValue t);
+// {F, f, F_mm, f_mm_h}: F - psi dtheta ln(1 + F/(psi dtheta)) = K t by
+// bisection, f = K (1 + psi dtheta / F); 0 < dtheta < 1, and neither K t
+// nor psi dtheta so small that it underflows to zero.
+PyResult green_ampt_infiltration(PyValue K, PyValue psi, PyValue dtheta, PyValue t);
+
+} // namespace zu::civil
