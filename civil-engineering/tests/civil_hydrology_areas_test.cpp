@@ -92,7 +92,9 @@ TEST(HydrologyThiessen, WorkedValues) {
       // The far gauge still cuts the others' cells and counts in the
       // arithmetic mean, but its own cell is empty.
       {"a gauge whose cell misses the catchment",
-       [] { return thiessen_polygon_rainfall(fl({2, 8, 50}), fl({2, 3, 9}), fl({45, 60, 38}), square_x(), square_y()); },
+       [] {
+         return thiessen_polygon_rainfall(fl({2, 8, 50}), fl({2, 3, 9}), fl({45, 60, 38}), square_x(), square_y());
+       },
        "{'mean': 53.125, 'areas': [45.8333333333, 54.1666666667, 0.0], 'weights': [0.458333333333, 0.541666666667, "
        "0.0], 'arithmetic_mean': 47.6666666667, 'catchment_area': 100.0}"},
       // The first gauge's cell is a sliver of about 1.7e-13 km^2 that only
@@ -106,25 +108,41 @@ TEST(HydrologyThiessen, WorkedValues) {
        "0.43124088955], 'arithmetic_mean': 30.0, 'catchment_area': 100.0}"},
       {"gauges differing in y only",
        [] { return thiessen_polygon_rainfall(fl({5, 5}), fl({2, 8}), fl({10, 30}), square_x(), square_y()); },
-       "{'mean': 20.0, 'areas': [50.0, 50.0], 'weights': [0.5, 0.5], 'arithmetic_mean': 20.0, 'catchment_area': 100.0}"},
+       "{'mean': 20.0, 'areas': [50.0, 50.0], 'weights': [0.5, 0.5], 'arithmetic_mean': 20.0, 'catchment_area': "
+       "100.0}"},
       {"negative coordinates",
-       [] { return thiessen_polygon_rainfall(fl({-3, 3}), fl({-1, 1}), fl({0, 20}), fl({-5, 5, 5, -5}), fl({-5, -5, 5, 5})); },
-       "{'mean': 10.0, 'areas': [50.0, 50.0], 'weights': [0.5, 0.5], 'arithmetic_mean': 10.0, 'catchment_area': 100.0}"},
+       [] {
+         return thiessen_polygon_rainfall(fl({-3, 3}), fl({-1, 1}), fl({0, 20}), fl({-5, 5, 5, -5}),
+                                          fl({-5, -5, 5, 5}));
+       },
+       "{'mean': 10.0, 'areas': [50.0, 50.0], 'weights': [0.5, 0.5], 'arithmetic_mean': 10.0, 'catchment_area': "
+       "100.0}"},
       // Gauges at the corners: every bisector runs through vertices of the
       // cells, which stay on the inside.
       {"gauges at the corners",
-       [] { return thiessen_polygon_rainfall(fl({0, 10, 10, 0}), fl({0, 0, 10, 10}), fl({1, 2, 3, 4}), square_x(), square_y()); },
+       [] {
+         return thiessen_polygon_rainfall(fl({0, 10, 10, 0}), fl({0, 0, 10, 10}), fl({1, 2, 3, 4}), square_x(),
+                                          square_y());
+       },
        "{'mean': 2.5, 'areas': [25.0, 25.0, 25.0, 25.0], 'weights': [0.25, 0.25, 0.25, 0.25], 'arithmetic_mean': 2.5, "
        "'catchment_area': 100.0}"},
-      {"a triangle", [] { return thiessen_polygon_rainfall(fl({1, 3}), fl({1, 1}), fl({12.5, 7.5}), fl({0, 4, 0}), fl({0, 0, 3})); },
+      {"a triangle",
+       [] { return thiessen_polygon_rainfall(fl({1, 3}), fl({1, 1}), fl({12.5, 7.5}), fl({0, 4, 0}), fl({0, 0, 3})); },
        "{'mean': 11.25, 'areas': [4.5, 1.5], 'weights': [0.75, 0.25], 'arithmetic_mean': 10.0, 'catchment_area': 6.0}"},
       {"a concave boundary",
-       [] { return thiessen_polygon_rainfall(fl({2, 8}), fl({8, 8}), fl({20, 40}), fl({0, 10, 10, 5, 0}), fl({0, 0, 10, 3, 10})); },
+       [] {
+         return thiessen_polygon_rainfall(fl({2, 8}), fl({8, 8}), fl({20, 40}), fl({0, 10, 10, 5, 0}),
+                                          fl({0, 0, 10, 3, 10}));
+       },
        "{'mean': 30.0, 'areas': [32.5, 32.5], 'weights': [0.5, 0.5], 'arithmetic_mean': 30.0, 'catchment_area': 65.0}"},
       // Adjacent edges are never tested, so a straight angle passes.
       {"a vertex in the middle of a side",
-       [] { return thiessen_polygon_rainfall(fl({2, 8}), fl({5, 5}), fl({10, 20}), fl({0, 5, 10, 10, 0}), fl({0, 0, 0, 10, 10})); },
-       "{'mean': 15.0, 'areas': [50.0, 50.0], 'weights': [0.5, 0.5], 'arithmetic_mean': 15.0, 'catchment_area': 100.0}"},
+       [] {
+         return thiessen_polygon_rainfall(fl({2, 8}), fl({5, 5}), fl({10, 20}), fl({0, 5, 10, 10, 0}),
+                                          fl({0, 0, 0, 10, 10}));
+       },
+       "{'mean': 15.0, 'areas': [50.0, 50.0], 'weights': [0.5, 0.5], 'arithmetic_mean': 15.0, 'catchment_area': "
+       "100.0}"},
   };
   EXPECT_CASES(cases);
 }
@@ -138,7 +156,9 @@ TEST(HydrologyThiessen, ChecksAndTheirOrder) {
        [] { return thiessen_polygon_rainfall(fl({2, 8, 5}), fl({2, 3, 9}), fl({45, 60}), square_x(), square_y()); },
        "Value: rainfall must have 3 entries"},
       {"negative rainfall",
-       [] { return thiessen_polygon_rainfall(fl({2, 8, 5}), fl({2, 3, 9}), fl({45, -60, 38}), square_x(), square_y()); },
+       [] {
+         return thiessen_polygon_rainfall(fl({2, 8, 5}), fl({2, 3, 9}), fl({45, -60, 38}), square_x(), square_y());
+       },
        "Value: every entry of rainfall must be zero or positive"},
       {"rainfall entries before its count",
        [] { return thiessen_polygon_rainfall(fl({2, 8, 5}), fl({2, 3, 9}), fl({kNaN}), square_x(), square_y()); },
@@ -146,10 +166,13 @@ TEST(HydrologyThiessen, ChecksAndTheirOrder) {
       {"gauge y of the wrong length",
        [] { return thiessen_polygon_rainfall(fl({2, 8, 5}), fl({2, 3}), fl({45, 60, 38}), square_x(), square_y()); },
        "Value: gauge y must have 3 entries"},
-      {"gauge x empty", [] { return thiessen_polygon_rainfall(fl({}), fl({2, 3}), fl({45, 60}), square_x(), square_y()); },
+      {"gauge x empty",
+       [] { return thiessen_polygon_rainfall(fl({}), fl({2, 3}), fl({45, 60}), square_x(), square_y()); },
        "Value: gauge x must be a list of numbers"},
       {"boundary y of the wrong length",
-       [] { return thiessen_polygon_rainfall(fl({2, 8, 5}), fl({2, 3, 9}), fl({45, 60, 38}), square_x(), fl({0, 0, 10})); },
+       [] {
+         return thiessen_polygon_rainfall(fl({2, 8, 5}), fl({2, 3, 9}), fl({45, 60, 38}), square_x(), fl({0, 0, 10}));
+       },
        "Value: boundary y must have 4 entries"},
       {"two boundary vertices",
        [] { return thiessen_polygon_rainfall(fl({2, 8}), fl({2, 3}), fl({45, 60}), fl({0, 10}), fl({0, 0})); },
@@ -161,19 +184,30 @@ TEST(HydrologyThiessen, ChecksAndTheirOrder) {
        [] { return thiessen_polygon_rainfall(fl({2, 8, 2}), fl({2, 3, 2}), fl({45, 60, 38}), square_x(), square_y()); },
        "Value: two gauges share a location"},
       {"bow-tie",
-       [] { return thiessen_polygon_rainfall(fl({2, 8, 5}), fl({2, 3, 9}), fl({45, 60, 38}), fl({0, 10, 10, 0}), fl({0, 10, 0, 10})); },
+       [] {
+         return thiessen_polygon_rainfall(fl({2, 8, 5}), fl({2, 3, 9}), fl({45, 60, 38}), fl({0, 10, 10, 0}),
+                                          fl({0, 10, 0, 10}));
+       },
        simple},
       {"repeated vertex",
-       [] { return thiessen_polygon_rainfall(fl({2, 8, 5}), fl({2, 3, 9}), fl({45, 60, 38}), fl({0, 10, 0, 0}), fl({0, 0, 0, 10})); },
+       [] {
+         return thiessen_polygon_rainfall(fl({2, 8, 5}), fl({2, 3, 9}), fl({45, 60, 38}), fl({0, 10, 0, 0}),
+                                          fl({0, 0, 0, 10}));
+       },
        simple},
       {"a vertex touching another edge",
-       [] { return thiessen_polygon_rainfall(fl({2, 8, 5}), fl({2, 3, 9}), fl({45, 60, 38}), fl({0, 10, 10, 5}), fl({0, 0, 10, 0})); },
+       [] {
+         return thiessen_polygon_rainfall(fl({2, 8, 5}), fl({2, 3, 9}), fl({45, 60, 38}), fl({0, 10, 10, 5}),
+                                          fl({0, 0, 10, 0}));
+       },
        simple},
       {"collinear boundary",
        [] { return thiessen_polygon_rainfall(fl({2, 8}), fl({2, 3}), fl({45, 60}), fl({0, 1, 2}), fl({0, 0, 0})); },
        "Value: the boundary encloses no area"},
       {"gauges at one point before the boundary",
-       [] { return thiessen_polygon_rainfall(fl({2, 2}), fl({2, 2}), fl({45, 60}), fl({0, 10, 10, 0}), fl({0, 10, 0, 10})); },
+       [] {
+         return thiessen_polygon_rainfall(fl({2, 2}), fl({2, 2}), fl({45, 60}), fl({0, 10, 10, 0}), fl({0, 10, 0, 10}));
+       },
        "Value: two gauges share a location"},
   };
   EXPECT_CASES(cases);
@@ -294,7 +328,8 @@ TEST(ThiessenPolygons, ClipToAHalfPlane) {
       {"x <= 1/3", square, 3, 0, 1, "[(0.0, 0.0), (0.3333333333333333, 0.0), (0.33333333333333337, 1.0), (0.0, 1.0)]"},
       {"clockwise square, x <= 0.5", clockwise, 1, 0, 0.5, "[(0.0, 1.0), (0.5, 1.0), (0.5, 0.0), (0.0, 0.0)]"},
   };
-  for (const auto& c : cases) EXPECT_EQ(outcome(clip_polygon_half_plane(c.polygon, c.a, c.b, c.c)), c.expected) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(outcome(clip_polygon_half_plane(c.polygon, c.a, c.b, c.c)), c.expected) << c.name;
 
   // A vertex that stays is the input's own value; the input list is left
   // as it was.
@@ -311,26 +346,33 @@ TEST(ThiessenPolygons, ClipToAHalfPlane) {
 
 TEST(HydrologyConvolution, WorkedValues) {
   const Case cases[] = {
-      {"documented 1", [] { return unit_hydrograph_convolution(fl({1.5, 2.5, 1}), fl({0, 10, 30, 22, 12, 5, 0}), f(0.0)); },
+      {"documented 1",
+       [] { return unit_hydrograph_convolution(fl({1.5, 2.5, 1}), fl({0, 10, 30, 22, 12, 5, 0}), f(0.0)); },
        "{'DRO': [0.0, 15.0, 70.0, 118.0, 103.0, 59.5, 24.5, 5.0, 0.0], "
        "'total': [0.0, 15.0, 70.0, 118.0, 103.0, 59.5, 24.5, 5.0, 0.0], 'peak': 118.0, 'peak_period': 4.0}"},
       // 52.4 is the 12-digit value of 2 x 15 + 0.8 x 28.
-      {"documented 2", [] { return unit_hydrograph_convolution(fl({2, 0.8}), fl({5, 25, 40, 28, 15, 6}), f(10.0)); },
+      {"documented 2",
+       [] { return unit_hydrograph_convolution(fl({2, 0.8}), fl({5, 25, 40, 28, 15, 6}), f(10.0)); },
        "{'DRO': [10.0, 54.0, 100.0, 88.0, 52.4, 24.0, 4.8], 'total': [20.0, 64.0, 110.0, 98.0, 62.4, 34.0, 14.8], "
        "'peak': 110.0, 'peak_period': 3.0}"},
       // Equal largest totals: the earliest period wins.
-      {"flat top", [] { return unit_hydrograph_convolution(fl({1}), fl({0, 5, 5, 0}), f(0.0)); },
+      {"flat top",
+       [] { return unit_hydrograph_convolution(fl({1}), fl({0, 5, 5, 0}), f(0.0)); },
        "{'DRO': [0.0, 5.0, 5.0, 0.0], 'total': [0.0, 5.0, 5.0, 0.0], 'peak': 5.0, 'peak_period': 2.0}"},
-      {"equal peaks apart", [] { return unit_hydrograph_convolution(fl({1, 0, 1}), fl({4, 1}), f(0.0)); },
+      {"equal peaks apart",
+       [] { return unit_hydrograph_convolution(fl({1, 0, 1}), fl({4, 1}), f(0.0)); },
        "{'DRO': [4.0, 1.0, 4.0, 1.0], 'total': [4.0, 1.0, 4.0, 1.0], 'peak': 4.0, 'peak_period': 1.0}"},
-      {"all-zero excess", [] { return unit_hydrograph_convolution(fl({0, 0}), fl({3, 7, 2}), f(4.5)); },
+      {"all-zero excess",
+       [] { return unit_hydrograph_convolution(fl({0, 0}), fl({3, 7, 2}), f(4.5)); },
        "{'DRO': [0.0, 0.0, 0.0, 0.0], 'total': [4.5, 4.5, 4.5, 4.5], 'peak': 4.5, 'peak_period': 1.0}"},
       {"one by one", [] { return unit_hydrograph_convolution(fl({2}), fl({3}), f(0.0)); },
        "{'DRO': [6.0], 'total': [6.0], 'peak': 6.0, 'peak_period': 1.0}"},
-      {"more depths than ordinates", [] { return unit_hydrograph_convolution(fl({1, 2, 3, 4}), fl({10, 5}), f(0.0)); },
+      {"more depths than ordinates",
+       [] { return unit_hydrograph_convolution(fl({1, 2, 3, 4}), fl({10, 5}), f(0.0)); },
        "{'DRO': [10.0, 25.0, 40.0, 55.0, 20.0], 'total': [10.0, 25.0, 40.0, 55.0, 20.0], 'peak': 55.0, "
        "'peak_period': 4.0}"},
-      {"base flow zero", [] { return unit_hydrograph_convolution(fl({1.5}), fl({2, 1}), f(0.0)); },
+      {"base flow zero",
+       [] { return unit_hydrograph_convolution(fl({1.5}), fl({2, 1}), f(0.0)); },
        "{'DRO': [3.0, 1.5], 'total': [3.0, 1.5], 'peak': 3.0, 'peak_period': 1.0}"},
   };
   EXPECT_CASES(cases);
@@ -338,17 +380,23 @@ TEST(HydrologyConvolution, WorkedValues) {
 
 TEST(HydrologyConvolution, ChecksAndTheirOrder) {
   const Case cases[] = {
-      {"negative depth", [] { return unit_hydrograph_convolution(fl({1.5, -2.5}), fl({0, 10}), f(0.0)); },
+      {"negative depth",
+       [] { return unit_hydrograph_convolution(fl({1.5, -2.5}), fl({0, 10}), f(0.0)); },
        "Value: every entry of excess must be zero or positive"},
-      {"negative ordinate", [] { return unit_hydrograph_convolution(fl({1.5}), fl({0, -10, 5}), f(0.0)); },
+      {"negative ordinate",
+       [] { return unit_hydrograph_convolution(fl({1.5}), fl({0, -10, 5}), f(0.0)); },
        "Value: every entry of uh must be zero or positive"},
-      {"negative base flow", [] { return unit_hydrograph_convolution(fl({1.5}), fl({0, 10}), f(-1.0)); },
+      {"negative base flow",
+       [] { return unit_hydrograph_convolution(fl({1.5}), fl({0, 10}), f(-1.0)); },
        "Value: the base flow must be zero or positive"},
-      {"base flow NaN", [] { return unit_hydrograph_convolution(fl({1.5}), fl({0, 10}), f(kNaN)); },
+      {"base flow NaN",
+       [] { return unit_hydrograph_convolution(fl({1.5}), fl({0, 10}), f(kNaN)); },
        "Value: baseflow must be a finite number"},
-      {"base flow a bool", [] { return unit_hydrograph_convolution(fl({1.5}), fl({0, 10}), PyValue::from_bool(false)); },
+      {"base flow a bool",
+       [] { return unit_hydrograph_convolution(fl({1.5}), fl({0, 10}), PyValue::from_bool(false)); },
        "Value: baseflow must be a finite number"},
-      {"empty excess", [] { return unit_hydrograph_convolution(fl({}), fl({0, 10}), f(0.0)); },
+      {"empty excess",
+       [] { return unit_hydrograph_convolution(fl({}), fl({0, 10}), f(0.0)); },
        "Value: excess must be a list of numbers"},
       {"excess before uh", [] { return unit_hydrograph_convolution(fl({kInf}), fl({}), f(-1.0)); },
        "Value: excess must hold finite numbers"},
@@ -372,21 +420,27 @@ TEST(HydrologyConvolution, OmittedBaseFlowIsZero) {
 
 TEST(HydrologyWeibull, WorkedValuesAndChecks) {
   const Case cases[] = {
-      {"documented 1", [] { return weibull_plotting_positions(fl({420, 380, 510, 290, 640})); },
+      {"documented 1",
+       [] { return weibull_plotting_positions(fl({420, 380, 510, 290, 640})); },
        "{'ranked': [640.0, 510.0, 420.0, 380.0, 290.0], 'T': [6.0, 3.0, 2.0, 1.5, 1.2], "
        "'P': [0.166666666667, 0.333333333333, 0.5, 0.666666666667, 0.833333333333]}"},
-      {"documented 2", [] { return weibull_plotting_positions(fl({12.5, 18.2, 9.7, 22.1, 15.3, 11, 19.8})); },
+      {"documented 2",
+       [] { return weibull_plotting_positions(fl({12.5, 18.2, 9.7, 22.1, 15.3, 11, 19.8})); },
        "{'ranked': [22.1, 19.8, 18.2, 15.3, 12.5, 11.0, 9.7], "
        "'T': [8.0, 4.0, 2.66666666667, 2.0, 1.6, 1.33333333333, 1.14285714286], "
        "'P': [0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875]}"},
       // Equal values take ranks of their own.
-      {"ties", [] { return weibull_plotting_positions(fl({5, 5, 3})); },
+      {"ties",
+       [] { return weibull_plotting_positions(fl({5, 5, 3})); },
        "{'ranked': [5.0, 5.0, 3.0], 'T': [4.0, 2.0, 1.33333333333], 'P': [0.25, 0.5, 0.75]}"},
-      {"two values", [] { return weibull_plotting_positions(fl({1, 2})); },
+      {"two values",
+       [] { return weibull_plotting_positions(fl({1, 2})); },
        "{'ranked': [2.0, 1.0], 'T': [3.0, 1.5], 'P': [0.333333333333, 0.666666666667]}"},
-      {"negative and zero values", [] { return weibull_plotting_positions(fl({-3.5, 0, 2, -7})); },
+      {"negative and zero values",
+       [] { return weibull_plotting_positions(fl({-3.5, 0, 2, -7})); },
        "{'ranked': [2.0, 0.0, -3.5, -7.0], 'T': [5.0, 2.5, 1.66666666667, 1.25], 'P': [0.2, 0.4, 0.6, 0.8]}"},
-      {"a non-finite value", [] { return weibull_plotting_positions(fl({1.0, kInf, 3.0})); },
+      {"a non-finite value",
+       [] { return weibull_plotting_positions(fl({1.0, kInf, 3.0})); },
        "Value: peaks must hold finite numbers"},
       {"one value", [] { return weibull_plotting_positions(fl({4.0})); }, "Value: give at least two values"},
       {"empty", [] { return weibull_plotting_positions(fl({})); }, "Value: peaks must be a list of numbers"},

@@ -216,6 +216,7 @@ def dupuit_values():
         ("divide exactly at 0", shown(dupuit_flow_with_recharge, 0.5, 2.5, 1.5, 4.0, 0.125)),
         ("divide exactly at L", shown(dupuit_flow_with_recharge, 0.5, 1.5, 2.5, 4.0, 0.125)),
         ("divide beyond L", shown(dupuit_flow_with_recharge, 1e-4, 9.0, 12.0, 600.0, 1e-9)),
+        ("a flow of rounding residue only", shown(dupuit_flow_with_recharge, 0.3, 0.2, 0.1, 0.3, 0.1)),
         ("W zero", shown(dupuit_flow_with_recharge, 1e-4, 12.0, 9.0, 600.0, 0.0)),
         ("K NaN", shown(dupuit_flow_with_recharge, math.nan, 12.0, 9.0, 600.0, 1e-8)),
         ("finiteness before signs", shown(dupuit_flow_with_recharge, -1.0, 12.0, 9.0, 600.0, math.inf)),

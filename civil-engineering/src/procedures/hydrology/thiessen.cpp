@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -50,7 +49,8 @@ PyResult thiessen_polygon_rainfall(PyValue gx_, PyValue gy_, PyValue rain_, PyVa
   const PyValue distinct = TRY(py_set(gauges));
   TRY(require(static_cast<std::int64_t>(distinct.as_set().items.size()) == n, "two gauges share a location"));
   PyValue boundary = TRY(points(bx, by));
-  TRY(require(TRY(is_simple_polygon(boundary)), "the catchment boundary must be a simple polygon (no crossing or repeated vertices)"));
+  TRY(require(TRY(is_simple_polygon(boundary)),
+              "the catchment boundary must be a simple polygon (no crossing or repeated vertices)"));
   Num A = TRY(polygon_area(boundary));
   TRY(require(TRY(lt(0, TRY(abs(A)))), "the boundary encloses no area"));
   // Counter-clockwise from here on, so A > 0.
