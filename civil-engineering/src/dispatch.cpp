@@ -34,9 +34,13 @@
 #include "procedures/hydrology/convolution.h"
 #include "procedures/hydrology/thiessen.h"
 #include "procedures/hydrology/weibull.h"
+#include "procedures/hydrology/flood_frequency.h"
+#include "procedures/hydrology/unit_hydrograph_derivation.h"
 #include "procedures/groundwater/cooper_jacob.h"
 #include "procedures/groundwater/darcy.h"
 #include "procedures/groundwater/dupuit.h"
+#include "procedures/groundwater/theis.h"
+#include "procedures/groundwater/thiem.h"
 #include "zu/engine/boundary.h"
 
 namespace zu::civil {
@@ -86,11 +90,11 @@ constexpr DispatchRow kRows[] = {
     {"design_return_period_for_risk", procedure_of<&design_return_period_for_risk>, Finish::Plain, {req("R"), req("n")}},
     {"flood_exceedance_risk", procedure_of<&flood_exceedance_risk>, Finish::Plain, {req("T"), req("n")}},
     {"green_ampt_infiltration", procedure_of<&green_ampt_infiltration>, Finish::Plain, {req("K"), req("psi"), req("dtheta"), req("t")}},
-    {"gumbel_design_flood", nullptr, Finish::Plain, {req("peaks"), req("T")}},
+    {"gumbel_design_flood", procedure_of<&gumbel_design_flood>, Finish::Plain, {req("peaks"), req("T")}},
     {"horton_infiltration", procedure_of<&horton_infiltration>, Finish::Plain, {req("f0"), req("fc"), req("k"), req("t")}},
     {"kirpich_time_of_concentration", procedure_of<&kirpich_time_of_concentration>, Finish::Plain, {req("L"), req("S")}},
     {"kling_gupta_efficiency", procedure_of<&kling_gupta_efficiency>, Finish::Plain, {req("obs"), req("sim")}},
-    {"log_pearson_iii_design_flood", nullptr, Finish::Plain, {req("peaks"), req("T")}},
+    {"log_pearson_iii_design_flood", procedure_of<&log_pearson_iii_design_flood>, Finish::Plain, {req("peaks"), req("T")}},
     {"muskingum_routing", procedure_of<&muskingum_routing>, Finish::Plain, {req("inflow"), req("K"), req("X"), req("dt"), opt_none("O1")}},
     {"nash_sutcliffe_efficiency", procedure_of<&nash_sutcliffe_efficiency>, Finish::Plain, {req("obs"), req("sim")}},
     {"phi_index", procedure_of<&phi_index>, Finish::Plain, {req("rain"), req("dt"), req("R")}},
@@ -98,17 +102,17 @@ constexpr DispatchRow kRows[] = {
     {"scs_curve_number_runoff", procedure_of<&scs_curve_number_runoff>, Finish::Plain, {req("P"), req("CN"), opt_float("lam", 0.2)}},
     {"thiessen_polygon_rainfall", procedure_of<&thiessen_polygon_rainfall>, Finish::Plain, {req("gx"), req("gy"), req("rain"), req("bx"), req("by")}},
     {"unit_hydrograph_convolution", procedure_of<&unit_hydrograph_convolution>, Finish::Plain, {req("excess"), req("uh"), opt_float("baseflow", 0.0)}},
-    {"unit_hydrograph_derivation", nullptr, Finish::Plain, {req("dro"), req("excess")}},
+    {"unit_hydrograph_derivation", procedure_of<&unit_hydrograph_derivation>, Finish::Plain, {req("dro"), req("excess")}},
     {"weibull_plotting_positions", procedure_of<&weibull_plotting_positions>, Finish::Plain, {req("peaks")}},
     // [SECTION] Groundwater
     {"cooper_jacob_analysis", procedure_of<&cooper_jacob_analysis>, Finish::Plain, {req("times"), req("drawdowns"), req("Q"), req("r")}},
     {"darcy_flow_layered_soil", procedure_of<&darcy_flow_layered_soil>, Finish::Plain, {req("H"), req("K"), req("A"), req("dh")}},
     {"dupuit_flow_with_recharge", procedure_of<&dupuit_flow_with_recharge>, Finish::Plain, {req("K"), req("h1"), req("h2"), req("L"), req("W")}},
     {"falling_head_permeability", procedure_of<&falling_head_permeability>, Finish::Plain, {req("d"), req("D"), req("L"), req("h1"), req("h2"), req("t")}},
-    {"theis_drawdown", nullptr, Finish::Plain, {req("Q"), req("T"), req("S"), req("r"), req("t")}},
-    {"thiem_confined_transmissivity", nullptr, Finish::Plain, {req("Q"), req("r1"), req("r2"), req("s1"), req("s2"), opt_none("b")}},
-    {"thiem_unconfined_conductivity", nullptr, Finish::Plain, {req("Q"), req("r1"), req("r2"), req("h1"), req("h2")}},
-    {"well_field_drawdown", nullptr, Finish::Plain, {req("wx"), req("wy"), req("Qs"), req("T"), req("S"), req("t"), req("x0"), req("y0")}},
+    {"theis_drawdown", procedure_of<&theis_drawdown>, Finish::Plain, {req("Q"), req("T"), req("S"), req("r"), req("t")}},
+    {"thiem_confined_transmissivity", procedure_of<&thiem_confined_transmissivity>, Finish::Plain, {req("Q"), req("r1"), req("r2"), req("s1"), req("s2"), opt_none("b")}},
+    {"thiem_unconfined_conductivity", procedure_of<&thiem_unconfined_conductivity>, Finish::Plain, {req("Q"), req("r1"), req("r2"), req("h1"), req("h2")}},
+    {"well_field_drawdown", procedure_of<&well_field_drawdown>, Finish::Plain, {req("wx"), req("wy"), req("Qs"), req("T"), req("S"), req("t"), req("x0"), req("y0")}},
     // [SECTION] Soil mechanics
     {"coefficient_of_consolidation", procedure_of<&coefficient_of_consolidation>, Finish::Plain, {req("Hdr"), req("t"), req("U")}},
     {"consolidation_settlement_nc", procedure_of<&consolidation_settlement_nc>, Finish::Plain, {req("Cc"), req("e0"), req("H"), req("s0"), req("ds")}},

@@ -115,6 +115,11 @@ PyValue hazen_williams_factor() {
   return k;
 }
 
+PyValue euler_gamma() {
+  thread_local const PyValue gamma = PyValue::from_float(0.5772156649015329);
+  return gamma;
+}
+
 // [SECTION] Root finder
 
 PyResult bisect_root(const PyValue& f, Num lo, Num hi, const Num& n) {

@@ -58,6 +58,7 @@ PyValue gravity();            // 9.81 m/s^2
 PyValue water_unit_weight();  // 9810.0 N/m^3
 // The SI factor of the Hazen-Williams head-loss formula.
 PyValue hazen_williams_factor();  // 10.666829500036352
+PyValue euler_gamma();            // 0.5772156649015329, Euler's constant
 
 // [SECTION] Root finder and output cleaning
 

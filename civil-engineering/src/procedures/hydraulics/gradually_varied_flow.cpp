@@ -77,22 +77,10 @@ PyValue float_argument_wrapper(PyValue integrand) {
   });
 }
 
-// Restores the thread's working precision on every way out of a scope.
-class PrecisionScope {
- public:
-  explicit PrecisionScope(std::uint64_t previous) : previous_(previous) {}
-  ~PrecisionScope() { set_mp_precision(previous_); }
-  PrecisionScope(const PrecisionScope&) = delete;
-  PrecisionScope& operator=(const PrecisionScope&) = delete;
-
- private:
-  std::uint64_t previous_;
-};
-
 // The signed integral of dx/dy from y1 to y2 at 15 digits, as a float.
 NumResult profile_length(const PyValue& integrand, const Num& y1, const Num& y2) {
   const std::uint64_t previous = TRY(mp_precision_enter("workdps", PyValue::from_int(15)));
-  PrecisionScope restore(previous);
+  MpPrecisionRestore restore(previous);
   const PyValue points = make_list({y1.value(), y2.value()});
   PyValue L = TRY(mpmath_call("quad", {float_argument_wrapper(integrand), points}));
   return Num(TRY(py_float(L)));

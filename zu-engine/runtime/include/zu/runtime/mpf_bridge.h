@@ -1,4 +1,4 @@
-//===- pympf.h - The bridge between mpf values and the other kinds ------------===//
+//===- mpf_bridge.h - The bridge between mpf values and the other kinds -------===//
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,20 @@ namespace zu {
 // The calling thread's working precision in bits (53 when a thread starts).
 std::uint64_t mp_precision();
 void set_mp_precision(std::uint64_t bits);
+
+// Puts the working precision back to `previous` when the scope ends, on every
+// way out (a refusal, an error passed on, an exhausted work budget). Pair it
+// with mp_precision_enter, which returns the precision to restore.
+class MpPrecisionRestore {
+ public:
+  explicit MpPrecisionRestore(std::uint64_t previous) : previous_(previous) {}
+  ~MpPrecisionRestore() { set_mp_precision(previous_); }
+  MpPrecisionRestore(const MpPrecisionRestore&) = delete;
+  MpPrecisionRestore& operator=(const MpPrecisionRestore&) = delete;
+
+ private:
+  std::uint64_t previous_;
+};
 
 // Any number as an mpf, at the working precision but never below 64 bits so
 // that every 64-bit integer and double converts exactly. Empty for kinds that
