@@ -115,6 +115,18 @@ TEST(Dispatch, CapabilitiesWithoutAProcedureAreNotAvailable) {
   RecordProperty("waiting", waiting);
 }
 
+// Every capability of the built-in model computes: a row left without its
+// procedure would answer "not available in this build".
+TEST(Dispatch, EveryCapabilityHasItsProcedure) {
+  const Model& model = civil_model();
+  EXPECT_EQ(model.procedures.size(), 88u);
+  for (const Capability& cap : model.procedures) {
+    const DispatchRow* row = find_dispatch_row(cap.key);
+    ASSERT_NE(row, nullptr) << cap.key;
+    EXPECT_NE(row->procedure, nullptr) << cap.key;
+  }
+}
+
 // Parameters in the row's order whatever the map's order; absent optional
 // inputs take their defaults with the right runtime kind.
 TEST(Dispatch, ParameterOrderAndDefaults) {
