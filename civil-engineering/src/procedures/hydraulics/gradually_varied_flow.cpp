@@ -5,6 +5,7 @@
 
 #include "procedures/core/common.h"
 #include "procedures/core/formula.h"
+#include "procedures/core/min_max.h"
 #include "procedures/core/outputs.h"
 #include "procedures/hydraulics/manning.h"
 #include "procedures/hydraulics/normal_depth.h"
@@ -26,11 +27,6 @@ Result<Num> one_depth(std::span<const PyValue> args) {
   if (args.size() != 1) return type_error("a profile function takes one depth");
   return Num(args[0]);
 }
-
-// Python's max(a, b) and min(a, b): the first unless the second is strictly
-// beyond it.
-NumResult larger(const Num& a, const Num& b) { return TRY(lt(a, b)) ? b : a; }
-NumResult smaller(const Num& a, const Num& b) { return TRY(lt(b, a)) ? b : a; }
 
 // Manning's discharge of the rectangle at depth y: (V b) y.
 PyValue gvf_manning_discharge(PyValue b, PyValue S0, PyValue n) {
