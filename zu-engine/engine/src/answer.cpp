@@ -16,15 +16,6 @@ JsonValue double_json(double x) {
   return JsonValue::number(json_double_text(x));
 }
 
-// Output values are JSON values; should an engine-made form reach an answer
-// all the same, it is written as the JSON it stands for rather than lost.
-JsonValue engine_value_to_json(const EngineValue& v) {
-  if (v.is_json()) return v.json();
-  if (v.is_text()) return JsonValue::string(v.as_text());
-  if (v.is_int()) return JsonValue::number(int_text(v.as_int()));
-  return double_json(v.as_float());
-}
-
 // The answer is written straight into its text, member by member, in the
 // compact layout json_write gives an object of the same members: no tree of
 // values is built first.

@@ -118,4 +118,12 @@ std::string json_entry_repr(const JsonMember& entry) {
   return str_repr(entry.key) + ": " + json_value_repr(entry.value);
 }
 
+JsonValue engine_value_to_json(const EngineValue& v) {
+  if (v.is_json()) return v.json();
+  if (v.is_text()) return JsonValue::string(v.as_text());
+  if (v.is_int()) return JsonValue::number(int_text(v.as_int()));
+  if (!std::isfinite(v.as_float())) return JsonValue::null();
+  return JsonValue::number(json_double_text(v.as_float()));
+}
+
 } // namespace zu

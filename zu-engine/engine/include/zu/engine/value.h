@@ -63,6 +63,9 @@ class EngineValue {
 //   a string -> Text;
 //   null, bool, array, object -> the same JSON value, elements unconverted.
 EngineValue json_to_engine_value(const JsonValue& v);
+// The JSON a value stands for: JSON copied, Text as a string, Int in
+// decimal, Float as the JSON writer writes a double (null when not finite).
+JsonValue engine_value_to_json(const EngineValue& v);
 
 // The value read as a list: a JSON array gives its elements, each converted
 // by json_to_engine_value; a JSON object gives its keys as Text, in order.

@@ -1,0 +1,42 @@
+//===- words.h - Normal forms of words and the content words of a text --------===//
+//
+// Words of a question and of the model meet in one normal form, so that
+// "velocities" meets "velocity" and a Greek letter typed as a symbol meets
+// its written name. The rules are written for lower-case words such as a
+// token's `text`; case is never changed here (the capital delta is the only
+// capital mapped).
+//
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zu/reader/tokens.h"
+
+namespace zu {
+
+// The normal form of one word: a lone Greek letter as its name ("μ" and the
+// micro sign give "mu"), "times" kept, a word of five or more characters
+// ending in "ies" as "...y" ("series" gives "sery"), a final "s" dropped
+// from a word of four or more characters unless it ends in "ss", "us" or
+// "is"; shorter words unchanged.
+std::string normalize_word(std::string_view word);
+
+// The normal forms of the word tokens of a text that are no stop words, in
+// text order, repeats kept. A hyphenated word counts whole and then part by
+// part ("flow-rate", "flow", "rate"). Apostrophes go before the stop-word
+// test, so "what's" gives nothing. Only the first 2000 characters and 400
+// tokens are seen.
+std::vector<std::string> content_words(std::string_view text);
+
+// The plain words of a question: each word token's text split at "-",
+// empty parts dropped, apostrophes removed; no normal forms, stop words
+// kept. "Counter-clockwise, isn't it?" gives counter, clockwise, isnt, it.
+std::vector<std::string> question_words(std::span<const Token> tokens);
+
+// The text without its apostrophes.
+std::string without_apostrophes(std::string_view word);
+
+} // namespace zu

@@ -1,0 +1,74 @@
+//===- written_values.h - Units and lists written in a question ---------------===//
+//
+// A question writes a number's unit in the tokens after it ("6 m^3/s",
+// "0.4 m") and lists of numbers in square brackets or parentheses. These
+// readers keep no state and report no messages: an absent result is for the
+// caller to judge. Every input is bounded (seven unit tokens, three levels
+// and 2000 elements of a list), so any text returns promptly.
+//
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "zu/base/json.h"
+#include "zu/engine/units.h"
+#include "zu/reader/tokens.h"
+
+namespace zu {
+
+inline constexpr std::size_t UNIT_TOKEN_LIMIT = 7;
+// A symbol token may belong to a unit only when its raw text occurs here.
+inline constexpr std::string_view UNIT_MARKS = "/^*()\u00B0%-";
+inline constexpr std::size_t LIST_ELEMENT_LIMIT = 2000;
+inline constexpr unsigned LIST_LEVEL_LIMIT = 3;
+// Besides the digits, the characters of a number in the lenient list reader.
+inline constexpr std::string_view NUMBER_CHARACTERS = "+-.eE";
+inline constexpr double LIST_TOLERANCE = 1e-9;
+inline constexpr double TOLERANCE_FLOOR = 1e-300;
+
+struct UnitReading {
+  std::string unit_text;        // the unit tokens' raw texts joined as written
+  std::size_t token_count = 0;  // 1 to UNIT_TOKEN_LIMIT
+  Unit unit;
+};
+
+// The unit written after the number token at `index`: the longest run of up
+// to seven tokens whose joined text the unit parser takes. The first unit
+// token is a word, "%" or "°" and may stand after a space; every later one
+// follows without white space ("2 m / s" reads only "m"). Texts ending in
+// "(", "*", "-", "/" or "^" are not tried. `count` is the number of tokens
+// looked at (at most the list's size).
+std::optional<UnitReading> read_unit_after(std::span<const Token> tokens, std::size_t count, std::size_t index);
+
+// The numbers of a written list as a JSON array: "(1, 2, 3)" reads as
+// [1, 2, 3]; strict JSON first, then the lenient notation ("[+1, .5]",
+// "[1, 2,]"). At most three levels of brackets and 2000 elements an array,
+// numbers only. Absent for anything else, a bare number included.
+std::optional<JsonValue> read_list_value(std::string_view text);
+
+// One bracketed list from `chars` at `position` (advanced past its closing
+// bracket); `depth` is the bracket level, 0 for the outer list. Elements are
+// numbers as a decimal float reads them ("+1", ".5", "5."), written back as
+// the JSON writer writes a float; a trailing comma is allowed.
+std::optional<JsonValue> read_lenient_list(std::span<const char32_t> chars, std::size_t& position, unsigned depth);
+
+// A number, or an array of at most 2000 acceptable elements, at this level.
+bool is_number_list(const JsonValue& value, unsigned depth);
+
+// Equality as lists of numbers: arrays of one length with equal elements,
+// numbers within 1e-9 relative (of the largest of |a|, |b| and 1e-300),
+// both finite. Anything else is unequal.
+bool lists_equal(const JsonValue& a, const JsonValue& b);
+
+// |a - b| <= tolerance x max(|a|, |b|, 1e-300), both finite.
+bool numbers_match(double a, double b, double tolerance = LIST_TOLERANCE);
+
+// All eight exponents equal; every exponent 0/1.
+bool same_dimension(const Dimension& a, const Dimension& b);
+bool is_dimensionless(const Dimension& d);
+
+} // namespace zu

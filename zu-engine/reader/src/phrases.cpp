@@ -1,0 +1,69 @@
+#include "zu/reader/phrases.h"
+
+#include <algorithm>
+
+#include "zu/reader/word_lists.h"
+#include "zu/reader/words.h"
+
+namespace zu {
+
+NounPhrase read_noun_phrase(std::span<const Token> tokens, std::size_t start, std::size_t end) {
+  const std::size_t stop = std::min(end, tokens.size());
+  NounPhrase p;
+  std::size_t i = start;
+  while (i < stop) {
+    const Token& t = tokens[i];
+    if (t.kind != TokenKind::word) {
+      if (!p.head.empty()) break;
+      if (t.kind == TokenKind::number || t.raw == "'" || t.raw == "%") {
+        ++i;
+        continue;
+      }
+      break;
+    }
+    std::string w = without_apostrophes(t.text);
+    if (p.head.empty() ? is_lead_filler(w) : is_phrase_boundary(w)) {
+      if (!p.head.empty()) break;
+      ++i;
+      continue;
+    }
+    p.head.push_back(std::move(w));
+    ++i;
+    if (p.head.size() == NOUN_PHRASE_HEAD_LIMIT) break;
+  }
+  if (i < stop && is_of_connector(tokens[i].text)) {
+    // Fillers are tested first: "of" and "for" are boundaries too.
+    for (std::size_t k = i + 1; k < stop && p.of_part.size() < NOUN_PHRASE_OF_PART_LIMIT; ++k) {
+      if (tokens[k].kind != TokenKind::word) break;
+      std::string w = without_apostrophes(tokens[k].text);
+      if (is_of_filler(w)) continue;
+      if (is_phrase_boundary(w)) break;
+      p.of_part.push_back(std::move(w));
+    }
+  }
+  return p;
+}
+
+QuestionClause question_clause(std::span<const Token> tokens) {
+  QuestionClause c;
+  for (std::size_t i = 0; i < tokens.size(); ++i)
+    if (tokens[i].kind == TokenKind::word && is_question_verb(tokens[i].text)) c.verb = i;
+  c.end = tokens.size();
+  for (std::size_t i = std::max<std::size_t>(c.verb + 1, 1); i < tokens.size(); ++i) {
+    if (is_sentence_end(tokens[i])) {
+      c.end = i;
+      break;
+    }
+  }
+  return c;
+}
+
+std::vector<std::string> asked_phrase(std::span<const Token> tokens) {
+  const QuestionClause c = question_clause(tokens);
+  if (c.verb < tokens.size() && tokens[c.verb].kind == TokenKind::word && is_question_verb(tokens[c.verb].text))
+    return read_noun_phrase(tokens, c.verb + 1, c.end).head;
+  if (tokens.empty() || tokens[0].kind != TokenKind::word || is_statement_opener(tokens[0].text)) return {};
+  return read_noun_phrase(tokens, 0, c.end).head;
+}
+
+} // namespace zu

@@ -1,0 +1,87 @@
+#include "zu/reader/words.h"
+
+#include <array>
+#include <utility>
+
+#include "zu/base/utf8.h"
+#include "zu/reader/word_lists.h"
+
+namespace zu {
+
+namespace {
+
+bool ends_with(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+// Lone Greek letters as their names; each is two bytes of UTF-8.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kGreek = {{
+    {"\u03C3", "sigma"}, {"\u03BC", "mu"}, {"\u00B5", "mu"}, {"\u03BB", "lambda"},
+    {"\u03B1", "alpha"}, {"\u03B2", "beta"}, {"\u03C1", "rho"}, {"\u03B8", "theta"},
+    {"\u03C9", "omega"}, {"\u03B4", "delta"}, {"\u0394", "delta"}, {"\u03C0", "pi"},
+}};
+
+// Splits at every "-" and hands each non-empty part to `each`.
+template <class Each>
+void for_each_hyphen_part(std::string_view word, Each each) {
+  std::size_t from = 0;
+  while (from <= word.size()) {
+    const std::size_t dash = word.find('-', from);
+    const std::string_view part = word.substr(from, dash == word.npos ? word.npos : dash - from);
+    if (!part.empty()) each(part);
+    if (dash == word.npos) break;
+    from = dash + 1;
+  }
+}
+
+} // namespace
+
+std::string without_apostrophes(std::string_view word) {
+  std::string out;
+  out.reserve(word.size());
+  for (char c : word)
+    if (c != '\'') out += c;
+  return out;
+}
+
+std::string normalize_word(std::string_view w) {
+  if (w.size() == 2) {
+    for (const auto& [letter, name] : kGreek)
+      if (w == letter) return std::string(name);
+  }
+  if (w == "times") return std::string(w);  // not the plural of "time"
+  const std::size_t n = utf8_length(w);
+  if (n <= 3) return std::string(w);
+  if (n > 4 && ends_with(w, "ies")) return std::string(w.substr(0, w.size() - 3)) + "y";
+  if (ends_with(w, "s") && !ends_with(w, "ss") && !ends_with(w, "us") && !ends_with(w, "is"))
+    return std::string(w.substr(0, w.size() - 1));
+  return std::string(w);
+}
+
+std::vector<std::string> content_words(std::string_view text) {
+  std::vector<std::string> out;
+  for (const Token& t : tokenize_question(text)) {
+    if (t.kind != TokenKind::word) continue;
+    const std::string r = without_apostrophes(t.text);
+    std::string f = normalize_word(r);
+    const bool hyphenated = r.find('-') != std::string::npos;
+    if (!is_stop_word(r) && !is_stop_word(f)) out.push_back(std::move(f));
+    if (hyphenated) {
+      for_each_hyphen_part(r, [&](std::string_view p) {
+        if (!is_stop_word(p)) out.push_back(normalize_word(p));
+      });
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> question_words(std::span<const Token> tokens) {
+  std::vector<std::string> out;
+  for (const Token& t : tokens) {
+    if (t.kind != TokenKind::word) continue;
+    for_each_hyphen_part(t.text, [&](std::string_view p) { out.push_back(without_apostrophes(p)); });
+  }
+  return out;
+}
+
+} // namespace zu

@@ -1,0 +1,136 @@
+//===- fuzz_checks.h - What every reader result must keep, for any text -------===//
+//
+// Shared by the fuzz test and the zu-reader-fuzz program. run() feeds one
+// text through every reader step and returns the first broken property, or
+// "" when all hold.
+//
+#pragma once
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "reader/fuzz_texts.h"
+#include "zu/base/json.h"
+#include "zu/base/utf8.h"
+#include "zu/reader/documented.h"
+#include "zu/reader/phrases.h"
+#include "zu/reader/tokens.h"
+#include "zu/reader/word_sets.h"
+#include "zu/reader/words.h"
+#include "zu/reader/written_values.h"
+
+namespace zu::test {
+
+class ReaderFuzzChecks {
+ public:
+  ReaderFuzzChecks() {
+    const char* forms[] = {
+        R"({"q": "Flow for b = 2 m and y = 0.5 m", "outcome": "SOLVED", "key": "flow", "inputs": {"b": 2, "y": "0.5 m"}})",
+        R"({"q": "levels [0, 2.5, 3.5] and [1, 2] at 50 %", "outcome": "SOLVED", "key": "k",
+            "inputs": {"x": "0, 2.5, 3.5", "a": 2, "r": 0.5}})",
+        R"({"q": "values [1, 2] and length 2 km", "outcome": "SOLVED", "key": "k", "inputs": {"v": [1, 2], "L": 2000}})",
+        R"({"q": "Colour of the channel?", "outcome": "UNRECOGNIZED_FORMAT"})",
+    };
+    for (const char* f : forms) {
+      JsonRead r = json_parse(f);
+      if (!r.ok()) continue;
+      if (auto d = load_documented_question(model_, r.value())) {
+        docs_.push_back(std::move(*d));
+        questions_.push_back(r.value().find("q")->as_string());
+      }
+    }
+  }
+
+  std::string run(const std::string& text, ReaderTextGenerator& gen) {
+    const std::vector<Token> tokens = tokenize_question(text);
+    if (std::string f = check_tokens(tokens); !f.empty()) return f;
+    const CoreRange core = question_core(tokens);
+    if (core.start > core.end || core.end > tokens.size()) return "core range outside the tokens";
+
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      if (tokens[i].kind == TokenKind::number) {
+        if (std::string f = check_unit(tokens, i); !f.empty()) return f;
+      }
+      if (tokens[i].kind == TokenKind::list) {
+        if (std::string f = check_list(tokens[i].raw); !f.empty()) return f;
+      }
+    }
+    // Counts and indexes out of range are answered, not read past.
+    if (read_unit_after(tokens, tokens.size() + 5, tokens.size() + 3)) return "a unit past the end";
+    if (read_unit_after(tokens, 0, 0)) return "a unit in no tokens";
+    if (std::string f = check_list(text); !f.empty()) return f;
+    if (std::string f = check_list("[" + text + "]"); !f.empty()) return f;
+
+    for (const std::string& w : content_words(text))
+      if (w.empty() || !is_well_formed_utf8(w)) return "an empty or ill-formed content word";
+    (void)question_words(tokens);
+    (void)sourced_content_words(text);
+    (void)phrase_words(text);
+    const std::vector<std::string> asked = asked_phrase(tokens);
+    if (asked.size() > NOUN_PHRASE_HEAD_LIMIT) return "an asked phrase of more than eight words";
+    const QuestionClause clause = question_clause(tokens);
+    if (clause.verb > clause.end || clause.end > tokens.size()) return "a clause outside the tokens";
+
+    return check_documented(text, gen);
+  }
+
+ private:
+  static std::string check_tokens(const std::vector<Token>& tokens) {
+    if (tokens.size() > QUESTION_TOKEN_LIMIT) return "more than 400 tokens";
+    for (const Token& t : tokens) {
+      if (t.raw.empty() || !is_well_formed_utf8(t.raw) || !is_well_formed_utf8(t.text)) return "an empty or ill-formed token";
+      if (t.kind != TokenKind::number && !std::isnan(t.value)) return "a value on a token that is no number";
+      if (t.kind == TokenKind::symbol && utf8_length(t.raw) != 1) return "a symbol of more than one character";
+      if (t.kind == TokenKind::list && t.raw[0] != '[' && t.raw[0] != '(') return "a list that opens with no bracket";
+      if (t.kind == TokenKind::number && t.raw.find_first_of("0123456789") == std::string::npos)
+        return "a number without a digit";
+    }
+    return "";
+  }
+
+  static std::string check_unit(const std::vector<Token>& tokens, std::size_t index) {
+    const std::optional<UnitReading> u = read_unit_after(tokens, tokens.size(), index);
+    if (!u) return "";
+    if (u->token_count < 1 || u->token_count > UNIT_TOKEN_LIMIT || index + u->token_count >= tokens.size())
+      return "a unit of a wrong token count";
+    std::string joined;
+    for (std::size_t k = 1; k <= u->token_count; ++k) joined += tokens[index + k].raw;
+    if (joined != u->unit_text) return "a unit text that is not its tokens";
+    return "";
+  }
+
+  static std::string check_list(const std::string& text) {
+    const std::optional<JsonValue> v = read_list_value(text);
+    if (!v) return "";
+    if (!v->is_array() || v->items().size() > LIST_ELEMENT_LIMIT) return "a list of a wrong shape";
+    for (const JsonValue& e : v->items())
+      if (!is_number_list(e, 0)) return "a list element that is no number list";
+    (void)lists_equal(*v, *v);
+    return "";
+  }
+
+  // A documented question's text with one stretch replaced by the random
+  // text: most such questions keep the token count, so the template checks
+  // and value readers run on odd tokens.
+  std::string check_documented(const std::string& text, ReaderTextGenerator& gen) {
+    if (docs_.empty()) return "";
+    const std::size_t which = gen.below(docs_.size());
+    const std::string& q = questions_[which];
+    const std::size_t at = gen.below(q.size() + 1);
+    const std::size_t len = gen.below(4);
+    const std::string typed = q.substr(0, at) + text.substr(0, 24) + q.substr(std::min(q.size(), at + len));
+    const std::vector<Token> core = core_tokens(typed);
+    const auto read = read_documented_values(docs_[which], core, core.size());
+    if (read && read->size() != docs_[which].inputs.size()) return "values read for other inputs";
+    (void)same_documented_value(JsonValue::string(text), JsonValue::string(typed), false);
+    return "";
+  }
+
+  Model model_;
+  std::vector<DocumentedQuestion> docs_;
+  std::vector<std::string> questions_;
+};
+
+} // namespace zu::test

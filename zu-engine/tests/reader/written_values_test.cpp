@@ -1,0 +1,200 @@
+// Units written after a number and lists written in a question.
+#include "zu/reader/written_values.h"
+
+#include <gtest/gtest.h>
+
+#include "base/test_json.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zu/base/utf8.h"
+
+namespace zu {
+namespace {
+
+TEST(ReaderUnits, UnitAfterNumber) {
+  const struct {
+    const char* text;
+    std::size_t index;   // of the number token
+    const char* unit;    // null: no unit
+    std::size_t tokens;  // taken by the unit
+  } cases[] = {
+      {"Q = 6 m^3/s", 2, "m^3/s", 5},  // tries "m", "m^3", "m^3/s"
+      {"6 m^3/s.", 0, "m^3/s", 5},
+      {"2 m / s", 0, "m", 1},  // "/" is spaced
+      {"2 m/ s", 0, "m", 1},
+      {"3 m long", 0, "m", 1},
+      {"9.81 m/s^2", 0, "m/s^2", 5},
+      {"7 m^", 0, "m", 1},    // "m^" is incomplete and never tried
+      {"2 m(", 0, "m", 1},
+      {"2 m-", 0, "m", 1},
+      {"1 m*m*m*m*m", 0, "m*m*m*m", 7},  // seven tokens at most
+      {"2 kN/m\u00B2", 0, "kN/m\u00B2", 3},
+      {"5 %", 0, "%", 1},  // "%" and "°" may stand after a space
+      {"5%", 0, "%", 1},
+      {"30\u00B0", 0, "\u00B0", 1},
+      {"30 \u00B0C", 0, "\u00B0C", 2},
+      {"10 degC", 0, "degC", 1},
+      {"flow 5", 1, nullptr, 0},        // the last token
+      {"5 [1, 2] m", 0, nullptr, 0},    // a list
+      {"5 6 m", 0, nullptr, 0},         // a number first
+      {"5 / s", 0, nullptr, 0},         // a symbol other than % and ° first
+      {"5 (m/s)^2", 0, nullptr, 0},
+      {"5 apples", 0, nullptr, 0},      // no text parses
+      {"5 m2", 0, nullptr, 0},
+      {"5 m", 9, nullptr, 0},           // past the end
+  };
+  for (const auto& c : cases) {
+    const std::vector<Token> t = tokenize_question(c.text);
+    const std::optional<UnitReading> u = read_unit_after(t, t.size(), c.index);
+    if (!c.unit) {
+      EXPECT_FALSE(u.has_value()) << c.text << " read " << u->unit_text;
+      continue;
+    }
+    ASSERT_TRUE(u.has_value()) << c.text;
+    EXPECT_EQ(u->unit_text, c.unit) << c.text;
+    EXPECT_EQ(u->token_count, c.tokens) << c.text;
+  }
+}
+
+TEST(ReaderUnits, CountBoundsTheTokensLookedAt) {
+  const std::vector<Token> t = tokenize_question("6 m^3/s");
+  const std::optional<UnitReading> u = read_unit_after(t, 3, 0);
+  ASSERT_TRUE(u.has_value());
+  EXPECT_EQ(u->unit_text, "m");
+  EXPECT_FALSE(read_unit_after(t, 1, 0).has_value());
+  const std::optional<UnitReading> all = read_unit_after(t, 99, 0);  // more than there are
+  ASSERT_TRUE(all.has_value());
+  EXPECT_EQ(all->unit_text, "m^3/s");
+  EXPECT_DOUBLE_EQ(all->unit.scale, 1.0);
+  const std::optional<UnitReading> pct = read_unit_after(tokenize_question("5 %"), 2, 0);
+  ASSERT_TRUE(pct.has_value());
+  EXPECT_DOUBLE_EQ(pct->unit.scale, 0.01);
+}
+
+std::string list_text(std::string_view text) {
+  const std::optional<JsonValue> v = read_list_value(text);
+  return v ? json_write(*v) : "absent";
+}
+
+std::string nested(int levels, const std::string& inner) {
+  std::string s = inner;
+  for (int i = 0; i < levels; ++i) s = "[" + s + "]";
+  return s;
+}
+
+std::string ones(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += i ? ",1" : "1";
+  return s;
+}
+
+TEST(ReaderLists, ReadListValue) {
+  const struct {
+    std::string text;
+    std::string json;  // "absent" when it is no list
+  } cases[] = {
+      {"(1, 2, 3)", "[1,2,3]"},
+      {"[1 2 3]", "absent"},
+      {"[1, 2,]", "[1.0,2.0]"},  // the lenient reader writes floats
+      {"[]", "[]"},
+      {"[ ]", "[]"},
+      {"()", "[]"},
+      {"(5)", "[5]"},
+      {"[+1, .5]", "[1.0,0.5]"},
+      {"[5., -2e3, 1E-2]", "[5.0,-2000.0,0.01]"},
+      {"  [1, 2]  ", "[1,2]"},
+      {"[[1, 2], [3, 4]]", "[[1,2],[3,4]]"},
+      {"[[1], 2]", "[[1],2]"},
+      {"[[[1]]]", "[[[1]]]"},
+      {"[[[[1]]]]", "absent"},
+      {"[[[[1,]]]]", "absent"},     // the lenient reader takes it, the level check not
+      {"[[[[[1,]]]]]", "absent"},
+      {"[[1],]", "[[1.0]]"},
+      {"[1, \"a\"]", "absent"},
+      {"[1, {}]", "absent"},
+      {"[null]", "absent"},
+      {"5", "absent"},
+      {"\"[1]\"", "absent"},
+      {"", "absent"},
+      {"[", "absent"},
+      {"(1, 2", "absent"},
+      {"[1, 2] x", "absent"},
+      {"[1,,2]", "absent"},
+      {"[.]", "absent"},
+      {"[1-]", "absent"},
+      {"[--1]", "absent"},
+      {"[1e999,]", "absent"},   // not finite
+      {"[1e999]", "[1e999]"},   // strict JSON keeps the number's text
+      {"[2.50, -0]", "[2.50,-0]"},
+      {"[1, 2\xFF]", "absent"},
+      {"[" + ones(2000) + "]", "[" + ones(2000) + "]"},
+      {"[" + ones(2001) + "]", "absent"},
+      {"[" + ones(2001) + ",]", "absent"},
+      {"[[" + ones(2001) + "]]", "absent"},
+      {"[1, [" + ones(2001) + "]]", "absent"},
+      {nested(128, "1"), "absent"},
+      {nested(5000, ""), "absent"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(list_text(c.text), c.json) << c.text.substr(0, 60);
+}
+
+TEST(ReaderLists, LenientReaderAdvancesPastItsList) {
+  const std::vector<char32_t> cs = decode_utf8("[1, [2,], ] tail");
+  std::size_t pos = 0;
+  const std::optional<JsonValue> v = read_lenient_list(cs, pos, 0);
+  ASSERT_TRUE(v.has_value());
+  EXPECT_EQ(json_write(*v), "[1.0,[2.0]]");
+  EXPECT_EQ(pos, 11u);
+  pos = 0;
+  EXPECT_FALSE(read_lenient_list(cs, pos, 4).has_value());  // deeper than three levels below the outer list
+  pos = cs.size();
+  EXPECT_FALSE(read_lenient_list(cs, pos, 0).has_value());
+}
+
+using test::J;
+
+TEST(ReaderLists, ListsEqual) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool equal;
+  } cases[] = {
+      {"[1, 2]", "[1.0, 2.000000000001]", true},
+      {"[1, 2]", "[1, 2, 3]", false},
+      {"[1, [2]]", "[1, 2]", false},
+      {"[[1, 2]]", "[[1.0, 2.0]]", true},
+      {"[]", "[]", true},
+      {"[0]", "[-0.0]", true},
+      {"[1]", "[1.0000000009]", true},
+      {"[1]", "[1.0000000011]", false},
+      {"[1e-310]", "[0]", true},    // within 1e-9 of the floor 1e-300
+      {"[1e-301]", "[0]", false},
+      {"[1e999]", "[1e999]", false},  // never equal when not finite
+      {"1", "1.0", true},
+      {"\"1\"", "\"1\"", false},
+      {"[\"a\"]", "[\"a\"]", false},
+      {"null", "null", false},
+      {"{}", "{}", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lists_equal(J(c.a), J(c.b)), c.equal) << c.a << " " << c.b;
+}
+
+TEST(ReaderLists, Dimensions) {
+  Dimension none;
+  Dimension length;
+  length.exp[1] = {1, 1};
+  Dimension unreduced;
+  unreduced.exp[0] = {0, 2};
+  EXPECT_TRUE(is_dimensionless(none));
+  EXPECT_FALSE(is_dimensionless(length));
+  EXPECT_FALSE(is_dimensionless(unreduced));
+  EXPECT_TRUE(same_dimension(length, length));
+  EXPECT_FALSE(same_dimension(length, none));
+  EXPECT_FALSE(same_dimension(unreduced, none));
+}
+
+} // namespace
+} // namespace zu
