@@ -164,11 +164,7 @@ TEST(BisectRoot, WorkLimit) {
     Num r = TRY(y * y - 2);
     return std::move(r).value();
   });
-  WorkBudget& budget = WorkBudget::current();
-  budget.set_limit(budget.steps() + 20);
-  PyResult r = bisect_root(g, 0, 2, 300);
-  budget.clear_limit();
-  budget.clear_exhausted();
+  PyResult r = under_work_limit(20, [&] { return bisect_root(g, 0, 2, 300); });
   EXPECT_EQ(r.error(), unsupported_error("work limit"));
 }
 

@@ -21,16 +21,6 @@ namespace {
 
 using namespace civil::test;
 
-// An output of a result dict as a double.
-double out(const PyResult& r, const std::string& key) {
-  EXPECT_TRUE(r.ok()) << outcome_text(r);
-  if (!r.ok()) return NAN;
-  for (const PyPair& p : r.value().as_dict().items)
-    if (value_str(p.first) == key) return p.second.as_float();
-  ADD_FAILURE() << key << " missing";
-  return NAN;
-}
-
 // Every value cleaned to 12 significant digits, keys in declared order.
 TEST(CriticalFlow, WorkedValues) {
   const Case cases[] = {
@@ -60,7 +50,7 @@ TEST(CriticalFlow, WorkedValues) {
        "{'y2': 1.68541502808, 'Fr1': 5.10840685451, 'Fr2': 0.291833537115, 'dE': 1.75479183224, "
        "'power_loss': 51643.5236227, 'ratio': 6.74166011233}"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 // The first failing check decides, in the procedure's own order.
@@ -92,7 +82,7 @@ TEST(CriticalFlow, RefusalsInCheckOrder) {
        "Value: the upstream flow must be supercritical (Fr1 > 1) for a hydraulic jump"},
       {"jump y1 = 0", [] { return hydraulic_jump_rectangular(f(3), f(1.5), f(0)); }, "Value: y1 must be positive"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 // A Froude number within 1e-9 of 1 is critical; just outside it is not.
@@ -133,7 +123,7 @@ TEST(CriticalFlow, AlternateDepthKeepsTheEnergy) {
   } cases[] = {{6, 2, 0.4}, {6, 2, 1.8}, {7, 2, 0.4}, {6, 3, 0.4}, {6, 2, 0.65}, {0.2, 5, 3.0}, {50, 1, 0.3}};
   for (const auto& c : cases) {
     PyResult r = alternate_depth_rectangular(f(c.Q), f(c.b), f(c.y));
-    const double E = out(r, "E"), y_alt = out(r, "y_alt"), yc = out(r, "yc");
+    const double E = float_output(r, "E"), y_alt = float_output(r, "y_alt"), yc = float_output(r, "yc");
     const double q = c.Q / c.b;
     EXPECT_NEAR(y_alt + q * q / (2 * 9.81 * y_alt * y_alt), E, 1e-10 * E) << c.Q << " " << c.b << " " << c.y;
     EXPECT_EQ(c.y < yc, y_alt > yc) << c.y;
@@ -145,20 +135,21 @@ TEST(CriticalFlow, AlternateDepthKeepsTheEnergy) {
 TEST(CriticalFlow, WeakJump) {
   const double y1 = depth_of_froude(1.0001);
   PyResult r = hydraulic_jump_rectangular(f(1), f(1), f(y1));
-  EXPECT_NEAR(out(r, "ratio"), 1.0, 1e-3);
-  EXPECT_GE(out(r, "dE"), 0.0);
-  EXPECT_LT(out(r, "dE"), 1e-10);
-  EXPECT_GT(out(r, "Fr1"), 1.0);
-  EXPECT_LT(out(r, "Fr2"), 1.0);
+  EXPECT_NEAR(float_output(r, "ratio"), 1.0, 1e-3);
+  EXPECT_GE(float_output(r, "dE"), 0.0);
+  EXPECT_LT(float_output(r, "dE"), 1e-10);
+  EXPECT_GT(float_output(r, "Fr1"), 1.0);
+  EXPECT_LT(float_output(r, "Fr2"), 1.0);
 }
 
 // The jump's power is gamma_w Q dE and the flow is subcritical after it.
 TEST(CriticalFlow, JumpPowerAndDownstreamRegime) {
   for (double Q : {3.0, 10.0, 10.5}) {
     PyResult r = hydraulic_jump_rectangular(f(Q), f(2), f(0.4));
-    EXPECT_NEAR(out(r, "power_loss"), 9810.0 * Q * out(r, "dE"), 1e-10 * out(r, "power_loss")) << Q;
-    EXPECT_LT(out(r, "Fr2"), 1.0) << Q;
-    EXPECT_NEAR(out(r, "ratio"), out(r, "y2") / 0.4, 1e-11) << Q;
+    const double power_loss = float_output(r, "power_loss");
+    EXPECT_NEAR(power_loss, 9810.0 * Q * float_output(r, "dE"), 1e-10 * power_loss) << Q;
+    EXPECT_LT(float_output(r, "Fr2"), 1.0) << Q;
+    EXPECT_NEAR(float_output(r, "ratio"), float_output(r, "y2") / 0.4, 1e-11) << Q;
   }
 }
 
@@ -184,12 +175,8 @@ TEST(CriticalFlow, BisectionsStopAtTheWorkLimit) {
       {"circle", [] { return critical_depth_circular(f(0.5), f(1)); }, "other: work limit"},
       {"alternate depth", [] { return alternate_depth_rectangular(f(6), f(2), f(0.4)); }, "other: work limit"},
   };
-  WorkBudget& budget = WorkBudget::current();
   for (const Case& c : cases) {
-    budget.set_limit(budget.steps() + 200);
-    PyResult r = c.call();
-    budget.clear_limit();
-    budget.clear_exhausted();
+    PyResult r = under_work_limit(200, c.call);
     EXPECT_EQ(outcome_text(r), c.expected) << c.name;
     EXPECT_EQ(r.error().kind, ErrorKind::Unsupported) << c.name;
   }

@@ -7,12 +7,12 @@
 #include <string>
 #include <thread>
 
+#include "civil_test_support.h"
 #include "zu/civil/model.h"
 #include "zu/civil/model_data.h"
 #include "zu/base/json.h"
 #include "zu/base/panic.h"
 #include "zu/engine/solve.h"
-#include "zu/engine/solve_json.h"
 #include "zu/runtime/repr.h"
 
 namespace zu::civil {
@@ -98,17 +98,10 @@ TEST(Dispatch, CapabilitiesWithoutAProcedureAreNotAvailable) {
       }
     }
     ASSERT_NE(inputs, nullptr) << cap.key;
-    JsonValue request = JsonValue::object();
-    request.set("key", JsonValue::string(cap.key));
-    request.set("inputs", *inputs);
-    JsonRead read = json_parse(solve_json(model, json_write(request)));
-    ASSERT_TRUE(read.ok()) << cap.key;
-    const JsonValue* outcome = read.value().find("outcome");
-    const JsonValue* message = read.value().find("message");
-    ASSERT_TRUE(outcome && outcome->is_string() && message && message->is_string()) << cap.key;
-    EXPECT_EQ(outcome->as_string(), "INVALID_INPUT") << cap.key;
-    EXPECT_EQ(message->as_string(), cap.name + not_available) << cap.key;
-    EXPECT_EQ(message->as_string().find(kInternalErrorMessage), std::string::npos) << cap.key;
+    const test::Reply reply = test::solve_inputs(cap.key, *inputs);
+    EXPECT_EQ(reply.outcome, "INVALID_INPUT") << cap.key << "\n" << reply.message;
+    EXPECT_EQ(reply.message, cap.name + not_available) << cap.key;
+    EXPECT_EQ(reply.message.find(kInternalErrorMessage), std::string::npos) << cap.key;
   }
   // None waits once every procedure is built; the loop then has nothing to
   // see, which is the goal.

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "civil_stated_values.h"
+#include "civil_test_support.h"
 #include "dispatch.h"
 #include "zu/civil/model.h"
 #include "zu/base/json.h"
-#include "zu/engine/solve_json.h"
 
 namespace zu::civil {
 namespace {
@@ -23,32 +23,8 @@ namespace {
 using civil_questions::Assignments;
 using civil_questions::phrases;
 using civil_questions::stated_values;
-
-// The outcome and message of one request, read back from the answer JSON,
-// and the output values: each value of the answer's "values" triples as its
-// JSON text, in the procedure's order (names and units left out).
-struct Reply {
-  std::string outcome;
-  std::string message;
-  std::vector<std::string> outputs;
-};
-
-Reply solve_inputs(const std::string& key, const JsonValue& inputs) {
-  JsonValue request = JsonValue::object();
-  request.set("key", JsonValue::string(key));
-  request.set("inputs", inputs);
-  const std::string answer = solve_json(civil_model(), json_write(request));
-  JsonRead read = json_parse(answer);
-  if (!read.ok()) return {"UNREADABLE", answer, {}};
-  const JsonValue* outcome = read.value().find("outcome");
-  const JsonValue* message = read.value().find("message");
-  std::vector<std::string> outputs;
-  if (const JsonValue* values = read.value().find("values"); values && values->is_array())
-    for (const JsonValue& triple : values->items())
-      outputs.push_back(triple.is_array() && triple.items().size() == 3 ? json_write(triple.items()[1]) : "?");
-  return {outcome && outcome->is_string() ? outcome->as_string() : "",
-          message && message->is_string() ? message->as_string() : "", std::move(outputs)};
-}
+using test::Reply;
+using test::solve_inputs;
 
 const std::string& text_of(const JsonValue& form, std::string_view member) {
   static const std::string none;

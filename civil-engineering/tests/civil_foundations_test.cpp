@@ -20,8 +20,6 @@ namespace {
 
 using namespace civil::test;
 
-PyValue text(const char* s) { return make_str(s); }
-
 // (1 - sin 30)/(1 + sin 30) as the active wall computes it.
 PyValue ka30() {
   const double s = std::sin(30 * 3.141592653589793 / 180);
@@ -57,7 +55,7 @@ TEST(FoundationsRankine, WorkedValues) {
        "{'Ka': 0.333333333333, 'sigma_base': 25559.8306414, 'Pa': 49679.4919243, 'z_crack': 0.0, "
        "'ybar': 1.22825809047}"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 TEST(FoundationsRankine, ActiveDiagram) {
@@ -69,7 +67,7 @@ TEST(FoundationsRankine, ActiveDiagram) {
       {"all in tension", [] { return rankine_cohesive_active(f(30), f(18000), f(2), f(100000), f(0), ka30()); },
        "{'Ka': 0.333333333333, 'sigma_base': -103470.053838, 'Pa': 0.0, 'z_crack': 2.0, 'ybar': 0.0}"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
   // The friction angle is carried along, never used.
   EXPECT_EQ(outcome_text(rankine_cohesive_active(f(kNaN), f(18000), f(6), f(0), f(0), ka30())),
             outcome_text(rankine_cohesive_active(f(30), f(18000), f(6), f(0), f(0), ka30())));
@@ -137,7 +135,7 @@ TEST(FoundationsCoulomb, WorkedValues) {
       {"passive, next to 90 degrees", [] { return coulomb_passive_thrust(f(40), f(40), f(9.99), f(18000), f(2)); },
        "{'Kp': 97555189.471, 'Pp': 3511986820950.0, 'Pp_h': 2690337988500.0, 'Pp_v': 2257461613890.0}"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 TEST(FoundationsCoulomb, RefusalsInOrder) {
@@ -190,7 +188,7 @@ TEST(FoundationsCoulomb, PassiveWedgeRefusals) {
       {"root rounded to 1", [] { return coulomb_passive_thrust(f(31), f(29), f(29.99999999999999), f(18000), f(2)); },
        "Value: no plane passive wedge exists for these angles"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 // [SECTION] Bearing capacity
@@ -228,7 +226,7 @@ TEST(FoundationsBearing, TerzaghiWorkedValues) {
        },
        "{'qu': 102800.0, 'qa': 34266.6666667, 'q_net': 102800.0}"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 TEST(FoundationsBearing, TerzaghiRefusalsInOrder) {
@@ -298,7 +296,7 @@ TEST(FoundationsBearing, StripFootingWorkedValues) {
        "{'qu': 5007332.10317, 'qa': 1669110.70106, 'Nc': 133.873840626, 'Nq': 134.873840626, "
        "'Ngamma': 271.747681253}"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 TEST(FoundationsBearing, StripFootingRefusalsInOrder) {
@@ -358,7 +356,7 @@ TEST(FoundationsStress, WorkedValues) {
       {"circle, second question", [] { return stress_below_circular_load(f(100000), f(5), f(10)); },
        "{'dsigma': 28445.82472, 'I': 0.2844582472}"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 TEST(FoundationsStress, CornerFactor) {
@@ -413,7 +411,7 @@ TEST(FoundationsStress, RefusalsInOrder) {
       {"circle q zero", [] { return stress_below_circular_load(f(0), f(2), f(-3)); }, "Value: q must be positive"},
       {"circle a zero", [] { return stress_below_circular_load(f(150000), f(0), f(3)); }, "Value: a must be positive"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST(GraduallyVariedFlow, Profiles) {
       {"normal depth exactly at 0.98 of the smaller depth", [] { return gvf(20, 5, 0.0004, 0.015, kAtBandEdge, 4); },
        "{'L': 9948.39204645, 'yn': 2.56382386541, 'yc': 1.17710984427, 'profile': 'M1'}"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 // The first failing check decides, in the procedure's order.
@@ -92,7 +92,7 @@ TEST(GraduallyVariedFlow, RefusalsInCheckOrder) {
       {"normal depth just inside the band", [] { return gvf(20, 5, 0.0004, 0.015, kInsideBand, 4); },
        normal.c_str()},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 // Swapping the depths negates L bit for bit and changes nothing else.
@@ -124,11 +124,7 @@ TEST(GraduallyVariedFlow, WorkingPrecisionRestored) {
   const std::uint64_t start = budget.steps();
   EXPECT_TRUE(gvf(20, 5, 0.0004, 0.015, 4, 3).ok());
   const std::uint64_t whole = budget.steps() - start;
-  budget.set_limit(budget.steps() + whole - 50);
-  budget.clear_exhausted();
-  const PyResult cut = gvf(20, 5, 0.0004, 0.015, 4, 3);
-  budget.clear_limit();
-  budget.clear_exhausted();
+  const PyResult cut = under_work_limit(whole - 50, [] { return gvf(20, 5, 0.0004, 0.015, 4, 3); });
   EXPECT_EQ(outcome_text(cut), "other: work limit");
   EXPECT_EQ(mp_precision(), 100u);
   set_mp_precision(before);

@@ -15,20 +15,11 @@
 #include "procedures/groundwater/darcy.h"
 #include "procedures/groundwater/dupuit.h"
 #include "zu/runtime/repr.h"
-#include "zu/runtime/work_budget.h"
 
 namespace zu::civil {
 namespace {
 
 using namespace civil::test;
-
-constexpr double kDay = 86400.0;
-constexpr double kYear = 365.25 * 86400.0;
-
-void expect_cases(const Case* begin, const Case* end) {
-  for (const Case* c = begin; c != end; ++c) EXPECT_EQ(outcome_text(c->call()), c->expected) << c->name;
-}
-#define EXPECT_CASES(cases) expect_cases(std::begin(cases), std::end(cases))
 
 // [SECTION] Layered Darcy flow
 
@@ -62,7 +53,7 @@ TEST(GroundwaterDarcy, WorkedValues) {
        [] { return darcy_flow_layered_soil(make_tuple({i(3), i(1)}), make_list({i(2), i(1)}), i(4), i(2)); },
        "{'Q': 3.2, 'q': 0.8, 'Kv': 1.6, 'Kh': 1.75, 'heads': [0.8]}"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 TEST(GroundwaterDarcy, ChecksAndTheirOrder) {
@@ -100,7 +91,7 @@ TEST(GroundwaterDarcy, ChecksAndTheirOrder) {
       {"dh negative", [] { return darcy_flow_layered_soil(fl({2.0}), fl({1e-5}), f(10.0), f(-0.5)); },
        "Value: the head difference must be positive"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 // Every H_i/K_i underflowing leaves an exact zero to divide by: an internal
@@ -153,7 +144,7 @@ TEST(GroundwaterFallingHead, WorkedValuesAndChecks) {
       {"D before L", [] { return falling_head_permeability(f(0.01), f(0.0), f(-0.15), f(1.0), f(0.6), f(600.0)); },
        "Value: D must be positive"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 // [SECTION] Dupuit flow with recharge
@@ -187,7 +178,7 @@ TEST(GroundwaterDupuit, WorkedValues) {
        [] { return dupuit_flow_with_recharge(f(0.3), f(0.2), f(0.1), f(0.3), f(0.1)); },
        "{'q0': 0.0, 'qL': 0.03, 'x_divide': -2.77555756156e-17, 'h_max': 0.2}"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 TEST(GroundwaterDupuit, ChecksAndTheirOrder) {
@@ -203,7 +194,7 @@ TEST(GroundwaterDupuit, ChecksAndTheirOrder) {
       {"L before W", [] { return dupuit_flow_with_recharge(f(1e-4), f(12.0), f(9.0), f(0.0), f(-1e-8)); },
        "Value: L must be positive"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 // The squared water table meets both heads and peaks at the divide.
@@ -250,7 +241,7 @@ TEST(GroundwaterCooperJacob, WorkedValues) {
        [] { return cooper_jacob_analysis(fl({1, 10}), fl({1000.0, 1001.0}), f(0.01), f(10.0)); },
        "{'T': 0.0018326691697, 'S': 0.0, 'ds_per_cycle': 1.0, 't0_min': 0.0, 'T_m2_d': 158.342616262}"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 TEST(GroundwaterCooperJacob, ChecksAndTheirOrder) {
@@ -294,7 +285,7 @@ TEST(GroundwaterCooperJacob, ChecksAndTheirOrder) {
        [] { return cooper_jacob_analysis(fl({1, 10}), fl({0.5, 1.0}), f(0.01), f(-10.0)); },
        "Value: r must be positive"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 // Drawdowns far below zero put 10 ** (-a/b) past the float range. The
@@ -321,16 +312,7 @@ TEST(GroundwaterCooperJacob, DistanceSquaredUnderflowingIsInternal) {
 // Under a work limit the analysis ends with the runtime's "work limit", an
 // internal failure and never a refusal.
 TEST(GroundwaterCooperJacob, WorkLimitIsNotARefusal) {
-  WorkBudget& budget = WorkBudget::current();
-  budget.set_limit(budget.steps() + 10);
-  budget.clear_exhausted();
-  PyResult r = cooper_jacob_analysis(times_1(), drawdowns_1(), f(0.02), f(50.0));
-  budget.clear_limit();
-  EXPECT_TRUE(budget.exhausted());
-  budget.clear_exhausted();
-  ASSERT_FALSE(r.ok());
-  EXPECT_NE(r.error().kind, ErrorKind::Value);
-  EXPECT_EQ(r.error().message, "work limit");
+  expect_work_limit(10, [] { return cooper_jacob_analysis(times_1(), drawdowns_1(), f(0.02), f(50.0)); });
 }
 
 }  // namespace

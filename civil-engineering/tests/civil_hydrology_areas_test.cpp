@@ -17,22 +17,13 @@
 #include "procedures/hydrology/polygons.h"
 #include "procedures/hydrology/thiessen.h"
 #include "procedures/hydrology/weibull.h"
-#include "zu/base/json.h"
-#include "zu/civil/model.h"
-#include "zu/engine/solve_json.h"
 #include "zu/runtime/order.h"
 #include "zu/runtime/repr.h"
-#include "zu/runtime/work_budget.h"
 
 namespace zu::civil {
 namespace {
 
 using namespace civil::test;
-
-void expect_cases(const Case* begin, const Case* end) {
-  for (const Case* c = begin; c != end; ++c) EXPECT_EQ(outcome_text(c->call()), c->expected) << c->name;
-}
-#define EXPECT_CASES(cases) expect_cases(std::begin(cases), std::end(cases))
 
 // A list of (x, y) tuples.
 PyValue pts(std::initializer_list<std::pair<double, double>> xy) {
@@ -42,21 +33,9 @@ PyValue pts(std::initializer_list<std::pair<double, double>> xy) {
 }
 
 // The engine's answer to a JSON request as "OUTCOME message".
-std::string solve(const std::string& request) {
-  JsonRead read = json_parse(solve_json(civil_model(), request));
-  if (!read.ok()) return "UNREADABLE";
-  const JsonValue* outcome = read.value().find("outcome");
-  const JsonValue* message = read.value().find("message");
-  return (outcome && outcome->is_string() ? outcome->as_string() : "?") + " " +
-         (message && message->is_string() ? message->as_string() : "");
-}
-
-// The values of a solved JSON request, as the answer writes them.
-std::string solved_values(const std::string& request) {
-  JsonRead read = json_parse(solve_json(civil_model(), request));
-  if (!read.ok()) return "UNREADABLE";
-  const JsonValue* values = read.value().find("values");
-  return values ? json_write(*values) : "no values";
+std::string solve(std::string_view request) {
+  const Reply r = solve_request(request);
+  return r.outcome + " " + r.message;
 }
 
 // [SECTION] Thiessen polygon rainfall
@@ -144,7 +123,7 @@ TEST(HydrologyThiessen, WorkedValues) {
        "{'mean': 15.0, 'areas': [50.0, 50.0], 'weights': [0.5, 0.5], 'arithmetic_mean': 15.0, 'catchment_area': "
        "100.0}"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 TEST(HydrologyThiessen, ChecksAndTheirOrder) {
@@ -210,7 +189,7 @@ TEST(HydrologyThiessen, ChecksAndTheirOrder) {
        },
        "Value: two gauges share a location"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 // Through the engine a boundary shorter than three vertices is refused by
@@ -227,16 +206,9 @@ TEST(HydrologyThiessen, ShortBoundaryRefusedByTheEngine) {
 // Under a work limit the clipping ends with the runtime's "work limit", an
 // internal failure and never a refusal.
 TEST(HydrologyThiessen, WorkLimitIsNotARefusal) {
-  WorkBudget& budget = WorkBudget::current();
-  budget.set_limit(budget.steps() + 100);
-  budget.clear_exhausted();
-  PyResult r = thiessen_polygon_rainfall(fl({2, 8, 5}), fl({2, 3, 9}), fl({45, 60, 38}), square_x(), square_y());
-  budget.clear_limit();
-  EXPECT_TRUE(budget.exhausted());
-  budget.clear_exhausted();
-  ASSERT_FALSE(r.ok());
-  EXPECT_NE(r.error().kind, ErrorKind::Value);
-  EXPECT_EQ(r.error().message, "work limit");
+  expect_work_limit(100, [] {
+    return thiessen_polygon_rainfall(fl({2, 8, 5}), fl({2, 3, 9}), fl({45, 60, 38}), square_x(), square_y());
+  });
 }
 
 // [SECTION] Simple-polygon test, segment crossing and clipping
@@ -375,7 +347,7 @@ TEST(HydrologyConvolution, WorkedValues) {
        [] { return unit_hydrograph_convolution(fl({1.5}), fl({2, 1}), f(0.0)); },
        "{'DRO': [3.0, 1.5], 'total': [3.0, 1.5], 'peak': 3.0, 'peak_period': 1.0}"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 TEST(HydrologyConvolution, ChecksAndTheirOrder) {
@@ -403,15 +375,15 @@ TEST(HydrologyConvolution, ChecksAndTheirOrder) {
       {"uh before the base flow", [] { return unit_hydrograph_convolution(fl({1.0}), fl({kNaN}), f(-1.0)); },
        "Value: uh must hold finite numbers"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 // Leaving the base flow out is a base flow of 0.
 TEST(HydrologyConvolution, OmittedBaseFlowIsZero) {
-  const std::string without = solved_values(
-      R"({"key": "unit_hydrograph_convolution", "inputs": {"excess": [2, 0.8], "uh": [5, 25, 40, 28, 15, 6]}})");
-  const std::string zero = solved_values(R"({"key": "unit_hydrograph_convolution",
-      "inputs": {"excess": [2, 0.8], "uh": [5, 25, 40, 28, 15, 6], "baseflow": "0 m^3/s"}})");
+  const std::string without = solve_request(R"({"key": "unit_hydrograph_convolution",
+      "inputs": {"excess": [2, 0.8], "uh": [5, 25, 40, 28, 15, 6]}})").values;
+  const std::string zero = solve_request(R"({"key": "unit_hydrograph_convolution",
+      "inputs": {"excess": [2, 0.8], "uh": [5, 25, 40, 28, 15, 6], "baseflow": "0 m^3/s"}})").values;
   EXPECT_EQ(without, zero);
   EXPECT_NE(without.find("[\"peak\",100.0,"), std::string::npos) << without;
 }
@@ -445,7 +417,7 @@ TEST(HydrologyWeibull, WorkedValuesAndChecks) {
       {"one value", [] { return weibull_plotting_positions(fl({4.0})); }, "Value: give at least two values"},
       {"empty", [] { return weibull_plotting_positions(fl({})); }, "Value: peaks must be a list of numbers"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 // Through the engine a one-value series is refused by the record's minimum

@@ -17,17 +17,11 @@
 #include "procedures/hydrology/flood_frequency.h"
 #include "procedures/hydrology/unit_hydrograph_derivation.h"
 #include "zu/runtime/mpf_bridge.h"
-#include "zu/runtime/work_budget.h"
 
 namespace zu::civil {
 namespace {
 
 using namespace civil::test;
-
-void expect_cases(const Case* begin, const Case* end) {
-  for (const Case* c = begin; c != end; ++c) EXPECT_EQ(outcome_text(c->call()), c->expected) << c->name;
-}
-#define EXPECT_CASES(cases) expect_cases(std::begin(cases), std::end(cases))
 
 PyValue peaks_10() { return fl({420, 380, 510, 290, 640, 455, 370, 520, 600, 330}); }
 PyValue peaks_12() { return fl({1200, 980, 1450, 1100, 860, 1600, 1320, 1010, 940, 1250, 1380, 1150}); }
@@ -64,7 +58,7 @@ TEST(HydrologyGumbel, WorkedValues) {
       {"ints and a tuple", [] { return gumbel_design_flood(make_tuple({i(1), i(2), i(3), i(4), i(6)}), i(20)); },
        "{'Q_T': 6.78893512519, 'K_T': 1.86579852717, 'mean': 3.2, 'std': 1.92353840617}"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 TEST(HydrologyGumbel, ChecksAndTheirOrder) {
@@ -97,7 +91,7 @@ TEST(HydrologyGumbel, ChecksAndTheirOrder) {
       // runtime's own Value error, reported as a refusal.
       {"T 1e16", [] { return gumbel_design_flood(peaks_10(), f(1e16)); }, "Value: math domain error"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 // [SECTION] Log-Pearson type III
@@ -130,7 +124,7 @@ TEST(HydrologyLogPearson, WorkedValues) {
        "{'Q_T': 868.1881326, 'K_T': 1.21862529232, 'mean_log': 2.87719757484, 'std_log': 0.0503979940762, "
        "'skew': -1.64119357482}"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 // A low outlier gives a moderate negative skew; at T = 1e15 the quantile
@@ -166,7 +160,7 @@ TEST(HydrologyLogPearson, ChecksAndTheirOrder) {
       {"equal peaks", [] { return log_pearson_iii_design_flood(fl({300, 300, 300, 300, 300, 300, 300, 300, 300, 300}), f(100)); },
        "Value: the annual maxima must not all be equal"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 // [SECTION] The gamma quantile
@@ -207,13 +201,7 @@ TEST(HydrologyGammaQuantile, RestoresTheWorkingPrecision) {
   EXPECT_TRUE(log_pearson_iii_design_flood(lp3_low_outlier(), f(1e15)).ok());
   EXPECT_EQ(mp_precision(), 100u);
 
-  WorkBudget& budget = WorkBudget::current();
-  budget.set_limit(budget.steps() + 50);
-  budget.clear_exhausted();
-  PyResult r = log_pearson_iii_design_flood(lp3_12(), f(100));
-  budget.clear_limit();
-  EXPECT_TRUE(budget.exhausted());
-  budget.clear_exhausted();
+  PyResult r = under_work_limit(50, [] { return log_pearson_iii_design_flood(lp3_12(), f(100)); });
   ASSERT_FALSE(r.ok());
   EXPECT_NE(r.error().kind, ErrorKind::Value);
   EXPECT_EQ(mp_precision(), 100u);
@@ -247,7 +235,7 @@ TEST(HydrologyUnitHydrographDerivation, WorkedValues) {
       {"three ordinates, two periods", [] { return unit_hydrograph_derivation(fl({4, 9, 2}), fl({1, 2})); },
        "{'uh': [4.0, 1.0], 'rms_residual': 0.0, 'peak': 4.0}"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 TEST(HydrologyUnitHydrographDerivation, ChecksAndTheirOrder) {
@@ -276,22 +264,15 @@ TEST(HydrologyUnitHydrographDerivation, ChecksAndTheirOrder) {
       {"count before the all-zero test", [] { return unit_hydrograph_derivation(fl({1}), fl({0})); },
        "Value: the runoff hydrograph must have at least n + 1 ordinates for n excess periods"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 // Under a work limit the derivation ends with the runtime's "work limit", an
 // internal failure and never a refusal.
 TEST(HydrologyUnitHydrographDerivation, WorkLimitIsNotARefusal) {
-  WorkBudget& budget = WorkBudget::current();
-  budget.set_limit(budget.steps() + 100);
-  budget.clear_exhausted();
-  PyResult r = unit_hydrograph_derivation(fl({2, 20, 70, 105, 85, 50, 25, 9, 2}), fl({1, 2.5, 0.8}));
-  budget.clear_limit();
-  EXPECT_TRUE(budget.exhausted());
-  budget.clear_exhausted();
-  ASSERT_FALSE(r.ok());
-  EXPECT_NE(r.error().kind, ErrorKind::Value);
-  EXPECT_EQ(r.error().message, "work limit");
+  expect_work_limit(100, [] {
+    return unit_hydrograph_derivation(fl({2, 20, 70, 105, 85, 50, 25, 9, 2}), fl({1, 2.5, 0.8}));
+  });
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 // Expected values: tests/data/hydrology_expected.py (CPython, not run by CI).
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,6 @@
 #include "procedures/hydrology/runoff.h"
 #include "zu/base/json.h"
 #include "zu/civil/model.h"
-#include "zu/engine/solve_json.h"
 #include "zu/runtime/builtins.h"
 #include "zu/runtime/order.h"
 #include "zu/runtime/repr.h"
@@ -33,12 +31,6 @@ using namespace civil::test;
 // A depth stated in millimetres, in metres as the engine reads "x mm".
 PyValue mm(double x) { return f(x * 0.001); }
 PyValue big(const char* digits) { return int_normalize(mpz_class(digits)); }
-PyValue none() { return PyValue::none(); }
-
-void expect_cases(const Case* begin, const Case* end) {
-  for (const Case* c = begin; c != end; ++c) EXPECT_EQ(outcome_text(c->call()), c->expected) << c->name;
-}
-#define EXPECT_CASES(cases) expect_cases(std::begin(cases), std::end(cases))
 
 // [SECTION] Risk and return period
 
@@ -70,7 +62,7 @@ TEST(HydrologyRisk, WorkedValues) {
       {"R 0.999, n 1000", [] { return design_return_period_for_risk(f(0.999), i(1000)); },
        "{'T': 145.265402947, 'p_annual': 0.00688395157907}"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 TEST(HydrologyRisk, ChecksAndTheirOrder) {
@@ -101,7 +93,7 @@ TEST(HydrologyRisk, ChecksAndTheirOrder) {
       {"R 1e-14, n 1000", [] { return design_return_period_for_risk(f(1e-14), i(1000)); }, too_small},
       {"R 5e-324, n 50", [] { return design_return_period_for_risk(f(5e-324), i(50)); }, too_small},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 // [SECTION] Runoff and time of concentration
@@ -134,7 +126,7 @@ TEST(HydrologyRunoff, CurveNumberWorkedValues) {
       {"P 12.71 mm", [] { return scs_curve_number_runoff(mm(12.71), f(80), f(0.2)); },
        "{'Q': 1.57455518816e-06, 'S': 63.5, 'Ia': 12.7, 'C': 1.23883177668e-07}"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 TEST(HydrologyRunoff, CurveNumberChecksAndTheirOrder) {
@@ -165,7 +157,7 @@ TEST(HydrologyRunoff, CurveNumberChecksAndTheirOrder) {
       {"P 1e150 mm", [] { return scs_curve_number_runoff(mm(1e150), f(80), f(0.2)); },
        "{'Q': 1e+150, 'S': 63.5, 'Ia': 12.7, 'C': 1.0}"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 TEST(HydrologyRunoff, RationalMethodAndKirpich) {
@@ -208,7 +200,7 @@ TEST(HydrologyRunoff, RationalMethodAndKirpich) {
       {"slope before length", [] { return kirpich_time_of_concentration(f(200000), f(2)); },
        "Value: the slope must be at most 1 (m/m)"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 // [SECTION] Losses and infiltration
@@ -262,7 +254,7 @@ TEST(HydrologyInfiltration, PhiIndex) {
       {"dt 1e-308", [] { return phi_index(storm1(), f(1e-308), mm(20)); },
        "{'phi': inf, 'excess': [0.0, 2.66666666667, 11.6666666667, 5.66666666667, 0.0, 0.0], 'contributing': 3}"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 // The count of contributing intervals stays an int; a tuple of ints is a
@@ -314,7 +306,7 @@ TEST(HydrologyInfiltration, Horton) {
       {"Horton f0 < 0 before fc NaN", [] { return horton(-kF0, kNaN, kK4, 3600); }, "Value: f0 must be positive"},
       {"Horton t infinite", [] { return horton(kF0, kFc, kK4, kInf); }, "Value: t must be a finite number"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 TEST(HydrologyInfiltration, GreenAmpt) {
@@ -350,7 +342,7 @@ TEST(HydrologyInfiltration, GreenAmpt) {
       {"Green-Ampt t 1e-300", [] { return green_ampt_infiltration(f(kGaK), f(kGaPsi), f(0.247), f(1e-300)); },
        "{'F': 4.26981933862e-18, 'f': 19284073119.6, 'F_mm': 4.26981933862e-15, 'f_mm_h': 6.94226632305e+16}"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 // [SECTION] Routing
@@ -419,7 +411,7 @@ TEST(HydrologyRouting, Muskingum) {
       {"no ordinates", [] { return muskingum_routing(fl({}), f(43200), f(0.2), f(21600), none()); },
        "Value: inflow must be a list of numbers"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 // max(range(n), key=...) over the total-flow ordinates: the first of equal
@@ -495,7 +487,7 @@ TEST(HydrologyEfficiency, NashSutcliffe) {
       {"NSE three pairs", [] { return nash_sutcliffe_efficiency(fl({1, 2, 4}), fl({1, 3, 4})); },
        "{'NSE': 0.785714285714, 'RMSE': 0.57735026919, 'PBIAS': -14.2857142857}"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 TEST(HydrologyEfficiency, KlingGupta) {
@@ -519,33 +511,10 @@ TEST(HydrologyEfficiency, KlingGupta) {
       {"KGE three pairs", [] { return kling_gupta_efficiency(fl({1, 2, 4}), fl({1, 3, 4})); },
        "{'KGE': 0.84028085875, 'r': 0.928571428571, 'alpha': 1.0, 'beta': 1.14285714286}"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 // [SECTION] Through the engine
-
-struct Reply {
-  std::string outcome;
-  std::string message;
-  std::map<std::string, std::string> values;  // output symbol -> JSON text
-};
-
-Reply solve(const JsonValue& request) {
-  JsonRead read = json_parse(solve_json(civil_model(), json_write(request)));
-  if (!read.ok()) return {"UNREADABLE", "", {}};
-  Reply r;
-  if (const JsonValue* o = read.value().find("outcome"); o && o->is_string()) r.outcome = o->as_string();
-  if (const JsonValue* m = read.value().find("message"); m && m->is_string()) r.message = m->as_string();
-  if (const JsonValue* values = read.value().find("values"); values && values->is_array())
-    for (const JsonValue& triple : values->items()) r.values[triple.items()[0].as_string()] = json_write(triple.items()[1]);
-  return r;
-}
-
-Reply solve(const std::string& request) {
-  JsonRead read = json_parse(request);
-  EXPECT_TRUE(read.ok()) << request;
-  return read.ok() ? solve(read.value()) : Reply{};
-}
 
 // The SOLVED documented questions of a capability, as request objects.
 std::vector<JsonValue> documented_requests(const std::string& key) {
@@ -578,23 +547,23 @@ TEST(HydrologySolve, CurveNumberRainfallOnEveryRoad) {
   ASSERT_EQ(documented.size(), 2u);
   requests.push_back(documented[0]);
   for (const JsonValue& request : requests) {
-    Reply r = solve(request);
+    Reply r = solve_request(request);
     EXPECT_EQ(r.outcome, "SOLVED") << json_write(request) << "\n" << r.message;
-    EXPECT_EQ(r.values["Q"], "50.5390583554") << json_write(request);
-    EXPECT_EQ(r.values["Ia"], "12.7") << json_write(request);
-    EXPECT_EQ(r.values["C"], "0.505390583554") << json_write(request);
+    EXPECT_EQ(r.output("Q"), "50.5390583554") << json_write(request);
+    EXPECT_EQ(r.output("Ia"), "12.7") << json_write(request);
+    EXPECT_EQ(r.output("C"), "0.505390583554") << json_write(request);
   }
-  Reply second = solve(documented[1]);
-  EXPECT_EQ(second.values["Q"], "18.2143306733");
-  EXPECT_EQ(second.values["S"], "108.857142857");
+  Reply second = solve_request(documented[1]);
+  EXPECT_EQ(second.output("Q"), "18.2143306733");
+  EXPECT_EQ(second.output("S"), "108.857142857");
   // The example the engine shows with a missing input states the same storm.
   const Capability* cap = find_capability(civil_model().procedures, "scs_curve_number_runoff");
   ASSERT_NE(cap, nullptr);
   EXPECT_EQ(cap->structured_example, "solve('scs_curve_number_runoff', P='0.1 m', CN=80)");
   // A depth of 100 m is what a bare 100 states, and is computed as such.
-  EXPECT_EQ(solve(R"({"key": "scs_curve_number_runoff", "inputs": {"P": 100, "CN": 80}})").values["Ia"], "12.7");
-  EXPECT_NE(solve(R"({"key": "scs_curve_number_runoff", "inputs": {"P": 100, "CN": 80}})").values["Q"],
-            "50.5390583554");
+  const Reply bare = solve_request(R"({"key": "scs_curve_number_runoff", "inputs": {"P": 100, "CN": 80}})");
+  EXPECT_EQ(bare.output("Ia"), "12.7");
+  EXPECT_NE(bare.output("Q"), "50.5390583554");
 }
 
 TEST(HydrologySolve, PhiIndexRunoffOnEveryRoad) {
@@ -609,24 +578,21 @@ TEST(HydrologySolve, PhiIndexRunoffOnEveryRoad) {
   ASSERT_EQ(documented.size(), 2u);
   requests.push_back(documented[0]);
   for (const JsonValue& request : requests) {
-    Reply r = solve(request);
+    Reply r = solve_request(request);
     EXPECT_EQ(r.outcome, "SOLVED") << json_write(request) << "\n" << r.message;
-    EXPECT_EQ(r.values["phi"], "6.33333333333") << json_write(request);
-    EXPECT_EQ(r.values["contributing"], "3") << json_write(request);
+    EXPECT_EQ(r.output("phi"), "6.33333333333") << json_write(request);
+    EXPECT_EQ(r.output("contributing"), "3") << json_write(request);
   }
-  Reply second = solve(documented[1]);
-  EXPECT_EQ(second.values["phi"], "10.5");
-  EXPECT_EQ(second.values["excess"], "[0.0,2.25,6.75,0.0,0.0]");
+  Reply second = solve_request(documented[1]);
+  EXPECT_EQ(second.output("phi"), "10.5");
+  EXPECT_EQ(second.output("excess"), "[0.0,2.25,6.75,0.0,0.0]");
 }
 
 // The documented questions that do not solve, as their stated SI values
 // reach the engine: each is refused by its procedure with the capability's
 // name and the check's message.
 TEST(HydrologySolve, DocumentedRefusals) {
-  const struct {
-    const char* request;
-    const char* message;
-  } rows[] = {
+  const RefusedRequest rows[] = {
       {R"({"key": "flood_exceedance_risk", "inputs": {"T": 0.5, "n": 10}})",
        "Risk of exceedance over a design life: the return period must exceed 1 year."},
       {R"({"key": "design_return_period_for_risk", "inputs": {"R": 1.5, "n": 10}})",
@@ -645,21 +611,14 @@ TEST(HydrologySolve, DocumentedRefusals) {
            "inputs": {"inflow": [10, 30, 68, 50], "K": "12 h", "X": 0.2, "dt": "30 h"}})",
        "Muskingum flood routing: a routing coefficient is negative: choose 2 K X <= dt <= 2 K (1 - X)."},
   };
-  for (const auto& row : rows) {
-    Reply r = solve(std::string(row.request));
-    EXPECT_EQ(r.outcome, "INVALID_INPUT") << row.request;
-    EXPECT_EQ(r.message, row.message) << row.request;
-  }
+  expect_refusals(rows);
 }
 
 // Inputs at the ends of the float range are refused, never answered as an
 // internal error: squares that overflow, and products or quotients that
 // underflow to the zero a formula would divide by.
 TEST(HydrologySolve, ExtremeInputsAreRefused) {
-  const struct {
-    const char* request;
-    const char* message;
-  } rows[] = {
+  const RefusedRequest rows[] = {
       {R"({"key": "nash_sutcliffe_efficiency", "inputs": {"obs": [1e308, 0, 3], "sim": [1, 2, 3]}})",
        "Nash-Sutcliffe efficiency, RMSE and percent bias: the values are too large to compute with."},
       {R"({"key": "kling_gupta_efficiency", "inputs": {"obs": [1, 2, 3], "sim": [1e200, 0, 3]}})",
@@ -676,11 +635,7 @@ TEST(HydrologySolve, ExtremeInputsAreRefused) {
       {R"({"key": "green_ampt_infiltration", "inputs": {"K": 3e-6, "psi": 0.1101, "dtheta": 5e-324, "t": 3600}})",
        "Green-Ampt cumulative infiltration under ponding: K t or psi dtheta is too small to compute with."},
   };
-  for (const auto& row : rows) {
-    Reply r = solve(std::string(row.request));
-    EXPECT_EQ(r.outcome, "INVALID_INPUT") << row.request;
-    EXPECT_EQ(r.message, row.message) << row.request;
-  }
+  expect_refusals(rows);
 }
 
 }  // namespace

@@ -223,19 +223,12 @@ TEST(HardyCross, Networks) {
         << r.name;
 }
 
-// The floats of a result's list member.
-std::vector<double> floats_of(const PyValue& result, std::string_view key) {
+// The floats of a list; none where it is no list.
+std::vector<double> floats_of(const PyValue& list) {
   std::vector<double> out;
-  for (const PyPair& p : result.as_dict().items)
-    if (value_str(p.first) == key)
-      for (const PyValue& x : p.second.as_list().items) out.push_back(x.as_float());
+  if (list.is_list())
+    for (const PyValue& x : list.as_list().items) out.push_back(x.as_float());
   return out;
-}
-
-std::int64_t int_of(const PyValue& result, std::string_view key) {
-  for (const PyPair& p : result.as_dict().items)
-    if (value_str(p.first) == key) return p.second.as_int();
-  return -1;
 }
 
 // A solved network is a solution: at every node the flows in less the flows
@@ -284,13 +277,15 @@ TEST(HardyCross, SolvedNetworksBalance) {
     PyValue pipe_list = pipes(r.pipes);
     PyResult solved = hardy_cross_network(pipe_list, fl(r.L), fl(r.D), fl(r.C), fl(r.demands));
     ASSERT_TRUE(solved.ok()) << outcome(solved);
-    const std::vector<double> Q = floats_of(solved.value(), "flows");
-    const std::vector<double> head_loss = floats_of(solved.value(), "head_loss");
+    const std::vector<double> Q = floats_of(output_of(solved, "flows"));
+    const std::vector<double> head_loss = floats_of(output_of(solved, "head_loss"));
     const std::size_t m = r.L.size(), n = r.demands.size();
     ASSERT_EQ(Q.size(), m);
     ASSERT_EQ(head_loss.size(), n);
     // One loop for every pipe beyond a spanning tree.
-    EXPECT_EQ(int_of(solved.value(), "loops"), static_cast<std::int64_t>(m + 1 - n));
+    const PyValue loops = output_of(solved, "loops");
+    ASSERT_TRUE(loops.is_int()) << value_repr(loops);
+    EXPECT_EQ(loops.as_int(), static_cast<std::int64_t>(m + 1 - n));
     double total = 0;
     for (double d : r.demands) total += d;
     // Node continuity.

@@ -209,13 +209,9 @@ TEST(CivilOpenChannel, NormalDepthStopsAtFloatResolution) {
 // Under a work limit the search ends with the runtime's "work limit", which
 // is an internal failure, never a refusal.
 TEST(CivilOpenChannel, WorkLimitIsAnInternalFailure) {
-  WorkBudget& budget = WorkBudget::current();
-  budget.set_limit(budget.steps() + 50);
-  budget.clear_exhausted();
-  NativeResult r = solve("normal_depth_trapezoidal", {{"Q", 20}, {"b", 5}, {"z", 2}, {"S", 0.0004}, {"n", 0.025}});
-  budget.clear_limit();
-  EXPECT_TRUE(budget.exhausted());
-  budget.clear_exhausted();
+  NativeResult r = under_work_limit(50, [] {
+    return solve("normal_depth_trapezoidal", {{"Q", 20}, {"b", 5}, {"z", 2}, {"S", 0.0004}, {"n", 0.025}});
+  });
   EXPECT_EQ(outputs_text(r), "failed");
 }
 

@@ -6,33 +6,17 @@
 #include <set>
 #include <string>
 
-#include "zu/civil/model.h"
+#include "civil_test_support.h"
 #include "zu/base/json.h"
-#include "zu/engine/solve_json.h"
+#include "zu/civil/model.h"
 
 namespace zu::civil {
 namespace {
 
-struct Reply {
-  std::string outcome;
-  std::string message;
-};
-
-Reply solve(const std::string& request) {
-  JsonRead read = json_parse(solve_json(civil_model(), request));
-  if (!read.ok()) return {"UNREADABLE", request};
-  const JsonValue* outcome = read.value().find("outcome");
-  const JsonValue* message = read.value().find("message");
-  return {outcome && outcome->is_string() ? outcome->as_string() : "",
-          message && message->is_string() ? message->as_string() : ""};
-}
+using namespace civil::test;
 
 TEST(PipeSolve, RefusalsAsTheUserReadsThem) {
-  struct Row {
-    const char* request;
-    const char* message;
-  };
-  const Row rows[] = {
+  const RefusedRequest rows[] = {
       {R"({"key": "hazen_williams_head_loss", "inputs": {"Q": 0.05, "D": 0.3, "L": 1000, "C": 400}})",
        "Hazen-Williams head loss in a pipe: the Hazen-Williams C must lie between 40 and 160."},
       {R"({"key": "parallel_pipes_hazen_williams",
@@ -49,14 +33,11 @@ TEST(PipeSolve, RefusalsAsTheUserReadsThem) {
        "Pipe network flows by the Hardy Cross method (Hazen-Williams): the loop flows did not settle within 2000 "
        "Hardy Cross sweeps."},
   };
-  for (const Row& r : rows) {
-    Reply reply = solve(r.request);
-    EXPECT_EQ(reply.outcome, "INVALID_INPUT") << r.request;
-    EXPECT_EQ(reply.message, r.message) << r.request;
-  }
+  expect_refusals(rows);
   // Node names as written reach the procedure: 01 and 1 are one node.
-  Reply named = solve(R"({"key": "hardy_cross_network", "inputs": {"pipes": "01-2, 2-3, 3-1", "L": [600, 500, 400],
-                          "D": [300, 250, 200], "C": [120, 120, 120], "demands": [0, 0.04, 0.05]}})");
+  Reply named = solve_request(R"({"key": "hardy_cross_network", "inputs": {"pipes": "01-2, 2-3, 3-1",
+                          "L": [600, 500, 400], "D": [300, 250, 200], "C": [120, 120, 120],
+                          "demands": [0, 0.04, 0.05]}})");
   EXPECT_EQ(named.outcome, "SOLVED") << named.message;
 }
 
@@ -86,7 +67,7 @@ TEST(PipeSolve, DocumentedInvalidQuestionsAreRefused) {
       ++seen;
       auto it = requests.find(q->as_string());
       ASSERT_NE(it, requests.end()) << "no inputs written down for: " << q->as_string();
-      EXPECT_EQ(solve(it->second).outcome, "INVALID_INPUT") << q->as_string();
+      EXPECT_EQ(solve_request(it->second).outcome, "INVALID_INPUT") << q->as_string();
     }
   }
   EXPECT_EQ(seen, static_cast<int>(requests.size()));

@@ -16,10 +16,6 @@ namespace {
 
 using namespace civil::test;
 
-constexpr double kYear = 31557600.0;
-
-PyValue none() { return PyValue::none(); }
-
 // The float sum, whose last digits at small Tv come from the cancellation
 // in 1 - sum (the exact U(1e-7) is 0.000356824823223993...).
 TEST(SoilsConsolidation, SeriesValues) {
@@ -111,7 +107,7 @@ TEST(SoilsConsolidation, DegreeOfConsolidation) {
       // like an infinite one rather than divided by zero.
       {"Hdr 1e-200", [] { return degree_of_consolidation(f(1e-7), f(1), f(1e-200), none()); }, range},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 TEST(SoilsConsolidation, TimeAndCoefficient) {
@@ -138,7 +134,7 @@ TEST(SoilsConsolidation, TimeAndCoefficient) {
        "Value: U must be a finite number"},
       {"cv: t zero", [] { return coefficient_of_consolidation(f(0.01), f(0), f(0.5)); }, "Value: t must be positive"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 TEST(SoilsConsolidation, PorePressureIsochrone) {
@@ -172,7 +168,7 @@ TEST(SoilsConsolidation, PorePressureIsochrone) {
       {"u0 zero before z", [] { return excess_pore_pressure_isochrone(f(0), f(0.1), f(1), f(1), f(kNaN)); },
        "Value: u0 must be positive"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 }  // namespace

@@ -16,8 +16,6 @@ namespace {
 
 using namespace civil::test;
 
-PyValue none() { return PyValue::none(); }
-
 TEST(SoilsIndex, AtterbergIndices) {
   const char* liquid = "Value: give the liquid limit in percent (5 to 1000)";
   const char* plastic = "Value: the plastic limit must lie below the liquid limit";
@@ -49,7 +47,7 @@ TEST(SoilsIndex, AtterbergIndices) {
       {"w negative", [] { return plasticity_liquidity_index(f(45), f(22), f(-1)); }, water},
       {"w above 2000", [] { return plasticity_liquidity_index(f(45), f(22), f(2000.5)); }, water},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
   // The inclusive bounds.
   EXPECT_TRUE(plasticity_liquidity_index(f(1000), f(22), f(2000)).ok());
   EXPECT_TRUE(plasticity_liquidity_index(i(5), i(0), i(0)).ok());
@@ -135,7 +133,7 @@ TEST(SoilsIndex, CompactionOptimum) {
       {"two points", [] { return proctor_compaction_optimum(fl({10, 12}), fl({1.8, 1.84}), none()); },
        "Value: give at least three compaction points"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 TEST(SoilsIndex, FlowCurve) {
@@ -189,7 +187,7 @@ TEST(SoilsIndex, FlowCurve) {
       {"water contents empty", [] { return liquid_limit_flow_curve(fl({15, 30}), fl({}), none()); },
        "Value: water contents must be a list of numbers"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 TEST(SoilsIndex, GradingSizes) {
@@ -236,7 +234,7 @@ TEST(SoilsIndex, GradingSizes) {
        "Value: percent passing must hold finite numbers"},
       {"one sieve", [] { return grain_size_coefficients(fl({2}), fl({50})); }, "Value: give at least two sieves"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 // The curve is sorted by size first, so the order of the sieves does not

@@ -15,8 +15,6 @@ namespace {
 
 using namespace civil::test;
 
-PyValue yes() { return PyValue::from_bool(true); }
-
 // Every output cleaned to 12 significant digits, keys in declared order.
 TEST(SoilsPhase, WorkedValues) {
   const Case cases[] = {
@@ -68,7 +66,7 @@ TEST(SoilsPhase, WorkedValues) {
       {"gd at the maximum", [] { return relative_density_from_unit_weights(f(17800), f(14500), f(17800)); },
        "{'Dr': 1.0, 'Dr_percent': 100.0}"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 TEST(SoilsPhase, RelationsChecksInOrder) {
@@ -92,7 +90,7 @@ TEST(SoilsPhase, RelationsChecksInOrder) {
       {"2e-12 above saturation", [] { return soil_phase_relations(f(2.5), f(0.7), f(0.28 * (1 + 2e-12))); },
        saturated},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 TEST(SoilsPhase, LabMassesChecksInOrder) {
@@ -121,7 +119,7 @@ TEST(SoilsPhase, LabMassesChecksInOrder) {
       {"S beyond 1e-9 above 1", [] { return soil_phase_from_lab_masses(f(2.00740741), f(1.6), f(0.001), f(2.7)); },
        "Value: the data imply more than full saturation: check the masses and volume"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 TEST(SoilsPhase, RelativeDensityChecksInOrder) {
@@ -144,7 +142,7 @@ TEST(SoilsPhase, RelativeDensityChecksInOrder) {
       {"gd below the minimum", [] { return relative_density_from_unit_weights(f(14000), f(14500), f(17800)); },
        between},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 // The two ways to a unit weight agree for the same water: rho_w g is 9810.

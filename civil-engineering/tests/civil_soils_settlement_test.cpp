@@ -17,8 +17,6 @@ namespace {
 
 using namespace civil::test;
 
-constexpr double kYear = 31557600.0;
-
 TEST(SoilsSettlement, NormallyAndOverconsolidated) {
   const Case cases[] = {
       {"NC structured example", [] { return consolidation_settlement_nc(f(0.32), f(0.92), f(4), f(80000), f(60000)); },
@@ -62,7 +60,7 @@ TEST(SoilsSettlement, NormallyAndOverconsolidated) {
       {"OC Cs NaN", [] { return consolidation_settlement_oc(f(0.4), f(kNaN), f(1.1), f(5), f(90000), f(1), f(0)); },
        "Value: Cs must be a finite number"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 TEST(SoilsSettlement, ThickLayer) {
@@ -89,7 +87,7 @@ TEST(SoilsSettlement, ThickLayer) {
        [] { return thick_clay_layer_settlement(f(0), f(50000), f(9000), f(80000), f(kInf), f(0.9)); },
        "Value: Cc must be a finite number"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 // F(x) = x ln x - x, the closed form behind the thick layer.
@@ -137,7 +135,7 @@ TEST(SoilsSettlement, SecondaryCompression) {
       {"H negative", [] { return secondary_compression_settlement(f(0.5), f(-5), f(1.1), f(1), f(10)); },
        "Value: H must be positive"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 }  // namespace

@@ -19,9 +19,6 @@ namespace {
 
 using namespace civil::test;
 
-PyValue yes() { return PyValue::from_bool(true); }
-PyValue text(const char* s) { return make_str(s); }
-
 // [SECTION] Triaxial tests
 
 TEST(SoilsShearStrength, TriaxialWorkedValues) {
@@ -55,7 +52,7 @@ TEST(SoilsShearStrength, TriaxialWorkedValues) {
       {"ints", [] { return triaxial_strength_parameters(make_list({i(50), i(150)}), make_list({i(210), i(480)})); },
        "{'phi': 27.3522329091, 'c': 22.8217732294, 'alpha': 24.6768631703}"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 TEST(SoilsShearStrength, TriaxialRefusalsInOrder) {
@@ -94,7 +91,7 @@ TEST(SoilsShearStrength, TriaxialRefusalsInOrder) {
       {"negative cohesion", [] { return triaxial_strength_parameters(fl({100, 200}), fl({200, 500})); },
        "Value: the fitted cohesion is negative: the data do not fit Mohr-Coulomb with c >= 0"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 // [SECTION] Failure stress
@@ -110,7 +107,7 @@ TEST(SoilsShearStrength, MohrCoulombWorkedValues) {
       {"nothing to carry", [] { return mohr_coulomb_failure_stress(f(0), f(0), f(30)); },
        "{'s1': 0.0, 'sigma_f': 0.0, 'tau_f': 0.0, 'theta': 60.0}"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 TEST(SoilsShearStrength, MohrCoulombRefusalsInOrder) {
@@ -128,7 +125,7 @@ TEST(SoilsShearStrength, MohrCoulombRefusalsInOrder) {
       {"phi 60", [] { return mohr_coulomb_failure_stress(f(100000), f(0), f(60)); }, angle},
       {"phi 75", [] { return mohr_coulomb_failure_stress(f(100000), f(15000), f(75)); }, angle},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
   // Just inside the open bounds.
   EXPECT_TRUE(mohr_coulomb_failure_stress(f(100000), f(0), f(0.001)).ok());
   EXPECT_TRUE(mohr_coulomb_failure_stress(f(100000), f(0), f(59.999)).ok());
@@ -161,7 +158,7 @@ TEST(SoilsShearStrength, DirectShearWorkedValues) {
       {"negative intercept", [] { return direct_shear_strength_parameters(fl({100, 200}), fl({50, 150})); },
        "{'phi': 45.0, 'c': -50.0, 'tan_phi': 1.0}"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 TEST(SoilsShearStrength, DirectShearRefusalsInOrder) {
@@ -191,7 +188,7 @@ TEST(SoilsShearStrength, DirectShearRefusalsInOrder) {
       {"falling", [] { return direct_shear_strength_parameters(fl({50, 100, 200}), fl({131, 73, 45})); }, rise},
       {"level", [] { return direct_shear_strength_parameters(fl({50, 100, 200}), fl({60, 60, 60})); }, rise},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 // [SECTION] Effective stress
@@ -216,7 +213,7 @@ TEST(SoilsEffectiveStress, WorkedValues) {
        [] { return effective_stress_at_depth(fl({3, 5}), fl({17.5, 19.5}), f(3), f(8 + 1e-12)); },
        "{'sigma': 150000.0, 'u': 49050.0, 'sigma_eff': 100950.0, 'sigma_eff_kPa': 100.95}"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 TEST(SoilsEffectiveStress, RefusalsInOrder) {
@@ -251,7 +248,7 @@ TEST(SoilsEffectiveStress, RefusalsInOrder) {
       {"z 12 m in 8 m of soil", [] { return effective_stress_at_depth(fl({3, 5}), fl({17.5, 19.5}), f(3), f(12)); },
        depth},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 // [SECTION] Infinite slope
@@ -272,7 +269,7 @@ TEST(SoilsInfiniteSlope, WorkedValues) {
       {"half submerged", [] { return infinite_slope_factor_of_safety(f(5000), f(30), f(9811), f(3), f(25), f(0.5)); },
        "{'FS': 1.06264718126, 'tau': 11273.4930472, 'sigma_eff': 12089.2740197}"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 TEST(SoilsInfiniteSlope, RefusalsInOrder) {
@@ -316,7 +313,7 @@ TEST(SoilsInfiniteSlope, RefusalsInOrder) {
       {"lighter than water", [] { return infinite_slope_factor_of_safety(f(0), f(30), f(9000), f(3), f(25), f(1)); },
        submerged},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
   // The admitted edges: phi just under 60, beta at both bounds, a dry slope
   // of any weight, a submerged one just heavier than water.
   EXPECT_TRUE(infinite_slope_factor_of_safety(f(0), f(59.9), f(18000), f(3), f(25), f(0)).ok());

@@ -14,9 +14,6 @@
 #include "procedures/surveying/curves.h"
 #include "procedures/surveying/levelling.h"
 #include "procedures/surveying/traverse.h"
-#include "zu/base/json.h"
-#include "zu/civil/model.h"
-#include "zu/engine/solve_json.h"
 #include "zu/runtime/repr.h"
 #include "civil_test_support.h"
 
@@ -51,7 +48,7 @@ TEST(Levelling, ReducedLevels) {
       {"zero reading and level", [] { return levelling_rise_and_fall(fl({0, 2.5}), s("BS FS"), f(0)); },
        "{'RL': [0.0, -2.5], 'rise': 0.0, 'fall': 2.5, 'last_RL': -2.5, 'check': -2.5}"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 // Words split at runs of white space, commas and semicolons, trimmed and
@@ -125,7 +122,7 @@ TEST(Levelling, RefusalsInTheirOrder) {
       {"RL0 last", [] { return levelling_rise_and_fall(fl({1, 2}), s("BS BS"), f(kNaN)); },
        "Value: the first reading is a BS and the last an FS"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 // [SECTION] Horizontal circular curve
@@ -146,7 +143,7 @@ TEST(HorizontalCurve, Elements) {
        "{'T': 343774677.095, 'L': 942.477272478, 'LC': 600.0, 'E': 343774377.095, 'M': 299.999738201, "
        "'PC': -343774677.095, 'PT': -343773734.617}"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 TEST(HorizontalCurve, RefusalsInTheirOrder) {
@@ -167,7 +164,7 @@ TEST(HorizontalCurve, RefusalsInTheirOrder) {
       {"PI before the angle", [] { return horizontal_circular_curve(f(300), f(400), f(kNaN)); },
        "Value: PI must be a finite number"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 // [SECTION] Areas from offsets and earthwork volumes
@@ -189,7 +186,7 @@ TEST(EqualIntervalTotals, TrapezoidalAndSimpson) {
        "{'A_trapezoidal': 4.0, 'A_simpson': 4.0}"},
       {"two offsets", [] { return area_from_offsets(fl({4, 4}), f(2)); }, "{'A_trapezoidal': 8.0}"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 TEST(EqualIntervalTotals, RefusalsInTheirOrder) {
@@ -211,7 +208,7 @@ TEST(EqualIntervalTotals, RefusalsInTheirOrder) {
       {"d infinite", [] { return earthwork_volume_end_areas(fl({1, 2}), f(kInf)); },
        "Value: d must be a finite number"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 // [SECTION] Vertical parabolic curve
@@ -253,7 +250,7 @@ TEST(VerticalCurve, ElevationsAndTurningPoints) {
       {"grade change underflows, sag", [] { return vertical(-5e-324, 0.0, 200, 1500, 120, 1450); },
        "{'elev': 120.0, 'x_turn': 1400.0, 'elev_turn': 120.0, 'r': 0.0, 'BVC': 1400.0, 'elev_BVC': 120.0}"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 // The station may lie 1e-9 m beyond either end, no further.
@@ -274,7 +271,7 @@ TEST(VerticalCurve, StationAtTheEnds) {
       {"2e-9 after the crest's EVC", [] { return vertical(0.03, -0.02, 200, 1500, 120, 1600 + 2e-9); }, off},
       {"station 1700", [] { return vertical(0.03, -0.02, 200, 1500, 120, 1700); }, off},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 TEST(VerticalCurve, RefusalsInTheirOrder) {
@@ -297,7 +294,7 @@ TEST(VerticalCurve, RefusalsInTheirOrder) {
       {"elev_PVI before x", [] { return vertical(0.03, -0.02, 200, 1500, -kInf, kNaN); },
        "Value: elev_PVI must be a finite number"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 TEST(VerticalCurve, ElevationFunction) {
@@ -345,7 +342,7 @@ TEST(Traverse, Adjustment) {
        "'precision': 61.0, 'E': [0.0, 2.86119549376e-06, 8.66025976024, 8.58358648504e-06], "
        "'N': [0.0, 9.8360655738, 4.67213114759, -0.491803278614], 'area': 44.7210268836}"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 TEST(Traverse, RefusalsInTheirOrder) {
@@ -369,7 +366,7 @@ TEST(Traverse, RefusalsInTheirOrder) {
        "Value: E0 must be a finite number"},
       {"N0 NaN", [] { return traverse({0, 120, 240}, {10, 10, 10}, 0, kNaN); }, "Value: N0 must be a finite number"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 // As many adjusted stations as legs, the start given exactly.
@@ -395,30 +392,10 @@ TEST(Traverse, StationsAndStart) {
 
 // [SECTION] Through the JSON exchange
 
-struct Reply {
-  std::string outcome;
-  std::string message;
-  std::string values;  // the answer's "values" as JSON text
-};
-
-Reply solve(const std::string& request) {
-  JsonRead read = json_parse(solve_json(civil_model(), request));
-  if (!read.ok()) return {"UNREADABLE", request, ""};
-  const JsonValue* outcome = read.value().find("outcome");
-  const JsonValue* message = read.value().find("message");
-  const JsonValue* values = read.value().find("values");
-  return {outcome && outcome->is_string() ? outcome->as_string() : "",
-          message && message->is_string() ? message->as_string() : "", values ? json_write(*values) : ""};
-}
-
 // Refusals as the user reads them, the documented invalid questions among
 // them, with the capability's name in front.
 TEST(SurveyingSolve, RefusalsAsTheUserReadsThem) {
-  struct Row {
-    const char* request;
-    const char* message;
-  };
-  const Row rows[] = {
+  const RefusedRequest rows[] = {
       {R"({"key": "horizontal_circular_curve", "inputs": {"R": 300, "Delta": 190, "PI": 1250}})",
        "Elements of a simple horizontal circular curve: the deflection angle must lie between 0 and 180 degrees."},
       {R"({"key": "vertical_parabolic_curve", "inputs": {"g1": 0.03, "g2": -0.02, "L": 200, "PVI": 1500,
@@ -434,28 +411,24 @@ TEST(SurveyingSolve, RefusalsAsTheUserReadsThem) {
       {R"({"key": "earthwork_volume_end_areas", "inputs": {"areas": [12.5, 18.2], "d": 0}})",
        "Earthwork volume from cross-section areas: d must be positive."},
   };
-  for (const Row& r : rows) {
-    Reply reply = solve(r.request);
-    EXPECT_EQ(reply.outcome, "INVALID_INPUT") << r.request;
-    EXPECT_EQ(reply.message, r.message) << r.request;
-  }
+  expect_refusals(rows);
 }
 
 // Optional inputs left out take their defaults: PI at chainage 0, the
 // traverse starting at the origin; a sight text reaches the procedure as
 // written.
 TEST(SurveyingSolve, DefaultsAndTexts) {
-  Reply curve = solve(R"({"key": "horizontal_circular_curve", "inputs": {"R": 300, "Delta": 40}})");
+  Reply curve = solve_request(R"({"key": "horizontal_circular_curve", "inputs": {"R": 300, "Delta": 40}})");
   EXPECT_EQ(curve.outcome, "SOLVED") << curve.message;
   EXPECT_NE(curve.values.find("-109.19107028"), std::string::npos) << curve.values;
   EXPECT_NE(curve.values.find("100.248439959"), std::string::npos) << curve.values;
 
-  Reply loop = solve(R"({"key": "traverse_bowditch_adjustment", "inputs": {"az": [90, 180, 270, 0],
+  Reply loop = solve_request(R"({"key": "traverse_bowditch_adjustment", "inputs": {"az": [90, 180, 270, 0],
                          "d": [10, 10, 10, 10]}})");
   EXPECT_EQ(loop.outcome, "SOLVED") << loop.message;
   EXPECT_NE(loop.values.find("[0.0,10.0,10.0,"), std::string::npos) << loop.values;
 
-  Reply level = solve(R"({"key": "levelling_rise_and_fall", "inputs": {"readings": [1.2, 1.5, 0.9],
+  Reply level = solve_request(R"({"key": "levelling_rise_and_fall", "inputs": {"readings": [1.2, 1.5, 0.9],
                           "sights": "bs;is  fs", "RL0": 10}})");
   EXPECT_EQ(level.outcome, "SOLVED") << level.message;
   EXPECT_NE(level.values.find("[10.0,9.7,10.3]"), std::string::npos) << level.values;

@@ -31,7 +31,7 @@ TEST(Weirs, WorkedValues) {
       {"orifice", [] { return orifice_discharge(f(0.61), f(0.05), f(3)); },
        "{'Q': 0.00918903390447, 'V_ideal': 7.67202711153, 'area': 0.00196349540849}"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 }
 
 // Inclusive bounds pass, anything past them or past the other checks is
@@ -67,7 +67,7 @@ TEST(Weirs, ChecksAndTheirOrder) {
       {"orifice Cd = 1.3", [] { return orifice_discharge(f(1.3), f(0.05), f(3)); }, cd1},
       {"orifice h = 0", [] { return orifice_discharge(f(0.61), f(0.05), f(0)); }, "Value: h must be positive"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome_text(c.call()), c.expected) << c.name;
+  expect_cases(cases);
 
   // The inclusive bounds and the last admissible angle.
   EXPECT_TRUE(v_notch_weir_discharge(f(1), f(90), f(0.25)).ok());

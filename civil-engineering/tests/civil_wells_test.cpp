@@ -16,19 +16,11 @@
 #include "procedures/groundwater/theis.h"
 #include "procedures/groundwater/thiem.h"
 #include "zu/runtime/repr.h"
-#include "zu/runtime/work_budget.h"
 
 namespace zu::civil {
 namespace {
 
 using namespace civil::test;
-
-constexpr double kDay = 86400.0;
-
-void expect_cases(const Case* begin, const Case* end) {
-  for (const Case* c = begin; c != end; ++c) EXPECT_EQ(outcome_text(c->call()), c->expected) << c->name;
-}
-#define EXPECT_CASES(cases) expect_cases(std::begin(cases), std::end(cases))
 
 // The repr of a float rounded to 12 significant digits, as outputs show it.
 std::string shown12(const PyResult& r) {
@@ -84,7 +76,7 @@ TEST(WellsTheisDrawdown, WorkedValues) {
       {"S 0.999", [] { return theis_drawdown(f(1), f(0.25), f(0.999), f(1), f(1)); },
        "{'s': 0.0699492920484, 'u': 0.999, 'W': 0.219752182023}"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 TEST(WellsTheisDrawdown, ChecksAndTheirOrder) {
@@ -106,7 +98,7 @@ TEST(WellsTheisDrawdown, ChecksAndTheirOrder) {
       {"u NaN", [] { return theis_drawdown(f(1), f(1e308), f(0.5), f(1e308), f(1e308)); },
        "Value: u exceeds 50: the drawdown is negligible (below 1e-23 of Q/(4 pi T))"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 // 4 T t underflowing to zero leaves an exact zero to divide by: an internal
@@ -143,7 +135,7 @@ TEST(WellsField, WorkedValues) {
        [] { return well_field_drawdown(fl({-30.5}), fl({-40.25}), fl({1000}), f(0.005), f(0.0002), f(86400), f(-10), f(5)); },
        "{'s': 1.39700750478, 'parts': [1.39700750478]}"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 TEST(WellsField, ChecksAndTheirOrder) {
@@ -185,23 +177,16 @@ TEST(WellsField, ChecksAndTheirOrder) {
        [] { return well_field_drawdown(fl({0}), fl({0}), fl({1}), f(0.005), f(0.0003), f(432000), f(100), f(kInf)); },
        "Value: y0 must be a finite number"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 // Under a work limit the superposition ends with the runtime's "work
 // limit", an internal failure and never a refusal.
 TEST(WellsField, WorkLimitIsNotARefusal) {
-  WorkBudget& budget = WorkBudget::current();
-  budget.set_limit(budget.steps() + 40);
-  budget.clear_exhausted();
-  PyResult r = well_field_drawdown(fl({0, 200}), fl({0, 0}), fl({2000, 1500}), f(400 / kDay), f(0.0003),
-                                   f(432000), f(100), f(50));
-  budget.clear_limit();
-  EXPECT_TRUE(budget.exhausted());
-  budget.clear_exhausted();
-  ASSERT_FALSE(r.ok());
-  EXPECT_NE(r.error().kind, ErrorKind::Value);
-  EXPECT_EQ(r.error().message, "work limit");
+  expect_work_limit(40, [] {
+    return well_field_drawdown(fl({0, 200}), fl({0, 0}), fl({2000, 1500}), f(400 / kDay), f(0.0003), f(432000),
+                               f(100), f(50));
+  });
 }
 
 // [SECTION] Thiem
@@ -241,7 +226,7 @@ TEST(WellsThiem, ConfinedTransmissivity) {
       {"Q NaN before r1 zero", [=] { return thiem_confined_transmissivity(f(kNaN), f(0.0), f(50), f(1.5), f(0.5), none); },
        "Value: Q must be a finite number"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 TEST(WellsThiem, UnconfinedConductivity) {
@@ -259,7 +244,7 @@ TEST(WellsThiem, UnconfinedConductivity) {
       {"radii before heads", [] { return thiem_unconfined_conductivity(f(0.01), f(100), f(10), f(12), f(11)); },
        "Value: need r2 > r1"},
   };
-  EXPECT_CASES(cases);
+  expect_cases(cases);
 }
 
 }  // namespace

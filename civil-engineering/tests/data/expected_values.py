@@ -20,8 +20,11 @@ test writes "name value, ..." pairs instead.
 
 import math
 import os
-import re
 import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ beside the test sources
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from oracle import bisect, clean, out, print_and_check, snap  # noqa: E402
 
 G = 9.81  # m/s^2
 GAMMA_W = 9810.0  # N/m^3, unit weight of water
@@ -29,48 +32,6 @@ GAMMA_W = 9810.0  # N/m^3, unit weight of water
 # use this constant in full; the method text shows it as 10.6668.
 HW_K = 10.666829500036352
 HW_N = 1.852
-
-
-def clean(x):
-    """An output as shown: 12 significant digits, both zeros as 0.0."""
-    if isinstance(x, (list, tuple)):
-        return [clean(v) for v in x]
-    if isinstance(x, str):
-        return x
-    x = float(x)
-    if x == 0.0:
-        return 0.0
-    if not math.isfinite(x):
-        return x
-    return float(format(x, ".12g")) + 0.0
-
-
-def out(**values):
-    """A result dict in the declared order, every number cleaned."""
-    return {k: clean(v) for k, v in values.items()}
-
-
-def bisect(f, lo, hi, halvings=300):
-    """Bisection to float resolution: the root of f between lo and hi."""
-    fa, fb = f(lo), f(hi)
-    if fa == 0:
-        return lo
-    if fb == 0:
-        return hi
-    if not fa * fb < 0:
-        raise ValueError("no root in the admissible range")
-    for _ in range(halvings):
-        m = 0.5 * (lo + hi)
-        if m in (lo, hi):
-            break
-        fm = f(m)
-        if fm == 0:
-            return m
-        if (fm < 0) == (fa < 0):
-            lo, fa = m, fm
-        else:
-            hi = m
-    return 0.5 * (lo + hi)
 
 
 def regime(Fr):
@@ -319,10 +280,6 @@ def parallel(Q, L, D_mm, C):
     return {"hf": clean(hf), "flows": clean([(hf / ki) ** (1 / HW_N) for ki in k])}
 
 
-def snap(x, ref):
-    return 0.0 if abs(x) <= 1e-12 * abs(ref) else x
-
-
 def three_reservoirs(z, L, D_mm, C):
     k = [hw_k(l, d / 1000, c) for l, d, c in zip(L, D_mm, C)]
 
@@ -502,47 +459,13 @@ def network_values():
 # [SECTION] Output and the check against the test files
 
 SECTIONS = [
-    ("civil_open_channel_test.cpp", open_channel),
-    ("civil_critical_flow_test.cpp", critical_flow_values),
-    ("civil_weirs_test.cpp", weir_values),
-    ("civil_pipes_test.cpp", pipe_values),
-    ("civil_network_test.cpp", network_values),
+    ("civil_open_channel_test.cpp", [open_channel]),
+    ("civil_critical_flow_test.cpp", [critical_flow_values]),
+    ("civil_weirs_test.cpp", [weir_values]),
+    ("civil_pipes_test.cpp", [pipe_values]),
+    ("civil_network_test.cpp", [network_values]),
 ]
 
 
-def as_text(value):
-    return value if isinstance(value, str) else repr(value)
-
-
-def squeeze(text):
-    """A C++ source with its adjacent string literals joined."""
-    return re.sub(r'"\s*\n\s*"', "", text)
-
-
-def main():
-    check = "--check" in sys.argv[1:]
-    here = os.path.dirname(os.path.abspath(__file__))
-    missing = 0
-    for test_file, values in SECTIONS:
-        print(f"# {test_file}")
-        source = ""
-        if check:
-            with open(os.path.join(here, "..", test_file), encoding="utf-8") as f:
-                source = squeeze(f.read())
-        for name, value in values():
-            text = as_text(value)
-            print(f"{name}: {text}")
-            # A text of several lines stands in the test as several literals.
-            if check:
-                for part in text.split("\n"):
-                    # A refusal stands in a C++ literal with its quotes escaped.
-                    if part not in source and part.replace('"', '\\"') not in source:
-                        missing += 1
-                        print(f"  NOT IN {test_file}: {part}")
-    if check:
-        print("every value stands in its test" if missing == 0 else f"{missing} values differ from the tests")
-    return 1 if missing else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(print_and_check(SECTIONS))

@@ -13,47 +13,24 @@ procedure rounds them. CI does not run this; the test holds its output.
 """
 
 import math
+import os
+import sys
 
 import mpmath
+
+sys.dont_write_bytecode = True  # no __pycache__ beside the test sources
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from oracle import bisect, clean  # noqa: E402
 
 G = 9.81
 LIMIT = 10000.0
 MSG_SIDE = "the depths must stay on one side of (and 2% away from) the {} depth"
 
 
-def clean(x):
-    x = float(x)
-    if x == 0.0:
-        return 0.0
-    return float(format(x, ".12g")) + 0.0
-
-
 def manning_discharge(b, S0, n, y):
     A = b * y
     R = A / (b + 2 * y)
     return R ** (2.0 / 3.0) * math.sqrt(S0) / n * b * y
-
-
-def bisect(f, lo, hi, halvings=300):
-    fa, fb = f(lo), f(hi)
-    if fa == 0:
-        return lo
-    if fb == 0:
-        return hi
-    if not fa * fb < 0:
-        raise ValueError("no root in the admissible range")
-    for _ in range(halvings):
-        m = 0.5 * (lo + hi)
-        if m in (lo, hi):
-            break
-        fm = f(m)
-        if fm == 0:
-            return m
-        if (fm < 0) == (fa < 0):
-            lo, fa = m, fm
-        else:
-            hi = m
-    return 0.5 * (lo + hi)
 
 
 def depths(Q, b, S0, n):

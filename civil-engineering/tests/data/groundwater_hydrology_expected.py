@@ -12,107 +12,23 @@ the program is used; CI does not run this script, the tests hold its output.
     python3 groundwater_hydrology_expected.py --check   # and confirms each printed
                                                         # text stands in its test file
 
-Every output is rounded as the procedures round what they show: to 12
-significant digits, float(format(x, ".12g")). A result prints as Python
-prints a dict, a refusal as "Value: " and its message, a division by zero
-(an internal failure, not a refusal) as "ZeroDivision".
-
-sum() adds floats with Neumaier's compensation, as CPython does from 3.12
-on; the CPython 3.11 of this machine adds plainly, so `fsum12` below does it
-by hand. Inputs with units are given in SI, as the engine converts them:
-10 m/d is 10 / 86400 m/s, 300 mm/yr is 0.3 / (365.25 * 86400) m/s.
+Outputs are rounded and printed, and sums added, as oracle.py describes.
+Inputs with units are given in SI, as the engine converts them: 10 m/d is
+10 / 86400 m/s, 300 mm/yr is 0.3 / (365.25 * 86400) m/s.
 """
 
 import math
 import os
-import re
 import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ beside the test sources
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from oracle import (fit_line, out, print_and_check, require, require_finite, require_number_list,  # noqa: E402
+                    require_positive, runtime_sum, shown, snap)
 
 PI = 3.141592653589793
 DAY = 86400
 YEAR = 365.25 * 86400
-
-
-class Refused(Exception):
-    """A refusal of the inputs: a Value error with the method's message."""
-
-
-def require(condition, message):
-    if not condition:
-        raise Refused(message)
-
-
-def is_number(x):
-    return isinstance(x, (int, float)) and not isinstance(x, bool)
-
-
-def require_finite(**values):
-    for name, v in values.items():
-        if not is_number(v) or not math.isfinite(v):
-            raise Refused(f"{name} must be a finite number")
-
-
-def require_positive(**values):
-    require_finite(**values)
-    for name, v in values.items():
-        if v <= 0:
-            raise Refused(f"{name} must be positive")
-
-
-def require_number_list(name, values, count=None, positive=False, zero_or_positive=False):
-    require(isinstance(values, (list, tuple)) and len(values) > 0, f"{name} must be a list of numbers")
-    for x in values:
-        require(is_number(x) and math.isfinite(x), f"{name} must hold finite numbers")
-        if positive:
-            require(0 < x, f"every entry of {name} must be positive")
-        if zero_or_positive:
-            require(0 <= x, f"every entry of {name} must be zero or positive")
-    if count is not None:
-        require(len(values) == count, f"{name} must have {count} entries")
-    return [float(x) for x in values]
-
-
-def fsum12(xs):
-    """sum() of CPython 3.12 over floats: Neumaier-compensated from 0."""
-    s, c = 0.0, 0.0
-    for x in xs:
-        t = s + x
-        if abs(s) >= abs(x):
-            c += (s - t) + x
-        else:
-            c += (x - t) + s
-        s = t
-    return s + c if c and math.isfinite(c) else s
-
-
-def snap(x, ref):
-    return 0.0 if abs(x) <= 1e-12 * abs(ref) else x
-
-
-def clean(x):
-    """An output as shown: 12 significant digits, both zeros as 0.0."""
-    if isinstance(x, (list, tuple)):
-        return [clean(v) for v in x]
-    x = float(x)
-    if x == 0.0:
-        return 0.0
-    if not math.isfinite(x):
-        return x
-    return float(format(x, ".12g")) + 0.0
-
-
-def out(**values):
-    return {k: clean(v) for k, v in values.items()}
-
-
-def shown(f, *args):
-    """The test's text of one call: the dict, the refusal, or the division by zero."""
-    try:
-        return repr(f(*args))
-    except Refused as e:
-        return f"Value: {e}"
-    except ZeroDivisionError:
-        return "ZeroDivision"
 
 
 # [SECTION] Groundwater: layered Darcy flow and the falling-head test
@@ -124,9 +40,9 @@ def darcy_flow_layered_soil(H, K, A, dh):
     require_positive(A=A)
     require_finite(dh=dh)
     require(0 < dh, "the head difference must be positive")
-    total = fsum12(H)
-    Kv = total / fsum12([h / k for h, k in zip(H, K)])
-    Kh = fsum12([h * k for h, k in zip(H, K)]) / total
+    total = runtime_sum(H)
+    Kv = total / runtime_sum([h / k for h, k in zip(H, K)])
+    Kh = runtime_sum([h * k for h, k in zip(H, K)]) / total
     q = Kv * dh / total
     # The head at the downstream face of each layer, from the inlet at dh.
     faces, h = [], dh
@@ -233,17 +149,6 @@ def dupuit_head_values():
 # [SECTION] Groundwater: the Cooper-Jacob straight line
 
 
-def fit_line(x, y):
-    n = len(x)
-    mx = fsum12(x) / n
-    my = fsum12(y) / n
-    sxx = fsum12([(xi - mx) ** 2 for xi in x])
-    require(0 < sxx, "the times must not all be equal")
-    sxy = fsum12([(xi - mx) * (yi - my) for xi, yi in zip(x, y)])
-    slope = sxy / sxx
-    return slope, my - slope * mx
-
-
 def cooper_jacob_analysis(times, drawdowns, Q, r):
     times = require_number_list("times", times, positive=True)
     drawdowns = require_number_list("drawdowns", drawdowns, count=len(times))
@@ -346,7 +251,7 @@ def polygon_area(pts):
     n = len(pts)
     if n < 3:
         return 0.0
-    return 0.5 * fsum12([pts[i][0] * pts[(i + 1) % n][1] - pts[(i + 1) % n][0] * pts[i][1] for i in range(n)])
+    return 0.5 * runtime_sum([pts[i][0] * pts[(i + 1) % n][1] - pts[(i + 1) % n][0] * pts[i][1] for i in range(n)])
 
 
 SIMPLE = "the catchment boundary must be a simple polygon (no crossing or repeated vertices)"
@@ -380,8 +285,8 @@ def thiessen_polygon_rainfall(gx, gy, rain, bx, by):
         areas.append(abs(polygon_area(cell)))
     areas = [snap(s, A) for s in areas]
     weights = [s / A for s in areas]
-    mean = fsum12([w * r for w, r in zip(weights, rain)])
-    return out(mean=mean, areas=areas, weights=weights, arithmetic_mean=fsum12(rain) / len(rain), catchment_area=A)
+    mean = runtime_sum([w * r for w, r in zip(weights, rain)])
+    return out(mean=mean, areas=areas, weights=weights, arithmetic_mean=runtime_sum(rain) / len(rain), catchment_area=A)
 
 
 SQUARE_X, SQUARE_Y = [0, 10, 10, 0], [0, 0, 10, 10]
@@ -488,7 +393,7 @@ def unit_hydrograph_convolution(excess, uh, baseflow=0.0):
     DRO = []
     for k in range(n + m - 1):
         lo, hi = max(0, k - m + 1), min(n, k + 1)
-        DRO.append(fsum12([P[i] * U[k - i] for i in range(lo, hi)]))
+        DRO.append(runtime_sum([P[i] * U[k - i] for i in range(lo, hi)]))
     total = [q + baseflow for q in DRO]
     k_peak = max(range(len(total)), key=lambda k: total[k])
     return out(DRO=DRO, total=total, peak=total[k_peak], peak_period=k_peak + 1)
@@ -548,31 +453,5 @@ SECTIONS = [
 ]
 
 
-def squeeze(text):
-    """A C++ source with its adjacent string literals joined."""
-    return re.sub(r'"\s*\n\s*"', "", text)
-
-
-def main():
-    check = "--check" in sys.argv[1:]
-    here = os.path.dirname(os.path.abspath(__file__))
-    missing = 0
-    for test_file, sections in SECTIONS:
-        source = ""
-        if check:
-            with open(os.path.join(here, "..", test_file), encoding="utf-8") as f:
-                source = squeeze(f.read())
-        for values in sections:
-            print(f"# {test_file}: {values.__name__}")
-            for name, text in values():
-                print(f"{name}: {text}")
-                if check and text not in source and text.replace('"', '\\"') not in source:
-                    missing += 1
-                    print(f"  NOT IN {test_file}: {text}")
-    if check:
-        print("every value stands in the tests" if missing == 0 else f"{missing} values differ from the tests")
-    return 1 if missing else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(print_and_check(SECTIONS, heading="# {file}: {section}", stands_in="the tests"))

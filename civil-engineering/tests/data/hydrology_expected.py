@@ -18,8 +18,8 @@ prints a dict, a refusal as "Value: " and its message.
 
 Two details of the runtime the formulas are computed with:
 - sum() adds floats with Neumaier's compensation, as CPython does from 3.12
-  on; the CPython 3.11 of this machine adds plainly, so `fsum12` below does
-  it by hand.
+  on; the CPython 3.11 of this machine adds plainly, so `runtime_sum` of
+  oracle.py (the helpers the expected-value scripts share) does it by hand.
 - A depth of kind length (the SCS rainfall P, the phi-index runoff R) is
   given to the procedure in metres, as the engine converts "100 mm" (100 *
   0.001); the methods work with its millimetre figure, metres / 0.001.
@@ -27,82 +27,12 @@ Two details of the runtime the formulas are computed with:
 
 import math
 import os
-import re
 import sys
 
-
-class Refused(Exception):
-    """A refusal of the inputs: a Value error with the method's message."""
-
-
-def require(condition, message):
-    if not condition:
-        raise Refused(message)
-
-
-def is_number(x):
-    return isinstance(x, (int, float)) and not isinstance(x, bool)
-
-
-def require_finite(**values):
-    for name, v in values.items():
-        if not is_number(v) or not math.isfinite(v):
-            raise Refused(f"{name} must be a finite number")
-
-
-def require_positive(**values):
-    require_finite(**values)
-    for name, v in values.items():
-        if v <= 0:
-            raise Refused(f"{name} must be positive")
-
-
-def require_number_list(name, values, count=None, zero_or_positive=False):
-    require(isinstance(values, (list, tuple)) and len(values) > 0, f"{name} must be a list of numbers")
-    for x in values:
-        require(is_number(x) and math.isfinite(x), f"{name} must hold finite numbers")
-        if zero_or_positive:
-            require(0 <= x, f"every entry of {name} must be zero or positive")
-    if count is not None:
-        require(len(values) == count, f"{name} must have {count} entries")
-    return [float(x) for x in values]
-
-
-def fsum12(xs):
-    """sum() of CPython 3.12 over floats: Neumaier-compensated from 0."""
-    s, c = 0.0, 0.0
-    for x in xs:
-        t = s + x
-        if abs(s) >= abs(x):
-            c += (s - t) + x
-        else:
-            c += (x - t) + s
-        s = t
-    return s + c if c and math.isfinite(c) else s
-
-
-def clean(x):
-    """An output as shown: 12 significant digits, both zeros as 0.0."""
-    if isinstance(x, (list, tuple)):
-        return [clean(v) for v in x]
-    x = float(x)
-    if x == 0.0:
-        return 0.0
-    if not math.isfinite(x):
-        return x
-    return float(format(x, ".12g")) + 0.0
-
-
-def out(**values):
-    return {k: clean(v) for k, v in values.items()}
-
-
-def shown(f, *args):
-    """The test's text of one call: the dict, or the refusal."""
-    try:
-        return repr(f(*args))
-    except Refused as e:
-        return f"Value: {e}"
+sys.dont_write_bytecode = True  # no __pycache__ beside the test sources
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from oracle import (Refused, bisect, clean, out, print_and_check, require, require_finite,  # noqa: E402
+                    require_number_list, require_positive, runtime_sum, shown)
 
 
 def mm(x):
@@ -275,12 +205,12 @@ def phi_index(rain, dt, R_m):
     require_positive(dt=dt)
     R = R_m / 0.001
     require_finite(R=R)
-    require(0 < R < fsum12(depths), "the runoff depth must be positive and less than the total rainfall")
+    require(0 < R < runtime_sum(depths), "the runoff depth must be positive and less than the total rainfall")
     ranked = sorted(depths, reverse=True)
     n = len(ranked)
     loss = None
     for k in range(1, n + 1):
-        candidate = (fsum12(ranked[:k]) - R) / k
+        candidate = (runtime_sum(ranked[:k]) - R) / k
         next_depth = ranked[k] if k < n else 0.0
         if next_depth - 1e-15 * ranked[0] <= candidate <= ranked[k - 1]:
             loss = candidate
@@ -305,27 +235,6 @@ def horton_infiltration(f0, fc, k, t):
     f = fc + (f0 - fc) * e
     F = fc * t + (f0 - fc) / k * (1 - e)
     return out(f=f, F=F, f_mm_h=f * 3600000.0, F_mm=F * 1000.0)
-
-
-def bisect(f, lo, hi, halvings=300):
-    fa, fb = f(lo), f(hi)
-    if fa == 0:
-        return lo
-    if fb == 0:
-        return hi
-    require(fa * fb < 0, "no root in the admissible range")
-    for _ in range(halvings):
-        m = 0.5 * (lo + hi)
-        if m in (lo, hi):
-            break
-        fm = f(m)
-        if fm == 0:
-            return m
-        if (fm < 0) == (fa < 0):
-            lo, fa = m, fm
-        else:
-            hi = m
-    return 0.5 * (lo + hi)
 
 
 def green_ampt_infiltration(K, psi, dtheta, t):
@@ -468,27 +377,27 @@ def require_pairs(obs, sim):
 def nash_sutcliffe_efficiency(obs, sim):
     O, S = require_pairs(obs, sim)
     n = len(O)
-    m = fsum12(O) / n
-    SST = fsum12([(o - m) ** 2 for o in O])
+    m = runtime_sum(O) / n
+    SST = runtime_sum([(o - m) ** 2 for o in O])
     require(0 < SST, "the observed series must vary")
-    require(fsum12(O) != 0, "the observed total must not be zero")
-    SSE = fsum12([(o - s) ** 2 for o, s in zip(O, S)])
-    D = fsum12([o - s for o, s in zip(O, S)])
-    return out(NSE=1 - SSE / SST, RMSE=math.sqrt(SSE / n), PBIAS=100 * D / fsum12(O))
+    require(runtime_sum(O) != 0, "the observed total must not be zero")
+    SSE = runtime_sum([(o - s) ** 2 for o, s in zip(O, S)])
+    D = runtime_sum([o - s for o, s in zip(O, S)])
+    return out(NSE=1 - SSE / SST, RMSE=math.sqrt(SSE / n), PBIAS=100 * D / runtime_sum(O))
 
 
 def kling_gupta_efficiency(obs, sim):
     O, S = require_pairs(obs, sim)
     n = len(O)
-    mo, ms = fsum12(O) / n, fsum12(S) / n
-    so = math.sqrt(fsum12([(o - mo) ** 2 for o in O]) / n)
-    ss = math.sqrt(fsum12([(s - ms) ** 2 for s in S]) / n)
+    mo, ms = runtime_sum(O) / n, runtime_sum(S) / n
+    so = math.sqrt(runtime_sum([(o - mo) ** 2 for o in O]) / n)
+    ss = math.sqrt(runtime_sum([(s - ms) ** 2 for s in S]) / n)
     require(0 < so and 0 < ss, "both series must vary")
-    require(fsum12(O) != 0, "the observed total must not be zero")
-    C = fsum12([(o - mo) * (s - ms) for o, s in zip(O, S)])
+    require(runtime_sum(O) != 0, "the observed total must not be zero")
+    C = runtime_sum([(o - mo) * (s - ms) for o, s in zip(O, S)])
     r = C / (n * so * ss)
     alpha = ss / so
-    beta = fsum12(S) / fsum12(O)
+    beta = runtime_sum(S) / runtime_sum(O)
     KGE = 1 - math.sqrt((r - 1) ** 2 + (alpha - 1) ** 2 + (beta - 1) ** 2)
     return out(KGE=KGE, r=r, alpha=alpha, beta=beta)
 
@@ -533,34 +442,10 @@ def efficiency_values():
 
 # [SECTION] Output and the check against the test file
 
-SECTIONS = [risk_values, runoff_values, infiltration_values, routing_values, efficiency_values]
-TEST_FILE = "civil_hydrology_test.cpp"
-
-
-def squeeze(text):
-    """A C++ source with its adjacent string literals joined."""
-    return re.sub(r'"\s*\n\s*"', "", text)
-
-
-def main():
-    check = "--check" in sys.argv[1:]
-    here = os.path.dirname(os.path.abspath(__file__))
-    source = ""
-    if check:
-        with open(os.path.join(here, "..", TEST_FILE), encoding="utf-8") as f:
-            source = squeeze(f.read())
-    missing = 0
-    for values in SECTIONS:
-        print(f"# {values.__name__}")
-        for name, text in values():
-            print(f"{name}: {text}")
-            if check and text not in source and text.replace('"', '\\"') not in source:
-                missing += 1
-                print(f"  NOT IN {TEST_FILE}: {text}")
-    if check:
-        print("every value stands in the test" if missing == 0 else f"{missing} values differ from the test")
-    return 1 if missing else 0
+SECTIONS = [
+    ("civil_hydrology_test.cpp", [risk_values, runoff_values, infiltration_values, routing_values, efficiency_values]),
+]
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(print_and_check(SECTIONS, heading="# {section}", stands_in="the test", differ_from="the test"))

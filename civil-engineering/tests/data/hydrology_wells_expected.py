@@ -18,139 +18,32 @@ by mpmath.findroot on mpmath's own incomplete gamma function at 40 digits.
 The log-Pearson frequency factor then follows the procedure's own Newton
 iteration on mpmath.gammainc, to the same 12 digits.
 
-Every output is rounded as the procedures round what they show: to 12
-significant digits, float(format(x, ".12g")). A result prints as Python
-prints a dict, a refusal as "Value: " and its message, a division by zero
-(an internal failure, not a refusal) as "ZeroDivision".
-
-sum() adds floats with Neumaier's compensation, as CPython does from 3.12
-on; the CPython 3.11 of this machine adds plainly, so `fsum12` below does it
-by hand. Inputs with units are given in SI, as the engine converts them:
-2500 m^3/d is 2500 / 86400 m^3/s.
+Outputs are rounded and printed, and sums added, as oracle.py describes.
+Inputs with units are given in SI, as the engine converts them: 2500 m^3/d
+is 2500 / 86400 m^3/s.
 """
 
 import math
 import os
-import re
 import statistics
 import sys
 
 import mpmath
+
+sys.dont_write_bytecode = True  # no __pycache__ beside the test sources
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from oracle import (bisect, clean, out, print_and_check, require, require_finite, require_number_list,  # noqa: E402
+                    require_positive, runtime_sum, shown, snap)
 
 PI = 3.141592653589793
 EULER_GAMMA = 0.5772156649015329
 DAY = 86400
 
 
-class Refused(Exception):
-    """A refusal of the inputs: a Value error with the method's message."""
-
-
-def require(condition, message):
-    if not condition:
-        raise Refused(message)
-
-
-def is_number(x):
-    return isinstance(x, (int, float)) and not isinstance(x, bool)
-
-
-def require_finite(**values):
-    for name, v in values.items():
-        if not is_number(v) or not math.isfinite(v):
-            raise Refused(f"{name} must be a finite number")
-
-
-def require_positive(**values):
-    require_finite(**values)
-    for name, v in values.items():
-        if v <= 0:
-            raise Refused(f"{name} must be positive")
-
-
-def require_number_list(name, values, count=None, positive=False, zero_or_positive=False):
-    require(isinstance(values, (list, tuple)) and len(values) > 0, f"{name} must be a list of numbers")
-    for x in values:
-        require(is_number(x) and math.isfinite(x), f"{name} must hold finite numbers")
-        if positive:
-            require(0 < x, f"every entry of {name} must be positive")
-        if zero_or_positive:
-            require(0 <= x, f"every entry of {name} must be zero or positive")
-    if count is not None:
-        require(len(values) == count, f"{name} must have {count} entries")
-    return [float(x) for x in values]
-
-
-def fsum12(xs):
-    """sum() of CPython 3.12 over floats: Neumaier-compensated from 0."""
-    s, c = 0.0, 0.0
-    for x in xs:
-        t = s + x
-        if abs(s) >= abs(x):
-            c += (s - t) + x
-        else:
-            c += (x - t) + s
-        s = t
-    return s + c if c and math.isfinite(c) else s
-
-
-def snap(x, ref):
-    return 0.0 if abs(x) <= 1e-12 * abs(ref) else x
-
-
-def clean(x):
-    """An output as shown: 12 significant digits, both zeros as 0.0."""
-    if isinstance(x, (list, tuple)):
-        return [clean(v) for v in x]
-    x = float(x)
-    if x == 0.0:
-        return 0.0
-    if not math.isfinite(x):
-        return x
-    return float(format(x, ".12g")) + 0.0
-
-
-def out(**values):
-    return {k: clean(v) for k, v in values.items()}
-
-
-def shown(f, *args):
-    """The test's text of one call: the dict, the refusal, or the division by zero."""
-    try:
-        return repr(f(*args))
-    except Refused as e:
-        return f"Value: {e}"
-    except ValueError as e:  # a runtime Value error such as "math domain error"
-        return f"Value: {e}"
-    except ZeroDivisionError:
-        return "ZeroDivision"
-
-
 def normal_quantile(p):
     if not 0.0 < p < 1.0:
         raise ValueError("p must be in the range 0.0 < p < 1.0")
     return statistics.NormalDist().inv_cdf(p)
-
-
-def bisect_root(f, lo, hi, n):
-    fa, fb = f(lo), f(hi)
-    if fa == 0:
-        return lo
-    if fb == 0:
-        return hi
-    require(fa * fb < 0, "no root in the admissible range")
-    for _ in range(n):
-        mid = 0.5 * (lo + hi)
-        if mid == lo or mid == hi:
-            break
-        fm = f(mid)
-        if fm == 0:
-            return mid
-        if (fm < 0) == (fa < 0):
-            lo, fa = mid, fm
-        else:
-            hi = mid
-    return 0.5 * (lo + hi)
 
 
 def solve_linear_system(A, b):
@@ -166,7 +59,7 @@ def solve_linear_system(A, b):
                 M[i][j] -= f * M[k][j]
     x = [0.0] * n
     for i in range(n - 1, -1, -1):
-        x[i] = (M[i][n] - fsum12([M[i][j] * x[j] for j in range(i + 1, n)])) / M[i][i]
+        x[i] = (M[i][n] - runtime_sum([M[i][j] * x[j] for j in range(i + 1, n)])) / M[i][i]
     return x
 
 
@@ -175,8 +68,8 @@ def solve_linear_system(A, b):
 
 def mean_and_std(values):
     n = len(values)
-    mean = fsum12(values) / n
-    ss = fsum12([(v - mean) ** 2 for v in values])
+    mean = runtime_sum(values) / n
+    ss = runtime_sum([(v - mean) ** 2 for v in values])
     return mean, math.sqrt(ss / (n - 1))
 
 
@@ -225,7 +118,7 @@ def gamma_quantile(a, p):
         hi = a + 10 * math.sqrt(a) + 50
         while f(hi) < 0:
             hi = hi * 2
-        return bisect_root(f, 0.0, hi, 200)
+        return bisect(f, 0.0, hi, 200)
 
 
 def true_gamma_quantile(a, p):
@@ -263,7 +156,7 @@ def log_pearson_iii_design_flood(peaks, T):
     n = len(y)
     m, s = mean_and_std(y)
     require(0 < s, "the annual maxima must not all be equal")
-    G = n * fsum12([(v - m) ** 3 for v in y]) / ((n - 1) * (n - 2) * s ** 3)
+    G = n * runtime_sum([(v - m) ** 3 for v in y]) / ((n - 1) * (n - 2) * s ** 3)
     P = 1 - 1 / T
     if abs(G) < 1.6e-05:
         K = normal_quantile(P)
@@ -358,7 +251,7 @@ def density_underflow_values():
     y = [math.log10(q) for q in LP3_LOW_OUTLIER]
     n = len(y)
     m, s = mean_and_std(y)
-    G = n * fsum12([(v - m) ** 3 for v in y]) / ((n - 1) * (n - 2) * s ** 3)
+    G = n * runtime_sum([(v - m) ** 3 for v in y]) / ((n - 1) * (n - 2) * s ** 3)
     a, p = 4 / (G * G), 1 - (1 - 1 / 1e15)
     lg = math.lgamma(a)
     z = normal_quantile(p)
@@ -383,13 +276,13 @@ def unit_hydrograph_derivation(dro, excess):
     n, N = len(P), len(dro)
     m = N - n + 1
     require(m >= 2, "the runoff hydrograph must have at least n + 1 ordinates for n excess periods")
-    require(fsum12(P) > 0, "the excess rainfall must not be all zero")
+    require(runtime_sum(P) > 0, "the excess rainfall must not be all zero")
     A = [[P[k - j] if 0 <= k - j < n else 0.0 for j in range(m)] for k in range(N)]
-    G = [[fsum12([A[k][i] * A[k][j] for k in range(N)]) for j in range(m)] for i in range(m)]
-    c = [fsum12([A[k][i] * dro[k] for k in range(N)]) for i in range(m)]
+    G = [[runtime_sum([A[k][i] * A[k][j] for k in range(N)]) for j in range(m)] for i in range(m)]
+    c = [runtime_sum([A[k][i] * dro[k] for k in range(N)]) for i in range(m)]
     u = solve_linear_system(G, c)
-    fit = [fsum12([A[k][j] * u[j] for j in range(m)]) for k in range(N)]
-    rms = math.sqrt(fsum12([(fit[k] - dro[k]) ** 2 for k in range(N)]) / N)
+    fit = [runtime_sum([A[k][j] * u[j] for j in range(m)]) for k in range(N)]
+    rms = math.sqrt(runtime_sum([(fit[k] - dro[k]) ** 2 for k in range(N)]) / N)
     scale = max(abs(q) for q in dro)
     return {"uh": clean([snap(v, scale) for v in u]), "rms_residual": clean(snap(rms, scale)), "peak": clean(max(u))}
 
@@ -482,7 +375,7 @@ def well_field_drawdown(wx, wy, Qs, T, S, t, x0, y0):
         require(0.05 <= r, "the point is at (or within 5 cm of) a well: give a point away from the wells")
         u = ((r * r) * S) / ((4 * T) * t)
         parts.append(0.0 if u > 50 else ((q / 86400) / ((4 * PI) * T)) * checked_w(u))
-    return {"s": clean(fsum12(parts)), "parts": clean(parts)}
+    return {"s": clean(runtime_sum(parts)), "parts": clean(parts)}
 
 
 def well_function_values():
@@ -598,31 +491,6 @@ SECTIONS = [
 NOT_IN_TESTS = {"Newton steps", "second density"}
 
 
-def squeeze(text):
-    """A C++ source with its adjacent string literals joined."""
-    return re.sub(r'"\s*\n\s*"', "", text)
-
-
-def main():
-    check = "--check" in sys.argv[1:]
-    here = os.path.dirname(os.path.abspath(__file__))
-    missing = 0
-    for test_file, sections in SECTIONS:
-        source = ""
-        if check:
-            with open(os.path.join(here, "..", test_file), encoding="utf-8") as f:
-                source = squeeze(f.read())
-        for values in sections:
-            print(f"# {test_file}: {values.__name__}")
-            for name, text in values():
-                print(f"{name}: {text}")
-                if check and name not in NOT_IN_TESTS and text not in source and text.replace('"', '\\"') not in source:
-                    missing += 1
-                    print(f"  NOT IN {test_file}: {text}")
-    if check:
-        print("every value stands in the tests" if missing == 0 else f"{missing} values differ from the tests")
-    return 1 if missing else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(print_and_check(SECTIONS, heading="# {file}: {section}", stands_in="the tests",
+                             skip=lambda name: name in NOT_IN_TESTS))

@@ -22,8 +22,12 @@ dict; a refusal prints as "Value: <message>".
 
 import math
 import os
-import re
 import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ beside the test sources
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from oracle import (Refused, bisect, clean, out, print_and_check, require, require_finite,  # noqa: E402
+                    require_number_list, require_positive, shown)
 
 GAMMA_W = 9810.0  # N/m^3
 RHO_W = 1000.0  # kg/m^3
@@ -32,69 +36,11 @@ YEAR = 31557600.0  # s, 365.25 days
 PI = 3.141592653589793
 
 
-class Refused(Exception):
-    pass
-
-
-def require(cond, message):
-    if not cond:
-        raise Refused(message)
-
-
-def finite(**named):
-    for k, v in named.items():
-        if isinstance(v, bool) or not isinstance(v, (int, float)) or not math.isfinite(v):
-            raise Refused(f"{k} must be a finite number")
-
-
-def positive(**named):
-    finite(**named)
-    for k, v in named.items():
-        if v <= 0:
-            raise Refused(f"{k} must be positive")
-
-
-def number_list(name, xs, count=None, sign=None):
-    if not isinstance(xs, (list, tuple)) or not xs:
-        raise Refused(f"{name} must be a list of numbers")
-    for x in xs:
-        if isinstance(x, bool) or not isinstance(x, (int, float)) or not math.isfinite(x):
-            raise Refused(f"{name} must hold finite numbers")
-        if sign == "+" and not 0 < x:
-            raise Refused(f"every entry of {name} must be positive")
-    if count is not None and len(xs) != count:
-        raise Refused(f"{name} must have {count} entries")
-    return [float(x) for x in xs]
-
-
-def clean(x):
-    """An output as shown: 12 significant digits, both zeros as 0.0."""
-    if isinstance(x, str):
-        return x
-    x = float(x)
-    if x == 0.0:
-        return 0.0
-    if not math.isfinite(x):
-        return x
-    return float(format(x, ".12g")) + 0.0
-
-
-def out(**values):
-    return {k: clean(v) for k, v in values.items()}
-
-
-def run(f, *args):
-    try:
-        return f(*args)
-    except Refused as e:
-        return f"Value: {e}"
-
-
 # [SECTION] Phase relations
 
 
 def soil_phase_relations(Gs, e, w):
-    finite(Gs=Gs, e=e, w=w)
+    require_finite(Gs=Gs, e=e, w=w)
     require(2.0 <= Gs <= 3.0, "the specific gravity of solids must lie between 2.0 and 3.0")
     require(0 < e <= 4, "the void ratio must lie between 0 and 4")
     require(0 <= w, "the water content must be zero or positive")
@@ -106,8 +52,8 @@ def soil_phase_relations(Gs, e, w):
 
 
 def soil_phase_from_lab_masses(M, Md, V, Gs):
-    positive(M=M, Md=Md, V=V)
-    finite(Gs=Gs)
+    require_positive(M=M, Md=Md, V=V)
+    require_finite(Gs=Gs)
     require(Md <= M, "the wet mass cannot be less than the dry mass")
     require(2.0 <= Gs <= 3.0, "the specific gravity of solids must lie between 2.0 and 3.0")
     w = (M - Md) / Md
@@ -120,7 +66,7 @@ def soil_phase_from_lab_masses(M, Md, V, Gs):
 
 
 def relative_density(gd, gd_min, gd_max):
-    positive(gd=gd, gd_min=gd_min, gd_max=gd_max)
+    require_positive(gd=gd, gd_min=gd_min, gd_max=gd_max)
     require(gd_min < gd_max, "the minimum dry unit weight must be below the maximum")
     require(gd_min <= gd <= gd_max, "the dry unit weight must lie between the minimum and the maximum")
     Dr = gd_max * (gd - gd_min) / (gd * (gd_max - gd_min))
@@ -129,29 +75,29 @@ def relative_density(gd, gd_min, gd_max):
 
 def phase_values():
     return [
-        ("phase 2.7 0.65 0.18", run(soil_phase_relations, 2.7, 0.65, 0.18)),
-        ("phase 2.65 0.9 0.3", run(soil_phase_relations, 2.65, 0.9, 0.3)),
-        ("phase 2.7 0.8 0.2", run(soil_phase_relations, 2.7, 0.8, 0.2)),
-        ("phase saturated 2.5 1.0 0.4", run(soil_phase_relations, 2.5, 1.0, 0.4)),
-        ("phase dry 2.7 0.65 0", run(soil_phase_relations, 2.7, 0.65, 0.0)),
-        ("phase e 4", run(soil_phase_relations, 2.0, 4.0, 0.1)),
-        ("phase just above saturation", run(soil_phase_relations, 2.5, 0.7, 0.28)),
-        ("phase 1e-12 above saturation", run(soil_phase_relations, 2.5, 0.7, 0.28 * (1 + 0.5e-12))),
-        ("phase beyond the tolerance", run(soil_phase_relations, 2.5, 0.7, 0.28 * (1 + 2e-12))),
-        ("phase oversaturated", run(soil_phase_relations, 2.7, 0.5, 0.4)),
-        ("lab 1.85 1.6 0.001 2.7", run(soil_phase_from_lab_masses, 1.85, 1.6, 0.001, 2.7)),
-        ("lab 0.205 0.178 0.000105 2.68", run(soil_phase_from_lab_masses, 0.205, 0.178, 0.000105, 2.68)),
-        ("lab M = Md", run(soil_phase_from_lab_masses, 1.6, 1.6, 0.001, 2.7)),
-        ("lab Gs 3.0", run(soil_phase_from_lab_masses, 1.85, 1.6, 0.001, 3.0)),
-        ("lab dry density too high", run(soil_phase_from_lab_masses, 3.0, 2.8, 0.001, 2.7)),
-        ("lab dry density of the solids", run(soil_phase_from_lab_masses, 3000.0, 2700.0, 1.0, 2.7)),
-        ("lab oversaturated", run(soil_phase_from_lab_masses, 2.2, 1.6, 0.001, 2.7)),
-        ("lab S within 1e-9 above 1", run(soil_phase_from_lab_masses, 2.0074074076, 1.6, 0.001, 2.7)),
-        ("lab S beyond 1e-9 above 1", run(soil_phase_from_lab_masses, 2.00740741, 1.6, 0.001, 2.7)),
-        ("Dr 16200 14500 17800", run(relative_density, 16200.0, 14500.0, 17800.0)),
-        ("Dr 15000 13800 18100", run(relative_density, 15000.0, 13800.0, 18100.0)),
-        ("Dr at min", run(relative_density, 14500.0, 14500.0, 17800.0)),
-        ("Dr at max", run(relative_density, 17800.0, 14500.0, 17800.0)),
+        ("phase 2.7 0.65 0.18", shown(soil_phase_relations, 2.7, 0.65, 0.18)),
+        ("phase 2.65 0.9 0.3", shown(soil_phase_relations, 2.65, 0.9, 0.3)),
+        ("phase 2.7 0.8 0.2", shown(soil_phase_relations, 2.7, 0.8, 0.2)),
+        ("phase saturated 2.5 1.0 0.4", shown(soil_phase_relations, 2.5, 1.0, 0.4)),
+        ("phase dry 2.7 0.65 0", shown(soil_phase_relations, 2.7, 0.65, 0.0)),
+        ("phase e 4", shown(soil_phase_relations, 2.0, 4.0, 0.1)),
+        ("phase just above saturation", shown(soil_phase_relations, 2.5, 0.7, 0.28)),
+        ("phase 1e-12 above saturation", shown(soil_phase_relations, 2.5, 0.7, 0.28 * (1 + 0.5e-12))),
+        ("phase beyond the tolerance", shown(soil_phase_relations, 2.5, 0.7, 0.28 * (1 + 2e-12))),
+        ("phase oversaturated", shown(soil_phase_relations, 2.7, 0.5, 0.4)),
+        ("lab 1.85 1.6 0.001 2.7", shown(soil_phase_from_lab_masses, 1.85, 1.6, 0.001, 2.7)),
+        ("lab 0.205 0.178 0.000105 2.68", shown(soil_phase_from_lab_masses, 0.205, 0.178, 0.000105, 2.68)),
+        ("lab M = Md", shown(soil_phase_from_lab_masses, 1.6, 1.6, 0.001, 2.7)),
+        ("lab Gs 3.0", shown(soil_phase_from_lab_masses, 1.85, 1.6, 0.001, 3.0)),
+        ("lab dry density too high", shown(soil_phase_from_lab_masses, 3.0, 2.8, 0.001, 2.7)),
+        ("lab dry density of the solids", shown(soil_phase_from_lab_masses, 3000.0, 2700.0, 1.0, 2.7)),
+        ("lab oversaturated", shown(soil_phase_from_lab_masses, 2.2, 1.6, 0.001, 2.7)),
+        ("lab S within 1e-9 above 1", shown(soil_phase_from_lab_masses, 2.0074074076, 1.6, 0.001, 2.7)),
+        ("lab S beyond 1e-9 above 1", shown(soil_phase_from_lab_masses, 2.00740741, 1.6, 0.001, 2.7)),
+        ("Dr 16200 14500 17800", shown(relative_density, 16200.0, 14500.0, 17800.0)),
+        ("Dr 15000 13800 18100", shown(relative_density, 15000.0, 13800.0, 18100.0)),
+        ("Dr at min", shown(relative_density, 14500.0, 14500.0, 17800.0)),
+        ("Dr at max", shown(relative_density, 17800.0, 14500.0, 17800.0)),
     ]
 
 
@@ -159,14 +105,14 @@ def phase_values():
 
 
 def plasticity(LL, PL, w=None):
-    finite(LL=LL, PL=PL)
+    require_finite(LL=LL, PL=PL)
     require(5 <= LL <= 1000, "give the liquid limit in percent (5 to 1000)")
     require(0 <= PL < LL, "the plastic limit must lie below the liquid limit")
     PI_ = LL - PL
     r = out(PI=PI_, A_line_PI=0.73 * (LL - 20))
     if w is None:
         return r
-    finite(w=w)
+    require_finite(w=w)
     require(0 <= w <= 2000, "give the natural water content in percent")
     r.update(out(LI=(w - PL) / PI_, CI=(LL - w) / PI_))
     return r
@@ -193,8 +139,8 @@ def solve3(A, b):
 
 
 def proctor(w, rho_d, Gs=None):
-    ws = number_list("water contents", w, sign="+")
-    rhos = number_list("dry densities", rho_d, len(ws), "+")
+    ws = require_number_list("water contents", w, positive=True)
+    rhos = require_number_list("dry densities", rho_d, len(ws), positive=True)
     require(3 <= len(ws), "give at least three compaction points")
     try:
         A = [[sum([x ** (i + j) for x in ws]) for j in range(3)] for i in range(3)]
@@ -209,7 +155,7 @@ def proctor(w, rho_d, Gs=None):
     r = out(w_opt=w_opt, rho_dmax=(c0 + c1 * w_opt) + (c2 * w_opt) * w_opt)
     if Gs is None:
         return r
-    finite(Gs=Gs)
+    require_finite(Gs=Gs)
     require(2.0 <= Gs <= 3.0, "the specific gravity must lie between 2.0 and 3.0")
     r.update(out(rho_zav=Gs * 1.0 / (1 + w_opt / 100 * Gs)))
     return r
@@ -226,15 +172,15 @@ def fit_line(x, y):
 
 
 def liquid_limit(blows, w, PL=None):
-    blows = number_list("blows", blows, sign="+")
-    w = number_list("water contents", w, len(blows), "+")
+    blows = require_number_list("blows", blows, positive=True)
+    w = require_number_list("water contents", w, len(blows), positive=True)
     require(2 <= len(blows), "give at least two cup tests")
     b, a = fit_line([math.log10(N) for N in blows], w)
     require(b < 0, "the water content must fall as the number of blows rises")
     LL = a + b * math.log10(25)
     r = out(LL=LL, flow_index=-b)
     if PL is not None:
-        finite(PL=PL)
+        require_finite(PL=PL)
         require(0 <= PL < LL, "the plastic limit must lie below the liquid limit")
         r.update(out(PI=LL - PL))
     return r
@@ -246,8 +192,8 @@ def unrounded_liquid_limit(blows, w):
 
 
 def grain_size(sizes, passing):
-    sizes = number_list("sizes", sizes, sign="+")
-    passing = number_list("percent passing", passing, len(sizes))
+    sizes = require_number_list("sizes", sizes, positive=True)
+    passing = require_number_list("percent passing", passing, len(sizes))
     require(2 <= len(sizes), "give at least two sieves")
     pts = sorted(zip(sizes, passing))
     require(all(pts[i][0] < pts[i + 1][0] and pts[i][1] < pts[i + 1][1] for i in range(len(pts) - 1)),
@@ -269,38 +215,38 @@ def index_values():
     sieves = [4.75, 2.0, 0.85, 0.425, 0.25, 0.15, 0.075]
     passed = [95, 82, 64, 43, 27, 14, 6]
     return [
-        ("PI 45 22 30", run(plasticity, 45.0, 22.0, 30.0)),
-        ("PI 62 28", run(plasticity, 62.0, 28.0)),
-        ("PI LL 5", run(plasticity, 5.0, 0.0)),
-        ("PI w = 0", run(plasticity, 45.0, 22.0, 0.0)),
-        ("PI w = PL", run(plasticity, 45.0, 22.0, 22.0)),
-        ("PI w = LL", run(plasticity, 45.0, 22.0, 45.0)),
-        ("proctor five points", run(proctor, [8, 10, 12, 14, 16], [1.72, 1.8, 1.84, 1.82, 1.76], 2.68)),
-        ("proctor six points", run(proctor, [12, 14, 16, 18, 20, 22], [1.58, 1.64, 1.68, 1.69, 1.66, 1.61])),
-        ("proctor three points", run(proctor, [10, 12, 14], [1.80, 1.84, 1.80], 2.7)),
-        ("proctor reversed", run(proctor, [16, 14, 12, 10, 8], [1.76, 1.82, 1.84, 1.8, 1.72], 2.68)),
-        ("proctor Gs 2.0", run(proctor, [10, 12, 14], [1.80, 1.84, 1.80], 2.0)),
-        ("proctor Gs 3.0", run(proctor, [10, 12, 14], [1.80, 1.84, 1.80], 3.0)),
-        ("proctor upward", run(proctor, [8, 10, 12], [1.80, 1.75, 1.80])),
-        ("proctor beyond", run(proctor, [8, 10, 12], [1.70, 1.78, 1.82])),
-        ("proctor straight line", run(proctor, [8, 10, 12], [1.70, 1.75, 1.80])),
-        ("proctor singular", run(proctor, [10, 10, 10], [1.70, 1.75, 1.80])),
-        ("proctor overflow", run(proctor, [10, 12, 1e200], [1.80, 1.84, 1.80])),
-        ("LL four tests", run(liquid_limit, [15, 22, 30, 38], [42.1, 40.3, 38.7, 37.6], 21.0)),
-        ("LL no PL", run(liquid_limit, [12, 20, 28, 35], [58, 54.6, 52.1, 50.5])),
-        ("LL two tests", run(liquid_limit, [10, 40], [50, 44])),
-        ("LL PL 0", run(liquid_limit, [10, 40], [50, 44], 0.0)),
+        ("PI 45 22 30", shown(plasticity, 45.0, 22.0, 30.0)),
+        ("PI 62 28", shown(plasticity, 62.0, 28.0)),
+        ("PI LL 5", shown(plasticity, 5.0, 0.0)),
+        ("PI w = 0", shown(plasticity, 45.0, 22.0, 0.0)),
+        ("PI w = PL", shown(plasticity, 45.0, 22.0, 22.0)),
+        ("PI w = LL", shown(plasticity, 45.0, 22.0, 45.0)),
+        ("proctor five points", shown(proctor, [8, 10, 12, 14, 16], [1.72, 1.8, 1.84, 1.82, 1.76], 2.68)),
+        ("proctor six points", shown(proctor, [12, 14, 16, 18, 20, 22], [1.58, 1.64, 1.68, 1.69, 1.66, 1.61])),
+        ("proctor three points", shown(proctor, [10, 12, 14], [1.80, 1.84, 1.80], 2.7)),
+        ("proctor reversed", shown(proctor, [16, 14, 12, 10, 8], [1.76, 1.82, 1.84, 1.8, 1.72], 2.68)),
+        ("proctor Gs 2.0", shown(proctor, [10, 12, 14], [1.80, 1.84, 1.80], 2.0)),
+        ("proctor Gs 3.0", shown(proctor, [10, 12, 14], [1.80, 1.84, 1.80], 3.0)),
+        ("proctor upward", shown(proctor, [8, 10, 12], [1.80, 1.75, 1.80])),
+        ("proctor beyond", shown(proctor, [8, 10, 12], [1.70, 1.78, 1.82])),
+        ("proctor straight line", shown(proctor, [8, 10, 12], [1.70, 1.75, 1.80])),
+        ("proctor singular", shown(proctor, [10, 10, 10], [1.70, 1.75, 1.80])),
+        ("proctor overflow", shown(proctor, [10, 12, 1e200], [1.80, 1.84, 1.80])),
+        ("LL four tests", shown(liquid_limit, [15, 22, 30, 38], [42.1, 40.3, 38.7, 37.6], 21.0)),
+        ("LL no PL", shown(liquid_limit, [12, 20, 28, 35], [58, 54.6, 52.1, 50.5])),
+        ("LL two tests", shown(liquid_limit, [10, 40], [50, 44])),
+        ("LL PL 0", shown(liquid_limit, [10, 40], [50, 44], 0.0)),
         ("LL unrounded", repr(unrounded_liquid_limit([10, 40], [50, 44]))),
-        ("LL PL = unrounded LL", run(liquid_limit, [10, 40], [50, 44], unrounded_liquid_limit([10, 40], [50, 44]))),
-        ("LL PL just below", run(liquid_limit, [10, 40], [50, 44],
+        ("LL PL = unrounded LL", shown(liquid_limit, [10, 40], [50, 44], unrounded_liquid_limit([10, 40], [50, 44]))),
+        ("LL PL just below", shown(liquid_limit, [10, 40], [50, 44],
                                  math.nextafter(unrounded_liquid_limit([10, 40], [50, 44]), 0))),
-        ("grading worked", run(grain_size, sieves, passed)),
-        ("grading ascending", run(grain_size, sieves[::-1], passed[::-1])),
-        ("grading coarse", run(grain_size, [19, 9.5, 4.75, 2.36, 1.18, 0.6, 0.3, 0.15],
+        ("grading worked", shown(grain_size, sieves, passed)),
+        ("grading ascending", shown(grain_size, sieves[::-1], passed[::-1])),
+        ("grading coarse", shown(grain_size, [19, 9.5, 4.75, 2.36, 1.18, 0.6, 0.3, 0.15],
                                [100, 88, 70, 52, 36, 22, 11, 4])),
-        ("grading one segment", run(grain_size, [1, 10], [10, 60])),
-        ("grading ends 10", run(grain_size, [4.75, 2, 1], [95, 50, 10])),
-        ("grading ends 60", run(grain_size, [4.75, 2, 1], [60, 30, 5])),
+        ("grading one segment", shown(grain_size, [1, 10], [10, 60])),
+        ("grading ends 10", shown(grain_size, [4.75, 2, 1], [95, 50, 10])),
+        ("grading ends 60", shown(grain_size, [4.75, 2, 1], [60, 30, 5])),
     ]
 
 
@@ -321,33 +267,12 @@ def consolidation_degree(Tv, count=None):
     return 1 - s
 
 
-def bisect(f, lo, hi, n):
-    fa, fb = f(lo), f(hi)
-    if fa == 0:
-        return lo
-    if fb == 0:
-        return hi
-    require(fa * fb < 0, "no root in the admissible range")
-    for _ in range(n):
-        mid = 0.5 * (lo + hi)
-        if mid == lo or mid == hi:
-            break
-        fm = f(mid)
-        if fm == 0:
-            return mid
-        if (fm < 0) == (fa < 0):
-            lo, fa = mid, fm
-        else:
-            hi = mid
-    return 0.5 * (lo + hi)
-
-
 def time_factor(U):
     return bisect(lambda Tv: consolidation_degree(Tv) - U, 1e-7, 20.0, 300)
 
 
 def degree_of_consolidation(cv, t, Hdr, Sc=None):
-    positive(cv=cv, t=t, Hdr=Hdr)
+    require_positive(cv=cv, t=t, Hdr=Hdr)
     # Hdr * Hdr underflowing to 0 leaves a time factor beyond every float.
     require(Hdr * Hdr != 0, "the time factor must lie between 1e-4 and 5")
     Tv = cv * t / (Hdr * Hdr)
@@ -355,14 +280,14 @@ def degree_of_consolidation(cv, t, Hdr, Sc=None):
     U = consolidation_degree(Tv)
     r = out(Tv=Tv, U=U, U_percent=100 * U)
     if Sc is not None:
-        positive(Sc=Sc)
+        require_positive(Sc=Sc)
         r.update(out(St=U * Sc))
     return r
 
 
 def consolidation_time(cv, Hdr, U):
-    positive(cv=cv, Hdr=Hdr)
-    finite(U=U)
+    require_positive(cv=cv, Hdr=Hdr)
+    require_finite(U=U)
     require(0.01 <= U <= 0.99, "the degree of consolidation must lie between 1% and 99%")
     Tv = time_factor(U)
     t = Tv * Hdr * Hdr / cv
@@ -370,8 +295,8 @@ def consolidation_time(cv, Hdr, U):
 
 
 def coefficient_of_consolidation(Hdr, t, U):
-    positive(Hdr=Hdr, t=t)
-    finite(U=U)
+    require_positive(Hdr=Hdr, t=t)
+    require_finite(U=U)
     require(0.01 <= U <= 0.99, "the degree of consolidation must lie between 1% and 99%")
     Tv = time_factor(U)
     cv = Tv * Hdr * Hdr / t
@@ -379,8 +304,8 @@ def coefficient_of_consolidation(Hdr, t, U):
 
 
 def isochrone(u0, cv, t, Hdr, z):
-    positive(u0=u0, cv=cv, t=t, Hdr=Hdr)
-    finite(z=z)
+    require_positive(u0=u0, cv=cv, t=t, Hdr=Hdr)
+    require_finite(z=z)
     require(0 <= z <= 2 * Hdr, "the depth must lie between 0 and 2 Hdr (the drainage faces)")
     require(Hdr * Hdr != 0, "the time factor must lie between 0.001 and 3")
     Tv = cv * t / (Hdr * Hdr)
@@ -407,7 +332,7 @@ def series_values():
         rows.append((f"U({Tv!r})", repr(U)))
         rows.append((f"terms U({Tv!r})", str(count[0])))
     for U in [0.01, 0.1, 0.5, 0.9, 0.99, 1.0, 0.00035682482323773357, 0.0003, 1.0000001]:
-        rows.append((f"Tv({U!r})", run(time_factor, U)))
+        rows.append((f"Tv({U!r})", shown(time_factor, U)))
     try:
         import mpmath
 
@@ -428,25 +353,25 @@ def series_values():
 
 def consolidation_values():
     return [
-        ("degree 7.92202e-08 3.15576e+07 3", run(degree_of_consolidation, 7.92202e-08, 3.15576e+07, 3.0)),
-        ("degree with Sc", run(degree_of_consolidation, 1.26752e-07, 1.57788e+07, 2.5, 0.18)),
-        ("degree 4 m2/yr half a year", run(degree_of_consolidation, 4 / YEAR, 0.5 * YEAR, 2.5, 0.18)),
-        ("degree Tv 1e-4", run(degree_of_consolidation, 1e-4, 1.0, 1.0)),
-        ("degree Tv 5", run(degree_of_consolidation, 5.0, 1.0, 1.0)),
-        ("degree Tv 9.9e-5", run(degree_of_consolidation, 9.9e-5, 1.0, 1.0)),
-        ("degree Hdr 1e-200", run(degree_of_consolidation, 1e-7, 1.0, 1e-200)),
-        ("time 9.50643e-08 2.5 0.9", run(consolidation_time, 9.50643e-08, 2.5, 0.9)),
-        ("time U 0.01", run(consolidation_time, 1.0, 1.0, 0.01)),
-        ("time U 0.99", run(consolidation_time, 1.0, 1.0, 0.99)),
-        ("cv 0.01 750 0.5", run(coefficient_of_consolidation, 0.01, 750.0, 0.5)),
-        ("cv 0.0095 2880 0.9", run(coefficient_of_consolidation, 0.0095, 2880.0, 0.9)),
-        ("isochrone z 1.5", run(isochrone, 1e5, 6.33762e-08, 3.15576e+07, 3.0, 1.5)),
-        ("isochrone z 3", run(isochrone, 1e5, 6.33762e-08, 3.15576e+07, 3.0, 3.0)),
-        ("isochrone z 0", run(isochrone, 1e5, 6.33762e-08, 3.15576e+07, 3.0, 0.0)),
-        ("isochrone z 6", run(isochrone, 1e5, 6.33762e-08, 3.15576e+07, 3.0, 6.0)),
-        ("isochrone Tv 0.001", run(isochrone, 1e5, 0.001, 1.0, 1.0, 0.5)),
-        ("isochrone Tv 3", run(isochrone, 1e5, 3.0, 1.0, 1.0, 0.5)),
-        ("isochrone Hdr 1e-200", run(isochrone, 1e5, 1e-7, 1.0, 1e-200, 0.0)),
+        ("degree 7.92202e-08 3.15576e+07 3", shown(degree_of_consolidation, 7.92202e-08, 3.15576e+07, 3.0)),
+        ("degree with Sc", shown(degree_of_consolidation, 1.26752e-07, 1.57788e+07, 2.5, 0.18)),
+        ("degree 4 m2/yr half a year", shown(degree_of_consolidation, 4 / YEAR, 0.5 * YEAR, 2.5, 0.18)),
+        ("degree Tv 1e-4", shown(degree_of_consolidation, 1e-4, 1.0, 1.0)),
+        ("degree Tv 5", shown(degree_of_consolidation, 5.0, 1.0, 1.0)),
+        ("degree Tv 9.9e-5", shown(degree_of_consolidation, 9.9e-5, 1.0, 1.0)),
+        ("degree Hdr 1e-200", shown(degree_of_consolidation, 1e-7, 1.0, 1e-200)),
+        ("time 9.50643e-08 2.5 0.9", shown(consolidation_time, 9.50643e-08, 2.5, 0.9)),
+        ("time U 0.01", shown(consolidation_time, 1.0, 1.0, 0.01)),
+        ("time U 0.99", shown(consolidation_time, 1.0, 1.0, 0.99)),
+        ("cv 0.01 750 0.5", shown(coefficient_of_consolidation, 0.01, 750.0, 0.5)),
+        ("cv 0.0095 2880 0.9", shown(coefficient_of_consolidation, 0.0095, 2880.0, 0.9)),
+        ("isochrone z 1.5", shown(isochrone, 1e5, 6.33762e-08, 3.15576e+07, 3.0, 1.5)),
+        ("isochrone z 3", shown(isochrone, 1e5, 6.33762e-08, 3.15576e+07, 3.0, 3.0)),
+        ("isochrone z 0", shown(isochrone, 1e5, 6.33762e-08, 3.15576e+07, 3.0, 0.0)),
+        ("isochrone z 6", shown(isochrone, 1e5, 6.33762e-08, 3.15576e+07, 3.0, 6.0)),
+        ("isochrone Tv 0.001", shown(isochrone, 1e5, 0.001, 1.0, 1.0, 0.5)),
+        ("isochrone Tv 3", shown(isochrone, 1e5, 3.0, 1.0, 1.0, 0.5)),
+        ("isochrone Hdr 1e-200", shown(isochrone, 1e5, 1e-7, 1.0, 1e-200, 0.0)),
     ]
 
 
@@ -454,13 +379,13 @@ def consolidation_values():
 
 
 def settlement_nc(Cc, e0, H, s0, ds):
-    positive(Cc=Cc, e0=e0, H=H, s0=s0, ds=ds)
+    require_positive(Cc=Cc, e0=e0, H=H, s0=s0, ds=ds)
     de = Cc * math.log10((s0 + ds) / s0)
     return out(Sc=H * de / (1 + e0), de=de, e_final=e0 - de)
 
 
 def settlement_oc(Cc, Cs, e0, H, s0, ds, sp):
-    positive(Cc=Cc, Cs=Cs, e0=e0, H=H, s0=s0, ds=ds, sp=sp)
+    require_positive(Cc=Cc, Cs=Cs, e0=e0, H=H, s0=s0, ds=ds, sp=sp)
     require(Cs < Cc, "the swelling index must be smaller than the compression index")
     require(s0 <= sp, "the preconsolidation stress cannot be below the present effective stress")
     s1 = s0 + ds
@@ -476,7 +401,7 @@ def F(x):
 
 
 def thick_layer(H, s_top, gsub, ds, Cc, e0):
-    positive(H=H, s_top=s_top, gsub=gsub, ds=ds, Cc=Cc, e0=e0)
+    require_positive(H=H, s_top=s_top, gsub=gsub, ds=ds, Cc=Cc, e0=e0)
     s_bot = s_top + gsub * H
     J = (((F(s_bot + ds) - F(s_top + ds)) - F(s_bot)) + F(s_top)) / gsub
     S = Cc / ((1 + e0) * math.log(10)) * J
@@ -485,8 +410,8 @@ def thick_layer(H, s_top, gsub, ds, Cc, e0):
 
 
 def secondary(Ca, H, ep, t1, t2):
-    finite(Ca=Ca, ep=ep)
-    positive(H=H, t1=t1, t2=t2)
+    require_finite(Ca=Ca, ep=ep)
+    require_positive(H=H, t1=t1, t2=t2)
     require(0 < Ca <= 0.2, "the secondary compression index must lie in (0, 0.2]")
     require(0 < ep <= 10, "the void ratio at the end of primary consolidation must lie in (0, 10]")
     require(t1 < t2, "the later time must exceed the end of primary consolidation")
@@ -497,19 +422,19 @@ def secondary(Ca, H, ep, t1, t2):
 
 def settlement_values():
     return [
-        ("nc 0.32 0.92 4 80000 60000", run(settlement_nc, 0.32, 0.92, 4.0, 80000.0, 60000.0)),
-        ("nc 0.5 1.4 6 55000 100000", run(settlement_nc, 0.5, 1.4, 6.0, 55000.0, 100000.0)),
-        ("nc 0.4 1.1 5 160000 80000", run(settlement_nc, 0.4, 1.1, 5.0, 160000.0, 80000.0)),
-        ("oc passes", run(settlement_oc, 0.4, 0.06, 1.1, 5.0, 90000.0, 150000.0, 160000.0)),
-        ("oc stays", run(settlement_oc, 0.35, 0.05, 0.95, 3.0, 70000.0, 40000.0, 130000.0)),
-        ("oc s1 = sp", run(settlement_oc, 0.4, 0.06, 1.1, 5.0, 90000.0, 70000.0, 160000.0)),
-        ("oc s0 = sp", run(settlement_oc, 0.4, 0.06, 1.1, 5.0, 160000.0, 80000.0, 160000.0)),
-        ("thick 10 40000 8000 100000 0.45 1.2", run(thick_layer, 10.0, 40000.0, 8000.0, 100000.0, 0.45, 1.2)),
-        ("thick 16 25000 7000 60000 0.6 1.6", run(thick_layer, 16.0, 25000.0, 7000.0, 60000.0, 0.6, 1.6)),
-        ("thick 4 50000 9000 80000 0.3 0.9", run(thick_layer, 4.0, 50000.0, 9000.0, 80000.0, 0.3, 0.9)),
-        ("secondary 1 to 20 yr", run(secondary, 0.02, 5.0, 1.1, YEAR, 20 * YEAR)),
-        ("secondary 2 to 30 yr", run(secondary, 0.008, 3.0, 0.8, 2 * YEAR, 30 * YEAR)),
-        ("secondary bounds", run(secondary, 0.2, 5.0, 10.0, 1.0, 10.0)),
+        ("nc 0.32 0.92 4 80000 60000", shown(settlement_nc, 0.32, 0.92, 4.0, 80000.0, 60000.0)),
+        ("nc 0.5 1.4 6 55000 100000", shown(settlement_nc, 0.5, 1.4, 6.0, 55000.0, 100000.0)),
+        ("nc 0.4 1.1 5 160000 80000", shown(settlement_nc, 0.4, 1.1, 5.0, 160000.0, 80000.0)),
+        ("oc passes", shown(settlement_oc, 0.4, 0.06, 1.1, 5.0, 90000.0, 150000.0, 160000.0)),
+        ("oc stays", shown(settlement_oc, 0.35, 0.05, 0.95, 3.0, 70000.0, 40000.0, 130000.0)),
+        ("oc s1 = sp", shown(settlement_oc, 0.4, 0.06, 1.1, 5.0, 90000.0, 70000.0, 160000.0)),
+        ("oc s0 = sp", shown(settlement_oc, 0.4, 0.06, 1.1, 5.0, 160000.0, 80000.0, 160000.0)),
+        ("thick 10 40000 8000 100000 0.45 1.2", shown(thick_layer, 10.0, 40000.0, 8000.0, 100000.0, 0.45, 1.2)),
+        ("thick 16 25000 7000 60000 0.6 1.6", shown(thick_layer, 16.0, 25000.0, 7000.0, 60000.0, 0.6, 1.6)),
+        ("thick 4 50000 9000 80000 0.3 0.9", shown(thick_layer, 4.0, 50000.0, 9000.0, 80000.0, 0.3, 0.9)),
+        ("secondary 1 to 20 yr", shown(secondary, 0.02, 5.0, 1.1, YEAR, 20 * YEAR)),
+        ("secondary 2 to 30 yr", shown(secondary, 0.008, 3.0, 0.8, 2 * YEAR, 30 * YEAR)),
+        ("secondary bounds", shown(secondary, 0.2, 5.0, 10.0, 1.0, 10.0)),
         ("F(1.0)", repr(F(1.0))),
         ("F(2.0)", repr(clean(F(2.0)))),
     ]
@@ -518,45 +443,14 @@ def settlement_values():
 # [SECTION] Output and the check against the test files
 
 SECTIONS = [
-    ("civil_soils_phase_test.cpp", phase_values),
-    ("civil_soils_index_test.cpp", index_values),
-    ("civil_soils_consolidation_test.cpp", series_values),
-    ("civil_soils_consolidation_test.cpp", consolidation_values),
-    ("civil_soils_settlement_test.cpp", settlement_values),
+    ("civil_soils_phase_test.cpp", [phase_values]),
+    ("civil_soils_index_test.cpp", [index_values]),
+    ("civil_soils_consolidation_test.cpp", [series_values]),
+    ("civil_soils_consolidation_test.cpp", [consolidation_values]),
+    ("civil_soils_settlement_test.cpp", [settlement_values]),
 ]
 
 
-def as_text(value):
-    return value if isinstance(value, str) else repr(value)
-
-
-def squeeze(text):
-    """A C++ source with its adjacent string literals joined."""
-    return re.sub(r'"\s*\n\s*"', "", text)
-
-
-def main():
-    check = "--check" in sys.argv[1:]
-    here = os.path.dirname(os.path.abspath(__file__))
-    missing = 0
-    for test_file, values in SECTIONS:
-        print(f"# {test_file}")
-        source = ""
-        if check:
-            with open(os.path.join(here, "..", test_file), encoding="utf-8") as f:
-                source = squeeze(f.read())
-        for name, value in values():
-            text = as_text(value)
-            print(f"{name}: {text}")
-            if check and name.startswith(("mpmath", "terms")):
-                continue
-            if check and text not in source and text.replace('"', '\\"') not in source:
-                missing += 1
-                print(f"  NOT IN {test_file}: {text}")
-    if check:
-        print("every value stands in its test" if missing == 0 else f"{missing} values differ from the tests")
-    return 1 if missing else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    # The mpmath confirmations and term counts are printed for the reader only.
+    sys.exit(print_and_check(SECTIONS, skip=lambda name: name.startswith(("mpmath", "terms"))))

@@ -20,107 +20,29 @@ write them.
 
 import math
 import os
-import re
 import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ beside the test sources
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from oracle import (fit_line, out, print_and_check, require, require_finite, require_number_list,  # noqa: E402
+                    require_positive, runtime_sum, shown)
 
 GAMMA_W = 9810.0  # N/m^3, unit weight of water
 PI = math.pi
-
-
-class Refused(Exception):
-    """A refusal of the inputs, with the procedure's message."""
-
-
-def require(ok, message):
-    if not ok:
-        raise Refused(message)
-
-
-def clean(x):
-    """An output as shown: 12 significant digits, both zeros as 0.0."""
-    x = float(x)
-    if x == 0.0:
-        return 0.0
-    if not math.isfinite(x):
-        return x
-    return float(format(x, ".12g")) + 0.0
-
-
-def out(**values):
-    """A result dict in the declared order, every number cleaned."""
-    return {k: clean(v) for k, v in values.items()}
-
-
-def run(f, *args):
-    """The text a test compares: the result dict or "Value: message"."""
-    try:
-        return repr(f(*args))
-    except Refused as e:
-        return "Value: " + str(e)
-
-
-def finite(x):
-    return isinstance(x, (int, float)) and not isinstance(x, bool) and math.isfinite(x)
-
-
-def require_finite(**named):
-    for name, v in named.items():
-        require(finite(v), f"{name} must be a finite number")
-
-
-def require_positive(**named):
-    require_finite(**named)
-    for name, v in named.items():
-        require(v > 0, f"{name} must be positive")
-
-
-def number_list(name, values, count=None, positive=False, non_negative=False):
-    require(isinstance(values, (list, tuple)) and len(values) > 0, f"{name} must be a list of numbers")
-    for x in values:
-        require(finite(x), f"{name} must hold finite numbers")
-        if positive:
-            require(0 < x, f"every entry of {name} must be positive")
-        if non_negative:
-            require(0 <= x, f"every entry of {name} must be zero or positive")
-    if count is not None:
-        require(len(values) == count, f"{name} must have {count} entries")
-    return [float(x) for x in values]
-
-
-def nsum(xs):
-    """Neumaier's compensated sum, as the program's sum() adds floats
-    (CPython 3.11's own sum() does not compensate)."""
-    s, c = 0.0, 0.0
-    for x in xs:
-        t = s + x
-        c += (s - t) + x if abs(s) >= abs(x) else (x - t) + s
-        s = t
-    return s + c if c and math.isfinite(c) else s
-
-
-def least_squares(x, y):
-    """Slope and intercept of y = a + b x."""
-    n = len(x)
-    mx, my = nsum(x) / n, nsum(y) / n
-    sxx = nsum([(xi - mx) ** 2 for xi in x])
-    require(0 < sxx, "the times must not all be equal")
-    sxy = nsum([(xi - mx) * (yi - my) for xi, yi in zip(x, y)])
-    b = sxy / sxx
-    return b, my - b * mx
 
 
 # [SECTION] Shear strength
 
 
 def triaxial(s3, s1):
-    s3 = number_list("s3", s3, non_negative=True)
+    s3 = require_number_list("s3", s3, zero_or_positive=True)
     n = len(s3)
-    s1 = number_list("s1", s1, count=n)
+    s1 = require_number_list("s1", s1, count=n)
     require(2 <= n, "give at least two tests")
     require(all(b < a for a, b in zip(s1, s3)), "each s1 must exceed its s3")
     p = [(a + b) / 2 for a, b in zip(s1, s3)]
     q = [(a - b) / 2 for a, b in zip(s1, s3)]
-    m, a = least_squares(p, q)
+    m, a = fit_line(p, q)
     require(0 < m < 1, "the stress points do not define a friction angle between 0 and 90 degrees")
     phi = math.asin(m)
     c = a / math.cos(phi)
@@ -143,10 +65,10 @@ def mohr_coulomb(s3, c, phi):
 
 
 def direct_shear(sigma, tau):
-    sigma = number_list("normal stresses", sigma, non_negative=True)
-    tau = number_list("shear stresses", tau, count=len(sigma), positive=True)
+    sigma = require_number_list("normal stresses", sigma, zero_or_positive=True)
+    tau = require_number_list("shear stresses", tau, count=len(sigma), positive=True)
     require(2 <= len(sigma), "give at least two tests")
-    b, a = least_squares(sigma, tau)
+    b, a = fit_line(sigma, tau)
     require(0 < b, "the shear strength must rise with normal stress")
     c = 0.0 if abs(a) <= 1e-12 * abs(max(tau)) else a
     return out(phi=math.degrees(math.atan(b)), c=c, tan_phi=b)
@@ -156,12 +78,12 @@ def direct_shear(sigma, tau):
 
 
 def effective_stress(H, gam, zw, z):
-    H = number_list("thicknesses", H, positive=True)
-    gam = number_list("unit weights", gam, count=len(H), positive=True)
+    H = require_number_list("thicknesses", H, positive=True)
+    gam = require_number_list("unit weights", gam, count=len(H), positive=True)
     g = [x * 1000.0 for x in gam]
     require_finite(zw=zw, z=z)
     require(0 <= zw, "the water table depth must be zero or positive")
-    require(0 < z and z <= nsum(H) + 1e-12, "the depth must lie within the layers")
+    require(0 < z and z <= runtime_sum(H) + 1e-12, "the depth must lie within the layers")
     sigma, top = 0.0, 0.0
     for h, w in zip(H, g):
         if z <= top:
@@ -342,40 +264,40 @@ INF, NAN = math.inf, math.nan
 def strength_rows():
     s3 = [100.0, 200.0, 300.0]
     rows = [
-        ("triaxial, first question", run(triaxial, s3, [330, 590, 860])),
-        ("triaxial, second question", run(triaxial, [50, 150], [210, 480])),
-        ("triaxial, s1 = 3 s3 + 20 sqrt 3", run(triaxial, s3, [3 * x + 20 * math.sqrt(3) for x in s3])),
-        ("triaxial, an unconfined test", run(triaxial, [0, 100, 200], [150, 420, 700])),
-        ("triaxial, a line through the origin", run(triaxial, [10, 30, 70], [30, 90, 210])),
+        ("triaxial, first question", shown(triaxial, s3, [330, 590, 860])),
+        ("triaxial, second question", shown(triaxial, [50, 150], [210, 480])),
+        ("triaxial, s1 = 3 s3 + 20 sqrt 3", shown(triaxial, s3, [3 * x + 20 * math.sqrt(3) for x in s3])),
+        ("triaxial, an unconfined test", shown(triaxial, [0, 100, 200], [150, 420, 700])),
+        ("triaxial, a line through the origin", shown(triaxial, [10, 30, 70], [30, 90, 210])),
         # s1 = 4 s3 exactly, so the true intercept is 0: the fit leaves
         # -3.6e-14 (snapped to 0.0) and +3.6e-14 (kept) respectively.
-        ("triaxial, a tiny negative intercept", run(triaxial, [35.4, 228.3, 141.7], [141.6, 913.2, 566.8])),
-        ("triaxial, a tiny positive intercept", run(triaxial, [236.6, 28.2, 8.5], [946.4, 112.8, 34.0])),
-        ("triaxial, s1 shorter", run(triaxial, s3, [330, 590])),
-        ("triaxial, coincident p", run(triaxial, [100, 200], [400, 300])),
-        ("triaxial, slope above 1", run(triaxial, [200, 100], [300, 500])),
-        ("triaxial, falling q", run(triaxial, [100, 200], [400, 400])),
-        ("triaxial, negative cohesion", run(triaxial, [100, 200], [200, 500])),
-        ("mohr-coulomb, first question", run(mohr_coulomb, 100000.0, 15000.0, 28.0)),
-        ("mohr-coulomb, second question", run(mohr_coulomb, 200000.0, 0.0, 35.0)),
-        ("mohr-coulomb, phi 30 without cohesion", run(mohr_coulomb, 100000.0, 0.0, 30.0)),
-        ("mohr-coulomb, nothing to carry", run(mohr_coulomb, 0.0, 0.0, 30.0)),
-        ("direct shear, first worked example", run(direct_shear, [50, 100, 200], [45, 73, 131])),
-        ("direct shear, second worked example", run(direct_shear, [100, 200, 300, 400], [68, 132, 195, 262])),
-        ("direct shear, intercept snapped to zero", run(direct_shear, [10, 30, 70], [3, 9, 21])),
-        ("direct shear, zero normal stress", run(direct_shear, [0, 100], [10, 110])),
-        ("direct shear, negative intercept", run(direct_shear, [100, 200], [50, 150])),
-        ("effective stress, first worked example", run(effective_stress, [3, 5], [17.5, 19.5], 3.0, 8.0)),
-        ("effective stress, three layers", run(effective_stress, [2, 4, 6], [16.8, 18.9, 20.1], 1.5, 9.0)),
-        ("effective stress, water table below", run(effective_stress, [3, 5], [17.5, 19.5], 10.0, 8.0)),
-        ("effective stress, on a boundary", run(effective_stress, [3, 5], [17.5, 19.5], 0.0, 3.0)),
-        ("effective stress, inside the first layer", run(effective_stress, [3, 5], [17.5, 19.5], 1.0, 2.0)),
-        ("effective stress, a hair below the layers", run(effective_stress, [3, 5], [17.5, 19.5], 3.0, 8 + 1e-12)),
-        ("infinite slope, worked example", run(infinite_slope, 5000.0, 30.0, 18000.0, 3.0, 25.0)),
-        ("infinite slope, water table at the surface", run(infinite_slope, 0.0, 32.0, 20000.0, 2.0, 20.0, 1.0)),
-        ("infinite slope, beta equal to phi", run(infinite_slope, 0.0, 30.0, 18000.0, 3.0, 30.0)),
-        ("infinite slope, no friction", run(infinite_slope, 5000.0, 0.0, 18000.0, 3.0, 25.0)),
-        ("infinite slope, half submerged", run(infinite_slope, 5000.0, 30.0, 9811.0, 3.0, 25.0, 0.5)),
+        ("triaxial, a tiny negative intercept", shown(triaxial, [35.4, 228.3, 141.7], [141.6, 913.2, 566.8])),
+        ("triaxial, a tiny positive intercept", shown(triaxial, [236.6, 28.2, 8.5], [946.4, 112.8, 34.0])),
+        ("triaxial, s1 shorter", shown(triaxial, s3, [330, 590])),
+        ("triaxial, coincident p", shown(triaxial, [100, 200], [400, 300])),
+        ("triaxial, slope above 1", shown(triaxial, [200, 100], [300, 500])),
+        ("triaxial, falling q", shown(triaxial, [100, 200], [400, 400])),
+        ("triaxial, negative cohesion", shown(triaxial, [100, 200], [200, 500])),
+        ("mohr-coulomb, first question", shown(mohr_coulomb, 100000.0, 15000.0, 28.0)),
+        ("mohr-coulomb, second question", shown(mohr_coulomb, 200000.0, 0.0, 35.0)),
+        ("mohr-coulomb, phi 30 without cohesion", shown(mohr_coulomb, 100000.0, 0.0, 30.0)),
+        ("mohr-coulomb, nothing to carry", shown(mohr_coulomb, 0.0, 0.0, 30.0)),
+        ("direct shear, first worked example", shown(direct_shear, [50, 100, 200], [45, 73, 131])),
+        ("direct shear, second worked example", shown(direct_shear, [100, 200, 300, 400], [68, 132, 195, 262])),
+        ("direct shear, intercept snapped to zero", shown(direct_shear, [10, 30, 70], [3, 9, 21])),
+        ("direct shear, zero normal stress", shown(direct_shear, [0, 100], [10, 110])),
+        ("direct shear, negative intercept", shown(direct_shear, [100, 200], [50, 150])),
+        ("effective stress, first worked example", shown(effective_stress, [3, 5], [17.5, 19.5], 3.0, 8.0)),
+        ("effective stress, three layers", shown(effective_stress, [2, 4, 6], [16.8, 18.9, 20.1], 1.5, 9.0)),
+        ("effective stress, water table below", shown(effective_stress, [3, 5], [17.5, 19.5], 10.0, 8.0)),
+        ("effective stress, on a boundary", shown(effective_stress, [3, 5], [17.5, 19.5], 0.0, 3.0)),
+        ("effective stress, inside the first layer", shown(effective_stress, [3, 5], [17.5, 19.5], 1.0, 2.0)),
+        ("effective stress, a hair below the layers", shown(effective_stress, [3, 5], [17.5, 19.5], 3.0, 8 + 1e-12)),
+        ("infinite slope, worked example", shown(infinite_slope, 5000.0, 30.0, 18000.0, 3.0, 25.0)),
+        ("infinite slope, water table at the surface", shown(infinite_slope, 0.0, 32.0, 20000.0, 2.0, 20.0, 1.0)),
+        ("infinite slope, beta equal to phi", shown(infinite_slope, 0.0, 30.0, 18000.0, 3.0, 30.0)),
+        ("infinite slope, no friction", shown(infinite_slope, 5000.0, 0.0, 18000.0, 3.0, 25.0)),
+        ("infinite slope, half submerged", shown(infinite_slope, 5000.0, 30.0, 9811.0, 3.0, 25.0, 0.5)),
     ]
     return rows
 
@@ -384,47 +306,47 @@ def foundation_rows():
     s30 = math.sin(math.radians(30))
     ka30 = (1 - s30) / (1 + s30)
     rows = [
-        ("rankine passive, first question", run(rankine_passive, 32.0, 18000.0, 2.0)),
-        ("rankine passive, with cohesion", run(rankine_passive, 25.0, 19000.0, 3.0, 12000.0)),
-        ("rankine passive, phi 30", run(rankine_passive, 30.0, 20000.0, 3.0)),
-        ("rankine passive, surcharge", run(rankine_passive, 30.0, 18000.0, 2.0, 0.0, 10000.0)),
-        ("rankine active, first question", run(rankine_active, 30.0, 18000.0, 6.0)),
-        ("rankine active, cohesion and surcharge", run(rankine_active, 25.0, 19000.0, 5.0, 10000.0, 15000.0)),
-        ("rankine active, phi 20 with cohesion", run(rankine_active, 20.0, 18000.0, 4.0, 10000.0)),
-        ("rankine active, crack to the base", run(rankine_active, 25.0, 19000.0, 1.0, 30000.0)),
-        ("rankine active, surcharge outweighs cohesion", run(rankine_active, 30.0, 18000.0, 3.0, 5000.0, 40000.0)),
+        ("rankine passive, first question", shown(rankine_passive, 32.0, 18000.0, 2.0)),
+        ("rankine passive, with cohesion", shown(rankine_passive, 25.0, 19000.0, 3.0, 12000.0)),
+        ("rankine passive, phi 30", shown(rankine_passive, 30.0, 20000.0, 3.0)),
+        ("rankine passive, surcharge", shown(rankine_passive, 30.0, 18000.0, 2.0, 0.0, 10000.0)),
+        ("rankine active, first question", shown(rankine_active, 30.0, 18000.0, 6.0)),
+        ("rankine active, cohesion and surcharge", shown(rankine_active, 25.0, 19000.0, 5.0, 10000.0, 15000.0)),
+        ("rankine active, phi 20 with cohesion", shown(rankine_active, 20.0, 18000.0, 4.0, 10000.0)),
+        ("rankine active, crack to the base", shown(rankine_active, 25.0, 19000.0, 1.0, 30000.0)),
+        ("rankine active, surcharge outweighs cohesion", shown(rankine_active, 30.0, 18000.0, 3.0, 5000.0, 40000.0)),
         ("active diagram, triangle", repr(rankine_active_diagram(18000.0, 6.0, 0.0, 0.0, ka30))),
         ("active diagram, trapezoid", repr(rankine_active_diagram(18000.0, 6.0, 0.0, 20000.0, ka30))),
         ("active diagram, all in tension", repr(rankine_active_diagram(18000.0, 2.0, 100000.0, 0.0, ka30))),
-        ("coulomb active, sloping backfill", run(coulomb_active, 30.0, 20.0, 10.0, 18000.0, 6.0)),
-        ("coulomb active, level backfill", run(coulomb_active, 35.0, 23.0, 0.0, 19000.0, 4.0)),
-        ("coulomb active, smooth wall", run(coulomb_active, 30.0, 0.0, 0.0, 18000.0, 6.0)),
-        ("coulomb passive, level backfill", run(coulomb_passive, 30.0, 15.0, 0.0, 18000.0, 2.0)),
-        ("coulomb passive, sloping backfill", run(coulomb_passive, 34.0, 12.0, 5.0, 19000.0, 3.0)),
-        ("coulomb passive, smooth wall", run(coulomb_passive, 30.0, 0.0, 0.0, 18000.0, 2.0)),
-        ("coulomb passive, next to 90 degrees", run(coulomb_passive, 40.0, 40.0, 9.99, 18000.0, 2.0)),
-        ("coulomb passive, exactly 90 degrees", run(coulomb_passive, 40.0, 40.0, 10.0, 18000.0, 2.0)),
+        ("coulomb active, sloping backfill", shown(coulomb_active, 30.0, 20.0, 10.0, 18000.0, 6.0)),
+        ("coulomb active, level backfill", shown(coulomb_active, 35.0, 23.0, 0.0, 19000.0, 4.0)),
+        ("coulomb active, smooth wall", shown(coulomb_active, 30.0, 0.0, 0.0, 18000.0, 6.0)),
+        ("coulomb passive, level backfill", shown(coulomb_passive, 30.0, 15.0, 0.0, 18000.0, 2.0)),
+        ("coulomb passive, sloping backfill", shown(coulomb_passive, 34.0, 12.0, 5.0, 19000.0, 3.0)),
+        ("coulomb passive, smooth wall", shown(coulomb_passive, 30.0, 0.0, 0.0, 18000.0, 2.0)),
+        ("coulomb passive, next to 90 degrees", shown(coulomb_passive, 40.0, 40.0, 9.99, 18000.0, 2.0)),
+        ("coulomb passive, exactly 90 degrees", shown(coulomb_passive, 40.0, 40.0, 10.0, 18000.0, 2.0)),
         # The sum is 89.99999999999999, yet the rounded root is 1.0.
-        ("coulomb passive, root rounded to 1", run(coulomb_passive, 31.0, 29.0, 29.99999999999999, 18000.0, 2.0)),
-        ("terzaghi, first question", run(terzaghi, 20000.0, 18000.0, 2.0, 1.5, 37.16, 22.46, 19.13, "square")),
-        ("terzaghi, second question", run(terzaghi, 0.0, 19000.0, 1.5, 1.0, 57.75, 41.44, 45.41)),
-        ("terzaghi, circular", run(terzaghi, 10000.0, 18000.0, 1.5, 1.0, 37.16, 22.46, 19.13, "circular", 2.5)),
-        ("terzaghi, strip", run(terzaghi, 20000.0, 18000.0, 2.0, 1.5, 37.16, 22.46, 19.13, "strip")),
-        ("terzaghi, lowest factors at the surface", run(terzaghi, 20000.0, 18000.0, 2.0, 0.0, 5.14, 1, 0)),
-        ("strip footing, first question", run(strip_footing, 10000.0, 30.0, 18000.0, 1.5, 1.0)),
-        ("strip footing, second question", run(strip_footing, 0.0, 35.0, 19000.0, 2.0, 1.5, 2.5)),
-        ("strip footing, phi 20", run(strip_footing, 10000.0, 20.0, 18000.0, 1.5, 1.0)),
-        ("strip footing, phi 45 at the surface", run(strip_footing, 10000.0, 45.0, 18000.0, 1.5, 0.0)),
-        ("strip load, first question", run(strip_load, 100000.0, 2.0, 3.0)),
-        ("strip load, offset", run(strip_load, 150000.0, 3.0, 2.0, 2.5)),
-        ("strip load, below an edge", run(strip_load, 100000.0, 2.0, 1.0, 1.0)),
-        ("rectangle, first question", run(rectangular_load, 200000.0, 2.0, 3.0, 4.0)),
-        ("rectangle, second question", run(rectangular_load, 120000.0, 4.0, 6.0, 3.0, "centre")),
-        ("rectangle, square centre", run(rectangular_load, 100000.0, 6.0, 6.0, 3.0, "centre")),
-        ("rectangle, m = n = 1", run(rectangular_load, 100000.0, 3.0, 3.0, 3.0)),
-        ("rectangle, wide and shallow", run(rectangular_load, 100000.0, 10.0, 10.0, 1.0)),
-        ("circle, first question", run(circular_load, 150000.0, 2.0, 3.0)),
-        ("circle, second question", run(circular_load, 100000.0, 5.0, 10.0)),
+        ("coulomb passive, root rounded to 1", shown(coulomb_passive, 31.0, 29.0, 29.99999999999999, 18000.0, 2.0)),
+        ("terzaghi, first question", shown(terzaghi, 20000.0, 18000.0, 2.0, 1.5, 37.16, 22.46, 19.13, "square")),
+        ("terzaghi, second question", shown(terzaghi, 0.0, 19000.0, 1.5, 1.0, 57.75, 41.44, 45.41)),
+        ("terzaghi, circular", shown(terzaghi, 10000.0, 18000.0, 1.5, 1.0, 37.16, 22.46, 19.13, "circular", 2.5)),
+        ("terzaghi, strip", shown(terzaghi, 20000.0, 18000.0, 2.0, 1.5, 37.16, 22.46, 19.13, "strip")),
+        ("terzaghi, lowest factors at the surface", shown(terzaghi, 20000.0, 18000.0, 2.0, 0.0, 5.14, 1, 0)),
+        ("strip footing, first question", shown(strip_footing, 10000.0, 30.0, 18000.0, 1.5, 1.0)),
+        ("strip footing, second question", shown(strip_footing, 0.0, 35.0, 19000.0, 2.0, 1.5, 2.5)),
+        ("strip footing, phi 20", shown(strip_footing, 10000.0, 20.0, 18000.0, 1.5, 1.0)),
+        ("strip footing, phi 45 at the surface", shown(strip_footing, 10000.0, 45.0, 18000.0, 1.5, 0.0)),
+        ("strip load, first question", shown(strip_load, 100000.0, 2.0, 3.0)),
+        ("strip load, offset", shown(strip_load, 150000.0, 3.0, 2.0, 2.5)),
+        ("strip load, below an edge", shown(strip_load, 100000.0, 2.0, 1.0, 1.0)),
+        ("rectangle, first question", shown(rectangular_load, 200000.0, 2.0, 3.0, 4.0)),
+        ("rectangle, second question", shown(rectangular_load, 120000.0, 4.0, 6.0, 3.0, "centre")),
+        ("rectangle, square centre", shown(rectangular_load, 100000.0, 6.0, 6.0, 3.0, "centre")),
+        ("rectangle, m = n = 1", shown(rectangular_load, 100000.0, 3.0, 3.0, 3.0)),
+        ("rectangle, wide and shallow", shown(rectangular_load, 100000.0, 10.0, 10.0, 1.0)),
+        ("circle, first question", shown(circular_load, 150000.0, 2.0, 3.0)),
+        ("circle, second question", shown(circular_load, 100000.0, 5.0, 10.0)),
     ]
     for m, n in [(0.5, 0.75), (1.0, 1.0), (2.0, 3.0), (1000.0, 1000.0), (0.0, 2.0)]:
         rows.append((f"corner factor ({m}, {n})", repr(corner_factor(m, n))))
@@ -432,35 +354,10 @@ def foundation_rows():
 
 
 SECTIONS = [
-    ("civil_soils_strength_test.cpp", strength_rows),
-    ("civil_foundations_test.cpp", foundation_rows),
+    ("civil_soils_strength_test.cpp", [strength_rows]),
+    ("civil_foundations_test.cpp", [foundation_rows]),
 ]
 
 
-def squeeze(text):
-    """A C++ source with its adjacent string literals joined."""
-    return re.sub(r'"\s*\n\s*"', "", text)
-
-
-def main():
-    check = "--check" in sys.argv[1:]
-    here = os.path.dirname(os.path.abspath(__file__))
-    missing = 0
-    for test_file, values in SECTIONS:
-        print(f"# {test_file}")
-        source = ""
-        if check:
-            with open(os.path.join(here, "..", test_file), encoding="utf-8") as f:
-                source = squeeze(f.read())
-        for name, text in values():
-            print(f"{name}: {text}")
-            if check and text not in source:
-                missing += 1
-                print(f"  NOT IN {test_file}: {text}")
-    if check:
-        print("every value stands in its test" if missing == 0 else f"{missing} values differ from the tests")
-    return 1 if missing else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(print_and_check(SECTIONS))

@@ -23,86 +23,17 @@ import os
 import re
 import sys
 
-
-class Refused(Exception):
-    pass
-
-
-def clean(x):
-    if isinstance(x, (list, tuple)):
-        return [clean(v) for v in x]
-    x = float(x)
-    if x == 0.0 or not math.isfinite(x):
-        return x + 0.0 if x == 0.0 else x
-    return float(format(x, ".12g")) + 0.0
-
-
-def out(**values):
-    return {k: clean(v) for k, v in values.items()}
-
-
-def psum(items):
-    """sum() as Python 3.12 adds floats: from the int 0, with Neumaier's
-    compensation once the total is a float (CPython 3.11 adds plainly)."""
-    total, c, floating = 0, 0.0, False
-    for x in items:
-        if not floating and isinstance(x, int):
-            total += x
-            continue
-        if not floating:
-            total, floating = float(total), True
-        t = total + x
-        c += (total - t) + x if abs(total) >= abs(x) else (x - t) + total
-        total = t
-    if floating and c and math.isfinite(c):
-        total += c
-    return total
-
-
-def snap(x, ref):
-    return 0.0 if abs(x) <= 1e-12 * abs(ref) else x
-
-
-def number_list(name, values, sign=None, count=None):
-    if not isinstance(values, (list, tuple)) or not values:
-        raise Refused(f"{name} must be a list of numbers")
-    for v in values:
-        if isinstance(v, bool) or not isinstance(v, (int, float)) or not math.isfinite(v):
-            raise Refused(f"{name} must hold finite numbers")
-        if sign == "positive" and not v > 0:
-            raise Refused(f"every entry of {name} must be positive")
-        if sign == "zero or positive" and not v >= 0:
-            raise Refused(f"every entry of {name} must be zero or positive")
-    if count is not None and len(values) != count:
-        raise Refused(f"{name} must have {count} entries")
-    return [float(v) for v in values]
-
-
-def finite(**values):
-    for name, v in values.items():
-        if isinstance(v, bool) or not isinstance(v, (int, float)) or not math.isfinite(v):
-            raise Refused(f"{name} must be a finite number")
-
-
-def positive(**values):
-    finite(**values)
-    for name, v in values.items():
-        if v <= 0:
-            raise Refused(f"{name} must be positive")
-
-
-def run(f, *args):
-    try:
-        return f(*args)
-    except Refused as e:
-        return f"Value: {e}"
+sys.dont_write_bytecode = True  # no __pycache__ beside the test sources
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from oracle import (Refused, out, print_and_check, require_finite, require_number_list,  # noqa: E402
+                    require_positive, runtime_sum, shown, snap)
 
 
 # [SECTION] Levelling by rise and fall
 
 
 def levelling(readings, sights, RL0):
-    r = number_list("readings", readings, "zero or positive")
+    r = require_number_list("readings", readings, zero_or_positive=True)
     words = [w.strip().upper() for w in re.split(r"[\s,;]+", sights)]
     words = [w for w in words if w]
     if not words or any(w not in ("BS", "IS", "FS") for w in words):
@@ -116,7 +47,7 @@ def levelling(readings, sights, RL0):
             raise Refused("a BS (after the first) must follow an FS at the same change point")
         if w == "FS" and prev == "FS":
             raise Refused("two FS readings in a row")
-    finite(RL0=RL0)
+    require_finite(RL0=RL0)
     # Each set-up's staff readings against the one before it; a backsight
     # starts a new set-up at a station already reduced.
     RL, rise, fall, back = [RL0], 0.0, 0.0, r[0]
@@ -129,47 +60,48 @@ def levelling(readings, sights, RL0):
                 fall -= change
             RL.append(RL[-1] + change)
         back = x
-    check = psum(x for w, x in zip(words, r) if w == "BS") - psum(x for w, x in zip(words, r) if w == "FS")
+    check = (runtime_sum(x for w, x in zip(words, r) if w == "BS")
+             - runtime_sum(x for w, x in zip(words, r) if w == "FS"))
     return out(RL=RL, rise=rise, fall=fall, last_RL=RL[-1], check=snap(check, max(r)))
 
 
 def levelling_values():
     L1 = [1.525, 2.105, 1.64, 0.985, 2.32]
     return [
-        ("worked", run(levelling, L1, "BS, IS, FS, BS, FS", 100.0)),
-        ("second", run(levelling, [2.15, 1.725, 0.98, 1.315, 2.64, 1.105], "BS, IS, IS, FS, BS, FS", 52.75)),
-        ("lower case, semicolon, two blanks", run(levelling, [1.2, 1.5, 0.9], "bs;is  fs", 10.0)),
-        ("separators at both ends", run(levelling, [1.2, 1.5, 0.9], ", BS IS FS ", 10.0)),
-        ("mixed separators", run(levelling, [1.2, 1.5, 0.9], "BS,,;IS\t\nFS", 10.0)),
-        ("mixed case", run(levelling, [1.2, 1.5, 0.9], "Bs, iS, fS", 10.0)),
-        ("level run", run(levelling, [1.5, 1.5], "BS, FS", 20.0)),
-        ("IS after FS", run(levelling, [1, 2, 3, 4], "BS, FS, IS, FS", 10.0)),
-        ("long s upper-cases to S", run(levelling, [1.2, 0.9], "b\u017f fs", 10.0)),
-        ("no-break space separates", run(levelling, [1.2, 0.9], "BS\u00a0FS", 10.0)),
-        ("zero reading", run(levelling, [0, 2.5], "BS FS", 0.0)),
-        ("checked documented", run(levelling, [1.525, 2.105, 1.64, 0.985, 2.436], "BS, IS, FS, BS, FS", 100.0)),
-        ("empty sights", run(levelling, L1, "", 100.0)),
-        ("separators only", run(levelling, L1, " ,; ", 100.0)),
-        ("brackets", run(levelling, L1, "[BS, IS, FS, BS, FS]", 100.0)),
-        ("other word", run(levelling, L1, "BS, IS, FS, BS, XS", 100.0)),
-        ("four words", run(levelling, L1, "BS, IS, FS, FS", 100.0)),
-        ("single", run(levelling, [1.5], "BS", 100.0)),
-        ("no readings", run(levelling, [], "BS FS", 100.0)),
-        ("not a list", run(levelling, 1.5, "BS FS", 100.0)),
-        ("NaN reading before a negative one", run(levelling, [1, math.nan, -2], "x", 100.0)),
-        ("a bool reading", run(levelling, [1.0, True], "BS FS", 100.0)),
-        ("a bad word before the count", run(levelling, L1, "BS, FX", 100.0)),
-        ("count before the ends", run(levelling, L1, "FS, IS, BS", 100.0)),
-        ("ends with IS", run(levelling, [1, 2], "BS IS", 100.0)),
-        ("first fault wins", run(levelling, [1, 2, 3, 4, 5, 6], "BS IS BS FS FS FS", 100.0)),
-        ("FS FS before a later BS", run(levelling, [1, 2, 3, 4, 5], "BS FS FS IS BS", 100.0)),
-        ("FS FS before a later BS fault", run(levelling, [1, 2, 3, 4, 5], "BS FS FS BS FS", 100.0)),
-        ("RL0 last", run(levelling, [1, 2], "BS BS", math.nan)),
-        ("BS BS FS", run(levelling, [1, 2, 3], "BS, BS, FS", 100.0)),
-        ("BS IS BS FS", run(levelling, [1, 2, 3, 4], "BS, IS, BS, FS", 100.0)),
-        ("BS FS FS", run(levelling, [1, 2, 3], "BS, FS, FS", 100.0)),
-        ("negative reading", run(levelling, [1, -2, 3], "nonsense", 100.0)),
-        ("RL0 infinite", run(levelling, [1, 2], "BS FS", math.inf)),
+        ("worked", shown(levelling, L1, "BS, IS, FS, BS, FS", 100.0)),
+        ("second", shown(levelling, [2.15, 1.725, 0.98, 1.315, 2.64, 1.105], "BS, IS, IS, FS, BS, FS", 52.75)),
+        ("lower case, semicolon, two blanks", shown(levelling, [1.2, 1.5, 0.9], "bs;is  fs", 10.0)),
+        ("separators at both ends", shown(levelling, [1.2, 1.5, 0.9], ", BS IS FS ", 10.0)),
+        ("mixed separators", shown(levelling, [1.2, 1.5, 0.9], "BS,,;IS\t\nFS", 10.0)),
+        ("mixed case", shown(levelling, [1.2, 1.5, 0.9], "Bs, iS, fS", 10.0)),
+        ("level run", shown(levelling, [1.5, 1.5], "BS, FS", 20.0)),
+        ("IS after FS", shown(levelling, [1, 2, 3, 4], "BS, FS, IS, FS", 10.0)),
+        ("long s upper-cases to S", shown(levelling, [1.2, 0.9], "b\u017f fs", 10.0)),
+        ("no-break space separates", shown(levelling, [1.2, 0.9], "BS\u00a0FS", 10.0)),
+        ("zero reading", shown(levelling, [0, 2.5], "BS FS", 0.0)),
+        ("checked documented", shown(levelling, [1.525, 2.105, 1.64, 0.985, 2.436], "BS, IS, FS, BS, FS", 100.0)),
+        ("empty sights", shown(levelling, L1, "", 100.0)),
+        ("separators only", shown(levelling, L1, " ,; ", 100.0)),
+        ("brackets", shown(levelling, L1, "[BS, IS, FS, BS, FS]", 100.0)),
+        ("other word", shown(levelling, L1, "BS, IS, FS, BS, XS", 100.0)),
+        ("four words", shown(levelling, L1, "BS, IS, FS, FS", 100.0)),
+        ("single", shown(levelling, [1.5], "BS", 100.0)),
+        ("no readings", shown(levelling, [], "BS FS", 100.0)),
+        ("not a list", shown(levelling, 1.5, "BS FS", 100.0)),
+        ("NaN reading before a negative one", shown(levelling, [1, math.nan, -2], "x", 100.0)),
+        ("a bool reading", shown(levelling, [1.0, True], "BS FS", 100.0)),
+        ("a bad word before the count", shown(levelling, L1, "BS, FX", 100.0)),
+        ("count before the ends", shown(levelling, L1, "FS, IS, BS", 100.0)),
+        ("ends with IS", shown(levelling, [1, 2], "BS IS", 100.0)),
+        ("first fault wins", shown(levelling, [1, 2, 3, 4, 5, 6], "BS IS BS FS FS FS", 100.0)),
+        ("FS FS before a later BS", shown(levelling, [1, 2, 3, 4, 5], "BS FS FS IS BS", 100.0)),
+        ("FS FS before a later BS fault", shown(levelling, [1, 2, 3, 4, 5], "BS FS FS BS FS", 100.0)),
+        ("RL0 last", shown(levelling, [1, 2], "BS BS", math.nan)),
+        ("BS BS FS", shown(levelling, [1, 2, 3], "BS, BS, FS", 100.0)),
+        ("BS IS BS FS", shown(levelling, [1, 2, 3, 4], "BS, IS, BS, FS", 100.0)),
+        ("BS FS FS", shown(levelling, [1, 2, 3], "BS, FS, FS", 100.0)),
+        ("negative reading", shown(levelling, [1, -2, 3], "nonsense", 100.0)),
+        ("RL0 infinite", shown(levelling, [1, 2], "BS FS", math.inf)),
     ]
 
 
@@ -177,8 +109,8 @@ def levelling_values():
 
 
 def horizontal(R, Delta, PI):
-    positive(R=R)
-    finite(Delta=Delta, PI=PI)
+    require_positive(R=R)
+    require_finite(Delta=Delta, PI=PI)
     if not 0 < Delta < 180:
         raise Refused("the deflection angle must lie between 0 and 180 degrees")
     I = math.radians(Delta)
@@ -190,19 +122,19 @@ def horizontal(R, Delta, PI):
 
 def horizontal_values():
     return [
-        ("R 300, 40, 1250", run(horizontal, 300.0, 40.0, 1250.0)),
-        ("R 300, 40, no PI", run(horizontal, 300.0, 40.0, 0.0)),
-        ("R 600, 25.5, 3420.5", run(horizontal, 600.0, 25.5, 3420.5)),
-        ("179.9999", run(horizontal, 300.0, 179.9999, 0.0)),
-        ("Delta 0", run(horizontal, 300.0, 0.0, 0.0)),
-        ("Delta 180", run(horizontal, 300.0, 180.0, 0.0)),
-        ("Delta 190", run(horizontal, 300.0, 190.0, 1250.0)),
-        ("Delta negative", run(horizontal, 300.0, -40.0, 1250.0)),
-        ("PI before the angle", run(horizontal, 300.0, 400.0, math.nan)),
-        ("R 0 before the angle", run(horizontal, 0.0, 190.0, 1250.0)),
-        ("Delta NaN", run(horizontal, 300.0, math.nan, math.inf)),
-        ("PI infinite", run(horizontal, 300.0, 40.0, -math.inf)),
-        ("R infinite", run(horizontal, math.inf, 40.0, 0.0)),
+        ("R 300, 40, 1250", shown(horizontal, 300.0, 40.0, 1250.0)),
+        ("R 300, 40, no PI", shown(horizontal, 300.0, 40.0, 0.0)),
+        ("R 600, 25.5, 3420.5", shown(horizontal, 600.0, 25.5, 3420.5)),
+        ("179.9999", shown(horizontal, 300.0, 179.9999, 0.0)),
+        ("Delta 0", shown(horizontal, 300.0, 0.0, 0.0)),
+        ("Delta 180", shown(horizontal, 300.0, 180.0, 0.0)),
+        ("Delta 190", shown(horizontal, 300.0, 190.0, 1250.0)),
+        ("Delta negative", shown(horizontal, 300.0, -40.0, 1250.0)),
+        ("PI before the angle", shown(horizontal, 300.0, 400.0, math.nan)),
+        ("R 0 before the angle", shown(horizontal, 0.0, 190.0, 1250.0)),
+        ("Delta NaN", shown(horizontal, 300.0, math.nan, math.inf)),
+        ("PI infinite", shown(horizontal, 300.0, 40.0, -math.inf)),
+        ("R infinite", shown(horizontal, math.inf, 40.0, 0.0)),
     ]
 
 
@@ -210,16 +142,16 @@ def horizontal_values():
 
 
 def totals(name, short, first, second, values, d):
-    y = number_list(name, values, "zero or positive")
+    y = require_number_list(name, values, zero_or_positive=True)
     if len(y) < 2:
         raise Refused(short)
-    positive(d=d)
+    require_positive(d=d)
     # Trapezoidal: d (y1/2 + y2 + ... + yn/2); Simpson for an odd count:
     # (d/3)(y1 + 4 y2 + 2 y3 + ... + 4 y(n-1) + yn).
-    result = {first: d * (y[0] / 2 + psum(y[1:-1]) + y[-1] / 2)}
+    result = {first: d * (y[0] / 2 + runtime_sum(y[1:-1]) + y[-1] / 2)}
     if len(y) % 2 == 1:
         weights = [1] + [4 if k % 2 else 2 for k in range(1, len(y) - 1)] + [1]
-        result[second] = d / 3 * psum(w * v for w, v in zip(weights, y))
+        result[second] = d / 3 * runtime_sum(w * v for w, v in zip(weights, y))
     return out(**result)
 
 
@@ -233,23 +165,23 @@ def offsets(values, d):
 
 def totals_values():
     return [
-        ("volumes, five sections", run(volumes, [12.5, 18.2, 25.6, 20.1, 15.8], 20.0)),
-        ("volumes, four sections", run(volumes, [30, 42, 51, 47], 25.0)),
-        ("volumes, zero area", run(volumes, [0, 10, 0], 10.0)),
-        ("offsets, seven", run(offsets, [0, 2.5, 3.5, 5, 4.6, 3.2, 0], 10.0)),
-        ("offsets, six", run(offsets, [3.2, 5.1, 6.8, 7.5, 6.2, 4.9], 15.0)),
-        ("offsets, three", run(offsets, [1, 2, 3], 1.0)),
-        ("offsets, two", run(offsets, [4, 4], 2.0)),
-        ("volumes, one", run(volumes, [5], 10.0)),
-        ("offsets, one", run(offsets, [5], 10.0)),
-        ("volumes, none", run(volumes, [], 10.0)),
-        ("offsets, not a list", run(offsets, "1 2 3", 10.0)),
-        ("volumes, negative before d", run(volumes, [1, 2, -0.5], 0.0)),
-        ("offsets, negative", run(offsets, [1, -1, 2], 10.0)),
-        ("offsets, NaN before negative", run(offsets, [1, math.nan, -2], 10.0)),
-        ("volumes, d 0", run(volumes, [1, 2], 0.0)),
-        ("offsets, short before d", run(offsets, [1], -1.0)),
-        ("volumes, d infinite", run(volumes, [1, 2], math.inf)),
+        ("volumes, five sections", shown(volumes, [12.5, 18.2, 25.6, 20.1, 15.8], 20.0)),
+        ("volumes, four sections", shown(volumes, [30, 42, 51, 47], 25.0)),
+        ("volumes, zero area", shown(volumes, [0, 10, 0], 10.0)),
+        ("offsets, seven", shown(offsets, [0, 2.5, 3.5, 5, 4.6, 3.2, 0], 10.0)),
+        ("offsets, six", shown(offsets, [3.2, 5.1, 6.8, 7.5, 6.2, 4.9], 15.0)),
+        ("offsets, three", shown(offsets, [1, 2, 3], 1.0)),
+        ("offsets, two", shown(offsets, [4, 4], 2.0)),
+        ("volumes, one", shown(volumes, [5], 10.0)),
+        ("offsets, one", shown(offsets, [5], 10.0)),
+        ("volumes, none", shown(volumes, [], 10.0)),
+        ("offsets, not a list", shown(offsets, "1 2 3", 10.0)),
+        ("volumes, negative before d", shown(volumes, [1, 2, -0.5], 0.0)),
+        ("offsets, negative", shown(offsets, [1, -1, 2], 10.0)),
+        ("offsets, NaN before negative", shown(offsets, [1, math.nan, -2], 10.0)),
+        ("volumes, d 0", shown(volumes, [1, 2], 0.0)),
+        ("offsets, short before d", shown(offsets, [1], -1.0)),
+        ("volumes, d infinite", shown(volumes, [1, 2], math.inf)),
     ]
 
 
@@ -257,8 +189,8 @@ def totals_values():
 
 
 def vertical(g1, g2, L, PVI, elev_PVI, x):
-    finite(g1=g1, g2=g2, PVI=PVI, elev_PVI=elev_PVI, x=x)
-    positive(L=L)
+    require_finite(g1=g1, g2=g2, PVI=PVI, elev_PVI=elev_PVI, x=x)
+    require_positive(L=L)
     if not (abs(g1) < 0.3 and abs(g2) < 0.3):
         raise Refused("grades are fractions (or %) below 30%")
     if g1 == g2:
@@ -286,39 +218,39 @@ def vertical(g1, g2, L, PVI, elev_PVI, x):
 
 def vertical_values():
     return [
-        ("crest", run(vertical, 0.03, -0.02, 200.0, 1500.0, 120.0, 1450.0)),
-        ("sag", run(vertical, -0.025, 0.015, 160.0, 820.0, 64.2, 840.0)),
-        ("sag through its vertex", run(vertical, -0.02, 0.04, 300.0, 1000.0, 50.0, 1000.0)),
-        ("crest rising throughout", run(vertical, 0.03, 0.01, 200.0, 1500.0, 120.0, 1500.0)),
-        ("sag falling throughout", run(vertical, -0.03, -0.01, 200.0, 1500.0, 120.0, 1500.0)),
-        ("sag rising throughout", run(vertical, 0.01, 0.03, 200.0, 1500.0, 120.0, 1500.0)),
-        ("crest from a level grade", run(vertical, 0.0, -0.02, 200.0, 1500.0, 120.0, 1400.0)),
-        ("sag from a level grade", run(vertical, 0.0, 0.02, 200.0, 1500.0, 120.0, 1400.0)),
-        ("crest to a level grade", run(vertical, 0.02, 0.0, 200.0, 1500.0, 120.0, 1600.0)),
-        ("station at the BVC", run(vertical, 0.03, -0.02, 200.0, 1500.0, 120.0, 1400.0)),
-        ("station at the EVC", run(vertical, 0.03, -0.02, 200.0, 1500.0, 120.0, 1600.0)),
-        ("2e-9 before the BVC", run(vertical, 0.03, -0.02, 200.0, 1500.0, 120.0, 1400.0 - 2e-9)),
-        ("2e-9 after the EVC", run(vertical, 0.03, -0.02, 200.0, 1500.0, 120.0, 1600.0 + 2e-9)),
-        ("5e-10 before the BVC", run(vertical, -0.02, 0.04, 300.0, 1000.0, 50.0, 850.0 - 5e-10)),
-        ("5e-10 after the EVC", run(vertical, -0.02, 0.04, 300.0, 1000.0, 50.0, 1150.0 + 5e-10)),
-        ("2e-9 before the BVC of the sag", run(vertical, -0.02, 0.04, 300.0, 1000.0, 50.0, 850.0 - 2e-9)),
-        ("2e-9 after the EVC of the sag", run(vertical, -0.02, 0.04, 300.0, 1000.0, 50.0, 1150.0 + 2e-9)),
-        ("station 1700", run(vertical, 0.03, -0.02, 200.0, 1500.0, 120.0, 1700.0)),
-        ("grade 0.3", run(vertical, 0.3, -0.02, 200.0, 1500.0, 120.0, 1450.0)),
-        ("grade -0.3", run(vertical, 0.03, -0.3, 200.0, 1500.0, 120.0, 1450.0)),
-        ("grade 0.2999", run(vertical, 0.2999, -0.02, 200.0, 1500.0, 120.0, 1450.0)),
-        ("grade 3", run(vertical, 3.0, -0.02, 200.0, 1500.0, 120.0, 1450.0)),
-        ("equal grades", run(vertical, 0.02, 0.02, 200.0, 1500.0, 120.0, 1450.0)),
-        ("zeros of both signs", run(vertical, 0.0, -0.0, 200.0, 1500.0, 120.0, 1450.0)),
-        ("L 0", run(vertical, 0.03, -0.02, 0.0, 1500.0, 120.0, 1450.0)),
-        ("L NaN after x", run(vertical, 0.03, -0.02, math.nan, 1500.0, 120.0, math.inf)),
-        ("L NaN", run(vertical, 0.03, -0.02, math.nan, 1500.0, 120.0, 1450.0)),
-        ("g1 first", run(vertical, *[math.nan] * 6)),
-        ("elev_PVI before x", run(vertical, 0.03, -0.02, 200.0, 1500.0, -math.inf, math.nan)),
-        ("L before the grades", run(vertical, 3.0, 3.0, -1.0, 1500.0, 120.0, 1450.0)),
-        ("grades before the station", run(vertical, 0.02, 0.02, 200.0, 1500.0, 120.0, 9999.0)),
-        ("grade change underflows, crest", run(vertical, 5e-324, 0.0, 200.0, 1500.0, 120.0, 1450.0)),
-        ("grade change underflows, sag", run(vertical, -5e-324, 0.0, 200.0, 1500.0, 120.0, 1450.0)),
+        ("crest", shown(vertical, 0.03, -0.02, 200.0, 1500.0, 120.0, 1450.0)),
+        ("sag", shown(vertical, -0.025, 0.015, 160.0, 820.0, 64.2, 840.0)),
+        ("sag through its vertex", shown(vertical, -0.02, 0.04, 300.0, 1000.0, 50.0, 1000.0)),
+        ("crest rising throughout", shown(vertical, 0.03, 0.01, 200.0, 1500.0, 120.0, 1500.0)),
+        ("sag falling throughout", shown(vertical, -0.03, -0.01, 200.0, 1500.0, 120.0, 1500.0)),
+        ("sag rising throughout", shown(vertical, 0.01, 0.03, 200.0, 1500.0, 120.0, 1500.0)),
+        ("crest from a level grade", shown(vertical, 0.0, -0.02, 200.0, 1500.0, 120.0, 1400.0)),
+        ("sag from a level grade", shown(vertical, 0.0, 0.02, 200.0, 1500.0, 120.0, 1400.0)),
+        ("crest to a level grade", shown(vertical, 0.02, 0.0, 200.0, 1500.0, 120.0, 1600.0)),
+        ("station at the BVC", shown(vertical, 0.03, -0.02, 200.0, 1500.0, 120.0, 1400.0)),
+        ("station at the EVC", shown(vertical, 0.03, -0.02, 200.0, 1500.0, 120.0, 1600.0)),
+        ("2e-9 before the BVC", shown(vertical, 0.03, -0.02, 200.0, 1500.0, 120.0, 1400.0 - 2e-9)),
+        ("2e-9 after the EVC", shown(vertical, 0.03, -0.02, 200.0, 1500.0, 120.0, 1600.0 + 2e-9)),
+        ("5e-10 before the BVC", shown(vertical, -0.02, 0.04, 300.0, 1000.0, 50.0, 850.0 - 5e-10)),
+        ("5e-10 after the EVC", shown(vertical, -0.02, 0.04, 300.0, 1000.0, 50.0, 1150.0 + 5e-10)),
+        ("2e-9 before the BVC of the sag", shown(vertical, -0.02, 0.04, 300.0, 1000.0, 50.0, 850.0 - 2e-9)),
+        ("2e-9 after the EVC of the sag", shown(vertical, -0.02, 0.04, 300.0, 1000.0, 50.0, 1150.0 + 2e-9)),
+        ("station 1700", shown(vertical, 0.03, -0.02, 200.0, 1500.0, 120.0, 1700.0)),
+        ("grade 0.3", shown(vertical, 0.3, -0.02, 200.0, 1500.0, 120.0, 1450.0)),
+        ("grade -0.3", shown(vertical, 0.03, -0.3, 200.0, 1500.0, 120.0, 1450.0)),
+        ("grade 0.2999", shown(vertical, 0.2999, -0.02, 200.0, 1500.0, 120.0, 1450.0)),
+        ("grade 3", shown(vertical, 3.0, -0.02, 200.0, 1500.0, 120.0, 1450.0)),
+        ("equal grades", shown(vertical, 0.02, 0.02, 200.0, 1500.0, 120.0, 1450.0)),
+        ("zeros of both signs", shown(vertical, 0.0, -0.0, 200.0, 1500.0, 120.0, 1450.0)),
+        ("L 0", shown(vertical, 0.03, -0.02, 0.0, 1500.0, 120.0, 1450.0)),
+        ("L NaN after x", shown(vertical, 0.03, -0.02, math.nan, 1500.0, 120.0, math.inf)),
+        ("L NaN", shown(vertical, 0.03, -0.02, math.nan, 1500.0, 120.0, 1450.0)),
+        ("g1 first", shown(vertical, *[math.nan] * 6)),
+        ("elev_PVI before x", shown(vertical, 0.03, -0.02, 200.0, 1500.0, -math.inf, math.nan)),
+        ("L before the grades", shown(vertical, 3.0, 3.0, -1.0, 1500.0, 120.0, 1450.0)),
+        ("grades before the station", shown(vertical, 0.02, 0.02, 200.0, 1500.0, 120.0, 9999.0)),
+        ("grade change underflows, crest", shown(vertical, 5e-324, 0.0, 200.0, 1500.0, 120.0, 1450.0)),
+        ("grade change underflows, sag", shown(vertical, -5e-324, 0.0, 200.0, 1500.0, 120.0, 1450.0)),
     ]
 
 
@@ -335,84 +267,56 @@ def elevation_values():
 
 
 def traverse(az, d, E0, N0):
-    a = number_list("azimuths", az)
-    s = number_list("distances", d, "positive", len(a))
+    a = require_number_list("azimuths", az)
+    s = require_number_list("distances", d, len(a), positive=True)
     if len(a) < 3:
         raise Refused("a closed traverse needs at least three legs")
-    finite(E0=E0, N0=N0)
+    require_finite(E0=E0, N0=N0)
     if not all(0 <= x < 360 for x in a):
         raise Refused("azimuths are whole-circle bearings from 0 to 360 degrees")
     dep = [di * math.sin(math.radians(ai)) for ai, di in zip(a, s)]
     lat = [di * math.cos(math.radians(ai)) for ai, di in zip(a, s)]
-    eE, eN, total = psum(dep), psum(lat), psum(s)
+    eE, eN, total = runtime_sum(dep), runtime_sum(lat), runtime_sum(s)
     linear = math.hypot(eE, eN)
     E, N = [E0], [N0]
     for i in range(len(a) - 1):
         E.append(E[-1] + dep[i] - eE * s[i] / total)
         N.append(N[-1] + lat[i] - eN * s[i] / total)
     n = len(E)
-    area = abs(psum(E[i] * N[(i + 1) % n] - E[(i + 1) % n] * N[i] for i in range(n)) / 2)
+    area = abs(runtime_sum(E[i] * N[(i + 1) % n] - E[(i + 1) % n] * N[i] for i in range(n)) / 2)
     return out(misclosure_E=snap(eE, total), misclosure_N=snap(eN, total), linear_misclosure=snap(linear, total),
                precision=total / linear if linear > 1e-12 * total else 0.0, E=E, N=N, area=area)
 
 
 def traverse_values():
     return [
-        ("documented", run(traverse, [45, 135.01, 225, 315], [100, 100.02, 99.98, 100], 0.0, 0.0)),
+        ("documented", shown(traverse, [45, 135.01, 225, 315], [100, 100.02, 99.98, 100], 0.0, 0.0)),
         ("documented with a start",
-         run(traverse, [30.5, 112.25, 201.75, 290.1], [250.4, 310.25, 280.9, 240.55], 1000.0, 2000.0)),
-        ("square from a start", run(traverse, [0, 90, 180, 270], [50] * 4, 500.0, 800.0)),
-        ("square clockwise", run(traverse, [90, 180, 270, 0], [10] * 4, 0.0, 0.0)),
-        ("azimuth 359.999", run(traverse, [0, 120, 240, 359.999], [10, 10, 10, 0.5], 0.0, 0.0)),
-        ("azimuth 360", run(traverse, [0, 120, 360], [10, 10, 10], 0.0, 0.0)),
-        ("azimuth below 0", run(traverse, [0, -120, 240], [10, 10, 10], 0.0, 0.0)),
-        ("length 0", run(traverse, [0, 120, 240], [10, 0, 10], 0.0, 0.0)),
-        ("NaN length before a negative one", run(traverse, [0, 120, 240], [math.nan, -1, 10], 0.0, 0.0)),
-        ("bad length before the count", run(traverse, [0, 90, 180, 270], [10, -10, 10], 0.0, 0.0)),
-        ("four azimuths, three lengths", run(traverse, [0, 90, 180, 270], [10, 10, 10], 0.0, 0.0)),
-        ("two legs", run(traverse, [0, 180], [10, 10], 0.0, 0.0)),
-        ("azimuth infinite", run(traverse, [0, math.inf, 240], [10, 10, 10], 0.0, 0.0)),
-        ("no azimuths", run(traverse, [], [10, 10, 10], 0.0, 0.0)),
-        ("E0 infinite before the range", run(traverse, [0, 400, 240], [10, 10, 10], math.inf, 0.0)),
-        ("N0 NaN", run(traverse, [0, 120, 240], [10, 10, 10], 0.0, math.nan)),
+         shown(traverse, [30.5, 112.25, 201.75, 290.1], [250.4, 310.25, 280.9, 240.55], 1000.0, 2000.0)),
+        ("square from a start", shown(traverse, [0, 90, 180, 270], [50] * 4, 500.0, 800.0)),
+        ("square clockwise", shown(traverse, [90, 180, 270, 0], [10] * 4, 0.0, 0.0)),
+        ("azimuth 359.999", shown(traverse, [0, 120, 240, 359.999], [10, 10, 10, 0.5], 0.0, 0.0)),
+        ("azimuth 360", shown(traverse, [0, 120, 360], [10, 10, 10], 0.0, 0.0)),
+        ("azimuth below 0", shown(traverse, [0, -120, 240], [10, 10, 10], 0.0, 0.0)),
+        ("length 0", shown(traverse, [0, 120, 240], [10, 0, 10], 0.0, 0.0)),
+        ("NaN length before a negative one", shown(traverse, [0, 120, 240], [math.nan, -1, 10], 0.0, 0.0)),
+        ("bad length before the count", shown(traverse, [0, 90, 180, 270], [10, -10, 10], 0.0, 0.0)),
+        ("four azimuths, three lengths", shown(traverse, [0, 90, 180, 270], [10, 10, 10], 0.0, 0.0)),
+        ("two legs", shown(traverse, [0, 180], [10, 10], 0.0, 0.0)),
+        ("azimuth infinite", shown(traverse, [0, math.inf, 240], [10, 10, 10], 0.0, 0.0)),
+        ("no azimuths", shown(traverse, [], [10, 10, 10], 0.0, 0.0)),
+        ("E0 infinite before the range", shown(traverse, [0, 400, 240], [10, 10, 10], math.inf, 0.0)),
+        ("N0 NaN", shown(traverse, [0, 120, 240], [10, 10, 10], 0.0, math.nan)),
     ]
 
 
 # [SECTION] Output and the check against the test file
 
-SECTIONS = [levelling_values, horizontal_values, totals_values, vertical_values, elevation_values, traverse_values]
-TEST_FILE = "civil_surveying_test.cpp"
-
-
-def as_text(value):
-    return value if isinstance(value, str) else repr(value)
-
-
-def squeeze(text):
-    """A C++ source with its adjacent string literals joined."""
-    return re.sub(r'"\s*\n\s*"', "", text)
-
-
-def main():
-    check = "--check" in sys.argv[1:]
-    here = os.path.dirname(os.path.abspath(__file__))
-    source = ""
-    if check:
-        with open(os.path.join(here, "..", TEST_FILE), encoding="utf-8") as f:
-            source = squeeze(f.read())
-    missing = 0
-    for values in SECTIONS:
-        print(f"# {values.__name__}")
-        for name, value in values():
-            text = as_text(value)
-            print(f"{name}: {text}")
-            if check and text not in source and text.replace('"', '\\"') not in source:
-                missing += 1
-                print(f"  NOT IN {TEST_FILE}: {text}")
-    if check:
-        print("every value stands in the test" if missing == 0 else f"{missing} values differ from the test")
-    return 1 if missing else 0
+SECTIONS = [
+    ("civil_surveying_test.cpp",
+     [levelling_values, horizontal_values, totals_values, vertical_values, elevation_values, traverse_values]),
+]
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(print_and_check(SECTIONS, heading="# {section}", stands_in="the test", differ_from="the test"))
