@@ -1,0 +1,130 @@
+//===- answer_facts.h - What the figure chooser learns from an answer ---------===//
+//
+// Plain records made once per figure request and read by every generic
+// builder, plus the shared readers and labels that make every figure name and
+// format a quantity the same way.
+//
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "zu/engine/answer.h"
+#include "zu/engine/model.h"
+#include "zu/engine/solve.h"
+#include "zu/engine/value.h"
+
+namespace zu::figures {
+
+// One output of an answer as the figure engine sees it.
+struct OutputEntry {
+  std::string name;
+  std::string unit;     // may be empty, or "1" for a pure number
+  std::string meaning;  // of the capability output with that symbol; may be empty
+  EngineValue value;
+};
+
+// A scalar output, or one element (zero-based) of a list-valued output.
+struct PlottedQuantity {
+  std::string name;
+  std::optional<std::size_t> index;
+};
+
+// One declared input.
+struct InputSpec {
+  std::string symbol;
+  std::string kind;
+  std::string meaning;
+  std::string type = "number";  // an empty declared type reads "number"
+  std::string unit;             // SI unit of the kind; empty for "number"
+  std::vector<std::string> choices;  // "true", "false" for a boolean input
+  std::optional<double> minimum;
+  std::optional<double> maximum;
+  bool required = false;
+  std::optional<std::uint64_t> min_length;
+  std::optional<std::uint64_t> max_length;
+};
+
+struct AnswerFacts {
+  std::string primary_name;
+  std::vector<OutputEntry> outputs;
+  std::vector<PlottedQuantity> plotted;  // at most 4
+  std::string answer_label;              // at most 64 characters
+  std::vector<InputSpec> input_specs;
+  std::optional<std::string> word_output;
+  std::vector<GivenInput> given;
+};
+
+// One input quantity that a sweep can vary.
+struct SweepVariable {
+  std::uint8_t element = 0;  // 1 for an entry of a vector or matrix input
+  std::size_t flat_index = 0;
+  std::optional<double> minimum;
+  std::optional<double> maximum;
+  std::optional<double> step;
+  bool matrix = false;
+  std::size_t columns = 0;
+  std::string input_name;
+  std::string label;
+  std::string unit;
+  std::vector<double> whole;  // the whole vector or matrix, row by row
+  std::vector<PlottedQuantity> plotted;
+  std::optional<std::string> holding_text;
+  std::pair<std::size_t, std::size_t> span{0, 0};
+  std::optional<std::string> shade_output;
+  std::optional<std::vector<double>> samples;
+  double entered = 0;
+  bool integer = false;
+  bool symmetric = false;
+  bool log = false;
+  bool walk = false;
+};
+
+// The answer's outputs: one per value of a capability's answer (with the
+// capability output's meaning), or for a relation the primary value alone
+// under the answer's target. A relation answer without a finite primary
+// value has no entry.
+std::vector<OutputEntry> answer_outputs(const Model& model, std::string_view key, const Answer& answer);
+
+// One spec per declared input of the capability of that key, in order; an
+// empty list for a key that names no capability.
+std::vector<InputSpec> capability_input_specs(const Model& model, std::string_view key);
+
+// Every item a finite JSON number; nothing when one is not.
+std::optional<std::vector<double>> numbers_of(std::span<const JsonValue> items);
+// "yes", "no", or a JSON string of 1 to 48 characters.
+std::optional<std::string> choice_word(const EngineValue& value);
+std::optional<double> plotted_value(std::span<const OutputEntry> entries, const PlottedQuantity& q);
+
+// "q = 0.5 m^3/s", "z = 3 + 4i", "v = [1, 2, 3, 4, ...] m", "ok = yes".
+std::optional<std::string> entry_label(const OutputEntry& entry);
+// "The head loss, entry 3 (m)".
+std::string value_label(std::span<const OutputEntry> entries, const PlottedQuantity& q);
+std::vector<std::string> answer_lines(std::span<const std::string> names,
+                                      std::span<const std::optional<double>> values);
+
+std::string capitalise_first(std::string_view text);
+// "Flow (m^3/s)" -> "Flow".
+std::string strip_unit(std::string_view text);
+
+// "Flow rate" -> "flow rate"; "NPSH margin", "Q" and "pH value" stay.
+std::string lower_first_word(std::string_view text);
+
+// The inputs with v's input given the text that puts x in v's place: the
+// number inside its text, the entry of its vector or matrix, or the whole
+// input (rounded for an integer input, with its unit otherwise).
+std::vector<GivenInput> set_sweep_value(std::span<const GivenInput> inputs, const SweepVariable& v, double x);
+
+// False when v's entered value is a whole number naming one of the nodes and
+// its input is declared a number or a vector: a graph's node numbers are not
+// swept.
+bool sweep_var_allowed(std::span<const std::string> node_names, std::span<const InputSpec> specs,
+                       const SweepVariable& v);
+
+} // namespace zu::figures

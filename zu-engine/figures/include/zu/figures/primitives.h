@@ -1,0 +1,60 @@
+//===- primitives.h - Plot primitives of the generic and model figures --------===//
+//
+// Each primitive appends SVG elements to a body text. Generic plots share one
+// plot area inside the 520 by 340 figure: x 96 to 504, y 44 (top) to 278.
+//
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zu::figures {
+
+// One plot axis: the value lo sits at pixel `from`, hi at pixel `to`. A
+// logarithmic axis needs positive ends.
+struct AxisScale {
+  double lo = 0;
+  double hi = 1;
+  double from = 0;
+  double to = 1;
+  bool log = false;
+};
+
+// The pixel position of v on the axis.
+double axis_pixel(const AxisScale& axis, double v);
+
+// The body of a model figure being drawn and its size in px.
+struct FigureCanvas {
+  std::string body;
+  double width = 520;
+  double height = 340;
+};
+
+// Tick values: decades on a logarithmic axis (at most 6), steps of 1, 2 or 5
+// times a power of ten on a linear one (at most 12, accumulated by addition).
+std::vector<double> axis_ticks(const AxisScale& axis);
+
+// Grid and tick labels of the given axes, the frame, the axis labels and the
+// marker title line.
+void plot_axes(std::string& body, const std::optional<AxisScale>& x, const std::optional<AxisScale>& y,
+               std::string_view x_label, std::string_view y_label, std::string_view marker);
+
+void marker_title(std::string& body, std::string_view text);
+void dot_marker(std::string& body, double x);
+// At least two points.
+void polyline_path(std::string& body, const std::vector<std::pair<double, double>>& points);
+// The text kept 4 px inside the canvas's left and right edges (the left rule
+// wins for a text wider than the canvas), y clamped to [14, height - 4].
+void anchored_text(FigureCanvas& canvas, std::string_view anchor, std::string_view cls,
+                   std::string_view text, double x, double y);
+// An arrow from (60, y_from) to its tip at (120, y_to).
+void arrow_head(std::string& body, double y_from, double y_to);
+void dashed_guide(std::string& body, double x1, double y1, double x2, double y2);
+
+// A value with an SI prefix for the model figures' labels ("4.7 kΩ").
+std::string fmt_si(std::string_view unit, double x);
+
+} // namespace zu::figures

@@ -1,0 +1,268 @@
+#include "zu/figures/answer_facts.h"
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <unicode/uchar.h>
+
+#include <cmath>
+#include <limits>
+
+#include "zu/base/json.h"
+#include "zu/base/num.h"
+#include "zu/base/text.h"
+#include "zu/base/utf8.h"
+#include "zu/figures/svg.h"
+#include "zu/figures/values.h"
+
+namespace zu::figures {
+
+namespace {
+
+std::optional<double> finite_number(const JsonValue& v) {
+  if (!v.is_number()) return std::nullopt;
+  const std::optional<double> x = json_number_to_double(v.number_text());
+  if (!x || !std::isfinite(*x)) return std::nullopt;
+  return x;
+}
+
+const OutputEntry* find_entry(std::span<const OutputEntry> entries, std::string_view name) {
+  for (const OutputEntry& e : entries)
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
+} // namespace
+
+std::vector<OutputEntry> answer_outputs(const Model& model, std::string_view key, const Answer& answer) {
+  std::vector<OutputEntry> out;
+  if (const Capability* cap = find_capability(model.procedures, key)) {
+    for (const OutputValue& v : answer.values) {
+      std::string meaning;
+      for (const CapabilityOutput& o : cap->outputs)
+        if (o.symbol == v.name) {
+          meaning = o.meaning;
+          break;
+        }
+      out.push_back(OutputEntry{v.name, v.unit, std::move(meaning), v.value});
+    }
+    return out;
+  }
+  if (!answer.value || !std::isfinite(*answer.value)) return out;
+  OutputEntry e;
+  e.name = answer.target.value_or("");
+  e.unit = answer.unit.value_or("");
+  for (const Relation& r : model.relations)
+    if (r.key == key) {
+      for (const RelationSymbol& sym : r.symbols)
+        if (sym.name == e.name) {
+          e.meaning = sym.desc;
+          break;
+        }
+      break;
+    }
+  e.value = EngineValue(JsonValue::number(json_double_text(*answer.value)));
+  out.push_back(std::move(e));
+  return out;
+}
+
+std::vector<InputSpec> capability_input_specs(const Model& model, std::string_view key) {
+  std::vector<InputSpec> out;
+  const Capability* cap = find_capability(model.procedures, key);
+  if (cap == nullptr) return out;
+  for (const CapabilityInput& in : cap->inputs) {
+    InputSpec s;
+    s.symbol = in.symbol;
+    s.kind = in.kind;
+    s.meaning = in.meaning;
+    s.type = in.type.empty() ? "number" : in.type;
+    if (in.kind != "number") {
+      const auto k = model.kinds.find(in.kind);
+      if (k != model.kinds.end()) s.unit = k->second.unit;
+    }
+    s.choices = s.type == "boolean" ? std::vector<std::string>{"true", "false"} : in.choices;
+    if (in.min) s.minimum = in.min->value;
+    if (in.max) s.maximum = in.max->value;
+    s.required = in.required;
+    s.min_length = in.min_length;
+    s.max_length = in.max_length;
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+std::optional<std::vector<double>> numbers_of(std::span<const JsonValue> items) {
+  std::vector<double> out;
+  out.reserve(items.size());
+  for (const JsonValue& v : items) {
+    const std::optional<double> x = finite_number(v);
+    if (!x) return std::nullopt;
+    out.push_back(*x);
+  }
+  return out;
+}
+
+std::optional<std::string> choice_word(const EngineValue& value) {
+  if (!value.is_json()) return std::nullopt;
+  const JsonValue& j = value.json();
+  if (j.is_bool()) return std::string(j.as_bool() ? "yes" : "no");
+  if (j.is_string()) {
+    const std::size_t n = utf8_length(j.as_string());
+    if (n >= 1 && n <= 48) return j.as_string();
+  }
+  return std::nullopt;
+}
+
+std::optional<double> plotted_value(std::span<const OutputEntry> entries, const PlottedQuantity& q) {
+  const OutputEntry* e = find_entry(entries, q.name);
+  if (!e || !e->value.is_json()) return std::nullopt;
+  const JsonValue& j = e->value.json();
+  if (!q.index) return finite_number(j);
+  if (!j.is_array() || j.items().size() <= *q.index) return std::nullopt;
+  return finite_number(j.items()[*q.index]);
+}
+
+std::optional<std::string> entry_label(const OutputEntry& entry) {
+  const std::string u = (entry.unit.empty() || entry.unit == "1") ? "" : " " + entry.unit;
+  if (entry.value.is_json()) {
+    const JsonValue& j = entry.value.json();
+    if (const std::optional<double> x = finite_number(j)) return entry.name + " = " + format_sig(4, *x) + u;
+  }
+  if (const auto c = complex_value(entry.value)) return entry.name + " = " + complex_text(c->first, c->second);
+  if (entry.value.is_json() && entry.value.json().is_array()) {
+    const auto& items = entry.value.json().items();
+    if (!items.empty() && items.size() <= 400) {
+      if (const auto nums = numbers_of(items)) {
+        std::string list;
+        for (std::size_t i = 0; i < nums->size() && i < 4; ++i) {
+          if (i) list += ", ";
+          list += format_sig(4, (*nums)[i]);
+        }
+        if (nums->size() >= 5) list += ", ...";
+        return entry.name + " = [" + list + "]" + u;
+      }
+    }
+  }
+  if (const auto w = choice_word(entry.value)) return entry.name + " = " + *w;
+  return std::nullopt;
+}
+
+std::string value_label(std::span<const OutputEntry> entries, const PlottedQuantity& q) {
+  const OutputEntry* e = find_entry(entries, q.name);
+  const std::string base = (e && !e->meaning.empty()) ? e->meaning : q.name;
+  std::string label = truncate_text(capitalise_first(base), 48);
+  if (q.index) label += ", entry " + std::to_string(*q.index + 1);
+  if (e && !e->unit.empty() && e->unit != "1") label += " (" + e->unit + ")";
+  return label;
+}
+
+std::vector<std::string> answer_lines(std::span<const std::string> names,
+                                      std::span<const std::optional<double>> values) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < names.size() && i < values.size(); ++i)
+    out.push_back(names[i] + ": " + (values[i] ? format_sig(4, *values[i]) : std::string("no answer")));
+  return out;
+}
+
+std::string capitalise_first(std::string_view text) {
+  if (text.empty()) return "";
+  std::size_t i = 0;
+  const char32_t first = utf8_next(text, i);
+  icu::UnicodeString u(static_cast<UChar32>(first));
+  u.toUpper(icu::Locale::getRoot());
+  std::string out;
+  u.toUTF8String(out);
+  out.append(text.substr(i));
+  return out;
+}
+
+std::string strip_unit(std::string_view text) {
+  if (!text.ends_with(")")) return std::string(text);
+  const std::size_t p = text.rfind(" (");
+  if (p == std::string_view::npos) return std::string(text);
+  return std::string(text.substr(0, p));
+}
+
+namespace {
+
+std::int64_t round_to_i64(double x) {
+  if (std::isnan(x)) return 0;
+  const double r = std::round(x);
+  if (r >= 9223372036854775807.0) return std::numeric_limits<std::int64_t>::max();
+  if (r <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(r);
+}
+
+} // namespace
+
+std::string lower_first_word(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t j = start;
+    if (!is_white_space(utf8_next(text, j))) break;
+    start = j;
+  }
+  std::size_t i = start;
+  std::size_t count = 0;
+  std::size_t first_end = start;
+  bool shape = true;
+  while (i < text.size()) {
+    const std::size_t at = i;
+    const char32_t c = utf8_next(text, i);
+    if (is_white_space(c)) {
+      i = at;
+      break;
+    }
+    if (count == 0) {
+      first_end = i;
+      shape = shape && u_isupper(static_cast<UChar32>(c));
+    } else {
+      shape = shape && u_islower(static_cast<UChar32>(c));
+    }
+    ++count;
+  }
+  if (count < 2 || !shape) return std::string(text);
+  return std::string(text.substr(0, start)) + unicode_lower(text.substr(start, first_end - start)) +
+         std::string(text.substr(first_end));
+}
+
+std::vector<GivenInput> set_sweep_value(std::span<const GivenInput> inputs, const SweepVariable& v, double x) {
+  std::string t;
+  if (v.holding_text) {
+    const std::string& h = *v.holding_text;
+    const std::size_t a = std::min(v.span.first, h.size());
+    const std::size_t b = std::min(std::max(v.span.second, a), h.size());
+    t = h.substr(0, a) + std::to_string(round_to_i64(x)) + h.substr(b);
+  } else if (v.element == 1) {
+    std::vector<double> entries = v.whole;
+    if (v.flat_index < entries.size()) entries[v.flat_index] = x;
+    const std::size_t c = v.matrix ? std::max<std::size_t>(v.columns, 1) : entries.size() + 1;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (i > 0) t += (v.matrix && i % c == 0) ? "; " : (v.matrix ? " " : ", ");
+      t += float_repr(entries[i]);
+    }
+  } else if (v.integer) {
+    t = std::to_string(round_to_i64(x));
+  } else {
+    t = float_repr(x);
+    if (!v.unit.empty()) t += " " + v.unit;
+  }
+  std::vector<GivenInput> out(inputs.begin(), inputs.end());
+  for (GivenInput& g : out)
+    if (g.first == v.input_name) g.second = EngineValue::text(t);
+  return out;
+}
+
+bool sweep_var_allowed(std::span<const std::string> node_names, std::span<const InputSpec> specs,
+                       const SweepVariable& v) {
+  if (!std::isfinite(v.entered) || std::floor(v.entered) != v.entered) return true;
+  const std::string text = std::to_string(round_to_i64(v.entered));
+  bool found = false;
+  for (const std::string& n : node_names) found = found || n == text;
+  if (!found) return true;
+  for (const InputSpec& s : specs)
+    if (s.symbol == v.input_name) return !(s.type == "number" || s.type == "vector");
+  return true;
+}
+
+} // namespace zu::figures

@@ -1,0 +1,232 @@
+#include "zu/figures/figure.h"
+
+#include <cmath>
+
+#include "zu/base/json.h"
+#include "zu/base/num.h"
+#include "zu/engine/coerce.h"
+#include "zu/figures/svg.h"
+
+namespace zu::figures {
+
+namespace {
+
+const OutputValue* find_output(std::span<const OutputValue> values, std::string_view name) {
+  for (const OutputValue& v : values)
+    if (v.name == name) return &v;
+  return nullptr;
+}
+
+std::optional<double> finite_json_number(const EngineValue& v) {
+  if (!v.is_json() || !v.json().is_number()) return std::nullopt;
+  const std::optional<double> x = json_number_to_double(v.json().number_text());
+  if (!x || !std::isfinite(*x)) return std::nullopt;
+  return x;
+}
+
+std::optional<Answer> solved_only(Answer a) {
+  if (a.outcome != "SOLVED") return std::nullopt;
+  return a;
+}
+
+} // namespace
+
+std::string figures_json(std::span<const Figure> figures) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < figures.size(); ++i) {
+    const Figure& f = figures[i];
+    if (i) out += ',';
+    out += "{\"slug\":";
+    json_write_string(out, f.slug);
+    out += ",\"kind\":";
+    json_write_string(out, f.kind);
+    out += ",\"title\":";
+    json_write_string(out, f.title);
+    out += ",\"svg\":";
+    json_write_string(out, f.svg);
+    out += ",\"caption\":";
+    json_write_string(out, f.caption);
+    out += '}';
+  }
+  out += ']';
+  return out;
+}
+
+std::optional<std::string> engine_value_text(const EngineValue& value) {
+  if (value.is_text()) return value.as_text();
+  if (value.is_int()) return std::to_string(value.as_int());
+  if (value.is_float()) return float_repr(value.as_float());
+  const JsonValue& j = value.json();
+  if (j.is_string()) return j.as_string();
+  if (j.is_bool()) return std::string(j.as_bool() ? "true" : "false");
+  return std::nullopt;
+}
+
+std::string inputs_caption(std::span<const GivenInput> inputs) {
+  if (inputs.empty()) return "";
+  std::string items;
+  for (std::size_t i = 0; i < inputs.size() && i < 8; ++i) {
+    if (i) items += ", ";
+    const std::optional<std::string> t = engine_value_text(inputs[i].second);
+    items += inputs[i].first + " = " + truncate_text(t ? *t : "(list)", 28);
+  }
+  return " Your inputs: " + items + ".";
+}
+
+std::optional<double> answer_number(const Answer& answer, std::string_view name) {
+  if (!answer.values.empty()) {
+    const OutputValue* v = find_output(answer.values, name);
+    return v ? finite_json_number(v->value) : std::nullopt;
+  }
+  const bool named = (answer.solved_for && *answer.solved_for == name) || (answer.target && *answer.target == name);
+  if (named && answer.value && std::isfinite(*answer.value)) return answer.value;
+  return std::nullopt;
+}
+
+std::optional<std::vector<double>> answer_number_list(std::span<const OutputValue> values, std::string_view name) {
+  const OutputValue* v = find_output(values, name);
+  if (!v || !v->value.is_json() || !v->value.json().is_array()) return std::nullopt;
+  const auto& items = v->value.json().items();
+  if (items.empty()) return std::nullopt;
+  std::vector<double> out;
+  for (const JsonValue& item : items) {
+    const std::optional<double> x = finite_json_number(EngineValue(item));
+    if (!x) return std::nullopt;
+    out.push_back(*x);
+  }
+  return out;
+}
+
+std::optional<std::string> answer_field_text(std::span<const OutputValue> values, std::string_view name) {
+  const OutputValue* v = find_output(values, name);
+  if (!v) return std::nullopt;
+  if (!v->value.is_json()) return engine_value_text(v->value);
+  const JsonValue& j = v->value.json();
+  switch (j.kind()) {
+    case JsonKind::Null: return std::nullopt;
+    case JsonKind::Bool: return std::string(j.as_bool() ? "yes" : "no");
+    case JsonKind::Number: {
+      const std::optional<double> x = finite_json_number(v->value);
+      if (!x) return std::nullopt;
+      return format_sig(6, *x);
+    }
+    case JsonKind::String: return j.as_string();
+    default: return json_write(j);
+  }
+}
+
+bool named_number_is_finite(std::span<const SiInput> pairs, std::string_view name) {
+  for (const SiInput& p : pairs)
+    if (p.symbol == name) return std::isfinite(p.value);
+  return false;
+}
+
+std::optional<TypedValue> typed_input(const FigureContext& context, std::string_view name) {
+  if (context.model == nullptr) return std::nullopt;
+  const Capability* cap = find_capability(context.model->procedures, context.key);
+  if (cap == nullptr) return std::nullopt;
+  const CapabilityInput* decl = nullptr;
+  for (const CapabilityInput& in : cap->inputs)
+    if (in.symbol == name) {
+      decl = &in;
+      break;
+    }
+  if (decl == nullptr) return std::nullopt;
+  for (const GivenInput& g : context.inputs)
+    if (g.first == name) {
+      CoerceResult r = coerce_input(*decl, g.second);
+      if (auto* t = std::get_if<TypedValue>(&r)) return std::move(*t);
+      return std::nullopt;
+    }
+  return std::nullopt;
+}
+
+std::optional<std::string> text_input(const FigureContext& context, std::string_view name) {
+  std::optional<TypedValue> t = typed_input(context, name);
+  if (!t) return std::nullopt;
+  if (auto* w = std::get_if<TypedValue::Text>(&t->v)) return w->value;
+  return std::nullopt;
+}
+
+std::optional<std::vector<double>> number_list_input(const FigureContext& context, std::string_view name) {
+  std::optional<TypedValue> t = typed_input(context, name);
+  if (!t) return std::nullopt;
+  if (auto* n = std::get_if<TypedValue::Number>(&t->v)) {
+    if (!std::isfinite(n->value)) return std::nullopt;
+    return std::vector<double>{n->value};
+  }
+  if (auto* i = std::get_if<TypedValue::Integer>(&t->v)) return std::vector<double>{static_cast<double>(i->value)};
+  if (auto* v = std::get_if<TypedValue::Vector>(&t->v)) {
+    for (double x : v->values)
+      if (!std::isfinite(x)) return std::nullopt;
+    return v->values;
+  }
+  return std::nullopt;
+}
+
+std::optional<Answer> resolve_overridden(FigureContext& context,
+                                         std::span<const std::pair<std::string, double>> overrides) {
+  for (const auto& o : overrides)
+    if (!std::isfinite(o.second)) return std::nullopt;
+  std::vector<GivenInput> in = context.inputs;
+  for (const auto& [name, x] : overrides) {
+    bool found = false;
+    for (GivenInput& g : in)
+      if (g.first == name) {
+        g.second = EngineValue::float_value(x);
+        found = true;
+      }
+    if (!found) in.emplace_back(name, EngineValue::float_value(x));
+  }
+  if (context.model == nullptr || context.solves_used >= context.solve_limit) return std::nullopt;
+  context.solves_used += 1;
+  return solved_only(zu::solve(*context.model, context.key, in,
+                               context.target ? std::optional<std::string_view>(*context.target) : std::nullopt));
+}
+
+std::optional<Answer> solve_other(FigureContext& context, std::string_view key, std::span<const GivenInput> inputs) {
+  const std::vector<GivenInput> in(inputs.begin(), inputs.end());
+  if (context.model == nullptr || context.solves_used >= context.solve_limit) return std::nullopt;
+  context.solves_used += 1;
+  return solved_only(zu::solve(*context.model, key, in, std::nullopt));
+}
+
+Figure finish_model_figure(const FigureContext& context, std::string_view kind, std::string_view title,
+                           double height, std::string_view alt, std::string_view body) {
+  std::string caption(alt);
+  if (context.answer != nullptr) {
+    const Answer& a = *context.answer;
+    const std::optional<std::string>& quantity = a.target ? a.target : a.solved_for;
+    if (a.value && std::isfinite(*a.value) && quantity) {
+      const std::string s = format_sig(4, *a.value);
+      if (caption.find(s) == std::string::npos) {
+        const std::string unit = (a.unit && !a.unit->empty() && *a.unit != "1") ? " " + *a.unit : "";
+        caption += " In SI units: " + *quantity + " = " + s + unit + ".";
+      }
+    }
+  }
+  caption += inputs_caption(context.inputs);
+  Figure f;
+  f.slug = model_figure_slug(context.key, kind);
+  f.kind = std::string(kind);
+  f.title = std::string(title);
+  f.svg = svg_document(model_figure_id(context.key, kind), height, title, caption, body);
+  f.caption = std::move(caption);
+  return f;
+}
+
+void push_figure(std::string_view inputs_text, std::string_view hyphenated_key, std::vector<Figure>& figures,
+                 std::string_view kind, std::optional<FigureDraft> fd) {
+  if (!fd || figures.size() >= 4) return;
+  const std::string n = std::to_string(figures.size() + 1);
+  const std::string k(hyphenated_key);
+  Figure f;
+  f.caption = fd->caption + std::string(inputs_text);
+  f.slug = k + "-live-" + n;
+  f.kind = std::string(kind);
+  f.title = fd->title;
+  f.svg = svg_document("zur-" + k + "-" + n, 340, fd->title, f.caption, fd->body);
+  figures.push_back(std::move(f));
+}
+
+} // namespace zu::figures

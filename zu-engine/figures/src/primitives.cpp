@@ -1,0 +1,182 @@
+#include "zu/figures/primitives.h"
+
+#include <climits>
+#include <cmath>
+
+#include "zu/base/num.h"
+#include "zu/base/utf8.h"
+#include "zu/figures/svg.h"
+
+namespace zu::figures {
+
+namespace {
+
+int saturate_i32(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+std::string tick_label(double v) { return svg_escape(format_sig(4, v)); }
+
+} // namespace
+
+double axis_pixel(const AxisScale& a, double v) {
+  double t;
+  if (a.log)
+    t = (std::log10(v) - std::log10(a.lo)) / (std::log10(a.hi) - std::log10(a.lo));
+  else
+    t = (v - a.lo) / (a.hi - a.lo);
+  return a.from + t * (a.to - a.from);
+}
+
+std::vector<double> axis_ticks(const AxisScale& axis) {
+  std::vector<double> ticks;
+  if (axis.log) {
+    const int a = saturate_i32(std::ceil(std::log10(axis.lo)));
+    const int b = saturate_i32(std::floor(std::log10(axis.hi)));
+    long long n = static_cast<long long>(b) - a + 1;
+    if (n < 2) n = 1;
+    const long long k = std::max<long long>((n + 5) / 6, 1);
+    if (b < a) {
+      ticks.push_back(axis.lo * std::sqrt(axis.hi / axis.lo));
+      return ticks;
+    }
+    for (long long e = a; e <= b; e += k) ticks.push_back(std::pow(10.0, static_cast<double>(e)));
+    return ticks;
+  }
+  const double span = axis.hi - axis.lo;
+  if (!(std::isfinite(span) && span > 0)) {
+    ticks.push_back(axis.lo);
+    return ticks;
+  }
+  const double raw = span / 5;
+  const double m = std::pow(10.0, std::floor(std::log10(raw)));
+  const double r = raw / m;
+  const double step = m * (r < 1.5 ? 1 : r < 3 ? 2 : r < 7 ? 5 : 10);
+  const double first = std::ceil(axis.lo / step) * step;
+  const double eps = 1e-9 * step;
+  const double end = axis.hi + eps;
+  for (double v = first; v <= end && ticks.size() < 12; v += step)
+    ticks.push_back(std::fabs(v) < eps ? 0.0 : v);
+  return ticks;
+}
+
+void plot_axes(std::string& body, const std::optional<AxisScale>& x, const std::optional<AxisScale>& y,
+               std::string_view x_label, std::string_view y_label, std::string_view marker) {
+  if (x) {
+    for (double v : axis_ticks(*x)) {
+      const double px = axis_pixel(*x, v);
+      // A tick that maps nowhere (a degenerate axis) has no place on the frame.
+      if (!std::isfinite(px)) continue;
+      const std::string p = fixed1(px);
+      body += "<line class=\"zup-g\" x1=\"" + p + "\" y1=\"44\" x2=\"" + p + "\" y2=\"278\"/>";
+      body += "<text class=\"zup-t\" x=\"" + p + "\" y=\"298\" text-anchor=\"middle\">" + tick_label(v) + "</text>";
+    }
+  }
+  if (y) {
+    for (double v : axis_ticks(*y)) {
+      const double py = axis_pixel(*y, v);
+      if (!std::isfinite(py)) continue;
+      const std::string p = fixed1(py);
+      body += "<line class=\"zup-g\" x1=\"96\" y1=\"" + p + "\" x2=\"504\" y2=\"" + p + "\"/>";
+      body += "<text class=\"zup-t\" x=\"90\" y=\"" + fixed1(py + 5) + "\" text-anchor=\"end\">" + tick_label(v) +
+              "</text>";
+    }
+  }
+  body += "<rect class=\"zup-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>";
+  if (!x_label.empty())
+    body += "<text class=\"zup-l\" x=\"300.0\" y=\"326\" text-anchor=\"middle\">" +
+            svg_escape(truncate_text(x_label, 62)) + "</text>";
+  if (!y_label.empty())
+    body += "<text class=\"zup-l\" transform=\"translate(16,161.0) rotate(-90)\" text-anchor=\"middle\">" +
+            svg_escape(truncate_text(y_label, 34)) + "</text>";
+  marker_title(body, marker);
+}
+
+void marker_title(std::string& body, std::string_view text) {
+  if (text.empty()) return;
+  body += "<text class=\"zup-mt\" x=\"96\" y=\"20\">" + svg_escape(text) + "</text>";
+}
+
+void dot_marker(std::string& body, double x) {
+  body += "<circle class=\"zup-kd\" cx=\"" + fixed1(x) + "\" cy=\"180.0\" r=\"3.2\"/>";
+}
+
+void polyline_path(std::string& body, const std::vector<std::pair<double, double>>& points) {
+  std::string d;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    d += i == 0 ? "M" : "L";
+    d += fixed1(points[i].first) + "," + fixed1(points[i].second) + " ";
+  }
+  while (!d.empty() && d.back() == ' ') d.pop_back();
+  body += "<path class=\"zup-k\" d=\"" + d + "\"/>";
+}
+
+void anchored_text(FigureCanvas& canvas, std::string_view anchor, std::string_view cls, std::string_view text,
+                   double x, double y) {
+  if (text.empty()) return;
+  const double cw = (cls == "zup-vt" || cls == "zup-mt") ? 7.9 : 7.2;
+  const double w = cw * static_cast<double>(utf8_length(text));
+  const double left = anchor == "end" ? x - w : anchor == "middle" ? x - w / 2 : x;
+  double shift = 0;
+  if (left < 4)
+    shift = 4 - left;
+  else if (left + w > canvas.width - 4)
+    shift = (canvas.width - 4) - (left + w);
+  const double yc = std::min(std::max(y, 14.0), canvas.height - 4);
+  // The class and anchor are the caller's own words, escaped all the same so
+  // that a slip can never break the document.
+  canvas.body += "<text class=\"" + svg_escape(cls) + "\" x=\"" + fixed1(x + shift) + "\" y=\"" + fixed1(yc) +
+                 "\" text-anchor=\"" + svg_escape(anchor) + "\">" + svg_escape(text) + "</text>";
+}
+
+void arrow_head(std::string& body, double y_from, double y_to) {
+  const double dy = y_to - y_from;
+  const double len = std::max(std::sqrt(3600 + dy * dy), 1e-9);
+  const double ux = 60 / len, uy = dy / len;
+  const double nx = -uy, ny = ux;
+  polyline_path(body, {{60, y_from}, {120 - 6 * ux, y_to - 6 * uy}});
+  const double bx = 120 - 8 * ux, by = y_to - 8 * uy;
+  body += "<path class=\"zup-kd\" d=\"M120.0," + fixed1(y_to) + " L" + fixed1(bx + 4.5 * nx) + "," +
+          fixed1(by + 4.5 * ny) + " L" + fixed1(bx - 4.5 * nx) + "," + fixed1(by - 4.5 * ny) + " Z\"/>";
+}
+
+void dashed_guide(std::string& body, double x1, double y1, double x2, double y2) {
+  body += "<path class=\"zup-c4\" stroke-dasharray=\"5 4\" d=\"M" + fixed1(x1) + "," + fixed1(y1) + " L" +
+          fixed1(x2) + "," + fixed1(y2) + "\"/>";
+}
+
+std::string fmt_si(std::string_view unit_in, double x) {
+  std::string unit(unit_in);
+  if (unit == "ohm" || unit == "Ohm" || unit == "ohms") unit = "\u03A9";
+  if (!std::isfinite(x)) return "?";
+  if (unit.empty() || unit == "1") return format_sig(4, x);
+  static const char* const kPrefixed[] = {"A", "F", "H", "J", "N", "S", "T", "V", "W",
+                                          "s", "m", "\u03A9", "Hz", "VA", "Wb", "Pa", "var"};
+  bool prefixed = false;
+  for (const char* p : kPrefixed)
+    if (unit == p) prefixed = true;
+  if (!prefixed || x == 0) return format_sig(4, x) + " " + unit;
+  const int e = saturate_i32(std::floor(std::log10(std::fabs(x))));
+  static const char* const kNames[] = {"p", "n", "\u00B5", "m", "", "k", "M", "G", "T"};
+  int idx;  // into kNames; -1 for "no prefix below pico"
+  if (e <= -13)
+    idx = -1;
+  else if (e >= 12)
+    idx = 8;
+  else
+    idx = (e + 12) / 3;  // e in -12..11 -> 0..7
+  const int t = idx < 0 ? 0 : (idx - 4) * 3;
+  double m = x / std::pow(10.0, t);
+  if (format_sig(4, std::fabs(m)) == "1000" && t < 12) {
+    // Below pico there is no prefix at all, so the next one up is pico.
+    idx = idx < 0 ? 0 : idx + 1;
+    const int t2 = (idx - 4) * 3;
+    m = x / std::pow(10.0, t2);
+  }
+  return format_sig(4, m) + " " + (idx < 0 ? "" : kNames[idx]) + unit;
+}
+
+} // namespace zu::figures

@@ -1,0 +1,70 @@
+#include "zu/figures/values.h"
+
+#include <cmath>
+
+#include "zu/base/json.h"
+#include "zu/base/num.h"
+#include "zu/base/text.h"
+
+namespace zu::figures {
+
+namespace {
+
+std::optional<double> finite_number(const JsonValue* v) {
+  if (v == nullptr || !v->is_number()) return std::nullopt;
+  const std::optional<double> x = json_number_to_double(v->number_text());
+  if (!x || !std::isfinite(*x)) return std::nullopt;
+  return x;
+}
+
+} // namespace
+
+std::optional<std::pair<double, double>> complex_value(const EngineValue& value) {
+  if (!value.is_json()) return std::nullopt;
+  const JsonValue& j = value.json();
+  if (j.is_object()) {
+    const std::optional<double> re = finite_number(j.find("re"));
+    if (!re) return std::nullopt;
+    const std::optional<double> im = finite_number(j.find("im"));
+    if (!im) return std::nullopt;
+    return std::pair{*re, *im};
+  }
+  if (const std::optional<double> x = finite_number(&j)) return std::pair{*x, 0.0};
+  return std::nullopt;
+}
+
+std::string complex_text(double re, double im) {
+  if (im == 0) return format_sig(4, re);
+  return format_sig(4, re) + (im < 0 ? " - " : " + ") + format_sig(4, std::fabs(im)) + "i";
+}
+
+std::optional<NumberAndUnit> number_and_unit(std::string_view text_in) {
+  std::string s(trim_white_space(text_in));
+  for (std::size_t p; (p = s.find("\u2212")) != std::string::npos;) s.replace(p, 3, "-");
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  const std::size_t run = i;
+  bool digit = false;
+  while (i < s.size() && (is_ascii_digit(s[i]) || s[i] == '.')) {
+    digit = digit || is_ascii_digit(s[i]);
+    ++i;
+  }
+  if (i == run || !digit) return std::nullopt;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    const std::size_t digits = j;
+    while (j < s.size() && is_ascii_digit(s[j])) ++j;
+    if (j > digits) i = j;
+  }
+  // The number's own grammar: parse_float_text would also accept names such
+  // as "inf", but the scan above admits only digits, points and an exponent.
+  const std::optional<double> x = parse_float_text(std::string_view(s).substr(0, i));
+  if (!x || !std::isfinite(*x)) return std::nullopt;
+  const std::string_view rest = trim_white_space(std::string_view(s).substr(i));
+  if (!rest.empty() && std::string_view("(*+-/^").find(rest.front()) != std::string_view::npos)
+    return std::nullopt;
+  return NumberAndUnit{*x, std::string(rest)};
+}
+
+} // namespace zu::figures

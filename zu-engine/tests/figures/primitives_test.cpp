@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "figures/svg_check.h"
+#include "zu/figures/primitives.h"
+#include "zu/figures/svg.h"
+
+namespace zu::figures {
+namespace {
+
+using testing::parse_svg;
+
+// Wraps a body so that the parser sees a whole figure.
+testing::SvgFacts parse_body(const std::string& body, double height = 340) {
+  return parse_svg(svg_document("zur-t-1", height, "t", "d", body));
+}
+
+TEST(FigurePrimitives, AxisTicksTable) {
+  struct Case {
+    double lo, hi;
+    bool log;
+    std::vector<double> ticks;
+  } cases[] = {
+#include "figures/data/axis_ticks_expected.inc"
+  };
+  for (const Case& c : cases) {
+    const AxisScale a{c.lo, c.hi, 96, 504, c.log};
+    EXPECT_EQ(axis_ticks(a), c.ticks) << c.lo << ".." << c.hi << (c.log ? " log" : "");
+  }
+}
+
+TEST(FigurePrimitives, AxisTicksDegenerate) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const auto t = axis_ticks(AxisScale{3, nan, 96, 504, false});
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0], 3);
+}
+
+TEST(FigurePrimitives, FmtSiTable) {
+  struct Case {
+    const char* unit;
+    double x;
+    const char* text;
+  } cases[] = {
+#include "figures/data/fmt_si_expected.inc"
+  };
+  for (const Case& c : cases) EXPECT_EQ(fmt_si(c.unit, c.x), c.text) << c.unit << " " << c.x;
+  EXPECT_EQ(fmt_si("m", std::numeric_limits<double>::quiet_NaN()), "?");
+  EXPECT_EQ(fmt_si("kg", -std::numeric_limits<double>::infinity()), "?");
+}
+
+TEST(FigurePrimitives, ArrowHeadExact) {
+  std::string body;
+  arrow_head(body, 100, 100);
+  EXPECT_EQ(body,
+            "<path class=\"zup-k\" d=\"M60.0,100.0 L114.0,100.0\"/>"
+            "<path class=\"zup-kd\" d=\"M120.0,100.0 L112.0,104.5 L112.0,95.5 Z\"/>");
+}
+
+TEST(FigurePrimitives, SmallElementsExact) {
+  std::string body;
+  dot_marker(body, 12.25);
+  EXPECT_EQ(body, "<circle class=\"zup-kd\" cx=\"12.2\" cy=\"180.0\" r=\"3.2\"/>");
+  body.clear();
+  dashed_guide(body, 1, 2.25, 3.75, 4);
+  EXPECT_EQ(body, "<path class=\"zup-c4\" stroke-dasharray=\"5 4\" d=\"M1.0,2.2 L3.8,4.0\"/>");
+  body.clear();
+  polyline_path(body, {{0, 0}, {10.05, -3}, {20, 30}});
+  EXPECT_EQ(body, "<path class=\"zup-k\" d=\"M0.0,0.0 L10.1,-3.0 L20.0,30.0\"/>");
+  body.clear();
+  marker_title(body, "");
+  EXPECT_EQ(body, "");
+  marker_title(body, "Q = 1 & <2>");
+  EXPECT_EQ(body, "<text class=\"zup-mt\" x=\"96\" y=\"20\">Q = 1 &amp; &lt;2&gt;</text>");
+}
+
+TEST(FigurePrimitives, AnchoredTextKeepsInsideTheCanvas) {
+  struct Case {
+    const char* anchor;
+    const char* cls;
+    const char* text;
+    double x, y;
+    const char* out;
+  } cases[] = {
+      {"end", "zup-lt", "abcde", 10, 100,
+       "<text class=\"zup-lt\" x=\"40.0\" y=\"100.0\" text-anchor=\"end\">abcde</text>"},
+      {"middle", "zup-vt", "abc", 518, 3,
+       "<text class=\"zup-vt\" x=\"504.1\" y=\"14.0\" text-anchor=\"middle\">abc</text>"},
+      {"start", "zup-bt", "a<b", 200, 999,
+       "<text class=\"zup-bt\" x=\"200.0\" y=\"336.0\" text-anchor=\"start\">a&lt;b</text>"},
+      {"middle", "zup-lt", "", 10, 10, ""},
+  };
+  for (const Case& c : cases) {
+    FigureCanvas canvas;
+    anchored_text(canvas, c.anchor, c.cls, c.text, c.x, c.y);
+    EXPECT_EQ(canvas.body, c.out) << c.text;
+  }
+}
+
+TEST(FigurePrimitives, PlotAxesFrameOnly) {
+  std::string body;
+  plot_axes(body, std::nullopt, std::nullopt, "", "", "");
+  EXPECT_EQ(body, "<rect class=\"zup-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>");
+}
+
+TEST(FigurePrimitives, PlotAxesWholeFigure) {
+  std::string body;
+  const AxisScale x{0, 10, 96, 504, false};
+  const AxisScale y{1e-3, 1e9, 278, 44, true};
+  plot_axes(body, x, y, std::string(80, 'q'), "Flow & \"head\" over a long y label text", "Q = 5 <m>");
+  const auto facts = parse_body(body);
+  ASSERT_TRUE(facts.well_formed);
+  EXPECT_TRUE(facts.unknown_classes.empty());
+  EXPECT_TRUE(facts.bad_numbers.empty());
+  EXPECT_EQ(facts.elements.count("line"), 6u + 5u);
+  EXPECT_EQ(facts.elements.count("rect"), 1u);
+  EXPECT_EQ(facts.elements.count("text"), 6u + 5u + 3u);
+  // Key coordinates: the x ticks 0 and 10 at the frame's edges, the y tick
+  // 1000 at 278 - 234 * 6/12.
+  EXPECT_NE(body.find("<line class=\"zup-g\" x1=\"96.0\" y1=\"44\" x2=\"96.0\" y2=\"278\"/>"), std::string::npos);
+  EXPECT_NE(body.find("<text class=\"zup-t\" x=\"504.0\" y=\"298\" text-anchor=\"middle\">10</text>"),
+            std::string::npos);
+  EXPECT_NE(body.find("<line class=\"zup-g\" x1=\"96\" y1=\"161.0\" x2=\"504\" y2=\"161.0\"/>"
+                      "<text class=\"zup-t\" x=\"90\" y=\"166.0\" text-anchor=\"end\">1000</text>"),
+            std::string::npos);
+  EXPECT_NE(body.find(">1e+06</text>"), std::string::npos);
+  EXPECT_NE(body.find(">" + std::string(59, 'q') + "...</text>"), std::string::npos);
+  EXPECT_NE(body.find("rotate(-90)\" text-anchor=\"middle\">Flow &amp; &quot;head&quot; over a long y lab...</text>"),
+            std::string::npos);
+  EXPECT_TRUE(body.ends_with("<text class=\"zup-mt\" x=\"96\" y=\"20\">Q = 5 &lt;m&gt;</text>"));
+}
+
+TEST(FigurePrimitives, NoNonFiniteCoordinates) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  std::string body;
+  plot_axes(body, AxisScale{5, 5, 96, 504, false}, AxisScale{nan, 1, 278, 44, false}, "x", "y", "");
+  polyline_path(body, {{nan, 1}, {inf, -inf}});
+  dot_marker(body, nan);
+  arrow_head(body, inf, 3);
+  dashed_guide(body, nan, nan, inf, 1);
+  FigureCanvas canvas;
+  anchored_text(canvas, "middle", "zup-lt", "v", nan, inf);
+  const auto facts = parse_body(body + canvas.body);
+  ASSERT_TRUE(facts.well_formed);
+  EXPECT_TRUE(facts.bad_numbers.empty()) << *facts.bad_numbers.begin();
+}
+
+} // namespace
+} // namespace zu::figures

@@ -1,0 +1,80 @@
+// Parses a figure with libxml2 and checks what every figure must hold: one
+// svg root, classes that the style sheet defines, and no "nan" or "inf" in
+// a coordinate or path.
+#pragma once
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "zu/figures/svg.h"
+
+namespace zu::figures::testing {
+
+struct SvgFacts {
+  bool well_formed = false;
+  std::string root;
+  std::set<std::string> unknown_classes;
+  std::set<std::string> bad_numbers;  // attribute values holding nan or inf
+  std::multiset<std::string> elements;
+  std::set<std::string> ids;
+};
+
+inline std::set<std::string> sheet_classes() {
+  std::set<std::string> out;
+  const std::string_view sheet = figure_style_sheet();
+  for (std::size_t i = 0; i < sheet.size(); ++i) {
+    if (sheet[i] != '.') continue;
+    std::size_t j = i + 1;
+    while (j < sheet.size() && sheet[j] != ',' && sheet[j] != '{') ++j;
+    out.insert(std::string(sheet.substr(i + 1, j - i - 1)));
+    if (j < sheet.size() && sheet[j] == '{') {
+      const std::size_t end = sheet.find('}', j);
+      i = end;
+    }
+  }
+  out.insert("zup");  // the root's own class
+  return out;
+}
+
+inline void walk(xmlNode* n, SvgFacts& f, const std::set<std::string>& classes) {
+  for (; n; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE) continue;
+    f.elements.insert(reinterpret_cast<const char*>(n->name));
+    for (xmlAttr* a = n->properties; a; a = a->next) {
+      xmlChar* v = xmlNodeListGetString(n->doc, a->children, 1);
+      const std::string name = reinterpret_cast<const char*>(a->name);
+      const std::string value = v ? reinterpret_cast<const char*>(v) : "";
+      xmlFree(v);
+      if (name == "class" && !classes.count(value)) f.unknown_classes.insert(value);
+      if (name == "id") f.ids.insert(value);
+      static const std::set<std::string> kGeometry = {"x", "y", "x1", "x2", "y1", "y2", "cx", "cy", "r",
+                                                      "width", "height", "d", "transform", "viewBox"};
+      if (kGeometry.count(name)) {
+        std::string low;
+        for (char c : value) low += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        if (low.find("nan") != std::string::npos || low.find("inf") != std::string::npos)
+          f.bad_numbers.insert(name + "=" + value);
+      }
+    }
+    walk(n->children, f, classes);
+  }
+}
+
+inline SvgFacts parse_svg(std::string_view text) {
+  SvgFacts f;
+  xmlDoc* doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "figure.svg", "UTF-8",
+                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (doc == nullptr) return f;
+  f.well_formed = true;
+  xmlNode* root = xmlDocGetRootElement(doc);
+  if (root) f.root = reinterpret_cast<const char*>(root->name);
+  walk(root, f, sheet_classes());
+  xmlFreeDoc(doc);
+  return f;
+}
+
+} // namespace zu::figures::testing

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "figures/svg_check.h"
+#include "zu/figures/svg.h"
+
+namespace zu::figures {
+namespace {
+
+using testing::parse_svg;
+
+TEST(FigureSvg, StyleSheetIsByteExact) {
+  const std::string_view sheet = figure_style_sheet();
+  EXPECT_EQ(sheet.size(), 1317u);
+  EXPECT_TRUE(sheet.starts_with(".zup-g{stroke:#8a879455;stroke-width:1}.zup-f{fill:none;stroke:#8a8794}"));
+  EXPECT_TRUE(sheet.ends_with(".zup-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}"));
+  EXPECT_NE(sheet.find(".zup-c2,.zup-c3,.zup-c4{fill:none;stroke-width:2.4;stroke-linejoin:round;"
+                       "stroke-linecap:round}.zup-c2{stroke:#18a874}"),
+            std::string_view::npos);
+  EXPECT_EQ(sheet.find(' '), std::string_view::npos);
+  EXPECT_EQ(sheet.find('\n'), std::string_view::npos);
+}
+
+TEST(FigureSvg, DocumentShell) {
+  const std::string doc = svg_document("zur-a-1", 340, "T", "D", "<g/>");
+  EXPECT_TRUE(doc.starts_with(
+      "<svg class=\"zup\" viewBox=\"0 0 520 340\" role=\"img\" aria-labelledby=\"zur-a-1-t\" "
+      "aria-describedby=\"zur-a-1-d\" xmlns=\"http://www.w3.org/2000/svg\" font-family=\"system-ui, "
+      "sans-serif\" font-size=\"12\" width=\"520\" height=\"340\"><style>.zup-g{"));
+  EXPECT_TRUE(doc.ends_with("</style><title id=\"zur-a-1-t\">T</title><desc id=\"zur-a-1-d\">D</desc><g/></svg>"));
+  const auto facts = parse_svg(doc);
+  ASSERT_TRUE(facts.well_formed);
+  EXPECT_EQ(facts.root, "svg");
+  EXPECT_EQ(facts.ids, (std::set<std::string>{"zur-a-1-t", "zur-a-1-d"}));
+}
+
+TEST(FigureSvg, HeightIsRoundedHalfAwayFromZero) {
+  struct Case {
+    double height;
+    const char* text;
+  } cases[] = {{340, "340"}, {412.5, "413"}, {412.49, "412"}, {99.5, "100"}, {600.2, "600"}};
+  for (const Case& c : cases) {
+    const std::string doc = svg_document("zum-k-x", c.height, "", "", "");
+    const std::string h = c.text;
+    EXPECT_NE(doc.find("viewBox=\"0 0 520 " + h + "\""), std::string::npos) << c.height;
+    EXPECT_NE(doc.find("height=\"" + h + "\">"), std::string::npos) << c.height;
+    EXPECT_TRUE(parse_svg(doc).well_formed);
+  }
+}
+
+TEST(FigureSvg, EmptyTitleAndDescKeepTheirIds) {
+  const std::string doc = svg_document("zum-q-s", 200, "", "", "");
+  EXPECT_NE(doc.find("<title id=\"zum-q-s-t\"></title><desc id=\"zum-q-s-d\"></desc></svg>"), std::string::npos);
+}
+
+TEST(FigureSvg, ClipIdBecomesTheFigureClipId) {
+  const std::string body =
+      "<clipPath id=\"CLIPID\"><rect x=\"96\" y=\"44\" width=\"408\" height=\"234\"/></clipPath>"
+      "<path class=\"zup-c\" clip-path=\"url(#CLIPID)\" d=\"M96.0,44.0 L504.0,278.0\"/>"
+      "<path class=\"zup-c2\" clip-path=\"url(#CLIPID)\" d=\"M96.0,278.0 L504.0,44.0\"/>";
+  const std::string doc = svg_document("zur-pipe-flow-2", 340, "", "", body);
+  EXPECT_EQ(doc.find("CLIPID"), std::string::npos);
+  std::size_t n = 0;
+  for (std::size_t p = 0; (p = doc.find("zur-pipe-flow-2-k", p)) != std::string::npos; ++p) ++n;
+  EXPECT_EQ(n, 3u);
+  const auto facts = parse_svg(doc);
+  ASSERT_TRUE(facts.well_formed);
+  EXPECT_TRUE(facts.unknown_classes.empty());
+  EXPECT_TRUE(facts.ids.count("zur-pipe-flow-2-k"));
+  // A body without the placeholder passes unchanged.
+  EXPECT_NE(svg_document("i", 340, "", "", "<g>CLIP</g>").find("<g>CLIP</g></svg>"), std::string::npos);
+}
+
+TEST(FigureSvg, EscapeTable) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"a & b", "a &amp; b"},
+      {"<tag>", "&lt;tag&gt;"},
+      {"say \"hi\"", "say &quot;hi&quot;"},
+      {"&lt;", "&amp;lt;"},
+      {"it's", "it's"},
+      {"tab\there\nline\rend", "tab\there\nline\rend"},
+      {"bell\x07 nul-free\x1f esc\x1b", "bell nul-free esc"},
+      {"\xce\xa9 \xc2\xb5", "\xce\xa9 \xc2\xb5"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(svg_escape(c.in), c.out) << c.in;
+  EXPECT_EQ(svg_escape(std::string("a\0b", 3)), "ab");
+}
+
+TEST(FigureSvg, HostileTitleAndCaptionStayWellFormed) {
+  const std::string title = std::string("Q < 3 & \"x\" \x01\x02") + "\x0b <![CDATA[ ]]> </svg>";
+  const std::string doc = svg_document("zum-a-b", 300, title, "caption with \x1b[0m & <b>", "");
+  const auto facts = parse_svg(doc);
+  ASSERT_TRUE(facts.well_formed);
+  EXPECT_EQ(facts.elements.count("b"), 0u);
+  EXPECT_EQ(facts.elements.count("svg"), 1u);
+}
+
+TEST(FigureSvg, TruncateText) {
+  struct Case {
+    const char* in;
+    std::size_t n;
+    const char* out;
+  } cases[] = {
+      {"abcdefghij", 8, "abcde..."},
+      {"ab cdefg", 6, "ab..."},
+      {"abcdef", 6, "abcdef"},
+      {"", 4, ""},
+      {"\xce\xa9\xce\xa9\xce\xa9\xce\xa9\xce\xa9", 4, "\xce\xa9..."},
+      {"\xce\xa9\xce\xa9\xce\xa9\xce\xa9", 4, "\xce\xa9\xce\xa9\xce\xa9\xce\xa9"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(truncate_text(c.in, c.n), c.out) << c.in;
+  EXPECT_EQ(truncate_text(std::string(80, 'x'), 62), std::string(59, 'x') + "...");
+}
+
+TEST(FigureSvg, ModelFigureSlugAndId) {
+  EXPECT_EQ(model_figure_slug("manning_flow", "section"), "manning-flow-section");
+  EXPECT_EQ(model_figure_id("manning_flow", "section"), "zum-manning-flow-section");
+  EXPECT_EQ(hyphenated_key("a__b_"), "a--b-");
+}
+
+} // namespace
+} // namespace zu::figures
