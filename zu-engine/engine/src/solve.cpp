@@ -97,6 +97,40 @@ Answer not_finite(std::string_view name, const EngineValue& value) {
   return make_answer("INVALID_INPUT", std::string(name) + ": " + given_value_text(value) + " is not a finite number.");
 }
 
+}  // namespace
+
+NumberRead read_number_input(const Model& model, const CapabilityInput& input, const EngineValue& value) {
+  NumberRead out;
+  auto kind = model.kinds.find(input.kind);
+  // A plain number: no unit is read, nothing is converted.
+  if (input.kind == "number" || kind == model.kinds.end()) {
+    std::optional<double> x = read_plain_number(value);
+    if (!x) return out.fault = NumberReadFault::NotANumber, out;
+    if (!std::isfinite(*x)) return out.fault = NumberReadFault::NotFinite, out;
+    out.si = *x;
+    return out;
+  }
+  // A quantity: its number and unit text, the kind's unit when none is written.
+  const QuantityKind& k = kind->second;
+  std::optional<QuantityText> q = split_quantity_text(value, k.unit);
+  if (!q) return out.fault = NumberReadFault::NotAQuantity, out;
+  auto unit = parse_quantity(q->unit);
+  if (!std::holds_alternative<Unit>(unit)) return out.fault = NumberReadFault::NotAQuantity, out;
+  // The unit must measure the kind's dimension.
+  const Unit& u = std::get<Unit>(unit);
+  if (u.dimension != k.dimension) {
+    out.fault = NumberReadFault::WrongDimension;
+    out.unit = q->unit;
+    return out;
+  }
+  const double si = to_si(q->number, u, k.difference);
+  if (!std::isfinite(si)) return out.fault = NumberReadFault::NotFinite, out;
+  out.si = si;
+  return out;
+}
+
+namespace {
+
 // The working state of one solve; nothing survives the call.
 struct Reading {
   Bindings bindings;
@@ -130,36 +164,24 @@ std::optional<Answer> read_input(const Model& model, const Capability& cap, cons
     return make_answer("INVALID_INPUT", name + ": a " + in->type + " input is not supported by this build.");
 
   if (number_reading) {
-    auto kind = model.kinds.find(in->kind);
-    // A plain number (the kind "number", or one the model does not define):
-    // no unit is read, nothing is converted.
-    if (in->kind == "number" || kind == model.kinds.end()) {
-      std::optional<double> x = read_plain_number(value);
-      if (!x) return make_answer("INVALID_INPUT", name + "=" + given_value_text(value) + " is not a number.");
-      if (!std::isfinite(*x)) return not_finite(name, value);
-      r.bind_number(in->symbol, *x);
+    NumberRead read = read_number_input(model, *in, value);
+    if (read.si) {
+      r.bind_number(in->symbol, *read.si);
       return std::nullopt;
     }
-    // A quantity: its number and unit text, the kind's unit when none is written.
-    const QuantityKind& k = kind->second;
-    std::optional<QuantityText> q = split_quantity_text(value, k.unit);
-    if (!q) return quantity_read_error(name, value, k);
-    // The unit must read; the unit reader's own message is not shown.
-    auto unit = parse_quantity(q->unit);
-    if (!std::holds_alternative<Unit>(unit)) return quantity_read_error(name, value, k);
-    // The unit must measure the kind's dimension.
-    const Unit& u = std::get<Unit>(unit);
-    if (u.dimension != k.dimension) {
-      std::string kind_words = k.name;
-      std::replace(kind_words.begin(), kind_words.end(), '_', ' ');
-      return make_answer("INVALID_INPUT", name + " is a " + kind_words + ": its unit must be like " + k.unit +
-                                              ", not '" + q->unit + "'.");
+    switch (read.fault) {
+      case NumberReadFault::NotANumber:
+        return make_answer("INVALID_INPUT", name + "=" + given_value_text(value) + " is not a number.");
+      case NumberReadFault::NotFinite: return not_finite(name, value);
+      case NumberReadFault::NotAQuantity: return quantity_read_error(name, value, model.kinds.at(in->kind));
+      case NumberReadFault::WrongDimension: {
+        const QuantityKind& k = model.kinds.at(in->kind);
+        std::string kind_words = k.name;
+        std::replace(kind_words.begin(), kind_words.end(), '_', ' ');
+        return make_answer("INVALID_INPUT", name + " is a " + kind_words + ": its unit must be like " + k.unit +
+                                                ", not '" + read.unit + "'.");
+      }
     }
-    // The SI value; a difference kind takes no offset.
-    double si = to_si(q->number, u, k.difference);
-    if (!std::isfinite(si)) return not_finite(name, value);
-    r.bind_number(in->symbol, si);
-    return std::nullopt;
   }
 
   // Any other type is coerced by the declared type; never bound as a number.

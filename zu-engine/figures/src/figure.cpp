@@ -1,5 +1,7 @@
 #include "zu/figures/figure.h"
 
+#include "zu/engine/solve.h"
+
 #include <cmath>
 
 #include "zu/base/json.h"
@@ -134,6 +136,13 @@ std::optional<TypedValue> typed_input(const FigureContext& context, std::string_
   if (decl == nullptr) return std::nullopt;
   for (const GivenInput& g : context.inputs)
     if (g.first == name) {
+      // A number input reads as the solve reads it (a quantity in SI); the
+      // other types are coerced by their declaration.
+      if (decl->type.empty() || decl->type == "number") {
+        NumberRead read = read_number_input(*context.model, *decl, g.second);
+        if (!read.si) return std::nullopt;
+        return TypedValue{TypedValue::Number{*read.si}};
+      }
       CoerceResult r = coerce_input(*decl, g.second);
       if (auto* t = std::get_if<TypedValue>(&r)) return std::move(*t);
       return std::nullopt;

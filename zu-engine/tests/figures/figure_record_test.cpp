@@ -6,6 +6,8 @@
 
 #include "figures/svg_check.h"
 #include "zu/base/json.h"
+#include "zu/engine/quantity_messages.h"
+#include "zu/engine/units.h"
 #include "zu/figures/figure.h"
 
 namespace zu::figures {
@@ -198,6 +200,49 @@ TEST(FigureRecord, TypedInputsThroughTheDeclaration) {
   EXPECT_EQ(number_list_input(ctx, "v"), std::nullopt);  // a coercion error gives nothing
   ctx.key = "other";
   EXPECT_EQ(number_list_input(ctx, "n"), std::nullopt);
+}
+
+// A number input reads as the solve reads it: a quantity in the kind's unit
+// (a bare number already in it) converted to SI, a plain number unconverted;
+// what the solve would refuse gives nothing.
+TEST(FigureRecord, NumberInputsReadAsTheSolveReadsThem) {
+  Model model;
+  QuantityKind length;
+  length.name = "length";
+  length.unit = "m";
+  length.dimension = std::get<Unit>(parse_quantity("m")).dimension;
+  model.kinds.emplace("length", length);
+  Capability cap;
+  cap.key = "pipe";
+  for (const char* kind : {"length", "number"}) {
+    CapabilityInput in;
+    in.symbol = std::string(kind) == "length" ? "D" : "k";
+    in.kind = kind;
+    in.type = "number";
+    cap.inputs.push_back(in);
+  }
+  model.procedures.push_back(cap);
+  FigureContext ctx;
+  ctx.model = &model;
+  ctx.key = "pipe";
+  const struct {
+    const char* symbol;
+    EngineValue given;
+    std::optional<std::vector<double>> expected;
+  } rows[] = {
+      {"D", EngineValue::text("300 mm"), std::vector<double>{0.3}},
+      {"D", EngineValue::int_value(2), std::vector<double>{2.0}},
+      {"D", EngineValue::text("0.5"), std::vector<double>{0.5}},
+      {"D", EngineValue::text("3 kg"), std::nullopt},
+      {"D", EngineValue::text("abc"), std::nullopt},
+      {"D", EngineValue::text("1e999 m"), std::nullopt},
+      {"k", EngineValue::text("1 000"), std::vector<double>{1000.0}},
+      {"k", EngineValue::text("2 m"), std::nullopt},
+  };
+  for (const auto& r : rows) {
+    ctx.inputs = {{r.symbol, r.given}};
+    EXPECT_EQ(number_list_input(ctx, r.symbol), r.expected) << r.symbol << " = " << given_value_text(r.given);
+  }
 }
 
 TEST(FigureRecord, ResolveOverriddenRefusals) {

@@ -101,10 +101,11 @@ TEST(Quadrature, GaussKronrodTableIsExactToItsDegree) {
     ASSERT_TRUE(r.ok());
     const double exact = k % 2 == 0 ? 2.0 / (k + 1) : 0.0;
     EXPECT_NEAR(r.value().value.re, exact, 4e-16) << "x^" << k;
-    if (k <= 13)
+    if (k <= 13) {
       EXPECT_LT(r.value().error, 1e-15) << "x^" << k;
-    else if (k % 2 == 0)
+    } else if (k % 2 == 0) {
       EXPECT_GT(r.value().error, 1e-6) << "x^" << k;
+    }
   }
   // On [0, 2] the same rule scales by the half-width.
   auto cube = [](double x) -> CallResult<QuadValue> { return QuadValue{x * x * x, 0.0}; };

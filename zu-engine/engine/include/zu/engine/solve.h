@@ -13,6 +13,8 @@
 //
 #pragma once
 
+#include <cstdint>
+
 #include <complex>
 #include <optional>
 #include <span>
@@ -67,6 +69,19 @@ std::optional<double> read_decimal(std::string_view text);
 // A plain-number input: a text ('3/4', ' 1 000 ', '-2.5e3'; blanks anywhere
 // are dropped, letters refused), an Int, a Float, or a JSON boolean (1 or 0).
 std::optional<double> read_plain_number(const EngineValue& value);
+
+// A number input's value as the solve reads it: for the kind "number" (or a
+// kind the model does not define) a plain number, unconverted; otherwise a
+// quantity, a bare number being in the kind's unit, converted to SI (a
+// difference kind takes no offset). A value that does not read gives the
+// reason; the solve words each reason as its answer, a figure drops it.
+enum class NumberReadFault : std::uint8_t { NotANumber, NotAQuantity, WrongDimension, NotFinite };
+struct NumberRead {
+  std::optional<double> si;        // when the value reads
+  NumberReadFault fault{};         // otherwise
+  std::string unit;                // the unit text written, for WrongDimension
+};
+NumberRead read_number_input(const Model& model, const CapabilityInput& input, const EngineValue& value);
 
 // Whether a condition's difference d satisfies its op (">", "<", ">=",
 // "<=", "!="). A value with a sizeable imaginary part, a failed evaluation
