@@ -1,0 +1,34 @@
+//===- word_match.h - Fuzzy matching of one word against the vocabulary ---===//
+//
+// A search word may be the beginning of a vocabulary word (more readily while
+// it is still being typed) or, when long enough, one or two edits away from
+// one. Each candidate gets one of five match scores.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zu {
+
+struct WordMatch {
+  std::string word;  // the vocabulary word
+  float score = 0.0f;
+};
+
+inline constexpr float MATCH_IDENTICAL = 1.0f;
+inline constexpr float MATCH_PREFIX_TYPING = 0.85f;
+inline constexpr float MATCH_PREFIX = 0.7f;
+inline constexpr float MATCH_ONE_EDIT = 0.65f;
+inline constexpr float MATCH_TWO_EDITS = 0.5f;
+inline constexpr std::size_t MATCH_LIMIT = 40;
+
+// At most 40 candidates of the sorted `vocabulary` for `word` (a normal
+// form), best score first, equal scores by vocabulary word in byte order.
+// `typing`: the word is the last of a text still being typed.
+std::vector<WordMatch> match_word(std::span<const std::string> vocabulary, std::string_view word, bool typing);
+
+} // namespace zu

@@ -1,0 +1,93 @@
+//===- word_match.cpp - Fuzzy matching of one word ------------------------===//
+#include "zu/reader/word_match.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "zu/base/utf8.h"
+
+namespace zu {
+
+namespace {
+
+constexpr std::size_t EDIT_CHARACTERS = 40;
+
+// The first `limit` characters of s into `out` (reused: no allocation once
+// it has grown).
+void first_characters(std::string_view s, std::size_t limit, std::vector<char32_t>& out) {
+  out.clear();
+  std::size_t i = 0;
+  while (i < s.size() && out.size() < limit) out.push_back(utf8_next(s, i));
+}
+
+// The Levenshtein distance of a and b, or k + 1 as soon as it must exceed k.
+// Two rows; a row whose every cell exceeds k ends the walk.
+std::size_t bounded_distance(const std::vector<char32_t>& a, const std::vector<char32_t>& b, std::size_t k,
+                             std::vector<std::size_t>& prev, std::vector<std::size_t>& cur) {
+  prev.resize(b.size() + 1);
+  cur.resize(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) prev[j] = j;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    cur[0] = i + 1;
+    std::size_t row_min = cur[0];
+    for (std::size_t j = 0; j < b.size(); ++j) {
+      const std::size_t sub = prev[j] + (a[i] == b[j] ? 0 : 1);
+      cur[j + 1] = std::min({prev[j + 1] + 1, cur[j] + 1, sub});
+      row_min = std::min(row_min, cur[j + 1]);
+    }
+    if (row_min > k) return k + 1;
+    std::swap(prev, cur);
+  }
+  return prev[b.size()];
+}
+
+} // namespace
+
+std::vector<WordMatch> match_word(std::span<const std::string> vocabulary, std::string_view word, bool typing) {
+  std::vector<WordMatch> out;
+  if (vocabulary.empty()) return out;
+  const std::size_t n = utf8_length(word);
+  const float p = typing ? MATCH_PREFIX_TYPING : MATCH_PREFIX;
+  const std::size_t k = n >= 7 ? 2 : 1;
+  std::vector<char32_t> a, b;
+  if (n >= 4) first_characters(word, EDIT_CHARACTERS, a);
+  std::vector<std::size_t> prev, cur;
+  for (const std::string& v : vocabulary) {
+    if (v == word) {
+      out.push_back({v, MATCH_IDENTICAL});
+      continue;
+    }
+    if (n <= 1) continue;
+    const bool prefix = v.size() >= word.size() && std::string_view(v).starts_with(word);
+    if (n == 2) {
+      if (typing && prefix) out.push_back({v, p});
+      continue;
+    }
+    if (prefix) {
+      out.push_back({v, p});
+      continue;
+    }
+    if (n < 4) continue;
+    // The cheap length test first: most of the vocabulary ends here.
+    // Bytes bound the characters from above: a word of fewer bytes than
+    // the allowed shortest length can be skipped before decoding.
+    const std::size_t an = a.size();
+    if (v.size() + k < an) continue;
+    first_characters(v, EDIT_CHARACTERS, b);
+    const std::size_t vn = b.size();
+    if ((vn > an ? vn - an : an - vn) > k) continue;
+    const std::size_t d = bounded_distance(a, b, k, prev, cur);
+    if (d > k) continue;
+    out.push_back({v, d <= 1 ? MATCH_ONE_EDIT : MATCH_TWO_EDITS});
+  }
+  // The vocabulary is sorted, so a stable sort by score alone keeps equal
+  // scores in byte order; sorting by both keys keeps that true for any input.
+  std::stable_sort(out.begin(), out.end(), [](const WordMatch& x, const WordMatch& y) {
+    if (x.score != y.score) return x.score > y.score;
+    return x.word < y.word;
+  });
+  if (out.size() > MATCH_LIMIT) out.resize(MATCH_LIMIT);
+  return out;
+}
+
+} // namespace zu
