@@ -16,7 +16,7 @@
 #include "zu/runtime/mpf_bridge.h"
 #include "zu/symbolic/quadrature.h"
 #include "zu/symbolic/root_finding.h"
-#include "zu/symbolic/special_functions.h"
+#include "zu/symbolic/analytic_functions.h"
 #include "zu/symbolic/sums.h"
 
 namespace zu {

@@ -1,4 +1,4 @@
-#include "zu/symbolic/special_functions.h"
+#include "zu/symbolic/analytic_functions.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-//===- special_functions.h - Zeta, incomplete gamma, orthogonal polynomials ---===//
+//===- analytic_functions.h - Zeta, incomplete gamma, orthogonal polynomials ---===//
 //
 // Special functions in doubles, each by one fixed method:
 //   - the Riemann zeta function for real s > 1 by Euler-Maclaurin summation

@@ -1,7 +1,7 @@
 // Zeta, the incomplete gamma pair and the orthogonal polynomials against
 // mpmath at 50 digits, their refusals, and the bounds on the series and the
 // continued fraction.
-// Expected values: data/special_function_cases.py (mpmath and exact
+// Expected values: data/analytic_function_cases.py (mpmath and exact
 // fractions, not run by CI).
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <limits>
 #include <string>
 
-#include "zu/symbolic/special_functions.h"
+#include "zu/symbolic/analytic_functions.h"
 
 namespace zu::numeric {
 namespace {
@@ -38,7 +38,7 @@ struct PolyCase {
   const char* expected;
 };
 
-#include "symbolic/data/special_function_cases.inc"
+#include "symbolic/data/analytic_function_cases.inc"
 
 double num(const char* text) { return std::strtod(text, nullptr); }
 

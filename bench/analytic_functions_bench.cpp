@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "zu/symbolic/special_functions.h"
+#include "zu/symbolic/analytic_functions.h"
 
 // The largest Chebyshev and Legendre degree at the smallest arguments: the
 // exact recurrences there hold numbers of millions of bits.
