@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <system_error>
@@ -115,6 +116,14 @@ std::optional<std::int64_t> parse_i64(std::string_view s) {
   }
   if (negative) return static_cast<std::int64_t>(0 - magnitude);
   return static_cast<std::int64_t>(magnitude);
+}
+
+std::int64_t saturating_i64(double x) {
+  if (std::isnan(x)) return 0;
+  // 2^63 is exact as a double; every double below it truncates into range.
+  if (x >= 9223372036854775808.0) return std::numeric_limits<std::int64_t>::max();
+  if (x <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(x);
 }
 
 }  // namespace zu

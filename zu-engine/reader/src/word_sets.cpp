@@ -12,10 +12,12 @@ bool is_content_word(std::string_view w) {
   return utf8_length(w) >= 3 && !is_stop_word(w) && !is_generic_or_list_word(w);
 }
 
-WordSet input_words(const CapabilityInput& input) {
+WordSet input_words(const CapabilityInput& input) { return symbol_and_meaning_words(input.symbol, input.meaning); }
+
+WordSet symbol_and_meaning_words(std::string_view written_symbol, std::string_view meaning) {
   WordSet out;
-  for (std::string& w : content_words(input.meaning)) out.insert(std::move(w));
-  const std::string symbol = lower_text(input.symbol);
+  for (std::string& w : content_words(meaning)) out.insert(std::move(w));
+  const std::string symbol = lower_text(written_symbol);
   std::size_t from = 0;
   while (true) {
     const std::size_t bar = symbol.find('_', from);
@@ -79,15 +81,20 @@ const std::string* PhraseInWords::next() {
   while (at_ < texts_.size()) {
     const std::string& text = texts_[at_++];
     std::vector<std::string> phrase = phrase_words(text);
-    if (phrase.empty() || phrase.size() > words_.size()) continue;
     for (std::string& w : phrase) w = normalize_word(w);
-    for (std::size_t from = 0; from + phrase.size() <= words_.size(); ++from) {
-      bool run = true;
-      for (std::size_t k = 0; k < phrase.size() && run; ++k) run = words_[from + k] == phrase[k];
-      if (run) return &text;
-    }
+    if (occurs_as_run(phrase, words_)) return &text;
   }
   return nullptr;
+}
+
+bool occurs_as_run(std::span<const std::string> phrase, std::span<const std::string> words) {
+  if (phrase.empty() || phrase.size() > words.size()) return false;
+  for (std::size_t from = 0; from + phrase.size() <= words.size(); ++from) {
+    bool run = true;
+    for (std::size_t k = 0; k < phrase.size() && run; ++k) run = words[from + k] == phrase[k];
+    if (run) return true;
+  }
+  return false;
 }
 
 PhraseInWords find_phrase_in_words(std::span<const std::string> texts, std::span<const std::string> words) {

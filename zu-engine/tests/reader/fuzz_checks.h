@@ -14,6 +14,7 @@
 #include "reader/fuzz_texts.h"
 #include "zu/base/json.h"
 #include "zu/base/utf8.h"
+#include "zu/reader/binder.h"
 #include "zu/reader/documented.h"
 #include "zu/reader/phrases.h"
 #include "zu/reader/tokens.h"
@@ -33,6 +34,31 @@ class ReaderFuzzChecks {
         R"({"q": "values [1, 2] and length 2 km", "outcome": "SOLVED", "key": "k", "inputs": {"v": [1, 2], "L": 2000}})",
         R"({"q": "Colour of the channel?", "outcome": "UNRECOGNIZED_FORMAT"})",
     };
+    // One capability with an input of every type, for the binder.
+    Dimension length;
+    length.exp[1] = {1, 1};
+    model_.kinds["length"] = {"length", "m", length, false};
+    model_.kinds["ratio"] = {"ratio", "1", Dimension{}, false};
+    Capability& cap = capability_;
+    cap.key = "every_type";
+    const char* types[][4] = {{"b", "length", "bottom width", "number"}, {"n", "ratio", "roughness", ""},
+                              {"p", "ratio", "percent", "number"},       {"N", "", "number of values", "integer"},
+                              {"x", "", "levels", "vector"},             {"M", "", "table", "matrix"},
+                              {"E", "", "pipes", "edges"},               {"s", "", "shape", "choice"},
+                              {"t", "", "label", "text"},                {"f", "", "flag", "boolean"}};
+    for (auto& [symbol, kind, meaning, type] : types) {
+      CapabilityInput in;
+      in.symbol = symbol;
+      in.kind = kind;
+      in.meaning = meaning;
+      in.type = type;
+      in.required = symbol[0] != 'p';
+      if (in.type == "choice") in.choices = {"square", "top width", "circle"};
+      cap.inputs.push_back(std::move(in));
+    }
+    cap.outputs.push_back({"y", "length", "normal depth", std::nullopt});
+    index_.known_symbols = {"q", "x", "z"};
+    index_.word_weight = {{"width", 2.0f}, {"depth", 0.25f}};
     for (const char* f : forms) {
       JsonRead r = json_parse(f);
       if (!r.ok()) continue;
@@ -73,6 +99,7 @@ class ReaderFuzzChecks {
     const QuestionClause clause = question_clause(tokens);
     if (clause.verb > clause.end || clause.end > tokens.size()) return "a clause outside the tokens";
 
+    if (std::string f = check_binding(tokens); !f.empty()) return f;
     return check_documented(text, gen);
   }
 
@@ -111,6 +138,21 @@ class ReaderFuzzChecks {
     return "";
   }
 
+  // Every binding is on an input of the capability; every doubt is a text.
+  std::string check_binding(const std::vector<Token>& tokens) const {
+    const StatedValues s = bind_stated_values(model_, index_, capability_, tokens);
+    if (s.consumed.size() != tokens.size()) return "consumed flags for other tokens";
+    for (const auto& [symbol, value] : s.bindings) {
+      bool known = false;
+      for (const CapabilityInput& in : capability_.inputs) known = known || in.symbol == symbol;
+      if (!known) return "a value bound to no input";
+    }
+    for (const std::string& d : s.doubt)
+      if (d.empty() || !is_well_formed_utf8(d)) return "an empty or ill-formed doubt";
+    if (s.unread > tokens.size()) return "more values unread than tokens";
+    return "";
+  }
+
   // A documented question's text with one stretch replaced by the random
   // text: most such questions keep the token count, so the template checks
   // and value readers run on odd tokens.
@@ -129,6 +171,8 @@ class ReaderFuzzChecks {
   }
 
   Model model_;
+  Capability capability_;
+  QuestionIndex index_;
   std::vector<DocumentedQuestion> docs_;
   std::vector<std::string> questions_;
 };

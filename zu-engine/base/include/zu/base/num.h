@@ -61,4 +61,8 @@ std::optional<double> parse_float_text(std::string_view text);
 // the text is not that form or leaves the 64-bit range.
 std::optional<std::int64_t> parse_i64(std::string_view text);
 
+// The double truncated toward zero to a signed 64-bit integer, held at the
+// ends of the range beyond them (infinities included); NaN gives 0.
+std::int64_t saturating_i64(double x);
+
 } // namespace zu

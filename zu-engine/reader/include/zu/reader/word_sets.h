@@ -37,6 +37,8 @@ bool is_content_word(std::string_view w);
 // non-empty "_"-parts of its lower-cased symbol ("sigma_eff" adds sigma and
 // eff; "Q" adds q).
 WordSet input_words(const CapabilityInput& input);
+// The same words of any symbol and meaning (an output's, say).
+WordSet symbol_and_meaning_words(std::string_view symbol, std::string_view meaning);
 
 // The words of a text lower-cased, with "-" and "_" read as spaces and
 // apostrophes removed; not normalised. "void_ratio" gives [void, ratio].
@@ -65,6 +67,10 @@ std::vector<SourcedWord> sourced_content_words(std::string_view text);
 
 // How many texts are in both sets.
 std::size_t common_count(const WordSet& a, const WordSet& b);
+
+// Whether `phrase` (at least one word) occurs in `words` as a run of
+// consecutive entries in the same order.
+bool occurs_as_run(std::span<const std::string> phrase, std::span<const std::string> words);
 
 // Yields the texts of a list, in order, whose phrase words (in normal form)
 // occur in `words` as a run of consecutive entries in the same order: the

@@ -1,0 +1,383 @@
+// Placing the values a question states on a capability's inputs: the words
+// around a value, the one-to-one assignment by scores, and the binder's
+// statements, lists, free numbers and choices. Expected placements are
+// worked by hand from the reading rules; the index used here weighs no word,
+// so every context score is a plain sum of position weights.
+#include "zu/reader/binder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "zu/base/json.h"
+#include "zu/reader/assignment.h"
+#include "zu/reader/context.h"
+
+namespace zu {
+namespace {
+
+// -- The words around a value.
+
+std::string show(const std::vector<ContextWord>& words) {
+  std::string out;
+  for (const ContextWord& w : words) {
+    if (!out.empty()) out += ' ';
+    out += w.word + ":" + std::to_string(w.weight).substr(0, 3);
+  }
+  return out;
+}
+
+std::size_t position_of(const std::vector<Token>& tokens, std::string_view raw) {
+  for (std::size_t i = 0; i < tokens.size(); ++i)
+    if (tokens[i].raw == raw) return i;
+  ADD_FAILURE() << "no token " << raw;
+  return 0;
+}
+
+TEST(ContextWords, NearWordsWeighMoreAndClauseMarksStopTheScan) {
+  const struct {
+    const char* question;
+    const char* value;  // raw text of the value's token
+    std::size_t taken;  // its unit tokens
+    const char* words;
+  } cases[] = {
+      // Stop words count as taken but add nothing; the 2 ends the words after.
+      {"a discharge of 6 m^3/s in a 2 m wide channel", "6", 5, "discharge:1.0"},
+      {"slope = 0.001", "0.001", 0, "slope:1.0"},  // "=" is passed over
+      {"depth, 5 m deep", "5", 1, "deep:1.5"},     // the comma ends the words before
+      {"length and width 3 m", "3", 1, "width:1.0"},
+      // One hyphenated word token: both parts with its weight.
+      {"Darcy-Weisbach factor 0.02", "0.02", 0, "factor:1.0 darcy:1.0 weisbach:1.0"},
+      // Six word tokens at most before (the seventh, "alpha", is not read),
+      // three after: 1.5, then 0.5.
+      {"alpha beta gamma delta kappa theta omega 4 north south east west", "4", 0,
+       "omega:1.0 theta:1.0 kappa:0.8 delta:0.8 gamma:0.8 beta:0.8 north:1.5 south:0.5 east:0.5"},
+      {"width 3 m; depth 2 m", "2", 1, "depth:1.0"},
+      {"values [1, 2] widths 4", "4", 0, "width:1.0"},  // the list ends the scan
+  };
+  for (const auto& c : cases) {
+    const std::vector<Token> tokens = tokenize_question(c.question);
+    EXPECT_EQ(show(context_words(tokens, position_of(tokens, c.value), c.taken)), c.words) << c.question;
+  }
+}
+
+TEST(ContextWords, ScoreCountsEachWordOnceWithItsIndexWeight) {
+  const std::vector<ContextWord> words = {{"depth", 1.0f}, {"depth", 0.8f}, {"flow", 0.5f}};
+  const WordSet depth = {"depth"};
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    std::unordered_map<std::string, float> weights;
+    float score;
+  } cases[] = {
+      {{}, 1.0f},                       // no weights: factor 1
+      {{{"depth", 2.0f}}, 2.0f},        // once, at its first (nearest) weight
+      {{{"depth", 0.2f}}, 0.5f},        // a light word still counts half
+      {{{"depth", nan}}, 0.5f},
+      {{{"flow", 3.0f}}, 1.0f},         // a word the weights do not hold: factor 1
+  };
+  for (const auto& c : cases) EXPECT_EQ(context_score(words, depth, c.weights), c.score);
+  EXPECT_EQ(context_score(words, WordSet{"depth", "flow"}, {}), 1.5f);
+  EXPECT_EQ(context_score(words, WordSet{}, {}), 0.0f);
+  EXPECT_EQ(context_score({}, depth, {}), 0.0f);
+}
+
+// -- The assignment.
+
+TEST(AssignValues, TakesOnlyClearlyBestPairs) {
+  using Pairs = std::vector<std::pair<std::size_t, std::size_t>>;
+  using Positions = std::vector<std::size_t>;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* what;
+    std::vector<std::vector<float>> scores;
+    float margin;
+    Assignment expected;
+  } cases[] = {
+      {"one value, one input", {{0.7f}}, 1.5f, {Pairs{{0, 0}}, {}, {}}},
+      {"a value fitting two inputs", {{1.0f, 0.9f}}, 1.25f, {Pairs{}, Positions{0}, Positions{0, 1}}},
+      {"a pair equal to the margin", {{1.5f, 1.0f}}, 1.5f, {Pairs{{0, 0}}, {}, Positions{1}}},
+      {"two values, one input", {{2.0f}, {1.0f}}, 1.5f, {Pairs{{0, 0}}, Positions{1}, {}}},
+      {"no positive score", {{0.0f, -1.0f}, {-2.0f, 0.0f}}, 1.5f, {Pairs{}, Positions{0, 1}, Positions{0, 1}}},
+      {"the diagonal", {{1.0f, 0.0f}, {0.0f, 1.0f}}, 1.25f, {Pairs{{0, 0}, {1, 1}}, {}, {}}},
+      // Row 0 is refused (1.0 against 0.9); its cells still rival row 1's:
+      // 2.0 in column 1 beats its column rival 0.9 by the margin.
+      {"a refused row still rivals", {{1.0f, 0.9f}, {0.0f, 2.0f}}, 1.25f, {Pairs{{1, 1}}, Positions{0}, Positions{0}}},
+      // Column 0 is refused (1.0 against 0.9 below it); row 1 then takes column 1.
+      {"a refused column", {{1.0f, 0.0f}, {0.9f, 3.0f}}, 1.25f, {Pairs{{1, 1}}, Positions{0}, Positions{0}}},
+      {"NaN is never taken nor a rival", {{nan, 1.0f}}, 1.5f, {Pairs{{0, 1}}, {}, Positions{0}}},
+      {"no rows", {}, 1.5f, {}},
+      {"no columns", {{}, {}}, 1.5f, {Pairs{}, Positions{0, 1}, {}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(assign_values(c.scores, c.margin), c.expected) << c.what;
+}
+
+// -- The binder.
+
+Dimension dim(std::initializer_list<std::pair<int, std::int64_t>> exps) {
+  Dimension d;
+  for (auto [i, n] : exps) d.exp[static_cast<std::size_t>(i)] = {n, 1};
+  return d;
+}
+
+CapabilityInput input(const char* symbol, const char* kind, const char* meaning, const char* type = "number",
+                      bool required = true, std::vector<std::string> choices = {}) {
+  CapabilityInput in;
+  in.symbol = symbol;
+  in.kind = kind;
+  in.meaning = meaning;
+  in.type = type;
+  in.required = required;
+  in.choices = std::move(choices);
+  return in;
+}
+
+const Model& test_model() {
+  static const Model m = [] {
+    Model model;
+    model.kinds["flow_rate"] = {"flow_rate", "m^3/s", dim({{1, 3}, {2, -1}}), false};
+    model.kinds["length"] = {"length", "m", dim({{1, 1}}), false};
+    model.kinds["velocity"] = {"velocity", "m/s", dim({{1, 1}, {2, -1}}), false};
+    model.kinds["ratio"] = {"ratio", "1", Dimension{}, false};
+    return model;
+  }();
+  return m;
+}
+
+// Only the known symbols matter to the binder besides the word weights,
+// which are left empty so that every word counts with factor 1.
+QuestionIndex test_index() {
+  QuestionIndex index;
+  index.known_symbols = {"q", "b", "x"};
+  return index;
+}
+
+std::string describe_value(const EngineValue& v) {
+  if (v.is_text()) return "'" + v.as_text() + "'";
+  if (v.is_int()) return "int " + std::to_string(v.as_int());
+  if (v.is_float()) return json_double_text(v.as_float());
+  return json_write(v.json());
+}
+
+// Bindings in the capability's input order, then doubts and the unread count:
+// "Q='5 m^3/s' n=0.013 | doubt: ... | unread 1".
+std::string describe(const Capability& cap, const StatedValues& s) {
+  std::string out;
+  for (const CapabilityInput& in : cap.inputs) {
+    auto it = s.bindings.find(in.symbol);
+    if (it == s.bindings.end()) continue;
+    if (!out.empty()) out += ' ';
+    out += in.symbol + "=" + describe_value(it->second);
+  }
+  for (const std::string& d : s.doubt) out += (out.empty() ? "| " : " | ") + d;
+  if (s.unread) out += (out.empty() ? "| unread " : " | unread ") + std::to_string(s.unread);
+  return out;
+}
+
+struct BindCase {
+  const char* question;
+  const char* expected;
+};
+
+void expect_bindings(const Capability& cap, std::initializer_list<BindCase> cases) {
+  const QuestionIndex index = test_index();
+  for (const BindCase& c : cases) {
+    const std::vector<Token> tokens = tokenize_question(c.question);
+    const StatedValues s = bind_stated_values(test_model(), index, cap, tokens);
+    EXPECT_EQ(s.key, cap.key);
+    EXPECT_EQ(s.consumed.size(), tokens.size());
+    EXPECT_EQ(describe(cap, s), c.expected) << c.question;
+  }
+}
+
+Capability channel() {
+  Capability c;
+  c.key = "channel";
+  c.inputs = {
+      input("Q", "flow_rate", "discharge", "number", false),
+      input("b", "length", "bottom width", "number", false),
+      input("n", "ratio", "roughness", "number", false),
+      input("e", "ratio", "efficiency", "number", false),
+      input("shape", "", "section shape", "choice", false, {"strip", "square", "circle"}),
+      input("label", "", "label", "text", false),
+      input("flag", "", "switch", "boolean", false),
+  };
+  c.outputs = {{"y", "length", "normal depth", std::nullopt}};
+  return c;
+}
+
+TEST(BindValues, Statements) {
+  expect_bindings(channel(), {
+      {"Q =", ""},                             // fewer than three tokens
+      {"flow Q =", ""},                        // a symbol and "=" at the very end
+      {"Q = 5 m^3/s", "Q='5 m^3/s'"},
+      {"q = 5 m^3/s", "Q='5 m^3/s'"},          // the symbol's case does not matter
+      {"Q: 5 m^3/s", "Q='5 m^3/s'"},
+      {"Q = 5", "| Q needs a unit of its kind | unread 1"},  // the 5 is left free, and fits nothing
+      {"Q = 5 m", "| Q needs a unit of its kind | unread 1"},
+      {"n = 0.013", "n=0.013"},
+      {"n = 0.013 m", "| n is a pure number, but a unit is written after it | unread 1"},
+      {"e = 12 %", "e=0.12"},
+      {"Q = 5 m^3/s and Q = 6 m^3/s", "Q='6 m^3/s' | Q is given twice"},
+      {"shape = square.", "shape='square'"},
+      {"shape = square and b = 2 m", "b='2 m' shape='square'"},
+      {"label = north", "label='north'"},
+      // The statement is doubted; the choice step still finds the word.
+      {"shape = square root of 2", "shape='square' | shape is written as an expression this reader does not read | unread 1"},
+      {"x = 3", "| unread 1"},                 // another capability's input: read, never placed
+      {"z = 3", "| unread 1"},                 // not a known symbol: a free number
+      {"flag = yes.", ""},
+      {"flag = 5", "| unread 1"},
+      {"flag = [1, 2]", "flag=[1,2]"},
+      {"n = [1, 2]", "| unread 1"},            // a list on a number input is the list step's
+  });
+}
+
+TEST(BindValues, ExactCaseSymbolWins) {
+  Capability pipe;
+  pipe.key = "pipe";
+  pipe.inputs = {input("d", "length", "inner diameter", "number", false),
+                 input("D", "length", "outer diameter", "number", false)};
+  expect_bindings(pipe, {
+      {"D = 75 mm", "D='75 mm'"},
+      {"d = 60 mm and D = 75 mm", "d='60 mm' D='75 mm'"},
+  });
+  Capability upper;
+  upper.key = "upper";
+  upper.inputs = {input("D", "length", "diameter")};
+  expect_bindings(upper, {{"d = 75 mm", "D='75 mm'"}});
+}
+
+TEST(BindValues, Choices) {
+  expect_bindings(channel(), {
+      {"a square section", "shape='square'"},
+      {"a strip or a square", "| several values of shape are written"},
+      {"two circles", "shape='circle'"},  // found by its normal form
+      {"a rectangle", ""},
+  });
+}
+
+Capability series(std::vector<CapabilityInput> inputs) {
+  Capability c;
+  c.key = "series";
+  c.inputs = std::move(inputs);
+  return c;
+}
+
+TEST(BindValues, Lists) {
+  const Capability one = series({input("x", "", "values", "vector")});
+  expect_bindings(one, {
+      {"values 2, 4, 6 and 8", "x=[2.0,4.0,6.0,8.0]"},
+      {"values 2, 4, 6, and 8", "x=[2.0,4.0,6.0,8.0]"},
+      // 2, 4 stops before the "and 6,": too short, and so are 4 and 6, 8.
+      {"values 2, 4 and 6, 8", "| unread 4"},
+      {"values 2 and 4", "| unread 2"},
+      {"values [1, 2.5]", "x=[1,2.5]"},
+      {"values (1, 2)", "x=[1,2]"},
+      {"points (1, 2) and (3, 4)",
+       "x=[1,2] | points written as pairs are read only by a documented form"
+       " | points written as pairs are read only by a documented form | unread 1"},
+      {"values [1, a]", "| a list that is not a list of numbers"},
+      {"values [[1, 2], [3, 4]]", "| unread 1"},  // nested: no vector takes it
+      {"values 1, 2, 3 and [4, 5]", "x=[1.0,2.0,3.0] | unread 1"},  // runs are floats; one list per vector
+  });
+  // Without a list input numbers never form runs; bracketed lists are unread.
+  const Capability none = series({input("n", "", "count", "integer")});
+  expect_bindings(none, {
+      {"the count 2, 4, 6 and 8", "n=int 2 | unread 3"},  // "count" names n
+      {"count 3 of [1, 2]", "n=int 3 | unread 1"},
+  });
+}
+
+TEST(BindValues, TwoListsByWordsOrByPosition) {
+  const Capability two = series({input("t", "", "reading times", "vector"), input("q", "", "reading flows", "vector")});
+  expect_bindings(two, {
+      // Each list's words name one input: placed by words, against their order.
+      {"flows [4, 5, 6]; times [1, 2, 3]", "t=[1,2,3] q=[4,5,6]"},
+      // "reading" fits both inputs: not clear, so by position.
+      {"reading [1, 2, 3] and reading [4, 5, 6]",
+       "t=[1,2,3] q=[4,5,6] | which list is which is not clear from the words before them"},
+      // No words at all: by position, no doubt.
+      {"[1, 2, 3] [4, 5, 6]", "t=[1,2,3] q=[4,5,6]"},
+      {"[1] [2] [3]", "t=[1] q=[2] | unread 1"},
+  });
+  // A required vector stops a nested list from reaching the matrix.
+  expect_bindings(series({input("v", "", "weights", "vector"), input("M", "", "table", "matrix")}),
+                  {{"[[1, 2], [3, 4]]", "| unread 1"}});
+  // An optional vector passed over by a nested list stays unbound.
+  expect_bindings(series({input("a", "", "first", "vector", false), input("M", "", "table", "matrix"),
+                          input("c", "", "last", "vector")}),
+                  {{"[[1, 2], [3, 4]] [5, 6]", "M=[[1,2],[3,4]] c=[5,6]"}});
+}
+
+TEST(BindValues, FreeNumbers) {
+  Capability c;
+  c.key = "weir";
+  c.inputs = {
+      input("Q", "flow_rate", "discharge"),
+      input("b", "length", "crest width"),
+      input("H", "length", "head on the crest", "number", false),
+      input("p", "ratio", "percent of fines", "number", false),
+      input("k", "ratio", "loss factor", "number", false),
+      input("N", "", "piers", "integer", false),
+  };
+  c.outputs = {{"C", "ratio", "discharge coefficient", std::nullopt}};
+  expect_bindings(c, {
+      // The 3 after "^" is an exponent; the unit keeps the words apart.
+      {"a discharge of 5 m^3/s over a crest width of 2 m", "Q='5 m^3/s' b='2 m'"},
+      {"width 2 m and head 0.4 m", "b='2 m' H='0.4 m'"},
+      // "crest" fits both b and H: b's second word makes its margin, but the
+      // 2 m's score on H (1.0, though placed) still rivals the 0.4's.
+      {"a crest width 2 m and head 0.4 m", "b='2 m' | unread 1"},
+      {"width 2 m", "b='2 m'"},
+      {"fines 12 %", "p=12.0"},               // the input's meaning says percent
+      {"loss factor 12 %", "k=0.12"},
+      {"piers 3", "N=int 3"},
+      {"piers 2.5", "| unread 1"},             // not integral
+      {"piers 3 %", "| unread 1"},            // a percent is no count
+      {"piers 3 km", "| unread 1"},           // the unit fits no input
+      {"a discharge of 5 m", "| unread 1"},   // a length where a discharge is asked
+      {"head 1 m and head 2 m", "| unread 2"},  // two values for one input: neither clear
+  });
+}
+
+TEST(BindValues, LoneNumberAndResultWords) {
+  Capability c;
+  c.key = "count";
+  c.inputs = {input("n", "", "number of values", "integer"), input("s", "ratio", "spacing ratio", "number", false)};
+  c.outputs = {{"m", "ratio", "mean spacing", std::nullopt}};
+  expect_bindings(c, {
+      {"use 7", "n=int 7"},
+      {"use 7 m", "| unread 1"},            // a unit of length
+      {"use 7.5", "| unread 1"},            // not integral
+      {"the mean of 7", "| unread 1"},      // the words name the result
+  });
+  Capability storeys = c;
+  storeys.inputs[0].meaning = "number of storeys";  // a particular word
+  expect_bindings(storeys, {{"use 7", "| unread 1"}});
+  Capability full;
+  full.key = "velocity";
+  full.inputs = {input("u", "velocity", "approach velocity")};
+  full.outputs = {{"v", "velocity", "mean flow velocity", std::nullopt}};
+  expect_bindings(full, {
+      // velocity, flow, mean (2.8) outweigh approach after it (1.5) and velocity (1.0).
+      {"mean flow velocity 3 m/s approach", "u='3 m/s' | the words before 3 describe a result, not u"},
+      {"approach velocity 3 m/s", "u='3 m/s'"},
+  });
+}
+
+TEST(BindValues, ValuesAtTheEdges) {
+  Capability c;
+  c.key = "edges";
+  c.inputs = {input("N", "", "piers", "integer"), input("x", "", "values", "vector", false)};
+  expect_bindings(c, {
+      {"piers 1e300", "N=int 9223372036854775807"},
+      {"piers -1e300", "N=int -9223372036854775808"},
+      {"values 1, 2, 1e999", "x=[1.0,2.0,null]"},
+  });
+}
+
+} // namespace
+} // namespace zu
