@@ -109,8 +109,9 @@ TEST(CivilSearch, CriticalDepthRectangular) {
   EXPECT_EQ(first.find("kind")->as_string(), "procedure");
   EXPECT_EQ(first.find("topic")->as_string(), "open-channel hydraulics");
   // The key bonus of 10 lifts it clear of its neighbours.
-  if (r.items().size() > 1)
+  if (r.items().size() > 1) {
     EXPECT_GT(std::stod(first.find("score")->number_text()), std::stod(r.items()[1].find("score")->number_text()) + 9.0);
+  }
 }
 
 TEST(CivilSearch, EdgeTexts) {

@@ -259,4 +259,10 @@ std::shared_ptr<const QuestionIndex> question_index(const Model& model) {
   return built;
 }
 
+bool entry_has_word(const IndexEntry& entry, const std::string& word) {
+  for (const TermGroup& g : entry.groups)
+    if (g.words.contains(word)) return true;
+  return false;
+}
+
 } // namespace zu

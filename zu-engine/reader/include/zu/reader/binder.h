@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -31,6 +33,28 @@ struct StatedValues {
   std::vector<std::string> doubt;      // in the order found
   std::uint64_t unread = 0;            // stated values placed on no input
 };
+
+// One capability's reading of a question: the values placed on its inputs,
+// what is missing and why, and the output asked for. Complete when nothing
+// is needed, nothing is unread and nothing is doubted.
+struct CandidateReading {
+  std::string key;
+  std::vector<std::pair<std::string, EngineValue>> inputs;  // in the capability's input order
+  std::vector<std::string> needs;                           // required inputs left unbound
+  std::vector<std::string> doubt;
+  std::optional<std::string> target;  // the asked output's symbol
+  std::uint64_t unread = 0;
+  float score = 0.0f;  // set by the caller: the search score plus the bonus
+  float bonus = 0.0f;  // for a question whose asked words match the target
+
+  bool complete() const { return needs.empty() && unread == 0 && doubt.empty(); }
+};
+
+// The reading of the question by one capability: the stated values placed
+// (bind_stated_values), then the asked output and the tests of the question
+// against the capability, each failed test a doubt. Never fails.
+CandidateReading bind_values(const Model& model, const QuestionIndex& index, const Capability& capability,
+                             std::span<const Token> tokens);
 
 // Statements, lists, free numbers and choices, in that order, each step
 // seeing what the steps before it consumed and bound. Reads the model's

@@ -73,6 +73,9 @@ struct QuestionIndex {
   }
 };
 
+// Whether some term group of the entry holds the word.
+bool entry_has_word(const IndexEntry& entry, const std::string& word);
+
 // A fresh index of `model`. Never fails.
 QuestionIndex build_question_index(const Model& model);
 

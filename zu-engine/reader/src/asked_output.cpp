@@ -1,0 +1,170 @@
+#include "zu/reader/asked_output.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "char_class.h"
+#include "zu/base/utf8.h"
+#include "zu/reader/phrases.h"
+#include "zu/reader/word_lists.h"
+#include "zu/reader/word_sets.h"
+#include "zu/reader/words.h"
+
+namespace zu {
+namespace {
+
+bool is_left_out(std::string_view w) { return is_stop_word(w) || is_generic_or_list_word(w); }
+
+// The normal forms of the "_"-parts of a lower-cased symbol.
+std::vector<std::string> symbol_part_forms(const std::string& lower_symbol) {
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t bar = lower_symbol.find('_', from);
+    const std::string_view part =
+        std::string_view(lower_symbol).substr(from, bar == std::string::npos ? std::string::npos : bar - from);
+    if (!part.empty()) out.push_back(normalize_word(part));
+    if (bar == std::string::npos) break;
+    from = bar + 1;
+  }
+  return out;
+}
+
+WordSet output_words(const CapabilityOutput& o, bool with_parts) {
+  WordSet set;
+  for (std::string& w : content_words(o.meaning)) set.insert(std::move(w));
+  const std::string lower = lower_text(o.symbol);
+  if (with_parts)
+    for (std::string& p : symbol_part_forms(lower)) set.insert(std::move(p));
+  set.insert(normalize_word(lower));
+  return set;
+}
+
+std::vector<std::string> target_words(std::span<const Token> tokens) {
+  std::vector<std::string> w;
+  for (const std::string& h : asked_phrase(tokens)) {
+    std::string form = normalize_word(h);
+    if (!is_left_out(form)) w.push_back(std::move(form));
+    if (h.find('-') == std::string::npos) continue;
+    std::size_t from = 0;
+    while (true) {
+      const std::size_t dash = h.find('-', from);
+      const std::string_view part = std::string_view(h).substr(from, dash == std::string::npos ? std::string::npos : dash - from);
+      if (!part.empty()) {
+        std::string p = normalize_word(part);
+        if (!is_left_out(p)) w.push_back(std::move(p));
+      }
+      if (dash == std::string::npos) break;
+      from = dash + 1;
+    }
+  }
+  return w;
+}
+
+std::optional<std::string> target_word(const std::vector<std::string>& w) {
+  if (w.size() == 1) return w.front();
+  for (std::size_t i = w.size(); i-- > 0;)
+    if (utf8_length(w[i]) >= 2) return w[i];
+  return std::nullopt;
+}
+
+// "point B" says more than "point": a single capital letter is a label.
+std::size_t extra_count(const CapabilityOutput& o, const std::vector<std::string>& w) {
+  WordSet extras;
+  for (std::string& c : content_words(o.meaning))
+    if (std::find(w.begin(), w.end(), c) == w.end() && !is_generic_or_list_word(c)) extras.insert(std::move(c));
+  for (const Token& t : tokenize_question(o.meaning)) {
+    if (t.kind != TokenKind::word || utf8_length(t.raw) != 1) continue;
+    std::size_t at = 0;
+    if (is_upper_char(utf8_next(t.raw, at))) extras.insert("label " + t.raw);
+  }
+  return extras.size();
+}
+
+std::optional<std::string> by_name(const Capability& capability, const std::string& t) {
+  const std::optional<std::string> head = head_noun_form(capability.name);
+  if (!head || *head != t || capability.outputs.empty()) return std::nullopt;
+  for (const CapabilityOutput& o : capability.outputs)
+    if (o.symbol == capability.primary) return o.symbol;
+  if (capability.outputs.size() == 1) return capability.outputs.front().symbol;
+  return std::nullopt;
+}
+
+std::optional<std::string> by_clause(const Capability& capability, std::span<const Token> tokens) {
+  const QuestionClause c = question_clause(tokens);
+  WordSet q;
+  for (std::size_t i = c.verb; i < c.end && i < tokens.size(); ++i) {
+    if (tokens[i].kind != TokenKind::word) continue;
+    std::string form = normalize_word(without_apostrophes(tokens[i].text));
+    if (!is_left_out(form)) q.insert(std::move(form));
+  }
+  struct ClauseScore {
+    std::size_t count;
+    const std::string* symbol;
+  };
+  std::vector<ClauseScore> scores;
+  for (const CapabilityOutput& o : capability.outputs) scores.push_back({common_count(q, output_words(o, false)), &o.symbol});
+  if (scores.empty()) return std::nullopt;
+  if (scores.size() == 1) return scores[0].count > 0 ? std::optional<std::string>(*scores[0].symbol) : std::nullopt;
+  std::stable_sort(scores.begin(), scores.end(), [](const ClauseScore& a, const ClauseScore& b) { return a.count > b.count; });
+  if (scores[0].count > 0 && scores[0].count > scores[1].count) return *scores[0].symbol;
+  return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> head_noun_form(std::string_view text) {
+  const std::vector<Token> tokens = tokenize_question(text);
+  const NounPhrase p = read_noun_phrase(tokens, 0, tokens.size());
+  if (p.head.empty()) return std::nullopt;
+  return normalize_word(p.head.back());
+}
+
+std::optional<std::string> asked_output(const Capability& capability, std::span<const Token> tokens) {
+  const std::vector<std::string> w = target_words(tokens);
+  const std::optional<std::string> t = target_word(w);
+  if (!t) return by_clause(capability, tokens);
+
+  std::vector<std::size_t> candidates;
+  for (std::size_t i = 0; i < capability.outputs.size(); ++i) {
+    const CapabilityOutput& o = capability.outputs[i];
+    bool names = head_noun_form(o.meaning) == t;
+    if (!names)
+      for (const std::string& p : symbol_part_forms(lower_text(o.symbol))) names = names || p == *t;
+    if (names) candidates.push_back(i);
+  }
+  if (candidates.empty())
+    for (std::size_t i = 0; i < capability.outputs.size(); ++i) candidates.push_back(i);
+
+  struct OutputScore {
+    std::size_t matches;
+    std::size_t extras;
+    const std::string* symbol;
+  };
+  std::vector<OutputScore> scored;
+  for (std::size_t i : candidates) {
+    const CapabilityOutput& o = capability.outputs[i];
+    const WordSet words = output_words(o, true);
+    if (words.empty() || !words.contains(*t)) continue;
+    std::size_t matches = 0;
+    for (const std::string& x : w) matches += words.contains(x) ? 1 : 0;
+    scored.push_back({matches, extra_count(o, w), &o.symbol});
+  }
+  if (scored.empty()) return by_name(capability, *t);
+
+  std::size_t best = 0;
+  for (const OutputScore& s : scored) best = std::max(best, s.matches);
+  const OutputScore* only = nullptr;
+  std::size_t at_best = 0;
+  for (const OutputScore& s : scored)
+    if (s.matches == best && at_best++ == 0) only = &s;
+  if (at_best == 1) return *only->symbol;
+  const OutputScore* plain = nullptr;
+  std::size_t plain_count = 0;
+  for (const OutputScore& s : scored)
+    if (s.matches == best && s.extras == 0 && plain_count++ == 0) plain = &s;
+  if (plain_count == 1) return *plain->symbol;
+  return std::nullopt;
+}
+
+} // namespace zu

@@ -1,0 +1,369 @@
+// The second phase of reading a question against one capability: the bound
+// inputs in order, what is still needed, the asked output, and the tests
+// that keep a reading from being solved when the question says something
+// this capability does not read (a qualifier of the result left unsaid, a
+// word of another capability, an operation on the result, an input asked
+// for as if it were a result).
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "char_class.h"
+#include "zu/base/utf8.h"
+#include "zu/reader/asked_output.h"
+#include "zu/reader/binder.h"
+#include "zu/reader/phrases.h"
+#include "zu/reader/word_lists.h"
+#include "zu/reader/word_sets.h"
+#include "zu/reader/words.h"
+
+namespace zu {
+namespace {
+
+// Words that ask for arithmetic on a result rather than for the result.
+constexpr std::array<std::string_view, 30> OPERATION_WORDS = {
+    "divided",  "divide",   "ratio",      "times",      "plus",     "minus",     "multiplied", "multiply",
+    "product",  "squared",  "square",     "root",       "twice",    "double",    "triple",     "half",
+    "adding",   "add",      "subtract",   "subtracting", "difference", "quotient", "reciprocal", "inverse",
+    "percent",  "percentage", "fraction", "proportion", "total",    "combined",
+};
+
+bool is_operation_word(std::string_view w) {
+  return std::find(OPERATION_WORDS.begin(), OPERATION_WORDS.end(), w) != OPERATION_WORDS.end();
+}
+
+bool is_left_out(std::string_view w) { return is_stop_word(w) || is_generic_or_list_word(w); }
+
+std::string fill(std::string_view pattern, std::string_view a) {
+  std::string out(pattern);
+  out.replace(out.find("{}"), 2, a);
+  return out;
+}
+
+std::string fill(std::string_view pattern, std::string_view a, std::string_view b) {
+  std::string out = fill(pattern, a);
+  out.replace(out.find("{}"), 2, b);
+  return out;
+}
+
+void add_all(WordSet& set, std::string_view text) {
+  for (std::string& w : content_words(text)) set.insert(std::move(w));
+}
+
+void add_symbol_forms(WordSet& set, std::string_view symbol, bool with_parts) {
+  const std::string lower = lower_text(symbol);
+  if (with_parts) {
+    std::size_t from = 0;
+    while (true) {
+      const std::size_t bar = lower.find('_', from);
+      const std::string_view part = std::string_view(lower).substr(from, bar == std::string::npos ? std::string::npos : bar - from);
+      if (!part.empty()) set.insert(normalize_word(part));
+      if (bar == std::string::npos) break;
+      from = bar + 1;
+    }
+  }
+  set.insert(normalize_word(lower));
+}
+
+// Written in capitals and digits only, at least two characters: "SCS", "CN2".
+bool is_capitals(std::string_view raw, bool need_letter) {
+  if (utf8_length(raw) < 2) return false;
+  bool letter = false;
+  for (std::size_t i = 0; i < raw.size();) {
+    const char32_t c = utf8_next(raw, i);
+    if (is_ascii_digit_char(c)) continue;
+    if (!is_upper_char(c)) return false;
+    letter = letter || is_ascii_letter_char(c) || (c >= 0xAA && is_letter_char(c));
+  }
+  return letter || !need_letter;
+}
+
+class Finisher {
+ public:
+  Finisher(const Model& model, const QuestionIndex& index, const Capability& capability, std::span<const Token> tokens,
+           StatedValues&& stated)
+      : model_(model), index_(index), capability_(capability), tokens_(tokens), stated_(std::move(stated)) {}
+
+  CandidateReading run() && {
+    r_.key = stated_.key;
+    r_.unread = stated_.unread;
+    r_.doubt = std::move(stated_.doubt);
+    for (const std::string& w : question_words(tokens_)) question_forms_.insert(normalize_word(w));
+    mention_threshold_ = std::log(static_cast<float>(index_.entries.size()) / 15.0f + 1.0f);
+    for (const IndexEntry& e : index_.entries) {
+      if (e.key == capability_.key) {
+        entry_ = &e;
+        break;
+      }
+    }
+    inputs_and_needs();
+    r_.target = asked_output(capability_, tokens_);
+    if (!r_.target) report("the question does not name a result this capability gives");
+    for (const CapabilityOutput& o : capability_.outputs) {
+      if (r_.target && o.symbol == *r_.target) {
+        target_output_ = &o;
+        break;
+      }
+    }
+    qualifier_of_target();
+    unknown_words();
+    sibling_words();
+    asked_phrase_and_bonus();
+    asked_head_words();
+    asked_of_part();
+    return std::move(r_);
+  }
+
+ private:
+  void report(std::string text) { r_.doubt.push_back(std::move(text)); }
+
+  float weight(const std::string& w, bool& known) const {
+    auto it = index_.word_weight.find(w);
+    known = it != index_.word_weight.end();
+    return known ? it->second : 0.0f;
+  }
+
+  bool specific(const std::string& w) const {
+    bool known = false;
+    const float x = weight(w, known);
+    return known && x >= mention_threshold_;
+  }
+
+  bool mentioned(const std::string& w) const { return entry_has_word(*entry_, w); }
+
+  void inputs_and_needs() {
+    for (const CapabilityInput& in : capability_.inputs) {
+      if (auto it = stated_.bindings.find(in.symbol); it != stated_.bindings.end()) {
+        r_.inputs.emplace_back(in.symbol, it->second);
+      } else if (in.required) {
+        r_.needs.push_back(in.symbol);
+      } else if (in.type != "choice") {
+        for (const std::string& w : content_words(in.meaning)) {
+          if (is_generic_or_list_word(w)) continue;
+          if (question_forms_.contains(w) && specific(w)) {
+            report(fill("the question mentions '{}' of the optional input {}, which is not read", w, in.symbol));
+            break;
+          }
+        }
+      }
+    }
+  }
+
+  // "critical depth": the question must say "critical" too.
+  void qualifier_of_target() {
+    if (!target_output_) return;
+    const std::vector<Token> meaning = tokenize_question(target_output_->meaning);
+    const NounPhrase m = read_noun_phrase(meaning, 0, meaning.size());
+    if (m.head.size() < 2) return;
+    for (std::size_t i = 0; i + 1 < m.head.size(); ++i) {
+      NewContentWords unsaid = new_content_words(hyphen_part_forms(m.head[i]), question_forms_);
+      if (const std::string* p = unsaid.next()) {
+        report(fill("the result is the '{}' one, which the question does not say", *p));
+        return;
+      }
+    }
+  }
+
+  void unknown_words() {
+    if (!entry_) return;
+    static constexpr std::string_view kReport = "the question asks about '{}', which this capability does not mention";
+    for (const Token& t : tokens_) {
+      if (t.kind != TokenKind::word || !is_capitals(t.raw, true)) continue;
+      const std::string w = normalize_word(t.text);
+      bool known = false;
+      (void)weight(w, known);
+      if (known && !mentioned(w)) {
+        report(fill(kReport, w));
+        return;
+      }
+    }
+    // Units read after numbers are not operations: "m^3/s" holds a "/".
+    std::vector<bool> unit_token(tokens_.size(), false);
+    for (std::size_t n = 0; n < tokens_.size(); ++n) {
+      if (tokens_[n].kind != TokenKind::number) continue;
+      if (const auto u = read_unit_after(tokens_, tokens_.size(), n))
+        for (std::size_t k = 1; k <= u->token_count; ++k) unit_token[n + k] = true;
+    }
+    const QuestionClause c = question_clause(tokens_);
+    for (std::size_t i = c.verb; i < c.end && i < tokens_.size(); ++i) {
+      const Token& t = tokens_[i];
+      if (t.kind == TokenKind::symbol) {
+        if (!unit_token[i] && t.raw.size() == 1 && std::string_view("/+*|").find(t.raw) != std::string_view::npos) {
+          report(fill(kReport, t.raw));
+          return;
+        }
+        continue;
+      }
+      if (t.kind != TokenKind::word) continue;
+      const bool symbolic = is_capitals(t.raw, false);
+      const std::string_view text = t.text;
+      std::size_t from = 0;
+      while (true) {
+        const std::size_t dash = text.find('-', from);
+        const std::string x = normalize_word(without_apostrophes(text.substr(from, dash == text.npos ? text.npos : dash - from)));
+        if (!is_stop_word(x) && utf8_length(x) >= 2) {
+          if ((symbolic || is_operation_word(x)) && !mentioned(x)) {
+            report(fill(kReport, x));
+            return;
+          }
+          if (specific(x) && !mentioned(x)) {
+            report(fill(kReport, x));
+            return;
+          }
+        }
+        if (dash == text.npos) break;
+        from = dash + 1;
+      }
+    }
+  }
+
+  // "Rankine active ... on a wall" against "Rankine passive ...": the
+  // question must say one of the words the sibling's name lacks.
+  void sibling_words() {
+    const std::vector<std::string> siblings = sibling_capabilities(index_, capability_);
+    if (siblings.size() < 2) return;
+    WordSet plain_forms, hyphenated;
+    for (const Token& t : tokens_) {
+      if (t.kind != TokenKind::word) continue;
+      std::string w = without_apostrophes(t.text);
+      if (t.text.find('-') == std::string::npos)
+        plain_forms.insert(normalize_word(w));
+      else
+        hyphenated.insert(std::move(w));
+    }
+    const std::vector<SourcedWord> own = sourced_content_words(capability_.name);
+    std::size_t examined = 0;
+    for (const std::string& k : siblings) {
+      if (k == capability_.key) continue;
+      if (examined == 64) break;
+      ++examined;
+      const Capability* sibling = find_capability(model_.procedures, k);
+      if (!sibling) continue;
+      WordSet theirs;
+      for (SourcedWord& s : sourced_content_words(sibling->name)) theirs.insert(std::move(s.word));
+      std::vector<SourcedWord> d;
+      for (const SourcedWord& s : own)
+        if (theirs.empty() || !theirs.contains(s.word)) d.push_back(s);
+      if (d.empty()) continue;
+      std::stable_sort(d.begin(), d.end(), [](const SourcedWord& a, const SourcedWord& b) {
+        if (a.word != b.word) return a.word < b.word;
+        if (a.source.has_value() != b.source.has_value()) return !a.source.has_value();
+        return a.source && *a.source < *b.source;
+      });
+      const bool said = std::any_of(d.begin(), d.end(), [&](const SourcedWord& s) {
+        if (s.source) return plain_forms.contains(s.word) || hyphenated.contains(*s.source);
+        return question_forms_.contains(s.word);
+      });
+      if (!said) {
+        report(fill("the question does not say '{}', which tells this capability from {}", d.front().word, sibling->name));
+        return;
+      }
+    }
+  }
+
+  void asked_phrase_and_bonus() {
+    const QuestionClause c = question_clause(tokens_);
+    const std::size_t verb =
+        c.verb < tokens_.size() && tokens_[c.verb].kind == TokenKind::word && is_question_verb(tokens_[c.verb].text) ? 1 : 0;
+    if (!asked_phrase(tokens_).empty()) asked_ = read_noun_phrase(tokens_, c.verb + verb, c.end);
+    if (asked_.head.empty()) report("the question does not say which quantity it asks for");
+    for (const std::string& w : asked_.head) add_content_word(asked_forms_, w);
+    for (const std::string& w : asked_.of_part) add_content_word(asked_forms_, w);
+    if (!r_.target) return;
+    WordSet target_words;
+    for (const CapabilityOutput& o : capability_.outputs) {
+      if (o.symbol != *r_.target) continue;
+      add_all(target_words, o.meaning);
+      add_symbol_forms(target_words, o.symbol, false);
+    }
+    const std::size_t c_count = common_count(asked_forms_, target_words);
+    r_.bonus = static_cast<float>(c_count) + (*r_.target == capability_.primary ? 1.5f : 0.0f);
+    for (const CapabilityInput& in : capability_.inputs) {
+      if (common_count(asked_forms_, input_words(in)) > c_count) {
+        report(fill("the asked quantity is the input {}", in.symbol));
+        return;
+      }
+    }
+  }
+
+  void asked_head_words() {
+    WordSet words;
+    add_all(words, capability_.name);
+    add_all(words, capability_.topic);
+    for (const std::string& k : capability_.keywords) add_all(words, k);
+    if (target_output_) {
+      add_all(words, target_output_->meaning);
+      add_symbol_forms(words, target_output_->symbol, true);
+    }
+    for (const std::string& h : asked_.head) {
+      const std::string w = normalize_word(h);
+      if (is_left_out(w)) continue;
+      if (utf8_length(w) < 3) {
+        report(fill("the asked quantity is written as the symbol '{}'", w));
+        return;
+      }
+      if (words.contains(w)) continue;
+      if (h.find('-') == std::string::npos) {
+        report(fill("the asked '{}' is not a word of this capability", w));
+        return;
+      }
+      std::size_t from = 0;
+      while (true) {
+        const std::size_t dash = h.find('-', from);
+        const std::string x = normalize_word(std::string_view(h).substr(from, dash == std::string::npos ? std::string::npos : dash - from));
+        if (utf8_length(x) >= 3 && !is_left_out(x) && !words.contains(x)) {
+          report(fill("the asked '{}' is not a word of this capability", w));
+          return;
+        }
+        if (dash == std::string::npos) break;
+        from = dash + 1;
+      }
+    }
+  }
+
+  // "the velocity of the pump": the capability must name a pump somewhere.
+  void asked_of_part() {
+    if (asked_.of_part.empty()) return;
+    WordSet named;
+    add_all(named, capability_.name);
+    for (const CapabilityOutput& o : capability_.outputs) {
+      add_all(named, o.meaning);
+      add_symbol_forms(named, o.symbol, false);
+    }
+    for (const CapabilityInput& in : capability_.inputs) add_all(named, in.meaning);
+    for (const std::string& k : capability_.keywords) add_all(named, k);
+    for (const std::string& word : asked_.of_part) {
+      for (const std::string& x : hyphen_part_forms(word)) {
+        if (is_left_out(x)) continue;
+        if (!named.contains(x)) {
+          report(fill("the question asks about a result of '{}', which this capability does not name", x));
+          return;
+        }
+      }
+    }
+  }
+
+  const Model& model_;
+  const QuestionIndex& index_;
+  const Capability& capability_;
+  std::span<const Token> tokens_;
+  StatedValues stated_;
+  CandidateReading r_;
+  WordSet question_forms_;
+  float mention_threshold_ = 0.0f;
+  const IndexEntry* entry_ = nullptr;
+  const CapabilityOutput* target_output_ = nullptr;
+  NounPhrase asked_;
+  WordSet asked_forms_;
+};
+
+} // namespace
+
+CandidateReading bind_values(const Model& model, const QuestionIndex& index, const Capability& capability,
+                             std::span<const Token> tokens) {
+  StatedValues stated = bind_stated_values(model, index, capability, tokens);
+  return Finisher(model, index, capability, tokens, std::move(stated)).run();
+}
+
+} // namespace zu

@@ -1,0 +1,108 @@
+#include "zu/reader/outcome.h"
+
+#include "zu/engine/answer.h"
+#include "zu/engine/solve.h"
+#include "zu/engine/value.h"
+
+namespace zu {
+
+AskOutcome outcome_object(std::string_view outcome, std::string_view message) {
+  AskOutcome o = JsonValue::object();
+  o.set("outcome", JsonValue::string(std::string(outcome)));
+  o.set("capability", JsonValue::null());
+  o.set("inputs", JsonValue::object());
+  o.set("target", JsonValue::null());
+  o.set("message", JsonValue::string(std::string(message)));
+  return o;
+}
+
+std::pair<std::string, std::string> capability_label(const Model& model, std::string_view key) {
+  for (const Relation& r : model.relations)
+    if (r.key == key) return {r.name, "formula"};
+  if (const Capability* c = find_capability(model.procedures, key)) return {c->name, "procedure"};
+  return {};
+}
+
+JsonValue alternative_entry(const Model& model, const std::vector<std::string>& keys) {
+  std::vector<JsonValue> entries;
+  for (const std::string& k : keys) {
+    JsonValue e = JsonValue::object();
+    e.set("capability", JsonValue::string(k));
+    e.set("name", JsonValue::string(capability_label(model, k).first));
+    entries.push_back(std::move(e));
+  }
+  return JsonValue::array(std::move(entries));
+}
+
+void remove_member(JsonValue& object, std::string_view key) {
+  if (!object.is_object()) return;
+  std::vector<JsonMember>& members = object.members();
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (members[i].key != key) continue;
+    if (i + 1 != members.size()) members[i] = std::move(members.back());
+    members.pop_back();
+    return;
+  }
+}
+
+namespace {
+
+std::string join(const std::vector<std::string>& texts, std::string_view separator) {
+  std::string out;
+  for (const std::string& t : texts) {
+    if (!out.empty()) out += separator;
+    out += t;
+  }
+  return out;
+}
+
+} // namespace
+
+AskOutcome answer_object(const Model& model, const CandidateReading& reading, std::string_view label,
+                         std::vector<JsonValue> alternatives) {
+  const auto [name, kind] = capability_label(model, reading.key);
+  const bool formula = kind == "formula";
+  JsonValue inputs = JsonValue::object();
+  for (const auto& [symbol, value] : reading.inputs) inputs.set(symbol, engine_value_to_json(value));
+  const bool solve_for_target = formula && reading.target.has_value();
+
+  JsonValue request = JsonValue::object();
+  request.set("key", JsonValue::string(reading.key));
+  request.set("inputs", inputs);
+  request.set("target", solve_for_target ? JsonValue::string(*reading.target) : JsonValue::null());
+
+  AskOutcome o = JsonValue::object();
+  o.set("capability", JsonValue::string(reading.key));
+  o.set("name", JsonValue::string(name));
+  o.set("kind", JsonValue::string(kind));
+  o.set("inputs", std::move(inputs));
+  o.set("target", reading.target ? JsonValue::string(*reading.target) : JsonValue::null());
+  o.set("request", std::move(request));
+  o.set("reading", JsonValue::string(std::string(label)));
+  if (!alternatives.empty()) o.set("alternatives", JsonValue::array(std::move(alternatives)));
+
+  if (!reading.complete()) {
+    std::vector<std::string> problems;
+    if (!reading.needs.empty()) problems.push_back("it needs: " + join(reading.needs, ", "));
+    if (reading.unread > 0) problems.push_back(std::to_string(reading.unread) + " stated value(s) could not be placed");
+    problems.insert(problems.end(), reading.doubt.begin(), reading.doubt.end());
+    std::vector<JsonValue> needs;
+    for (const std::string& n : reading.needs) needs.push_back(JsonValue::string(n));
+    o.set("outcome", JsonValue::string("NEEDS_INPUT"));
+    o.set("needs", JsonValue::array(std::move(needs)));
+    o.set("message", JsonValue::string("This looks like " + name + ", but the question could not be read completely (" +
+                                       join(problems, "; ") + "). Check the inputs and solve it from the form."));
+    return o;
+  }
+
+  std::optional<std::string_view> target;
+  if (solve_for_target) target = *reading.target;
+  const Answer answer = solve(model, reading.key, reading.inputs, target);
+  o.set("outcome", JsonValue::string(answer.outcome));
+  o.set("message", JsonValue::string(answer.outcome == "SOLVED" ? name + "." : answer.message));
+  JsonRead written = json_parse(write_answer_json(answer));
+  o.set("answer", written.ok() ? written.value() : JsonValue::null());
+  return o;
+}
+
+} // namespace zu
