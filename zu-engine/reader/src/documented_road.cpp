@@ -2,6 +2,7 @@
 // they agree on, a documented refusal, or a choice when they disagree.
 #include <algorithm>
 
+#include "zu/base/num.h"
 #include "zu/engine/value.h"
 #include "zu/reader/asked_output.h"
 #include "zu/reader/read_question.h"
@@ -44,13 +45,31 @@ bool exact(const DocumentedMatch& m, std::span<const Token> core) {
   return true;
 }
 
+// JSON equality where numbers compare by the value they read as: two forms
+// of one capability may read the same typed list, one as written ([3, 5])
+// and one as its documented floats ([3.0, 5.0]).
+bool same_value(const JsonValue& a, const JsonValue& b) {
+  if (a.is_number() && b.is_number()) {
+    const std::optional<double> x = parse_float_text(a.number_text());
+    const std::optional<double> y = parse_float_text(b.number_text());
+    return x && y ? *x == *y : a.number_text() == b.number_text();
+  }
+  if (a.is_array() && b.is_array()) {
+    if (a.items().size() != b.items().size()) return false;
+    for (std::size_t i = 0; i < a.items().size(); ++i)
+      if (!same_value(a.items()[i], b.items()[i])) return false;
+    return true;
+  }
+  return json_equal(a, b);
+}
+
 } // namespace
 
 bool values_equal(const std::vector<ReadValue>& a, const std::vector<ReadValue>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i].first != b[i].first) return false;
-    if (!json_equal(engine_value_to_json(a[i].second), engine_value_to_json(b[i].second))) return false;
+    if (!same_value(engine_value_to_json(a[i].second), engine_value_to_json(b[i].second))) return false;
   }
   return true;
 }
