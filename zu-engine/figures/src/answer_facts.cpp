@@ -156,6 +156,17 @@ std::string value_label(std::span<const OutputEntry> entries, const PlottedQuant
   return label;
 }
 
+std::string output_label(std::span<const OutputEntry> entries, std::string_view name) {
+  const OutputEntry* e = find_entry(entries, name);
+  if (e == nullptr) return std::string(name);
+  return e->meaning.empty() ? e->name : e->meaning;
+}
+
+std::string quantity_short_name(const PlottedQuantity& q) {
+  if (!q.index) return q.name;
+  return q.name + "[" + std::to_string(*q.index + 1) + "]";
+}
+
 std::vector<std::string> answer_lines(std::span<const std::string> names,
                                       std::span<const std::optional<double>> values) {
   std::vector<std::string> out;

@@ -43,6 +43,9 @@ struct LimitGuard {
 
 ResolveBudget make_resolve_budget(const Model& model, std::string key, std::optional<std::string> target) {
   ResolveBudget b;
+  b.model = &model;
+  b.key = key;
+  b.target = target;
   b.solve = [&model, key = std::move(key), target = std::move(target)](std::span<const GivenInput> in) {
     return zu::solve(model, key, in, target ? std::optional<std::string_view>(*target) : std::nullopt);
   };
@@ -68,14 +71,19 @@ std::uint64_t resolve_allowance(const ResolveBudget& b) {
   return a == 0 ? 1 : a;
 }
 
-std::optional<Answer> resolve_with_inputs(ResolveBudget& b, std::span<const GivenInput> inputs) {
-  b.exhausted = false;
-  if (b.started >= count_cap(b)) return std::nullopt;
-  if (b.first_known && b.used >= work_total(b)) return std::nullopt;
+bool resolve_admitted(const ResolveBudget& b) {
+  if (b.started >= count_cap(b)) return false;
+  if (b.first_known && b.used >= work_total(b)) return false;
   if (b.clock) {
     const std::optional<std::int64_t> e = elapsed_us(b);
-    if (e && *e >= kClockUs) return std::nullopt;
+    if (e && *e >= kClockUs) return false;
   }
+  return true;
+}
+
+std::optional<Answer> resolve_with_inputs(ResolveBudget& b, std::span<const GivenInput> inputs) {
+  b.exhausted = false;
+  if (!resolve_admitted(b)) return std::nullopt;
   if (!b.solve) return std::nullopt;
   b.started += 1;
   WorkBudget& wb = WorkBudget::current();
@@ -107,6 +115,13 @@ std::optional<Answer> resolve_with_inputs(ResolveBudget& b, std::span<const Give
   }
   if (answer.outcome != "SOLVED") return std::nullopt;
   return answer;
+}
+
+std::vector<OutputEntry> resolved_outputs(const ResolveBudget& b, const Answer& answer) {
+  if (b.model != nullptr) return answer_outputs(*b.model, b.key, answer);
+  std::vector<OutputEntry> out;
+  for (const OutputValue& v : answer.values) out.push_back(OutputEntry{v.name, v.unit, "", v.value});
+  return out;
 }
 
 std::uint64_t remaining_resolves(const ResolveBudget& b) {

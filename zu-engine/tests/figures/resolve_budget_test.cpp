@@ -146,6 +146,42 @@ TEST(FigureResolveBudget, RefusalsDoNotSolveOrCount) {
   EXPECT_EQ(remaining_resolves(late), 0u);
 }
 
+// Asking in advance applies the same three tests as the re-solve itself.
+TEST(FigureResolveBudget, AdmissionAskedInAdvance) {
+  StepSolver s{10};
+  ResolveBudget b = budget_with(s);
+  b.solve_limit = 1;
+  EXPECT_TRUE(resolve_admitted(b));
+  EXPECT_TRUE(resolve_with_inputs(b, kInputs));
+  EXPECT_FALSE(resolve_admitted(b));  // the count
+  ResolveBudget w = budget_with(s);
+  w.first_known = true;
+  w.first_cost = 2000;
+  w.used = 1199999;
+  EXPECT_TRUE(resolve_admitted(w));
+  w.used = 1200000;
+  EXPECT_FALSE(resolve_admitted(w));  // the work
+  ResolveBudget late = budget_with(s);
+  late.clock = true;
+  late.start = std::chrono::steady_clock::now() - std::chrono::milliseconds(250);
+  EXPECT_FALSE(resolve_admitted(late));  // the clock
+  late.clock = false;
+  EXPECT_TRUE(resolve_admitted(late));
+  EXPECT_EQ(s.calls, 1);
+}
+
+// Without a model the outputs are the answer's values as they come.
+TEST(FigureResolveBudget, ResolvedOutputsWithoutAModel) {
+  ResolveBudget b;
+  Answer a;
+  a.values = {{"y", EngineValue::float_value(2), "m"}};
+  const std::vector<OutputEntry> out = resolved_outputs(b, a);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].name, "y");
+  EXPECT_EQ(out[0].unit, "m");
+  EXPECT_EQ(out[0].meaning, "");
+}
+
 TEST(FigureResolveBudget, UnsolvedAnswerCountsButGivesNothing) {
   ResolveBudget b;
   b.clock = false;

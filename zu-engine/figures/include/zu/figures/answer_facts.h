@@ -106,6 +106,11 @@ std::optional<double> plotted_value(std::span<const OutputEntry> entries, const 
 std::optional<std::string> entry_label(const OutputEntry& entry);
 // "The head loss, entry 3 (m)".
 std::string value_label(std::span<const OutputEntry> entries, const PlottedQuantity& q);
+// The meaning of the first entry of that name (its name when the meaning is
+// empty); the name itself when no entry has it.
+std::string output_label(std::span<const OutputEntry> entries, std::string_view name);
+// "Q" for a scalar, "h[3]" for element 2 of a list output.
+std::string quantity_short_name(const PlottedQuantity& q);
 std::vector<std::string> answer_lines(std::span<const std::string> names,
                                       std::span<const std::optional<double>> values);
 

@@ -21,6 +21,7 @@
 #include "zu/engine/answer.h"
 #include "zu/engine/model.h"
 #include "zu/engine/solve.h"
+#include "zu/figures/answer_facts.h"
 
 namespace zu::figures {
 
@@ -34,6 +35,12 @@ struct ResolveBudget {
   std::uint64_t first_cost = 0;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   ResolveFn solve;
+  // What the re-solves solve: the answer's outputs are read against this
+  // model's capability (answer_outputs); absent in tests that solve with a
+  // stand-in function and read the values as they come.
+  const Model* model = nullptr;
+  std::string key;
+  std::optional<std::string> target;
   std::uint64_t started = 0;
   std::uint64_t solve_limit = 400;
   std::uint64_t spent = 0;
@@ -52,10 +59,18 @@ std::uint64_t work_total(const ResolveBudget& b);
 std::uint64_t count_cap(const ResolveBudget& b);
 std::uint64_t resolve_allowance(const ResolveBudget& b);
 
+// The three admission tests (count, work and, with the clock on, time) that
+// resolve_with_inputs applies first; builders ask in advance with it.
+bool resolve_admitted(const ResolveBudget& b);
+
 // The answer when admitted and "SOLVED" within its allowance; nothing
 // otherwise (b.exhausted tells that the allowance ran out). The thread's
 // work limit is unlimited again on every way out.
 std::optional<Answer> resolve_with_inputs(ResolveBudget& b, std::span<const GivenInput> inputs);
+
+// The output entries of a re-solved answer (answer_outputs over the
+// budget's model and key; without a model, the values with no meanings).
+std::vector<OutputEntry> resolved_outputs(const ResolveBudget& b, const Answer& answer);
 
 // How many more re-solves the budget would still admit, by count, by work at
 // the average cost so far, and by the time left at the average time so far.

@@ -1,0 +1,316 @@
+#include "zu/figures/sweep_figure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "plain_sort.h"
+#include "zu/base/num.h"
+#include "zu/base/utf8.h"
+#include "zu/figures/line_chart.h"
+#include "zu/figures/svg.h"
+#include "zu/figures/sweep_samples.h"
+
+namespace zu::figures {
+
+namespace {
+
+// The walk stops after this many re-solves per wanted sample (at least 24
+// samples' worth), or once it has more than 15 answered points.
+constexpr std::size_t kWalkSteps = 400;
+constexpr std::size_t kWalkPointsEnough = 15;
+constexpr std::uint64_t kRefineFrom = 8;
+constexpr std::uint64_t kRefineMost = 25;
+
+struct SweepPoint {
+  double x = 0;
+  std::vector<std::optional<double>> values;  // one per plotted quantity
+  std::optional<std::string> shade;
+
+  bool data() const {
+    return shade || std::any_of(values.begin(), values.end(), [](const auto& v) { return v.has_value(); });
+  }
+};
+
+std::string fmt4(double x) { return format_sig(4, x); }
+
+bool near_entered(double x, double v) { return std::fabs(x - v) <= std::max(std::fabs(v), 1e-300) * 1e-12; }
+
+class Sweep {
+ public:
+  Sweep(ResolveBudget& budget, const AnswerFacts& facts, const SweepVariable& var)
+      : budget_(budget), facts_(facts), var_(var) {}
+
+  std::vector<SweepPoint> points;
+  std::vector<double> too_long;
+
+  SweepPoint point_from(std::span<const OutputEntry> entries, double x) const {
+    SweepPoint p;
+    p.x = x;
+    for (const PlottedQuantity& q : var_.plotted) p.values.push_back(plotted_value(entries, q));
+    if (var_.shade_output)
+      for (const OutputEntry& e : entries)
+        if (e.name == *var_.shade_output) {
+          p.shade = choice_word(e.value);
+          break;
+        }
+    return p;
+  }
+
+  void add_entered() {
+    if (std::any_of(points.begin(), points.end(), [&](const SweepPoint& p) { return p.x == var_.entered; })) return;
+    points.push_back(point_from(facts_.outputs, var_.entered));
+  }
+
+  // One re-solve at x: a new point, a refused point, or a too-long value.
+  void resolve_at(double x) {
+    const std::uint64_t before = budget_.started;
+    const std::optional<Answer> a = resolve_with_inputs(budget_, set_sweep_value(facts_.given, var_, x));
+    if (a) {
+      points.push_back(point_from(resolved_outputs(budget_, *a), x));
+      return;
+    }
+    // Not admitted after all (the clock ran out in between): nothing was tried.
+    if (budget_.started == before) return;
+    if (budget_.exhausted) {
+      too_long.push_back(x);
+      return;
+    }
+    SweepPoint refused;
+    refused.x = x;
+    refused.values.assign(var_.plotted.size(), std::nullopt);
+    points.push_back(std::move(refused));
+  }
+
+  bool known(double x) const {
+    return std::any_of(points.begin(), points.end(), [&](const SweepPoint& p) { return p.x == x; }) ||
+           std::find(too_long.begin(), too_long.end(), x) != too_long.end();
+  }
+
+  // Steps 7 to 10: the samples coarse to fine, then the points by x.
+  void sample(const std::vector<double>& samples) {
+    for (std::size_t i : coarse_to_fine_order(samples.size())) {
+      const double x = samples[i];
+      if (known(x)) continue;
+      if (near_entered(x, var_.entered)) {
+        add_entered();
+        continue;
+      }
+      if (!resolve_admitted(budget_)) continue;
+      resolve_at(x);
+    }
+    sort_points();
+  }
+
+  void walk(std::size_t n) {
+    add_entered();
+    const std::size_t most = 4 * std::max<std::size_t>(n, 24);
+    std::size_t tried = 0;
+    for (std::size_t k = 1; k <= kWalkSteps; ++k) {
+      for (const double x : {var_.entered - static_cast<double>(k), var_.entered + static_cast<double>(k)}) {
+        if ((var_.minimum && x < *var_.minimum) || (var_.maximum && x > *var_.maximum)) continue;
+        if (tried >= most || data_count() > kWalkPointsEnough || !resolve_admitted(budget_)) {
+          sort_points();
+          return;
+        }
+        resolve_at(x);
+        ++tried;
+      }
+    }
+    sort_points();
+  }
+
+  // Step 11: more samples between the neighbours of the answered stretch
+  // when fewer than half of the samples answered.
+  void refine() {
+    if (var_.integer || var_.step || var_.samples) return;
+    const std::size_t d = data_count();
+    if (d < 1 || 2 * d >= points.size() || remaining_resolves(budget_) < kRefineFrom) return;
+    std::size_t first = 0;
+    while (!points[first].data()) ++first;
+    std::size_t last = points.size() - 1;
+    while (!points[last].data()) --last;
+    const double lo = points[first == 0 ? 0 : first - 1].x;
+    const double hi = points[std::min(last + 1, points.size() - 1)].x;
+    const std::uint64_t m = remaining_resolves(budget_);
+    const std::uint64_t k = std::max(std::min<std::uint64_t>(m, kRefineFrom), m / 2);
+    const std::uint64_t c = std::min(k, kRefineMost);
+    std::vector<double> samples;
+    for (std::uint64_t i = 1; i < c; ++i)
+      samples.push_back(lo + static_cast<double>(i) * (hi - lo) / static_cast<double>(c));
+    sample(samples);
+  }
+
+  std::size_t data_count() const {
+    return static_cast<std::size_t>(std::count_if(points.begin(), points.end(), [](const SweepPoint& p) {
+      return p.data();
+    }));
+  }
+
+ private:
+  void sort_points() { detail::plain_stable_sort(points, [](const SweepPoint& p) { return p.x; }); }
+
+  ResolveBudget& budget_;
+  const AnswerFacts& facts_;
+  const SweepVariable& var_;
+};
+
+std::string unit_part(const std::string& unit) { return unit.empty() || unit == "1" ? "" : " " + unit; }
+
+const OutputEntry* entry_named(std::span<const OutputEntry> entries, std::string_view name) {
+  for (const OutputEntry& e : entries)
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
+std::string value_axis_text(const AnswerFacts& facts, const SweepVariable& var, std::size_t series) {
+  if (series == 0) return "";
+  const PlottedQuantity& first = var.plotted.front();
+  const OutputEntry* e = entry_named(facts.outputs, first.name);
+  if (var.plotted.size() == 1 || series == 1) {
+    const std::string label = value_label(facts.outputs, first);
+    if (utf8_length(label) <= 34) return label;
+    return quantity_short_name(first) + (e && !e->unit.empty() && e->unit != "1" ? " (" + e->unit + ")" : "");
+  }
+  if (!first.index && e && !e->unit.empty() && e->unit != "1") return "Value (" + e->unit + ")";
+  return "Value";
+}
+
+} // namespace
+
+std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts& facts, const SweepVariable& var,
+                                        std::size_t n) {
+  // 1. Nothing to draw against.
+  if (var.plotted.empty() && !var.shade_output) return std::nullopt;
+  const double v = var.entered;
+  Sweep sweep(budget, facts, var);
+  if (var.walk) {
+    // 3. to 6. Whole steps outwards from the entered value.
+    sweep.walk(n);
+  } else {
+    // 2. and 7. to 11.
+    sweep.sample(sweep_samples(var, std::max<std::size_t>(n, 3)));
+    sweep.refine();
+  }
+  std::vector<SweepPoint>& points = sweep.points;
+
+  // 12. Enough answered points?
+  const bool discrete = var.integer || var.step.has_value();
+  const std::size_t data = sweep.data_count();
+  if (data < (discrete ? 2u : 3u)) return std::nullopt;
+
+  // 13. Shading by a word output with 2 to 4 distinct values.
+  std::vector<std::string> shades;
+  for (const SweepPoint& p : points)
+    if (p.data() && p.shade && std::find(shades.begin(), shades.end(), *p.shade) == shades.end())
+      shades.push_back(*p.shade);
+  const bool shading = shades.size() >= 2 && shades.size() <= 4;
+
+  // 14. Flat curves say nothing unless the shading does.
+  bool any = false;
+  double lo_y = 0;
+  double hi_y = 0;
+  for (const SweepPoint& p : points) {
+    if (!p.data()) continue;
+    for (const auto& y : p.values) {
+      if (!y || std::isnan(*y)) continue;
+      lo_y = any ? std::min(lo_y, *y) : *y;
+      hi_y = any ? std::max(hi_y, *y) : *y;
+      any = true;
+    }
+  }
+  const bool flat = !any || hi_y - lo_y <= 1e-12 * std::max(std::fabs(lo_y), std::fabs(hi_y));
+  if (flat && !shading) return std::nullopt;
+
+  // 15. The answered stretch, widened to the entered value.
+  double xmin = 0;
+  double xmax = 0;
+  bool first = true;
+  for (const SweepPoint& p : points) {
+    if (!p.data()) continue;
+    xmin = first ? p.x : std::min(xmin, p.x);
+    xmax = first ? p.x : std::max(xmax, p.x);
+    first = false;
+  }
+  const double plot_lo = std::min(xmin, v);
+  const double plot_hi = std::max(xmax, v);
+  std::erase_if(points, [&](const SweepPoint& p) { return !(p.x >= plot_lo && p.x <= plot_hi); });
+  const std::size_t shown = points.size();
+
+  // 16. One series per plotted quantity with at least 2 values.
+  std::vector<ChartSeries> series;
+  if (!flat) {
+    for (std::size_t j = 0; j < var.plotted.size(); ++j) {
+      ChartSeries s;
+      s.name = quantity_short_name(var.plotted[j]);
+      std::size_t present = 0;
+      for (const SweepPoint& p : points) {
+        const std::optional<double>& y = p.values[j];
+        s.points.push_back(ChartPoint{y.has_value(), p.x, y.value_or(0.0)});
+        present += y.has_value() ? 1 : 0;
+      }
+      if (present >= 2) series.push_back(std::move(s));
+    }
+  }
+
+  // 17. and 18. The value axis and the marked entered point.
+  const std::string y_text = value_axis_text(facts, var, series.size());
+  std::optional<double> y0;
+  if (!flat && !var.plotted.empty()) y0 = plotted_value(facts.outputs, var.plotted.front());
+  const std::string label = sweep_label(var);
+  ChartMarker marker;
+  std::string marker_text;
+  if (y0) {
+    marker = std::pair{v, *y0};
+    marker_text = quantity_short_name(var.plotted.front()) + " = " + fmt4(*y0) + " at " + label + " = " + fmt4(v);
+  } else {
+    marker_text = "your " + label + " = " + fmt4(v);
+  }
+
+  // 19. and 20.
+  std::vector<ChartBand> bands;
+  if (shading)
+    for (const SweepPoint& p : points) bands.push_back(ChartBand{p.x, p.shade});
+  LineChartFlags flags;
+  flags.points = discrete;
+  flags.log_x = var.log;
+  const std::string body = line_chart(series, bands, sweep_axis_text(var), plot_lo, plot_hi, y_text, marker,
+                                      marker_text, facts.answer_label, flags);
+
+  // 21. and 22. Title.
+  std::string q;
+  if (!flat && !var.plotted.empty())
+    q = value_label(facts.outputs, var.plotted.front());
+  else if (var.shade_output)
+    q = output_label(facts.outputs, *var.shade_output);
+  const std::string title = capitalise_first(truncate_text(strip_unit(q), 60)) + " as " +
+                            lower_first_word(truncate_text(var.label, 50)) + " varies";
+
+  // 23. Caption.
+  const std::string unit = unit_part(var.unit);
+  std::string caption = capitalise_first(strip_unit(q)) + " as " + label + " runs from " + fmt4(xmin) + " to " +
+                        fmt4(xmax) + unit + ", every other input as you entered it (" + std::to_string(data) +
+                        " solutions).";
+  std::size_t refused = 0;
+  for (const SweepPoint& p : points) refused += p.data() ? 0 : 1;
+  if (refused > 0)
+    caption += " Values in this range where the inputs admit no answer (" + std::to_string(refused) + " of " +
+               std::to_string(shown) + ") are left out.";
+  const std::size_t slow = static_cast<std::size_t>(std::count_if(
+      sweep.too_long.begin(), sweep.too_long.end(), [&](double x) { return x >= plot_lo && x <= plot_hi; }));
+  if (slow > 0)
+    caption += " " + std::to_string(slow) + " value" + (slow == 1 ? "" : "s") +
+               " that would take too long to compute here " + (slow == 1 ? "is" : "are") + " left out.";
+  if (y0)
+    caption += " Marked: your " + label + " = " + fmt4(v) + unit + " gives " +
+               quantity_short_name(var.plotted.front()) + " = " + fmt4(*y0) + ".";
+  if (shading) {
+    std::string list;
+    for (std::size_t i = 0; i < shades.size() && i < 4; ++i) list += (i ? ", " : "") + shades[i];
+    caption += " Shaded by " + lower_first_word(output_label(facts.outputs, *var.shade_output)) + ": " + list + ".";
+  }
+  return FigureDraft{title, body, caption};
+}
+
+} // namespace zu::figures
