@@ -68,6 +68,98 @@ TEST(CommandLine, InitialWindowSize) {
   }
 }
 
+TEST(CommandLine, VersionAndUsage) {
+  const std::string usage =
+      "usage: zumira-civil-engineering [--open <model>/<capability>] [--theme dark|light] [--ask \"question\"] "
+      "[--size WxH] [--renderer dx12|vulkan|gl|glcore] [--screenshot file.png [--enlarge N]]\n"
+      "       zumira-civil-engineering --script tour.json [--out <folder>] [--headless] [--record video.mp4 [--fps N] "
+      "[--frames]]\n"
+      "       zumira-civil-engineering --do \"open the BJT and set R1 to 120 ohm\" [--plan] [--open "
+      "<model>/<capability>] [--headless]\n"
+      "       zumira-civil-engineering --control [--out <folder>] [--headless]\n"
+      "       zumira-civil-engineering --course course.json --out <folder> [--headless] [--only <lesson id>]\n"
+      "       zumira-civil-engineering --selftest | --version\n";
+  const std::string version = "ZUMIRA Civil Engineering 1.5.0 (model civil_engineering)\n";
+  EXPECT_EQ(usage_text(), usage);
+  const struct {
+    std::vector<std::string> args;
+    const std::string& out;
+  } cases[] = {
+      {{"--help"}, usage},
+      {{"-h"}, usage},
+      {{"--help", "--version"}, version},  // the version wins wherever it stands
+      {{"-h", "-V"}, version},
+      {{"--selftest", "--help"}, usage},
+  };
+  for (const auto& c : cases) {
+    const auto run = run_program(ZU_PROGRAM_PATH, c.args, environment_with({}));
+    EXPECT_EQ(run.status, 0) << c.args[0];
+    EXPECT_EQ(run.out, c.out) << c.args[0];
+    EXPECT_EQ(run.err, "") << c.args[0];
+  }
+}
+
+TEST(CommandLine, NumberValues) {
+  const struct {
+    std::optional<std::string> text;
+    std::uint32_t fps;
+  } fps[] = {{std::nullopt, 30}, {"0", 30},  {"121", 30}, {"-5", 30},          {"+", 30},  {"", 30},
+             {"+60", 60},        {"120", 120}, {"1", 1},   {"4294967356", 30}, {" 5", 30}, {"5.0", 30}};
+  for (const auto& c : fps) EXPECT_EQ(parse_fps(c.text), c.fps) << c.text.value_or("(absent)");
+  // --fps as the last argument has no value.
+  EXPECT_EQ(record_options({"--record", "v.mp4", "--fps"}).fps, 30u);
+  const RecordSettings r = record_options({"--frames", "--fps", "+60", "--record", "v.mp4"});
+  EXPECT_EQ(r.file, "v.mp4");
+  EXPECT_EQ(r.fps, 60u);
+  EXPECT_TRUE(r.frames && r.pointer);
+  EXPECT_EQ(r.hold, 1.2);
+
+  const struct {
+    const char* text;
+    std::optional<float> scale;
+  } scales[] = {{"0.5", 0.5f}, {"4", 4.0f},           {"2.25", 2.25f},      {"4.01", std::nullopt},
+                {"0.49", std::nullopt}, {"abc", std::nullopt}, {" 1", std::nullopt}, {"nan", std::nullopt},
+                {"+1.5", 1.5f}, {"", std::nullopt}};
+  for (const auto& c : scales) EXPECT_EQ(parse_scale(c.text), c.scale) << '"' << c.text << '"';
+
+  const struct {
+    const char* text;
+    std::optional<std::uint64_t> index;
+  } enlarge[] = {{"3", 3},  {"+3", 3},           {"", std::nullopt},  {"+", std::nullopt},
+                 {"-1", std::nullopt}, {"18446744073709551615", UINT64_MAX}, {"18446744073709551616", std::nullopt},
+                 {"1e3", std::nullopt}};
+  for (const auto& c : enlarge) EXPECT_EQ(parse_enlarge(c.text), c.index) << '"' << c.text << '"';
+}
+
+// Scripts must be readable; the automation, the self-test and courses are
+// read from the command line and answered plainly until they are built.
+TEST(CommandLine, ScriptsAndLaterSubsystems) {
+  const auto dir = fresh_folder("zu-script");
+  std::ofstream(dir / "tour.json") << "{}";
+  const auto env = environment_with({{"XDG_DATA_HOME", dir.string()}});
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--script", (dir / "none.json").string()},
+       "could not read the script " + (dir / "none.json").string() + ": No such file or directory\n"},
+      {{"--script", dir.string()}, "could not read the script " + dir.string() + ": Is a directory\n"},
+      {{"--script", (dir / "tour.json").string(), "--screenshot", "a.png"}, "--script is not available in this build\n"},
+      {{"--selftest", "--course", "c.json"}, "--selftest is not available in this build\n"},
+      {{"--course", "c.json", "--only", "one"}, "--course is not available in this build\n"},
+      {{"--control", "--do", "open it"}, "--control is not available in this build\n"},
+      {{"--do", "open it", "--plan"}, "--do is not available in this build\n"},
+      {{"--screenshot", "a.png", "--enlarge", "2"}, "--screenshot is not available in this build\n"},
+  };
+  for (const auto& c : cases) {
+    const auto run = run_program(ZU_PROGRAM_PATH, c.args, env);
+    EXPECT_EQ(run.status, 2) << c.args[0];
+    EXPECT_EQ(run.err, c.err) << c.args[0];
+    EXPECT_EQ(run.out, "") << c.args[0];
+  }
+  fs::remove_all(dir);
+}
+
 TEST(Headless, ArgumentsWithoutHeadless) {
   EXPECT_EQ(args_without_headless({"--headless", "--script", "a.json", "--out", "--headless", "--headless", "x"}),
             (std::vector<std::string>{"--script", "a.json", "--out", "x"}));
@@ -141,7 +233,13 @@ TEST(Headless, DisplaySetMeansNoRerunAndNoWindowIsStatus1) {
                                        {"XDG_DATA_HOME", dir.string()},
                                        {"ZUMIRA_RENDERER", std::nullopt},
                                        {"SDL_VIDEODRIVER", std::nullopt}});
-    const auto run = run_program(ZU_PROGRAM_PATH, {"--screenshot", "a.png", "--headless"}, env);
+    // An automated run stays here (the screenshot itself is not in this build) ...
+    const auto automated = run_program(ZU_PROGRAM_PATH, {"--screenshot", "a.png", "--headless"}, env);
+    EXPECT_EQ(automated.status, 2) << c.name;
+    EXPECT_EQ(automated.err, "--screenshot is not available in this build\n") << c.name;
+    EXPECT_FALSE(fs::exists(dir / "args")) << c.name;
+    // ... and so does a window run, which --headless alone never re-runs.
+    const auto run = run_program(ZU_PROGRAM_PATH, {"--ask", "q", "--headless"}, env);
     EXPECT_EQ(run.status, 1) << c.name;
     EXPECT_FALSE(fs::exists(dir / "args")) << c.name;
     // Display libraries may print their own complaints first.

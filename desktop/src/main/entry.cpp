@@ -1,7 +1,9 @@
 #include "main/entry.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -10,6 +12,8 @@
 #include "main/empty_app.h"
 #include "main/headless.h"
 #include "main/launcher.h"
+#include "main/renderer.h"
+#include "zu/base/text.h"
 #include "zu/base/panic.h"
 
 namespace zu::desktop {
@@ -35,15 +39,9 @@ bool has_flag(const std::vector<std::string>& args, std::string_view name) {
 
 namespace {
 
-std::string_view trim(std::string_view s) {
-  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-  while (!s.empty() && space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && space(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 std::optional<float> parse_float(std::string_view s) {
-  // from_chars takes no leading "+", as a float reader of the command line would.
+  // A float as the command line reads one: an optional sign, then a plain,
+  // decimal or exponent form (from_chars takes no "+").
   if (s.starts_with('+')) s.remove_prefix(1);
   float value = 0.0f;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
@@ -51,38 +49,129 @@ std::optional<float> parse_float(std::string_view s) {
   return value;
 }
 
+// An optional "+" then one or more decimal digits, within the type's range.
+template <typename T>
+std::optional<T> parse_unsigned(std::string_view s) {
+  if (s.starts_with('+')) s.remove_prefix(1);
+  if (s.empty() || s.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  T value = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return value;
+}
+
+// Automation, the self-test and courses come in later builds: their options
+// are read, and answered plainly rather than ignored.
+int not_available(std::string_view option) {
+  std::fprintf(stderr, "%.*s is not available in this build\n", static_cast<int>(option.size()), option.data());
+  return 2;
+}
+
+// The system's error text when the file cannot be read (a folder opens but
+// does not read). One block is enough to tell: the script itself is read by
+// the automation, and a device such as /dev/zero must not hold the start up.
+std::optional<std::string> unreadable_file(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return std::string(std::strerror(errno));
+  char buffer[4096];
+  (void)std::fread(buffer, 1, sizeof buffer, f);
+  const int failed = std::ferror(f) ? errno : 0;
+  std::fclose(f);
+  if (failed) return std::string(std::strerror(failed));
+  return std::nullopt;
+}
+
 } // namespace
 
 std::optional<std::pair<float, float>> parse_size(std::string_view text) {
   const auto x = text.find_first_of("xX");
   if (x == std::string_view::npos) return std::nullopt;
-  const auto w = parse_float(trim(text.substr(0, x)));
-  const auto h = parse_float(trim(text.substr(x + 1)));
+  const auto w = parse_float(trim_white_space(text.substr(0, x)));
+  const auto h = parse_float(trim_white_space(text.substr(x + 1)));
   if (!w || !h) return std::nullopt;
   return std::pair{*w, *h};
 }
 
+std::uint32_t parse_fps(const std::optional<std::string>& text) {
+  if (!text) return 30;
+  const std::optional<std::uint32_t> fps = parse_unsigned<std::uint32_t>(*text);
+  return fps && *fps >= 1 && *fps <= 120 ? *fps : 30;
+}
+
+std::optional<float> parse_scale(std::string_view text) {
+  const std::optional<float> scale = parse_float(text);
+  if (!scale || !(*scale >= 0.5f && *scale <= 4.0f)) return std::nullopt;
+  return scale;
+}
+
+std::optional<std::uint64_t> parse_enlarge(std::string_view text) { return parse_unsigned<std::uint64_t>(text); }
+
+RecordSettings record_options(const std::vector<std::string>& args) {
+  RecordSettings r;
+  r.file = option_value(args, "--record").value_or("");
+  r.fps = parse_fps(option_value(args, "--fps"));
+  r.frames = has_flag(args, "--frames");
+  return r;
+}
+
+std::string usage_text() {
+  const std::string id = kAppId;
+  return "usage: " + id +
+         " [--open <model>/<capability>] [--theme dark|light] [--ask \"question\"] [--size WxH] [--renderer "
+         "dx12|vulkan|gl|" +
+         kPainterWord + "] [--screenshot file.png [--enlarge N]]\n" + "       " + id +
+         " --script tour.json [--out <folder>] [--headless] [--record video.mp4 [--fps N] [--frames]]\n" + "       " +
+         id + " --do \"open the BJT and set R1 to 120 ohm\" [--plan] [--open <model>/<capability>] [--headless]\n" +
+         "       " + id + " --control [--out <folder>] [--headless]\n" + "       " + id +
+         " --course course.json --out <folder> [--headless] [--only <lesson id>]\n" + "       " + id +
+         " --selftest | --version\n";
+}
+
 int run_main(const std::vector<std::string>& args) {
-  // The version comes first: it needs no display, no window and no crash reports.
+  // The version comes first (also over --help): it needs no display, no
+  // window and no crash reports.
   if (has_flag(args, "-V") || has_flag(args, "--version")) {
     std::printf("%s\n", version_line().c_str());
     return 0;
   }
+  if (has_flag(args, "-h") || has_flag(args, "--help")) {
+    std::fputs(usage_text().c_str(), stdout);
+    return 0;
+  }
+  if (has_flag(args, "--selftest")) return not_available("--selftest");
+  if (option_value(args, "--course")) return not_available("--course");
+
   // A headless automated run without a display starts over under xvfb-run.
-  const bool automated = option_value(args, "--script") || has_flag(args, "--control") ||
-                         option_value(args, "--screenshot") || option_value(args, "--do");
+  const std::optional<std::string> script = option_value(args, "--script");
+  const bool automated = script || has_flag(args, "--control") || option_value(args, "--screenshot") ||
+                         option_value(args, "--do");
   if (automated && has_flag(args, "--headless")) reexec_under_xvfb(args);
 
   // Everything before this point runs without crash reports.
   install_panic_hook();
 
-  // Window options.
-  // FIXME: --scale, --open, --ask, --enlarge and the automation join these
-  // when the panels and scripts exist.
   LaunchOptions options;
   if (auto size = option_value(args, "--size")) options.size = parse_size(*size);
   options.theme = option_value(args, "--theme");
+  if (auto scale = option_value(args, "--scale")) options.scale = parse_scale(*scale);
   options.renderer = option_value(args, "--renderer");
+
+  // The automation, the first that applies: a script, control mode, a
+  // command sentence, a screenshot.
+  if (script) {
+    if (const std::optional<std::string> error = unreadable_file(*script)) {
+      std::fprintf(stderr, "could not read the script %s: %s\n", script->c_str(), error->c_str());
+      return 2;
+    }
+    return not_available("--script");
+  }
+  if (has_flag(args, "--control")) return not_available("--control");
+  if (option_value(args, "--do")) return not_available("--do");
+  if (option_value(args, "--screenshot")) return not_available("--screenshot");
+
+  options.open = option_value(args, "--open");
+  options.ask = option_value(args, "--ask");
+  if (auto enlarge = option_value(args, "--enlarge")) options.enlarge = parse_enlarge(*enlarge);
 
   if (auto error = launch_with_renderer(options, create_app)) {
     log_line(fmt::format("the window could not open: {}", *error));
