@@ -1,0 +1,78 @@
+#include "compute/capability_form.h"
+
+#include "data/model_card.h"
+#include "zu/civil/model.h"
+
+namespace zu::desktop {
+namespace {
+
+// The opening value and unit of an input: the card's example, its unit
+// falling back on the SI unit.
+void open_with_example(FormField& f, const CapData* card) {
+  f.unit = f.si_unit;
+  if (card) {
+    if (auto it = card->example.find(f.symbol); it != card->example.end()) {
+      f.value = it->second.first;
+      if (!it->second.second.empty()) f.unit = it->second.second;
+    }
+  }
+  f.example_value = f.value;
+  f.example_unit = f.unit;
+}
+
+std::string spaced_symbol(std::string symbol) {
+  for (char& c : symbol)
+    if (c == '_') c = ' ';
+  return symbol;
+}
+
+} // namespace
+
+std::string kind_si_unit(const Model& model, std::string_view kind) {
+  const auto it = model.kinds.find(std::string(kind));
+  return it == model.kinds.end() ? std::string() : it->second.unit;
+}
+
+std::optional<CapabilityForm> capability_info(std::string_view key) {
+  const Model& model = civil::civil_model();
+  const CapData* card = find_cap_data(kCivilModelId, key);
+  CapabilityForm form;
+  form.key = std::string(key);
+  for (const Relation& r : model.relations) {
+    if (r.key != key) continue;
+    form.relation = true;
+    for (const RelationSymbol& s : r.symbols) {
+      FormField f;
+      f.symbol = s.name;
+      f.meaning = s.desc.empty() ? spaced_symbol(s.name) : s.desc;
+      f.si_unit = kind_si_unit(model, s.kind);
+      f.type = "number";
+      f.required = !s.default_value.has_value();  // a quantity with a default may be left out
+      open_with_example(f, card);
+      form.fields.push_back(std::move(f));
+    }
+    // The card's target when it names a quantity; else the relation's own.
+    bool named = false;
+    if (card && card->target)
+      for (const RelationSymbol& s : r.symbols) named = named || s.name == *card->target;
+    form.target = named ? *card->target : r.lhs;
+    form.default_target = form.target;
+    return form;
+  }
+  const Capability* capability = find_capability(model.procedures, key);
+  if (!capability) return std::nullopt;
+  for (const CapabilityInput& in : capability->inputs) {
+    FormField f;
+    f.symbol = in.symbol;
+    f.meaning = in.meaning;
+    f.si_unit = kind_si_unit(model, in.kind);
+    f.type = in.type.empty() ? "number" : in.type;
+    f.choices = in.choices;
+    f.required = in.required;
+    open_with_example(f, card);
+    form.fields.push_back(std::move(f));
+  }
+  return form;
+}
+
+} // namespace zu::desktop

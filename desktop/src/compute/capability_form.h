@@ -1,0 +1,48 @@
+//===- capability_form.h - The inputs of one capability page ------------------===//
+//
+// The record a capability page edits, that the compute bridge turns into a
+// request and that scripts fill: one field per declared input, opening with
+// the worked example of the model card (else empty) in the kind's SI unit.
+//
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zu/engine/model.h"
+
+namespace zu::desktop {
+
+struct FormField {
+  std::string symbol;
+  std::string meaning;
+  std::string si_unit;  // of the input's kind; empty without one; "1" dimensionless
+  std::string type;     // "number" when the declaration is empty
+  std::vector<std::string> choices;
+  std::string value;
+  std::string unit;
+  std::string example_value;  // as the form opened
+  std::string example_unit;
+  bool required = false;
+  bool operator==(const FormField&) const = default;
+};
+
+struct CapabilityForm {
+  std::string key;
+  std::vector<FormField> fields;  // in the capability's input order
+  std::optional<std::string> target;
+  std::optional<std::string> default_target;
+  const char* model = "civil_engineering";
+  bool relation = false;
+};
+
+// The form of a relation or capability of the civil model; none for a key
+// the model does not have.
+std::optional<CapabilityForm> capability_info(std::string_view key);
+
+// The SI unit text of a kind; empty for a name the model does not have.
+std::string kind_si_unit(const Model& model, std::string_view kind);
+
+} // namespace zu::desktop

@@ -1,0 +1,212 @@
+#include "compute/compute_bridge.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "zu/base/json.h"
+#include "zu/base/num.h"
+#include "zu/base/text.h"
+#include "zu/engine/explain.h"
+#include "zu/engine/solve_json.h"
+
+namespace zu::desktop {
+namespace {
+
+bool all_digits(std::string_view s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+} // namespace
+
+JsonValue explanation_value(std::string_view text, std::string_view type) {
+  if (type == "boolean") {
+    if (equals_ignoring_ascii_case(text, "true")) return JsonValue::boolean(true);
+    if (equals_ignoring_ascii_case(text, "false")) return JsonValue::boolean(false);
+  }
+  const bool negative = text.starts_with('-');
+  const std::string_view body = text.starts_with('+') || negative ? text.substr(1) : text;
+  if (all_digits(body)) {
+    const std::size_t first = body.find_first_not_of('0');
+    const std::string digits = first == std::string_view::npos ? "0" : std::string(body.substr(first));
+    return JsonValue::number((negative ? "-" : "") + digits);
+  }
+  const bool float_chars =
+      !body.empty() && body.find_first_not_of("0123456789+-.eE") == std::string_view::npos &&
+      (body[0] == '.' || (body[0] >= '0' && body[0] <= '9'));
+  if (float_chars) {
+    if (const std::optional<double> x = parse_float_text(text); x && std::isfinite(*x))
+      return JsonValue::number(json_double_text(*x));
+  }
+  return JsonValue::string(std::string(text));
+}
+
+namespace {
+
+const JsonValue* member(const JsonValue& o, std::string_view key) { return o.is_object() ? o.find(key) : nullptr; }
+
+std::string text_member(const JsonValue& o, std::string_view key) {
+  const JsonValue* v = member(o, key);
+  return v && v->is_string() ? v->as_string() : std::string();
+}
+
+struct ValueEntry {
+  std::string name;
+  JsonValue value;
+  std::string unit;
+};
+
+std::vector<ValueEntry> value_entries(const JsonValue& answer, const CapabilityForm& form) {
+  std::vector<ValueEntry> out;
+  const JsonValue* values = member(answer, "values");
+  if (values && values->is_array() && !values->items().empty()) {
+    for (const JsonValue& e : values->items()) {
+      ValueEntry v;
+      if (e.is_array()) {
+        const auto& items = e.items();
+        if (!items.empty() && items[0].is_string()) v.name = items[0].as_string();
+        if (items.size() > 1) v.value = items[1];
+        if (items.size() > 2 && items[2].is_string()) v.unit = items[2].as_string();
+      }
+      out.push_back(std::move(v));
+    }
+    return out;
+  }
+  const JsonValue* value = member(answer, "value");
+  if (value && !value->is_null()) {
+    ValueEntry v;
+    const JsonValue* target = member(answer, "target");
+    v.name = target && target->is_string() ? target->as_string() : form.target.value_or("value");
+    v.value = *value;
+    v.unit = text_member(answer, "unit");
+    out.push_back(std::move(v));
+  }
+  return out;
+}
+
+std::string meaning_of(const std::string& name, const CapabilityForm& form, const CapData* card) {
+  for (const FormField& f : form.fields)
+    if (f.symbol == name) return f.meaning;
+  if (card)
+    for (const CardOutput& o : card->outputs)
+      if (o.symbol == name) return o.meaning;
+  return "";
+}
+
+ComputeValue compute_value(const ValueEntry& e, const CapabilityForm& form, const CapData* card) {
+  ComputeValue v;
+  v.name = e.name;
+  v.meaning = meaning_of(e.name, form, card);
+  if (e.value.is_null()) {
+    v.text = "none";
+  } else if (e.value.is_bool()) {
+    v.text = e.value.as_bool() ? "true" : "false";
+  } else {
+    v.text = display_value(e.value).value_or(json_write(e.value));
+  }
+  if (e.value.is_number())
+    v.raw = e.value.number_text();
+  else if (e.value.is_string())
+    v.raw = e.value.as_string();
+  else
+    v.raw = json_write(e.value);
+  v.unit = e.unit == "1" ? "" : e.unit;
+  return v;
+}
+
+} // namespace
+
+std::string request_text(const CapabilityForm& form) {
+  JsonValue inputs = JsonValue::object();
+  for (const FormField& f : form.fields) {
+    if (form.target && f.symbol == *form.target) continue;
+    const std::string_view value = trim_white_space(f.value);
+    if (value.empty()) continue;
+    const std::string_view unit = f.si_unit.empty() || f.si_unit == "1" ? "" : trim_white_space(f.unit);
+    std::string sent(value);
+    if (!unit.empty()) sent += " " + std::string(unit);
+    inputs.set(f.symbol, JsonValue::string(std::move(sent)));
+  }
+  JsonValue request = JsonValue::object();
+  request.set("key", JsonValue::string(form.key));
+  request.set("inputs", std::move(inputs));
+  request.set("target", form.target ? JsonValue::string(*form.target) : JsonValue::null());
+  return json_write(request);
+}
+
+ComputeResult compute_request(const ModelEntry& entry, const CapabilityForm& form) {
+  ComputeResult r;
+  r.request = request_text(form);
+  // The inputs as the explanation reads them, beside the request.
+  JsonValue explained_inputs = JsonValue::object();
+  for (const FormField& f : form.fields) {
+    if (form.target && f.symbol == *form.target) continue;
+    const std::string_view value = trim_white_space(f.value);
+    if (value.empty()) continue;
+    const std::string_view unit = f.si_unit.empty() || f.si_unit == "1" ? "" : trim_white_space(f.unit);
+    JsonValue in = JsonValue::object();
+    in.set("value", explanation_value(value, f.type));
+    in.set("unit", JsonValue::string(std::string(unit)));
+    explained_inputs.set(f.symbol, std::move(in));
+  }
+
+  const auto start = std::chrono::steady_clock::now();
+  const std::string answer_text = solve_json(entry.model(), r.request);
+  const auto end = std::chrono::steady_clock::now();
+  r.elapsed_ms = end < start ? 0.0 : std::chrono::duration<double, std::milli>(end - start).count();
+
+  JsonRead read = json_parse(answer_text);
+  const JsonValue answer = read.ok() ? read.value() : JsonValue();
+  const JsonValue* outcome = member(answer, "outcome");
+  r.outcome = outcome && outcome->is_string() ? outcome->as_string() : "INTERNAL_ERROR";
+  r.solved = r.outcome == "SOLVED";
+  r.message = text_member(answer, "message");
+  const bool civil = entry.id == kCivilModelId;
+  const CapData* card = civil ? find_cap_data(kCivilModelId, form.key) : nullptr;
+  if (!r.solved) return r;
+
+  const std::vector<ValueEntry> entries = value_entries(answer, form);
+  for (const ValueEntry& e : entries) r.values.push_back(compute_value(e, form, card));
+  const std::string name = text_member(answer, "name");
+  const std::string equation = text_member(answer, "equation");
+  r.equation = equation.empty() || equation == name ? name : name + ": " + equation;
+  if (const JsonValue* a = member(answer, "assumptions"); a && a->is_array())
+    for (const JsonValue& s : a->items())
+      if (s.is_string()) r.assumptions.push_back(s.as_string());
+
+  if (civil) {
+    const ModelData& data = load_model_card(0);
+    if (auto it = data.explain.find(form.key); it != data.explain.end()) {
+      JsonValue outputs = JsonValue::object();
+      for (const ValueEntry& e : entries) {
+        JsonValue o = JsonValue::object();
+        o.set("value", e.value);
+        o.set("unit", JsonValue::string(e.unit));
+        outputs.set(e.name, std::move(o));
+      }
+      JsonValue values = JsonValue::object();
+      values.set("inputs", std::move(explained_inputs));
+      values.set("outputs", std::move(outputs));
+      for (const std::optional<std::string>* text : {&it->second.standard_text, &it->second.short_text}) {
+        if (!*text || (*text)->empty()) continue;
+        if (std::optional<std::string> filled = fill_explanation(**text, values)) {
+          r.explanation = std::move(filled);
+          break;
+        }
+      }
+    }
+  }
+  return r;
+}
+
+std::string outcome_label(std::string_view outcome) {
+  if (outcome == "SOLVED") return "Answer";
+  if (outcome == "AMBIGUOUS") return "More than one reading";
+  if (outcome == "NO_SOLUTION") return "No admissible answer";
+  if (outcome == "OUT_OF_SCOPE") return "Outside this model";
+  if (outcome == "MISSING_INPUT") return "A value is missing";
+  if (outcome == "INVALID_INPUT") return "An input cannot be used";
+  if (outcome == "UNRECOGNIZED_FORMAT") return "Not understood";
+  return "Not computed";
+}
+
+} // namespace zu::desktop

@@ -1,0 +1,57 @@
+//===- compute_bridge.h - The desktop's road to the engine for a computation -===//
+//
+// A capability page's form becomes the engine's JSON request, is solved on
+// the calling thread (which keeps the solved answer for the figure engine
+// that asks next on the same thread), and the answer comes back as the rows
+// the answer card shows, with the card's explanation filled in.
+//
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compute/capability_form.h"
+#include "data/model_card.h"
+#include "zu/base/json.h"
+
+namespace zu::desktop {
+
+struct ComputeValue {
+  std::string name;
+  std::string meaning;
+  std::string text;  // as displayed
+  std::string raw;   // a number's digits as written, a string bare, else JSON
+  std::string unit;  // empty for "1"
+  bool operator==(const ComputeValue&) const = default;
+};
+
+struct ComputeResult {
+  std::string outcome;
+  std::string message;
+  std::vector<ComputeValue> values;
+  std::string equation;
+  std::vector<std::string> assumptions;
+  std::optional<std::string> explanation;
+  double elapsed_ms = 0.0;
+  bool solved = false;
+  std::string request;
+};
+
+// An input's value as the explanation reads it: a JSON boolean (boolean
+// inputs), an integer ("007" gives 7, "-0" gives -0), a finite float ("2e3"
+// gives 2000.0), or the text as typed ("1e999").
+JsonValue explanation_value(std::string_view text, std::string_view type);
+
+// The form's request text: {"key", "inputs", "target"} in compact JSON.
+std::string request_text(const CapabilityForm& form);
+
+// Solves the form on the calling thread. Never fails: engine failures
+// arrive as outcome and message.
+ComputeResult compute_request(const ModelEntry& entry, const CapabilityForm& form);
+
+// The heading the window shows for an outcome code.
+std::string outcome_label(std::string_view outcome);
+
+} // namespace zu::desktop

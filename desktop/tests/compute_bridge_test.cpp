@@ -1,0 +1,125 @@
+// The capability form and the compute bridge: the request a form sends, the
+// values an answer shows, and the explanation filled from the model card.
+#include "compute/capability_form.h"
+#include "compute/compute_bridge.h"
+
+#include <gtest/gtest.h>
+
+#include "zu/civil/model.h"
+#include "zu/engine/solve_json.h"
+
+namespace zu::desktop {
+namespace {
+
+TEST(CapabilityForm, OpensWithTheWorkedExample) {
+  EXPECT_FALSE(capability_info("no_such_capability").has_value());
+  const std::optional<CapabilityForm> form = capability_info("manning_velocity");
+  ASSERT_TRUE(form.has_value());
+  EXPECT_EQ(form->key, "manning_velocity");
+  EXPECT_FALSE(form->target.has_value());
+  EXPECT_FALSE(form->relation);
+  ASSERT_EQ(form->fields.size(), 3u);
+  const struct {
+    const char* symbol;
+    const char* si_unit;
+    const char* value;
+    const char* unit;
+  } expected[] = {{"R", "m", "0.8", "m"}, {"S", "", "0.0005", ""}, {"n", "", "0.015", ""}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const FormField& f = form->fields[i];
+    EXPECT_EQ(f.symbol, expected[i].symbol);
+    EXPECT_EQ(f.si_unit, expected[i].si_unit) << f.symbol;
+    EXPECT_EQ(f.value, expected[i].value) << f.symbol;
+    EXPECT_EQ(f.unit, expected[i].unit) << f.symbol;
+    EXPECT_EQ(f.example_value, f.value);
+    EXPECT_EQ(f.example_unit, f.unit);
+    EXPECT_EQ(f.type, "number");
+    EXPECT_TRUE(f.required);
+  }
+  EXPECT_EQ(kind_si_unit(civil::civil_model(), "length"), "m");
+  EXPECT_EQ(kind_si_unit(civil::civil_model(), "no_such_kind"), "");
+}
+
+TEST(ComputeBridge, RequestText) {
+  CapabilityForm form = *capability_info("manning_velocity");
+  EXPECT_EQ(request_text(form), R"({"key":"manning_velocity","inputs":{"R":"0.8 m","S":"0.0005","n":"0.015"},"target":null})");
+  // Blanks trimmed; a dimensionless kind sends no unit; a blank value is not sent.
+  form.fields[0].value = " 2.5 ";
+  form.fields[0].unit = " m ";
+  form.fields[1].value = "  ";
+  form.fields[2].si_unit = "1";
+  form.fields[2].unit = "m";
+  EXPECT_EQ(request_text(form), R"({"key":"manning_velocity","inputs":{"R":"2.5 m","n":"0.015"},"target":null})");
+  // The target's own field is never sent.
+  form.target = "n";
+  EXPECT_EQ(request_text(form), R"({"key":"manning_velocity","inputs":{"R":"2.5 m"},"target":"n"})");
+}
+
+TEST(ComputeBridge, ExplanationValues) {
+  const struct {
+    const char* text;
+    const char* type;
+    const char* json;
+  } cases[] = {
+      {"TRUE", "boolean", "true"}, {"false", "boolean", "false"}, {"true", "number", R"("true")"},
+      {"007", "number", "7"},      {"+3", "number", "3"},         {"-0", "number", "-0"},
+      {"-00", "number", "-0"},     {"000", "number", "0"},        {"1.50", "number", "1.5"},
+      {"2e3", "number", "2000.0"}, {".5", "number", "0.5"},       {"-1.5e-7", "number", "-1.5e-7"},
+      {"1e999", "number", R"("1e999")"}, {"abc", "number", R"("abc")"}, {"e5", "number", R"("e5")"},
+      {"1_000", "number", R"("1_000")"}, {"+", "number", R"("+")"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(json_write(explanation_value(c.text, c.type)), c.json) << c.text;
+}
+
+TEST(ComputeBridge, SolvedAndUnsolvedForms) {
+  const ModelEntry& entry = built_in_models().front();
+  const CapabilityForm form = *capability_info("manning_velocity");
+  const ComputeResult r = compute_request(entry, form);
+  EXPECT_EQ(r.outcome, "SOLVED");
+  EXPECT_TRUE(r.solved);
+  EXPECT_EQ(r.message, "");
+  ASSERT_EQ(r.values.size(), 1u);
+  EXPECT_EQ(r.values[0].name, "V");
+  EXPECT_EQ(r.values[0].unit, "m/s");
+  // V = 0.8^(2/3) * 0.0005^(1/2) / 0.015 = 1.284656645331995 (CPython).
+  EXPECT_EQ(r.values[0].raw.substr(0, 10), "1.28465664");
+  EXPECT_FALSE(r.values[0].meaning.empty());
+  EXPECT_EQ(r.equation.find("Manning velocity from hydraulic radius: "), 0u) << r.equation;
+  EXPECT_FALSE(r.assumptions.empty());
+  EXPECT_TRUE(r.explanation.has_value());
+  EXPECT_GE(r.elapsed_ms, 0.0);
+  EXPECT_TRUE(AnswerCache::current().find(
+      R"(["manning_velocity",{"R":"0.8 m","S":"0.0005","n":"0.015"},null])").has_value());
+
+  CapabilityForm missing = form;
+  missing.fields[0].value = "";
+  const ComputeResult n = compute_request(entry, missing);
+  EXPECT_EQ(n.outcome, "NEEDS_INPUT");
+  EXPECT_FALSE(n.solved);
+  EXPECT_FALSE(n.message.empty());
+  EXPECT_TRUE(n.values.empty());
+  EXPECT_EQ(n.equation, "");
+  EXPECT_FALSE(n.explanation.has_value());
+  EXPECT_FALSE(AnswerCache::current().find(
+      R"(["manning_velocity",{"R":"0.8 m","S":"0.0005","n":"0.015"},null])").has_value());  // emptied
+}
+
+TEST(ComputeBridge, OutcomeLabels) {
+  const struct {
+    const char* code;
+    const char* label;
+  } cases[] = {{"SOLVED", "Answer"},
+               {"AMBIGUOUS", "More than one reading"},
+               {"NO_SOLUTION", "No admissible answer"},
+               {"OUT_OF_SCOPE", "Outside this model"},
+               {"MISSING_INPUT", "A value is missing"},
+               {"INVALID_INPUT", "An input cannot be used"},
+               {"UNRECOGNIZED_FORMAT", "Not understood"},
+               {"NEEDS_INPUT", "Not computed"},
+               {"INTERNAL_ERROR", "Not computed"},
+               {"solved", "Not computed"}};
+  for (const auto& c : cases) EXPECT_EQ(outcome_label(c.code), c.label) << c.code;
+}
+
+} // namespace
+} // namespace zu::desktop
