@@ -75,10 +75,14 @@ TEST(CivilReadQuestion, LimitsAndRefusals) {
     const zu::JsonValue o = ask(c.question);
     ASSERT_TRUE(o.is_object());
     const std::string outcome = member_text(o, "outcome");
-    if (*c.outcome) EXPECT_EQ(outcome, c.outcome) << c.question.substr(0, 60);
+    if (*c.outcome) {
+      EXPECT_EQ(outcome, c.outcome) << c.question.substr(0, 60);
+    }
     EXPECT_NE(outcome, "<absent>");
     EXPECT_NE(outcome, "INTERNAL_ERROR") << c.question.substr(0, 60);
-    if (c.message) EXPECT_EQ(member_text(o, "message"), c.message) << c.question.substr(0, 60);
+    if (c.message) {
+      EXPECT_EQ(member_text(o, "message"), c.message) << c.question.substr(0, 60);
+    }
   }
   EXPECT_EQ(keys_of(ask("   ")), "outcome capability inputs target message");
 }
