@@ -10,6 +10,7 @@
 #include "zu/runtime/ops.h"
 #include "zu/runtime/repr.h"
 #include "zu/runtime/mpf_bridge.h"
+#include "zu/symbolic/canonical.h"
 
 namespace zu {
 
@@ -412,9 +413,6 @@ RuleResult binary_expr_rule(const PyValue& a, const PyValue& b, std::string_view
   if (!poly && !a.is_expr() && !b.is_expr()) return std::nullopt;
   Expr x, y;
   if (poly) {
-    // FIXME: polynomial arithmetic (Poly + - * Poly, Poly ** n up to 512)
-    // comes with the symbolic layer and is tried here first; until then
-    // every Poly operation goes through the expression form.
     auto ex = value_as_expr(a);
     if (!ex.ok()) return PyResult(std::move(ex).error());
     auto ey = value_as_expr(b);
@@ -429,10 +427,21 @@ RuleResult binary_expr_rule(const PyValue& a, const PyValue& b, std::string_view
     y = std::move(*ey);
   }
   // Division by the rational zero is complex infinity, built directly.
-  if (op == "/" && expr_is_zero(y)) return PyResult(make_expr_value(expr_constant(ExprKind::ComplexInfinity)));
-  // FIXME: sums, products, quotients and powers of expressions come with the
-  // symbolic layer.
-  return PyResult(unsupported_error(msg::kSymbolicUnavailable));
+  if (op == "/" && expr_is_zero(y)) return PyResult(make_expr_value(expr_constant(ExprKind::Zoo)));
+  if (poly) {
+    // FIXME: polynomial arithmetic (Poly + - * Poly, Poly ** n from 0 to
+    // 512) comes with the polynomials and is tried here first; until then
+    // those operations are refused. Division, and powers the polynomial
+    // rule leaves alone, are expression operations already.
+    const bool whole_power = op == "**" && a.is_poly() && y.is(ExprKind::Rational) && y.rational().get_den() == 1 &&
+                             sgn(y.rational()) >= 0 && y.rational() <= 512;
+    if (op == "+" || op == "-" || op == "*" || whole_power) return PyResult(unsupported_error(msg::kSymbolicUnavailable));
+  }
+  if (op == "+") return PyResult(make_expr_value(expr_add(x, y)));
+  if (op == "-") return PyResult(make_expr_value(expr_sub(x, y)));
+  if (op == "*") return PyResult(make_expr_value(expr_mul(x, y)));
+  if (op == "/") return PyResult(make_expr_value(expr_div(x, y)));
+  return PyResult(make_expr_value(expr_pow(x, y)));
 }
 
 std::optional<std::pair<mpq_class, mpq_class>> fraction_operands(const PyValue& a, const PyValue& b) {

@@ -176,7 +176,7 @@ PyResult py_int(const PyValue& v) {
     case Kind::Fraction: return int_normalize(truncate_rational(v.as_fraction()));
     case Kind::Str: return int_of_text(v.as_str());
     case Kind::Expr:
-      if (v.as_expr().kind() == ExprKind::Rational) return int_normalize(truncate_rational(v.as_expr().node().rational));
+      if (v.as_expr().kind() == ExprKind::Rational) return int_normalize(truncate_rational(v.as_expr().rational()));
       return int_of_float(TRY(value_to_float(v)));
     case Kind::Mpf: return int_of_float(TRY(value_to_float(v)));
     default: return type_error(fill(msg::kUnsupportedOperand, "int"));

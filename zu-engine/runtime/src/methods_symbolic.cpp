@@ -3,16 +3,24 @@
 #include <array>
 
 #include "zu/runtime/messages.h"
+#include "zu/symbolic/canonical.h"
 
 namespace zu {
 
 namespace {
 
-// FIXME: every body below needs the symbolic layer (canonical sums and
-// products, substitution, derivatives, numeric evaluation); until it is
-// present the methods are refused rather than approximated.
+// FIXME: the bodies still refused need substitution, derivatives and
+// numeric evaluation of the symbolic layer; until they are present the
+// methods are refused rather than approximated.
 PyResult symbolic_unavailable(const PyValue&, std::span<const PyValue>) {
   return unsupported_error(msg::kSymbolicUnavailable);
+}
+
+// The symbolic expansion; its arguments are not used.
+PyResult expr_expand_method(const PyValue& receiver, std::span<const PyValue>) {
+  Expected<Expr, ExpandTooLarge> r = expr_expand(receiver.as_expr());
+  if (!r.ok()) return unsupported_error(msg::kExpansionBeyond);
+  return make_expr_value(std::move(r).value());
 }
 
 using Method = PyResult (*)(const PyValue& receiver, std::span<const PyValue> args);
@@ -26,7 +34,7 @@ struct MethodEntry {
 constexpr std::array kExprMethods = {
     MethodEntry{"has", symbolic_unavailable},    MethodEntry{"subs", symbolic_unavailable},
     MethodEntry{"diff", symbolic_unavailable},   MethodEntry{"evalf", symbolic_unavailable},
-    MethodEntry{"expand", symbolic_unavailable}, MethodEntry{"as_expr", symbolic_unavailable},
+    MethodEntry{"expand", expr_expand_method}, MethodEntry{"as_expr", symbolic_unavailable},
 };
 constexpr std::array kPolyMethods = {
     MethodEntry{"diff", symbolic_unavailable},   MethodEntry{"eval", symbolic_unavailable},

@@ -6,6 +6,7 @@
 #include "zu/runtime/compare.h"
 #include "zu/runtime/messages.h"
 #include "zu/runtime/mpf_bridge.h"
+#include "zu/symbolic/canonical.h"
 
 namespace zu {
 
@@ -51,7 +52,7 @@ PyResult unary_neg(const PyValue& a) {
       return PyValue::from_complex(-c.re, -c.im);
     }
     case Kind::Fraction: return make_fraction(-a.as_fraction());
-    case Kind::Expr: return unsupported_error(msg::kSymbolicUnavailable);
+    case Kind::Expr: return make_expr_value(expr_neg(a.as_expr()));
     case Kind::Poly: {
       Poly p = a.as_poly();
       for (auto& c : p.coeffs) c = -c;

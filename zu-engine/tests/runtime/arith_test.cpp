@@ -283,14 +283,15 @@ TEST(PyArith, SymbolicRule) {
   for (const PyValue& divisor : {I(0), F(-0.0), Q(0, 1), B(false)}) {
     PyValue r = binary_truediv(x, divisor).value();
     ASSERT_TRUE(r.is_expr());
-    EXPECT_EQ(r.as_expr().kind(), ExprKind::ComplexInfinity);
+    EXPECT_EQ(r.as_expr().kind(), ExprKind::Zoo);
   }
-  EXPECT_EQ(binary_truediv(poly, I(0)).value().as_expr().kind(), ExprKind::ComplexInfinity);
+  EXPECT_EQ(binary_truediv(poly, I(0)).value().as_expr().kind(), ExprKind::Zoo);
   EXPECT_EQ(show(binary_add(x, S("a"))), "Type: unsupported operand for +");
   EXPECT_EQ(show(binary_pow(x, C(1, 1))), "Type: unsupported operand for **");
   EXPECT_EQ(show(binary_mul(poly, S("a"))), "Type: cannot use str as an expression");
-  // FIXME: the expression and polynomial results arrive with the symbolic layer.
-  EXPECT_EQ(show(binary_add(x, I(1))), "Unsupported: symbolic maths is not available in this build");
+  // Expressions combine through the canonical constructors.
+  EXPECT_EQ(show(binary_add(x, I(1))), "Expr x + 1");
+  // FIXME: the polynomial results arrive with the polynomials.
   EXPECT_EQ(show(binary_pow(poly, I(2))), "Unsupported: symbolic maths is not available in this build");
 }
 

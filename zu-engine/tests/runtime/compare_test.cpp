@@ -34,7 +34,7 @@ TEST(PyCompare, Equality) {
       {PyValue::from_complex(kNan, 0), PyValue::from_complex(kNan, 0), false, "complex nan"},
       {PyValue::from_complex(2, 0), I(2), true, "2+0j == 2"},
       {PyValue::from_complex(2, 1), I(2), false, "2+1j != 2"},
-      {make_expr_value(expr_constant(ExprKind::NaN)), make_expr_value(expr_constant(ExprKind::NaN)), true,
+      {make_expr_value(expr_constant(ExprKind::Nan)), make_expr_value(expr_constant(ExprKind::Nan)), true,
        "symbolic nan equals itself"},
       {make_expr_value(expr_rational(mpq_class(1, 2))), F(0.5), true, "Expr 1/2 == 0.5"},
       {make_list({I(1), I(2)}), make_tuple({I(1), I(2)}), false, "list != tuple"},
@@ -149,7 +149,7 @@ TEST(PyCompare, Expressions) {
   EXPECT_EQ(value_as_expr(make_list({})).error(), type_error("cannot use list as an expression"));
   auto half = value_to_expr(F(0.5));
   ASSERT_TRUE(half.has_value());
-  EXPECT_EQ(half->node().rational, mpq_class(1, 2));
+  EXPECT_EQ(half->rational(), mpq_class(1, 2));
   EXPECT_FALSE(value_to_expr(F(kNan)).has_value());
   EXPECT_FALSE(value_to_expr(PyValue::from_complex(1, 1)).has_value());
 }

@@ -31,7 +31,8 @@ namespace zu::msg {
   X(kExactPowerBeyond, "an exact power beyond 100000")                             \
   X(kCannotCreateMpfFrom, "cannot create mpf from {}")                             \
   X(kCannotCreateMpf, "cannot create mpf from this value")                         \
-  X(kPrecisionBeyond, "a working precision beyond 4194304 bits")
+  X(kPrecisionBeyond, "a working precision beyond 4194304 bits")                  \
+  X(kExpansionBeyond, "an expansion beyond 262144 steps")
 
 #define ZU_X(name, text) inline constexpr const char* name = text;
 ZU_PY_MESSAGES(ZU_X)
