@@ -54,10 +54,13 @@ using InputMap = std::unordered_map<std::string, TypedValue>;
 // A plain function without captured state, callable from any thread.
 using ComputeHook = NativeResult (*)(std::string_view key, const InputMap& inputs);
 
-// The figure engine defines these; the engine only stores the hook.
+// The figure engine (zu::figures) defines these; the engine only stores the
+// hook. The context is the hook's to change: its re-solves count in it.
+namespace figures {
 struct FigureContext;
 struct Figure;
-using FiguresHook = std::vector<Figure> (*)(const FigureContext& context);
+} // namespace figures
+using FiguresHook = std::vector<figures::Figure> (*)(figures::FigureContext& context);
 
 // [SECTION] Records
 

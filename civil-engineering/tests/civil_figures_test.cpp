@@ -1,0 +1,170 @@
+// Every SOLVED documented question of the civil model goes through the
+// figure request entry as the window sends it (its key and stated inputs),
+// and every figure that comes back must be a sound SVG document. The count
+// limit is the window's (400 re-solves) with the wall clock off, so that the
+// figures do not depend on the speed of the machine.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "zu/base/json.h"
+#include "zu/civil/model.h"
+#include "zu/engine/solve_json.h"
+#include "zu/figures/figure_request.h"
+#include "zu/figures/svg.h"
+
+#include "figures/svg_check.h"
+
+namespace zu::civil {
+namespace {
+
+struct Question {
+  std::string key;
+  std::string topic;
+  std::string text;
+  std::string request;
+};
+
+std::vector<Question> solved_questions() {
+  std::vector<Question> out;
+  const Model& model = civil_model();
+  for (const JsonValue& form : model.forms) {
+    const JsonValue* outcome = form.find("outcome");
+    const JsonValue* key = form.find("key");
+    const JsonValue* inputs = form.find("inputs");
+    if (!outcome || !outcome->is_string() || outcome->as_string() != "SOLVED" || !key || !key->is_string() || !inputs)
+      continue;
+    const Capability* cap = find_capability(model.procedures, key->as_string());
+    const JsonValue* q = form.find("q");
+    JsonValue request = JsonValue::object();
+    request.set("key", *key);
+    request.set("inputs", *inputs);
+    request.set("budget", JsonValue::number("400"));
+    request.set("clock", JsonValue::boolean(false));
+    out.push_back(Question{key->as_string(), cap ? cap->topic : "", q && q->is_string() ? q->as_string() : "",
+                           json_write(request)});
+  }
+  return out;
+}
+
+struct Drawn {
+  std::string slug, kind, title, svg, caption;
+};
+
+std::vector<Drawn> figures_of(const std::string& request) {
+  std::vector<Drawn> out;
+  JsonRead list = json_parse(figures::figure_request(civil_model(), request));
+  EXPECT_TRUE(list.ok()) << request;
+  if (!list.ok()) return out;
+  for (const JsonValue& f : list.value().items()) {
+    EXPECT_EQ(f.members().size(), 5u);
+    out.push_back(Drawn{f.find("slug")->as_string(), f.find("kind")->as_string(), f.find("title")->as_string(),
+                        f.find("svg")->as_string(), f.find("caption")->as_string()});
+  }
+  return out;
+}
+
+bool is_sweep(const Drawn& d) { return d.kind == "curve" || d.kind == "sensitivity"; }
+
+bool hydraulics(const Question& q) {
+  return q.topic == "open-channel hydraulics" || q.topic == "pipe flow and water networks";
+}
+
+// The questions that get no figure yet, with why. Each would get one from a
+// builder of a later figure issue, or from the civil model's own figures.
+const std::map<std::string, int> kWithoutFigures = {
+    // The only scalar outputs are counts (loops, iterations) that no input
+    // moves, and list outputs are plotted only when there is no scalar; the
+    // network itself is the graph figure's and the civil network figure's.
+    {"hardy_cross_network", 2},
+    // Eight sieves: D10 (plotted alone, a pure number) depends on the last
+    // two, but a sweep varies only the first six entries of a vector.
+    {"grain_size_coefficients", 1},
+    // Seven peaks give list outputs of seven, one more than a sweep plots,
+    // and no scalar output: the series figure's.
+    {"weibull_plotting_positions", 1},
+};
+
+TEST(CivilFigures, EveryFigureOfTheDocumentedQuestionsIsSound) {
+  std::map<std::string, int> without;
+  std::size_t questions = 0, figures = 0;
+  for (const Question& q : solved_questions()) {
+    ++questions;
+    const std::vector<Drawn> drawn = figures_of(q.request);
+    if (drawn.empty()) ++without[q.key];
+    for (const Drawn& d : drawn) {
+      ++figures;
+      EXPECT_EQ(d.slug.rfind(figures::hyphenated_key(q.key) + "-", 0), 0u) << d.slug;
+      EXPECT_TRUE(d.svg.starts_with("<svg class=\"zup\"") && d.svg.ends_with("</svg>")) << q.text;
+      EXPECT_FALSE(d.title.empty()) << q.text;
+      EXPECT_NE(d.caption.find(" Your inputs: "), std::string::npos) << q.text;
+      const figures::testing::SvgFacts f = figures::testing::parse_svg(d.svg);
+      EXPECT_TRUE(f.well_formed) << d.slug << "\n" << q.text;
+      EXPECT_TRUE(f.unknown_classes.empty()) << d.slug << " " << *f.unknown_classes.begin();
+      EXPECT_TRUE(f.bad_numbers.empty()) << d.slug << " " << *f.bad_numbers.begin();
+    }
+  }
+  EXPECT_EQ(without, kWithoutFigures);
+  EXPECT_EQ(questions, 176u);
+  RecordProperty("figures", static_cast<int>(figures));
+}
+
+TEST(CivilFigures, EveryFigureParsesAsXml) {
+  const figures::testing::SvgFacts f = figures::testing::parse_svg(figures::svg_document("zur-x-1", 340, "t", "d", ""));
+  EXPECT_TRUE(f.well_formed);
+}
+
+// Every SOLVED documented question of the hydraulics capabilities (open
+// channels, pipes and networks) gets a sweep figure: all 28 but the Hardy
+// Cross network (see above).
+TEST(CivilFigures, EveryHydraulicsQuestionGetsASweep) {
+  std::set<std::string> swept;
+  for (const Question& q : solved_questions()) {
+    if (!hydraulics(q) || kWithoutFigures.count(q.key)) continue;
+    const std::vector<Drawn> drawn = figures_of(q.request);
+    bool sweep = false;
+    for (const Drawn& d : drawn) sweep = sweep || is_sweep(d);
+    EXPECT_TRUE(sweep) << q.text;
+    if (sweep) swept.insert(q.key);
+  }
+  EXPECT_EQ(swept.size(), 27u);
+}
+
+// The manning_velocity worked example as the window runs it: the compute's
+// request text solves and fills the answer cache, and the figure request
+// (the same key, inputs and target) draws V against the roughness, the input
+// that moves it most.
+TEST(CivilFigures, ManningWorkedExample) {
+  const std::string solve = R"({"key":"manning_velocity","inputs":{"R":"0.8 m","S":"0.0005","n":"0.015"},"target":null})";
+  ASSERT_NE(solve_json(civil_model(), solve).find("\"SOLVED\""), std::string::npos);
+  const std::vector<Drawn> drawn = figures_of(
+      R"({"key":"manning_velocity","inputs":{"R":"0.8 m","S":"0.0005","n":"0.015"},"target":null,"clock":false})");
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn[0].slug, "manning-velocity-live-1");
+  EXPECT_EQ(drawn[0].kind, "curve");
+  EXPECT_NE(drawn[0].title.find("as manning roughness coefficient varies"), std::string::npos) << drawn[0].title;
+  EXPECT_LE(drawn.size(), 4u);
+}
+
+TEST(CivilFigures, SameBytesAcrossRunsAndThreads) {
+  for (const char* request :
+       {R"({"key":"manning_velocity","inputs":{"R":"0.8 m","S":"0.0005","n":"0.015"},"clock":false})",
+        R"({"key":"channel_froude_number","inputs":{"Q":"12 m^3/s","b":"4 m","y":"0.5 m"},"clock":false})"}) {
+    const std::string first = figures::figure_request(civil_model(), request);
+    ASSERT_NE(first, "[]") << request;
+    EXPECT_EQ(figures::figure_request(civil_model(), request), first);
+    std::vector<std::string> results(16);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < results.size(); ++i)
+      threads.emplace_back([&, i] { results[i] = figures::figure_request(civil_model(), request); });
+    for (std::thread& t : threads) t.join();
+    for (const std::string& r : results) EXPECT_EQ(r, first) << request;
+  }
+}
+
+} // namespace
+} // namespace zu::civil
