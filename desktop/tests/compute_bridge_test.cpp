@@ -104,6 +104,24 @@ TEST(ComputeBridge, SolvedAndUnsolvedForms) {
       R"(["manning_velocity",{"R":"0.8 m","S":"0.0005","n":"0.015"},null])").has_value());  // emptied
 }
 
+// The figures of the worked example, right after computing it on the same
+// thread: each with its texts and its pixels.
+TEST(ComputeBridge, FiguresOfAResult) {
+  const ModelEntry& entry = built_in_models().front();
+  const ComputeResult r = compute_request(entry, *capability_info("manning_velocity"));
+  ASSERT_TRUE(r.solved);
+  const std::vector<FigureRecord> figures = figures_for_result(entry.model, r.request, false, 1.0f);
+  ASSERT_FALSE(figures.empty());
+  for (const FigureRecord& f : figures) {
+    EXPECT_FALSE(f.slug.empty());
+    EXPECT_FALSE(f.title.empty());
+    EXPECT_EQ(f.svg.rfind("<svg", 0), 0u);
+    ASSERT_NE(f.raster, nullptr) << f.slug;
+    EXPECT_EQ(f.raster->width, 520u);  // the figure sheet's width at scale 1
+  }
+  EXPECT_TRUE(figures_for_result(entry.model, "not json", false, 1.0f).empty());
+}
+
 TEST(ComputeBridge, OutcomeLabels) {
   const struct {
     const char* code;

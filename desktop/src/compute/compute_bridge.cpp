@@ -8,6 +8,7 @@
 #include "zu/base/text.h"
 #include "zu/engine/explain.h"
 #include "zu/engine/solve_json.h"
+#include "zu/figures/figure_request.h"
 
 namespace zu::desktop {
 namespace {
@@ -196,6 +197,23 @@ ComputeResult compute_request(const ModelEntry& entry, const CapabilityForm& for
     }
   }
   return r;
+}
+
+std::vector<FigureRecord> figures_for_result(const Model& (*model)(), std::string_view request, bool dark, float scale) {
+  std::vector<FigureRecord> out;
+  JsonRead list = json_parse(figures::figure_request(model(), request));
+  if (!list.ok() || !list.value().is_array()) return out;
+  for (const JsonValue& f : list.value().items()) {
+    FigureRecord r;
+    r.svg = text_member(f, "svg");
+    r.slug = text_member(f, "slug");
+    r.title = text_member(f, "title");
+    r.caption = text_member(f, "caption");
+    if (std::optional<RasterImage> image = rasterize_figure(r.svg, dark, scale))
+      r.raster = std::make_shared<const RasterImage>(std::move(*image));
+    out.push_back(std::move(r));
+  }
+  return out;
 }
 
 std::string outcome_label(std::string_view outcome) {

@@ -7,12 +7,14 @@
 //
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "compute/capability_form.h"
+#include "compute/rasterize.h"
 #include "data/model_card.h"
 #include "zu/base/json.h"
 
@@ -50,6 +52,19 @@ std::string request_text(const CapabilityForm& form);
 // Solves the form on the calling thread. Never fails: engine failures
 // arrive as outcome and message.
 ComputeResult compute_request(const ModelEntry& entry, const CapabilityForm& form);
+
+// One figure of a computed answer, with its pixels when the SVG renders.
+struct FigureRecord {
+  std::string slug;
+  std::string title;
+  std::string caption;
+  std::string svg;
+  std::shared_ptr<const RasterImage> raster;
+};
+
+// The figures of a request just computed on this thread (the figure engine
+// reuses the answer the thread keeps), each rasterised at `scale`.
+std::vector<FigureRecord> figures_for_result(const Model& (*model)(), std::string_view request, bool dark, float scale);
 
 // The heading the window shows for an outcome code.
 std::string outcome_label(std::string_view outcome);

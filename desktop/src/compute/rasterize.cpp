@@ -1,0 +1,365 @@
+#include "compute/rasterize.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+
+#include <stdlib.h>
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <librsvg/rsvg.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include "data/fonts.h"
+#include "main/datafolder.h"
+#include "zu/base/num.h"
+
+namespace zu::desktop {
+namespace {
+
+constexpr double kCoordinateLimit = 100000.0;
+constexpr double kSimplePathLimit = 3000.0;
+constexpr double kBoxLeft = -4000.0, kBoxRight = 4520.0, kBoxTop = -4000.0, kBoxBottom = 4340.0;
+constexpr std::uint32_t kMaxSide = 4096;
+
+std::optional<double> read_number(std::string_view token) {
+  if (token.empty()) return std::nullopt;
+  // A float as written in SVG: no white space, no underscores, no words.
+  if (token.find_first_not_of("0123456789.eE+-") != std::string_view::npos) return std::nullopt;
+  return parse_float_text(token);
+}
+
+void push_coordinate(std::string& out, std::string& token) {
+  if (token.empty()) return;
+  const std::optional<double> x = read_number(token);
+  if (!x || std::fabs(*x) <= kCoordinateLimit) {
+    out += token;
+  } else if (!std::isfinite(*x)) {
+    out += '0';
+  } else {
+    out += format_coordinate(std::clamp(*x, -kCoordinateLimit, kCoordinateLimit));
+  }
+  token.clear();
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+struct Segment {
+  char command = 0;
+  std::vector<double> numbers;
+};
+
+// The path's segments when every token reads; nothing otherwise.
+std::optional<std::vector<Segment>> read_path(std::string_view d, bool& number_before_command) {
+  std::vector<Segment> segments;
+  std::string token;
+  bool ok = true;
+  number_before_command = false;
+  auto finish = [&] {
+    if (token.empty()) return;
+    const std::optional<double> x = read_number(token);
+    token.clear();
+    if (!x) {
+      ok = false;
+    } else if (segments.empty()) {
+      number_before_command = true;
+    } else {
+      const double value = *x;
+      segments.back().numbers.push_back(value);
+    }
+  };
+  for (char c : d) {
+    if (is_letter(c) && c != 'e' && c != 'E') {
+      finish();
+      segments.push_back({c, {}});
+    } else if (c == ' ' || c == ',') {
+      finish();
+    } else if (c == '-') {
+      if (token.empty() || token.back() == 'e' || token.back() == 'E') {
+        token += c;
+      } else {
+        finish();
+        token = "-";
+      }
+    } else {
+      token += c;
+    }
+  }
+  finish();
+  if (!ok) return std::nullopt;
+  return segments;
+}
+
+struct Point {
+  double x = 0, y = 0;
+  bool operator==(const Point&) const = default;
+};
+
+// Liang-Barsky: the part of a-b inside the box, or nothing.
+std::optional<std::pair<Point, Point>> clip(Point a, Point b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  double t0 = 0.0, t1 = 1.0;
+  const std::array<double, 4> p = {-dx, dx, -dy, dy};
+  const std::array<double, 4> q = {a.x - kBoxLeft, kBoxRight - a.x, a.y - kBoxTop, kBoxBottom - a.y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return std::nullopt;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+  }
+  if (t0 > t1) return std::nullopt;
+  return std::pair{Point{a.x + t0 * dx, a.y + t0 * dy}, Point{a.x + t1 * dx, a.y + t1 * dy}};
+}
+
+bool in_box(Point p) { return p.x >= kBoxLeft && p.x <= kBoxRight && p.y >= kBoxTop && p.y <= kBoxBottom; }
+
+std::string clipped_path(const std::vector<Segment>& segments) {
+  std::string out;
+  std::optional<Point> previous;
+  bool pen_down = false;
+  Point last_written;
+  auto write = [&](char command, Point p) {
+    out += command;
+    out += format_coordinate(p.x) + "," + format_coordinate(p.y) + " ";
+  };
+  for (const Segment& s : segments) {
+    for (std::size_t i = 0; i + 1 < s.numbers.size(); i += 2) {
+      const Point p{s.numbers[i], s.numbers[i + 1]};
+      const bool move = (s.command == 'M' && i == 0) || !previous;
+      if (move) {
+        if (in_box(p)) {
+          write('M', p);
+          pen_down = true;
+          last_written = p;
+        } else {
+          pen_down = false;
+        }
+      } else if (const auto line = clip(*previous, p)) {
+        if (!(pen_down && line->first == last_written)) write('M', line->first);
+        write('L', line->second);
+        pen_down = true;
+        last_written = line->second;
+      }
+      previous = p;
+    }
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out.empty() ? "M0,0" : out;
+}
+
+bool rewritten_attribute(std::string_view name) {
+  static constexpr std::array<std::string_view, 15> kNames = {"d",  "x",  "y",  "r",  "cx",    "cy",     "x1",    "y1",
+                                                              "x2", "y2", "rx", "ry", "width", "height", "points"};
+  return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
+}
+
+bool is_name_char(char c) { return is_letter(c) || is_digit(c) || c == '-' || c == '_'; }
+
+std::string bounded_attributes(std::string_view text) {
+  std::string out;
+  std::size_t copied = 0, from = 0;
+  while (true) {
+    const std::size_t eq = text.find("=\"", from);
+    if (eq == std::string_view::npos) break;
+    const std::size_t open = eq + 2;
+    const std::size_t close = text.find('"', open);
+    if (close == std::string_view::npos) break;
+    std::size_t start = eq;
+    while (start > 0 && is_name_char(text[start - 1])) --start;
+    const std::string_view name = text.substr(start, eq - start);
+    if (start > 0 && text[start - 1] == ' ' && rewritten_attribute(name)) {
+      out.append(text.substr(copied, open - copied));
+      const std::string_view value = text.substr(open, close - open);
+      out += name == "d" ? rewrite_path(value) : rewrite_coordinates(value);
+      copied = close;
+    }
+    from = close + 1;
+  }
+  out.append(text.substr(copied));
+  return out;
+}
+
+void replace_all(std::string& s, std::string_view from, std::string_view to) {
+  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
+}
+
+// --- Fonts: the figure set handed to fontconfig as application fonts, and
+// Pango told to use that configuration on each rendering thread.
+
+FcConfig* figure_font_config() {
+  static FcConfig* config = [] {
+    const FontSet& set = load_figure_fonts();
+    FcConfig* c = FcConfigCreate();
+    const std::string aliases = fontconfig_aliases(set);
+    FcConfigParseAndLoadFromMemory(c, reinterpret_cast<const FcChar8*>(aliases.c_str()), FcFalse);
+    // The files live in the data folder, written again only when they
+    // differ; without a usable data folder, in a private temporary one.
+    auto write_fonts = [&](const std::filesystem::path& folder) {
+      std::error_code ec;
+      std::filesystem::create_directories(folder, ec);
+      std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
+      for (const FontFace& face : set.faces) {
+        const std::filesystem::path file = folder / face.file;
+        const std::string_view bytes(reinterpret_cast<const char*>(face.data.data()), face.data.size());
+        const std::optional<std::string> present = read_private_file(file);
+        if ((!present || *present != bytes) && !write_private_file(file, bytes)) return false;
+      }
+      for (const FontFace& face : set.faces)
+        FcConfigAppFontAddFile(c, reinterpret_cast<const FcChar8*>((folder / face.file).c_str()));
+      return true;
+    };
+    if (!write_fonts(data_folder() / "figure-fonts")) {
+      std::string pattern = (std::filesystem::temp_directory_path() / "zumira-fonts-XXXXXX").string();
+      if (::mkdtemp(pattern.data())) (void)write_fonts(pattern);
+    }
+    FcConfigBuildFonts(c);
+    return c;
+  }();
+  return config;
+}
+
+void use_figure_fonts_on_this_thread() {
+  thread_local bool done = false;
+  if (done) return;
+  done = true;
+  PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+  if (!map) return;
+  pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), figure_font_config());
+  pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(map));
+  g_object_unref(map);
+}
+
+} // namespace
+
+std::string format_coordinate(double x) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.2f", x);
+  std::string s = buffer;
+  if (s.find('.') != std::string::npos) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
+  if (s.empty() || s == "-") return "0";
+  return s;
+}
+
+std::string rewrite_coordinates(std::string_view value) {
+  std::string out, token;
+  for (char c : value) {
+    const bool joins = is_digit(c) || c == '.' || ((c == '+' || c == '-') && (token.empty() || token.back() == 'e' || token.back() == 'E')) ||
+                       ((c == 'e' || c == 'E') && !token.empty());
+    if (joins) {
+      token += c;
+      continue;
+    }
+    push_coordinate(out, token);
+    out += c;
+  }
+  push_coordinate(out, token);
+  return out;
+}
+
+std::string rewrite_path(std::string_view d) {
+  bool number_first = false;
+  const std::optional<std::vector<Segment>> segments = read_path(d, number_first);
+  bool simple = segments && !number_first;
+  if (simple)
+    for (const Segment& s : *segments) simple = simple && (s.command == 'M' || s.command == 'L') && s.numbers.size() % 2 == 0;
+  if (!simple) return rewrite_coordinates(d);
+  bool small = true;
+  for (const Segment& s : *segments)
+    for (double x : s.numbers) small = small && x >= -kSimplePathLimit && x <= kSimplePathLimit;
+  if (small) return std::string(d);
+  return clipped_path(*segments);
+}
+
+std::string rewrite_figure_text(std::string_view svg, bool dark) {
+  std::string text = bounded_attributes(svg);
+  if (dark) {
+    replace_all(text, "#85828f", "#b4b1bf");
+    replace_all(text, "#7f7c8a", "#b9b6c4");
+    replace_all(text, "#8a8794", "#a19eac");
+  }
+  return text;
+}
+
+std::uint32_t raster_side(float size, float scale) {
+  const float side = std::ceil(size * scale);
+  std::uint32_t n = 0;
+  if (side >= static_cast<float>(kMaxSide)) n = kMaxSide;  // infinities and NaN-free overflow
+  else if (side > 0.0f) n = static_cast<std::uint32_t>(side);
+  return n == 0 ? 1 : n;
+}
+
+std::optional<RasterImage> rasterize_figure(std::string_view svg, bool dark, float scale) {
+  if (svg.empty()) return std::nullopt;
+  const std::string text = rewrite_figure_text(svg, dark);
+  use_figure_fonts_on_this_thread();
+
+  GError* error = nullptr;
+  RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error);
+  if (!handle) {
+    if (error) g_error_free(error);
+    return std::nullopt;
+  }
+  gdouble w = 0, h = 0;
+  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) {
+    g_object_unref(handle);
+    return std::nullopt;
+  }
+  RasterImage image;
+  image.svg_width = static_cast<float>(w);
+  image.svg_height = static_cast<float>(h);
+  image.width = raster_side(image.svg_width, scale);
+  image.height = raster_side(image.svg_height, scale);
+
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(image.width),
+                                                        static_cast<int>(image.height));
+  cairo_t* cr = cairo_create(surface);
+  cairo_scale(cr, scale, scale);
+  const RsvgRectangle viewport{0.0, 0.0, w, h};
+  const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &error);
+  if (error) g_error_free(error);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  g_object_unref(handle);
+  if (!drawn || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return std::nullopt;
+  }
+
+  // Cairo's ARGB32 is premultiplied, one native-endian 32-bit word a pixel.
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height * 4);
+  for (std::uint32_t y = 0; y < image.height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (std::uint32_t x = 0; x < image.width; ++x) {
+      const std::uint32_t p = row[x];
+      const std::uint32_t a = p >> 24;
+      std::uint8_t* out = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4];
+      const std::uint32_t rgb[3] = {(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF};
+      for (int c = 0; c < 3; ++c) {
+        if (a == 255) out[c] = static_cast<std::uint8_t>(rgb[c]);
+        else if (a == 0) out[c] = 0;
+        else out[c] = static_cast<std::uint8_t>(std::min(255.0, rgb[c] * 255.0 / a + 0.5));
+      }
+      out[3] = static_cast<std::uint8_t>(a);
+    }
+  }
+  cairo_surface_destroy(surface);
+  return image;
+}
+
+} // namespace zu::desktop

@@ -1,0 +1,46 @@
+//===- rasterize.h - Answer figures turned into pixels --------------------------===//
+//
+// The SVG of an answer figure becomes straight-alpha RGBA pixels for a
+// window texture. Before the SVG reader sees the text, coordinates are
+// brought into a bounded range (polylines far outside the drawing are
+// clipped, other numbers clamped), and for the dark theme three greys of the
+// style sheet become lighter ones. Text is set in the program's own fonts.
+//
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zu::desktop {
+
+struct RasterImage {
+  std::vector<std::uint8_t> pixels;  // RGBA, straight alpha, rows top to bottom
+  float svg_width = 0.0f;            // the document's own size in user units
+  float svg_height = 0.0f;
+  std::uint32_t width = 0;   // 1 to 4096
+  std::uint32_t height = 0;  // 1 to 4096
+};
+
+// None for an empty text, or one that is not SVG the reader takes.
+std::optional<RasterImage> rasterize_figure(std::string_view svg, bool dark, float scale);
+
+// The two passes before the reader: coordinates bounded, then the dark
+// theme's greys (when `dark`).
+std::string rewrite_figure_text(std::string_view svg, bool dark);
+
+// Every number of an attribute value within +-100000 (non-finite: 0).
+std::string rewrite_coordinates(std::string_view value);
+// A simple absolute M/L path clipped to the drawing's surroundings; any
+// other path through rewrite_coordinates.
+std::string rewrite_path(std::string_view d);
+// Two decimals, trailing zeros and point removed: 12.5, 3, -0.
+std::string format_coordinate(double x);
+
+// The pixel size of one side: ceil(size x scale) in 32-bit floats, saturated
+// to 0..4096, and 1 for 0.
+std::uint32_t raster_side(float size, float scale);
+
+} // namespace zu::desktop
