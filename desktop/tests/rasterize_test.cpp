@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace zu::desktop {
 namespace {
@@ -99,6 +101,70 @@ TEST(Rasterize, TextUsesTheEmbeddedFonts) {
   const std::optional<RasterImage> image = rasterize_figure(svg, true, 1.0f);
   ASSERT_TRUE(image.has_value());
   EXPECT_GT(opaque_pixels(*image), 200u);
+}
+
+} // namespace
+} // namespace zu::desktop
+
+namespace zu::desktop {
+namespace {
+
+// Hostile SVG gives no image or a bounded one, quickly, and never reads a
+// file or the network.
+TEST(Rasterize, HostileSvg) {
+  // A red PNG on disk that an image reference tries to pull in.
+  const std::string png = testing::TempDir() + "zu-raster-red.png";
+  {
+    const char* svg_red = R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4" fill="#f00"/></svg>)";
+    ASSERT_TRUE(rasterize_figure(svg_red, false, 1.0f).has_value());
+  }
+  // The 67-byte smallest PNG of a red pixel.
+  static const unsigned char kRedPng[] = {
+      0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00,
+      0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53, 0xDE, 0x00,
+      0x00, 0x00, 0x0C, 0x49, 0x44, 0x41, 0x54, 0x08, 0xD7, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x00, 0x03, 0x01,
+      0x01, 0x00, 0x18, 0xDD, 0x8D, 0xB0, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60,
+      0x82};
+  std::FILE* f = std::fopen(png.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(kRedPng, 1, sizeof kRedPng, f);
+  std::fclose(f);
+  for (const std::string& href : std::vector<std::string>{png, "file://" + png, "http://127.0.0.1:9/x.png"}) {
+    const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+                            R"(width="8" height="8"><image width="8" height="8" xlink:href=")" + href + R"("/></svg>)";
+    const std::optional<RasterImage> image = rasterize_figure(svg, false, 1.0f);
+    if (image) {
+      EXPECT_EQ(opaque_pixels(*image), 0u) << href;
+    }
+  }
+  std::remove(png.c_str());
+
+  // Entity expansion.
+  std::string laughs = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY a \"aaaaaaaaaa\">";
+  for (char c = 'b'; c <= 'k'; ++c)
+    laughs += std::string("<!ENTITY ") + c + " \"" + std::string(10, '&') + "\">";
+  for (char c = 'b'; c <= 'k'; ++c) {
+    std::string refs;
+    for (int i = 0; i < 10; ++i) refs += std::string("&") + static_cast<char>(c - 1) + ";";
+    laughs.replace(laughs.find(std::string("<!ENTITY ") + c + " \"") + 11, 10, refs);
+  }
+  laughs += "]><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><text>&k;</text></svg>";
+  const std::optional<RasterImage> bomb = rasterize_figure(laughs, false, 1.0f);
+  if (bomb) {
+    EXPECT_EQ(bomb->width, 10u);
+  }
+
+  // Deep nesting and huge sizes.
+  std::string deep = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)";
+  for (int i = 0; i < 100000; ++i) deep += "<g>";
+  for (int i = 0; i < 100000; ++i) deep += "</g>";
+  deep += "</svg>";
+  (void)rasterize_figure(deep, false, 1.0f);
+  const std::optional<RasterImage> huge =
+      rasterize_figure(R"(<svg xmlns="http://www.w3.org/2000/svg" width="1e9" height="3"></svg>)", false, 1.0f);
+  ASSERT_TRUE(huge.has_value());
+  EXPECT_EQ(huge->width, 4096u);  // the width attribute is clamped first, then the side capped
+  EXPECT_EQ(huge->height, 3u);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 
@@ -340,21 +341,31 @@ std::optional<RasterImage> rasterize_figure(std::string_view svg, bool dark, flo
   }
 
   // Cairo's ARGB32 is premultiplied, one native-endian 32-bit word a pixel.
+  // c x 255 / a + 0.5, truncated, is (2 c 255 + a) / 2a in integers exactly:
+  // the two differ only where c 255 / a is within rounding of a half, and
+  // a fraction with a denominator up to 255 is never that close.
   const unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
   image.pixels.resize(static_cast<std::size_t>(image.width) * image.height * 4);
   for (std::uint32_t y = 0; y < image.height; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    for (std::uint32_t x = 0; x < image.width; ++x) {
+    std::uint8_t* out = &image.pixels[static_cast<std::size_t>(y) * image.width * 4];
+    for (std::uint32_t x = 0; x < image.width; ++x, out += 4) {
       const std::uint32_t p = row[x];
       const std::uint32_t a = p >> 24;
-      std::uint8_t* out = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4];
-      const std::uint32_t rgb[3] = {(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF};
-      for (int c = 0; c < 3; ++c) {
-        if (a == 255) out[c] = static_cast<std::uint8_t>(rgb[c]);
-        else if (a == 0) out[c] = 0;
-        else out[c] = static_cast<std::uint8_t>(std::min(255.0, rgb[c] * 255.0 / a + 0.5));
+      if (a == 0) {
+        std::memset(out, 0, 4);
+        continue;
       }
+      std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      if (a != 255) {
+        r = std::min<std::uint32_t>(255, (2 * r * 255 + a) / (2 * a));
+        g = std::min<std::uint32_t>(255, (2 * g * 255 + a) / (2 * a));
+        b = std::min<std::uint32_t>(255, (2 * b * 255 + a) / (2 * a));
+      }
+      out[0] = static_cast<std::uint8_t>(r);
+      out[1] = static_cast<std::uint8_t>(g);
+      out[2] = static_cast<std::uint8_t>(b);
       out[3] = static_cast<std::uint8_t>(a);
     }
   }
