@@ -11,6 +11,7 @@
 #include "zu/runtime/repr.h"
 #include "zu/runtime/mpf_bridge.h"
 #include "zu/symbolic/canonical.h"
+#include "zu/symbolic/poly.h"
 
 namespace zu {
 
@@ -408,9 +409,65 @@ RuleResult binary_mpf_rule(const PyValue& a, const PyValue& b, std::string_view 
   return PyResult(mpf_to_value(std::move(r)));
 }
 
+namespace {
+
+// The operand as a polynomial in the generator: a rational polynomial is
+// itself (whatever its generator), a number or expression converts when it
+// is a polynomial with rational coefficients. A polynomial with irrational
+// coefficients does not: its arithmetic is done on its expression, so those
+// coefficients are never read as zero.
+std::optional<Poly> value_to_poly(const std::shared_ptr<const std::string>& generator, const PyValue& v) {
+  if (v.is_poly()) {
+    if (v.as_poly().irrational) return std::nullopt;
+    return v.as_poly();
+  }
+  if (!generator) return std::nullopt;
+  auto e = value_to_expr(v);
+  if (!e) return std::nullopt;
+  auto p = poly_from_expr(*e, generator);
+  if (!p.ok()) return std::nullopt;
+  return std::move(p).value();
+}
+
+bool same_generator(const Poly& a, const Poly& b) {
+  return a.generator && b.generator && *a.generator == *b.generator;
+}
+
+// The polynomial rule: + - * of two polynomials in one generator, and a
+// polynomial to a whole power from 0 to 512. None leaves the operation to
+// the expressions; so do two polynomials in different generators.
+RuleResult poly_rule(const PyValue& a, const PyValue& b, std::string_view op) {
+  if (op == "**") {
+    if (!a.is_poly() || a.as_poly().irrational) return std::nullopt;
+    auto y = value_to_expr(b);
+    if (!y || !y->is(ExprKind::Rational)) return std::nullopt;
+    const mpq_class& n = y->rational();
+    if (n.get_den() != 1 || sgn(n) < 0 || n > kPolyExponentLimit) return std::nullopt;
+    const auto exponent = static_cast<std::uint32_t>(n.get_num().get_ui());
+    if (!poly_power_fits(a.as_poly(), exponent)) return PyResult(unsupported_error(msg::kPolynomialBeyond));
+    return PyResult(make_poly_value(poly_pow(a.as_poly(), exponent)));
+  }
+  if (op != "+" && op != "-" && op != "*") return std::nullopt;
+  const auto& generator = a.is_poly() ? a.as_poly().generator : b.as_poly().generator;
+  auto x = value_to_poly(generator, a);
+  auto y = value_to_poly(generator, b);
+  if (!x || !y || !same_generator(*x, *y)) return std::nullopt;
+  if (op == "*") {
+    if (!poly_product_fits(*x, y->coeffs)) return PyResult(unsupported_error(msg::kPolynomialBeyond));
+    return PyResult(make_poly_value(poly_mul(*x, y->coeffs)));
+  }
+  Poly r = poly_add(*x, op == "+" ? y->coeffs : poly_neg(*y).coeffs);
+  if (!poly_coefficients_fit(r)) return PyResult(unsupported_error(msg::kPolynomialBeyond));
+  return PyResult(make_poly_value(std::move(r)));
+}
+
+}  // namespace
+
 RuleResult binary_expr_rule(const PyValue& a, const PyValue& b, std::string_view op) {
   const bool poly = a.is_poly() || b.is_poly();
   if (!poly && !a.is_expr() && !b.is_expr()) return std::nullopt;
+  if (poly)
+    if (RuleResult r = poly_rule(a, b, op)) return r;
   Expr x, y;
   if (poly) {
     auto ex = value_as_expr(a);
@@ -428,15 +485,6 @@ RuleResult binary_expr_rule(const PyValue& a, const PyValue& b, std::string_view
   }
   // Division by the rational zero is complex infinity, built directly.
   if (op == "/" && expr_is_zero(y)) return PyResult(make_expr_value(expr_constant(ExprKind::Zoo)));
-  if (poly) {
-    // FIXME: polynomial arithmetic (Poly + - * Poly, Poly ** n from 0 to
-    // 512) comes with the polynomials and is tried here first; until then
-    // those operations are refused. Division, and powers the polynomial
-    // rule leaves alone, are expression operations already.
-    const bool whole_power = op == "**" && a.is_poly() && y.is(ExprKind::Rational) && y.rational().get_den() == 1 &&
-                             sgn(y.rational()) >= 0 && y.rational() <= 512;
-    if (op == "+" || op == "-" || op == "*" || whole_power) return PyResult(unsupported_error(msg::kSymbolicUnavailable));
-  }
   if (op == "+") return PyResult(make_expr_value(expr_add(x, y)));
   if (op == "-") return PyResult(make_expr_value(expr_sub(x, y)));
   if (op == "*") return PyResult(make_expr_value(expr_mul(x, y)));

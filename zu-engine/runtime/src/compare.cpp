@@ -10,6 +10,8 @@
 #include "zu/runtime/messages.h"
 #include "zu/runtime/repr.h"
 #include "zu/runtime/mpf_bridge.h"
+#include "zu/symbolic/expr_eval.h"
+#include "zu/symbolic/poly.h"
 
 namespace zu {
 
@@ -89,10 +91,12 @@ Result<double> value_to_float(const PyValue& v) {
     }
     case Kind::Float: return v.as_float();
     case Kind::Fraction: return rational_to_double(v.as_fraction());
-    case Kind::Expr:
-      // FIXME: numeric evaluation comes with the symbolic layer; until then no
-      // expression has a numeric value here.
-      return type_error(msg::kExprToFloat);
+    case Kind::Expr: {
+      // A symbol has no value here, and neither has a non-finite result.
+      auto d = expr_eval_float(v.as_expr());
+      if (!d.ok()) return type_error(msg::kExprToFloat);
+      return d.value();
+    }
     case Kind::Mpf: return mpf_to_float(v.as_mpf());
     default: return type_error(msg::kNumberRequired);
   }
@@ -150,7 +154,7 @@ std::optional<Expr> value_to_expr(const PyValue& v) {
 }
 
 Result<Expr> value_as_expr(const PyValue& v) {
-  if (v.is_poly()) return poly_terms_expr(v.as_poly());
+  if (v.is_poly()) return poly_as_expr(v.as_poly());
   auto e = value_to_expr(v);
   if (!e) return type_error(fill(msg::kNotAnExpression, type_name(v.kind())));
   return std::move(*e);

@@ -9,9 +9,11 @@ namespace zu {
 
 namespace {
 
-// FIXME: the bodies still refused need substitution, derivatives and
-// numeric evaluation of the symbolic layer; until they are present the
-// methods are refused rather than approximated.
+// FIXME: the bodies still refused follow the argument rules of the sympy
+// module (variables, counts, substitution dicts, "N" and "diff"), which
+// arrives separately; their kernels are in the symbolic layer already
+// (zu/symbolic/calculus.h, expr_eval.h, poly.h). Until then the methods are
+// refused rather than approximated.
 PyResult symbolic_unavailable(const PyValue&, std::span<const PyValue>) {
   return unsupported_error(msg::kSymbolicUnavailable);
 }

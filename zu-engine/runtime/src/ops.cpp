@@ -7,6 +7,7 @@
 #include "zu/runtime/messages.h"
 #include "zu/runtime/mpf_bridge.h"
 #include "zu/symbolic/canonical.h"
+#include "zu/symbolic/poly.h"
 
 namespace zu {
 
@@ -53,12 +54,11 @@ PyResult unary_neg(const PyValue& a) {
     }
     case Kind::Fraction: return make_fraction(-a.as_fraction());
     case Kind::Expr: return make_expr_value(expr_neg(a.as_expr()));
-    case Kind::Poly: {
-      Poly p = a.as_poly();
-      for (auto& c : p.coeffs) c = -c;
-      if (p.irrational) return unsupported_error(msg::kSymbolicUnavailable);
-      return make_poly_value(std::move(p));
-    }
+    case Kind::Poly:
+      // A polynomial with irrational coefficients negates as an expression,
+      // so those coefficients are never read as zero.
+      if (a.as_poly().irrational) return make_expr_value(expr_neg(poly_as_expr(a.as_poly())));
+      return make_poly_value(poly_neg(a.as_poly()));
     case Kind::Mpf: {
       Mpf x = a.as_mpf();
       mpfr_neg(x.get(), x.get(), MPFR_RNDN);

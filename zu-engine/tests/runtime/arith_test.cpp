@@ -291,8 +291,7 @@ TEST(PyArith, SymbolicRule) {
   EXPECT_EQ(show(binary_mul(poly, S("a"))), "Type: cannot use str as an expression");
   // Expressions combine through the canonical constructors.
   EXPECT_EQ(show(binary_add(x, I(1))), "Expr x + 1");
-  // FIXME: the polynomial results arrive with the polynomials.
-  EXPECT_EQ(show(binary_pow(poly, I(2))), "Unsupported: symbolic maths is not available in this build");
+  EXPECT_EQ(show(binary_pow(poly, I(2))), "Poly Poly(4*t**2 + 4*t + 1, t, domain='QQ')");
 }
 
 // [SECTION] Working precision and mpmath.mpf

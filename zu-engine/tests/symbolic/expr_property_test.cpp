@@ -3,7 +3,9 @@
 // the order is a total order (antisymmetric, transitive, equal exactly when
 // structurally equal, hashes agreeing); sums and products commute, sums
 // associate; a - a is 0, and a / a is 1 where it is defined and a is not a
-// product.
+// product. Derivatives and substitutions of random expressions are
+// canonical and stable under rebuilding; substituting a symbol by itself
+// gives the expression back; nothing depends on a symbol it does not hold.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "symbolic/expr_builders.h"
+#include "zu/symbolic/calculus.h"
 
 namespace zu::test {
 namespace {
@@ -201,6 +204,33 @@ TEST(ExprLaws, DistributionMultipliesOut) {
     auto again = expr_expand(e.value());
     ASSERT_TRUE(again.ok());
     EXPECT_TRUE(expr_equal(again.value(), e.value())) << tree(e.value()) << "\nthen " << tree(again.value());
+  }
+}
+
+bool has_undefined(const Expr& e) {
+  if (e.is(ExprKind::Zoo) || e.is(ExprKind::Nan)) return true;
+  if (e.is(ExprKind::Sum) || e.is(ExprKind::Product) || e.is(ExprKind::Power) || e.is(ExprKind::Function))
+    for (const Expr& c : e.args())
+      if (has_undefined(c)) return true;
+  return false;
+}
+
+TEST(CalculusLaws, DerivativesAndSubstitutionsAreCanonical) {
+  using Pairs = std::vector<std::pair<std::string, Expr>>;
+  for (const Expr& e : sample(7, 1500, 4)) {
+    const Expr d = expr_diff(e, "x");
+    ASSERT_TRUE(expr_is_canonical_tree(d)) << tree(e) << "\nd/dx: " << tree(d);
+    EXPECT_TRUE(expr_equal(rebuild(d), d)) << tree(d);
+    // Every node is canonical already, so substituting x by x rebuilds e
+    // unchanged, and so does a symbol e does not hold.
+    EXPECT_TRUE(expr_equal(expr_substitute_names(e, Pairs{{"x", sym("x")}}), e)) << tree(e);
+    EXPECT_TRUE(expr_equal(expr_substitute_names(e, Pairs{{"w", R(3)}}), e)) << tree(e);
+    const Expr s = expr_substitute_names(e, Pairs{{"x", add(sym("y"), R(1))}, {"y", mul(R(2), sym("x"))}});
+    ASSERT_TRUE(expr_is_canonical_tree(s)) << tree(e) << "\nsubstituted: " << tree(s);
+    EXPECT_TRUE(expr_equal(rebuild(s), s)) << tree(s);
+    if (!has_undefined(e)) {
+      EXPECT_TRUE(expr_is_zero(expr_diff(e, "w"))) << tree(e);
+    }
   }
 }
 

@@ -32,7 +32,9 @@ namespace zu::msg {
   X(kCannotCreateMpfFrom, "cannot create mpf from {}")                             \
   X(kCannotCreateMpf, "cannot create mpf from this value")                         \
   X(kPrecisionBeyond, "a working precision beyond 4194304 bits")                  \
-  X(kExpansionBeyond, "an expansion beyond 262144 steps")
+  X(kExpansionBeyond, "an expansion beyond 262144 steps")                          \
+  X(kPolynomialBeyond,                                                             \
+    "a polynomial beyond degree 8192, 4194304 coefficient products or 4194304-bit coefficients")
 
 #define ZU_X(name, text) inline constexpr const char* name = text;
 ZU_PY_MESSAGES(ZU_X)

@@ -1,0 +1,265 @@
+#include "zu/symbolic/poly.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "zu/symbolic/canonical.h"
+
+namespace zu {
+
+namespace {
+
+void drop_trailing_zeros(std::vector<mpq_class>& c) {
+  while (!c.empty() && sgn(c.back()) == 0) c.pop_back();
+}
+
+Poly with_coeffs(const Poly& like, std::vector<mpq_class> coeffs) {
+  return poly_new(like.generator, std::move(coeffs));
+}
+
+std::vector<Expr> one_entry(Expr e) {
+  std::vector<Expr> v;
+  v.push_back(std::move(e));
+  return v;
+}
+
+// Bounds on the coefficients of a list: the most bits of a numerator, and
+// the bits of the common denominator.
+struct CoefficientSize {
+  std::uint64_t numerator = 0;
+  std::uint64_t denominator = 0;
+};
+
+CoefficientSize coefficient_size(std::span<const mpq_class> c) {
+  CoefficientSize s;
+  mpz_class common = 1;
+  for (const mpq_class& q : c) {
+    s.numerator = std::max<std::uint64_t>(s.numerator, mpz_sizeinbase(q.get_num_mpz_t(), 2));
+    if (q.get_den() != 1) mpz_lcm(common.get_mpz_t(), common.get_mpz_t(), q.get_den_mpz_t());
+  }
+  s.denominator = mpz_sizeinbase(common.get_mpz_t(), 2);
+  return s;
+}
+
+std::uint64_t bit_length(std::uint64_t n) {
+  std::uint64_t b = 0;
+  while (n) {
+    ++b;
+    n >>= 1;
+  }
+  return b;
+}
+
+// A bound on the bits of a coefficient of a product of one factor of each
+// size, summed over `terms` terms: over the common denominator, each
+// numerator grows by the other denominator.
+std::uint64_t product_bits(const CoefficientSize& a, const CoefficientSize& b, std::uint64_t terms) {
+  return a.numerator + b.numerator + 2 * (a.denominator + b.denominator) + bit_length(terms);
+}
+
+}  // namespace
+
+bool poly_product_fits(const Poly& a, std::span<const mpq_class> b) {
+  if (a.coeffs.empty() || b.empty()) return true;
+  const std::size_t degree = a.coeffs.size() - 1 + b.size() - 1;
+  if (degree > kPolyDegreeLimit) return false;
+  if (static_cast<std::uint64_t>(a.coeffs.size()) * b.size() > kPolyMultiplyWork) return false;
+  return product_bits(coefficient_size(a.coeffs), coefficient_size(b), std::min(a.coeffs.size(), b.size())) <=
+         kPolyCoefficientBits;
+}
+
+bool poly_power_fits(const Poly& a, std::uint32_t n) {
+  if (n == 0 || a.coeffs.empty()) return true;
+  const std::uint64_t d = a.coeffs.size() - 1;
+  if (d * n > kPolyDegreeLimit) return false;
+  // Product k (from 0) multiplies k*d + 1 entries by d + 1.
+  const std::uint64_t work = (d + 1) * (d * n * (n - 1) / 2 + n);
+  if (work > kPolyMultiplyWork) return false;
+  // Each of the n products adds at most one factor's size and the bits of
+  // the number of terms it sums.
+  const CoefficientSize s = coefficient_size(a.coeffs);
+  const std::uint64_t per_factor = s.numerator + 2 * s.denominator + bit_length(a.coeffs.size());
+  return per_factor * n <= kPolyCoefficientBits;
+}
+
+bool poly_coefficients_fit(const Poly& p) {
+  for (const mpq_class& q : p.coeffs)
+    if (mpz_sizeinbase(q.get_num_mpz_t(), 2) + mpz_sizeinbase(q.get_den_mpz_t(), 2) > kPolyCoefficientBits)
+      return false;
+  return true;
+}
+
+Poly poly_new(std::shared_ptr<const std::string> generator, std::vector<mpq_class> coeffs) {
+  drop_trailing_zeros(coeffs);
+  Poly p;
+  p.coeffs = std::move(coeffs);
+  p.generator = std::move(generator);
+  return p;
+}
+
+Poly poly_add(const Poly& a, std::span<const mpq_class> b) {
+  std::vector<mpq_class> c(std::max(a.coeffs.size(), b.size()));
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    if (i < a.coeffs.size()) c[i] += a.coeffs[i];
+    if (i < b.size()) c[i] += b[i];
+  }
+  return with_coeffs(a, std::move(c));
+}
+
+Poly poly_neg(const Poly& a) {
+  std::vector<mpq_class> c(a.coeffs);
+  for (auto& x : c) x = -x;
+  return with_coeffs(a, std::move(c));
+}
+
+Poly poly_mul(const Poly& a, std::span<const mpq_class> b) {
+  if (a.coeffs.empty() || b.empty()) return with_coeffs(a, {});
+  std::vector<mpq_class> c(a.coeffs.size() + b.size() - 1);
+  for (std::size_t i = 0; i < a.coeffs.size(); ++i)
+    for (std::size_t j = 0; j < b.size(); ++j) c[i + j] += a.coeffs[i] * b[j];
+  return with_coeffs(a, std::move(c));
+}
+
+Poly poly_pow(const Poly& a, std::uint32_t n) {
+  Poly r = with_coeffs(a, {mpq_class(1)});
+  for (std::uint32_t k = 0; k < n; ++k) r = poly_mul(r, a.coeffs);
+  return r;
+}
+
+Poly poly_monic(const Poly& a) {
+  if (a.coeffs.empty()) return a;
+  const mpq_class factor = 1 / a.coeffs.back();
+  std::vector<mpq_class> c(a.coeffs);
+  for (auto& x : c) x *= factor;
+  return with_coeffs(a, std::move(c));
+}
+
+Poly poly_derivative(const Poly& a) {
+  if (a.coeffs.size() < 2) return with_coeffs(a, {});
+  std::vector<mpq_class> c(a.coeffs.size() - 1);
+  for (std::size_t i = 0; i < c.size(); ++i)
+    c[i] = mpq_class(mpz_class(static_cast<unsigned long>(i + 1))) * a.coeffs[i + 1];
+  return with_coeffs(a, std::move(c));
+}
+
+mpq_class poly_eval(std::span<const mpq_class> coeffs, const mpq_class& x) {
+  mpq_class acc = 0;
+  for (std::size_t i = coeffs.size(); i-- > 0;) acc = acc * x + coeffs[i];
+  return acc;
+}
+
+bool expr_has_symbol(const Expr& e, std::string_view name) {
+  switch (e.kind()) {
+    case ExprKind::Symbol: return e.name() == name;
+    case ExprKind::Sum:
+    case ExprKind::Product:
+    case ExprKind::Power:
+    case ExprKind::Function:
+      for (const Expr& c : e.args())
+        if (expr_has_symbol(c, name)) return true;
+      return false;
+    default: return false;
+  }
+}
+
+std::vector<Expr> coefficients_mul(std::span<const Expr> a, std::span<const Expr> b) {
+  std::vector<Expr> c(a.size() + b.size() - 1, expr_integer(0));
+  for (std::size_t i = 0; i < a.size(); ++i)
+    for (std::size_t j = 0; j < b.size(); ++j) c[i + j] = expr_sum({c[i + j], expr_product({a[i], b[j]})});
+  return c;
+}
+
+namespace {
+
+// The coefficient lists of the conversion, with the work spent so far:
+// one unit per product of two entries. Past its limit, or past
+// kPolyDegreeLimit, the expression counts as no polynomial.
+struct Converter {
+  std::string_view generator;
+  std::uint64_t limit;
+  std::uint64_t work = 0;
+
+  std::optional<std::vector<Expr>> mul(std::span<const Expr> a, std::span<const Expr> b) {
+    if (a.size() + b.size() - 2 > kPolyDegreeLimit) return std::nullopt;
+    work += static_cast<std::uint64_t>(a.size()) * b.size();
+    if (work > limit) return std::nullopt;
+    return coefficients_mul(a, b);
+  }
+
+  std::optional<std::vector<Expr>> of(const Expr& e) {
+    if (!expr_has_symbol(e, generator)) return one_entry(e);
+    switch (e.kind()) {
+      case ExprKind::Symbol: return std::vector<Expr>{expr_integer(0), expr_integer(1)};
+      case ExprKind::Sum: {
+        std::vector<Expr> acc = one_entry(expr_integer(0));
+        for (const Expr& t : e.args()) {
+          auto c = of(t);
+          if (!c) return std::nullopt;
+          if (c->size() > acc.size()) acc.resize(c->size(), expr_integer(0));
+          work += c->size();
+          for (std::size_t k = 0; k < c->size(); ++k) acc[k] = expr_sum({acc[k], (*c)[k]});
+        }
+        return acc;
+      }
+      case ExprKind::Product: {
+        std::vector<Expr> acc = one_entry(expr_integer(1));
+        for (const Expr& f : e.args()) {
+          auto c = of(f);
+          if (!c) return std::nullopt;
+          auto next = mul(acc, *c);
+          if (!next) return std::nullopt;
+          acc = std::move(*next);
+        }
+        return acc;
+      }
+      case ExprKind::Power: {
+        const Expr& p = e.exponent();
+        if (!p.is(ExprKind::Rational) || p.rational().get_den() != 1 || sgn(p.rational()) < 0 ||
+            p.rational() > kPolyExponentLimit)
+          return std::nullopt;
+        const unsigned long n = p.rational().get_num().get_ui();
+        auto base = of(e.base());
+        if (!base) return std::nullopt;
+        std::vector<Expr> acc = one_entry(expr_integer(1));
+        for (unsigned long k = 0; k < n; ++k) {
+          auto next = mul(acc, *base);
+          if (!next) return std::nullopt;
+          acc = std::move(*next);
+        }
+        return acc;
+      }
+      default: return std::nullopt;
+    }
+  }
+};
+
+}  // namespace
+
+std::optional<std::vector<Expr>> poly_coefficients(const Expr& e, std::string_view generator,
+                                                   std::uint64_t work_limit) {
+  Converter c{generator, work_limit};
+  return c.of(e);
+}
+
+Expected<Poly, PolyFailure> poly_from_expr(const Expr& e, std::shared_ptr<const std::string> generator) {
+  auto c = poly_coefficients(e, *generator);
+  if (!c) return PolyFailure::NotPolynomial;
+  std::vector<mpq_class> q;
+  q.reserve(c->size());
+  for (const Expr& x : *c) {
+    if (!x.is(ExprKind::Rational)) return PolyFailure::IrrationalCoefficient;
+    q.push_back(x.rational());
+  }
+  return poly_new(std::move(generator), std::move(q));
+}
+
+Expr poly_as_expr(const Poly& p) {
+  if (!p.irrational) return poly_terms_expr(p);
+  const Expr g = expr_symbol(p.generator ? *p.generator : std::string("x"));
+  std::vector<Expr> terms;
+  for (std::size_t k = 0; k < p.irrational->size(); ++k)
+    terms.push_back(expr_product({(*p.irrational)[k], expr_pow(g, expr_integer(static_cast<long>(k)))}));
+  return expr_sum(terms);
+}
+
+} // namespace zu
