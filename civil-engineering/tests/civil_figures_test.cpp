@@ -74,20 +74,10 @@ bool hydraulics(const Question& q) {
   return q.topic == "open-channel hydraulics" || q.topic == "pipe flow and water networks";
 }
 
-// The questions that get no figure yet, with why. Each would get one from a
-// builder of a later figure issue, or from the civil model's own figures.
-const std::map<std::string, int> kWithoutFigures = {
-    // The only scalar outputs are counts (loops, iterations) that no input
-    // moves, and list outputs are plotted only when there is no scalar; the
-    // network itself is the graph figure's and the civil network figure's.
-    {"hardy_cross_network", 2},
-    // Eight sieves: D10 (plotted alone, a pure number) depends on the last
-    // two, but a sweep varies only the first six entries of a vector.
-    {"grain_size_coefficients", 1},
-    // Seven peaks give list outputs of seven, one more than a sweep plots,
-    // and no scalar output: the series figure's.
-    {"weibull_plotting_positions", 1},
-};
+// The questions that get no figure, with why. None is left: the three that
+// no sweep can draw get their figures from the list and bar builders (see
+// ListAndBarFiguresWhereNoSweepDraws).
+const std::map<std::string, int> kWithoutFigures = {};
 
 TEST(CivilFigures, EveryFigureOfTheDocumentedQuestionsIsSound) {
   std::map<std::string, int> without;
@@ -113,6 +103,32 @@ TEST(CivilFigures, EveryFigureOfTheDocumentedQuestionsIsSound) {
   RecordProperty("figures", static_cast<int>(figures));
 }
 
+// The questions that no sweep draws get figures of their lists and numbers:
+// list outputs of seven peaks (one more than a sweep plots) as series, the
+// network's counts and lists, the sieve coefficients side by side.
+TEST(CivilFigures, ListAndBarFiguresWhereNoSweepDraws) {
+  std::map<std::string, std::vector<std::string>> kinds;
+  for (const Question& q : solved_questions()) {
+    if (q.key != "weibull_plotting_positions" && q.key != "hardy_cross_network" && q.key != "grain_size_coefficients")
+      continue;
+    std::string line;
+    for (const Drawn& d : figures_of(q.request)) {
+      line += (line.empty() ? "" : " ") + d.kind;
+      // The series plot the computed lists against the exceedance probability.
+      if (q.key == "weibull_plotting_positions" && d.kind == "series") {
+        EXPECT_TRUE(d.title.ends_with(" against exceedance probability of each")) << d.title;
+      }
+    }
+    kinds[q.key].push_back(line);
+  }
+  const std::map<std::string, std::vector<std::string>> expected = {
+      {"grain_size_coefficients", {"sensitivity bars", "bars"}},
+      {"hardy_cross_network", {"series bars", "series bars"}},
+      {"weibull_plotting_positions", {"sensitivity series sensitivity", "series"}},
+  };
+  EXPECT_EQ(kinds, expected);
+}
+
 TEST(CivilFigures, EveryFigureParsesAsXml) {
   const figures::testing::SvgFacts f = figures::testing::parse_svg(figures::svg_document("zur-x-1", 340, "t", "d", ""));
   EXPECT_TRUE(f.well_formed);
@@ -120,11 +136,12 @@ TEST(CivilFigures, EveryFigureParsesAsXml) {
 
 // Every SOLVED documented question of the hydraulics capabilities (open
 // channels, pipes and networks) gets a sweep figure: all 28 but the Hardy
-// Cross network (see above).
+// Cross network, whose only scalar outputs are counts (loops, iterations)
+// that no input moves.
 TEST(CivilFigures, EveryHydraulicsQuestionGetsASweep) {
   std::set<std::string> swept;
   for (const Question& q : solved_questions()) {
-    if (!hydraulics(q) || kWithoutFigures.count(q.key)) continue;
+    if (!hydraulics(q) || q.key == "hardy_cross_network") continue;
     const std::vector<Drawn> drawn = figures_of(q.request);
     bool sweep = false;
     for (const Drawn& d : drawn) sweep = sweep || is_sweep(d);

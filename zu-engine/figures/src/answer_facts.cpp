@@ -187,6 +187,13 @@ std::string capitalise_first(std::string_view text) {
   return out;
 }
 
+std::string lowercase_first(std::string_view text) {
+  if (text.empty()) return "";
+  std::size_t i = 0;
+  utf8_next(text, i);
+  return unicode_lower(text.substr(0, i)) + std::string(text.substr(i));
+}
+
 std::string strip_unit(std::string_view text) {
   if (!text.ends_with(")")) return std::string(text);
   const std::size_t p = text.rfind(" (");

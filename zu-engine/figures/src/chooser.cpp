@@ -6,7 +6,10 @@
 #include <utility>
 
 #include "zu/base/utf8.h"
+#include "zu/figures/answer_bars.h"
+#include "zu/figures/bar_chart.h"
 #include "zu/figures/decision_grid.h"
+#include "zu/figures/series_figure.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/sweep_figure.h"
 
@@ -180,8 +183,15 @@ bool model_figure_has_non_finite(const Figure& figure) {
 
 GenericBuilders default_generic_builders() {
   GenericBuilders g;
+  g.choice_bars = choice_bars_figure;
+  g.series = [](ResolveBudget&, const AnswerFacts& f) { return series_figure(f); };
+  g.matrix_cells = [](ResolveBudget&, const AnswerFacts& f) { return matrix_cells_figure(f); };
+  g.keyed_bars = [](ResolveBudget&, const AnswerFacts& f, std::size_t least) { return keyed_bars_figure(f, least); };
   g.decision_grid = grid_figure;
   g.sweep = sweep_figure;
+  g.side_by_side = [](ResolveBudget&, const AnswerFacts& f, std::size_t least) {
+    return answers_side_by_side(f, least);
+  };
   return g;
 }
 

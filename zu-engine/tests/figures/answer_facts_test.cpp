@@ -120,6 +120,15 @@ TEST(FigureAnswerFacts, LowerFirstWordTable) {
   for (const Case& c : cases) EXPECT_EQ(lower_first_word(c.in), c.out) << c.in;
 }
 
+TEST(FigureAnswerFacts, LowercaseFirstTable) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {{"Velocity", "velocity"}, {"Cross-section shape", "cross-section shape"}, {"NPSH", "nPSH"},
+               {"", ""},                 {"\xce\xa9mega", "\xcf\x89mega"},           {"1st", "1st"}};
+  for (const Case& c : cases) EXPECT_EQ(lowercase_first(c.in), c.out) << c.in;
+}
+
 TEST(FigureAnswerFacts, SetSweepValueTable) {
   const std::vector<GivenInput> in = {{"b", EngineValue::text("1 m")}, {"k", EngineValue::int_value(2)},
                                       {"v", EngineValue::text("1, 2, 3")}, {"s", EngineValue::text("x")}};

@@ -308,6 +308,53 @@ TEST(FigureChooser, SequenceOrderAndStops) {
 }
 
 // ---------------------------------------------------------------------------
+// The builders of this build through the whole chooser: a capability with a
+// choice input gets a bar per choice beside the sweep of its length.
+
+NativeResult shape_area_hook(std::string_view key, const InputMap& in) {
+  if (key != "shape_area") return NativeFailed{};
+  const double s = testing::si_number(in, "s");
+  const auto it = in.find("shape");
+  if (it == in.end() || !(s > 0)) return NativeRefused{"s must be positive"};
+  const auto* shape = std::get_if<TypedValue::Text>(&it->second.v);
+  if (shape == nullptr) return NativeRefused{"no shape"};
+  const double area = shape->value == "circle" ? 3.141592653589793 * s * s / 4 : s * s;
+  NativeValues v;
+  v.values.emplace_back("A", EngineValue(JsonValue::number(json_double_text(area))));
+  return v;
+}
+
+TEST(FigureChooser, ChoiceBarsThroughTheChooser) {
+  Model m;
+  m.id = "chooser_test";
+  m.kinds.emplace("length", testing::quantity_kind("length", "m"));
+  m.kinds.emplace("area", testing::quantity_kind("area", "m^2"));
+  Capability cap;
+  cap.key = "shape_area";
+  cap.primary = "A";
+  cap.native = true;
+  CapabilityInput shape = testing::declared_input("shape", "number", "Cross-section shape");
+  shape.type = "choice";
+  shape.choices = {"square", "circle"};
+  cap.inputs = {shape, testing::declared_input("s", "length", "side or diameter")};
+  cap.outputs = {testing::declared_output("A", "area", "the area")};
+  m.procedures.push_back(cap);
+  m.compute = shape_area_hook;
+  FigureLimits limits;
+  limits.clock = false;
+  const std::vector<GivenInput> inputs = {{"shape", EngineValue::text("circle")}, {"s", EngineValue::text("2 m")}};
+  const std::vector<Figure> figs = choose_figures(m, "shape_area", inputs, std::nullopt, limits, std::nullopt);
+  ASSERT_EQ(kinds(figs), (std::vector<std::string>{"curve", "bars"}));
+  EXPECT_EQ(figs[1].slug, "shape-area-live-2");
+  EXPECT_EQ(figs[1].title, "The area for each choice of cross-section shape");
+  EXPECT_TRUE(figs[1].caption.starts_with("The area for every choice of shape, every other input as you entered it "
+                                          "(highlighted: your choice). square: 4; circle: 3.142."))
+      << figs[1].caption;
+  const testing::SvgFacts f = testing::parse_svg(figs[1].svg);
+  EXPECT_TRUE(f.well_formed && f.unknown_classes.empty() && f.bad_numbers.empty());
+}
+
+// ---------------------------------------------------------------------------
 // Without the clock a request gives the same bytes every time, on any thread.
 
 TEST(FigureChooser, SameBytesAcrossRunsAndThreads) {

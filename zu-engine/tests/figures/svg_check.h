@@ -6,7 +6,9 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <map>
 #include <set>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -75,6 +77,64 @@ inline SvgFacts parse_svg(std::string_view text) {
   walk(root, f, sheet_classes());
   xmlFreeDoc(doc);
   return f;
+}
+
+// Every element of a document in document order, with its attributes and
+// its own text, for the structural checks of whole figures.
+struct SvgElement {
+  std::string name;
+  std::map<std::string, std::string> attrs;
+  std::string text;
+  std::string attr(const std::string& key) const {
+    const auto it = attrs.find(key);
+    return it == attrs.end() ? std::string() : it->second;
+  }
+};
+
+inline void collect(xmlNode* n, std::vector<SvgElement>& out) {
+  for (; n; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE) continue;
+    SvgElement e;
+    e.name = reinterpret_cast<const char*>(n->name);
+    for (xmlAttr* a = n->properties; a; a = a->next) {
+      xmlChar* v = xmlNodeListGetString(n->doc, a->children, 1);
+      e.attrs[reinterpret_cast<const char*>(a->name)] = v ? reinterpret_cast<const char*>(v) : "";
+      xmlFree(v);
+    }
+    for (xmlNode* c = n->children; c; c = c->next)
+      if (c->type == XML_TEXT_NODE && c->content) e.text += reinterpret_cast<const char*>(c->content);
+    out.push_back(std::move(e));
+    collect(n->children, out);
+  }
+}
+
+// The elements of a document; empty when it does not parse.
+inline std::vector<SvgElement> svg_elements(std::string_view text) {
+  std::vector<SvgElement> out;
+  xmlDoc* doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "figure.svg", "UTF-8",
+                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (doc == nullptr) return out;
+  collect(xmlDocGetRootElement(doc), out);
+  xmlFreeDoc(doc);
+  return out;
+}
+
+// The elements of a body as the generic figure document wraps it, which must
+// be a sound figure: well formed, known classes, no nan or inf.
+inline std::vector<SvgElement> body_elements(std::string_view body, bool* sound = nullptr) {
+  const std::string doc = svg_document("zur-t-1", 340, "t", "d", body);
+  const SvgFacts f = parse_svg(doc);
+  if (sound) *sound = f.well_formed && f.unknown_classes.empty() && f.bad_numbers.empty();
+  return svg_elements(doc);
+}
+
+// The elements of one name and class, in order.
+inline std::vector<SvgElement> with_class(const std::vector<SvgElement>& all, const std::string& name,
+                                          const std::string& cls) {
+  std::vector<SvgElement> out;
+  for (const SvgElement& e : all)
+    if (e.name == name && e.attr("class") == cls) out.push_back(e);
+  return out;
 }
 
 } // namespace zu::figures::testing

@@ -115,6 +115,9 @@ std::vector<std::string> answer_lines(std::span<const std::string> names,
                                       std::span<const std::optional<double>> values);
 
 std::string capitalise_first(std::string_view text);
+// The first character by its lower-case mapping, the rest unchanged ("NPSH"
+// becomes "nPSH": callers that must keep such words use lower_first_word).
+std::string lowercase_first(std::string_view text);
 // "Flow (m^3/s)" -> "Flow".
 std::string strip_unit(std::string_view text);
 

@@ -91,7 +91,9 @@ struct GenericBuilders {
   CountedBuilder side_by_side;       // "bars"
 };
 
-// The builders this build draws: the sweep figure and the decision grid.
+// The builders this build draws: choice bars, the series, matrix cells and
+// keyed bars of the structure group, the decision grid, the sweep figure and
+// the answers side by side.
 GenericBuilders default_generic_builders();
 
 // What the sequence needs besides the budget and the facts.

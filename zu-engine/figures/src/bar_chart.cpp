@@ -1,0 +1,274 @@
+#include "zu/figures/bar_chart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "zu/base/json.h"
+#include "zu/base/num.h"
+#include "zu/base/utf8.h"
+#include "zu/figures/line_chart.h"
+#include "zu/figures/primitives.h"
+#include "zu/figures/svg.h"
+
+namespace zu::figures {
+
+namespace {
+
+constexpr double kLeft = 96;
+constexpr double kWidth = 408;
+constexpr double kBottom = 278;
+constexpr double kTop = 44;
+// Value texts only where the bars are few enough to carry them.
+constexpr std::size_t kValueTextsUpTo = 16;
+constexpr std::size_t kCellTextsUpTo = 144;
+constexpr std::size_t kMatrixMost = 40;
+constexpr std::size_t kKeyedMost = 30;
+
+const char* const kBarClass[] = {"zup-b", "zup-b2", "zup-b3", "zup-b4"};
+
+std::string fixed(double x, int decimals) {
+  if (!std::isfinite(x)) x = 0;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, x);
+  return buf;
+}
+
+std::optional<double> finite_json(const JsonValue& v) {
+  if (!v.is_number()) return std::nullopt;
+  const std::optional<double> x = json_number_to_double(v.number_text());
+  if (!x || !std::isfinite(*x)) return std::nullopt;
+  return x;
+}
+
+} // namespace
+
+std::string bar_chart(std::span<const std::string> labels, std::span<const BarSeries> series,
+                      std::span<const std::size_t> marked, std::string_view x_label, std::string_view y_label,
+                      std::string_view marker) {
+  // 1. and 2.
+  bool any = false;
+  double vmin = std::numeric_limits<double>::infinity();
+  double vmax = -std::numeric_limits<double>::infinity();
+  for (const BarSeries& s : series)
+    for (const std::optional<double>& v : s.values) {
+      if (!v) continue;
+      any = true;
+      if (std::isnan(*v)) continue;
+      vmin = std::min(vmin, *v);
+      vmax = std::max(vmax, *v);
+    }
+  if (labels.empty() || !any) return "";
+
+  // 3. A linear axis always shows zero.
+  AxisScale y{0, 1, kBottom, kTop, false};
+  if (vmin > 0 && vmax / vmin > 10000) {
+    y.lo = vmin / 1.3;
+    y.hi = 1.3 * vmax;
+    y.log = true;
+  } else {
+    double top = std::max(vmax, 0.0);
+    double bottom = std::min(vmin, 0.0);
+    if (!(top > bottom) || std::isinf(top - bottom)) {
+      const double d = bottom == 0 ? 1.0 : 0.1 * std::fabs(bottom);
+      bottom -= d;
+      top += d;
+    }
+    const double pad = 0.06 * (top - bottom);
+    y.lo = bottom - pad;
+    y.hi = top + pad;
+  }
+
+  // 4.
+  std::string body;
+  plot_axes(body, std::nullopt, y, x_label, y_label, marker);
+
+  // 5. Geometry.
+  const std::size_t n = labels.size();
+  const std::size_t s = std::max<std::size_t>(series.size(), 1);
+  const double step = kWidth / static_cast<double>(n);
+  const double w = std::min(0.78 * step / static_cast<double>(s), 60.0);
+  const double base = y.log ? kBottom : axis_pixel(y, 0);
+  const std::size_t stride = std::max<std::size_t>((n + 13) / 14, 1);
+  const bool by_series = series.size() >= 2 || marked.empty();
+  const bool value_texts = s * n <= kValueTextsUpTo;
+
+  // 7.
+  for (std::size_t k = 0; k < n; ++k) {
+    const double c = kLeft + (static_cast<double>(k) + 0.5) * step;
+    for (std::size_t j = 0; j < series.size(); ++j) {
+      const BarSeries& ser = series[j];
+      if (k >= ser.values.size() || !ser.values[k]) continue;
+      const double v = *ser.values[k];
+      // 6. The class by series, or marked against the rest.
+      const char* cls = by_series ? kBarClass[j % 4]
+                                  : (std::find(marked.begin(), marked.end(), k) != marked.end() ? "zup-b" : "zup-b4");
+      const double x = c - static_cast<double>(s) * w / 2 + static_cast<double>(j) * w;
+      const double yv = axis_pixel(y, v);
+      const double top = std::min(yv, base);
+      const double h = std::fabs(yv - base);
+      body += std::string("<rect class=\"") + cls + "\" x=\"" + fixed1(x) + "\" y=\"" + fixed1(top) +
+              "\" width=\"" + fixed1(std::max(w - 1, 1.0)) + "\" height=\"" + fixed1(std::max(h, 0.5)) + "\"/>";
+      if (value_texts) {
+        // The text never rises above the plot area.
+        double ty = (y.log || v >= 0) ? top - 4 : top + h + 13;
+        if (ty < 55) ty = 55;
+        body += "<text class=\"zup-bt\" x=\"" + fixed1(x + w / 2) + "\" y=\"" + fixed1(ty) +
+                "\" text-anchor=\"middle\">" + svg_escape(format_sig(4, v)) + "</text>";
+      }
+    }
+    if (k % stride == 0)
+      body += "<text class=\"zup-t\" x=\"" + fixed1(c) + "\" y=\"298\" text-anchor=\"middle\">" +
+              svg_escape(truncate_text(labels[k], n < 9 ? 12 : 6)) + "</text>";
+  }
+
+  // 8.
+  if (series.size() >= 2) {
+    std::vector<Swatch> swatches;
+    for (std::size_t j = 0; j < series.size(); ++j) swatches.push_back(Swatch{series[j].name, kBarClass[j % 4]});
+    legend_swatches(body, swatches);
+  }
+  return body;
+}
+
+std::string single_series_bars(std::span<const std::string> labels, const BarSeries& series,
+                               std::optional<std::size_t> mark, std::string_view x_label, std::string_view y_label,
+                               std::string_view marker) {
+  std::vector<std::size_t> marked;
+  if (mark) marked.push_back(*mark);
+  return bar_chart(labels, std::span<const BarSeries>(&series, 1), marked, x_label, y_label, marker);
+}
+
+std::string heat_cells(const std::vector<std::vector<double>>& rows, std::span<const std::string> row_labels,
+                       std::span<const std::string> column_labels, std::string_view marker) {
+  // 1.
+  std::string body;
+  marker_title(body, marker);
+  if (rows.empty()) return body;
+
+  // 2.
+  const std::size_t c = rows.front().size();
+  const std::size_t r = rows.size();
+  const double across = c == 0 ? std::numeric_limits<double>::infinity() : 394.0 / static_cast<double>(c);
+  const double a = std::min({across, 254.0 / static_cast<double>(r), 70.0});
+  double m = 0;
+  for (const auto& row : rows)
+    for (double v : row)
+      if (std::isfinite(v)) m = std::max(m, std::fabs(v));
+  const double x0 = 110 + (394 - a * static_cast<double>(c)) / 2;
+  const double f = std::min(std::max(0.32 * a, 8.0), 14.0);
+  const double g = std::min(std::max(0.6 * a, 8.0), 12.0);
+  const bool numbers = c * r <= kCellTextsUpTo;
+
+  // 3.
+  for (std::size_t i = 0; i < r; ++i) {
+    for (std::size_t j = 0; j < rows[i].size(); ++j) {
+      const double v = rows[i][j];
+      const double x = x0 + static_cast<double>(j) * a;
+      const double y = 52 + static_cast<double>(i) * a;
+      if (!std::isfinite(v)) {
+        body += "<rect class=\"zup-f\" x=\"" + fixed1(x) + "\" y=\"" + fixed1(y) + "\" width=\"" + fixed1(a) +
+                "\" height=\"" + fixed1(a) + "\"/>";
+        continue;
+      }
+      const double opacity = m == 0 ? 0.12 : 0.78 * std::fabs(v) / m + 0.12;
+      body += std::string("<rect class=\"") + (v < 0 ? "zup-hn" : "zup-hp") + "\" x=\"" + fixed1(x) + "\" y=\"" +
+              fixed1(y) + "\" width=\"" + fixed1(a - 1) + "\" height=\"" + fixed1(a - 1) + "\" fill-opacity=\"" +
+              fixed(opacity, 2) + "\"/>";
+      if (numbers)
+        body += "<text class=\"zup-ht\" x=\"" + fixed1(x + a / 2) + "\" y=\"" + fixed1(y + a / 2 + 0.35 * f) +
+                "\" text-anchor=\"middle\" font-size=\"" + fixed(f, 0) + "\">" + svg_escape(format_sig(3, v)) +
+                "</text>";
+    }
+  }
+
+  // 4. to 6.
+  const std::size_t row_stride = std::max<std::size_t>((r + 15) / 16, 1);
+  const std::size_t column_stride = std::max<std::size_t>((c + 15) / 16, 1);
+  for (std::size_t p = 0; p < row_labels.size(); p += row_stride)
+    body += "<text class=\"zup-lt\" x=\"" + fixed1(x0 - 5) + "\" y=\"" +
+            fixed1(52 + (static_cast<double>(p) + 0.5) * a + 4) + "\" text-anchor=\"end\" font-size=\"" +
+            fixed(g, 0) + "\">" + svg_escape(truncate_text(row_labels[p], 10)) + "</text>";
+  const double room = std::floor(a * static_cast<double>(column_stride) / 7.5);
+  const std::size_t q = room < 3 ? 2 : room > 8 ? 8 : static_cast<std::size_t>(room);
+  for (std::size_t p = 0; p < column_labels.size(); p += column_stride)
+    body += "<text class=\"zup-lt\" x=\"" + fixed1(x0 + (static_cast<double>(p) + 0.5) * a) + "\" y=\"" +
+            fixed1(52 + static_cast<double>(r) * a + 15) + "\" text-anchor=\"middle\" font-size=\"" + fixed(g, 0) +
+            "\">" + svg_escape(truncate_front(column_labels[p], q)) + "</text>";
+  return body;
+}
+
+std::optional<std::vector<std::vector<double>>> matrix_rows(const EngineValue& value) {
+  if (!value.is_json() || !value.json().is_array()) return std::nullopt;
+  const auto& items = value.json().items();
+  if (items.empty() || items.size() > kMatrixMost) return std::nullopt;
+  std::vector<std::vector<double>> rows;
+  for (const JsonValue& item : items) {
+    if (!item.is_array()) return std::nullopt;
+    std::optional<std::vector<double>> row = numbers_of(item.items());
+    if (!row || row->empty() || row->size() > kMatrixMost) return std::nullopt;
+    if (!rows.empty() && row->size() != rows.front().size()) return std::nullopt;
+    rows.push_back(std::move(*row));
+  }
+  return rows;
+}
+
+std::string computed_title(std::string_view label) {
+  const std::string t = truncate_text(label, 70);
+  std::string head = t.substr(0, 4);
+  for (char& ch : head)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
+  if (head == "the ") return capitalise_first(t) + ", as computed";
+  return "The computed " + lower_first_word(t);
+}
+
+std::string truncate_front(std::string_view text, std::size_t n) {
+  if (n < 2) n = 2;
+  const std::vector<char32_t> cps = decode_utf8(text);
+  if (cps.size() <= n) return std::string(text);
+  return ".." + encode_utf8(cps, cps.size() - (n - 2));
+}
+
+std::optional<FigureDraft> keyed_bars_figure(const AnswerFacts& facts, std::size_t least) {
+  // 1. The first object of named numbers.
+  const OutputEntry* entry = nullptr;
+  std::vector<std::string> keys;
+  BarSeries series;
+  for (const OutputEntry& e : facts.outputs) {
+    if (!e.value.is_json() || !e.value.json().is_object()) continue;
+    const JsonValue& obj = e.value.json();
+    if (obj.find("re") != nullptr && obj.find("im") != nullptr) continue;
+    const auto& members = obj.members();
+    if (members.size() < least || members.size() > kKeyedMost) continue;
+    std::vector<std::string> k;
+    BarSeries s;
+    for (const JsonMember& mem : members)
+      if (const std::optional<double> x = finite_json(mem.value)) {
+        k.push_back(mem.key);
+        s.values.emplace_back(*x);
+      }
+    if (k.size() < least || k.empty()) continue;
+    entry = &e;
+    keys = std::move(k);
+    series = std::move(s);
+    break;
+  }
+  if (entry == nullptr) return std::nullopt;
+
+  // 2. to 4.
+  std::vector<std::string> labels;
+  for (const std::string& k : keys) labels.push_back(truncate_text(k, 10));
+  series.name = entry->name;
+  const std::string y_label = value_label(facts.outputs, PlottedQuantity{entry->name, std::nullopt});
+  std::string body = bar_chart(labels, std::span<const BarSeries>(&series, 1), {}, "", y_label, facts.answer_label);
+
+  // 5. and 6.
+  std::string items;
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    items += (i ? ", " : "") + keys[i] + " " + format_sig(4, *series.values[i]);
+  return FigureDraft{computed_title(strip_unit(y_label)), std::move(body),
+                     capitalise_first(strip_unit(y_label)) + " for your inputs: " + items + "."};
+}
+
+} // namespace zu::figures

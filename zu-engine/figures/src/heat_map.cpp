@@ -1,0 +1,119 @@
+#include "zu/figures/heat_map.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "zu/base/num.h"
+#include "zu/base/utf8.h"
+#include "zu/figures/primitives.h"
+#include "zu/figures/svg.h"
+
+namespace zu::figures {
+
+namespace {
+
+AxisScale heat_axis(std::span<const double> values, bool log, double from, double to) {
+  double lo = values.front();
+  double hi = values.back();
+  if (log) {
+    if (lo <= 0) lo = hi / 10;
+    if (!(lo < hi)) hi = 10 * lo;
+  } else if (hi <= lo || !std::isfinite(hi - lo)) {
+    const double d = lo == 0 ? 1.0 : 0.1 * std::fabs(lo);
+    lo -= d;
+    hi += d;
+  }
+  return AxisScale{lo, hi, from, to, log};
+}
+
+double midpoint(double a, double b, bool log) { return log ? std::sqrt(a * b) : (a + b) / 2; }
+
+// The lower and upper edge of cell i along one axis.
+std::pair<double, double> edges(std::span<const double> v, std::size_t i, bool log) {
+  const double lower = i == 0 ? v[0] : midpoint(v[i - 1], v[i], log);
+  const double upper = i + 1 == v.size() ? v[i] : midpoint(v[i], v[i + 1], log);
+  return {lower, upper};
+}
+
+std::string opacity_text(double x) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", std::isfinite(x) ? x : 0.5);
+  return buf;
+}
+
+} // namespace
+
+std::string heat_map(std::span<const double> xs, std::span<const double> ys,
+                     const std::vector<std::vector<std::optional<double>>>& columns, double ring_x, double ring_y,
+                     std::string_view x_title, std::string_view y_title, std::string_view marker, bool x_log,
+                     bool y_log) {
+  if (xs.size() < 2 || ys.size() < 2) return "";
+  // 1. The value range over every numeric cell.
+  bool any = false;
+  double vmin = 0;
+  double vmax = 0;
+  for (const auto& column : columns)
+    for (const std::optional<double>& c : column) {
+      if (!c || !std::isfinite(*c)) continue;
+      vmin = any ? std::min(vmin, *c) : *c;
+      vmax = any ? std::max(vmax, *c) : *c;
+      any = true;
+    }
+  if (!any) return "";
+  if (std::fabs(vmin) < 1e-12 * std::fabs(vmax)) vmin = 0;
+
+  // 2. No padding: the cells fill the plot area.
+  const AxisScale x = heat_axis(xs, x_log, 96, 504);
+  const AxisScale y = heat_axis(ys, y_log, 278, 44);
+
+  // 3. to 5.
+  std::string body;
+  for (std::size_t i = 0; i < xs.size() && i < columns.size(); ++i) {
+    const auto [left, right] = edges(xs, i, x_log);
+    const double lx = axis_pixel(x, left);
+    const double rx = axis_pixel(x, right);
+    for (std::size_t j = 0; j < ys.size() && j < columns[i].size(); ++j) {
+      const std::optional<double>& c = columns[i][j];
+      if (!c || !std::isfinite(*c)) continue;
+      const auto [lower, upper] = edges(ys, j, y_log);
+      const double ly = axis_pixel(y, lower);
+      const double uy = axis_pixel(y, upper);
+      const double opacity = vmin < vmax ? 0.08 + 0.82 * (*c - vmin) / (vmax - vmin) : 0.5;
+      body += "<rect class=\"zup-hp\" x=\"" + fixed1(lx) + "\" y=\"" + fixed1(uy) + "\" width=\"" +
+              fixed1(std::fabs(rx - lx) + 0.6) + "\" height=\"" + fixed1(std::fabs(ly - uy) + 0.6) +
+              "\" fill-opacity=\"" + opacity_text(opacity) + "\"/>";
+    }
+  }
+
+  // 6. to 8.
+  plot_axes(body, x, y, x_title, y_title, marker);
+  const std::string cx = fixed1(axis_pixel(x, ring_x));
+  const std::string cy = fixed1(axis_pixel(y, ring_y));
+  body += "<circle class=\"zup-k\" cx=\"" + cx + "\" cy=\"" + cy + "\" r=\"8\"/><circle class=\"zup-m\" cx=\"" + cx +
+          "\" cy=\"" + cy + "\" r=\"4\"/>";
+  body += "<text class=\"zup-lt\" x=\"504\" y=\"37\" text-anchor=\"end\">" +
+          svg_escape("light " + format_sig(4, vmin) + " to dark " + format_sig(4, vmax)) + "</text>";
+  return body;
+}
+
+std::vector<double> sample_range(std::size_t count, bool log, double low, double high) {
+  const std::size_t n = count >= 3 ? count : 2;
+  std::vector<double> out;
+  out.reserve(n);
+  const double last = static_cast<double>(n - 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / last;
+    if (log && low > 0 && high > 0)
+      out.push_back(low * std::pow(high / low, t));
+    else
+      out.push_back(t * (high - low) + low);
+  }
+  return out;
+}
+
+double text_width(std::string_view text, bool bold) {
+  return static_cast<double>(utf8_length(text)) * (bold ? 7.9 : 7.2);
+}
+
+} // namespace zu::figures
