@@ -43,12 +43,6 @@ JsonValue explanation_value(std::string_view text, std::string_view type) {
 
 namespace {
 
-const JsonValue* member(const JsonValue& o, std::string_view key) { return o.is_object() ? o.find(key) : nullptr; }
-
-std::string text_member(const JsonValue& o, std::string_view key) {
-  const JsonValue* v = member(o, key);
-  return v && v->is_string() ? v->as_string() : std::string();
-}
 
 struct ValueEntry {
   std::string name;
@@ -58,7 +52,7 @@ struct ValueEntry {
 
 std::vector<ValueEntry> value_entries(const JsonValue& answer, const CapabilityForm& form) {
   std::vector<ValueEntry> out;
-  const JsonValue* values = member(answer, "values");
+  const JsonValue* values = answer.find("values");
   if (values && values->is_array() && !values->items().empty()) {
     for (const JsonValue& e : values->items()) {
       ValueEntry v;
@@ -72,13 +66,13 @@ std::vector<ValueEntry> value_entries(const JsonValue& answer, const CapabilityF
     }
     return out;
   }
-  const JsonValue* value = member(answer, "value");
+  const JsonValue* value = answer.find("value");
   if (value && !value->is_null()) {
     ValueEntry v;
-    const JsonValue* target = member(answer, "target");
+    const JsonValue* target = answer.find("target");
     v.name = target && target->is_string() ? target->as_string() : form.target.value_or("value");
     v.value = *value;
-    v.unit = text_member(answer, "unit");
+    v.unit = answer.string_member("unit");
     out.push_back(std::move(v));
   }
   return out;
@@ -114,18 +108,34 @@ ComputeValue compute_value(const ValueEntry& e, const CapabilityForm& form, cons
   return v;
 }
 
-} // namespace
+// A field the request carries: its trimmed value, and its trimmed unit for
+// an input of a dimensioned kind.
+struct SentField {
+  const FormField* field;
+  std::string_view value;
+  std::string_view unit;
+};
 
-std::string request_text(const CapabilityForm& form) {
-  JsonValue inputs = JsonValue::object();
+std::vector<SentField> sent_fields(const CapabilityForm& form) {
+  std::vector<SentField> out;
   for (const FormField& f : form.fields) {
     if (form.target && f.symbol == *form.target) continue;
     const std::string_view value = trim_white_space(f.value);
     if (value.empty()) continue;
     const std::string_view unit = f.si_unit.empty() || f.si_unit == "1" ? "" : trim_white_space(f.unit);
-    std::string sent(value);
-    if (!unit.empty()) sent += " " + std::string(unit);
-    inputs.set(f.symbol, JsonValue::string(std::move(sent)));
+    out.push_back({&f, value, unit});
+  }
+  return out;
+}
+
+} // namespace
+
+std::string request_text(const CapabilityForm& form) {
+  JsonValue inputs = JsonValue::object();
+  for (const SentField& s : sent_fields(form)) {
+    std::string sent(s.value);
+    if (!s.unit.empty()) sent += " " + std::string(s.unit);
+    inputs.set(s.field->symbol, JsonValue::string(std::move(sent)));
   }
   JsonValue request = JsonValue::object();
   request.set("key", JsonValue::string(form.key));
@@ -139,15 +149,11 @@ ComputeResult compute_request(const ModelEntry& entry, const CapabilityForm& for
   r.request = request_text(form);
   // The inputs as the explanation reads them, beside the request.
   JsonValue explained_inputs = JsonValue::object();
-  for (const FormField& f : form.fields) {
-    if (form.target && f.symbol == *form.target) continue;
-    const std::string_view value = trim_white_space(f.value);
-    if (value.empty()) continue;
-    const std::string_view unit = f.si_unit.empty() || f.si_unit == "1" ? "" : trim_white_space(f.unit);
+  for (const SentField& s : sent_fields(form)) {
     JsonValue in = JsonValue::object();
-    in.set("value", explanation_value(value, f.type));
-    in.set("unit", JsonValue::string(std::string(unit)));
-    explained_inputs.set(f.symbol, std::move(in));
+    in.set("value", explanation_value(s.value, s.field->type));
+    in.set("unit", JsonValue::string(std::string(s.unit)));
+    explained_inputs.set(s.field->symbol, std::move(in));
   }
 
   const auto start = std::chrono::steady_clock::now();
@@ -157,20 +163,20 @@ ComputeResult compute_request(const ModelEntry& entry, const CapabilityForm& for
 
   JsonRead read = json_parse(answer_text);
   const JsonValue answer = read.ok() ? read.value() : JsonValue();
-  const JsonValue* outcome = member(answer, "outcome");
+  const JsonValue* outcome = answer.find("outcome");
   r.outcome = outcome && outcome->is_string() ? outcome->as_string() : "INTERNAL_ERROR";
   r.solved = r.outcome == "SOLVED";
-  r.message = text_member(answer, "message");
+  r.message = answer.string_member("message");
   const bool civil = entry.id == kCivilModelId;
   const CapData* card = civil ? find_cap_data(kCivilModelId, form.key) : nullptr;
   if (!r.solved) return r;
 
   const std::vector<ValueEntry> entries = value_entries(answer, form);
   for (const ValueEntry& e : entries) r.values.push_back(compute_value(e, form, card));
-  const std::string name = text_member(answer, "name");
-  const std::string equation = text_member(answer, "equation");
+  const std::string name = answer.string_member("name");
+  const std::string equation = answer.string_member("equation");
   r.equation = equation.empty() || equation == name ? name : name + ": " + equation;
-  if (const JsonValue* a = member(answer, "assumptions"); a && a->is_array())
+  if (const JsonValue* a = answer.find("assumptions"); a && a->is_array())
     for (const JsonValue& s : a->items())
       if (s.is_string()) r.assumptions.push_back(s.as_string());
 
@@ -205,10 +211,10 @@ std::vector<FigureRecord> figures_for_result(const Model& (*model)(), std::strin
   if (!list.ok() || !list.value().is_array()) return out;
   for (const JsonValue& f : list.value().items()) {
     FigureRecord r;
-    r.svg = text_member(f, "svg");
-    r.slug = text_member(f, "slug");
-    r.title = text_member(f, "title");
-    r.caption = text_member(f, "caption");
+    r.svg = f.string_member("svg");
+    r.slug = f.string_member("slug");
+    r.title = f.string_member("title");
+    r.caption = f.string_member("caption");
     if (std::optional<RasterImage> image = rasterize_figure(r.svg, dark, scale))
       r.raster = std::make_shared<const RasterImage>(std::move(*image));
     out.push_back(std::move(r));

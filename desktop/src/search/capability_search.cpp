@@ -57,21 +57,16 @@ void remember(std::string_view text, std::size_t limit, const std::vector<Search
   }
 }
 
-std::string text_member(const JsonValue& o, std::string_view key) {
-  const JsonValue* v = o.find(key);
-  return v && v->is_string() ? v->as_string() : std::string();
-}
+} // namespace
 
-float score_member(const JsonValue& o) {
-  const JsonValue* v = o.find("score");
+float ranking_score(const JsonValue& element) {
+  const JsonValue* v = element.find("score");
   if (!v || !v->is_number()) return 0.0f;
   const std::optional<double> x = parse_float_text(v->number_text());
   if (!x || !std::isfinite(*x)) return 0.0f;
   const float f = static_cast<float>(*x);
   return std::isfinite(f) ? f : 0.0f;
 }
-
-} // namespace
 
 SearchRow search_rows(const char* model, std::string_view key, std::string_view name, float score,
                       std::string_view topic) {
@@ -115,8 +110,8 @@ std::vector<SearchRow> search_model(std::string_view text, std::size_t limit) {
     for (const JsonValue& e : ranking.value().items()) {
       const JsonValue* key = e.find("key");
       if (!key || !key->is_string()) continue;
-      rows.push_back(search_rows(kCivilModel, key->as_string(), text_member(e, "name"), score_member(e),
-                                 text_member(e, "topic")));
+      rows.push_back(
+          search_rows(kCivilModel, key->as_string(), e.string_member("name"), ranking_score(e), e.string_member("topic")));
     }
   }
   std::stable_sort(rows.begin(), rows.end(), [](const SearchRow& a, const SearchRow& b) {

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "zu/base/json.h"
+
 namespace zu::desktop {
 
 struct SearchRow {
@@ -30,6 +32,10 @@ inline constexpr const char* kCivilModel = "civil_engineering";
 // The capabilities ranked for `text` (trimmed), best first, at most `limit`.
 // Equal scores order by model id, then key. Never fails; safe from any thread.
 std::vector<SearchRow> search_model(std::string_view text, std::size_t limit);
+
+// The "score" of one element of a ranking, narrowed to 32 bits; 0 when it is
+// missing, not a number, or not finite.
+float ranking_score(const JsonValue& element);
 
 // One row: the name and topic come from the model index when it lists the
 // key (else the given name, or the key, and the given topic).

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "zu/base/num.h"
 #include "zu/base/text.h"
 #include "zu/base/utf8.h"
 #include "zu/civil/model.h"
@@ -13,13 +12,6 @@ namespace zu::desktop {
 namespace {
 
 constexpr std::size_t kRowLimit = 6;
-
-const JsonValue* member(const JsonValue& o, std::string_view key) { return o.is_object() ? o.find(key) : nullptr; }
-
-std::string text_of(const JsonValue& o, std::string_view key) {
-  const JsonValue* v = member(o, key);
-  return v && v->is_string() ? v->as_string() : std::string();
-}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -57,16 +49,16 @@ std::pair<std::string, std::string> text_value(std::string_view text) {
 }
 
 SearchRow row_of(const std::string& key, const JsonValue& entry, float score) {
-  return search_rows(kCivilModel, key, text_of(entry, "name"), score, "");
+  return search_rows(kCivilModel, key, entry.string_member("name"), score, "");
 }
 
 // The rows of the outcome's "alternatives" whose "capability" is a text.
 std::vector<SearchRow> alternative_rows(const JsonValue& outcome) {
   std::vector<SearchRow> rows;
-  const JsonValue* alternatives = member(outcome, "alternatives");
+  const JsonValue* alternatives = outcome.find("alternatives");
   if (!alternatives || !alternatives->is_array()) return rows;
   for (const JsonValue& a : alternatives->items()) {
-    const JsonValue* key = member(a, "capability");
+    const JsonValue* key = a.find("capability");
     if (key && key->is_string()) rows.push_back(row_of(key->as_string(), a, 0.0f));
   }
   return rows;
@@ -75,22 +67,16 @@ std::vector<SearchRow> alternative_rows(const JsonValue& outcome) {
 float ranked_score(std::string_view question, const std::string& key) {
   JsonRead ranking = json_parse(rank_capabilities(civil::civil_model(), question, 20));
   if (!ranking.ok() || !ranking.value().is_array()) return 0.0f;
-  for (const JsonValue& e : ranking.value().items()) {
-    const JsonValue* k = member(e, "key");
-    if (!k || !k->is_string() || k->as_string() != key) continue;
-    const JsonValue* s = member(e, "score");
-    if (!s || !s->is_number()) return 0.0f;
-    const std::optional<double> x = parse_float_text(s->number_text());
-    return x ? static_cast<float>(*x) : 0.0f;
-  }
+  for (const JsonValue& e : ranking.value().items())
+    if (e.string_member("key") == key) return ranking_score(e);
   return 0.0f;
 }
 
 Reading reading_of(const JsonValue& outcome, const std::string& key, std::string_view question) {
   Reading r;
   r.capability = row_of(key, outcome, ranked_score(question, key));
-  const JsonValue* request = member(outcome, "request");
-  const JsonValue* inputs = member(outcome, "inputs");
+  const JsonValue* request = outcome.find("request");
+  const JsonValue* inputs = outcome.find("inputs");
   if (request && request->is_object()) {
     if (const JsonValue* ri = request->find("inputs"); ri && ri->is_object()) inputs = ri;
     if (const JsonValue* t = request->find("target"); t && t->is_string()) r.target = t->as_string();
@@ -107,11 +93,11 @@ Reading reading_of(const JsonValue& outcome, const std::string& key, std::string
     if (same(r.capability) || std::any_of(r.alternatives.begin(), r.alternatives.end(), same)) continue;
     r.alternatives.push_back(std::move(row));
   }
-  r.outcome = text_of(outcome, "outcome");
-  const JsonValue* answer = member(outcome, "answer");
+  r.outcome = outcome.string_member("outcome");
+  const JsonValue* answer = outcome.find("answer");
   r.has_answer = r.outcome != "AMBIGUOUS" && answer && !answer->is_null();
-  r.message = text_of(outcome, "message");
-  if (const JsonValue* needs = member(outcome, "needs"); needs && needs->is_array())
+  r.message = outcome.string_member("message");
+  if (const JsonValue* needs = outcome.find("needs"); needs && needs->is_array())
     for (const JsonValue& n : needs->items())
       if (n.is_string()) r.needs.push_back(n.as_string());
   return r;
@@ -147,12 +133,12 @@ AskedQuestion read_asked_question(std::string_view question) {
   const std::string_view trimmed = trim_white_space(question);
   if (trimmed.empty()) return NotRead{"Type a question, e.g. one of the worked examples.", {}};
   const JsonValue outcome = read_question(civil::civil_model(), trimmed);
-  if (const JsonValue* key = member(outcome, "capability"); key && key->is_string())
+  if (const JsonValue* key = outcome.find("capability"); key && key->is_string())
     return reading_of(outcome, key->as_string(), trimmed);
 
   NotRead n;
   std::vector<SearchRow> rows = alternative_rows(outcome);
-  if (text_of(outcome, "outcome") == "AMBIGUOUS") n.message = text_of(outcome, "message");
+  if (outcome.string_member("outcome") == "AMBIGUOUS") n.message = outcome.string_member("message");
   if (rows.empty()) rows = search_model(trimmed, kRowLimit);
   if (rows.size() > kRowLimit) rows.resize(kRowLimit);
   n.closest = std::move(rows);

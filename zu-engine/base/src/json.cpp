@@ -81,6 +81,11 @@ const JsonValue* JsonValue::find(std::string_view key) const {
   return nullptr;
 }
 
+std::string JsonValue::string_member(std::string_view key) const {
+  const JsonValue* v = find(key);
+  return v && v->is_string() ? v->as_string() : std::string();
+}
+
 void JsonValue::set(std::string key, JsonValue value) {
   for (JsonMember& m : members()) {
     if (m.key == key) {

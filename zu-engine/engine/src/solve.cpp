@@ -72,14 +72,6 @@ std::string without_white_space(std::string_view s) {
   return out;
 }
 
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i) out += sep;
-    out += parts[i];
-  }
-  return out;
-}
 
 const CapabilityInput* find_declared(const Capability& c, std::string_view symbol) {
   for (const CapabilityInput& in : c.inputs)

@@ -15,21 +15,6 @@ namespace {
 
 bool is_left_out(std::string_view w) { return is_stop_word(w) || is_generic_or_list_word(w); }
 
-// The normal forms of the "_"-parts of a lower-cased symbol.
-std::vector<std::string> symbol_part_forms(const std::string& lower_symbol) {
-  std::vector<std::string> out;
-  std::size_t from = 0;
-  while (true) {
-    const std::size_t bar = lower_symbol.find('_', from);
-    const std::string_view part =
-        std::string_view(lower_symbol).substr(from, bar == std::string::npos ? std::string::npos : bar - from);
-    if (!part.empty()) out.push_back(normalize_word(part));
-    if (bar == std::string::npos) break;
-    from = bar + 1;
-  }
-  return out;
-}
-
 WordSet output_words(const CapabilityOutput& o, bool with_parts) {
   WordSet set;
   for (std::string& w : content_words(o.meaning)) set.insert(std::move(w));
@@ -46,17 +31,8 @@ std::vector<std::string> target_words(std::span<const Token> tokens) {
     std::string form = normalize_word(h);
     if (!is_left_out(form)) w.push_back(std::move(form));
     if (h.find('-') == std::string::npos) continue;
-    std::size_t from = 0;
-    while (true) {
-      const std::size_t dash = h.find('-', from);
-      const std::string_view part = std::string_view(h).substr(from, dash == std::string::npos ? std::string::npos : dash - from);
-      if (!part.empty()) {
-        std::string p = normalize_word(part);
-        if (!is_left_out(p)) w.push_back(std::move(p));
-      }
-      if (dash == std::string::npos) break;
-      from = dash + 1;
-    }
+    for (std::string& p : hyphen_part_forms(h))
+      if (!p.empty() && !is_left_out(p)) w.push_back(std::move(p));
   }
   return w;
 }

@@ -11,6 +11,7 @@
 
 #include "char_class.h"
 #include "zu/base/utf8.h"
+#include "zu/runtime/messages.h"
 #include "zu/reader/asked_output.h"
 #include "zu/reader/binder.h"
 #include "zu/reader/phrases.h"
@@ -35,34 +36,14 @@ bool is_operation_word(std::string_view w) {
 
 bool is_left_out(std::string_view w) { return is_stop_word(w) || is_generic_or_list_word(w); }
 
-std::string fill(std::string_view pattern, std::string_view a) {
-  std::string out(pattern);
-  out.replace(out.find("{}"), 2, a);
-  return out;
-}
-
-std::string fill(std::string_view pattern, std::string_view a, std::string_view b) {
-  std::string out = fill(pattern, a);
-  out.replace(out.find("{}"), 2, b);
-  return out;
-}
-
 void add_all(WordSet& set, std::string_view text) {
   for (std::string& w : content_words(text)) set.insert(std::move(w));
 }
 
 void add_symbol_forms(WordSet& set, std::string_view symbol, bool with_parts) {
   const std::string lower = lower_text(symbol);
-  if (with_parts) {
-    std::size_t from = 0;
-    while (true) {
-      const std::size_t bar = lower.find('_', from);
-      const std::string_view part = std::string_view(lower).substr(from, bar == std::string::npos ? std::string::npos : bar - from);
-      if (!part.empty()) set.insert(normalize_word(part));
-      if (bar == std::string::npos) break;
-      from = bar + 1;
-    }
-  }
+  if (with_parts)
+    for (std::string& p : symbol_part_forms(lower)) set.insert(std::move(p));
   set.insert(normalize_word(lower));
 }
 
@@ -142,7 +123,7 @@ class Finisher {
         for (const std::string& w : content_words(in.meaning)) {
           if (is_generic_or_list_word(w)) continue;
           if (question_forms_.contains(w) && specific(w)) {
-            report(fill("the question mentions '{}' of the optional input {}, which is not read", w, in.symbol));
+            report(fill(fill("the question mentions '{}' of the optional input {}, which is not read", w), in.symbol));
             break;
           }
         }
@@ -197,23 +178,12 @@ class Finisher {
       }
       if (t.kind != TokenKind::word) continue;
       const bool symbolic = is_capitals(t.raw, false);
-      const std::string_view text = t.text;
-      std::size_t from = 0;
-      while (true) {
-        const std::size_t dash = text.find('-', from);
-        const std::string x = normalize_word(without_apostrophes(text.substr(from, dash == text.npos ? text.npos : dash - from)));
-        if (!is_stop_word(x) && utf8_length(x) >= 2) {
-          if ((symbolic || is_operation_word(x)) && !mentioned(x)) {
-            report(fill(kReport, x));
-            return;
-          }
-          if (specific(x) && !mentioned(x)) {
-            report(fill(kReport, x));
-            return;
-          }
+      for (const std::string& x : hyphen_part_forms(without_apostrophes(t.text))) {
+        if (is_stop_word(x) || utf8_length(x) < 2 || mentioned(x)) continue;
+        if (symbolic || is_operation_word(x) || specific(x)) {
+          report(fill(kReport, x));
+          return;
         }
-        if (dash == text.npos) break;
-        from = dash + 1;
       }
     }
   }
@@ -256,7 +226,7 @@ class Finisher {
         return question_forms_.contains(s.word);
       });
       if (!said) {
-        report(fill("the question does not say '{}', which tells this capability from {}", d.front().word, sibling->name));
+        report(fill(fill("the question does not say '{}', which tells this capability from {}", d.front().word), sibling->name));
         return;
       }
     }
@@ -308,16 +278,11 @@ class Finisher {
         report(fill("the asked '{}' is not a word of this capability", w));
         return;
       }
-      std::size_t from = 0;
-      while (true) {
-        const std::size_t dash = h.find('-', from);
-        const std::string x = normalize_word(std::string_view(h).substr(from, dash == std::string::npos ? std::string::npos : dash - from));
+      for (const std::string& x : hyphen_part_forms(h)) {
         if (utf8_length(x) >= 3 && !is_left_out(x) && !words.contains(x)) {
           report(fill("the asked '{}' is not a word of this capability", w));
           return;
         }
-        if (dash == std::string::npos) break;
-        from = dash + 1;
       }
     }
   }

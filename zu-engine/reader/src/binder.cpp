@@ -7,6 +7,7 @@
 #include "char_class.h"
 #include "zu/base/num.h"
 #include "zu/base/utf8.h"
+#include "zu/runtime/messages.h"
 #include "zu/reader/assignment.h"
 #include "zu/reader/context.h"
 #include "zu/reader/word_lists.h"
@@ -33,12 +34,6 @@ std::size_t list_depth(const JsonValue& value) {
 }
 
 namespace {
-
-std::string with_symbol(std::string_view pattern, std::string_view symbol) {
-  std::string out(pattern);
-  out.replace(out.find("{}"), 2, symbol);
-  return out;
-}
 
 bool raw_is(const std::span<const Token> tokens, std::size_t i, std::string_view raw) {
   return i < tokens.size() && tokens[i].raw == raw;
@@ -102,7 +97,7 @@ class Binder {
       }
       std::optional<EngineValue> value = statement_value(*input, v);
       if (!value) continue;
-      if (state_.bindings.contains(input->symbol)) state_.doubt.push_back(with_symbol("{} is given twice", input->symbol));
+      if (state_.bindings.contains(input->symbol)) state_.doubt.push_back(fill("{} is given twice", input->symbol));
       bind(input->symbol, std::move(*value));
       state_.consumed[i] = state_.consumed[i + 1] = state_.consumed[v] = true;
     }
@@ -118,7 +113,7 @@ class Binder {
                           raw_is(tokens_, v + 1, "!") || raw_is(tokens_, v + 1, ",") || raw_is(tokens_, v + 1, ".") ||
                           raw_is(tokens_, v + 1, ";") || raw_is(tokens_, v + 1, "?");
         if (ends) return EngineValue::text(t.raw);
-        state_.doubt.push_back(with_symbol("{} is written as an expression this reader does not read", input.symbol));
+        state_.doubt.push_back(fill("{} is written as an expression this reader does not read", input.symbol));
         return std::nullopt;
       }
       case TokenKind::number: {
@@ -126,14 +121,14 @@ class Binder {
         const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), v);
         if (const QuantityKind* kind = unit_kind_of(model_, input)) {
           if (!unit || !same_dimension(unit->unit.dimension, kind->dimension)) {
-            state_.doubt.push_back(with_symbol("{} needs a unit of its kind", input.symbol));
+            state_.doubt.push_back(fill("{} needs a unit of its kind", input.symbol));
             return std::nullopt;
           }
           for (std::size_t k = 1; k <= unit->token_count; ++k) state_.consumed[v + k] = true;
           return EngineValue::text(t.raw + " " + unit->unit_text);
         }
         if (unit && !is_dimensionless(unit->unit.dimension)) {
-          state_.doubt.push_back(with_symbol("{} is a pure number, but a unit is written after it", input.symbol));
+          state_.doubt.push_back(fill("{} is a pure number, but a unit is written after it", input.symbol));
           return std::nullopt;
         }
         if (raw_is(tokens_, v + 1, "%")) {
@@ -335,10 +330,8 @@ class Binder {
       const float s = context_score(f.context, input_word_sets[c], index_.word_weight);
       for (const WordSet& words : output_word_sets) {
         if (s < context_score(f.context, words, index_.word_weight)) {
-          std::string text = "the words before {} describe a result, not {}";
-          text.replace(text.find("{}"), 2, tokens_[f.token].raw);
-          text.replace(text.find("{}"), 2, inputs[c]->symbol);
-          state_.doubt.push_back(std::move(text));
+          state_.doubt.push_back(
+              fill(fill("the words before {} describe a result, not {}", tokens_[f.token].raw), inputs[c]->symbol));
           break;
         }
       }
@@ -426,7 +419,7 @@ class Binder {
       if (matched.size() == 1)
         bind(in->symbol, EngineValue::text(*matched.front()));
       else if (matched.size() > 1)
-        state_.doubt.push_back(with_symbol("several values of {} are written", in->symbol));
+        state_.doubt.push_back(fill("several values of {} are written", in->symbol));
     }
   }
 

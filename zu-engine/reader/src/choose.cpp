@@ -2,25 +2,11 @@
 
 #include <algorithm>
 
+#include "zu/base/text.h"
 #include "zu/reader/phrases.h"
 #include "zu/reader/words.h"
 
 namespace zu {
-namespace {
-
-std::string join(const std::vector<std::string>& texts, std::string_view separator) {
-  std::string out;
-  for (const std::string& t : texts) {
-    if (!out.empty()) out += separator;
-    out += t;
-  }
-  return out;
-}
-
-void set_text(JsonValue& o, std::string_view key, std::string text) { o.set(std::string(key), JsonValue::string(std::move(text))); }
-
-} // namespace
-
 bool reading_order(const CandidateReading& a, const CandidateReading& b) {
   if (a.score != b.score) return a.score > b.score;
   return a.key < b.key;
@@ -123,21 +109,16 @@ AskOutcome choose_reading(const Model& model, const std::vector<CandidateReading
   if (!rivals.empty()) {
     std::vector<std::string> keys;
     for (const CandidateReading* r : rivals) keys.push_back(r->key);
-    AskOutcome o = answer_object(model, f, "reader", alternative_entry(model, keys).items());
-    set_text(o, "outcome", "AMBIGUOUS");
-    remove_member(o, "answer");
+    std::vector<JsonValue> alternatives = alternative_entry(model, keys).items();
     keys.insert(keys.begin(), f.key);
-    set_text(o, "message", "This question can be read by several capabilities (" + join(keys, ", ") + "): choose one.");
-    return o;
+    return ambiguous_object(model, f, std::move(alternatives),
+                            "This question can be read by several capabilities (" + join(keys, ", ") + "): choose one.");
   }
   if (f.key == top.key) return answer_object(model, f, "reader", {});
   if (f.score * 1.5f > top.score && !is_sibling_reading(model, index, f, top)) return answer_object(model, f, "reader", {});
-  AskOutcome o = answer_object(model, top, "reader", alternative_entry(model, {f.key}).items());
-  set_text(o, "outcome", "AMBIGUOUS");
-  remove_member(o, "answer");
-  set_text(o, "message", "This could be " + capability_label(model, top.key).first + " or " +
-                             capability_label(model, f.key).first + ": choose one.");
-  return o;
+  return ambiguous_object(model, top, alternative_entry(model, {f.key}).items(),
+                          "This could be " + capability_label(model, top.key).first + " or " +
+                              capability_label(model, f.key).first + ": choose one.");
 }
 
 } // namespace zu

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "zu/reader/word_lists.h"
+#include "zu/reader/word_sets.h"
 #include "zu/reader/words.h"
 
 namespace zu {
@@ -17,16 +18,8 @@ bool is_clause_stop(const Token& t) {
 }
 
 void add_word_parts(const Token& t, float weight, std::vector<ContextWord>& out) {
-  const std::string_view text = t.text;
-  std::size_t from = 0;
-  while (true) {
-    const std::size_t dash = text.find('-', from);
-    const std::string_view part = text.substr(from, dash == text.npos ? text.npos : dash - from);
-    std::string form = normalize_word(without_apostrophes(part));
+  for (std::string& form : hyphen_part_forms(without_apostrophes(t.text)))
     if (!is_stop_word(form)) out.push_back({std::move(form), weight});
-    if (dash == text.npos) break;
-    from = dash + 1;
-  }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "zu/reader/outcome.h"
 
+#include "zu/base/text.h"
 #include "zu/engine/answer.h"
 #include "zu/engine/solve.h"
 #include "zu/engine/value.h"
@@ -47,19 +48,10 @@ void remove_member(JsonValue& object, std::string_view key) {
 
 namespace {
 
-std::string join(const std::vector<std::string>& texts, std::string_view separator) {
-  std::string out;
-  for (const std::string& t : texts) {
-    if (!out.empty()) out += separator;
-    out += t;
-  }
-  return out;
-}
-
-} // namespace
-
-AskOutcome answer_object(const Model& model, const CandidateReading& reading, std::string_view label,
-                         std::vector<JsonValue> alternatives) {
+// The object of a reading; a complete one is solved only when `solved`, and
+// otherwise ends with its outcome and message unset (the caller's).
+AskOutcome reading_object(const Model& model, const CandidateReading& reading, std::string_view label,
+                          std::vector<JsonValue> alternatives, bool solved) {
   const auto [name, kind] = capability_label(model, reading.key);
   const bool formula = kind == "formula";
   JsonValue inputs = JsonValue::object();
@@ -95,6 +87,11 @@ AskOutcome answer_object(const Model& model, const CandidateReading& reading, st
     return o;
   }
 
+  if (!solved) {
+    o.set("outcome", JsonValue::string(""));
+    o.set("message", JsonValue::string(""));
+    return o;
+  }
   std::optional<std::string_view> target;
   if (solve_for_target) target = *reading.target;
   const Answer answer = solve(model, reading.key, reading.inputs, target);
@@ -102,6 +99,21 @@ AskOutcome answer_object(const Model& model, const CandidateReading& reading, st
   o.set("message", JsonValue::string(answer.outcome == "SOLVED" ? name + "." : answer.message));
   JsonRead written = json_parse(write_answer_json(answer));
   o.set("answer", written.ok() ? written.value() : JsonValue::null());
+  return o;
+}
+
+} // namespace
+
+AskOutcome answer_object(const Model& model, const CandidateReading& reading, std::string_view label,
+                         std::vector<JsonValue> alternatives) {
+  return reading_object(model, reading, label, std::move(alternatives), true);
+}
+
+AskOutcome ambiguous_object(const Model& model, const CandidateReading& reading, std::vector<JsonValue> alternatives,
+                            std::string message) {
+  AskOutcome o = reading_object(model, reading, "reader", std::move(alternatives), false);
+  o.set("outcome", JsonValue::string("AMBIGUOUS"));
+  o.set("message", JsonValue::string(std::move(message)));
   return o;
 }
 

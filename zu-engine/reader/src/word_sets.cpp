@@ -17,13 +17,18 @@ WordSet input_words(const CapabilityInput& input) { return symbol_and_meaning_wo
 WordSet symbol_and_meaning_words(std::string_view written_symbol, std::string_view meaning) {
   WordSet out;
   for (std::string& w : content_words(meaning)) out.insert(std::move(w));
-  const std::string symbol = lower_text(written_symbol);
+  for (std::string& p : symbol_part_forms(lower_text(written_symbol))) out.insert(std::move(p));
+  return out;
+}
+
+std::vector<std::string> symbol_part_forms(std::string_view symbol) {
+  std::vector<std::string> out;
   std::size_t from = 0;
   while (true) {
     const std::size_t bar = symbol.find('_', from);
-    const std::string_view part = std::string_view(symbol).substr(from, bar == std::string::npos ? std::string::npos : bar - from);
-    if (!part.empty()) out.insert(normalize_word(part));
-    if (bar == std::string::npos) break;
+    const std::string_view part = symbol.substr(from, bar == std::string_view::npos ? std::string_view::npos : bar - from);
+    if (!part.empty()) out.push_back(normalize_word(part));
+    if (bar == std::string_view::npos) break;
     from = bar + 1;
   }
   return out;

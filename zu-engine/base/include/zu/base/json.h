@@ -60,6 +60,9 @@ class JsonValue {
   // The value of the member `key` of an object; null for a missing key and
   // for a value that is not an object.
   const JsonValue* find(std::string_view key) const;
+  // The text of the member `key`; empty when it is absent or not a string,
+  // or when this is not an object.
+  std::string string_member(std::string_view key) const;
 
   // On an object: replaces the value of an existing member in its place, or
   // appends a new member. This is how duplicate keys collapse: the last value

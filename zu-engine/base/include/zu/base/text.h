@@ -19,6 +19,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "zu/base/utf8.h"
 
@@ -69,5 +70,8 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
 
 // Unicode full lower-case mapping of the whole text (as Python's str.lower()).
 std::string unicode_lower(std::string_view s);
+
+// The parts with `separator` between them ("a, b, c").
+std::string join(const std::vector<std::string>& parts, std::string_view separator);
 
 } // namespace zu

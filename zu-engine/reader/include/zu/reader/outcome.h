@@ -37,6 +37,12 @@ JsonValue alternative_entry(const Model& model, const std::vector<std::string>& 
 AskOutcome answer_object(const Model& model, const CandidateReading& reading, std::string_view label,
                          std::vector<JsonValue> alternatives);
 
+// The same object for a reading offered as one of several: the outcome
+// AMBIGUOUS with `message`, and no answer, so a complete reading is not
+// solved only for its answer to be dropped.
+AskOutcome ambiguous_object(const Model& model, const CandidateReading& reading, std::vector<JsonValue> alternatives,
+                            std::string message);
+
 // Removes `key` by moving the object's last member into its place (the
 // other members keep their order); nothing when the key is absent.
 void remove_member(JsonValue& object, std::string_view key);

@@ -37,6 +37,10 @@ bool is_content_word(std::string_view w);
 // non-empty "_"-parts of its lower-cased symbol ("sigma_eff" adds sigma and
 // eff; "Q" adds q).
 WordSet input_words(const CapabilityInput& input);
+// The normal forms of the non-empty "_"-parts of a lower-cased symbol
+// ("sigma_eff" gives sigma and eff).
+std::vector<std::string> symbol_part_forms(std::string_view lower_symbol);
+
 // The same words of any symbol and meaning (an output's, say).
 WordSet symbol_and_meaning_words(std::string_view symbol, std::string_view meaning);
 
