@@ -7,7 +7,6 @@
 #include "zu/base/text.h"
 #include "zu/base/num.h"
 #include "zu/base/panic.h"
-#include "zu/runtime/error.h"
 
 namespace zu {
 
@@ -269,18 +268,6 @@ TextResult<Capability> read_capability(const JsonValue& v) {
   return c;
 }
 
-// Where a loaded model would need formulas evaluated, or nothing.
-std::optional<std::string> first_formula_use(const Model& m) {
-  if (!m.relations.empty()) return "relation '" + m.relations.front().key + "'";
-  for (const Capability& c : m.procedures) {
-    for (const CapabilityOutput& out : c.outputs)
-      if (out.expr) return "the formula of output '" + out.symbol + "' of '" + c.key + "'";
-    if (!c.conditions.empty()) return "the conditions of '" + c.key + "'";
-    if (!c.equations.empty()) return "the equations of '" + c.key + "'";
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::string read_text(const JsonValue& object, std::string_view key) {
@@ -341,12 +328,7 @@ TextResult<Model> read_model_data(std::string_view text) {
   return m;
 }
 
-TextResult<Model> load_model(std::string_view text) {
-  Model m = TRY(read_model_data(text));
-  if (std::optional<std::string> where = first_formula_use(m))
-    return error_text("formula evaluation is not available, but the model needs it for " + *where);
-  return m;
-}
+TextResult<Model> load_model(std::string_view text) { return read_model_data(text); }
 
 const Capability* find_capability(std::span<const Capability> procedures, std::string_view key) {
   for (const Capability& c : procedures)

@@ -1,8 +1,7 @@
-//===- pack_read.h - The model data reader without the evaluation check -------===//
+//===- model_read.h - The model data reader behind load_model -----------------===//
 //
-// load_model refuses a model that would need formula evaluation; this reader
-// is everything before that check, so that the readers of relations,
-// conditions and equations can be tested on their own.
+// load_model is exactly this reader; the name is kept for the tests that
+// read model texts field by field.
 //
 #pragma once
 

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "zu/engine/coerce.h"
+#include "zu/engine/formula.h"
 #include "zu/base/num.h"
 #include "zu/engine/quantity_messages.h"
 #include "zu/engine/units.h"
@@ -190,6 +192,72 @@ std::optional<Answer> read_input(const Model& model, const Capability& cap, cons
   return std::nullopt;
 }
 
+// A formula's value over the bindings; nothing when it cannot be evaluated
+// (the evaluator's message is for the model's author, not the user).
+std::optional<std::complex<double>> formula_complex(const FormulaNode& formula, const Bindings& bindings) {
+  TextResult<FormulaComplex> v = formula_value(formula, bindings);
+  if (!v.ok()) return std::nullopt;
+  return std::complex<double>(v.value().re, v.value().im);
+}
+
+// A double whose exponent bits are all zero: 0 or subnormal, where an
+// underflow may hide.
+bool zero_or_subnormal(double x) { return x == 0 || std::fpclassify(x) == FP_SUBNORMAL; }
+
+// The equation path of a capability the engine computes itself: each
+// output's formula over the bindings, then the equations as a check.
+Answer solve_equations(const Model& model, const Capability& cap, std::vector<SiInput> given, const Reading& r) {
+  // 1. Every output has a formula with a real, finite value.
+  std::vector<OutputValue> values;
+  Bindings checked = r.bindings;
+  for (const CapabilityOutput& out : cap.outputs) {
+    // A model without a formula for an output cannot be computed here.
+    if (!out.expr) return internal_error_answer();
+    TextResult<FormulaComplex> v = formula_value(*out.expr, r.bindings);
+    if (!v.ok() || !std::isfinite(v.value().re) || !std::isfinite(v.value().im)) return internal_error_answer();
+    const double re = v.value().re, im = v.value().im;
+    if (std::abs(im) > 1e-12 * std::max(std::abs(re), 1.0))
+      return invalid_input_answer(cap, given, out.symbol + " has no real value for these inputs");
+    // A zero may be an underflow; the formula's structure tells how small.
+    if (zero_or_subnormal(re)) {
+      std::optional<double> order = formula_log_magnitude(*out.expr, r.bindings);
+      if (order && std::isfinite(*order) && *order < -307)
+        return invalid_input_answer(
+            cap, given,
+            "with these inputs, " + out.symbol + " comes out at about 1e" +
+                std::to_string(static_cast<long long>(std::floor(*order))) +
+                ", smaller than the smallest number this program can represent (about 1e-308): it is "
+                "effectively zero");
+    }
+    // re + 0.0 writes a negative zero as 0.
+    values.push_back({out.symbol, EngineValue(JsonValue::number(json_double_text(re + 0.0))),
+                      unit_of_kind(model, out.kind)});
+    checked[out.symbol] = re + 0.0;
+  }
+
+  // 2. The residual: the largest relative mismatch of the equations at the
+  // inputs and the computed outputs. An equation that cannot be evaluated,
+  // or whose mismatch is NaN, fails the check: a check that could not be
+  // made must not pass the values as checked.
+  double residual = 0;
+  for (const Equation& eq : cap.equations) {
+    TextResult<FormulaComplex> l = formula_value(eq.lhs, checked);
+    TextResult<FormulaComplex> rhs = formula_value(eq.rhs, checked);
+    if (!l.ok() || !rhs.ok()) {
+      residual = std::numeric_limits<double>::infinity();
+      continue;
+    }
+    const FormulaComplex a = l.value(), b = rhs.value();
+    const double error = complex_mod({a.re - b.re, a.im - b.im}) /
+                         std::max(complex_mod(a) + complex_mod(b), 1.0);
+    if (std::isnan(error)) residual = std::numeric_limits<double>::infinity();
+    if (error > residual) residual = error;
+  }
+
+  // 3.
+  return finish_outcome(cap, std::move(values), std::move(given), residual, r.choices, model);
+}
+
 }  // namespace
 
 // [SECTION] Reading numbers
@@ -281,9 +349,10 @@ Answer solve(const Model& model, std::string_view key, std::span<const GivenInpu
   for (const Relation& relation : model.relations)
     if (relation.key == key) {
       // FIXME: the relation path (reading the given quantities, defaults, the
-      // target and its checked value) comes with formula evaluation; until
-      // then a relation cannot be solved and that is the engine's defect.
-      return internal_error_answer();
+      // target, solving for it and checking the result). Until it exists a
+      // relation is refused as a gap of this build, not as a defect.
+      const std::string& name = relation.name.empty() ? relation.key : relation.name;
+      return make_answer("INVALID_INPUT", name + ": solving a relation is not available in this build.");
     }
   // A key that names neither is the caller's mistake, not the engine's.
   return unknown_capability(key);
@@ -326,20 +395,13 @@ Answer run_capability(const Model& model, std::string_view key, std::span<const 
       return invalid_input_answer(*cap, given, in.symbol + " must be a whole number");
   }
 
-  // Conditions, in order, before anything is computed.
-  // FIXME: evaluate each condition's difference over the bindings (nothing
-  // when the evaluation fails) and refuse the first one that condition_holds
-  // rejects with "the condition {text} does not hold for these inputs".
-  // Formula trees cannot be evaluated yet and the loader refuses data with
-  // conditions, so only a model built in code gets here; a check that cannot
-  // be made must neither pass nor refuse the inputs.
-  if (!cap->conditions.empty()) return internal_error_answer();
+  // Conditions, in order, before anything is computed. A condition that
+  // cannot be evaluated, or has no real value, does not hold.
+  for (const Condition& condition : cap->conditions)
+    if (!condition_holds(condition.op, formula_complex(condition.diff, r.bindings)))
+      return invalid_input_answer(*cap, given, "the condition " + condition.text + " does not hold for these inputs");
 
-  if (!cap->native) {
-    // FIXME: the equation path (output formulas evaluated over the bindings,
-    // then the equations' residual) comes with formula evaluation.
-    return internal_error_answer();
-  }
+  if (!cap->native) return solve_equations(model, *cap, std::move(given), r);
   if (!model.compute) return internal_error_answer();
   NativeResult result = model.compute(cap->key, r.arguments);
   if (auto* refused = std::get_if<NativeRefused>(&result)) return invalid_input_answer(*cap, given, refused->message);

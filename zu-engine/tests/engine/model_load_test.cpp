@@ -105,24 +105,18 @@ TEST(Pack, SyntaxErrorHasAPosition) {
   EXPECT_NE(message.find(" at line 2 column "), std::string::npos) << message;
 }
 
-// Formulas are read, but a model that would need them evaluated is refused.
-TEST(Pack, RefusesModelsThatNeedFormulaEvaluation) {
-  struct Row {
-    std::string text;
-    std::string where;
-  } rows[] = {
-      {model_text(R"("procedures": [{"key": "k", "outputs": [{"symbol": "V", "expr": {"s": "x"}}]}])"),
-       "the formula of output 'V' of 'k'"},
-      {model_text(R"("procedures": [{"key": "k", "conditions": [{"diff": {"s": "x"}, "op": "gt"}]}])"),
-       "the conditions of 'k'"},
-      {model_text(R"("procedures": [{"key": "k", "equations": [{"lhs": {"s": "x"}, "rhs": {"n": 1}}]}])"),
-       "the equations of 'k'"},
-      {with_relation(""), "relation 'r1'"},
+// Models with formulas load: output formulas, conditions, equations and
+// relations are all kept for the solve path.
+TEST(Pack, LoadsModelsWithFormulas) {
+  const std::string rows[] = {
+      model_text(R"("procedures": [{"key": "k", "outputs": [{"symbol": "V", "expr": {"s": "x"}}]}])"),
+      model_text(R"("procedures": [{"key": "k", "conditions": [{"diff": {"s": "x"}, "op": "gt"}]}])"),
+      model_text(R"("procedures": [{"key": "k", "equations": [{"lhs": {"s": "x"}, "rhs": {"n": 1}}]}])"),
+      with_relation(""),
   };
-  for (const Row& row : rows) {
-    EXPECT_EQ(load_error(row.text), "formula evaluation is not available, but the model needs it for " + row.where)
-        << row.text;
-    EXPECT_TRUE(read_model_data(row.text).ok()) << row.text;
+  for (const std::string& text : rows) {
+    EXPECT_EQ(load_error(text), "ok") << text;
+    EXPECT_TRUE(read_model_data(text).ok()) << text;
   }
   // Null and missing formulas need nothing.
   Model m = load_ok(model_text(R"("procedures": [{"key": "k", "outputs": [{"symbol": "V", "expr": null}, {}]}])"));

@@ -67,12 +67,12 @@ TEST(Solve, UnknownKeyIsRefusedWithNothingElse) {
   EXPECT_EQ(said(run_capability(model(), "energy", {})), "INVALID_INPUT: unknown capability 'energy'");
 }
 
-// A capability wins over a relation of the same key; a relation alone
-// cannot be solved yet and answers as the engine's defect.
+// A capability wins over a relation of the same key; a relation alone is
+// refused as not available in this build, never as the engine's defect.
 TEST(Solve, CapabilityBeforeRelation) {
   EXPECT_EQ(ask("probe", {{"x", T("2 m")}}).outcome, "SOLVED");
   Answer relation = ask("energy", {{"x", T("2 m")}}, "x");
-  EXPECT_EQ(said(relation), std::string("INTERNAL_ERROR: ") + kInternalErrorMessage);
+  EXPECT_EQ(said(relation), "INVALID_INPUT: energy: solving a relation is not available in this build.");
   expect_bare(relation);
 }
 
@@ -278,9 +278,10 @@ TEST(Solve, ConditionOps) {
         << row.op << " " << (row.d ? float_repr(row.d->real()) + "+" + float_repr(row.d->imag()) + "i" : "none");
 }
 
-// Formulas cannot be evaluated yet: a capability that needs them passes its
-// input checks, then answers as the engine's defect.
-TEST(Solve, FormulaPathsAreInternalErrorsForNow) {
+// A condition that holds lets the hook answer (here with its internal
+// failure for an unknown key); an output without a formula on the equation
+// path is the model's defect.
+TEST(Solve, FormulaPathsAfterTheInputChecks) {
   std::vector<GivenInput> in = {{"Q", I(6)}, {"b", I(2)}, {"y", I(1)}};
   EXPECT_EQ(said(ask("conditioned", in)), std::string("INTERNAL_ERROR: ") + kInternalErrorMessage);
   EXPECT_EQ(ask("conditioned", {}).outcome, "NEEDS_INPUT");

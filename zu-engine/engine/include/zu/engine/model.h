@@ -191,11 +191,8 @@ struct Model {
 // "cannot parse float from empty string", "no forms", "bad forms",
 // "expected a list", or the formula reader's message. Both hooks are absent.
 //
-// Formula trees are read and checked, but nothing here can evaluate them
-// yet: a model that would need evaluation (an output formula, a condition,
-// an equation or a relation) is refused after reading, with a message that
-// names the first such place, rather than loaded with parts that would
-// silently do nothing.
+// Formula trees (output formulas, conditions, equations, relations) are read
+// and checked here; the solve path evaluates them.
 //
 // A relation whose "order" names a symbol that its "symbols" lacks is broken
 // data and stops the program ("no entry found for key").

@@ -1,4 +1,4 @@
-#include "zu/engine/formula.h"
+#include "zu/symbolic/formula_tree.h"
 
 #include <array>
 #include <cmath>
@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "zu/base/num.h"
-#include "zu/runtime/error.h"
 
 namespace zu {
 
