@@ -105,7 +105,7 @@ TEST(CivilFigures, EveryFigureOfTheDocumentedQuestionsIsSound) {
 
 // The questions that no sweep draws get figures of their lists and numbers:
 // list outputs of seven peaks (one more than a sweep plots) as series, the
-// network's counts and lists, the sieve coefficients side by side.
+// network drawn as a graph with its lists, the sieve coefficients side by side.
 TEST(CivilFigures, ListAndBarFiguresWhereNoSweepDraws) {
   std::map<std::string, std::vector<std::string>> kinds;
   for (const Question& q : solved_questions()) {
@@ -123,7 +123,7 @@ TEST(CivilFigures, ListAndBarFiguresWhereNoSweepDraws) {
   }
   const std::map<std::string, std::vector<std::string>> expected = {
       {"grain_size_coefficients", {"sensitivity bars", "bars"}},
-      {"hardy_cross_network", {"series bars", "series bars"}},
+      {"hardy_cross_network", {"graph series", "graph series"}},
       {"weibull_plotting_positions", {"sensitivity series sensitivity", "series"}},
   };
   EXPECT_EQ(kinds, expected);

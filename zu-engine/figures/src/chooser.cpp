@@ -8,7 +8,10 @@
 #include "zu/base/utf8.h"
 #include "zu/figures/answer_bars.h"
 #include "zu/figures/bar_chart.h"
+#include "zu/figures/complex_plane.h"
 #include "zu/figures/decision_grid.h"
+#include "zu/figures/graph_figure.h"
+#include "zu/figures/points_figure.h"
 #include "zu/figures/series_figure.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/sweep_figure.h"
@@ -181,9 +184,19 @@ bool model_figure_has_non_finite(const Figure& figure) {
          s.find("=\"inf") != std::string::npos;
 }
 
+RootsSlot::RootsSlot(DraftBuilder b) {
+  if (b)
+    build = [plain = std::move(b)](ResolveBudget& budget, const AnswerFacts& facts, const SweepVariable*) {
+      return plain(budget, facts);
+    };
+}
+
 GenericBuilders default_generic_builders() {
   GenericBuilders g;
   g.choice_bars = choice_bars_figure;
+  g.graph = [](ResolveBudget&, const AnswerFacts& f) { return graph_figure(f); };
+  g.points = [](ResolveBudget&, const AnswerFacts& f) { return points_figure(f); };
+  g.complex_roots = RootsBuilder(complex_roots_figure);
   g.series = [](ResolveBudget&, const AnswerFacts& f) { return series_figure(f); };
   g.matrix_cells = [](ResolveBudget&, const AnswerFacts& f) { return matrix_cells_figure(f); };
   g.keyed_bars = [](ResolveBudget&, const AnswerFacts& f, std::size_t least) { return keyed_bars_figure(f, least); };
@@ -209,6 +222,8 @@ void generic_figure_sequence(ResolveBudget& budget, const AnswerFacts& facts, co
   if (g.truth_table) push("truth", g.truth_table(budget, facts));
   if (g.punnett) push_all("punnett", g.punnett(budget, facts));
 
+  const std::span<const RankedVariable> ranked = state.ranked;
+
   // The structure group: the first two bodies in this order; once two
   // are shown the rest are not built.
   {
@@ -223,7 +238,10 @@ void generic_figure_sequence(ResolveBudget& budget, const AnswerFacts& facts, co
     auto call = [&](const DraftBuilder& b) { return b ? b(budget, facts) : std::nullopt; };
     structure("graph", [&] { return call(g.graph); });
     structure("points", [&] { return call(g.points); });
-    structure("complex", [&] { return call(g.complex_roots); });
+    structure("complex", [&] {
+      return g.complex_roots ? g.complex_roots(budget, facts, ranked.empty() ? nullptr : &ranked.front().variable)
+                             : std::nullopt;
+    });
     structure("series", [&] { return call(g.series); });
     structure("matrix", [&] { return call(g.matrix_cells); });
     structure("bars", [&] { return g.keyed_bars ? g.keyed_bars(budget, facts, 2) : std::nullopt; });
@@ -231,7 +249,6 @@ void generic_figure_sequence(ResolveBudget& budget, const AnswerFacts& facts, co
   }
 
   // The decision grid over the first two ranked inputs.
-  const std::span<const RankedVariable> ranked = state.ranked;
   if (g.decision_grid && ranked.size() >= 2 && whole_input(ranked[0].variable) &&
       whole_input(ranked[1].variable) && ranked[0].variable.shade_output)
     push("decision", g.decision_grid(budget, facts, ranked[0].variable, ranked[1].variable));

@@ -21,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "zu/engine/answer.h"
@@ -71,6 +72,23 @@ using SweepBuilder =
     std::function<std::optional<FigureDraft>(ResolveBudget&, const AnswerFacts&, const SweepVariable&, std::size_t)>;
 using GridBuilder = std::function<std::optional<FigureDraft>(ResolveBudget&, const AnswerFacts&,
                                                              const SweepVariable&, const SweepVariable&)>;
+// The roots figure traces its values along the first ranked variable (none
+// when the sequence has no ranked variable).
+using RootsBuilder =
+    std::function<std::optional<FigureDraft>(ResolveBudget&, const AnswerFacts&, const SweepVariable*)>;
+
+// The roots slot takes a tracing builder, or a plain one that never traces.
+struct RootsSlot {
+  RootsSlot() = default;
+  RootsSlot(RootsBuilder b) : build(std::move(b)) {}  // NOLINT: a builder fills the slot
+  RootsSlot(DraftBuilder b);                          // NOLINT
+  explicit operator bool() const { return static_cast<bool>(build); }
+  std::optional<FigureDraft> operator()(ResolveBudget& budget, const AnswerFacts& facts,
+                                        const SweepVariable* variable) const {
+    return build(budget, facts, variable);
+  }
+  RootsBuilder build;
+};
 
 // The candidates of the generic sequence, in the order they are tried.
 struct GenericBuilders {
@@ -80,7 +98,7 @@ struct GenericBuilders {
   // The structure group: at most two of these are shown.
   DraftBuilder graph;                // "graph"
   DraftBuilder points;               // "points"
-  DraftBuilder complex_roots;        // "complex"
+  RootsSlot complex_roots;           // "complex"
   DraftBuilder series;               // "series"
   DraftBuilder matrix_cells;         // "matrix"
   CountedBuilder keyed_bars;         // "bars"; at least 2 in the group, 1 as the last resort
@@ -91,9 +109,9 @@ struct GenericBuilders {
   CountedBuilder side_by_side;       // "bars"
 };
 
-// The builders this build draws: choice bars, the series, matrix cells and
-// keyed bars of the structure group, the decision grid, the sweep figure and
-// the answers side by side.
+// The builders this build draws: choice bars, the graph, points, complex
+// roots, series, matrix cells and keyed bars of the structure group, the
+// decision grid, the sweep figure and the answers side by side.
 GenericBuilders default_generic_builders();
 
 // What the sequence needs besides the budget and the facts.
