@@ -2,6 +2,7 @@
 #include "zu/civil/model.h"
 
 #include "dispatch.h"
+#include "figures/figures.h"
 #include "procedures/core/finish.h"
 #include "zu/civil/model_data.h"
 #include "zu/base/panic.h"
@@ -29,9 +30,7 @@ Model build_civil_model(std::string_view text) {
   if (!loaded.ok()) panic("the bundled model data is valid: " + debug_quote(loaded.message()));
   Model model = std::move(loaded).value();
   model.compute = &solve_native;
-  // The figure hook stays absent until the civil figures exist; a model
-  // without one contributes no model figures.
-  model.figures = nullptr;
+  model.figures = &model_figures;
   return model;
 }
 

@@ -1,0 +1,61 @@
+//===- hydraulics_figures.cpp - Figures of the hydraulics and pipe keys -------===//
+#include <algorithm>
+
+#include "figures/figures.h"
+#include "figures/hydraulics/gvf_profile.h"
+#include "figures/hydraulics/sections.h"
+#include "figures/hydraulics/specific_energy.h"
+
+namespace zu::civil {
+
+namespace {
+
+std::optional<figures::Figure> chezy_field(figures::FigureContext& ctx) { return field_map_setup(ctx, "n", "R", "C"); }
+std::optional<figures::Figure> manning_field(figures::FigureContext& ctx) {
+  return field_map_setup(ctx, "C", "R", "n");
+}
+
+// Every key of open-channel hydraulics and pipe flow that has a figure. A
+// null builder is a figure still to be drawn: the section figures, the
+// specific-energy diagrams, the jump, the weirs, the orifice tank, the
+// networks and the surface profile each land here as their builder.
+constexpr KeyFigure kKeys[] = {
+    {"alternate_depth_rectangular", &alternate_depths_figure},
+    {"broad_crested_weir_discharge", nullptr},
+    {"channel_froude_number", &channel_froude_section},
+    {"chezy_from_manning", &chezy_field},
+    {"circular_channel_section", &circular_channel_section_figure},
+    {"critical_depth_circular", &critical_depth_circular_section},
+    {"critical_depth_rectangular", &critical_depth_diagram_figure},
+    {"critical_depth_trapezoidal", &critical_depth_trapezoidal_section},
+    {"gradually_varied_flow_length", &water_surface_profile_figure},
+    {"hardy_cross_network", nullptr},
+    {"hydraulic_jump_rectangular", nullptr},
+    {"manning_from_chezy", &manning_field},
+    {"manning_partially_full_pipe", &manning_partially_full_pipe_section},
+    {"manning_rectangular_discharge", &manning_rectangular_discharge_section},
+    {"manning_trapezoidal_discharge", &manning_trapezoidal_discharge_section},
+    {"normal_depth_rectangular", &normal_depth_rectangular_section},
+    {"normal_depth_trapezoidal", &normal_depth_trapezoidal_section},
+    {"orifice_discharge", nullptr},
+    {"parallel_pipes_hazen_williams", nullptr},
+    {"rectangular_channel_section", &rectangular_channel_section_figure},
+    {"rectangular_weir_discharge", nullptr},
+    {"three_reservoir_problem", nullptr},
+    {"trapezoidal_channel_section", &trapezoidal_channel_section_figure},
+    {"v_notch_weir_discharge", nullptr},
+};
+
+} // namespace
+
+std::span<const KeyFigure> hydraulics_figure_keys() { return kKeys; }
+
+std::vector<figures::Figure> hydraulics_figures(figures::FigureContext& ctx) {
+  std::vector<figures::Figure> out;
+  const auto* hit = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const KeyFigure& k) { return k.key == ctx.key; });
+  if (hit == std::end(kKeys) || hit->draw == nullptr) return out;
+  if (std::optional<figures::Figure> f = hit->draw(ctx)) out.push_back(std::move(*f));
+  return out;
+}
+
+} // namespace zu::civil

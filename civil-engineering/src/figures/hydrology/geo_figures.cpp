@@ -1,0 +1,68 @@
+//===- geo_figures.cpp - Figures of hydrology, groundwater, surveying and soil tests -===//
+#include <algorithm>
+
+#include "figures/figures.h"
+
+namespace zu::civil {
+
+namespace {
+
+std::optional<figures::Figure> darcy_field(figures::FigureContext& ctx) {
+  return field_map_setup(ctx, "A", "dh", "Q");
+}
+std::optional<figures::Figure> kirpich_field(figures::FigureContext& ctx) {
+  return field_map_setup(ctx, "L", "S", "tc_min");
+}
+std::optional<figures::Figure> return_period_field(figures::FigureContext& ctx) {
+  return design_life_field(ctx, "R", "T");
+}
+std::optional<figures::Figure> risk_field(figures::FigureContext& ctx) {
+  return design_life_field(ctx, "T", "risk");
+}
+
+// Every key of hydrology, groundwater, surveying and the soil tests that has
+// a figure. A null builder is a figure still to be drawn (hyetograph,
+// hydrographs, plotting positions, runoff field, drawdown cones, well field,
+// levelling, offsets, Thiessen polygons, laboratory charts, isochrones,
+// stresses with depth, vertical curve, traverse): it lands here as its builder.
+constexpr KeyFigure kKeys[] = {
+    {"area_from_offsets", nullptr},
+    {"cooper_jacob_analysis", nullptr},
+    {"darcy_flow_layered_soil", &darcy_field},
+    {"design_return_period_for_risk", &return_period_field},
+    {"direct_shear_strength_parameters", nullptr},
+    {"effective_stress_at_depth", nullptr},
+    {"excess_pore_pressure_isochrone", nullptr},
+    {"flood_exceedance_risk", &risk_field},
+    {"kirpich_time_of_concentration", &kirpich_field},
+    {"levelling_rise_and_fall", nullptr},
+    {"liquid_limit_flow_curve", nullptr},
+    {"muskingum_routing", nullptr},
+    {"phi_index", nullptr},
+    {"scs_curve_number_runoff", nullptr},
+    {"theis_drawdown", nullptr},
+    {"thiem_confined_transmissivity", nullptr},
+    {"thiem_unconfined_conductivity", nullptr},
+    {"thiessen_polygon_rainfall", nullptr},
+    {"traverse_bowditch_adjustment", nullptr},
+    {"vertical_parabolic_curve", nullptr},
+    {"weibull_plotting_positions", nullptr},
+    {"well_field_drawdown", nullptr},
+};
+
+} // namespace
+
+std::span<const KeyFigure> geo_figure_keys() { return kKeys; }
+
+std::vector<figures::Figure> geo_figures(figures::FigureContext& ctx) {
+  std::vector<figures::Figure> out;
+  const auto* hit = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const KeyFigure& k) { return k.key == ctx.key; });
+  if (hit != std::end(kKeys) && hit->draw != nullptr)
+    if (std::optional<figures::Figure> f = hit->draw(ctx)) out.push_back(std::move(*f));
+  // The soils and foundations figures follow for every key, known here or not.
+  std::vector<figures::Figure> soils = soil_figures(ctx);
+  for (figures::Figure& f : soils) out.push_back(std::move(f));
+  return out;
+}
+
+} // namespace zu::civil

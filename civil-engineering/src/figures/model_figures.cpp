@@ -1,0 +1,20 @@
+//===- model_figures.cpp - The civil model's figure hook ----------------------===//
+#include "figures/figures.h"
+
+#include "zu/figure_helpers/hook_allowance.h"
+
+namespace zu::civil {
+
+std::vector<figures::Figure> model_figures(figures::FigureContext& ctx) {
+  // The hook's re-solves (a field map takes up to 315) are held to the
+  // window, work total and per-solve allowance of the generic figures, so
+  // that a slow procedure cannot hold the answer; the context's count of
+  // 400 alone would not.
+  figure_helpers::HookAllowance allowance(ctx);
+  std::vector<figures::Figure> out = hydraulics_figures(ctx);
+  std::vector<figures::Figure> more = geo_figures(ctx);
+  for (figures::Figure& f : more) out.push_back(std::move(f));
+  return out;
+}
+
+} // namespace zu::civil

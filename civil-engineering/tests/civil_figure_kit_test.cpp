@@ -1,0 +1,521 @@
+// The drawing kit, values and labels, and the soil drawing pieces that every
+// civil figure is built from. Expected numbers come from
+// data/figure_kit_expected.py (CPython 3.11); exact strings are the
+// templates the figures write.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "figures/soils/pieces.h"
+#include "figures/figures.h"
+#include "figures/svg_check.h"
+#include "zu/engine/model.h"
+#include "zu/figure_helpers/kit.h"
+#include "zu/figure_helpers/labels.h"
+#include "zu/figure_helpers/values.h"
+
+namespace zu::civil {
+namespace {
+
+namespace fh = figure_helpers;
+
+// [SECTION] Ticks
+
+struct NiceRow {
+  double lo, hi;
+  std::size_t n;
+  std::vector<double> want;
+};
+
+// Multiples of 1, 2 or 5 times a power of ten strictly inside, by addition.
+TEST(CivilFigureKit, NiceTicks) {
+  const std::vector<NiceRow> rows = {
+      {0, 10, 5, {2.0, 4.0, 6.0, 8.0}},
+      {0, 1, 6, {0.2, 0.4, 0.6000000000000001, 0.8}},
+      {-3, 3, 5, {-2.0, -1.0, 0.0, 1.0, 2.0}},
+      {-0.7, 0.7, 7, {-0.6000000000000001, -0.4000000000000001, -0.20000000000000007, 0.0, 0.19999999999999996,
+                      0.39999999999999997, 0.6}},
+      {0, 1, 1, {}},
+      {0, 100, 4, {20.0, 40.0, 60.0, 80.0}},
+      {2.5, 2.5, 3, {}},
+      {1, 0, 3, {}},
+      {0.5, 60, 5, {10.0, 20.0, 30.0, 40.0, 50.0}},
+      {-0.001, 0.002, 6, {-0.0005, 0.0, 0.0005, 0.001, 0.0015}},
+  };
+  for (const NiceRow& r : rows) EXPECT_EQ(fh::nice_ticks(r.lo, r.hi, r.n), r.want) << r.lo << " " << r.hi;
+  // The middle value of (-0.7, 0.7) is exactly 0, not a rounding residue.
+  EXPECT_EQ(std::signbit(fh::nice_ticks(-0.7, 0.7, 7)[3]), false);
+}
+
+// Bounds that no step can move, or that are not numbers, end the search.
+TEST(CivilFigureKit, NiceTicksNeverSpin) {
+  EXPECT_TRUE(fh::nice_ticks(NAN, 1, 5).empty());
+  EXPECT_TRUE(fh::nice_ticks(0, INFINITY, 5).empty());
+  EXPECT_TRUE(fh::nice_ticks(0, 1, 0).empty());
+  EXPECT_LE(fh::nice_ticks(1e300, 1.0000000000000002e300, 5).size(), 12u);
+  EXPECT_LE(fh::nice_ticks(0, 1, 1000000).size(), 12u);
+}
+
+struct DecadeRow {
+  double lo, hi;
+  bool log;
+  std::size_t n;
+  std::vector<double> want;
+};
+
+TEST(CivilFigureKit, DecadeTicks) {
+  const std::vector<DecadeRow> rows = {
+      {1, 1000000000.0, true, 6, {1.0, 100.0, 10000.0, 1000000.0, 100000000.0}},
+      {0.5, 2000, true, 6, {1.0, 10.0, 100.0, 1000.0}},
+      {2, 8, true, 6, {3.0, 4.0, 5.0, 6.0, 7.0}},
+      {0, 1, false, 1, {0.0, 1.0}},
+      {0, 1.4, false, 1, {0.0, 1.0, 1.4}},
+      {0.001, 10, true, 6, {0.001, 0.01, 0.1, 1.0, 10.0}},
+      {0, 100, true, 5, {20.0, 40.0, 60.0, 80.0}},
+  };
+  for (const DecadeRow& r : rows)
+    EXPECT_EQ(fh::decade_ticks(fh::ScaleRange{r.lo, r.hi, r.log}, r.n), r.want) << r.lo << " " << r.hi;
+}
+
+// [SECTION] Frame, paths, circles, texts
+
+TEST(CivilFigureKit, MapPointOnLinearAndLogAxes) {
+  fh::PlotFrame f;
+  f.x = {0, 10, false};
+  f.y = {1, 100, true};
+  const fh::Point a = fh::map_point(f, 5, 10);
+  EXPECT_DOUBLE_EQ(a.first, 300);
+  EXPECT_DOUBLE_EQ(a.second, 161);
+  // Nothing is clamped; a value at 0 on a log axis has no position.
+  EXPECT_DOUBLE_EQ(fh::map_point(f, 20, 10).first, 912);
+  EXPECT_FALSE(std::isfinite(fh::map_point(f, 5, 0).second));
+  const fh::LogAxisMap map(f);
+  EXPECT_EQ(map(5, 10), a);
+  EXPECT_EQ(fh::map_points({{5, 10}, {0, 1}}, f), (std::vector<fh::Point>{a, {96, 278}}));
+}
+
+TEST(CivilFigureKit, FrameAxesWritesGridTicksFrameAndLabels) {
+  fh::PlotFrame f;
+  f.x = {0, 10, false};
+  f.y = {0, 1, false};
+  std::string body;
+  fh::frame_axes(f, body, "x <m>", "y & z", "Title \"q\"");
+  EXPECT_TRUE(body.starts_with("<line class=\"zup-g\" x1=\"177.6\" y1=\"44.0\" x2=\"177.6\" y2=\"278.0\"/>"
+                               "<text class=\"zup-t\" x=\"177.6\" y=\"298.0\" text-anchor=\"middle\">2</text>"))
+      << body;
+  EXPECT_NE(body.find("<line class=\"zup-g\" x1=\"96.0\" y1=\"231.2\" x2=\"504.0\" y2=\"231.2\"/>"
+                      "<text class=\"zup-t\" x=\"90.0\" y=\"236.2\" text-anchor=\"end\">0.2</text>"),
+            std::string::npos);
+  EXPECT_NE(body.find("<rect class=\"zup-f\" x=\"96.0\" y=\"44.0\" width=\"408.0\" height=\"234.0\"/>"),
+            std::string::npos);
+  EXPECT_NE(body.find("<text class=\"zup-l\" x=\"300.0\" y=\"326\" text-anchor=\"middle\">x &lt;m&gt;</text>"),
+            std::string::npos);
+  EXPECT_NE(body.find("<text class=\"zup-l\" transform=\"translate(16,161.0) rotate(-90)\" "
+                      "text-anchor=\"middle\">y &amp; z</text>"),
+            std::string::npos);
+  EXPECT_TRUE(body.ends_with("<text class=\"zup-mt\" x=\"96.0\" y=\"20\">Title &quot;q&quot;</text>"));
+  bool sound = false;
+  const auto elements = figures::testing::body_elements(body, &sound);
+  EXPECT_TRUE(sound);
+  EXPECT_EQ(figures::testing::with_class(elements, "line", "zup-g").size(), 8u);
+  // No title, no title element.
+  std::string untitled;
+  fh::frame_axes(f, untitled, "x", "y", "");
+  EXPECT_EQ(untitled.find("zup-mt"), std::string::npos);
+}
+
+// A tick outside the plot area (beyond half a pixel) is not drawn; the
+// linear fallback draws the ends themselves.
+TEST(CivilFigureKit, FrameAxesSkipsTicksOutsideTheFrame) {
+  fh::PlotFrame f;
+  f.x = {0, 1.4, false};
+  f.y = {0, 1, false};
+  std::string body;
+  fh::frame_axes(f, body, "", "", "");
+  // The x ends 0 and 1.4 with the tick 1 between them (n = 6 gives 0.2 steps,
+  // so no fallback here): six x grid lines at 0.2 .. 1.2.
+  std::size_t vertical = 0;
+  for (std::size_t at = 0; (at = body.find("y1=\"44.0\"", at)) != std::string::npos; ++at) ++vertical;
+  EXPECT_EQ(vertical, 6u);
+  std::string none;
+  fh::PlotFrame g = f;
+  g.x = {NAN, NAN, false};
+  fh::frame_axes(g, none, "", "", "");
+  EXPECT_EQ(none.find("y1=\"44.0\" x2"), std::string::npos);
+  EXPECT_EQ(none.find("nan"), std::string::npos);
+}
+
+TEST(CivilFigureKit, PathLineAndPathData) {
+  std::string body;
+  fh::path_line(body, {{1, 2}}, "zup-c", false);
+  EXPECT_EQ(body, "");
+  fh::path_line(body, {{1, 2}, {NAN, 5}, {3.5, 4}}, "zup-c", false);
+  EXPECT_EQ(body, "<path class=\"zup-c\" d=\"M1.0,2.0 L3.5,4.0\"/>");
+  body.clear();
+  fh::path_line(body, {{0, 0}, {10, 0}}, "zup-c4", true);
+  EXPECT_EQ(body, "<path class=\"zup-c4\" stroke-dasharray=\"5 4\" d=\"M0.0,0.0 L10.0,0.0\"/>");
+  EXPECT_EQ(fh::path_data({{NAN, 1}, {2, 3}}), "M2.0,3.0");
+  EXPECT_EQ(fh::path_data({}), "");
+  EXPECT_EQ(fh::path_data({{INFINITY, 1}}), "");
+}
+
+TEST(CivilFigureKit, CircleMarkWritesTheShortestRadius) {
+  std::string body;
+  fh::circle_mark(body, "zup-m", 10, 20.25, 3);
+  fh::circle_mark(body, "zup-d", 1, 2, 3.5);
+  EXPECT_EQ(body, "<circle class=\"zup-m\" cx=\"10.0\" cy=\"20.2\" r=\"3\"/>"
+                  "<circle class=\"zup-d\" cx=\"1.0\" cy=\"2.0\" r=\"3.5\"/>");
+}
+
+struct ClampRow {
+  const char* anchor;
+  const char* cls;
+  std::size_t chars;
+  double x;
+  const char* want_x;
+};
+
+TEST(CivilFigureKit, ClampedTextKeepsTextsInside) {
+  const std::vector<ClampRow> rows = {
+      {"end", "zup-t", 5, 20, "42.0"},      {"middle", "zup-t", 5, 510, "497.0"}, {"start", "zup-t", 70, 0, "4.0"},
+      {"start", "zup-mt", 5, 500, "471.0"}, {"middle", "zup-t", 5, 200, "200.0"},
+  };
+  for (const ClampRow& r : rows) {
+    std::string body;
+    fh::clamped_text(body, r.anchor, r.cls, std::string(r.chars, 'a'), r.x, 100);
+    EXPECT_EQ(body, std::string("<text class=\"") + r.cls + "\" x=\"" + r.want_x + "\" y=\"100.0\" text-anchor=\"" +
+                        r.anchor + "\">" + std::string(r.chars, 'a') + "</text>")
+        << r.anchor << " " << r.x;
+  }
+  // y within 14 .. 336; characters, not bytes, set the width; the text escaped.
+  std::string body;
+  fh::clamped_text(body, "start", "zup-lt", "\u03C3<", 4, 400);
+  EXPECT_EQ(body, "<text class=\"zup-lt\" x=\"4.0\" y=\"336.0\" text-anchor=\"start\">\u03C3&lt;</text>");
+  body.clear();
+  fh::clamped_text(body, "start", "zup-lt", "a", 10, -5);
+  EXPECT_NE(body.find("y=\"14.0\""), std::string::npos);
+}
+
+TEST(CivilFigureKit, LegendRowsOneOrTwo) {
+  std::string one;
+  EXPECT_EQ(fh::legend_rows(one, {{std::string(10, 'a'), "zup-c", true},
+                                  {std::string(12, 'b'), "zup-c2", false},
+                                  {std::string(8, 'c'), "zup-c3", true}}),
+            1);
+  EXPECT_TRUE(one.starts_with("<path class=\"zup-c\" d=\"M96.0,34.0 L114.0,34.0\"/>"
+                              "<text class=\"zup-lt\" x=\"118.0\" y=\"38.0\">aaaaaaaaaa</text>"
+                              "<rect class=\"zup-c2\" x=\"202.0\" y=\"28.0\" width=\"14\" height=\"11\"/>"))
+      << one;
+  EXPECT_NE(one.find("<path class=\"zup-c3\" d=\"M323.2,34.0 L341.2,34.0\"/>"), std::string::npos) << one;
+  std::string two;
+  EXPECT_EQ(fh::legend_rows(two, {{std::string(20, 'a'), "zup-c", true},
+                                  {std::string(20, 'b'), "zup-c2", true},
+                                  {std::string(12, 'c'), "zup-c3", true}}),
+            2);
+  EXPECT_TRUE(two.starts_with("<path class=\"zup-c\" d=\"M40.0,16.0 L58.0,16.0\"/>")) << two;
+  EXPECT_NE(two.find("<path class=\"zup-c2\" d=\"M222.0,16.0 L240.0,16.0\"/>"), std::string::npos) << two;
+  EXPECT_NE(two.find("<path class=\"zup-c3\" d=\"M40.0,34.0 L58.0,34.0\"/>"), std::string::npos) << two;
+  // One entry too wide for any row still opens row 1; row 2 stays empty.
+  std::string wide;
+  EXPECT_EQ(fh::legend_rows(wide, {{std::string(80, 'w'), "zup-c", false}}), 2);
+  EXPECT_NE(wide.find("x=\"40.0\" y=\"10.0\""), std::string::npos) << wide;
+}
+
+TEST(CivilFigureKit, XmlEscape) {
+  EXPECT_EQ(fh::xml_escape("a<b & \"c\""), "a&lt;b &amp; &quot;c&quot;");
+  EXPECT_EQ(fh::xml_escape("it's &amp;"), "it's &amp;amp;");
+}
+
+TEST(CivilFigureKit, FitCentredTextsPullsInsideTheRightEdge) {
+  const std::string twenty(20, 't');
+  const std::string far = "<text class=\"zup-l\" x=\"480.0\" y=\"9\" text-anchor=\"middle\">" + twenty + "</text>";
+  const std::string near = "<text class=\"zup-l\" x=\"400.0\" y=\"9\" text-anchor=\"middle\">" + twenty + "</text>";
+  const std::string turned =
+      "<text class=\"zup-l\" x=\"480.0\" transform=\"rotate(-90)\" text-anchor=\"middle\">" + twenty + "</text>";
+  EXPECT_EQ(fh::fit_centred_texts("<g>" + far + "</g>"),
+            "<g><text class=\"zup-l\" x=\"516.0\" y=\"9\" text-anchor=\"end\">" + twenty + "</text></g>");
+  EXPECT_EQ(fh::fit_centred_texts(near), near);
+  EXPECT_EQ(fh::fit_centred_texts(turned), turned);
+  // Texts without a number for x, and a body cut inside a text, pass unchanged.
+  const std::string odd = "<text class=\"zup-l\" x=\"abc\" text-anchor=\"middle\">" + twenty + "</text>";
+  EXPECT_EQ(fh::fit_centred_texts(odd), odd);
+  const std::string cut = "<p/>" + far.substr(0, 40);
+  EXPECT_EQ(fh::fit_centred_texts(cut), cut);
+  EXPECT_EQ(fh::fit_centred_texts(""), "");
+}
+
+// [SECTION] Values and labels
+
+TEST(CivilFigureKit, ValuesWithUnits) {
+  EXPECT_EQ(fh::value_with_unit(2500, "m^3/s"), "2500 m\u00B3/s");
+  EXPECT_EQ(fh::value_with_unit(0.0021, "1"), "0.0021");
+  EXPECT_EQ(fh::value_with_unit(NAN, "1"), "?");
+  EXPECT_EQ(fh::value_with_unit(1500, "m"), "1.5 km");
+  EXPECT_EQ(fh::value_with_unit(12.5, "kg*m^-3"), "12.5 kg\u00B7m\u207B\u00B3");
+  EXPECT_EQ(fh::value_with_unit(3, ""), "3");
+  EXPECT_EQ(fh::unit_superscripts("m^2*s^-1*K^-2/m^4"), "m\u00B2\u00B7s\u207B\u00B9\u00B7K\u207B\u00B2/m\u2074");
+  EXPECT_EQ(fh::unit_superscripts("m^5"), "m^5");
+  EXPECT_EQ(fh::kpa_text(20), "20 kPa");
+  EXPECT_EQ(fh::sig4_list({1, 2.5, 1234567}), "1, 2.5, 1.235e+06");
+  EXPECT_EQ(fh::sig4_list({}), "");
+}
+
+TEST(CivilFigureKit, PaddedRange) {
+  struct Row {
+    std::vector<double> values;
+    double fraction, lo, hi;
+  };
+  const std::vector<Row> rows = {
+      {{2, 4}, 0.08, 1.84, 4.16},
+      {{5, 5}, 0.08, 4.5, 5.5},
+      {{0.2, 0.2}, 0.08, 0.1, 0.30000000000000004},
+      {{3, NAN, -1}, 0.5, -3.0, 5.0},
+  };
+  for (const Row& r : rows) {
+    const auto [lo, hi] = fh::padded_range(r.values, r.fraction);
+    EXPECT_DOUBLE_EQ(lo, r.lo);
+    EXPECT_DOUBLE_EQ(hi, r.hi);
+  }
+}
+
+TEST(CivilFigureKit, BreaksAndLogLines) {
+  const auto b = fh::points_with_breaks({{1, 2}, {3, 4}});
+  ASSERT_EQ(b.size(), 4u);
+  EXPECT_EQ(b[2], (std::pair<double, double>{3, 4}));
+  EXPECT_TRUE(std::isnan(b[1].first) && std::isnan(b[3].second));
+  const auto l = fh::log_line_points({1, 10, 100}, 2, 1);
+  EXPECT_EQ(l, (std::vector<std::pair<double, double>>{{1, 0}, {10, 2}, {100, 4}}));
+}
+
+// A model of one capability "demo" with the given inputs and outputs.
+struct Decl {
+  std::string symbol, kind, meaning, unit, type = "number";
+};
+Model demo_model(const std::vector<Decl>& inputs, const std::vector<Decl>& outputs = {}) {
+  Model m;
+  Capability c;
+  c.key = "demo";
+  c.name = "Demo capability";
+  for (const Decl& d : inputs) {
+    CapabilityInput in;
+    in.symbol = d.symbol;
+    in.kind = d.kind;
+    in.meaning = d.meaning;
+    in.type = d.type;
+    c.inputs.push_back(in);
+    m.kinds[d.kind] = QuantityKind{d.kind, d.unit, {}, false};
+  }
+  for (const Decl& d : outputs) {
+    CapabilityOutput out;
+    out.symbol = d.symbol;
+    out.kind = d.kind;
+    out.meaning = d.meaning;
+    c.outputs.push_back(out);
+    m.kinds[d.kind] = QuantityKind{d.kind, d.unit, {}, false};
+  }
+  m.procedures.push_back(c);
+  return m;
+}
+
+struct LabelRow {
+  const char* symbol;
+  const char* meaning;
+  const char* unit;
+  const char* want;
+};
+
+// At most 34 characters, whole words, no trailing small word.
+TEST(CivilFigureKit, AxisLabels) {
+  const std::vector<LabelRow> rows = {
+      {"Q", "discharge through the channel section in the given flow", "m^3/s", "Q, discharge through (m³/s)"},
+      {"tc_min", "time of concentration of the catchment", "1", "tc_min, time of concentration"},
+      {"Q", "extraordinarilylongwordthatcannotfit at all", "m^3/s", "Q (m³/s)"},
+      {"rho", "mass density of the pore water", "kg*m^-3", "rho, mass density (kg·m⁻³)"},
+      {"ab", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", "1", "ab, xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
+      {"ab", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", "1", "ab"},
+      {"ab", "xxxxxxxxxxxxxxxxxxxx of the yyyyyyyyyyyyyyyyyyyy", "1", "ab, xxxxxxxxxxxxxxxxxxxx"},
+  };
+  for (const LabelRow& r : rows) {
+    const Model m = demo_model({{r.symbol, "k", r.meaning, r.unit}});
+    figures::FigureContext ctx;
+    ctx.model = &m;
+    ctx.key = "demo";
+    EXPECT_EQ(fh::axis_label(ctx, r.symbol), r.want) << r.meaning;
+  }
+}
+
+TEST(CivilFigureKit, QuantityUnitMeaningAndNameEqualsValue) {
+  const Model m = demo_model({{"b", "length", "bottom width", "m"}, {"n", "roughness", "", "1"}},
+                             {{"Q", "discharge", "discharge", "m^3/s"}, {"w", "unknown_kind", "width", "m"}});
+  Model without_w_kind = m;
+  without_w_kind.kinds.erase("unknown_kind");
+  figures::FigureContext ctx;
+  ctx.model = &without_w_kind;
+  ctx.key = "demo";
+  EXPECT_EQ(fh::quantity_unit(ctx, "b"), "m");
+  EXPECT_EQ(fh::quantity_unit(ctx, "n"), "");
+  EXPECT_EQ(fh::quantity_unit(ctx, "Q"), "m^3/s");
+  EXPECT_EQ(fh::quantity_unit(ctx, "w"), "");
+  EXPECT_EQ(fh::quantity_unit(ctx, "zz"), "");
+  EXPECT_EQ(fh::quantity_meaning(ctx, "b"), "bottom width");
+  EXPECT_EQ(fh::quantity_meaning(ctx, "n"), "n");
+  EXPECT_EQ(fh::quantity_meaning(ctx, "zz"), "zz");
+  EXPECT_EQ(fh::axis_label(ctx, "zz"), "zz, zz");
+  EXPECT_EQ(fh::name_equals_value(ctx, "Q", 2500), "Q = 2500 m\u00B3/s");
+  EXPECT_EQ(fh::name_equals_value(ctx, "b", 1500), "b = 1.5 km");
+  ctx.key = "other";
+  EXPECT_EQ(fh::quantity_unit(ctx, "b"), "");
+}
+
+TEST(CivilFigureKit, NumbersOfAContext) {
+  // Dimensionless kinds: a plain number reads as its own SI value.
+  const Model m = demo_model({{"a", "ratio", "a", "1"},
+                              {"k", "count", "k", "1", "integer"},
+                              {"v", "ratio", "v", "1", "vector"},
+                              {"s", "ratio", "s", "1"}},
+                             {{"out", "ratio", "out", "1"}});
+  Answer answer;
+  answer.outcome = "SOLVED";
+  answer.si = {{"s", NAN}, {"a", 7}};
+  answer.values = {{"out", EngineValue(JsonValue::number("4.5")), "m"}};
+  figures::FigureContext ctx;
+  ctx.model = &m;
+  ctx.key = "demo";
+  ctx.answer = &answer;
+  ctx.inputs = {{"k", EngineValue::int_value(3)},
+                {"v", EngineValue(json_parse("[1, 2]").value())},
+                {"s", EngineValue::float_value(2.5)},
+                {"a", EngineValue::float_value(1)}};
+  EXPECT_EQ(fh::input_number(ctx, "a"), 7.0);    // the SI entry first
+  EXPECT_EQ(fh::input_number(ctx, "k"), 3.0);    // an integer as a float
+  EXPECT_EQ(fh::input_number(ctx, "v"), std::nullopt);  // a list is no number
+  EXPECT_EQ(fh::input_number(ctx, "s"), 2.5);    // a NaN SI entry falls back to the typed input
+  EXPECT_EQ(fh::input_number(ctx, "out"), std::nullopt);
+  EXPECT_EQ(fh::known_number(ctx, "out"), 4.5);  // an output the answer returns
+  EXPECT_EQ(fh::known_number(ctx, "none"), std::nullopt);
+  EXPECT_EQ(fh::capability_name(ctx), "Demo capability");
+  ctx.key = "my_new_key";
+  EXPECT_EQ(fh::capability_name(ctx), "my new key");
+}
+
+// Series without a finite point are dropped; fewer than two finite x give
+// no figure; a drawn chart is a sound model figure.
+TEST(CivilFigureKit, LineChartFigure) {
+  const Model m = demo_model({{"a", "ratio", "a", "1"}});
+  Answer answer;
+  answer.outcome = "SOLVED";
+  figures::FigureContext ctx;
+  ctx.model = &m;
+  ctx.key = "demo_key";
+  ctx.answer = &answer;
+  EXPECT_FALSE(fh::line_chart_figure(ctx, "fit", "T", "C", {{"one", {{1, 2}}}}, "x", "y", "", std::nullopt, "", false));
+  const std::optional<figures::Figure> f =
+      fh::line_chart_figure(ctx, "fit", "T", "Caption.", {{"gone", {{NAN, NAN}}}, {"kept", {{1, 2}, {2, 3}}}}, "x", "y",
+                            "", std::nullopt, "", false);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->slug, "demo-key-fit");
+  EXPECT_EQ(f->caption, "Caption.");
+  EXPECT_EQ(f->svg.find("gone"), std::string::npos);
+  EXPECT_NE(f->svg.find("<path class=\"zup-c\""), std::string::npos);
+  const figures::testing::SvgFacts facts = figures::testing::parse_svg(f->svg);
+  EXPECT_TRUE(facts.well_formed && facts.unknown_classes.empty() && facts.bad_numbers.empty());
+}
+
+// [SECTION] Soil drawing pieces
+
+TEST(CivilFigureKit, GroundLineHatches) {
+  figures::FigureCanvas one;
+  ground_line(one, 100, 110, 200);
+  EXPECT_EQ(one.body, "<path class=\"zup-k\" d=\"M100.0,200.0 L110.0,200.0\"/>"
+                      "<path class=\"zup-c4\" stroke-width=\"1\" d=\"M104.0,200.0 L97.0,208.0\"/>");
+  figures::FigureCanvas none;
+  ground_line(none, 100, 104, 200);
+  EXPECT_TRUE(none.body.ends_with("<path class=\"zup-c4\" stroke-width=\"1\" d=\"\"/>"));
+  std::string body = "<g/>";
+  hatched_ground(body, 100, 130, 200);
+  EXPECT_TRUE(body.ends_with(
+      "d=\"M104.0,200.0 L97.0,208.0 M113.0,200.0 L106.0,208.0 M122.0,200.0 L115.0,208.0\"/>"));
+  // A line of absurd length draws a bounded number of strokes.
+  figures::FigureCanvas huge;
+  ground_line(huge, 0, 1e12, 10);
+  EXPECT_LT(huge.body.size(), 100000u);
+}
+
+TEST(CivilFigureKit, ArrowLines) {
+  std::string body;
+  arrow_line(body, "zup-c", 0, 0, 0, 100);
+  EXPECT_EQ(body, "<path class=\"zup-c\" d=\"M0.0,0.0 L0.0,91.0\"/>"
+                  "<path class=\"zup-d\" d=\"M0.0,100.0 L-5.0,91.0 L5.0,91.0 Z\"/>");
+  body.clear();
+  arrow_into(body, "zup-k", 10, 20, 40, 60);
+  EXPECT_EQ(body, "<path class=\"zup-k\" d=\"M10.0,20.0 L34.6,52.8\"/>"
+                  "<path class=\"zup-kd\" d=\"M40.0,60.0 L30.6,55.8 L38.6,49.8 Z\"/>");
+  struct Head {
+    const char* shaft;
+    const char* head;
+  };
+  for (const Head& h : std::vector<Head>{{"zup-c2", "zup-d2"}, {"zup-c3", "zup-d3"}, {"zup-c4", "zup-d4"}}) {
+    std::string b;
+    arrow_line(b, h.shaft, 0, 0, 50, 0);
+    EXPECT_NE(b.find(std::string("<path class=\"") + h.head + "\""), std::string::npos) << h.shaft;
+  }
+  std::string short_one;
+  arrow_line(short_one, "zup-c", 0, 0, 1, 0);
+  arrow_line(short_one, "zup-c", 0, 0, NAN, 0);
+  EXPECT_EQ(short_one, "");
+}
+
+TEST(CivilFigureKit, RectanglesAndClipGroup) {
+  std::string body;
+  filled_rect(body, "zup-b2", 1, 2, 30, 40.04);
+  EXPECT_EQ(body, "<rect class=\"zup-b2\" x=\"1.0\" y=\"2.0\" width=\"30.0\" height=\"40.0\"/>"
+                  "<rect class=\"zup-k\" x=\"1.0\" y=\"2.0\" width=\"30.0\" height=\"40.0\"/>");
+  body.clear();
+  plot_clip_open(PlotFrame{}, body);
+  EXPECT_EQ(body, "<clipPath id=\"CLIPID\"><rect x=\"96.0\" y=\"44.0\" width=\"408.0\" height=\"234.0\"/></clipPath>"
+                  "<g clip-path=\"url(#CLIPID)\">");
+}
+
+TEST(CivilFigureKit, MohrSemicircleAndEqualScales) {
+  // s3 100, s1 300 kPa, c 0, phi 30: x -10 .. 325, y 74 +- 96.07 kPa.
+  const MohrWindow w = equal_scale_window(-10, 325, -12, 160);
+  EXPECT_DOUBLE_EQ(w.x_lo, -10.0);
+  EXPECT_DOUBLE_EQ(w.x_hi, 325.0);
+  EXPECT_NEAR(w.y_lo, -22.066176470588246, 1e-12);
+  EXPECT_NEAR(w.y_hi, 170.06617647058823, 1e-12);
+  PlotFrame f;
+  f.x = {w.x_lo, w.x_hi, false};
+  f.y = {w.y_lo, w.y_hi, false};
+  const std::vector<fh::Point> pts = mohr_semicircle(200, 100, f);
+  ASSERT_EQ(pts.size(), 61u);
+  EXPECT_EQ(figures::fixed1(pts[0].first) + "," + figures::fixed1(pts[0].second), "473.6,251.1");
+  EXPECT_EQ(figures::fixed1(pts[30].first) + "," + figures::fixed1(pts[30].second), "351.8,129.3");
+  EXPECT_EQ(figures::fixed1(pts[60].first) + "," + figures::fixed1(pts[60].second), "230.0,251.1");
+}
+
+TEST(CivilFigureKit, ArcPoints) {
+  const std::vector<fh::Point> a = arc_points(std::acos(-1.0) / 2, 100);
+  ASSERT_EQ(a.size(), 49u);
+  EXPECT_EQ(a[0], (fh::Point{0, 0}));
+  EXPECT_NEAR(a[24].first, 70.71067811865474, 1e-12);
+  EXPECT_NEAR(a[24].second, 29.289321881345245, 1e-12);
+  EXPECT_NEAR(a[48].first, 100, 1e-12);
+  EXPECT_NEAR(a[48].second, 100, 1e-12);
+  for (const fh::Point& p : arc_points(0, 50)) EXPECT_EQ(p, (fh::Point{0, 0}));
+}
+
+TEST(CivilFigureKit, NumberTexts) {
+  EXPECT_EQ(pa_as_kpa_text(20000), "20 kPa");
+  EXPECT_EQ(kn_per_m_text(90000), "90 kN/m");
+  EXPECT_EQ(degrees_text(30), "30\u00B0");
+  EXPECT_EQ(kf_slope_text(26.57), " (slope angle of the Kf line 26.57\u00B0)");
+  EXPECT_EQ(and_net_text(150000), " and net 150 kPa");
+  EXPECT_EQ(default_shape(), "strip");
+  EXPECT_EQ(max_abs_pressure({}), 0);
+  EXPECT_EQ(max_abs_pressure({{"", {{0, 1000}, {1, NAN}, {2, -3000}}, false}, {"b", {{0, 2500}}, true}}), 3000);
+}
+
+} // namespace
+} // namespace zu::civil

@@ -1,0 +1,188 @@
+"""Expected values of the civil figure kit tests (civil_figure_kit_test.cpp).
+
+Run with CPython 3.11: python3 figure_kit_expected.py
+Each block prints C++ table rows that the test holds. The computations are
+written here from the drawing rules themselves (tick steps of 1, 2 or 5 times
+a power of ten by repeated addition, decades on a log axis, Python's '.4g'
+for numbers), not from the C++ code.
+"""
+import math
+
+
+def sig4(x):
+    return format(x, ".4g")
+
+
+def nice_ticks(lo, hi, n):
+    d = hi - lo
+    if not (math.isfinite(d) and d > 0):
+        return []
+    raw = d / n
+    mag = 10.0 ** math.floor(math.log10(raw))
+    r = raw / mag
+    factor = 1 if r < 1.5 else 2 if r < 3 else 5 if r < 7 else 10
+    step = factor * mag
+    eps = step * 1e-9
+    out = []
+    t = math.floor(lo / step) * step + step
+    while t < hi - eps and len(out) < 12:
+        if t > lo + eps:
+            out.append(0.0 if abs(t) < eps else t)
+        t += step
+    return out
+
+
+def decade_ticks(lo, hi, log, n):
+    if log and lo > 0:
+        l = math.ceil(math.log10(lo))
+        h = math.floor(math.log10(hi))
+        if h >= l:
+            count = h - l + 1
+            step = max(1, math.ceil(count / 6))
+            return [10.0 ** e for e in range(l, h + 1, step)]
+    t = nice_ticks(lo, hi, n)
+    if len(t) >= 2:
+        return t
+    return [lo] + t + [hi]
+
+
+def cpp_list(values):
+    return "{" + ", ".join(repr(float(v)) for v in values) + "}"
+
+
+print("// nice_ticks: lo, hi, n -> values")
+for lo, hi, n in [(0, 10, 5), (0, 1, 6), (-3, 3, 5), (-0.7, 0.7, 7), (0, 1, 1), (0, 100, 4),
+                  (2.5, 2.5, 3), (1, 0, 3), (0.5, 60, 5), (-1e-3, 2e-3, 6)]:
+    print(f"{{{lo!r}, {hi!r}, {n}, {cpp_list(nice_ticks(lo, hi, n))}}},")
+
+print("// decade_ticks: lo, hi, log, n -> values")
+for lo, hi, log, n in [(1, 1e9, True, 6), (0.5, 2000, True, 6), (2, 8, True, 6), (0, 1, False, 1),
+                       (0, 1.4, False, 1), (1e-3, 10, True, 6), (0, 100, True, 5)]:
+    print(f"{{{lo!r}, {hi!r}, {str(log).lower()}, {n}, {cpp_list(decade_ticks(lo, hi, log, n))}}},")
+
+print("// padded_range: values, fraction -> lo, hi")
+def padded(values, f):
+    v = [x for x in values if not math.isnan(x)]
+    lo, hi = min(v), max(v)
+    if hi > lo:
+        pad = f * (hi - lo)
+    else:
+        pad = 0.1 * max(abs(lo), 1)
+    return lo - pad, hi + pad
+for values, f in [([2, 4], 0.08), ([5, 5], 0.08), ([0.2, 0.2], 0.08), ([3, float("nan"), -1], 0.5)]:
+    lo, hi = padded(values, f)
+    print(f"{{{values!r}, {f!r}}} -> {lo!r}, {hi!r}")
+
+print("// clamped_text: anchor, class, text, x -> written x (7.6 px a character, 9.0 for zup-mt)")
+def clamped_x(anchor, cls, text, x):
+    w = len(text) * (9.0 if cls == "zup-mt" else 7.6)
+    left = x - w if anchor == "end" else x - w / 2 if anchor == "middle" else x
+    shift = 0.0
+    if left < 4:
+        shift = 4 - left
+    elif left + w > 516:
+        shift = 516 - (left + w)
+    return format(x + shift, ".1f")
+for anchor, cls, text, x in [("end", "zup-t", "abcde", 20), ("middle", "zup-t", "abcde", 510),
+                             ("start", "zup-t", "x" * 70, 0), ("start", "zup-mt", "abcde", 500),
+                             ("middle", "zup-t", "abcde", 200)]:
+    print(f'{{"{anchor}", "{cls}", {len(text)}, {x}, "{clamped_x(anchor, cls, text, x)}"}},')
+
+print("// legend widths: characters -> width")
+for n in (10, 12, 8, 20):
+    print(n, n * 7.6 + 30)
+
+print("// arrow (0,0) -> (0,100): shaft end and head")
+x1, y1, x2, y2 = 0.0, 0.0, 0.0, 100.0
+L = math.hypot(x2 - x1, y2 - y1)
+ux, uy = (x2 - x1) / L, (y2 - y1) / L
+bx, by = x2 - 9 * ux, y2 - 9 * uy
+print(f"M{x1:.1f},{y1:.1f} L{bx:.1f},{by:.1f}")
+print(f"M{x2:.1f},{y2:.1f} L{bx - 5 * uy:.1f},{by + 5 * ux:.1f} L{bx + 5 * uy:.1f},{by - 5 * ux:.1f} Z")
+print("// arrow (10,20) -> (40,60)")
+x1, y1, x2, y2 = 10.0, 20.0, 40.0, 60.0
+L = math.hypot(x2 - x1, y2 - y1)
+ux, uy = (x2 - x1) / L, (y2 - y1) / L
+bx, by = x2 - 9 * ux, y2 - 9 * uy
+print(f"M{x1:.1f},{y1:.1f} L{bx:.1f},{by:.1f}")
+print(f"M{x2:.1f},{y2:.1f} L{bx - 5 * uy:.1f},{by + 5 * ux:.1f} L{bx + 5 * uy:.1f},{by - 5 * ux:.1f} Z")
+
+print("// ground strokes 100..130 at 200")
+strokes = []
+x = 100 + 4
+while x < 130:
+    strokes.append(f"M{x:.1f},{200:.1f} L{x - 7:.1f},{208:.1f}")
+    x += 9
+print(" ".join(strokes))
+
+print("// design-life samples")
+def design_life(n):
+    m = math.floor(max(2 * n, 100) + 0.5)
+    s = [math.floor(m ** (k / 14) + 0.5) for k in range(15)] + [math.floor(n + 0.5)]
+    return sorted(set(s))
+for n in (50, 10, 80, 500, 1, 3.5):
+    print(n, design_life(n))
+
+print("// mohr equal scales: s3 100, s1 300 kPa, c 0, phi 30")
+s3k, s1k, ck, phi = 100.0, 300.0, 0.0, 30.0
+R = (s1k - s3k) / 2
+t = math.tan(math.radians(phi))
+xe = 0.0
+if t > 0:
+    xe = min(0.0, max(-ck / t, -0.6 * R))
+x1 = s1k + 0.25 * R
+y1 = min(max(ck + t * x1, 1.15 * R), 1.6 * R)
+x0 = xe - 0.1 * R
+y0 = -0.12 * R
+k = min(408 / max(x1 - x0, 1e-300), 234 / max(y1 - y0, 1e-300))
+cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+print(repr(cx - 204 / k), repr(cx + 204 / k), repr(cy - 117 / k), repr(cy + 117 / k))
+
+print("// mohr_semicircle c 200 r 100 on the frame above: first, middle, last pixel point")
+xlo, xhi, ylo, yhi = cx - 204 / k, cx + 204 / k, cy - 117 / k, cy + 117 / k
+def mp(x, y):
+    return ((504 - 96) * (x - xlo) / (xhi - xlo) + 96, (44 - 278) * (y - ylo) / (yhi - ylo) + 278)
+for i in (0, 30, 60):
+    a = i * math.pi / 60
+    px, py = mp(200 + 100 * math.cos(a), 100 * math.sin(a))
+    print(i, f"{px:.1f}", f"{py:.1f}")
+
+print("// arc_points delta 90 deg, R 100: points 0, 24, 48")
+for i in (0, 24, 48):
+    a = i * (math.pi / 2) / 48
+    print(i, repr(100 * math.sin(a)), repr(100 - 100 * math.cos(a)))
+
+print("// axis_label: symbol, meaning, unit -> label (34 characters at most where possible)")
+SMALL = {"a", "an", "at", "by", "in", "of", "on", "to", "the", "and", "for", "from", "with"}
+def sup(u):
+    for a, b in [("^-1", "\u207b\u00b9"), ("^-2", "\u207b\u00b2"), ("^-3", "\u207b\u00b3"), ("^2", "\u00b2"),
+                 ("^3", "\u00b3"), ("^4", "\u2074"), ("*", "\u00b7")]:
+        u = u.replace(a, b)
+    return u
+def axis_label(sym, meaning, unit):
+    unit = "" if unit == "1" else unit
+    full = f"{sym}, {meaning} ({sup(unit)})" if unit else f"{sym}, {meaning}"
+    if len(full) <= 34:
+        return full
+    part = f" ({sup(unit)})" if unit else ""
+    room = max(0, 34 - (len(sym) + len(part) + 2))
+    kept = []
+    length = 0
+    for w in meaning.split():
+        add = (1 if kept else 0) + len(w)
+        if length + add > room:
+            break
+        kept.append(w)
+        length += add
+    while len(kept) > 1 and kept[-1] in SMALL:
+        kept.pop()
+    text = " ".join(kept)
+    return f"{sym}, {text}{part}" if text else f"{sym}{part}"
+for sym, meaning, unit in [("Q", "discharge through the channel section in the given flow", "m^3/s"),
+                           ("tc_min", "time of concentration of the catchment", "1"),
+                           ("Q", "extraordinarilylongwordthatcannotfit at all", "m^3/s"),
+                           ("rho", "mass density of the pore water", "kg*m^-3"),
+                           ("ab", "x" * 30, "1"), ("ab", "x" * 31, "1"),
+                           ("ab", "x" * 20 + " of the " + "y" * 20, "1")]:
+    label = axis_label(sym, meaning, unit)
+    print(f'{{"{sym}", "{meaning}", "{unit}", "{label}"}},  // {len(label)} characters')

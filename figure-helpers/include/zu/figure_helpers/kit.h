@@ -1,0 +1,108 @@
+//===- kit.h - Plot frames, ticks, paths, texts and legends of model figures ---===//
+//
+// Model figures write their SVG bodies as text with this small kit: a frame
+// that maps data to pixels on linear or logarithmic axes, its axes with grid
+// and tick texts, the tick values themselves, polylines, circles, texts kept
+// inside the 520 x 340 view box, a legend, and a last pass that pulls centred
+// texts back inside the right edge. Every operation appends to the caller's
+// body or returns a new text; none keeps state. Texts handed in are plain;
+// the kit escapes them where it writes them. Coordinates are written with one
+// decimal, a non-finite one as "0.0" (a figure never carries "nan").
+//
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zu::figure_helpers {
+
+using Point = std::pair<double, double>;
+
+// The data range of one axis; with `log` set positions are taken on log10 of
+// the values and of both bounds.
+struct ScaleRange {
+  double lo = 0;
+  double hi = 1;
+  bool log = false;
+};
+
+// Pixels of the plot area (top is the smaller y) and the data ranges: x.lo
+// lies at left, x.hi at right, y.lo at bottom, y.hi at top.
+struct PlotFrame {
+  double left = 96;
+  double right = 504;
+  double top = 44;
+  double bottom = 278;
+  ScaleRange x;
+  ScaleRange y;
+};
+
+struct LegendEntry {
+  std::string label;  // plain text
+  std::string cls;    // style class of the swatch
+  bool line = false;  // a short line sample, else a small box
+};
+
+// The pixel position of a data point; nothing is clamped, and a value at or
+// below 0 on a logarithmic axis gives a non-finite position.
+Point map_point(const PlotFrame& frame, double x, double y);
+std::vector<Point> map_points(const std::vector<Point>& points, const PlotFrame& frame);
+
+// map_point as a callable, for operations that take the mapping as one.
+class LogAxisMap {
+ public:
+  explicit LogAxisMap(const PlotFrame& frame) : frame_(frame) {}
+  Point operator()(double x, double y) const { return map_point(frame_, x, y); }
+
+ private:
+  const PlotFrame& frame_;
+};
+
+// Grid lines with tick texts on both axes (6 x ticks, 5 y ticks as
+// decade_ticks gives them), the frame, the x label centred at y 326, the y
+// label turned a quarter left at x 16, and the title when not empty.
+void frame_axes(const PlotFrame& frame, std::string& body, std::string_view x_label, std::string_view y_label,
+                std::string_view title);
+
+// One path through the points (nothing for fewer than two).
+void path_line(std::string& body, const std::vector<Point>& points, std::string_view cls, bool dashed);
+
+// One circle; the radius written as its shortest decimal ("3", "3.5").
+void circle_mark(std::string& body, std::string_view cls, double cx, double cy, double r);
+
+// One text moved so that its estimated extent (7.6 px a character, 9.0 for
+// "zup-mt") lies within 4 .. 516; the left end wins for a text wider than
+// that. y is held within 14 .. 336.
+void clamped_text(std::string& body, std::string_view anchor, std::string_view cls, std::string_view text, double x,
+                  double y);
+
+// The legend above the plot area: one row at y 34 from x 96 when it fits
+// within 516, else two rows from x 40 (y 16 and 34). Returns the rows used.
+int legend_rows(std::string& body, const std::vector<LegendEntry>& entries);
+
+// & < > and " as entities, through the figure engine's escape.
+std::string xml_escape(std::string_view text);
+
+// A copy of the body in which every centred text without a transform whose
+// estimated right end (7.6 px a character of its content) passes 516 is
+// anchored at its end at x 516 instead.
+std::string fit_centred_texts(std::string_view body);
+
+// "M{x},{y} L{x},{y} ..." over the points with finite coordinates; the
+// empty text when there is none.
+std::string path_data(const std::vector<Point>& points);
+
+// At most 12 multiples of a step of 1, 2 or 5 times a power of ten strictly
+// between lo and hi, accumulated by addition (a value within 1e-9 steps of 0
+// is 0); empty unless hi - lo is finite and above 0.
+std::vector<double> nice_ticks(double lo, double hi, std::size_t n);
+
+// On a logarithmic range with lo above 0 that holds a power of ten: at most 6
+// powers of ten, every step-th decade. Otherwise nice_ticks, or lo, the nice
+// ticks and hi when those are fewer than two.
+std::vector<double> decade_ticks(const ScaleRange& range, std::size_t n);
+
+} // namespace zu::figure_helpers

@@ -1,0 +1,68 @@
+//===- values.h - Numbers of a figure context, values with units, line charts -===//
+//
+// Small operations between a model's figure builders and the figure engine's
+// model-figure interface: the numbers of a figure read from the context (an
+// answer's SI input first, then the typed given input, then the answer's
+// own output), numbers and units as caption and label texts, a padded data
+// range, and a plain line chart finished as a model figure. None keeps state
+// and none fails: a miss gives nothing.
+//
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "zu/figures/figure.h"
+#include "zu/figures/line_chart.h"
+
+namespace zu::figure_helpers {
+
+// The name of the capability (or relation) with the context's key; the key
+// with blanks for underscores when the model has none.
+std::string capability_name(const figures::FigureContext& ctx);
+
+// The given number of an input: the answer's SI entry when finite, else the
+// typed input when it is a finite number or integer.
+std::optional<double> input_number(const figures::FigureContext& ctx, std::string_view name);
+
+// input_number, else the answer's finite output of that name.
+std::optional<double> known_number(const figures::FigureContext& ctx, std::string_view name);
+
+// The value with its unit: the number alone for "1" or no unit; "{} {}" with
+// superscripts for a compound unit ("2500 m³/s"); otherwise fmt_si, with an
+// SI prefix for the units that take one.
+std::string value_with_unit(double value, std::string_view unit);
+
+// "^-1" "^-2" "^-3" "^2" "^3" "^4" as superscripts, "*" as "·".
+std::string unit_superscripts(std::string_view unit);
+
+// "{} kPa" in 4 significant digits; no conversion.
+std::string kpa_text(double value);
+
+// The values in 4 significant digits joined by ", ".
+std::string sig4_list(const std::vector<double>& values);
+
+// The smallest and largest value (NaN ignored) widened by the fraction of
+// their span on each side, or by a tenth of max(|lo|, 1) when they are equal.
+std::pair<double, double> padded_range(const std::vector<double>& values, double fraction);
+
+// Every point followed by (NaN, NaN), so a chart shows unconnected points.
+std::vector<std::pair<double, double>> points_with_breaks(const std::vector<std::pair<double, double>>& points);
+
+// (x, k log10(x / x0)) for every x: a straight line on a logarithmic x axis.
+std::vector<std::pair<double, double>> log_line_points(const std::vector<double>& xs, double k, double x0);
+
+// The series (those with a finite point) through multi_line_chart and the
+// text-fitting pass, finished at height 340; nothing with fewer than two
+// finite x over the remaining series or an empty chart.
+std::optional<figures::Figure> line_chart_figure(const figures::FigureContext& ctx, std::string_view kind,
+                                                 std::string_view title, std::string_view caption,
+                                                 std::vector<figures::LineSeries> series, std::string_view x_title,
+                                                 std::string_view y_title, std::string_view marker_title,
+                                                 const figures::ChartMarker& marker, std::string_view marker_label,
+                                                 bool x_log);
+
+} // namespace zu::figure_helpers

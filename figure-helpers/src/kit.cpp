@@ -1,0 +1,281 @@
+//===- kit.cpp - Plot frames, ticks, paths, texts and legends of model figures -===//
+#include "zu/figure_helpers/kit.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "zu/base/num.h"
+#include "zu/base/utf8.h"
+#include "zu/figures/svg.h"
+
+namespace zu::figure_helpers {
+
+using figures::fixed1;
+
+namespace {
+
+// The right edge that texts keep to: the 520 px view box less 4.
+constexpr double kRightEdge = 516;
+// The most tick values a linear axis gets, and the most additions tried
+// while finding them (a step too small to move a huge bound must not spin).
+constexpr std::size_t kMostTicks = 12;
+constexpr std::size_t kMostTickSteps = 1000;
+
+double fraction(const ScaleRange& r, double v) {
+  if (r.log) return (std::log10(v) - std::log10(r.lo)) / (std::log10(r.hi) - std::log10(r.lo));
+  return (v - r.lo) / (r.hi - r.lo);
+}
+
+int clamp_i32(double x) {
+  if (std::isnan(x)) return 0;
+  if (x <= static_cast<double>(INT_MIN)) return INT_MIN;
+  if (x >= static_cast<double>(INT_MAX)) return INT_MAX;
+  return static_cast<int>(x);
+}
+
+std::string tick_text(double v, double span) {
+  const double shown = std::fabs(v) < 1e-12 * std::fabs(span) ? 0.0 : v;
+  return xml_escape(format_sig(4, shown));
+}
+
+} // namespace
+
+Point map_point(const PlotFrame& frame, double x, double y) {
+  const double fx = fraction(frame.x, x);
+  const double fy = fraction(frame.y, y);
+  return {(frame.right - frame.left) * fx + frame.left, (frame.top - frame.bottom) * fy + frame.bottom};
+}
+
+std::vector<Point> map_points(const std::vector<Point>& points, const PlotFrame& frame) {
+  std::vector<Point> out;
+  out.reserve(points.size());
+  for (const Point& p : points) out.push_back(map_point(frame, p.first, p.second));
+  return out;
+}
+
+void frame_axes(const PlotFrame& frame, std::string& body, std::string_view x_label, std::string_view y_label,
+                std::string_view title) {
+  // 1. The x ticks: grid line from top to bottom, text 20 px below.
+  for (double v : decade_ticks(frame.x, 6)) {
+    const double px = map_point(frame, v, frame.y.lo).first;
+    if (!(px >= frame.left - 0.5 && px <= frame.right + 0.5)) continue;
+    body += "<line class=\"zup-g\" x1=\"" + fixed1(px) + "\" y1=\"" + fixed1(frame.top) + "\" x2=\"" + fixed1(px) +
+            "\" y2=\"" + fixed1(frame.bottom) + "\"/><text class=\"zup-t\" x=\"" + fixed1(px) + "\" y=\"" +
+            fixed1(frame.bottom + 20) + "\" text-anchor=\"middle\">" + tick_text(v, frame.x.hi - frame.x.lo) +
+            "</text>";
+  }
+  // 2. The y ticks: grid line across, text at the left, right-aligned.
+  for (double v : decade_ticks(frame.y, 5)) {
+    const double py = map_point(frame, frame.x.lo, v).second;
+    if (!(py >= frame.top - 0.5 && py <= frame.bottom + 0.5)) continue;
+    body += "<line class=\"zup-g\" x1=\"" + fixed1(frame.left) + "\" y1=\"" + fixed1(py) + "\" x2=\"" +
+            fixed1(frame.right) + "\" y2=\"" + fixed1(py) + "\"/><text class=\"zup-t\" x=\"" +
+            fixed1(frame.left - 6) + "\" y=\"" + fixed1(py + 5) + "\" text-anchor=\"end\">" +
+            tick_text(v, frame.y.hi - frame.y.lo) + "</text>";
+  }
+  // 3. The frame.
+  body += "<rect class=\"zup-f\" x=\"" + fixed1(frame.left) + "\" y=\"" + fixed1(frame.top) + "\" width=\"" +
+          fixed1(frame.right - frame.left) + "\" height=\"" + fixed1(frame.bottom - frame.top) + "\"/>";
+  // 4. and 5. The axis labels.
+  body += "<text class=\"zup-l\" x=\"" + fixed1((frame.left + frame.right) / 2) +
+          "\" y=\"326\" text-anchor=\"middle\">" + xml_escape(x_label) + "</text>";
+  body += "<text class=\"zup-l\" transform=\"translate(16," + fixed1((frame.top + frame.bottom) / 2) +
+          ") rotate(-90)\" text-anchor=\"middle\">" + xml_escape(y_label) + "</text>";
+  // 6. The title.
+  if (!title.empty())
+    body += "<text class=\"zup-mt\" x=\"" + fixed1(frame.left) + "\" y=\"20\">" + xml_escape(title) + "</text>";
+}
+
+void path_line(std::string& body, const std::vector<Point>& points, std::string_view cls, bool dashed) {
+  if (points.size() < 2) return;
+  body += "<path class=\"";
+  body += cls;
+  body += "\"";
+  if (dashed) body += " stroke-dasharray=\"5 4\"";
+  body += " d=\"" + path_data(points) + "\"/>";
+}
+
+void circle_mark(std::string& body, std::string_view cls, double cx, double cy, double r) {
+  body += "<circle class=\"";
+  body += cls;
+  body += "\" cx=\"" + fixed1(cx) + "\" cy=\"" + fixed1(cy) + "\" r=\"" +
+          (std::isfinite(r) ? plain_decimal(r) : std::string("0")) + "\"/>";
+}
+
+void clamped_text(std::string& body, std::string_view anchor, std::string_view cls, std::string_view text, double x,
+                  double y) {
+  // 1. The estimated width.
+  const double w = static_cast<double>(utf8_length(text)) * (cls == "zup-mt" ? 9.0 : 7.6);
+  // 2. The left end.
+  const double left = anchor == "end" ? x - w : anchor == "middle" ? x - w / 2 : x;
+  // 3. The shift: the left edge first.
+  double shift = 0;
+  if (left < 4)
+    shift = 4 - left;
+  else if (left + w > kRightEdge)
+    shift = kRightEdge - (left + w);
+  // 4. The baseline.
+  const double yy = std::clamp(y, 14.0, 336.0);
+  body += "<text class=\"";
+  body += cls;
+  body += "\" x=\"" + fixed1(x + shift) + "\" y=\"" + fixed1(std::isnan(y) ? 14.0 : yy) + "\" text-anchor=\"";
+  body += anchor;
+  body += "\">" + xml_escape(text) + "</text>";
+}
+
+int legend_rows(std::string& body, const std::vector<LegendEntry>& entries) {
+  auto width = [](const LegendEntry& e) { return static_cast<double>(utf8_length(e.label)) * 7.6 + 30; };
+  auto draw = [&body](const LegendEntry& e, double x, double y) {
+    if (e.line)
+      body += "<path class=\"" + e.cls + "\" d=\"M" + fixed1(x) + "," + fixed1(y) + " L" + fixed1(x + 18) + "," +
+              fixed1(y) + "\"/>";
+    else
+      body += "<rect class=\"" + e.cls + "\" x=\"" + fixed1(x) + "\" y=\"" + fixed1(y - 6) +
+              "\" width=\"14\" height=\"11\"/>";
+    body += "<text class=\"zup-lt\" x=\"" + fixed1(x + 22) + "\" y=\"" + fixed1(y + 4) + "\">" + xml_escape(e.label) +
+            "</text>";
+  };
+  double total = 0;
+  for (const LegendEntry& e : entries) total += width(e);
+  if (total + 96 <= kRightEdge) {
+    double x = 96;
+    for (const LegendEntry& e : entries) {
+      draw(e, x, 34);
+      x += width(e);
+    }
+    return 1;
+  }
+  // Two rows: row 1 takes entries while they fit, the first one always;
+  // the first that does not fit and every later one go to row 2.
+  double x = 40;
+  std::size_t i = 0;
+  for (; i < entries.size(); ++i) {
+    const double w = width(entries[i]);
+    if (i > 0 && x + w > kRightEdge) break;
+    draw(entries[i], x, 16);
+    x += w;
+  }
+  x = 40;
+  for (; i < entries.size(); ++i) {
+    draw(entries[i], x, 34);
+    x += width(entries[i]);
+  }
+  return 2;
+}
+
+std::string xml_escape(std::string_view text) { return figures::svg_escape(text); }
+
+std::string fit_centred_texts(std::string_view body) {
+  static constexpr std::string_view kOpen = "<text ";
+  static constexpr std::string_view kClose = "</text>";
+  static constexpr std::string_view kX = " x=\"";
+  static constexpr std::string_view kMiddle = "text-anchor=\"middle\"";
+  std::string out;
+  out.reserve(body.size() + 64);
+  std::size_t at = 0;
+  while (at < body.size()) {
+    // 1. The next text element.
+    const std::size_t open = body.find(kOpen, at);
+    if (open == std::string_view::npos) break;
+    out.append(body.substr(at, open - at));
+    // 2. Its end.
+    const std::size_t close = body.find(kClose, open);
+    if (close == std::string_view::npos) {
+      at = open;
+      break;
+    }
+    const std::size_t end = close + kClose.size();
+    const std::string_view element = body.substr(open, end - open);
+    at = end;
+    // 3. Its x.
+    const std::size_t xs = element.find(kX);
+    if (xs == std::string_view::npos) {
+      out.append(element);
+      continue;
+    }
+    const std::size_t xv = xs + kX.size();
+    const std::size_t xe = element.find('"', xv);
+    const std::optional<double> x =
+        xe == std::string_view::npos ? std::nullopt : parse_float_text(element.substr(xv, xe - xv));
+    if (!x || !std::isfinite(*x)) {
+      out.append(element);
+      continue;
+    }
+    // 4. Its content and estimated width.
+    const std::size_t gt = element.find('>');
+    const std::size_t lt = element.find('<', gt);
+    const std::string_view content = element.substr(gt + 1, lt - gt - 1);
+    const double w = static_cast<double>(utf8_length(content)) * 7.6;
+    // 5. A centred text past the right edge is anchored at its end there.
+    const std::size_t middle = element.find(kMiddle);
+    if (middle != std::string_view::npos && *x + w / 2 > kRightEdge &&
+        element.find("transform=") == std::string_view::npos) {
+      std::string e(element);
+      e.replace(middle, kMiddle.size(), "text-anchor=\"end\"");
+      e.replace(xv, xe - xv, "516.0");
+      out += e;
+    } else {
+      out.append(element);
+    }
+  }
+  if (at < body.size()) out.append(body.substr(at));
+  return out;
+}
+
+std::string path_data(const std::vector<Point>& points) {
+  std::string out;
+  bool first = true;
+  for (const auto& [x, y] : points) {
+    if (!std::isfinite(x) || !std::isfinite(y)) continue;
+    if (!first) out += ' ';
+    out += first ? 'M' : 'L';
+    out += fixed1(x) + "," + fixed1(y);
+    first = false;
+  }
+  return out;
+}
+
+std::vector<double> nice_ticks(double lo, double hi, std::size_t n) {
+  std::vector<double> out;
+  // 1. The span.
+  const double d = hi - lo;
+  if (!std::isfinite(d) || !(d > 0)) return out;
+  // 2. A step of 1, 2, 5 or 10 times a power of ten near d / n.
+  const double raw = d / static_cast<double>(n);
+  const double mag = std::pow(10.0, std::floor(std::log10(raw)));
+  const double r = raw / mag;
+  const double factor = r < 1.5 ? 1 : r < 3 ? 2 : r < 7 ? 5 : 10;
+  const double step = factor * mag;
+  const double eps = step * 1e-9;
+  if (!std::isfinite(step) || !(step > 0)) return out;
+  // 3. The multiples strictly inside, by repeated addition.
+  double t = std::floor(lo / step) * step + step;
+  for (std::size_t k = 0; k < kMostTickSteps && t < hi - eps && out.size() < kMostTicks; ++k, t += step)
+    if (t > lo + eps) out.push_back(std::fabs(t) < eps ? 0.0 : t);
+  return out;
+}
+
+std::vector<double> decade_ticks(const ScaleRange& range, std::size_t n) {
+  // 1. Powers of ten on a logarithmic range.
+  if (range.log && range.lo > 0) {
+    const int l = clamp_i32(std::ceil(std::log10(range.lo)));
+    const int h = clamp_i32(std::floor(std::log10(range.hi)));
+    if (h >= l) {
+      const long long count = static_cast<long long>(h) - l + 1;
+      const long long step = std::max<long long>(1, (count + 5) / 6);
+      std::vector<double> out;
+      for (long long e = l; e <= h; e += step) out.push_back(std::pow(10.0, static_cast<double>(e)));
+      return out;
+    }
+  }
+  // 2. Linear ticks, with the ends when too few lie inside.
+  std::vector<double> t = nice_ticks(range.lo, range.hi, n);
+  if (t.size() >= 2) return t;
+  std::vector<double> out{range.lo};
+  out.insert(out.end(), t.begin(), t.end());
+  out.push_back(range.hi);
+  return out;
+}
+
+} // namespace zu::figure_helpers
