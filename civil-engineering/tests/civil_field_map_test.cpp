@@ -394,15 +394,17 @@ TEST(CivilFieldMap, WellMarkers) {
 TEST(CivilFieldMap, AnOpenAllowanceBoundsTheReSolves) {
   auto s = at_point(2, 4, 315);
   {
-    fh::HookAllowance allowance(s->ctx, true);
+    s->ctx.clock = true;
+    fh::HookAllowance allowance(s->ctx);
     allowance.budget().start -= std::chrono::seconds(1);
     EXPECT_FALSE(field_map_setup(s->ctx, "x", "y", "z"));
   }
   EXPECT_EQ(g_calls, 0u);
   EXPECT_EQ(s->ctx.solves_used, 0u);
-  // Without the clock the same map is drawn whole.
+  // Without the request's clock the same map is drawn whole.
   {
-    fh::HookAllowance allowance(s->ctx, false);
+    s->ctx.clock = false;
+    fh::HookAllowance allowance(s->ctx);
     EXPECT_TRUE(field_map_setup(s->ctx, "x", "y", "z"));
     EXPECT_EQ(allowance.budget().started, 315u);
   }

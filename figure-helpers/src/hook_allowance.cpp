@@ -32,12 +32,13 @@ std::optional<Answer> admitted(Solve solve) {
 
 } // namespace
 
-HookAllowance::HookAllowance(const figures::FigureContext& ctx, bool clock) : outer_(open_allowance) {
+HookAllowance::HookAllowance(const figures::FigureContext& ctx) : outer_(open_allowance) {
   budget_.model = ctx.model;
   budget_.key = ctx.key;
   budget_.target = ctx.target;
   budget_.solve_limit = ctx.solve_limit;
-  budget_.clock = clock;
+  budget_.clock = ctx.clock;
+  budget_.ms = ctx.ms;
   budget_.start = std::chrono::steady_clock::now();
   open_allowance = this;
 }

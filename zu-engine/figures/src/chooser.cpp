@@ -331,6 +331,8 @@ std::vector<Figure> choose_figures(const Model& model, std::string_view key, std
     context.target = target;
     context.solves_used = 0;
     context.solve_limit = kMostSolves;
+    context.clock = limits.clock;
+    context.ms = limits.ms;
     std::vector<Figure> drawn;
     try {
       drawn = model.figures(context);

@@ -131,6 +131,13 @@ std::vector<Figure> infinite_figures(FigureContext&) {
 
 std::vector<Figure> throwing_figures(FigureContext&) { throw std::runtime_error("broken figure code"); }
 
+// The request's clock and window as the model's hook sees them.
+std::vector<std::pair<bool, std::optional<double>>> seen_clocks;
+std::vector<Figure> clock_figures(FigureContext& context) {
+  seen_clocks.emplace_back(context.clock, context.ms);
+  return {};
+}
+
 std::vector<std::string> slugs(const std::vector<Figure>& figs) {
   std::vector<std::string> out;
   for (const Figure& f : figs) out.push_back(f.slug);
@@ -162,6 +169,23 @@ TEST(FigureChooser, ModelFiguresFirstAndFiltered) {
   ASSERT_GT(both.size(), 4u);
   EXPECT_EQ(both[3].slug, "f5");
   EXPECT_EQ(both[4].slug, "flow-regime-live-1");
+}
+
+// The model's own re-solves keep to the request's time rule: the hook is
+// told whether the clock runs and how long the window is.
+TEST(FigureChooser, ModelHookSeesTheRequestClock) {
+  Model model = testing::flow_regime_model();
+  model.figures = clock_figures;
+  const GenericBuilders none;
+  seen_clocks.clear();
+  FigureLimits off;
+  off.clock = false;
+  choose_figures(model, "flow_regime", flow_inputs(), std::nullopt, off, std::nullopt, none);
+  FigureLimits on;
+  on.ms = 80.0;
+  choose_figures(model, "flow_regime", flow_inputs(), std::nullopt, on, std::nullopt, none);
+  const std::vector<std::pair<bool, std::optional<double>>> expected = {{false, std::nullopt}, {true, 80.0}};
+  EXPECT_EQ(seen_clocks, expected);
 }
 
 TEST(FigureChooser, NoAnswerNoFigures) {

@@ -29,8 +29,9 @@ namespace zu::figure_helpers {
 
 class HookAllowance {
  public:
-  // clock: whether the 250 ms window applies (the generic figures' default).
-  HookAllowance(const figures::FigureContext& ctx, bool clock = true);
+  // The window follows the context's clock and ms, as the generic figures'
+  // does for the same request.
+  explicit HookAllowance(const figures::FigureContext& ctx);
   ~HookAllowance();
   HookAllowance(const HookAllowance&) = delete;
   HookAllowance& operator=(const HookAllowance&) = delete;

@@ -47,6 +47,10 @@ struct FigureContext {
   std::optional<std::string> target;
   std::uint64_t solves_used = 0;
   std::uint64_t solve_limit = 400;
+  // The request's clock and window: a model's own re-solves keep to the
+  // same time rule as the generic figures' (off for repeatable runs).
+  bool clock = true;
+  std::optional<double> ms;
 };
 
 // The figure list: a JSON array of objects with the keys "slug", "kind",
