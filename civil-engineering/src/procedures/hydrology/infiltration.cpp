@@ -129,11 +129,8 @@ PyResult horton_infiltration(PyValue f0_, PyValue fc_, PyValue k_, PyValue t_) {
 
 // [SECTION] Green-Ampt
 
-namespace {
-
-// r(F) = (F - sd ln(1 + F/sd)) - K t, negative below the cumulative
-// infiltration at time t and positive above it.
-PyValue green_ampt_residual(const Num& sd, const Num& K, const Num& t) {
+PyValue green_ampt_residual(const PyValue& sd_, const PyValue& K_, const PyValue& t_) {
+  const Num sd = sd_, K = K_, t = t_;
   return make_function([sd, K, t](std::span<const PyValue> args) -> PyResult {
     if (args.size() != 1) return type_error("the residual takes one depth");
     const Num F = args[0];
@@ -143,7 +140,19 @@ PyValue green_ampt_residual(const Num& sd, const Num& K, const Num& t) {
   });
 }
 
-} // namespace
+FloatLane green_ampt_residual_lane(const PyValue& sd, const PyValue& K, const PyValue& t) {
+  if (!sd.is_float() || !K.is_float() || !t.is_float()) return {};
+  // A zero sd would fail the division.
+  if (sd.as_float() == 0.0) return {};
+  return [sd = sd.as_float(), K = K.as_float(), t = t.as_float()](double F) -> std::optional<FloatStep> {
+    const double x = F / sd;
+    // math.log1p of a float refuses x <= -1 and is the C library's above.
+    if (x <= -1.0) return std::nullopt;
+    const double stored = sd * std::log1p(x);
+    // F / sd, sd * log1p, F - stored, K * t, the difference.
+    return FloatStep{(F - stored) - K * t, 5};
+  };
+}
 
 PyResult green_ampt_infiltration(PyValue K_, PyValue psi_, PyValue dtheta_, PyValue t_) {
   const Num K = std::move(K_), psi = std::move(psi_), dtheta = std::move(dtheta_), t = std::move(t_);
@@ -159,7 +168,7 @@ PyResult green_ampt_infiltration(PyValue K_, PyValue psi_, PyValue dtheta_, PyVa
   Num Kt = TRY(K * t);
   Num root = TRY(math("sqrt", TRY(TRY(TRY(2 * K) * sd) * t)));
   Num upper = TRY(TRY(Kt + TRY(2 * root)) + sd);
-  Num F = TRY(bisect_root(residual, 0.0, upper, 300));
+  Num F = TRY(bisect_root(residual, 0.0, upper, 300, green_ampt_residual_lane(sd, K, t)));
   TRY(require(TRY(lt(0, F)), underflow));
   // f = K (1 + sd/F)
   Num f = TRY(K * TRY(1 + TRY(sd / F)));

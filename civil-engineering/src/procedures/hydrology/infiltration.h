@@ -8,6 +8,7 @@
 //
 #pragma once
 
+#include "procedures/core/common.h"
 #include "zu/runtime/value.h"
 
 namespace zu::civil {
@@ -25,5 +26,13 @@ PyResult horton_infiltration(PyValue f0, PyValue fc, PyValue k, PyValue t);
 // bisection, f = K (1 + psi dtheta / F); 0 < dtheta < 1, and neither K t
 // nor psi dtheta so small that it underflows to zero.
 PyResult green_ampt_infiltration(PyValue K, PyValue psi, PyValue dtheta, PyValue t);
+
+// The function value of one depth F that the Green-Ampt search bisects,
+// r(F) = (F - sd ln(1 + F/sd)) - K t with sd = psi dtheta: negative below
+// the cumulative infiltration at time t and positive above it.
+PyValue green_ampt_residual(const PyValue& sd, const PyValue& K, const PyValue& t);
+// The same in doubles (see FloatLane), when sd, K and t are floats and sd is
+// not zero; otherwise an empty lane.
+FloatLane green_ampt_residual_lane(const PyValue& sd, const PyValue& K, const PyValue& t);
 
 } // namespace zu::civil

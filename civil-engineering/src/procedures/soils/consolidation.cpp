@@ -1,6 +1,8 @@
 #include "procedures/soils/consolidation.h"
 
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -66,15 +68,50 @@ PyResult consolidation_degree(const PyValue& Tv_) {
   return std::move(U).value();
 }
 
-PyResult time_factor_for_degree(const PyValue& U) {
-  // U(Tv) - U, rising with Tv; the first argument is Tv.
-  const PyValue residual = make_function([U](std::span<const PyValue> args) -> PyResult {
+PyValue degree_residual(const PyValue& U) {
+  // The first argument is Tv.
+  return make_function([U](std::span<const PyValue> args) -> PyResult {
     const PyValue Tv = args.empty() ? PyValue::none() : args[0];
     Num degree = TRY(consolidation_degree(Tv));
     Num r = TRY(degree - U);
     return std::move(r).value();
   });
-  return bisect_root(residual, 1e-7, 20.0, 300);
+}
+
+FloatLane degree_residual_lane(const PyValue& U) {
+  if (!U.is_float()) return {};
+  return [U = U.as_float()](double Tv) -> std::optional<FloatStep> {
+    // 1e-7 <= Tv, else a refusal the runtime gives.
+    if (!(1e-7 <= Tv)) return std::nullopt;
+    std::uint32_t steps = 1;
+    double sum = 0.0;
+    // The loop ends within 4,817 terms for every Tv that passes; the cap
+    // only keeps the count of steps from wrapping.
+    for (std::int64_t m = 0; m < 100000; ++m) {
+      // M = pi (2m + 1) / 2, the odd int exact: 2 * m, + 1, pi *, / 2.
+      const double M = kPi * static_cast<double>(2 * m + 1) / 2.0;
+      // 2 / (M M): M * M, 2 /.
+      const double weight = 2.0 / (M * M);
+      // exp(-M M Tv): -M (no step), * M, * Tv; math.exp refuses a finite
+      // argument whose exponential is not finite.
+      const double exponent = -M * M * Tv;
+      const double decay = std::exp(exponent);
+      if (std::isfinite(exponent) && !std::isfinite(decay)) return std::nullopt;
+      // weight * decay, sum + term, term < 1e-18.
+      const double term = weight * decay;
+      sum = sum + term;
+      steps += 11;
+      if (term < 1e-18) {
+        // 1 - sum, then the residual's degree - U.
+        return FloatStep{(1.0 - sum) - U, steps + 2};
+      }
+    }
+    return std::nullopt;
+  };
+}
+
+PyResult time_factor_for_degree(const PyValue& U) {
+  return bisect_root(degree_residual(U), 1e-7, 20.0, 300, degree_residual_lane(U));
 }
 
 PyValue seconds_per_year() {

@@ -10,6 +10,7 @@
 //
 #pragma once
 
+#include "procedures/core/common.h"
 #include "zu/runtime/value.h"
 
 namespace zu::civil {
@@ -25,6 +26,10 @@ PyResult consolidation_degree(const PyValue& Tv);
 // The Tv in [1e-7, 20.0] where U(Tv) = U, by at most 300 halvings; Value
 // "no root in the admissible range" for U outside [U(1e-7), 1.0].
 PyResult time_factor_for_degree(const PyValue& U);
+// The function value that search bisects, U(Tv) - U, rising with Tv; and
+// the same in doubles (see FloatLane) for a float U, else an empty lane.
+PyValue degree_residual(const PyValue& U);
+FloatLane degree_residual_lane(const PyValue& U);
 // 31557600.0 s, a year of 365.25 days; a copy of this thread's value.
 PyValue seconds_per_year();
 

@@ -34,6 +34,16 @@ class WorkBudget {
       return exhaust();
     return Ok{};
   }
+  // n steps at once when every one of them stays within the limit, the same
+  // as n charges that all succeed; otherwise nothing is charged, false is
+  // returned, and the caller charges one step at a time.
+  bool charge_if_room(std::uint64_t n) {
+    if (n == 0) return true;
+    if (steps_ > limit_ || limit_ - steps_ < n) [[unlikely]]
+      return false;
+    steps_ += n;
+    return true;
+  }
   std::uint64_t steps() const { return steps_; }
   void set_limit(std::uint64_t limit) { limit_ = limit; }
   void clear_limit() { limit_ = kNoLimit; }
