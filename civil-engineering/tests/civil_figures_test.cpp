@@ -103,7 +103,8 @@ TEST(CivilFigures, EveryFigureOfTheDocumentedQuestionsIsSound) {
   RecordProperty("figures", static_cast<int>(figures));
 }
 
-// The questions that no sweep draws get figures of their lists and numbers:
+// The questions that no sweep draws get figures of their lists and numbers
+// (after the model's own figure, such as the plotting positions' frequency plot):
 // list outputs of seven peaks (one more than a sweep plots) as series, the
 // network drawn as a graph with its lists, the sieve coefficients side by side.
 TEST(CivilFigures, ListAndBarFiguresWhereNoSweepDraws) {
@@ -124,7 +125,7 @@ TEST(CivilFigures, ListAndBarFiguresWhereNoSweepDraws) {
   const std::map<std::string, std::vector<std::string>> expected = {
       {"grain_size_coefficients", {"sensitivity bars", "bars"}},
       {"hardy_cross_network", {"graph series", "graph series"}},
-      {"weibull_plotting_positions", {"sensitivity series sensitivity", "series"}},
+      {"weibull_plotting_positions", {"frequency sensitivity series sensitivity", "frequency series"}},
   };
   EXPECT_EQ(kinds, expected);
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "figures/figures.h"
+#include "figures/hydrology/drawn_keys.h"
 
 namespace zu::civil {
 
@@ -26,8 +27,8 @@ std::optional<figures::Figure> risk_field(figures::FigureContext& ctx) {
 // levelling, offsets, Thiessen polygons, laboratory charts, isochrones,
 // stresses with depth, vertical curve, traverse): it lands here as its builder.
 constexpr KeyFigure kKeys[] = {
-    {"area_from_offsets", nullptr},
-    {"cooper_jacob_analysis", nullptr},
+    {"area_from_offsets", &offsets_area_figure},
+    {"cooper_jacob_analysis", &cooper_jacob_figure},
     {"darcy_flow_layered_soil", &darcy_field},
     {"design_return_period_for_risk", &return_period_field},
     {"direct_shear_strength_parameters", nullptr},
@@ -35,19 +36,19 @@ constexpr KeyFigure kKeys[] = {
     {"excess_pore_pressure_isochrone", nullptr},
     {"flood_exceedance_risk", &risk_field},
     {"kirpich_time_of_concentration", &kirpich_field},
-    {"levelling_rise_and_fall", nullptr},
+    {"levelling_rise_and_fall", &levelling_figure},
     {"liquid_limit_flow_curve", nullptr},
-    {"muskingum_routing", nullptr},
-    {"phi_index", nullptr},
-    {"scs_curve_number_runoff", nullptr},
-    {"theis_drawdown", nullptr},
-    {"thiem_confined_transmissivity", nullptr},
-    {"thiem_unconfined_conductivity", nullptr},
-    {"thiessen_polygon_rainfall", nullptr},
+    {"muskingum_routing", &routing_hydrograph_figure},
+    {"phi_index", &hyetograph_figure},
+    {"scs_curve_number_runoff", &runoff_field_figure},
+    {"theis_drawdown", &theis_cone_figure},
+    {"thiem_confined_transmissivity", &thiem_confined_figure},
+    {"thiem_unconfined_conductivity", &thiem_unconfined_figure},
+    {"thiessen_polygon_rainfall", &thiessen_figure},
     {"traverse_bowditch_adjustment", nullptr},
     {"vertical_parabolic_curve", nullptr},
-    {"weibull_plotting_positions", nullptr},
-    {"well_field_drawdown", nullptr},
+    {"weibull_plotting_positions", &plotting_positions_figure},
+    {"well_field_drawdown", &well_field_figure},
 };
 
 } // namespace

@@ -1,0 +1,226 @@
+//===- hydrology.cpp - Hyetograph, routing hydrograph, plotting positions, runoff -===//
+#include "figures/hydrology/hydrology.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "figures/hydrology/reading.h"
+#include "zu/base/num.h"
+#include "zu/figure_helpers/field_map.h"
+#include "zu/figure_helpers/kit.h"
+#include "zu/figure_helpers/values.h"
+#include "zu/figures/heat_map.h"
+#include "zu/figures/svg.h"
+
+namespace zu::civil {
+
+namespace fh = figure_helpers;
+using figures::fixed1;
+
+namespace {
+
+std::string sig4(double x) { return format_sig(4, x); }
+
+void bar(std::string& body, std::string_view cls, double x, double y, double w, double h) {
+  body += "<rect class=\"";
+  body += cls;
+  body += "\" x=\"" + fixed1(x) + "\" y=\"" + fixed1(y) + "\" width=\"" + fixed1(w) + "\" height=\"" + fixed1(h) +
+          "\"/>";
+}
+
+// The largest of a start value and the values, NaN ignored.
+double largest(double start, const std::vector<double>& values) {
+  double top = start;
+  for (double v : values)
+    if (!std::isnan(v)) top = std::isnan(top) ? v : std::max(top, v);
+  return top;
+}
+
+// A data range whose top may not collapse to nothing: an all-zero storm
+// still gets a scale.
+double roof(double top) { return (std::isnan(top) || top <= 1e-9) ? 1e-9 : top; }
+
+} // namespace
+
+std::optional<figures::Figure> hyetograph_figure(figures::FigureContext& ctx) {
+  const std::optional<std::vector<double>> rain = number_list(ctx, "rain");
+  const std::optional<std::vector<double>> excess = returned_list(ctx, "excess");
+  const std::optional<double> dt = fh::input_number(ctx, "dt");
+  const std::optional<double> phi = returned_number(ctx, "phi");
+  const std::optional<double> runoff = fh::input_number(ctx, "R");
+  if (!rain || !excess || !dt || !phi || !runoff) return std::nullopt;
+  const std::size_t n = rain->size();
+  if (n == 0 || excess->size() != n || !(*dt > 0)) return std::nullopt;
+
+  // 1. Intensities in mm/h.
+  const double dt_h = *dt / 3600;
+  std::vector<double> intensity, excess_intensity;
+  for (std::size_t i = 0; i < n; ++i) {
+    intensity.push_back((*rain)[i] / dt_h);
+    excess_intensity.push_back((*excess)[i] / dt_h);
+  }
+  // 2. The ranges.
+  const double top = roof(largest(*phi, intensity));
+  const double y_hi = 1.12 * top;
+  const double count = static_cast<double>(n);
+  fh::PlotFrame frame;
+  frame.x = {0.5, count + 0.5, false};
+  frame.y = {0, y_hi, false};
+
+  std::string body;
+  // 3. and 4.
+  fh::legend_rows(body, {{"rainfall (input)", "zup-b4", false}, {"excess rainfall (returned)", "zup-b", false}});
+  fh::frame_axes(frame, body, "interval", "rainfall intensity (mm/h)", "");
+  // 5. The bars, the excess over the rainfall.
+  const double w = 0.8 * 408 / count;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double c = (static_cast<double>(i) + 0.5) / count * 408 + 96;
+    for (const auto& [cls, v] : {std::pair{"zup-b4", intensity[i]}, std::pair{"zup-b", excess_intensity[i]}}) {
+      const double y = 278 - v / y_hi * 234;
+      bar(body, cls, c - w / 2, y, w, std::max(0.0, 278 - y));
+    }
+  }
+  // 6. and 7. The phi line and its value.
+  const double y_phi = 278 - *phi / y_hi * 234;
+  body += "<path class=\"zup-c3\" d=\"M96," + fixed1(y_phi) + " L504," + fixed1(y_phi) + "\"/>";
+  fh::clamped_text(body, "end", "zup-mt", "\u03C6 = " + sig4(*phi) + " mm/h", 498, y_phi - 6);
+  // 8.
+  const std::string caption = "Hyetograph of a storm (rain [" + fh::sig4_list(*rain) + "] mm per interval of " +
+                              sig4(dt_h) + " h) and the returned \u03C6-index " + sig4(*phi) +
+                              " mm/h: the constant loss that leaves the observed runoff of " + sig4(*runoff * 1000) +
+                              " mm. Marked: the returned excess rainfall of each interval (" +
+                              fh::sig4_list(*excess) + " mm), from " +
+                              sig4(returned_number(ctx, "contributing").value_or(NAN)) + " contributing intervals.";
+  return figures::finish_model_figure(ctx, "hyetograph", "\u03C6-index: losses and excess rainfall", 340, caption,
+                                      body);
+}
+
+std::optional<figures::Figure> routing_hydrograph_figure(figures::FigureContext& ctx) {
+  const std::optional<std::vector<double>> inflow = number_list(ctx, "inflow");
+  const std::optional<std::vector<double>> outflow = returned_list(ctx, "outflow");
+  const std::optional<double> dt = fh::input_number(ctx, "dt");
+  const std::optional<double> k = fh::input_number(ctx, "K");
+  const std::optional<double> x = fh::input_number(ctx, "X");
+  if (!inflow || !outflow || !dt || !k || !x) return std::nullopt;
+  const std::size_t n = inflow->size();
+  if (n < 2 || outflow->size() != n || !(*dt > 0)) return std::nullopt;
+
+  // 1. and 2. Times in hours and the ranges.
+  const double dt_h = *dt / 3600;
+  const double count = static_cast<double>(n);
+  const double top = roof(largest(largest(0, *inflow), *outflow));
+  fh::PlotFrame frame;
+  frame.x = {-0.6 * dt_h, (count - 0.4) * dt_h, false};
+  frame.y = {0, 1.12 * top, false};
+  auto at = [&](std::size_t i, double q) { return fh::map_point(frame, static_cast<double>(i) * dt_h, q); };
+
+  std::string body;
+  // 3. and 4.
+  fh::legend_rows(body, {{"inflow (input)", "zup-b4", false}, {"routed outflow (returned)", "zup-c", true}});
+  fh::frame_axes(frame, body, "t, time (h)", "Q, discharge (m\u00B3/s)", "");
+  // 5. The inflow bars.
+  const double w = 0.6 * (fh::map_point(frame, dt_h, 0).first - fh::map_point(frame, 0, 0).first);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto [px, py] = at(i, (*inflow)[i]);
+    bar(body, "zup-b4", px - w / 2, py, w, std::max(0.0, 278 - py));
+  }
+  // 6. The outflow stems; the peak is the first largest ordinate.
+  std::size_t peak = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto [px, py] = at(i, (*outflow)[i]);
+    body += "<path class=\"zup-c\" d=\"M" + fixed1(px) + ",278.0 L" + fixed1(px) + "," + fixed1(py) + "\"/>";
+    fh::circle_mark(body, "zup-d", px, py, 3.5);
+    if ((*outflow)[i] > (*outflow)[peak]) peak = i;
+  }
+  // 7. The peak, with the model's own figure when it gives one.
+  const double qp = returned_number(ctx, "peak_outflow").value_or((*outflow)[peak]);
+  const auto [peak_x, peak_y] = at(peak, (*outflow)[peak]);
+  fh::circle_mark(body, "zup-m", peak_x, peak_y, 6);
+  fh::clamped_text(body, "start", "zup-mt", "peak " + sig4(qp) + " m\u00B3/s", peak_x + 10, peak_y - 8);
+  // 8.
+  auto returned = [&](std::string_view name) { return sig4(returned_number(ctx, name).value_or(NAN)); };
+  const std::string caption =
+      "A flood wave routed through a river reach by the Muskingum method (K = " + sig4(*k / 3600) +
+      " h, X = " + sig4(*x) + ", \u0394t = " + sig4(dt_h) + " h; C0 = " + returned("C0") + ", C1 = " +
+      returned("C1") + ", C2 = " + returned("C2") +
+      "): inflow per interval as bars, the outflow returned by the model as stems, lower and later; peak inflow " +
+      sig4(largest(0, *inflow)) + " m\u00B3/s, marked: peak outflow at t = " +
+      sig4(static_cast<double>(peak) * dt_h) + " h, Q = " + sig4(qp) + " m\u00B3/s (attenuation " +
+      returned("attenuation") + " m\u00B3/s).";
+  return figures::finish_model_figure(ctx, "hydrograph", "Flood routing: inflow and outflow hydrographs", 340,
+                                      caption, body);
+}
+
+std::optional<figures::Figure> plotting_positions_figure(figures::FigureContext& ctx) {
+  const std::optional<std::vector<double>> ranked = returned_list(ctx, "ranked");
+  const std::optional<std::vector<double>> periods = returned_list(ctx, "T");
+  const std::optional<std::vector<double>> probs = returned_list(ctx, "P");
+  if (!ranked || !periods || !probs) return std::nullopt;
+  const std::size_t n = ranked->size();
+  if (n < 2 || periods->size() != n || probs->size() != n) return std::nullopt;
+  if (!std::all_of(periods->begin(), periods->end(), [](double t) { return t > 0; })) return std::nullopt;
+
+  // 1. The peaks' range with a margin.
+  double lo = NAN, hi = NAN;
+  for (double v : *ranked) {
+    if (std::isnan(v)) continue;
+    lo = std::isnan(lo) ? v : std::min(lo, v);
+    hi = std::isnan(hi) ? v : std::max(hi, v);
+  }
+  const double pad = hi > lo ? 0.12 * (hi - lo) : 0.1 * std::max(std::fabs(lo), 1.0);
+  // 2. Return periods on a logarithmic axis that always holds 1 to 11 years.
+  const double t_min = *std::min_element(periods->begin(), periods->end());
+  const double t_max = *std::max_element(periods->begin(), periods->end());
+  fh::PlotFrame frame;
+  frame.x = {0.9 * std::min(t_min, 1.0), std::max(1.6 * t_max, 11.0), true};
+  frame.y = {lo - pad, hi + pad, false};
+
+  std::string body;
+  // 3.
+  fh::frame_axes(frame, body, "T, return period (years, logarithmic)", "annual peak",
+                 std::to_string(n) + " annual peaks, Weibull T = (n + 1)/m");
+  // 4. Every point; past twelve only every other one is labelled.
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto [px, py] = fh::map_point(frame, (*periods)[i], (*ranked)[i]);
+    fh::circle_mark(body, "zup-d", px, py, 5);
+    if (n <= 12 || i % 2 == 0) fh::clamped_text(body, "start", "zup-vt", "P = " + sig4((*probs)[i]), px + 9, py + 4);
+  }
+  // 5.
+  const std::optional<std::vector<double>> peaks = number_list(ctx, "peaks");
+  const std::string caption = "Annual peaks [" + (peaks ? fh::sig4_list(*peaks) : std::string()) +
+                              "] ranked from the largest and plotted at the return periods the model returned "
+                              "(Weibull, T = (n + 1)/m): T = " +
+                              fh::sig4_list(*periods) + " years, exceedance probabilities " +
+                              fh::sig4_list(*probs) + ".";
+  return figures::finish_model_figure(ctx, "frequency", "Weibull plotting positions of annual peaks", 340, caption,
+                                      body);
+}
+
+std::optional<figures::Figure> runoff_field_figure(figures::FigureContext& ctx) {
+  const std::optional<double> p = fh::input_number(ctx, "P");
+  const std::optional<double> cn = fh::input_number(ctx, "CN");
+  if (!p || !cn || !(*p > 0)) return std::nullopt;
+  // 1. Two decades of rainfall round the storm, every curve number in use.
+  fh::SampledField f;
+  f.kind = "field";
+  f.x = "P";
+  f.mark_x = *p;
+  f.mark_y = *cn;
+  f.xs = figures::sample_range(21, true, *p / 10, 10 * *p);
+  f.x_log = true;
+  f.y = "CN";
+  f.ys = figures::sample_range(15, false, 30, 100);
+  f.out = "Q";
+  f.overrides = [](double x, double y) { return std::vector<std::pair<std::string, double>>{{"P", x}, {"CN", y}}; };
+  // 2. and 3.
+  f.title = fh::capability_name(ctx) + ": runoff depth over rainfall depth and curve number";
+  f.caption_opening = "Q (runoff depth, mm) over P (storm rainfall depth) from " +
+                      fh::value_with_unit(f.xs.front(), "m") + " to " + fh::value_with_unit(f.xs.back(), "m") +
+                      " (logarithmic axis) and CN (curve number) from 30 to 100.";
+  // 4.
+  return fh::sampled_field_map(ctx, f);
+}
+
+} // namespace zu::civil
