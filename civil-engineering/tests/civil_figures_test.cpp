@@ -124,7 +124,7 @@ TEST(CivilFigures, ListAndBarFiguresWhereNoSweepDraws) {
   }
   const std::map<std::string, std::vector<std::string>> expected = {
       {"grain_size_coefficients", {"sensitivity bars", "bars"}},
-      {"hardy_cross_network", {"graph series", "graph series"}},
+      {"hardy_cross_network", {"network graph series", "network graph series"}},
       {"weibull_plotting_positions", {"frequency sensitivity series sensitivity", "frequency series"}},
   };
   EXPECT_EQ(kinds, expected);

@@ -1,0 +1,86 @@
+//===- jump.cpp - The hydraulic jump in a rectangular channel, side view ------===//
+#include "figures/hydraulics/jump.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "figures/hydraulics/drawing.h"
+#include "figures/hydrology/reading.h"
+#include "zu/base/num.h"
+#include "zu/figure_helpers/values.h"
+
+namespace zu::civil {
+
+std::optional<figures::Figure> hydraulic_jump_figure(figures::FigureContext& ctx) {
+  // 1. The nine numbers, all present.
+  const std::optional<double> q = figure_helpers::known_number(ctx, "Q");
+  const std::optional<double> b = figure_helpers::known_number(ctx, "b");
+  const std::optional<double> y1 = figure_helpers::known_number(ctx, "y1");
+  if (!q || !b || !y1) return std::nullopt;
+  const std::optional<double> y2 = returned_number(ctx, "y2");
+  const std::optional<double> fr1 = returned_number(ctx, "Fr1");
+  const std::optional<double> fr2 = returned_number(ctx, "Fr2");
+  const std::optional<double> de = returned_number(ctx, "dE");
+  const std::optional<double> power = returned_number(ctx, "power_loss");
+  const std::optional<double> ratio = returned_number(ctx, "ratio");
+  if (!y2 || !fr1 || !fr2 || !de || !power || !ratio) return std::nullopt;
+  if (!(*y1 > 0) || !(*y2 > 0)) return std::nullopt;
+
+  // 2. The deeper side is 150 px; a very shallow jet keeps 2 px of water.
+  // Depths so small that the scale overflows cannot be drawn.
+  const double s = 150 / std::max(*y1, *y2);
+  if (!std::isfinite(s)) return std::nullopt;
+  const double h1 = std::max(*y1 * s, 2.0);
+  const double h2 = *y2 * s;
+  figures::FigureCanvas canvas;
+  canvas.width = 520;
+  canvas.height = 300;
+
+  // 3. The surface: level at y1, an S-shaped rise, level at y2.
+  std::vector<Point> surface;
+  surface.reserve(23);
+  surface.emplace_back(40, 250 - h1);
+  surface.emplace_back(210, 250 - h1);
+  for (int i = 1; i <= 20; ++i) {
+    const double t = i / 20.0;
+    surface.emplace_back(210 + 120 * t, (250 - h1) - (3 * t * t - 2 * t * t * t) * (h2 - h1));
+  }
+  surface.emplace_back(490, 250 - h2);
+  // 4. to 7. The water, the bed, the flow arrow and the two depth marks.
+  std::vector<Point> polygon = surface;
+  polygon.emplace_back(490, 250);
+  polygon.emplace_back(40, 250);
+  water_body(canvas, polygon, surface);
+  ground_line(canvas, 30, 490, 251);
+  const double y_a = 249.5 - h1 / 2;
+  figures::arrow_head(canvas.body, y_a, y_a);
+  depth_dimension(canvas, "", true, 175, 250, 250 - h1);
+  depth_dimension(canvas, "", true, 470, 250, 250 - h2);
+
+  // 8. The values beside the water.
+  const std::string q_text = figure_helpers::value_with_unit(*q, "m^3/s");
+  const std::string power_text = figures::fmt_si("W", *power);
+  figures::anchored_text(canvas, "start", "zup-vt", "y1 = " + metres_text(*y1) + ", Fr1 = " + format_sig(4, *fr1), 48,
+                         250 - h1 - 14);
+  figures::anchored_text(canvas, "end", "zup-vt", "y2 = " + metres_text(*y2) + ", Fr2 = " + format_sig(4, *fr2), 482,
+                         250 - h2 - 14);
+  figures::anchored_text(canvas, "start", "zup-vt", "head loss \u0394E = " + metres_text(*de), 48, 30);
+  figures::anchored_text(canvas, "start", "zup-vt", "power lost " + power_text, 48, 47);
+  figures::anchored_text(canvas, "start", "zup-vt", "y2 / y1 = " + format_sig(4, *ratio), 48, 64);
+  figures::anchored_text(canvas, "end", "zup-lt", "Q = " + q_text + ", b = " + metres_text(*b), 482, 30);
+
+  // 9. and 10.
+  const std::string caption =
+      "Hydraulic jump in a rectangular channel (Q = " + q_text + ", b = " + metres_text(*b) +
+      ") from the supercritical depth y1 = " + metres_text(*y1) + " to the returned sequent depth y2 = " +
+      metres_text(*y2) +
+      ", depths to scale; the shape and length of the rise are schematic (not computed). Marked: Fr1 = " +
+      format_sig(4, *fr1) + ", Fr2 = " + format_sig(4, *fr2) + ", head loss " + metres_text(*de) + ", power lost " +
+      power_text + ", depth ratio " + format_sig(4, *ratio) + ".";
+  return figures::finish_model_figure(ctx, "profile", "Hydraulic jump: sequent depths and energy loss", 300, caption,
+                                      canvas.body);
+}
+
+} // namespace zu::civil

@@ -1,0 +1,180 @@
+//===- network.cpp - The flows of a looped pipe network as a diagram ----------===//
+#include "figures/hydraulics/network.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <numbers>
+
+#include "figures/hydraulics/drawing.h"
+#include "figures/hydrology/reading.h"
+#include "procedures/core/common.h"
+#include "zu/base/num.h"
+#include "zu/base/text.h"
+#include "zu/figure_helpers/values.h"
+#include "zu/figures/heat_map.h"
+#include "zu/figures/svg.h"
+
+namespace zu::civil {
+
+using figures::fixed1;
+
+namespace {
+
+constexpr std::size_t kMaxNodes = 10;
+// The shortest arrow drawn between two boxes: shorter than its own head, an
+// arrow would point backwards.
+constexpr double kShortestArrow = 12;
+
+std::string sig4(double x) { return format_sig(4, x); }
+
+// The node number of a name: an unsigned decimal integer with an optional
+// leading "+", digits only; nothing for any other name or one too large to
+// be a node's number.
+std::optional<std::uint64_t> node_number(std::string_view name) {
+  if (!name.empty() && name.front() == '+') name.remove_prefix(1);
+  if (name.empty()) return std::nullopt;
+  std::uint64_t k = 0;
+  for (char ch : name) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    if (k > (UINT64_MAX - 9) / 10) return std::nullopt;
+    k = k * 10 + static_cast<std::uint64_t>(ch - '0');
+  }
+  return k;
+}
+
+// The distinct names in order of first appearance; nothing once there are
+// more than `limit`, so a long list is refused without being collected.
+std::optional<std::vector<std::string>> distinct_nodes(const std::vector<std::pair<std::string, std::string>>& pipes,
+                                                       std::size_t limit) {
+  std::vector<std::string> nodes;
+  for (const auto& [from, to] : pipes)
+    for (const std::string* name : {&from, &to})
+      if (std::find(nodes.begin(), nodes.end(), *name) == nodes.end()) {
+        if (nodes.size() == limit) return std::nullopt;
+        nodes.push_back(*name);
+      }
+  return nodes;
+}
+
+std::size_t index_of(const std::vector<std::string>& nodes, const std::string& name) {
+  return static_cast<std::size_t>(std::find(nodes.begin(), nodes.end(), name) - nodes.begin());
+}
+
+} // namespace
+
+std::vector<std::string> network_nodes(const std::vector<std::pair<std::string, std::string>>& pipes) {
+  std::vector<std::string> nodes = distinct_nodes(pipes, SIZE_MAX).value_or(std::vector<std::string>{});
+  for (std::size_t k = 1; k < nodes.size(); ++k) sort_numeric_or_text(nodes, k);
+  return nodes;
+}
+
+std::pair<double, double> network_node_position(std::size_t i, std::size_t n) {
+  static constexpr std::pair<double, double> kCorners[4] = {{90, 67}, {430, 67}, {430, 303}, {90, 303}};
+  if (n == 4 && i < 4) return kCorners[i];
+  const double deg = 135 - 360 * static_cast<double>(i) / static_cast<double>(n);
+  const double a = deg * std::numbers::pi / 180;
+  return {260 + 170 * std::cos(a), 185 - 118 * std::sin(a)};
+}
+
+std::optional<figures::Figure> pipe_network_figure(figures::FigureContext& ctx) {
+  // 1. The pipes as edges (weights dropped), the returned flows, the lists.
+  const std::optional<TypedValue> given = figures::typed_input(ctx, "pipes");
+  if (!given) return std::nullopt;
+  const auto* edges = std::get_if<TypedValue::Edges>(&given->v);
+  if (edges == nullptr || edges->edges.empty()) return std::nullopt;
+  std::vector<std::pair<std::string, std::string>> pipes;
+  pipes.reserve(edges->edges.size());
+  for (const Edge& e : edges->edges) pipes.emplace_back(e.from, e.to);
+  const std::optional<std::vector<double>> flows = returned_list(ctx, "flows");
+  if (!flows || flows->size() != pipes.size()) return std::nullopt;
+  const std::optional<std::vector<double>> demands = number_list(ctx, "demands");
+  const std::optional<std::vector<double>> l = number_list(ctx, "L");
+  const std::optional<std::vector<double>> d = number_list(ctx, "D");
+  if (!demands || !l || !d || demands->empty() || l->empty() || d->empty()) return std::nullopt;
+  const std::optional<double> loops = returned_number(ctx, "loops");
+  const std::optional<double> iterations = returned_number(ctx, "iterations");
+  const std::string loops_text = loops ? sig4(*loops) : "";
+  const std::string iterations_text = iterations ? sig4(*iterations) : "";
+
+  // 2. The nodes in order and their places.
+  std::optional<std::vector<std::string>> distinct = distinct_nodes(pipes, kMaxNodes);
+  if (!distinct) return std::nullopt;
+  std::vector<std::string> nodes = std::move(*distinct);
+  for (std::size_t k = 1; k < nodes.size(); ++k) sort_numeric_or_text(nodes, k);
+  const std::size_t n = nodes.size();
+  std::vector<std::pair<double, double>> at;
+  at.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) at.push_back(network_node_position(i, n));
+  figures::FigureCanvas canvas;
+  canvas.width = 520;
+  canvas.height = 340;
+
+  // 3. Each pipe as an arrow the way its water flows, with its flow beside it.
+  std::vector<std::string> entries;
+  entries.reserve(pipes.size());
+  for (std::size_t k = 0; k < pipes.size(); ++k) {
+    const double q = (*flows)[k];
+    auto [ax, ay] = at[index_of(nodes, pipes[k].first)];
+    auto [bx, by] = at[index_of(nodes, pipes[k].second)];
+    if (q < 0) {
+      std::swap(ax, bx);
+      std::swap(ay, by);
+    }
+    const double dx = bx - ax, dy = by - ay;
+    const double length = std::max(std::hypot(dx, dy), 1.0);
+    const double ux = dx / length, uy = dy / length;
+    // The arrow leaves each node's box with 6 px to spare. Between boxes
+    // closer than that allows, it is kept short around the middle instead
+    // of being turned round.
+    double m = std::min(48 / std::max(std::fabs(ux), 1e-9), 20 / std::max(std::fabs(uy), 1e-9)) + 6;
+    if (length - 2 * m < kShortestArrow) m = std::max(0.0, (length - kShortestArrow) / 2);
+    arrow_line(canvas.body, "zup-c", ax + m * ux, ay + m * uy, bx - m * ux, by - m * uy);
+    double s = 0;
+    if (std::fabs(ux) > 0.5) s = ux > 0 ? -1 : 1;
+    else s = uy < 0 ? 1 : -1;
+    const double mx = (ax + bx) / 2, my = (ay + by) / 2;
+    const double p = -uy * s;
+    const char* anchor = std::fabs(p) < 0.3 ? "middle" : p > 0 ? "start" : "end";
+    figures::anchored_text(canvas, anchor, "zup-lt", sig4(std::fabs(q) * 1000) + " L/s", mx - 12 * uy * s,
+                           my + 12 * ux * s + 4);
+    entries.push_back(pipes[k].first + "\u2192" + pipes[k].second + ": " + sig4(q * 1000));
+  }
+
+  // 4. The node boxes over the arrows: the source, the demands, other names.
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto [px, py] = at[i];
+    std::string label = nodes[i];
+    bool source = false;
+    const std::optional<std::uint64_t> k = node_number(nodes[i]);
+    if (k && *k >= 1 && *k <= demands->size()) {
+      source = *k == 1;
+      label = source ? nodes[i] + ": source"
+                     : nodes[i] + ": \u2212" + sig4((*demands)[*k - 1] * 1000) + " L/s";
+    }
+    const double w = figures::text_width(label, false) + 18;
+    canvas.body += "<rect class=\"" + std::string(source ? "zup-b2" : "zup-b3") + "\" x=\"" + fixed1(px - w / 2) +
+                   "\" y=\"" + fixed1(py - 12) + "\" width=\"" + fixed1(w) + "\" height=\"24\" rx=\"5\"/>";
+    figures::anchored_text(canvas, "middle", "zup-bt", label, px, py + 5);
+  }
+
+  // 5. to 7.
+  const std::string count = std::to_string(pipes.size());
+  figures::anchored_text(canvas, "start", "zup-lt",
+                         count + " pipes, " + loops_text + " loops, " + iterations_text +
+                             " iterations; layout not to scale",
+                         16, 330);
+  const std::string caption =
+      "A looped pipe network (" + count + " pipes, " + loops_text + " loops; lengths [" +
+      figure_helpers::sig4_list(*l) + "] m, diameters [" + figure_helpers::sig4_list(*d) +
+      "] mm) balanced by the Hardy Cross method in " + iterations_text +
+      " iterations: arrows show the direction and size of each pipe flow returned by the model (L/s, a negative "
+      "value flows against the stated pipe direction: " +
+      join(entries, ", ") +
+      "); boxes give each node's demand. The node positions are a layout, not to scale. In SI units: flows = [" +
+      figure_helpers::sig4_list(*flows) + "] m\u00B3/s.";
+  return figures::finish_model_figure(ctx, "network", "Flows in a looped pipe network", 340, caption, canvas.body);
+}
+
+} // namespace zu::civil

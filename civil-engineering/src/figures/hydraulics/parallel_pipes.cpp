@@ -1,0 +1,65 @@
+//===- parallel_pipes.cpp - Pipes in parallel between two junctions, in plan --===//
+#include "figures/hydraulics/parallel_pipes.h"
+
+#include <string>
+#include <vector>
+
+#include "figures/hydraulics/drawing.h"
+#include "figures/hydrology/reading.h"
+#include "zu/base/num.h"
+#include "zu/base/text.h"
+#include "zu/figure_helpers/values.h"
+
+namespace zu::civil {
+
+std::optional<figures::Figure> parallel_pipes_figure(figures::FigureContext& ctx) {
+  // 1. and 2. The total flow, the pipe lists, the answer's split and head
+  // loss; one entry per pipe in every list, two to five pipes.
+  const std::optional<double> q = figure_helpers::known_number(ctx, "Q");
+  const std::optional<std::vector<double>> l = number_list(ctx, "L");
+  const std::optional<std::vector<double>> d = number_list(ctx, "D");
+  const std::optional<std::vector<double>> c = number_list(ctx, "C");
+  const std::optional<double> hf = returned_number(ctx, "hf");
+  const std::optional<std::vector<double>> flows = returned_list(ctx, "flows");
+  if (!q || !l || !d || !c || !hf || !flows || l->empty()) return std::nullopt;
+  const std::size_t n = flows->size();
+  if (l->size() != n || d->size() != n || c->size() != n || n < 2 || n > 5) return std::nullopt;
+  figures::FigureCanvas canvas;
+  canvas.width = 520;
+  canvas.height = 320;
+
+  // 3. The pipes spread evenly from y 90 to 270, each with its flow above
+  // and its data below.
+  for (std::size_t i = 0; i < n; ++i) {
+    const double y = 90 + 180 * static_cast<double>(i) / static_cast<double>(n - 1);
+    figures::polyline_path(canvas.body, {{110, 180}, {150, y}, {380, y}, {420, 180}});
+    arrow_line(canvas.body, "zup-c", 230, y, 262, y);
+    figures::anchored_text(canvas, "middle", "zup-vt", litres_per_second_text((*flows)[i]), 265, y - 8);
+    figures::anchored_text(canvas, "middle", "zup-lt",
+                           "L = " + format_sig(4, (*l)[i]) + " m, \u00D8" + format_sig(4, (*d)[i]) +
+                               " mm, C = " + format_sig(4, (*c)[i]),
+                           265, y + 17);
+  }
+  // 4. to 7. The flow in and out, the junctions, the totals.
+  arrow_line(canvas.body, "zup-c", 30, 180, 106, 180);
+  figures::polyline_path(canvas.body, {{420, 180}, {500, 180}});
+  figures::dot_marker(canvas.body, 110);
+  figures::dot_marker(canvas.body, 420);
+  figures::anchored_text(canvas, "end", "zup-lt", "A", 104, 170);
+  figures::anchored_text(canvas, "start", "zup-lt", "B", 426, 170);
+  figures::anchored_text(canvas, "start", "zup-lt", "Q = " + litres_per_second_text(*q), 30, 200);
+  figures::anchored_text(canvas, "middle", "zup-vt",
+                         "head loss A\u2192B: " + metres_text(*hf) + " (the same in every pipe)", 260, 40);
+
+  // 8. and 9.
+  const std::string caption = "Pipes in parallel between A and B sharing a total flow Q = " +
+                              litres_per_second_text(*q) + " (lengths [" + figure_helpers::sig4_list(*l) +
+                              "] m, diameters [" + figure_helpers::sig4_list(*d) + "] mm, Hazen-Williams C [" +
+                              figure_helpers::sig4_list(*c) + "]); layout schematic. Marked: the returned split " +
+                              join(litres_per_second_list(*flows), ", ") + " L/s and the common head loss " +
+                              metres_text(*hf) + ".";
+  return figures::finish_model_figure(ctx, "network", "Parallel pipes: flow split and head loss", 320, caption,
+                                      canvas.body);
+}
+
+} // namespace zu::civil
