@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const int status = zu::desktop::run_main_guarded([&] { return zu::desktop::run_main(args); });
   std::fflush(stdout);
-  return status;
+  std::fflush(stderr);
+  // Worker threads are detached and may still be computing or drawing a
+  // figure when the window closes; running the static destructors now would
+  // free the shared data (fonts, models) under them. The process ends here,
+  // with nothing of ours left unwritten.
+  std::_Exit(status);
 }

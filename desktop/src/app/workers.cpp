@@ -1,5 +1,7 @@
 #include "app/workers.h"
 
+#include <malloc.h>
+
 #include <chrono>
 
 #include <pthread.h>
@@ -116,6 +118,10 @@ void figure_raster_worker(WorkerChannel::Sender tx, std::string svg, RepaintRequ
 
 void warm_up_worker() {
   (void)guarded([] { (void)rank_capabilities(civil::civil_model(), "energy", 1); });
+  // Building the model and the question index leaves this thread's malloc
+  // arena full of freed pages that would otherwise stay resident for the
+  // whole session.
+  malloc_trim(0);
 }
 
 namespace {

@@ -1,48 +1,47 @@
 #include "main/empty_app.h"
 
-#include <cstdlib>
-#include <cstring>
+#include <SDL.h>
 
-#include <fmt/format.h>
-#include <imgui.h>
-
-#include "main/datafolder.h"
-#include "main/renderer.h"
-#include "zu/base/panic.h"
+#include "app/app_state.h"
+#include "app/shell_hooks.h"
+#include "app/frame.h"
 
 namespace zu::desktop {
 
 namespace {
 
-// The central panel's fill of each theme: #0b0b10 dark, #f6f4ef light.
-constexpr std::array<float, 4> kDarkBackground{0x0b / 255.0f, 0x0b / 255.0f, 0x10 / 255.0f, 1.0f};
-constexpr std::array<float, 4> kLightBackground{0xf6 / 255.0f, 0xf4 / 255.0f, 0xef / 255.0f, 1.0f};
+// SDL's event filter while automated: the user's input never reaches the
+// toolkit. SDL calls it on the thread that queues the event.
+int automation_filter(void*, SDL_Event* event) { return keep_sdl_event_when_automated(*event) ? 1 : 0; }
 
-class EmptyApp final : public ShellApp {
-public:
-  explicit EmptyApp(bool dark) : dark_(dark) {}
-  void update_frame() override {}
-  std::array<float, 4> background() const override { return dark_ ? kDarkBackground : kLightBackground; }
+class WindowApp final : public ShellApp {
+ public:
+  explicit WindowApp(std::unique_ptr<DesktopApp> app) : app_(std::move(app)) {
+    if (app_->automated) SDL_SetEventFilter(automation_filter, nullptr);
+  }
+  ~WindowApp() override {
+    if (app_->automated) SDL_SetEventFilter(nullptr, nullptr);
+  }
+  void update_frame() override { app_update(*app_); }
+  std::array<float, 4> background() const override { return shell_clear_color(); }
+  // Frames follow one another only while the navigation panel slides.
+  bool wants_frames() const override { return app_->nav_openness > 0.0f && app_->nav_openness < 1.0f; }
 
-private:
-  bool dark_;
+ private:
+  std::unique_ptr<DesktopApp> app_;
 };
 
 } // namespace
 
 std::unique_ptr<ShellApp> create_app(const StartOptions& start) {
-  // ImGui's own style is its dark one, so only "light" changes the theme.
-  const bool dark = !(start.theme && *start.theme == "light");
-  if (dark) {
-    ImGui::StyleColorsDark();
-  } else {
-    ImGui::StyleColorsLight();
-  }
-  log_line(fmt::format("window open (renderer {})", renderer_display_word(start.renderer)));
-  if (const char* crash = std::getenv("ZUMIRA_CRASH_TEST"); crash != nullptr && std::strcmp(crash, "panic") == 0) {
-    zu::panic("crash test (ZUMIRA_CRASH_TEST=panic)");
-  }
-  return std::make_unique<EmptyApp>(dark);
+  AppStart s;
+  s.enlarge = start.enlarge;
+  s.open = start.open;
+  s.theme = start.theme;
+  s.ask = start.ask;
+  s.scale = start.scale;
+  s.renderer = start.renderer;
+  return std::make_unique<WindowApp>(create_app(s, make_sdl_host()));
 }
 
 } // namespace zu::desktop

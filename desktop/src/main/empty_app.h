@@ -1,4 +1,4 @@
-//===- empty_app.h - The window's application until the panels exist -------===//
+//===- empty_app.h - The window's application object for the shell ---------===//
 #pragma once
 
 #include <memory>
@@ -7,8 +7,9 @@
 
 namespace zu::desktop {
 
-// Opens on an empty frame in the theme's background: "light" gives the light
-// theme, anything else the toolkit's own (dark).
+// Builds the window's state (app/app_state.h) for one renderer attempt and
+// wraps it as the shell's application: the per-frame update, the clear
+// colour, and the raw-input filter while a script drives the window.
 std::unique_ptr<ShellApp> create_app(const StartOptions& start);
 
 } // namespace zu::desktop

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "zu/base/text.h"
-#include "zu/engine/coerce.h"
 #include "zu/figures/bool_readers.h"
 #include "zu/figures/figure.h"
+#include "zu/figures/input_coerce.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/sweep_samples.h"
 #include "zu/figures/values.h"
@@ -53,21 +53,6 @@ const InputSpec* spec_of(std::span<const InputSpec> specs, std::string_view symb
 std::optional<std::string> value_text(const EngineValue& v) {
   if (v.is_json() && v.json().is_number()) return v.json().number_text();
   return engine_value_text(v);
-}
-
-std::optional<TypedValue> coerce_as(const InputSpec& spec, const EngineValue& value) {
-  CapabilityInput decl;
-  decl.symbol = spec.symbol;
-  decl.kind = spec.kind;
-  decl.meaning = spec.meaning;
-  decl.type = spec.type;
-  decl.required = spec.required;
-  decl.choices = spec.choices;
-  decl.min_length = spec.min_length;
-  decl.max_length = spec.max_length;
-  CoerceResult r = coerce_input(decl, value);
-  if (auto* t = std::get_if<TypedValue>(&r)) return std::move(*t);
-  return std::nullopt;
 }
 
 std::string name_of(const InputSpec& spec) { return spec.meaning.empty() ? spec.symbol : spec.meaning; }
@@ -120,7 +105,7 @@ std::vector<std::string> edge_node_names(const AnswerFacts& facts) {
   for (const GivenInput& g : facts.given) {
     const InputSpec* spec = spec_of(facts.input_specs, g.first);
     if (spec == nullptr || spec->type != "edges") continue;
-    const std::optional<TypedValue> t = coerce_as(*spec, g.second);
+    const std::optional<TypedValue> t = coerce_by_spec(*spec, g.second);
     if (!t) continue;
     const auto* edges = std::get_if<TypedValue::Edges>(&t->v);
     if (edges == nullptr) continue;
@@ -297,7 +282,7 @@ std::vector<SweepVariable> collect_sweep_variables(const AnswerFacts& facts) {
       a.push_back(std::move(v));
     } else if (type == "vector") {
       // 3. The first entries of a vector.
-      const std::optional<TypedValue> t = coerce_as(*spec, g.second);
+      const std::optional<TypedValue> t = coerce_by_spec(*spec, g.second);
       const auto* vec = t ? std::get_if<TypedValue::Vector>(&t->v) : nullptr;
       if (vec == nullptr || vec->values.empty() || vec->values.size() > kVectorMax) continue;
       for (std::size_t i = 0; i < vec->values.size() && i < kVectorEntries; ++i) {
@@ -311,7 +296,7 @@ std::vector<SweepVariable> collect_sweep_variables(const AnswerFacts& facts) {
       }
     } else if (type == "matrix") {
       // 4. The first cells of a matrix, row by row.
-      const std::optional<TypedValue> t = coerce_as(*spec, g.second);
+      const std::optional<TypedValue> t = coerce_by_spec(*spec, g.second);
       const auto* mat = t ? std::get_if<TypedValue::Matrix>(&t->v) : nullptr;
       if (mat == nullptr || mat->rows.empty()) continue;
       const std::size_t cols = mat->rows.front().size();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "figures/hydraulics/drawing.h"
+#include "figures/hydrology/reading.h"
 #include "zu/base/num.h"
 #include "zu/figure_helpers/hook_allowance.h"
 #include "zu/figure_helpers/values.h"
@@ -21,13 +22,6 @@ namespace {
 constexpr int kSteps = 10;
 // The start, the end and at least five intermediate depths.
 constexpr std::size_t kMinPoints = 7;
-
-std::optional<double> returned_number(const figures::FigureContext& ctx, std::string_view name) {
-  if (ctx.answer == nullptr) return std::nullopt;
-  const std::optional<double> v = figures::answer_number(*ctx.answer, name);
-  if (!v || !std::isfinite(*v)) return std::nullopt;
-  return v;
-}
 
 } // namespace
 

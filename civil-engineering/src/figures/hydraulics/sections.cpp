@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "figures/hydraulics/drawing.h"
+#include "figures/hydrology/reading.h"
 #include "zu/base/num.h"
 #include "zu/base/text.h"
 #include "zu/figure_helpers/values.h"
@@ -49,13 +50,6 @@ std::optional<std::array<double, N>> known_numbers(const figures::FigureContext&
     out[i] = *v;
   }
   return out;
-}
-
-std::optional<double> returned_number(const figures::FigureContext& ctx, std::string_view name) {
-  if (ctx.answer == nullptr) return std::nullopt;
-  const std::optional<double> v = figures::answer_number(*ctx.answer, name);
-  if (!v || !std::isfinite(*v)) return std::nullopt;
-  return v;
 }
 
 std::string q_text(double q) { return figure_helpers::value_with_unit(q, "m^3/s"); }

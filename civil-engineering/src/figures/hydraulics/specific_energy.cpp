@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "figures/hydraulics/drawing.h"
+#include "figures/hydrology/reading.h"
 #include "zu/base/num.h"
 #include "zu/figure_helpers/values.h"
 #include "zu/figures/heat_map.h"
@@ -18,13 +19,6 @@ constexpr std::string_view kAlternateKey = "alternate_depth_rectangular";
 // allowance to anything else the answer draws.
 constexpr std::size_t kDepthCount = 33;
 constexpr std::size_t kMinCurvePoints = 10;
-
-std::optional<double> returned_number(const figures::FigureContext& ctx, std::string_view name) {
-  if (ctx.answer == nullptr) return std::nullopt;
-  const std::optional<double> v = figures::answer_number(*ctx.answer, name);
-  if (!v || !std::isfinite(*v)) return std::nullopt;
-  return v;
-}
 
 std::string q_text(double q) { return figure_helpers::value_with_unit(q, "m^3/s"); }
 

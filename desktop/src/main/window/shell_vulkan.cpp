@@ -323,9 +323,10 @@ std::optional<std::string> run_vulkan(const ShellSettings& settings, const Start
   init.MSAASamples = VK_SAMPLE_COUNT_1_BIT;
   backends.renderer_ = ImGui_ImplVulkan_Init(&init, vk.window.RenderPass);
   if (!backends.renderer_) return std::string("the GUI renderer could not start on Vulkan");
-  if (auto e = upload_fonts(vk)) return e;
-
+  // The application installs the window's fonts, so the atlas is uploaded
+  // after it exists (the GL back ends upload on their first frame).
   std::unique_ptr<ShellApp> app = create_app(start);
+  if (auto e = upload_fonts(vk)) return e;
   bool stale = false;
   FrameHooks hooks;
   hooks.new_frame = [&] {

@@ -1,0 +1,92 @@
+#include "app/app_state.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "app/start_work.h"
+#include "main/datafolder.h"
+#include "main/renderer.h"
+#include "math/math_fonts.h"
+#include "zu/base/panic.h"
+
+namespace zu::desktop {
+
+Rect intersect(const Rect& a, const Rect& b) {
+  return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+DesktopApp::~DesktopApp() {
+  // Workers still running fail to send and end.
+  if (worker_rx) worker_rx->close();
+}
+
+RepaintRequest DesktopApp::repaint_request() const {
+  return [h = host] {
+    if (h) h->request_repaint();
+  };
+}
+
+bool start_theme_is_dark(const std::optional<std::string>& theme) {
+  if (theme && *theme == "dark") return true;
+  if (theme && *theme == "light") return false;
+  // The toolkit's own preference: its default style is the dark one.
+  return true;
+}
+
+std::unique_ptr<DesktopApp> create_app(const AppStart& start, std::shared_ptr<GuiHost> host, WorkerSpawner spawn) {
+  auto app = std::make_unique<DesktopApp>();
+  app->host = std::move(host);
+  app->spawn = std::move(spawn);
+  // 1. The window's font families, before the renderer's font texture is made.
+  math::install_math_fonts(*ImGui::GetIO().Fonts);
+  // 2. The zoom factor.
+  if (start.scale && *start.scale > 0.0f && *start.scale != app->styles.zoom) {
+    app->styles.zoom = *start.scale;
+    if (app->host) app->host->request_repaint();
+  }
+  // 3. and 4. The start theme; still mode when automated.
+  app->dark = start_theme_is_dark(start.theme);
+  apply_theme(app->styles, app->dark);
+  app->automated = start.automated;
+  if (app->automated) reset_view_state(app->styles);
+  // 5.
+  log_line(fmt::format("window open (renderer {})", renderer_display_word(start.renderer)));
+  // 6. The crash test panics on the window thread like any fault would.
+  if (const char* crash = std::getenv("ZUMIRA_CRASH_TEST"); crash != nullptr && std::strcmp(crash, "panic") == 0) {
+    zu::panic("crash test (ZUMIRA_CRASH_TEST=panic)");
+  }
+  // 7. The worker channel is made with the state.
+  // 8. FIXME: control mode and plans join here once the automation runner exists.
+  // 9. The start values.
+  app->renderer = start.renderer;
+  app->focus_ask = !app->automated;
+  app->enlarge_request = start.enlarge;
+  // 10. The warm-up builds the model and question index off the window thread.
+  (void)app->spawn([] { warm_up_worker(); });
+  // 11. --open: only the built-in model.
+  if (start.open) {
+    const std::string_view open = *start.open;
+    const std::size_t slash = open.find('/');
+    const std::string_view model = open.substr(0, slash);
+    const std::string_view cap = slash == std::string_view::npos ? std::string_view() : open.substr(slash + 1);
+    if (model == kCivilModelId) {
+      if (!cap.empty()) {
+        open_capability(*app, model, cap, true);
+      } else {
+        app->view = OverviewView{kCivilModelId};
+        app->selection = ModelTarget{std::string(kCivilModelId), ""};
+      }
+    }
+  }
+  // 12. --ask.
+  if (start.ask) {
+    app->ask_text = *start.ask;
+    start_ask_worker(*app);
+  }
+  return app;
+}
+
+} // namespace zu::desktop

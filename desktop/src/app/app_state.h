@@ -1,0 +1,241 @@
+//===- app_state.h - Everything behind the window, owned by its thread -----===//
+//
+// DesktopApp is the whole state of the window: what page is open, the ask
+// box and its history, the reading of the last question, the search text,
+// the theme, the open windows, the actions the frame queued, the request
+// generations and the ends of the worker channel. Only the window thread
+// touches it; workers get copies and answer through the channel. Nothing of
+// it is saved when the window closes.
+//
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <imgui.h>
+
+#include "action/action.h"
+#include "app/palette.h"
+#include "app/workers.h"
+#include "compute/capability_form.h"
+#include "compute/compute_bridge.h"
+#include "data/model_card.h"
+#include "search/question_bridge.h"
+
+namespace zu::desktop {
+
+using Clock = std::chrono::steady_clock;
+
+// [SECTION] What the platform does for the window
+
+// A texture of the GUI; dropping the last handle releases it.
+class GuiTexture {
+ public:
+  virtual ~GuiTexture() = default;
+  virtual ImTextureID id() const = 0;
+};
+using TextureHandle = std::shared_ptr<GuiTexture>;
+
+// The few platform services the window state asks for. The real one talks
+// to the window's shell; tests count the calls.
+class GuiHost {
+ public:
+  virtual ~GuiHost() = default;
+  // Safe from any thread: a frame comes soon.
+  virtual void request_repaint() = 0;
+  // A frame comes after the delay, not before (nothing repaints meanwhile).
+  virtual void request_repaint_after(std::chrono::milliseconds delay) = 0;
+  // Null when the renderer takes no textures of ours.
+  virtual TextureHandle upload_texture(std::string_view name, const RasterImage& image) = 0;
+  virtual void copy_to_clipboard(std::string_view text) = 0;
+  virtual void set_window_size(float width, float height) = 0;
+};
+
+// [SECTION] Screen report
+
+struct Rect {
+  float left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const Rect&) const = default;
+  float width() const { return right - left; }
+  float height() const { return bottom - top; }
+};
+
+// The intersection of two rectangles (possibly empty).
+Rect intersect(const Rect& a, const Rect& b);
+
+// One item that a list drew (overview row, topic section, capability row).
+struct ScreenItem {
+  std::string title;
+  std::optional<std::string> target;  // "civil_engineering" or "civil_engineering/{key}"
+  const char* kind = "capability";    // "overview", "topic" or "capability"
+  Rect rect;
+  bool current = false;
+  bool visible = false;
+  std::uint8_t section_state = 2;  // 0 closed, 1 open, 2 not a section
+};
+
+// What one frame recorded about the screen while it was laid out.
+struct ScreenReport {
+  std::map<std::string, Rect> regions;  // sorted by name
+  std::string layout;
+  std::vector<ScreenItem> items;
+  std::map<std::string, float> scroll_offsets;
+};
+
+// [SECTION] The open page
+
+struct TextureSlot {
+  TextureHandle texture;
+  bool waiting = false;
+  std::uint32_t requested_width = 0;
+  bool requested_dark = false;
+  std::uint32_t width = 0;  // of the last answered raster
+  bool dark = false;
+};
+
+struct PageFigure {
+  std::string slug;
+  std::string title;
+  std::string caption;
+  std::string svg;
+  std::pair<float, float> natural_size{520.0f, 340.0f};
+  TextureSlot card_slot;
+  TextureSlot enlarged_slot;
+};
+
+enum class PageTab : std::uint8_t { Inputs, Figures, Explanation };
+
+struct CapabilityPage {
+  std::string key;
+  std::string title;
+  std::string topic;
+  CapabilityForm form;
+  std::vector<PageFigure> figures;
+  std::optional<ComputeResult> result;
+  ModelEntry model;
+  const CapData* card = nullptr;
+  bool computing = false;
+  bool edited = false;
+  std::size_t selected_figure = 0;
+  PageTab tab = PageTab::Inputs;
+  PageTab side_tab = PageTab::Figures;  // of the wide layout: figures or explanation
+  std::optional<std::string> scroll_to_input;
+  std::optional<std::string> last_edited_input;
+};
+
+struct HomeView {};
+struct OverviewView {
+  std::string_view model;
+};
+using AppView = std::variant<HomeView, OverviewView, std::unique_ptr<CapabilityPage>>;
+
+struct ScrollRequest {
+  std::string area;
+  action::ScrollAmount amount;
+};
+
+// (model id, capability key; empty for the model itself)
+using ModelTarget = std::pair<std::string, std::string>;
+
+// [SECTION] The application state
+
+struct DesktopApp {
+  // Page and navigation.
+  AppView view = HomeView{};
+  std::optional<ModelTarget> selection;
+  std::optional<bool> nav_open;
+  std::string search_text;
+  std::uint64_t search_row = 0;
+  bool focus_search = false;
+  // Ask box and readings.
+  std::string ask_text;
+  std::vector<std::string> ask_history;
+  std::optional<std::size_t> history_pos;
+  bool focus_ask = true;
+  bool reading_busy = false;
+  std::string question;
+  std::optional<Reading> reading;
+  std::optional<NotRead> not_read;
+  std::optional<ModelTarget> reading_target;
+  std::optional<std::string> focus_input;
+  // Answer, figures and computing.
+  std::optional<Clock::time_point> last_input_change;
+  std::optional<std::size_t> enlarged_figure;
+  std::optional<std::uint64_t> enlarge_request;
+  std::uint64_t ask_generation = 0;
+  std::uint64_t compute_generation = 0;
+  std::shared_ptr<WorkerChannel> worker_rx = WorkerChannel::create();
+  WorkerChannel::Sender worker_tx = worker_rx->sender();
+  // Theme and windows.
+  bool dark = true;
+  ThemeStyles styles;
+  int renderer = 0;
+  bool about_open = false;
+  // Frame and automation.
+  std::vector<action::Action> pending;
+  ScreenReport screen;
+  ScreenReport last_screen;
+  std::optional<ScrollRequest> scroll_request;
+  bool automated = false;
+  // How far the navigation panel is open, 0 to 1 (its slide animation);
+  // below 0 before the first frame, which shows it at its target at once.
+  float nav_openness = -1.0f;
+  float nav_width = 280.0f;
+  // The ask box had the keyboard focus at the end of the last frame.
+  bool ask_field_focused = false;
+  // The program replaced ask_text while the field may hold its own copy.
+  bool ask_text_replaced = false;
+  // The platform; shared with the workers for their repaint requests.
+  std::shared_ptr<GuiHost> host;
+  // How a worker's job gets its thread: a detached one with a 64 MiB stack
+  // (tests may run jobs in place or hold them).
+  std::function<bool(std::function<void()>)> spawn = start_detached;
+
+  DesktopApp() = default;
+  DesktopApp(const DesktopApp&) = delete;
+  DesktopApp& operator=(const DesktopApp&) = delete;
+  ~DesktopApp();
+
+  CapabilityPage* page() {
+    auto* p = std::get_if<std::unique_ptr<CapabilityPage>>(&view);
+    return p != nullptr ? p->get() : nullptr;
+  }
+  const CapabilityPage* page() const {
+    const auto* p = std::get_if<std::unique_ptr<CapabilityPage>>(&view);
+    return p != nullptr ? p->get() : nullptr;
+  }
+  RepaintRequest repaint_request() const;
+};
+
+// What one renderer attempt hands the window state.
+struct AppStart {
+  std::optional<std::uint64_t> enlarge;
+  std::optional<std::string> open;
+  std::optional<std::string> theme;
+  std::optional<std::string> ask;
+  std::optional<float> scale;
+  int renderer = 0;
+  bool automated = false;
+};
+
+// Builds the state on the window thread, with the GUI context current and
+// the host of the window. Panics for ZUMIRA_CRASH_TEST=panic.
+// `spawn` starts the worker threads (the warm-up among them).
+using WorkerSpawner = std::function<bool(std::function<void()>)>;
+std::unique_ptr<DesktopApp> create_app(const AppStart& start, std::shared_ptr<GuiHost> host,
+                                       WorkerSpawner spawn = start_detached);
+
+// The theme's word: "dark" or "light" choose; anything else follows the
+// toolkit's own (dark).
+bool start_theme_is_dark(const std::optional<std::string>& theme);
+
+} // namespace zu::desktop

@@ -1,0 +1,451 @@
+#include "app/apply_action.h"
+
+#include <fmt/format.h>
+
+#include "app/start_work.h"
+#include "search/capability_search.h"
+#include "zu/base/text.h"
+
+namespace zu::desktop {
+
+namespace {
+
+using namespace action;
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+constexpr const char* kNoPage = "no capability is open (open one first)";
+// Search results the lookups look through: more than any list shows.
+constexpr std::size_t kSearchLimit = 60;
+
+TextResult<CapabilityPage*> require_page(DesktopApp& app) {
+  if (CapabilityPage* page = app.page()) return page;
+  return error_text(kNoPage);
+}
+
+TextResult<std::vector<std::string>> require_figures(DesktopApp& app) {
+  const CapabilityPage* page = app.page();
+  if (page == nullptr) return error_text("no capability is open");
+  if (page->figures.empty()) return error_text("there is no figure on screen");
+  std::vector<std::string> titles;
+  for (const PageFigure& f : page->figures) titles.push_back(f.title);
+  return titles;
+}
+
+std::string normalise_name(std::string_view name) {
+  std::string out = zu::unicode_lower(zu::trim_white_space(name));
+  for (char& c : out)
+    if (c == '-' || c == ' ') c = '_';
+  return out;
+}
+
+const std::string* match_choice(const std::vector<std::string>& choices, std::string_view text) {
+  for (const std::string& c : choices)
+    if (zu::equals_ignoring_ascii_case(c, text)) return &c;
+  return nullptr;
+}
+
+bool navigation_shows(const ScreenReport& last, std::string_view model, std::string_view key) {
+  const std::string path = fmt::format("{}/{}", model, key);
+  for (const ScreenItem& item : last.items)
+    if (item.visible && item.target && *item.target == path) return true;
+  return false;
+}
+
+void mark_edit(DesktopApp& app) {
+  if (CapabilityPage* page = app.page()) {
+    page->edited = true;
+    app.last_input_change = Clock::now();
+  }
+}
+
+void reset_to_worked_example(CapabilityPage& page) {
+  for (FormField& f : page.form.fields) {
+    f.value = f.example_value;
+    f.unit = f.example_unit;
+  }
+  page.form.target = page.form.default_target;
+}
+
+TextResult<JsonValue> apply_set(DesktopApp& app, const Set& a) {
+  // 1.
+  CapabilityPage* page = TRY(require_page(app));
+  CapabilityForm& form = page->form;
+  // 2. The input, never the current target: exactly, else ASCII case ignored.
+  const auto is_target = [&](const FormField& f) { return form.target && f.symbol == *form.target; };
+  FormField* field = nullptr;
+  for (FormField& f : form.fields)
+    if (!is_target(f) && f.symbol == a.input) {
+      field = &f;
+      break;
+    }
+  if (field == nullptr) {
+    for (FormField& f : form.fields)
+      if (!is_target(f) && zu::equals_ignoring_ascii_case(f.symbol, a.input)) {
+        field = &f;
+        break;
+      }
+  }
+  if (field == nullptr) return error_text(fmt::format("the open capability has no input \"{}\"", a.input));
+  // 3. The value and the unit texts.
+  const bool unitless = field->si_unit.empty() || field->si_unit == "1";
+  std::string value;
+  std::string unit;
+  if (a.unit) {
+    value = std::string(zu::trim_white_space(a.value));
+    unit = std::string(zu::trim_white_space(*a.unit));
+  } else if (unitless) {
+    value = std::string(zu::trim_white_space(a.value));
+  } else {
+    std::tie(value, unit) = value_text(JsonValue::string(a.value));
+  }
+  // 4. Yes-or-no and choice inputs take one of their choices.
+  if (field->type == "boolean" || field->type == "choice") {
+    const std::vector<std::string> choices =
+        field->type == "boolean" ? std::vector<std::string>{"true", "false"} : field->choices;
+    if (const std::string* c = match_choice(choices, value)) {
+      field->value = *c;
+    } else if (zu::equals_ignoring_ascii_case(value, "default") && !field->required) {
+      field->value.clear();
+    } else {
+      return error_text(fmt::format("{} is one of: {}", a.input, zu::join(choices, ", ")));
+    }
+  } else {
+    // 5. Other inputs take the text; a unit only where the input has one.
+    field->value = value;
+    if (!unitless) {
+      if (!unit.empty()) field->unit = unit;
+    } else if (!unit.empty()) {
+      return error_text(fmt::format("{} has no unit", a.input));
+    }
+  }
+  // 6. The compute follows from the edit time.
+  page->last_edited_input = field->symbol;
+  page->scroll_to_input = field->symbol;
+  mark_edit(app);
+  return JsonValue();
+}
+
+TextResult<JsonValue> apply_find(DesktopApp& app, const Find& a) {
+  CapabilityPage* page = TRY(require_page(app));
+  if (!page->form.relation) return error_text("this capability is a procedure: its outputs are fixed (find is for a formula)");
+  const FormField* found = nullptr;
+  for (const FormField& f : page->form.fields)
+    if (f.symbol == a.symbol) {
+      found = &f;
+      break;
+    }
+  if (found == nullptr) {
+    for (const FormField& f : page->form.fields)
+      if (zu::equals_ignoring_ascii_case(f.symbol, a.symbol)) {
+        found = &f;
+        break;
+      }
+  }
+  if (found == nullptr) return error_text(fmt::format("the formula has no symbol \"{}\"", a.symbol));
+  page->form.target = found->symbol;
+  mark_edit(app);
+  return JsonValue();
+}
+
+TextResult<JsonValue> apply_reading(DesktopApp& app, const ReadingChoice& a) {
+  // 1. The not-read card's closest capabilities.
+  if (app.not_read) {
+    std::vector<std::string> titles;
+    for (const SearchRow& row : app.not_read->closest) titles.push_back(row.name);
+    const TextResult<std::size_t> i = find_on_screen(a.item, titles);
+    if (!i.ok()) return error_text("closest capabilities: " + i.error().text);
+    const SearchRow row = app.not_read->closest[i.value()];
+    open_capability(app, row.model, row.key, true);
+    return JsonValue();
+  }
+  // 2. The other readings of the banner.
+  const Reading* reading = reading_banner(app);
+  const CapabilityPage* page = app.page();
+  if (reading != nullptr && page != nullptr) {
+    const std::vector<const SearchRow*> others = other_readings(*reading, page->model.id, page->key);
+    std::vector<std::string> titles;
+    for (const SearchRow* row : others) titles.push_back(row->name);
+    const TextResult<std::size_t> i = find_on_screen(a.item, titles);
+    if (!i.ok()) return error_text("other readings: " + i.error().text);
+    const SearchRow row = *others[i.value()];
+    open_reading(app, row.model, row.key);
+    return JsonValue();
+  }
+  // 3.
+  return error_text("no question's reading is on screen");
+}
+
+TextResult<JsonValue> apply_open(DesktopApp& app, const Open& a) {
+  const std::string model = TRY(find_model(a.model));
+  if (!a.capability) {
+    app.view = HomeView{};
+    app.selection = ModelTarget{model, ""};
+    app.not_read.reset();
+    return JsonValue();
+  }
+  const std::string key = TRY(find_model_capability(model, *a.capability));
+  const bool shown = navigation_shows(app.last_screen, model, key);
+  leave_reading_and_open(app, model, key);
+  if (shown && app.selection) app.selection->second.clear();
+  return JsonValue();
+}
+
+TextResult<JsonValue> apply_copy(DesktopApp& app) {
+  const CapabilityPage* page = app.page();
+  if (page == nullptr) return error_text("no capability is open");
+  if (!page->result || !page->result->solved || page->result->values.empty()) return error_text("there is no answer to copy");
+  const ComputeValue& row = page->result->values.front();
+  std::string text = row.text;
+  if (!row.unit.empty()) text += " " + row.unit;
+  if (app.host) app.host->copy_to_clipboard(text);
+  JsonValue out = JsonValue::object();
+  out.set("copied", JsonValue::string(text));
+  return out;
+}
+
+TextResult<JsonValue> step_figures(DesktopApp& app, bool next) {
+  const std::vector<std::string> titles = TRY(require_figures(app));
+  CapabilityPage* page = app.page();
+  if (app.enlarged_figure) {
+    app.enlarged_figure = step_figure(next, titles.size(), *app.enlarged_figure);
+  } else {
+    page->selected_figure = step_figure(next, titles.size(), page->selected_figure);
+  }
+  return JsonValue();
+}
+
+} // namespace
+
+std::string search_result_error(std::size_t rows, std::uint64_t asked) {
+  if (rows == 0) return "there are no search results (search first)";
+  return fmt::format("there are {} search results, not {}", rows, asked);
+}
+
+std::size_t step_figure(bool next, std::size_t n, std::size_t i) {
+  if (n == 0) return 0;
+  return next ? (i + 1) % n : (n + i % n - 1) % n;
+}
+
+TextResult<std::size_t> find_on_screen(const ItemRef& item, const std::vector<std::string>& titles) {
+  // 1. A number counted from 1.
+  if (const auto* n = std::get_if<std::uint64_t>(&item)) {
+    if (*n >= 1 && *n - 1 < titles.size()) return static_cast<std::size_t>(*n - 1);
+    return error_text(fmt::format("there is no number {}: {} on screen", *n, titles.size()));
+  }
+  // 2. A title: equal first, then the first holding every word.
+  const std::string& written = std::get<std::string>(item);
+  const std::string t = zu::unicode_lower(written);
+  std::vector<std::string> lowered;
+  lowered.reserve(titles.size());
+  for (const std::string& title : titles) lowered.push_back(zu::unicode_lower(title));
+  for (std::size_t i = 0; i < lowered.size(); ++i)
+    if (lowered[i] == t) return i;
+  std::vector<std::string> words;
+  std::string word;
+  for (std::size_t i = 0; i < t.size();) {
+    const std::size_t at = i;
+    if (zu::is_white_space(zu::utf8_next(t, i))) {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+    } else {
+      word.append(t, at, i - at);
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  for (std::size_t i = 0; i < lowered.size(); ++i) {
+    bool all = true;
+    for (const std::string& w : words) all = all && lowered[i].find(w) != std::string::npos;
+    if (all) return i;
+  }
+  return error_text(fmt::format("nothing titled \"{}\" on screen", written));
+}
+
+TextResult<std::string> find_model(std::string_view name) {
+  // 1. Written loosely: case, hyphens and spaces do not count.
+  const std::string n = normalise_name(name);
+  // 2. The id, or the display name of the index entry.
+  if (n == kCivilModelId) return std::string(kCivilModelId);
+  for (const IndexModel& m : load_model_index())
+    if (m.id == kCivilModelId && normalise_name(m.display) == n) return std::string(kCivilModelId);
+  // 3.
+  return error_text(fmt::format("no model \"{}\" in this app", name));
+}
+
+TextResult<std::string> find_model_capability(std::string_view model, std::string_view name) {
+  // 1.
+  const IndexModel* entry = nullptr;
+  for (const IndexModel& m : load_model_index())
+    if (m.id == model) {
+      entry = &m;
+      break;
+    }
+  if (entry == nullptr) return error_text("this model has no index");
+  // 2.
+  const std::string n = normalise_name(name);
+  // 3. By key.
+  for (const IndexTopic& t : entry->topics)
+    for (const IndexEntry& c : t.caps)
+      if (c.id == name || normalise_name(c.id) == n) return c.id;
+  // 4. By display name.
+  for (const IndexTopic& t : entry->topics)
+    for (const IndexEntry& c : t.caps)
+      if (normalise_name(c.name) == n) return c.id;
+  // 5.
+  return error_text(fmt::format("no capability \"{}\" in {}", name, entry->display));
+}
+
+std::vector<const SearchRow*> other_readings(const Reading& reading, std::string_view model, std::string_view key) {
+  std::vector<const SearchRow*> out;
+  const auto keep = [&](const SearchRow& row) {
+    if (!(std::string_view(row.model) == model && row.key == key)) out.push_back(&row);
+  };
+  keep(reading.capability);
+  for (const SearchRow& row : reading.alternatives) keep(row);
+  return out;
+}
+
+const Reading* reading_banner(const DesktopApp& app) {
+  const CapabilityPage* page = app.page();
+  if (page == nullptr || !app.reading_target || app.reading_target->second.empty() || !app.reading) return nullptr;
+  if (app.reading_target->first != page->model.id || app.reading_target->second != page->key) return nullptr;
+  const Reading& r = *app.reading;
+  const auto is_page = [&](const SearchRow& row) { return std::string_view(row.model) == page->model.id && row.key == page->key; };
+  if (is_page(r.capability)) return &r;
+  for (const SearchRow& row : r.alternatives)
+    if (is_page(row)) return &r;
+  return nullptr;
+}
+
+TextResult<JsonValue> apply_action(DesktopApp& app, const Action& action) {
+  return std::visit(
+      Overloaded{
+          [&](const Home&) -> TextResult<JsonValue> {
+            app.view = HomeView{};
+            app.not_read.reset();
+            return JsonValue();
+          },
+          [&](const Search& a) -> TextResult<JsonValue> {
+            app.search_text = a.query;
+            app.search_row = 0;
+            const std::size_t rows = search_model(a.query, kSearchLimit).size();
+            JsonValue out = JsonValue::object();
+            out.set("results", JsonValue::number(std::to_string(rows)));
+            return out;
+          },
+          [&](const Choose& a) -> TextResult<JsonValue> {
+            const std::vector<SearchRow> rows = search_model(app.search_text, kSearchLimit);
+            if (a.number == 0 || a.number > rows.size()) return error_text(search_result_error(rows.size(), a.number));
+            app.search_row = a.number - 1;
+            const SearchRow& row = rows[a.number - 1];
+            leave_reading_and_open(app, row.model, row.key);
+            return JsonValue();
+          },
+          [&](const Open& a) { return apply_open(app, a); },
+          [&](const Ask& a) -> TextResult<JsonValue> {
+            if (zu::trim_white_space(a.question).empty()) return error_text("give a question");
+            app.ask_text = a.question;
+            start_ask_worker(app);
+            return JsonValue();
+          },
+          [&](const Set& a) { return apply_set(app, a); },
+          [&](const Find& a) { return apply_find(app, a); },
+          [&](const Compute&) -> TextResult<JsonValue> {
+            TRY(require_page(app));
+            start_compute_worker(app);
+            return JsonValue();
+          },
+          [&](const Reset&) -> TextResult<JsonValue> {
+            CapabilityPage* page = TRY(require_page(app));
+            reset_to_worked_example(*page);
+            page->edited = false;
+            start_compute_worker(app);
+            return JsonValue();
+          },
+          [&](const Tab& a) -> TextResult<JsonValue> {
+            CapabilityPage* page = TRY(require_page(app));
+            switch (a.tab) {
+            case TabChoice::Inputs: page->tab = PageTab::Inputs; break;
+            case TabChoice::Figures: page->tab = page->side_tab = PageTab::Figures; break;
+            case TabChoice::Explanation: page->tab = page->side_tab = PageTab::Explanation; break;
+            }
+            return JsonValue();
+          },
+          [&](const Figure& a) -> TextResult<JsonValue> {
+            const std::vector<std::string> titles = TRY(require_figures(app));
+            app.page()->selected_figure = TRY(find_on_screen(a.item, titles));
+            return JsonValue();
+          },
+          [&](const Enlarge& a) -> TextResult<JsonValue> {
+            const std::vector<std::string> titles = TRY(require_figures(app));
+            app.enlarged_figure = TRY(find_on_screen(a.item, titles));
+            return JsonValue();
+          },
+          [&](const NextFigure&) { return step_figures(app, true); },
+          [&](const PreviousFigure&) { return step_figures(app, false); },
+          [&](const ReadingChoice& a) { return apply_reading(app, a); },
+          [&](const CloseReading&) -> TextResult<JsonValue> {
+            if (app.not_read) {
+              app.not_read.reset();
+              return JsonValue();
+            }
+            if (reading_banner(app) != nullptr) {
+              app.reading_target.reset();
+              return JsonValue();
+            }
+            return error_text("no question's banner is on screen");
+          },
+          [&](const Close&) -> TextResult<JsonValue> {
+            if (app.enlarged_figure) {
+              app.enlarged_figure.reset();
+              return JsonValue();
+            }
+            if (app.about_open) {
+              app.about_open = false;
+              return JsonValue();
+            }
+            return error_text("nothing to close (no enlarged figure, no About box)");
+          },
+          [&](const About&) -> TextResult<JsonValue> {
+            app.about_open = true;
+            return JsonValue();
+          },
+          [&](const Theme& a) -> TextResult<JsonValue> {
+            app.dark = a.choice == ThemeChoice::Toggle ? !app.dark : a.choice == ThemeChoice::Dark;
+            apply_theme(app.styles, app.dark);
+            if (app.automated) reset_view_state(app.styles);
+            return JsonValue();
+          },
+          [&](const Nav& a) -> TextResult<JsonValue> {
+            if (a.choice == NavChoice::Toggle) {
+              // Automatic mode shows the panel from 900 points on.
+              const bool visible = app.nav_open ? *app.nav_open : ImGui::GetIO().DisplaySize.x >= 900.0f;
+              app.nav_open = !visible;
+            } else {
+              app.nav_open = a.choice == NavChoice::Show;
+            }
+            return JsonValue();
+          },
+          [&](const Scroll& a) -> TextResult<JsonValue> {
+            if (!app.last_screen.scroll_offsets.contains(a.target)) {
+              return error_text(fmt::format("the {} region is not on screen", a.target));
+            }
+            app.scroll_request = ScrollRequest{a.target, a.amount};
+            return JsonValue();
+          },
+          [&](const Resize& a) -> TextResult<JsonValue> {
+            if (app.host) app.host->set_window_size(a.width, a.height);
+            return JsonValue();
+          },
+          [&](const CopyAnswer&) { return apply_copy(app); },
+          [](const auto&) -> TextResult<JsonValue> { return JsonValue(); },
+      },
+      action);
+}
+
+} // namespace zu::desktop
