@@ -14,6 +14,7 @@
 #include "zu/runtime/math.h"
 #include "zu/runtime/messages.h"
 #include "zu/runtime/mpf_bridge.h"
+#include "zu/runtime/mpmath_callable.h"
 #include "zu/symbolic/quadrature.h"
 #include "zu/symbolic/root_finding.h"
 #include "zu/symbolic/analytic_functions.h"
@@ -65,6 +66,9 @@ class Call {
     const PyValue* v = TRY(arg(i));
     return value_to_float(*v);
   }
+
+  std::span<const PyValue> args() const { return args_; }
+  std::span<const MpKeyword> kwargs() const { return kwargs_; }
 
   // The value of a keyword, the first given under that name.
   const PyValue* keyword(std::string_view key) const {
@@ -344,7 +348,8 @@ struct Entry {
   Arm arm;
 };
 
-PyResult symbolic_needed(const Call&) { return unsupported_error(msg::kSymbolicUnavailable); }
+PyResult mp_diff_arm(const Call& c) { return mp_diff(c.args(), c.kwargs()); }
+PyResult mp_taylor_arm(const Call& c) { return mp_taylor(c.args()); }
 
 PyResult mp_atan2(const Call& c) { return math_atan2(*TRY(c.arg(0)), *TRY(c.arg(1))); }
 
@@ -370,8 +375,8 @@ constexpr Entry kTable[] = {
     {"zeta", mp_zeta},             {"chebyt", mp_orthogonal},
     {"legendre", mp_orthogonal},   {"gammainc", mp_gammainc},
     {"fsum", mp_fsum},             {"findroot", mp_findroot},
-    {"quad", mp_quad},             {"diff", symbolic_needed},
-    {"taylor", symbolic_needed},
+    {"quad", mp_quad},             {"diff", mp_diff_arm},
+    {"taylor", mp_taylor_arm},
 };
 
 } // namespace

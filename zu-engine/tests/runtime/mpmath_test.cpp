@@ -130,9 +130,10 @@ TEST(Mpmath, ElementaryFunctions) {
       {"sqr", {I(4)}, {}, "Unsupported: mpmath.sqr"},
       {"", {}, {}, "Unsupported: mpmath."},
       {"sqrt", {}, {}, "Type: sqrt() missing an argument"},
-      {"diff", {fn([](double x) { return x; }), I(1)}, {}, "Unsupported: symbolic maths is not available in this build"},
+      {"diff", {fn([](double x) { return x; }), I(1), I(2)}, {},
+       "Unsupported: mpmath.diff of higher order of a function with no expression"},
       {"taylor", {fn([](double x) { return x; }), I(0), I(2)}, {},
-       "Unsupported: symbolic maths is not available in this build"},
+       "Unsupported: mpmath.taylor of a function with no expression"},
   };
   for (const Row& r : rows) EXPECT_EQ(call(r.name, r.args, r.kwargs), r.expected) << r.name;
   // B(2, 3) = 1/12 through exp of log-gammas; J_-1(2) = -J_1(2).

@@ -10,9 +10,9 @@
 
 namespace zu {
 
-// The calling thread's working precision in bits (53 when a thread starts).
-std::uint64_t mp_precision();
-void set_mp_precision(std::uint64_t bits);
+// The working precision itself (mp_precision, set_mp_precision) and the
+// conversions the symbolic layer shares (mpf_round, mpf_to_float, mpf_parse)
+// are declared in zu/symbolic/mpf.h.
 
 // Puts the working precision back to `previous` when the scope ends, on every
 // way out (a refusal, an error passed on, an exhausted work budget). Pair it
@@ -35,12 +35,5 @@ std::optional<Mpf> value_to_mpf(const PyValue& v);
 // A float while the working precision is 53 bits or fewer, else an mpf
 // rounded to the working precision.
 PyValue mpf_to_value(Mpf x);
-// x rounded to n bits, to nearest with ties to even; unchanged when n is 0 or
-// x already fits.
-Mpf mpf_round(const Mpf& x, std::uint64_t bits);
-// The nearest double; a negative zero gives positive zero.
-double mpf_to_float(const Mpf& x);
-// A decimal numeral read at the given precision; NaN when unreadable.
-Mpf mpf_parse(std::string_view text, std::uint64_t bits);
 
 } // namespace zu

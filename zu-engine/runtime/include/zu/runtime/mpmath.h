@@ -9,14 +9,14 @@
 // kernel's callable: an error raised by that function comes back unchanged.
 //
 // Most functions compute in doubles whatever the working precision; "quad"
-// reads it for its tolerances and default degree, "fsum" for its result
-// kind (an mpf above 53 bits).
+// reads it for its tolerances and default degree, "fsum" and "diff" for
+// their result kind (an mpf above 53 bits).
 //
 // The names served: sqrt log fabs ceil floor sinh cosh tanh atan asin acos
 // expm1 log1p log10 atan2 power gamma erfc beta polyval besselj linspace
-// zeta chebyt legendre gammainc fsum findroot quad. "diff" and "taylor"
-// need the symbolic maths and fail with Unsupported until it is built; any
-// other name fails with Unsupported "mpmath.<name>".
+// zeta chebyt legendre gammainc fsum findroot quad diff taylor (the last
+// two in zu/runtime/mpmath_callable.h); any other name fails with
+// Unsupported "mpmath.<name>".
 //
 #pragma once
 
@@ -29,8 +29,8 @@
 namespace zu {
 
 // One keyword argument. Keywords a function does not know are ignored; those
-// in use are "method", "maxdegree" and "error" (quad) and "regularized"
-// (gammainc).
+// in use are "method", "maxdegree" and "error" (quad), "regularized"
+// (gammainc) and "n" (diff).
 struct MpKeyword {
   std::string_view name;
   PyValue value;
