@@ -5,8 +5,8 @@
 // dispatcher, then to the hydrology, groundwater, surveying and soil-test
 // dispatcher, which always appends what the soils and foundations dispatcher
 // draws. Each dispatcher knows its keys (their sets do not overlap), draws
-// at most one figure for a key and nothing for any other; a key whose
-// drawing is not part of this build yet gives no figure (never a broken one).
+// at most one figure for a key and nothing for any other; a builder that
+// cannot draw from what it is given returns none (never a broken figure).
 //
 #pragma once
 
@@ -23,8 +23,7 @@ namespace zu::civil {
 // One figure of a key, or none.
 using FigureBuilder = std::optional<figures::Figure> (*)(figures::FigureContext& ctx);
 
-// A key a dispatcher knows, with its builder; a null builder is a figure
-// that this build does not draw yet.
+// A key a dispatcher knows, with its builder (null: the key draws nothing).
 struct KeyFigure {
   std::string_view key;
   FigureBuilder draw = nullptr;

@@ -16,10 +16,8 @@ std::optional<figures::Figure> manning_field(figures::FigureContext& ctx) {
   return field_map_setup(ctx, "C", "R", "n");
 }
 
-// Every key of open-channel hydraulics and pipe flow that has a figure. A
-// null builder is a figure still to be drawn: the section figures, the
-// specific-energy diagrams, the jump, the weirs, the orifice tank, the
-// networks and the surface profile each land here as their builder.
+// Every key of open-channel hydraulics and pipe flow that has a figure, with
+// its builder.
 constexpr KeyFigure kKeys[] = {
     {"alternate_depth_rectangular", &alternate_depths_figure},
     {"broad_crested_weir_discharge", &broad_crested_weir_figure},

@@ -3,6 +3,7 @@
 
 #include "figures/figures.h"
 #include "figures/hydrology/drawn_keys.h"
+#include "figures/soils/drawn_soil_keys.h"
 
 namespace zu::civil {
 
@@ -22,22 +23,19 @@ std::optional<figures::Figure> risk_field(figures::FigureContext& ctx) {
 }
 
 // Every key of hydrology, groundwater, surveying and the soil tests that has
-// a figure. A null builder is a figure still to be drawn (hyetograph,
-// hydrographs, plotting positions, runoff field, drawdown cones, well field,
-// levelling, offsets, Thiessen polygons, laboratory charts, isochrones,
-// stresses with depth, vertical curve, traverse): it lands here as its builder.
+// a figure, with its builder.
 constexpr KeyFigure kKeys[] = {
     {"area_from_offsets", &offsets_area_figure},
     {"cooper_jacob_analysis", &cooper_jacob_figure},
     {"darcy_flow_layered_soil", &darcy_field},
     {"design_return_period_for_risk", &return_period_field},
-    {"direct_shear_strength_parameters", nullptr},
-    {"effective_stress_at_depth", nullptr},
-    {"excess_pore_pressure_isochrone", nullptr},
+    {"direct_shear_strength_parameters", &direct_shear_figure},
+    {"effective_stress_at_depth", &stresses_with_depth_figure},
+    {"excess_pore_pressure_isochrone", &isochrone_figure},
     {"flood_exceedance_risk", &risk_field},
     {"kirpich_time_of_concentration", &kirpich_field},
     {"levelling_rise_and_fall", &levelling_figure},
-    {"liquid_limit_flow_curve", nullptr},
+    {"liquid_limit_flow_curve", &liquid_limit_figure},
     {"muskingum_routing", &routing_hydrograph_figure},
     {"phi_index", &hyetograph_figure},
     {"scs_curve_number_runoff", &runoff_field_figure},
@@ -45,8 +43,8 @@ constexpr KeyFigure kKeys[] = {
     {"thiem_confined_transmissivity", &thiem_confined_figure},
     {"thiem_unconfined_conductivity", &thiem_unconfined_figure},
     {"thiessen_polygon_rainfall", &thiessen_figure},
-    {"traverse_bowditch_adjustment", nullptr},
-    {"vertical_parabolic_curve", nullptr},
+    {"traverse_bowditch_adjustment", &traverse_figure},
+    {"vertical_parabolic_curve", &vertical_curve_figure},
     {"weibull_plotting_positions", &plotting_positions_figure},
     {"well_field_drawdown", &well_field_figure},
 };

@@ -2,28 +2,26 @@
 #include <algorithm>
 
 #include "figures/figures.h"
+#include "figures/soils/drawn_soil_keys.h"
 
 namespace zu::civil {
 
 namespace {
 
-// Every soils, foundations and curve key that has a figure. A null builder
-// is a figure still to be drawn (phase diagrams, earth pressure on a wall,
-// footings, the infinite slope, the horizontal curve): it lands here as its
-// builder.
+// Every soils, foundations and curve key that has a figure, with its builder.
 constexpr KeyFigure kKeys[] = {
-    {"soil_phase_relations", nullptr},
-    {"coulomb_active_thrust", nullptr},
-    {"rankine_active_thrust", nullptr},
-    {"coulomb_passive_thrust", nullptr},
-    {"rankine_passive_thrust", nullptr},
-    {"terzaghi_bearing_capacity", nullptr},
-    {"horizontal_circular_curve", nullptr},
-    {"soil_phase_from_lab_masses", nullptr},
+    {"soil_phase_relations", &phase_relations_figure},
+    {"coulomb_active_thrust", &coulomb_active_figure},
+    {"rankine_active_thrust", &rankine_active_figure},
+    {"coulomb_passive_thrust", &coulomb_passive_figure},
+    {"rankine_passive_thrust", &rankine_passive_figure},
+    {"terzaghi_bearing_capacity", &terzaghi_footing_figure},
+    {"horizontal_circular_curve", &horizontal_curve_figure},
+    {"soil_phase_from_lab_masses", &phase_lab_figure},
     {"mohr_coulomb_failure_stress", &mohr_failure_figure},
     {"triaxial_strength_parameters", &triaxial_figure},
-    {"strip_footing_bearing_capacity", nullptr},
-    {"infinite_slope_factor_of_safety", nullptr},
+    {"strip_footing_bearing_capacity", &strip_footing_figure},
+    {"infinite_slope_factor_of_safety", &infinite_slope_figure},
 };
 
 } // namespace

@@ -1,0 +1,105 @@
+//===- traverse.cpp - Closed traverse at one scale ----------------------------===//
+#include "figures/surveying/traverse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "figures/hydrology/reading.h"
+#include "zu/base/num.h"
+#include "zu/figure_helpers/kit.h"
+#include "zu/figure_helpers/values.h"
+
+namespace zu::civil {
+
+namespace fh = figure_helpers;
+
+namespace {
+
+std::string fs4(double x) { return format_sig(4, x); }
+
+// The padded span and centre of one coordinate (NaN ignored).
+std::pair<double, double> span_and_centre(const std::vector<double>& v) {
+  double lo = NAN, hi = NAN;
+  for (double x : v) {
+    if (std::isnan(x)) continue;
+    lo = std::isnan(lo) ? x : std::min(lo, x);
+    hi = std::isnan(hi) ? x : std::max(hi, x);
+  }
+  const double pad = hi > lo ? 0.12 * (hi - lo) : 0.1 * std::max(std::fabs(lo), 1.0);
+  const double a = lo - pad, b = hi + pad;
+  return {std::max(b - a, 1e-300), (a + b) / 2};
+}
+
+} // namespace
+
+std::string traverse_area_text(double area) {
+  const double m = std::fabs(area);
+  if (m >= 1000 && m < 1e9) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", area);
+    return buf;
+  }
+  return fs4(area);
+}
+
+std::optional<figures::Figure> traverse_figure(figures::FigureContext& ctx) {
+  // 1.
+  const std::optional<std::vector<double>> e = returned_list(ctx, "E"), n = returned_list(ctx, "N");
+  if (!e || !n || e->size() != n->size() || e->size() < 3) return std::nullopt;
+  // 2. One scale for both directions, the tighter of the two.
+  const auto [we, ce] = span_and_centre(*e);
+  const auto [wn, cn] = span_and_centre(*n);
+  const double scale = std::min(408 / we, 234 / wn);
+  fh::PlotFrame frame;
+  frame.x = {ce - 204 / scale, ce + 204 / scale, false};
+  frame.y = {cn - 117 / scale, cn + 117 / scale, false};
+  // 3.
+  const double nan = std::nan("");
+  const std::string area = traverse_area_text(returned_number(ctx, "area").value_or(nan));
+  // 4.
+  std::string body;
+  fh::frame_axes(frame, body, "E, adjusted easting (m)", "N, adjusted northing (m)", "area " + area + " m\u00B2");
+  std::vector<fh::Point> ring;
+  for (std::size_t i = 0; i < e->size(); ++i) ring.push_back(fh::map_point(frame, (*e)[i], (*n)[i]));
+  ring.push_back(ring.front());
+  body += "<path class=\"zup-s\" d=\"" + fh::path_data(ring) + " Z\"/>";
+  fh::path_line(body, ring, "zup-c", false);
+  double cx = 0, cy = 0;
+  for (const fh::Point& p : ring) {
+    cx += p.first;
+    cy += p.second;
+  }
+  cx /= static_cast<double>(ring.size());
+  cy /= static_cast<double>(ring.size());
+  for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
+    const auto [px, py] = ring[i];
+    fh::circle_mark(body, "zup-d", px, py, 4.5);
+    const double dx = px - cx, dy = py - cy;
+    const double len = std::max(std::hypot(dx, dy), 1e-9);
+    fh::clamped_text(body, "middle", "zup-bt", std::to_string(i + 1), px + 14 * dx / len, py + 14 * dy / len + 4);
+  }
+  // 5.
+  std::string stations;
+  for (std::size_t i = 0; i < e->size(); ++i) {
+    if (i > 0) stations += "; ";
+    stations += std::to_string(i + 1) + ": (" + fs4((*e)[i]) + ", " + fs4((*n)[i]) + ")";
+  }
+  const std::vector<double> az = number_list(ctx, "az").value_or(std::vector<double>{});
+  const std::vector<double> d = number_list(ctx, "d").value_or(std::vector<double>{});
+  const std::string caption = "The adjusted stations (E, N) returned by the model for the traverse (azimuths [" +
+                              fh::sig4_list(az) + "]\u00B0, legs [" + fh::sig4_list(d) +
+                              "] m), joined in order and closed: " + stations + ". Returned: misclosure " +
+                              fs4(returned_number(ctx, "linear_misclosure").value_or(nan)) +
+                              " m, relative precision 1:" + fs4(returned_number(ctx, "precision").value_or(nan)) +
+                              ", enclosed area " + area + " m\u00B2.";
+  // 6.
+  return figures::finish_model_figure(
+      ctx, "path", "Closed traverse: misclosure and Bowditch (compass rule) adjustment: the returned points", 340,
+      caption, body);
+}
+
+} // namespace zu::civil
