@@ -18,6 +18,7 @@
 #include "figures/hydraulics/gvf_profile.h"
 #include "figures/hydraulics/sections.h"
 #include "figures/hydraulics/specific_energy.h"
+#include "civil_figure_case.h"
 #include "figures/svg_check.h"
 #include "zu/base/json.h"
 #include "zu/civil/model.h"
@@ -30,52 +31,22 @@ namespace {
 using figures::testing::SvgElement;
 using figures::testing::svg_elements;
 using figures::testing::with_class;
+using testing::FigureCase;
+using testing::expect_sound;
+using testing::num;
+using testing::text_with;
+using testing::view_box;
 
-GivenInput num(const char* name, double x) { return {name, EngineValue::float_value(x)}; }
-
-// A solved answer of the civil model and the figure context over it; the
-// context points at the answer, so a case is never copied.
-struct Case {
-  Answer answer;
-  figures::FigureContext ctx;
-
-  Case(std::string key, std::vector<GivenInput> inputs, std::uint64_t limit = 400) {
-    answer = solve(civil_model(), key, inputs, std::nullopt);
-    ctx.model = &civil_model();
-    ctx.key = std::move(key);
-    ctx.inputs = std::move(inputs);
-    ctx.answer = &answer;
-    ctx.solve_limit = limit;
-  }
-  Case(const Case&) = delete;
-  Case& operator=(const Case&) = delete;
-
-  void drop_value(std::string_view name) {
-    std::erase_if(answer.values, [&](const OutputValue& v) { return v.name == name; });
-  }
+// A solved answer and its figure context, drawn by the hydraulics dispatcher.
+struct Case : FigureCase {
+  using FigureCase::FigureCase;
   void set_text(std::string_view name, std::string text) {
     for (OutputValue& v : answer.values)
       if (v.name == name) v.value = EngineValue(JsonValue::string(std::move(text)));
   }
   // What the dispatcher draws for the key: nothing or one figure.
-  std::optional<figures::Figure> figure() {
-    std::vector<figures::Figure> list = hydraulics_figures(ctx);
-    EXPECT_LE(list.size(), 1u);
-    if (list.empty()) return std::nullopt;
-    return std::move(list.front());
-  }
+  std::optional<figures::Figure> figure() { return only(hydraulics_figures(ctx)); }
 };
-
-// Well formed, only the style sheet's classes, no nan or inf.
-void expect_sound(const std::string& svg) {
-  const figures::testing::SvgFacts f = figures::testing::parse_svg(svg);
-  EXPECT_TRUE(f.well_formed);
-  EXPECT_EQ(f.root, "svg");
-  EXPECT_TRUE(f.unknown_classes.empty()) << *f.unknown_classes.begin();
-  EXPECT_TRUE(f.bad_numbers.empty()) << *f.bad_numbers.begin();
-}
-
-std::string view_box(const std::string& svg) { return svg_elements(svg).front().attr("viewBox"); }
 
 // The (x, y) pairs of an "M.. L.." path text.
 std::vector<std::pair<double, double>> path_points(const std::string& d) {
@@ -93,12 +64,6 @@ std::vector<std::pair<double, double>> path_points(const std::string& d) {
     }
   }
   return out;
-}
-
-const SvgElement* text_with(const std::vector<SvgElement>& all, const std::string& text) {
-  for (const SvgElement& e : all)
-    if (e.name == "text" && e.text == text) return &e;
-  return nullptr;
 }
 
 // [SECTION] The sections of the hydraulics keys

@@ -18,6 +18,7 @@
 #include "figures/figures.h"
 #include "figures/soils/isochrones.h"
 #include "figures/surveying/traverse.h"
+#include "civil_figure_case.h"
 #include "figures/svg_check.h"
 #include "zu/base/json.h"
 #include "zu/civil/model.h"
@@ -29,37 +30,21 @@ namespace {
 using figures::testing::SvgElement;
 using figures::testing::svg_elements;
 using figures::testing::with_class;
-
-GivenInput num(const char* name, double x) { return {name, EngineValue::float_value(x)}; }
-
-JsonValue json_list(const std::vector<double>& xs) {
-  std::vector<JsonValue> items;
-  for (double x : xs) items.push_back(JsonValue::number(json_double_text(x)));
-  return JsonValue::array(std::move(items));
-}
+using testing::expect_sound;
+using testing::FigureCase;
+using testing::json_list;
+using testing::num;
+using testing::has_path;
+using testing::paths_of;
+using testing::text_with;
 
 GivenInput list(const char* name, const std::vector<double>& xs) { return {name, EngineValue(json_list(xs))}; }
 
-// A solved answer of the civil model and the figure context over it; the
-// context points at the answer, so a case is never copied.
-struct Case {
-  Answer answer;
-  figures::FigureContext ctx;
-
-  Case(std::string key, std::vector<GivenInput> inputs, std::uint64_t limit = 400) {
-    answer = solve(civil_model(), key, inputs, std::nullopt);
-    EXPECT_EQ(answer.outcome, "SOLVED") << key << ": " << answer.message;
-    ctx.model = &civil_model();
-    ctx.key = std::move(key);
-    ctx.inputs = std::move(inputs);
-    ctx.answer = &answer;
-    ctx.solve_limit = limit;
-  }
-  Case(const Case&) = delete;
-  Case& operator=(const Case&) = delete;
-
-  void drop_value(std::string_view name) {
-    std::erase_if(answer.values, [&](const OutputValue& v) { return v.name == name; });
+// A solved answer of the civil model and its figure context.
+struct Case : FigureCase {
+  Case(std::string key, std::vector<GivenInput> inputs, std::uint64_t limit = 400)
+      : FigureCase(std::move(key), std::move(inputs), limit) {
+    EXPECT_EQ(answer.outcome, "SOLVED") << ctx.key << ": " << answer.message;
   }
   void set_value(std::string_view name, double x) {
     for (OutputValue& v : answer.values)
@@ -72,39 +57,8 @@ struct Case {
       if (g.first == name) g.second = EngineValue(json_list(xs));
   }
   // What the dispatchers draw for the key: nothing or one figure.
-  std::optional<figures::Figure> figure() {
-    std::vector<figures::Figure> all = geo_figures(ctx);
-    EXPECT_LE(all.size(), 1u);
-    if (all.empty()) return std::nullopt;
-    return std::move(all.front());
-  }
+  std::optional<figures::Figure> figure() { return only(geo_figures(ctx)); }
 };
-
-// Well formed, only the style sheet's classes, no nan or inf.
-void expect_sound(const std::string& svg) {
-  const figures::testing::SvgFacts f = figures::testing::parse_svg(svg);
-  EXPECT_TRUE(f.well_formed);
-  EXPECT_EQ(f.root, "svg");
-  EXPECT_TRUE(f.unknown_classes.empty()) << *f.unknown_classes.begin();
-  EXPECT_TRUE(f.bad_numbers.empty()) << *f.bad_numbers.begin();
-}
-
-const SvgElement* text_with(const std::vector<SvgElement>& all, const std::string& t) {
-  for (const SvgElement& e : all)
-    if (e.name == "text" && e.text == t) return &e;
-  return nullptr;
-}
-
-std::vector<std::string> paths_of(const std::vector<SvgElement>& all, const std::string& cls) {
-  std::vector<std::string> out;
-  for (const SvgElement& e : with_class(all, "path", cls)) out.push_back(e.attr("d"));
-  return out;
-}
-
-bool has_path(const std::vector<SvgElement>& all, const std::string& cls, const std::string& d) {
-  const std::vector<std::string> ds = paths_of(all, cls);
-  return std::find(ds.begin(), ds.end(), d) != ds.end();
-}
 
 bool has_circle(const std::vector<SvgElement>& all, const std::string& cls, const std::string& cx,
                 const std::string& cy) {

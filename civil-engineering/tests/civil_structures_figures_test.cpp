@@ -18,6 +18,7 @@
 
 #include "figures/figures.h"
 #include "figures/hydraulics/network.h"
+#include "civil_figure_case.h"
 #include "figures/svg_check.h"
 #include "zu/base/json.h"
 #include "zu/civil/model.h"
@@ -30,8 +31,12 @@ namespace {
 using figures::testing::SvgElement;
 using figures::testing::svg_elements;
 using figures::testing::with_class;
+using testing::FigureCase;
+using testing::has_path;
+using testing::num;
+using testing::text_with;
+using testing::view_box;
 
-GivenInput num(const char* name, double x) { return {name, EngineValue::float_value(x)}; }
 GivenInput text(const char* name, const char* t) { return {name, EngineValue::text(t)}; }
 GivenInput list(const char* name, std::vector<std::string> xs) {
   std::vector<JsonValue> items;
@@ -49,16 +54,9 @@ Out one(std::string name, std::string x) { return {std::move(name), {std::move(x
 Out many(std::string name, std::vector<std::string> xs) { return {std::move(name), std::move(xs), true}; }
 
 // A figure context over an answer: solved by the civil model, or written
-// here with exactly the outputs given. The context points at the answer, so
-// a case is never copied.
-struct Case {
-  Answer answer;
-  figures::FigureContext ctx;
-
-  Case(std::string key, std::vector<GivenInput> inputs) {
-    answer = solve(civil_model(), key, inputs, std::nullopt);
-    init(std::move(key), std::move(inputs));
-  }
+// here with exactly the outputs given.
+struct Case : FigureCase {
+  Case(std::string key, std::vector<GivenInput> inputs) : FigureCase(std::move(key), std::move(inputs)) {}
   Case(std::string key, std::vector<GivenInput> inputs, const std::vector<Out>& outputs) {
     answer.outcome = "SOLVED";
     for (const Out& o : outputs) {
@@ -67,49 +65,17 @@ struct Case {
       answer.values.push_back(
           {o.name, o.is_list ? EngineValue(JsonValue::array(std::move(items))) : EngineValue(items.front()), ""});
     }
-    init(std::move(key), std::move(inputs));
-  }
-  Case(const Case&) = delete;
-  Case& operator=(const Case&) = delete;
-
-  void init(std::string key, std::vector<GivenInput> inputs) {
-    ctx.model = &civil_model();
-    ctx.key = std::move(key);
-    ctx.inputs = std::move(inputs);
-    ctx.answer = &answer;
+    over(std::move(key), std::move(inputs));
   }
   // What the dispatcher draws for the key: nothing or one figure.
-  std::optional<figures::Figure> figure() {
-    std::vector<figures::Figure> out = hydraulics_figures(ctx);
-    EXPECT_LE(out.size(), 1u);
-    if (out.empty()) return std::nullopt;
-    return std::move(out.front());
-  }
+  std::optional<figures::Figure> figure() { return only(hydraulics_figures(ctx)); }
 };
 
-// Well formed, only the style sheet's classes, no nan or inf.
+// Sound, and no "nan" or "inf" anywhere in the text either.
 void expect_sound(const std::string& svg) {
-  const figures::testing::SvgFacts f = figures::testing::parse_svg(svg);
-  EXPECT_TRUE(f.well_formed);
-  EXPECT_EQ(f.root, "svg");
-  EXPECT_TRUE(f.unknown_classes.empty()) << *f.unknown_classes.begin();
-  EXPECT_TRUE(f.bad_numbers.empty()) << *f.bad_numbers.begin();
+  testing::expect_sound(svg);
   EXPECT_EQ(svg.find("nan"), std::string::npos);
   EXPECT_EQ(svg.find("inf"), std::string::npos);
-}
-
-std::string view_box(const std::string& svg) { return svg_elements(svg).front().attr("viewBox"); }
-
-const SvgElement* text_with(const std::vector<SvgElement>& all, const std::string& t) {
-  for (const SvgElement& e : all)
-    if (e.name == "text" && e.text == t) return &e;
-  return nullptr;
-}
-
-bool has_path(const std::vector<SvgElement>& all, const std::string& cls, const std::string& d) {
-  for (const SvgElement& e : with_class(all, "path", cls))
-    if (e.attr("d") == d) return true;
-  return false;
 }
 
 // The first point of a path text, as written.

@@ -1,0 +1,102 @@
+// What the civil figure tests share: given inputs written briefly, a solved
+// answer with the figure context over it, and the checks every drawn figure
+// must pass.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "figures/svg_check.h"
+#include "zu/base/json.h"
+#include "zu/base/num.h"
+#include "zu/civil/model.h"
+#include "zu/engine/solve.h"
+#include "zu/figures/figure.h"
+
+namespace zu::civil::testing {
+
+inline GivenInput num(const char* name, double x) { return {name, EngineValue::float_value(x)}; }
+
+inline JsonValue json_list(const std::vector<double>& xs) {
+  std::vector<JsonValue> items;
+  for (double x : xs) items.push_back(JsonValue::number(json_double_text(x)));
+  return JsonValue::array(std::move(items));
+}
+
+// An answer of the civil model and the figure context over it; the context
+// points at the answer, so a case is never copied.
+struct FigureCase {
+  Answer answer;
+  figures::FigureContext ctx;
+
+  FigureCase(std::string key, std::vector<GivenInput> inputs, std::uint64_t limit = 400) {
+    answer = solve(civil_model(), key, inputs, std::nullopt);
+    over(std::move(key), std::move(inputs), limit);
+  }
+  FigureCase(const FigureCase&) = delete;
+  FigureCase& operator=(const FigureCase&) = delete;
+
+  void drop_value(std::string_view name) {
+    std::erase_if(answer.values, [&](const OutputValue& v) { return v.name == name; });
+  }
+
+ protected:
+  // For an answer the test writes itself.
+  FigureCase() = default;
+  void over(std::string key, std::vector<GivenInput> inputs, std::uint64_t limit = 400) {
+    ctx.model = &civil_model();
+    ctx.key = std::move(key);
+    ctx.inputs = std::move(inputs);
+    ctx.answer = &answer;
+    ctx.solve_limit = limit;
+  }
+  // What a dispatcher drew for the key: nothing or one figure.
+  static std::optional<figures::Figure> only(std::vector<figures::Figure> drawn) {
+    EXPECT_LE(drawn.size(), 1u);
+    if (drawn.empty()) return std::nullopt;
+    return std::move(drawn.front());
+  }
+};
+
+// Well formed, only the style sheet's classes, no nan or inf.
+inline void expect_sound(const std::string& svg) {
+  const figures::testing::SvgFacts f = figures::testing::parse_svg(svg);
+  EXPECT_TRUE(f.well_formed);
+  EXPECT_EQ(f.root, "svg");
+  EXPECT_TRUE(f.unknown_classes.empty()) << *f.unknown_classes.begin();
+  EXPECT_TRUE(f.bad_numbers.empty()) << *f.bad_numbers.begin();
+}
+
+inline std::string view_box(const std::string& svg) {
+  return figures::testing::svg_elements(svg).front().attr("viewBox");
+}
+
+inline const figures::testing::SvgElement* text_with(const std::vector<figures::testing::SvgElement>& all,
+                                                     const std::string& t) {
+  for (const figures::testing::SvgElement& e : all)
+    if (e.name == "text" && e.text == t) return &e;
+  return nullptr;
+}
+
+inline std::vector<std::string> paths_of(const std::vector<figures::testing::SvgElement>& all,
+                                         const std::string& cls) {
+  std::vector<std::string> out;
+  for (const figures::testing::SvgElement& e : figures::testing::with_class(all, "path", cls))
+    out.push_back(e.attr("d"));
+  return out;
+}
+
+inline bool has_path(const std::vector<figures::testing::SvgElement>& all, const std::string& cls,
+                     const std::string& d) {
+  const std::vector<std::string> ds = paths_of(all, cls);
+  return std::find(ds.begin(), ds.end(), d) != ds.end();
+}
+
+} // namespace zu::civil::testing
