@@ -67,10 +67,9 @@ TEST(PyMethods, EveryMessage) {
       {Set({}), "pop", {}, "Key: 'pop from an empty set'"},
       {D({}), "update", {L({T({I(1), I(2)})})}, "Unsupported: dict.update with a non-dict"},
       {make_expr_value(expr_symbol("x")), "factor", {}, "Unsupported: expression method .factor"},
-      // Listed names reach the symbolic layer, which this build lacks.
-      {make_expr_value(expr_symbol("x")), "evalf", {}, "Unsupported: symbolic maths is not available in this build"},
-      {make_poly_value(Poly{{mpq_class(1)}, std::make_shared<std::string>("x"), nullptr}), "degree", {},
-       "Unsupported: symbolic maths is not available in this build"},
+      // Listed names reach the symbolic layer.
+      {make_expr_value(expr_symbol("x")), "evalf", {}, "float nan"},
+      {make_poly_value(Poly{{mpq_class(1)}, std::make_shared<std::string>("x"), nullptr}), "degree", {}, "int 0"},
       {make_poly_value(Poly{{mpq_class(1)}, std::make_shared<std::string>("x"), nullptr}), "roots", {},
        "Unsupported: polynomial method .roots"},
   };

@@ -24,7 +24,6 @@ namespace zu::msg {
   X(kIntDigitLimit,                                                                \
     "Exceeds the limit ({} digits) for integer string conversion; use "            \
     "sys.set_int_max_str_digits() to increase the limit")                          \
-  X(kSymbolicUnavailable, "symbolic maths is not available in this build")        \
   X(kWorkLimit, "work limit")                                                      \
   X(kUnsupportedOperandTypes, "unsupported operand type(s) for {}")                \
   X(kMpcOfNegative, "a complex power (mpc) of a negative mpf")                     \
