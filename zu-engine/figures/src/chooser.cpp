@@ -12,9 +12,12 @@
 #include "zu/figures/decision_grid.h"
 #include "zu/figures/graph_figure.h"
 #include "zu/figures/points_figure.h"
+#include "zu/figures/punnett_figure.h"
 #include "zu/figures/series_figure.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/sweep_figure.h"
+#include "zu/figures/text_figures.h"
+#include "zu/figures/truth_table.h"
 
 namespace zu::figures {
 
@@ -194,14 +197,18 @@ RootsSlot::RootsSlot(DraftBuilder b) {
 GenericBuilders default_generic_builders() {
   GenericBuilders g;
   g.choice_bars = choice_bars_figure;
+  g.truth_table = truth_table_figure;
+  g.punnett = punnett_figure;
   g.graph = [](ResolveBudget&, const AnswerFacts& f) { return graph_figure(f); };
   g.points = [](ResolveBudget&, const AnswerFacts& f) { return points_figure(f); };
   g.complex_roots = RootsBuilder(complex_roots_figure);
   g.series = [](ResolveBudget&, const AnswerFacts& f) { return series_figure(f); };
   g.matrix_cells = [](ResolveBudget&, const AnswerFacts& f) { return matrix_cells_figure(f); };
   g.keyed_bars = [](ResolveBudget&, const AnswerFacts& f, std::size_t least) { return keyed_bars_figure(f, least); };
+  g.letter_shift = [](ResolveBudget&, const AnswerFacts& f) { return letter_shift_figure(f); };
   g.decision_grid = grid_figure;
   g.sweep = sweep_figure;
+  g.prefixes = prefix_figures;
   g.side_by_side = [](ResolveBudget&, const AnswerFacts& f, std::size_t least) {
     return answers_side_by_side(f, least);
   };

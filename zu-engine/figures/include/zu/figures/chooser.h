@@ -109,9 +109,10 @@ struct GenericBuilders {
   CountedBuilder side_by_side;       // "bars"
 };
 
-// The builders this build draws: choice bars, the graph, points, complex
-// roots, series, matrix cells and keyed bars of the structure group, the
-// decision grid, the sweep figure and the answers side by side.
+// Every builder of the sequence: choice bars, the truth table, the genotype
+// figures, the structure group (graph, points, complex roots, series, matrix
+// cells, keyed bars, letter shift), the decision grid, the sweep figure, the
+// prefix figures and the answers side by side.
 GenericBuilders default_generic_builders();
 
 // What the sequence needs besides the budget and the facts.
