@@ -9,6 +9,7 @@
 #include <imgui_stdlib.h>
 
 #include "app/apply_action.h"
+#include "app/panels.h"
 #include "app/scroll.h"
 #include "app/start_work.h"
 #include "app/widgets.h"
@@ -29,6 +30,29 @@ namespace zu::desktop {
 
 std::string figure_texture_name(std::uint64_t generation, std::uint64_t index, bool enlarged) {
   return fmt::format("fig-{}-{}-{}", generation, index, enlarged ? "true" : "false");
+}
+
+void record_region(DesktopApp& app, const std::string& name, const Rect& r, const Rect& clip) {
+  const Rect c = intersect(r, clip);
+  if (c.width() > 0.0f && c.height() > 0.0f) app.screen.regions[name] = c;
+}
+
+void text_in(Rgba color, const char* family, float size, std::string_view text, bool wrapped) {
+  const SizedFont f = family_font(family, size);
+  ImGui::PushFont(f.font);
+  const float base = f.font->FontSize * ImGui::GetIO().FontGlobalScale;
+  ImGui::SetWindowFontScale(base > 0.0f ? f.size / base : 1.0f);
+  ImGui::PushStyleColor(ImGuiCol_Text, color.normalised());
+  if (wrapped) {
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::PopTextWrapPos();
+  } else {
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  }
+  ImGui::PopStyleColor();
+  ImGui::SetWindowFontScale(1.0f);
+  ImGui::PopFont();
 }
 
 namespace {
@@ -162,11 +186,6 @@ bool consume_enter(Mod mod, bool allow_shift) {
 
 // [SECTION] Regions and panel frames
 
-void record_region(DesktopApp& app, const std::string& name, const Rect& r, const Rect& screen_rect) {
-  const Rect c = intersect(r, screen_rect);
-  if (c.width() > 0.0f && c.height() > 0.0f) app.screen.regions[name] = c;
-}
-
 Rect window_rect() {
   const ImVec2 p = ImGui::GetWindowPos();
   const ImVec2 s = ImGui::GetWindowSize();
@@ -204,24 +223,6 @@ bool begin_panel(const char* id, const PanelFrame& f) {
   return open;
 }
 
-void text_in(Rgba color, const char* family, float size, std::string_view text, bool wrapped = false) {
-  const SizedFont f = family_font(family, size);
-  ImGui::PushFont(f.font);
-  const float base = f.font->FontSize * ImGui::GetIO().FontGlobalScale;
-  ImGui::SetWindowFontScale(base > 0.0f ? f.size / base : 1.0f);
-  ImGui::PushStyleColor(ImGuiCol_Text, color.normalised());
-  if (wrapped) {
-    ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
-    ImGui::PopTextWrapPos();
-  } else {
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
-  }
-  ImGui::PopStyleColor();
-  ImGui::SetWindowFontScale(1.0f);
-  ImGui::PopFont();
-}
-
 // [SECTION] Panels
 
 struct Frame {
@@ -243,28 +244,7 @@ void top_bar(DesktopApp& app, Frame& fr) {
     dl->PushClipRect(ImVec2(0, 0), ImVec2(fr.screen_rect.right, kTopBarHeight), false);
     dl->AddLine(ImVec2(0, kTopBarHeight - 0.5f), ImVec2(fr.screen_rect.right, kTopBarHeight - 0.5f), p.border.packed(), 1.0f);
     dl->PopClipRect();
-    paint_text_line(app_title(), p.text, true, 14.0f, (kTopBarHeight - 18.0f) * 0.5f, 15.0f, 320.0f);
-    // The window-wide switches, right-aligned.
-    const char* theme_label = app.dark ? "Light theme" : "Dark theme";
-    const char* nav_label = fr.nav_shown ? "Hide navigation" : "Show navigation";
-    const float spacing = ImGui::GetStyle().ItemSpacing.x;
-    const auto width_of = [](const char* t) {
-      const SizedFont f = family_font(math::kProportionalFamily, 13.0f);
-      return f.font->CalcTextSizeA(f.size, FLT_MAX, 0.0f, t).x + ImGui::GetStyle().FramePadding.x * 2.0f;
-    };
-    const float total = width_of(nav_label) + width_of(theme_label) + width_of("About") + 2.0f * spacing;
-    ImGui::SetCursorScreenPos(ImVec2(fr.screen_rect.right - 14.0f - total, (kTopBarHeight - 28.0f) * 0.5f));
-    const Response nav = outline_button(p.border, p.text_dim, nav_label);
-    if (nav.clicked) app.pending.push_back(action::Nav{fr.nav_shown ? action::NavChoice::Hide : action::NavChoice::Show});
-    record_region(app, "nav_button", Rect{nav.min.x, nav.min.y, nav.max.x, nav.max.y}, fr.screen_rect);
-    ImGui::SameLine();
-    const Response theme = outline_button(p.border, p.text_dim, theme_label);
-    if (theme.clicked) app.pending.push_back(action::Theme{app.dark ? action::ThemeChoice::Light : action::ThemeChoice::Dark});
-    record_region(app, "theme_button", Rect{theme.min.x, theme.min.y, theme.max.x, theme.max.y}, fr.screen_rect);
-    ImGui::SameLine();
-    const Response about = outline_button(p.border, p.text_dim, "About");
-    if (about.clicked) app.pending.push_back(action::About{});
-    record_region(app, "about_button", Rect{about.min.x, about.min.y, about.max.x, about.max.y}, fr.screen_rect);
+    top_bar_content(app, p, fr.nav_shown, fr.screen_rect);
   }
   ImGui::End();
   record_region(app, "top_bar", frame.rect, fr.screen_rect);
@@ -309,11 +289,9 @@ void navigation(DesktopApp& app, Frame& fr, float width) {
     dl->PushClipRect(ImVec2(0, kTopBarHeight), ImVec2(width, fr.screen_rect.bottom), false);
     dl->AddLine(ImVec2(width - 0.5f, kTopBarHeight), ImVec2(width - 0.5f, fr.screen_rect.bottom), fr.palette.border.packed(), 1.0f);
     dl->PopClipRect();
-    // FIXME: the model's topics and the search field come with the navigation panel.
+    // The content waits for the end of the slide; a focus request waits with it.
     if (fully_open) {
-      if (app.focus_search) app.focus_search = false;
-      if (begin_named_scroll_area(app, "navigation", ImVec2(0, 0))) section_label(fr.palette.text_faint, "Capabilities");
-      end_named_scroll_area(app, "navigation");
+      navigation_content(app, fr.palette, fr.screen_rect);
       if (!app.automated) resize_handle(app, frame.rect);
     }
   }
@@ -392,15 +370,6 @@ void ask_panel(DesktopApp& app, Frame& fr, float left) {
   ImGui::End();
 }
 
-void home_content(const Palette& p, std::string_view model) {
-  for (const IndexModel& m : load_model_index()) {
-    if (m.id != model) continue;
-    text_in(p.text, "bold", 22.0f, m.display);
-    if (!m.summary.empty()) text_in(p.text_dim, "proportional", 14.5f, m.summary, true);
-    return;
-  }
-}
-
 void page_content(DesktopApp& app, const Palette& p, const CapabilityPage& page) {
   if (!page.topic.empty()) section_label(p.text_faint, page.topic);
   text_in(p.text, "bold", 22.0f, page.title, true);
@@ -423,10 +392,13 @@ void central(DesktopApp& app, Frame& fr, float left) {
     if (const CapabilityPage* page = app.page()) {
       page_content(app, fr.palette, *page);
     } else {
-      // The model's overview scrolls as "model".
       const auto* o = std::get_if<OverviewView>(&app.view);
-      if (begin_named_scroll_area(app, "model", ImVec2(0, 0))) home_content(fr.palette, o != nullptr ? o->model : kCivilModelId);
-      end_named_scroll_area(app, "model");
+      const ImVec2 at = ImGui::GetCursorScreenPos();
+      const ImVec2 room = ImGui::GetContentRegionAvail();
+      const Rect page_rect{at.x, at.y, at.x + std::max(room.x, 0.0f), at.y + std::max(room.y, 0.0f)};
+      const ImRect clip = ImGui::GetCurrentWindow()->ClipRect;
+      model_overview_page(app, fr.palette, o != nullptr ? o->model : kCivilModelId, page_rect,
+                          intersect(Rect{clip.Min.x, clip.Min.y, clip.Max.x, clip.Max.y}, fr.screen_rect));
     }
   }
   ImGui::End();
@@ -512,16 +484,10 @@ void enlarged_window(DesktopApp& app, Frame& fr) {
   ImGui::EndPopup();
 }
 
-bool about_content(const Palette& p, int renderer) {
-  text_in(p.text, "bold", 22.0f, app_title());
-  text_in(p.text_dim, "proportional", 14.5f, fmt::format("Renderer: {}", renderer_display_word(renderer)));
-  return outline_button(p.border, p.text, "Close").clicked;
-}
-
 void about_window(DesktopApp& app, Frame& fr) {
   if (app.about_open) set_backdrop(100.0f);
   if (!begin_modal("##about", app.about_open, fr.palette, 24.0f)) return;
-  const bool close = about_content(fr.palette, app.renderer);
+  const bool close = about_contents(fr.palette, app.renderer);
   if (close || modal_asks_to_close()) app.pending.push_back(action::Close{});
   record_region(app, "about", window_rect(), fr.screen_rect);
   ImGui::EndPopup();

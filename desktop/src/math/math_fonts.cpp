@@ -18,11 +18,12 @@ namespace {
 // The characters the window and its formulas draw: Latin, Greek, general
 // punctuation (primes, double bar), super- and subscript digits, letterlike
 // symbols (script l), arrows, mathematical operators, technical symbols
-// (ceilings and floors), the angle brackets and the replacement character.
+// (ceilings and floors), the sun, moon and trigram signs of the theme switch
+// and the navigation toggle, the angle brackets and the replacement character.
 // The toolkit keeps these 16-bit ranges for as long as the fonts live.
 const ImWchar kGlyphRanges[] = {
     0x0020, 0x024F, 0x0370, 0x03FF, 0x1E00, 0x1EFF, 0x2000, 0x206F, 0x2070, 0x209F, 0x20A0, 0x20CF,
-    0x2100, 0x214F, 0x2150, 0x218F, 0x2190, 0x21FF, 0x2200, 0x22FF, 0x2300, 0x23FF, 0x25A0, 0x25FF,
+    0x2100, 0x214F, 0x2150, 0x218F, 0x2190, 0x21FF, 0x2200, 0x22FF, 0x2300, 0x23FF, 0x25A0, 0x25FF, 0x2600, 0x263F,
     0x27C0, 0x27EF, 0xFFFD, 0xFFFD, 0,
 };
 

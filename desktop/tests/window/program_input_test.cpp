@@ -146,13 +146,14 @@ TEST(ProgramInput, StartsTypesAsksAndQuits) {
   RunningProgram program({"--size", "1000x700", "--theme", "dark"}, data);
   ASSERT_TRUE(program.started());
 
-  // 1. The first frame: the home view's page colour (#0b0b10) in the
-  //    middle of the content and the top bar's (#101017) at its left.
+  // 1. The first frame: the home view's page colour (#0b0b10) between the
+  //    overview's header card and its topic cards, and the top bar's
+  //    (#101017) at its left.
   Window w = 0;
   const bool shown = poll_until(30s, [&] {
     if (w == 0) w = find_window(d, DefaultRootWindow(d), "ZUMIRA Civil Engineering");
     if (w == 0) return false;
-    return pixel(d, w, 600, 250) == 0x0b0b10ul && pixel(d, w, 300, 45) == 0x101017ul;
+    return pixel(d, w, 600, 197) == 0x0b0b10ul && pixel(d, w, 300, 45) == 0x101017ul;
   });
   ASSERT_TRUE(shown) << "no first frame";
   const double first_frame_s = std::chrono::duration<double>(Clock::now() - start).count();
