@@ -131,11 +131,11 @@ TEST(CommandLine, NumberValues) {
   for (const auto& c : enlarge) EXPECT_EQ(parse_enlarge(c.text), c.index) << '"' << c.text << '"';
 }
 
-// Scripts must be readable; the automation, the self-test and courses are
-// read from the command line and answered plainly until they are built.
+// Scripts must be readable; the automation and courses are read from the
+// command line and answered plainly until they are built.
 TEST(CommandLine, ScriptsAndLaterSubsystems) {
   const auto dir = fresh_folder("zu-script");
-  std::ofstream(dir / "tour.json") << "{}";
+  std::ofstream(dir / "tour.json") << "[]";
   const auto env = environment_with({{"XDG_DATA_HOME", dir.string()}});
   const struct {
     std::vector<std::string> args;
@@ -145,7 +145,6 @@ TEST(CommandLine, ScriptsAndLaterSubsystems) {
        "could not read the script " + (dir / "none.json").string() + ": No such file or directory\n"},
       {{"--script", dir.string()}, "could not read the script " + dir.string() + ": Is a directory\n"},
       {{"--script", (dir / "tour.json").string(), "--screenshot", "a.png"}, "--script is not available in this build\n"},
-      {{"--selftest", "--course", "c.json"}, "--selftest is not available in this build\n"},
       {{"--course", "c.json", "--only", "one"}, "--course is not available in this build\n"},
       {{"--control", "--do", "open it"}, "--control is not available in this build\n"},
       {{"--do", "open it", "--plan"}, "--do is not available in this build\n"},

@@ -117,12 +117,11 @@ TextResult<JsonValue> apply_set(DesktopApp& app, const Set& a) {
     }
   } else {
     // 5. Other inputs take the text; a unit only where the input has one.
+    // Refused before anything is stored: a script going on after a refused
+    // set must not compute with the refused text.
+    if (unitless && !unit.empty()) return error_text(fmt::format("{} has no unit", a.input));
     field->value = value;
-    if (!unitless) {
-      if (!unit.empty()) field->unit = unit;
-    } else if (!unit.empty()) {
-      return error_text(fmt::format("{} has no unit", a.input));
-    }
+    if (!unitless && !unit.empty()) field->unit = unit;
   }
   // 6. The compute follows from the edit time.
   page->last_edited_input = field->symbol;

@@ -1,5 +1,6 @@
 #include "main/entry.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -7,12 +8,14 @@
 
 #include <fmt/format.h>
 
+#include "automation/plan.h"
 #include "main/app_info.h"
 #include "main/datafolder.h"
 #include "main/empty_app.h"
 #include "main/headless.h"
 #include "main/launcher.h"
 #include "main/renderer.h"
+#include "selftest/selftest.h"
 #include "zu/base/text.h"
 #include "zu/base/panic.h"
 
@@ -81,6 +84,26 @@ std::optional<std::string> unreadable_file(const std::string& path) {
   return std::nullopt;
 }
 
+// At most limit bytes of the file; none with errno set when it cannot be read.
+std::optional<std::string> read_file_prefix(const std::string& path, std::size_t limit) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return std::nullopt;
+  std::string text;
+  char buffer[65536];
+  while (text.size() < limit) {
+    const std::size_t n = std::fread(buffer, 1, std::min(sizeof buffer, limit - text.size()), f);
+    text.append(buffer, n);
+    if (n == 0) break;
+  }
+  const int failed = std::ferror(f) ? errno : 0;
+  std::fclose(f);
+  if (failed) {
+    errno = failed;
+    return std::nullopt;
+  }
+  return text;
+}
+
 } // namespace
 
 std::optional<std::pair<float, float>> parse_size(std::string_view text) {
@@ -138,7 +161,8 @@ int run_main(const std::vector<std::string>& args) {
     std::fputs(usage_text().c_str(), stdout);
     return 0;
   }
-  if (has_flag(args, "--selftest")) return not_available("--selftest");
+  // Before the crash-report hook: the self-test reports through its own text.
+  if (has_flag(args, "--selftest")) return run_selftest();
   if (option_value(args, "--course")) return not_available("--course");
 
   // A headless automated run without a display starts over under xvfb-run.
@@ -163,6 +187,20 @@ int run_main(const std::vector<std::string>& args) {
       std::fprintf(stderr, "could not read the script %s: %s\n", script->c_str(), error->c_str());
       return 2;
     }
+    // Read whole before the window opens: a fault stops the run before any
+    // step has happened. The reader refuses texts beyond its size bound, so
+    // one byte more than that is enough to read (and /dev/zero ends).
+    const std::optional<std::string> text = read_file_prefix(*script, JsonReadOptions{}.max_bytes + 1);
+    if (!text) {
+      std::fprintf(stderr, "could not read the script %s: %s\n", script->c_str(), std::strerror(errno));
+      return 2;
+    }
+    TextResult<automation::Plan> plan = automation::parse_script(*text);
+    if (!plan.ok()) {
+      std::fprintf(stderr, "%s: %s\n", script->c_str(), plan.message().c_str());
+      return 2;
+    }
+    automation::merge_command_line(plan.value(), args);
     return not_available("--script");
   }
   if (has_flag(args, "--control")) return not_available("--control");
