@@ -1,0 +1,366 @@
+// The relation road of a solve: read the given quantities, fill defaults,
+// settle which quantity to compute, compute it, and check the result before
+// showing it. Every refusal names what the user can change.
+#include "zu/engine/relation_solve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "zu/base/num.h"
+#include "zu/base/panic.h"
+#include "zu/base/text.h"
+#include "zu/engine/quantity_messages.h"
+#include "zu/engine/units.h"
+#include "zu/engine/value.h"
+
+namespace zu {
+
+namespace {
+
+using Notes = std::unordered_map<std::string, std::string>;
+
+std::string spaced(std::string s) {
+  std::replace(s.begin(), s.end(), '_', ' ');
+  return s;
+}
+
+std::string underscored(std::string s) {
+  std::replace(s.begin(), s.end(), ' ', '_');
+  return s;
+}
+
+std::string ascii_lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// The SI unit of a kind; empty when the kind is not one of the model's.
+std::string kind_unit(const Model& model, const std::string& kind) {
+  auto it = model.kinds.find(kind);
+  return it == model.kinds.end() ? std::string() : it->second.unit;
+}
+
+// A unit worth printing after a number: "1" is no unit.
+std::string shown_unit(const Model& model, const std::string& kind) {
+  std::string u = kind_unit(model, kind);
+  return u == "1" ? std::string() : u;
+}
+
+std::string label_of(const RelationSymbol& s) { return s.desc.empty() ? spaced(s.kind) : s.desc; }
+
+std::string requirement_word(std::string_view sign) {
+  if (sign == "nonnegative") return "zero or more";
+  if (sign == "positive") return "greater than zero";
+  return "valid";
+}
+
+std::string integer_text(double x) { return std::to_string(static_cast<long long>(std::floor(x))); }
+
+constexpr const char* kCannotAllHold = "These inputs cannot all hold at once: check each value and its unit.";
+
+// Picks the symbols a rule matches; exactly one resolves, several end the
+// search unresolved, none passes on.
+enum class Pick { One, Several, None };
+template <class Match>
+Pick pick(const Relation& r, Match match, std::string& out) {
+  const RelationSymbol* found = nullptr;
+  for (const RelationSymbol& s : r.symbols)
+    if (match(s)) {
+      if (found) return Pick::Several;
+      found = &s;
+    }
+  if (!found) return Pick::None;
+  out = found->name;
+  return Pick::One;
+}
+
+}  // namespace
+
+const RelationSymbol* find_relation_symbol(std::span<const RelationSymbol> symbols, std::string_view name) {
+  for (const RelationSymbol& s : symbols)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+std::string relation_value_text(double value, std::string_view unit) {
+  std::string out = format_sig(4, value);
+  if (!unit.empty()) out += " " + std::string(unit);
+  return out;
+}
+
+std::optional<std::string> resolve_relation_symbol(const Relation& relation, const Model& model,
+                                                   std::string_view name) {
+  std::string out;
+  auto settle = [&](Pick p) -> std::optional<std::optional<std::string>> {
+    if (p == Pick::One) return std::optional<std::string>(out);
+    if (p == Pick::Several) return std::optional<std::string>();
+    return std::nullopt;  // next rule
+  };
+  // 1. The name itself.
+  if (auto r = settle(pick(relation, [&](const RelationSymbol& s) { return s.name == name; }, out))) return *r;
+  const std::string text = spaced(ascii_lower(std::string(trim_white_space(name))));
+  // 2. kind/role.
+  if (std::size_t slash = text.find('/'); slash != std::string::npos) {
+    const std::string kind = underscored(text.substr(0, slash));
+    std::string role = underscored(text.substr(slash + 1));
+    if (role.empty()) role = "plain";
+    if (auto r = settle(pick(relation, [&](const RelationSymbol& s) { return s.kind == kind && s.role == role; }, out)))
+      return *r;
+  }
+  // 3. The kind in words.
+  if (auto r = settle(pick(relation, [&](const RelationSymbol& s) { return spaced(s.kind) == text; }, out))) return *r;
+  // 4. A phrase label of the model.
+  if (auto label = model.labels.find(text); label != model.labels.end()) {
+    const auto& [kind, role] = label->second;
+    if (auto r = settle(pick(relation, [&](const RelationSymbol& s) { return s.kind == kind && s.role == role; }, out)))
+      return *r;
+  }
+  // 5. The description.
+  if (auto r = settle(pick(relation, [&](const RelationSymbol& s) { return ascii_lower(s.desc) == text; }, out)))
+    return *r;
+  return std::nullopt;
+}
+
+std::string check_inputs(std::span<const RelationSymbol> symbols, const Model& model, const TargetResult& result,
+                         const Notes& notes) {
+  const RelationSymbol* sym = find_relation_symbol(symbols, result.name);
+  if (sym == nullptr) return {};
+  const std::string label = label_of(*sym), unit = shown_unit(model, sym->kind);
+  const std::string need = requirement_word(sym->sign);
+  const std::string who = label + " (" + sym->name + ")";
+  const std::string unit_tail = unit.empty() ? std::string() : " " + unit;
+  switch (result.tag) {
+    case TargetTag::InputOutOfRange: {
+      auto note = notes.find(sym->name);
+      const std::string given = note != notes.end() ? note->second : relation_value_text(result.value, unit);
+      return who + " must be " + need + ", but it was given as " + given + ". Check this input.";
+    }
+    case TargetTag::NoAdmissibleValue:
+      if (result.values.empty()) return {};
+      return "with these inputs, " + who + " would come out as " + relation_value_text(result.values.front(), unit) +
+             ", which is impossible: it must be " + need + ". " + kCannotAllHold;
+    case TargetTag::NoValue:
+      return "with these inputs, no real value of " + who +
+             " satisfies the formula (it would need, for example, the square root or logarithm of a negative "
+             "number, or a division by zero). " +
+             kCannotAllHold;
+    case TargetTag::SeveralValues: {
+      if (result.values.empty()) return {};
+      std::vector<std::string> shown;
+      for (double v : result.values) shown.push_back(relation_value_text(v, unit));
+      return "these inputs allow " + std::to_string(result.values.size()) + " values of " + who + ": " +
+             join(shown, ", ") +
+             ". The formula alone cannot choose between them; use a capability or a condition that tells them "
+             "apart.";
+    }
+    case TargetTag::OutOfDoubleRange:
+      if (result.order >= 0)
+        return "with these inputs, " + who + " comes out at about 1e" + integer_text(result.order) + unit_tail +
+               ", larger than the largest number this program can represent (about 1e308).";
+      return "with these inputs, " + who + " comes out at about 1e" + integer_text(result.order) + unit_tail +
+             ", smaller than the smallest number this program can represent (about 1e-308): it is effectively "
+             "zero.";
+    case TargetTag::Unreliable:
+      return "with these inputs " + who +
+             " cannot be computed reliably: nearly equal quantities cancel in the formula and no digit of the "
+             "result survives in double precision. Check each value and its unit.";
+    case TargetTag::ImpossibleSign:
+      return "with these inputs, " + who + " would come out at about " + (result.sign < 0 ? "-" : "") + "1e" +
+             integer_text(result.order) + unit_tail + ", which is impossible: it must be " + need + ". " +
+             kCannotAllHold;
+    case TargetTag::Solved: break;
+  }
+  return {};
+}
+
+Answer solve_relation(const Model& model, const Relation& relation, std::span<const GivenInput> inputs,
+                      std::optional<std::string_view> target_text) {
+  // 1.
+  std::vector<std::string> listed;
+  for (const RelationSymbol& s : relation.symbols)
+    listed.push_back(s.name + " (" + spaced(s.kind) + (s.role == "plain" ? "" : "/" + s.role) + ", " +
+                     kind_unit(model, s.kind) + ")");
+  const std::string symbols_text = join(listed, ", ");
+  Bindings bindings;
+  std::vector<std::string> order;
+  Notes notes;
+  std::vector<std::string> assumptions = relation.assumptions;
+
+  // 2. The given quantities, in the order given.
+  for (const auto& [given_name, value] : inputs) {
+    std::optional<std::string> name = resolve_relation_symbol(relation, model, given_name);
+    if (!name)
+      return make_answer("INVALID_INPUT", "'" + given_name + "' is not an input of " + relation.key +
+                                              ". It takes: " + symbols_text + ".");
+    const RelationSymbol& sym = *find_relation_symbol(relation.symbols, *name);
+    auto kind = model.kinds.find(sym.kind);
+    // A relation symbol of an unknown kind is broken model data.
+    if (kind == model.kinds.end()) panic("no entry found for key");
+    CapabilityInput as_input;
+    as_input.symbol = sym.name;
+    as_input.kind = sym.kind;
+    NumberRead read = read_number_input(model, as_input, value);
+    if (!read.si) {
+      if (read.fault == NumberReadFault::WrongDimension)
+        return make_answer("INVALID_INPUT", given_name + " is a " + spaced(kind->second.name) +
+                                                ": its unit must be like " + kind->second.unit + ", not '" +
+                                                read.unit + "'.");
+      return quantity_read_error(given_name, value, kind->second);
+    }
+    if (!bindings.count(sym.name)) order.push_back(sym.name);
+    bindings[sym.name] = *read.si;
+    const std::optional<QuantityText> q = split_quantity_text(value, kind->second.unit);
+    notes[sym.name] = q ? std::string(trim_white_space(format_sig(6, q->number) + " " + q->unit)) : std::string();
+  }
+
+  // 3. The target, when one is asked for.
+  std::optional<std::string> target;
+  if (target_text) {
+    target = resolve_relation_symbol(relation, model, *target_text);
+    if (!target)
+      return make_answer("INVALID_INPUT", "target '" + std::string(*target_text) + "' is not a quantity of " +
+                                              relation.key + ". It has: " + symbols_text + ".");
+    if (bindings.count(*target))
+      return make_answer("INVALID_INPUT", *target + " is given as an input and asked for as the target.");
+  }
+
+  // 4. Defaults; one whose unit does not read is passed over silently.
+  for (const RelationSymbol& s : relation.symbols) {
+    if (bindings.count(s.name) || (target && *target == s.name) || !s.default_value) continue;
+    const SymbolDefault& d = *s.default_value;
+    auto unit = parse_quantity(d.unit);
+    if (!std::holds_alternative<Unit>(unit)) continue;
+    const Unit& u = std::get<Unit>(unit);
+    bindings[s.name] = d.value * u.scale + u.offset;
+    order.push_back(s.name);
+    notes[s.name] = "default: " + d.assumption.value_or("");
+    assumptions.push_back(d.assumption ? *d.assumption : "default " + s.name);
+  }
+
+  // 5, 6.
+  std::vector<std::string> missing;
+  for (const RelationSymbol& s : relation.symbols)
+    if (!bindings.count(s.name)) missing.push_back(s.name);
+  if (!target) {
+    if (missing.size() == 1)
+      target = missing.front();
+    else if (std::find(missing.begin(), missing.end(), relation.lhs) != missing.end())
+      target = relation.lhs;
+  }
+
+  // 7, 8.
+  if (missing.empty())
+    return make_answer("INVALID_INPUT", "every quantity of " + relation.key +
+                                            " is given; leave out the one to compute (or pass target=).");
+  std::vector<std::string> needed;
+  for (const std::string& m : missing)
+    if (!target || m != *target) {
+      const RelationSymbol& s = *find_relation_symbol(relation.symbols, m);
+      needed.push_back(s.name + " (" + (s.desc.empty() ? s.kind : s.desc) + ", " + kind_unit(model, s.kind) + ")");
+    }
+  if (!target || !needed.empty()) {
+    const std::string& left_out = target ? *target : relation.lhs;
+    std::vector<std::string> example;
+    for (const RelationSymbol& s : relation.symbols)
+      if (s.name != left_out) example.push_back(s.name + "='... " + kind_unit(model, s.kind) + "'");
+    return make_answer("NEEDS_INPUT", relation.key + " needs " + join(needed, ", ") + ". Example: solve(" +
+                                          json_value_repr(JsonValue::string(relation.key)) + ", " +
+                                          join(example, ", ") + ").");
+  }
+
+  // 9.
+  std::vector<SiInput> given;
+  for (const std::string& n : order) given.push_back({n, bindings.at(n)});
+  const TargetResult result = solve_target(relation, *target, bindings);
+  auto failed = [&](std::string outcome, const std::string& text) {
+    Answer a = make_answer(std::move(outcome), relation.name + ": " + text);
+    a.solved_for = *target;
+    a.si = given;
+    return a;
+  };
+
+  // 10.
+  if (result.tag != TargetTag::Solved) {
+    std::string text = check_inputs(relation.symbols, model, result, notes);
+    if (text.empty()) {
+      if (result.tag == TargetTag::SeveralValues) {
+        std::vector<std::string> shown;
+        for (double v : result.values) shown.push_back(format_sig(6, v));
+        text = std::to_string(result.values.size()) + " admissible values for " + *target + " (" +
+               join(shown, ", ") + "); the branch is not determined.";
+      } else if (result.tag == TargetTag::Unreliable) {
+        text = *target + " cannot be computed reliably.";
+      } else {
+        text = "no admissible real value for " + *target + ".";
+      }
+    }
+    std::string outcome = "INVALID_INPUT";
+    if (result.tag == TargetTag::SeveralValues) outcome = "AMBIGUOUS";
+    if (result.tag == TargetTag::OutOfDoubleRange || result.tag == TargetTag::Unreliable) outcome = "OUT_OF_SCOPE";
+    return failed(std::move(outcome), text);
+  }
+
+  // 11. The solved value, checked once more on the relation itself.
+  const double v = result.value, e = result.error;
+  Bindings at = bindings;
+  at[*target] = v;
+  std::optional<RelationCheck> check = verify_relation(relation, at);
+  if (!check) {
+    TargetResult none;
+    none.name = *target;
+    return failed("INVALID_INPUT", check_inputs(relation.symbols, model, none, notes));
+  }
+  const double r = v == 0 ? 0 : e / std::abs(v);
+  const bool passed = !(check->residual > 1e-9 && check->residual > 4 * check->error_sum);
+  const RelationSymbol* t = find_relation_symbol(relation.symbols, *target);
+  const std::string target_kind = t ? t->kind : std::string();
+
+  if (passed && r > 1e-5 && relation.dimensions_consistent) {
+    // 12. Cancellation has eaten digits: say how many survive.
+    const double d = std::max(0.0, std::floor(-std::log10(r)));
+    const std::string label = t ? label_of(*t) : *target;
+    std::string message;
+    if (d < 2) {
+      message = relation.name + ": with these inputs " + label + " (" + *target +
+                ") cannot be computed reliably: nearly equal quantities cancel in the formula. Give the inputs "
+                "with more significant digits, or check that they are not almost equal by mistake.";
+    } else {
+      const std::string unit = shown_unit(model, target_kind);
+      message = relation.name + ": with these inputs only about " + integer_text(d) + " significant digits of " +
+                label + " (" + *target + ") are certain (nearly equal quantities cancel in the formula): " + label +
+                " \u2248 " + format_sig(static_cast<unsigned>(d), v) + (unit.empty() ? "" : " " + unit) +
+                ". Give the inputs with more significant digits, or check that they are not almost equal by "
+                "mistake.";
+    }
+    Answer a = make_answer("OUT_OF_SCOPE", std::move(message));
+    a.solved_for = *target;
+    a.si = given;
+    return a;
+  }
+
+  const bool solved = passed && relation.dimensions_consistent;
+  if (!relation.requires_.empty()) {
+    std::vector<std::string> tags;
+    for (const std::string& tag : relation.requires_) tags.push_back(spaced(tag));
+    assumptions.push_back("the situation is: " + join(tags, ", "));
+  }
+  Answer a = make_answer(solved ? "SOLVED" : "INTERNAL_ERROR", "");
+  if (solved) a.value = v;
+  a.unit = kind_unit(model, target_kind);
+  a.solved_for = *target;
+  a.target = *target;
+  a.si = given;
+  for (const std::string& n : order) {
+    const RelationSymbol* s = find_relation_symbol(relation.symbols, n);
+    a.used_inputs.push_back({n, s ? kind_unit(model, s->kind) : std::string(), bindings.at(n), std::string()});
+  }
+  a.phrase = t ? label_of(*t) : *target;
+  a.assumptions = std::move(assumptions);
+  a.name = relation.name;
+  a.equation = relation.equation;
+  return a;
+}
+
+} // namespace zu
