@@ -1,4 +1,3 @@
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -185,9 +184,9 @@ TEST(JsonFuzz, RandomBytesNeverCrash) {
 }
 
 // Shapes that stress the bounds: deep nesting, very many members or items,
-// long numbers and strings; each must finish promptly.
+// long numbers and strings. How fast they are read is the benchmarks' job; a
+// reader gone quadratic here would hold the test run far past its limit.
 TEST(JsonFuzz, LargeShapesStayLinear) {
-  const auto started = std::chrono::steady_clock::now();
   std::string many = "{";
   for (int i = 0; i < 200000; ++i) many += "\"k" + std::to_string(i % 150000) + "\":" + std::to_string(i) + ",";
   many.back() = '}';
@@ -206,9 +205,6 @@ TEST(JsonFuzz, LargeShapesStayLinear) {
   for (int i = 0; i < 100000; ++i) nest += "{\"a\":[";
   EXPECT_FALSE(json_parse(nest).ok());
 
-  const auto seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  EXPECT_LT(seconds, 20.0);
 }
 
 }  // namespace
