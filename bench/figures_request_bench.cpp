@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "documented_requests.h"
 #include "zu/base/json.h"
 #include "zu/civil/model.h"
 #include "zu/engine/solve_json.h"
@@ -14,22 +15,6 @@
 // documented one of the capability. Target: under 30 ms each on one core.
 
 namespace {
-
-std::string documented_request(const std::string& key) {
-  for (const zu::JsonValue& form : zu::civil::civil_model().forms) {
-    const zu::JsonValue* k = form.find("key");
-    const zu::JsonValue* outcome = form.find("outcome");
-    if (!k || !k->is_string() || k->as_string() != key || !outcome || !outcome->is_string() ||
-        outcome->as_string() != "SOLVED")
-      continue;
-    zu::JsonValue request = zu::JsonValue::object();
-    request.set("key", *k);
-    request.set("inputs", *form.find("inputs"));
-    request.set("target", zu::JsonValue::null());
-    return zu::json_write(request);
-  }
-  return "{}";
-}
 
 void BM_FiguresOfOneAnswer(benchmark::State& state, const std::string& key) {
   const zu::Model& model = zu::civil::civil_model();

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "documented_requests.h"
 #include "zu/base/json.h"
 #include "zu/civil/model.h"
 #include "zu/engine/solve_json.h"
@@ -336,22 +337,6 @@ void BM_SolveJsonWhole(benchmark::State& state) {
 }
 
 // [SECTION] The figures of three answers
-
-std::string documented_request(const std::string& key) {
-  for (const zu::JsonValue& form : zu::civil::civil_model().forms) {
-    const zu::JsonValue* k = form.find("key");
-    const zu::JsonValue* outcome = form.find("outcome");
-    if (!k || !k->is_string() || k->as_string() != key || !outcome || !outcome->is_string() ||
-        outcome->as_string() != "SOLVED")
-      continue;
-    zu::JsonValue request = zu::JsonValue::object();
-    request.set("key", *k);
-    request.set("inputs", *form.find("inputs"));
-    request.set("target", zu::JsonValue::null());
-    return zu::json_write(request);
-  }
-  return "{}";
-}
 
 // The whole set as the window draws it for three answers in turn: each
 // answer's solve (not timed), then its figures.

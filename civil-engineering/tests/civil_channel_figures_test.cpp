@@ -17,7 +17,7 @@
 #include "figures/hydraulics/drawing.h"
 #include "figures/hydraulics/gvf_profile.h"
 #include "figures/hydraulics/sections.h"
-#include "figures/hydraulics/specific_energy.h"
+#include "figures/hydraulics/energy_diagrams.h"
 #include "civil_figure_case.h"
 #include "figures/svg_check.h"
 #include "zu/base/json.h"

@@ -1,4 +1,4 @@
-// The drawing kit, values and labels, and the soil drawing pieces that every
+// The drawing kit, values and labels, and the soil drawing shapes that every
 // civil figure is built from. Expected numbers come from
 // data/figure_kit_expected.py (CPython 3.11); exact strings are the
 // templates the figures write.
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "figures/soils/pieces.h"
+#include "figures/soils/soil_drawing.h"
 #include "figures/figures.h"
 #include "figures/svg_check.h"
 #include "zu/engine/model.h"
@@ -423,7 +423,7 @@ TEST(CivilFigureKit, LineChartFigure) {
   EXPECT_TRUE(facts.well_formed && facts.unknown_classes.empty() && facts.bad_numbers.empty());
 }
 
-// [SECTION] Soil drawing pieces
+// [SECTION] Soil drawing shapes
 
 TEST(CivilFigureKit, GroundLineHatches) {
   figures::FigureCanvas one;

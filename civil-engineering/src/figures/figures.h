@@ -37,6 +37,10 @@ std::vector<figures::Figure> hydraulics_figures(figures::FigureContext& ctx);
 std::vector<figures::Figure> geo_figures(figures::FigureContext& ctx);
 std::vector<figures::Figure> soil_figures(figures::FigureContext& ctx);
 
+// The one figure a dispatcher's table draws for the context's key, or none
+// (a key the table does not know, a null builder, a builder that declines).
+std::vector<figures::Figure> draw_key(std::span<const KeyFigure> keys, figures::FigureContext& ctx);
+
 // The keys of each dispatcher, in the order of its table.
 std::span<const KeyFigure> hydraulics_figure_keys();
 std::span<const KeyFigure> geo_figure_keys();

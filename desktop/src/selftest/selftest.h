@@ -123,7 +123,7 @@ struct SelftestSetup {
   bool verbose = false;
   std::function<AskStats()> ask;
   std::function<MathStats()> math;
-  std::function<void(std::string_view)> print;  // the report, piece by piece
+  std::function<void(std::string_view)> print;  // the report, a line at a time as it is made
 };
 // The exit status: 0 PASS, 1 FAIL (also when a thread cannot start or a
 // worker fails outside a capability; then without a report).

@@ -149,4 +149,18 @@ std::vector<Point> bed_parallel_line(double d, double x_lo, double x_hi, double 
   return {{x_lo, d - s0 * x_lo}, {x_hi, d - s0 * x_hi}};
 }
 
+std::vector<Point> stepped_surface(double x_start, double x_from, double x_to, double x_end, double y, double rise,
+                                   double y_end) {
+  std::vector<Point> surface;
+  surface.reserve(23);
+  surface.emplace_back(x_start, y);
+  surface.emplace_back(x_from, y);
+  for (int i = 1; i <= 20; ++i) {
+    const double t = i / 20.0;
+    surface.emplace_back(x_from + (x_to - x_from) * t, y + (3 * t * t - 2 * t * t * t) * rise);
+  }
+  surface.emplace_back(x_end, y_end);
+  return surface;
+}
+
 } // namespace zu::civil

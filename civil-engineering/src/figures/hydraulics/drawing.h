@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "figures/soils/pieces.h"
+#include "figures/soils/soil_drawing.h"
 #include "zu/figure_helpers/kit.h"
 #include "zu/figures/figure.h"
 #include "zu/figures/primitives.h"
@@ -92,5 +92,11 @@ std::vector<std::string> litres_per_second_list(const std::vector<double>& q);  
 std::vector<Point> sloped_profile_points(const std::vector<Point>& points, double s0);
 // The line at depth d above that bed from x_lo to x_hi.
 std::vector<Point> bed_parallel_line(double d, double x_lo, double x_hi, double s0);
+
+// A water surface level at y from x_start to x_from, an S-shaped change of
+// `rise` (smoothstep, 20 steps) up to x_to, then level at y_end (the caller's
+// own y + rise, as it draws that level elsewhere) to x_end.
+std::vector<Point> stepped_surface(double x_start, double x_from, double x_to, double x_end, double y, double rise,
+                                   double y_end);
 
 } // namespace zu::civil

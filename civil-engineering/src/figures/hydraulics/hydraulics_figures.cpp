@@ -1,10 +1,8 @@
 //===- hydraulics_figures.cpp - Figures of the hydraulics and pipe keys -------===//
-#include <algorithm>
-
 #include "figures/figures.h"
+#include "figures/hydraulics/energy_diagrams.h"
 #include "figures/hydraulics/gvf_profile.h"
 #include "figures/hydraulics/sections.h"
-#include "figures/hydraulics/specific_energy.h"
 #include "figures/hydraulics/structures.h"
 
 namespace zu::civil {
@@ -49,12 +47,6 @@ constexpr KeyFigure kKeys[] = {
 
 std::span<const KeyFigure> hydraulics_figure_keys() { return kKeys; }
 
-std::vector<figures::Figure> hydraulics_figures(figures::FigureContext& ctx) {
-  std::vector<figures::Figure> out;
-  const auto* hit = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const KeyFigure& k) { return k.key == ctx.key; });
-  if (hit == std::end(kKeys) || hit->draw == nullptr) return out;
-  if (std::optional<figures::Figure> f = hit->draw(ctx)) out.push_back(std::move(*f));
-  return out;
-}
+std::vector<figures::Figure> hydraulics_figures(figures::FigureContext& ctx) { return draw_key(kKeys, ctx); }
 
 } // namespace zu::civil

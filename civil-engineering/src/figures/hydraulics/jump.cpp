@@ -39,15 +39,7 @@ std::optional<figures::Figure> hydraulic_jump_figure(figures::FigureContext& ctx
   canvas.height = 300;
 
   // 3. The surface: level at y1, an S-shaped rise, level at y2.
-  std::vector<Point> surface;
-  surface.reserve(23);
-  surface.emplace_back(40, 250 - h1);
-  surface.emplace_back(210, 250 - h1);
-  for (int i = 1; i <= 20; ++i) {
-    const double t = i / 20.0;
-    surface.emplace_back(210 + 120 * t, (250 - h1) - (3 * t * t - 2 * t * t * t) * (h2 - h1));
-  }
-  surface.emplace_back(490, 250 - h2);
+  const std::vector<Point> surface = stepped_surface(40, 210, 330, 490, 250 - h1, -(h2 - h1), 250 - h2);
   // 4. to 7. The water, the bed, the flow arrow and the two depth marks.
   std::vector<Point> polygon = surface;
   polygon.emplace_back(490, 250);

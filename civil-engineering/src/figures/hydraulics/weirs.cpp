@@ -51,15 +51,7 @@ std::optional<figures::Figure> broad_crested_weir_figure(figures::FigureContext&
   canvas.height = 290;
 
   // 3. The surface: the upstream level, the drawdown, the critical depth.
-  std::vector<Point> surface;
-  surface.reserve(23);
-  surface.emplace_back(40, 180 - h_h);
-  surface.emplace_back(200, 180 - h_h);
-  for (int i = 1; i <= 20; ++i) {
-    const double t = i / 20.0;
-    surface.emplace_back(200 + 150 * t, (180 - h_h) + (3 * t * t - 2 * t * t * t) * (h_h - h_c));
-  }
-  surface.emplace_back(410, 180 - h_c);
+  const std::vector<Point> surface = stepped_surface(40, 200, 350, 410, 180 - h_h, h_h - h_c, 180 - h_c);
   // 4. The water over the crest and in front of its upstream face.
   std::vector<Point> polygon = surface;
   for (const Point& p : {Point{410, 180}, Point{210, 180}, Point{210, 250}, Point{40, 250}}) polygon.push_back(p);

@@ -1,6 +1,4 @@
 //===- geo_figures.cpp - Figures of hydrology, groundwater, surveying and soil tests -===//
-#include <algorithm>
-
 #include "figures/figures.h"
 #include "figures/hydrology/drawn_keys.h"
 #include "figures/soils/drawn_soil_keys.h"
@@ -54,10 +52,7 @@ constexpr KeyFigure kKeys[] = {
 std::span<const KeyFigure> geo_figure_keys() { return kKeys; }
 
 std::vector<figures::Figure> geo_figures(figures::FigureContext& ctx) {
-  std::vector<figures::Figure> out;
-  const auto* hit = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const KeyFigure& k) { return k.key == ctx.key; });
-  if (hit != std::end(kKeys) && hit->draw != nullptr)
-    if (std::optional<figures::Figure> f = hit->draw(ctx)) out.push_back(std::move(*f));
+  std::vector<figures::Figure> out = draw_key(kKeys, ctx);
   // The soils and foundations figures follow for every key, known here or not.
   std::vector<figures::Figure> soils = soil_figures(ctx);
   for (figures::Figure& f : soils) out.push_back(std::move(f));

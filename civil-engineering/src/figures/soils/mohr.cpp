@@ -9,7 +9,7 @@
 #include <numbers>
 
 #include "figures/figures.h"
-#include "figures/soils/pieces.h"
+#include "figures/soils/soil_drawing.h"
 #include "zu/base/num.h"
 #include "zu/figure_helpers/kit.h"
 #include "zu/figure_helpers/values.h"

@@ -1,6 +1,4 @@
 //===- soil_figures.cpp - Figures of soils, foundations and the horizontal curve -===//
-#include <algorithm>
-
 #include "figures/figures.h"
 #include "figures/soils/drawn_soil_keys.h"
 
@@ -28,12 +26,6 @@ constexpr KeyFigure kKeys[] = {
 
 std::span<const KeyFigure> soil_figure_keys() { return kKeys; }
 
-std::vector<figures::Figure> soil_figures(figures::FigureContext& ctx) {
-  std::vector<figures::Figure> out;
-  const auto* hit = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const KeyFigure& k) { return k.key == ctx.key; });
-  if (hit == std::end(kKeys) || hit->draw == nullptr) return out;
-  if (std::optional<figures::Figure> f = hit->draw(ctx)) out.push_back(std::move(*f));
-  return out;
-}
+std::vector<figures::Figure> soil_figures(figures::FigureContext& ctx) { return draw_key(kKeys, ctx); }
 
 } // namespace zu::civil

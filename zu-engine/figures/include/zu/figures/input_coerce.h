@@ -16,10 +16,10 @@
 
 namespace zu::figures {
 
-// The first spec of that symbol, or none.
+// The first input declaration of that symbol, or none.
 const InputSpec* find_input_spec(std::span<const InputSpec> specs, std::string_view symbol);
 
-// The value coerced by the spec's declared type ("vector", "matrix", "edges",
+// The value coerced by the input's declared type ("vector", "matrix", "edges",
 // "text", ...); nothing when the value does not coerce or the type is one
 // that coercion does not read ("number").
 std::optional<TypedValue> coerce_by_spec(const InputSpec& spec, const EngineValue& value);

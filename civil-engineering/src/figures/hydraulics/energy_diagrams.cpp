@@ -1,5 +1,5 @@
-//===- specific_energy.cpp - Specific-energy diagrams of a rectangular channel ===//
-#include "figures/hydraulics/specific_energy.h"
+//===- energy_diagrams.cpp - Specific-energy diagrams of a rectangular channel ===//
+#include "figures/hydraulics/energy_diagrams.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
-//===- pieces.cpp - Drawing pieces of the soil, foundation and curve figures --===//
-#include "figures/soils/pieces.h"
+//===- soil_drawing.cpp - Drawing shapes of the soil, foundation and curve figures -===//
+#include "figures/soils/soil_drawing.h"
 
 #include <algorithm>
 #include <cmath>

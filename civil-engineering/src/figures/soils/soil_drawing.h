@@ -1,9 +1,9 @@
-//===- pieces.h - Drawing pieces of the soil, foundation and curve figures ----===//
+//===- soil_drawing.h - Drawing shapes of the soil, foundation and curve figures -===//
 //
 // Ground and bed lines with hatching, arrows, outlined rectangles, the clip
 // group of a plot, Mohr semicircles, circular arcs and the number texts that
 // the soil and foundation figures write (several hydraulics figures use the
-// ground lines and arrows too). Each piece appends to a body or returns a
+// ground lines and arrows too). Each shape appends to a body or returns a
 // new value; none keeps state. Coordinates are written with one decimal.
 //
 #pragma once

@@ -1,4 +1,4 @@
-//===- specific_energy.h - Specific-energy diagrams of a rectangular channel --===//
+//===- energy_diagrams.h - Specific-energy diagrams of a rectangular channel --===//
 //
 // Depth against specific energy for a rectangular channel. The curve is not
 // computed here: each point is the energy the model itself returns for one
@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "figures/soils/pieces.h"
+#include "figures/soils/soil_drawing.h"
 #include "zu/figures/figure.h"
 #include "zu/figures/line_chart.h"
 
