@@ -1,0 +1,58 @@
+//===- page_parts.h - What the capability page asks of its cards -----------===//
+//
+// The central panel is laid out by the capability page; the cards it places
+// (the question's reading, the not-read card, the explanation and the
+// figures) live in files of their own. None of them changes the state: they
+// queue actions on the page's output, which the frame applies after the
+// layout, and record the rectangles that scripts reach them by.
+//
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "action/action.h"
+#include "app/app_state.h"
+#include "app/palette.h"
+
+namespace zu::desktop {
+
+// What the page's widgets asked for during one frame.
+struct PageOutput {
+  std::vector<action::Action> actions;
+  // An input's value, unit or choice, or the find row's target, changed.
+  bool inputs_changed = false;
+};
+
+// [SECTION] The question's cards
+
+// The contents of the reading card, inside the frame the page draws.
+// `primary`: the page shows the reading's own capability.
+void reading_card(const std::string& question, const Reading& reading, bool primary, const CapabilityPage& page,
+                  const Palette& palette, ScreenReport& screen, PageOutput& out);
+
+// What the not-read card reports: its close button, and the position
+// (from 1) of the closest capability clicked.
+struct NotReadChoice {
+  bool close = false;
+  std::optional<std::size_t> chosen;
+};
+
+// The contents of the not-read card, inside the frame the page draws.
+void not_read_card(const NotRead& not_read, const std::string& question, const AppView& view, const Palette& palette,
+                   ScreenReport& screen, NotReadChoice& out);
+
+// [SECTION] The explanation and the figures
+
+// The explanation card's body, inside its scroll area: what the answer
+// means, the formula, the purpose and the conditions.
+void details_body(const CapabilityPage& page, const Palette& palette);
+
+// The figures card in `rect`: its frame, header, grid or tabs, raster
+// requests and regions. Reads the theme, the compute generation, the worker
+// channel, the host and the thread spawner of `app`.
+void figures_section(DesktopApp& app, const Palette& palette, const Rect& rect, CapabilityPage& page, PageOutput& out);
+
+} // namespace zu::desktop
