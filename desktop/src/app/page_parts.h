@@ -26,6 +26,21 @@ struct PageOutput {
   bool inputs_changed = false;
 };
 
+// [SECTION] The cards' shared frame
+
+// The frame of the page's answer, inputs, explanation and figures cards: a
+// rounded outline over `rect` filled with `card`, the region `region` for its
+// visible part, and a child area on the content (18 points in at the sides,
+// 14 at the top and bottom) whose clip lies 1 point inside the outline.
+// Always pair with end_section_card.
+struct SectionCard {
+  Rect rect;
+  Rect inner_clip;
+};
+SectionCard begin_section_card(DesktopApp& app, const Palette& palette, const Rect& rect, const char* region,
+                               const char* id);
+void end_section_card(const SectionCard& card);
+
 // [SECTION] The question's cards
 
 // The contents of the reading card, inside the frame the page draws.

@@ -1,0 +1,37 @@
+#include <algorithm>
+
+#include <imgui_internal.h>
+
+#include "app/page_parts.h"
+#include "app/panels.h"
+
+namespace zu::desktop {
+
+SectionCard begin_section_card(DesktopApp& app, const Palette& palette, const Rect& rect, const char* region,
+                               const char* id) {
+  const ImRect clip = ImGui::GetCurrentWindow()->ClipRect;
+  record_region(app, region, rect, Rect{clip.Min.x, clip.Min.y, clip.Max.x, clip.Max.y});
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  dl->AddRectFilled(ImVec2(rect.left, rect.top), ImVec2(rect.right, rect.bottom), palette.card.packed(), 14.0f);
+  // The stroke lies inside the rectangle.
+  dl->AddRect(ImVec2(rect.left + 0.5f, rect.top + 0.5f), ImVec2(rect.right - 0.5f, rect.bottom - 0.5f),
+              palette.border.packed(), 14.0f, 0, 1.0f);
+  const SectionCard card{rect, Rect{rect.left + 1.0f, rect.top + 1.0f, rect.right - 1.0f, rect.bottom - 1.0f}};
+  ImGui::SetCursorScreenPos(ImVec2(card.inner_clip.left, card.inner_clip.top));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(17.0f, 13.0f));
+  ImGui::BeginChild(id, ImVec2(std::max(card.inner_clip.width(), 1.0f), std::max(card.inner_clip.height(), 1.0f)), false,
+                    ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_AlwaysUseWindowPadding | ImGuiWindowFlags_NoScrollbar |
+                        ImGuiWindowFlags_NoScrollWithMouse);
+  ImGui::PopStyleVar();
+  // Nothing inside paints over the outline, and nothing more is cut.
+  ImGui::PushClipRect(ImVec2(card.inner_clip.left, card.inner_clip.top),
+                      ImVec2(card.inner_clip.right, card.inner_clip.bottom), false);
+  return card;
+}
+
+void end_section_card(const SectionCard&) {
+  ImGui::PopClipRect();
+  ImGui::EndChild();
+}
+
+} // namespace zu::desktop
