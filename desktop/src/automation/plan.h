@@ -14,6 +14,7 @@
 
 #include "action/steps.h"
 #include "main/entry.h"
+#include "narrate/narration_settings.h"
 #include "zu/base/json.h"
 #include "zu/base/text_result.h"
 
@@ -26,6 +27,8 @@ struct Plan {
   std::optional<std::string> renderer;  // as written; start-up validates it
   std::optional<float> scale;           // 0.5 to 4
   std::optional<JsonValue> narration;   // as written
+  // Read from `narration` at start-up, the cache completed; none until then.
+  std::optional<narrate::NarrationSettings> narration_settings;
   std::optional<RecordSettings> record;
 };
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include <fmt/format.h>
 
@@ -15,6 +16,7 @@
 #include "main/headless.h"
 #include "main/launcher.h"
 #include "main/renderer.h"
+#include "narrate/narration_settings.h"
 #include "selftest/selftest.h"
 #include "zu/base/text.h"
 #include "zu/base/panic.h"
@@ -200,6 +202,16 @@ int run_main(const std::vector<std::string>& args) {
       std::fprintf(stderr, "%s: %s\n", script->c_str(), plan.message().c_str());
       return 2;
     }
+    // Relative paths of the narration are the script's own, its clips go
+    // with the run's outputs.
+    TextResult<narrate::NarrationSettings> narration = narrate::read_narration_settings(
+        plan.value().narration, std::filesystem::path(*script).parent_path());
+    if (!narration.ok()) {
+      std::fprintf(stderr, "%s: narration: %s\n", script->c_str(), narration.message().c_str());
+      return 2;
+    }
+    narrate::default_cache(narration.value(), option_value(args, "--out").value_or("."));
+    plan.value().narration_settings = std::move(narration).value();
     automation::merge_command_line(plan.value(), args);
     return not_available("--script");
   }

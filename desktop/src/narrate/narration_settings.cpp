@@ -1,0 +1,280 @@
+#include "narrate/narration_settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "process/os_text.h"
+#include "process/run_program.h"
+#include "process/time_limits.h"
+#include "zu/base/num.h"
+#include "zu/base/utf8.h"
+
+namespace zu::desktop::narrate {
+
+namespace {
+
+namespace fs = std::filesystem;
+using process::path_text;
+
+constexpr std::string_view kObjectMessage =
+    "\"narration\" is an object: {\"piper\": ..., \"voice\": ..., \"pronunciations\": ...}";
+constexpr std::string_view kPadMessage = "\"pad\" is 0 to 5 seconds";
+constexpr std::string_view kLoudnessMessage = "\"loudness\" is -40 to -5 LUFS, or false";
+constexpr std::string_view kCommandMessage =
+    "\"command\" is a list: the program and its arguments, with {wav} for the file";
+constexpr std::string_view kNoProgram =
+    "no text-to-speech program was found (\"piper\" in the script's narration, ZUMIRA_PIPER, or piper on the PATH)";
+constexpr std::string_view kNoVoice = "no voice is given (\"voice\" in the script's narration, or ZUMIRA_PIPER_VOICE)";
+
+// The tuning members of the built command, in the order their flags follow.
+constexpr std::pair<std::string_view, std::string_view> kTuning[] = {
+    {"length_scale", "--length_scale"}, {"noise_scale", "--noise_scale"},       {"noise_w", "--noise_w"},
+    {"speaker", "--speaker"},           {"sentence_silence", "--sentence_silence"},
+};
+
+std::optional<std::string> env(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+// A member that is a text; none for any other value or when absent.
+std::optional<std::string> text_member(const JsonValue& object, std::string_view key) {
+  const JsonValue* v = object.find(key);
+  if (v == nullptr || !v->is_string()) return std::nullopt;
+  return v->as_string();
+}
+
+// A number whose text reads as a finite double; none otherwise.
+std::optional<double> finite_number(const JsonValue& v) {
+  if (!v.is_number()) return std::nullopt;
+  const std::optional<double> x = json_number_to_double(v.number_text());
+  if (!x || !std::isfinite(*x)) return std::nullopt;
+  return x;
+}
+
+fs::path resolve(const std::string& text, const fs::path& base) {
+  if (text.starts_with('/') || base.empty()) return fs::path(text);
+  return base / text;
+}
+
+// Any kind of entry will do, symbolic links followed.
+bool entry_exists(const fs::path& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// At most limit bytes of the file; the system's error text when it cannot be
+// read. Opened without blocking, so a named pipe without a writer reads as
+// empty instead of holding the start up.
+TextResult<std::string> read_file(const fs::path& path, std::size_t limit) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return error_text(process::os_error_text(errno));
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::string text;
+  char buffer[65536];
+  while (text.size() < limit) {
+    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - text.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      return error_text(process::os_error_text(error));
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+TextResult<Pronunciations> read_pronunciation_file(const fs::path& path) {
+  // One byte past the JSON reader's bound is enough for it to refuse a text
+  // that is too large (and /dev/zero ends).
+  TextResult<std::string> text = read_file(path, JsonReadOptions{}.max_bytes + 1);
+  if (!text.ok()) return error_text(fmt::format("could not read {}: {}", path_text(path), text.message()));
+  if (!is_well_formed_utf8(text.value()))
+    return error_text(fmt::format("could not read {}: the file is not UTF-8 text", path_text(path)));
+  const JsonRead doc = json_parse(text.value());
+  if (!doc.ok()) return error_text(fmt::format("{}: {}", path_text(path), json_error_text(doc.error())));
+  return read_pronunciations(doc.value());
+}
+
+// The final name up to its last "." (a name whose only "." leads is taken
+// whole), every trailing ".onnx" removed: "en_GB-alba.onnx" and
+// "x.onnx.json" give "en_GB-alba" and "x". Empty when the path ends in no
+// name ("..", the root).
+std::string voice_stem(const fs::path& voice) {
+  const std::string text = path_text(voice);
+  std::string_view last;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::size_t slash = rest.find('/');
+    const std::string_view part = rest.substr(0, slash);
+    if (!part.empty() && part != ".") last = part;
+    if (slash == std::string_view::npos) break;
+    rest.remove_prefix(slash + 1);
+  }
+  if (last.empty() || last == "..") return {};
+  const std::size_t dot = last.rfind('.');
+  std::string_view stem = (dot == std::string_view::npos || dot == 0) ? last : last.substr(0, dot);
+  while (stem.ends_with(".onnx")) stem.remove_suffix(5);
+  return std::string(stem);
+}
+
+// 1. to 3. of the reading: the shape, the pause and the loudness target.
+TextResult<Ok> read_numbers(const JsonValue& o, NarrationSettings& s) {
+  if (const JsonValue* pad = o.find("pad")) {
+    const std::optional<double> x = finite_number(*pad);
+    if (!x || *x < 0.0 || *x > 5.0) return error_text(std::string(kPadMessage));
+    s.pad = static_cast<float>(*x);
+  }
+  if (const JsonValue* loudness = o.find("loudness")) {
+    if (loudness->is_null() || (loudness->is_bool() && !loudness->as_bool())) {
+      s.loudness = std::nullopt;
+    } else {
+      const std::optional<double> x = finite_number(*loudness);
+      if (!x || *x < -40.0 || *x > -5.0) return error_text(std::string(kLoudnessMessage));
+      s.loudness = static_cast<float>(*x);
+    }
+  }
+  return Ok{};
+}
+
+// 7. The command of the default program, or the reason there is none.
+void build_command(const JsonValue& o, const fs::path& base, const NarrationLookup& lookup, NarrationSettings& s) {
+  std::optional<fs::path> program;
+  if (auto piper = text_member(o, "piper")) {
+    program = resolve(*piper, base);
+  } else if (lookup.piper) {
+    program = fs::path(*lookup.piper);
+  }
+  std::optional<fs::path> voice;
+  if (auto v = text_member(o, "voice")) {
+    voice = resolve(*v, base);
+  } else if (lookup.piper_voice) {
+    voice = fs::path(*lookup.piper_voice);
+  }
+
+  std::string program_text;
+  if (!program) {
+    if (!lookup.piper_on_path || !lookup.piper_on_path()) {
+      s.silent_reason = std::string(kNoProgram);
+      return;
+    }
+    program_text = "piper";
+  } else {
+    if (!entry_exists(*program)) {
+      s.silent_reason = fmt::format("the Piper program {} is not there", path_text(*program));
+      return;
+    }
+    program_text = path_text(*program);
+  }
+  if (!voice) {
+    s.silent_reason = std::string(kNoVoice);
+    return;
+  }
+  if (!entry_exists(*voice)) {
+    s.silent_reason = fmt::format("the voice {} is not there", path_text(*voice));
+    return;
+  }
+
+  std::vector<std::string> command{program_text, "--model", path_text(*voice), "--output_file", "{wav}", "--quiet"};
+  for (const auto& [member, flag] : kTuning) {
+    const JsonValue* v = o.find(member);
+    if (v == nullptr) continue;
+    if (const std::optional<double> x = finite_number(*v)) {
+      command.emplace_back(flag);
+      command.push_back(plain_decimal(*x));
+    }
+  }
+  s.command = std::move(command);
+  s.voice_name = text_member(o, "voice_name").value_or(voice_stem(*voice));
+}
+
+} // namespace
+
+NarrationLookup NarrationLookup::from_environment() {
+  NarrationLookup lookup;
+  lookup.piper = env("ZUMIRA_PIPER");
+  lookup.piper_voice = env("ZUMIRA_PIPER_VOICE");
+  lookup.tts_cache = env("ZUMIRA_TTS_CACHE");
+  lookup.piper_on_path = [] { return program_answers("piper", process::kProbeLimit); };
+  return lookup;
+}
+
+bool program_answers(const std::string& program, std::chrono::milliseconds limit) {
+  process::RunOptions run;
+  run.argv = {program, "--help"};
+  run.limit = limit;
+  return process::run_program(run).ok();
+}
+
+TextResult<NarrationSettings> read_narration_settings(const std::optional<JsonValue>& narration,
+                                                      const fs::path& base_folder, const NarrationLookup& lookup) {
+  // 1. No value reads as an empty object.
+  const JsonValue empty = JsonValue::object();
+  const JsonValue& o = narration ? *narration : empty;
+  if (!o.is_object()) return error_text(std::string(kObjectMessage));
+
+  NarrationSettings s;
+  // 2. and 3.
+  TRY(read_numbers(o, s));
+
+  // 4. A file of pronunciations, else pronunciations given in place.
+  if (auto file = text_member(o, "pronunciations")) {
+    s.pronunciations = TRY(read_pronunciation_file(resolve(*file, base_folder)));
+  } else if (const JsonValue* given = o.find("pronunciation")) {
+    s.pronunciations = TRY(read_pronunciations(*given));
+  }
+
+  // 5. The clip cache.
+  if (auto cache = text_member(o, "cache")) {
+    s.cache = resolve(*cache, base_folder);
+  } else if (lookup.tts_cache) {
+    s.cache = fs::path(*lookup.tts_cache);
+  }
+
+  // 6. A ready command line is taken as it is; nothing is looked up.
+  if (const JsonValue* command = o.find("command"); command != nullptr && command->is_array()) {
+    std::vector<std::string> texts;
+    for (const JsonValue& item : command->items())
+      if (item.is_string()) texts.push_back(item.as_string());
+    if (texts.empty()) return error_text(std::string(kCommandMessage));
+    s.voice_name = text_member(o, "voice_name").value_or(texts.front());
+    s.command = std::move(texts);
+    return s;
+  }
+
+  // 7.
+  build_command(o, base_folder, lookup, s);
+  return s;
+}
+
+TextResult<NarrationSettings> read_narration_settings(const std::optional<JsonValue>& narration,
+                                                      const fs::path& base_folder) {
+  return read_narration_settings(narration, base_folder, NarrationLookup::from_environment());
+}
+
+void default_cache(NarrationSettings& settings, const fs::path& out_folder) {
+  if (!settings.cache) settings.cache = out_folder / "tts-cache";
+}
+
+NarrationSettings control_mode_narration(const fs::path& out_folder, const NarrationLookup& lookup) {
+  // Without a value nothing can be malformed: only the lookups can leave the
+  // narration silent.
+  TextResult<NarrationSettings> read = read_narration_settings(std::nullopt, out_folder, lookup);
+  NarrationSettings settings = read.ok() ? std::move(read).value() : NarrationSettings{};
+  default_cache(settings, out_folder);
+  return settings;
+}
+
+} // namespace zu::desktop::narrate

@@ -1,0 +1,505 @@
+#include "process/run_program.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "process/os_text.h"
+#include "zu/base/num.h"
+
+extern char** environ;
+
+namespace zu::desktop::process {
+
+namespace {
+
+// One read or write moves at most this much; a pipe holds 64 KiB on Linux.
+constexpr std::size_t kChunk = std::size_t{64} << 10;
+// After a kill the pipes are drained this long at most, so that the call
+// returns once the killed processes have let go of them, but never waits on
+// a process that left the group.
+constexpr std::chrono::milliseconds kKillGrace{1000};
+
+void close_fd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+// Milliseconds for poll(), rounded up so that a wait never ends early.
+int poll_timeout(Clock::time_point deadline) {
+  const auto left = deadline - Clock::now();
+  if (left <= Clock::duration::zero()) return 0;
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+  return static_cast<int>(std::min<long long>(ms, 1'000'000));
+}
+
+// write() with SIGPIPE held back for this thread: a child that has gone away
+// gives EPIPE instead of a signal, also where the process has not chosen to
+// ignore SIGPIPE (the tests). A SIGPIPE raised by this write is taken back.
+ssize_t write_without_sigpipe(int fd, const char* data, std::size_t size) {
+  sigset_t pipe_set;
+  sigemptyset(&pipe_set);
+  sigaddset(&pipe_set, SIGPIPE);
+  sigset_t pending;
+  sigemptyset(&pending);
+  ::sigpending(&pending);
+  const bool was_pending = sigismember(&pending, SIGPIPE) == 1;
+  sigset_t old_mask;
+  ::pthread_sigmask(SIG_BLOCK, &pipe_set, &old_mask);
+  const ssize_t written = ::write(fd, data, size);
+  const int error = errno;
+  if (written < 0 && error == EPIPE && !was_pending) {
+    const timespec no_wait{0, 0};
+    while (::sigtimedwait(&pipe_set, nullptr, &no_wait) < 0 && errno == EINTR) {
+    }
+  }
+  ::pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+  errno = error;
+  return written;
+}
+
+// The end of a captured stream, at most `bound` bytes of it.
+struct Capture {
+  std::string text;
+  bool cut = false;
+  std::size_t bound = kCaptureBytes;
+
+  void add(const char* data, std::size_t size) {
+    text.append(data, size);
+    // Trimmed in large steps, so that a flood costs linear time.
+    if (text.size() > 2 * bound + kChunk) trim();
+  }
+  void trim() {
+    if (text.size() <= bound) return;
+    text.erase(0, text.size() - bound);
+    cut = true;
+  }
+};
+
+// Reads what is there; false at the end of the stream or on an error.
+bool drain_once(int fd, Capture* into) {
+  char buffer[kChunk];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      if (into != nullptr) into->add(buffer, static_cast<std::size_t>(n));
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return true;
+    return false;
+  }
+}
+
+// A pipe whose two ends do not pass to other programs started meanwhile.
+bool make_pipe(int fds[2]) { return ::pipe2(fds, O_CLOEXEC) == 0; }
+
+struct PipePair {
+  int fds[2] = {-1, -1};
+  ~PipePair() {
+    close_fd(fds[0]);
+    close_fd(fds[1]);
+  }
+};
+
+} // namespace
+
+// [SECTION] Exit statuses
+
+ExitStatus ExitStatus::from_wait_status(int status) {
+  ExitStatus s;
+  if (WIFSIGNALED(status)) {
+    s.kind = Kind::Signaled;
+    s.number = WTERMSIG(status);
+    s.core_dumped = WCOREDUMP(status);
+  } else {
+    s.kind = Kind::Exited;
+    s.number = WEXITSTATUS(status);
+  }
+  return s;
+}
+
+std::string describe(const ExitStatus& status) {
+  if (status.kind == ExitStatus::Kind::Exited) return fmt::format("exit status: {}", status.number);
+  std::string text = fmt::format("signal: {}", status.number);
+  if (const char* name = ::sigabbrev_np(status.number)) text += fmt::format(" (SIG{})", name);
+  if (status.core_dumped) text += " (core dumped)";
+  return text;
+}
+
+std::string timeout_message(std::string_view program, std::chrono::milliseconds limit) {
+  return fmt::format("{} did not finish within {} s", program, plain_decimal(static_cast<double>(limit.count()) / 1000.0));
+}
+
+std::string RunError::describe(std::string_view program) const {
+  if (kind == Kind::TimedOut) return timeout_message(program, limit);
+  return system_text;
+}
+
+// [SECTION] Starting a child
+
+namespace {
+
+Expected<Child, RunError> start_error(std::string text) { return RunError{RunError::Kind::Start, std::move(text), {}}; }
+
+} // namespace
+
+Child::Child(Child&& other) noexcept
+    : pid_(other.pid_), own_group_(other.own_group_), reaped_(other.reaped_), in_(other.in_), out_(other.out_),
+      err_(other.err_), pidfd_(other.pidfd_) {
+  other.pid_ = -1;
+  other.in_ = other.out_ = other.err_ = other.pidfd_ = -1;
+}
+
+Child& Child::operator=(Child&& other) noexcept {
+  if (this != &other) {
+    release();
+    pid_ = other.pid_;
+    own_group_ = other.own_group_;
+    reaped_ = other.reaped_;
+    in_ = other.in_;
+    out_ = other.out_;
+    err_ = other.err_;
+    pidfd_ = other.pidfd_;
+    other.pid_ = -1;
+    other.in_ = other.out_ = other.err_ = other.pidfd_ = -1;
+  }
+  return *this;
+}
+
+Child::~Child() { release(); }
+
+void Child::release() {
+  close_fd(in_);
+  close_fd(out_);
+  close_fd(err_);
+  close_fd(pidfd_);
+  if (pid_ > 0 && !reaped_) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) reaped_ = true;
+  }
+  pid_ = -1;
+}
+
+Expected<Child, RunError> Child::spawn(const SpawnOptions& options) {
+  // Nobody would drain a piped standard error here: the child could stall.
+  if (options.err != SpawnOptions::Output::Pipe) return start(options);
+  SpawnOptions without = options;
+  without.err = SpawnOptions::Output::Null;
+  return start(without);
+}
+
+namespace {
+
+// The child starts with the default action for the signals this program
+// ignores or handles (an ignored SIGPIPE would otherwise pass to it and turn
+// ffmpeg's "Broken pipe" into an endless retry) and no blocked signals.
+void reset_signals(posix_spawnattr_t& attr, short& flags) {
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (const int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGXFSZ, SIGUSR1, SIGUSR2})
+    sigaddset(&defaults, sig);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attr, &none);
+  flags |= POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+}
+
+struct SpawnPlumbing {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+  SpawnPlumbing() {
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attr);
+  }
+  ~SpawnPlumbing() {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+  }
+};
+
+} // namespace
+
+Expected<Child, RunError> Child::start(const SpawnOptions& options) {
+  if (options.argv.empty() || options.argv.front().empty()) return start_error("no program was given");
+
+  SpawnPlumbing plumbing;
+  PipePair in, out, err;
+  const bool err_pipe = options.err == SpawnOptions::Output::Pipe;
+  if ((options.input == SpawnOptions::Input::Pipe && !make_pipe(in.fds)) ||
+      (options.out == SpawnOptions::Output::Pipe && !make_pipe(out.fds)) || (err_pipe && !make_pipe(err.fds)))
+    return start_error(os_error_text(errno));
+
+  // The child's ends go to 0, 1 and 2; dup2 clears their close-on-exec flag,
+  // and the originals close at exec.
+  auto* actions = &plumbing.actions;
+  switch (options.input) {
+    case SpawnOptions::Input::Null: posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0); break;
+    case SpawnOptions::Input::Pipe: posix_spawn_file_actions_adddup2(actions, in.fds[0], 0); break;
+    case SpawnOptions::Input::Inherit: break;
+  }
+  const auto connect = [&](SpawnOptions::Output how, bool pipe, int pipe_end, int target) {
+    if (pipe) {
+      posix_spawn_file_actions_adddup2(actions, pipe_end, target);
+    } else if (how == SpawnOptions::Output::Null) {
+      posix_spawn_file_actions_addopen(actions, target, "/dev/null", O_WRONLY, 0);
+    }
+  };
+  connect(options.out, options.out == SpawnOptions::Output::Pipe, out.fds[1], 1);
+  connect(options.err, err_pipe, err.fds[1], 2);
+
+  short flags = 0;
+  reset_signals(plumbing.attr, flags);
+  if (options.group == SpawnOptions::Group::Own) {
+    posix_spawnattr_setpgroup(&plumbing.attr, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&plumbing.attr, flags);
+
+  std::vector<std::string> args = options.argv;
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  pid_t pid = -1;
+  // posix_spawnp looks a name without "/" up on PATH and reports a failed
+  // exec (missing or not executable) as its result.
+  const int rc = ::posix_spawnp(&pid, argv[0], actions, &plumbing.attr, argv.data(), environ);
+  if (rc != 0) return start_error(os_error_text(rc));
+
+  Child child;
+  child.pid_ = pid;
+  child.own_group_ = options.group == SpawnOptions::Group::Own;
+  std::swap(child.in_, in.fds[1]);
+  std::swap(child.out_, out.fds[0]);
+  std::swap(child.err_, err.fds[0]);
+  // A descriptor that becomes readable when the child ends, so waiting with a
+  // limit needs no polling loop; older kernels go without.
+  child.pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (child.pidfd_ < 0) child.pidfd_ = -1;
+  return child;
+}
+
+// [SECTION] Talking to a child
+
+std::optional<std::string> Child::write_input(std::string_view bytes) {
+  if (in_ < 0) return os_error_text(EBADF);
+  while (!bytes.empty()) {
+    const ssize_t n = write_without_sigpipe(in_, bytes.data(), std::min(bytes.size(), kChunk * 16));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd p{in_, POLLOUT, 0};
+        (void)::poll(&p, 1, -1);
+        continue;
+      }
+      return os_error_text(errno);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return std::nullopt;
+}
+
+void Child::close_input() { close_fd(in_); }
+
+void Child::close_output() { close_fd(out_); }
+
+ReadOutcome Child::read_output(std::string& into, Clock::time_point deadline) {
+  if (out_ < 0) return {ReadOutcome::Kind::End, {}};
+  for (;;) {
+    pollfd p{out_, POLLIN, 0};
+    const int ready = ::poll(&p, 1, poll_timeout(deadline));
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return {ReadOutcome::Kind::Error, os_error_text(errno)};
+    }
+    if (ready == 0) return {ReadOutcome::Kind::TimedOut, {}};
+    char buffer[kChunk];
+    const ssize_t n = ::read(out_, buffer, sizeof buffer);
+    if (n > 0) {
+      into.append(buffer, static_cast<std::size_t>(n));
+      return {ReadOutcome::Kind::Data, {}};
+    }
+    if (n == 0) {
+      close_fd(out_);
+      return {ReadOutcome::Kind::End, {}};
+    }
+    if (errno == EINTR || errno == EAGAIN) continue;
+    return {ReadOutcome::Kind::Error, os_error_text(errno)};
+  }
+}
+
+void Child::kill_all() {
+  if (pid_ <= 0 || reaped_) return;
+  // The child is not reaped yet, so neither its id nor its group's can have
+  // passed to another process.
+  ::kill(own_group_ ? -pid_ : pid_, SIGKILL);
+}
+
+Expected<ExitStatus, RunError> Child::wait(std::chrono::milliseconds limit) {
+  const Clock::time_point deadline = Clock::now() + limit;
+  for (;;) {
+    int status = 0;
+    const pid_t r = ::waitpid(pid_, &status, WNOHANG);
+    if (r == pid_) {
+      reaped_ = true;
+      return ExitStatus::from_wait_status(status);
+    }
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return RunError{RunError::Kind::Wait, os_error_text(errno), {}};
+    }
+    if (Clock::now() >= deadline) {
+      kill_all();
+      (void)wait();
+      return RunError{RunError::Kind::TimedOut, {}, limit};
+    }
+    if (pidfd_ >= 0) {
+      pollfd p{pidfd_, POLLIN, 0};
+      (void)::poll(&p, 1, poll_timeout(deadline));
+    } else {
+      // Without a process descriptor, look again every 10 ms.
+      (void)::poll(nullptr, 0, std::min(poll_timeout(deadline), 10));
+    }
+  }
+}
+
+Expected<ExitStatus, RunError> Child::wait() {
+  if (pid_ <= 0 || reaped_) return RunError{RunError::Kind::Wait, os_error_text(ECHILD), {}};
+  for (;;) {
+    int status = 0;
+    const pid_t r = ::waitpid(pid_, &status, 0);
+    if (r == pid_) {
+      reaped_ = true;
+      return ExitStatus::from_wait_status(status);
+    }
+    if (r < 0 && errno != EINTR) return RunError{RunError::Kind::Wait, os_error_text(errno), {}};
+  }
+}
+
+// [SECTION] The whole run
+
+RunResult run_program(const RunOptions& options) {
+  SpawnOptions spawn;
+  spawn.argv = options.argv;
+  spawn.input = options.input ? SpawnOptions::Input::Pipe : SpawnOptions::Input::Null;
+  const auto output = [](Sink s) {
+    switch (s) {
+      case Sink::Null: return SpawnOptions::Output::Null;
+      case Sink::Capture: return SpawnOptions::Output::Pipe;
+      case Sink::Inherit: return SpawnOptions::Output::Inherit;
+    }
+    return SpawnOptions::Output::Null;
+  };
+  spawn.out = output(options.out);
+  spawn.err = output(options.err);
+  spawn.group = SpawnOptions::Group::Own;
+  const Clock::time_point deadline = Clock::now() + options.limit;
+  Expected<Child, RunError> started = Child::start(spawn);
+  if (!started.ok()) return std::move(started).error();
+  Child& child = started.value();
+
+  RunOutput result;
+  Capture out{{}, false, options.capture_bytes};
+  Capture err{{}, false, options.capture_bytes};
+  std::string_view input = options.input ? std::string_view(*options.input) : std::string_view();
+  if (child.in_ >= 0) {
+    // Non-blocking, so that a child busy writing never holds up the draining.
+    ::fcntl(child.in_, F_SETFL, ::fcntl(child.in_, F_GETFL) | O_NONBLOCK);
+    if (input.empty()) child.close_input();
+  }
+
+  bool timed_out = false;
+  while (child.in_ >= 0 || child.out_ >= 0 || child.err_ >= 0) {
+    if (Clock::now() >= deadline) {
+      timed_out = true;
+      break;
+    }
+    pollfd fds[3];
+    nfds_t count = 0;
+    int* owners[3];
+    const auto watch = [&](int& fd, short events) {
+      if (fd < 0) return;
+      fds[count] = pollfd{fd, events, 0};
+      owners[count++] = &fd;
+    };
+    watch(child.in_, POLLOUT);
+    watch(child.out_, POLLIN);
+    watch(child.err_, POLLIN);
+    const int ready = ::poll(fds, count, poll_timeout(deadline));
+    if (ready < 0 && errno != EINTR) {
+      // Cannot happen with valid descriptors; stop rather than spin.
+      timed_out = true;
+      break;
+    }
+    for (nfds_t i = 0; ready > 0 && i < count; ++i) {
+      if (fds[i].revents == 0) continue;
+      int& fd = *owners[i];
+      if (&fd == &child.in_) {
+        const ssize_t n = write_without_sigpipe(fd, input.data(), std::min(input.size(), kChunk));
+        if (n > 0) input.remove_prefix(static_cast<std::size_t>(n));
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+          result.input_error = os_error_text(errno);
+          close_fd(fd);
+        } else if (input.empty()) {
+          close_fd(fd);
+        }
+      } else if (!drain_once(fd, &fd == &child.out_ ? &out : &err)) {
+        close_fd(fd);
+      }
+    }
+  }
+
+  if (timed_out) {
+    child.kill_all();
+    (void)child.wait();
+    // Whatever else of the group still holds a pipe is dying now; its end
+    // shows as the end of the stream.
+    const Clock::time_point grace = Clock::now() + kKillGrace;
+    child.close_input();
+    while ((child.out_ >= 0 || child.err_ >= 0) && Clock::now() < grace) {
+      pollfd fds[2];
+      nfds_t count = 0;
+      for (const int fd : {child.out_, child.err_})
+        if (fd >= 0) fds[count++] = pollfd{fd, POLLIN, 0};
+      if (::poll(fds, count, poll_timeout(grace)) <= 0) continue;
+      for (nfds_t i = 0; i < count; ++i) {
+        if (fds[i].revents == 0) continue;
+        int& fd = fds[i].fd == child.out_ ? child.out_ : child.err_;
+        if (!drain_once(fd, nullptr)) close_fd(fd);
+      }
+    }
+    return RunError{RunError::Kind::TimedOut, {}, options.limit};
+  }
+
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  Expected<ExitStatus, RunError> status = child.wait(std::max(left, std::chrono::milliseconds{0}));
+  if (!status.ok()) {
+    RunError error = std::move(status).error();
+    if (error.kind == RunError::Kind::TimedOut) error.limit = options.limit;
+    return error;
+  }
+  out.trim();
+  err.trim();
+  result.status = status.value();
+  result.out = std::move(out.text);
+  result.err = std::move(err.text);
+  result.out_cut = out.cut;
+  result.err_cut = err.cut;
+  return result;
+}
+
+} // namespace zu::desktop::process

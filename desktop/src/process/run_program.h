@@ -1,0 +1,203 @@
+//===- run_program.h - Starting outside programs, bounded in time and output -===//
+//
+// The one way this program starts another: ffmpeg, the text-to-speech
+// program, the probes that look for them, and this program itself for a
+// lesson. A program gets an argument vector (never a shell line, so no path
+// or text is ever read as shell syntax), its own process group, and a time
+// limit after which the whole group is killed, grandchildren included.
+//
+// Two forms:
+//  * run_program: start, feed the input, collect the output, wait. Input is
+//    written and both outputs drained at once with poll(), so a child that
+//    writes much before it reads can never stall on a full pipe.
+//  * Child::spawn: a running child whose standard input the caller writes
+//    (the streaming video encoder) or whose standard output it reads line by
+//    line (a lesson's run).
+//
+// Writes to a child never raise SIGPIPE: a child that has gone away shows as
+// the system's "Broken pipe" error text.
+//
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zu/base/result.h"
+
+namespace zu::desktop::process {
+
+using Clock = std::chrono::steady_clock;
+
+// [SECTION] Exit statuses and failures
+
+// How a child ended, as waitpid reports it.
+struct ExitStatus {
+  enum class Kind : std::uint8_t { Exited, Signaled };
+  Kind kind = Kind::Exited;
+  int number = 0;  // the exit code, or the signal
+  bool core_dumped = false;
+
+  bool success() const { return kind == Kind::Exited && number == 0; }
+  static ExitStatus from_wait_status(int status);
+  friend bool operator==(const ExitStatus&, const ExitStatus&) = default;
+};
+
+// The status as the platform words it: "exit status: 1", "signal: 9
+// (SIGKILL)", "signal: 6 (SIGABRT) (core dumped)".
+std::string describe(const ExitStatus& status);
+
+// Why a run produced no exit status.
+struct RunError {
+  enum class Kind : std::uint8_t {
+    Start,     // the program could not be started (missing, not executable)
+    TimedOut,  // it passed its time limit; its process group was killed
+    Wait,      // the system could not wait for it
+  };
+  Kind kind = Kind::Start;
+  std::string system_text;            // Start and Wait: the system's error text
+  std::chrono::milliseconds limit{};  // TimedOut
+
+  // TimedOut: "{program} did not finish within {} s", the caller naming the
+  // program as its messages do ("ffmpeg", "the text-to-speech program");
+  // the other kinds: the system's text alone.
+  std::string describe(std::string_view program) const;
+};
+
+// "{program} did not finish within {} s", the limit in seconds written as a
+// person would (10, 60.5).
+std::string timeout_message(std::string_view program, std::chrono::milliseconds limit);
+
+// [SECTION] The whole run
+
+// Where a child's standard output or error goes.
+enum class Sink : std::uint8_t {
+  Null,     // the null device
+  Capture,  // kept, at most RunOptions::capture_bytes
+  Inherit,  // this program's own stream
+};
+
+// Captured output is bounded: a program that floods its output cannot
+// exhaust memory. The callers look at the end of what was written (ffmpeg's
+// report and a program's last error line stand last), so the end is kept.
+inline constexpr std::size_t kCaptureBytes = std::size_t{4} << 20;
+
+struct RunOptions {
+  // The program, then its arguments. A program without "/" is looked up on
+  // PATH.
+  std::vector<std::string> argv;
+  // Written whole to standard input, which is then closed; none: standard
+  // input is the null device.
+  std::optional<std::string> input;
+  Sink out = Sink::Null;
+  Sink err = Sink::Null;
+  // Every run has one (time_limits.h); 0 kills the child at once.
+  std::chrono::milliseconds limit{0};
+  std::size_t capture_bytes = kCaptureBytes;
+};
+
+struct RunOutput {
+  ExitStatus status;
+  std::string out;  // the last capture_bytes of standard output, when captured
+  std::string err;  // the same for standard error
+  bool out_cut = false;  // more was written than was kept
+  bool err_cut = false;
+  // The system's text when the child stopped taking its input before all of
+  // it was written (it exited, or closed its standard input).
+  std::optional<std::string> input_error;
+};
+
+using RunResult = Expected<RunOutput, RunError>;
+
+// Starts argv, writes the input while draining the captured outputs, and
+// waits for the end of the child. Past the limit the child's process group
+// is killed and the run fails with TimedOut; the call returns within about a
+// second after the limit whatever the child does. An empty argv fails to
+// start.
+RunResult run_program(const RunOptions& options);
+
+// [SECTION] A running child
+
+struct SpawnOptions {
+  enum class Input : std::uint8_t { Null, Pipe, Inherit };
+  enum class Output : std::uint8_t { Null, Pipe, Inherit };
+  enum class Group : std::uint8_t {
+    Own,   // a process group of its own, killed whole at a time limit
+    Same,  // this program's group (a run that the terminal's Ctrl-C must reach)
+  };
+  std::vector<std::string> argv;
+  Input input = Input::Null;
+  Output out = Output::Null;
+  Output err = Output::Inherit;  // Pipe is taken as Null: nothing would drain it
+  Group group = Group::Own;
+};
+
+// What a read of a child's standard output found.
+struct ReadOutcome {
+  enum class Kind : std::uint8_t { Data, End, TimedOut, Error };
+  Kind kind = Kind::End;
+  std::string system_text;  // Error
+};
+
+class Child {
+ public:
+  // The child runs; failure: RunError::Kind::Start with the system's text.
+  static Expected<Child, RunError> spawn(const SpawnOptions& options);
+
+  Child(Child&& other) noexcept;
+  Child& operator=(Child&& other) noexcept;
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  // Closes this side's pipes. A child not waited for is left to end on its
+  // own (it then sees the end of its input); it is reaped here when it has
+  // already ended.
+  ~Child();
+
+  pid_t pid() const { return pid_; }
+  bool input_open() const { return in_ >= 0; }
+  bool output_open() const { return out_ >= 0; }
+
+  // Writes every byte to the child's standard input, blocking while its pipe
+  // is full. The system's text on failure ("Broken pipe (os error 32)" once
+  // the child has gone); a closed or absent input: "Bad file descriptor".
+  std::optional<std::string> write_input(std::string_view bytes);
+  // The child sees the end of its input. Does nothing when already closed.
+  void close_input();
+
+  // Appends what the child writes next to its standard output (up to 64 KiB
+  // at a time), waiting at most until the deadline.
+  ReadOutcome read_output(std::string& into, Clock::time_point deadline);
+  // Closes the reading end: a child that still writes gets write errors
+  // instead of blocking.
+  void close_output();
+
+  // Waits for the end of the child. Past the limit its group (or, in this
+  // program's group, the child alone) is killed and TimedOut returned.
+  Expected<ExitStatus, RunError> wait(std::chrono::milliseconds limit);
+  // The same with no time limit, for a child whose status becomes this
+  // program's.
+  Expected<ExitStatus, RunError> wait();
+
+ private:
+  friend RunResult run_program(const RunOptions& options);
+  Child() = default;
+  static Expected<Child, RunError> start(const SpawnOptions& options);
+  void kill_all();
+  void release();
+
+  pid_t pid_ = -1;
+  bool own_group_ = true;
+  bool reaped_ = false;
+  int in_ = -1;      // writing end of the child's standard input
+  int out_ = -1;     // reading end of its standard output
+  int err_ = -1;     // reading end of its standard error (run_program only)
+  int pidfd_ = -1;   // readable once the child has ended; -1 where unavailable
+};
+
+} // namespace zu::desktop::process
