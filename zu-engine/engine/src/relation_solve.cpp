@@ -354,7 +354,9 @@ Answer solve_relation(const Model& model, const Relation& relation, std::span<co
   a.si = given;
   for (const std::string& n : order) {
     const RelationSymbol* s = find_relation_symbol(relation.symbols, n);
-    a.used_inputs.push_back({n, s ? kind_unit(model, s->kind) : std::string(), bindings.at(n), std::string()});
+    auto note = notes.find(n);
+    a.used_inputs.push_back({n, s ? kind_unit(model, s->kind) : std::string(), bindings.at(n), std::string(),
+                             note != notes.end() ? note->second : std::string()});
   }
   a.phrase = t ? label_of(*t) : *target;
   a.assumptions = std::move(assumptions);

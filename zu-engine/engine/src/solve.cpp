@@ -13,6 +13,7 @@
 #include "zu/engine/formula.h"
 #include "zu/base/num.h"
 #include "zu/engine/quantity_messages.h"
+#include "zu/engine/relation_solve.h"
 #include "zu/engine/units.h"
 #include "zu/base/text.h"
 
@@ -342,18 +343,12 @@ bool condition_holds(std::string_view op, std::optional<std::complex<double>> di
 // [SECTION] Solving
 
 Answer solve(const Model& model, std::string_view key, std::span<const GivenInput> inputs,
-             [[maybe_unused]] std::optional<std::string_view> target) {
+             std::optional<std::string_view> target) {
   // A capability wins over a relation of the same key.
   if (find_capability(model.procedures, key)) return run_capability(model, key, inputs);
   // Otherwise a relation, solved for its target.
   for (const Relation& relation : model.relations)
-    if (relation.key == key) {
-      // FIXME: the relation path (reading the given quantities, defaults, the
-      // target, solving for it and checking the result). Until it exists a
-      // relation is refused as a gap of this build, not as a defect.
-      const std::string& name = relation.name.empty() ? relation.key : relation.name;
-      return make_answer("INVALID_INPUT", name + ": solving a relation is not available in this build.");
-    }
+    if (relation.key == key) return solve_relation(model, relation, inputs, target);
   // A key that names neither is the caller's mistake, not the engine's.
   return unknown_capability(key);
 }

@@ -11,6 +11,7 @@
 #include "zu/reader/binder.h"
 #include "zu/reader/choose.h"
 #include "zu/reader/index.h"
+#include "zu/reader/relation_terms.h"
 #include "zu/reader/word_lists.h"
 #include "zu/reader/words.h"
 
@@ -136,10 +137,15 @@ AskOutcome read_question(const Model& model, std::string_view question) {
                           "No capability of this model matches these words. Search the capabilities or use one of "
                           "the documented examples.");
 
-  // Relation readings join here once the model's relations are read by
-  // terms; until then they start empty, as for a model without relations.
+  // The relation readings go first; a model without relations has none and
+  // no relation notes.
   std::vector<CandidateReading> readings;
-  const std::vector<std::string> relation_notes;
+  std::vector<std::string> relation_notes;
+  if (!model.relations.empty()) {
+    RelationReadings read = apply_terms(model, *index, tokens, hits);
+    readings = std::move(read.readings);
+    relation_notes = std::move(read.notes);
+  }
 
   const float floor = HIT_SCORE_FLOOR * hits.front().score;
   for (std::size_t i = 0; i < hits.size() && i < READ_HIT_LIMIT; ++i) {

@@ -1,7 +1,7 @@
 // Models that carry formulas, loaded from model data and solved through the
 // JSON exchange: output formulas with their equations as a check,
-// conditions on both the formula and the native path, and relations, which
-// load but are not solved by this build. Expected numbers are exact or from
+// conditions on both the formula and the native path, and a relation solved
+// for whichever quantity is left out. Expected numbers are exact or from
 // CPython (noted beside them).
 #include <gtest/gtest.h>
 
@@ -91,7 +91,7 @@ constexpr const char* kModelText = R"({
                     {"text": "unbound", "diff": {"s": "z"}, "op": ">"}]}
   ],
   "relations": [
-    {"key": "ohm", "name": "Ohm's law", "equation": "V = I R", "lhs": "V",
+    {"key": "ohm", "name": "Ohm's law", "equation": "V = I R", "lhs": "V", "dimensions_consistent": true,
      "order": ["V", "I", "R"],
      "symbols": {"V": {"kind": "voltage"}, "I": {"kind": "current"}, "R": {"kind": "resistance"}},
      "forms": {"V": [{"form": {"*": [{"s": "I"}, {"s": "R"}]},
@@ -220,9 +220,18 @@ TEST(FormulaModel, SolvesThroughTheJsonExchange) {
       // Missing inputs are still asked for first.
       {R"({"key": "rectangle", "inputs": {"a": "3 m"}})", "NEEDS_INPUT",
        "rectangle needs b (height). Example: .", "null", ""},
-      // A relation loads, but solving one is not in this build.
-      {R"({"key": "ohm", "inputs": {"I": "2 A", "R": "3 ohm"}, "target": "V"})", "INVALID_INPUT",
-       "Ohm's law: solving a relation is not available in this build.", "null", ""},
+      // A relation through the same exchange: 2 A through 3 ohm is 6 V; the
+      // left-hand side is the target until more than it is missing; a
+      // quantity with no stored form has no value to offer.
+      {R"({"key": "ohm", "inputs": {"I": "2 A", "R": "3 ohm"}, "target": "V"})", "SOLVED", "", "6.0", ""},
+      {R"({"key": "ohm", "inputs": {"I": "2000 mA", "R": "0.003 kohm"}})", "SOLVED", "", "6.0", ""},
+      {R"({"key": "ohm", "inputs": {"I": "2 A"}})", "NEEDS_INPUT",
+       "ohm needs R (resistance, ohm). Example: solve('ohm', I='... A', R='... ohm').", "null", ""},
+      {R"({"key": "ohm", "inputs": {"V": "6 V", "R": "3 ohm"}})", "INVALID_INPUT",
+       "Ohm's law: with these inputs, no real value of current (I) satisfies the formula (it would need, for "
+       "example, the square root or logarithm of a negative number, or a division by zero). These inputs cannot all "
+       "hold at once: check each value and its unit.",
+       "null", ""},
   };
   for (const Row& row : rows) {
     const Said s = said(row.request);

@@ -154,6 +154,12 @@ TEST(RelationSolve, FreeFallUsesTheDefaultAndRejectsTheNegativeRoot) {
   EXPECT_EQ(a.used_inputs[3].symbol, "g");
   EXPECT_EQ(a.used_inputs[3].unit, "m/s^2");
   EXPECT_EQ(a.used_inputs[3].value, 9.80665);
+  // How each came in: as given (six digits and the unit written, a bare
+  // number in its kind's unit, "1" for a ratio), or by default.
+  std::vector<std::string> notes;
+  for (const UsedInput& u : a.used_inputs) notes.push_back(u.note);
+  EXPECT_EQ(notes, (std::vector<std::string>{"20 m", "0 m/s", "1 1", "default: standard gravity"}));
+  EXPECT_EQ(ask("rect", {{"w", T("0.1234567 km")}, {"h", T("2")}}).used_inputs.front().note, "0.123457 km");
 }
 
 // [SECTION] Refusals, in the order the checks run

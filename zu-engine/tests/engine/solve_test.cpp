@@ -67,13 +67,16 @@ TEST(Solve, UnknownKeyIsRefusedWithNothingElse) {
   EXPECT_EQ(said(run_capability(model(), "energy", {})), "INVALID_INPUT: unknown capability 'energy'");
 }
 
-// A capability wins over a relation of the same key; a relation alone is
-// refused as not available in this build, never as the engine's defect.
+// A capability wins over a relation of the same key; a key that only a
+// relation has takes the relation's road, whose first check is the given
+// names (this relation has no quantities at all).
 TEST(Solve, CapabilityBeforeRelation) {
   EXPECT_EQ(ask("probe", {{"x", T("2 m")}}).outcome, "SOLVED");
   Answer relation = ask("energy", {{"x", T("2 m")}}, "x");
-  EXPECT_EQ(said(relation), "INVALID_INPUT: energy: solving a relation is not available in this build.");
+  EXPECT_EQ(said(relation), "INVALID_INPUT: 'x' is not an input of energy. It takes: .");
   expect_bare(relation);
+  EXPECT_EQ(said(ask("energy", {})),
+            "INVALID_INPUT: every quantity of energy is given; leave out the one to compute (or pass target=).");
 }
 
 TEST(Solve, TargetChangesNothingForACapability) {

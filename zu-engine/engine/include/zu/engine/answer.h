@@ -16,6 +16,9 @@ struct UsedInput {
   std::string unit;   // SI unit of the input's kind; empty for a choice
   double value = 0;   // the SI value; NaN for a choice
   std::string word;   // the chosen word of a choice input; empty otherwise
+  // How a relation's quantity came in: the number and unit as given
+  // ("6 m^3/s") or "default: {assumption}"; empty on the capability path.
+  std::string note{};
 };
 
 // One input read as a number, converted to SI.
