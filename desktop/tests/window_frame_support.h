@@ -8,9 +8,11 @@
 #include <SDL_scancode.h>
 #include <imgui.h>
 
+#include <cfloat>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,6 +114,21 @@ class FrameTest : public ::testing::Test {
   void open_first_capability() {
     open_capability(*app_, kCivilModelId, first_key(), false);
     ASSERT_NE(app_->page(), nullptr);
+  }
+
+  // A left click in the middle of a recorded region (or at `dx` points from
+  // its left edge), over three frames: move, press, release.
+  void click_region(const std::string& region, float w, float h, std::optional<float> dx = std::nullopt) {
+    ASSERT_TRUE(app_->screen.regions.contains(region)) << region;
+    const Rect r = app_->screen.regions.at(region);
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(dx ? r.left + *dx : (r.left + r.right) * 0.5f, (r.top + r.bottom) * 0.5f);
+    frame(w, h);
+    io.MouseDown[0] = true;
+    frame(w, h);
+    io.MouseDown[0] = false;
+    frame(w, h);
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
   }
 
   static std::string first_key() { return load_model_index().front().topics.front().caps.front().id; }

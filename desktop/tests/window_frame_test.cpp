@@ -261,7 +261,8 @@ TEST_F(WindowFrame, WorkerMessagesOfTheCurrentGenerationOnly) {
   app.worker_tx.send(FigureRaster{std::nullopt, 2, 5, 960, true, false});
   page->figures[0].card_slot.waiting = true;
   app.worker_tx.send(FigureRaster{std::nullopt, 2, 0, 960, false, false});
-  frame(1320, 860);
+  // Narrow, on the inputs tab: no figures card asks for its own width again.
+  frame(800, 860);
   EXPECT_FALSE(page->figures[0].card_slot.waiting);
   EXPECT_EQ(page->figures[0].card_slot.width, 960u);
   EXPECT_FALSE(page->figures[0].card_slot.dark);

@@ -89,16 +89,22 @@ struct ScreenReport {
   std::string layout;
   std::vector<ScreenItem> items;
   std::map<std::string, float> scroll_offsets;
+  // The figures card showed its figures as tabs (one at a time).
+  bool figures_as_tabs = false;
 };
 
 // [SECTION] The open page
 
+// One figure's texture for one place (the figures card, or the enlarged
+// window), with the raster asked for and the last one answered. A slot
+// whose last answer was a failure keeps its width and theme, so the same
+// raster is not asked for again until the width or the theme changes.
 struct TextureSlot {
   TextureHandle texture;
-  bool waiting = false;
-  std::uint32_t requested_width = 0;
+  bool waiting = false;                 // a raster is in flight
+  std::uint32_t requested_width = 0;    // what the raster in flight was asked for
   bool requested_dark = false;
-  std::uint32_t width = 0;  // of the last answered raster
+  std::uint32_t width = 0;  // of the last answered raster, drawn or failed
   bool dark = false;
 };
 

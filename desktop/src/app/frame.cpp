@@ -9,6 +9,7 @@
 #include <imgui_stdlib.h>
 
 #include "app/apply_action.h"
+#include "app/figure_parts.h"
 #include "app/panels.h"
 #include "app/scroll.h"
 #include "app/start_work.h"
@@ -60,9 +61,6 @@ namespace {
 constexpr float kTopBarHeight = 52.0f;
 constexpr float kNavMinWidth = 230.0f;
 constexpr float kNavMaxWidth = 440.0f;
-// The ask panel: its margins around a two-line box.
-constexpr float kAskBoxHeight = 64.0f;
-constexpr float kAskPanelHeight = 8.0f + kAskBoxHeight + 10.0f;
 
 template <class... F>
 struct Overloaded : F... {
@@ -73,21 +71,7 @@ Overloaded(F...) -> Overloaded<F...>;
 
 // [SECTION] Worker messages
 
-void take_raster(DesktopApp& app, FigureRaster& m) {
-  CapabilityPage* page = app.page();
-  if (m.generation != app.compute_generation || page == nullptr || m.index >= page->figures.size()) return;
-  PageFigure& figure = page->figures[m.index];
-  TextureSlot& slot = m.enlarged ? figure.enlarged_slot : figure.card_slot;
-  slot.waiting = false;
-  if (m.image && app.host) {
-    if (TextureHandle t = app.host->upload_texture(figure_texture_name(m.generation, m.index, m.enlarged), *m.image)) {
-      slot.texture = std::move(t);
-    }
-  }
-  // A failed raster still records what was tried, so it is not asked again.
-  slot.width = m.width;
-  slot.dark = m.dark;
-}
+void take_raster(DesktopApp& app, FigureRaster& m) { take_figure_raster(app, m); }
 
 void take_computed(DesktopApp& app, Computed& m) {
   CapabilityPage* page = app.page();
@@ -106,7 +90,7 @@ void take_computed(DesktopApp& app, Computed& m) {
     if (record.raster) {
       f.natural_size = {std::max(record.raster->svg_width, 1.0f), std::max(record.raster->svg_height, 1.0f)};
       if (app.host) {
-        f.card_slot.texture = app.host->upload_texture(fmt::format("fig-{}-{}-first", m.generation, i), *record.raster);
+        f.card_slot.texture = upload_figure_texture(*app.host, fmt::format("fig-{}-{}-first", m.generation, i), *record.raster);
       }
       f.card_slot.width = record.raster->width;
       f.card_slot.dark = m.dark;
@@ -192,12 +176,6 @@ Rect window_rect() {
   return Rect{p.x, p.y, p.x + s.x, p.y + s.y};
 }
 
-Rect item_rect() {
-  const ImVec2 a = ImGui::GetItemRectMin();
-  const ImVec2 b = ImGui::GetItemRectMax();
-  return Rect{a.x, a.y, b.x, b.y};
-}
-
 constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                                          ImGuiWindowFlags_NoFocusOnAppearing;
@@ -231,7 +209,9 @@ struct Frame {
   bool nav_shown = false;
   bool narrow = false;
   bool ask_requested = false;
-  std::vector<std::pair<std::string, Rect>> region_list;
+  // The top of the bottom panel, where the central panel ends.
+  float ask_top = 0;
+  RegionList region_list;
   std::optional<action::Action> window_action;
 };
 
@@ -299,108 +279,25 @@ void navigation(DesktopApp& app, Frame& fr, float width) {
   if (fully_open) record_region(app, "navigation", frame.rect, fr.screen_rect);
 }
 
-// Up and Down browse the questions asked, while the box holds no typed text.
-void history_keys(DesktopApp& app) {
-  if (app.ask_text.find('\n') != std::string::npos || app.ask_history.empty()) return;
-  if (!app.ask_text.empty() && !app.history_pos) return;
-  if (consume_key(SDL_SCANCODE_UP, Mod::None)) {
-    const std::size_t pos = app.history_pos ? (*app.history_pos > 0 ? *app.history_pos - 1 : 0) : app.ask_history.size() - 1;
-    app.history_pos = pos;
-    app.ask_text = app.ask_history[pos];
-    app.ask_text_replaced = true;
-  } else if (app.history_pos && consume_key(SDL_SCANCODE_DOWN, Mod::None)) {
-    const std::size_t next = *app.history_pos + 1;
-    if (next < app.ask_history.size()) {
-      app.history_pos = next;
-      app.ask_text = app.ask_history[next];
-    } else {
-      app.history_pos.reset();
-      app.ask_text.clear();
-    }
-    app.ask_text_replaced = true;
-  }
-}
-
-int replace_field_text(ImGuiInputTextCallbackData* data) {
-  auto* app = static_cast<DesktopApp*>(data->UserData);
-  if (data->EventFlag != ImGuiInputTextFlags_CallbackAlways || !app->ask_text_replaced) return 0;
-  const std::string text = app->ask_text;
-  data->DeleteChars(0, data->BufTextLen);
-  data->InsertChars(0, text.data(), text.data() + text.size());
-  return 0;
-}
-
-void ask_panel(DesktopApp& app, Frame& fr, float left) {
+// The bottom panel: its height follows the ask panel's content (the field
+// grows with the question, the hint row comes and goes).
+void bottom_panel(DesktopApp& app, Frame& fr, float left) {
   const Palette& p = fr.palette;
-  const float top = fr.screen_rect.bottom - kAskPanelHeight;
-  const PanelFrame frame{Rect{left, top, fr.screen_rect.right, fr.screen_rect.bottom}, p.bg, ImVec4(18, 18, 8, 10)};
+  const float height = ask_panel_height(app, fr.narrow);
+  fr.ask_top = std::max(fr.screen_rect.bottom - height, kTopBarHeight);
+  const PanelFrame frame{Rect{left, fr.ask_top, fr.screen_rect.right, fr.screen_rect.bottom}, p.bg, ImVec4(18, 18, 8, 10)};
   if (begin_panel(kAskFieldId, frame)) {
-    const std::string example = pick_example_question(app);
-    const float button_width = fr.narrow ? 72.0f : 96.0f;
-    const float box_width = std::max(frame.rect.width() - 36.0f - button_width - 10.0f, 40.0f);
-    const ImVec2 box_min = ImGui::GetCursorScreenPos();
-    // The box: a card with the accent stroke while focused.
-    ImGui::PushStyleColor(ImGuiCol_FrameBg, p.card.normalised());
-    ImGui::PushStyleColor(ImGuiCol_Border, (app.ask_field_focused ? p.accent : p.border).normalised());
-    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 12.0f);
-    if (app.focus_ask) {
-      ImGui::SetKeyboardFocusHere();
-      app.focus_ask = false;
-    }
-    // The field keeps its own copy while it is being edited: a text put in
-    // by the history keys is pushed into that copy.
-    ImGuiInputTextFlags flags = app.ask_text_replaced ? ImGuiInputTextFlags_CallbackAlways : 0;
-    ImGui::InputTextMultiline(kAskFieldId, &app.ask_text, ImVec2(box_width, kAskBoxHeight), flags, replace_field_text, &app);
-    app.ask_text_replaced = false;
-    app.ask_field_focused = ImGui::IsItemActive();
-    if (ImGui::IsItemEdited()) app.history_pos.reset();
-    fr.region_list.emplace_back("ask_box", item_rect());
-    ImGui::PopStyleVar();
-    ImGui::PopStyleColor(2);
-    // The hint: the example question, while the box is empty.
-    if (app.ask_text.empty()) {
-      paint_text_line(example, p.text_faint, false, box_min.x + 12.0f, box_min.y + 8.0f, 14.5f, box_width - 24.0f);
-    }
-    ImGui::SameLine(0.0f, 10.0f);
-    const Response ask = primary_button(p, app.reading_busy ? "Reading…" : "Ask",
-                                        !app.reading_busy && !zu::trim_white_space(app.ask_text).empty(), button_width, kAskBoxHeight);
-    fr.region_list.emplace_back("ask_button", Rect{ask.min.x, ask.min.y, ask.max.x, ask.max.y});
-    if (ask.clicked) fr.ask_requested = true;
+    ask_panel(app, p, fr.narrow, pick_example_question(app), fr.region_list, fr.ask_requested);
   }
   ImGui::End();
-}
-
-void page_content(DesktopApp& app, const Palette& p, const CapabilityPage& page) {
-  if (!page.topic.empty()) section_label(p.text_faint, page.topic);
-  text_in(p.text, "bold", 22.0f, page.title, true);
-  if (page.computing) {
-    text_in(p.text_dim, "proportional", 14.5f, "Computing…");
-  } else if (page.result) {
-    text_in(page.result->solved ? p.good : p.bad, "bold", 14.5f, outcome_label(page.result->outcome));
-    for (const ComputeValue& v : page.result->values) {
-      text_in(p.text, "proportional", 14.5f, fmt::format("{} = {}{}{}", v.name, v.text, v.unit.empty() ? "" : " ", v.unit));
-    }
-    if (!page.result->solved && !page.result->message.empty()) text_in(p.text_dim, "proportional", 14.5f, page.result->message, true);
-  }
-  if (primary_button(p, "Compute", true, 120.0f, 36.0f).clicked) app.pending.push_back(action::Compute{});
+  // A line added or the hint row changed: the next frame fits the panel.
+  if (ask_panel_height(app, fr.narrow) != height && app.host) app.host->request_repaint();
 }
 
 void central(DesktopApp& app, Frame& fr, float left) {
-  const PanelFrame frame{Rect{left, kTopBarHeight, fr.screen_rect.right, fr.screen_rect.bottom - kAskPanelHeight}, fr.palette.bg,
+  const PanelFrame frame{Rect{left, kTopBarHeight, fr.screen_rect.right, fr.ask_top}, fr.palette.bg,
                          ImVec4(18, 18, 16, 6)};
-  if (begin_panel("##content", frame)) {
-    if (const CapabilityPage* page = app.page()) {
-      page_content(app, fr.palette, *page);
-    } else {
-      const auto* o = std::get_if<OverviewView>(&app.view);
-      const ImVec2 at = ImGui::GetCursorScreenPos();
-      const ImVec2 room = ImGui::GetContentRegionAvail();
-      const Rect page_rect{at.x, at.y, at.x + std::max(room.x, 0.0f), at.y + std::max(room.y, 0.0f)};
-      const ImRect clip = ImGui::GetCurrentWindow()->ClipRect;
-      model_overview_page(app, fr.palette, o != nullptr ? o->model : kCivilModelId, page_rect,
-                          intersect(Rect{clip.Min.x, clip.Min.y, clip.Max.x, clip.Max.y}, fr.screen_rect));
-    }
-  }
+  if (begin_panel("##content", frame)) capability_page(app, fr.palette);
   ImGui::End();
   record_region(app, "content", frame.rect, fr.screen_rect);
 }
@@ -460,24 +357,8 @@ void enlarged_window(DesktopApp& app, Frame& fr) {
   if (consume_key(SDL_SCANCODE_LEFT, Mod::None)) fr.window_action = action::PreviousFigure{};
   set_backdrop(app.dark ? 190.0f : 120.0f);
   if (!begin_modal("##enlarged", true, fr.palette, 20.0f)) return;
-  const Palette& p = fr.palette;
-  const PageFigure& figure = page->figures[*app.enlarged_figure];
-  text_in(p.text, "bold", 15.0f, figure.title);
-  const TextureSlot& slot = figure.enlarged_slot.texture ? figure.enlarged_slot : figure.card_slot;
-  const float w = std::min(figure.natural_size.first * 1.5f, fr.screen_rect.width() - 120.0f);
-  const float h = w * figure.natural_size.second / figure.natural_size.first;
-  if (slot.texture && w > 0.0f && h > 0.0f) {
-    ImGui::Image(slot.texture->id(), ImVec2(w, h));
-  } else if (w > 0.0f && h > 0.0f) {
-    ImGui::Dummy(ImVec2(w, h));
-  }
-  bool close = false;
-  if (outline_button(p.border, p.text, "Previous").clicked) fr.window_action = action::PreviousFigure{};
-  ImGui::SameLine();
-  if (outline_button(p.border, p.text, "Next").clicked) fr.window_action = action::NextFigure{};
-  ImGui::SameLine();
-  close = outline_button(p.border, p.text, "Close").clicked;
-  if ((close || modal_asks_to_close()) && !fr.window_action) fr.window_action = action::Close{};
+  enlarged_figure_window(app, *page, *app.enlarged_figure, fr.palette, fr.screen_rect, fr.region_list, fr.window_action);
+  if (modal_asks_to_close() && !fr.window_action) fr.window_action = action::Close{};
   record_region(app, "enlarged", window_rect(), fr.screen_rect);
   for (auto& [name, rect] : fr.region_list) record_region(app, name, rect, fr.screen_rect);
   fr.region_list.clear();
@@ -546,10 +427,10 @@ void update_frame(DesktopApp& app, Clock::time_point now) {
     // 11. Ask keys while the ask box has the focus.
     if (app.ask_field_focused) {
       if (consume_enter(Mod::None, false)) fr.ask_requested = true;
-      history_keys(app);
+      history_keys(app, [](int key) { return consume_key(key, Mod::None); });
     }
     // 12. The ask panel and its regions; an ask when asked with a question.
-    ask_panel(app, fr, nav_width);
+    bottom_panel(app, fr, nav_width);
     for (auto& [name, rect] : fr.region_list) record_region(app, name, rect, fr.screen_rect);
     fr.region_list.clear();
     if (fr.ask_requested && !zu::trim_white_space(app.ask_text).empty()) app.pending.push_back(action::Ask{app.ask_text});

@@ -8,8 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/palette.h"
@@ -52,6 +56,12 @@ int overview_columns(float width);
 // model the index does not hold.
 void model_overview_page(DesktopApp& app, const Palette& palette, std::string_view model, const Rect& page, const Rect& clip);
 
+// [SECTION] Capability page
+
+// The central panel's content: the not-read card, then the model overview
+// or the open capability's page (capability_page.h has its parts).
+void capability_page(DesktopApp& app, const Palette& palette);
+
 // [SECTION] About
 
 // 12345678 → "12,345,678".
@@ -65,5 +75,86 @@ std::string about_count_line(const ModelIndex& index);
 
 // The About window's content; true when "Close" was clicked this frame.
 bool about_contents(const Palette& palette, int renderer);
+
+// [SECTION] Ask panel
+
+// What the frame keeps between the ask panel and the rest of the frame.
+using RegionList = std::vector<std::pair<std::string, Rect>>;
+
+// The column of the ask box: at most 1040 points, centred.
+struct AskColumn {
+  float width = 0;
+  float margin = 0;
+};
+AskColumn ask_column(float available_width);
+
+// The text edit's width inside a column of `column_width` points: the row
+// inside the box's margins less the button and the gap before it.
+float ask_field_width(float column_width);
+
+// The example of the hint: unchanged in a wide window; in a narrow one cut
+// to what a field `field_width` points wide shows, with "…".
+std::string ask_hint_example(std::string_view example, bool narrow, float field_width);
+
+// The bottom panel's height for the ask panel laid out as it is now.
+float ask_panel_height(const DesktopApp& app, bool narrow);
+
+// Up and Down browse the questions asked while the field holds no typed
+// text; `take_key` consumes one plain press of a key (by scan code).
+void history_keys(DesktopApp& app, const std::function<bool(int)>& take_key);
+
+// The field, its button and its hint line, inside the bottom panel. Queues
+// nothing: a click on "Ask" sets `ask_requested`.
+void ask_panel(DesktopApp& app, const Palette& palette, bool narrow, std::string_view example, RegionList& region_list,
+               bool& ask_requested);
+
+// [SECTION] The question's cards (helpers)
+
+// "{} = {} {}" per value read, without a ".0" after plain digits.
+std::vector<std::string> format_assignment(const std::vector<ReadInput>& inputs);
+
+// "Closest match" or "Read as".
+std::string_view reading_verb(const Reading& reading, bool primary);
+
+// The reader's message under the reading row, or nothing: only for the
+// reading's own capability without an answer, and not when the page's
+// refusal already says the same.
+std::optional<std::string> reading_message(const Reading& reading, bool primary, const CapabilityPage& page);
+
+// An other reading's label: its name, with its model's name when the model
+// differs from the page's.
+std::string reading_label(const SearchRow& row, std::string_view page_model);
+
+// Whether the other readings' chips fit inline in `room` points (else they
+// collapse into a menu): 7 points a character and 34 a chip, estimated.
+bool readings_fit_inline(const std::vector<std::string>& labels, float room);
+
+// Places items left to right from the cursor, starting a new line when the
+// next one would cross the right edge of the available width; each item is
+// centred on its line.
+class WrapRow {
+ public:
+  explicit WrapRow(float line_height);
+  // Puts the cursor where an item `width` × `height` goes.
+  void next(float width, float height);
+  // The width of a whole line.
+  float width() const { return right_ - left_; }
+  // The cursor under the last line.
+  void finish();
+
+ private:
+  float left_ = 0, right_ = 0, x_ = 0, y_ = 0, line_ = 0;
+  bool first_ = true;
+};
+
+// A tab chip's width for its text (tab_chip's own sizing).
+float chip_width(std::string_view text);
+
+// A button without a frame showing a cross in `text_dim`, "Close" as its
+// hover text, centred in a square `size` points wide at `at`.
+bool card_close_button(const Palette& palette, ImVec2 at, float size, const char* id);
+
+// One line of text at `at`, cut with "…" to `width`.
+void one_line_text(std::string_view text, Rgba color, std::string_view family, float size, ImVec2 at, float width);
 
 } // namespace zu::desktop

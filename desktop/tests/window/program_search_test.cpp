@@ -46,9 +46,9 @@ TEST(ProgramSearch, TypedSearchAndEnterOpenTheCapability) {
     return differ > 200;
   });
   ASSERT_TRUE(listed) << "the typed search showed no results";
-  // Down and up as two events apart, so that a frame sees the key held.
-  ASSERT_EQ(run_tool({"xdotool", "keydown", "--window", id, "Return"}), 0);
-  ASSERT_EQ(run_tool({"xdotool", "keyup", "--window", id, "Return"}), 0);
+  // One quick tap: its press and release may reach the window together, and
+  // the press must still count.
+  ASSERT_EQ(run_tool({"xdotool", "key", "--window", id, "Return"}), 0);
   const bool changed = poll_until(30s, [&] {
     const std::vector<unsigned long> now = area(d, w, 300, 60, 680, 200);
     std::size_t differ = 0;

@@ -83,7 +83,7 @@ Window find_window(Display* d, Window w, const char* title) {
   return found;
 }
 
-std::optional<unsigned long> pixel(Display* d, Window w, int x, int y) {
+[[maybe_unused]] std::optional<unsigned long> pixel(Display* d, Window w, int x, int y) {
   XImage* img = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
   if (img == nullptr) return std::nullopt;
   const unsigned long p = XGetPixel(img, 0, 0) & 0xffffff;

@@ -1,9 +1,13 @@
 #include "main/window/shell.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
@@ -131,18 +135,45 @@ std::optional<std::string> run_frames(SDL_Window* window, ShellApp& app, const F
   // ImGui settles hover and layout over a couple of frames after each input.
   constexpr int kFramesAfterInput = 3;
   int frames_owed = kFramesAfterInput;
+  // A key released in the same batch as its press would be down for no
+  // frame at all, and a quick tap of Enter or Backspace would be lost: its
+  // release waits for the next frame, with everything after it.
+  std::optional<SDL_Event> carried;
+  std::vector<SDL_Scancode> pressed;
   for (;;) {
     SDL_Event event;
     bool have_event = false;
-    if (frames_owed > 0 || app.wants_frames()) {
+    if (carried) {
+      event = *std::exchange(carried, std::nullopt);
+      have_event = true;
+    } else if (frames_owed > 0 || app.wants_frames()) {
       have_event = SDL_PollEvent(&event) != 0;
     } else {
       // Idle: sleep until input arrives, waking now and then for the clock.
       have_event = SDL_WaitEventTimeout(&event, 500) != 0;
       frames_owed = 1;
     }
+    pressed.clear();
     while (have_event) {
+      if (event.type == SDL_KEYUP &&
+          std::find(pressed.begin(), pressed.end(), event.key.keysym.scancode) != pressed.end()) {
+        carried = event;
+        frames_owed = kFramesAfterInput;
+        break;
+      }
+      if (event.type == SDL_KEYDOWN) pressed.push_back(event.key.keysym.scancode);
       ImGui_ImplSDL2_ProcessEvent(&event);
+      if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+        // The back end reads the modifiers as they are now, after every
+        // event queued so far; a Shift released just after Enter must
+        // still count for that Enter.
+        ImGuiIO& io = ImGui::GetIO();
+        const Uint16 mod = event.key.keysym.mod;
+        io.KeyShift = (mod & KMOD_SHIFT) != 0;
+        io.KeyCtrl = (mod & KMOD_CTRL) != 0;
+        io.KeyAlt = (mod & KMOD_ALT) != 0;
+        io.KeySuper = (mod & KMOD_GUI) != 0;
+      }
       if (event.type == SDL_QUIT) return std::nullopt;
       if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
           event.window.windowID == window_id) {

@@ -1,0 +1,137 @@
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include <fmt/format.h>
+#include <imgui_internal.h>
+
+#include "app/details_parts.h"
+#include "app/figure_parts.h"
+#include "app/page_drawing.h"
+#include "app/panels.h"
+#include "app/widgets.h"
+#include "math/math_fonts.h"
+
+namespace zu::desktop {
+
+float enlarged_display_scale(float fw, float fh, float screen_width, float screen_height) {
+  const float by_width = 0.86f * screen_width / fw;
+  const float by_height = (0.8f * screen_height - 90.0f) / fh;
+  return std::max(0.2f, std::min(by_width, by_height));
+}
+
+namespace {
+
+// The height of a text in a family and size, wrapped at `wrap` points.
+float wrapped_height(const SizedFont& f, std::string_view text, float wrap) {
+  if (f.font == nullptr || text.empty()) return 0.0f;
+  return f.font->CalcTextSizeA(f.size, FLT_MAX, std::max(wrap, 1.0f), text.data(), text.data() + text.size()).y;
+}
+
+// Paints a wrapped text with its top-left corner at `at`; returns its height.
+float paint_wrapped(const SizedFont& f, std::string_view text, Rgba color, ImVec2 at, float wrap) {
+  if (f.font == nullptr || text.empty()) return 0.0f;
+  ImGui::GetWindowDrawList()->AddText(f.font, f.size, at, color.packed(), text.data(), text.data() + text.size(),
+                                      std::max(wrap, 1.0f));
+  return wrapped_height(f, text, wrap);
+}
+
+// An outline button placed with its right edge at `right`, centred on the
+// row; returns its response and moves `right` past its left edge.
+Response pager_button(const Palette& p, std::string_view text, float& right, float row_top, float row_height) {
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const SizedFont f = family_font(math::kProportionalFamily, 13.0f);
+  const float w = text_width(math::kProportionalFamily, 13.0f, text) + style.FramePadding.x * 2.0f;
+  const float h = std::max(28.0f, f.size + style.FramePadding.y * 2.0f);
+  ImGui::SetCursorScreenPos(ImVec2(right - w, row_top + (row_height - h) * 0.5f));
+  const Response r = outline_button(p.border, p.text_dim, text);
+  right -= w + style.ItemSpacing.x;
+  return r;
+}
+
+Rect rect_of(const Response& r) { return Rect{r.min.x, r.min.y, r.max.x, r.max.y}; }
+
+} // namespace
+
+void enlarged_figure_window(DesktopApp& app, CapabilityPage& page, std::size_t index, const Palette& p,
+                            const Rect& screen_rect, std::vector<std::pair<std::string, Rect>>& region_list,
+                            std::optional<action::Action>& window_action) {
+  PageFigure& figure = page.figures[index];
+  const auto [fw, fh] = figure.natural_size;
+  const float scale = enlarged_display_scale(fw, fh, screen_rect.width(), screen_rect.height());
+  const float dw = scale * fw;
+  const float dh = scale * fh;
+  const std::size_t count = page.figures.size();
+
+  // 1. The header row, right to left: Close, Next, Previous, the count; the
+  //    title takes what is left, wrapping.
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const SizedFont title_font = family_font(math::kBoldFamily, 17.0f);
+  const std::string position = fmt::format("{} of {}", index + 1, count);
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const SizedFont button_font = family_font(math::kProportionalFamily, 13.0f);
+  float buttons_w = text_width(math::kProportionalFamily, 13.0f, "Close") + style.FramePadding.x * 2.0f;
+  if (count > 1) {
+    for (const char* t : {"Next ›", "‹ Previous"})
+      buttons_w += style.ItemSpacing.x + text_width(math::kProportionalFamily, 13.0f, t) + style.FramePadding.x * 2.0f;
+    buttons_w += style.ItemSpacing.x + text_width(math::kProportionalFamily, 12.5f, position);
+  }
+  const float title_wrap = std::max(dw - buttons_w - 12.0f, 40.0f);
+  const float control_h = std::max({app.styles.current().interact_height, ImGui::GetFrameHeight(),
+                                    std::max(28.0f, button_font.size + style.FramePadding.y * 2.0f)});
+  const float row_h = std::max(control_h, wrapped_height(title_font, figure.title, title_wrap));
+
+  float right = at.x + dw;
+  const Response close = pager_button(p, "Close", right, at.y, row_h);
+  region_list.emplace_back("close_button", rect_of(close));
+  bool close_clicked = close.clicked;
+  bool next_clicked = false;
+  bool previous_clicked = false;
+  if (count > 1) {
+    const Response next = pager_button(p, "Next ›", right, at.y, row_h);
+    region_list.emplace_back("next_button", rect_of(next));
+    next_clicked = next.clicked;
+    const Response previous = pager_button(p, "‹ Previous", right, at.y, row_h);
+    region_list.emplace_back("previous_button", rect_of(previous));
+    previous_clicked = previous.clicked;
+    const float pw = text_width(math::kProportionalFamily, 12.5f, position);
+    paint_text_line(position, p.text_faint, false, right - pw, at.y + (row_h - 12.5f) * 0.5f, 12.5f, pw + 1.0f);
+  }
+  // The last of the buttons in the order above wins.
+  if (close_clicked) window_action = action::Close{};
+  if (next_clicked) window_action = action::NextFigure{};
+  if (previous_clicked) window_action = action::PreviousFigure{};
+  const float title_h = wrapped_height(title_font, figure.title, title_wrap);
+  paint_wrapped(title_font, figure.title, p.text, ImVec2(at.x, at.y + (row_h - title_h) * 0.5f), title_wrap);
+  ImGui::SetCursorScreenPos(at);
+  ImGui::Dummy(ImVec2(dw, row_h));
+
+  // 2.
+  vertical_space(6.0f);
+
+  // 3. The raster at the enlarged width; until it comes, the card's.
+  start_figure_raster(app, figure.enlarged_slot, figure.svg, figure_raster_width(dw, pixels_per_point()), app.dark,
+                      app.compute_generation, fw, index, true);
+
+  // 4.
+  const TextureHandle& texture = figure.enlarged_slot.texture ? figure.enlarged_slot.texture : figure.card_slot.texture;
+  if (texture) {
+    ImGui::Image(texture->id(), ImVec2(dw, dh));
+    const ImVec2 a = ImGui::GetItemRectMin();
+    const ImVec2 b = ImGui::GetItemRectMax();
+    region_list.emplace_back("enlarged_figure", Rect{a.x, a.y, b.x, b.y});
+  } else {
+    default_label(p.bad, kFigureNotDrawn);
+  }
+
+  // 5.
+  if (!figure.caption.empty()) {
+    vertical_space(4.0f);
+    const SizedFont caption_font = family_font(math::kProportionalFamily, 13.0f);
+    const ImVec2 c = ImGui::GetCursorScreenPos();
+    const float h = paint_wrapped(caption_font, figure.caption, p.text_dim, c, dw);
+    ImGui::Dummy(ImVec2(dw, h));
+  }
+}
+
+} // namespace zu::desktop

@@ -1,0 +1,258 @@
+#include <algorithm>
+
+#include <fmt/format.h>
+#include <imgui_internal.h>
+#include <imgui_stdlib.h>
+
+#include "app/capability_page.h"
+#include "app/page_drawing.h"
+#include "app/panels.h"
+#include "app/widgets.h"
+#include "math/math_fonts.h"
+
+namespace zu::desktop {
+
+// [SECTION] What the form derives from its fields
+
+std::vector<std::size_t> shown_fields(const CapabilityForm& form) {
+  std::vector<std::size_t> shown;
+  for (std::size_t i = 0; i < form.fields.size(); ++i) {
+    if (!form.target || form.fields[i].symbol != *form.target) shown.push_back(i);
+  }
+  return shown;
+}
+
+int input_columns(float form_width) { return form_width >= kTwoInputColumnsFrom ? 2 : 1; }
+
+float input_label_width(float width) { return std::clamp(0.42f * width, 96.0f, 250.0f); }
+
+bool has_unit_box(const FormField& field) { return !field.si_unit.empty() && field.si_unit != "1"; }
+
+std::string_view input_hint(const FormField& field) {
+  if (field.type == "vector") return "e.g. 1, 2, 3";
+  if (field.type == "matrix") return "e.g. [[1, 2], [3, 4]]";
+  return field.required ? "" : "default";
+}
+
+std::string_view choice_preview(const FormField& field) {
+  if (!field.value.empty()) return field.value;
+  return field.required ? "choose" : "default";
+}
+
+std::string find_text(const CapabilityForm& form) {
+  if (!form.target) return {};
+  for (const FormField& f : form.fields) {
+    if (f.symbol == *form.target) return fmt::format("{}   {}", f.symbol, f.meaning);
+  }
+  return *form.target;
+}
+
+namespace {
+
+constexpr float kUnitBox = 74.0f;
+constexpr float kUnitGap = 6.0f;
+constexpr float kLabelHeight = 32.0f;
+constexpr float kColumnGap = 12.0f;
+
+Rect item_rect() {
+  const ImVec2 a = ImGui::GetItemRectMin();
+  const ImVec2 b = ImGui::GetItemRectMax();
+  return Rect{a.x, a.y, b.x, b.y};
+}
+
+bool enter_pressed() {
+  return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
+}
+
+// [SECTION] Header row
+
+float compute_width() {
+  return std::max(96.0f, text_width(math::kBoldFamily, 14.5f, "Compute") + ImGui::GetStyle().FramePadding.x * 2.0f);
+}
+
+float reset_width() { return text_width(math::kProportionalFamily, 13.0f, "Reset") + ImGui::GetStyle().FramePadding.x * 2.0f; }
+
+// Right to left from `right`: "Compute" at the end, "Reset" before it.
+void compute_buttons(DesktopApp& app, const Palette& p, float right, float top, PageOutput& out) {
+  const Rect clip = current_clip();
+  const float cw = compute_width();
+  ImGui::SetCursorScreenPos(ImVec2(right - cw, top));
+  const Response compute = primary_button(p, "Compute", true, 96.0f, 32.0f);
+  if (compute.hovered) hover_text("Ctrl+Enter");
+  record_region(app, "compute_button", Rect{compute.min.x, compute.min.y, compute.max.x, compute.max.y}, clip);
+  if (compute.clicked) out.actions.push_back(action::Compute{});
+  ImGui::SetCursorScreenPos(ImVec2(right - cw - 8.0f - reset_width(), top + 2.0f));
+  const Response reset = outline_button(p.border, p.text_dim, "Reset");
+  if (reset.hovered) hover_text("Back to the worked example");
+  record_region(app, "reset_button", Rect{reset.min.x, reset.min.y, reset.max.x, reset.max.y}, clip);
+  if (reset.clicked) out.actions.push_back(action::Reset{});
+}
+
+// [SECTION] Fields
+
+void choice_field(FormField& field) {
+  if (!field.required && ImGui::Selectable("default", field.value.empty())) field.value.clear();
+  const std::vector<std::string> booleans{"true", "false"};
+  const std::vector<std::string>& choices = field.type == "boolean" ? booleans : field.choices;
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    ImGui::PushID(static_cast<int>(i));
+    if (ImGui::Selectable(choices[i].c_str(), field.value == choices[i])) field.value = choices[i];
+    ImGui::PopID();
+  }
+}
+
+// The label cell: the symbol, then the meaning cut to the cell.
+void input_label(const Palette& p, const FormField& field, float width) {
+  const std::string label = field.required ? field.meaning : field.meaning + " (optional)";
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(width, kLabelHeight));
+  if (ImGui::IsItemHovered()) hover_text(fmt::format("{}: {}", field.symbol, label));
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  dl->PushClipRect(at, ImVec2(at.x + width, at.y + kLabelHeight), true);
+  const SizedFont mono = family_font(math::kMonospaceFamily, 13.5f);
+  float x = at.x;
+  if (mono.font != nullptr && !field.symbol.empty()) {
+    dl->AddText(mono.font, mono.size, ImVec2(x, at.y + (kLabelHeight - mono.size) * 0.5f), p.accent.packed(),
+                field.symbol.data(), field.symbol.data() + field.symbol.size());
+    x += mono.font->CalcTextSizeA(mono.size, FLT_MAX, 0.0f, field.symbol.data(), field.symbol.data() + field.symbol.size()).x + 6.0f;
+  }
+  const float room = at.x + width - x;
+  if (room > 0.0f) paint_text_line(label, p.text_dim, false, x, at.y + (kLabelHeight - 12.5f) * 0.5f, 12.5f, room);
+  dl->PopClipRect();
+}
+
+void input_field(const Palette& p, FormField& field, float width, PageOutput& out, const std::optional<std::string>& focus) {
+  // 1.-2.
+  const float lw = input_label_width(width);
+  input_label(p, field, lw);
+  ImGui::SameLine(0.0f, 6.0f);
+  // 3.
+  const float rest = width - lw - 6.0f;
+  const bool unit_box = has_unit_box(field);
+  const float fw = std::max(rest - (unit_box ? kUnitBox + kUnitGap : 0.0f) - 16.0f, 50.0f);
+  // 4. The value.
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8.0f, 6.0f));
+  if (field.type == "choice" || field.type == "boolean") {
+    const std::string before = field.value;
+    ImGui::SetNextItemWidth(fw + 16.0f);
+    const std::string preview(choice_preview(field));
+    if (ImGui::BeginCombo(("##choice_" + field.symbol).c_str(), preview.c_str())) {
+      choice_field(field);
+      ImGui::EndCombo();
+    }
+    if (field.value != before) out.inputs_changed = true;
+  } else {
+    ImGui::SetNextItemWidth(fw + 16.0f);
+    if (focus && *focus == field.symbol) ImGui::SetKeyboardFocusHere();
+    const std::string hint(input_hint(field));
+    ImGui::InputTextWithHint("##value", hint.c_str(), &field.value);
+    if (ImGui::IsItemEdited()) out.inputs_changed = true;
+    if (ImGui::IsItemDeactivated() && enter_pressed()) out.actions.push_back(action::Compute{});
+  }
+  // 5. The unit.
+  if (unit_box) {
+    ImGui::SameLine(0.0f, kUnitGap);
+    ImGui::SetNextItemWidth(kUnitBox);
+    ImGui::PushStyleColor(ImGuiCol_Text, p.text_dim.normalised());
+    ImGui::InputTextWithHint("##unit", field.si_unit.c_str(), &field.unit);
+    ImGui::PopStyleColor();
+    if (ImGui::IsItemEdited()) out.inputs_changed = true;
+    if (ImGui::IsItemHovered()) hover_text(fmt::format("Unit (any unit of the same kind, e.g. {})", field.si_unit));
+  }
+  ImGui::PopStyleVar();
+}
+
+} // namespace
+
+// [SECTION] Rows
+
+void live_answer_note(DesktopApp& app, const Palette& p, PageOutput& out) {
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float V = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+  constexpr float kRow = 32.0f;
+  ImGui::Dummy(ImVec2(V, kRow));
+  const ImVec2 after = ImGui::GetCursorScreenPos();
+  // 1.
+  paint_text_line("Inputs", p.text, true, at.x, at.y + (kRow - 15.0f) * 0.5f, 15.0f, V);
+  // 2.
+  if (V > 420.0f) {
+    const float x = at.x + text_width(math::kBoldFamily, 15.0f, "Inputs") + 10.0f;
+    const float room = at.x + V - compute_width() - reset_width() - 16.0f - x;
+    paint_text_line("the answer follows every change", p.text_faint, false, x, at.y + (kRow - 12.0f) * 0.5f + 1.0f, 12.0f, room);
+  }
+  // 3.
+  compute_buttons(app, p, at.x + V, at.y, out);
+  ImGui::SetCursorScreenPos(after);
+}
+
+void find_row(DesktopApp& app, const Palette& p, CapabilityForm& form, bool& inputs_changed) {
+  const std::optional<std::string> before = form.target;
+  ImGui::AlignTextToFramePadding();
+  text_in(p.text_dim, "proportional", 14.5f, "Find");
+  ImGui::SameLine();
+  const float width = std::min(ImGui::GetContentRegionAvail().x - 4.0f, 420.0f);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const Rect rect{at.x, at.y, at.x + std::max(width, 1.0f), at.y + ImGui::GetFrameHeight()};
+  ImGui::SetNextItemWidth(std::max(width, 1.0f));
+  const std::string shown = find_text(form);
+  ImGui::PushStyleColor(ImGuiCol_Text, p.text.normalised());
+  if (ImGui::BeginCombo("##find", shown.c_str())) {
+    for (std::size_t i = 0; i < form.fields.size(); ++i) {
+      const FormField& f = form.fields[i];
+      ImGui::PushID(static_cast<int>(i));
+      const std::string entry = fmt::format("{}   {}", f.symbol, f.meaning);
+      if (ImGui::Selectable(entry.c_str(), form.target && *form.target == f.symbol)) form.target = f.symbol;
+      ImGui::PopID();
+    }
+    ImGui::EndCombo();
+  }
+  ImGui::PopStyleColor();
+  record_region(app, "find", rect, current_clip());
+  if (form.target != before) inputs_changed = true;
+}
+
+void input_form(CapabilityForm& form, const Palette& p, PageOutput& out, const std::optional<std::string>& focus,
+                const std::optional<std::string>& scroll_to, InputRegions& regions) {
+  // 1.
+  const float V = std::max(ImGui::GetContentRegionAvail().x - 6.0f, 1.0f);
+  // 2.
+  const std::vector<std::size_t> shown = shown_fields(form);
+  if (shown.empty()) {
+    text_in(p.text_faint, "proportional", 14.5f, kNoInputs);
+    return;
+  }
+  // 3. Groups of one or two fields, one per column.
+  const std::size_t columns = static_cast<std::size_t>(input_columns(V));
+  const float column_width = columns == 2 ? (V - kColumnGap) * 0.5f : V;
+  const float x0 = ImGui::GetCursorScreenPos().x;
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  for (std::size_t g = 0; g < shown.size(); g += columns) {
+    const float top = ImGui::GetCursorScreenPos().y;
+    float bottom = top;
+    for (std::size_t j = 0; j < columns && g + j < shown.size(); ++j) {
+      const std::size_t index = shown[g + j];
+      FormField& field = form.fields[index];
+      ImGui::SetCursorScreenPos(ImVec2(x0 + static_cast<float>(j) * (column_width + kColumnGap), top));
+      ImGui::PushID(static_cast<int>(index));
+      ImGui::BeginGroup();
+      input_field(p, field, column_width, out, focus);
+      ImGui::EndGroup();
+      ImGui::PopID();
+      // input_rows: the row into view once when a script set it, and its region.
+      const Rect row = item_rect();
+      bottom = std::max(bottom, row.bottom);
+      const Rect clip = current_clip();
+      if (scroll_to && *scroll_to == field.symbol &&
+          (row.top < clip.top || row.bottom > clip.bottom || row.left < clip.left || row.right > clip.right)) {
+        ImGui::ScrollToRect(window, ImRect(row.left, row.top, row.right, row.bottom));
+      }
+      const Rect visible = intersect(row, clip);
+      if (visible.width() > 0.0f && visible.height() > 0.0f) regions.emplace_back("input:" + field.symbol, visible);
+    }
+    ImGui::SetCursorScreenPos(ImVec2(x0, bottom + 2.0f));
+    ImGui::Dummy(ImVec2(0.0f, 0.0f));
+  }
+}
+
+} // namespace zu::desktop
