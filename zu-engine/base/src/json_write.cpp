@@ -2,6 +2,7 @@
 #include "zu/base/json.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -85,15 +86,16 @@ std::string json_write(const JsonValue& v, JsonLayout layout) {
   return out;
 }
 
-std::string json_double_text(double x) {
-  if (x == 0.0) return "0.0";  // negative zero too
-  // The digits d1..dn with the point p places right of d1's left edge:
-  // |x| = 0.d1..dn * 10^p.
-  ShortestDigits sd = shortest_digits(x);
+namespace {
+
+// The layout of shortest digits, shared by the double and the single-precision
+// texts so that both read alike: |x| = d1.d2...dn * 10^sd.exponent.
+std::string layout_shortest(bool negative, const ShortestDigits& sd) {
   const std::string& d = sd.digits;
   const int n = static_cast<int>(d.size());
+  // The point p places right of d1's left edge: |x| = 0.d1..dn * 10^p.
   const int p = sd.exponent + 1;
-  std::string out = std::signbit(x) ? "-" : "";
+  std::string out = negative ? "-" : "";
   // Fixed notation while the integer part has at most 16 digits (1e15 is
   // written out in full) and down to four zeros after the point (1e-5);
   // exponent notation beyond, its sign always written and never padded
@@ -127,6 +129,42 @@ std::string json_double_text(double x) {
   out += e < 0 ? '-' : '+';
   out += std::to_string(std::abs(e));
   return out;
+}
+
+// The shortest digits of a float as a float: std::to_chars of a float (not
+// of the float widened to a double) stops as soon as the text reads back as
+// that float.
+ShortestDigits shortest_float_digits(float x) {
+  char buf[32];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
+  (void)ec;  // 32 bytes hold any float's "d.dddddddde-XX"
+  ShortestDigits out{{}, 0};
+  const char* p = buf;
+  for (; p < end && *p != 'e'; ++p)
+    if (*p != '.') out.digits.push_back(*p);
+  if (p < end) {
+    ++p;
+    if (*p == '+') ++p;
+    std::from_chars(p, end, out.exponent);
+  }
+  return out;
+}
+
+} // namespace
+
+std::string json_double_text(double x) {
+  if (x == 0.0) return "0.0";  // negative zero too
+  return layout_shortest(std::signbit(x), shortest_digits(x));
+}
+
+std::string json_float_text(float x) {
+  if (x == 0.0f) return "0.0";  // negative zero too
+  return layout_shortest(std::signbit(x), shortest_float_digits(x));
+}
+
+JsonValue json_float(float x) {
+  if (!std::isfinite(x)) return JsonValue::null();
+  return JsonValue::number(json_float_text(x));
 }
 
 } // namespace zu

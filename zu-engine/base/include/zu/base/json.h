@@ -180,6 +180,17 @@ void json_write_string(std::string& out, std::string_view utf8);
 // Precondition: x is finite.
 std::string json_double_text(double x);
 
+// A finite single-precision value as the shortest decimal text that reads
+// back as the same single-precision value (not the same double: 1279.6f is
+// "1279.6", not "1279.5999755859375"), laid out as json_double_text lays out
+// a double: "1280.0", "0.1", "1e+20", "1e-45". Negative zero becomes 0.0.
+// Precondition: x is finite.
+std::string json_float_text(float x);
+
+// A single-precision value as a JSON number in the text above; null when it
+// is not finite, which JSON cannot write.
+JsonValue json_float(float x);
+
 // A number text read as a signed 64-bit integer: an optional sign followed
 // only by decimal digits, within range. "-0" gives 0; "3.0" and "1e2" give
 // nothing.

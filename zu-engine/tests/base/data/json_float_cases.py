@@ -1,0 +1,144 @@
+#!/usr/bin/env python3
+"""Writes json_float_cases.inc (beside this script): (float bits, JSON text).
+
+The text of a single-precision value is the shortest decimal that reads back
+as the same single-precision value, laid out as the JSON writer lays out a
+double: fixed notation for 1e-5 <= |x| < 1e16 with ".0" on whole values,
+exponent notation ("1e+20", "1.5e-7") outside; zero of either sign is "0.0".
+
+Shortest digits are found here without any float printer: for each digit
+count from 1, the decimals with that many digits next to x are tried, each
+rounded to single precision exactly (Fraction arithmetic, ties to even); the
+first count with a decimal that reads back wins, the one nearest x if two do
+(the even last digit on a tie).
+
+Run by hand with CPython 3.11 when the case list changes; the tests only read
+the generated table. The value is stored as its 32 bits so it is exact.
+"""
+import math
+import os
+import platform
+import random
+import struct
+from fractions import Fraction
+
+rng = random.Random(20261214)
+
+
+def f32_from_bits(b):
+    return struct.unpack('<f', struct.pack('<I', b))[0]
+
+
+def bits_of(x):
+    return struct.unpack('<I', struct.pack('<f', x))[0]
+
+
+def round_to_f32(q):
+    """The single-precision value nearest the positive fraction q (ties to even)."""
+    # Candidates: the double nearest q rounded by struct, and its f32 neighbours.
+    try:
+        guess = struct.unpack('<f', struct.pack('<f', float(q)))[0]
+    except OverflowError:
+        return math.inf  # beyond the largest float by more than half a step
+    b = bits_of(guess)
+    best = None
+    for c in (b - 1, b, b + 1):
+        if c < 0 or c > 0x7f800000:
+            continue
+        if c == 0x7f800000:
+            # Infinity stands for the step past the largest float: q rounds
+            # to it only from half a step beyond the largest on.
+            top = Fraction(f32_from_bits(0x7f7fffff))
+            if q >= top + (top - Fraction(f32_from_bits(0x7f7ffffe))) / 2:
+                return math.inf
+            continue
+        v = Fraction(f32_from_bits(c))
+        d = abs(v - q)
+        if best is None or d < best[0] or (d == best[0] and c % 2 == 0):
+            best = (d, c)
+    return f32_from_bits(best[1])
+
+
+def shortest(x):
+    """(digits, exponent) with |x| = d1.d2..dn * 10^exponent, fewest digits."""
+    q = Fraction(abs(x))
+    e10 = math.floor(math.log10(abs(x)))
+    # log10 may be off by one near powers of ten.
+    while Fraction(10) ** e10 > q:
+        e10 -= 1
+    while Fraction(10) ** (e10 + 1) <= q:
+        e10 += 1
+    for n in range(1, 12):
+        scale = Fraction(10) ** (e10 - n + 1)
+        m = math.floor(q / scale)
+        found = []
+        for k in (m - 1, m, m + 1, m + 2):
+            if k <= 0:
+                continue
+            cand = k * scale
+            if round_to_f32(cand) == abs(x):
+                found.append((abs(cand - q), k))
+        if found:
+            # A tie between two decimals goes to the even last digit, as
+            # rounding to nearest does.
+            found.sort(key=lambda c: (c[0], c[1] % 2))
+            k = found[0][1]
+            digits = str(k)
+            exp = e10 + (len(digits) - n)
+            return digits.rstrip('0') or '0', exp
+    raise AssertionError(x)
+
+
+def layout(x):
+    if x == 0.0:
+        return '0.0'
+    d, exp = shortest(x)
+    n = len(d)
+    p = exp + 1
+    sign = '-' if x < 0 else ''
+    if n <= p <= 16:
+        return sign + d + '0' * (p - n) + '.0'
+    if 0 < p < n and p <= 16:
+        return sign + d[:p] + '.' + d[p:]
+    if -5 < p <= 0:
+        return sign + '0.' + '0' * (-p) + d
+    e = p - 1
+    mant = d[0] + ('.' + d[1:] if n > 1 else '')
+    return sign + mant + 'e' + ('-' if e < 0 else '+') + str(abs(e))
+
+
+def f32(v):
+    return struct.unpack('<f', struct.pack('<f', v))[0]
+
+
+values = [
+    # Window sizes, factors and rectangles as the window has them.
+    1279.6, 1280.0, 899.5, 900.0, 1.0, 2.0, 1.25, 1.5, 0.75, 10.25, 110.25, 20.0, 44.0,
+    21.0, 40.0, 200.0, 48.0, 640.0, 480.0, 7680.0, 4320.0, 1.1, 1.3, 0.1, 0.2, 0.3,
+    1.0 / 3.0, 2.0 / 3.0, 123.456, 3.14159265, 2.718281828,
+    # Where fixed and exponent notation meet.
+    1e-5, 1.5e-5, 9.99e-6, 1e-6, 1e15, 1e16, 9.99e15, 1e17, 1e20, 1e30,
+    # The ends of single precision: largest, smallest normal, smallest subnormal.
+    3.4028234663852886e38, 1.1754943508222875e-38, 1.401298464324817e-45,
+    # Whole numbers around 2^24, where floats stop holding every integer.
+    16777215.0, 16777216.0, 16777218.0, 33554436.0, 123456789.0,
+]
+cases = []
+for v in values:
+    x = f32(v)
+    cases.append(x)
+    cases.append(-x)
+cases.append(0.0)
+cases.append(-0.0)
+# Random finite floats over every exponent.
+while len(cases) < 400:
+    b = rng.getrandbits(32)
+    x = f32_from_bits(b)
+    if math.isfinite(x):
+        cases.append(x)
+
+here = os.path.dirname(os.path.abspath(__file__))
+with open(os.path.join(here, 'json_float_cases.inc'), 'w') as out:
+    out.write('// Generated by json_float_cases.py from CPython %s; do not edit.\n' % platform.python_version())
+    for x in cases:
+        out.write('{0x%08xu, "%s"},\n' % (bits_of(x), layout(x)))
