@@ -486,6 +486,15 @@ TEST_F(WindowFrame, ScrollRequestsReachTheNamedArea) {
   ASSERT_TRUE(app.scroll_request.has_value());
   frame(1320, 860);
   EXPECT_FALSE(app.scroll_request.has_value());
+  // On the home view the overview answers to "home" as well.
+  ASSERT_TRUE(apply_action(app, action::Scroll{"home", action::ScrollTop{}}).ok());
+  frame(1320, 860);
+  EXPECT_FALSE(app.scroll_request.has_value());
+  EXPECT_EQ(app.screen.scroll_offsets.at("home"), 0.0f);
+  // A capability page has no home area.
+  ASSERT_TRUE(apply_action(app, action::Open{"civil_engineering", "manning_velocity"}).ok());
+  frame(1320, 860);
+  frame(1320, 860);
   const TextResult<JsonValue> home = apply_action(app, action::Scroll{"home", action::ScrollTop{}});
   ASSERT_FALSE(home.ok());
   EXPECT_EQ(home.error().text, "the home region is not on screen");

@@ -85,7 +85,12 @@ void model_overview_page(DesktopApp& app, const Palette& p, std::string_view mod
   ImGui::SetCursorScreenPos(ImVec2(inner.left, inner.top));
   ImGui::PushID(record.id.c_str());
   if (ImGui::BeginChild("##model_box", ImVec2(inner.width(), inner.height()), false, still)) {
-    if (const std::optional<float> y = apply_scroll_request(app, "model")) ImGui::SetNextWindowScroll(ImVec2(-1.0f, *y));
+    // The home view is the model's overview too: its scroll area answers to
+    // both names, so a script can say "home" after going home.
+    const bool home_view = std::holds_alternative<HomeView>(app.view);
+    std::optional<float> y = apply_scroll_request(app, "model");
+    if (!y && home_view) y = apply_scroll_request(app, "home");
+    if (y) ImGui::SetNextWindowScroll(ImVec2(-1.0f, *y));
     if (ImGui::BeginChild("##model_scroll", ImVec2(0.0f, 0.0f), false, ImGuiWindowFlags_NoBackground)) {
       const float w = std::max(ImGui::GetContentRegionAvail().x - 6.0f, 64.0f);
       const int n = overview_columns(w);
@@ -137,6 +142,7 @@ void model_overview_page(DesktopApp& app, const Palette& p, std::string_view mod
       ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y));
       ImGui::Dummy(ImVec2(std::max(w, 64.0f), std::max(lowest - origin.y, 64.0f)));
       remember_scroll_offset(app, "model", ImGui::GetScrollY());
+      if (home_view) remember_scroll_offset(app, "home", ImGui::GetScrollY());
     }
     ImGui::EndChild();
   }
