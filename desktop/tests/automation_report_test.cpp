@@ -480,11 +480,12 @@ TEST_F(AutomationReport, FiguresAndEnlarged) {
   for (const char* t : {"Section", "Velocity"}) {
     PageFigure f;
     f.title = t;
+    f.kind = t == std::string("Section") ? "section" : "graph";
     f.caption = std::string(t) + " caption";
     app_->page()->figures.push_back(f);
   }
   EXPECT_EQ(text_of(at(report(), "figures")),
-            R"({"count":2,"shown":"all","current":null,"items":[{"index":1,"title":"Section","kind":"","caption":"Section caption"},{"index":2,"title":"Velocity","kind":"","caption":"Velocity caption"}]})");
+            R"({"count":2,"shown":"all","current":null,"items":[{"index":1,"title":"Section","kind":"section","caption":"Section caption"},{"index":2,"title":"Velocity","kind":"graph","caption":"Velocity caption"}]})");
   // One at a time: the last frame showed the figures as tabs.
   app_->last_screen.figures_as_tabs = true;
   app_->page()->selected_figure = 1;

@@ -115,6 +115,7 @@ TEST(ComputeBridge, FiguresOfAResult) {
   for (const FigureRecord& f : figures) {
     EXPECT_FALSE(f.slug.empty());
     EXPECT_FALSE(f.title.empty());
+    EXPECT_FALSE(f.kind.empty()) << f.slug;
     EXPECT_EQ(f.svg.rfind("<svg", 0), 0u);
     ASSERT_NE(f.raster, nullptr) << f.slug;
     EXPECT_EQ(f.raster->width, 520u);  // the figure sheet's width at scale 1

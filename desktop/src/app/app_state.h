@@ -113,6 +113,7 @@ struct PageFigure {
   std::string title;
   std::string caption;
   std::string svg;
+  std::string kind;
   std::pair<float, float> natural_size{520.0f, 340.0f};
   TextureSlot card_slot;
   TextureSlot enlarged_slot;

@@ -86,6 +86,7 @@ void take_computed(DesktopApp& app, Computed& m) {
     f.slug = std::move(record.slug);
     f.title = std::move(record.title);
     f.caption = std::move(record.caption);
+    f.kind = std::move(record.kind);
     f.svg = std::move(record.svg);
     if (record.raster) {
       f.natural_size = {std::max(record.raster->svg_width, 1.0f), std::max(record.raster->svg_height, 1.0f)};

@@ -305,10 +305,8 @@ JsonValue figures_section(const DesktopApp& app, const CapabilityPage& page) {
   items.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     const PageFigure& f = page.figures[i];
-    // The window keeps no figure kind (the figure list's "kind" is not
-    // read into the page), so the kind reads empty.
     items.push_back(
-        Obj(4).count("index", i + 1).text("title", f.title).text("kind", "").text("caption", f.caption).done());
+        Obj(4).count("index", i + 1).text("title", f.title).text("kind", f.kind).text("caption", f.caption).done());
   }
   return Obj(4)
       .count("count", n)

@@ -215,6 +215,7 @@ std::vector<FigureRecord> figures_for_result(const Model& (*model)(), std::strin
     r.slug = f.string_member("slug");
     r.title = f.string_member("title");
     r.caption = f.string_member("caption");
+    r.kind = f.string_member("kind");
     if (std::optional<RasterImage> image = rasterize_figure(r.svg, dark, scale))
       r.raster = std::make_shared<const RasterImage>(std::move(*image));
     out.push_back(std::move(r));

@@ -60,6 +60,8 @@ struct FigureRecord {
   std::string caption;
   std::string svg;
   std::shared_ptr<const RasterImage> raster;
+  // What the figure shows ("section", "graph", …); the state report names it.
+  std::string kind;
 };
 
 // The figures of a request just computed on this thread (the figure engine
