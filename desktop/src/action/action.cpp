@@ -2,18 +2,12 @@
 
 #include <fmt/format.h>
 
+#include "zu/base/overloaded.h"
 #include "zu/base/text.h"
 
 namespace zu::desktop::action {
 
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 // What the word's reader gets: the whole trimmed text (for the unknown-action
 // message), the rest as written and the rest lowered.

@@ -4,6 +4,7 @@
 
 #include "app/start_work.h"
 #include "search/capability_search.h"
+#include "zu/base/overloaded.h"
 #include "zu/base/text.h"
 
 namespace zu::desktop {
@@ -11,13 +12,6 @@ namespace zu::desktop {
 namespace {
 
 using namespace action;
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 constexpr const char* kNoPage = "no capability is open (open one first)";
 // Search results the lookups look through: more than any list shows.

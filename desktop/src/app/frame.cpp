@@ -17,6 +17,7 @@
 #include "main/datafolder.h"
 #include "main/renderer.h"
 #include "math/math_fonts.h"
+#include "zu/base/overloaded.h"
 #include "zu/base/text.h"
 
 namespace zu::desktop {
@@ -61,13 +62,6 @@ namespace {
 constexpr float kTopBarHeight = 52.0f;
 constexpr float kNavMinWidth = 230.0f;
 constexpr float kNavMaxWidth = 440.0f;
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 // [SECTION] Worker messages
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/apply_action.h"
+#include "zu/base/overloaded.h"
 #include "zu/base/text.h"
 
 namespace zu::desktop {
@@ -10,13 +11,6 @@ namespace zu::desktop {
 namespace {
 
 using namespace action;
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 using Candidate = std::optional<std::string>;
 

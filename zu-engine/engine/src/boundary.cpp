@@ -4,6 +4,7 @@
 #include <string>
 
 #include "zu/base/json.h"
+#include "zu/base/overloaded.h"
 #include "zu/runtime/compare.h"
 #include "zu/runtime/repr.h"
 #include "zu/runtime/mpf_bridge.h"
@@ -98,18 +99,11 @@ PyValue edge_tuple(const Edge& e) {
   return make_tuple(std::move(parts));
 }
 
-template <class... F>
-struct Overload : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overload(F...) -> Overload<F...>;
-
 }  // namespace
 
 PyValue input_to_value(const TypedValue& input) {
   return std::visit(
-      Overload{
+      Overloaded{
           [](const TypedValue::Number& n) { return PyValue::from_float(n.value); },
           [](const TypedValue::Integer& i) { return PyValue::from_int(i.value); },
           [](const TypedValue::Text& t) { return make_str(t.value); },
