@@ -37,17 +37,7 @@ class AskPanel : public testing::FrameTest {
     EXPECT_TRUE(app_->screen.regions.contains(name)) << name;
     return app_->screen.regions.contains(name) ? app_->screen.regions.at(name) : Rect{};
   }
-  void click(const std::string& name, float w, float h) {
-    const Rect r = region(name);
-    ImGuiIO& io = ImGui::GetIO();
-    io.MousePos = ImVec2((r.left + r.right) * 0.5f, (r.top + r.bottom) * 0.5f);
-    frame(w, h);
-    io.MouseDown[0] = true;
-    frame(w, h);
-    io.MouseDown[0] = false;
-    frame(w, h);
-    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
-  }
+  void click(const std::string& name, float w, float h) { click_region(name, w, h); }
   void type(std::string_view text, float w, float h) {
     ImGui::GetIO().AddInputCharactersUTF8(std::string(text).c_str());
     frame(w, h);

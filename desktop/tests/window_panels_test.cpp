@@ -35,18 +35,7 @@ class WindowPanels : public testing::FrameTest {};
 
 class PanelClicks : public WindowPanels {
  protected:
-  void click(const std::string& region, float w, float h) {
-    ASSERT_TRUE(app_->screen.regions.contains(region)) << region;
-    const Rect r = app_->screen.regions.at(region);
-    ImGuiIO& io = ImGui::GetIO();
-    io.MousePos = ImVec2((r.left + r.right) * 0.5f, (r.top + r.bottom) * 0.5f);
-    frame(w, h);
-    io.MouseDown[0] = true;
-    frame(w, h);
-    io.MouseDown[0] = false;
-    frame(w, h);
-    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
-  }
+  void click(const std::string& region, float w, float h) { click_region(region, w, h); }
   // A key down for one frame, then up for one: two presses in a row are two.
   void press(int key) {
     frame(1000, 700, {key});

@@ -117,17 +117,7 @@ TEST(ProgramPage, AnInputEditRecomputesTheAnswer) {
   EXPECT_FALSE(program.wait_exit(100ms).has_value()) << "the program ended";
 
   // 4. Closing the window ends the program normally.
-  Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
-  Atom del = XInternAtom(d, "WM_DELETE_WINDOW", False);
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = w;
-  e.xclient.message_type = protocols;
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(del);
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(d, w, False, NoEventMask, &e);
-  XFlush(d);
+  close_window(d, w);
   const std::optional<int> status = program.wait_exit(20s);
   ASSERT_TRUE(status.has_value()) << "the program did not end";
   EXPECT_EQ(*status, 0);

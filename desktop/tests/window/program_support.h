@@ -104,6 +104,21 @@ std::vector<unsigned long> area(Display* d, Window w, int x, int y, int width, i
 
 int XErrorsIgnored(Display*, XErrorEvent*) { return 0; }
 
+// Asks the window to close, as its close button does.
+[[maybe_unused]] void close_window(Display* d, Window w) {
+  Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+  Atom del = XInternAtom(d, "WM_DELETE_WINDOW", False);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = protocols;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(del);
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, w, False, NoEventMask, &e);
+  XFlush(d);
+}
+
 class RunningProgram {
  public:
   RunningProgram(const std::vector<std::string>& args, const fs::path& data) {
