@@ -1,7 +1,7 @@
 // The figures card, its raster requests and textures, and the enlarged-
 // figure window, in a GUI context with no window: the layout arithmetic
 // (columns, tabs, raster widths, the enlarged scale) against
-// data/window_figures_values.py, the premultiplied upload, the rule that a
+// data/window_figures_values.py, the straight-alpha upload, the rule that a
 // slot is asked for a raster only when its width or theme changed (a
 // figure that never renders starts one raster, not one a frame), and the
 // regions, actions and keys of the card and the window.
@@ -79,7 +79,9 @@ struct CapturingHost final : GuiHost {
   void set_window_size(float, float) override {}
 };
 
-TEST(FigureTextures, UploadIsPremultipliedAndChecksTheBufferLength) {
+// Both ImGui back ends blend straight alpha, so the rasteriser's pixels,
+// partly transparent ones included, reach the host as they are.
+TEST(FigureTextures, UploadKeepsStraightAlphaAndChecksTheBufferLength) {
   RasterImage image;
   image.width = static_cast<std::uint32_t>(std::size(kPixelCases));
   image.height = 1;
@@ -88,10 +90,13 @@ TEST(FigureTextures, UploadIsPremultipliedAndChecksTheBufferLength) {
   ASSERT_TRUE(upload_figure_texture(host, "fig-3-1-true", image));
   ASSERT_EQ(host.uploads.size(), 1u);
   EXPECT_EQ(host.uploads[0].first, "fig-3-1-true");
-  const std::vector<std::uint8_t>& got = host.uploads[0].second.pixels;
+  const RasterImage& got = host.uploads[0].second;
+  EXPECT_EQ(got.width, image.width);
+  EXPECT_EQ(got.height, 1u);
+  ASSERT_EQ(got.pixels.size(), std::size(kPixelCases) * 4);
   for (std::size_t i = 0; i < std::size(kPixelCases); ++i) {
     for (int k = 0; k < 4; ++k) {
-      EXPECT_EQ(got[i * 4 + k], kPixelCases[i].premultiplied[k]) << "pixel " << i << " channel " << k;
+      EXPECT_EQ(got.pixels[i * 4 + k], kPixelCases[i].straight[k]) << "pixel " << i << " channel " << k;
     }
   }
   // A buffer one byte short or long, or an empty image, is not uploaded.

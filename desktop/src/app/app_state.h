@@ -42,6 +42,11 @@ class GuiTexture {
  public:
   virtual ~GuiTexture() = default;
   virtual ImTextureID id() const = 0;
+  // Draws the texture over the rectangle a..b. A renderer whose back end
+  // binds no textures of ours paints through a draw-list callback instead.
+  virtual void paint(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 tint, float rounding) const {
+    dl->AddImageRounded(id(), a, b, ImVec2(0, 0), ImVec2(1, 1), tint, rounding);
+  }
 };
 using TextureHandle = std::shared_ptr<GuiTexture>;
 

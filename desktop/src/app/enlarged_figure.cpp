@@ -116,9 +116,10 @@ void enlarged_figure_window(DesktopApp& app, CapabilityPage& page, std::size_t i
   // 4.
   const TextureHandle& texture = figure.enlarged_slot.texture ? figure.enlarged_slot.texture : figure.card_slot.texture;
   if (texture) {
-    ImGui::Image(texture->id(), ImVec2(dw, dh));
+    ImGui::Dummy(ImVec2(dw, dh));
     const ImVec2 a = ImGui::GetItemRectMin();
     const ImVec2 b = ImGui::GetItemRectMax();
+    if (ImGui::IsItemVisible()) texture->paint(ImGui::GetWindowDrawList(), a, b, IM_COL32_WHITE, 0.0f);
     region_list.emplace_back("enlarged_figure", Rect{a.x, a.y, b.x, b.y});
   } else {
     default_label(p.bad, kFigureNotDrawn);

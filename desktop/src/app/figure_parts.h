@@ -71,12 +71,8 @@ void figures_status(bool computing, std::string_view text, Rgba text_faint);
 void start_figure_raster(DesktopApp& app, TextureSlot& slot, const std::string& svg, std::uint32_t width, bool dark,
                          std::uint64_t generation, float natural_width, std::uint64_t index, bool enlarged);
 
-// Straight-alpha RGBA to premultiplied in place: each colour channel goes
-// to linear light, is multiplied by alpha / 255 and comes back to sRGB.
-// Alpha 255 keeps the colour and alpha 0 gives transparent black.
-void premultiply_rgba(std::vector<std::uint8_t>& pixels);
-
-// Uploads a figure raster, premultiplied, as the texture `name`: the one
+// Uploads a figure raster, in straight alpha as both back ends blend it,
+// as the texture `name`: the one
 // way figure pixels reach the GPU. Null when the buffer does not hold
 // exactly width x height x 4 bytes or the host takes no textures.
 TextureHandle upload_figure_texture(GuiHost& host, std::string_view name, const RasterImage& image);

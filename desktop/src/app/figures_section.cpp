@@ -144,59 +144,14 @@ void start_figure_raster(DesktopApp& app, TextureSlot& slot, const std::string& 
   });
 }
 
-namespace {
-
-double srgb_to_linear(double s) { return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4); }
-
-std::uint8_t linear_to_srgb_byte(double l) {
-  if (l <= 0.0) return 0;
-  if (l >= 1.0) return 255;
-  const double s = l <= 0.0031308 ? 12.92 * l : 1.055 * std::pow(l, 1.0 / 2.4) - 0.055;
-  return static_cast<std::uint8_t>(std::min(std::floor(s * 255.0 + 0.5), 255.0));
-}
-
-// premultiplied[alpha][channel], built once.
-const std::array<std::array<std::uint8_t, 256>, 256>& premultiply_table() {
-  static const auto table = [] {
-    auto t = std::make_unique<std::array<std::array<std::uint8_t, 256>, 256>>();
-    for (int a = 0; a < 256; ++a) {
-      for (int c = 0; c < 256; ++c) {
-        if (a == 255) {
-          (*t)[a][c] = static_cast<std::uint8_t>(c);
-        } else if (a == 0) {
-          (*t)[a][c] = 0;
-        } else {
-          (*t)[a][c] = linear_to_srgb_byte(srgb_to_linear(c / 255.0) * (a / 255.0));
-        }
-      }
-    }
-    return t;
-  }();
-  return *table;
-}
-
-} // namespace
-
-void premultiply_rgba(std::vector<std::uint8_t>& pixels) {
-  const auto& table = premultiply_table();
-  for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
-    const std::uint8_t a = pixels[i + 3];
-    if (a == 255) continue;
-    const auto& row = table[a];
-    pixels[i] = row[pixels[i]];
-    pixels[i + 1] = row[pixels[i + 1]];
-    pixels[i + 2] = row[pixels[i + 2]];
-  }
-}
-
 TextureHandle upload_figure_texture(GuiHost& host, std::string_view name, const RasterImage& image) {
   // The rasteriser never makes another length; a buffer that disagrees with
   // its size is not read past its end.
   const std::uint64_t expected = std::uint64_t{image.width} * image.height * 4;
   if (image.width == 0 || image.height == 0 || image.pixels.size() != expected) return nullptr;
-  RasterImage premultiplied = image;
-  premultiply_rgba(premultiplied.pixels);
-  return host.upload_texture(name, premultiplied);
+  // Both ImGui back ends blend straight alpha (source colour times source
+  // alpha); premultiplied pixels would be darkened a second time.
+  return host.upload_texture(name, image);
 }
 
 void take_figure_raster(DesktopApp& app, const FigureRaster& m) {
@@ -257,7 +212,7 @@ void figure_cell(DesktopApp& app, const Palette& p, const SectionCard& card, Cap
   start_figure_raster(app, figure.card_slot, figure.svg, figure_raster_width(iw, ppp), app.dark, app.compute_generation,
                       nw, i, false);
   if (figure.card_slot.texture) {
-    dl->AddImageRounded(figure.card_slot.texture->id(), a, b, ImVec2(0, 0), ImVec2(1, 1), IM_COL32_WHITE, 10.0f);
+    figure.card_slot.texture->paint(dl, a, b, IM_COL32_WHITE, 10.0f);
   } else {
     const float tw = text_width(math::kProportionalFamily, 13.0f, kFigureNotDrawn);
     const float x = (image.left + image.right) * 0.5f - tw * 0.5f;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "app/frame.h"
+#include "main/window/vulkan_textures.h"
 
 namespace zu::desktop {
 
@@ -85,6 +86,19 @@ class GlTexture final : public GuiTexture {
   unsigned name_;
 };
 
+// A texture of the Vulkan window: painted through its own descriptor set.
+class VkTexture final : public GuiTexture {
+ public:
+  explicit VkTexture(std::unique_ptr<shell::VulkanTexture> texture) : texture_(std::move(texture)) {}
+  ImTextureID id() const override { return texture_->id(); }
+  void paint(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 tint, float rounding) const override {
+    texture_->paint(dl, a, b, tint, rounding);
+  }
+
+ private:
+  std::unique_ptr<shell::VulkanTexture> texture_;
+};
+
 Uint32 push_repaint(Uint32, void*) {
   SDL_Event e{};
   e.type = SDL_USEREVENT;
@@ -108,9 +122,15 @@ class SdlHost final : public GuiHost {
     if (SDL_AddTimer(ms, push_repaint, nullptr) == 0) request_repaint();
   }
   TextureHandle upload_texture(std::string_view, const RasterImage& image) override {
-    if (SDL_GL_GetCurrentContext() == nullptr || image.width == 0 || image.height == 0 ||
-        image.pixels.size() < std::size_t{image.width} * image.height * 4) {
+    if (image.width == 0 || image.height == 0 || image.pixels.size() < std::size_t{image.width} * image.height * 4) {
       return nullptr;
+    }
+    if (SDL_GL_GetCurrentContext() == nullptr) {
+      shell::VulkanTextures* vulkan = shell::VulkanTextures::current();
+      if (vulkan == nullptr) return nullptr;
+      std::unique_ptr<shell::VulkanTexture> texture = vulkan->upload(image.pixels, image.width, image.height);
+      if (!texture) return nullptr;
+      return std::make_shared<VkTexture>(std::move(texture));
     }
     GlTextureCalls gl;
     gl.gen = reinterpret_cast<decltype(gl.gen)>(SDL_GL_GetProcAddress("glGenTextures"));

@@ -2,9 +2,9 @@
 """Expected values of window_figures_test.cpp and window_formula_test.cpp.
 
 Layout arithmetic of the figures card and the enlarged-figure window, the
-straight-to-premultiplied pixel conversion, and the formula and condition
-line breaking (on trees of spaces, whose widths are exact: w em at size s
-is w * s points). Run: python3 window_figures_values.py > window_figures_values.inc
+straight-alpha pixels a figure upload hands on unchanged, and the formula
+and condition line breaking (on trees of spaces, whose widths are exact:
+w em at size s is w * s points). Run: python3 window_figures_values.py > window_figures_values.inc
 """
 import json
 import math
@@ -51,27 +51,6 @@ def tab_label(title):
 
 def display_scale(fw, fh, W, H):
     return max(0.2, min(0.86 * W / fw, (0.8 * H - 90) / fh))
-
-
-def srgb_to_linear(s):
-    return s / 12.92 if s <= 0.04045 else ((s + 0.055) / 1.055) ** 2.4
-
-
-def linear_to_srgb_byte(l):
-    if l <= 0:
-        return 0
-    if l >= 1:
-        return 255
-    s = 12.92 * l if l <= 0.0031308 else 1.055 * l ** (1 / 2.4) - 0.055
-    return min(math.floor(s * 255 + 0.5), 255)
-
-
-def premultiply(r, g, b, a):
-    if a == 255:
-        return (r, g, b, a)
-    if a == 0:
-        return (0, 0, 0, 0)
-    return tuple(linear_to_srgb_byte(srgb_to_linear(c / 255) * (a / 255)) for c in (r, g, b)) + (a,)
 
 
 # Formula trees of spaces: an em count is the width at size 1.
@@ -152,7 +131,6 @@ struct ScaleCase {
 };
 struct PixelCase {
   std::uint8_t straight[4];
-  std::uint8_t premultiplied[4];
 };
 struct FormulaCase {
   const char* name;
@@ -199,12 +177,12 @@ def main():
                          (600, 4000, 640, 480), (520, 340, 100, 100)]:
         print(f'    {{{fl(fw)}, {fl(fh)}, {fl(W)}, {fl(H)}, {fl(display_scale(fw, fh, W, H))}}},')
     print('};')
-    print('// {r, g, b, a} straight, then premultiplied')
+    print('// {r, g, b, a} straight: opaque, clear and partly transparent pixels')
     print('inline const PixelCase kPixelCases[] = {')
     for px in [(255, 255, 255, 255), (12, 200, 7, 255), (255, 255, 255, 0), (200, 100, 50, 0),
                (255, 255, 255, 128), (255, 0, 128, 1), (10, 11, 12, 128), (188, 188, 188, 64),
                (255, 255, 255, 254), (0, 0, 0, 77), (90, 180, 250, 200)]:
-        print(f'    {{{{{", ".join(map(str, px))}}}, {{{", ".join(map(str, premultiply(*px)))}}}}},')
+        print(f'    {{{{{", ".join(map(str, px))}}}}},')
     print('};')
     narrow = ['s', 0.5]
     A = ['g', [narrow] * 6]   # 3 em

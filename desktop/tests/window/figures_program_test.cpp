@@ -1,8 +1,10 @@
 // The real program under the virtual display: the critical-depth question
 // asked from the command line shows its figures drawn (not blank) in both
 // themes, and a click on the first figure opens it enlarged, dimming the
-// window behind it; Escape closes it. Figure textures take the OpenGL
-// renderer. Screens are read back with Xlib.
+// window behind it; Escape closes it. Both the OpenGL and the Vulkan
+// renderer (the first one tried) draw them, Vulkan with the same pixels as
+// OpenGL. Screens are read back with Xlib.
+#include <cstdlib>
 #include <map>
 
 #include "program_support.h"
@@ -30,27 +32,80 @@ double ink_share(const std::vector<unsigned long>& pixels) {
 
 unsigned brightness(unsigned long p) { return ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff); }
 
-void figures_drawn_and_enlarged(const char* theme) {
-  Display* d = XOpenDisplay(nullptr);
+// The share of pixels of two equal areas whose colours differ by more than
+// rounding: two renderers drawing one texture differ only at a few edges,
+// while another texture in its place (the font atlas, say) differs wholly.
+double differing_share(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
+  if (a.size() != b.size() || a.empty()) return 1.0;
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    for (int shift : {0, 8, 16}) {
+      const int ca = static_cast<int>((a[i] >> shift) & 0xff), cb = static_cast<int>((b[i] >> shift) & 0xff);
+      if (std::abs(ca - cb) > 24) {
+        ++differing;
+        break;
+      }
+    }
+  }
+  return static_cast<double>(differing) / static_cast<double>(a.size());
+}
+
+// The first figure of the wide page's figures card (right of the answer and
+// inputs cards), well inside its panel.
+constexpr int kFigureX = 820, kFigureY = 330, kFigureWidth = 230, kFigureHeight = 140;
+
+// A killed program's window can outlive it for a moment; a new program's
+// window is looked for only once it is gone.
+bool no_program_window(Display* d) {
+  return poll_until(10s, [&] { return find_window(d, DefaultRootWindow(d), "ZUMIRA Civil Engineering") == 0; });
+}
+
+Window program_window(Display* d) {
+  Window w = 0;
+  (void)poll_until(30s, [&] {
+    w = find_window(d, DefaultRootWindow(d), "ZUMIRA Civil Engineering");
+    return w != 0;
+  });
+  return w;
+}
+
+// The virtual display resets when its last client leaves, as after the test
+// before, and takes no connection meanwhile.
+Display* open_display() {
+  Display* d = nullptr;
+  (void)poll_until(10s, [&] { return (d = XOpenDisplay(nullptr)) != nullptr; });
+  return d;
+}
+
+// The enlarged figure is compared with `reference` when given (as another
+// renderer drew it) and, once it no longer changes, kept in `enlarged`.
+void figures_drawn_and_enlarged(const char* theme, const char* renderer,
+                                const std::vector<unsigned long>* reference = nullptr,
+                                std::vector<unsigned long>* enlarged = nullptr) {
+  Display* d = open_display();
   ASSERT_NE(d, nullptr) << "no display";
   XSetErrorHandler(XErrorsIgnored);
-  const fs::path data = testing::fresh_folder(std::string("zu-figures-") + theme);
-  RunningProgram program({"--size", "1400x900", "--theme", theme, "--renderer", "gl", "--ask", kQuestion}, data);
+  const fs::path data = testing::fresh_folder(std::string("zu-figures-") + renderer + "-" + theme);
+  ASSERT_TRUE(no_program_window(d)) << "the window of an earlier program stays";
+  RunningProgram program({"--size", "1400x900", "--theme", theme, "--renderer", renderer, "--ask", kQuestion}, data);
   ASSERT_TRUE(program.started());
   // The pointer goes back to the middle of the screen afterwards, where the
   // next program's window will be.
   struct PointerBack {
     ~PointerBack() { (void)run_tool({"xdotool", "mousemove", "960", "540"}); }
   } pointer_back;
-  Window w = 0;
-  ASSERT_TRUE(poll_until(30s, [&] {
-    w = find_window(d, DefaultRootWindow(d), "ZUMIRA Civil Engineering");
-    return w != 0;
-  })) << "no window";
+  const Window w = program_window(d);
+  ASSERT_NE(w, 0u) << "no window";
+  // The window is drawn by the renderer asked for, not one tried after it.
+  const std::string opened = std::string("window open (renderer ") + renderer + ")";
+  std::string log;
+  EXPECT_TRUE(poll_until(20s, [&] {
+    log = testing::read_text(data / "zumira" / "zumira.log");
+    return log.find(opened) != std::string::npos;
+  })) << log;
 
-  // 1. The first figure of the wide page's figures card (right of the
-  //    answer and inputs cards), well inside its panel.
-  const int x = 820, y = 330, width = 230, height = 140;
+  // 1. The first figure.
+  const int x = kFigureX, y = kFigureY, width = kFigureWidth, height = kFigureHeight;
   double share = 0.0;
   const bool drawn = poll_until(60s, [&] {
     share = ink_share(area(d, w, x, y, width, height));
@@ -81,7 +136,26 @@ void figures_drawn_and_enlarged(const char* theme) {
   EXPECT_TRUE(dimmed) << theme << ": no enlarged window (top bar " << std::hex << *bar << ", now "
                       << pixel(d, w, 600, 45).value_or(0) << ")";
   // The enlarged figure fills the middle of the screen with a drawing.
-  EXPECT_TRUE(poll_until(20s, [&] { return ink_share(area(d, w, 500, 300, 400, 300)) > 0.08; })) << theme;
+  const auto enlarged_area = [&] { return area(d, w, 500, 300, 400, 300); };
+  EXPECT_TRUE(poll_until(20s, [&] { return ink_share(enlarged_area()) > 0.08; })) << theme;
+  if (reference != nullptr) {
+    double differing = 1.0;
+    EXPECT_TRUE(poll_until(30s, [&] {
+      differing = differing_share(enlarged_area(), *reference);
+      return differing < 0.08;
+    })) << theme << ": the enlarged figure differs from the reference in " << differing << " of its pixels";
+  }
+  if (enlarged != nullptr) {
+    // The raster at the enlarged width replaces the card's when it comes.
+    std::vector<unsigned long> last;
+    EXPECT_TRUE(poll_until(30s, [&] {
+      std::vector<unsigned long> now = enlarged_area();
+      const bool same = ink_share(now) > 0.08 && now == last;
+      last = std::move(now);
+      return same;
+    })) << theme << ": the enlarged figure keeps changing";
+    *enlarged = std::move(last);
+  }
 
   // 3. Escape closes it.
   //    The key stays down until the window is gone: a press and release
@@ -93,8 +167,24 @@ void figures_drawn_and_enlarged(const char* theme) {
   fs::remove_all(data);
 }
 
-TEST(ProgramFigures, DrawnAndEnlargedInTheDarkTheme) { figures_drawn_and_enlarged("dark"); }
-TEST(ProgramFigures, DrawnAndEnlargedInTheLightTheme) { figures_drawn_and_enlarged("light"); }
+TEST(ProgramFigures, DrawnAndEnlargedInTheDarkTheme) { figures_drawn_and_enlarged("dark", "gl"); }
+TEST(ProgramFigures, DrawnAndEnlargedInTheLightTheme) { figures_drawn_and_enlarged("light", "gl"); }
+
+// Vulkan draws the figure's own pixels: the enlarged figure matches the
+// OpenGL one but for a few edges (another image, such as the font atlas
+// bound in its place, would differ wholly).
+TEST(ProgramFigures, DrawnAndEnlargedUnderVulkanInTheDarkTheme) {
+  // Held open between the two programs: the virtual display resets when its
+  // last client leaves.
+  Display* d = open_display();
+  ASSERT_NE(d, nullptr) << "no display";
+  std::vector<unsigned long> gl;
+  figures_drawn_and_enlarged("dark", "gl", nullptr, &gl);
+  EXPECT_FALSE(gl.empty()) << "the OpenGL renderer drew no settled figure to compare with";
+  if (!gl.empty()) figures_drawn_and_enlarged("dark", "vulkan", &gl);
+  XCloseDisplay(d);
+}
+TEST(ProgramFigures, DrawnAndEnlargedUnderVulkanInTheLightTheme) { figures_drawn_and_enlarged("light", "vulkan"); }
 
 } // namespace
 } // namespace zu::desktop

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "main/window/shell_internal.h"
+#include "main/window/vulkan_textures.h"
 
 namespace zu::desktop::shell {
 
@@ -225,7 +226,8 @@ std::optional<std::string> upload_fonts(VulkanState& vk) {
 
 enum class FrameOutcome { Drawn, SwapchainStale, Failed };
 
-FrameOutcome render_frame(VulkanState& vk, ImDrawData* draw_data, const std::array<float, 4>& bg, std::string& error) {
+FrameOutcome render_frame(VulkanState& vk, VulkanTextures& textures, ImDrawData* draw_data,
+                          const std::array<float, 4>& bg, std::string& error) {
   ImGui_ImplVulkanH_Window& wd = vk.window;
   VkSemaphore acquired = wd.FrameSemaphores[wd.SemaphoreIndex].ImageAcquiredSemaphore;
   VkSemaphore complete = wd.FrameSemaphores[wd.SemaphoreIndex].RenderCompleteSemaphore;
@@ -237,6 +239,7 @@ FrameOutcome render_frame(VulkanState& vk, ImDrawData* draw_data, const std::arr
   }
   ImGui_ImplVulkanH_Frame& frame = wd.Frames[wd.FrameIndex];
   vkWaitForFences(vk.device, 1, &frame.Fence, VK_TRUE, UINT64_MAX);
+  textures.fence_passed(wd.FrameIndex);
   vkResetFences(vk.device, 1, &frame.Fence);
   vkResetCommandPool(vk.device, frame.CommandPool, 0);
   VkCommandBufferBeginInfo begin{};
@@ -254,7 +257,9 @@ FrameOutcome render_frame(VulkanState& vk, ImDrawData* draw_data, const std::arr
   pass.clearValueCount = 1;
   pass.pClearValues = &clear;
   vkCmdBeginRenderPass(frame.CommandBuffer, &pass, VK_SUBPASS_CONTENTS_INLINE);
+  textures.recording(frame.CommandBuffer);
   ImGui_ImplVulkan_RenderDrawData(draw_data, frame.CommandBuffer);
+  textures.recording(VK_NULL_HANDLE);
   vkCmdEndRenderPass(frame.CommandBuffer);
   vkEndCommandBuffer(frame.CommandBuffer);
 
@@ -272,6 +277,7 @@ FrameOutcome render_frame(VulkanState& vk, ImDrawData* draw_data, const std::arr
     error = vk_error("vkQueueSubmit", r);
     return FrameOutcome::Failed;
   }
+  textures.submitted(wd.FrameIndex);
 
   VkPresentInfoKHR present{};
   present.sType = VK_STRUCTURE_TYPE_PRESENT_INFO_KHR;
@@ -323,6 +329,11 @@ std::optional<std::string> run_vulkan(const ShellSettings& settings, const Start
   init.MSAASamples = VK_SAMPLE_COUNT_1_BIT;
   backends.renderer_ = ImGui_ImplVulkan_Init(&init, vk.window.RenderPass);
   if (!backends.renderer_) return std::string("the GUI renderer could not start on Vulkan");
+  // Figures draw through textures of our own; they are destroyed after the
+  // application that holds them and before the device.
+  std::unique_ptr<VulkanTextures> textures =
+      VulkanTextures::create(VulkanDevice{vk.physical, vk.device, vk.queue, vk.queue_family}, error);
+  if (!textures) return error;
   // The application installs the window's fonts, so the atlas is uploaded
   // after it exists (the GL back ends upload on their first frame).
   std::unique_ptr<ShellApp> app = create_app(start);
@@ -335,6 +346,7 @@ std::optional<std::string> run_vulkan(const ShellSettings& settings, const Start
     if (w > 0 && h > 0 && (w != vk.window.Width || h != vk.window.Height)) stale = true;
     if (stale) {
       if (auto e = make_swapchain(window, vk)) error = *e;
+      textures->device_idle(); // the frame slots are new
       stale = false;
     }
     ImGui_ImplVulkan_NewFrame();
@@ -343,7 +355,7 @@ std::optional<std::string> run_vulkan(const ShellSettings& settings, const Start
     if (!error.empty()) return error;
     ImDrawData* draw_data = ImGui::GetDrawData();
     if (draw_data->DisplaySize.x <= 0.0f || draw_data->DisplaySize.y <= 0.0f) return std::nullopt;
-    switch (render_frame(vk, draw_data, bg, error)) {
+    switch (render_frame(vk, *textures, draw_data, bg, error)) {
     case FrameOutcome::Drawn: return std::nullopt;
     case FrameOutcome::SwapchainStale: stale = true; return std::nullopt;
     case FrameOutcome::Failed: return error;

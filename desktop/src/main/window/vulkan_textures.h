@@ -1,0 +1,88 @@
+//===- vulkan_textures.h - Textures of our own under ImGui's Vulkan back end ===//
+//
+// The Vulkan back end binds its font atlas and nothing else, so an image of
+// ours draws through a draw-list callback that binds the image's descriptor
+// set (with a pipeline layout compatible with the back end's), then resets
+// the back end's state so the font set comes back.
+//
+// Everything here runs on the window thread.
+#pragma once
+
+#include <vulkan/vulkan.h>
+
+#include <imgui.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zu::desktop::shell {
+
+struct VulkanTextureStore;
+struct VulkanImage;
+
+// One uploaded image. Dropping it hands its resources back to the store,
+// which destroys them once no frame in flight uses them; after the window
+// has closed it does nothing.
+class VulkanTexture {
+public:
+  VulkanTexture(std::weak_ptr<VulkanTextureStore> store, VulkanImage* image);
+  ~VulkanTexture();
+  VulkanTexture(const VulkanTexture&) = delete;
+  VulkanTexture& operator=(const VulkanTexture&) = delete;
+
+  ImTextureID id() const;
+  // Queues the image over a..b into the draw list, for the frame being built.
+  void paint(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 tint, float rounding) const;
+
+private:
+  std::weak_ptr<VulkanTextureStore> store_;
+  VulkanImage* image_;
+};
+
+struct VulkanDevice {
+  VkPhysicalDevice physical = VK_NULL_HANDLE;
+  VkDevice device = VK_NULL_HANDLE;
+  VkQueue queue = VK_NULL_HANDLE;
+  std::uint32_t queue_family = 0;
+};
+
+// The textures of one Vulkan window. The shell reports its frames: which
+// frame slot's fence has passed, the command buffer being recorded and what
+// was submitted into which slot. Destroying it waits for the device and
+// destroys every image, handles still held or not.
+class VulkanTextures {
+public:
+  ~VulkanTextures();
+  VulkanTextures(const VulkanTextures&) = delete;
+  VulkanTextures& operator=(const VulkanTextures&) = delete;
+
+  // The store of the window open now; its error when it could not be made.
+  static std::unique_ptr<VulkanTextures> create(const VulkanDevice& device, std::string& error);
+  // The store of the Vulkan window open on this thread; null when none.
+  static VulkanTextures* current();
+
+  // Tightly packed straight-alpha RGBA rows; null when the device refuses
+  // the image (too large, out of memory) or the buffer is short.
+  std::unique_ptr<VulkanTexture> upload(const std::vector<std::uint8_t>& rgba, std::uint32_t width,
+                                        std::uint32_t height);
+
+  // The fence of frame slot `slot` has been waited for.
+  void fence_passed(std::uint32_t slot);
+  // Draw-list callbacks record into this buffer (null between frames).
+  void recording(VkCommandBuffer commands);
+  // The frame just recorded went into slot `slot`.
+  void submitted(std::uint32_t slot);
+  // Nothing is in flight (the device was waited for), as after a new swap chain.
+  void device_idle();
+
+  // Images alive and waiting for destruction, for tests and logs.
+  std::size_t image_count() const;
+
+private:
+  explicit VulkanTextures(std::shared_ptr<VulkanTextureStore> store) : store_(std::move(store)) {}
+  std::shared_ptr<VulkanTextureStore> store_;
+};
+
+} // namespace zu::desktop::shell
