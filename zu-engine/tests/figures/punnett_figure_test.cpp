@@ -18,13 +18,7 @@ using testing::solved;
 using testing::SvgElement;
 using testing::with_class;
 
-InputSpec text_spec(const std::string& symbol) {
-  InputSpec s;
-  s.symbol = symbol;
-  s.kind = "number";
-  s.type = "text";
-  return s;
-}
+InputSpec text_spec(const std::string& symbol) { return testing::number_spec(symbol, "text"); }
 
 // The share of dominant offspring for the first gene of two parents,
 // counted from the four crosses of their letters (a textbook Punnett square).

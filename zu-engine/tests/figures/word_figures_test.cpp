@@ -20,13 +20,7 @@ using testing::solved;
 using testing::SvgElement;
 using testing::with_class;
 
-InputSpec text_spec(const std::string& symbol) {
-  InputSpec s;
-  s.symbol = symbol;
-  s.kind = "number";
-  s.type = "text";
-  return s;
-}
+InputSpec text_spec(const std::string& symbol) { return testing::number_spec(symbol, "text"); }
 
 EngineValue json_text(const std::string& s) { return EngineValue(JsonValue::string(s)); }
 
