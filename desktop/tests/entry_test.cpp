@@ -131,8 +131,8 @@ TEST(CommandLine, NumberValues) {
   for (const auto& c : enlarge) EXPECT_EQ(parse_enlarge(c.text), c.index) << '"' << c.text << '"';
 }
 
-// Scripts must be readable; the automation and courses are read from the
-// command line and answered plainly until they are built.
+// Scripts must be readable; courses are read from the command line and
+// answered plainly until they are built.
 TEST(CommandLine, ScriptsAndLaterSubsystems) {
   const auto dir = fresh_folder("zu-script");
   std::ofstream(dir / "tour.json") << "[]";
@@ -144,11 +144,7 @@ TEST(CommandLine, ScriptsAndLaterSubsystems) {
       {{"--script", (dir / "none.json").string()},
        "could not read the script " + (dir / "none.json").string() + ": No such file or directory\n"},
       {{"--script", dir.string()}, "could not read the script " + dir.string() + ": Is a directory\n"},
-      {{"--script", (dir / "tour.json").string(), "--screenshot", "a.png"}, "--script is not available in this build\n"},
       {{"--course", "c.json", "--only", "one"}, "--course is not available in this build\n"},
-      {{"--control", "--do", "open it"}, "--control is not available in this build\n"},
-      {{"--do", "open it", "--plan"}, "--do is not available in this build\n"},
-      {{"--screenshot", "a.png", "--enlarge", "2"}, "--screenshot is not available in this build\n"},
   };
   for (const auto& c : cases) {
     const auto run = run_program(ZU_PROGRAM_PATH, c.args, env);
@@ -232,10 +228,11 @@ TEST(Headless, DisplaySetMeansNoRerunAndNoWindowIsStatus1) {
                                        {"XDG_DATA_HOME", dir.string()},
                                        {"ZUMIRA_RENDERER", std::nullopt},
                                        {"SDL_VIDEODRIVER", std::nullopt}});
-    // An automated run stays here (the screenshot itself is not in this build) ...
+    // An automated run stays here, and finds no window to drive ...
     const auto automated = run_program(ZU_PROGRAM_PATH, {"--screenshot", "a.png", "--headless"}, env);
-    EXPECT_EQ(automated.status, 2) << c.name;
-    EXPECT_EQ(automated.err, "--screenshot is not available in this build\n") << c.name;
+    EXPECT_EQ(automated.status, 1) << c.name;
+    EXPECT_TRUE(std::regex_search(automated.err, std::regex("(^|\n)ZUMIRA could not open its window: [^\n]+\n$")))
+        << c.name << ": " << automated.err;
     EXPECT_FALSE(fs::exists(dir / "args")) << c.name;
     // ... and so does a window run, which --headless alone never re-runs.
     const auto run = run_program(ZU_PROGRAM_PATH, {"--ask", "q", "--headless"}, env);

@@ -56,14 +56,16 @@ inline std::vector<std::string> environment_with(const std::map<std::string, std
   return env;
 }
 
-// Runs program with args and env, standard output and error captured.
+// Runs program with args and env, standard output and error captured; its
+// standard input holds `input` (empty without one).
 inline RunResult run_program(const std::string& program, const std::vector<std::string>& args,
-                             const std::vector<std::string>& env) {
+                             const std::vector<std::string>& env, const std::optional<std::string>& input = {}) {
   const auto dir = fresh_folder("zu-run");
-  const auto out_path = dir / "out", err_path = dir / "err";
+  const auto out_path = dir / "out", err_path = dir / "err", in_path = dir / "in";
+  if (input) std::ofstream(in_path, std::ios::binary) << *input;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, input ? in_path.c_str() : "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<std::string> argv_text{program};

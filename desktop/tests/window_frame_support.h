@@ -39,6 +39,7 @@ struct FakeHost final : GuiHost {
   std::vector<std::string> uploads;
   std::string clipboard;
   std::pair<float, float> size{0, 0};
+  int closes = 0;
   void request_repaint() override { ++repaints; }
   void request_repaint_after(std::chrono::milliseconds d) override { delayed.push_back(d); }
   TextureHandle upload_texture(std::string_view name, const RasterImage&) override {
@@ -47,6 +48,7 @@ struct FakeHost final : GuiHost {
   }
   void copy_to_clipboard(std::string_view t) override { clipboard = t; }
   void set_window_size(float w, float h) override { size = {w, h}; }
+  void close_window() override { ++closes; }
 };
 
 // Jobs are kept, not run, unless a test runs them.

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "action/action.h"
 #include "zu/base/json.h"
@@ -26,6 +27,10 @@ struct Step {
   std::optional<float> hold;  // seconds of video, 0 to 600; none: the run's default
   bool wait = true;
 };
+
+// A step with no hold of its own that waits for the window: what plans and
+// command sentences make.
+inline Step plain_step(Action action) { return Step{std::move(action), std::nullopt, true}; }
 
 // One step from a JSON value (a string in the text form, or an object).
 TextResult<Step> parse_action_json(const JsonValue& value);

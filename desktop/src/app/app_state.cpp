@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/start_work.h"
+#include "automation/runner.h"
 #include "main/datafolder.h"
 #include "main/renderer.h"
 #include "math/math_fonts.h"
@@ -17,6 +18,8 @@ namespace zu::desktop {
 Rect intersect(const Rect& a, const Rect& b) {
   return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
+
+DesktopApp::DesktopApp() = default;
 
 DesktopApp::~DesktopApp() {
   // Workers still running fail to send and end.
@@ -59,7 +62,7 @@ std::unique_ptr<DesktopApp> create_app(const AppStart& start, std::shared_ptr<Gu
     zu::panic("crash test (ZUMIRA_CRASH_TEST=panic)");
   }
   // 7. The worker channel is made with the state.
-  // 8. FIXME: control mode and plans join here once the automation runner exists.
+  // 8. The automation runner is attached by the caller, which knows the plan.
   // 9. The start values.
   app->renderer = start.renderer;
   app->focus_ask = !app->automated;

@@ -33,6 +33,10 @@
 
 namespace zu::desktop {
 
+namespace automation {
+struct ScriptRunner;
+}
+
 using Clock = std::chrono::steady_clock;
 
 // [SECTION] What the platform does for the window
@@ -63,6 +67,8 @@ class GuiHost {
   virtual TextureHandle upload_texture(std::string_view name, const RasterImage& image) = 0;
   virtual void copy_to_clipboard(std::string_view text) = 0;
   virtual void set_window_size(float width, float height) = 0;
+  // Asks the window to close at the end of this frame (the program then ends).
+  virtual void close_window() {}
 };
 
 // [SECTION] Screen report
@@ -198,6 +204,8 @@ struct DesktopApp {
   ScreenReport last_screen;
   std::optional<ScrollRequest> scroll_request;
   bool automated = false;
+  // The scheduler of a script, a command sentence or control mode.
+  std::unique_ptr<automation::ScriptRunner> runner;
   // How far the navigation panel is open, 0 to 1 (its slide animation);
   // below 0 before the first frame, which shows it at its target at once.
   float nav_openness = -1.0f;
@@ -212,7 +220,7 @@ struct DesktopApp {
   // (tests may run jobs in place or hold them).
   std::function<bool(std::function<void()>)> spawn = start_detached;
 
-  DesktopApp() = default;
+  DesktopApp();  // out of line: the runner is only declared here
   DesktopApp(const DesktopApp&) = delete;
   DesktopApp& operator=(const DesktopApp&) = delete;
   ~DesktopApp();

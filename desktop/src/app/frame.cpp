@@ -14,6 +14,7 @@
 #include "app/scroll.h"
 #include "app/start_work.h"
 #include "app/widgets.h"
+#include "automation/runner.h"
 #include "main/datafolder.h"
 #include "main/renderer.h"
 #include "math/math_fonts.h"
@@ -379,7 +380,12 @@ void update_frame(DesktopApp& app, Clock::time_point now) {
   // 2. A new screen report; the last one stays for lookups.
   app.last_screen = std::move(app.screen);
   app.screen = ScreenReport{};
-  // 3. FIXME: the automation runner takes its step here once it exists.
+  // 3. The automation's one unit of work, on the layout of the last frame.
+  if (app.runner) {
+    std::unique_ptr<automation::ScriptRunner> runner = std::move(app.runner);
+    automation::step_script(*runner, app, now);
+    app.runner = std::move(runner);
+  }
   // 4. The frame's colours.
   Frame fr;
   fr.palette = make_palette(app.dark);

@@ -156,6 +156,11 @@ class SdlHost final : public GuiHost {
   void set_window_size(float width, float height) override {
     if (SDL_Window* w = the_window()) SDL_SetWindowSize(w, static_cast<int>(width), static_cast<int>(height));
   }
+  void close_window() override {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    (void)SDL_PushEvent(&e);
+  }
 };
 
 } // namespace

@@ -67,8 +67,6 @@ bool is_comment(const JsonValue& v) {
   return action::trim(v.as_string()).starts_with('#');
 }
 
-action::Step plain_step(action::Action a) { return action::Step{std::move(a), std::nullopt, true}; }
-
 } // namespace
 
 TextResult<Plan> parse_script(std::string_view text) {
@@ -117,10 +115,10 @@ void merge_command_line(Plan& plan, const std::vector<std::string>& args) {
 Plan do_plan(const std::string& sentence, const std::vector<std::string>& args) {
   const bool only_plan = has_flag(args, "--plan");
   Plan plan;
-  plan.steps.push_back(plain_step(action::Do{sentence, !only_plan}));
+  plan.steps.push_back(action::plain_step(action::Do{sentence, !only_plan}));
   if (!only_plan) {
     if (const auto file = option_value(args, "--screenshot"))
-      plan.steps.push_back(plain_step(action::Screenshot{*file, std::nullopt}));
+      plan.steps.push_back(action::plain_step(action::Screenshot{*file, std::nullopt}));
     if (option_value(args, "--record")) plan.record = record_options(args);
   }
   return plan;
@@ -128,7 +126,7 @@ Plan do_plan(const std::string& sentence, const std::vector<std::string>& args) 
 
 Plan screenshot_plan(const std::string& file) {
   Plan plan;
-  plan.steps.push_back(plain_step(action::Screenshot{file, std::nullopt}));
+  plan.steps.push_back(action::plain_step(action::Screenshot{file, std::nullopt}));
   return plan;
 }
 

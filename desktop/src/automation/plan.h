@@ -32,6 +32,12 @@ struct Plan {
   std::optional<RecordSettings> record;
 };
 
+// How automation drives a window: a plan, or control mode without one.
+struct AutomationSetup {
+  std::optional<Plan> plan;
+  std::string out_folder = ".";
+};
+
 // The whole text of a script file; the message is one line without the
 // file's name.
 TextResult<Plan> parse_script(std::string_view text);

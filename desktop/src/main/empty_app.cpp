@@ -1,10 +1,16 @@
 #include "main/empty_app.h"
 
 #include <SDL.h>
+#include <pthread.h>
+
+#include <mutex>
+#include <thread>
 
 #include "app/app_state.h"
 #include "app/shell_hooks.h"
 #include "app/frame.h"
+#include "automation/runner.h"
+#include "main/entry.h"
 
 namespace zu::desktop {
 
@@ -13,6 +19,32 @@ namespace {
 // SDL's event filter while automated: the user's input never reaches the
 // toolkit. SDL calls it on the thread that queues the event.
 int automation_filter(void*, SDL_Event* event) { return keep_sdl_event_when_automated(*event) ? 1 : 0; }
+
+// Standard input is read by one thread for the whole process, whichever
+// renderer attempt opens the window: a line is never read twice or lost
+// between attempts.
+std::shared_ptr<automation::ControlChannel> control_channel(const std::shared_ptr<GuiHost>& host) {
+  static std::once_flag started;
+  static std::shared_ptr<automation::ControlChannel> channel;
+  std::call_once(started, [&] {
+    channel = std::make_shared<automation::ControlChannel>();
+    std::thread([c = channel, host] {
+      (void)pthread_setname_np(pthread_self(), "control-input");
+      automation::control_input_reader(0, c, [&host] { host->request_repaint(); });
+    }).detach();
+  });
+  return channel;
+}
+
+std::unique_ptr<automation::ScriptRunner> make_runner(const automation::AutomationSetup& setup,
+                                                      const std::shared_ptr<GuiHost>& host) {
+  if (setup.plan) {
+    // A plan that never reaches its closing line has failed.
+    exit_status.store(1);
+    return std::make_unique<automation::ScriptRunner>(automation::plan_runner(*setup.plan, setup.out_folder));
+  }
+  return std::make_unique<automation::ScriptRunner>(automation::control_runner(control_channel(host), setup.out_folder));
+}
 
 class WindowApp final : public ShellApp {
  public:
@@ -41,7 +73,11 @@ std::unique_ptr<ShellApp> create_app(const StartOptions& start) {
   s.ask = start.ask;
   s.scale = start.scale;
   s.renderer = start.renderer;
-  return std::make_unique<WindowApp>(create_app(s, make_sdl_host()));
+  s.automated = start.automation != nullptr;
+  std::shared_ptr<GuiHost> host = make_sdl_host();
+  std::unique_ptr<DesktopApp> app = create_app(s, host);
+  if (start.automation) app->runner = make_runner(*start.automation, host);
+  return std::make_unique<WindowApp>(std::move(app));
 }
 
 } // namespace zu::desktop

@@ -181,9 +181,14 @@ int run_main(const std::vector<std::string>& args) {
   options.theme = option_value(args, "--theme");
   if (auto scale = option_value(args, "--scale")) options.scale = parse_scale(*scale);
   options.renderer = option_value(args, "--renderer");
+  options.open = option_value(args, "--open");
+  options.ask = option_value(args, "--ask");
+  if (auto enlarge = option_value(args, "--enlarge")) options.enlarge = parse_enlarge(*enlarge);
 
   // The automation, the first that applies: a script, control mode, a
   // command sentence, a screenshot.
+  auto setup = std::make_shared<automation::AutomationSetup>();
+  setup->out_folder = option_value(args, "--out").value_or(".");
   if (script) {
     if (const std::optional<std::string> error = unreadable_file(*script)) {
       std::fprintf(stderr, "could not read the script %s: %s\n", script->c_str(), error->c_str());
@@ -213,15 +218,30 @@ int run_main(const std::vector<std::string>& args) {
     narrate::default_cache(narration.value(), option_value(args, "--out").value_or("."));
     plan.value().narration_settings = std::move(narration).value();
     automation::merge_command_line(plan.value(), args);
-    return not_available("--script");
+    setup->plan = std::move(plan).value();
+  } else if (has_flag(args, "--control")) {
+    // Control mode has no plan.
+  } else if (const std::optional<std::string> sentence = option_value(args, "--do")) {
+    setup->plan = automation::do_plan(*sentence, args);
+  } else if (const std::optional<std::string> file = option_value(args, "--screenshot")) {
+    setup->plan = automation::screenshot_plan(*file);
+    setup->out_folder = ".";
+  } else {
+    setup.reset();
   }
-  if (has_flag(args, "--control")) return not_available("--control");
-  if (option_value(args, "--do")) return not_available("--do");
-  if (option_value(args, "--screenshot")) return not_available("--screenshot");
-
-  options.open = option_value(args, "--open");
-  options.ask = option_value(args, "--ask");
-  if (auto enlarge = option_value(args, "--enlarge")) options.enlarge = parse_enlarge(*enlarge);
+  if (setup && setup->plan) {
+    automation::Plan& plan = *setup->plan;
+    if (!plan.narration_settings) {
+      plan.narration_settings.emplace();
+      narrate::default_cache(*plan.narration_settings, setup->out_folder);
+    }
+    // The script's settings, the command line's already over them.
+    if (plan.size) options.size = plan.size;
+    if (plan.theme) options.theme = plan.theme;
+    if (plan.scale) options.scale = plan.scale;
+    if (plan.renderer) options.renderer = plan.renderer;
+  }
+  options.automation = std::move(setup);
 
   if (auto error = launch_with_renderer(options, create_app)) {
     log_line(fmt::format("the window could not open: {}", *error));

@@ -34,7 +34,8 @@ std::optional<std::string> launch_with_renderer(const LaunchOptions& options, co
   for (int kind : order) {
     set_current_renderer(kind);
     ShellSettings settings{app_title(), app_id(), options.size, zu::embedded::window_icon(), kind};
-    StartOptions start{options.enlarge, options.open, options.theme, options.ask, options.scale, options.size, kind};
+    StartOptions start{options.enlarge, options.open,  options.theme, options.ask,
+                       options.scale,   options.size, kind,          options.automation};
     error = run_shell(settings, start, create_app);
     if (!error) {
       log_line(fmt::format("closed normally (renderer {})", renderer_display_word(kind)));

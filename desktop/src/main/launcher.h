@@ -11,8 +11,11 @@
 
 namespace zu::desktop {
 
+namespace automation {
+struct AutomationSetup;
+}
+
 // What the entry hands the window launcher.
-// FIXME: the automation (control mode or a plan) joins these once scripts exist.
 struct LaunchOptions {
   std::optional<std::uint64_t> enlarge;
   std::optional<std::string> open;
@@ -21,6 +24,8 @@ struct LaunchOptions {
   std::optional<std::string> renderer;
   std::optional<float> scale;
   std::optional<std::pair<float, float>> size; // width, height in points
+  // A plan or control mode drives the window; none for a window of the user's.
+  std::shared_ptr<const automation::AutomationSetup> automation;
 };
 
 // What one renderer attempt hands the application.
@@ -32,6 +37,7 @@ struct StartOptions {
   std::optional<float> scale;
   std::optional<std::pair<float, float>> size;
   int renderer = 0;
+  std::shared_ptr<const automation::AutomationSetup> automation;
 };
 
 // The application object the shell drives: built once the window and its GUI

@@ -45,9 +45,18 @@ void json_write_string(std::string& out, std::string_view utf8) {
   out += '"';
 }
 
-void json_write_to(std::string& out, const JsonValue& v, JsonLayout layout) {
+namespace {
+
+// A new line and the indentation of `depth` levels of an indented layout.
+void new_line(std::string& out, unsigned depth) {
+  out += '\n';
+  out.append(std::size_t{depth} * 2, ' ');
+}
+
+void write_value(std::string& out, const JsonValue& v, JsonLayout layout, unsigned depth) {
+  const bool indented = layout == JsonLayout::Indented;
   const char* comma = layout == JsonLayout::Spaced ? ", " : ",";
-  const char* colon = layout == JsonLayout::Spaced ? ": " : ":";
+  const char* colon = layout == JsonLayout::Compact ? ":" : ": ";
   switch (v.kind()) {
     case JsonKind::Null: out += "null"; return;
     case JsonKind::Bool: out += v.as_bool() ? "true" : "false"; return;
@@ -59,8 +68,10 @@ void json_write_to(std::string& out, const JsonValue& v, JsonLayout layout) {
       for (const JsonValue& item : v.items()) {
         if (!first) out += comma;
         first = false;
-        json_write_to(out, item, layout);
+        if (indented) new_line(out, depth + 1);
+        write_value(out, item, layout, depth + 1);
       }
+      if (indented && !first) new_line(out, depth);
       out += ']';
       return;
     }
@@ -70,15 +81,21 @@ void json_write_to(std::string& out, const JsonValue& v, JsonLayout layout) {
       for (const JsonMember& m : v.members()) {
         if (!first) out += comma;
         first = false;
+        if (indented) new_line(out, depth + 1);
         json_write_string(out, m.key);
         out += colon;
-        json_write_to(out, m.value, layout);
+        write_value(out, m.value, layout, depth + 1);
       }
+      if (indented && !first) new_line(out, depth);
       out += '}';
       return;
     }
   }
 }
+
+} // namespace
+
+void json_write_to(std::string& out, const JsonValue& v, JsonLayout layout) { write_value(out, v, layout, 0); }
 
 std::string json_write(const JsonValue& v, JsonLayout layout) {
   std::string out;

@@ -138,11 +138,11 @@ void check(const std::string& text, const std::string& case_id) {
   ASSERT_LE(static_cast<long>(e.column), len + 1) << case_id << ": column " << e.column << " beyond line";
 }
 
-TEST(JsonFuzz, GeneratedValuesRoundTripInBothLayouts) {
+TEST(JsonFuzz, GeneratedValuesRoundTripInEveryLayout) {
   Gen g(0x5eed0001);
   for (int i = 0; i < 2000; ++i) {
     JsonValue v = g.value(4);
-    for (JsonLayout layout : {JsonLayout::Compact, JsonLayout::Spaced}) {
+    for (JsonLayout layout : {JsonLayout::Compact, JsonLayout::Spaced, JsonLayout::Indented}) {
       const std::string text = json_write(v, layout);
       JsonRead r = json_parse(text);
       ASSERT_TRUE(r.ok()) << "case " << i << ": " << text << ": " << json_error_text(r.error());

@@ -41,6 +41,17 @@ TEST(Json, RoundTripKeepsNumberTextsAndOrder) {
   EXPECT_EQ(v.find("c"), nullptr);
 }
 
+// Files that people read: one member a line, two spaces a level.
+TEST(Json, IndentedLayout) {
+  const struct {
+    const char* text;
+    const char* indented;
+  } cases[] = {
+#include "data/json_indented_cases.inc"
+  };
+  for (const auto& c : cases) EXPECT_EQ(json_write(parse_ok(c.text), JsonLayout::Indented), c.indented) << c.text;
+}
+
 // A repeated key keeps its first position and takes the last value, also in
 // objects large enough to be indexed by hash.
 TEST(Json, RepeatedKeysKeepLastValueInFirstPlace) {

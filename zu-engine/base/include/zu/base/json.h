@@ -161,6 +161,10 @@ JsonRead json_parse(std::string_view text, const JsonReadOptions& options = {});
 enum class JsonLayout : std::uint8_t {
   Compact,  // no blanks at all: {"a":1,"b":[1,2]}
   Spaced,   // ", " and ": " as separators, no line breaks: {"a": 1, "b": [1, 2]}
+  // One member or element a line, indented by two spaces a level, ": "
+  // after keys; empty arrays and objects stay "[]" and "{}" (files that
+  // people read).
+  Indented,
 };
 
 std::string json_write(const JsonValue& v, JsonLayout layout = JsonLayout::Compact);

@@ -1,0 +1,639 @@
+// The step scheduler and control mode, driven frame by frame in a GUI
+// context with no window and a clock of the test's own: replies, their
+// numbering and key order, the end of a run, settling, waits, resizes, the
+// recorder's slot and command sentences (through a stand-in reader).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "automation/control.h"
+#include "automation/runner.h"
+#include "main/entry.h"
+#include "process_util.h"
+#include "window_frame_support.h"
+#include "zu/base/text.h"
+#include "zu/base/utf8.h"
+
+namespace zu::desktop::automation {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::fresh_folder;
+using testing::read_text;
+
+// Counts frames at the recording's rate; finishing answers the test's value.
+struct FakeRecorder final : RunRecorder {
+  std::uint64_t frames = 0;
+  std::uint32_t rate = 30;
+  std::optional<std::string> finish_error;
+  int* finished = nullptr;  // the test's count: the runner drops the recorder
+  std::uint64_t frames_written() const override { return frames; }
+  std::uint32_t fps() const override { return rate; }
+  std::optional<std::string> record_for_ms(std::uint64_t ms) override {
+    frames += ms * rate / 1000;
+    return std::nullopt;
+  }
+  void set_dark(bool) override {}
+  TextResult<JsonValue> finish() override {
+    if (finished != nullptr) ++*finished;
+    if (finish_error) return error_text(*finish_error);
+    return JsonValue::string("tour.mp4");
+  }
+};
+
+JsonValue parse(const std::string& line) {
+  JsonReadOptions strict;
+  strict.duplicates = DuplicateKeys::Reject;  // a key written twice is a fault
+  JsonRead r = json_parse(line, strict);
+  EXPECT_TRUE(r.ok()) << line;
+  return r.ok() ? r.value() : JsonValue();
+}
+
+std::vector<std::string> keys_of(const JsonValue& v) {
+  std::vector<std::string> keys;
+  if (v.is_object())
+    for (const JsonMember& m : v.members()) keys.push_back(m.key);
+  return keys;
+}
+
+class RunnerTest : public testing::FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    make();
+    exit_status.store(0);
+  }
+
+  ScriptRunner& attach(ScriptRunner r) {
+    r.write_line = [this](std::string_view line) { lines.emplace_back(line); };
+    app_->runner = std::make_unique<ScriptRunner>(std::move(r));
+    app_->automated = true;
+    return *app_->runner;
+  }
+
+  // A plan of steps in the text form (objects where a text begins with "{").
+  ScriptRunner& plan(const std::vector<std::string>& steps) {
+    Plan p;
+    for (const std::string& s : steps) {
+      TextResult<action::Step> step = read_control_line(s);
+      EXPECT_TRUE(step.ok()) << s;
+      if (step.ok()) p.steps.push_back(std::move(step).value());
+    }
+    exit_status.store(1);  // as when the window opens with a plan
+    return attach(plan_runner(p, out_folder));
+  }
+
+  ScriptRunner& control() {
+    channel = std::make_shared<ControlChannel>();
+    return attach(control_runner(channel, out_folder));
+  }
+  void send(const std::string& line) { ASSERT_TRUE(channel->send(ControlMessage{line, std::nullopt, false})); }
+
+  FakeRecorder& record(ScriptRunner& r) {
+    auto rec = std::make_unique<FakeRecorder>();
+    FakeRecorder& ref = *rec;
+    r.recorder = std::move(rec);
+    return ref;
+  }
+
+  ScriptRunner* runner() { return app_->runner.get(); }
+  bool finished() { return std::holds_alternative<Finished>(app_->runner->phase); }
+
+  void tick(std::chrono::milliseconds step = 1ms) {
+    now += step;
+    frame(width, height, {}, false, false, now);
+  }
+  // Frames until the run ends; false when it did not within `limit` frames.
+  bool run_out(int limit = 2000, std::chrono::milliseconds step = 50ms) {
+    for (int i = 0; i < limit && !finished(); ++i) tick(step);
+    return finished();
+  }
+
+  std::vector<std::string> lines;
+  std::shared_ptr<ControlChannel> channel;
+  std::string out_folder = ".";
+  Clock::time_point now = Clock::now();
+  float width = 1280.0f, height = 800.0f;
+};
+
+// [SECTION] Control mode
+
+TEST_F(RunnerTest, ControlLinesAreCountedAndRepliedWithTheState) {
+  ScriptRunner& r = control();
+  for (const char* l : {"home", "", "   ", "{oops", "\"search weir\"", "{\"action\": \"home\"}", "state", "quit"}) send(l);
+  ASSERT_TRUE(run_out());
+  ASSERT_EQ(lines.size(), 6u);
+  const struct {
+    const char* action;
+    bool ok;
+    std::vector<std::string> keys;
+  } expected[] = {
+      {"home", true, {"step", "action", "ok", "state"}},
+      {"{oops", false, {"step", "action", "ok", "error", "state"}},
+      {"search weir", true, {"step", "action", "ok", "results", "state"}},
+      {"home", true, {"step", "action", "ok", "state"}},
+      {"state", true, {"step", "action", "ok", "state"}},
+      {"quit", true, {"step", "action", "ok", "state"}},
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const JsonValue v = parse(lines[i]);
+    EXPECT_EQ(lines[i], json_write(v)) << "one compact line";
+    EXPECT_EQ(v.find("step")->number_text(), std::to_string(i + 1));
+    EXPECT_EQ(v.string_member("action"), expected[i].action);
+    EXPECT_EQ(v.find("ok")->as_bool(), expected[i].ok);
+    EXPECT_EQ(keys_of(v), expected[i].keys) << lines[i].substr(0, 200);
+    EXPECT_TRUE(v.find("state")->is_object());
+  }
+  EXPECT_TRUE(parse(lines[1]).string_member("error").starts_with("not valid JSON: ")) << lines[1];
+  EXPECT_EQ(r.steps_taken, 6u);
+  EXPECT_EQ(host_->closes, 1);
+  EXPECT_EQ(exit_status.load(), 0);  // control mode leaves it
+  EXPECT_FALSE(channel->send(ControlMessage{"home", std::nullopt, false})) << "nothing more is read";
+}
+
+TEST_F(RunnerTest, ClosedInputEndsControlModeAndStopsTheRecording) {
+  ScriptRunner& r = control();
+  FakeRecorder& rec = record(r);
+  rec.frames = 45;
+  int finished = 0;
+  rec.finished = &finished;
+  send("home");
+  channel->close_sender();
+  ASSERT_TRUE(run_out());
+  // The step goes through the recorded hold, which comes with pictures.
+  ASSERT_EQ(lines.size(), 2u);
+  const JsonValue step = parse(lines[0]);
+  EXPECT_EQ(keys_of(step), (std::vector<std::string>{"step", "action", "ok", "error", "video_seconds", "state"}));
+  EXPECT_NE(lines[0].find("\"video_seconds\":1.5,"), std::string::npos) << lines[0].substr(0, 200);
+  EXPECT_EQ(lines[1], R"~({"action":"record stop","ok":true,"recording":"tour.mp4"})~");
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(host_->closes, 1);
+}
+
+TEST_F(RunnerTest, FaultsOfTheInputAreRepliedAndEndTheRunAsAFailure) {
+  control();
+  ASSERT_TRUE(channel->send(ControlMessage{std::string(80, 'x'), "the line is longer than 1048576 bytes", false}));
+  send("home");
+  ASSERT_TRUE(channel->send(ControlMessage{"ab\xEF\xBF\xBD", "standard input is not valid UTF-8", true}));
+  channel->close_sender();
+  ASSERT_TRUE(run_out());
+  ASSERT_EQ(lines.size(), 3u);
+  const JsonValue first = parse(lines[0]), last = parse(lines[2]);
+  EXPECT_EQ(first.string_member("action"), std::string(80, 'x'));
+  EXPECT_EQ(first.string_member("error"), "the line is longer than 1048576 bytes");
+  EXPECT_EQ(parse(lines[1]).find("step")->number_text(), "2");
+  EXPECT_EQ(last.find("step")->number_text(), "3");
+  EXPECT_EQ(last.string_member("action"), "ab\xEF\xBF\xBD");
+  EXPECT_EQ(last.string_member("error"), "standard input is not valid UTF-8");
+  EXPECT_EQ(exit_status.load(), 1);
+}
+
+TEST_F(RunnerTest, ControlModePollsWhileNothingHappens) {
+  control();
+  tick();
+  ASSERT_FALSE(host_->delayed.empty());
+  EXPECT_EQ(host_->delayed.back(), 50ms);
+  EXPECT_TRUE(lines.empty());
+}
+
+// [SECTION] Plans and the end of a run
+
+TEST_F(RunnerTest, APlanEndsAtItsFirstFailure) {
+  plan({"home", "choose 9", "home"});
+  ASSERT_TRUE(run_out());
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], R"~({"step":1,"action":"home","ok":true})~");
+  EXPECT_EQ(lines[1], R"~({"step":2,"action":"choose 9","ok":false,"error":"there are no search results (search first)"})~");
+  EXPECT_EQ(lines[2], R"~({"done":true,"step":2,"ok":false})~");
+  EXPECT_EQ(exit_status.load(), 1);
+  EXPECT_EQ(host_->closes, 1);
+}
+
+TEST_F(RunnerTest, ThePlanKeepsFramesComingAndSucceedsWhole) {
+  plan({"home", "nav hide"});
+  tick();
+  EXPECT_GT(host_->repaints, 0);
+  ASSERT_TRUE(run_out());
+  EXPECT_EQ(lines.back(), R"~({"done":true,"step":2,"ok":true})~");
+  EXPECT_EQ(exit_status.load(), 0);
+}
+
+TEST_F(RunnerTest, TheRecordingIsStoppedBeforeTheClosingLine) {
+  const struct {
+    const char* name;
+    std::vector<std::string> steps;
+    std::optional<std::string> finish_error;
+    std::vector<std::string> expected;
+    int status;
+  } cases[] = {
+      {"quit in the middle",
+       {"wait 1500", "quit", "home"},
+       std::nullopt,
+       {R"~({"step":1,"action":"wait 1500","ok":true,"video_seconds":1.5})~",
+        R"~({"step":2,"action":"quit","ok":true,"video_seconds":1.5})~",
+        R"~({"action":"record stop","ok":true,"recording":"tour.mp4"})~", R"~({"done":true,"step":2,"ok":true})~"},
+       0},
+      {"the script ends",
+       {"wait 500"},
+       std::nullopt,
+       {R"~({"step":1,"action":"wait 500","ok":true,"video_seconds":0.5})~",
+        R"~({"action":"record stop","ok":true,"recording":"tour.mp4"})~", R"~({"done":true,"step":1,"ok":true})~"},
+       0},
+      {"the video cannot be finished",
+       {"wait 100"},
+       "ffmpeg failed",
+       {R"~({"step":1,"action":"wait 100","ok":true,"video_seconds":0.1})~",
+        R"~({"action":"record stop","ok":false,"error":"ffmpeg failed"})~", R"~({"done":true,"step":1,"ok":false})~"},
+       1},
+      {"record stop as a step",
+       {"wait 100", "record stop", "record stop"},
+       std::nullopt,
+       {R"~({"step":1,"action":"wait 100","ok":true,"video_seconds":0.1})~",
+        R"~({"step":2,"action":"record stop","ok":true,"recording":"tour.mp4"})~",
+        R"~({"step":3,"action":"record stop","ok":false,"error":"nothing is being recorded"})~",
+        R"~({"done":true,"step":3,"ok":false})~"},
+       1},
+  };
+  for (const auto& c : cases) {
+    lines.clear();
+    ScriptRunner& r = plan(c.steps);
+    record(r).finish_error = c.finish_error;
+    ASSERT_TRUE(run_out()) << c.name;
+    EXPECT_EQ(lines, c.expected) << c.name;
+    EXPECT_EQ(exit_status.load(), c.status) << c.name;
+  }
+}
+
+TEST_F(RunnerTest, RecordedPlansBeginAndEndWithTheRecording) {
+  Plan p;
+  p.steps.push_back(action::Step{action::Home{}, std::nullopt, true});
+  p.record = RecordSettings{"tour.mp4", 25, 2.5, false, true};
+  const ScriptRunner r = plan_runner(p, "out");
+  ASSERT_EQ(r.plan_steps->size(), 3u);
+  EXPECT_EQ(action::describe_action(r.plan_steps->front().action), "record start tour.mp4 25");
+  EXPECT_EQ(action::describe_action(r.plan_steps->back().action), "record stop");
+  EXPECT_EQ(r.fps, 25u);
+  EXPECT_FLOAT_EQ(r.default_hold, 2.5f);
+  EXPECT_FALSE(r.pointer);
+  EXPECT_TRUE(r.frames);
+  EXPECT_TRUE(r.closing_line);
+}
+
+// [SECTION] Settling, waits and resizes
+
+TEST_F(RunnerTest, AWaitedStepRepliesAfterSixIdleFramesAnd120Ms) {
+  const struct {
+    std::chrono::milliseconds step;
+    int frames_to_reply;  // after the frame that starts the step
+  } cases[] = {{10ms, 12}, {50ms, 6}, {200ms, 6}};
+  for (const auto& c : cases) {
+    lines.clear();
+    plan({"home", "home"});
+    tick(c.step);  // starts step 1
+    for (int i = 1; i < c.frames_to_reply; ++i) {
+      tick(c.step);
+      ASSERT_TRUE(lines.empty()) << c.step.count() << " ms, frame " << i;
+    }
+    tick(c.step);
+    EXPECT_EQ(lines.size(), 1u) << c.step.count() << " ms";
+    ASSERT_TRUE(run_out());
+  }
+}
+
+TEST_F(RunnerTest, AStepWithoutWaitRepliesOnTheNextFrame) {
+  plan({R"~({"action": "home", "wait": false})~"});
+  app_->reading_busy = true;  // busy or not
+  tick();
+  EXPECT_TRUE(lines.empty());
+  tick();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], R"~({"step":1,"action":"home","ok":true})~");
+}
+
+TEST_F(RunnerTest, AWindowThatNeverSettlesGivesUpAfter120Seconds) {
+  plan({"home"});
+  tick();
+  app_->reading_busy = true;  // a question that is never read
+  for (int s = 1; s <= 120; ++s) {
+    tick(1s);
+    ASSERT_TRUE(lines.empty()) << s;
+  }
+  tick(1s);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], R"~({"step":1,"action":"home","ok":false,"error":"the window did not become idle within 120 s"})~");
+}
+
+TEST_F(RunnerTest, AWaitRepliesNoEarlierThanItsTime) {
+  plan({"wait 500"});
+  const Clock::time_point start = now + 100ms;
+  for (int i = 0; i < 50 && lines.empty(); ++i) {
+    tick(100ms);
+    if (!lines.empty()) EXPECT_GE(now - start, 500ms);
+  }
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], R"~({"step":1,"action":"wait 500","ok":true})~");
+  EXPECT_NE(std::find(host_->delayed.begin(), host_->delayed.end(), 400ms), host_->delayed.end());
+}
+
+TEST_F(RunnerTest, AResizeRepliesWithTheSizeReached) {
+  // The screen cannot take 5000 x 4000: the reply comes after 600 frames.
+  plan({"resize 5000x4000"});
+  tick();
+  EXPECT_EQ(host_->size, (std::pair<float, float>{5000.0f, 4000.0f}));
+  int frames = 0;
+  while (lines.empty() && frames < 1000) {
+    tick();
+    ++frames;
+  }
+  // 601 frames of resizing, then the reply waits for the window to settle.
+  EXPECT_GE(frames, 601);
+  EXPECT_LE(frames, 725);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], R"~({"step":1,"action":"resize 5000x4000","ok":true,"width":1280.0,"height":800.0,)~"
+                      R"~("note":"the window could not take that size here (the screen may be smaller)"})~");
+  // Ten seconds come first when frames are slow.
+  lines.clear();
+  plan({"resize 5000x4000"});
+  tick();
+  frames = 0;
+  while (lines.empty() && frames < 1000) {
+    tick(1s);
+    ++frames;
+  }
+  EXPECT_LE(frames, 18);
+  // A size the window takes is replied once it has settled, without a note.
+  lines.clear();
+  plan({"resize 1000.4x700"});
+  tick();
+  width = 1000.4f;
+  height = 700.0f;
+  ASSERT_TRUE(run_out());
+  EXPECT_EQ(lines[0], R"~({"step":1,"action":"resize 1000.4x700","ok":true,"width":1000.0,"height":700.0})~");
+}
+
+TEST_F(RunnerTest, StepsThatNeedARecordingOrAPicture) {
+  const struct {
+    const char* step;
+    bool recording;
+    const char* reply;
+  } cases[] = {
+      {"caption \"a b\"", false,
+       R"~({"step":1,"action":"caption \"a b\"","ok":true,"note":"not recording: this shows only in a video"})~"},
+      {"zoom out", false, R"~({"step":1,"action":"zoom out","ok":true,"note":"not recording: this shows only in a video"})~"},
+      {"record stop", false, R"~({"step":1,"action":"record stop","ok":false,"error":"nothing is being recorded"})~"},
+      {"record start v.mp4", true,
+       R"~({"step":1,"action":"record start v.mp4","ok":false,"error":"a recording is running already (record stop first)","video_seconds":0.0})~"},
+      {"screenshot a.png", false,
+       R"~({"step":1,"action":"screenshot a.png","ok":false,"error":"pictures of the window are not available in this build"})~"},
+  };
+  for (const auto& c : cases) {
+    lines.clear();
+    ScriptRunner& r = plan({c.step});
+    if (c.recording) record(r);
+    ASSERT_TRUE(run_out()) << c.step;
+    ASSERT_FALSE(lines.empty()) << c.step;
+    EXPECT_EQ(lines[0], c.reply);
+  }
+}
+
+// [SECTION] The state and sentences
+
+TEST_F(RunnerTest, TheStateGoesToAFileWrittenWhole) {
+  const fs::path dir = fresh_folder("zu-state");
+  out_folder = dir.string();
+  plan({"state reports/now.json", "state"});
+  ASSERT_TRUE(run_out());
+  ASSERT_EQ(lines.size(), 3u);
+  const std::string path = (dir / "reports" / "now.json").string();
+  EXPECT_EQ(parse(lines[0]).string_member("file"), path);
+  const std::string text = read_text(path);
+  EXPECT_TRUE(text.starts_with("{\n  \"app\": {\n    \"title\": ")) << text.substr(0, 80);
+  const JsonValue written = parse(text);
+  EXPECT_EQ(written.find("view")->as_string(), "model");
+  EXPECT_EQ(keys_of(parse(lines[1])), (std::vector<std::string>{"step", "action", "ok", "state"}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "reports"), fs::directory_iterator{}), 1);
+
+  // A folder that cannot be made: the failure names the file, nothing is left.
+  lines.clear();
+  std::ofstream(dir / "plain") << "x";
+  out_folder = (dir / "plain").string();
+  plan({"state now.json"});
+  ASSERT_TRUE(run_out());
+  EXPECT_EQ(parse(lines[0]).string_member("error"),
+            "could not write " + (dir / "plain" / "now.json").string() + ": Not a directory (os error 20)");
+  fs::remove_all(dir);
+}
+
+TEST_F(RunnerTest, SentencesRunAsFurtherSteps) {
+  const auto reader = [](std::string_view sentence, const JsonValue& report) -> TextResult<SentenceReading> {
+    EXPECT_TRUE(report.find("view") != nullptr);
+    if (sentence == "nonsense") return error_text("I did not understand that");
+    return SentenceReading{{action::Home{}, action::Search{"weir"}}, "Searching for weir."};
+  };
+  const struct {
+    const char* name;
+    std::vector<std::string> steps;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"do",
+       {"do go home and find weir"},
+       {R"~({"step":1,"action":"do go home and find weir","ok":true,"plan":["home","search weir"],"runs":true,"say":"Searching for weir."})~",
+        R"~({"step":2,"action":"home","ok":true})~", R"~({"step":3,"action":"search weir","ok":true,"results":3})~",
+        R"~({"done":true,"step":3,"ok":true})~"}},
+      {"plan",
+       {"plan go home and find weir"},
+       {R"~({"step":1,"action":"plan go home and find weir","ok":true,"plan":["home","search weir"],"runs":false,"say":"Searching for weir."})~",
+        R"~({"done":true,"step":1,"ok":true})~"}},
+      {"not understood",
+       {"do nonsense"},
+       {R"~({"step":1,"action":"do nonsense","ok":false,"error":"I did not understand that"})~",
+        R"~({"done":true,"step":1,"ok":false})~"}},
+  };
+  for (const auto& c : cases) {
+    lines.clear();
+    plan(c.steps).read_sentence = reader;
+    ASSERT_TRUE(run_out()) << c.name;
+    EXPECT_EQ(lines, c.expected) << c.name;
+  }
+  // Without a sentence reader in this build.
+  lines.clear();
+  plan({"do go home"});
+  ASSERT_TRUE(run_out());
+  EXPECT_EQ(lines[0], R"~({"step":1,"action":"do go home","ok":false,"error":"command sentences are not available in this build"})~");
+}
+
+// [SECTION] Reply helpers
+
+TEST(ReplyHelpers, VideoSecondsToTheThousandth) {
+  const struct {
+    std::uint64_t frames;
+    std::uint32_t fps;
+    double seconds;
+  } cases[] = {{45, 30, 1.5}, {1, 3, 0.333}, {2, 3, 0.667}, {10, 0, 10.0}, {1, 2000, 0.001}, {0, 30, 0.0}, {7, 120, 0.058}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(video_seconds(c.frames, c.fps), c.seconds) << c.frames << "/" << c.fps;
+  EXPECT_EQ(json_write(file_reply("a b.png")), R"~({"file":"a b.png"})~");
+  EXPECT_EQ(json_write(recording_reply(JsonValue::string("v.mp4"))), R"~({"recording":"v.mp4"})~");
+  EXPECT_EQ(resolve_output_path("out", "a/b.png"), "out/a/b.png");
+  EXPECT_EQ(resolve_output_path("out", "/tmp/b.png"), "/tmp/b.png");
+}
+
+// [SECTION] The reader thread
+
+// Everything the reader sends for the bytes, written by a thread of the
+// test's (a pipe holds less than a long line).
+std::vector<ControlMessage> read_all(const std::string& bytes) {
+  int fds[2];
+  EXPECT_EQ(::pipe(fds), 0);
+  std::thread writer([&] {
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+      const ssize_t n = ::write(fds[1], bytes.data() + at, bytes.size() - at);
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+    ::close(fds[1]);
+  });
+  auto channel = std::make_shared<ControlChannel>();
+  int wakes = 0;
+  control_input_reader(fds[0], channel, [&] { ++wakes; });
+  writer.join();
+  ::close(fds[0]);
+  std::vector<ControlMessage> out;
+  for (;;) {
+    ControlChannel::Received r = channel->try_receive();
+    if (auto* m = std::get_if<ControlMessage>(&r)) {
+      out.push_back(std::move(*m));
+      continue;
+    }
+    EXPECT_TRUE(std::holds_alternative<ControlChannel::Closed>(r));
+    break;
+  }
+  EXPECT_GE(wakes, static_cast<int>(out.size()));
+  return out;
+}
+
+TEST(ControlInput, LinesAndTheirFaults) {
+  const std::string long_line = "é" + std::string(2 * 1024 * 1024, 'x');
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> texts;
+    std::vector<std::string> errors;  // "" for a line
+  } cases[] = {
+      {"crlf", "home\r\n", {"home"}, {""}},
+      {"blank lines and a last line without its end", "a\n\nb", {"a", "", "b"}, {"", "", ""}},
+      {"one carriage return removed", "x\r\r\n", {"x\r"}, {""}},
+      {"nothing", "", {}, {}},
+      {"a long line is skipped",
+       long_line + "\nnext\n",
+       {"é" + std::string(79, 'x'), "next"},
+       {"the line is longer than 1048576 bytes", ""}},
+      {"exactly at the bound", std::string(kControlLineLimit, 'y') + "\n", {std::string(kControlLineLimit, 'y')}, {""}},
+      {"not UTF-8 ends the input",
+       "home\nab\xff" "c\nquit\n",
+       {"home", "ab\xEF\xBF\xBD" "c"},
+       {"", "standard input is not valid UTF-8"}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<ControlMessage> got = read_all(c.bytes);
+    ASSERT_EQ(got.size(), c.texts.size()) << c.name;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].text, c.texts[i]) << c.name << " " << i;
+      EXPECT_EQ(got[i].error.value_or(""), c.errors[i]) << c.name << " " << i;
+      EXPECT_EQ(got[i].ends_input, c.errors[i] == "standard input is not valid UTF-8") << c.name;
+    }
+  }
+}
+
+TEST(ControlInput, AReadErrorIsAFailureThatEndsTheInput) {
+  auto channel = std::make_shared<ControlChannel>();
+  control_input_reader(-1, channel, nullptr);
+  ControlChannel::Received r = channel->try_receive();
+  ASSERT_TRUE(std::holds_alternative<ControlMessage>(r));
+  const ControlMessage& m = std::get<ControlMessage>(r);
+  EXPECT_EQ(m.error.value_or(""), "could not read standard input: Bad file descriptor (os error 9)");
+  EXPECT_TRUE(m.ends_input);
+  EXPECT_TRUE(std::holds_alternative<ControlChannel::Closed>(channel->try_receive()));
+}
+
+// [SECTION] Fuzz: random input to a running session
+
+TEST_F(RunnerTest, EveryNonBlankLineGetsOneReply) {
+  const fs::path dir = fresh_folder("zu-control-fuzz");
+  out_folder = dir.string();
+  std::mt19937 rng(20261214);
+  const std::vector<std::string> pieces = {
+      "home", "search weir", "choose 2", "open civil_engineering/critical_depth_rectangular", "set b 1.2 m",
+      "find yc", "compute", "reset", "tab figures", "figure 2", "enlarge 1", "next figure", "close", "about",
+      "theme toggle", "nav hide", "scroll inputs down", "resize 900x700", "wait 30", "wait idle", "state",
+      "state s.json", "caption hello", "record stop", "do something", "copy answer", "{\"action\":\"home\"}",
+      "{\"action\":\"set\",\"input\":\"Q\",\"value\":\"x\"}", "\"search pipe\"", "{oops", "{\"action\":7}",
+      "[1,2]", "\"unterminated", "   ", "", "\t", "séarch ünïcode", "zoom", "\xe2\x80\x8f", "wait -1",
+      "resize 1x1", "open nothing/at_all", "set", "\"\"", "{}", "enlarge 99999999999999999999"};
+  for (int round = 0; round < 12; ++round) {
+    lines.clear();
+    control();
+    std::string bytes;
+    const int count = 20 + static_cast<int>(rng() % 30);
+    for (int i = 0; i < count; ++i) {
+      const unsigned pick = rng() % 10;
+      std::string line;
+      if (pick < 7) {
+        line = pieces[rng() % pieces.size()];
+      } else if (pick < 9) {
+        for (unsigned n = rng() % 40; n > 0; --n) line.push_back(static_cast<char>(32 + rng() % 95));
+      } else if (round % 4 == 3) {
+        for (unsigned n = rng() % 12; n > 0; --n) line.push_back(static_cast<char>(rng() % 256));
+      }
+      if (rng() % 50 == 0) line += std::string(kControlLineLimit + rng() % 100, 'z');
+      bytes += line;
+      bytes += (rng() % 3 == 0) ? "\r\n" : "\n";
+    }
+    // What the reader and the runner must make of the bytes: every line that
+    // is not blank, up to and with the first one that is not UTF-8.
+    std::size_t expected = 0;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+      std::size_t end = bytes.find('\n', start);
+      if (end == std::string::npos) end = bytes.size();
+      std::string line = bytes.substr(start, end - start);
+      start = end + 1;
+      if (line.size() > kControlLineLimit) {
+        ++expected;
+        continue;
+      }
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!is_well_formed_utf8(line)) {
+        ++expected;
+        break;
+      }
+      if (!trim_white_space(line).empty()) ++expected;
+    }
+    const std::vector<ControlMessage> messages = read_all(bytes);
+    for (const ControlMessage& m : messages) ASSERT_TRUE(channel->send(m));
+    channel->close_sender();
+    ASSERT_TRUE(run_out(200000, 2s)) << "round " << round;
+    ASSERT_EQ(lines.size(), expected) << "round " << round;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const JsonValue v = parse(lines[i]);
+      ASSERT_TRUE(v.is_object()) << lines[i].substr(0, 200);
+      EXPECT_EQ(v.find("step")->number_text(), std::to_string(i + 1)) << "round " << round;
+    }
+    // Back to a fresh window for the next round.
+    app_.reset();
+    make();
+    width = 1280.0f;
+    height = 800.0f;
+  }
+  fs::remove_all(dir);
+}
+
+} // namespace
+} // namespace zu::desktop::automation
