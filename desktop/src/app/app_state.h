@@ -54,6 +54,14 @@ class GuiTexture {
 };
 using TextureHandle = std::shared_ptr<GuiTexture>;
 
+// A picture of the whole window as the renderer drew it: RGBA bytes, rows
+// from the top, in physical pixels.
+struct WindowPicture {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
 // The few platform services the window state asks for. The real one talks
 // to the window's shell; tests count the calls.
 class GuiHost {
@@ -69,6 +77,10 @@ class GuiHost {
   virtual void set_window_size(float width, float height) = 0;
   // Asks the window to close at the end of this frame (the program then ends).
   virtual void close_window() {}
+  // Asks for a picture of the next frame drawn; it arrives in a later frame
+  // as DesktopApp::window_picture. A renderer that cannot read its frames
+  // back never answers.
+  virtual void request_window_picture() {}
 };
 
 // [SECTION] Screen report
@@ -206,6 +218,9 @@ struct DesktopApp {
   bool automated = false;
   // The scheduler of a script, a command sentence or control mode.
   std::unique_ptr<automation::ScriptRunner> runner;
+  // A picture of the window that arrived for this frame; dropped at its end
+  // when nothing took it.
+  std::optional<WindowPicture> window_picture;
   // How far the navigation panel is open, 0 to 1 (its slide animation);
   // below 0 before the first frame, which shows it at its target at once.
   float nav_openness = -1.0f;

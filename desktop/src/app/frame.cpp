@@ -443,7 +443,9 @@ void update_frame(DesktopApp& app, Clock::time_point now) {
     // 15. The About window.
     about_window(app, fr);
   }
-  // 16. The queued actions, in order; those they queue wait for the next frame.
+  // 16. A picture nobody asked for this frame is not kept for the next.
+  app.window_picture.reset();
+  // 17. The queued actions, in order; those they queue wait for the next frame.
   std::vector<action::Action> pending = std::exchange(app.pending, {});
   for (const action::Action& a : pending) {
     const TextResult<JsonValue> r = apply_action(app, a);
