@@ -4,6 +4,9 @@
 // recorder's slot and command sentences (through a stand-in reader).
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+#include <stb/stb_image.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,9 +16,11 @@
 #include <thread>
 
 #include "automation/control.h"
+#include "automation/pixels.h"
 #include "automation/runner.h"
 #include "main/entry.h"
 #include "process_util.h"
+#include "record/timing.h"
 #include "window_frame_support.h"
 #include "zu/base/text.h"
 #include "zu/base/utf8.h"
@@ -28,21 +33,80 @@ using namespace std::chrono_literals;
 using testing::fresh_folder;
 using testing::read_text;
 
+// What the recording double was asked to do, kept by the test (the runner
+// drops the recorder when the recording ends).
+struct RecorderLog {
+  std::vector<std::string> calls;                  // one text per operation, frames left out
+  std::vector<std::pair<float, float>> positions;  // the pointer at each recorded frame
+  int finished = 0;
+};
+
 // Counts frames at the recording's rate; finishing answers the test's value.
 struct FakeRecorder final : RunRecorder {
+  RecorderLog* log = nullptr;
   std::uint64_t frames = 0;
   std::uint32_t rate = 30;
+  bool pointer_on = true;
+  std::optional<std::pair<float, float>> at;
   std::optional<std::string> finish_error;
-  int* finished = nullptr;  // the test's count: the runner drops the recorder
+  std::optional<std::string> frame_error;
+  JsonValue narration = JsonValue::object({{"seconds", JsonValue::number("4.2")}});
+
+  void note(std::string text) {
+    if (log != nullptr) log->calls.push_back(std::move(text));
+  }
   std::uint64_t frames_written() const override { return frames; }
   std::uint32_t fps() const override { return rate; }
+  std::uint32_t frame_width() const override { return 1280; }
+  std::uint32_t frame_height() const override { return 800; }
+  bool draws_pointer() const override { return pointer_on; }
+  std::optional<std::pair<float, float>> pointer() const override { return at; }
+  void set_pointer(float x, float y) override { at = std::pair{x, y}; }
+  void set_target(const FrameRect&) override {}
+  void mark_target(const FrameRect&, std::uint64_t first, std::uint64_t last) override {
+    note(fmt::format("mark {} {}", first, last));
+  }
+  void set_click(float x, float y, std::uint64_t frame) override { note(fmt::format("click {:.3f} {:.3f} {}", x, y, frame)); }
+  void set_dark(bool) override {}
+  void set_narration(const narrate::NarrationSettings&) override { note("narration settings"); }
+  void set_window_picture(WindowPicture p) override { note(fmt::format("picture {}x{}", p.width, p.height)); }
+  std::optional<std::string> record_frame() override {
+    if (frame_error) return frame_error;
+    ++frames;
+    if (log != nullptr && at) log->positions.push_back(*at);
+    return std::nullopt;
+  }
+  std::optional<std::string> record_for_seconds(float s) override {
+    note(fmt::format("hold {:.4f}", s));
+    frames += static_cast<std::uint64_t>(std::lround(s * static_cast<float>(rate)));
+    return std::nullopt;
+  }
   std::optional<std::string> record_for_ms(std::uint64_t ms) override {
+    note(fmt::format("wait {}", ms));
     frames += ms * rate / 1000;
     return std::nullopt;
   }
-  void set_dark(bool) override {}
+  std::optional<std::string> start_chapter(std::string_view t) override { return note(fmt::format("chapter {}", t)), std::nullopt; }
+  std::optional<std::string> draw_caption_card(std::string_view t, float s) override {
+    return note(fmt::format("caption {} {:.4f}", t, s)), std::nullopt;
+  }
+  std::optional<std::string> draw_title_card(std::string_view t, std::string_view sub, std::optional<std::string> chapter,
+                                             float s) override {
+    return note(fmt::format("title {}|{}|{} {:.4f}", t, sub, chapter.value_or("-"), s)), std::nullopt;
+  }
+  std::optional<std::string> zoom_to_region(std::optional<FrameRect> r, float s) override {
+    if (!r) return note(fmt::format("zoom out {:.4f}", s)), std::nullopt;
+    return note(fmt::format("zoom {:.6f} {:.6f} {:.6f} {:.6f} {:.4f}", r->x, r->y, r->w, r->h, s)), std::nullopt;
+  }
+  std::optional<std::string> record_highlight(const FrameRect& r, float s) override {
+    return note(fmt::format("highlight {:.6f} {:.6f} {:.6f} {:.6f} {:.4f}", r.x, r.y, r.w, r.h, s)), std::nullopt;
+  }
+  TextResult<JsonValue> narrate_text(std::string_view t, std::optional<std::string> caption, bool block) override {
+    note(fmt::format("narrate {}|{}|{}", t, caption.value_or("-"), block));
+    return narration;
+  }
   TextResult<JsonValue> finish() override {
-    if (finished != nullptr) ++*finished;
+    if (log != nullptr) ++log->finished;
     if (finish_error) return error_text(*finish_error);
     return JsonValue::string("tour.mp4");
   }
@@ -98,6 +162,7 @@ class RunnerTest : public testing::FrameTest {
 
   FakeRecorder& record(ScriptRunner& r) {
     auto rec = std::make_unique<FakeRecorder>();
+    rec->log = &recorded;
     FakeRecorder& ref = *rec;
     r.recorder = std::move(rec);
     return ref;
@@ -106,9 +171,24 @@ class RunnerTest : public testing::FrameTest {
   ScriptRunner* runner() { return app_->runner.get(); }
   bool finished() { return std::holds_alternative<Finished>(app_->runner->phase); }
 
+  // A picture asked for arrives with the next frame, as the window draws it.
   void tick(std::chrono::milliseconds step = 1ms) {
     now += step;
+    if (give_pictures && host_->pictures_asked > pictures_given) {
+      pictures_given = host_->pictures_asked;
+      app_->window_picture = test_picture(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
+    }
     frame(width, height, {}, false, false, now);
+  }
+  // Each pixel's red and green bytes are its column and row (mod 256).
+  static WindowPicture test_picture(std::uint32_t w, std::uint32_t h) {
+    WindowPicture p{w, h, std::vector<std::uint8_t>(std::size_t{w} * h * 4)};
+    for (std::uint32_t y = 0; y < h; ++y)
+      for (std::uint32_t x = 0; x < w; ++x) {
+        std::uint8_t* px = &p.rgba[(std::size_t{y} * w + x) * 4];
+        px[0] = static_cast<std::uint8_t>(x), px[1] = static_cast<std::uint8_t>(y), px[2] = 7, px[3] = 255;
+      }
+    return p;
   }
   // Frames until the run ends; false when it did not within `limit` frames.
   bool run_out(int limit = 2000, std::chrono::milliseconds step = 50ms) {
@@ -117,6 +197,9 @@ class RunnerTest : public testing::FrameTest {
   }
 
   std::vector<std::string> lines;
+  RecorderLog recorded;
+  bool give_pictures = true;
+  int pictures_given = 0;
   std::shared_ptr<ControlChannel> channel;
   std::string out_folder = ".";
   Clock::time_point now = Clock::now();
@@ -161,19 +244,18 @@ TEST_F(RunnerTest, ControlLinesAreCountedAndRepliedWithTheState) {
 TEST_F(RunnerTest, ClosedInputEndsControlModeAndStopsTheRecording) {
   ScriptRunner& r = control();
   FakeRecorder& rec = record(r);
-  rec.frames = 45;
-  int finished = 0;
-  rec.finished = &finished;
+  rec.frames = 9;
+  rec.pointer_on = false;
   send("home");
   channel->close_sender();
   ASSERT_TRUE(run_out());
-  // The step goes through the recorded hold, which comes with pictures.
+  // The step is held on screen for 1.2 s: 36 frames more.
   ASSERT_EQ(lines.size(), 2u);
   const JsonValue step = parse(lines[0]);
-  EXPECT_EQ(keys_of(step), (std::vector<std::string>{"step", "action", "ok", "error", "video_seconds", "state"}));
+  EXPECT_EQ(keys_of(step), (std::vector<std::string>{"step", "action", "ok", "video_seconds", "state"}));
   EXPECT_NE(lines[0].find("\"video_seconds\":1.5,"), std::string::npos) << lines[0].substr(0, 200);
   EXPECT_EQ(lines[1], R"~({"action":"record stop","ok":true,"recording":"tour.mp4"})~");
-  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(recorded.finished, 1);
   EXPECT_EQ(host_->closes, 1);
 }
 
@@ -390,8 +472,8 @@ TEST_F(RunnerTest, StepsThatNeedARecordingOrAPicture) {
       {"record stop", false, R"~({"step":1,"action":"record stop","ok":false,"error":"nothing is being recorded"})~"},
       {"record start v.mp4", true,
        R"~({"step":1,"action":"record start v.mp4","ok":false,"error":"a recording is running already (record stop first)","video_seconds":0.0})~"},
-      {"screenshot a.png", false,
-       R"~({"step":1,"action":"screenshot a.png","ok":false,"error":"pictures of the window are not available in this build"})~"},
+      {"record start v.mp4", false,
+       R"~({"step":1,"action":"record start v.mp4","ok":false,"error":"recording is not available in this build"})~"},
   };
   for (const auto& c : cases) {
     lines.clear();
@@ -467,6 +549,310 @@ TEST_F(RunnerTest, SentencesRunAsFurtherSteps) {
   plan({"do go home"});
   ASSERT_TRUE(run_out());
   EXPECT_EQ(lines[0], R"~({"step":1,"action":"do go home","ok":false,"error":"command sentences are not available in this build"})~");
+}
+
+// [SECTION] Pictures: regions, images and typed prefixes
+
+TEST(Pixels, RegionsFitIntoTheWindow) {
+  const std::map<std::string, Rect> regions{{"answer", Rect{10.2f, 20.0f, 110.7f, 40.0f}}, {"search_box", Rect{0, 0, 5, 5}}};
+  const struct {
+    const char* text;
+    float ppp;
+    std::optional<PixelRect> rect;
+    const char* error;
+  } cases[] = {
+      {"10, 20, 300, 200", 1.0f, PixelRect{10, 20, 300, 200}, nullptr},
+      {"10,20,x,300,200", 1.0f, PixelRect{10, 20, 300, 200}, nullptr},
+      {"10,20,300", 1.0f, std::nullopt,
+       "no region \"10,20,300\" on screen: give x,y,w,h in pixels or one of answer, search_box"},
+      {"1300,0,100,100", 1.0f, PixelRect{1300, 0, 20, 100}, nullptr},
+      {"1400,0,100,100", 1.0f, std::nullopt, "the region \"1400,0,100,100\" is outside the window"},
+      {"-50,-50,100,100", 1.0f, PixelRect{0, 0, 100, 100}, nullptr},
+      {"5.9,0,0.5,0.5", 1.0f, PixelRect{5, 0, 1, 1}, nullptr},
+      {"answer", 2.0f, PixelRect{20, 40, 201, 40}, nullptr},
+      {"Answer", 2.0f, std::nullopt,
+       "no region \"Answer\" on screen: give x,y,w,h in pixels or one of answer, search_box"},
+      {"0,0,1e30,1e30", 1.0f, PixelRect{0, 0, 1320, 860}, nullptr},
+      {"0,859,10,10", 1.0f, PixelRect{0, 859, 10, 1}, nullptr},
+      {"nan,0,10,10", 1.0f, PixelRect{0, 0, 10, 10}, nullptr},
+  };
+  for (const auto& c : cases) {
+    const TextResult<PixelRect> r = parse_region(c.text, regions, 1320, 860, c.ppp);
+    if (c.rect) {
+      ASSERT_TRUE(r.ok()) << c.text << ": " << r.message();
+      EXPECT_EQ(r.value(), *c.rect) << c.text;
+    } else {
+      ASSERT_FALSE(r.ok()) << c.text;
+      EXPECT_EQ(r.message(), c.error);
+    }
+  }
+}
+
+TEST(Pixels, TypingPrefixesAndPictures) {
+  const auto words = [](int n) {
+    std::string t;
+    for (int i = 1; i <= n; ++i) t += (i > 1 ? " w" : "w") + std::to_string(i);
+    return t;
+  };
+  const auto last_words = [](const std::vector<std::string>& prefixes) {
+    std::vector<int> ends;
+    for (const std::string& p : prefixes) ends.push_back(static_cast<int>(std::count(p.begin(), p.end(), ' ')) + 1);
+    return ends;
+  };
+  EXPECT_EQ(typing_steps("set H to 0.3"), (std::vector<std::string>{"set", "set H", "set H to", "set H to 0.3"}));
+  EXPECT_EQ(typing_steps("word"), (std::vector<std::string>{"word"}));
+  EXPECT_EQ(typing_steps("a  b"), (std::vector<std::string>{"a", "a ", "a  b"}));
+  EXPECT_EQ(last_words(typing_steps(words(28))), (std::vector<int>{2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28}));
+  EXPECT_EQ(last_words(typing_steps(words(30))), (std::vector<int>{3, 5, 7, 9, 11, 13, 15, 18, 20, 22, 24, 26, 28, 30}));
+  EXPECT_EQ(typing_steps(""), (std::vector<std::string>{""}));
+
+  EXPECT_EQ(screenshot_image(WindowPicture{2, 2, std::vector<std::uint8_t>(15)}).message(), "the picture has no pixels");
+  EXPECT_TRUE(screenshot_image(WindowPicture{0, 5, {}}).ok());
+  const WindowPicture big{2, 2, std::vector<std::uint8_t>(20, 9)};
+  EXPECT_EQ(screenshot_image(big).value().rgba.size(), 16u);
+
+  EXPECT_FLOAT_EQ(record::estimate_speech_seconds(""), 2.5f);
+  EXPECT_FLOAT_EQ(record::estimate_speech_seconds("one two three four five six seven eight nine ten eleven twelve thirteen"),
+                  6.0f);
+  EXPECT_FLOAT_EQ(record::estimate_speech_seconds(" a\u00a0b\tc "), 2.5f);
+}
+
+TEST(Pixels, RegionsNeverLeaveTheWindow) {
+  std::mt19937 rng(7);
+  const char* alphabet = "0123456789,.-+e xnaif";
+  for (int i = 0; i < 4000; ++i) {
+    std::map<std::string, Rect> regions;
+    for (unsigned k = rng() % 4; k > 0; --k) {
+      const auto f = [&] { return static_cast<float>(static_cast<int>(rng() % 4000) - 1000) / 3.0f; };
+      regions["r" + std::to_string(k)] = Rect{f(), f(), f(), f()};
+    }
+    std::string text;
+    if (rng() % 4 == 0 && !regions.empty()) {
+      text = regions.begin()->first;
+    } else {
+      for (unsigned n = rng() % 24; n > 0; --n) text.push_back(alphabet[rng() % 21]);
+    }
+    const std::uint32_t w = rng() % 3000, h = rng() % 3000;
+    const float ppp = 0.5f + static_cast<float>(rng() % 8) / 2.0f;
+    const TextResult<PixelRect> r = parse_region(text, regions, w, h, ppp);
+    if (r.ok()) {
+      const PixelRect& p = r.value();
+      ASSERT_GE(p.width, 1u) << text;
+      ASSERT_GE(p.height, 1u) << text;
+      ASSERT_LE(std::uint64_t{p.x} + p.width, w) << text;
+      ASSERT_LE(std::uint64_t{p.y} + p.height, h) << text;
+    } else {
+      ASSERT_TRUE(r.message().starts_with("no region \"" + text + "\" on screen") ||
+                  r.message() == "the region \"" + text + "\" is outside the window")
+          << r.message();
+    }
+  }
+}
+
+// [SECTION] Screenshots
+
+struct Decoded {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+Decoded decode_png(const fs::path& path) {
+  Decoded d;
+  int channels = 0;
+  stbi_uc* pixels = stbi_load(path.c_str(), &d.width, &d.height, &channels, 4);
+  if (pixels != nullptr) {
+    d.rgba.assign(pixels, pixels + std::size_t(d.width) * d.height * 4);
+    stbi_image_free(pixels);
+  }
+  return d;
+}
+
+TEST_F(RunnerTest, ScreenshotsAreSavedWhereTheStepSays) {
+  const fs::path dir = fresh_folder("zu-shots");
+  out_folder = (dir / "out").string();
+  app_->renderer = 2;  // OpenGL ES
+  const std::string absolute = (dir / "abs.png").string();
+  plan({"screenshot parts/a.png", "screenshot cut.png 10,20,300,200", "screenshot " + absolute});
+  ASSERT_TRUE(run_out());
+  ASSERT_EQ(lines.size(), 4u);
+  const std::string a = (dir / "out" / "parts" / "a.png").string(), cut = (dir / "out" / "cut.png").string();
+  EXPECT_EQ(lines[0], R"~({"step":1,"action":"screenshot parts/a.png","ok":true,"file":")~" + a +
+                          R"~(","width":1280,"height":800,"renderer":"gl"})~");
+  EXPECT_EQ(parse(lines[1]).string_member("file"), cut);
+  EXPECT_EQ(parse(lines[2]).string_member("file"), absolute);
+  const Decoded whole = decode_png(a), part = decode_png(cut);
+  ASSERT_EQ(whole.width, 1280);
+  ASSERT_EQ(whole.height, 800);
+  // Row 5, column 300: red is the column, green the row.
+  EXPECT_EQ(whole.rgba[(5 * 1280 + 300) * 4], 300 % 256);
+  EXPECT_EQ(whole.rgba[(5 * 1280 + 300) * 4 + 1], 5);
+  ASSERT_EQ(part.width, 300);
+  ASSERT_EQ(part.height, 200);
+  EXPECT_EQ(part.rgba[0], 10);  // the cut starts at column 10, row 20
+  EXPECT_EQ(part.rgba[1], 20);
+  EXPECT_TRUE(fs::exists(absolute));
+  fs::remove_all(dir);
+}
+
+TEST_F(RunnerTest, ScreenshotFailures) {
+  const fs::path dir = fresh_folder("zu-shot-fail");
+  out_folder = dir.string();
+  // An unknown kind of file: nothing is written.
+  plan({"screenshot a.xyz"});
+  ASSERT_TRUE(run_out());
+  EXPECT_EQ(parse(lines[0]).string_member("error"),
+            "could not save " + (dir / "a.xyz").string() + ": the file name does not end in .png, .bmp, .tga, .jpg or .jpeg");
+  EXPECT_TRUE(fs::is_empty(dir));
+  // A region nobody drew.
+  lines.clear();
+  plan({"screenshot a.png nowhere"});
+  ASSERT_TRUE(run_out());
+  EXPECT_TRUE(parse(lines[0]).string_member("error").starts_with("no region \"nowhere\" on screen: give x,y,w,h in pixels or one of "))
+      << lines[0];
+  // No picture for 20 s; one that came before the request does not count.
+  lines.clear();
+  give_pictures = false;
+  const int asked = host_->pictures_asked;
+  plan({"screenshot b.png"});
+  for (int i = 0; i < 8; ++i) tick(20ms);  // settled: the picture is asked for
+  ASSERT_EQ(host_->pictures_asked, asked + 1);
+  for (int s = 1; s <= 20; ++s) {
+    tick(1s);
+    ASSERT_TRUE(lines.empty()) << s;
+  }
+  tick(1s);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], R"~({"step":1,"action":"screenshot b.png","ok":false,"error":"the renderer gave no picture of the window"})~");
+  lines.clear();
+  plan({"screenshot c.png"});
+  for (int i = 0; i < 7; ++i) tick(20ms);  // settling
+  app_->window_picture = test_picture(1280, 800);  // arrives before the request
+  tick(20ms);
+  ASSERT_TRUE(run_out(100, 1s));
+  EXPECT_EQ(parse(lines[0]).string_member("error"), "the renderer gave no picture of the window");
+  EXPECT_FALSE(fs::exists(dir / "c.png"));
+  fs::remove_all(dir);
+}
+
+// [SECTION] Recorded steps
+
+TEST_F(RunnerTest, ARecordingStartsFromAPictureAndGetsTheNarrationSettings) {
+  const fs::path dir = fresh_folder("zu-rec");
+  out_folder = dir.string();
+  std::optional<RecordingRequest> asked;
+  ScriptRunner& r = plan({"record start videos/v.mp4 25", "wait 1000", "record stop"});
+  r.default_hold = 2.0f;
+  r.start_recorder = [&](RecordingRequest request) -> TextResult<std::unique_ptr<RunRecorder>> {
+    auto rec = std::make_unique<FakeRecorder>();
+    rec->log = &recorded;
+    rec->rate = request.fps;
+    asked = std::move(request);
+    return std::unique_ptr<RunRecorder>(std::move(rec));
+  };
+  ASSERT_TRUE(run_out());
+  ASSERT_TRUE(asked.has_value());
+  const std::string path = (dir / "videos" / "v.mp4").string();
+  EXPECT_EQ(asked->path, path);
+  EXPECT_EQ(asked->fps, 25u);
+  EXPECT_FLOAT_EQ(asked->hold, 2.0f);
+  EXPECT_EQ(asked->first.width, 1280u);
+  EXPECT_TRUE(fs::is_directory(dir / "videos"));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], R"~({"step":1,"action":"record start videos/v.mp4 25","ok":true,"recording":")~" + path +
+                          R"~(","width":1280,"height":800,"fps":25,"video_seconds":0.0})~");
+  EXPECT_EQ(lines[1], R"~({"step":2,"action":"wait 1000","ok":true,"video_seconds":1.0})~");
+  EXPECT_EQ(lines[2], R"~({"step":3,"action":"record stop","ok":true,"recording":"tour.mp4"})~");
+  EXPECT_EQ(recorded.calls, (std::vector<std::string>{"narration settings", "wait 1000"}));
+  fs::remove_all(dir);
+}
+
+TEST_F(RunnerTest, ThePointerTravelsThenTheSearchIsTyped) {
+  tick();  // the first layout records the regions
+  ScriptRunner& r = plan({"search a b c"});
+  record(r);
+  ASSERT_TRUE(run_out());
+  ASSERT_EQ(lines.size(), 3u);  // the reply, the recording's, the closing line
+  EXPECT_TRUE(lines[0].starts_with(R"~({"step":1,"action":"search a b c","ok":true,"results":)~")) << lines[0];
+  // 21 frames of travel from (0.5, 0.62), eased, ending on the target.
+  ASSERT_GE(recorded.positions.size(), 32u);
+  EXPECT_NEAR(recorded.positions[0].first, 0.5f + (recorded.positions[20].first - 0.5f) * (3 - 2 / 21.0f) / 441.0f, 1e-5);
+  const Rect box = app_->last_screen.regions.at("search_box");
+  EXPECT_NEAR(recorded.positions[20].first, (box.left + box.width() * 0.86f) / 1280.0f, 2e-3);
+  EXPECT_NEAR(recorded.positions[20].second, (box.top + box.height() * 0.6f) / 800.0f, 2e-3);
+  ASSERT_GE(recorded.calls.size(), 2u);
+  EXPECT_TRUE(recorded.calls[1].starts_with("click ") && recorded.calls[1].ends_with(" 21")) << recorded.calls[1];
+  recorded.calls.erase(recorded.calls.begin() + 1);
+  const std::vector<std::string> expected = {
+      "mark 10 63",
+      "picture 1280x800", "hold 0.5333", "picture 1280x800", "hold 0.5333", "picture 1280x800", "hold 0.5333",
+      "picture 1280x800", "hold 1.2000"};
+  EXPECT_EQ(recorded.calls, expected);
+  EXPECT_EQ(app_->search_text, "a b c");
+}
+
+TEST_F(RunnerTest, ASetOutOfViewIsScrolledToFirstAndRepliedOnce) {
+  width = 700.0f;  // narrow: the page shows one tab at a time
+  open_first_capability();
+  app_->page()->tab = PageTab::Figures;  // the inputs are not on screen
+  const std::string symbol = app_->page()->form.fields.front().symbol;
+  ScriptRunner& r = plan({"set " + symbol + " 2"});
+  record(r).pointer_on = false;
+  for (int i = 0; i < 400 && !finished(); ++i) {
+    tick(50ms);
+    held_.run_all();  // the computation the set starts
+  }
+  ASSERT_TRUE(finished());
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(parse(lines[0]).find("step")->number_text(), "1");
+  ASSERT_GE(recorded.calls.size(), 4u) << ::testing::PrintToString(recorded.calls);
+  EXPECT_EQ(recorded.calls.front(), "picture 700x800") << ::testing::PrintToString(recorded.calls);
+  EXPECT_EQ(recorded.calls[1], "hold 0.4000");
+  EXPECT_EQ(recorded.calls.back(), "hold 1.2000");
+  EXPECT_EQ(app_->page()->last_edited_input, symbol);
+}
+
+TEST_F(RunnerTest, VideoStepsWhileRecording) {
+  const struct {
+    std::string step;
+    std::string call;
+    std::string reply_keys;
+  } cases[] = {
+      {"caption \"a b c d e\"", "caption a b c d e 2.9231", ""},
+      {R"~({"action": "caption", "text": "hello", "seconds": 4})~", "caption hello 4.0000", ""},
+      {"chapter Intro", "chapter Intro", ""},
+      {R"~({"action": "narrate", "text": "Hello there", "caption": "Hi", "block": true})~", "narrate Hello there|Hi|true",
+       R"~(,"seconds":4.2)~"},
+      {R"~({"action": "title", "title": "Weirs", "subtitle": "flow", "narrate": "About weirs"})~", "title Weirs|flow|Weirs 4.2000",
+       R"~(,"seconds":4.2)~"},
+      {R"~({"action": "title", "title": "Weirs", "seconds": 6})~", "title Weirs||Weirs 6.0000", ""},
+      {"zoom out", "zoom out 0.9000", ""},
+      {"zoom 128,80,640,400", "zoom 0.100000 0.100000 0.500000 0.500000 0.9000", ""},
+      {R"~({"action": "highlight", "region": "0,0,1280,800", "seconds": 2})~", "highlight 0.000000 0.000000 1.000000 1.000000 2.0000", ""},
+  };
+  for (const auto& c : cases) {
+    lines.clear();
+    recorded = {};
+    ScriptRunner& r = plan({c.step});
+    record(r);
+    ASSERT_TRUE(run_out()) << c.step;
+    ASSERT_EQ(lines.size(), 3u) << c.step;
+    const JsonValue v = parse(lines[0]);
+    EXPECT_TRUE(v.find("ok")->as_bool()) << lines[0];
+    EXPECT_EQ(recorded.calls.back(), c.call) << c.step;
+    EXPECT_NE(lines[0].find(c.reply_keys + ",\"video_seconds\""), std::string::npos) << lines[0];
+  }
+  // A failed step leaves the recording running.
+  lines.clear();
+  recorded = {};
+  ScriptRunner& r = control();
+  record(r);
+  send("highlight nowhere");
+  send("wait 100");
+  channel->close_sender();
+  ASSERT_TRUE(run_out());
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_FALSE(parse(lines[0]).find("ok")->as_bool());
+  EXPECT_TRUE(parse(lines[1]).find("ok")->as_bool());
+  EXPECT_EQ(recorded.finished, 1);
 }
 
 // [SECTION] Reply helpers

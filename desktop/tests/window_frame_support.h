@@ -40,6 +40,7 @@ struct FakeHost final : GuiHost {
   std::string clipboard;
   std::pair<float, float> size{0, 0};
   int closes = 0;
+  int pictures_asked = 0;
   void request_repaint() override { ++repaints; }
   void request_repaint_after(std::chrono::milliseconds d) override { delayed.push_back(d); }
   TextureHandle upload_texture(std::string_view name, const RasterImage&) override {
@@ -49,6 +50,7 @@ struct FakeHost final : GuiHost {
   void copy_to_clipboard(std::string_view t) override { clipboard = t; }
   void set_window_size(float w, float h) override { size = {w, h}; }
   void close_window() override { ++closes; }
+  void request_window_picture() override { ++pictures_asked; }
 };
 
 // Jobs are kept, not run, unless a test runs them.

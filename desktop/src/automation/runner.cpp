@@ -9,9 +9,13 @@
 
 #include "app/apply_action.h"
 #include "automation/idle.h"
+#include "automation/pixels.h"
+#include "automation/regions.h"
 #include "automation/state_report.h"
 #include "main/entry.h"
+#include "main/renderer.h"
 #include "process/os_text.h"
+#include "record/timing.h"
 #include "zu/base/overloaded.h"
 #include "zu/base/text.h"
 
@@ -26,10 +30,9 @@ namespace zu::desktop::automation {
 
 namespace {
 
-// Pictures of the window, recording and the recorded steps come with the
-// capture phase; until then they say so plainly.
-constexpr std::string_view kNoCapture = "pictures of the window are not available in this build";
-constexpr std::string_view kNoVideoSteps = "video steps are not available in this build";
+// Recording and command sentences come in later builds; until then they say
+// so plainly.
+constexpr std::string_view kNoRecorder = "recording is not available in this build";
 constexpr std::string_view kNoSentences = "command sentences are not available in this build";
 
 } // namespace
@@ -152,21 +155,168 @@ void settle(ScriptRunner& runner, PendingReply pending, Clock::time_point now, b
   runner.phase = Settling{std::move(pending), now, std::nullopt, 0, wait};
 }
 
-bool video_only(const action::Action& a) {
-  return std::holds_alternative<action::Caption>(a) || std::holds_alternative<action::Title>(a) ||
-         std::holds_alternative<action::Narrate>(a) || std::holds_alternative<action::Chapter>(a) ||
-         std::holds_alternative<action::Zoom>(a) || std::holds_alternative<action::Highlight>(a);
+StepResult done(const std::optional<std::string>& error, JsonValue keys = {}) {
+  return error ? StepResult::failure(*error) : StepResult::ok(std::move(keys));
+}
+
+// Seconds of video as frames: single precision, halves away from zero.
+std::uint64_t frames_for(float seconds, std::uint32_t fps) {
+  const float n = std::round(seconds * static_cast<float>(fps));
+  return n > 0.0f ? static_cast<std::uint64_t>(n) : 0;
+}
+
+// The window's size in pixels: points times the pixel factor, to the
+// nearest pixel.
+std::pair<std::uint32_t, std::uint32_t> window_pixels() {
+  const WindowContext w = window_context();
+  const auto px = [&](float points) {
+    const float v = std::round(points * w.pixels_per_point);
+    return v > 0.0f ? static_cast<std::uint32_t>(std::min(v, 4294967295.0f)) : 0u;
+  };
+  return {px(w.content.width()), px(w.content.height())};
+}
+
+// A region of the screen as fractions of the recorded frame.
+TextResult<FrameRect> region_fractions(const DesktopApp& app, const RunRecorder& recorder, std::string_view region) {
+  const auto [width, height] = window_pixels();
+  const PixelRect r =
+      TRY(parse_region(region, app.last_screen.regions, width, height, window_context().pixels_per_point));
+  const float fw = static_cast<float>(std::max<std::uint32_t>(recorder.frame_width(), 1));
+  const float fh = static_cast<float>(std::max<std::uint32_t>(recorder.frame_height(), 1));
+  return FrameRect{static_cast<float>(r.x) / fw, static_cast<float>(r.y) / fh, static_cast<float>(r.width) / fw,
+                   static_cast<float>(r.height) / fh};
+}
+
+// The pointer travels to the action's region, marks it and clicks; nothing
+// when the action has no region on screen.
+std::optional<std::string> pointer_travel(const DesktopApp& app, RunRecorder& recorder, const action::Action& a) {
+  const std::optional<std::string> region = region_id(app, a);
+  if (!region) return std::nullopt;
+  TextResult<FrameRect> rect = region_fractions(app, recorder, *region);
+  if (!rect.ok()) return rect.message();
+  const FrameRect& r = rect.value();
+  const bool typed = std::holds_alternative<action::Search>(a) || std::holds_alternative<action::Ask>(a);
+  const float tx = r.x + r.w * (typed ? 0.86f : 0.5f);
+  const float ty = r.y + r.h * (typed ? 0.6f : 0.5f);
+  const std::pair<float, float> from = recorder.pointer().value_or(std::pair{0.5f, 0.62f});
+  const std::uint32_t fps = recorder.fps();
+  const std::uint64_t n = std::max<std::uint64_t>(frames_for(kPointerMoveSeconds, fps), 1);
+  const std::uint64_t at = recorder.frames_written();
+  recorder.mark_target(r, at + n / 2, at + n + frames_for(kPointerMarkSeconds, fps));
+  recorder.set_target(r);
+  for (std::uint64_t i = 1; i <= n; ++i) {
+    const float t = std::min(1.0f, static_cast<float>(i) / static_cast<float>(n));
+    const float e = (3.0f - 2.0f * t) * t * t;
+    recorder.set_pointer(from.first + (tx - from.first) * e, from.second + (ty - from.second) * e);
+    if (std::optional<std::string> error = recorder.record_frame()) return error;
+  }
+  recorder.set_click(tx, ty, recorder.frames_written());
+  for (std::uint64_t i = frames_for(kPointerClickSeconds, fps); i > 0; --i) {
+    if (std::optional<std::string> error = recorder.record_frame()) return error;
+  }
+  return std::nullopt;
+}
+
+// A "set" whose input is out of view while recording: the form scrolls to
+// it, 0.4 s of that are recorded, and the same step runs again.
+bool prepare_set(ScriptRunner& runner, DesktopApp& app, const action::Step& step, Clock::time_point now) {
+  const auto* set = std::get_if<action::Set>(&step.action);
+  CapabilityPage* page = app.page();
+  if (set == nullptr || page == nullptr || runner.last_prepared == runner.description) return false;
+  const FormField* field = nullptr;
+  for (const FormField& f : page->form.fields)
+    if (field == nullptr && equals_ignoring_ascii_case(f.symbol, set->input)) field = &f;
+  if (field == nullptr || region_id(app, step.action)) return false;
+  page->last_edited_input = field->symbol;
+  page->scroll_to_input = field->symbol;
+  runner.last_prepared = runner.description;
+  --runner.steps_taken;
+  runner.injected.push_front(step);
+  settle(runner, ReplyAfterHold{JsonValue(), Ready{}, kScrollHoldSeconds}, now, true);
+  return true;
 }
 
 void ordinary_action(ScriptRunner& runner, DesktopApp& app, const action::Step& step, float hold,
                      Clock::time_point now) {
+  if (runner.recorder) {
+    if (prepare_set(runner, app, step, now)) return;
+    if (runner.recorder->draws_pointer()) {
+      if (std::optional<std::string> error = pointer_travel(app, *runner.recorder, step.action)) {
+        return reply(runner, app, StepResult::failure(*error));
+      }
+    }
+    // A search or a question is typed word by word before it is carried out.
+    const std::string* text = nullptr;
+    if (const auto* s = std::get_if<action::Search>(&step.action)) text = &s->query;
+    if (const auto* a = std::get_if<action::Ask>(&step.action)) text = &a->question;
+    if (text != nullptr && !trim_white_space(*text).empty()) {
+      std::vector<std::string> prefixes = typing_steps(*text);
+      const float per = kTypingSeconds / static_cast<float>(prefixes.size());
+      runner.phase = Typing{std::deque<std::string>(prefixes.begin(), prefixes.end()), step, hold, step.wait, per,
+                            std::holds_alternative<action::Ask>(step.action)};
+      return;
+    }
+  }
   TextResult<JsonValue> result = apply_action(app, step.action);
   if (!result.ok()) return reply(runner, app, StepResult::failure(result.message()));
   if (runner.recorder) {
     runner.recorder->set_dark(app.dark);
-    return settle(runner, ReplyAfterHold{std::move(result).value(), hold}, now, true);
+    return settle(runner, ReplyAfterHold{std::move(result).value(), std::monostate{}, hold}, now, true);
   }
   settle(runner, ReplyNow{std::move(result).value()}, now, step.wait);
+}
+
+// The steps that show only in a video, while a recording runs.
+StepResult video_step(ScriptRunner& runner, DesktopApp& app, const action::Action& a) {
+  RunRecorder& rec = *runner.recorder;
+  const auto region = [&](const std::string& text) { return region_fractions(app, rec, text); };
+  return std::visit(
+      Overloaded{
+          [&](const action::Caption& c) {
+            return done(rec.draw_caption_card(c.text, c.seconds.value_or(record::estimate_speech_seconds(c.text))));
+          },
+          [&](const action::Chapter& c) { return done(rec.start_chapter(c.title)); },
+          [&](const action::Narrate& n) {
+            TextResult<JsonValue> said = rec.narrate_text(n.text, n.caption, n.block);
+            return said.ok() ? StepResult::ok(std::move(said).value()) : StepResult::failure(said.message());
+          },
+          [&](const action::Title& t) {
+            float seconds = t.seconds.value_or(kTitleSeconds);
+            JsonValue keys;
+            if (t.narrate) {
+              TextResult<JsonValue> said = rec.narrate_text(*t.narrate, std::nullopt, false);
+              if (!said.ok()) return StepResult::failure(said.message());
+              keys = std::move(said).value();
+              if (const JsonValue* spoken = keys.is_object() ? keys.find("seconds") : nullptr; spoken && spoken->is_number()) {
+                seconds = std::max(seconds, static_cast<float>(json_number_to_double(spoken->number_text()).value_or(0.0)));
+              }
+            }
+            rec.set_dark(app.dark);
+            return done(rec.draw_title_card(t.title, t.subtitle, t.chapter, seconds), std::move(keys));
+          },
+          [&](const action::Zoom& z) {
+            std::optional<FrameRect> rect;
+            if (z.region) {
+              TextResult<FrameRect> r = region(*z.region);
+              if (!r.ok()) return StepResult::failure(r.message());
+              rect = r.value();
+            }
+            return done(rec.zoom_to_region(rect, z.seconds.value_or(kZoomSeconds)));
+          },
+          [&](const action::Highlight& h) {
+            TextResult<FrameRect> r = region(h.region);
+            if (!r.ok()) return StepResult::failure(r.message());
+            return done(rec.record_highlight(r.value(), h.seconds.value_or(kHighlightSeconds)));
+          },
+          [&](const auto&) { return StepResult::failure("not a step of a video"); },
+      },
+      a);
+}
+
+bool video_only(const action::Action& a) {
+  return std::holds_alternative<action::Caption>(a) || std::holds_alternative<action::Title>(a) ||
+         std::holds_alternative<action::Narrate>(a) || std::holds_alternative<action::Chapter>(a) ||
+         std::holds_alternative<action::Zoom>(a) || std::holds_alternative<action::Highlight>(a);
 }
 
 void start_step(ScriptRunner& runner, DesktopApp& app, const action::Step& step, Clock::time_point now) {
@@ -177,10 +327,7 @@ void start_step(ScriptRunner& runner, DesktopApp& app, const action::Step& step,
   std::visit(
       Overloaded{
           [&](const action::Wait& w) {
-            if (runner.recorder) {
-              const std::optional<std::string> error = runner.recorder->record_for_ms(w.milliseconds);
-              return reply(runner, app, error ? StepResult::failure(*error) : StepResult::ok());
-            }
+            if (runner.recorder) return reply(runner, app, done(runner.recorder->record_for_ms(w.milliseconds)));
             const auto ms = std::chrono::milliseconds(
                 static_cast<std::int64_t>(std::min<std::uint64_t>(w.milliseconds, std::uint64_t{1} << 40)));
             runner.phase = Waiting{ReplyNow{}, now + ms};
@@ -217,7 +364,7 @@ void start_step(ScriptRunner& runner, DesktopApp& app, const action::Step& step,
           },
           [&](const auto&) {
             if (video_only(a)) {
-              if (runner.recorder) return reply(runner, app, StepResult::failure(std::string(kNoVideoSteps)));
+              if (runner.recorder) return reply(runner, app, video_step(runner, app, a));
               return reply(runner, app,
                            StepResult::ok(JsonValue::object({{"note", JsonValue::string(std::string(kOnlyInVideo))}})));
             }
@@ -274,16 +421,22 @@ std::optional<action::Step> next_step(ScriptRunner& runner, DesktopApp& app) {
   return std::move(step).value();
 }
 
-// [SECTION] Settling, waiting and resizing
+// [SECTION] Settling, waiting, resizing, capturing and typing
 
-StepResult write_state(ScriptRunner&, DesktopApp& app, const WriteState& w) {
+// Output files go where the step says; their folder is made first (a
+// failure shows when the file is written).
+void make_parent_folder(const std::string& path) {
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  std::error_code ec;
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+}
+
+StepResult write_state(DesktopApp& app, const WriteState& w) {
   JsonValue report = state_report(app, window_context());
   if (!w.path) return StepResult::ok(JsonValue::object({{"state", std::move(report)}}));
   // Written beside the file and renamed over it: a failure leaves no
   // half-written report, and an old one stays whole.
-  const std::filesystem::path path(*w.path);
-  std::error_code ec;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  make_parent_folder(*w.path);
   const std::string temp = *w.path + ".part-" + std::to_string(::getpid());
   const std::string text = json_write(report, JsonLayout::Indented) + "\n";
   int error_number = 0;
@@ -319,15 +472,15 @@ StepResult read_sentence(ScriptRunner& runner, DesktopApp& app, const ReadSenten
   return StepResult::ok(std::move(keys));
 }
 
-void carry_out(ScriptRunner& runner, DesktopApp& app, PendingReply pending, bool timed_out) {
+void carry_out(ScriptRunner& runner, DesktopApp& app, PendingReply pending, bool timed_out, Clock::time_point now) {
   std::visit(Overloaded{
                  [&](ReplyNow& r) {
                    reply(runner, app,
                          timed_out ? StepResult::failure(std::string(kNotIdle)) : StepResult::ok(std::move(r.keys)));
                  },
-                 [&](WriteState& w) { reply(runner, app, write_state(runner, app, w)); },
+                 [&](WriteState& w) { reply(runner, app, write_state(app, w)); },
                  [&](ReadSentence& s) { reply(runner, app, read_sentence(runner, app, s)); },
-                 [&](auto&) { reply(runner, app, StepResult::failure(std::string(kNoCapture))); },
+                 [&](auto& picture_item) { runner.phase = Capturing{std::move(picture_item), now, false}; },
              },
              pending);
 }
@@ -343,7 +496,7 @@ void settling(ScriptRunner& runner, DesktopApp& app, Settling& s, Clock::time_po
   if (!due && now - s.start > kSettleTimeout) due = timed_out = true;
   if (!due) return;
   PendingReply pending = std::move(s.pending);
-  carry_out(runner, app, std::move(pending), timed_out);
+  carry_out(runner, app, std::move(pending), timed_out, now);
 }
 
 void waiting(ScriptRunner& runner, DesktopApp& app, Waiting& w, Clock::time_point now) {
@@ -373,10 +526,114 @@ void resizing(ScriptRunner& runner, Resizing& r, Clock::time_point now) {
   if (!taken) keys.members().push_back({"note", JsonValue::string(std::string(kSizeNotTaken))});
   const float hold = r.hold;
   if (runner.recorder) {
-    settle(runner, ReplyAfterHold{std::move(keys), hold}, now, true);
+    settle(runner, ReplyAfterHold{std::move(keys), std::monostate{}, hold}, now, true);
   } else {
     settle(runner, ReplyNow{std::move(keys)}, now, true);
   }
+}
+
+JsonValue count(std::uint64_t n) { return JsonValue::number(std::to_string(n)); }
+
+StepResult save_screenshot(const DesktopApp& app, const TakeScreenshot& shot, const WindowPicture& picture) {
+  TextResult<WindowPicture> image = screenshot_image(picture);
+  if (!image.ok()) return StepResult::failure(image.message());
+  WindowPicture out = std::move(image).value();
+  if (shot.region) {
+    TextResult<PixelRect> r = parse_region(*shot.region, app.last_screen.regions, out.width, out.height,
+                                           window_context().pixels_per_point);
+    if (!r.ok()) return StepResult::failure(r.message());
+    out = crop_image(out, r.value());
+  }
+  make_parent_folder(shot.path);
+  if (std::optional<std::string> error = save_image(shot.path, out)) {
+    return StepResult::failure("could not save " + shot.path + ": " + *error);
+  }
+  return StepResult::ok(JsonValue::object({{"file", JsonValue::string(shot.path)},
+                                           {"width", count(out.width)},
+                                           {"height", count(out.height)},
+                                           {"renderer", JsonValue::string(renderer_display_word(app.renderer))}}));
+}
+
+StepResult start_recording(ScriptRunner& runner, const DesktopApp& app, const StartRecording& start,
+                           const WindowPicture& picture) {
+  TextResult<WindowPicture> image = screenshot_image(picture);
+  if (!image.ok()) return StepResult::failure(image.message());
+  if (!runner.start_recorder) return StepResult::failure(std::string(kNoRecorder));
+  make_parent_folder(start.path);
+  TextResult<std::unique_ptr<RunRecorder>> started = runner.start_recorder(RecordingRequest{
+      start.path, start.fps, runner.default_hold, runner.pointer, runner.frames, app.dark, std::move(image).value()});
+  if (!started.ok()) return StepResult::failure(started.message());
+  runner.recorder = std::move(started).value();
+  runner.recorder->set_narration(runner.narration_settings);
+  return StepResult::ok(JsonValue::object({{"recording", JsonValue::string(start.path)},
+                                           {"width", count(runner.recorder->frame_width())},
+                                           {"height", count(runner.recorder->frame_height())},
+                                           {"fps", count(runner.recorder->fps())}}));
+}
+
+void capturing(ScriptRunner& runner, DesktopApp& app, Capturing& c, std::optional<WindowPicture>& picture,
+               Clock::time_point now) {
+  // A picture that came before the request is not of this step.
+  if (!c.requested) {
+    if (app.host) app.host->request_window_picture();
+    c.requested = true;
+    c.requested_at = now;
+    return;
+  }
+  if (!picture) {
+    if (now - c.requested_at > kCaptureTimeout) {
+      reply(runner, app, StepResult::failure("the renderer gave no picture of the window"));
+    }
+    return;
+  }
+  PendingReply pending = std::move(c.pending);
+  std::visit(Overloaded{
+                 [&](TakeScreenshot& shot) { reply(runner, app, save_screenshot(app, shot, *picture)); },
+                 [&](StartRecording& start) { reply(runner, app, start_recording(runner, app, start, *picture)); },
+                 [&](ReplyAfterHold& hold) {
+                   TextResult<WindowPicture> image = screenshot_image(*picture);
+                   if (!image.ok()) return reply(runner, app, StepResult::failure(image.message()));
+                   if (!runner.recorder) return reply(runner, app, StepResult::failure(std::string(kNothingRecorded)));
+                   runner.recorder->set_window_picture(std::move(image).value());
+                   runner.recorder->set_dark(app.dark);
+                   if (std::optional<std::string> error = runner.recorder->record_for_seconds(hold.hold)) {
+                     return reply(runner, app, StepResult::failure(*error));
+                   }
+                   std::visit(Overloaded{
+                                  [&](std::monostate) { reply(runner, app, StepResult::ok(std::move(hold.keys))); },
+                                  [&](Ready&) { runner.phase = Ready{}; },
+                                  [&](Typing& t) { runner.phase = std::move(t); },
+                              },
+                              hold.then);
+                 },
+                 [&](auto&) {},
+             },
+             pending);
+}
+
+void typing(ScriptRunner& runner, DesktopApp& app, Typing& t, Clock::time_point now) {
+  if (!t.prefixes.empty()) {
+    std::string prefix = std::move(t.prefixes.front());
+    t.prefixes.pop_front();
+    if (t.ask) {
+      app.ask_text = std::move(prefix);
+      app.ask_text_replaced = true;
+    } else {
+      // The search box shows the text so far and its first result.
+      app.search_text = std::move(prefix);
+      app.search_row = 0;
+    }
+    const float per = t.seconds_per_prefix;
+    Typing rest = std::move(t);
+    settle(runner, ReplyAfterHold{JsonValue(), std::move(rest), per}, now, true);
+    return;
+  }
+  const action::Step step = std::move(t.step);
+  const float hold = t.hold;
+  TextResult<JsonValue> result = apply_action(app, step.action);
+  if (!result.ok()) return reply(runner, app, StepResult::failure(result.message()));
+  if (runner.recorder) runner.recorder->set_dark(app.dark);
+  settle(runner, ReplyAfterHold{std::move(result).value(), std::monostate{}, hold}, now, true);
 }
 
 } // namespace
@@ -385,6 +642,8 @@ void resizing(ScriptRunner& runner, Resizing& r, Clock::time_point now) {
 
 void step_script(ScriptRunner& runner, DesktopApp& app, Clock::time_point now) {
   if (std::holds_alternative<Finished>(runner.phase)) return;
+  // The first picture of the window that came for this frame, if any.
+  std::optional<WindowPicture> picture = std::exchange(app.window_picture, std::nullopt);
   std::visit(Overloaded{
                  [&](Ready&) {
                    if (std::optional<action::Step> step = next_step(runner, app)) start_step(runner, app, *step, now);
@@ -392,6 +651,8 @@ void step_script(ScriptRunner& runner, DesktopApp& app, Clock::time_point now) {
                  [&](Settling& s) { settling(runner, app, s, now); },
                  [&](Waiting& w) { waiting(runner, app, w, now); },
                  [&](Resizing& r) { resizing(runner, r, now); },
+                 [&](Capturing& c) { capturing(runner, app, c, picture, now); },
+                 [&](Typing& t) { typing(runner, app, t, now); },
                  [&](Finished&) {},
              },
              runner.phase);

@@ -39,21 +39,72 @@ inline constexpr std::uint32_t kResizeMaxFrames = 600;
 inline constexpr std::chrono::seconds kResizeTimeout{10};
 inline constexpr std::chrono::milliseconds kControlPoll{50};
 
+inline constexpr std::chrono::seconds kCaptureTimeout{20};
+inline constexpr float kTypingSeconds = 1.6f;
+inline constexpr float kScrollHoldSeconds = 0.4f;
+inline constexpr float kPointerMoveSeconds = 0.7f;
+inline constexpr float kPointerMarkSeconds = 1.4f;
+inline constexpr float kPointerClickSeconds = 0.35f;
+inline constexpr float kTitleSeconds = 3.0f;
+inline constexpr float kZoomSeconds = 0.9f;
+inline constexpr float kHighlightSeconds = 1.5f;
+
 // [SECTION] What the runner needs of a recording
 
-// The running recording as the scheduler sees it; the recorder behind it
-// writes the video.
+// A rectangle as fractions of the frame.
+struct FrameRect {
+  float x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const FrameRect&) const = default;
+};
+
+// The running recording as the scheduler drives it; the recorder behind it
+// composes the frames and writes the video. Operations that record frames
+// answer the first failure's message.
 class RunRecorder {
  public:
   virtual ~RunRecorder() = default;
   virtual std::uint64_t frames_written() const = 0;
   virtual std::uint32_t fps() const = 0;
-  // Records frames of the current picture for that long; the message on failure.
-  virtual std::optional<std::string> record_for_ms(std::uint64_t ms) = 0;
+  virtual std::uint32_t frame_width() const = 0;
+  virtual std::uint32_t frame_height() const = 0;
+  virtual bool draws_pointer() const = 0;
+  // Where the pointer was last placed, as fractions of the frame.
+  virtual std::optional<std::pair<float, float>> pointer() const = 0;
+  virtual void set_pointer(float x, float y) = 0;
+  virtual void set_target(const FrameRect& rect) = 0;
+  // The target stays marked from frame `first` to frame `last`.
+  virtual void mark_target(const FrameRect& rect, std::uint64_t first, std::uint64_t last) = 0;
+  virtual void set_click(float x, float y, std::uint64_t frame) = 0;
   virtual void set_dark(bool dark) = 0;
+  virtual void set_narration(const narrate::NarrationSettings& settings) = 0;
+  virtual void set_window_picture(WindowPicture picture) = 0;
+  virtual std::optional<std::string> record_frame() = 0;
+  virtual std::optional<std::string> record_for_seconds(float seconds) = 0;
+  virtual std::optional<std::string> record_for_ms(std::uint64_t ms) = 0;
+  virtual std::optional<std::string> start_chapter(std::string_view title) = 0;
+  virtual std::optional<std::string> draw_caption_card(std::string_view text, float seconds) = 0;
+  virtual std::optional<std::string> draw_title_card(std::string_view title, std::string_view subtitle,
+                                                     std::optional<std::string> chapter, float seconds) = 0;
+  // None zooms back out to the whole frame.
+  virtual std::optional<std::string> zoom_to_region(std::optional<FrameRect> region, float seconds) = 0;
+  virtual std::optional<std::string> record_highlight(const FrameRect& rect, float seconds) = 0;
+  // The reply keys of the narration ("seconds" among them).
+  virtual TextResult<JsonValue> narrate_text(std::string_view text, std::optional<std::string> caption,
+                                             bool block) = 0;
   // Ends the recording (called once): what it wrote, or the message.
   virtual TextResult<JsonValue> finish() = 0;
 };
+
+struct RecordingRequest {
+  std::string path;
+  std::uint32_t fps = 30;
+  float hold = 1.2f;
+  bool pointer = true;
+  bool frames = false;
+  bool dark = true;
+  WindowPicture first;
+};
+using RecorderStarter = std::function<TextResult<std::unique_ptr<RunRecorder>>(RecordingRequest request)>;
 
 // [SECTION] What a sentence reads into
 
@@ -67,16 +118,28 @@ using SentenceReader = std::function<TextResult<SentenceReading>(std::string_vie
 
 // [SECTION] The runner
 
+struct Ready {};
+// Typing a search or a question into its box, one prefix a hold.
+struct Typing {
+  std::deque<std::string> prefixes;
+  action::Step step;
+  float hold = 0.0f;
+  bool wait = true;
+  float seconds_per_prefix = 0.0f;
+  bool ask = false;
+};
+// What follows a recorded hold: the reply (none), the next step, or more typing.
+using Continuation = std::variant<std::monostate, Ready, Typing>;
+
 // What a step still owes once the window has settled.
 struct ReplyNow { JsonValue keys; };
-struct ReplyAfterHold { JsonValue keys; float hold = 0.0f; };
+struct ReplyAfterHold { JsonValue keys; Continuation then; float hold = 0.0f; };
 struct TakeScreenshot { std::string path; std::optional<std::string> region; };
 struct StartRecording { std::string path; std::uint32_t fps = 30; };
 struct WriteState { std::optional<std::string> path; };
 struct ReadSentence { std::string text; bool runs = true; };
 using PendingReply = std::variant<ReplyNow, ReplyAfterHold, TakeScreenshot, StartRecording, WriteState, ReadSentence>;
 
-struct Ready {};
 struct Settling {
   PendingReply pending;
   Clock::time_point start;
@@ -91,8 +154,13 @@ struct Resizing {
   std::uint32_t frames = 0;
   float hold = 0.0f;
 };
+struct Capturing {
+  PendingReply pending;
+  Clock::time_point requested_at;
+  bool requested = false;
+};
 struct Finished {};
-using RunnerPhase = std::variant<Ready, Settling, Waiting, Resizing, Finished>;
+using RunnerPhase = std::variant<Ready, Settling, Waiting, Resizing, Capturing, Typing, Finished>;
 
 struct ScriptRunner {
   std::unique_ptr<RunRecorder> recorder;
@@ -114,9 +182,11 @@ struct ScriptRunner {
   // Control mode: the input ended on a fault, so the run ends as a failure.
   bool input_failed = false;
 
-  // Where replies go, and the sentence reader (none until sentences exist).
+  // Where replies go; the sentence reader and the recorder's start (none
+  // until this build has them).
   ReplyWriter write_line = standard_output_writer();
   SentenceReader read_sentence;
+  RecorderStarter start_recorder;
 };
 
 // The runner of a plan: its steps (between a record start and a record
