@@ -1,0 +1,135 @@
+#include "intent/word_tests.h"
+
+#include <algorithm>
+#include <array>
+
+#include <fmt/format.h>
+
+#include "zu/base/text.h"
+
+namespace zu::desktop::intent {
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr std::size_t kLongestSymbol = 6;
+
+bool is_true_word(std::string_view w) { return w == "on" || w == "true" || w == "yes"; }
+bool is_false_word(std::string_view w) { return w == "false" || w == "off" || w == "no"; }
+
+// The choice as the words are compared with it: lower case, no spaces,
+// hyphens or underscores.
+std::string choice_key(std::string_view choice) {
+  std::string key = unicode_lower(choice);
+  std::erase_if(key, [](char c) { return c == ' ' || c == '-' || c == '_'; });
+  return key;
+}
+
+} // namespace
+
+bool any_word_matches(Words words, std::string_view word) {
+  const std::string stem = word_stem(word);
+  return std::any_of(words.begin(), words.end(), [&](const SentenceWord& w) { return word_stem(w.lower) == stem; });
+}
+
+bool names_this_or_that(const std::vector<std::string>& texts) {
+  return std::any_of(texts.begin(), texts.end(),
+                     [](const std::string& t) { return t == "this" || t == "that" || t == "it"; });
+}
+
+bool is_article(std::string_view lower) { return lower == "a" || lower == "an"; }
+
+bool symbol_like_word(Words words) {
+  if (words.size() != 1) return false;
+  const std::string_view t = words.front().typed;
+  if (t.size() > kLongestSymbol) return false;
+  if (std::any_of(t.begin(), t.end(), is_ascii_digit)) return true;
+  return t.size() >= 2 && std::all_of(t.begin(), t.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+std::optional<std::string> choice_word(const InputView& input, Words words) {
+  // 1. The true words win when both kinds are said ("no, yes").
+  if (input.type == "boolean") {
+    if (std::any_of(words.begin(), words.end(), [](const SentenceWord& w) { return is_true_word(w.lower); }))
+      return "true";
+    if (std::any_of(words.begin(), words.end(), [](const SentenceWord& w) { return is_false_word(w.lower); }))
+      return "false";
+    return std::nullopt;
+  }
+  // 2.-3. Longest first, so "open channel" wins over "open".
+  if (input.choices.empty()) return std::nullopt;
+  std::vector<const std::string*> order;
+  order.reserve(input.choices.size());
+  for (const std::string& c : input.choices) order.push_back(&c);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const std::string* a, const std::string* b) { return a->size() > b->size(); });
+  // 4.
+  std::string said;
+  for (const SentenceWord& w : words) said += w.lower;
+  // 5. An empty key would occur in any words at all: a choice of blanks,
+  // hyphens and underscores names nothing.
+  for (const std::string* choice : order) {
+    const std::string key = choice_key(*choice);
+    if (!key.empty() && said.find(key) != std::string::npos) return *choice;
+  }
+  return std::nullopt;
+}
+
+ReaderOutcome choice_match(bool setting_verb, const SentenceContext& context, Words words, std::size_t leading) {
+  // 1.
+  if (!setting_verb) return std::nullopt;
+  // 2.
+  const Words rest = words.subspan(std::min(leading, words.size()));
+  const InputView* found = nullptr;
+  std::optional<std::string> value;
+  for (const InputView& in : context.inputs) {
+    if (in.type != "choice") continue;
+    std::optional<std::string> v = choice_word(in, rest);
+    if (!v) continue;
+    // 3. Two inputs that both take the words: the clause names neither.
+    if (found != nullptr) return std::nullopt;
+    found = &in;
+    value = std::move(v);
+  }
+  if (found == nullptr) return std::nullopt;
+  return plan_outcome({make_set_action(found->symbol, *value)});
+}
+
+action::Action make_set_action(std::string_view symbol, std::string_view value, std::optional<std::string_view> unit) {
+  action::Set set;
+  set.input = std::string(symbol);
+  set.value = std::string(value);
+  if (unit) set.unit = std::string(*unit);
+  return set;
+}
+
+std::string input_symbol_list(const std::vector<InputView>& inputs) {
+  std::vector<std::string> symbols;
+  symbols.reserve(inputs.size());
+  for (const InputView& in : inputs) symbols.push_back(in.symbol);
+  return join(symbols, ", ");
+}
+
+std::variant<double, std::string> unit_quantity_check(const InputView& input, const SpokenNumber& number) {
+  // 1.
+  if (!number.unit) return number.value;
+  // 2.
+  const std::optional<UnitScale> spoken = split_unit_prefix(*number.unit);
+  if (!spoken) return fmt::format("\"{}\" is not a unit for {}", *number.unit, input.symbol);
+  // 3.
+  const std::optional<UnitScale> own = split_unit_prefix(input.unit);
+  if (!own) return fmt::format("{} has no unit to compare {} with", input.symbol, *number.unit);
+  // 4.
+  if (spoken->base != own->base)
+    return fmt::format("{} is in {}; {} is another quantity", input.symbol, input.unit, *number.unit);
+  // 5. In this order, in doubles.
+  return spoken->factor * number.value / own->factor;
+}
+
+bool number_follows(Words words, std::size_t position) {
+  return position + 1 < words.size() && spoken_number(words, position + 1).has_value();
+}
+
+SentenceOutcome division_by_zero_message() { return message_outcome("dividing by zero is not a value"); }
+
+} // namespace zu::desktop::intent

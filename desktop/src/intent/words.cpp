@@ -1,0 +1,406 @@
+#include "intent/words.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "intent/chars.h"
+#include "intent/unit_words.h"
+#include "zu/base/num.h"
+#include "zu/base/text.h"
+
+namespace zu::desktop::intent {
+
+using namespace std::string_view_literals;
+
+// [SECTION] Index of this file
+// - Stems and phrases
+// - Plain numbers
+// - Numbers said in words
+// - Short number texts and unit prefixes
+// - Symbol-like words and the question test
+
+// [SECTION] Stems and phrases
+
+namespace {
+
+constexpr std::size_t kStemCharacters = 6;
+
+bool not_letter_or_digit(char32_t c) { return !is_letter_or_digit(c); }
+
+} // namespace
+
+std::string word_stem(std::string_view text) {
+  // 1.-2.
+  std::string lower = unicode_lower(trim_if(text, true, true, not_letter_or_digit));
+  // 3. Bytes, not characters: "bus" stays, and so does a three-byte "Ωs".
+  if (lower.size() > 3 && lower.ends_with('s') && !lower.ends_with("ss")) lower.pop_back();
+  // 4. Whole characters.
+  std::size_t end = 0;
+  for (std::size_t n = 0; n < kStemCharacters && end < lower.size(); ++n) utf8_next(lower, end);
+  lower.resize(end);
+  return lower;
+}
+
+std::optional<std::size_t> find_phrase(Words words, std::string_view phrase) {
+  std::vector<std::string_view> parts;
+  for (std::size_t from = 0;;) {
+    const std::size_t space = phrase.find(' ', from);
+    parts.push_back(phrase.substr(from, space == std::string_view::npos ? std::string_view::npos : space - from));
+    if (space == std::string_view::npos) break;
+    from = space + 1;
+  }
+  if (parts.size() > words.size()) return std::nullopt;
+  for (std::size_t start = 0; start + parts.size() <= words.size(); ++start) {
+    bool all = true;
+    for (std::size_t k = 0; k < parts.size() && all; ++k) all = words[start + k].lower == parts[k];
+    if (all) return start;
+  }
+  return std::nullopt;
+}
+
+// [SECTION] Plain numbers
+
+namespace {
+
+std::size_t skip_digits(std::string_view s, std::size_t i) {
+  while (i < s.size() && is_ascii_digit(s[i])) ++i;
+  return i;
+}
+
+// Digits with an optional point (at least one digit on either side of it)
+// and an optional exponent: the decimal grammar without sign, infinities or
+// digit separators.
+bool is_unsigned_decimal(std::string_view s) {
+  std::size_t i = skip_digits(s, 0);
+  std::size_t digits = i;
+  if (i < s.size() && s[i] == '.') {
+    const std::size_t after = skip_digits(s, i + 1);
+    digits += after - (i + 1);
+    i = after;
+  }
+  if (digits == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    const std::size_t after = skip_digits(s, i);
+    if (after == i) return false;
+    i = after;
+  }
+  return i == s.size();
+}
+
+} // namespace
+
+bool is_plain_number(std::string_view text) {
+  // 1.
+  if (text.starts_with('+') || text.starts_with('-')) text.remove_prefix(1);
+  if (text.empty()) return false;
+  // 2.-3. The words "inf" and "nan" would read as floats but start with a
+  // letter, so the strict grammar alone decides.
+  return is_unsigned_decimal(text) && text.back() != '.';
+}
+
+// [SECTION] Numbers said in words
+
+namespace {
+
+struct NumberWord {
+  std::string_view word;
+  double value;
+};
+
+constexpr std::array kNumberWords{
+    NumberWord{"zero", 0},      NumberWord{"one", 1},        NumberWord{"two", 2},       NumberWord{"three", 3},
+    NumberWord{"four", 4},      NumberWord{"five", 5},       NumberWord{"six", 6},       NumberWord{"seven", 7},
+    NumberWord{"eight", 8},     NumberWord{"nine", 9},       NumberWord{"ten", 10},      NumberWord{"eleven", 11},
+    NumberWord{"twelve", 12},   NumberWord{"thirteen", 13},  NumberWord{"fourteen", 14}, NumberWord{"fifteen", 15},
+    NumberWord{"sixteen", 16},  NumberWord{"seventeen", 17}, NumberWord{"eighteen", 18}, NumberWord{"nineteen", 19},
+    NumberWord{"twenty", 20},   NumberWord{"thirty", 30},    NumberWord{"forty", 40},    NumberWord{"fifty", 50},
+    NumberWord{"sixty", 60},    NumberWord{"seventy", 70},   NumberWord{"eighty", 80},   NumberWord{"ninety", 90},
+};
+
+// The number words are 3 to 9 bytes long: most words are turned away by
+// their length before any comparison.
+constexpr std::size_t kShortestNumberWord = 3;
+constexpr std::size_t kLongestNumberWord = 9;
+
+struct WordsRead {
+  double value;
+  std::size_t end;  // one past the last word used
+};
+
+bool is_scale_word(std::string_view w) { return w == "thousand" || w == "hundred" || w == "million"; }
+
+// Step 3 of spoken_number: number words from `start`.
+std::optional<WordsRead> read_number_words(Words words, std::size_t start) {
+  const std::size_t limit = std::min(words.size(), start + kMaxNumberWords);
+  double total = 0.0;
+  double group = 0.0;
+  bool seen = false;
+  std::size_t i = start;
+  // 1. "a hundred", "a thousand", "a million".
+  if (words[start].lower == "a" && start + 1 < words.size() && is_scale_word(words[start + 1].lower)) {
+    group = 1.0;
+    i = start + 1;
+  }
+  // 2.
+  for (; i < limit; ++i) {
+    const std::string_view w = words[i].lower;
+    if (const std::optional<double> v = number_word(w)) {
+      group += *v;  // "twenty one" is 21, and so is "one twenty"
+      seen = true;
+      continue;
+    }
+    const bool may_scale = seen || group > 0.0;
+    if (w == "hundred" && may_scale) {
+      group *= 100.0;
+      continue;
+    }
+    if (w == "thousand" && may_scale) {
+      total += group * 1000.0;
+      group = 0.0;
+      continue;
+    }
+    if (w == "million" && may_scale) {
+      total += group * 1e6;
+      group = 0.0;
+      continue;
+    }
+    if (w == "half") {
+      // "one half", "a half": whatever was read before, the number is a half.
+      if (i > 0 && (words[i - 1].lower == "one" || words[i - 1].lower == "a")) return WordsRead{0.5, i + 1};
+      // "half a minute".
+      if (i == start && i + 1 < words.size() && (words[i + 1].lower == "a" || words[i + 1].lower == "an"))
+        return WordsRead{0.5, i + 2};
+      break;
+    }
+    if (w == "point" && seen) {
+      std::string decimals = "0.";
+      std::size_t j = i + 1;
+      for (; j < limit; ++j) {
+        const std::optional<double> d = number_word(words[j].lower);
+        if (!d || *d >= 10.0) break;
+        decimals += static_cast<char>('0' + static_cast<int>(*d));
+      }
+      if (j == i + 1) break;  // "three point": the number ends before "point"
+      return WordsRead{total + group + parse_float_text(decimals).value_or(0.0), j};
+    }
+    break;
+  }
+  // 3.
+  if (!seen && group <= 0.0 && total <= 0.0) return std::nullopt;
+  return WordsRead{total + group, i};
+}
+
+} // namespace
+
+std::optional<double> number_word(std::string_view lower) {
+  if (lower.size() < kShortestNumberWord || lower.size() > kLongestNumberWord) return std::nullopt;
+  for (const NumberWord& n : kNumberWords)
+    if (n.word == lower) return n.value;
+  return std::nullopt;
+}
+
+std::optional<SpokenNumber> spoken_number(Words words, std::size_t start) {
+  // 1.
+  if (start >= words.size()) return std::nullopt;
+  SpokenNumber out;
+  std::size_t end = start + 1;
+  const SentenceWord& first = words[start];
+  if (is_plain_number(first.lower)) {
+    // 2. Digits: the typed form keeps a capital "E"; a leading "+" goes.
+    const std::optional<double> v = parse_float_text(first.lower);
+    if (!v) return std::nullopt;
+    out.value = *v;
+    const std::size_t body = first.typed.find_first_not_of('+');
+    out.text = body == std::string::npos ? std::string() : first.typed.substr(body);
+  } else {
+    // 3.
+    const std::optional<WordsRead> read = read_number_words(words, start);
+    if (!read) return std::nullopt;
+    out.value = read->value;
+    out.text = format_spoken_number(read->value);
+    end = read->end;
+  }
+  out.words = end - start;
+  // 4.
+  if (std::optional<UnitReading> unit = unit_word(words, end)) {
+    out.unit = std::move(unit->symbol);
+    out.words += unit->words;
+  }
+  return out;
+}
+
+// [SECTION] Short number texts and unit prefixes
+
+namespace {
+
+// Fixed notation from here up to kFixedBelow; six significant digits.
+constexpr double kFixedFrom = 1e-4;
+constexpr double kFixedBelow = 1e9;
+constexpr int kSignificant = 6;
+constexpr int kMostDecimals = 12;
+
+// Trailing zeros of a text with a point, then the point itself.
+void drop_trailing_zeros(std::string& s) {
+  if (s.find('.') == std::string::npos) return;
+  while (s.ends_with('0')) s.pop_back();
+  if (s.ends_with('.')) s.pop_back();
+}
+
+} // namespace
+
+std::string format_spoken_number(double x) {
+  // 1.
+  if (x == 0.0 || !std::isfinite(x)) return "0";
+  char buffer[64];
+  const double magnitude = std::fabs(x);
+  if (magnitude >= kFixedFrom && magnitude < kFixedBelow) {
+    // 2. printf's fixed format writes the nearest decimal of the double.
+    const int decimals =
+        std::clamp(kSignificant - 1 - static_cast<int>(std::floor(std::log10(magnitude))), 0, kMostDecimals);
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, x);
+    std::string s(buffer);
+    drop_trailing_zeros(s);
+    return s == "-0" ? "0" : s;
+  }
+  // 3. "1.23457e+09" becomes "1.23457e9".
+  std::snprintf(buffer, sizeof buffer, "%.*e", kSignificant - 1, x);
+  const std::string_view written(buffer);
+  const std::size_t e = written.find('e');
+  std::string mantissa(written.substr(0, e));
+  drop_trailing_zeros(mantissa);
+  const long exponent = std::strtol(buffer + e + 1, nullptr, 10);
+  return mantissa + "e" + std::to_string(exponent);
+}
+
+namespace {
+
+struct PrefixRow {
+  std::string_view symbol;
+  UnitScale scale;
+};
+
+// The units whose prefixes the readers compare; "u" stands for micro.
+constexpr std::array kUnitPrefixes{
+    PrefixRow{"A", {"A", 1}},          PrefixRow{"F", {"F", 1}},         PrefixRow{"H", {"H", 1}},
+    PrefixRow{"V", {"V", 1}},          PrefixRow{"W", {"W", 1}},         PrefixRow{"s", {"s", 1}},
+    PrefixRow{"uV", {"V", 1e-6}},      PrefixRow{"mV", {"V", 0.001}},    PrefixRow{"kV", {"V", 1000}},
+    PrefixRow{"nA", {"A", 1e-9}},      PrefixRow{"uA", {"A", 1e-6}},     PrefixRow{"mA", {"A", 0.001}},
+    PrefixRow{"pF", {"F", 1e-12}},     PrefixRow{"nF", {"F", 1e-9}},     PrefixRow{"uF", {"F", 1e-6}},
+    PrefixRow{"mF", {"F", 0.001}},     PrefixRow{"uH", {"H", 1e-6}},     PrefixRow{"mH", {"H", 0.001}},
+    PrefixRow{"ns", {"s", 1e-9}},      PrefixRow{"us", {"s", 1e-6}},     PrefixRow{"ms", {"s", 0.001}},
+    PrefixRow{"mW", {"W", 0.001}},     PrefixRow{"kW", {"W", 1000}},     PrefixRow{"Hz", {"Hz", 1}},
+    PrefixRow{"kHz", {"Hz", 1000}},    PrefixRow{"MHz", {"Hz", 1e6}},    PrefixRow{"GHz", {"Hz", 1e9}},
+    PrefixRow{"ohm", {"ohm", 1}},      PrefixRow{"mohm", {"ohm", 0.001}}, PrefixRow{"kohm", {"ohm", 1000}},
+    PrefixRow{"Mohm", {"ohm", 1e6}},   PrefixRow{"deg", {"deg", 1}},     PrefixRow{"rad", {"rad", 1}},
+};
+
+} // namespace
+
+std::optional<UnitScale> split_unit_prefix(std::string_view symbol) {
+  for (const PrefixRow& row : kUnitPrefixes)
+    if (row.symbol == symbol) return row.scale;
+  return std::nullopt;
+}
+
+// [SECTION] Symbol-like words and the question test
+
+namespace {
+
+constexpr std::size_t kLongestSymbol = 6;
+
+bool ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool symbol_like(const SentenceWord& word) {
+  const std::string_view t = word.typed;
+  // 1.-2.
+  if (t.empty() || t.size() > kLongestSymbol || !ascii_letter(t[0])) return false;
+  if (!std::all_of(t.begin(), t.end(), [](char c) { return ascii_letter(c) || is_ascii_digit(c) || c == '_'; }))
+    return false;
+  // 3.
+  const bool digit = std::any_of(t.begin(), t.end(), is_ascii_digit);
+  const auto capitals = std::count_if(t.begin(), t.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  if (!digit && !(t.size() > 1 && capitals >= 2)) return false;
+  // 4. "MHz" and "KN" are units, not symbols.
+  return !unit_word(Words(&word, 1), 0);
+}
+
+constexpr std::array kWindowWords{
+    "tab"sv,    "app"sv,    "menu"sv,   "mode"sv,   "page"sv,    "click"sv,   "theme"sv,      "button"sv,
+    "window"sv, "screen"sv, "scroll"sv, "figure"sv, "search"sv,  "sidebar"sv, "navigation"sv, "screenshot"sv,
+};
+
+constexpr std::array kQuestionStarts{
+    "a"sv,    "is"sv,    "an"sv,    "if"sv,    "how"sv,   "why"sv,   "can"sv,    "what"sv,     "find"sv,      "when"sv,
+    "does"sv, "which"sv, "solve"sv, "given"sv, "derive"sv, "explain"sv, "compute"sv, "estimate"sv, "calculate"sv,
+    "determine"sv,
+};
+
+template <std::size_t N>
+bool one_of(const std::array<std::string_view, N>& list, std::string_view w) {
+  return std::find(list.begin(), list.end(), w) != list.end();
+}
+
+// Words a number said in words may run through: a reading that starts
+// before one of these can end after it; any other word ends it.
+bool may_continue_a_number(std::string_view w) {
+  return number_word(w) || w == "hundred" || w == "thousand" || w == "million" || w == "point" || w == "half" ||
+         w == "a" || w == "an";
+}
+
+// A number with a unit other than "%" somewhere, or a "=". Asking
+// spoken_number at every position would cost up to its word limit at each;
+// instead each unit word is taken in turn and only the positions from which
+// a number can run up to it are asked: the same answer, in time linear in
+// the words.
+bool states_a_quantity(Words words) {
+  for (const SentenceWord& w : words)
+    if (w.lower == "=") return true;
+  for (std::size_t end = 1; end < words.size(); ++end) {
+    const std::optional<UnitReading> unit = unit_word(words, end);
+    if (!unit || unit->symbol == "%") continue;
+    // "half a" reads one word past the limit.
+    const std::size_t earliest = end > kMaxNumberWords + 1 ? end - kMaxNumberWords - 1 : 0;
+    for (std::size_t start = end; start-- > earliest;) {
+      const std::optional<SpokenNumber> n = spoken_number(words, start);
+      if (n && n->unit && *n->unit != "%") return true;
+      if (!may_continue_a_number(words[start].lower)) break;
+    }
+  }
+  return false;
+}
+
+} // namespace
+
+std::vector<std::string> symbol_like_words(std::span<const Clause> clauses) {
+  std::vector<std::string> out;
+  for (const Clause& clause : clauses)
+    for (const SentenceWord& w : clause)
+      if (symbol_like(w)) out.push_back(w.typed);
+  return out;
+}
+
+bool looks_like_question(Words words) {
+  if (words.empty()) return false;
+  // 1.
+  for (const SentenceWord& w : words)
+    if (one_of(kWindowWords, w.lower)) return false;
+  // 3.-4.
+  const bool asks = one_of(kQuestionStarts, words.front().lower);
+  const auto letters =
+      std::count_if(words.begin(), words.end(), [](const SentenceWord& w) { return has_letter(w.lower); });
+  // 2.-5. The quantity scan is the costly part; it is asked only when it
+  // could decide.
+  if (asks && letters > 3) return true;
+  if (letters > 2 && states_a_quantity(words)) return true;
+  const bool question_mark =
+      std::any_of(words.begin(), words.end(), [](const SentenceWord& w) { return w.lower == "?"; });
+  return question_mark && letters > 3;
+}
+
+} // namespace zu::desktop::intent
