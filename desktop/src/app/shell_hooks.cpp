@@ -4,6 +4,7 @@
 
 #include "app/frame.h"
 #include "main/window/vulkan_textures.h"
+#include "main/window/window_picture.h"
 
 namespace zu::desktop {
 
@@ -53,7 +54,13 @@ std::array<float, 4> shell_clear_color() {
   return {c, c, c, a};
 }
 
-void app_update(DesktopApp& app) { update_frame(app); }
+void app_update(DesktopApp& app) {
+  // The picture a back end read from an earlier frame is this frame's event.
+  if (std::optional<shell::FramePicture> picture = shell::take_frame_picture()) {
+    app.window_picture = WindowPicture{picture->width, picture->height, std::move(picture->rgba)};
+  }
+  update_frame(app);
+}
 
 namespace {
 
@@ -155,6 +162,12 @@ class SdlHost final : public GuiHost {
   void copy_to_clipboard(std::string_view text) override { (void)SDL_SetClipboardText(std::string(text).c_str()); }
   void set_window_size(float width, float height) override {
     if (SDL_Window* w = the_window()) SDL_SetWindowSize(w, static_cast<int>(width), static_cast<int>(height));
+  }
+  // The back end drawing the next frame reads it back; the loop is woken
+  // in case this comes from outside a frame.
+  void request_window_picture() override {
+    shell::request_frame_picture();
+    request_repaint();
   }
   void close_window() override {
     SDL_Event e{};

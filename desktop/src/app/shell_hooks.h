@@ -59,10 +59,12 @@ Reading reading_clone(const Reading& reading);
 
 // Repaints through SDL's event queue (safe from any thread), textures
 // through the current GL context when there is one, the clipboard and the
-// window size through SDL.
+// window size through SDL, pictures of the window through the back end that
+// draws the next frame.
 std::shared_ptr<GuiHost> make_sdl_host();
 
-// The shell's per-frame call.
+// The shell's per-frame call: a picture of the window read back since the
+// last frame becomes `app.window_picture`, then the frame runs.
 void app_update(DesktopApp& app);
 
 // The colour the shell clears to before the panels paint: RGB 12, 12, 12 at

@@ -15,6 +15,7 @@
 
 #include "main/renderer.h"
 #include "main/window/shell_internal.h"
+#include "main/window/window_picture.h"
 
 namespace zu::desktop {
 
@@ -130,7 +131,22 @@ GuiContext::GuiContext() {
 
 GuiContext::~GuiContext() { ImGui::DestroyContext(); }
 
+namespace {
+
+// A request or picture left by an earlier window (another renderer's
+// attempt, or one closed before its picture came) is not this window's.
+class FramePicturesOfThisWindow {
+public:
+  FramePicturesOfThisWindow() { forget_frame_pictures(); }
+  ~FramePicturesOfThisWindow() { forget_frame_pictures(); }
+  FramePicturesOfThisWindow(const FramePicturesOfThisWindow&) = delete;
+  FramePicturesOfThisWindow& operator=(const FramePicturesOfThisWindow&) = delete;
+};
+
+} // namespace
+
 std::optional<std::string> run_frames(SDL_Window* window, ShellApp& app, const FrameHooks& hooks) {
+  FramePicturesOfThisWindow pictures;
   const Uint32 window_id = SDL_GetWindowID(window);
   // ImGui settles hover and layout over a couple of frames after each input.
   constexpr int kFramesAfterInput = 3;

@@ -1,5 +1,9 @@
 // The two OpenGL renderers: OpenGL ES 3 through SDL, and the plain desktop
 // OpenGL 3.3 core painter.
+#include <cstdint>
+#include <optional>
+#include <utility>
+
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
@@ -7,6 +11,7 @@
 #include "main/window/gles_backend.h"
 #include "main/renderer.h"
 #include "main/window/shell_internal.h"
+#include "main/window/window_picture.h"
 
 namespace zu::desktop::shell {
 
@@ -18,8 +23,26 @@ struct GlCalls {
   void (*viewport)(int, int, int, int) = nullptr;
   void (*clear_color)(float, float, float, float) = nullptr;
   void (*clear)(unsigned) = nullptr;
+  // For pictures of the window only; without them no picture is given.
+  void (*pixel_store)(unsigned, int) = nullptr;
+  void (*read_pixels)(int, int, int, int, unsigned, unsigned, void*) = nullptr;
 };
 constexpr unsigned kColorBufferBit = 0x00004000; // GL_COLOR_BUFFER_BIT
+constexpr unsigned kPackAlignment = 0x0D05, kRgba = 0x1908, kUnsignedByte = 0x1401;
+
+// The back buffer as drawn, before it is presented. Both GL flavours read
+// RGBA bytes from the default framebuffer; rows come bottom first.
+std::optional<FramePicture> read_back_buffer(const GlCalls& gl, int width, int height) {
+  if (gl.pixel_store == nullptr || gl.read_pixels == nullptr || width <= 0 || height <= 0) return std::nullopt;
+  FramePicture picture;
+  picture.width = static_cast<std::uint32_t>(width);
+  picture.height = static_cast<std::uint32_t>(height);
+  picture.rgba.resize(std::size_t{picture.width} * picture.height * 4);
+  gl.pixel_store(kPackAlignment, 1);
+  gl.read_pixels(0, 0, width, height, kRgba, kUnsignedByte, picture.rgba.data());
+  flip_rows(picture.rgba, picture.width, picture.height);
+  return picture;
+}
 
 class GlContextOwner {
 public:
@@ -93,6 +116,8 @@ std::optional<std::string> run_gl(const ShellSettings& settings, const StartOpti
   if (gl.viewport == nullptr || gl.clear_color == nullptr || gl.clear == nullptr) {
     return std::string("the GL library lacks glViewport, glClearColor or glClear");
   }
+  gl.pixel_store = reinterpret_cast<decltype(gl.pixel_store)>(SDL_GL_GetProcAddress("glPixelStorei"));
+  gl.read_pixels = reinterpret_cast<decltype(gl.read_pixels)>(SDL_GL_GetProcAddress("glReadPixels"));
 
   GuiContext gui;
   GlBackends backends(es);
@@ -114,6 +139,9 @@ std::optional<std::string> run_gl(const ShellSettings& settings, const StartOpti
       ZuGles3_RenderDrawData(ImGui::GetDrawData());
     } else {
       ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    }
+    if (take_frame_picture_request()) {
+      if (std::optional<FramePicture> picture = read_back_buffer(gl, w, h)) deliver_frame_picture(std::move(*picture));
     }
     SDL_GL_SwapWindow(window);
     return std::nullopt;

@@ -53,7 +53,8 @@ public:
 
 struct FrameHooks {
   std::function<void()> new_frame;  // the renderer back end's part of a new frame
-  // Draws the finished GUI frame over the background and presents it.
+  // Draws the finished GUI frame over the background and presents it; when a
+  // picture was asked for (window_picture.h), reads the frame back first.
   std::function<std::optional<std::string>(const std::array<float, 4>& background)> render;
 };
 

@@ -7,10 +7,13 @@
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_vulkan.h>
 
+#include <utility>
 #include <vector>
 
 #include "main/window/shell_internal.h"
+#include "main/window/vulkan_readback.h"
 #include "main/window/vulkan_textures.h"
+#include "main/window/window_picture.h"
 
 namespace zu::desktop::shell {
 
@@ -226,7 +229,10 @@ std::optional<std::string> upload_fonts(VulkanState& vk) {
 
 enum class FrameOutcome { Drawn, SwapchainStale, Failed };
 
-FrameOutcome render_frame(VulkanState& vk, VulkanTextures& textures, ImDrawData* draw_data,
+// Draws and presents one frame; when a picture of it was asked for, the
+// frame is drawn a second time into the read-back image and copied out
+// before it is presented.
+FrameOutcome render_frame(VulkanState& vk, VulkanTextures& textures, VulkanReadback& readback, ImDrawData* draw_data,
                           const std::array<float, 4>& bg, std::string& error) {
   ImGui_ImplVulkanH_Window& wd = vk.window;
   VkSemaphore acquired = wd.FrameSemaphores[wd.SemaphoreIndex].ImageAcquiredSemaphore;
@@ -237,6 +243,11 @@ FrameOutcome render_frame(VulkanState& vk, VulkanTextures& textures, ImDrawData*
     error = vk_error("vkAcquireNextImageKHR", r);
     return FrameOutcome::Failed;
   }
+  const bool picture = take_frame_picture_request();
+  // ImGui's back end fills the next of its per-frame vertex buffers on each
+  // draw; a second draw in this frame reaches one that an earlier frame may
+  // still be reading. A picture is rare enough to wait for the queue.
+  if (picture) vkQueueWaitIdle(vk.queue);
   ImGui_ImplVulkanH_Frame& frame = wd.Frames[wd.FrameIndex];
   vkWaitForFences(vk.device, 1, &frame.Fence, VK_TRUE, UINT64_MAX);
   textures.fence_passed(wd.FrameIndex);
@@ -261,6 +272,15 @@ FrameOutcome render_frame(VulkanState& vk, VulkanTextures& textures, ImDrawData*
   ImGui_ImplVulkan_RenderDrawData(draw_data, frame.CommandBuffer);
   textures.recording(VK_NULL_HANDLE);
   vkCmdEndRenderPass(frame.CommandBuffer);
+  bool reading = false;
+  if (picture && readback.begin(frame.CommandBuffer, wd.SurfaceFormat.format, static_cast<uint32_t>(wd.Width),
+                                static_cast<uint32_t>(wd.Height), bg)) {
+    textures.recording(frame.CommandBuffer);
+    ImGui_ImplVulkan_RenderDrawData(draw_data, frame.CommandBuffer);
+    textures.recording(VK_NULL_HANDLE);
+    readback.end(frame.CommandBuffer);
+    reading = true;
+  }
   vkEndCommandBuffer(frame.CommandBuffer);
 
   const VkPipelineStageFlags wait_stage = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
@@ -278,6 +298,10 @@ FrameOutcome render_frame(VulkanState& vk, VulkanTextures& textures, ImDrawData*
     return FrameOutcome::Failed;
   }
   textures.submitted(wd.FrameIndex);
+  if (reading) {
+    vkWaitForFences(vk.device, 1, &frame.Fence, VK_TRUE, UINT64_MAX);
+    if (std::optional<FramePicture> taken = readback.read()) deliver_frame_picture(std::move(*taken));
+  }
 
   VkPresentInfoKHR present{};
   present.sType = VK_STRUCTURE_TYPE_PRESENT_INFO_KHR;
@@ -334,6 +358,8 @@ std::optional<std::string> run_vulkan(const ShellSettings& settings, const Start
   std::unique_ptr<VulkanTextures> textures =
       VulkanTextures::create(VulkanDevice{vk.physical, vk.device, vk.queue, vk.queue_family}, error);
   if (!textures) return error;
+  // Destroyed before the device, after the frames that use it.
+  VulkanReadback readback(VulkanDevice{vk.physical, vk.device, vk.queue, vk.queue_family});
   // The application installs the window's fonts, so the atlas is uploaded
   // after it exists (the GL back ends upload on their first frame).
   std::unique_ptr<ShellApp> app = create_app(start);
@@ -355,7 +381,7 @@ std::optional<std::string> run_vulkan(const ShellSettings& settings, const Start
     if (!error.empty()) return error;
     ImDrawData* draw_data = ImGui::GetDrawData();
     if (draw_data->DisplaySize.x <= 0.0f || draw_data->DisplaySize.y <= 0.0f) return std::nullopt;
-    switch (render_frame(vk, *textures, draw_data, bg, error)) {
+    switch (render_frame(vk, *textures, readback, draw_data, bg, error)) {
     case FrameOutcome::Drawn: return std::nullopt;
     case FrameOutcome::SwapchainStale: stale = true; return std::nullopt;
     case FrameOutcome::Failed: return error;
