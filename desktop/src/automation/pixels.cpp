@@ -1,7 +1,5 @@
 #include "automation/pixels.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -14,6 +12,7 @@
 #include <stb/stb_image_write.h>
 
 #include "process/os_text.h"
+#include "process/write_file.h"
 #include "zu/base/text.h"
 
 namespace zu::desktop::automation {
@@ -166,17 +165,9 @@ std::optional<std::string> save_image(const std::string& path, const WindowPictu
     return "the file name does not end in .png, .bmp, .tga, .jpg or .jpeg";
   }
   if (written == 0) return "the image could not be encoded";
-  // Beside the file and renamed over it: a failed save leaves nothing behind.
-  const std::string temp = path + ".part-" + std::to_string(::getpid());
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (f == nullptr) return process::os_error_text(errno);
-  int error_number = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) error_number = errno != 0 ? errno : EIO;
-  if (std::fclose(f) != 0 && error_number == 0) error_number = errno;
-  if (error_number == 0 && std::rename(temp.c_str(), path.c_str()) != 0) error_number = errno;
-  if (error_number != 0) {
-    (void)std::remove(temp.c_str());
-    return process::os_error_text(error_number);
+  // Written whole: a failed save leaves nothing behind.
+  if (const std::optional<int> error = process::write_whole_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+    return process::os_error_text(*error);
   }
   return std::nullopt;
 }

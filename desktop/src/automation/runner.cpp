@@ -1,7 +1,5 @@
 #include "automation/runner.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include "main/entry.h"
 #include "main/renderer.h"
 #include "process/os_text.h"
+#include "process/write_file.h"
 #include "record/timing.h"
 #include "zu/base/overloaded.h"
 #include "zu/base/text.h"
@@ -65,7 +64,8 @@ ScriptRunner control_runner(std::shared_ptr<ControlChannel> channel, std::string
 }
 
 std::string resolve_output_path(const std::string& out_folder, const std::string& file) {
-  if (file.starts_with('/')) return file;
+  // No name stays no name: a recording without a file only counts frames.
+  if (file.empty() || file.starts_with('/')) return file;
   return (std::filesystem::path(out_folder) / file).string();
 }
 
@@ -159,12 +159,6 @@ StepResult done(const std::optional<std::string>& error, JsonValue keys = {}) {
   return error ? StepResult::failure(*error) : StepResult::ok(std::move(keys));
 }
 
-// Seconds of video as frames: single precision, halves away from zero.
-std::uint64_t frames_for(float seconds, std::uint32_t fps) {
-  const float n = std::round(seconds * static_cast<float>(fps));
-  return n > 0.0f ? static_cast<std::uint64_t>(n) : 0;
-}
-
 // The window's size in pixels: points times the pixel factor, to the
 // nearest pixel.
 std::pair<std::uint32_t, std::uint32_t> window_pixels() {
@@ -200,9 +194,9 @@ std::optional<std::string> pointer_travel(const DesktopApp& app, RunRecorder& re
   const float ty = r.y + r.h * (typed ? 0.6f : 0.5f);
   const std::pair<float, float> from = recorder.pointer().value_or(std::pair{0.5f, 0.62f});
   const std::uint32_t fps = recorder.fps();
-  const std::uint64_t n = std::max<std::uint64_t>(frames_for(kPointerMoveSeconds, fps), 1);
+  const std::uint64_t n = std::max<std::uint64_t>(record::frames_for_seconds(kPointerMoveSeconds, fps), 1);
   const std::uint64_t at = recorder.frames_written();
-  recorder.mark_target(r, at + n / 2, at + n + frames_for(kPointerMarkSeconds, fps));
+  recorder.mark_target(r, at + n / 2, at + n + record::frames_for_seconds(kPointerMarkSeconds, fps));
   recorder.set_target(r);
   for (std::uint64_t i = 1; i <= n; ++i) {
     const float t = std::min(1.0f, static_cast<float>(i) / static_cast<float>(n));
@@ -211,7 +205,7 @@ std::optional<std::string> pointer_travel(const DesktopApp& app, RunRecorder& re
     if (std::optional<std::string> error = recorder.record_frame()) return error;
   }
   recorder.set_click(tx, ty, recorder.frames_written());
-  for (std::uint64_t i = frames_for(kPointerClickSeconds, fps); i > 0; --i) {
+  for (std::uint64_t i = record::frames_for_seconds(kPointerClickSeconds, fps); i > 0; --i) {
     if (std::optional<std::string> error = recorder.record_frame()) return error;
   }
   return std::nullopt;
@@ -434,24 +428,11 @@ void make_parent_folder(const std::string& path) {
 StepResult write_state(DesktopApp& app, const WriteState& w) {
   JsonValue report = state_report(app, window_context());
   if (!w.path) return StepResult::ok(JsonValue::object({{"state", std::move(report)}}));
-  // Written beside the file and renamed over it: a failure leaves no
-  // half-written report, and an old one stays whole.
+  // Written whole: a failure leaves no half-written report, and an old one
+  // stays whole.
   make_parent_folder(*w.path);
-  const std::string temp = *w.path + ".part-" + std::to_string(::getpid());
-  const std::string text = json_write(report, JsonLayout::Indented) + "\n";
-  int error_number = 0;
-  if (std::FILE* f = std::fopen(temp.c_str(), "wb")) {
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (!written) error_number = errno;
-    if (std::fclose(f) != 0 && error_number == 0) error_number = errno;
-    if (!written && error_number == 0) error_number = EIO;
-    if (error_number == 0 && std::rename(temp.c_str(), w.path->c_str()) != 0) error_number = errno;
-    if (error_number != 0) (void)std::remove(temp.c_str());
-  } else {
-    error_number = errno;
-  }
-  if (error_number != 0) {
-    return StepResult::failure("could not write " + *w.path + ": " + process::os_error_text(error_number));
+  if (const std::optional<int> error = process::write_whole_file(*w.path, json_write(report, JsonLayout::Indented) + "\n")) {
+    return StepResult::failure("could not write " + *w.path + ": " + process::os_error_text(*error));
   }
   return StepResult::ok(file_reply(*w.path));
 }

@@ -11,6 +11,7 @@
 #include "app/frame.h"
 #include "automation/runner.h"
 #include "main/entry.h"
+#include "record/run_recorder.h"
 
 namespace zu::desktop {
 
@@ -38,12 +39,16 @@ std::shared_ptr<automation::ControlChannel> control_channel(const std::shared_pt
 
 std::unique_ptr<automation::ScriptRunner> make_runner(const automation::AutomationSetup& setup,
                                                       const std::shared_ptr<GuiHost>& host) {
+  std::unique_ptr<automation::ScriptRunner> runner;
   if (setup.plan) {
     // A plan that never reaches its closing line has failed.
     exit_status.store(1);
-    return std::make_unique<automation::ScriptRunner>(automation::plan_runner(*setup.plan, setup.out_folder));
+    runner = std::make_unique<automation::ScriptRunner>(automation::plan_runner(*setup.plan, setup.out_folder));
+  } else {
+    runner = std::make_unique<automation::ScriptRunner>(automation::control_runner(control_channel(host), setup.out_folder));
   }
-  return std::make_unique<automation::ScriptRunner>(automation::control_runner(control_channel(host), setup.out_folder));
+  runner->start_recorder = record::recorder_starter();
+  return runner;
 }
 
 class WindowApp final : public ShellApp {

@@ -1,6 +1,8 @@
 #include "record/timing.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "zu/base/text.h"
 #include "zu/base/utf8.h"
@@ -16,6 +18,14 @@ float estimate_speech_seconds(std::string_view text) {
     in_word = !space;
   }
   return std::max(static_cast<float>(words) / 2.6f + 1.0f, 2.5f);
+}
+
+std::uint64_t frames_for_seconds(float seconds, std::uint32_t fps) {
+  const float n = std::round(seconds * static_cast<float>(fps));
+  if (!(n > 0.0f)) return 0;
+  // 2^64 is the first float past the range.
+  if (n >= 18446744073709551616.0f) return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(n);
 }
 
 } // namespace zu::desktop::record

@@ -77,8 +77,80 @@ TEST(ProgramAutomation, AHeadlessScriptRunsAgainUnderTheVirtualDisplay) {
   fs::remove_all(data);
 }
 
-// Command sentences and pictures of the window come in later builds: the
-// plan says so and ends as a failure.
+struct Png {
+  int width = 0, height = 0;
+};
+Png png_size(const fs::path& path) {
+  // The width and height stand big-endian at bytes 16 and 20 of a PNG.
+  const std::string bytes = testing::read_text(path);
+  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {};
+  const auto be = [&](std::size_t at) {
+    return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+           (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+  };
+  return Png{static_cast<int>(be(16)), static_cast<int>(be(20))};
+}
+
+TEST(ProgramAutomation, AScreenshotOfTheWholeWindow) {
+  const fs::path data = testing::fresh_folder("zu-shot");
+  const std::string shot = (data / "shot.png").string();
+  const auto run = testing::run_program(ZU_PROGRAM_PATH, {"--screenshot", shot, "--size", "1280x800"},
+                                        testing::environment_with({{"XDG_DATA_HOME", data.string()}}));
+  EXPECT_EQ(run.status, 0) << run.err << run.out;
+  const Png png = png_size(shot);
+  EXPECT_EQ(png.width, 1280);
+  EXPECT_EQ(png.height, 800);
+  EXPECT_NE(run.out.find(",\"width\":1280,\"height\":800,\"renderer\":"), std::string::npos) << run.out;
+  fs::remove_all(data);
+}
+
+TEST(ProgramAutomation, ScreenshotsOfNamedRegionsInAControlSession) {
+  const fs::path data = testing::fresh_folder("zu-shot-region");
+  const std::string input =
+      "open civil_engineering/critical_depth_rectangular\n"
+      "screenshot parts/answer.png answer\n"
+      "screenshot x.png nowhere\n";
+  const auto run = testing::run_program(ZU_PROGRAM_PATH, {"--control", "--out", data.string(), "--size", "1200x800"},
+                                        testing::environment_with({{"XDG_DATA_HOME", data.string()}}), input);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::vector<JsonValue> replies = reply_lines(run.out);
+  ASSERT_EQ(replies.size(), 3u) << run.out.substr(0, 300);
+  const JsonValue* rect = replies[1].find("state")->find("rects")->find("answer");
+  ASSERT_NE(rect, nullptr);
+  ASSERT_TRUE(replies[1].find("ok")->as_bool()) << replies[1].string_member("error");
+  const Png png = png_size(data / "parts" / "answer.png");
+  EXPECT_EQ(std::to_string(png.width) + ".0", rect->items()[2].number_text());
+  EXPECT_EQ(std::to_string(png.height) + ".0", rect->items()[3].number_text());
+  EXPECT_EQ(replies[1].find("width")->number_text(), std::to_string(png.width));
+  EXPECT_TRUE(replies[2].string_member("error").starts_with("no region \"nowhere\" on screen: give x,y,w,h in pixels or one of "))
+      << replies[2].string_member("error");
+  EXPECT_FALSE(fs::exists(data / "x.png"));
+  fs::remove_all(data);
+}
+
+TEST(ProgramAutomation, ARecordingInAControlSession) {
+  const fs::path data = testing::fresh_folder("zu-record");
+  const std::string input = "record start r.mp4 30\nhome\nrecord stop\n";
+  const auto run = testing::run_program(ZU_PROGRAM_PATH, {"--control", "--out", data.string(), "--size", "1000x700"},
+                                        testing::environment_with({{"XDG_DATA_HOME", data.string()}}), input);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::vector<JsonValue> replies = reply_lines(run.out);
+  ASSERT_EQ(replies.size(), 3u) << run.out.substr(0, 300);
+  const JsonValue& start = replies[0];
+  ASSERT_TRUE(start.find("ok")->as_bool()) << start.string_member("error");
+  EXPECT_EQ(start.string_member("recording"), (data / "r.mp4").string());
+  EXPECT_EQ(start.find("width")->number_text(), "1000");
+  EXPECT_EQ(start.find("height")->number_text(), "700");
+  EXPECT_EQ(start.find("fps")->number_text(), "30");
+  EXPECT_TRUE(replies[1].find("ok")->as_bool()) << replies[1].string_member("error");
+  EXPECT_TRUE(replies[1].find("video_seconds") != nullptr);
+  EXPECT_TRUE(replies[2].find("ok")->as_bool()) << replies[2].string_member("error");
+  EXPECT_GT(fs::file_size(data / "r.mp4"), 0u);
+  fs::remove_all(data);
+}
+
+// Command sentences come in a later build: the plan says so and ends as a
+// failure.
 TEST(ProgramAutomation, StepsOfLaterBuildsFailThePlan) {
   const fs::path data = testing::fresh_folder("zu-later");
   const auto env = testing::environment_with({{"XDG_DATA_HOME", data.string()}});

@@ -1,0 +1,24 @@
+#include "process/write_file.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+namespace zu::desktop::process {
+
+std::optional<int> write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
+  const std::string temp = path.string() + ".part-" + std::to_string(::getpid());
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (f == nullptr) return errno;
+  int error_number = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) error_number = errno != 0 ? errno : EIO;
+  if (std::fclose(f) != 0 && error_number == 0) error_number = errno;
+  if (error_number == 0 && std::rename(temp.c_str(), path.c_str()) != 0) error_number = errno;
+  if (error_number == 0) return std::nullopt;
+  (void)std::remove(temp.c_str());
+  return error_number;
+}
+
+} // namespace zu::desktop::process

@@ -1,0 +1,116 @@
+#include "record/frames.h"
+
+#include <bit>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "automation/pixels.h"
+#include "zu/base/overloaded.h"
+
+namespace zu::desktop::record {
+
+namespace {
+
+constexpr std::uint64_t kPrime = 0x100000001b3ull;  // FNV-1a 64-bit prime
+constexpr std::uint64_t kHashStart = 0x9e3779b97f4a7c15ull;  // 2^64 / golden ratio
+
+std::uint64_t load_le64(const std::uint8_t* p) {
+  std::uint64_t w = 0;
+  std::memcpy(&w, p, 8);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  return w;
+}
+
+// One PNG of the frames folder, written beside its name and renamed, so a
+// failure leaves no file.
+std::optional<std::string> write_png(const std::filesystem::path& path, std::vector<std::uint8_t>& rgba,
+                                     std::uint32_t width, std::uint32_t height) {
+  WindowPicture image{width, height, std::move(rgba)};
+  std::optional<std::string> error = automation::save_image(path.string(), image);
+  rgba = std::move(image.rgba);
+  if (error) return write_error_text(path, *error);
+  return std::nullopt;
+}
+
+std::optional<std::string> store(ToFrames& out, const Recorder& recorder, const std::vector<std::uint8_t>& pixels,
+                                 std::uint64_t hash) {
+  // 1. A repeat of the pending PNG only lengthens it.
+  if (out.pending && out.pending->hash == hash) {
+    ++out.pending->repeats;
+    return std::nullopt;
+  }
+  // 2. A new frame closes the pending one.
+  if (out.pending) out.frame_list += duration_line(out.pending->repeats, recorder.fps);
+  out.pending.reset();
+  // 3. The name takes the next number even when the write fails.
+  ++out.frames_written;
+  const std::string name = fmt::format("f{:06}.png", out.frames_written);
+  // 4.
+  const std::size_t bytes = std::size_t{recorder.frame_width} * recorder.frame_height * 4;
+  if (pixels.size() < bytes) return std::string("frame size");
+  std::vector<std::uint8_t> image(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(bytes));
+  // 5.
+  if (std::optional<std::string> error = write_png(out.folder / name, image, recorder.frame_width, recorder.frame_height)) {
+    return error;
+  }
+  // 6.
+  out.frame_list += fmt::format("file '{}'\n", name);
+  out.pending = ToFrames::Pending{hash, 1};
+  return std::nullopt;
+}
+
+} // namespace
+
+std::uint64_t frame_hash(std::span<const std::uint8_t> bytes) {
+  std::uint64_t h = static_cast<std::uint64_t>(bytes.size()) ^ kHashStart;
+  const std::size_t words = bytes.size() / 8;
+  const std::uint8_t* p = bytes.data();
+  for (std::size_t i = 0; i < words; ++i, p += 8) h = std::rotl((h ^ load_le64(p)) * kPrime, 23);
+  for (std::size_t i = words * 8; i < bytes.size(); ++i) h = (h ^ bytes[i]) * kPrime;
+  return h;
+}
+
+std::string duration_line(std::uint64_t repeats, std::uint32_t fps) {
+  return fmt::format("duration {:.6f}\n", static_cast<double>(repeats) / static_cast<double>(fps));
+}
+
+std::optional<std::string> write_frame(Recorder& recorder, std::vector<std::uint8_t> pixels, std::string key) {
+  // 1. Fast path: the same key means the same pixels; a held still picture
+  // costs a comparison instead of a pass over the frame.
+  const std::uint64_t hash =
+      recorder.last_frame && key == recorder.last_key ? recorder.last_hash : frame_hash(pixels);
+  // 2.
+  recorder.digest = (recorder.digest ^ hash) * kPrime;
+  // 3.
+  const std::size_t frame_bytes = std::size_t{recorder.frame_width} * recorder.frame_height * 4;
+  std::optional<std::string> error = std::visit(
+      Overloaded{
+          [&](ToEncoder& out) -> std::optional<std::string> {
+            if (!out.encoder.input_open()) return std::string("ffmpeg is closed");
+            // A frame of another size would shift every frame after it in
+            // the encoder's raw stream.
+            if (pixels.size() != frame_bytes) return std::string("frame size");
+            const std::string_view bytes(reinterpret_cast<const char*>(pixels.data()), pixels.size());
+            if (std::optional<std::string> failed = out.encoder.write_input(bytes)) {
+              return "ffmpeg stopped taking frames: " + *failed;
+            }
+            return std::nullopt;
+          },
+          [&](ToFrames& out) { return store(out, recorder, pixels, hash); },
+          [&](Discard&) -> std::optional<std::string> { return std::nullopt; },
+      },
+      recorder.output);
+  if (error) return error;
+  // 4.
+  if (!recorder.last_frame || hash != recorder.last_hash) ++recorder.distinct_frames;
+  recorder.last_frame = std::move(pixels);
+  recorder.last_hash = hash;
+  recorder.last_key = std::move(key);
+  ++recorder.frame_count;
+  return std::nullopt;
+}
+
+} // namespace zu::desktop::record

@@ -1,0 +1,124 @@
+#include "record/recorder.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "process/os_text.h"
+#include "record/video_tool.h"
+
+namespace zu::desktop::record {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Window pictures may carry the renderer's alpha; a video has none, and a
+// translucent pixel would blend with whatever the encoder assumes.
+void force_opaque(std::vector<std::uint8_t>& rgba) {
+  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+}
+
+std::size_t picture_bytes(std::uint32_t width, std::uint32_t height) {
+  return std::size_t{width} * std::size_t{height} * 4;
+}
+
+TextResult<RecorderOutput> start_encoder(const std::string& program, const fs::path& video, std::uint32_t width,
+                                         std::uint32_t height, std::uint32_t fps) {
+  // A folder that cannot be made shows up as ffmpeg's own failure.
+  std::error_code ignored;
+  if (video.has_parent_path()) fs::create_directories(video.parent_path(), ignored);
+  process::SpawnOptions options;
+  options.argv = encoder_arguments(width, height, fps, video);
+  options.argv.insert(options.argv.begin(), program);
+  options.input = process::SpawnOptions::Input::Pipe;
+  options.out = process::SpawnOptions::Output::Null;
+  options.err = process::SpawnOptions::Output::Inherit;
+  Expected<process::Child, process::RunError> child = process::Child::spawn(options);
+  if (!child.ok()) return error_text("could not start ffmpeg: " + child.error().system_text);
+  return RecorderOutput{ToEncoder{video, std::move(child).value()}};
+}
+
+TextResult<RecorderOutput> start_frames_folder(const fs::path& video) {
+  const fs::path folder = frames_folder_for(video);
+  std::error_code error;
+  fs::create_directories(folder, error);
+  // create_directories reports a path that exists as something else than a
+  // folder as success on some libraries; the frames could not go there.
+  if (!error && !fs::is_directory(folder, error) && !error) error = std::make_error_code(std::errc::not_a_directory);
+  if (error) {
+    return error_text(fmt::format("could not make {}: {}", process::path_text(folder),
+                                  process::os_error_text(error.value())));
+  }
+  ToFrames frames;
+  frames.folder = folder;
+  frames.video = video;
+  return RecorderOutput{std::move(frames)};
+}
+
+} // namespace
+
+fs::path frames_folder_for(const fs::path& video) {
+  std::string stem = process::lossy_utf8(video.stem().native());
+  if (stem.empty()) stem = "video";
+  fs::path folder = video;
+  folder.replace_filename(stem + "_frames");
+  return folder;
+}
+
+TextResult<Recorder> start_recording(const RecordingSettings& settings, WindowPicture first) {
+  if (settings.fps < 1 || settings.fps > 120) return error_text(fmt::format("{}: frames a second, 1 to 120", settings.fps));
+  if (first.width == 0 || first.height == 0 || first.rgba.size() < picture_bytes(first.width, first.height)) {
+    return error_text("the picture has no pixels");
+  }
+  Recorder recorder;
+  if (!settings.file.empty()) {
+    const fs::path video(settings.file);
+    const std::optional<std::string> ffmpeg = ffmpeg_available();
+    TextResult<RecorderOutput> output = ffmpeg && !settings.frames
+                                            ? start_encoder(*ffmpeg, video, first.width, first.height, settings.fps)
+                                            : start_frames_folder(video);
+    if (!output.ok()) return error_text(output.message());
+    recorder.output = std::move(output).value();
+  }
+  recorder.fps = settings.fps;
+  recorder.draw_pointer = settings.pointer;
+  recorder.dark_cards = settings.dark;
+  recorder.frame_width = first.width;
+  recorder.frame_height = first.height;
+  recorder.picture = std::move(first.rgba);
+  recorder.picture.resize(picture_bytes(first.width, first.height));
+  force_opaque(recorder.picture);
+  recorder.picture_width = first.width;
+  recorder.picture_height = first.height;
+  recorder.picture_serial = 1;
+  return recorder;
+}
+
+void set_window_picture(Recorder& recorder, const WindowPicture& picture) {
+  const std::size_t bytes = picture_bytes(picture.width, picture.height);
+  // The scheduler hands over whole pictures; a short one is filled rather
+  // than read past its end.
+  recorder.picture.assign(picture.rgba.begin(),
+                          picture.rgba.begin() + static_cast<std::ptrdiff_t>(std::min(bytes, picture.rgba.size())));
+  recorder.picture.resize(bytes);
+  force_opaque(recorder.picture);
+  recorder.picture_width = picture.width;
+  recorder.picture_height = picture.height;
+  ++recorder.picture_serial;
+  if (recorder.highlight && recorder.picture_serial >= 2 && recorder.highlight->end_frame > recorder.frame_count) {
+    recorder.highlight.reset();
+  }
+}
+
+std::string write_error_text(const fs::path& path, std::string_view error) {
+  return fmt::format("could not write {}: {}", process::path_text(path), error);
+}
+
+std::string write_error_text(const fs::path& path, int error_number) {
+  return write_error_text(path, process::os_error_text(error_number));
+}
+
+} // namespace zu::desktop::record

@@ -1,0 +1,65 @@
+//===- run_recorder.h - The recorder as the step scheduler drives it ------===//
+//
+// The scheduler sees a recording through automation::RunRecorder; this puts
+// the recorder behind it. A frame is the current window picture, fitted to
+// the frame size; effects drawn over it (pointer, rings, captions, title
+// cards, zoom) and narration come with their own operations, which until
+// then answer that they are not available.
+//
+#pragma once
+
+#include <memory>
+
+#include "automation/runner.h"
+#include "record/recorder.h"
+
+namespace zu::desktop::record {
+
+class RecorderDriver final : public automation::RunRecorder {
+ public:
+  explicit RecorderDriver(Recorder recorder) : recorder_(std::move(recorder)) {}
+
+  Recorder& recorder() { return recorder_; }
+
+  std::uint64_t frames_written() const override { return recorder_.frame_count; }
+  std::uint32_t fps() const override { return recorder_.fps; }
+  std::uint32_t frame_width() const override { return recorder_.frame_width; }
+  std::uint32_t frame_height() const override { return recorder_.frame_height; }
+  bool draws_pointer() const override { return recorder_.draw_pointer; }
+  std::optional<std::pair<float, float>> pointer() const override;
+  void set_pointer(float x, float y) override;
+  void set_target(const automation::FrameRect& rect) override;
+  void mark_target(const automation::FrameRect& rect, std::uint64_t first, std::uint64_t last) override;
+  void set_click(float x, float y, std::uint64_t frame) override;
+  void set_dark(bool dark) override { recorder_.dark_cards = dark; }
+  void set_narration(const narrate::NarrationSettings& settings) override { recorder_.narration = settings; }
+  void set_window_picture(WindowPicture picture) override;
+  std::optional<std::string> record_frame() override;
+  std::optional<std::string> record_for_seconds(float seconds) override;
+  std::optional<std::string> record_for_ms(std::uint64_t ms) override;
+  std::optional<std::string> start_chapter(std::string_view title) override;
+  std::optional<std::string> draw_caption_card(std::string_view text, float seconds) override;
+  std::optional<std::string> draw_title_card(std::string_view title, std::string_view subtitle,
+                                             std::optional<std::string> chapter, float seconds) override;
+  std::optional<std::string> zoom_to_region(std::optional<automation::FrameRect> region, float seconds) override;
+  std::optional<std::string> record_highlight(const automation::FrameRect& rect, float seconds) override;
+  TextResult<JsonValue> narrate_text(std::string_view text, std::optional<std::string> caption, bool block) override;
+  // The counts, the digest and where the video went. An encoder is closed
+  // and waited for; a video it did not complete is removed. A frames folder
+  // gets its frames.txt and the command that makes the video.
+  TextResult<JsonValue> finish() override;
+
+ private:
+  std::optional<std::string> record_frames(std::uint64_t count);
+
+  Recorder recorder_;
+};
+
+// Starts the recorder that a "record start" step asks for.
+automation::RecorderStarter recorder_starter();
+
+// The window picture as a frame of the recording's size: the picture's
+// top-left part, black where a smaller picture does not reach.
+std::vector<std::uint8_t> picture_frame(const Recorder& recorder);
+
+} // namespace zu::desktop::record

@@ -1,0 +1,40 @@
+//===- video_tool.h - Finding ffmpeg and the arguments it is given --------===//
+//
+// ffmpeg encodes, measures, muxes and grabs frames for the recorder. Only its
+// argument vectors, its standard input, the files it writes and its exit
+// status are relied on. It always runs through the one process helper, so no
+// shell ever reads a path.
+//
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zu::desktop::record {
+
+// The program to run as ffmpeg: ZUMIRA_FFMPEG when it names a path that
+// exists (taken as written), else "ffmpeg" when "ffmpeg -version" on the PATH
+// exits with status 0 within the probe limit; none otherwise.
+std::optional<std::string> ffmpeg_available();
+
+// A file as ffmpeg is to read it: ffmpeg takes an argument starting with "-"
+// for an option and "name:..." for a protocol, so a relative path of either
+// shape gets "./" in front. The bytes are the path's own (a name that is not
+// UTF-8 still names that file).
+std::string ffmpeg_file_argument(const std::filesystem::path& path);
+
+// The encoder's arguments after the program: raw RGBA frames of the given
+// size and rate on standard input, H.264 in yuv420p (odd sides padded to
+// even), written bit-exact to the file named last.
+std::vector<std::string> encoder_arguments(std::uint32_t width, std::uint32_t height, std::uint32_t fps,
+                                           const std::filesystem::path& video);
+
+// The command that makes the video from a frames folder, to be run inside
+// that folder; the file name is the video's last component ("video.mp4"
+// when it has none).
+std::string make_video_command(std::uint32_t fps, const std::filesystem::path& video);
+
+} // namespace zu::desktop::record
