@@ -1,0 +1,145 @@
+#include "intent/compute_phrases.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "intent/input_names.h"
+#include "intent/words.h"
+
+namespace zu::desktop::intent {
+
+using namespace std::string_view_literals;
+
+namespace {
+
+constexpr std::array kComputePhrases{
+    "go"sv,          "run"sv,           "solve"sv,           "run it"sv,         "compute"sv,
+    "refresh"sv,     "solve it"sv,      "evaluate"sv,        "recompute"sv,      "calculate"sv,
+    "compute it"sv,  "solve this"sv,    "recalculate"sv,     "evaluate it"sv,    "work it out"sv,
+    "do the math"sv, "compute now"sv,   "compute this"sv,    "calculate it"sv,   "compute again"sv,
+    "calculate now"sv, "calculate this"sv, "calculate again"sv, "update the answer"sv, "compute the answer"sv,
+    "run the computation"sv, "calculate the answer"sv,
+};
+
+constexpr std::array kResetPhrases{
+    "undo"sv,
+    "reset"sv,
+    "revert"sv,
+    "restore"sv,
+    "reset it"sv,
+    "undo that"sv,
+    "start over"sv,
+    "default values"sv,
+    "undo my changes"sv,
+    "original values"sv,
+    "reset everything"sv,
+    "reset the inputs"sv,
+    "reset the values"sv,
+    "reset to default"sv,
+    "the default values"sv,
+    "restore the example"sv,
+    "restore the defaults"sv,
+    "put the example back"sv,
+    "reset to the defaults"sv,
+    "use the worked example"sv,
+    "use the original values"sv,
+    "restore the worked example"sv,
+    "back to the worked example"sv,
+    "reset to the worked example"sv,
+    "go back to the worked example"sv,
+};
+
+constexpr std::array kTargetPhrases{"solve for"sv, "find"sv, "calculate"sv, "compute"sv, "get"sv, "work out"sv};
+
+constexpr std::array kSearchPhrases{
+    "search for"sv,
+    "search"sv,
+    "look for"sv,
+    "look up"sv,
+    "lookup"sv,
+    "find me"sv,
+    "search the app for"sv,
+    "is there"sv,
+    "are there"sv,
+    "where is"sv,
+    "where are"sv,
+    "show me capabilities for"sv,
+    "show me capabilities about"sv,
+    "find capabilities for"sv,
+    "find capabilities about"sv,
+    "capabilities for"sv,
+    "capabilities about"sv,
+    "find"sv,
+};
+
+// Words that only introduce what is searched for.
+constexpr std::array kSearchFillers{
+    "a"sv,    "an"sv,     "on"sv,      "to"sv,       "the"sv,        "for"sv,         "any"sv,
+    "some"sv, "with"sv,   "about"sv,   "stuff"sv,    "things"sv,     "related"sv,     "anything"sv,
+    "something"sv, "capability"sv, "capabilities"sv,
+};
+
+std::size_t phrase_word_count(std::string_view phrase) {
+  return static_cast<std::size_t>(std::count(phrase.begin(), phrase.end(), ' ')) + 1;
+}
+
+} // namespace
+
+std::optional<std::size_t> leading_phrase_words(Words words, WordSet phrases) {
+  std::optional<std::size_t> taken;
+  for (std::string_view phrase : phrases) {
+    if (find_phrase(words.first(std::min(words.size(), phrase_word_count(phrase))), phrase) != std::size_t{0})
+      continue;
+    taken = std::max(taken.value_or(0), phrase_word_count(phrase));
+  }
+  return taken;
+}
+
+ReaderOutcome compute_or_reset_sentence(Words words, std::string_view view) {
+  // 1.-2. The whole clause must be the phrase.
+  std::optional<action::Action> act;
+  if (clause_is_one_of(words, kComputePhrases)) act = action::Compute{};
+  else if (clause_is_one_of(words, kResetPhrases)) act = action::Reset{};
+  else return std::nullopt;
+  // 3.
+  if (view != "capability") return message_outcome("no capability is open (open one first)");
+  return plan_outcome({*act});
+}
+
+ReaderOutcome target_sentence(Words words, const SentenceContext& context) {
+  // 1.-2.
+  const std::optional<std::size_t> taken = leading_phrase_words(words, kTargetPhrases);
+  if (!taken || *taken >= words.size()) return std::nullopt;
+  const Words rest = words.subspan(*taken);
+  // 3. "find Q = 3" sets a value.
+  if (std::any_of(rest.begin(), rest.end(),
+                  [](const SentenceWord& w) { return w.lower == "=" || is_plain_number(w.lower); }))
+    return std::nullopt;
+  // 4.
+  if (!context.find_open) return std::nullopt;
+  // 5. Several inputs or none: a question for the engine, not a target.
+  const InputMatch match = match_input(context.inputs, rest);
+  if (!match.found()) return std::nullopt;
+  return plan_outcome({action::Find{match.input->symbol}});
+}
+
+ReaderOutcome search_sentence(Words words) {
+  // 1.
+  const std::optional<std::size_t> taken = leading_phrase_words(words, kSearchPhrases);
+  if (!taken) return std::nullopt;
+  // 2.
+  if (words.front().lower == "find" && *taken == 1) return std::nullopt;
+  // 3.
+  Clause query;
+  for (const SentenceWord& w : words.subspan(*taken))
+    if (w.lower != "?") query.push_back(w);
+  // 4.
+  std::size_t first = 0;
+  while (first < query.size() && is_one_of(kSearchFillers, query[first].lower)) ++first;
+  // 5.-6.
+  return plan_outcome({action::Search{join_typed(Words(query).subspan(first))}});
+}
+
+} // namespace zu::desktop::intent

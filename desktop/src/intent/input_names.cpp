@@ -1,0 +1,75 @@
+#include "intent/input_names.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "intent/word_filters.h"
+#include "intent/words.h"
+#include "zu/base/text.h"
+#include "zu/base/utf8.h"
+
+namespace zu::desktop::intent {
+namespace {
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// A one-letter symbol is compared as typed: "n" (turns) and "N" (a force)
+// may both be inputs of one page, and "a" or "s" said in a sentence is far
+// more often a word than a symbol.
+bool names_symbol(const SentenceWord& word, const InputView& input) {
+  if (utf8_length(input.symbol) == 1) return word.typed == input.symbol;
+  return unicode_lower(input.symbol) == word.lower;
+}
+
+} // namespace
+
+InputMatch match_input(const std::vector<InputView>& inputs, Words phrase) {
+  // 1.
+  if (inputs.empty() || phrase.empty()) return {};
+  // 2.
+  const std::vector<std::string> stems = flat_hyphen_stems(content_words(word_texts(phrase)));
+  // 3. The first word that names a symbol decides; the other words must
+  // then describe that input, or the phrase names something else.
+  for (const SentenceWord& word : phrase) {
+    for (const InputView& input : inputs) {
+      if (!names_symbol(word, input)) continue;
+      const std::string own = word_stem(input.symbol);
+      const std::vector<std::string> meaning = name_stems(input.meaning);
+      const bool belongs = std::all_of(stems.begin(), stems.end(), [&](const std::string& s) {
+        return s == own || s == "input" || s == "value" || contains(meaning, s);
+      });
+      if (belongs) return {&input, {}};
+      return {};
+    }
+  }
+  // 4.
+  if (stems.empty()) return {};
+  // 5.
+  std::vector<const InputView*> fitting;
+  const InputView* exact = nullptr;
+  std::size_t exact_count = 0;
+  for (const InputView& input : inputs) {
+    const std::vector<std::string> meaning = name_stems(input.meaning);
+    if (!std::all_of(stems.begin(), stems.end(), [&](const std::string& s) { return contains(meaning, s); }))
+      continue;
+    fitting.push_back(&input);
+    if (meaning == stems) {
+      exact = &input;
+      ++exact_count;
+    }
+  }
+  // 6.
+  if (fitting.empty()) return {};
+  if (fitting.size() == 1) return {fitting.front(), {}};
+  if (exact_count == 1) return {exact, {}};
+  std::vector<std::string> labels;
+  labels.reserve(fitting.size());
+  for (const InputView* input : fitting) labels.push_back(fmt::format("{} ({})", input->symbol, input->meaning));
+  return {nullptr, fmt::format("\"{}\" fits more than one input: {}; name it by its symbol", join_typed(phrase),
+                               join(labels, ", "))};
+}
+
+} // namespace zu::desktop::intent

@@ -1,0 +1,51 @@
+//===- input_sentences.h - Giving an input of the open page a new value -------===//
+//
+// "set R1 to 120 ohm", "use 150 for R1", "R1 = 2 k", "mode = laminar", "set
+// it to 5": one set action with the input's symbol, the value as said and
+// an optional unit. A value is never converted or bounded here: the engine
+// checks it when the page computes. Most clauses are no setting at all and
+// get no outcome, so that the readers after this one see them; a message
+// comes only when a clause clearly sets something that cannot be set.
+//
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "intent/context.h"
+#include "intent/sentence.h"
+#include "intent/words.h"
+
+namespace zu::desktop::intent {
+
+// The value and unit a set action carries.
+struct SetValue {
+  std::string value;
+  std::optional<std::string> unit;
+  bool operator==(const SetValue&) const = default;
+};
+
+// The number said for an input, checked against the input's unit:
+//  - no unit said: the number with the input's own unit, if it has one;
+//  - a lone prefix ("2 k", "1.5 M") completed from the input's unit ("kohm"
+//    for an input in ohm, "kV" for one in mV), or a message when the input
+//    has no unit to complete or the result is no known unit;
+//  - "%": a message (a percentage changes a value, it is none);
+//  - a unit of another quantity than the input's: a message;
+//  - a unit for an input without one: a message for a number input;
+//  - otherwise the number and the unit as said, unconverted.
+std::variant<SetValue, SentenceMessage> check_unit_for_input(const InputView& input, const SpokenNumber& number);
+
+// One clause that sets an input of the open page:
+//  - "use 150 for R1": a number, "for" and the input's name;
+//  - "set R1 to 120 ohm", "R1 150", "set it to 5": the input's name (or a
+//    word for the input an earlier clause set), then a number, then at most
+//    closing words ("now", "please", ...);
+//  - "set mode to turbulent", "check should be false": a choice or boolean
+//    input and a value word; a text input and any words.
+// Nothing for a clause that opens with a question word ("what", "compute",
+// ...) or does not read as a setting.
+ReaderOutcome set_input_sentence(Words words, const SentenceContext& context);
+
+} // namespace zu::desktop::intent

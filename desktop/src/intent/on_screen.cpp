@@ -1,0 +1,159 @@
+#include "intent/on_screen.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "intent/compute_phrases.h"
+#include "intent/input_names.h"
+#include "intent/reader_word_sets.h"
+#include "intent/word_filters.h"
+#include "intent/words.h"
+#include "zu/base/text.h"
+
+namespace zu::desktop::intent {
+
+using namespace std::string_view_literals;
+
+namespace {
+
+constexpr std::array kWhereAmI{
+    "where am i"sv,        "what's open"sv,       "what is open"sv,         "what is this"sv,
+    "what's on screen"sv,  "what is on screen"sv, "what page is this"sv,    "what am i looking at"sv,
+    "which capability is this"sv,
+};
+
+constexpr std::array kQuestionPhrases{
+    "what is"sv,    "what's"sv,   "whats"sv,   "what are"sv,      "how much is"sv, "how big is"sv, "how large is"sv,
+    "how high is"sv, "tell me"sv, "show me"sv, "give me"sv,       "read me"sv,     "say"sv,        "what does"sv,
+    "what value is"sv, "what was"sv, "how much"sv, "what"sv,      "value of"sv,
+};
+
+constexpr std::array kScreenSubjects{"open"sv, "this"sv, "this page"sv, "where am i"sv};
+constexpr std::array kThemeSubjects{"mode"sv, "theme"sv};
+constexpr std::array kAnswerSubjects{"it"sv, "answer"sv, "result"sv, "output"sv};
+
+// A question with more content words than this is an engineering question
+// for the engine, not a name of something on screen.
+constexpr std::size_t kMostContentWords = 6;
+
+SentenceOutcome say(std::string text) { return plan_outcome({}, std::move(text)); }
+
+SentenceOutcome where_we_are(const SentenceContext& context) {
+  if (context.path_names.empty()) return say("On screen: the home page.");
+  return say(fmt::format("On screen: {}.", join(context.path_names, " / ")));
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// 6. The rest of the question without its leading articles.
+std::string question_subject(Words rest) {
+  const std::string joined = clause_text(rest);
+  std::string_view subject = joined;
+  while (subject.starts_with("the ")) subject.remove_prefix(4);
+  while (subject.starts_with("a ")) subject.remove_prefix(2);
+  return std::string(subject);
+}
+
+} // namespace
+
+std::optional<ValueView> value_named_by_symbol(const std::vector<ValueView>& values, Words words) {
+  for (const ValueView& v : values) {
+    const std::string symbol = unicode_lower(v.symbol);
+    for (const SentenceWord& w : words)
+      if (w.lower == symbol) return v;
+  }
+  return std::nullopt;
+}
+
+const CardOutput* output_named(const std::vector<CardOutput>& outputs, const std::vector<std::string>& query_stems,
+                               Words words) {
+  for (const CardOutput& out : outputs) {
+    if (!query_stems.empty()) {
+      const std::vector<std::string> meaning = name_stems(out.meaning);
+      if (std::all_of(query_stems.begin(), query_stems.end(),
+                      [&](const std::string& s) { return contains(meaning, s); }))
+        return &out;
+    }
+    const std::string symbol = unicode_lower(out.symbol);
+    for (const SentenceWord& w : words)
+      if (w.lower == symbol) return &out;
+  }
+  return nullptr;
+}
+
+ReaderOutcome describe_on_screen(Words words, const SentenceContext& context) {
+  // 1.
+  Clause asked;
+  for (const SentenceWord& w : words)
+    if (w.lower != "?") asked.push_back(w);
+  if (clause_is_one_of(asked, kWhereAmI)) return where_we_are(context);
+  // 2.
+  const std::optional<std::size_t> taken = leading_phrase_words(words, kQuestionPhrases);
+  if (!taken) return std::nullopt;
+  // 3.
+  const Clause rest = on_screen_skip_filter(words.subspan(*taken));
+  if (rest.empty()) return std::nullopt;
+  // 4. Arithmetic and settings belong to other readers and to the engine.
+  if (std::any_of(rest.begin(), rest.end(),
+                  [](const SentenceWord& w) { return w.lower == "=" || is_plain_number(w.lower); }))
+    return std::nullopt;
+  // 5.
+  const std::vector<std::string> content = content_words(word_texts(rest));
+  if (content.size() > kMostContentWords) return std::nullopt;
+  // 6.-8.
+  const std::string subject = question_subject(rest);
+  if (is_one_of(kScreenSubjects, subject)) return where_we_are(context);
+  if (is_one_of(kThemeSubjects, subject)) return say(fmt::format("The {} theme.", context.dark ? "dark" : "light"));
+  // 9.
+  if (context.view != "capability") return std::nullopt;
+  const bool refused = context.answer_state == "refused";
+  // 10.
+  if (is_one_of(kAnswerSubjects, subject)) {
+    if (refused) return say(fmt::format("There is no number: {}", context.answer_message));
+    if (context.answer_values.empty()) return std::nullopt;
+    return say(describe_value(context.answer_values.front()));
+  }
+  // 11.1-11.3
+  const std::optional<ValueView> by_symbol = value_named_by_symbol(context.answer_values, rest);
+  const std::vector<std::string> query = flat_hyphen_stems(content);
+  const std::vector<ValueView> wide = values_covering(context.answer_values, query);
+  const std::vector<ValueView> exact = values_named_exactly(wide, query);
+  // 11.4-11.6
+  std::optional<ValueView> chosen;
+  if (wide.size() == 1) {
+    chosen = by_symbol ? by_symbol : wide.front();
+  } else if (exact.size() == 1) {
+    chosen = by_symbol ? by_symbol : exact.front();
+  } else if (wide.empty()) {
+    chosen = by_symbol;
+  } else {
+    return say(fmt::format("Which one: {}?", join(value_labels(wide), ", ")));
+  }
+  // 11.8
+  if (chosen) {
+    if (refused) return say(fmt::format("There is no {} now: {}", chosen->meaning, context.answer_message));
+    return say(describe_value(*chosen));
+  }
+  // 11.7 An output the refused answer would have given.
+  if (refused && !query.empty() && context.open_path) {
+    if (const auto parts = split_open_path(*context.open_path)) {
+      if (const CapData* card = find_cap_data(parts->first, parts->second)) {
+        if (const CardOutput* out = output_named(card->outputs, query, rest))
+          return say(fmt::format("There is no {} for these inputs: {}", out->meaning, context.answer_message));
+      }
+    }
+  }
+  // Several inputs or none: not a question about an input.
+  const InputMatch match = match_input(context.inputs, rest);
+  if (!match.found()) return std::nullopt;
+  const InputView& in = *match.input;
+  const std::string unit = in.unit.empty() ? std::string() : fmt::format(" {}", in.unit);
+  return say(fmt::format("{} ({}) is set to {}{}.", in.symbol, in.meaning, in.value, unit));
+}
+
+} // namespace zu::desktop::intent

@@ -1,0 +1,137 @@
+// Compute and reset phrases, the quantity to solve for and search phrases,
+// over small contexts written as plain data.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "action/action.h"
+#include "intent/compute_phrases.h"
+#include "intent/context.h"
+#include "intent_support.h"
+
+namespace zu::desktop::intent {
+namespace {
+
+using namespace std::string_view_literals;
+using testing::clause;
+
+std::string outcome_text(const ReaderOutcome& r) {
+  if (!r) return "-";
+  if (const auto* m = std::get_if<SentenceMessage>(&*r)) return "message: " + m->text;
+  const auto& plan = std::get<SentencePlan>(*r);
+  std::string out;
+  for (const action::Action& a : plan.actions) {
+    // The query as the action holds it, so that an empty one shows.
+    if (const auto* s = std::get_if<action::Search>(&a)) out += "search [" + s->query + "]";
+    else out += action::describe_action(a);
+  }
+  if (plan.say) out += " say: " + *plan.say;
+  return out;
+}
+
+struct Row {
+  const char* clause;
+  const char* outcome;
+};
+
+TEST(IntentComputePhrases, LeadingPhraseTakesTheMostWords) {
+  constexpr std::array phrases{"work"sv, "work out"sv, "solve for"sv, "find"sv, "find me"sv};
+  struct Count {
+    const char* clause;
+    std::optional<std::size_t> taken;
+  };
+  const Count rows[] = {
+      {"work out the flow", 2}, {"work it out", 1}, {"solve for x", 2}, {"solve x", std::nullopt},
+      {"find me the weir", 2},  {"find", 1},        {"", std::nullopt}, {"the work", std::nullopt},
+  };
+  for (const Count& r : rows) EXPECT_EQ(leading_phrase_words(clause(r.clause), phrases), r.taken) << r.clause;
+}
+
+TEST(IntentComputePhrases, ComputeAndReset) {
+  const Row on_page[] = {
+      {"calculate the answer", "compute"},
+      {"go", "compute"},
+      {"work it out", "compute"},
+      {"compute the answer now", "-"},
+      {"go back to the worked example", "reset"},
+      {"back to the worked example", "reset"},
+      {"undo", "reset"},
+      {"back to example", "-"},
+      {"compute R1", "-"},
+      {"", "-"},
+  };
+  for (const Row& r : on_page)
+    EXPECT_EQ(outcome_text(compute_or_reset_sentence(clause(r.clause), "capability")), r.outcome) << r.clause;
+  for (std::string_view view : {"model"sv, "home"sv, ""sv, "Capability"sv}) {
+    EXPECT_EQ(outcome_text(compute_or_reset_sentence(clause("calculate the answer"), view)),
+              "message: no capability is open (open one first)")
+        << view;
+    EXPECT_EQ(outcome_text(compute_or_reset_sentence(clause("reset"), view)),
+              "message: no capability is open (open one first)");
+    EXPECT_EQ(outcome_text(compute_or_reset_sentence(clause("back to example"), view)), "-");
+  }
+}
+
+InputView named(std::string symbol, std::string meaning) {
+  InputView in;
+  in.symbol = std::move(symbol);
+  in.meaning = std::move(meaning);
+  in.value = "1";
+  in.type = "number";
+  return in;
+}
+
+// The built-in model offers no choice of target (all its capabilities are
+// procedures), so the reader is tried on a page that does.
+TEST(IntentComputePhrases, TargetOnAPageWithAChoice) {
+  SentenceContext c;
+  c.view = "capability";
+  c.find_open = true;
+  c.inputs = {named("V", "voltage"), named("I", "current"), named("R", "line resistance"),
+              named("R2", "load resistance")};
+  const Row rows[] = {
+      {"solve for V", "find V"},
+      {"find I", "find I"},
+      {"work out the current", "find I"},
+      {"get the load resistance", "find R2"},
+      {"calculate R2", "find R2"},
+      {"find Q = 3", "-"},
+      {"find V = 3", "-"},
+      {"calculate 2 plus 2", "-"},
+      {"solve for", "-"},
+      {"solve for the weather", "-"},
+      // Two inputs fit: not a target.
+      {"find resistance", "-"},
+      {"search for V", "-"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(outcome_text(target_sentence(clause(r.clause), c)), r.outcome) << r.clause;
+
+  c.find_open = false;
+  EXPECT_EQ(outcome_text(target_sentence(clause("solve for V"), c)), "-");
+}
+
+TEST(IntentComputePhrases, Search) {
+  const Row rows[] = {
+      {"search for Bode plots", "search [Bode plots]"},
+      {"search for the stuff about weirs", "search [weirs]"},
+      {"is there anything about wells ?", "search [wells]"},
+      {"search", "search []"},
+      {"search for the", "search []"},
+      {"find the weir", "-"},
+      {"find me the weir", "search [weir]"},
+      {"look up Manning", "search [Manning]"},
+      {"search the app for Darcy flow", "search [Darcy flow]"},
+      {"show me capabilities about Weirs", "search [Weirs]"},
+      {"find capabilities for wells", "search [wells]"},
+      // Fillers go only from the front.
+      {"search for flow in the pipe", "search [flow in the pipe]"},
+      {"open the weir", "-"},
+      {"", "-"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(outcome_text(search_sentence(clause(r.clause))), r.outcome) << r.clause;
+}
+
+} // namespace
+} // namespace zu::desktop::intent
