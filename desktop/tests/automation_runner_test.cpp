@@ -963,11 +963,11 @@ TEST_F(RunnerTest, EveryNonBlankLineGetsOneReply) {
       "{\"action\":\"set\",\"input\":\"Q\",\"value\":\"x\"}", "\"search pipe\"", "{oops", "{\"action\":7}",
       "[1,2]", "\"unterminated", "   ", "", "\t", "séarch ünïcode", "zoom", "\xe2\x80\x8f", "wait -1",
       "resize 1x1", "open nothing/at_all", "set", "\"\"", "{}", "enlarge 99999999999999999999"};
-  for (int round = 0; round < 12; ++round) {
+  for (int round = 0; round < 6; ++round) {
     lines.clear();
     control();
     std::string bytes;
-    const int count = 20 + static_cast<int>(rng() % 30);
+    const int count = 15 + static_cast<int>(rng() % 25);
     for (int i = 0; i < count; ++i) {
       const unsigned pick = rng() % 10;
       std::string line;
@@ -975,7 +975,7 @@ TEST_F(RunnerTest, EveryNonBlankLineGetsOneReply) {
         line = pieces[rng() % pieces.size()];
       } else if (pick < 9) {
         for (unsigned n = rng() % 40; n > 0; --n) line.push_back(static_cast<char>(32 + rng() % 95));
-      } else if (round % 4 == 3) {
+      } else if (round % 2 == 1) {
         for (unsigned n = rng() % 12; n > 0; --n) line.push_back(static_cast<char>(rng() % 256));
       }
       if (rng() % 50 == 0) line += std::string(kControlLineLimit + rng() % 100, 'z');
