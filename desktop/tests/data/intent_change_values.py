@@ -17,38 +17,15 @@ zero with decimal.Decimal, exactly.
 Run: python3 intent_change_values.py > intent_change_values.inc
 """
 import math
+import os
 import random
 import sys
 from decimal import Decimal, ROUND_HALF_UP
 
 
-def exact_floor_log10(x):
-    return Decimal(abs(x)).adjusted()
-
-
-def strip_zeros(s):
-    if "." in s:
-        s = s.rstrip("0").rstrip(".")
-    return s
-
-
-def spoken(x):
-    if x == 0 or not math.isfinite(x):
-        return "0"
-    if 1e-4 <= abs(x) < 1e9:
-        k = min(max(5 - exact_floor_log10(x), 0), 12)
-        s = strip_zeros("%.*f" % (k, x))
-        return "0" if s == "-0" else s
-    mantissa, exponent = ("%.5e" % x).split("e")
-    return "%se%d" % (strip_zeros(mantissa), int(exponent))
-
-
-def is_tie(x):
-    if not (1e-4 <= abs(x) < 1e9):
-        return False
-    k = min(max(5 - exact_floor_log10(x), 0), 12)
-    scaled = Decimal(x).scaleb(k)
-    return scaled - scaled.to_integral_value(rounding="ROUND_FLOOR") == Decimal("0.5")
+# The display of a number said in words, shared with the spoken-number table.
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from intent_spoken_numbers import is_tie, spoken  # noqa: E402
 
 
 INPUTS = {"R1": ("ohm", "number"), "VCC": ("V", "number"), "n": ("", "integer")}

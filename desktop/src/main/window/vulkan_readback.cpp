@@ -32,10 +32,7 @@ VulkanReadback::~VulkanReadback() {
 }
 
 std::optional<std::uint32_t> VulkanReadback::memory_type(std::uint32_t allowed, VkMemoryPropertyFlags wanted) const {
-  for (std::uint32_t i = 0; i < memory_types_.memoryTypeCount; ++i) {
-    if ((allowed & (1u << i)) != 0 && (memory_types_.memoryTypes[i].propertyFlags & wanted) == wanted) return i;
-  }
-  return std::nullopt;
+  return find_memory_type(memory_types_, allowed, wanted);
 }
 
 void VulkanReadback::release() {
@@ -111,18 +108,8 @@ bool VulkanReadback::prepare(VkFormat format, std::uint32_t width, std::uint32_t
   }
 
   // 2. The image, drawn into and copied from.
-  VkImageCreateInfo image{};
-  image.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
-  image.imageType = VK_IMAGE_TYPE_2D;
-  image.format = format;
-  image.extent = {width, height, 1};
-  image.mipLevels = 1;
-  image.arrayLayers = 1;
-  image.samples = VK_SAMPLE_COUNT_1_BIT;
-  image.tiling = VK_IMAGE_TILING_OPTIMAL;
-  image.usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
-  image.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-  image.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+  const VkImageCreateInfo image =
+      image_2d_info(format, width, height, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
   if (vkCreateImage(d, &image, nullptr, &image_) != VK_SUCCESS) {
     image_ = VK_NULL_HANDLE;
     release();

@@ -87,10 +87,7 @@ struct VulkanTextureStore {
   }
 
   std::optional<std::uint32_t> memory_type(std::uint32_t allowed, VkMemoryPropertyFlags wanted) const {
-    for (std::uint32_t i = 0; i < memory_types.memoryTypeCount; ++i) {
-      if ((allowed & (1u << i)) != 0 && (memory_types.memoryTypes[i].propertyFlags & wanted) == wanted) return i;
-    }
-    return std::nullopt;
+    return find_memory_type(memory_types, allowed, wanted);
   }
 
   VkDescriptorSet allocate_set(VkDescriptorPool& from) {
@@ -220,18 +217,9 @@ struct VulkanTextureStore {
       destroy(*image);
       return nullptr;
     };
-    VkImageCreateInfo info{};
-    info.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
-    info.imageType = VK_IMAGE_TYPE_2D;
-    info.format = VK_FORMAT_R8G8B8A8_UNORM; // as the font atlas: the pixels are taken as they are
-    info.extent = {width, height, 1};
-    info.mipLevels = 1;
-    info.arrayLayers = 1;
-    info.samples = VK_SAMPLE_COUNT_1_BIT;
-    info.tiling = VK_IMAGE_TILING_OPTIMAL;
-    info.usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
-    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    // As the font atlas: the pixels are taken as they are.
+    const VkImageCreateInfo info = image_2d_info(VK_FORMAT_R8G8B8A8_UNORM, width, height,
+                                                 VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT);
     if (vkCreateImage(dev.device, &info, nullptr, &image->image) != VK_SUCCESS) {
       image->image = VK_NULL_HANDLE;
       return fail();
@@ -315,6 +303,30 @@ void VulkanTexture::paint(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 tint, float 
   dl->AddCallback(bind_image, image_);
   dl->AddImageRounded(id(), a, b, uv0, uv1, tint, rounding);
   dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+}
+
+std::optional<std::uint32_t> find_memory_type(const VkPhysicalDeviceMemoryProperties& types, std::uint32_t allowed,
+                                              VkMemoryPropertyFlags wanted) {
+  for (std::uint32_t i = 0; i < types.memoryTypeCount; ++i) {
+    if ((allowed & (1u << i)) != 0 && (types.memoryTypes[i].propertyFlags & wanted) == wanted) return i;
+  }
+  return std::nullopt;
+}
+
+VkImageCreateInfo image_2d_info(VkFormat format, std::uint32_t width, std::uint32_t height, VkImageUsageFlags usage) {
+  VkImageCreateInfo info{};
+  info.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
+  info.imageType = VK_IMAGE_TYPE_2D;
+  info.format = format;
+  info.extent = {width, height, 1};
+  info.mipLevels = 1;
+  info.arrayLayers = 1;
+  info.samples = VK_SAMPLE_COUNT_1_BIT;
+  info.tiling = VK_IMAGE_TILING_OPTIMAL;
+  info.usage = usage;
+  info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+  info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+  return info;
 }
 
 std::unique_ptr<VulkanTextures> VulkanTextures::create(const VulkanDevice& device, std::string& error) {

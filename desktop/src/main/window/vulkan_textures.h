@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,15 @@ struct VulkanDevice {
   VkQueue queue = VK_NULL_HANDLE;
   std::uint32_t queue_family = 0;
 };
+
+// The first memory type among `allowed` (a bit per type) that has every
+// `wanted` property.
+std::optional<std::uint32_t> find_memory_type(const VkPhysicalDeviceMemoryProperties& types, std::uint32_t allowed,
+                                              VkMemoryPropertyFlags wanted);
+
+// A 2D image of one level and one sample: optimal tiling, one queue family,
+// contents undefined.
+VkImageCreateInfo image_2d_info(VkFormat format, std::uint32_t width, std::uint32_t height, VkImageUsageFlags usage);
 
 // The textures of one Vulkan window. The shell reports its frames: which
 // frame slot's fence has passed, the command buffer being recorded and what
