@@ -29,8 +29,8 @@ namespace zu::desktop::automation {
 
 namespace {
 
-// Recording and command sentences come in later builds; until then they say
-// so plainly.
+// A runner made without a recorder starter or a sentence reader says so
+// plainly when a step needs one.
 constexpr std::string_view kNoRecorder = "recording is not available in this build";
 constexpr std::string_view kNoSentences = "command sentences are not available in this build";
 

@@ -182,8 +182,8 @@ struct ScriptRunner {
   // Control mode: the input ended on a fault, so the run ends as a failure.
   bool input_failed = false;
 
-  // Where replies go; the sentence reader and the recorder's start (none
-  // until this build has them).
+  // Where replies go; the sentence reader and the recorder's start (a
+  // runner made without them answers that those steps are not available).
   ReplyWriter write_line = standard_output_writer();
   SentenceReader read_sentence;
   RecorderStarter start_recorder;

@@ -173,10 +173,10 @@ void resolve_path(SentenceContext& c, std::string_view path) {
     resolve_capability_path(c, parts->first, parts->second);
 }
 
-void play_search(SentenceContext& c, const action::Search& s) {
+void play_search(SentenceContext& c, const action::Search& s, const SearchFunction& search) {
   c.search_text = s.query;
   c.search_results.clear();
-  for (const SearchRow& row : search_model(s.query, kSearchPickLimit))
+  for (const SearchRow& row : search(s.query, kSearchPickLimit))
     c.search_results.push_back(SearchPick{row.name, fmt::format("{}/{}", row.model, row.key)});
 }
 
@@ -212,7 +212,7 @@ void play_theme(SentenceContext& c, const action::Theme& t) {
 
 } // namespace
 
-void play_action(SentenceContext& context, const action::Action& a) {
+void play_action(SentenceContext& context, const action::Action& a, const SearchFunction& search) {
   std::visit(Overloaded{
                  [&](const action::Home&) { show_fresh_view(context, "home"); },
                  [&](const action::Open& open) {
@@ -223,7 +223,7 @@ void play_action(SentenceContext& context, const action::Action& a) {
                    show_fresh_view(context, "model");
                    context.model_id = open.model;
                  },
-                 [&](const action::Search& s) { play_search(context, s); },
+                 [&](const action::Search& s) { play_search(context, s, search); },
                  [&](const action::Choose& c) { play_choose(context, c); },
                  [&](const action::Set& s) { play_set(context, s); },
                  [&](const action::Reset&) {

@@ -14,13 +14,16 @@
 //
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "action/action.h"
+#include "search/capability_search.h"
 #include "zu/base/json.h"
 
 namespace zu::desktop::intent {
@@ -95,8 +98,10 @@ SearchPick next_search_pick(const JsonValue& entry);
 // home and open clear the page, search and choose go through the capability
 // search and the capability lookups, set changes one input and makes the
 // answer stale, the theme, About, close and enlarge actions change their
-// flags. Other actions change nothing.
-void play_action(SentenceContext& context, const action::Action& action);
+// flags. Other actions change nothing. A search shows the first 60 rows of
+// `search` (tests pass a stand-in for the model search).
+using SearchFunction = std::function<std::vector<SearchRow>(std::string_view text, std::size_t limit)>;
+void play_action(SentenceContext& context, const action::Action& action, const SearchFunction& search = search_model);
 
 // The text before and after the first "/" of a "model/capability" path;
 // nothing when there is no "/".

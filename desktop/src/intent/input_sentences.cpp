@@ -74,11 +74,6 @@ constexpr std::array kLeadingWords{
     "make"sv, "type"sv,  "give"sv, "fill"sv, "change"sv, "assign"sv, "update"sv, "switch"sv,
 };
 
-constexpr std::array kSettingVerbs{
-    "set"sv,  "put"sv,  "use"sv,  "let"sv,  "try"sv,    "enter"sv,  "make"sv,
-    "type"sv, "give"sv, "fill"sv, "change"sv, "assign"sv, "update"sv, "switch"sv,
-};
-
 constexpr std::array kSeparators{
     "to"sv, "="sv,     "at"sv, "as"sv,     "be"sv,      "is"sv,   "equal"sv,
     "equals"sv, "of"sv, "should"sv, "becomes"sv, "into"sv, "with"sv, "on"sv,

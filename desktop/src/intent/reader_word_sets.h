@@ -29,4 +29,11 @@ inline bool has_word_of(Words words, WordSet set) {
 // Whether the clause text is exactly one of the phrases.
 inline bool clause_is_one_of(Words words, WordSet phrases) { return is_one_of(phrases, clause_text(words)); }
 
+// The verbs that open a clause setting an input ("set", "put", "make" ...).
+// A sentence starting with one sets inputs even when it also says "compute"
+// and gives values with units.
+inline constexpr std::string_view kSettingVerbs[] = {
+    "set", "put", "use", "let", "try", "enter", "make", "type", "give", "fill", "change", "assign", "update", "switch",
+};
+
 } // namespace zu::desktop::intent

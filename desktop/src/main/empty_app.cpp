@@ -10,6 +10,7 @@
 #include "app/shell_hooks.h"
 #include "app/frame.h"
 #include "automation/runner.h"
+#include "intent/interpret.h"
 #include "main/entry.h"
 #include "record/run_recorder.h"
 
@@ -37,6 +38,15 @@ std::shared_ptr<automation::ControlChannel> control_channel(const std::shared_pt
   return channel;
 }
 
+// A "do" or "plan" step's sentence read against the window's report: a
+// refusal fails the step, a plan is reported and, for "do", run.
+TextResult<automation::SentenceReading> read_sentence(std::string_view sentence, const JsonValue& report) {
+  intent::SentenceOutcome outcome = intent::interpret_sentence(sentence, report);
+  if (auto* message = std::get_if<intent::SentenceMessage>(&outcome)) return error_text(std::move(message->text));
+  intent::SentencePlan& plan = std::get<intent::SentencePlan>(outcome);
+  return automation::SentenceReading{std::move(plan.actions), std::move(plan.say)};
+}
+
 std::unique_ptr<automation::ScriptRunner> make_runner(const automation::AutomationSetup& setup,
                                                       const std::shared_ptr<GuiHost>& host) {
   std::unique_ptr<automation::ScriptRunner> runner;
@@ -48,6 +58,7 @@ std::unique_ptr<automation::ScriptRunner> make_runner(const automation::Automati
     runner = std::make_unique<automation::ScriptRunner>(automation::control_runner(control_channel(host), setup.out_folder));
   }
   runner->start_recorder = record::recorder_starter();
+  runner->read_sentence = read_sentence;
   return runner;
 }
 

@@ -149,16 +149,15 @@ TEST(ProgramAutomation, ARecordingInAControlSession) {
   fs::remove_all(data);
 }
 
-// Command sentences come in a later build: the plan says so and ends as a
-// failure.
-TEST(ProgramAutomation, StepsOfLaterBuildsFailThePlan) {
+// A --do plan reads its sentence and runs what it says.
+TEST(ProgramAutomation, ADoPlanRunsItsSentence) {
   const fs::path data = testing::fresh_folder("zu-later");
   const auto env = testing::environment_with({{"XDG_DATA_HOME", data.string()}});
   const auto run = testing::run_program(ZU_PROGRAM_PATH, {"--do", "go home"}, env);
-  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
-            "{\"step\":1,\"action\":\"do go home\",\"ok\":false,\"error\":\"command sentences are not available "
-            "in this build\"}\n{\"done\":true,\"step\":1,\"ok\":false}\n");
+            "{\"step\":1,\"action\":\"do go home\",\"ok\":true,\"plan\":[\"home\"],\"runs\":true}\n"
+            "{\"step\":2,\"action\":\"home\",\"ok\":true}\n{\"done\":true,\"step\":2,\"ok\":true}\n");
   fs::remove_all(data);
 }
 

@@ -1,0 +1,348 @@
+#include "intent/interpret.h"
+
+#include <array>
+#include <iterator>
+#include <span>
+#include <string>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "intent/capability_lookups.h"
+#include "intent/change_input.h"
+#include "intent/chars.h"
+#include "intent/choosing.h"
+#include "intent/cleanup.h"
+#include "intent/compute_phrases.h"
+#include "intent/figure_reader.h"
+#include "intent/input_sentences.h"
+#include "intent/on_screen.h"
+#include "intent/program_phrases.h"
+#include "intent/reader_word_sets.h"
+#include "intent/screenshot_sentences.h"
+#include "intent/view_readers.h"
+#include "intent/words.h"
+#include "zu/base/text.h"
+#include "zu/base/utf8.h"
+
+namespace zu::desktop::intent {
+
+using namespace std::string_view_literals;
+
+// [SECTION] Index of this file
+// - Characters and words
+// - Clauses
+// - The whole-sentence decisions
+// - The chain of clause readers
+// - interpret_sentence
+
+namespace {
+
+
+// Words that make a sentence with two quantities a question to hand over
+// whole, before its clauses are read.
+constexpr std::array kQuestionWords{
+    "?"sv, "how"sv, "what"sv, "find"sv, "which"sv, "compute"sv, "estimate"sv, "calculate"sv, "determine"sv,
+};
+
+constexpr std::array kClauseSeparators{","sv, ";"sv, "and"sv, "then"sv};
+
+// [SECTION] Characters and words
+
+bool digit_at(std::string_view s, std::size_t i) { return i < s.size() && is_ascii_digit(s[i]); }
+
+// A comma between digits with exactly three digits after it, as in 12,500.
+bool thousands_separator(std::string_view s, std::size_t comma) {
+  return comma > 0 && digit_at(s, comma - 1) && digit_at(s, comma + 1) && digit_at(s, comma + 2) &&
+         digit_at(s, comma + 3) && !digit_at(s, comma + 4);
+}
+
+// Punctuation set apart so that it becomes words of its own, and the
+// typographic forms a keyboard or a word processor puts in made plain.
+std::string normalise(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + s.size() / 4);
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t at = i;
+    const char32_t c = utf8_next(s, i);
+    switch (c) {
+    case U'!':
+    case U'"':
+    case U'(':
+    case U')':
+    case U';':
+    case U'?':
+      out += ' ';
+      out += static_cast<char>(c);
+      out += ' ';
+      break;
+    case U',':
+      if (!thousands_separator(s, at)) out += " , ";
+      break;
+    case U'=': out += " = "; break;
+    case U'\u00D7': out += " x "; break;
+    case U'\u2013':
+    case U'\u2014': out += ' '; break;
+    case U'\u2018':
+    case U'\u2019': out += '\''; break;
+    case U'\u201C':
+    case U'\u201D': out += '"'; break;
+    // Ill-formed bytes stay as they were: a file name is written as typed.
+    default: out.append(s.substr(at, i - at));
+    }
+  }
+  return out;
+}
+
+bool all_ascii_digits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!is_ascii_digit(c)) return false;
+  return true;
+}
+
+// What may follow a number in one piece and still be its unit: "kg", "m/s",
+// "°C", "%", "µF", "Ω".
+bool unit_letters(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const char32_t c = utf8_next(s, i);
+    if (!is_letter(c) && c != U'\u00B0' && c != U'/' && c != U'%') return false;
+  }
+  return true;
+}
+
+// Where the number at the front of a piece ends: a sign, digits and points,
+// then an exponent when one is there in full. 0 when no digit or point
+// follows the sign.
+std::size_t leading_number_end(std::string_view p) {
+  std::size_t k = 0;
+  if (k < p.size() && (p[k] == '+' || p[k] == '-')) ++k;
+  const std::size_t body = k;
+  while (k < p.size() && (is_ascii_digit(p[k]) || p[k] == '.')) ++k;
+  if (k == body) return 0;
+  if (k < p.size() && (p[k] == 'e' || p[k] == 'E')) {
+    std::size_t j = k + 1;
+    if (j < p.size() && (p[j] == '+' || p[j] == '-')) ++j;
+    const std::size_t digits = j;
+    while (j < p.size() && is_ascii_digit(p[j])) ++j;
+    if (j > digits) k = j;
+  }
+  return k;
+}
+
+void add_word(std::vector<SentenceWord>& out, std::string_view text) { out.push_back(sentence_word(std::string(text))); }
+
+void add_piece(std::vector<SentenceWord>& out, std::string_view piece) {
+  // A sentence's own full stop, not the point of "5." or a lone ".".
+  if (piece.size() > 1 && piece.back() == '.') piece.remove_suffix(1);
+  while (!piece.empty() && piece.front() == '\'') piece.remove_prefix(1);
+  while (!piece.empty() && piece.back() == '\'') piece.remove_suffix(1);
+  if (piece.empty() || piece == ".") return;
+  // "1600x1000": a size.
+  if (const std::size_t x = piece.find_first_of("xX"); x != std::string_view::npos) {
+    if (all_ascii_digits(piece.substr(0, x)) && all_ascii_digits(piece.substr(x + 1))) {
+      add_word(out, piece.substr(0, x));
+      add_word(out, "x");
+      add_word(out, piece.substr(x + 1));
+      return;
+    }
+  }
+  // "5kg", "3.5m/s", "2nd": the number, then its unit. "R1" starts with no
+  // number and "3x4y" goes on with a digit: both stay whole.
+  if (const std::size_t end = leading_number_end(piece); end > 0 && end < piece.size()) {
+    const std::string_view number = piece.substr(0, end);
+    const std::string_view rest = piece.substr(end);
+    if (is_plain_number(number) && unit_letters(rest)) {
+      add_word(out, number);
+      add_word(out, rest);
+      return;
+    }
+  }
+  add_word(out, piece);
+}
+
+// [SECTION] Clauses
+
+// The words of each clause less their fillers; clauses left empty go.
+std::vector<Clause> clauses_without_fillers(Words words) {
+  std::vector<Clause> out;
+  for (Clause& c : split_clauses(words)) {
+    Clause kept = strip_fillers(c);
+    if (!kept.empty()) out.push_back(std::move(kept));
+  }
+  return out;
+}
+
+// [SECTION] The whole-sentence decisions
+
+// How many quantities with a unit the words state, counting up to `enough`:
+// a number with a unit word after it (not "%"), where the word before starts
+// no number, so that "twenty five volts" counts once.
+std::size_t stated_quantities(Words words, std::size_t enough) {
+  std::size_t count = 0;
+  bool number_before = false;
+  for (std::size_t i = 0; i < words.size() && count < enough; ++i) {
+    const std::optional<SpokenNumber> n = spoken_number(words, i);
+    if (n && !number_before && n->unit && *n->unit != "%") ++count;
+    number_before = n.has_value();
+  }
+  return count;
+}
+
+// An engineering question put as one sentence ("what is the flow for b 2 m
+// and y 0.5 m") goes to the engine whole: cut at its "and" it would read as
+// commands. A sentence led by a setting verb is commands all the same.
+bool is_whole_question(Words words) {
+  if (words.empty() || is_one_of(kSettingVerbs, words.front().lower)) return false;
+  if (!has_word_of(words, kQuestionWords)) return false;
+  return stated_quantities(words, 2) >= 2 && looks_like_question(words);
+}
+
+SentenceOutcome ask(std::string_view trimmed) { return plan_outcome({action::Ask{std::string(trimmed)}}); }
+
+// What nothing claimed: a question for the engine, or not understood.
+SentenceOutcome fallback(std::string_view trimmed, Words words) {
+  if (looks_like_question(words)) return ask(trimmed);
+  return message_outcome(fmt::format("Not understood: \"{}\". {}", trimmed, kSentenceHelp));
+}
+
+// [SECTION] The chain of clause readers
+
+// The symbol-like words of the clauses after the one being read, in order.
+// Found once for the whole sentence, so that a sentence of thousands of
+// clauses is not scanned again for each.
+class LaterSymbols {
+ public:
+  explicit LaterSymbols(const std::vector<Clause>& clauses) {
+    for (const Clause& c : clauses) {
+      std::vector<std::string> found = symbol_like_words(std::span(&c, 1));
+      symbols_.insert(symbols_.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+      ends_.push_back(symbols_.size());
+    }
+  }
+  std::vector<std::string> after(std::size_t clause) const {
+    return std::vector<std::string>(symbols_.begin() + static_cast<std::ptrdiff_t>(ends_[clause]), symbols_.end());
+  }
+
+ private:
+  std::vector<std::string> symbols_;
+  std::vector<std::size_t> ends_;  // where each clause's symbols end
+};
+
+// The first reader to claim the clause decides. Readers of the program come
+// first, then those of the page on screen, its inputs and figures, and last
+// the readers that search and open by name, which would take almost any
+// clause.
+ReaderOutcome read_clause(Words clause, std::size_t index, const LaterSymbols& later, SentenceContext& context,
+                          const OpenLookups& lookups) {
+  ReaderOutcome o;
+  if ((o = help_sentence(clause))) return o;                                  // 1.
+  if ((o = refuse_outside_action(clause))) return o;                          // 2.
+  if ((o = quit_sentence(clause))) return o;                                  // 3.
+  if ((o = home_sentence(clause))) return o;                                  // 4.
+  if ((o = nav_sentence(clause))) return o;                                   // 5.
+  if ((o = theme_sentence(clause))) return o;                                 // 6.
+  if ((o = about_sentence(clause, context))) return o;                        // 7.
+  if ((o = screenshot_sentence(clause, context))) return o;                   // 8.
+  if ((o = copy_sentence(clause, context))) return o;                         // 9.
+  if ((o = close_sentence(clause, context))) return o;                        // 10.
+  if ((o = compute_or_reset_sentence(clause, context.view))) return o;        // 11.
+  if ((o = tab_sentence(clause, context))) return o;                          // 12.
+  if ((o = describe_on_screen(clause, context))) return o;                    // 13.
+  if ((o = choose_sentence(clause, context))) return o;                       // 14.
+  if ((o = change_by_factor(clause, context))) return o;                      // 15.
+  if ((o = set_input_sentence(clause, context))) return o;                    // 16.
+  if ((o = figure_sentence(clause, context))) return o;                       // 17.
+  if ((o = scroll_sentence(clause, context.view))) return o;                  // 18.
+  if ((o = resize_sentence(clause))) return o;                                // 19.
+  if ((o = wait_sentence(clause))) return o;                                  // 20.
+  if ((o = target_sentence(clause, context))) return o;                       // 21.
+  if ((o = search_sentence(clause))) return o;                                // 22.
+  // 23. The symbols said later ("open the weir and set H to 0.3 m") narrow
+  // the capabilities; gathered only for the clauses that get this far.
+  return open_sentence(clause, later.after(index), lookups);
+}
+
+} // namespace
+
+std::vector<SentenceWord> sentence_words(std::string_view sentence) {
+  const std::string text = normalise(sentence);
+  std::vector<SentenceWord> out;
+  std::size_t start = 0;
+  bool in_piece = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t at = i;
+    const bool space = is_white_space(utf8_next(text, i));
+    if (space && in_piece) add_piece(out, std::string_view(text).substr(start, at - start));
+    if (!space && !in_piece) start = at;
+    in_piece = !space;
+  }
+  if (in_piece) add_piece(out, std::string_view(text).substr(start));
+  return out;
+}
+
+std::vector<Clause> split_clauses(Words words) {
+  std::vector<Clause> clauses;
+  Clause current;
+  const auto close_clause = [&] {
+    if (!current.empty()) clauses.push_back(std::move(current));
+    current.clear();
+  };
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& lower = words[i].lower;
+    if (lower == "?") continue;
+    if (is_one_of(kClauseSeparators, lower)) {
+      close_clause();
+      continue;
+    }
+    // "after that" separates; "after" alone is a word of its clause.
+    if (lower == "after" && i + 1 < words.size() && words[i + 1].lower == "that") {
+      close_clause();
+      ++i;
+      continue;
+    }
+    current.push_back(words[i]);
+  }
+  close_clause();
+  return clauses;
+}
+
+// [SECTION] interpret_sentence
+
+SentenceOutcome interpret_sentence(std::string_view sentence, const JsonValue& report) {
+  return interpret_sentence(sentence, read_sentence_context(report));
+}
+
+SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext context, const OpenLookups& lookups) {
+  // 1.
+  const std::string_view trimmed = trim_white_space(sentence);
+  if (trimmed.empty()) return message_outcome(fmt::format("Say what to do. {}", kSentenceHelp));
+  // 2.-4.
+  const std::vector<SentenceWord> words = strip_fillers(sentence_words(trimmed));
+  // 6. Refused before anything is read, whichever clause says it.
+  if (ReaderOutcome refusal = refuse_outside_action(words)) return *refusal;
+  // 7.
+  if (is_whole_question(words)) return ask(trimmed);
+  // 8.-9.
+  const std::vector<Clause> clauses = clauses_without_fillers(words);
+  if (clauses.empty()) return fallback(trimmed, words);
+  // 10. A sentence runs whole or not at all: a message, or a clause that no
+  // reader claims, drops what the clauses before it gave.
+  SentencePlan whole;
+  const LaterSymbols later(clauses);
+  for (std::size_t i = 0; i < clauses.size(); ++i) {
+    ReaderOutcome outcome = read_clause(clauses[i], i, later, context, lookups);
+    if (!outcome) return fallback(trimmed, words);
+    if (std::holds_alternative<SentenceMessage>(*outcome)) return std::move(*outcome);
+    SentencePlan& plan = std::get<SentencePlan>(*outcome);
+    for (const action::Action& a : plan.actions) play_action(context, a, lookups.search);
+    for (action::Action& a : plan.actions) whole.actions.push_back(std::move(a));
+    if (plan.say && whole.say) whole.say->append(" ").append(*plan.say);
+    if (plan.say && !whole.say) whole.say = std::move(plan.say);
+  }
+  // 11.
+  if (whole.actions.empty() && !whole.say) return fallback(trimmed, words);
+  return whole;
+}
+
+} // namespace zu::desktop::intent

@@ -1,0 +1,154 @@
+// Command sentences in the real program: "do" and "plan" lines of a control
+// session, and --do and --plan on the command line.
+// Before Xlib's macros (Bool, None), which the support header brings in.
+#include <stb/stb_image.h>
+
+#include "zu/base/json.h"
+
+#include "program_support.h"
+
+namespace zu::desktop {
+namespace {
+
+using namespace program_testing;
+namespace fs = std::filesystem;
+
+std::vector<JsonValue> reply_lines(const std::string& out) {
+  std::vector<JsonValue> replies;
+  std::size_t start = 0;
+  while (start < out.size()) {
+    const std::size_t end = out.find('\n', start);
+    const std::string line = out.substr(start, end - start);
+    JsonRead r = json_parse(line);
+    EXPECT_TRUE(r.ok()) << line.substr(0, 200);
+    if (r.ok()) replies.push_back(std::move(r.value()));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return replies;
+}
+
+std::string answer_digits(const JsonValue& reply, std::string_view symbol) {
+  const JsonValue* answer = reply.find("state") ? reply.find("state")->find("answer") : nullptr;
+  const JsonValue* values = answer ? answer->find("values") : nullptr;
+  if (values == nullptr || !values->is_array()) return "";
+  for (const JsonValue& v : values->items())
+    if (v.string_member("symbol") == symbol) return v.string_member("digits");
+  return "";
+}
+
+std::vector<std::string> plan_texts(const JsonValue& reply) {
+  std::vector<std::string> out;
+  const JsonValue* plan = reply.find("plan");
+  if (plan == nullptr || !plan->is_array()) return out;
+  for (const JsonValue& a : plan->items()) out.push_back(a.is_string() ? a.as_string() : "?");
+  return out;
+}
+
+bool ok(const JsonValue& reply) { return reply.find("ok") != nullptr && reply.find("ok")->as_bool(); }
+
+// A "do" line runs its plan as the next steps, each with its own number;
+// a "plan" line only reports what it would do.
+TEST(ProgramSentences, DoAndPlanInAControlSession) {
+  const fs::path data = testing::fresh_folder("zu-sentences");
+  const std::string input =
+      "open civil_engineering/critical_depth_rectangular\n"
+      "do set Q to 0.5 and b to 1.2 m, then compute\n"
+      "wait idle\n"
+      "plan go home and switch to light mode\n"
+      "state\n";
+  const auto run = testing::run_program(ZU_PROGRAM_PATH, {"--control", "--size", "1100x760"},
+                                        testing::environment_with({{"XDG_DATA_HOME", data.string()}}), input);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::vector<JsonValue> replies = reply_lines(run.out);
+  ASSERT_EQ(replies.size(), 8u) << run.out.substr(0, 600);
+  for (std::size_t i = 0; i < replies.size(); ++i) {
+    EXPECT_EQ(replies[i].find("step")->number_text(), std::to_string(i + 1));
+    EXPECT_TRUE(ok(replies[i])) << i << " " << replies[i].string_member("error");
+  }
+  const JsonValue& done = replies[1];
+  EXPECT_EQ(done.string_member("action"), "do set Q to 0.5 and b to 1.2 m, then compute");
+  const std::vector<std::string> planned = plan_texts(done);
+  ASSERT_EQ(planned.size(), 3u);
+  EXPECT_TRUE(planned[0].starts_with("set Q 0.5")) << planned[0];
+  EXPECT_EQ(planned[1], "set b 1.2 m");
+  EXPECT_EQ(planned[2], "compute");
+  EXPECT_TRUE(done.find("runs")->as_bool());
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(replies[2 + i].string_member("action"), planned[i]);
+  EXPECT_EQ(replies[5].string_member("action"), "wait idle");
+  EXPECT_EQ(answer_digits(replies[5], "yc"), "0.260597054767");
+  const JsonValue& planned_only = replies[6];
+  EXPECT_EQ(plan_texts(planned_only), (std::vector<std::string>{"home", "theme light"}));
+  EXPECT_FALSE(planned_only.find("runs")->as_bool());
+  // Nothing of the plan ran: the capability is still open, still dark.
+  const JsonValue* state = replies[7].find("state");
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->find("capability")->string_member("open"), "civil_engineering/critical_depth_rectangular");
+  EXPECT_EQ(state->find("window")->string_member("theme"), "dark");
+  fs::remove_all(data);
+}
+
+// The mean of the red, green and blue bytes of a PNG; -1 when it does not
+// read.
+double mean_brightness(const fs::path& path) {
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+  if (pixels == nullptr) return -1.0;
+  double sum = 0.0;
+  const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  for (std::size_t i = 0; i < n; ++i) sum += pixels[4 * i] + pixels[4 * i + 1] + pixels[4 * i + 2];
+  stbi_image_free(pixels);
+  return n ? sum / (3.0 * static_cast<double>(n)) : -1.0;
+}
+
+TEST(ProgramSentences, DoWithAScreenshot) {
+  const fs::path data = testing::fresh_folder("zu-do-shot");
+  const auto env = testing::environment_with({{"XDG_DATA_HOME", data.string()}});
+  const auto light = testing::run_program(
+      ZU_PROGRAM_PATH, {"--do", "go home and switch to light mode", "--screenshot", "light.png", "--out", data.string()},
+      env);
+  EXPECT_EQ(light.status, 0) << light.err << light.out;
+  const std::vector<JsonValue> replies = reply_lines(light.out);
+  ASSERT_EQ(replies.size(), 5u) << light.out;
+  EXPECT_EQ(plan_texts(replies[0]), (std::vector<std::string>{"home", "theme light"}));
+  EXPECT_EQ(replies[3].string_member("action"), "screenshot light.png");
+  EXPECT_TRUE(replies[4].find("done")->as_bool());
+  EXPECT_TRUE(ok(replies[4]));
+  // A light page: the dark theme's picture averages far below this.
+  EXPECT_GT(mean_brightness(data / "light.png"), 150.0);
+  fs::remove_all(data);
+}
+
+TEST(ProgramSentences, ARefusedSentenceFailsTheRun) {
+  const fs::path data = testing::fresh_folder("zu-do-refused");
+  const auto run = testing::run_program(ZU_PROGRAM_PATH, {"--do", "delete the file"},
+                                        testing::environment_with({{"XDG_DATA_HOME", data.string()}}));
+  EXPECT_EQ(run.status, 1) << run.err;
+  const std::vector<JsonValue> replies = reply_lines(run.out);
+  ASSERT_EQ(replies.size(), 2u) << run.out;
+  EXPECT_FALSE(ok(replies[0]));
+  EXPECT_TRUE(replies[0].string_member("error").starts_with(
+      "\"delete\" is not something this app does: it computes and shows, offline, and changes nothing on the "
+      "computer. It understands: "))
+      << replies[0].string_member("error");
+  EXPECT_TRUE(replies[1].find("done")->as_bool());
+  EXPECT_FALSE(ok(replies[1]));
+  fs::remove_all(data);
+}
+
+// --plan: the sentence is read and nothing runs, not even the screenshot.
+TEST(ProgramSentences, PlanOnlyReadsTheSentence) {
+  const fs::path data = testing::fresh_folder("zu-plan");
+  const auto env = testing::environment_with({{"XDG_DATA_HOME", data.string()}});
+  const auto refused = testing::run_program(
+      ZU_PROGRAM_PATH, {"--plan", "--do", "compute", "--screenshot", "x.png", "--out", data.string()}, env);
+  EXPECT_EQ(refused.status, 1) << refused.err;
+  EXPECT_EQ(refused.out,
+            "{\"step\":1,\"action\":\"plan compute\",\"ok\":false,\"error\":\"no capability is open (open one "
+            "first)\"}\n{\"done\":true,\"step\":1,\"ok\":false}\n");
+  EXPECT_FALSE(fs::exists(data / "x.png"));
+  fs::remove_all(data);
+}
+
+} // namespace
+} // namespace zu::desktop
