@@ -17,6 +17,7 @@
 #include "main/launcher.h"
 #include "main/renderer.h"
 #include "narrate/narration_settings.h"
+#include "process/read_file.h"
 #include "selftest/selftest.h"
 #include "zu/base/text.h"
 #include "zu/base/panic.h"
@@ -70,40 +71,6 @@ std::optional<T> parse_unsigned(std::string_view s) {
 int not_available(std::string_view option) {
   std::fprintf(stderr, "%.*s is not available in this build\n", static_cast<int>(option.size()), option.data());
   return 2;
-}
-
-// The system's error text when the file cannot be read (a folder opens but
-// does not read). One block is enough to tell: the script itself is read by
-// the automation, and a device such as /dev/zero must not hold the start up.
-std::optional<std::string> unreadable_file(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::string(std::strerror(errno));
-  char buffer[4096];
-  (void)std::fread(buffer, 1, sizeof buffer, f);
-  const int failed = std::ferror(f) ? errno : 0;
-  std::fclose(f);
-  if (failed) return std::string(std::strerror(failed));
-  return std::nullopt;
-}
-
-// At most limit bytes of the file; none with errno set when it cannot be read.
-std::optional<std::string> read_file_prefix(const std::string& path, std::size_t limit) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::nullopt;
-  std::string text;
-  char buffer[65536];
-  while (text.size() < limit) {
-    const std::size_t n = std::fread(buffer, 1, std::min(sizeof buffer, limit - text.size()), f);
-    text.append(buffer, n);
-    if (n == 0) break;
-  }
-  const int failed = std::ferror(f) ? errno : 0;
-  std::fclose(f);
-  if (failed) {
-    errno = failed;
-    return std::nullopt;
-  }
-  return text;
 }
 
 } // namespace
@@ -190,19 +157,16 @@ int run_main(const std::vector<std::string>& args) {
   auto setup = std::make_shared<automation::AutomationSetup>();
   setup->out_folder = option_value(args, "--out").value_or(".");
   if (script) {
-    if (const std::optional<std::string> error = unreadable_file(*script)) {
-      std::fprintf(stderr, "could not read the script %s: %s\n", script->c_str(), error->c_str());
+    // Read whole before the window opens: a fault (a missing file, a folder)
+    // stops the run before any step has happened. The reader refuses texts
+    // beyond its size bound, so one byte more than that is enough to read
+    // (and /dev/zero ends).
+    const Expected<std::string, int> text = process::read_file_prefix(*script, JsonReadOptions{}.max_bytes + 1);
+    if (!text.ok()) {
+      std::fprintf(stderr, "could not read the script %s: %s\n", script->c_str(), std::strerror(text.error()));
       return 2;
     }
-    // Read whole before the window opens: a fault stops the run before any
-    // step has happened. The reader refuses texts beyond its size bound, so
-    // one byte more than that is enough to read (and /dev/zero ends).
-    const std::optional<std::string> text = read_file_prefix(*script, JsonReadOptions{}.max_bytes + 1);
-    if (!text) {
-      std::fprintf(stderr, "could not read the script %s: %s\n", script->c_str(), std::strerror(errno));
-      return 2;
-    }
-    TextResult<automation::Plan> plan = automation::parse_script(*text);
+    TextResult<automation::Plan> plan = automation::parse_script(text.value());
     if (!plan.ok()) {
       std::fprintf(stderr, "%s: %s\n", script->c_str(), plan.message().c_str());
       return 2;

@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "process/os_text.h"
+#include "process/read_file.h"
 #include "process/run_program.h"
 #include "process/time_limits.h"
 #include "zu/base/num.h"
@@ -72,35 +73,11 @@ bool entry_exists(const fs::path& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// At most limit bytes of the file; the system's error text when it cannot be
-// read. Opened without blocking, so a named pipe without a writer reads as
-// empty instead of holding the start up.
-TextResult<std::string> read_file(const fs::path& path, std::size_t limit) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return error_text(process::os_error_text(errno));
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::string text;
-  char buffer[65536];
-  while (text.size() < limit) {
-    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - text.size()));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      return error_text(process::os_error_text(error));
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return text;
-}
-
 TextResult<Pronunciations> read_pronunciation_file(const fs::path& path) {
   // One byte past the JSON reader's bound is enough for it to refuse a text
   // that is too large (and /dev/zero ends).
-  TextResult<std::string> text = read_file(path, JsonReadOptions{}.max_bytes + 1);
-  if (!text.ok()) return error_text(fmt::format("could not read {}: {}", path_text(path), text.message()));
+  Expected<std::string, int> text = process::read_file_prefix(path, JsonReadOptions{}.max_bytes + 1);
+  if (!text.ok()) return error_text(fmt::format("could not read {}: {}", path_text(path), process::os_error_text(text.error())));
   if (!is_well_formed_utf8(text.value()))
     return error_text(fmt::format("could not read {}: the file is not UTF-8 text", path_text(path)));
   const JsonRead doc = json_parse(text.value());
