@@ -70,19 +70,12 @@ TEST(RecordDriver, FramesAreTheWindowPicture) {
   EXPECT_EQ(d.recorder().last_frame, solid_pixels(64, 36, {9, 9, 9, 255}));
 }
 
-// A resized window fills the frame from its top-left corner; the rest is black.
+// A resized window is stretched over the frame, which keeps its size.
 TEST(RecordDriver, PictureOfAnotherSize) {
   RecorderDriver d = driver();
-  Recorder& r = d.recorder();
-  r.frame_width = 3;
-  r.frame_height = 2;
-  set_window_picture(r, solid_picture(2, 3, {7, 7, 7, 7}));
-  EXPECT_EQ(picture_frame(r), (std::vector<std::uint8_t>{7, 7, 7, 255, 7, 7, 7, 255, 0, 0, 0, 255,  //
-                                                         7, 7, 7, 255, 7, 7, 7, 255, 0, 0, 0, 255}));
-  set_window_picture(r, solid_picture(4, 1, {5, 5, 5, 5}));
-  EXPECT_EQ(picture_frame(r), (std::vector<std::uint8_t>{5, 5, 5, 255, 5, 5, 5, 255, 5, 5, 5, 255,  //
-                                                         0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255}));
+  d.set_window_picture(solid_picture(2, 3, {7, 7, 7, 7}));
   ASSERT_EQ(d.record_frame(), std::nullopt);
+  EXPECT_EQ(d.recorder().last_frame, solid_pixels(64, 36, {7, 7, 7, 255}));
 }
 
 // The scheduler's fields land in the recorder.
@@ -110,15 +103,32 @@ TEST(RecordDriver, SchedulerFields) {
 // What later builds add answers that it is not there, and records nothing.
 TEST(RecordDriver, NotAvailableYet) {
   RecorderDriver d = driver();
-  EXPECT_EQ(d.start_chapter("One"), "chapters are not available in this build");
   EXPECT_EQ(d.draw_caption_card("text", 2.0f), "caption cards are not available in this build");
   EXPECT_EQ(d.draw_title_card("T", "S", std::nullopt, 3.0f), "title cards are not available in this build");
-  EXPECT_EQ(d.zoom_to_region(std::nullopt, 0.9f), "zooming is not available in this build");
-  EXPECT_EQ(d.record_highlight({0, 0, 1, 1}, 1.5f), "highlights are not available in this build");
   const TextResult<JsonValue> narrated = d.narrate_text("hello", std::nullopt, false);
   ASSERT_FALSE(narrated.ok());
   EXPECT_EQ(narrated.message(), "narration is not available in this build");
   EXPECT_EQ(d.frames_written(), 0u);
+}
+
+// Chapters, zooms and rings record through the composed frames.
+TEST(RecordDriver, TimedOperations) {
+  RecorderDriver d = driver();
+  EXPECT_EQ(d.start_chapter(" One "), std::nullopt);
+  ASSERT_EQ(d.recorder().chapters.size(), 1u);
+  EXPECT_EQ(d.recorder().chapters[0].title, "One");
+  EXPECT_EQ(d.zoom_to_region(automation::FrameRect{0.45f, 0.45f, 0.1f, 0.1f}, 0.9f), std::nullopt);
+  EXPECT_EQ(d.frames_written(), 27u);
+  EXPECT_FLOAT_EQ(d.recorder().view_rect[2], 0.32f);
+  EXPECT_EQ(d.zoom_to_region(std::nullopt, 0.0f), std::nullopt);
+  EXPECT_EQ(d.recorder().view_rect, (WindowRect{0.0f, 0.0f, 1.0f, 1.0f}));
+  EXPECT_EQ(d.record_highlight({0.1f, 0.2f, 0.3f, 0.4f}, 1.5f), std::nullopt);
+  EXPECT_EQ(d.frames_written(), 73u);
+  ASSERT_TRUE(d.recorder().highlight);
+  EXPECT_EQ(d.recorder().highlight->rect, (WindowRect{0.1f, 0.2f, 0.3f, 0.4f}));
+  d.set_pointer(0.5f, 0.5f);
+  ASSERT_EQ(d.record_frame(), std::nullopt);
+  EXPECT_NE(d.recorder().last_frame, solid_pixels(64, 36, {1, 2, 3, 255})) << "the pointer is drawn";
 }
 
 // Without a file the reply holds the counts alone.

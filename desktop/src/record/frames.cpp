@@ -77,16 +77,15 @@ std::string duration_line(std::uint64_t repeats, std::uint32_t fps) {
   return fmt::format("duration {:.6f}\n", static_cast<double>(repeats) / static_cast<double>(fps));
 }
 
-std::optional<std::string> write_frame(Recorder& recorder, std::vector<std::uint8_t> pixels, std::string key) {
-  // 1. Fast path: the same key means the same pixels; a held still picture
-  // costs a comparison instead of a pass over the frame.
-  const std::uint64_t hash =
-      recorder.last_frame && key == recorder.last_key ? recorder.last_hash : frame_hash(pixels);
+namespace {
+
+// Steps 2 and 3 of writing a frame: the digest, then the output.
+std::optional<std::string> send_frame(Recorder& recorder, const std::vector<std::uint8_t>& pixels, std::uint64_t hash) {
   // 2.
   recorder.digest = (recorder.digest ^ hash) * kPrime;
   // 3.
   const std::size_t frame_bytes = std::size_t{recorder.frame_width} * recorder.frame_height * 4;
-  std::optional<std::string> error = std::visit(
+  return std::visit(
       Overloaded{
           [&](ToEncoder& out) -> std::optional<std::string> {
             if (!out.encoder.input_open()) return std::string("ffmpeg is closed");
@@ -103,12 +102,29 @@ std::optional<std::string> write_frame(Recorder& recorder, std::vector<std::uint
           [&](Discard&) -> std::optional<std::string> { return std::nullopt; },
       },
       recorder.output);
-  if (error) return error;
+}
+
+} // namespace
+
+std::optional<std::string> write_frame(Recorder& recorder, std::vector<std::uint8_t> pixels, std::string key) {
+  // 1. Fast path: the same key means the same pixels; a held still picture
+  // costs a comparison instead of a pass over the frame.
+  const std::uint64_t hash =
+      recorder.last_frame && key == recorder.last_key ? recorder.last_hash : frame_hash(pixels);
+  // 2, 3.
+  if (std::optional<std::string> error = send_frame(recorder, pixels, hash)) return error;
   // 4.
   if (!recorder.last_frame || hash != recorder.last_hash) ++recorder.distinct_frames;
   recorder.last_frame = std::move(pixels);
   recorder.last_hash = hash;
   recorder.last_key = std::move(key);
+  ++recorder.frame_count;
+  return std::nullopt;
+}
+
+std::optional<std::string> write_last_frame_again(Recorder& recorder) {
+  if (!recorder.last_frame) return std::string("there is no frame to repeat");
+  if (std::optional<std::string> error = send_frame(recorder, *recorder.last_frame, recorder.last_hash)) return error;
   ++recorder.frame_count;
   return std::nullopt;
 }

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <utility>
@@ -13,8 +12,9 @@
 #include "process/os_text.h"
 #include "process/write_file.h"
 #include "process/time_limits.h"
+#include "record/compose.h"
 #include "record/frames.h"
-#include "record/timing.h"
+#include "record/timed_ops.h"
 #include "record/video_tool.h"
 #include "zu/base/overloaded.h"
 
@@ -75,25 +75,6 @@ std::optional<std::string> finish_frames(ToFrames& out, std::uint32_t fps, JsonV
 
 } // namespace
 
-std::vector<std::uint8_t> picture_frame(const Recorder& r) {
-  const std::size_t row_bytes = std::size_t{r.frame_width} * 4;
-  if (r.picture_width == r.frame_width && r.picture_height == r.frame_height &&
-      r.picture.size() == row_bytes * r.frame_height) {
-    return r.picture;
-  }
-  std::vector<std::uint8_t> frame(row_bytes * r.frame_height, 0);
-  for (std::size_t i = 3; i < frame.size(); i += 4) frame[i] = 255;
-  const std::size_t copy_bytes = std::size_t{std::min(r.picture_width, r.frame_width)} * 4;
-  const std::uint32_t rows = std::min(r.picture_height, r.frame_height);
-  const std::size_t picture_row = std::size_t{r.picture_width} * 4;
-  for (std::uint32_t y = 0; y < rows; ++y) {
-    if ((y + 1) * picture_row > r.picture.size()) break;
-    std::copy_n(r.picture.begin() + static_cast<std::ptrdiff_t>(y * picture_row), copy_bytes,
-                frame.begin() + static_cast<std::ptrdiff_t>(y * row_bytes));
-  }
-  return frame;
-}
-
 std::optional<std::pair<float, float>> RecorderDriver::pointer() const {
   if (!recorder_.pointer) return std::nullopt;
   return std::pair{(*recorder_.pointer)[0], (*recorder_.pointer)[1]};
@@ -113,29 +94,17 @@ void RecorderDriver::set_click(float x, float y, std::uint64_t frame) {
 
 void RecorderDriver::set_window_picture(WindowPicture picture) { record::set_window_picture(recorder_, picture); }
 
-std::optional<std::string> RecorderDriver::record_frame() {
-  // The picture's serial names its pixels: a held picture is hashed once.
-  std::string key = fmt::format("picture {} {}x{}", recorder_.picture_serial, recorder_.picture_width,
-                                recorder_.picture_height);
-  return write_frame(recorder_, picture_frame(recorder_), std::move(key));
-}
-
-std::optional<std::string> RecorderDriver::record_frames(std::uint64_t n) {
-  for (std::uint64_t i = 0; i < n; ++i) {
-    if (std::optional<std::string> error = record_frame()) return error;
-  }
-  return std::nullopt;
-}
+std::optional<std::string> RecorderDriver::record_frame() { return record::record_frame(recorder_); }
 
 std::optional<std::string> RecorderDriver::record_for_seconds(float seconds) {
-  return record_frames(frames_for_seconds(std::max(seconds, 0.0f), recorder_.fps));
+  return record::record_for_seconds(recorder_, seconds);
 }
 
-std::optional<std::string> RecorderDriver::record_for_ms(std::uint64_t ms) {
-  return record_frames(frames_for_seconds(static_cast<float>(ms) / 1000.0f, recorder_.fps));
-}
+std::optional<std::string> RecorderDriver::record_for_ms(std::uint64_t ms) { return record::record_for_ms(recorder_, ms); }
 
-std::optional<std::string> RecorderDriver::start_chapter(std::string_view) { return not_available("chapters are"); }
+std::optional<std::string> RecorderDriver::start_chapter(std::string_view title) {
+  return record::start_chapter(recorder_, title);
+}
 
 std::optional<std::string> RecorderDriver::draw_caption_card(std::string_view, float) {
   return not_available("caption cards are");
@@ -146,12 +115,14 @@ std::optional<std::string> RecorderDriver::draw_title_card(std::string_view, std
   return not_available("title cards are");
 }
 
-std::optional<std::string> RecorderDriver::zoom_to_region(std::optional<automation::FrameRect>, float) {
-  return not_available("zooming is");
+std::optional<std::string> RecorderDriver::zoom_to_region(std::optional<automation::FrameRect> region, float seconds) {
+  std::optional<WindowRect> rect;
+  if (region) rect = window_rect(*region);
+  return record::zoom_to_region(recorder_, rect, seconds);
 }
 
-std::optional<std::string> RecorderDriver::record_highlight(const automation::FrameRect&, float) {
-  return not_available("highlights are");
+std::optional<std::string> RecorderDriver::record_highlight(const automation::FrameRect& rect, float seconds) {
+  return record::record_highlight(recorder_, window_rect(rect), seconds);
 }
 
 TextResult<JsonValue> RecorderDriver::narrate_text(std::string_view, std::optional<std::string>, bool) {

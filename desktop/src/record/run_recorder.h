@@ -1,10 +1,10 @@
 //===- run_recorder.h - The recorder as the step scheduler drives it ------===//
 //
 // The scheduler sees a recording through automation::RunRecorder; this puts
-// the recorder behind it. A frame is the current window picture, fitted to
-// the frame size; effects drawn over it (pointer, rings, captions, title
-// cards, zoom) and narration come with their own operations, which until
-// then answer that they are not available.
+// the recorder behind it. Frames are composed from the recorder's state
+// (the window picture in view with the pointer, rings and cards over it);
+// cards and narration come with their own operations, which until then
+// answer that they are not available.
 //
 #pragma once
 
@@ -50,16 +50,10 @@ class RecorderDriver final : public automation::RunRecorder {
   TextResult<JsonValue> finish() override;
 
  private:
-  std::optional<std::string> record_frames(std::uint64_t count);
-
   Recorder recorder_;
 };
 
 // Starts the recorder that a "record start" step asks for.
 automation::RecorderStarter recorder_starter();
-
-// The window picture as a frame of the recording's size: the picture's
-// top-left part, black where a smaller picture does not reach.
-std::vector<std::uint8_t> picture_frame(const Recorder& recorder);
 
 } // namespace zu::desktop::record

@@ -1,0 +1,93 @@
+#include "record/timed_ops.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "record/compose.h"
+#include "record/timing.h"
+#include "zu/base/text.h"
+
+namespace zu::desktop::record {
+
+namespace {
+
+std::optional<std::string> record_frames(Recorder& recorder, std::uint64_t n) {
+  for (std::uint64_t i = 0; i < n; ++i) {
+    if (std::optional<std::string> error = record_frame(recorder)) return error;
+  }
+  return std::nullopt;
+}
+
+// The view a zoom ends on.
+WindowRect zoom_target(const std::optional<WindowRect>& region) {
+  if (!region) return {0.0f, 0.0f, 1.0f, 1.0f};
+  const auto [x, y, w, h] = *region;
+  const float b = std::min(std::max({w * 1.16f, 0.32f, h * 1.16f}), 1.0f);
+  // Raised to 0 first, then lowered to 1 - b: a region past the right or
+  // bottom edge still ends inside the window.
+  const auto place = [b](float origin) {
+    float o = origin;
+    if (o < 0.0f) o = 0.0f;
+    if (o > 1.0f - b) o = 1.0f - b;
+    return o;
+  };
+  return {place(x + w / 2.0f - b / 2.0f), place(y + h / 2.0f - b / 2.0f), b, b};
+}
+
+} // namespace
+
+std::optional<std::string> record_for_ms(Recorder& recorder, std::uint64_t ms) {
+  return record_frames(recorder, frames_for_seconds(static_cast<float>(ms) / 1000.0f, recorder.fps));
+}
+
+std::optional<std::string> record_for_seconds(Recorder& recorder, float seconds) {
+  return record_frames(recorder, frames_for_seconds(std::max(seconds, 0.0f), recorder.fps));
+}
+
+std::optional<std::string> start_chapter(Recorder& recorder, std::string_view title) {
+  // 1. The narration still speaking finishes before the chapter begins.
+  while (recorder.frame_count < recorder.narration_until) {
+    if (std::optional<std::string> error = record_frame(recorder)) return error;
+  }
+  // 2.
+  add_chapter_mark(recorder, title);
+  return std::nullopt;
+}
+
+void add_chapter_mark(Recorder& recorder, std::string_view title) {
+  const std::string_view trimmed = trim_white_space(title);
+  if (trimmed.empty()) return;
+  recorder.chapters.push_back(ChapterMark{recorder.frame_count, std::string(trimmed)});
+}
+
+std::optional<std::string> zoom_to_region(Recorder& recorder, std::optional<WindowRect> region, float seconds) {
+  // 1.
+  const WindowRect target = zoom_target(region);
+  // 2.
+  const std::uint64_t n = std::max<std::uint64_t>(frames_for_seconds(std::max(seconds, 0.0f), recorder.fps), 1);
+  const WindowRect from = recorder.view_rect;
+  // 3.
+  for (std::uint64_t k = 1; k <= n; ++k) {
+    const float g = std::min(static_cast<float>(k) / static_cast<float>(n), 1.0f);
+    const float e = (3.0f - 2.0f * g) * g * g;
+    for (std::size_t i = 0; i < 4; ++i) recorder.view_rect[i] = from[i] + e * (target[i] - from[i]);
+    if (std::optional<std::string> error = record_frame(recorder)) return error;
+  }
+  // 4.
+  recorder.view_rect = target;
+  return std::nullopt;
+}
+
+std::optional<std::string> record_highlight(Recorder& recorder, WindowRect rect, float seconds) {
+  // 1.
+  const std::uint64_t n = frames_for_seconds(std::max(seconds, 0.0f), recorder.fps);
+  // 2. The end saturates: a ring of the largest count lasts the recording.
+  constexpr std::uint64_t kLast = std::numeric_limits<std::uint64_t>::max();
+  const std::uint64_t end = n > kLast - recorder.frame_count ? kLast : recorder.frame_count + n;
+  recorder.highlight = HighlightRing{rect, recorder.frame_count, end};
+  // 3.
+  return record_frames(recorder, n);
+}
+
+} // namespace zu::desktop::record

@@ -1,0 +1,152 @@
+// A script recorded by the real program to a frames folder: the pointer
+// travelling to an input and clicking it, a highlight ring, a zoom in and a
+// zoom out, in the dark theme and again in the light one. The frames are
+// checked by what a viewer sees: the ring in the theme's accent, and a zoom
+// that moves on every frame.
+// Before Xlib's macros (Bool, None), which the support header brings in.
+#include "zu/base/json.h"
+
+#include <stb/stb_image.h>
+
+#include <fstream>
+
+#include <fmt/format.h>
+
+#include "program_support.h"
+
+namespace zu::desktop {
+namespace {
+
+using namespace program_testing;
+namespace fs = std::filesystem;
+
+// One PNG of the frames list and the video frames it stands for.
+struct ListedFrame {
+  std::string file;
+  std::uint64_t first = 0, count = 0;
+};
+
+std::vector<ListedFrame> read_frames_list(const fs::path& list, std::uint32_t fps) {
+  std::vector<ListedFrame> out;
+  std::ifstream in(list);
+  std::uint64_t at = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("file '")) {
+      // The last PNG is named twice, the second time without a duration.
+      out.push_back({line.substr(6, line.size() - 7), at, 0});
+    } else if (line.starts_with("duration ") && !out.empty()) {
+      out.back().count = static_cast<std::uint64_t>(std::llround(std::stod(line.substr(9)) * fps));
+      at += out.back().count;
+    }
+  }
+  if (!out.empty() && out.back().count == 0) out.pop_back();
+  return out;
+}
+
+// Pixels of exactly this colour in a PNG; -1 when it cannot be read.
+long count_colour(const fs::path& png, std::array<std::uint8_t, 3> rgb, int& width, int& height) {
+  int channels = 0;
+  stbi_uc* pixels = stbi_load(png.c_str(), &width, &height, &channels, 4);
+  if (pixels == nullptr) return -1;
+  long n = 0;
+  for (std::size_t i = 0; i < std::size_t(width) * height * 4; i += 4) {
+    if (pixels[i] == rgb[0] && pixels[i + 1] == rgb[1] && pixels[i + 2] == rgb[2]) ++n;
+  }
+  stbi_image_free(pixels);
+  return n;
+}
+
+std::uint64_t video_frame(const JsonValue& reply) {
+  const JsonValue* s = reply.find("video_seconds");
+  return s ? static_cast<std::uint64_t>(std::llround(json_number_to_double(s->number_text()).value_or(0) * 30)) : 0;
+}
+
+TEST(ProgramRecording, ScriptToAFramesFolder) {
+  const fs::path data = testing::fresh_folder("zu-record-frames");
+  // The sanitizer build composes and writes PNGs several times slower: it
+  // records the dark part alone, smaller, without the pointer's travel.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr bool kBothThemes = false;
+  const std::string size = "640x480";
+  const std::string pointer = "false";
+#else
+  constexpr bool kBothThemes = true;
+  const std::string size = "800x600";
+  const std::string pointer = "true";
+#endif
+  const std::string part = R"(
+      "set Q 0.5 m^3/s",
+      {"action": "highlight", "region": "answer", "seconds": 0.6},
+      {"action": "zoom", "region": "300,150,240,160", "seconds": 0.3},
+      {"action": "zoom", "region": "out", "seconds": 0.3})";
+  std::ofstream(data / "tour.json") << R"({"size": ")" + size + R"(", "theme": "dark",
+    "record": {"file": "t.mp4", "frames": true, "hold": 0.1, "pointer": )" + pointer + R"(},
+    "steps": ["open civil_engineering/critical_depth_rectangular",)" +
+                                           part + (kBothThemes ? ", \"theme light\"," + part : "") + "]}";
+  const auto run = testing::run_program(ZU_PROGRAM_PATH, {"--script", (data / "tour.json").string(), "--out", data.string()},
+                                        testing::environment_with({{"XDG_DATA_HOME", data.string()}}));
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  std::vector<JsonValue> replies;
+  std::size_t start = 0;
+  for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    JsonRead r = json_parse(run.out.substr(start, end - start));
+    ASSERT_TRUE(r.ok()) << run.out;
+    replies.push_back(std::move(r.value()));
+  }
+  // record start, the steps, record stop, the closing line.
+  const std::size_t stop = kBothThemes ? 11 : 6;
+  ASSERT_EQ(replies.size(), stop + 2) << run.out;
+  for (const JsonValue& reply : replies) ASSERT_TRUE(reply.find("ok")->as_bool()) << json_write(reply);
+
+  const fs::path folder = data / "t_frames";
+  const std::vector<ListedFrame> frames = read_frames_list(folder / "frames.txt", 30);
+  ASSERT_GT(frames.size(), 20u);
+  EXPECT_EQ(std::to_string(frames.back().first + frames.back().count),
+            replies[stop].find("recording")->find("frames")->number_text())
+      << "the list covers the whole video";
+
+  // The PNG showing video frame `f`.
+  const auto showing = [&](std::uint64_t f) -> const ListedFrame* {
+    for (const ListedFrame& l : frames)
+      if (l.first <= f && f < l.first + l.count) return &l;
+    return nullptr;
+  };
+  // Every frame of a zoom differs from the one before: one PNG a frame.
+  std::vector<std::size_t> zoom_steps{4, 5};
+  if (kBothThemes) zoom_steps.insert(zoom_steps.end(), {9, 10});
+  for (const std::size_t zoom_step : zoom_steps) {
+    for (std::uint64_t f = video_frame(replies[zoom_step - 1]); f < video_frame(replies[zoom_step]); ++f) {
+      const ListedFrame* l = showing(f);
+      ASSERT_NE(l, nullptr) << f;
+      EXPECT_EQ(l->count, 1u) << "zoom step " << zoom_step << ", frame " << f << ": " << l->file;
+    }
+  }
+  // The ring in the theme's accent: many more pixels of that exact colour
+  // than the window shows by itself (the first frame of each part).
+  struct Part {
+    const char* name;
+    std::size_t from_reply, to_reply;  // the frames between these replies
+    std::array<std::uint8_t, 3> accent;
+  };
+  std::vector<Part> parts{{"dark", 1, 3, {0xf0, 0x34, 0x7a}}};
+  if (kBothThemes) parts.push_back({"light", 6, 8, {0xc8, 0x15, 0x5a}});
+  for (const Part& part : parts) {
+    long least = -1, most = -1;
+    for (std::uint64_t f = video_frame(replies[part.from_reply]); f < video_frame(replies[part.to_reply]); ++f) {
+      const ListedFrame* l = showing(f);
+      ASSERT_NE(l, nullptr) << f;
+      if (l->first != f) continue;
+      int w = 0, h = 0;
+      const long n = count_colour(folder / l->file, part.accent, w, h);
+      ASSERT_GE(n, 0) << l->file;
+      EXPECT_EQ(fmt::format("{}x{}", w, h), size);
+      least = least < 0 ? n : std::min(least, n);
+      most = std::max(most, n);
+    }
+    EXPECT_GT(most - least, 1000) << part.name << ": from " << least << " to " << most;
+  }
+  fs::remove_all(data);
+}
+
+} // namespace
+} // namespace zu::desktop
