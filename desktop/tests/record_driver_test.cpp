@@ -100,15 +100,29 @@ TEST(RecordDriver, SchedulerFields) {
   EXPECT_EQ(d.recorder().narration, n);
 }
 
-// What later builds add answers that it is not there, and records nothing.
-TEST(RecordDriver, NotAvailableYet) {
-  RecorderDriver d = driver();
-  EXPECT_EQ(d.draw_caption_card("text", 2.0f), "caption cards are not available in this build");
-  EXPECT_EQ(d.draw_title_card("T", "S", std::nullopt, 3.0f), "title cards are not available in this build");
-  const TextResult<JsonValue> narrated = d.narrate_text("hello", std::nullopt, false);
-  ASSERT_FALSE(narrated.ok());
-  EXPECT_EQ(narrated.message(), "narration is not available in this build");
-  EXPECT_EQ(d.frames_written(), 0u);
+// Cards and narration reach the recorder; the silent-narration notice is
+// the run's, shared by the drivers of its recordings.
+TEST(RecordDriver, CardsAndNarration) {
+  auto notice = std::make_shared<bool>(false);
+  TextResult<Recorder> r = start_recording(RecordingSettings{"", 30}, solid_picture(64, 36, {1, 2, 3, 4}));
+  RecorderDriver d(std::move(r).value(), notice);
+  EXPECT_EQ(d.draw_title_card("T", "S", std::string("One"), 1.0f), std::nullopt);
+  EXPECT_EQ(d.frames_written(), 30u);
+  ASSERT_EQ(d.recorder().chapters.size(), 1u);
+  EXPECT_EQ(d.draw_caption_card("a caption", 2.0f), std::nullopt);
+  ASSERT_EQ(d.recorder().caption_cues.size(), 1u);
+  EXPECT_EQ(d.recorder().caption_cues[0].end_frame, 90u);
+  // No text-to-speech command: silent, timed from its words (5 / 2.5 s).
+  const TextResult<JsonValue> said = d.narrate_text("one two three four five", std::nullopt, true);
+  ASSERT_TRUE(said.ok()) << said.message();
+  EXPECT_EQ(said.value().find("spoken")->as_bool(), false);
+  EXPECT_TRUE(*notice);
+  ASSERT_EQ(d.recorder().narration_cues.size(), 1u);
+  // The caption on screen finished first: the narration starts at its end.
+  EXPECT_EQ(d.recorder().narration_cues[0].start_frame, 90u);
+  const TextResult<JsonValue> finished = d.finish();
+  ASSERT_TRUE(finished.ok()) << finished.message();
+  EXPECT_NE(finished.value().find("frames"), nullptr);
 }
 
 // Chapters, zooms and rings record through the composed frames.

@@ -283,6 +283,23 @@ TEST_F(RunProgramTest, WritingToAnEndedChild) {
   EXPECT_EQ(child.write_input("x"), std::optional<std::string>("Bad file descriptor (os error 9)"));
 }
 
+// A child that goes away while a large write is blocked on the full pipe:
+// the write returns part of its count and the system raises SIGPIPE. The
+// signal is taken back (it would end this test program) and the next write
+// reports the broken pipe.
+TEST_F(RunProgramTest, ChildLeavingDuringABlockedWrite) {
+  for (int round = 0; round < 5; ++round) {
+    SpawnOptions s;
+    s.argv = {program("sip", "dd bs=1 count=1 of=/dev/null 2>/dev/null")};
+    s.input = SpawnOptions::Input::Pipe;
+    Expected<Child, RunError> started = Child::spawn(s);
+    ASSERT_TRUE(started.ok());
+    Child child = std::move(started).value();
+    EXPECT_EQ(child.write_input(std::string(4 << 20, 'x')), std::optional<std::string>("Broken pipe (os error 32)"));
+    ASSERT_TRUE(child.wait(20s).ok());
+  }
+}
+
 // Reading and waiting both stop at their limits; the wait kills the child.
 TEST_F(RunProgramTest, SpawnedChildLimits) {
   SpawnOptions s;

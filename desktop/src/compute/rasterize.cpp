@@ -195,53 +195,90 @@ void replace_all(std::string& s, std::string_view from, std::string_view to) {
     s.replace(at, from.size(), to);
 }
 
-// --- Fonts: the figure set handed to fontconfig as application fonts, and
-// Pango told to use that configuration on each rendering thread.
+} // namespace
 
-FcConfig* figure_font_config() {
-  static FcConfig* config = [] {
-    const FontSet& set = load_figure_fonts();
-    FcConfig* c = FcConfigCreate();
-    const std::string aliases = fontconfig_aliases(set);
-    FcConfigParseAndLoadFromMemory(c, reinterpret_cast<const FcChar8*>(aliases.c_str()), FcFalse);
-    // The files live in the data folder, written again only when they
-    // differ; without a usable data folder, in a private temporary one.
-    auto write_fonts = [&](const std::filesystem::path& folder) {
-      std::error_code ec;
-      std::filesystem::create_directories(folder, ec);
-      std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
-      for (const FontFace& face : set.faces) {
-        const std::filesystem::path file = folder / face.file;
-        const std::string_view bytes(reinterpret_cast<const char*>(face.data.data()), face.data.size());
-        const std::optional<std::string> present = read_private_file(file);
-        if ((!present || *present != bytes) && !write_private_file(file, bytes)) return false;
-      }
-      for (const FontFace& face : set.faces)
-        FcConfigAppFontAddFile(c, reinterpret_cast<const FcChar8*>((folder / face.file).c_str()));
-      return true;
-    };
-    if (!write_fonts(data_folder() / "figure-fonts")) {
-      std::string pattern = (std::filesystem::temp_directory_path() / "zumira-fonts-XXXXXX").string();
-      if (::mkdtemp(pattern.data())) (void)write_fonts(pattern);
+// --- Fonts: a font set handed to fontconfig as application fonts, and Pango
+// told to use that configuration on each rendering thread.
+
+namespace {
+
+struct SetPlace {
+  const FontSet& (*load)();
+  const char* folder;  // in the data folder
+};
+
+SetPlace set_place(SvgFonts fonts) {
+  return fonts == SvgFonts::Card ? SetPlace{&load_card_fonts, "card-fonts"} : SetPlace{&load_figure_fonts, "figure-fonts"};
+}
+
+FcConfig* build_font_config(SetPlace place) {
+  const FontSet& set = place.load();
+  FcConfig* c = FcConfigCreate();
+  const std::string aliases = fontconfig_aliases(set);
+  FcConfigParseAndLoadFromMemory(c, reinterpret_cast<const FcChar8*>(aliases.c_str()), FcFalse);
+  // The files live in the data folder, written again only when they
+  // differ; without a usable data folder, in a private temporary one.
+  auto write_fonts = [&](const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
+    for (const FontFace& face : set.faces) {
+      const std::filesystem::path file = folder / face.file;
+      const std::string_view bytes(reinterpret_cast<const char*>(face.data.data()), face.data.size());
+      const std::optional<std::string> present = read_private_file(file);
+      if ((!present || *present != bytes) && !write_private_file(file, bytes)) return false;
     }
-    FcConfigBuildFonts(c);
-    return c;
-  }();
-  return config;
+    for (const FontFace& face : set.faces)
+      FcConfigAppFontAddFile(c, reinterpret_cast<const FcChar8*>((folder / face.file).c_str()));
+    return true;
+  };
+  if (!write_fonts(data_folder() / place.folder)) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zumira-fonts-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) (void)write_fonts(pattern);
+  }
+  FcConfigBuildFonts(c);
+  return c;
 }
 
-void use_figure_fonts_on_this_thread() {
-  thread_local bool done = false;
-  if (done) return;
-  done = true;
-  PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-  if (!map) return;
-  pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), figure_font_config());
-  pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(map));
-  g_object_unref(map);
+// Function-local statics: the first thread to need a set builds it, the
+// others wait; afterwards it is only read.
+FcConfig* font_config(SvgFonts fonts) {
+  if (fonts == SvgFonts::Card) {
+    static FcConfig* const card = build_font_config(set_place(SvgFonts::Card));
+    return card;
+  }
+  static FcConfig* const figure = build_font_config(set_place(SvgFonts::Figure));
+  return figure;
 }
+
+// librsvg lays text out with the thread's default Pango font map, so each
+// thread keeps one map per set and makes the one asked for the default. The
+// maps are released when the thread ends.
+struct ThreadFontMaps {
+  std::array<PangoFontMap*, 2> maps{};
+  // The map last made the default. Tracked here rather than read back:
+  // asking Pango for its default would build one from the machine's fonts.
+  PangoFontMap* current = nullptr;
+  ~ThreadFontMaps() {
+    for (PangoFontMap* map : maps)
+      if (map) g_object_unref(map);
+  }
+};
 
 } // namespace
+
+void use_svg_fonts_on_this_thread(SvgFonts fonts) {
+  thread_local ThreadFontMaps state;
+  PangoFontMap*& map = state.maps[fonts == SvgFonts::Card ? 1 : 0];
+  if (!map) {
+    map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    if (!map) return;
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), font_config(fonts));
+  }
+  if (state.current == map) return;
+  pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(map));
+  state.current = map;
+}
 
 std::string format_coordinate(double x) {
   char buffer[64];
@@ -306,7 +343,7 @@ std::uint32_t raster_side(float size, float scale) {
 std::optional<RasterImage> rasterize_figure(std::string_view svg, bool dark, float scale) {
   if (svg.empty()) return std::nullopt;
   const std::string text = rewrite_figure_text(svg, dark);
-  use_figure_fonts_on_this_thread();
+  use_svg_fonts_on_this_thread(SvgFonts::Figure);
 
   GError* error = nullptr;
   RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error);

@@ -39,6 +39,13 @@ std::string rewrite_path(std::string_view d);
 // Two decimals, trailing zeros and point removed: 12.5, 3, -0.
 std::string format_coordinate(double x);
 
+// The fonts that librsvg finds on the calling thread: the figure set or the
+// card set (data/fonts.h), each built once for the process on first use.
+// librsvg takes the thread's default Pango font map, so call this before
+// each rendering or measuring when one thread renders both kinds.
+enum class SvgFonts { Figure, Card };
+void use_svg_fonts_on_this_thread(SvgFonts fonts);
+
 // The pixel size of one side: ceil(size x scale) in 32-bit floats, saturated
 // to 0..4096, and 1 for 0.
 std::uint32_t raster_side(float size, float scale);

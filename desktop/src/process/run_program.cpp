@@ -59,7 +59,12 @@ ssize_t write_without_sigpipe(int fd, const char* data, std::size_t size) {
   ::pthread_sigmask(SIG_BLOCK, &pipe_set, &old_mask);
   const ssize_t written = ::write(fd, data, size);
   const int error = errno;
-  if (written < 0 && error == EPIPE && !was_pending) {
+  // A reader that goes away during a blocked write raises the signal even
+  // when part of the data went through and the write returns a count: take
+  // back whatever this write raised, whatever it returned.
+  sigemptyset(&pending);
+  ::sigpending(&pending);
+  if (!was_pending && sigismember(&pending, SIGPIPE) == 1) {
     const timespec no_wait{0, 0};
     while (::sigtimedwait(&pipe_set, nullptr, &no_wait) < 0 && errno == EINTR) {
     }

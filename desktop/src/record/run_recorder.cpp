@@ -1,77 +1,19 @@
 #include "record/run_recorder.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <utility>
 
-#include <fmt/format.h>
-
-#include "automation/control.h"
-#include "process/os_text.h"
-#include "process/write_file.h"
-#include "process/time_limits.h"
+#include "narrate/speak.h"
 #include "record/compose.h"
+#include "record/finish.h"
 #include "record/frames.h"
 #include "record/timed_ops.h"
-#include "record/video_tool.h"
-#include "zu/base/overloaded.h"
+#include "record/title_cards.h"
 
 namespace zu::desktop::record {
-
-namespace fs = std::filesystem;
 
 namespace {
 
 WindowRect window_rect(const automation::FrameRect& r) { return {r.x, r.y, r.w, r.h}; }
-
-std::string not_available(std::string_view what) { return fmt::format("{} not available in this build", what); }
-
-JsonValue count(std::uint64_t n) { return JsonValue::number(std::to_string(n)); }
-
-// A video that ffmpeg did not complete is removed: a truncated file must not
-// look like a finished one.
-void remove_video(const fs::path& video) {
-  std::error_code ignored;
-  fs::remove(video, ignored);
-}
-
-std::optional<std::string> finish_encoder(ToEncoder& out, double seconds, JsonValue& reply) {
-  out.encoder.close_input();
-  const Expected<process::ExitStatus, process::RunError> waited = out.encoder.wait(process::ffmpeg_pass_limit(seconds));
-  if (!waited.ok()) {
-    remove_video(out.video);
-    const process::RunError& e = waited.error();
-    return e.kind == process::RunError::Kind::TimedOut ? e.describe("ffmpeg") : "ffmpeg: " + e.system_text;
-  }
-  if (!waited.value().success()) {
-    remove_video(out.video);
-    return fmt::format("ffmpeg could not write {} ({})", process::path_text(out.video),
-                       process::describe(waited.value()));
-  }
-  reply.members().push_back({"file", JsonValue::string(process::path_text(out.video))});
-  return std::nullopt;
-}
-
-std::optional<std::string> finish_frames(ToFrames& out, std::uint32_t fps, JsonValue& reply) {
-  // The last PNG is listed twice so that the concat reader honours its duration.
-  if (out.pending) {
-    out.frame_list += duration_line(out.pending->repeats, fps);
-    out.frame_list += fmt::format("file 'f{:06}.png'\n", out.frames_written);
-    out.pending.reset();
-  }
-  if (const std::optional<int> error = process::write_whole_file(out.folder / "frames.txt", out.frame_list)) {
-    return "could not write frames.txt: " + process::os_error_text(*error);
-  }
-  auto& m = reply.members();
-  m.push_back({"frames_folder", JsonValue::string(process::path_text(out.folder))});
-  m.push_back({"frames_written", count(out.frames_written)});
-  m.push_back({"make_video", JsonValue::string(make_video_command(fps, out.video))});
-  m.push_back({"note", JsonValue::string("ffmpeg was not found: the frames and frames.txt are written; run "
-                                         "make_video in that folder")});
-  return std::nullopt;
-}
 
 } // namespace
 
@@ -106,13 +48,13 @@ std::optional<std::string> RecorderDriver::start_chapter(std::string_view title)
   return record::start_chapter(recorder_, title);
 }
 
-std::optional<std::string> RecorderDriver::draw_caption_card(std::string_view, float) {
-  return not_available("caption cards are");
+std::optional<std::string> RecorderDriver::draw_caption_card(std::string_view text, float seconds) {
+  return record::draw_caption_card(recorder_, text, seconds);
 }
 
-std::optional<std::string> RecorderDriver::draw_title_card(std::string_view, std::string_view,
-                                                           std::optional<std::string>, float) {
-  return not_available("title cards are");
+std::optional<std::string> RecorderDriver::draw_title_card(std::string_view title, std::string_view subtitle,
+                                                           std::optional<std::string> chapter, float seconds) {
+  return record::draw_title_card(recorder_, title, subtitle, seconds, chapter);
 }
 
 std::optional<std::string> RecorderDriver::zoom_to_region(std::optional<automation::FrameRect> region, float seconds) {
@@ -125,38 +67,25 @@ std::optional<std::string> RecorderDriver::record_highlight(const automation::Fr
   return record::record_highlight(recorder_, window_rect(rect), seconds);
 }
 
-TextResult<JsonValue> RecorderDriver::narrate_text(std::string_view, std::optional<std::string>, bool) {
-  return error_text(not_available("narration is"));
+TextResult<JsonValue> RecorderDriver::narrate_text(std::string_view text, std::optional<std::string> caption,
+                                                   bool block) {
+  // The recording took a copy of the run's settings when it started.
+  return narrate::narrate_text(narrate::NarrateRun{recorder_.narration, &recorder_, *silent_notice_printed_}, text,
+                               caption, block);
 }
 
-TextResult<JsonValue> RecorderDriver::finish() {
-  Recorder& r = recorder_;
-  const double seconds = automation::video_seconds(r.frame_count, r.fps);
-  JsonValue reply = JsonValue::object({{"frames", count(r.frame_count)},
-                                       {"fps", count(r.fps)},
-                                       {"seconds", JsonValue::number(json_double_text(seconds))},
-                                       {"width", count(r.frame_width)},
-                                       {"height", count(r.frame_height)},
-                                       {"distinct_frames", count(r.distinct_frames)},
-                                       {"digest", JsonValue::string(fmt::format("{:016x}", r.digest))}});
-  RecorderOutput output = std::exchange(r.output, RecorderOutput{Discard{}});
-  std::optional<std::string> error = std::visit(
-      Overloaded{
-          [&](ToEncoder& out) { return finish_encoder(out, seconds, reply); },
-          [&](ToFrames& out) { return finish_frames(out, r.fps, reply); },
-          [&](Discard&) -> std::optional<std::string> { return std::nullopt; },
-      },
-      output);
-  if (error) return error_text(std::move(*error));
-  return reply;
-}
+TextResult<JsonValue> RecorderDriver::finish() { return finish_recording(std::move(recorder_)); }
 
 automation::RecorderStarter recorder_starter() {
-  return [](automation::RecordingRequest request) -> TextResult<std::unique_ptr<automation::RunRecorder>> {
+  // The notice that narration is silent is printed once per run, however
+  // many recordings the run makes.
+  auto silent_notice_printed = std::make_shared<bool>(false);
+  return [silent_notice_printed](
+             automation::RecordingRequest request) -> TextResult<std::unique_ptr<automation::RunRecorder>> {
     const RecordingSettings settings{request.path, request.fps, request.pointer, request.frames, request.dark};
     TextResult<Recorder> started = start_recording(settings, std::move(request.first));
     if (!started.ok()) return error_text(started.message());
-    return std::unique_ptr<automation::RunRecorder>(std::make_unique<RecorderDriver>(std::move(started).value()));
+    return std::unique_ptr<automation::RunRecorder>(std::make_unique<RecorderDriver>(std::move(started).value(), silent_notice_printed));
   };
 }
 

@@ -3,8 +3,7 @@
 // The scheduler sees a recording through automation::RunRecorder; this puts
 // the recorder behind it. Frames are composed from the recorder's state
 // (the window picture in view with the pointer, rings and cards over it);
-// cards and narration come with their own operations, which until then
-// answer that they are not available.
+// cards, narration and finishing are the recording layer's own operations.
 //
 #pragma once
 
@@ -17,7 +16,9 @@ namespace zu::desktop::record {
 
 class RecorderDriver final : public automation::RunRecorder {
  public:
-  explicit RecorderDriver(Recorder recorder) : recorder_(std::move(recorder)) {}
+  // `silent_notice_printed` is the run's: shared by its recordings.
+  explicit RecorderDriver(Recorder recorder, std::shared_ptr<bool> silent_notice_printed = std::make_shared<bool>(false))
+      : recorder_(std::move(recorder)), silent_notice_printed_(std::move(silent_notice_printed)) {}
 
   Recorder& recorder() { return recorder_; }
 
@@ -44,13 +45,12 @@ class RecorderDriver final : public automation::RunRecorder {
   std::optional<std::string> zoom_to_region(std::optional<automation::FrameRect> region, float seconds) override;
   std::optional<std::string> record_highlight(const automation::FrameRect& rect, float seconds) override;
   TextResult<JsonValue> narrate_text(std::string_view text, std::optional<std::string> caption, bool block) override;
-  // The counts, the digest and where the video went. An encoder is closed
-  // and waited for; a video it did not complete is removed. A frames folder
-  // gets its frames.txt and the command that makes the video.
+  // The reply of a finished recording; the recorder is spent afterwards.
   TextResult<JsonValue> finish() override;
 
  private:
   Recorder recorder_;
+  std::shared_ptr<bool> silent_notice_printed_;
 };
 
 // Starts the recorder that a "record start" step asks for.

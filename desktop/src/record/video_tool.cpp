@@ -43,13 +43,38 @@ std::vector<std::string> encoder_arguments(std::uint32_t width, std::uint32_t he
           "-flags:v", "+bitexact", ffmpeg_file_argument(video)};
 }
 
+std::string shell_path_text(std::string_view path_text) {
+  // Inside double quotes a POSIX shell still reads ", $, ` and \, and a line
+  // break would split a pasted command; single quotes read nothing at all.
+  if (path_text.find_first_of("\"$`\\\n") == std::string_view::npos) return fmt::format("\"{}\"", path_text);
+  std::string quoted = "'";
+  for (const char c : path_text) {
+    if (c == '\'') quoted += "'\\''";
+    else quoted += c;
+  }
+  quoted += '\'';
+  return quoted;
+}
+
 std::string make_video_command(std::uint32_t fps, const std::filesystem::path& video) {
-  std::string name = process::lossy_utf8(video.filename().native());
-  if (name.empty()) name = "video.mp4";
+  const std::filesystem::path name = video.filename();
+  // A name that ffmpeg would read as an option or a protocol gets "./".
+  const std::string text = name.empty() ? std::string("video.mp4") : process::lossy_utf8(ffmpeg_file_argument(name));
   return fmt::format(
       "ffmpeg -f concat -safe 0 -i frames.txt -vf \"fps={},pad=ceil(iw/2)*2:ceil(ih/2)*2\" -c:v libx264 -crf 18 "
-      "-pix_fmt yuv420p -movflags +faststart \"{}\"",
-      fps, name);
+      "-pix_fmt yuv420p -movflags +faststart {}",
+      fps, shell_path_text(text));
+}
+
+std::string mux_command(const std::filesystem::path& video, const std::filesystem::path& track) {
+  // The figures are fixed: the user runs this by hand, apart from the
+  // recording's settings.
+  constexpr double kLoudness = -16.0, kTruePeak = -1.5, kRange = 11.0;
+  return fmt::format(
+      "ffmpeg -i {} -i {} -map 0:v -map 1:a -c:v copy -af loudnorm=I={}:TP={}:LRA={},aresample=48000 -c:a aac "
+      "-b:a 160k -ac 2 -shortest narrated.mp4",
+      shell_path_text(process::lossy_utf8(ffmpeg_file_argument(video))),
+      shell_path_text(process::lossy_utf8(ffmpeg_file_argument(track))), kLoudness, kTruePeak, kRange);
 }
 
 } // namespace zu::desktop::record

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zu::desktop::record {
@@ -32,9 +33,20 @@ std::string ffmpeg_file_argument(const std::filesystem::path& path);
 std::vector<std::string> encoder_arguments(std::uint32_t width, std::uint32_t height, std::uint32_t fps,
                                            const std::filesystem::path& video);
 
+// A path as it stands in a command handed to the user for a POSIX shell:
+// inside double quotes as it is, unless it holds a character that the shell
+// reads inside double quotes (", $, `, \) or a line break; such a path is
+// put in single quotes, a single quote in it written '\''. Bytes that are
+// not UTF-8 are replaced.
+std::string shell_path_text(std::string_view path_text);
+
 // The command that makes the video from a frames folder, to be run inside
 // that folder; the file name is the video's last component ("video.mp4"
 // when it has none).
 std::string make_video_command(std::uint32_t fps, const std::filesystem::path& video);
+
+// The command that mixes a narration track into a video made from a frames
+// folder, bringing it to -16 LUFS (the fixed figures of a hand-run mix).
+std::string mux_command(const std::filesystem::path& video, const std::filesystem::path& track);
 
 } // namespace zu::desktop::record

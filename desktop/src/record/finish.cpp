@@ -1,0 +1,155 @@
+#include "record/finish.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "narrate/track.h"
+#include "process/os_text.h"
+#include "process/time_limits.h"
+#include "process/write_file.h"
+#include "record/compose.h"
+#include "record/frames.h"
+#include "record/side_files.h"
+#include "record/video_tool.h"
+
+namespace zu::desktop::record {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kFramesNote =
+    "ffmpeg was not found: the frames and frames.txt are written; run make_video in that folder";
+
+JsonValue count(std::uint64_t n) { return JsonValue::number(std::to_string(n)); }
+
+JsonValue path_value(const fs::path& path) { return JsonValue::string(process::path_text(path)); }
+
+// Rounded half away from zero to `places` decimals; null when not finite.
+JsonValue rounded(double x, double scale) {
+  if (!std::isfinite(x)) return JsonValue::null();
+  const double r = std::round(x * scale) / scale;
+  return std::isfinite(r) ? JsonValue::number(json_double_text(r)) : JsonValue::null();
+}
+
+double video_seconds(const Recorder& r) {
+  return static_cast<double>(r.frame_count) / static_cast<double>(std::max<std::uint32_t>(r.fps, 1));
+}
+
+// A video that ffmpeg did not complete is removed: a truncated file must not
+// look like a finished one.
+void remove_video(const fs::path& video) {
+  std::error_code ignored;
+  fs::remove(video, ignored);
+}
+
+// The encoder sees the end of its input and is waited for. Any failure
+// leaves no video behind.
+std::optional<std::string> close_encoder(ToEncoder& out, double seconds) {
+  out.encoder.close_input();
+  const Expected<process::ExitStatus, process::RunError> waited = out.encoder.wait(process::ffmpeg_pass_limit(seconds));
+  if (!waited.ok()) {
+    remove_video(out.video);
+    const process::RunError& e = waited.error();
+    return e.kind == process::RunError::Kind::TimedOut ? e.describe("ffmpeg") : "ffmpeg: " + e.system_text;
+  }
+  if (!waited.value().success()) {
+    remove_video(out.video);
+    return fmt::format("ffmpeg could not write {} ({})", process::path_text(out.video),
+                       process::describe(waited.value()));
+  }
+  return std::nullopt;
+}
+
+// The frames the last caption and narration still need, so neither is cut.
+std::uint64_t play_out_frames(const Recorder& r) {
+  std::uint64_t n = 0;
+  if (r.caption_overlay && r.caption_overlay->end_frame > r.frame_count) n = r.caption_overlay->end_frame - r.frame_count;
+  if (r.narration_until > r.frame_count) n = std::max(n, r.narration_until - r.frame_count);
+  return n;
+}
+
+std::optional<std::string> finish_encoder(Recorder& r, ToEncoder& out, JsonValue& reply) {
+  if (std::optional<std::string> error = close_encoder(out, video_seconds(r))) return error;
+  reply.set("file", path_value(out.video));
+  if (std::optional<std::string> error = write_captions(r, out.video, reply)) return error;
+  TextResult<std::optional<fs::path>> track = narrate::write_narration_track(r, out.video);
+  if (!track.ok()) return track.message();
+  if (!track.value()) return std::nullopt;
+  const fs::path track_path = *track.value();
+  const std::optional<std::string> ffmpeg = ffmpeg_available();
+  if (!ffmpeg) return std::string("ffmpeg went away");
+  const std::optional<float> target = r.narration.loudness;
+  TextResult<std::optional<double>> mixed = narrate::mux_narration(*ffmpeg, out.video, track_path, target);
+  if (!mixed.ok()) return mixed.message();
+  std::error_code ignored;
+  fs::remove(track_path, ignored);
+  reply.set("audio", JsonValue::object({{"codec", JsonValue::string("aac")},
+                                        {"rate", count(48000)},
+                                        {"loudness_target_lufs", target ? json_float(*target) : JsonValue::null()},
+                                        {"loudness_lufs", mixed.value() ? rounded(*mixed.value(), 10.0)
+                                                                        : JsonValue::null()}}));
+  return std::nullopt;
+}
+
+std::optional<std::string> finish_frames(Recorder& r, ToFrames& out, JsonValue& reply) {
+  if (std::optional<std::string> error = write_captions(r, out.video, reply)) return error;
+  TextResult<std::optional<fs::path>> track = narrate::write_narration_track(r, out.video);
+  if (!track.ok()) return track.message();
+  if (track.value()) {
+    reply.set("audio", JsonValue::object({{"track", path_value(*track.value())},
+                                          {"mux_command", JsonValue::string(mux_command(out.video, *track.value()))}}));
+  }
+  // The last PNG is listed twice so that the concat reader honours its duration.
+  if (out.pending) {
+    out.frame_list += duration_line(out.pending->repeats, std::max<std::uint32_t>(r.fps, 1));
+    out.frame_list += fmt::format("file 'f{:06}.png'\n", out.frames_written);
+    out.pending.reset();
+  }
+  if (const std::optional<int> error = process::write_whole_file(out.folder / "frames.txt", out.frame_list)) {
+    return "could not write frames.txt: " + process::os_error_text(*error);
+  }
+  reply.set("frames_folder", path_value(out.folder));
+  reply.set("frames_written", count(out.frames_written));
+  reply.set("make_video", JsonValue::string(make_video_command(r.fps, out.video)));
+  reply.set("note", JsonValue::string(std::string(kFramesNote)));
+  return std::nullopt;
+}
+
+} // namespace
+
+TextResult<JsonValue> finish_recording(Recorder recorder) {
+  Recorder& r = recorder;
+  // 1. Play out. A frame that fails ends the recording: the encoder is still
+  // closed and waited for, and what it made is removed with the step failed.
+  const std::uint64_t n = play_out_frames(r);
+  for (std::uint64_t i = 0; i < n; ++i) {
+    if (std::optional<std::string> error = record_frame(r)) {
+      if (ToEncoder* out = std::get_if<ToEncoder>(&r.output)) {
+        (void)close_encoder(*out, video_seconds(r));
+        remove_video(out->video);
+      }
+      return error_text(std::move(*error));
+    }
+  }
+  // 2.
+  JsonValue reply = JsonValue::object({{"frames", count(r.frame_count)},
+                                       {"fps", count(r.fps)},
+                                       {"seconds", rounded(video_seconds(r), 1000.0)},
+                                       {"width", count(r.frame_width)},
+                                       {"height", count(r.frame_height)},
+                                       {"distinct_frames", count(r.distinct_frames)},
+                                       {"digest", JsonValue::string(fmt::format("{:016x}", r.digest))}});
+  // 3.
+  RecorderOutput output = std::exchange(r.output, RecorderOutput{Discard{}});
+  std::optional<std::string> error;
+  if (ToEncoder* out = std::get_if<ToEncoder>(&output)) error = finish_encoder(r, *out, reply);
+  else if (ToFrames* out = std::get_if<ToFrames>(&output)) error = finish_frames(r, *out, reply);
+  if (error) return error_text(std::move(*error));
+  return reply;
+}
+
+} // namespace zu::desktop::record

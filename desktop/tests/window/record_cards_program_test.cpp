@@ -1,0 +1,179 @@
+// Title and caption cards recorded by the real program to a frames folder,
+// in the dark theme and again in the light one: the title fades in from
+// black, holds in the theme's colours and fades back into the window; a
+// caption shown while the pointer rests on the question box at the bottom
+// sits raised at the top of the frame instead.
+// Before Xlib's macros (Bool, None), which the support header brings in.
+#include "zu/base/json.h"
+
+#include <stb/stb_image.h>
+
+#include <fstream>
+
+#include "program_support.h"
+
+namespace zu::desktop {
+namespace {
+
+using namespace program_testing;
+namespace fs = std::filesystem;
+
+using Rgb = std::array<int, 3>;
+
+struct ListedFrame {
+  std::string file;
+  std::uint64_t first = 0, count = 0;
+};
+
+std::vector<ListedFrame> read_frames_list(const fs::path& list, std::uint32_t fps) {
+  std::vector<ListedFrame> out;
+  std::ifstream in(list);
+  std::uint64_t at = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("file '")) {
+      out.push_back({line.substr(6, line.size() - 7), at, 0});
+    } else if (line.starts_with("duration ") && !out.empty()) {
+      out.back().count = static_cast<std::uint64_t>(std::llround(std::stod(line.substr(9)) * fps));
+      at += out.back().count;
+    }
+  }
+  if (!out.empty() && out.back().count == 0) out.pop_back();
+  return out;
+}
+
+// A frame's pixels, RGB; empty when it cannot be read.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;
+  Rgb at(int x, int y) const {
+    const std::size_t i = (std::size_t(y) * width + x) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+  }
+  long count(Rgb colour) const {
+    long n = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (at(x, y) == colour) ++n;
+    return n;
+  }
+};
+
+Picture load(const fs::path& png) {
+  Picture p;
+  int channels = 0;
+  stbi_uc* pixels = stbi_load(png.c_str(), &p.width, &p.height, &channels, 4);
+  if (pixels == nullptr) return {};
+  p.rgba.assign(pixels, pixels + std::size_t(p.width) * p.height * 4);
+  stbi_image_free(pixels);
+  return p;
+}
+
+// Pixels of the band [y0, y1) x [x0, x1) that differ by more than 48 in a
+// channel between two frames.
+long changed(const Picture& a, const Picture& b, int x0, int x1, int y0, int y1) {
+  long n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const Rgb p = a.at(x, y), q = b.at(x, y);
+      for (int c = 0; c < 3; ++c)
+        if (std::abs(p[c] - q[c]) > 48) {
+          ++n;
+          break;
+        }
+    }
+  return n;
+}
+
+std::uint64_t video_frame(const JsonValue& reply) {
+  const JsonValue* s = reply.find("video_seconds");
+  return s ? static_cast<std::uint64_t>(std::llround(json_number_to_double(s->number_text()).value_or(0) * 30)) : 0;
+}
+
+TEST(ProgramRecordingCards, TitlesAndCaptionsInBothThemes) {
+  const fs::path data = testing::fresh_folder("zu-record-cards");
+  std::ofstream(data / "cards.json") << R"({"size": "800x600", "theme": "dark",
+    "record": {"file": "c.mp4", "frames": true, "hold": 0.1},
+    "steps": [
+      {"action": "title", "title": "Broad-crested weirs", "subtitle": "Discharge over a weir & its <crest>", "seconds": 1.0},
+      "open civil_engineering/critical_depth_rectangular",
+      {"action": "caption", "text": "First we set the discharge", "seconds": 1.0},
+      "set Q 0.5 m^3/s",
+      {"action": "ask", "question": "critical depth in a rectangular channel with discharge 0.5 m^3/s and width 1.2 m"},
+      {"action": "caption", "text": "Asked in words, the caption steps out of the way", "seconds": 1.0},
+      {"action": "highlight", "region": "answer", "seconds": 0.6},
+      "theme light",
+      {"action": "title", "title": "In the light theme", "subtitle": "The same card, the other colours", "seconds": 1.0},
+      {"action": "ask", "question": "critical depth in a rectangular channel with discharge 0.8 m^3/s and width 1.2 m"},
+      {"action": "caption", "text": "A raised caption in the light theme", "seconds": 1.0},
+      {"action": "highlight", "region": "answer", "seconds": 0.6}
+    ]})";
+  const auto run = testing::run_program(ZU_PROGRAM_PATH, {"--script", (data / "cards.json").string(), "--out", data.string()},
+                                        testing::environment_with({{"XDG_DATA_HOME", data.string()}}));
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  std::vector<JsonValue> replies;
+  std::size_t start = 0;
+  for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    JsonRead r = json_parse(run.out.substr(start, end - start));
+    ASSERT_TRUE(r.ok()) << run.out;
+    replies.push_back(std::move(r.value()));
+  }
+  // record start, twelve steps, record stop, the closing line.
+  ASSERT_EQ(replies.size(), 15u) << run.out;
+  for (const JsonValue& reply : replies) ASSERT_TRUE(reply.find("ok")->as_bool()) << json_write(reply);
+
+  const fs::path folder = data / "c_frames";
+  const std::vector<ListedFrame> frames = read_frames_list(folder / "frames.txt", 30);
+  const auto showing = [&](std::uint64_t f) -> Picture {
+    for (const ListedFrame& l : frames)
+      if (l.first <= f && f < l.first + l.count) return load(folder / l.file);
+    return {};
+  };
+  const auto png_count = [&](std::uint64_t f) -> std::uint64_t {
+    for (const ListedFrame& l : frames)
+      if (l.first == f) return l.count;
+    return 0;
+  };
+
+  // The first title: one second at 30 frames, a fade of ten from black,
+  // then the card held for the other 21 frames as one picture.
+  for (std::uint64_t f = 0; f < 9; ++f) EXPECT_EQ(png_count(f), 1u) << "fade frame " << f;
+  EXPECT_EQ(png_count(9), 21u) << "the tenth frame is the card itself";
+  const Picture first = showing(0);
+  const Picture held = showing(10);
+  ASSERT_EQ(held.width, 800);
+  ASSERT_EQ(held.height, 600);
+  EXPECT_EQ(held.at(0, 0), (Rgb{0x0b, 0x0b, 0x10}));
+  EXPECT_EQ(held.at(799, 599), (Rgb{0x0b, 0x0b, 0x10}));
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(first.at(0, 0)[c], held.at(0, 0)[c] / 10.0, 1.0) << "from black";
+  EXPECT_GT(held.count({0xee, 0xed, 0xf3}), 500) << "the title's colour";
+  EXPECT_GT(held.count({0xf0, 0x34, 0x7a}), 100) << "the accent bar";
+  EXPECT_GT(held.count({0xa4, 0xa1, 0xad}), 100) << "the subtitle's colour";
+  // The frames after the card fade back into the window, each different.
+  const std::uint64_t after_title = video_frame(replies[1]);
+  EXPECT_EQ(after_title, 30u);
+  for (std::uint64_t f = after_title; f < after_title + 3; ++f) EXPECT_EQ(png_count(f), 1u) << "fade back " << f;
+
+  // The light title, later in the recording, holds in the light colours.
+  const std::uint64_t light_title_end = video_frame(replies[9]);
+  const Picture light = showing(light_title_end - 1);
+  EXPECT_EQ(light.at(0, 0), (Rgb{0xf6, 0xf4, 0xef}));
+  EXPECT_GT(light.count({0x19, 0x17, 0x1f}), 500) << "the title's colour";
+  EXPECT_GT(light.count({0xc8, 0x15, 0x5a}), 100) << "the accent bar";
+
+  // Each raised caption: with the pointer on the question box, the band at
+  // the top of the frame changes when the caption appears (over the dark
+  // header mostly its white text, over the light one the whole box), the
+  // low band where it would otherwise sit does not.
+  for (const auto& [caption_reply, least] : {std::pair{6u, 600L}, std::pair{11u, 3000L}}) {
+    const std::uint64_t s = video_frame(replies[caption_reply]);
+    const Picture before = showing(s - 1);
+    const Picture during = showing(s + 15);
+    ASSERT_EQ(during.width, 800) << "frame " << s + 15;
+    EXPECT_GT(changed(before, during, 250, 550, 40, 76), least) << "the raised caption, from frame " << s;
+    EXPECT_LT(changed(before, during, 250, 550, 530, 566), 300) << "nothing at the low position, from frame " << s;
+  }
+  fs::remove_all(data);
+}
+
+} // namespace
+} // namespace zu::desktop
