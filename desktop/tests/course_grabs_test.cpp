@@ -18,20 +18,13 @@
 #include "course/pictures.h"
 #include "process/run_program.h"
 #include "process_util.h"
+#include "record_support.h"
 
 namespace zu::desktop::course {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-bool answers(const char* program) {
-  process::RunOptions o;
-  o.argv = {program, "-version"};
-  o.limit = 10s;
-  const process::RunResult r = process::run_program(o);
-  return r.ok() && r.value().status.success();
-}
 
 Picture solid(std::uint32_t w, std::uint32_t h, std::array<std::uint8_t, 4> rgba) {
   Picture p{w, h, {}};
@@ -258,7 +251,7 @@ TEST_F(CourseGrabs, ContactSheetStopsAtFailure) {
 class CourseRealFfmpeg : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!answers("ffmpeg") || !answers("ffprobe")) return;
+    if (!testing::installed("ffmpeg") || !testing::installed("ffprobe")) return;
     folder_ = new fs::path(testing::fresh_folder("zu-course-real"));
     process::RunOptions make;
     make.argv = {"ffmpeg", "-y", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",

@@ -13,6 +13,7 @@
 
 #include "narrate/speak.h"
 #include "narrate_support.h"
+#include "narrate_values.h"
 #include "process/run_program.h"
 #include "record/compose.h"
 #include "record/title_cards.h"
@@ -28,18 +29,6 @@ using testing::ScopedEnv;
 using testing::write_bytes;
 using testing::write_program;
 
-struct KeyCase {
-  const char* name;
-  std::vector<std::string> command;
-  const char* spoken;
-  std::uint64_t key;
-};
-struct TimingCase {
-  float seconds, pad;
-  std::uint32_t fps;
-  std::uint64_t until, cue_end;
-};
-#include "data/narrate_values.inc"
 
 // The clip key is FNV-1a over the command and the spoken text (the values
 // come from narrate_values.py).

@@ -13,6 +13,7 @@
 #include "narrate/speak.h"
 #include "narrate/track.h"
 #include "narrate_support.h"
+#include "narrate_values.h"
 #include "process/run_program.h"
 
 namespace zu::desktop::narrate {
@@ -25,18 +26,6 @@ using testing::read_text;
 using testing::write_bytes;
 using testing::write_program;
 
-struct KeyCase {
-  const char* name;
-  std::vector<std::string> command;
-  const char* spoken;
-  std::uint64_t key;
-};
-struct TimingCase {
-  float seconds, pad;
-  std::uint32_t fps;
-  std::uint64_t until, cue_end;
-};
-#include "data/narrate_values.inc"
 
 record::Recorder recorder_of(std::uint64_t frames, std::uint32_t fps, std::vector<record::SpokenClip> clips) {
   record::Recorder r;
@@ -428,14 +417,6 @@ TEST_F(NarrateMux, RunFfmpegFailures) {
 
 // [SECTION] The real ffmpeg
 
-bool answers(const char* program, const char* flag) {
-  process::RunOptions o;
-  o.argv = {program, flag};
-  o.limit = 10s;
-  const process::RunResult r = process::run_program(o);
-  return r.ok() && r.value().status.success();
-}
-
 std::string run_text(std::vector<std::string> argv) {
   process::RunOptions o;
   o.argv = std::move(argv);
@@ -451,7 +432,7 @@ std::string run_text(std::vector<std::string> argv) {
 class NarrateRealMux : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!answers("ffmpeg", "-version") || !answers("ffprobe", "-version"))
+    if (!testing::installed("ffmpeg", "-version") || !testing::installed("ffprobe", "-version"))
       GTEST_SKIP() << "ffmpeg or ffprobe is not installed";
     dir_ = testing::fresh_folder("zu-narrate-real");
     video_ = dir_ / "lesson.mp4";
@@ -473,7 +454,7 @@ class NarrateRealMux : public ::testing::Test {
 };
 
 TEST_F(NarrateRealMux, SpokenClipAtTheDefaultTarget) {
-  if (!answers("espeak-ng", "--version")) GTEST_SKIP() << "espeak-ng is not installed";
+  if (!testing::installed("espeak-ng", "--version")) GTEST_SKIP() << "espeak-ng is not installed";
   NarrationSettings settings;
   settings.command = std::vector<std::string>{"espeak-ng", "--stdin", "-w", "{wav}"};
   settings.cache = dir_ / "cache";

@@ -20,14 +20,6 @@ using testing::ScopedCwd;
 using testing::ScopedEnv;
 using testing::solid_picture;
 
-bool answers(const char* program) {
-  process::RunOptions o;
-  o.argv = {program, "-version"};
-  o.limit = 10s;
-  const process::RunResult r = process::run_program(o);
-  return r.ok() && r.value().status.success();
-}
-
 // ffprobe's view of the first video stream and the file, one key=value a line.
 std::string probe(const fs::path& video) {
   process::RunOptions o;
@@ -44,7 +36,7 @@ std::string probe(const fs::path& video) {
 class RecordFfmpeg : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!answers("ffmpeg") || !answers("ffprobe")) GTEST_SKIP() << "ffmpeg or ffprobe is not installed";
+    if (!testing::installed("ffmpeg") || !testing::installed("ffprobe")) GTEST_SKIP() << "ffmpeg or ffprobe is not installed";
     dir_ = testing::fresh_folder("zu-record-ffmpeg");
   }
   void TearDown() override {

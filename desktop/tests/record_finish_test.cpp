@@ -301,14 +301,6 @@ TEST_F(RecordFinish, FfmpegGoneBeforeTheMix) {
 
 // [SECTION] The real ffmpeg
 
-bool answers(const char* program) {
-  process::RunOptions o;
-  o.argv = {program, "-version"};
-  o.limit = 10s;
-  const process::RunResult r = process::run_program(o);
-  return r.ok() && r.value().status.success();
-}
-
 std::string probe(const fs::path& video) {
   process::RunOptions o;
   o.argv = {"ffprobe", "-v", "error", "-show_entries", "stream=codec_type,codec_name,sample_rate,channels",
@@ -323,7 +315,7 @@ std::string probe(const fs::path& video) {
 // A tone gets its measured loudness to one decimal; silence has none, and
 // its loudness is null rather than a number JSON cannot hold.
 TEST_F(RecordFinish, NarrationMixedWithTheRealFfmpeg) {
-  if (!answers("ffmpeg") || !answers("ffprobe")) GTEST_SKIP() << "ffmpeg or ffprobe is not installed";
+  if (!testing::installed("ffmpeg") || !testing::installed("ffprobe")) GTEST_SKIP() << "ffmpeg or ffprobe is not installed";
   const ScopedEnv unnamed("ZUMIRA_FFMPEG", std::nullopt);
   for (const bool silent : {false, true}) {
     SCOPED_TRACE(silent ? "silence" : "tone");

@@ -14,9 +14,20 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "process/run_program.h"
 #include "process_util.h"
 
 namespace zu::desktop::testing {
+
+// Whether an outside program (ffmpeg, ffprobe, espeak-ng) is installed and
+// answers its version flag; tests that need one skip without it.
+inline bool installed(const char* program, const char* flag = "-version") {
+  process::RunOptions o;
+  o.argv = {program, flag};
+  o.limit = std::chrono::seconds(10);
+  const process::RunResult r = process::run_program(o);
+  return r.ok() && r.value().status.success();
+}
 
 inline std::vector<std::uint8_t> solid_pixels(std::uint32_t width, std::uint32_t height, std::array<std::uint8_t, 4> rgba) {
   std::vector<std::uint8_t> out;

@@ -36,17 +36,6 @@ std::string make_error(const std::filesystem::path& folder, std::string_view rea
   return "could not make " + path_text(folder) + ": " + std::string(reason);
 }
 
-std::size_t word_count(std::string_view text) {
-  std::size_t words = 0;
-  bool in_word = false;
-  for (std::size_t i = 0; i < text.size();) {
-    const bool space = is_white_space(utf8_next(text, i));
-    if (!space && !in_word) ++words;
-    in_word = !space;
-  }
-  return words;
-}
-
 // Seconds on the frame clock, at least one frame.
 std::uint64_t frames_at_least_one(float seconds, std::uint32_t fps) {
   return std::max<std::uint64_t>(1, record::frames_for_seconds(seconds, fps));
@@ -239,7 +228,7 @@ TextResult<JsonValue> narrate_text(NarrateRun run, std::string_view text, std::o
     const float rate = clip->sample_rate == 0 ? 1.0f : static_cast<float>(clip->sample_rate);
     seconds = static_cast<float>(clip->samples.size()) / rate;
   } else {
-    seconds = std::max(static_cast<float>(word_count(text)) / 2.5f, 0.8f);
+    seconds = std::max(static_cast<float>(record::word_count(text)) / 2.5f, 0.8f);
     ++recorder.silent_narrations;
   }
 

@@ -9,7 +9,7 @@
 
 namespace zu::desktop::record {
 
-float estimate_speech_seconds(std::string_view text) {
+std::size_t word_count(std::string_view text) {
   std::size_t words = 0;
   bool in_word = false;
   for (std::size_t i = 0; i < text.size();) {
@@ -17,7 +17,11 @@ float estimate_speech_seconds(std::string_view text) {
     if (!space && !in_word) ++words;
     in_word = !space;
   }
-  return std::max(static_cast<float>(words) / 2.6f + 1.0f, 2.5f);
+  return words;
+}
+
+float estimate_speech_seconds(std::string_view text) {
+  return std::max(static_cast<float>(word_count(text)) / 2.6f + 1.0f, 2.5f);
 }
 
 std::uint64_t frames_for_seconds(float seconds, std::uint32_t fps) {

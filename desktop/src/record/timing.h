@@ -1,13 +1,17 @@
 //===- timing.h - Seconds as video frames, and how long a text takes to read ===//
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace zu::desktop::record {
 
+// The runs of characters that are not Unicode white space.
+std::size_t word_count(std::string_view text);
+
 // Seconds a caption stays up when its step names none: words / 2.6 + 1, at
-// least 2.5 (words: runs of characters that are not white space).
+// least 2.5.
 float estimate_speech_seconds(std::string_view text);
 
 // The frames that `seconds` of video take: seconds times fps in single

@@ -67,25 +67,6 @@ void append_text(std::string& svg, float x, float y, float size, bool bold, cons
   svg += "</text>";
 }
 
-// `card` (premultiplied) over `base` (opaque RGBA of the same size) at the
-// top-left corner, scaled by `opacity`.
-void draw_card_over(std::vector<std::uint8_t>& base, const RgbaImage& card, std::uint32_t frame_width,
-                    std::uint32_t frame_height, float opacity) {
-  const std::uint32_t w = std::min(card.width, frame_width), h = std::min(card.height, frame_height);
-  const std::uint32_t k = static_cast<std::uint32_t>(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 256.0f));
-  for (std::uint32_t y = 0; y < h; ++y) {
-    const std::uint8_t* src = &card.rgba[std::size_t{y} * card.width * 4];
-    std::uint8_t* dst = &base[std::size_t{y} * frame_width * 4];
-    for (std::uint32_t x = 0; x < w; ++x, src += 4, dst += 4) {
-      const std::uint32_t a = src[3] * k;  // 0 .. 255 x 256
-      for (int c = 0; c < 4; ++c) {
-        const std::uint32_t value = (src[c] * k + dst[c] * (65280u - a) / 255u + 128u) >> 8;
-        dst[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(value, 255));
-      }
-    }
-  }
-}
-
 } // namespace
 
 CaptionLayout caption_layout(std::string_view text, std::uint32_t frame_width, std::uint32_t frame_height) {
@@ -199,17 +180,7 @@ std::optional<std::string> draw_caption_card(Recorder& recorder, std::string_vie
   const std::uint64_t length = std::max<std::uint64_t>(frames_for_seconds(seconds, recorder.fps), 1);
   const std::uint64_t end = length > UINT64_MAX - start ? UINT64_MAX : start + length;
   // 10. Raised when the pointer's target would be under the card.
-  float raise = 0.0f;
-  if (recorder.pointer_target) {
-    const WindowRect& t = *recorder.pointer_target;
-    const WindowRect& v = recorder.view_rect;
-    const float px0 = (t[0] - v[0]) / v[2] * width, py0 = (t[1] - v[1]) / v[3] * height;
-    const float px1 = (t[0] + t[2] - v[0]) / v[2] * width, py1 = (t[1] + t[3] - v[1]) / v[3] * height;
-    const float m = 12.0f * height / 1080.0f;
-    const float cx = static_cast<float>(x);
-    const float cw = static_cast<float>(card->width), ch = static_cast<float>(card->height);
-    if (py0 < y_low + ch + m && px1 > cx - m && px0 < cx + cw + m && py1 > y_low - m) raise = 1.0f;
-  }
+  const float raise = target_near_caption(recorder, card->width, card->height, x, y_low) ? 1.0f : 0.0f;
   // 11.
   recorder.caption_cues.push_back(Cue{start, end, std::string(trimmed)});
   // 12.
@@ -253,7 +224,8 @@ std::optional<std::string> draw_title_card(Recorder& recorder, std::string_view 
   recorder.click_mark.reset();
   // 13.
   const std::uint64_t card_hash = frame_hash(card->rgba);
-  // 14. The held frames are one picture: composed once, copied after.
+  // 14. The held frames are one picture: composed once, then the last frame
+  // written again.
   std::vector<std::uint8_t> base;
   if (from_black) {
     base.assign(frame_bytes, 0);
@@ -262,22 +234,18 @@ std::optional<std::string> draw_title_card(Recorder& recorder, std::string_view 
     base = fit_frame(recorder);
   }
   if (base.size() < frame_bytes) base.resize(frame_bytes, 0);
-  std::vector<std::uint8_t> held;
   for (std::uint64_t i = 1; i <= n; ++i) {
-    const std::uint32_t key = title_opacity_key(i, fade);
-    std::vector<std::uint8_t> pixels;
-    if (key == 1000 && !held.empty()) {
-      pixels = held;
+    std::string key = fmt::format("title:{}:{}:{}", card_hash, title_opacity_key(i, fade), from_black);
+    std::optional<std::string> error;
+    if (recorder.last_frame && key == recorder.last_key) {
+      error = write_last_frame_again(recorder);
     } else {
-      pixels = base;
+      std::vector<std::uint8_t> pixels = base;
       const float opacity = i <= fade ? static_cast<float>(i) / static_cast<float>(fade) : 1.0f;
-      draw_card_over(pixels, *card, recorder.frame_width, recorder.frame_height, opacity);
-      if (key == 1000) held = pixels;
+      draw_picture(pixels, recorder.frame_width, recorder.frame_height, *card, 0, 0, opacity);
+      error = write_frame(recorder, std::move(pixels), std::move(key));
     }
-    if (std::optional<std::string> error =
-            write_frame(recorder, std::move(pixels), fmt::format("title:{}:{}:{}", card_hash, key, from_black))) {
-      return error;
-    }
+    if (error) return error;
   }
   // 15.
   recorder.title_fade = TitleFade{std::move(*card), recorder.frame_count};

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "program_support.h"
+#include "reply_support.h"
 
 namespace zu::desktop {
 namespace {
@@ -19,27 +20,6 @@ using namespace program_testing;
 namespace fs = std::filesystem;
 
 using Rgb = std::array<int, 3>;
-
-struct ListedFrame {
-  std::string file;
-  std::uint64_t first = 0, count = 0;
-};
-
-std::vector<ListedFrame> read_frames_list(const fs::path& list, std::uint32_t fps) {
-  std::vector<ListedFrame> out;
-  std::ifstream in(list);
-  std::uint64_t at = 0;
-  for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("file '")) {
-      out.push_back({line.substr(6, line.size() - 7), at, 0});
-    } else if (line.starts_with("duration ") && !out.empty()) {
-      out.back().count = static_cast<std::uint64_t>(std::llround(std::stod(line.substr(9)) * fps));
-      at += out.back().count;
-    }
-  }
-  if (!out.empty() && out.back().count == 0) out.pop_back();
-  return out;
-}
 
 // A frame's pixels, RGB; empty when it cannot be read.
 struct Picture {
@@ -82,11 +62,6 @@ long changed(const Picture& a, const Picture& b, int x0, int x1, int y0, int y1)
         }
     }
   return n;
-}
-
-std::uint64_t video_frame(const JsonValue& reply) {
-  const JsonValue* s = reply.find("video_seconds");
-  return s ? static_cast<std::uint64_t>(std::llround(json_number_to_double(s->number_text()).value_or(0) * 30)) : 0;
 }
 
 TEST(ProgramRecordingCards, TitlesAndCaptionsInBothThemes) {

@@ -13,35 +13,13 @@
 #include <fmt/format.h>
 
 #include "program_support.h"
+#include "reply_support.h"
 
 namespace zu::desktop {
 namespace {
 
 using namespace program_testing;
 namespace fs = std::filesystem;
-
-// One PNG of the frames list and the video frames it stands for.
-struct ListedFrame {
-  std::string file;
-  std::uint64_t first = 0, count = 0;
-};
-
-std::vector<ListedFrame> read_frames_list(const fs::path& list, std::uint32_t fps) {
-  std::vector<ListedFrame> out;
-  std::ifstream in(list);
-  std::uint64_t at = 0;
-  for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("file '")) {
-      // The last PNG is named twice, the second time without a duration.
-      out.push_back({line.substr(6, line.size() - 7), at, 0});
-    } else if (line.starts_with("duration ") && !out.empty()) {
-      out.back().count = static_cast<std::uint64_t>(std::llround(std::stod(line.substr(9)) * fps));
-      at += out.back().count;
-    }
-  }
-  if (!out.empty() && out.back().count == 0) out.pop_back();
-  return out;
-}
 
 // Pixels of exactly this colour in a PNG; -1 when it cannot be read.
 long count_colour(const fs::path& png, std::array<std::uint8_t, 3> rgb, int& width, int& height) {
@@ -54,11 +32,6 @@ long count_colour(const fs::path& png, std::array<std::uint8_t, 3> rgb, int& wid
   }
   stbi_image_free(pixels);
   return n;
-}
-
-std::uint64_t video_frame(const JsonValue& reply) {
-  const JsonValue* s = reply.find("video_seconds");
-  return s ? static_cast<std::uint64_t>(std::llround(json_number_to_double(s->number_text()).value_or(0) * 30)) : 0;
 }
 
 TEST(ProgramRecording, ScriptToAFramesFolder) {

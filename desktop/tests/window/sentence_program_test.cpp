@@ -6,36 +6,13 @@
 #include "zu/base/json.h"
 
 #include "program_support.h"
+#include "reply_support.h"
 
 namespace zu::desktop {
 namespace {
 
 using namespace program_testing;
 namespace fs = std::filesystem;
-
-std::vector<JsonValue> reply_lines(const std::string& out) {
-  std::vector<JsonValue> replies;
-  std::size_t start = 0;
-  while (start < out.size()) {
-    const std::size_t end = out.find('\n', start);
-    const std::string line = out.substr(start, end - start);
-    JsonRead r = json_parse(line);
-    EXPECT_TRUE(r.ok()) << line.substr(0, 200);
-    if (r.ok()) replies.push_back(std::move(r.value()));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return replies;
-}
-
-std::string answer_digits(const JsonValue& reply, std::string_view symbol) {
-  const JsonValue* answer = reply.find("state") ? reply.find("state")->find("answer") : nullptr;
-  const JsonValue* values = answer ? answer->find("values") : nullptr;
-  if (values == nullptr || !values->is_array()) return "";
-  for (const JsonValue& v : values->items())
-    if (v.string_member("symbol") == symbol) return v.string_member("digits");
-  return "";
-}
 
 std::vector<std::string> plan_texts(const JsonValue& reply) {
   std::vector<std::string> out;
