@@ -131,8 +131,8 @@ TEST(CommandLine, NumberValues) {
   for (const auto& c : enlarge) EXPECT_EQ(parse_enlarge(c.text), c.index) << '"' << c.text << '"';
 }
 
-// Scripts must be readable; courses are read from the command line and
-// answered plainly until they are built.
+// Scripts and course files must be readable: a missing one ends the run
+// with status 2 and says why.
 TEST(CommandLine, ScriptsAndLaterSubsystems) {
   const auto dir = fresh_folder("zu-script");
   std::ofstream(dir / "tour.json") << "[]";
@@ -144,7 +144,7 @@ TEST(CommandLine, ScriptsAndLaterSubsystems) {
       {{"--script", (dir / "none.json").string()},
        "could not read the script " + (dir / "none.json").string() + ": No such file or directory\n"},
       {{"--script", dir.string()}, "could not read the script " + dir.string() + ": Is a directory\n"},
-      {{"--course", "c.json", "--only", "one"}, "--course is not available in this build\n"},
+      {{"--course", "c.json", "--only", "one"}, "could not read the course c.json: No such file or directory (os error 2)\n"},
   };
   for (const auto& c : cases) {
     const auto run = run_program(ZU_PROGRAM_PATH, c.args, env);

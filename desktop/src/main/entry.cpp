@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "automation/plan.h"
+#include "course/course_runner.h"
 #include "main/app_info.h"
 #include "main/datafolder.h"
 #include "main/empty_app.h"
@@ -64,13 +65,6 @@ std::optional<T> parse_unsigned(std::string_view s) {
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
   if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
   return value;
-}
-
-// Automation, the self-test and courses come in later builds: their options
-// are read, and answered plainly rather than ignored.
-int not_available(std::string_view option) {
-  std::fprintf(stderr, "%.*s is not available in this build\n", static_cast<int>(option.size()), option.data());
-  return 2;
 }
 
 } // namespace
@@ -132,7 +126,15 @@ int run_main(const std::vector<std::string>& args) {
   }
   // Before the crash-report hook: the self-test reports through its own text.
   if (has_flag(args, "--selftest")) return run_selftest();
-  if (option_value(args, "--course")) return not_available("--course");
+  // A course too: it opens no window in this process (each lesson is a child
+  // run of the program), so it never re-runs under xvfb-run itself.
+  if (const std::optional<std::string> course_path = option_value(args, "--course")) {
+    std::vector<std::string> only;
+    for (std::size_t i = 0; i + 1 < args.size(); ++i)
+      if (args[i] == "--only") only.push_back(args[i + 1]);
+    return course::run_course(*course_path, option_value(args, "--out").value_or("course"), has_flag(args, "--headless"),
+                              only);
+  }
 
   // A headless automated run without a display starts over under xvfb-run.
   const std::optional<std::string> script = option_value(args, "--script");

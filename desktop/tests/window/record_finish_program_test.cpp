@@ -15,16 +15,13 @@
 #include <sstream>
 
 #include "program_support.h"
+#include "reply_support.h"
 
 namespace zu::desktop {
 namespace {
 
 using namespace program_testing;
 namespace fs = std::filesystem;
-
-bool answers(const std::vector<std::string>& args) {
-  return testing::run_program("/usr/bin/env", args, testing::environment_with({})).status == 0;
-}
 
 const char* const kTitleSaid = "Critical depth in a rectangular channel, in two minutes.";
 const char* const kNarrationSaid = "With half a cubic metre a second, the depth settles where the energy is least.";

@@ -12,11 +12,18 @@
 
 #include <gtest/gtest.h>
 
+#include "../process_util.h"
 #include "zu/base/json.h"
 #include "zu/base/num.h"
 
 namespace zu::desktop::program_testing {
 namespace {
+
+// Whether a program on the PATH runs with these arguments and succeeds
+// ({"ffprobe", "-version"}); tests that need it skip without it.
+bool answers(const std::vector<std::string>& args) {
+  return testing::run_program("/usr/bin/env", args, testing::environment_with({})).status == 0;
+}
 
 // Every line of standard output as JSON; a line that is not fails the test.
 std::vector<JsonValue> reply_lines(const std::string& out) {

@@ -1,0 +1,157 @@
+#include "course/course_runner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <system_error>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "course/names.h"
+#include "process/os_text.h"
+#include "process/read_file.h"
+#include "process/write_file.h"
+#include "zu/base/utf8.h"
+
+namespace zu::desktop::course {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The course file is read as far as the JSON reader takes a text, and one
+// byte more, so that a larger file is refused with the reader's message.
+constexpr std::size_t kCourseReadBytes = JsonReadOptions{}.max_bytes + 1;
+
+void print_line(std::FILE* out, const JsonValue& line) {
+  const std::string text = json_write(line) + "\n";
+  (void)std::fwrite(text.data(), 1, text.size(), out);
+  (void)std::fflush(out);
+}
+
+// Folders given relative are made absolute before anything is written, so
+// that every path in a lesson script is absolute: its child would otherwise
+// resolve them again against the lesson folder. Links are resolved where
+// the folder exists; otherwise the lexical absolute form is taken.
+fs::path settled_folder(const fs::path& folder) {
+  const fs::path given = folder.empty() ? fs::path(".") : folder;
+  std::error_code ec;
+  fs::path settled = fs::canonical(given, ec);
+  if (!ec) return settled;
+  settled = fs::absolute(given, ec);
+  return ec ? folder : settled.lexically_normal();
+}
+
+std::string lesson_name(const JsonValue& entry) {
+  const JsonValue* id = entry.find("id");
+  return lesson_slug(id != nullptr && id->is_string() ? std::string_view(id->as_string()) : std::string_view());
+}
+
+} // namespace
+
+JsonValue course_total_seconds(const std::vector<JsonValue>& summaries) {
+  double sum = 0.0;
+  for (const JsonValue& summary : summaries) {
+    const JsonValue* seconds = summary.find("seconds");
+    if (seconds == nullptr || !seconds->is_number()) continue;
+    const std::optional<double> value = json_number_to_double(seconds->number_text());
+    if (value && std::isfinite(*value)) sum += *value;
+  }
+  const double total = std::round(sum * 1000.0) / 1000.0;
+  return std::isfinite(total) ? JsonValue::number(json_double_text(total)) : JsonValue::null();
+}
+
+int run_course(const std::string& course_path, const std::string& output_folder, bool headless,
+               const std::vector<std::string>& only, const LessonTools& tools, const CourseStreams& streams) {
+  const auto refuse = [&](const std::string& message) {
+    (void)std::fputs((message + "\n").c_str(), streams.err);
+    (void)std::fflush(streams.err);
+    return 2;
+  };
+
+  Expected<std::string, int> text = process::read_file_prefix(course_path, kCourseReadBytes);
+  if (!text.ok())
+    return refuse(fmt::format("could not read the course {}: {}", course_path, process::os_error_text(text.error())));
+  if (!is_well_formed_utf8(text.value()))
+    return refuse(fmt::format("could not read the course {}: stream did not contain valid UTF-8", course_path));
+  JsonRead parsed = json_parse(text.value());
+  if (!parsed.ok())
+    return refuse(fmt::format("could not read the course {}: {}", course_path, json_error_text(parsed.error())));
+  const JsonValue& course = parsed.value();
+
+  const fs::path course_folder = settled_folder(fs::path(course_path).parent_path());
+  const JsonValue* lessons = course.find("lessons");
+  if (lessons == nullptr || !lessons->is_array())
+    return refuse(fmt::format("{}: the course has no \"lessons\" list", course_path));
+
+  std::error_code ec;
+  fs::create_directories(output_folder, ec);
+  if (ec) return refuse(fmt::format("could not make {}: {}", output_folder, process::os_error_text(ec.value())));
+  const fs::path out = settled_folder(output_folder);
+
+  std::vector<std::string> selection;
+  selection.reserve(only.size());
+  for (const std::string& value : only) selection.push_back(lesson_slug(value));
+
+  // A lesson name is one folder: the first entry with an id takes it, and a
+  // different entry of that name after it is refused instead of writing over
+  // it. The same entry listed again runs again.
+  std::map<std::string, const JsonValue*> named;
+  std::vector<JsonValue> summaries;
+  bool failed = false;
+  const std::vector<JsonValue>& entries = lessons->items();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const JsonValue& entry = entries[i];
+    const std::string name = lesson_name(entry);
+    if (!selection.empty() && std::find(selection.begin(), selection.end(), name) == selection.end()) continue;
+
+    bool refused = false;
+    if (const JsonValue* id = entry.find("id"); id != nullptr && id->is_string()) {
+      const auto [claim, first] = named.try_emplace(name, &entry);
+      refused = !first && !(*claim->second == entry);
+    }
+    TextResult<JsonValue> result =
+        refused ? TextResult<JsonValue>(error_text(fmt::format("lesson {}: another lesson has the same name", name)))
+                : run_lesson(course, entry, i + 1, entries.size(), course_folder, out, headless, tools);
+
+    JsonValue line = JsonValue::object();
+    line.set("lesson", JsonValue::string(name));
+    if (result.ok()) {
+      line.set("ok", JsonValue::boolean(true));
+      line.set("result", result.value());
+      summaries.push_back(std::move(result.value()));
+    } else {
+      failed = true;
+      line.set("ok", JsonValue::boolean(false));
+      line.set("error", JsonValue::string(result.message()));
+    }
+    print_line(streams.out, line);
+  }
+
+  const JsonValue total = course_total_seconds(summaries);
+  const std::size_t succeeded = summaries.size();
+  const auto member_or_null = [&](std::string_view key) {
+    const JsonValue* v = course.find(key);
+    return v != nullptr ? *v : JsonValue::null();
+  };
+  JsonValue summary = JsonValue::object();
+  summary.set("course", member_or_null("course"));
+  summary.set("description", member_or_null("description"));
+  summary.set("lessons", JsonValue::array(std::move(summaries)));
+  summary.set("total_seconds", total);
+  summary.set("ok", JsonValue::boolean(!failed));
+  // "course.json" sums up what the lines already said: a failure to write it
+  // changes neither the lines nor the status.
+  (void)process::write_whole_file(out / "course.json", json_write(summary, JsonLayout::Indented) + "\n");
+
+  JsonValue closing = JsonValue::object();
+  closing.set("done", JsonValue::boolean(true));
+  closing.set("lessons", JsonValue::number(std::to_string(succeeded)));
+  closing.set("total_seconds", total);
+  closing.set("ok", JsonValue::boolean(!failed));
+  print_line(streams.out, closing);
+  return failed ? 1 : 0;
+}
+
+} // namespace zu::desktop::course

@@ -1,0 +1,37 @@
+//===- course_runner.h - A course file turned into a folder of lessons -----===//
+//
+// `--course course.json --out folder [--headless] [--only id ...]`: every
+// selected lesson is built in turn by the lesson runner, reported as one
+// JSON line as it ends (flushed at once, so a reader can act on each lesson),
+// and summed up in "course.json" and a closing line. A failing lesson never
+// stops the next one.
+//
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "course/lesson_runner.h"
+
+namespace zu::desktop::course {
+
+struct CourseStreams {
+  std::FILE* out = stdout;  // the lesson lines and the closing line
+  std::FILE* err = stderr;  // why a course could not start
+};
+
+// The sum of the summaries' "seconds" (those that read as finite numbers)
+// to whole milliseconds, halves away from zero; null should the sum overflow.
+JsonValue course_total_seconds(const std::vector<JsonValue>& summaries);
+
+// Status 0 when every selected lesson succeeded (none selected included),
+// 1 when one failed, 2 when the course file cannot be read or has no
+// "lessons" list, or the output folder cannot be made (nothing is written
+// then).
+int run_course(const std::string& course_path, const std::string& output_folder, bool headless,
+               const std::vector<std::string>& only, const LessonTools& tools = {},
+               const CourseStreams& streams = {});
+
+} // namespace zu::desktop::course

@@ -1,0 +1,209 @@
+#include "course/lesson_outputs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "course/pictures.h"
+#include "main/renderer.h"
+#include "process/os_text.h"
+#include "process/read_file.h"
+#include "process/write_file.h"
+#include "zu/base/text.h"
+#include "zu/civil/model_info.h"
+
+namespace zu::desktop::course {
+
+namespace fs = std::filesystem;
+using process::path_text;
+
+namespace {
+
+// A chapter list has a line per chapter; anything beyond this is not one.
+constexpr std::size_t kChapterListBytes = std::size_t{1} << 20;
+
+// The member at `path` below `v`; null when a step is missing.
+const JsonValue* find_path(const JsonValue& v, std::initializer_list<std::string_view> path) {
+  const JsonValue* at = &v;
+  for (const std::string_view key : path) {
+    at = at->find(key);
+    if (at == nullptr) return nullptr;
+  }
+  return at;
+}
+
+JsonValue copy_or(const JsonValue* v, JsonValue otherwise) { return v != nullptr ? *v : std::move(otherwise); }
+
+std::optional<std::string> text_at(const JsonValue& v, std::initializer_list<std::string_view> path) {
+  const JsonValue* at = find_path(v, path);
+  if (at == nullptr || !at->is_string()) return std::nullopt;
+  return at->as_string();
+}
+
+std::optional<double> number_at(const JsonValue& v, std::initializer_list<std::string_view> path) {
+  const JsonValue* at = find_path(v, path);
+  if (at == nullptr || !at->is_number()) return std::nullopt;
+  return json_number_to_double(at->number_text());
+}
+
+// Seconds as the metadata writes them: the shortest text of the double,
+// ".0" kept; null for a value JSON cannot hold.
+JsonValue seconds_value(double seconds) {
+  return std::isfinite(seconds) ? JsonValue::number(json_double_text(seconds)) : JsonValue::null();
+}
+
+JsonValue count_value(std::uint64_t n) { return JsonValue::number(std::to_string(n)); }
+
+std::string lesson_title(const RecordedLesson& r) { return text_at(*r.lesson, {"title"}).value_or(r.slug); }
+
+fs::path lesson_file(const RecordedLesson& r, std::string_view suffix) {
+  return r.folder / (r.slug + std::string(suffix));
+}
+
+bool chapters_allowed(const JsonValue& reply) {
+  const JsonValue* ok = find_path(reply, {"chapters", "youtube_ok"});
+  return ok != nullptr && ok->is_bool() && ok->as_bool();
+}
+
+} // namespace
+
+std::string lesson_description(std::string_view description, std::string_view chapters, bool chapters_allowed,
+                               std::string_view footer) {
+  std::string text(trim_white_space(description));
+  if (chapters_allowed && !trim_white_space(chapters).empty()) {
+    text += "\n\nChapters\n";
+    text += trim_if(chapters, false, true, is_white_space);
+  }
+  if (const std::string_view trimmed = trim_white_space(footer); !trimmed.empty()) {
+    text += "\n\n";
+    text += trimmed;
+  }
+  return text;
+}
+
+double round_to_tenths(double seconds) { return std::round(seconds * 10.0) / 10.0; }
+
+double recorded_seconds(const JsonValue& reply) {
+  // A negative or endless length is no video length: the pictures are taken
+  // as from a video of none.
+  const std::optional<double> seconds = number_at(reply, {"seconds"});
+  return seconds && std::isfinite(*seconds) && *seconds > 0.0 ? *seconds : 0.0;
+}
+
+double thumbnail_time(const JsonValue& lesson, double length) {
+  double at = number_at(lesson, {"thumbnail", "at"}).value_or(0.4 * length);
+  if (std::isnan(at)) at = 0.0;
+  return std::clamp(at, 0.0, std::max(length - 0.1, 0.0));
+}
+
+std::string thumbnail_title(const JsonValue& lesson, std::string_view slug) {
+  if (std::optional<std::string> title = text_at(lesson, {"thumbnail", "title"})) return *title;
+  return text_at(lesson, {"title"}).value_or(std::string(slug));
+}
+
+std::string thumbnail_kicker(const JsonValue& lesson, std::uint64_t position, std::uint64_t total) {
+  return text_at(lesson, {"thumbnail", "kicker"}).value_or(fmt::format("Lesson {} of {}", position, total));
+}
+
+JsonValue lesson_metadata(const RecordedLesson& r) {
+  const JsonValue& course = *r.course;
+  const JsonValue& lesson = *r.lesson;
+  const JsonValue& reply = r.reply;
+  const double length = recorded_seconds(reply);
+
+  std::string chapter_list;
+  if (Expected<std::string, int> text = process::read_file_prefix(lesson_file(r, ".chapters.txt"), kChapterListBytes);
+      text.ok())
+    chapter_list = process::lossy_utf8(text.value());
+  const std::string description =
+      lesson_description(text_at(lesson, {"description"}).value_or(""), chapter_list, chapters_allowed(reply),
+                         text_at(course, {"footer"}).value_or(""));
+
+  JsonValue files = JsonValue::object();
+  constexpr std::pair<std::string_view, std::string_view> kFiles[] = {
+      {"video", ".mp4"},
+      {"subtitles_srt", ".srt"},
+      {"subtitles_vtt", ".vtt"},
+      {"chapters", ".chapters.txt"},
+      {"narration_script", ".narration.txt"},
+      {"thumbnail", ".thumbnail.png"},
+      {"contact_sheet", ".contact.png"},
+      {"script", ".script.json"},
+      {"log", ".log.jsonl"},
+  };
+  for (const auto& [key, suffix] : kFiles) {
+    std::error_code ec;
+    const bool there = fs::exists(lesson_file(r, suffix), ec);
+    files.set(std::string(key), there ? JsonValue::string(r.slug + std::string(suffix)) : JsonValue::null());
+  }
+  std::error_code ec;
+  const std::uintmax_t thumbnail_size = fs::file_size(lesson_file(r, ".thumbnail.png"), ec);
+
+  JsonValue video = JsonValue::object();
+  for (const std::string_view key : {"width", "height", "fps", "frames", "digest"})
+    video.set(std::string(key), copy_or(reply.find(key), JsonValue::null()));
+
+  const JsonValue* own_tags = lesson.find("tags");
+  const JsonValue* course_tags = course.find("tags");
+  JsonValue m = JsonValue::object();
+  m.set("course", JsonValue::string(text_at(course, {"course"}).value_or("")));
+  m.set("lesson", count_value(r.position));
+  m.set("of", count_value(r.total));
+  m.set("id", JsonValue::string(r.slug));
+  m.set("title", JsonValue::string(lesson_title(r)));
+  m.set("description", JsonValue::string(description));
+  m.set("summary", JsonValue::string(text_at(lesson, {"description"}).value_or("")));
+  m.set("tags", own_tags != nullptr ? *own_tags : copy_or(course_tags, JsonValue::array()));
+  m.set("language", JsonValue::string(text_at(course, {"language"}).value_or("en")));
+  m.set("category_id", JsonValue::string(text_at(course, {"category_id"}).value_or("27")));
+  m.set("privacy", JsonValue::string("private"));
+  m.set("made_for_kids", JsonValue::boolean(false));
+  m.set("duration_seconds", seconds_value(length));
+  m.set("files", std::move(files));
+  m.set("thumbnail_bytes", count_value(ec ? 0 : thumbnail_size));
+  m.set("chapters", copy_or(find_path(reply, {"chapters", "list"}), JsonValue::array()));
+  m.set("chapters_youtube_ok", JsonValue::boolean(chapters_allowed(reply)));
+  m.set("chapter_problems", copy_or(find_path(reply, {"chapters", "problems"}), JsonValue::array()));
+  m.set("narration", copy_or(reply.find("narration"), JsonValue::null()));
+  m.set("audio", copy_or(reply.find("audio"), JsonValue::null()));
+  m.set("video", std::move(video));
+  m.set("render_seconds", seconds_value(round_to_tenths(r.run_seconds)));
+  m.set("made_with", JsonValue::string(app_title() + " " + civil::kModelVersion));
+  return m;
+}
+
+JsonValue lesson_summary(const RecordedLesson& r, const JsonValue& metadata) {
+  JsonValue s = JsonValue::object();
+  s.set("id", JsonValue::string(r.slug));
+  s.set("title", copy_or(metadata.find("title"), JsonValue::string(r.slug)));
+  s.set("seconds", seconds_value(recorded_seconds(r.reply)));
+  s.set("metadata", JsonValue::string(r.slug + "/" + r.slug + ".metadata.json"));
+  s.set("chapters_youtube_ok", JsonValue::boolean(chapters_allowed(r.reply)));
+  s.set("spoken", copy_or(find_path(r.reply, {"narration", "spoken"}), JsonValue::null()));
+  s.set("loudness_lufs", copy_or(find_path(r.reply, {"audio", "loudness_lufs"}), JsonValue::null()));
+  s.set("digest", copy_or(r.reply.find("digest"), JsonValue::null()));
+  s.set("render_seconds", seconds_value(round_to_tenths(r.run_seconds)));
+  return s;
+}
+
+TextResult<JsonValue> finish_lesson(const RecordedLesson& r, const std::optional<std::string>& ffmpeg) {
+  const double length = recorded_seconds(r.reply);
+  const fs::path video = lesson_file(r, ".mp4");
+  if (!ffmpeg) return error_text("ffmpeg is needed for a course (thumbnails, contact sheets)");
+  const JsonValue& lesson = *r.lesson;
+  TRY(draw_thumbnail(*ffmpeg, video, thumbnail_title(lesson, r.slug), thumbnail_time(lesson, length),
+                     thumbnail_kicker(lesson, r.position, r.total), r.folder, lesson_file(r, ".thumbnail.png")));
+  TRY(draw_contact_sheet(length, *ffmpeg, video, r.folder, lesson_file(r, ".contact.png")));
+
+  JsonValue metadata = lesson_metadata(r);
+  const fs::path metadata_path = lesson_file(r, ".metadata.json");
+  if (const std::optional<int> error =
+          process::write_whole_file(metadata_path, json_write(metadata, JsonLayout::Indented) + "\n"))
+    return error_text(fmt::format("could not write {}: {}", path_text(metadata_path), process::os_error_text(*error)));
+  return lesson_summary(r, metadata);
+}
+
+} // namespace zu::desktop::course

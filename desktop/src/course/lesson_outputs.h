@@ -1,0 +1,69 @@
+//===- lesson_outputs.h - What a recorded lesson is packaged into -----------===//
+//
+// After a lesson's child run has recorded it, the lesson gets what a video
+// site asks for at upload: a thumbnail, a contact sheet, the description
+// with its chapter list, and the metadata file; the course runner gets the
+// lesson summary.
+//
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "zu/base/json.h"
+#include "zu/base/text_result.h"
+
+namespace zu::desktop::course {
+
+// A lesson whose child run succeeded, as the output stage sees it.
+struct RecordedLesson {
+  const JsonValue* course = nullptr;  // the whole course file
+  const JsonValue* lesson = nullptr;  // its entry in "lessons"
+  std::uint64_t position = 0, total = 0;
+  std::string slug;
+  std::filesystem::path folder;  // the lesson folder
+  JsonValue reply;               // the last "recording" object of the run
+  double run_seconds = 0.0;
+};
+
+// The upload description: the lesson's description trimmed, then (when the
+// chapters may be listed and the list is not blank) a blank line, "Chapters"
+// and the list, then (when the footer is not blank) a blank line and the
+// footer.
+std::string lesson_description(std::string_view description, std::string_view chapters, bool chapters_allowed,
+                               std::string_view footer);
+
+// Seconds to tenths, halves away from zero: 12.35 -> 12.4.
+double round_to_tenths(double seconds);
+
+// The video's length: the reply's "seconds" when it reads as a finite
+// number, else 0.
+double recorded_seconds(const JsonValue& reply);
+
+// The time of the thumbnail's frame: "/thumbnail/at" of the lesson entry
+// when it is a number, else 40 % of the length, held between 0 and 0.1 s
+// before the end.
+double thumbnail_time(const JsonValue& lesson, double length);
+
+// The texts of the thumbnail: "/thumbnail/title" of the lesson entry, else
+// its "title", else the slug; "/thumbnail/kicker", else "Lesson {position}
+// of {total}".
+std::string thumbnail_title(const JsonValue& lesson, std::string_view slug);
+std::string thumbnail_kicker(const JsonValue& lesson, std::uint64_t position, std::uint64_t total);
+
+// The metadata object, member by member; the files of the lesson folder are
+// looked at for "files", "thumbnail_bytes" and the chapter list.
+JsonValue lesson_metadata(const RecordedLesson& recorded);
+
+// The summary the course runner reports and sums up.
+JsonValue lesson_summary(const RecordedLesson& recorded, const JsonValue& metadata);
+
+// The output stage: the thumbnail and the contact sheet drawn with `ffmpeg`
+// (none: "ffmpeg is needed for a course (thumbnails, contact sheets)"), the
+// metadata written whole to "{slug}.metadata.json"; the summary.
+TextResult<JsonValue> finish_lesson(const RecordedLesson& recorded, const std::optional<std::string>& ffmpeg);
+
+} // namespace zu::desktop::course

@@ -1,0 +1,274 @@
+#include "course/lesson_runner.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "course/lesson_outputs.h"
+#include "course/names.h"
+#include "process/os_text.h"
+#include "process/read_file.h"
+#include "process/run_program.h"
+#include "process/write_file.h"
+#include "record/video_tool.h"
+#include "zu/base/utf8.h"
+
+namespace zu::desktop::course {
+
+namespace fs = std::filesystem;
+using process::path_text;
+
+namespace {
+
+// Script files are read as far as the JSON reader would take them, and one
+// byte more, so that a larger file is refused by the reader's own message.
+constexpr std::size_t kScriptReadBytes = JsonReadOptions{}.max_bytes + 1;
+
+// A reply line is a small JSON object; one longer than this is no reply, and
+// reading stops there rather than holding an endless line in memory.
+constexpr std::size_t kMaxLineBytes = std::size_t{16} << 20;
+
+constexpr std::string_view kLayoutKeys[] = {"size", "theme", "renderer", "scale"};
+
+const JsonValue& empty_object() {
+  static const JsonValue empty = JsonValue::object();
+  return empty;
+}
+
+const JsonValue& member_or_null(const JsonValue& v, std::string_view key) {
+  static const JsonValue null;
+  const JsonValue* found = v.find(key);
+  return found != nullptr ? *found : null;
+}
+
+// A folder as an absolute path: the current folder for an empty one. The
+// lexical form is enough; a folder that cannot be made absolute stays as it
+// is.
+fs::path absolute_folder(const fs::path& folder) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(folder.empty() ? fs::path(".") : folder, ec);
+  if (ec) return folder;
+  return absolute.lexically_normal();
+}
+
+// The program a lesson's child run starts.
+Expected<fs::path, std::string> lesson_program(const LessonTools& tools) {
+  if (!tools.program.empty()) return tools.program;
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return process::os_error_text(ec.value());
+  return self;
+}
+
+// What the child's lines said: the last recording reply and the first
+// failed step.
+struct LineWatch {
+  std::optional<JsonValue> recording;
+  std::optional<std::string> failure;
+
+  void take(std::string_view line) {
+    JsonRead read = json_parse(line);
+    if (!read.ok()) return;
+    const JsonValue& reply = read.value();
+    if (const JsonValue* recording_reply = reply.find("recording");
+        recording_reply != nullptr && recording_reply->find("frames") != nullptr)
+      recording = *recording_reply;
+    const JsonValue* ok = reply.find("ok");
+    if (failure || ok == nullptr || !ok->is_bool() || ok->as_bool()) return;
+    const JsonValue* step = reply.find("step");
+    failure = fmt::format("step {}: {} ({})", step != nullptr ? json_write(*step) : "null",
+                          reply.string_member("action"), reply.string_member("error"));
+  }
+};
+
+} // namespace
+
+TextResult<PreparedLesson> prepare_lesson(const JsonValue& course, const JsonValue& lesson,
+                                          const fs::path& course_folder, const fs::path& output_folder) {
+  const fs::path default_cache = output_folder / "tts-cache";
+  const JsonValue* id = lesson.find("id");
+  if (id == nullptr || !id->is_string()) return error_text("a lesson has no \"id\"");
+  PreparedLesson prepared;
+  prepared.slug = lesson_slug(id->as_string());
+  const std::string& slug = prepared.slug;
+
+  const JsonValue* course_defaults = course.find("defaults");
+  const JsonValue& defaults = course_defaults != nullptr && course_defaults->is_object() ? *course_defaults
+                                                                                          : empty_object();
+
+  JsonValue script;
+  fs::path script_folder;
+  if (const JsonValue* file = lesson.find("script"); file != nullptr && file->is_string()) {
+    const fs::path path = resolve_course_path(course_folder, file->as_string());
+    Expected<std::string, int> text = process::read_file_prefix(path, kScriptReadBytes);
+    if (!text.ok())
+      return error_text(fmt::format("lesson {}: could not read {}: {}", slug, path_text(path),
+                                    process::os_error_text(text.error())));
+    JsonRead parsed = json_parse(text.value());
+    if (!parsed.ok())
+      return error_text(fmt::format("lesson {}: {}: {}", slug, path_text(path), json_error_text(parsed.error())));
+    script = std::move(parsed.value());
+    if (script.is_array()) script = JsonValue::object({JsonMember{"steps", std::move(script)}});
+    script_folder = path.parent_path();
+  } else {
+    const JsonValue* steps = lesson.find("steps");
+    if (steps == nullptr || !steps->is_array())
+      return error_text(fmt::format("lesson {}: give \"script\" (a file) or \"steps\" (a list)", slug));
+    script = JsonValue::object({JsonMember{"steps", *steps}});
+    script_folder = course_folder;
+  }
+
+  JsonValue assembled = JsonValue::object();
+  for (const std::string_view key : kLayoutKeys) {
+    if (const JsonValue* own = script.find(key)) {
+      assembled.set(std::string(key), *own);
+    } else if (const JsonValue* shared = defaults.find(key)) {
+      assembled.set(std::string(key), *shared);
+    }
+  }
+
+  const JsonValue* own_record = script.find("record");
+  JsonValue record = merge_settings(member_or_null(defaults, "record"),
+                                    own_record != nullptr && own_record->is_object() ? *own_record : empty_object());
+  record.set("file", JsonValue::string(slug + ".mp4"));
+  assembled.set("record", std::move(record));
+
+  JsonValue narration =
+      merge_settings(resolve_narration_paths(member_or_null(defaults, "narration"), course_folder),
+                     resolve_narration_paths(member_or_null(script, "narration"), script_folder));
+  if (narration.find("cache") == nullptr) narration.set("cache", JsonValue::string(path_text(default_cache)));
+  assembled.set("narration", std::move(narration));
+
+  const JsonValue* steps = script.find("steps");
+  if (steps == nullptr) return error_text(fmt::format("lesson {}: the script has no \"steps\"", slug));
+  assembled.set("steps", *steps);
+  prepared.script = std::move(assembled);
+  return prepared;
+}
+
+TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesson, std::uint64_t position,
+                                 std::uint64_t total, const fs::path& course_folder_given,
+                                 const fs::path& output_folder_given, bool headless, const LessonTools& tools) {
+  const fs::path course_folder = absolute_folder(course_folder_given);
+  const fs::path output_folder = absolute_folder(output_folder_given);
+  PreparedLesson prepared = TRY(prepare_lesson(course, lesson, course_folder, output_folder));
+  const std::string& slug = prepared.slug;
+
+  const fs::path folder = output_folder / slug;
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) return error_text(fmt::format("could not make {}: {}", path_text(folder), process::os_error_text(ec.value())));
+  const fs::path script_path = folder / (slug + ".script.json");
+  if (const std::optional<int> error =
+          process::write_whole_file(script_path, json_write(prepared.script, JsonLayout::Indented) + "\n"))
+    return error_text(fmt::format("could not write {}: {}", path_text(script_path), process::os_error_text(*error)));
+
+  Expected<fs::path, std::string> program = lesson_program(tools);
+  if (!program.ok()) return error_text("where is this program? " + program.error());
+
+  process::SpawnOptions spawn;
+  spawn.argv = {program.value().string(), "--script", script_path.string(), "--out", folder.string()};
+  if (headless) spawn.argv.emplace_back("--headless");
+  spawn.input = process::SpawnOptions::Input::Null;
+  spawn.out = process::SpawnOptions::Output::Pipe;
+  spawn.err = process::SpawnOptions::Output::Inherit;
+  spawn.group = process::SpawnOptions::Group::Own;
+  const process::Clock::time_point started = process::Clock::now();
+  const process::Clock::time_point deadline = started + tools.limit;
+  auto spawned = process::Child::spawn(spawn);
+  if (!spawned.ok()) return error_text("could not run the lesson's script: " + spawned.error().system_text);
+  process::Child& child = spawned.value();
+  // A lesson that fails before its child is waited for takes the child with
+  // it: a zero limit kills its process group and reaps it.
+  const auto abandon = [&child] {
+    child.close_output();
+    (void)child.wait(std::chrono::milliseconds{0});
+  };
+
+  const fs::path log_path = folder / (slug + ".log.jsonl");
+  std::FILE* log = std::fopen(log_path.c_str(), "wb");
+  if (log == nullptr) {
+    const int error = errno;
+    abandon();
+    return error_text(fmt::format("could not write {}: {}", path_text(log_path), process::os_error_text(error)));
+  }
+  if (!child.output_open()) {
+    std::fclose(log);
+    abandon();
+    return error_text("no output");
+  }
+
+  LineWatch watch;
+  bool timed_out = false;
+  std::string pending;
+  std::size_t scanned = 0;  // no "\n" before this offset of `pending`
+  // false: reading stops here (a line that is not UTF-8 or too long).
+  const auto take_line = [&](std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!is_well_formed_utf8(line)) return false;
+    std::string logged(line);
+    logged += '\n';
+    (void)std::fwrite(logged.data(), 1, logged.size(), log);
+    (void)std::fflush(log);
+    watch.take(line);
+    return true;
+  };
+  for (bool reading = true; reading;) {
+    const process::ReadOutcome outcome = child.read_output(pending, deadline);
+    if (outcome.kind == process::ReadOutcome::Kind::TimedOut) {
+      timed_out = true;
+      break;
+    }
+    if (outcome.kind == process::ReadOutcome::Kind::Error) break;
+    std::size_t start = 0;
+    for (std::size_t end; reading && (end = pending.find('\n', std::max(start, scanned))) != std::string::npos;
+         start = end + 1)
+      reading = take_line(std::string_view(pending).substr(start, end - start));
+    pending.erase(0, start);
+    scanned = pending.size();
+    if (!reading) break;
+    if (outcome.kind == process::ReadOutcome::Kind::End) {
+      if (!pending.empty()) (void)take_line(pending);
+      break;
+    }
+    if (pending.size() > kMaxLineBytes) break;
+  }
+  std::fclose(log);
+  child.close_output();
+
+  const std::string log_text = path_text(log_path);
+  const std::string limit_message =
+      fmt::format("lesson {}: {}; the log is {}", slug, process::timeout_message("the script", tools.limit), log_text);
+  if (timed_out) {
+    (void)child.wait(std::chrono::milliseconds{0});
+    return error_text(limit_message);
+  }
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - process::Clock::now());
+  auto status = child.wait(std::max(left, std::chrono::milliseconds{0}));
+  const double run_seconds = std::chrono::duration<double>(process::Clock::now() - started).count();
+  if (!status.ok()) {
+    if (status.error().kind == process::RunError::Kind::TimedOut) return error_text(limit_message);
+    return error_text("the lesson's script: " + status.error().system_text);
+  }
+  if (watch.failure) return error_text(fmt::format("lesson {}: {}; the log is {}", slug, *watch.failure, log_text));
+  if (!status.value().success() || !watch.recording)
+    return error_text(fmt::format("lesson {}: the script did not finish ({}); the log is {}", slug,
+                                  process::describe(status.value()), log_text));
+
+  RecordedLesson recorded;
+  recorded.course = &course;
+  recorded.lesson = &lesson;
+  recorded.position = position;
+  recorded.total = total;
+  recorded.slug = slug;
+  recorded.folder = folder;
+  recorded.reply = std::move(*watch.recording);
+  recorded.run_seconds = run_seconds;
+  return finish_lesson(recorded, tools.find_ffmpeg ? tools.find_ffmpeg() : record::ffmpeg_available());
+}
+
+} // namespace zu::desktop::course

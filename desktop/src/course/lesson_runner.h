@@ -1,0 +1,65 @@
+//===- lesson_runner.h - One lesson of a course, recorded by a child run ----===//
+//
+// A lesson is recorded by this same program, started once per lesson on a
+// script that the runner writes into the lesson's own folder: the course's
+// shared defaults with the lesson's own settings laid over them, every file
+// path inside made absolute (the child would otherwise resolve a relative
+// path a second time, against the lesson folder). The child's reply lines
+// are the only channel back: each is copied into the lesson's log while the
+// runner watches for the first failed step and for the recording's result.
+//
+// The child runs under the lesson limit of the time-limit table; past it
+// its process group is killed, so a hung lesson fails instead of holding up
+// the course for ever.
+//
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "process/time_limits.h"
+#include "zu/base/json.h"
+#include "zu/base/text_result.h"
+
+namespace zu::desktop::course {
+
+// What a lesson run starts. The defaults are the real ones; tests name small
+// stand-in programs.
+struct LessonTools {
+  // The program run as the lesson's child; empty: this program itself.
+  std::filesystem::path program;
+  std::chrono::milliseconds limit = process::kLessonRunLimit;
+  // Finds ffmpeg for the thumbnail and the contact sheet; empty:
+  // record::ffmpeg_available.
+  std::function<std::optional<std::string>()> find_ffmpeg;
+};
+
+// The lesson's name and the script its child run is given.
+struct PreparedLesson {
+  std::string slug;
+  JsonValue script;
+};
+
+// Works out the lesson script from the lesson entry, its script file (read
+// here) or inline "steps", and the course's "defaults". `course_folder` and
+// `output_folder` are taken as absolute (the caller makes them so), so every
+// path the script holds is absolute. Writes nothing.
+TextResult<PreparedLesson> prepare_lesson(const JsonValue& course, const JsonValue& lesson,
+                                          const std::filesystem::path& course_folder,
+                                          const std::filesystem::path& output_folder);
+
+// Builds one lesson into output_folder/{slug}: the script, the child run and
+// its log, then the pictures, the metadata and the summary (lesson_outputs.h).
+// `position` counts from 1 over every entry of the course's "lessons";
+// `total` is their number. Relative folders are made absolute first. The
+// summary, or the message the course runner prints for the lesson.
+TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesson, std::uint64_t position,
+                                 std::uint64_t total, const std::filesystem::path& course_folder,
+                                 const std::filesystem::path& output_folder, bool headless,
+                                 const LessonTools& tools = {});
+
+} // namespace zu::desktop::course

@@ -1,0 +1,259 @@
+// The lesson runner: the lesson script worked out from the entry, its script
+// file and the course's defaults, and the child run judged from its reply
+// lines (stand-in child programs print them).
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
+#include "course/lesson_runner.h"
+#include "process/run_program.h"
+#include "course_support.h"
+
+namespace zu::desktop::course {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing;
+
+struct LessonDirs {
+  fs::path root = fresh_folder("zu-lesson");
+  fs::path course = root / "course";
+  fs::path out = root / "out";
+  LessonDirs() {
+    fs::create_directories(course / "scripts");
+    fs::create_directories(out);
+  }
+  ~LessonDirs() { fs::remove_all(root); }
+};
+
+// [SECTION] The lesson script
+
+TEST(LessonScript, Assembled) {
+  LessonDirs d;
+  const std::string c = d.course.string(), o = d.out.string();
+  write_text(d.course / "scripts" / "whole.json",
+             R"({"theme": "light", "extra": 1, "size": "800x600", "record": {"file": "mine.mp4", "fps": 24},
+                 "narration": {"voice": "v/script.onnx", "pad": 0.2}, "steps": ["from file"]})");
+  write_text(d.course / "scripts" / "list.json", R"(["a", "b"])");
+  write_text(d.course / "scripts" / "nosteps.json", R"({"size": "800x600"})");
+  write_text(d.course / "scripts" / "bad.json", R"({"steps": )");
+  const std::string defaults =
+      R"("defaults": {"size": "1280x720", "fps": 5, "record": {"hold": 0.2, "file": "d.mp4"},
+          "narration": {"voice": "voices/d.onnx", "piper": "/opt/piper", "command": ["x"]}})";
+  const struct {
+    std::string course, lesson, expected;  // the script, compact, or the message
+  } cases[] = {
+      // The file wins over "steps"; the script's members beat the defaults';
+      // "renderer" and "scale" are in neither; "extra" and the defaults'
+      // "fps" are dropped; "file" is the slug's, in its place.
+      {"{" + defaults + "}", R"({"id": "Flow in Pipes", "script": "scripts/whole.json", "steps": ["inline"]})",
+       R"({"size":"800x600","theme":"light","record":{"hold":0.2,"file":"flow-in-pipes.mp4","fps":24},)"
+       R"("narration":{"voice":")" + c + R"(/scripts/v/script.onnx","piper":"/opt/piper","command":["x"],"pad":0.2,)"
+       R"("cache":")" + o + R"(/tts-cache"},"steps":["from file"]})"},
+      // Inline steps: relative paths are the course folder's.
+      {"{" + defaults + "}", R"({"id": "intro", "steps": [1, {"a": 2}]})",
+       R"({"size":"1280x720","record":{"hold":0.2,"file":"intro.mp4"},"narration":{"voice":")" + c +
+           R"(/voices/d.onnx","piper":"/opt/piper","command":["x"],"cache":")" + o +
+           R"(/tts-cache"},"steps":[1,{"a":2}]})"},
+      // A plain list is the steps; no defaults at all.
+      {R"({"defaults": 3})", R"({"id": "L", "script": "scripts/list.json"})",
+       R"({"record":{"file":"l.mp4"},"narration":{"cache":")" + o + R"(/tts-cache"},"steps":["a","b"]})"},
+      // A given cache stays, relative ones resolved; a null one stays null.
+      {R"({"defaults": {"narration": {"cache": "c"}}})", R"({"id": "L", "steps": []})",
+       R"({"record":{"file":"l.mp4"},"narration":{"cache":")" + c + R"(/c"},"steps":[]})"},
+      {R"({"defaults": {"narration": {"cache": null}, "record": "x"}})", R"({"id": "L", "steps": []})",
+       R"({"record":{"file":"l.mp4"},"narration":{"cache":null},"steps":[]})"},
+      {"{}", R"({"id": "L", "script": "scripts/nosteps.json"})", "lesson l: the script has no \"steps\""},
+      {"{}", R"({"title": "no id", "steps": []})", "a lesson has no \"id\""},
+      {"{}", R"({"id": 7, "steps": []})", "a lesson has no \"id\""},
+      {"{}", R"({"id": "Flow", "script": 3, "steps": {}})", "lesson flow: give \"script\" (a file) or \"steps\" (a list)"},
+      {"{}", R"({"id": "Flow", "script": "scripts/none.json"})",
+       "lesson flow: could not read " + c + "/scripts/none.json: No such file or directory (os error 2)"},
+      {"{}", R"({"id": "Flow", "script": "scripts/bad.json"})",
+       "lesson flow: " + c + "/scripts/bad.json: " + json_error_text(json_parse(R"({"steps": )").error())},
+  };
+  for (const auto& t : cases) {
+    TextResult<PreparedLesson> prepared = prepare_lesson(json_of(t.course), json_of(t.lesson), d.course, d.out);
+    if (prepared.ok())
+      EXPECT_EQ(json_write(prepared.value().script), t.expected) << t.lesson;
+    else
+      EXPECT_EQ(prepared.message(), t.expected) << t.lesson;
+  }
+}
+
+// [SECTION] The child run
+
+struct ChildRun : ::testing::Test {
+  LessonDirs d;
+  LessonTools tools;
+  ChildRun() {
+    const fs::path ffmpeg = fake_ffmpeg(d.root);
+    tools.find_ffmpeg = [ffmpeg] { return std::optional<std::string>(ffmpeg.string()); };
+  }
+  TextResult<JsonValue> run(const std::string& lesson, bool headless = false) {
+    return run_lesson(json_of(R"({"course": "Hydraulics"})"), json_of(lesson), 2, 7, d.course, d.out, headless, tools);
+  }
+  std::string log(const std::string& slug) { return read_text(d.out / slug / (slug + ".log.jsonl")); }
+};
+
+TEST_F(ChildRun, ArgumentsAndSummary) {
+  for (const bool headless : {false, true}) {
+    tools.program = fake_child(d.root, recording_line("60.0"), 0, headless ? "headless.sh" : "child.sh");
+    TextResult<JsonValue> result = run(R"({"id": "Flow in Pipes", "steps": ["open x"]})", headless);
+    ASSERT_TRUE(result.ok()) << result.message();
+    const fs::path folder = d.out / "flow-in-pipes";
+    std::vector<std::string> expected{"--script", (folder / "flow-in-pipes.script.json").string(), "--out",
+                                      folder.string()};
+    if (headless) expected.push_back("--headless");
+    EXPECT_EQ(lines_of(read_text(tools.program.string() + ".args")), expected);
+    const JsonValue& summary = result.value();
+    EXPECT_EQ(json_write(summary.find("metadata") ? *summary.find("metadata") : JsonValue()),
+              "\"flow-in-pipes/flow-in-pipes.metadata.json\"");
+    EXPECT_EQ(json_write(*summary.find("seconds")), "60.0");
+    for (const char* file : {"flow-in-pipes.thumbnail.png", "flow-in-pipes.contact.png",
+                             "flow-in-pipes.metadata.json", "flow-in-pipes.log.jsonl"})
+      EXPECT_TRUE(fs::exists(folder / file)) << file;
+    for (const char* left : {"thumb-frame.png", "sheet00.png", "sheet23.png"})
+      EXPECT_FALSE(fs::exists(folder / left)) << left;
+    const JsonValue metadata = json_of(read_text(folder / "flow-in-pipes.metadata.json"));
+    EXPECT_EQ(metadata.members().size(), 23u);
+    EXPECT_EQ(json_write(*metadata.find("lesson")) + json_write(*metadata.find("of")), "27");
+  }
+}
+
+// Every line is logged with "\n" whatever ended it; only JSON lines count.
+TEST_F(ChildRun, LinesAndJudgement) {
+  const std::string fail2 = R"({"ok":false,"step":2,"action":"set","error":"no such input"})";
+  const std::string fail4 = R"({"ok":false,"step":4,"action":"compute","error":"later"})";
+  const struct {
+    std::string out;
+    int status;
+    std::string error;  // after "lesson l: "; empty: success
+    std::string log;    // empty: the output with "\n" line ends
+  } cases[] = {
+      {"not json\r\n{\"ok\":true,\"step\":1}\r\n" + recording_line(), 0, "", ""},
+      {recording_line() + "last line without end", 0, "", ""},
+      // A later recording line replaces an earlier one.
+      {recording_line("1.0") + recording_line("3.5"), 0, "", ""},
+      {fail2 + "\n" + fail4 + "\n" + recording_line(), 0, "step 2: set (no such input)", ""},
+      {fail2 + "\n", 1, "step 2: set (no such input)", ""},
+      {R"({"ok":false})" "\n", 0, "step null:  ()", ""},
+      {R"({"ok":false,"step":{"n":[1]},"action":3,"error":null})" "\n", 1, "step {\"n\":[1]}:  ()", ""},
+      {R"({"ok":true,"recording":{"file":"x"}})" "\n", 0, "the script did not finish (exit status: 0)", ""},
+      {"", 0, "the script did not finish (exit status: 0)", ""},
+      {recording_line(), 3, "the script did not finish (exit status: 3)", ""},
+      // Reading stops at a line that is not UTF-8: the failure after it is
+      // never seen.
+      {recording_line() + "\xff\xfe\n" + fail2 + "\n", 0, "", recording_line()},
+  };
+  for (const auto& t : cases) {
+    tools.program = fake_child(d.root, t.out, t.status);
+    TextResult<JsonValue> result = run(R"({"id": "L", "steps": []})");
+    const std::string log_path = (d.out / "l" / "l.log.jsonl").string();
+    if (t.error.empty()) {
+      EXPECT_TRUE(result.ok()) << t.out << (result.ok() ? "" : result.message());
+    } else {
+      ASSERT_FALSE(result.ok()) << t.out;
+      EXPECT_EQ(result.message(), "lesson l: " + t.error + "; the log is " + log_path);
+    }
+    std::string expected_log = t.log;
+    if (expected_log.empty()) {
+      for (const std::string& line : lines_of(t.out)) {
+        std::string clean = line;
+        if (!clean.empty() && clean.back() == '\r') clean.pop_back();
+        expected_log += clean + "\n";
+      }
+    }
+    EXPECT_EQ(log("l"), expected_log) << t.out;
+  }
+  // The last recording reply is the one summed up.
+  tools.program = fake_child(d.root, recording_line("1.0") + recording_line("3.5"));
+  TextResult<JsonValue> last = run(R"({"id": "L", "steps": []})");
+  ASSERT_TRUE(last.ok());
+  EXPECT_EQ(json_write(*last.value().find("seconds")), "3.5");
+}
+
+TEST_F(ChildRun, ProgramThatCannotStart) {
+  tools.program = d.root / "no-such-program";
+  TextResult<JsonValue> result = run(R"({"id": "L", "steps": []})");
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.message(), "could not run the lesson's script: No such file or directory (os error 2)");
+  // The script was written before.
+  EXPECT_EQ(read_text(d.out / "l" / "l.script.json"),
+            "{\n  \"record\": {\n    \"file\": \"l.mp4\"\n  },\n  \"narration\": {\n    \"cache\": \"" +
+                (d.out / "tts-cache").string() + "\"\n  },\n  \"steps\": []\n}\n");
+}
+
+TEST_F(ChildRun, NoFfmpeg) {
+  tools.program = fake_child(d.root, recording_line());
+  tools.find_ffmpeg = [] { return std::optional<std::string>(); };
+  TextResult<JsonValue> result = run(R"({"id": "L", "steps": []})");
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.message(), "ffmpeg is needed for a course (thumbnails, contact sheets)");
+}
+
+// The pid written into `file` by a stand-in child, once it is there.
+std::optional<pid_t> pid_in(const fs::path& file) {
+  const std::string text = read_text(file);
+  if (text.empty() || text.back() != '\n') return std::nullopt;
+  return static_cast<pid_t>(std::stol(text));
+}
+
+// Gone, or a zombie waiting for init: either way it runs no more.
+bool ended(pid_t pid) {
+  const std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t paren = stat.rfind(')');
+  return stat.empty() || (paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z');
+}
+
+bool ends_within(pid_t pid, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!ended(pid) && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds{10});
+  return ended(pid);
+}
+
+// A hung child is killed at its limit with all its group; so is the child
+// of a lesson that fails before its lines are read.
+TEST_F(ChildRun, HungChildAndEarlyFailure) {
+  const fs::path pid_file = d.root / "sleeper.pid";
+  const std::string body = "echo '{\"ok\":true,\"step\":1}'\nsleep 60 &\necho $! > " +
+                           shell_quote(pid_file.string()) + "\nwait\n";
+  tools.program = write_program(d.root / "hang.sh", body);
+  tools.limit = std::chrono::milliseconds{400};
+  const auto start = std::chrono::steady_clock::now();
+  TextResult<JsonValue> result = run(R"({"id": "L", "steps": []})");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds{20});
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.message(), "lesson l: the script did not finish within 0.4 s; the log is " +
+                                  (d.out / "l" / "l.log.jsonl").string());
+  EXPECT_EQ(log("l"), "{\"ok\":true,\"step\":1}\n");
+  // What a real lesson is told at its limit.
+  EXPECT_EQ(LessonTools{}.limit, std::chrono::milliseconds{3'600'000});
+  EXPECT_EQ(process::timeout_message("the script", LessonTools{}.limit), "the script did not finish within 3600 s");
+  std::optional<pid_t> sleeper = pid_in(pid_file);
+  ASSERT_TRUE(sleeper);
+  EXPECT_TRUE(ends_within(*sleeper, std::chrono::seconds{5}));
+
+  // The log cannot be made: the child goes, though its limit is far off.
+  fs::remove(pid_file);
+  tools.limit = std::chrono::milliseconds{600'000};
+  fs::create_directories(d.out / "m" / "m.log.jsonl");
+  tools.program = write_program(d.root / "hang2.sh", "sleep 60 &\necho $! > " + shell_quote(pid_file.string()) +
+                                                          "\nwait\n");
+  TextResult<JsonValue> early = run(R"({"id": "M", "steps": []})");
+  ASSERT_FALSE(early.ok());
+  EXPECT_EQ(early.message(),
+            "could not write " + (d.out / "m" / "m.log.jsonl").string() + ": Is a directory (os error 21)");
+  // The child may not have written its grandchild's pid before it was
+  // killed; when it did, that one is gone too.
+  if (std::optional<pid_t> second = pid_in(pid_file)) {
+    EXPECT_TRUE(ends_within(*second, std::chrono::seconds{5}));
+  }
+}
+
+} // namespace
+} // namespace zu::desktop::course

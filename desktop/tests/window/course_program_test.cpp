@@ -1,0 +1,127 @@
+// A two-lesson course built by the real program: each lesson is a headless
+// child run of the program itself (under xvfb-run, DISPLAY unset), narrated
+// by espeak-ng through the defaults' "command", and finished into a video
+// with sound, its subtitles, chapters, narration script, thumbnail, contact
+// sheet and metadata. Skipped without ffmpeg, ffprobe, espeak-ng or
+// xvfb-run.
+// Before Xlib's macros (Bool, None), which the support header brings in.
+#include "zu/base/json.h"
+#include "course/pictures.h"
+
+#include <map>
+#include <sstream>
+
+#include "program_support.h"
+#include "reply_support.h"
+
+namespace zu::desktop {
+namespace {
+
+using namespace program_testing;
+namespace fs = std::filesystem;
+
+// ffprobe's codec of the file's first stream of a kind ("v" or "a").
+std::string codec(const fs::path& file, const std::string& stream) {
+  const testing::RunResult r = testing::run_program(
+      "/usr/bin/env",
+      {"ffprobe", "-v", "error", "-select_streams", stream, "-show_entries", "stream=codec_name", "-of",
+       "default=noprint_wrappers=1:nokey=1", file.string()},
+      testing::environment_with({}));
+  std::string out = r.out;
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return r.status == 0 ? out.substr(0, out.find('\n')) : "";
+}
+
+const char* const kCourse = R"({
+  "course": "Open channels",
+  "description": "Two short lessons.",
+  "footer": "Made with the civil engineering model.",
+  "tags": ["hydraulics"],
+  "defaults": {
+    "size": "800x600",
+    "theme": "dark",
+    "record": {"hold": 0.2},
+    "narration": {"command": ["espeak-ng", "--stdin", "-w", "{wav}"]}
+  },
+  "lessons": [
+    {"id": "Critical Depth", "title": "Critical depth", "description": "Where the energy is least.",
+     "steps": [
+       {"action": "title", "title": "Critical depth", "subtitle": "Rectangular channels", "narrate": "Critical depth, in a minute."},
+       "open civil_engineering/critical_depth_rectangular",
+       {"action": "chapter", "title": "The answer"},
+       {"action": "narrate", "text": "The depth settles where the energy is least.", "block": true}
+     ]},
+    {"id": "manning", "script": "scripts/manning.json"}
+  ]
+})";
+
+const char* const kManningScript = R"({
+  "theme": "light",
+  "steps": [
+    {"action": "narrate", "text": "Manning's formula gives the flow.", "block": true},
+    "open civil_engineering/manning_velocity",
+    {"action": "chapter", "title": "Velocity"},
+    {"action": "caption", "text": "The velocity follows.", "seconds": 0.6}
+  ]
+})";
+
+TEST(ProgramCourse, TwoLessonsEndToEnd) {
+  if (!answers({"ffmpeg", "-version"}) || !answers({"ffprobe", "-version"}) || !answers({"espeak-ng", "--version"}) ||
+      !answers({"xvfb-run", "--help"}))
+    GTEST_SKIP() << "ffmpeg, ffprobe, espeak-ng or xvfb-run is not installed";
+  const fs::path data = testing::fresh_folder("zu-course-e2e");
+  fs::create_directories(data / "scripts");
+  std::ofstream(data / "course.json") << kCourse;
+  std::ofstream(data / "scripts" / "manning.json") << kManningScript;
+  const fs::path out = data / "built";
+
+  const testing::RunResult run = testing::run_program(
+      ZU_PROGRAM_PATH, {"--course", (data / "course.json").string(), "--out", out.string(), "--headless"},
+      testing::environment_with({{"XDG_DATA_HOME", data.string()}, {"DISPLAY", std::nullopt},
+                                 {"WAYLAND_DISPLAY", std::nullopt}}));
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+
+  std::vector<JsonValue> lines;
+  std::istringstream printed(run.out);
+  for (std::string line; std::getline(printed, line);) {
+    JsonRead r = json_parse(line);
+    ASSERT_TRUE(r.ok()) << line;
+    lines.push_back(std::move(r.value()));
+  }
+  ASSERT_EQ(lines.size(), 3u) << run.out;
+  EXPECT_EQ(lines[0].string_member("lesson"), "critical-depth");
+  EXPECT_EQ(lines[1].string_member("lesson"), "manning");
+  EXPECT_EQ(json_write(lines[2]).substr(0, 35), R"({"done":true,"lessons":2,"total_sec)");
+  EXPECT_EQ(json_write(*lines[2].find("ok")), "true");
+
+  for (const std::string slug : {"critical-depth", "manning"}) {
+    SCOPED_TRACE(slug);
+    const fs::path folder = out / slug;
+    for (const char* suffix : {".mp4", ".srt", ".vtt", ".chapters.txt", ".narration.txt", ".thumbnail.png",
+                               ".contact.png", ".metadata.json", ".log.jsonl", ".script.json"})
+      EXPECT_TRUE(fs::exists(folder / (slug + suffix))) << suffix;
+    for (const char* left : {"thumb-frame.png", "sheet00.png"}) EXPECT_FALSE(fs::exists(folder / left));
+    const TextResult<course::Picture> thumbnail = course::read_png(folder / (slug + ".thumbnail.png"));
+    ASSERT_TRUE(thumbnail.ok());
+    EXPECT_EQ(thumbnail.value().width, 1280u);
+    EXPECT_EQ(thumbnail.value().height, 720u);
+    const TextResult<course::Picture> sheet = course::read_png(folder / (slug + ".contact.png"));
+    ASSERT_TRUE(sheet.ok());
+    EXPECT_EQ(sheet.value().width, 2360u);
+    EXPECT_EQ(sheet.value().height, 1024u);
+    JsonRead metadata = json_parse(testing::read_text(folder / (slug + ".metadata.json")));
+    ASSERT_TRUE(metadata.ok());
+    EXPECT_EQ(metadata.value().members().size(), 23u);
+    EXPECT_EQ(json_write(*metadata.value().find("tags")), R"(["hydraulics"])");
+    EXPECT_EQ(codec(folder / (slug + ".mp4"), "v"), "h264");
+    EXPECT_EQ(codec(folder / (slug + ".mp4"), "a"), "aac");
+  }
+  JsonRead summary = json_parse(testing::read_text(out / "course.json"));
+  ASSERT_TRUE(summary.ok());
+  EXPECT_EQ(json_write(*summary.value().find("ok")), "true");
+  EXPECT_EQ(summary.value().find("lessons")->items().size(), 2u);
+  fs::remove_all(data);
+}
+
+} // namespace
+} // namespace zu::desktop
