@@ -90,7 +90,7 @@ struct ChildRun : ::testing::Test {
   LessonDirs d;
   LessonTools tools;
   ChildRun() {
-    const fs::path ffmpeg = fake_ffmpeg(d.root);
+    const fs::path ffmpeg = fake_picture_ffmpeg(d.root);
     tools.find_ffmpeg = [ffmpeg] { return std::optional<std::string>(ffmpeg.string()); };
   }
   TextResult<JsonValue> run(const std::string& lesson, bool headless = false) {

@@ -181,7 +181,7 @@ TEST_F(Outputs, NoFfmpegAndUnwritableMetadata) {
 
   // The pictures are drawn, then the metadata cannot be written: the
   // pictures stay, no temporary file does.
-  const fs::path ffmpeg = fake_ffmpeg(folder);
+  const fs::path ffmpeg = fake_picture_ffmpeg(folder);
   fs::create_directories(folder / "flow-in-pipes.metadata.json");
   TextResult<JsonValue> blocked = finish_lesson(r, ffmpeg.string());
   ASSERT_FALSE(blocked.ok());

@@ -26,7 +26,7 @@ struct CourseRun : ::testing::Test {
   int status = -1;
 
   CourseRun() {
-    const fs::path ffmpeg = fake_ffmpeg(root);
+    const fs::path ffmpeg = fake_picture_ffmpeg(root);
     tools.find_ffmpeg = [ffmpeg] { return std::optional<std::string>(ffmpeg.string()); };
     tools.program = fake_child(root, recording_line());
   }

@@ -16,6 +16,7 @@
 
 #include "course/pictures.h"
 #include "process_util.h"
+#include "record_support.h"
 #include "zu/base/json.h"
 
 namespace zu::desktop::testing {
@@ -25,12 +26,6 @@ namespace fs = std::filesystem;
 inline void write_text(const fs::path& path, const std::string& text) {
   std::ofstream f(path, std::ios::binary);
   f << text;
-}
-
-inline fs::path write_program(const fs::path& path, const std::string& body) {
-  write_text(path, "#!/bin/sh\n" + body);
-  fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-  return path;
 }
 
 // A single quoted shell word.
@@ -67,7 +62,7 @@ inline course::Picture flat_picture(std::uint32_t w, std::uint32_t h, std::uint8
 
 // An ffmpeg that answers a grab with a picture of the asked scale, written
 // to the last argument.
-inline fs::path fake_ffmpeg(const fs::path& dir) {
+inline fs::path fake_picture_ffmpeg(const fs::path& dir) {
   const fs::path big = dir / "frame-big.png", small = dir / "frame-small.png";
   (void)course::write_png(flat_picture(1280, 720, 0x40), big);
   (void)course::write_png(flat_picture(384, 216, 0x80), small);
