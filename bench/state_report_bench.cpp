@@ -11,28 +11,13 @@
 #include "automation/state_report.h"
 #include "search/capability_search.h"
 #include "zu/base/json.h"
+#include "window_bench_support.h"
 
 namespace {
 
 using namespace zu::desktop;
-
-class NoHost final : public GuiHost {
- public:
-  void request_repaint() override {}
-  void request_repaint_after(std::chrono::milliseconds) override {}
-  TextureHandle upload_texture(std::string_view, const RasterImage&) override { return nullptr; }
-  void copy_to_clipboard(std::string_view) override {}
-  void set_window_size(float, float) override {}
-};
-
-void one_frame(DesktopApp& app) {
-  ImGuiIO& io = ImGui::GetIO();
-  io.DisplaySize = ImVec2(1320, 860);
-  io.DeltaTime = 1.0f / 60.0f;
-  ImGui::NewFrame();
-  update_frame(app);
-  ImGui::Render();
-}
+using bench::NoHost;
+using bench::one_frame;
 
 // The page of a capability with model figures, computed in place and laid
 // out twice so that the last frame's record is the page's.

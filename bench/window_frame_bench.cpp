@@ -8,30 +8,15 @@
 
 #include "app/app_state.h"
 #include "app/frame.h"
+#include "window_bench_support.h"
 
 namespace {
 
 using namespace zu::desktop;
-
-class NoHost final : public GuiHost {
- public:
-  void request_repaint() override {}
-  void request_repaint_after(std::chrono::milliseconds) override {}
-  TextureHandle upload_texture(std::string_view, const RasterImage&) override { return nullptr; }
-  void copy_to_clipboard(std::string_view) override {}
-  void set_window_size(float, float) override {}
-};
+using bench::NoHost;
+using bench::one_frame;
 
 bool no_thread(std::function<void()>) { return true; }
-
-void one_frame(DesktopApp& app) {
-  ImGuiIO& io = ImGui::GetIO();
-  io.DisplaySize = ImVec2(1320, 860);
-  io.DeltaTime = 1.0f / 60.0f;
-  ImGui::NewFrame();
-  update_frame(app);
-  ImGui::Render();
-}
 
 void BM_WindowStateAndFirstFrame(benchmark::State& state) {
   for (auto _ : state) {

@@ -85,13 +85,7 @@ TEST(ProgramRecordingCards, TitlesAndCaptionsInBothThemes) {
   const auto run = testing::run_program(ZU_PROGRAM_PATH, {"--script", (data / "cards.json").string(), "--out", data.string()},
                                         testing::environment_with({{"XDG_DATA_HOME", data.string()}}));
   ASSERT_EQ(run.status, 0) << run.err << run.out;
-  std::vector<JsonValue> replies;
-  std::size_t start = 0;
-  for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
-    JsonRead r = json_parse(run.out.substr(start, end - start));
-    ASSERT_TRUE(r.ok()) << run.out;
-    replies.push_back(std::move(r.value()));
-  }
+  const std::vector<JsonValue> replies = reply_lines(run.out);
   // record start, twelve steps, record stop, the closing line.
   ASSERT_EQ(replies.size(), 15u) << run.out;
   for (const JsonValue& reply : replies) ASSERT_TRUE(reply.find("ok")->as_bool()) << json_write(reply);
