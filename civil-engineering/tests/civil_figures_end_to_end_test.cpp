@@ -152,6 +152,14 @@ std::string request_text(const Question& q) {
   return json_write(request);
 }
 
+// The request with "clock": false; the answer cache keys on key, inputs
+// and target only, so the figures still take the solved answer.
+std::string without_clock(const std::string& request) {
+  JsonValue r = json_parse(request).value();
+  r.set("clock", JsonValue::boolean(false));
+  return json_write(r);
+}
+
 TEST(CivilFiguresEndToEnd, EveryDocumentedQuestionGivesItsModelFigureFirst) {
   const std::set<std::string> drawn = drawn_keys();
   const std::vector<Question> questions = solved_questions();
@@ -165,7 +173,9 @@ TEST(CivilFiguresEndToEnd, EveryDocumentedQuestionGivesItsModelFigureFirst) {
     const JsonValue* outcome = answer.value().find("outcome");
     ASSERT_TRUE(outcome && outcome->is_string());
     if (outcome->as_string() != "SOLVED") continue;  // the documented-solve test reports these
-    const JsonRead list = json_parse(figures::figure_request(civil_model(), request));
+    // Without the clock: which figures come first must not depend on how
+    // busy the machine is.
+    const JsonRead list = json_parse(figures::figure_request(civil_model(), without_clock(request)));
     ASSERT_TRUE(list.ok());
     ASSERT_TRUE(list.value().is_array());
     const std::vector<JsonValue>& items = list.value().items();

@@ -57,7 +57,10 @@ std::vector<Figure> civil_figures(std::set<std::string>& keys_solved) {
     request.set("target", JsonValue::null());
     const std::string text = json_write(request);
     (void)solve_json(model, text);
-    const JsonRead list = json_parse(figures::figure_request(model, text));
+    // The same answer, without the clock: a busy machine must not change
+    // which figures are drawn.
+    request.set("clock", JsonValue::boolean(false));
+    const JsonRead list = json_parse(figures::figure_request(model, json_write(request)));
     if (!list.ok() || !list.value().is_array()) continue;
     keys_solved.insert(key->as_string());
     for (const JsonValue& f : list.value().items()) {

@@ -231,9 +231,10 @@ TEST_F(CourseRun, HungLesson) {
   write_text(root / "ok.out", recording_line());
   tools.program = write_program(root / "hang-first.sh", "case \"$2\" in\n  */stuck.script.json) sleep 60;;\n  *) cat " +
                                                             shell_quote((root / "ok.out").string()) + ";;\nesac\n");
-  tools.limit = std::chrono::milliseconds{300};
+  // The next lesson runs under the same limit: roomy enough for a busy machine.
+  tools.limit = std::chrono::milliseconds{3000};
   EXPECT_EQ(run(R"({"lessons": [{"id": "stuck", "steps": []}, {"id": "next", "steps": []}]})"), 1);
-  EXPECT_EQ(verdicts(), (std::vector<std::string>{"stuck lesson stuck: the script did not finish within 0.3 s; the log is " +
+  EXPECT_EQ(verdicts(), (std::vector<std::string>{"stuck lesson stuck: the script did not finish within 3 s; the log is " +
                                                       (out / "stuck" / "stuck.log.jsonl").string(),
                                                   "next ok"}));
 }

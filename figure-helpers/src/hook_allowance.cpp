@@ -39,7 +39,7 @@ HookAllowance::HookAllowance(const figures::FigureContext& ctx) : outer_(open_al
   budget_.solve_limit = ctx.solve_limit;
   budget_.clock = ctx.clock;
   budget_.ms = ctx.ms;
-  budget_.start = std::chrono::steady_clock::now();
+  budget_.start = budget_.now();
   open_allowance = this;
 }
 

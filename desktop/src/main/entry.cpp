@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -22,6 +24,7 @@
 #include "selftest/selftest.h"
 #include "zu/base/text.h"
 #include "zu/base/panic.h"
+#include "zu/figures/chooser.h"
 
 namespace zu::desktop {
 
@@ -124,6 +127,10 @@ int run_main(const std::vector<std::string>& args) {
     std::fputs(usage_text().c_str(), stdout);
     return 0;
   }
+  // Checks of what figures show run without the figures' wall-clock window,
+  // so that a busy machine cannot change which figures are drawn.
+  if (const char* clock = std::getenv("ZUMIRA_FIGURE_CLOCK"); clock != nullptr && std::string_view(clock) == "off")
+    figures::set_default_figure_clock(false);
   // Before the crash-report hook: the self-test reports through its own text.
   if (has_flag(args, "--selftest")) return run_selftest();
   // A course too: it opens no window in this process (each lesson is a child

@@ -1,6 +1,7 @@
 #include "zu/figures/chooser.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <utility>
@@ -149,11 +150,18 @@ std::size_t sweep_samples_for(std::uint64_t r, double share, std::uint64_t most)
 }
 
 bool window_spent(const ResolveBudget& b) {
-  const auto elapsed = std::chrono::steady_clock::now() - b.start;
+  const auto elapsed = b.now() - b.start;
   return elapsed >= kWindow;
 }
 
 } // namespace
+
+namespace {
+std::atomic<bool> g_default_clock{true};
+} // namespace
+
+void set_default_figure_clock(bool on) { g_default_clock.store(on, std::memory_order_relaxed); }
+bool default_figure_clock() { return g_default_clock.load(std::memory_order_relaxed); }
 
 std::uint64_t figure_solve_limit(std::optional<std::uint64_t> budget, bool clock) {
   const std::uint64_t n = budget ? *budget : (clock ? kMostSolves : 120);
@@ -308,7 +316,7 @@ std::vector<Figure> choose_figures(const Model& model, std::string_view key, std
   budget.solve_limit = figure_solve_limit(limits.budget, limits.clock);
   budget.ms = limits.ms;
   budget.clock = limits.clock;
-  budget.start = std::chrono::steady_clock::now();
+  budget.start = budget.now();
 
   // The answer: the compute's own when it solved, else one solve here.
   Answer answer;
@@ -354,7 +362,7 @@ std::vector<Figure> choose_figures(const Model& model, std::string_view key, std
   }
 
   // The generic figures have a 250 ms window of their own.
-  budget.start = std::chrono::steady_clock::now();
+  budget.start = budget.now();
   const std::string inputs_text = inputs_caption(inputs);
 
   // The ranked inputs and the first sweep.

@@ -43,6 +43,7 @@ std::optional<double> positive_finite(const JsonValue& v) {
 
 FigureRequest read_figure_request(const JsonValue& request) {
   FigureRequest r;
+  r.limits.clock = default_figure_clock();
   if (!request.is_object()) return r;
   if (const JsonValue* key = request.find("key"); key && key->is_string()) r.key = key->as_string();
   if (const JsonValue* inputs = request.find("inputs")) {

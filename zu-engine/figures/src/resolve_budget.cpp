@@ -22,7 +22,7 @@ std::uint64_t to_u64_saturated(double v) {
 
 // Microseconds since the start; nothing when the clock reads earlier.
 std::optional<std::int64_t> elapsed_us(const ResolveBudget& b) {
-  const auto d = std::chrono::steady_clock::now() - b.start;
+  const auto d = b.now() - b.start;
   if (d.count() < 0) return std::nullopt;
   return std::chrono::duration_cast<std::chrono::microseconds>(d).count();
 }

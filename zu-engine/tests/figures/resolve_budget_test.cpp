@@ -30,6 +30,12 @@ struct StepSolver {
   }
 };
 
+// A clock that stands still, so that what the window admits never depends
+// on how busy the machine is.
+std::chrono::steady_clock::time_point fixed_now() {
+  return std::chrono::steady_clock::time_point(std::chrono::hours(1));
+}
+
 ResolveBudget budget_with(StepSolver& s) {
   ResolveBudget b;
   b.clock = false;
@@ -140,7 +146,8 @@ TEST(FigureResolveBudget, RefusalsDoNotSolveOrCount) {
 
   ResolveBudget late = budget_with(s);
   late.clock = true;
-  late.start = std::chrono::steady_clock::now() - std::chrono::milliseconds(300);
+  late.now = fixed_now;
+  late.start = fixed_now() - std::chrono::milliseconds(300);
   EXPECT_FALSE(resolve_with_inputs(late, kInputs));
   EXPECT_EQ(late.started, 0u);
   EXPECT_EQ(remaining_resolves(late), 0u);
@@ -163,7 +170,8 @@ TEST(FigureResolveBudget, AdmissionAskedInAdvance) {
   EXPECT_FALSE(resolve_admitted(w));  // the work
   ResolveBudget late = budget_with(s);
   late.clock = true;
-  late.start = std::chrono::steady_clock::now() - std::chrono::milliseconds(250);
+  late.now = fixed_now;
+  late.start = fixed_now() - std::chrono::milliseconds(250);
   EXPECT_FALSE(resolve_admitted(late));  // the clock
   late.clock = false;
   EXPECT_TRUE(resolve_admitted(late));
@@ -206,15 +214,16 @@ TEST(FigureResolveBudget, RemainingByWorkAndTime) {
   b.started = 11;
   // (1,200,000 - 102,000) / 10,000 = 109, below the count room of 389.
   EXPECT_EQ(remaining_resolves(b), 109u);
-  // With the clock on, 100 ms elapsed and 10 started: (250,000 - 100,000) / 10,000 = 15,
-  // give or take the microseconds that pass while the test runs.
+  // With the clock on, 100 ms elapsed and 10 started: (250,000 - 100,000) / 10,000 = 15.
   ResolveBudget t;
+  t.clock = true;
+  t.now = fixed_now;
   t.first_known = false;
   t.started = 10;
-  t.start = std::chrono::steady_clock::now() - std::chrono::milliseconds(100);
-  const std::uint64_t r = remaining_resolves(t);
-  EXPECT_GE(r, 14u);
-  EXPECT_LE(r, 15u);
+  t.start = fixed_now() - std::chrono::milliseconds(100);
+  EXPECT_EQ(remaining_resolves(t), 15u);
+  t.start = fixed_now() - std::chrono::microseconds(100001);
+  EXPECT_EQ(remaining_resolves(t), 14u);
 }
 
 TEST(FigureResolveBudget, ReplaceInputText) {

@@ -355,9 +355,12 @@ TEST(FigureSweepFigure, ValueAxisTextTable) {
 TEST(FigureSweepFigure, SlowCapabilityIsCutByTheClock) {
   ResolveBudget b = counted_budget(40, nullptr);
   b.clock = true;
-  b.start = std::chrono::steady_clock::now();
-  b.solve = [&b](std::span<const GivenInput> in) {
-    b.start -= std::chrono::milliseconds(100);
+  // Each solve moves a clock of the test's own by 100 ms.
+  static std::chrono::steady_clock::time_point now;
+  b.now = [] { return now; };
+  b.start = now;
+  b.solve = [](std::span<const GivenInput> in) {
+    now += std::chrono::milliseconds(100);
     return solved({{"y", number_value(input_number(in, "x"))}});
   };
   const std::optional<FigureDraft> d = sweep_figure(b, facts_for(1, {y_entry(1)}), variable_x(1), 9);

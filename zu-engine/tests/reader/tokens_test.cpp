@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -30,7 +31,9 @@ struct TokenizeCase {
   std::string_view input;
   std::size_t core_start;
   std::size_t core_end;
-  std::vector<ExpectedToken> tokens;
+  // A list, not a vector: the table is then built by the compiler, with no
+  // start-up code for its thousands of entries.
+  std::initializer_list<ExpectedToken> tokens;
 };
 
 #include "data/tokenize_cases.inc"
@@ -58,11 +61,12 @@ TEST(ReaderTokens, TableOfCases) {
     ASSERT_EQ(got.size(), c.tokens.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
       SCOPED_TRACE(i);
-      EXPECT_EQ(got[i].kind, c.tokens[i].kind);
-      EXPECT_EQ(got[i].raw, c.tokens[i].raw);
-      EXPECT_EQ(got[i].text, c.tokens[i].text);
-      EXPECT_TRUE(same_value(got[i].value, c.tokens[i].value)) << got[i].value << " vs " << c.tokens[i].value;
-      EXPECT_EQ(got[i].spaced, c.tokens[i].spaced);
+      const ExpectedToken& want = c.tokens.begin()[i];
+      EXPECT_EQ(got[i].kind, want.kind);
+      EXPECT_EQ(got[i].raw, want.raw);
+      EXPECT_EQ(got[i].text, want.text);
+      EXPECT_TRUE(same_value(got[i].value, want.value)) << got[i].value << " vs " << want.value;
+      EXPECT_EQ(got[i].spaced, want.spaced);
     }
     EXPECT_EQ(question_core(got), (CoreRange{c.core_start, c.core_end}));
   }

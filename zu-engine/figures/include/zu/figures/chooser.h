@@ -49,6 +49,13 @@ struct FigureLimits {
   bool clock = true;
 };
 
+// The "clock" of a request that does not say: on unless turned off for the
+// whole process. Checks of what the figures show turn it off, so that a busy
+// machine cannot change which figures are drawn (the program does so when
+// ZUMIRA_FIGURE_CLOCK is "off").
+void set_default_figure_clock(bool on);
+bool default_figure_clock();
+
 // "budget" when given, else 400 with the clock and 120 without; at most
 // 400, and 0 counts as 1.
 std::uint64_t figure_solve_limit(std::optional<std::uint64_t> budget, bool clock);

@@ -48,8 +48,9 @@ struct FigureContext {
   std::uint64_t solves_used = 0;
   std::uint64_t solve_limit = 400;
   // The request's clock and window: a model's own re-solves keep to the
-  // same time rule as the generic figures' (off for repeatable runs).
-  bool clock = true;
+  // same time rule as the generic figures'. The chooser sets it from the
+  // request; a context built by hand runs without it (repeatable runs).
+  bool clock = false;
   std::optional<double> ms;
 };
 

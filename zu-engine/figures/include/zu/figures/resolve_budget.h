@@ -33,7 +33,9 @@ struct ResolveBudget {
   std::optional<double> ms;  // only a positive finite "ms"
   bool first_known = false;
   std::uint64_t first_cost = 0;
-  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  // The monotonic clock the time window is read on; tests hand in their own.
+  std::chrono::steady_clock::time_point (*now)() = &std::chrono::steady_clock::now;
+  std::chrono::steady_clock::time_point start = now();
   ResolveFn solve;
   // What the re-solves solve: the answer's outputs are read against this
   // model's capability (answer_outputs); absent in tests that solve with a
@@ -47,7 +49,9 @@ struct ResolveBudget {
   std::uint64_t budgeted = 0;
   std::uint64_t used = 0;
   bool exhausted = false;
-  bool clock = true;
+  // The chooser sets it from the request; a budget built by hand runs
+  // without the time window, so what it admits depends on counts alone.
+  bool clock = false;
 };
 
 // A budget whose re-solves call the engine's solve(model, key, inputs, target).
