@@ -1,32 +1,31 @@
-# zu_gtest_tests(<target> [SHARDS n] [ENVIRONMENT var=value ...])
-# Registers a GoogleTest binary with CTest.
+# zu_gtest_tests(<target> [SHARDS n] [COST c] [ENVIRONMENT var=value ...])
+# Registers a GoogleTest binary with CTest as n shards, one process each
+# (GoogleTest's own sharding), which spreads the work over the cores.
 #
-# The normal build lists every test as its own CTest entry, so a failure
-# names its test. Under the sanitizers a process start of a large
-# instrumented binary costs seconds, and one process per test made the pass
-# take over an hour on two cores: there the binary runs as n shards (one
-# process each, GoogleTest's own sharding), which still spreads the work over
-# the cores and keeps every test in the pass.
+# One process per test cost more than the tests themselves: a start of a
+# large test binary takes about 0.15 s of CPU, several seconds under the
+# sanitizers, and with 1,900 tests the sanitizer pass ran for over an hour
+# on two cores. A shard prints only its failures (--gtest_brief), each
+# under its test's name.
 function(zu_gtest_tests target)
-  cmake_parse_arguments(ARG "" "SHARDS" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;COST" "ENVIRONMENT" ${ARGN})
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 2)
-  endif()
-  if(NOT ZU_SANITIZE)
-    if(ARG_ENVIRONMENT)
-      gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
-    else()
-      gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120)
-    endif()
-    return()
   endif()
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(index RANGE ${last})
     set(name ${target}.shard${index})
     add_test(NAME ${name} COMMAND $<TARGET_FILE:${target}> --gtest_brief=1)
+    set(environment GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${index} ${ARG_ENVIRONMENT})
     set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index};${ARG_ENVIRONMENT}"
-      # Bounds a hang only: a shard under load on two cores takes minutes.
+      ENVIRONMENT "${environment}"
+      # A clean tree has no timings yet: the long shards start first.
+      COST ${ARG_COST}
+      # Bounds a hang only: under the sanitizers on two busy cores a shard
+      # takes many minutes.
       TIMEOUT 3000)
   endforeach()
 endfunction()
