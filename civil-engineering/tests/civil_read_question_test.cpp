@@ -196,8 +196,10 @@ TEST(CivilReadQuestion, EveryDocumentedCheck) {
       }
     }
   }
-  EXPECT_EQ(by_form, 590);
-  EXPECT_EQ(needing, 38);
+  // Days, hectares, digit powers and rates per hour read as units, so the
+  // forms that write them ("10 m/d", "20 ha", "4 1/h") read their checks too.
+  EXPECT_EQ(by_form, 617);
+  EXPECT_EQ(needing, 11);
 }
 
 TEST(CivilReadQuestion, ThreadsReadAlike) {

@@ -86,6 +86,8 @@ const std::vector<TableRow>& unit_table() {
       {"h", dim(0, 0, 1), 3600, false},
       {"hr", dim(0, 0, 1), 3600, false},
       {"day", dim(0, 0, 1), 86400, false},
+      // The model's own texts write days as "d" ("10 m/d", "t = 1 d").
+      {"d", dim(0, 0, 1), 86400, false},
       {"yr", dim(0, 0, 1), 31557600, false},
       {"A", dim(0, 0, 0, 1), 1, true},
       {"K", dim(0, 0, 0, 0, 1), 1, true},
@@ -94,6 +96,7 @@ const std::vector<TableRow>& unit_table() {
       {"rad", dim(0, 0, 0, 0, 0, 0, 0, 1), 1, true},
       {"%", dim(0, 0, 0), 0.01, false},
       {"L", dim(0, 3, 0), 0.001, true},
+      {"ha", dim(0, 2, 0), 1e4, false},  // the hectare of catchment areas
       {"ft", dim(0, 1, 0), 0.3048, false},
       {"yd", dim(0, 1, 0), 0.9144, false},
       {"mi", dim(0, 1, 0), 1609.344, false},
@@ -323,6 +326,13 @@ std::optional<std::vector<Token>> tokenize(const std::vector<char32_t>& c) {
       while (j < n && is_symbol_char(c[j])) ++j;
       out.push_back({TokenKind::Symbol, encode_utf8(c, i, j)});
       i = j;
+      // A power written as digits right after its symbol, as engineers
+      // write "m2", "m3/s" and "kN/m3": the same as "^2".
+      if (i < n && c[i] >= '1' && c[i] <= '9') {
+        j = digits_from(i);
+        out.push_back({TokenKind::Power, "^" + encode_utf8(c, i, j)});
+        i = j;
+      }
     } else {
       return std::nullopt;
     }

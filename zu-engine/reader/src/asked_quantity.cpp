@@ -146,25 +146,34 @@ class Finisher {
     }
   }
 
+  // The capability's own input symbols ("beta" of a thrust on a wall).
+  bool own_symbol(const std::string& w) const {
+    for (const CapabilityInput& in : capability_.inputs)
+      if (normalize_word(lower_text(in.symbol)) == w) return true;
+    return false;
+  }
+
   void unknown_words() {
     if (!entry_) return;
     static constexpr std::string_view kReport = "the question asks about '{}', which this capability does not mention";
-    for (const Token& t : tokens_) {
-      if (t.kind != TokenKind::word || !is_capitals(t.raw, true)) continue;
-      const std::string w = normalize_word(t.text);
-      bool known = false;
-      (void)weight(w, known);
-      if (known && !mentioned(w)) {
-        report(fill(kReport, w));
-        return;
-      }
-    }
-    // Units read after numbers are not operations: "m^3/s" holds a "/".
+    // The tokens of a unit read after a number belong to that value, not to
+    // what is asked: the "km" of "1.5 km of 250 mm pipe", the "/" of "m^3/s".
     std::vector<bool> unit_token(tokens_.size(), false);
     for (std::size_t n = 0; n < tokens_.size(); ++n) {
       if (tokens_[n].kind != TokenKind::number) continue;
       if (const auto u = read_unit_after(tokens_, tokens_.size(), n))
         for (std::size_t k = 1; k <= u->token_count; ++k) unit_token[n + k] = true;
+    }
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+      const Token& t = tokens_[i];
+      if (t.kind != TokenKind::word || unit_token[i] || !is_capitals(t.raw, true)) continue;
+      const std::string w = normalize_word(t.text);
+      bool known = false;
+      (void)weight(w, known);
+      if (known && !mentioned(w) && !own_symbol(w)) {
+        report(fill(kReport, w));
+        return;
+      }
     }
     const QuestionClause c = question_clause(tokens_);
     for (std::size_t i = c.verb; i < c.end && i < tokens_.size(); ++i) {
@@ -176,10 +185,10 @@ class Finisher {
         }
         continue;
       }
-      if (t.kind != TokenKind::word) continue;
+      if (t.kind != TokenKind::word || unit_token[i]) continue;
       const bool symbolic = is_capitals(t.raw, false);
       for (const std::string& x : hyphen_part_forms(without_apostrophes(t.text))) {
-        if (is_stop_word(x) || utf8_length(x) < 2 || mentioned(x)) continue;
+        if (is_stop_word(x) || utf8_length(x) < 2 || mentioned(x) || own_symbol(x)) continue;
         if (symbolic || is_operation_word(x) || specific(x)) {
           report(fill(kReport, x));
           return;
@@ -296,7 +305,10 @@ class Finisher {
       add_all(named, o.meaning);
       add_symbol_forms(named, o.symbol, false);
     }
-    for (const CapabilityInput& in : capability_.inputs) add_all(named, in.meaning);
+    for (const CapabilityInput& in : capability_.inputs) {
+      add_all(named, in.meaning);
+      add_symbol_forms(named, in.symbol, false);  // "the thrust for phi = 30": its own symbol
+    }
     for (const std::string& k : capability_.keywords) add_all(named, k);
     for (const std::string& word : asked_.of_part) {
       for (const std::string& x : hyphen_part_forms(word)) {

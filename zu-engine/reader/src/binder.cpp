@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 #include <string_view>
+#include <variant>
 
 #include "char_class.h"
 #include "zu/base/num.h"
@@ -43,6 +44,33 @@ bool fits_list_type(std::size_t depth, std::string_view type) {
   return type == "vector" ? depth == 1 : depth == 2;  // "matrix" and "edges"
 }
 
+// "liquid limit in %", "percent passing": the number is kept as written.
+// "(fraction, or % in a question)" is a fraction: the % is divided out.
+bool measured_in_percent(const CapabilityInput& input) {
+  const std::string m = lower_text(input.meaning);
+  return m.find("percent") != std::string::npos || m.find("in %") != std::string::npos ||
+         m.find("(%)") != std::string::npos;
+}
+
+// "friction angle (degrees)": a pure number counted in degrees.
+bool measured_in_degrees(const CapabilityInput& input) {
+  return lower_text(input.meaning).find("degrees") != std::string::npos;
+}
+
+bool is_angle(const Dimension& d) {
+  Dimension angle;
+  angle.exp[static_cast<std::size_t>(BaseDim::Angle)] = {1, 1};
+  return d == angle;
+}
+
+bool is_per_time(const Dimension& d) {
+  Dimension rate;
+  rate.exp[static_cast<std::size_t>(BaseDim::Time)] = {-1, 1};
+  return d == rate;
+}
+
+constexpr double kRadiansPerDegree = 0.017453292519943295;  // pi/180
+
 class Binder {
  public:
   Binder(const Model& model, const QuestionIndex& index, const Capability& capability, std::span<const Token> tokens)
@@ -71,6 +99,43 @@ class Binder {
   }
 
   void bind(const std::string& symbol, EngineValue value) { state_.bindings.insert_or_assign(symbol, std::move(value)); }
+
+  // A pure-number input that the model's documented questions write as a
+  // rate per unit of time ("4 1/h") and convert to SI: a rate per second.
+  bool documented_rate(const CapabilityInput& input) const {
+    for (const DocumentedQuestion& doc : index_.documented) {
+      if (doc.key != capability_.key) continue;
+      for (const DocumentedInput& in : doc.inputs) {
+        if (in.symbol != input.symbol) continue;
+        const auto* pos = std::get_if<input_source::position>(&in.source);
+        const auto* form = pos ? std::get_if<value_form::converted>(&pos->form) : nullptr;
+        if (!form) continue;
+        const auto unit = parse_quantity(form->unit_text);
+        if (const Unit* u = std::get_if<Unit>(&unit); u && is_per_time(u->dimension)) return true;
+      }
+    }
+    return false;
+  }
+
+  // The value of a number written with `unit` (and a "%" after it when
+  // `percent`) on a pure-number input: the number as written; divided by
+  // 100 for a percent, unless the input is counted in percent; an angle in
+  // the input's degrees; a rate per hour or minute as per second where the
+  // input is a documented rate. None when the unit does not belong there:
+  // a stated value is never silently read in another unit.
+  std::optional<double> pure_number(const CapabilityInput& input, double x, const std::optional<UnitReading>& unit,
+                                    bool percent) const {
+    if (percent) return measured_in_percent(input) ? x : x / 100.0;
+    if (!unit || is_dimensionless(unit->unit.dimension)) return x;
+    if (is_angle(unit->unit.dimension) && measured_in_degrees(input)) return x * (unit->unit.scale / kRadiansPerDegree);
+    if (is_per_time(unit->unit.dimension) && documented_rate(input)) return x * unit->unit.scale;
+    return std::nullopt;
+  }
+
+  // "2 /week", "2 1/fortnight": a rate whose unit does not read.
+  bool unreadable_rate_after(std::size_t v, const std::optional<UnitReading>& unit) const {
+    return !unit && v + 1 < tokens_.size() && opens_per_unit(tokens_, tokens_.size(), v + 1);
+  }
 
   WordSet bound_symbols() const {
     WordSet out;
@@ -127,21 +192,27 @@ class Binder {
           for (std::size_t k = 1; k <= unit->token_count; ++k) state_.consumed[v + k] = true;
           return EngineValue::text(t.raw + " " + unit->unit_text);
         }
-        if (unit && !is_dimensionless(unit->unit.dimension)) {
+        if (unreadable_rate_after(v, unit)) {
+          state_.doubt.push_back(fill("{} is written with a unit this reader cannot read", input.symbol));
+          return std::nullopt;
+        }
+        const bool percent = raw_is(tokens_, v + 1, "%") && (!unit || unit->token_count == 1);
+        const std::optional<double> x = pure_number(input, t.value, unit, percent);
+        if (!x) {
           state_.doubt.push_back(fill("{} is a pure number, but a unit is written after it", input.symbol));
           return std::nullopt;
         }
-        if (raw_is(tokens_, v + 1, "%")) {
-          state_.consumed[v + 1] = true;
-          return EngineValue::float_value(t.value / 100.0);
-        }
-        return EngineValue::float_value(t.value);
+        if (unit)
+          for (std::size_t k = 1; k <= unit->token_count; ++k) state_.consumed[v + k] = true;
+        return EngineValue::float_value(*x);
       }
       case TokenKind::list: {
         // A list on a number input is left to the list step's reading.
         if (is_number_input_type(type)) return std::nullopt;
         std::optional<JsonValue> list = read_list_value(t.raw);
         if (!list) return std::nullopt;
+        if (!list_unit_fits(ListCandidate{v, *list, v}, input))
+          state_.doubt.push_back(fill("the list of {} is written in a unit that is not the one it is counted in", input.symbol));
         return EngineValue(std::move(*list));
       }
       case TokenKind::symbol:
@@ -155,7 +226,52 @@ class Binder {
   struct ListCandidate {
     std::size_t token = 0;
     JsonValue value;
+    std::size_t last = 0;  // the list token, or the run's last number
   };
+
+  // The unit written after a list must be the one its input counts in (the
+  // "in m^2" of "cross-section areas in m^2"): a list followed by a unit
+  // word that does not read ("120, 185, 240 square feet"), or by another
+  // unit, is never taken as if written in that unit.
+  bool list_unit_fits(const ListCandidate& candidate, const CapabilityInput& input) const {
+    const std::size_t next = candidate.last + 1;
+    if (next >= tokens_.size()) return true;
+    const std::optional<UnitReading> written = read_unit_after(tokens_, tokens_.size(), candidate.last);
+    if (!written) {
+      const Token& t = tokens_[next];
+      if (t.kind != TokenKind::word || names_next_statement(tokens_, tokens_.size(), next)) return true;
+      return is_stop_word(t.text) || t.text == "respectively" || t.text == "each";
+    }
+    const std::string meaning = lower_text(input.meaning);
+    if (meaning.find("any unit") != std::string::npos) return true;
+    const std::optional<Unit> counted = meaning_unit(input.meaning);
+    if (!counted) return is_dimensionless(written->unit.dimension) && written->unit.scale == 1.0;
+    return same_dimension(counted->dimension, written->unit.dimension) &&
+           numbers_match(counted->scale, written->unit.scale) && counted->offset == written->unit.offset;
+  }
+
+  // The unit a list input's meaning counts in: the text after " in " up to
+  // a blank or a comma ("layer thicknesses in m, in flow order").
+  static std::optional<Unit> meaning_unit(std::string_view meaning) {
+    for (std::size_t at = meaning.find(" in "); at != std::string_view::npos; at = meaning.find(" in ", at + 1)) {
+      std::string_view rest = meaning.substr(at + 4);
+      std::string_view word = rest.substr(0, rest.find_first_of(" ,;)"));
+      // Units the meanings spell out in words.
+      if (word == "minutes") word = "min";
+      if (word == "hours") word = "h";
+      if (word == "days") word = "day";
+      if (word == "degrees") word = "deg";
+      const auto unit = parse_quantity(word);
+      if (const Unit* u = std::get_if<Unit>(&unit)) return *u;
+    }
+    return std::nullopt;
+  }
+
+  void bind_list(const ListCandidate& candidate, const CapabilityInput& input) {
+    if (!list_unit_fits(candidate, input))
+      state_.doubt.push_back(fill("the list of {} is written in a unit that is not the one it is counted in", input.symbol));
+    bind(input.symbol, EngineValue(candidate.value));
+  }
 
   void lists() {
     bool has_list_input = false;
@@ -186,7 +302,7 @@ class Binder {
         if (token.raw.starts_with("(") && pairs_written >= 2)
           state_.doubt.push_back("points written as pairs are read only by a documented form");
         if (std::optional<JsonValue> value = read_list_value(token.raw))
-          out.push_back({t, std::move(*value)});
+          out.push_back({t, std::move(*value), t});
         else
           state_.doubt.push_back("a list that is not a list of numbers");
         state_.consumed[t] = true;
@@ -203,7 +319,7 @@ class Binder {
           items.push_back(engine_value_to_json(EngineValue::float_value(tokens_[k].value)));
           state_.consumed[k] = true;
         }
-        out.push_back({t, JsonValue::array(std::move(items))});
+        out.push_back({t, JsonValue::array(std::move(items)), run.back()});
         t = run.back() + 1;
       } else {
         ++t;
@@ -252,7 +368,7 @@ class Binder {
     }
     const Assignment a = assign_values(scores, 1.25f);
     if (a.free_rows.empty() && a.pairs.size() == candidates.size()) {
-      for (auto [r, c] : a.pairs) bind(inputs[c]->symbol, EngineValue(candidates[r].value));
+      for (auto [r, c] : a.pairs) bind_list(candidates[r], *inputs[c]);
       return true;
     }
     if (any_positive) state_.doubt.push_back("which list is which is not clear from the words before them");
@@ -268,7 +384,7 @@ class Binder {
       while (p < inputs.size()) {
         const CapabilityInput& in = *inputs[p];
         if (fits_list_type(depth, in.type)) {
-          bind(in.symbol, EngineValue(candidate.value));
+          bind_list(candidate, in);
           ++p;
           placed = true;
           break;
@@ -287,19 +403,24 @@ class Binder {
     std::optional<UnitReading> unit;
     bool percent = false;
     bool plain = true;
+    bool unreadable = false;  // a unit follows that does not read: no input takes it
     std::vector<ContextWord> context;
   };
 
   void free_numbers() {
     std::vector<FreeNumber> numbers;
+    std::size_t unit_end = 0;  // past the last unit token read so far
     for (std::size_t n = 0; n < tokens_.size(); ++n) {
       if (tokens_[n].kind != TokenKind::number || state_.consumed[n]) continue;
       if (n > 0 && tokens_[n - 1].raw == "^") continue;  // an exponent, as in m^3
+      if (n < unit_end) continue;                         // the 1 of "3 1/min"
       FreeNumber f;
       f.token = n;
       f.unit = read_unit_after(tokens_, tokens_.size(), n);
-      f.percent = raw_is(tokens_, n + 1, "%");
+      f.percent = raw_is(tokens_, n + 1, "%") && (!f.unit || f.unit->token_count == 1);
       f.plain = !f.unit || is_dimensionless(f.unit->unit.dimension);
+      f.unreadable = unreadable_rate_after(n, f.unit);
+      if (f.unit) unit_end = n + 1 + f.unit->token_count;
       const std::size_t taken = f.percent ? 1 : (f.unit ? f.unit->token_count : 0);
       f.context = context_words(tokens_, n, taken);
       numbers.push_back(std::move(f));
@@ -341,9 +462,10 @@ class Binder {
   }
 
   bool compatible(const FreeNumber& f, const CapabilityInput& input) const {
+    if (f.unreadable) return false;
     if (const QuantityKind* kind = unit_kind_of(model_, input)) {
       if (!f.unit || !same_dimension(f.unit->unit.dimension, kind->dimension)) return false;
-    } else if (!f.plain) {
+    } else if (!pure_number(input, tokens_[f.token].value, f.unit, f.percent)) {
       return false;
     }
     if (input.type == "integer") {
@@ -392,10 +514,8 @@ class Binder {
   EngineValue number_value(const FreeNumber& f, const CapabilityInput& input) const {
     const Token& t = tokens_[f.token];
     if (unit_kind_of(model_, input)) return EngineValue::text(t.raw + " " + f.unit->unit_text);
-    if (f.percent && lower_text(input.meaning).find("percent") == std::string::npos)
-      return EngineValue::float_value(t.value / 100.0);
     if (input.type == "integer") return EngineValue::int_value(saturating_i64(t.value));
-    return EngineValue::float_value(t.value);
+    return EngineValue::float_value(pure_number(input, t.value, f.unit, f.percent).value_or(t.value));
   }
 
   // -- Choices written as words anywhere in the question.

@@ -15,6 +15,18 @@ namespace zu {
 
 // [SECTION] Units
 
+bool names_next_statement(std::span<const Token> tokens, std::size_t count, std::size_t at) {
+  return tokens[at].kind == TokenKind::word && at + 1 < count &&
+         (tokens[at + 1].raw == "=" || tokens[at + 1].raw == ":");
+}
+
+bool opens_per_unit(std::span<const Token> tokens, std::size_t count, std::size_t at) {
+  const Token& t = tokens[at];
+  if (t.raw == "/") return at + 1 < count && !tokens[at + 1].spaced && tokens[at + 1].kind == TokenKind::word;
+  return t.kind == TokenKind::number && t.raw == "1" && at + 2 < count && tokens[at + 1].raw == "/" &&
+         !tokens[at + 1].spaced && !tokens[at + 2].spaced && tokens[at + 2].kind == TokenKind::word;
+}
+
 std::optional<UnitReading> read_unit_after(std::span<const Token> tokens, std::size_t count, std::size_t index) {
   count = std::min(count, tokens.size());
   std::optional<UnitReading> best;
@@ -25,6 +37,9 @@ std::optional<UnitReading> read_unit_after(std::span<const Token> tokens, std::s
     // Only the first unit token may stand after a space: in "2 m / s" the
     // unit is "m", in "3 m long" too.
     if (i >= 2 && t.spaced) break;
+    // A symbol followed by "=" or ":" names the next statement: in
+    // "n=0.013 S=0.001" the S is no siemens.
+    if (names_next_statement(tokens, count, index + i)) break;
     bool accepted = false;
     switch (t.kind) {
       case TokenKind::list: accepted = false; break;
@@ -32,8 +47,12 @@ std::optional<UnitReading> read_unit_after(std::span<const Token> tokens, std::s
       case TokenKind::word: accepted = true; break;
       case TokenKind::number: accepted = i >= 2; break;
     }
-    if (accepted && i == 1 && t.kind != TokenKind::word) accepted = t.raw == "%" || t.raw == "\u00B0";
+    if (i == 1 && t.kind != TokenKind::word)
+      accepted = t.kind != TokenKind::list &&
+                 (t.raw == "%" || t.raw == "\u00B0" || opens_per_unit(tokens, count, index + i));
     if (!accepted) break;
+    // A rate written "2/h" or "0.08 /min" is per that unit, as "1/h".
+    if (i == 1 && t.raw == "/") text = "1";
     text += t.raw;
     // An operator at the end leaves the text incomplete: try it once its
     // operand has been added.

@@ -87,6 +87,24 @@ TEST(Units, Reads) {
       {"%", 0.01, 0, Dimension{}},
       {"L/s", 0.001, 0, D({{0, 1}, {3, 1}, {-1, 1}})},
       {"  m  ", 1, 0, length},
+      // Days and hectares, as the model's own texts write them.
+      {"d", 86400, 0, D({{0, 1}, {0, 1}, {1, 1}})},
+      {"m/d", 1.0 / 86400, 0, D({{0, 1}, {1, 1}, {-1, 1}})},
+      {"m^3/d", 1.0 / 86400, 0, D({{0, 1}, {3, 1}, {-1, 1}})},
+      {"ha", 1e4, 0, D({{0, 1}, {2, 1}})},
+      // A power written as digits after its symbol.
+      {"m2", 1, 0, D({{0, 1}, {2, 1}})},
+      {"m3", 1, 0, volume},
+      {"km2", 1e6, 0, D({{0, 1}, {2, 1}})},
+      {"mm2", 1e-6, 0, D({{0, 1}, {2, 1}})},
+      {"m3/s", 1, 0, D({{0, 1}, {3, 1}, {-1, 1}})},
+      {"m2/s", 1, 0, D({{0, 1}, {2, 1}, {-1, 1}})},
+      {"kN/m3", 1000, 0, D({{1, 1}, {-2, 1}, {-2, 1}})},
+      {"m3/d", 1.0 / 86400, 0, D({{0, 1}, {3, 1}, {-1, 1}})},
+      {"m/s2", 1, 0, D({{0, 1}, {1, 1}, {-2, 1}})},
+      {"1/m2", 1, 0, D({{0, 1}, {-2, 1}})},
+      {"(m3/s)", 1, 0, D({{0, 1}, {3, 1}, {-1, 1}})},
+      {"m12", 1, 0, D({{0, 1}, {12, 1}})},
   };
   for (const auto& r : rows) {
     auto got = parse_quantity(r.text);
@@ -106,8 +124,18 @@ TEST(Units, Refusals) {
       {"N m", "not a unit: N m"},
       {"kg m^-3", "not a unit: kg m^-3"},
       {"kg.m", "not a unit: kg.m"},
-      {"m2", "not a unit: m2"},
       {"1s", "not a unit: 1s"},
+      // A digit power counts as the factor's one power; it begins with 1 to 9
+      // and stands right after its symbol.
+      {"m2^3", "not a unit: m2^3"},
+      {"m^23", "ok"},
+      {"m0", "not a unit: m0"},
+      {"m 2", "not a unit: m 2"},
+      {"m2.5", "not a unit: m2.5"},
+      {"2m", "not a unit: 2m"},
+      {"\xC2\xB0" "C2", "an offset unit cannot be raised to a power"},
+      {"md", "unknown unit: md"},
+      {"kha", "unknown unit: kha"},
       {"10/s", "not a unit: 10/s"},
       {"1.5", "not a unit: 1.5"},
       {"m^2^3", "not a unit: m^2^3"},
@@ -133,7 +161,6 @@ TEST(Units, Refusals) {
       {"in", "unknown unit: in"},
       {"lb", "unknown unit: lb"},
       {"psi", "unknown unit: psi"},
-      {"ha", "unknown unit: ha"},
       {"\xC2\xB0" "F", "unknown unit: \xC2\xB0" "F"},
       {"degF", "unknown unit: degF"},
       {"k\xE2\x84\xA6", "not a unit: k\xE2\x84\xA6"},  // the ohm sign is not a unit character
@@ -214,6 +241,64 @@ TEST(Units, ArbitraryTextNeverCrashes) {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;
     (void)parse_quantity(s);
   }
+}
+
+// Pieces of the forms engineers write ("m3/s", "kN/m3", "m/d", "ha") mixed
+// with hostile ones (long digit powers, stray marks, offsets, bytes that are
+// no UTF-8): every text reads as a unit or is refused with one of the known
+// messages, and a text that reads is refused by nothing of its own pieces:
+// its scale is positive, and its text with a digit power written "^N"
+// instead reads as the same unit.
+TEST(Units, UnitTextFuzz) {
+  const char* const pieces[] = {
+      "m",   "m2",  "m3",  "km2", "mm",  "s",   "d",   "day", "h",     "min",  "ha",   "kN",   "N",   "Pa",  "kPa",
+      "L",   "t",   "g",   "K",   "\xC2\xB0C", "\xC2\xB0", "deg", "rad", "%",  "1",  "/",    "/",    "*",   "(",   ")",
+      "^2",  "^-1", "^0.5", "^(1/3)", "2",  "0",   "99999999999999999999", "9",   " ",  "\xC2\xB2", "\xC2\xB3",
+      "\xE2\x88\x92", "**", ".", "_", "\xFF", "\xCE\xBC", "\xCE\xA9", "ohm", "x", "=", ":",
+  };
+  const std::vector<std::string> messages = {"empty or oversized unit", "not a unit: ", "unknown unit: ",
+                                             "unbalanced parenthesis",
+                                             "an offset unit cannot be combined with another unit",
+                                             "an offset unit cannot be raised to a power"};
+  std::uint64_t state = 20261214;
+  auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return state >> 33;
+  };
+  std::size_t read = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    const std::size_t count = 1 + next() % 6;
+    for (std::size_t k = 0; k < count; ++k) text += pieces[next() % std::size(pieces)];
+    const auto r = parse_quantity(text);
+    if (const std::string* message = std::get_if<std::string>(&r)) {
+      bool known = false;
+      for (const std::string& m : messages) known = known || message->starts_with(m);
+      EXPECT_TRUE(known) << text << ": " << *message;
+      continue;
+    }
+    ++read;
+    const Unit& u = std::get<Unit>(r);
+    EXPECT_FALSE(u.scale <= 0) << text;  // positive, or an overflow to infinity
+    // "m3" reads as "m^3": the same text with the digit powers marked.
+    std::string marked;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+      const bool after_letter = k > 0 && ((text[k - 1] >= 'a' && text[k - 1] <= 'z') ||
+                                          (text[k - 1] >= 'A' && text[k - 1] <= 'Z'));
+      if (after_letter && text[k] >= '1' && text[k] <= '9') marked += '^';
+      marked += text[k];
+    }
+    if (marked != text && marked.find("^^") == std::string::npos) {
+      const auto again = parse_quantity(marked);
+      if (const Unit* v = std::get_if<Unit>(&again)) {
+        EXPECT_TRUE(v->dimension == u.dimension) << text << " / " << marked;
+        EXPECT_EQ(v->scale, u.scale) << text << " / " << marked;
+      } else {
+        ADD_FAILURE() << text << " reads but " << marked << " does not: " << std::get<std::string>(again);
+      }
+    }
+  }
+  EXPECT_GT(read, 500u);  // the mixture reaches the reader's successes, not only its refusals
 }
 
 }  // namespace

@@ -368,6 +368,61 @@ TEST(BindValues, LoneNumberAndResultWords) {
   });
 }
 
+// Units written after numbers bound to pure-number inputs: kept, converted
+// or doubted, never dropped.
+TEST(BindValues, UnitsOnPureNumbers) {
+  Capability c;
+  c.key = "soil";
+  c.inputs = {
+      input("phi", "", "friction angle (degrees)", "number", false),
+      input("LL", "", "liquid limit in %", "number", false),
+      input("U", "", "degree of consolidation (fraction, or % in a question)", "number", false),
+      input("k", "first_order_rate_constant", "decay constant", "number", false),
+      input("m", "", "mass ratio", "number", false),
+      input("areas", "", "cross-section areas in m^2, in order", "vector", false),
+  };
+  QuestionIndex index = test_index();
+  // The model documents k as written per hour and converted to SI.
+  DocumentedQuestion doc;
+  doc.key = "soil";
+  doc.inputs.push_back({"k", input_source::position{3, value_form::converted{"1/h"}}});
+  index.documented.push_back(doc);
+  const struct {
+    const char* question;
+    const char* expected;
+  } cases[] = {
+      {"phi = 30\u00B0", "phi=30.0"},
+      {"phi = 30 deg", "phi=30.0"},
+      {"phi = 0.5 rad", "phi=28.64788975654116"},   // 0.5 / (pi/180), CPython
+      {"friction angle 32\u00B0", "phi=32.0"},
+      {"m = 30\u00B0", "| m is a pure number, but a unit is written after it | unread 1"},
+      {"LL = 35 %", "LL=35.0"},
+      {"liquid limit 35 %", "LL=35.0"},
+      {"U = 35 %", "U=0.35"},
+      {"k=2/h", "k=0.0005555555555555556"},         // 2/3600
+      {"k = 2 1/h", "k=0.0005555555555555556"},
+      {"k = 0.08 /min", "k=0.0013333333333333333"},  // 0.08/60
+      {"decay constant 3 1/min", "k=0.05"},          // 3/60
+      {"k = 2 /fortnight", "| k is written with a unit this reader cannot read | unread 1"},
+      {"decay constant 2 /fortnight", "| unread 1"},
+      {"m = 2/h", "| m is a pure number, but a unit is written after it | unread 1"},
+      {"k = 2 m", "| k is a pure number, but a unit is written after it | unread 1"},
+      // A symbol before "=" names a statement, not the unit before it.
+      {"m=0.5 S=0.001", "m=0.5 | unread 1"},
+      {"areas 120, 185, 240 m^2", "areas=[120.0,185.0,240.0]"},
+      {"areas 120, 185, 240 m2", "areas=[120.0,185.0,240.0]"},
+      {"areas 120, 185, 240 and m = 2",  "m=2.0 areas=[120.0,185.0,240.0]"},
+      {"areas 120, 185, 240 square feet",
+       "areas=[120.0,185.0,240.0] | the list of areas is written in a unit that is not the one it is counted in"},
+      {"areas [120, 185, 240] ft^2",
+       "areas=[120,185,240] | the list of areas is written in a unit that is not the one it is counted in"},
+  };
+  for (const auto& row : cases) {
+    const std::vector<Token> tokens = tokenize_question(row.question);
+    EXPECT_EQ(describe(c, bind_stated_values(test_model(), index, c, tokens)), row.expected) << row.question;
+  }
+}
+
 TEST(BindValues, ValuesAtTheEdges) {
   Capability c;
   c.key = "edges";

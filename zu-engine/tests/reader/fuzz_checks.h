@@ -124,6 +124,8 @@ class ReaderFuzzChecks {
       return "a unit of a wrong token count";
     std::string joined;
     for (std::size_t k = 1; k <= u->token_count; ++k) joined += tokens[index + k].raw;
+    // A rate written "/h" is read as "1/h".
+    if (joined.starts_with("/")) joined = "1" + joined;
     if (joined != u->unit_text) return "a unit text that is not its tokens";
     return "";
   }

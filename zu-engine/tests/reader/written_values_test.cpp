@@ -43,7 +43,26 @@ TEST(ReaderUnits, UnitAfterNumber) {
       {"5 / s", 0, nullptr, 0},         // a symbol other than % and ° first
       {"5 (m/s)^2", 0, nullptr, 0},
       {"5 apples", 0, nullptr, 0},      // no text parses
-      {"5 m2", 0, nullptr, 0},
+      {"5 m2", 0, "m2", 1},           // a digit power
+      {"5 m3/s", 0, "m3/s", 3},
+      {"18 kN/m3", 0, "kN/m3", 3},
+      {"10 m/d", 0, "m/d", 3},          // the day
+      {"2 ha", 0, "ha", 1},
+      // A symbol followed by "=" or ":" names the next statement.
+      {"n=0.013 S=0.001", 2, nullptr, 0},
+      {"e0=0.85 H=5m", 2, nullptr, 0},
+      {"dtheta=0.3 t=1.5h", 2, nullptr, 0},
+      {"C=0.5 A: 10 ha", 2, nullptr, 0},
+      {"A=10 ha C=0.5", 2, "ha", 1},
+      {"Q = 6 m/s=2", 2, "m", 1},       // "s" names a statement; "m/" alone is incomplete
+      // Rates per unit of time, written "/h" or "1/h", read as "1/h".
+      {"k=2/h", 2, "1/h", 2},
+      {"k = 2 1/h and", 2, "1/h", 3},
+      {"k = 0.08 /min", 2, "1/min", 2},
+      {"k = 2 /fortnight", 2, nullptr, 0},  // no unit of that name
+      {"5 1 /h", 0, nullptr, 0},            // "/" spaced after the 1
+      {"5 1/2", 0, nullptr, 0},
+      {"5 / h", 0, nullptr, 0},
       {"5 m", 9, nullptr, 0},           // past the end
   };
   for (const auto& c : cases) {

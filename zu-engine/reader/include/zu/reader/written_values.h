@@ -42,7 +42,17 @@ struct UnitReading {
 // follows without white space ("2 m / s" reads only "m"). Texts ending in
 // "(", "*", "-", "/" or "^" are not tried. `count` is the number of tokens
 // looked at (at most the list's size).
+// A word that names a statement ("S" in "n=0.013 S=0.001") is never a unit
+// token. A rate may begin with "/" or "1/" ("2/h", "2 1/h", "0.08 /min"):
+// its unit text is then written "1/h".
 std::optional<UnitReading> read_unit_after(std::span<const Token> tokens, std::size_t count, std::size_t index);
+
+// Whether the word at `at` is followed by "=" or ":" (within `count`).
+bool names_next_statement(std::span<const Token> tokens, std::size_t count, std::size_t at);
+
+// Whether the tokens at `at` open a rate: "/" or "1/" followed, without
+// white space, by a word.
+bool opens_per_unit(std::span<const Token> tokens, std::size_t count, std::size_t at);
 
 // The numbers of a written list as a JSON array: "(1, 2, 3)" reads as
 // [1, 2, 3]; strict JSON first, then the lenient notation ("[+1, .5]",

@@ -1,0 +1,449 @@
+// Quantities as engineers write them, read through read_question and solved
+// by the engine: days and hectares, digit powers, angles, percent, rates per
+// hour or minute, a symbol that names the next statement rather than a
+// unit, and units that cannot be read, which are refused, never read as SI.
+// Each solved question is compared with the engine's answer for the same
+// inputs in SI, worked out by hand beside each row. And every unit text the
+// model writes (its data, conditions, documented questions, and the titles,
+// captions and texts of its figures) reads back.
+#include "zu/civil/model.h"
+#include "zu/base/json.h"
+#include "zu/engine/solve_json.h"
+#include "zu/engine/units.h"
+#include "zu/figures/figure_request.h"
+#include "zu/reader/read_question.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "civil_test_support.h"
+#include "engine/unit_texts.h"
+
+namespace {
+
+using zu::civil::civil_model;
+
+std::string member_text(const zu::JsonValue& o, std::string_view key) {
+  const zu::JsonValue* v = o.find(key);
+  if (!v) return "<absent>";
+  return v->is_string() ? v->as_string() : zu::json_write(*v);
+}
+
+zu::JsonValue json(const std::string& text) {
+  zu::JsonRead r = zu::json_parse(text);
+  EXPECT_TRUE(r.ok()) << text;
+  return r.ok() ? r.value() : zu::JsonValue::object();
+}
+
+// The output values of an answer's "values" triples, by symbol.
+std::map<std::string, double> output_numbers(const zu::JsonValue& values) {
+  std::map<std::string, double> out;
+  if (!values.is_array()) return out;
+  for (const zu::JsonValue& triple : values.items()) {
+    if (!triple.is_array() || triple.items().size() < 2 || !triple.items()[0].is_string()) continue;
+    const zu::JsonValue& v = triple.items()[1];
+    if (v.is_number()) out[triple.items()[0].as_string()] = std::stod(v.number_text());
+  }
+  return out;
+}
+
+// Equal outputs, each within 1e-9 relative: the reader's "2000 m^3/d" and
+// the hand-worked 2000/86400 may round apart in the last bit.
+void expect_same_outputs(const zu::JsonValue& got, const std::string& want_values, const std::string& what) {
+  const std::map<std::string, double> a = output_numbers(got);
+  const std::map<std::string, double> b = output_numbers(json(want_values));
+  ASSERT_FALSE(b.empty()) << what << ": the SI request gave no values";
+  ASSERT_EQ(a.size(), b.size()) << what << "\n" << zu::json_write(got) << "\n" << want_values;
+  for (const auto& [symbol, x] : b) {
+    ASSERT_TRUE(a.contains(symbol)) << what << ": " << symbol;
+    const double y = a.at(symbol);
+    EXPECT_LE(std::fabs(x - y), 1e-9 * std::max({std::fabs(x), std::fabs(y), 1e-300})) << what << ": " << symbol;
+  }
+}
+
+struct ReadRow {
+  const char* question;
+  const char* key;
+  const char* inputs;     // as the reader reads them
+  const char* si_inputs;  // the same values in SI, by hand
+  bool solved = true;     // false: read whole, but the question names no single result
+};
+
+// The question reads the inputs as written; those inputs solve through the
+// engine to the outputs of the hand-worked SI inputs; and a question that
+// names its result is answered with them.
+void expect_read(const ReadRow& row) {
+  const zu::JsonValue o = zu::read_question(civil_model(), row.question);
+  EXPECT_EQ(member_text(o, "outcome"), row.solved ? "SOLVED" : "NEEDS_INPUT")
+      << row.question << "\n" << member_text(o, "message");
+  ASSERT_EQ(member_text(o, "capability"), row.key) << row.question;
+  ASSERT_EQ(member_text(o, "inputs"), row.inputs) << row.question << "\n" << member_text(o, "message");
+  const zu::civil::test::Reply direct = zu::civil::test::solve_inputs(row.key, json(row.si_inputs));
+  ASSERT_EQ(direct.outcome, "SOLVED") << row.si_inputs << "\n" << direct.message;
+  const zu::civil::test::Reply read = zu::civil::test::solve_inputs(row.key, *o.find("inputs"));
+  ASSERT_EQ(read.outcome, "SOLVED") << row.question << "\n" << read.message;
+  expect_same_outputs(json(read.values), direct.values, row.question);
+  if (row.solved) expect_same_outputs(*o.find("answer")->find("values"), direct.values, row.question);
+  else
+    EXPECT_NE(member_text(o, "message").find("does not name a result"), std::string::npos) << row.question;
+}
+
+// The units the model's own texts write: "10 m/d", "1500 m^3/d", "t = 1 d",
+// "A <= 800 ha". A day is 86400 s, a hectare 10^4 m^2.
+TEST(CivilQuantityTexts, DaysAndHectares) {
+  const ReadRow rows[] = {
+      // The documented form reads the hectares and converts them.
+      {"Rational method peak runoff with runoff coefficient = 0.6, rainfall intensity = 50 mm/h and catchment area = 2 ha.",
+       "rational_method_peak_runoff", R"({"A":20000.0,"C":0.6,"i":0.000013888888888888888})",
+       // 50 mm/h = 0.05/3600 m/s; 2 ha = 20000 m^2.
+       R"({"C":0.6,"i":1.388888888888889e-05,"A":20000.0})"},
+      {"What is the Theis drawdown for Q = 2000 m^3/d, T = 500 m^2/d, S = 0.0002, r = 100 m and t = 1 d?",
+       "theis_drawdown", R"({"Q":"2000 m^3/d","T":"500 m^2/d","S":0.0002,"r":"100 m","t":"1 d"})",
+       // 2000/86400, 500/86400; one day is 86400 s.
+       R"({"Q":0.023148148148148147,"T":0.005787037037037037,"S":0.0002,"r":100.0,"t":86400.0})"},
+      {"Dupuit recharge flow with hydraulic conductivity = 5 m/d, first head = 12 m, second head = 9 m, distance = 600 m "
+       "and recharge = 300 mm/yr.",
+       "dupuit_flow_with_recharge", R"({"K":0.000057870370370370366,"L":600.0,"W":9.506426344208684e-9,"h1":12.0,"h2":9.0})",
+       // 5/86400 m/s; 0.3 m over a Julian year of 31557600 s.
+       R"({"K":5.787037037037037e-05,"h1":12.0,"h2":9.0,"L":600.0,"W":9.506426344208685e-09})"},
+      {"What is the peak runoff for C=0.5 A=10 ha i=40 mm/h?", "rational_method_peak_runoff",
+       R"({"C":0.5,"i":"40 mm/h","A":"10 ha"})", R"({"C":0.5,"i":1.1111111111111112e-05,"A":100000.0})", false},
+  };
+  for (const ReadRow& row : rows) expect_read(row);
+}
+
+// "m2", "m3/s", "kN/m3": a digit after the symbol is its power.
+TEST(CivilQuantityTexts, DigitPowers) {
+  const ReadRow rows[] = {
+      {"What is the critical depth in the rectangular channel for Q = 8 m3/s and b = 3 m?",
+       "critical_depth_rectangular", R"({"Q":"8 m3/s","b":"3 m"})", R"({"Q":8.0,"b":3.0})"},
+      {"What is the peak runoff by the rational method with C = 0.6, i = 50 mm/h and A = 0.2 km2?",
+       "rational_method_peak_runoff", R"({"C":0.6,"i":"50 mm/h","A":"0.2 km2"})",
+       R"({"C":0.6,"i":1.388888888888889e-05,"A":200000.0})", false},
+      {"What is the Coulomb active thrust for phi = 30, delta = 20, beta = 10, gam = 18 kN/m3 and H = 6 m?",
+       "coulomb_active_thrust", R"({"phi":30.0,"delta":20.0,"beta":10.0,"gam":"18 kN/m3","H":"6 m"})",
+       R"({"phi":30.0,"delta":20.0,"beta":10.0,"gam":18000.0,"H":6.0})"},
+  };
+  for (const ReadRow& row : rows) expect_read(row);
+}
+
+// An angle written after a number bound to an input counted in degrees.
+TEST(CivilQuantityTexts, Angles) {
+  const ReadRow rows[] = {
+      {"What is the Coulomb active thrust for phi = 30\xC2\xB0, delta = 20 deg, beta = 10\xC2\xB0, gam = 18 kN/m^3 and "
+       "H = 6 m?",
+       "coulomb_active_thrust", R"({"phi":30.0,"delta":20.0,"beta":10.0,"gam":"18 kN/m^3","H":"6 m"})",
+       R"({"phi":30.0,"delta":20.0,"beta":10.0,"gam":18000.0,"H":6.0})"},
+      // 0.5 rad is 0.5 * 180/pi = 28.64788975654116 degrees (CPython).
+      {"What is the factor of safety of the infinite slope for c = 5 kPa, phi = 0.5 rad, gam = 18 kN/m^3, depth 3 m "
+       "and beta = 25\xC2\xB0?",
+       "infinite_slope_factor_of_safety",
+       R"({"c":"5 kPa","phi":28.64788975654116,"gam":"18 kN/m^3","z":"3 m","beta":25.0})",
+       R"({"c":5000.0,"phi":28.64788975654116,"gam":18000.0,"z":3.0,"beta":25.0})"},
+  };
+  for (const ReadRow& row : rows) expect_read(row);
+}
+
+// "S=", "H=", "t=", "A=" name the next statement: never siemens, henry,
+// tonne or ampere after the number before them.
+TEST(CivilQuantityTexts, SymbolBeforeEqualsNamesTheNextStatement) {
+  const ReadRow rows[] = {
+      {"What is the mean velocity by Manning for n=0.013 S=0.001 R=0.5 m?", "manning_velocity",
+       R"({"R":"0.5 m","S":0.001,"n":0.013})", R"({"R":0.5,"S":0.001,"n":0.013})"},
+      {"What is the consolidation settlement of the normally consolidated clay for Cc=0.3 e0=0.85 H=5m s0=100 kPa "
+       "ds=50 kPa?",
+       "consolidation_settlement_nc", R"({"Cc":0.3,"e0":0.85,"H":"5 m","s0":"100 kPa","ds":"50 kPa"})",
+       R"({"Cc":0.3,"e0":0.85,"H":5.0,"s0":100000.0,"ds":50000.0})"},
+      {"What is the cumulative infiltration by Green-Ampt for K=10.9 mm/h psi=110.1 mm dtheta=0.3 t=1.5h?",
+       "green_ampt_infiltration", R"({"K":"10.9 mm/h","psi":"110.1 mm","dtheta":0.3,"t":"1.5 h"})",
+       // 10.9 mm/h = 0.0109/3600 m/s; 1.5 h = 5400 s.
+       R"({"K":3.0277777777777776e-06,"psi":0.1101,"dtheta":0.3,"t":5400.0})", false},
+      {"What is the peak runoff for C=0.5 A=10 ha i=40 mm/h?", "rational_method_peak_runoff",
+       R"({"C":0.5,"i":"40 mm/h","A":"10 ha"})", R"({"C":0.5,"i":1.1111111111111112e-05,"A":100000.0})", false},
+  };
+  for (const ReadRow& row : rows) expect_read(row);
+}
+
+// An input counted in percent keeps the number as written, on both roads;
+// a fraction input takes the number over 100.
+TEST(CivilQuantityTexts, Percent) {
+  const ReadRow rows[] = {
+      {"What is the plasticity index for LL = 35 %, PL = 20 % and w = 30 %?", "plasticity_liquidity_index",
+       R"({"LL":35.0,"PL":20.0,"w":30.0})", R"({"LL":35.0,"PL":20.0,"w":30.0})"},
+      {"Plasticity and liquidity index with liquid limit = 52 %, plastic limit = 22 % and water content = 30 %.",
+       "plasticity_liquidity_index", R"({"LL":52.0,"PL":22.0,"w":30.0})", R"({"LL":52.0,"PL":22.0,"w":30.0})"},
+  };
+  for (const ReadRow& row : rows) expect_read(row);
+}
+
+// Horton's k is a rate per second: per hour and per minute are converted.
+TEST(CivilQuantityTexts, RatesPerHourAndMinute) {
+  // f0 = 75/3600 mm/s, fc = 10/3600 mm/s, t = 3600 s.
+  const char* si = R"({"f0":2.0833333333333333e-05,"fc":2.777777777777778e-06,"k":%K%,"t":3600.0})";
+  auto with_k = [si](const char* k) {
+    std::string s = si;
+    s.replace(s.find("%K%"), 3, k);
+    return s;
+  };
+  const std::string two_per_hour = with_k("0.0005555555555555556");      // 2/3600
+  const std::string rate_per_minute = with_k("0.0013333333333333333");   // 0.08/60
+  const ReadRow rows[] = {
+      // The documented form reads its "1/h" and converts it.
+      {"Horton infiltration with initial rate = 75 mm/h, final rate = 10 mm/h, decay constant = 2 1/h and time = 1 h.",
+       "horton_infiltration",
+       R"({"f0":0.000020833333333333333,"fc":2.7777777777777775e-6,"k":0.0005555555555555556,"t":3600.0})",
+       two_per_hour.c_str()},
+      {"f0 = 75 mm/h, fc = 10 mm/h, k=2/h and t = 1 h. What is the cumulative infiltration by Horton?",
+       "horton_infiltration", R"({"f0":"75 mm/h","fc":"10 mm/h","k":0.0005555555555555556,"t":"1 h"})",
+       two_per_hour.c_str(), false},
+      {"f0 = 75 mm/h, fc = 10 mm/h, k = 2 1/h and t = 1 h. What is the cumulative infiltration by Horton?",
+       "horton_infiltration", R"({"f0":"75 mm/h","fc":"10 mm/h","k":0.0005555555555555556,"t":"1 h"})",
+       two_per_hour.c_str(), false},
+      {"f0 = 75 mm/h, fc = 10 mm/h, k = 0.08 /min and t = 1 h. What is the cumulative infiltration by Horton?",
+       "horton_infiltration", R"({"f0":"75 mm/h","fc":"10 mm/h","k":0.0013333333333333333,"t":"1 h"})",
+       rate_per_minute.c_str(), false},
+  };
+  for (const ReadRow& row : rows) expect_read(row);
+}
+
+// A unit that cannot be read is refused with its reason; it is never
+// dropped for the number to be taken in SI.
+TEST(CivilQuantityTexts, UnreadableUnitsAreRefused) {
+  const struct {
+    const char* question;
+    const char* doubt;
+  } rows[] = {
+      {"f0 = 75 mm/h, fc = 10 mm/h, k = 2 /fortnight and t = 1 h. What is the cumulative infiltration by Horton?",
+       "k is written with a unit this reader cannot read"},
+      {"f0 = 75 mm/h, fc = 10 mm/h, k = 2 m/s and t = 1 h. What is the cumulative infiltration by Horton?",
+       "k is a pure number, but a unit is written after it"},
+      {"areas of 120, 185, 240 square feet and spacing d = 20 m. What is the volume by average end areas?",
+       "the list of areas is written in a unit that is not the one it is counted in"},
+      {"areas = [120, 185, 240] ft^2 and d = 20 m. What is the volume by average end areas?",
+       "the list of areas is written in a unit that is not the one it is counted in"},
+  };
+  for (const auto& row : rows) {
+    const zu::JsonValue o = zu::read_question(civil_model(), row.question);
+    EXPECT_NE(member_text(o, "outcome"), "SOLVED") << row.question;
+    EXPECT_NE(member_text(o, "message").find(row.doubt), std::string::npos)
+        << row.question << "\n" << member_text(o, "message");
+  }
+  // The list in the unit its input is counted in reads.
+  expect_read({"areas = [12.5, 18.2, 25.6] m^2 and d = 20 m. What is the volume by average end areas?",
+               "earthwork_volume_end_areas", R"({"areas":[12.5,18.2,25.6],"d":"20 m"})",
+               R"({"areas":[12.5,18.2,25.6],"d":20.0})", false});
+}
+
+// The words of a value's own unit, and the capability's own input symbols,
+// are not words the question asks about.
+TEST(CivilQuantityTexts, UnitWordsAreNotAskedWords) {
+  const struct {
+    const char* question;
+    const char* report;
+  } rows[] = {
+      {"What is the friction head loss in 1.5 km of 250 mm pipe carrying 50 L/s with Hazen-Williams C = 120?",
+       "asks about 'km'"},
+      {"What is the friction head loss after 2 min in 1500 m of 250 mm pipe carrying 50 L/s with C = 120?",
+       "asks about 'min'"},
+      {"What is the Coulomb active thrust for phi = 30, delta = 20, beta = 10, gam = 18 kN/m^3 and H = 6 m?",
+       "'beta'"},
+      {"What is the Coulomb active thrust for phi = 30, delta = 20, beta = 10, gam = 18 kN/m^3 and H = 6 m?",
+       "'phi'"},
+  };
+  for (const auto& row : rows) {
+    const zu::JsonValue o = zu::read_question(civil_model(), row.question);
+    EXPECT_EQ(member_text(o, "message").find(row.report), std::string::npos)
+        << row.question << "\n" << member_text(o, "message");
+  }
+  expect_read({"What is the Coulomb active thrust for phi = 30, delta = 20, beta = 10, gam = 18 kN/m^3 and H = 6 m?",
+               "coulomb_active_thrust", R"({"phi":30.0,"delta":20.0,"beta":10.0,"gam":"18 kN/m^3","H":"6 m"})",
+               R"({"phi":30.0,"delta":20.0,"beta":10.0,"gam":18000.0,"H":6.0})"});
+}
+
+// Unit texts of the new forms mixed with hostile ones, given to a quantity
+// input through a solve request and written after numbers in a question:
+// each gives a value or a refusal with its reason, never an internal error.
+TEST(CivilQuantityTexts, UnitTextFuzz) {
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int kTexts = 300;
+#else
+  constexpr int kTexts = 1500;
+#endif
+  const char* const pieces[] = {
+      "m",  "m2", "m3", "km2", "ha", "d",  "/",  "/",  "s",   "h",   "min", "1",   " ",    "^2",  "^-1", "kN",
+      "L",  "%",  "\xC2\xB0", "deg", "rad", "=", ":",  "S",  "t",   "A",   "H",   "(",   ")",    "*",   "9",   "\xFF",
+      "99999999999999999999", "e", ".", "fortnight", "square", "feet",
+  };
+  std::uint64_t state = 86;
+  auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return state >> 33;
+  };
+  const std::set<std::string> outcomes = {"SOLVED", "NEEDS_INPUT", "INVALID_INPUT", "AMBIGUOUS", "OUT_OF_SCOPE",
+                                          "UNRECOGNIZED_FORMAT"};
+  for (int i = 0; i < kTexts; ++i) {
+    std::string unit;
+    const std::size_t count = 1 + next() % 5;
+    for (std::size_t k = 0; k < count; ++k) unit += pieces[next() % std::size(pieces)];
+    // The area of the rational method, given with this unit.
+    zu::JsonValue inputs = zu::JsonValue::object();
+    inputs.set("C", zu::JsonValue::number("0.6"));
+    inputs.set("i", zu::JsonValue::string("50 mm/h"));
+    inputs.set("A", zu::JsonValue::string("2 " + unit));
+    const zu::civil::test::Reply r = zu::civil::test::solve_inputs("rational_method_peak_runoff", inputs);
+    // A byte that is no UTF-8 is refused by the exchange before the engine.
+    const bool utf8 = unit.find('\xFF') == std::string::npos;
+    ASSERT_TRUE(r.outcome == "SOLVED" || r.outcome == (utf8 ? "INVALID_INPUT" : "UNRECOGNIZED_FORMAT"))
+        << unit << ": " << r.outcome << " " << r.message;
+    if (r.outcome != "SOLVED") EXPECT_FALSE(r.message.empty()) << unit;
+    // The same unit written in a question.
+    const std::string q = "Rational method peak runoff with C = 0.6, i = 50 mm/h and A = 2 " + unit;
+    const zu::JsonValue o = zu::read_question(civil_model(), q);
+    ASSERT_TRUE(o.is_object()) << q;
+    const std::string outcome = member_text(o, "outcome");
+    ASSERT_TRUE(outcomes.contains(outcome)) << q << "\n" << outcome;
+    EXPECT_FALSE(member_text(o, "message").empty()) << q;
+    if (outcome == "SOLVED") {
+      // Solved, the area is read in a unit of area, never a bare number.
+      const std::string a = member_text(*o.find("inputs"), "A");
+      EXPECT_NE(a.find(' '), std::string::npos) << q << "\n" << a;
+    }
+  }
+}
+
+// [SECTION] Every unit text the model writes reads back
+
+struct Written {
+  std::string where;
+  std::string unit;
+};
+
+using Symbols = std::set<std::string, std::less<>>;
+
+// The input and output symbols of a capability: "1.5 yc" is a formula's term.
+Symbols symbols_of(const std::string& key) {
+  Symbols out;
+  if (const zu::Capability* c = zu::find_capability(civil_model().procedures, key)) {
+    for (const zu::CapabilityInput& in : c->inputs) out.insert(in.symbol);
+    for (const zu::CapabilityOutput& o : c->outputs) out.insert(o.symbol);
+  }
+  return out;
+}
+
+void collect(std::vector<Written>& out, const std::string& where, std::string_view text, const Symbols& symbols) {
+  for (std::string& u : zu::test::unit_texts_after_numbers(text, symbols)) out.push_back({where, std::move(u)});
+}
+
+// Every text of a JSON value but its "method" and "equation" (formulas).
+void collect_json_texts(std::vector<Written>& out, const std::string& where, const zu::JsonValue& v,
+                        const Symbols& symbols) {
+  if (v.is_string()) collect(out, where, v.as_string(), symbols);
+  if (v.is_array())
+    for (const zu::JsonValue& e : v.items()) collect_json_texts(out, where, e, symbols);
+  if (v.is_object())
+    for (const zu::JsonMember& m : v.members())
+      if (m.key != "method" && m.key != "equation") collect_json_texts(out, where, m.value, symbols);
+}
+
+// The characters between the tags of an SVG document, entities read; the
+// style sheet is no text of the drawing.
+std::string svg_text(std::string_view svg) {
+  std::string out;
+  bool in_tag = false, in_style = false;
+  for (std::size_t i = 0; i < svg.size(); ++i) {
+    const char c = svg[i];
+    if (c == '<') {
+      in_tag = true;
+      out += ' ';
+      if (svg.substr(i, 6) == "<style") in_style = true;
+      if (svg.substr(i, 8) == "</style>") in_style = false;
+    } else if (c == '>') {
+      in_tag = false;
+    } else if (!in_tag && !in_style) {
+      out += c;
+    }
+  }
+  for (const auto& [entity, ch] : {std::pair{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}}) {
+    for (std::size_t at = out.find(entity); at != std::string::npos; at = out.find(entity, at))
+      out.replace(at, std::string_view(entity).size(), ch), at += 1;
+  }
+  return out;
+}
+
+void expect_all_read(const std::vector<Written>& written, std::size_t at_least) {
+  EXPECT_GE(written.size(), at_least);
+  std::set<std::string> reported;
+  for (const Written& w : written) {
+    const auto parsed = zu::parse_quantity(w.unit);
+    if (std::holds_alternative<zu::Unit>(parsed) || !reported.insert(w.unit).second) continue;
+    ADD_FAILURE() << "'" << w.unit << "' (" << w.where << "): " << std::get<std::string>(parsed);
+  }
+}
+
+TEST(CivilQuantityTexts, EveryUnitTheModelDataWritesReads) {
+  const zu::Model& model = civil_model();
+  // The kinds' own units measure their kinds.
+  for (const auto& [name, kind] : model.kinds) {
+    const auto parsed = zu::parse_quantity(kind.unit);
+    ASSERT_TRUE(std::holds_alternative<zu::Unit>(parsed)) << name << ": " << kind.unit;
+    EXPECT_TRUE(std::get<zu::Unit>(parsed).dimension == kind.dimension) << name;
+  }
+  std::vector<Written> written;
+  for (const zu::Capability& c : model.procedures) {
+    const Symbols symbols = symbols_of(c.key);
+    for (const zu::CapabilityInput& in : c.inputs)
+      collect(written, c.key + " input " + in.symbol, in.meaning, symbols);
+    for (const zu::CapabilityOutput& out : c.outputs)
+      collect(written, c.key + " output " + out.symbol, out.meaning, symbols);
+    for (const zu::Condition& cond : c.conditions) collect(written, c.key + " condition", cond.text, symbols);
+    for (const std::string& a : c.assumptions) collect(written, c.key + " assumption", a, symbols);
+    for (const std::string& q : c.questions) collect(written, c.key + " question", q, symbols);
+    for (const std::string& t : c.templates) collect(written, c.key + " template", t, symbols);
+    collect(written, c.key + " example", c.structured_example, symbols);
+  }
+  for (const zu::JsonValue& form : model.forms)
+    collect_json_texts(written, "form " + member_text(form, "q"), form, symbols_of(member_text(form, "key")));
+  expect_all_read(written, 400);
+}
+
+// What the engine writes back (the answer's units and messages) and what
+// the figures write (titles, captions and every text of the drawing), for
+// the first solved documented question of each capability.
+TEST(CivilQuantityTexts, EveryUnitTheAnswersAndFiguresWriteReads) {
+  std::vector<Written> written;
+  std::set<std::string> seen;
+  for (const zu::JsonValue& form : civil_model().forms) {
+    if (member_text(form, "outcome") != "SOLVED") continue;
+    const std::string key = member_text(form, "key");
+    if (!seen.insert(key).second) continue;
+    zu::JsonValue request = zu::JsonValue::object();
+    request.set("key", zu::JsonValue::string(key));
+    request.set("inputs", *form.find("inputs"));
+    request.set("target", zu::JsonValue::null());
+    const std::string text = zu::json_write(request);
+    const Symbols symbols = symbols_of(key);
+    const zu::JsonValue answer = json(zu::solve_json(civil_model(), text));
+    collect_json_texts(written, key + " answer", answer, symbols);
+    request.set("clock", zu::JsonValue::boolean(false));  // work budgets only, no time window
+    const zu::JsonValue figures = json(zu::figures::figure_request(civil_model(), zu::json_write(request)));
+    if (!figures.is_array()) continue;
+    for (const zu::JsonValue& f : figures.items()) {
+      const std::string slug = member_text(f, "slug");
+      for (const char* member : {"title", "caption"})
+        if (const zu::JsonValue* t = f.find(member); t && t->is_string())
+          collect(written, key + " " + slug, t->as_string(), symbols);
+      if (const zu::JsonValue* svg = f.find("svg"); svg && svg->is_string())
+        collect(written, key + " " + slug + " svg", svg_text(svg->as_string()), symbols);
+    }
+  }
+  ASSERT_GE(seen.size(), 80u);
+  expect_all_read(written, 1000);
+}
+
+} // namespace

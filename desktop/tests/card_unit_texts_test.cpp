@@ -1,0 +1,59 @@
+// Every unit the model card writes reads back with the engine's unit
+// reader: the units of its example values and outputs, and the units after
+// numbers in its questions, conditions, meanings and explanations ("2000
+// m^3/d", "A <= 800 ha"). A unit the card shows but the form or the reader
+// refuses would make the program refuse its own example.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "data/model_card.h"
+#include "engine/unit_texts.h"
+#include "zu/engine/units.h"
+
+namespace zu {
+namespace {
+
+void expect_reads(const std::string& unit, const std::string& where, std::set<std::string>& reported,
+                  std::size_t& count) {
+  ++count;
+  const auto parsed = parse_quantity(unit);
+  if (std::holds_alternative<Unit>(parsed) || !reported.insert(unit).second) return;
+  ADD_FAILURE() << "'" << unit << "' (" << where << "): " << std::get<std::string>(parsed);
+}
+
+void expect_texts_read(const JsonValue& v, const std::string& where, std::set<std::string>& reported,
+                       std::size_t& count) {
+  if (v.is_string())
+    for (const std::string& u : test::unit_texts_after_numbers(v.as_string())) expect_reads(u, where, reported, count);
+  if (v.is_array())
+    for (const JsonValue& e : v.items()) expect_texts_read(e, where, reported, count);
+}
+
+TEST(CardUnitTexts, EveryUnitTheCardWritesReads) {
+  const ModelData& card = load_model_card(0);
+  std::set<std::string> reported;
+  std::size_t count = 0;
+  for (const auto& [key, cap] : card.caps) {
+    for (const auto& [symbol, example] : cap.example)
+      if (!example.second.empty()) expect_reads(example.second, key + " example " + symbol, reported, count);
+    for (const CardOutput& out : cap.outputs) {
+      if (!out.unit.empty()) expect_reads(out.unit, key + " output " + out.symbol, reported, count);
+      expect_texts_read(JsonValue::string(out.meaning), key + " output " + out.symbol, reported, count);
+    }
+    expect_texts_read(JsonValue::string(cap.question), key + " question", reported, count);
+    expect_texts_read(JsonValue::string(cap.purpose), key + " purpose", reported, count);
+    for (const JsonValue& c : cap.conditions) expect_texts_read(c, key + " condition", reported, count);
+  }
+  for (const auto& [key, e] : card.explain) {
+    if (e.short_text) expect_texts_read(JsonValue::string(*e.short_text), key + " explanation", reported, count);
+    if (e.standard_text) expect_texts_read(JsonValue::string(*e.standard_text), key + " explanation", reported, count);
+  }
+  EXPECT_GE(count, 300u);
+}
+
+} // namespace
+} // namespace zu
