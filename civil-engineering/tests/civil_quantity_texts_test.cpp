@@ -89,9 +89,11 @@ void expect_read(const ReadRow& row) {
   const zu::civil::test::Reply read = zu::civil::test::solve_inputs(row.key, *o.find("inputs"));
   ASSERT_EQ(read.outcome, "SOLVED") << row.question << "\n" << read.message;
   expect_same_outputs(json(read.values), direct.values, row.question);
-  if (row.solved) expect_same_outputs(*o.find("answer")->find("values"), direct.values, row.question);
-  else
+  if (row.solved) {
+    expect_same_outputs(*o.find("answer")->find("values"), direct.values, row.question);
+  } else {
     EXPECT_NE(member_text(o, "message").find("does not name a result"), std::string::npos) << row.question;
+  }
 }
 
 // The units the model's own texts write: "10 m/d", "1500 m^3/d", "t = 1 d",
@@ -301,7 +303,9 @@ TEST(CivilQuantityTexts, UnitTextFuzz) {
     const bool utf8 = unit.find('\xFF') == std::string::npos;
     ASSERT_TRUE(r.outcome == "SOLVED" || r.outcome == (utf8 ? "INVALID_INPUT" : "UNRECOGNIZED_FORMAT"))
         << unit << ": " << r.outcome << " " << r.message;
-    if (r.outcome != "SOLVED") EXPECT_FALSE(r.message.empty()) << unit;
+    if (r.outcome != "SOLVED") {
+      EXPECT_FALSE(r.message.empty()) << unit;
+    }
     // The same unit written in a question.
     const std::string q = "Rational method peak runoff with C = 0.6, i = 50 mm/h and A = 2 " + unit;
     const zu::JsonValue o = zu::read_question(civil_model(), q);

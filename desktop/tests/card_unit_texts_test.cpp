@@ -12,9 +12,10 @@
 
 #include "data/model_card.h"
 #include "engine/unit_texts.h"
+#include "zu/engine/model.h"
 #include "zu/engine/units.h"
 
-namespace zu {
+namespace zu::desktop {
 namespace {
 
 void expect_reads(const std::string& unit, const std::string& where, std::set<std::string>& reported,
@@ -25,12 +26,25 @@ void expect_reads(const std::string& unit, const std::string& where, std::set<st
   ADD_FAILURE() << "'" << unit << "' (" << where << "): " << std::get<std::string>(parsed);
 }
 
-void expect_texts_read(const JsonValue& v, const std::string& where, std::set<std::string>& reported,
-                       std::size_t& count) {
+using Symbols = std::set<std::string, std::less<>>;
+
+// The input and output symbols of a capability: "1.5 yc" is a formula's term.
+Symbols symbols_of(std::string_view key) {
+  Symbols out;
+  if (const Capability* c = find_capability(built_in_models().front().model().procedures, key)) {
+    for (const CapabilityInput& in : c->inputs) out.insert(in.symbol);
+    for (const CapabilityOutput& o : c->outputs) out.insert(o.symbol);
+  }
+  return out;
+}
+
+void expect_texts_read(const JsonValue& v, const std::string& where, const Symbols& symbols,
+                       std::set<std::string>& reported, std::size_t& count) {
   if (v.is_string())
-    for (const std::string& u : test::unit_texts_after_numbers(v.as_string())) expect_reads(u, where, reported, count);
+    for (const std::string& u : zu::test::unit_texts_after_numbers(v.as_string(), symbols))
+      expect_reads(u, where, reported, count);
   if (v.is_array())
-    for (const JsonValue& e : v.items()) expect_texts_read(e, where, reported, count);
+    for (const JsonValue& e : v.items()) expect_texts_read(e, where, symbols, reported, count);
 }
 
 TEST(CardUnitTexts, EveryUnitTheCardWritesReads) {
@@ -38,22 +52,26 @@ TEST(CardUnitTexts, EveryUnitTheCardWritesReads) {
   std::set<std::string> reported;
   std::size_t count = 0;
   for (const auto& [key, cap] : card.caps) {
+    const Symbols symbols = symbols_of(key);
     for (const auto& [symbol, example] : cap.example)
       if (!example.second.empty()) expect_reads(example.second, key + " example " + symbol, reported, count);
     for (const CardOutput& out : cap.outputs) {
       if (!out.unit.empty()) expect_reads(out.unit, key + " output " + out.symbol, reported, count);
-      expect_texts_read(JsonValue::string(out.meaning), key + " output " + out.symbol, reported, count);
+      expect_texts_read(JsonValue::string(out.meaning), key + " output " + out.symbol, symbols, reported, count);
     }
-    expect_texts_read(JsonValue::string(cap.question), key + " question", reported, count);
-    expect_texts_read(JsonValue::string(cap.purpose), key + " purpose", reported, count);
-    for (const JsonValue& c : cap.conditions) expect_texts_read(c, key + " condition", reported, count);
+    expect_texts_read(JsonValue::string(cap.question), key + " question", symbols, reported, count);
+    expect_texts_read(JsonValue::string(cap.purpose), key + " purpose", symbols, reported, count);
+    for (const JsonValue& c : cap.conditions) expect_texts_read(c, key + " condition", symbols, reported, count);
   }
   for (const auto& [key, e] : card.explain) {
-    if (e.short_text) expect_texts_read(JsonValue::string(*e.short_text), key + " explanation", reported, count);
-    if (e.standard_text) expect_texts_read(JsonValue::string(*e.standard_text), key + " explanation", reported, count);
+    const Symbols symbols = symbols_of(key);
+    if (e.short_text)
+      expect_texts_read(JsonValue::string(*e.short_text), key + " explanation", symbols, reported, count);
+    if (e.standard_text)
+      expect_texts_read(JsonValue::string(*e.standard_text), key + " explanation", symbols, reported, count);
   }
   EXPECT_GE(count, 300u);
 }
 
 } // namespace
-} // namespace zu
+} // namespace zu::desktop

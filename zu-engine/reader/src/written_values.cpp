@@ -16,8 +16,11 @@ namespace zu {
 // [SECTION] Units
 
 bool names_next_statement(std::span<const Token> tokens, std::size_t count, std::size_t at) {
-  return tokens[at].kind == TokenKind::word && at + 1 < count &&
-         (tokens[at + 1].raw == "=" || tokens[at + 1].raw == ":");
+  if (tokens[at].kind != TokenKind::word || at + 1 >= count) return false;
+  if (tokens[at + 1].raw == "=") return true;
+  // "S: 0.001" states a value; in "H = 2 m: what is ..." the m is a unit.
+  return tokens[at + 1].raw == ":" && at + 2 < count &&
+         (tokens[at + 2].kind == TokenKind::number || tokens[at + 2].kind == TokenKind::list);
 }
 
 bool opens_per_unit(std::span<const Token> tokens, std::size_t count, std::size_t at) {

@@ -9,8 +9,10 @@
 // letter) or is a short symbol of at most three letters that is no English
 // word ("d", "ha", "kPa"; not "to", "or", "and"). Longer plain words
 // ("degrees", "years") are words, not unit texts. Formulas are not unit
-// texts: callers leave out texts that are formulas, and name the symbols
-// whose terms ("1.5 yc") are no units.
+// texts: callers leave out texts that are formulas and name the symbols
+// whose terms ("1.5 yc") are no units; a number right after an operation or
+// an opening bracket ("(4Tt)", "+ 2 c") and a run followed by "=" ("2P/H =")
+// belong to formulas written inside sentences.
 //
 #pragma once
 
@@ -61,7 +63,13 @@ inline std::vector<std::string> unit_texts_after_numbers(std::string_view text,
       j += 2;
       while (j < n && unit_text_digit(text[j])) ++j;
     }
+    // A number right after an operation or an opening bracket is a
+    // formula's factor ("(4Tt)", "+ 2 c"), not a stated quantity.
+    std::size_t before = i;
+    if (before > 0 && text[before - 1] == ' ') --before;
+    const bool in_formula = before > 0 && std::string_view("(*/+^").find(text[before - 1]) != std::string_view::npos;
     i = j;
+    if (in_formula) continue;
     if (j < n && text[j] == ' ') ++j;
     // The run after it.
     std::size_t k = j;
@@ -108,7 +116,11 @@ inline std::vector<std::string> unit_texts_after_numbers(std::string_view text,
       marked = true;
     std::size_t letters = 0;
     while (letters < run.size() && unit_text_ascii_letter(run[letters])) ++letters;
-    if (symbols.contains(std::string_view(run).substr(0, letters))) continue;
+    std::size_t name = letters;
+    while (name < run.size() && (unit_text_ascii_letter(run[name]) || unit_text_digit(run[name]) || run[name] == '_'))
+      ++name;
+    const std::string_view r(run);
+    if (symbols.contains(r.substr(0, letters)) || symbols.contains(r.substr(0, name))) continue;
     std::string lower = run;
     for (char& ch : lower)
       if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');

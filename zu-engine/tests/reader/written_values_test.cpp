@@ -53,6 +53,7 @@ TEST(ReaderUnits, UnitAfterNumber) {
       {"e0=0.85 H=5m", 2, nullptr, 0},
       {"dtheta=0.3 t=1.5h", 2, nullptr, 0},
       {"C=0.5 A: 10 ha", 2, nullptr, 0},
+      {"H = 2 m: what is the depth", 2, "m", 1},  // ":" before words ends a clause
       {"A=10 ha C=0.5", 2, "ha", 1},
       {"Q = 6 m/s=2", 2, "m", 1},       // "s" names a statement; "m/" alone is incomplete
       // Rates per unit of time, written "/h" or "1/h", read as "1/h".

@@ -47,7 +47,8 @@ struct UnitReading {
 // its unit text is then written "1/h".
 std::optional<UnitReading> read_unit_after(std::span<const Token> tokens, std::size_t count, std::size_t index);
 
-// Whether the word at `at` is followed by "=" or ":" (within `count`).
+// Whether the word at `at` names a statement (within `count`): "=" follows
+// it, or ":" and then a number or a list.
 bool names_next_statement(std::span<const Token> tokens, std::size_t count, std::size_t at);
 
 // Whether the tokens at `at` open a rate: "/" or "1/" followed, without
