@@ -65,6 +65,8 @@ std::optional<QuantityText> split_quantity_text(const EngineValue& value, std::s
 
 // The strict decimal form of a number: an optional sign, digits with at most
 // one ".", an optional exponent; or "inf", "infinity", "nan" in any case.
+// Digits may be grouped by single "_" between two digits ("1_000"), as
+// Python's float() and the question reader read them.
 // Nothing may surround it.
 std::optional<double> read_decimal(std::string_view text);
 
