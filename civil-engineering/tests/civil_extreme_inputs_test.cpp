@@ -181,6 +181,85 @@ TEST(CivilExtremeInputs, EveryAnswerIsFiniteOrARefusalNamingTheInput) {
   EXPECT_GT(refused, 0);
 }
 
+// Requests at the ends of the double range that once answered SOLVED with
+// nulls or an internal error: each is refused, naming the input to change,
+// quoting its value as written.
+TEST(CivilExtremeInputs, ReportedRequestsAreRefusedByName) {
+  const struct {
+    const char* request;
+    const char* symbol;
+    const char* quoted;  // the value as the message shows it
+  } rows[] = {
+      {R"({"key": "unit_hydrograph_convolution", "inputs": {"excess": [1e308, 2.0, 0.8], "uh": [15.0, 5.0, 25.0, 6.3, 28.0, 40.0]}})",
+       "excess", "1e+308"},
+      {R"({"key": "unit_hydrograph_derivation", "inputs": {"dro": [1e308, 40.0, 70.0, 50.0, 20.0, 5.0], "excess": [2.0, 1.0]}})",
+       "dro", "1e+308"},
+      {R"({"key": "traverse_bowditch_adjustment", "inputs": {"az": [0, 120, 240], "d": [100, 100, 100], "N0": 1.7976931348623157e308}})",
+       "N0", ""},
+      {R"({"key": "alternate_depth_rectangular", "inputs": {"Q": 10, "b": 4, "y": 4e-301}})", "y", "4e-301"},
+      {R"({"key": "broad_crested_weir_discharge", "inputs": {"Cd": 0.9, "b": 4, "H": 3e299}})", "H", "3e+299"},
+      {R"({"key": "channel_froude_number", "inputs": {"Q": 10, "b": 5e-324, "y": 1}})", "b", "5e-324"},
+      {R"({"key": "circular_channel_section", "inputs": {"D": 1e18, "y": 0.5}})", "D", "1e+18"},
+      {R"({"key": "critical_depth_rectangular", "inputs": {"Q": 8e-300, "b": 3}})", "Q", "8e-300"},
+      {R"({"key": "critical_depth_trapezoidal", "inputs": {"Q": 10, "b": 3e300, "z": 1.5}})", "b", "3e+300"},
+      {R"({"key": "dupuit_flow_with_recharge", "inputs": {"K": 1e-4, "h1": 20, "h2": 15, "L": 5e-324, "W": 1e-8}})", "L",
+       "5e-324"},
+      {R"({"key": "falling_head_permeability", "inputs": {"d": 0.01, "D": 7.5e-302, "L": 0.1, "h1": 1, "h2": 0.5, "t": 600}})",
+       "D", "7.5e-302"},
+      {R"({"key": "normal_depth_rectangular", "inputs": {"Q": 10, "b": 1e300, "S": 0.001, "n": 0.013}})", "b", "1e+300"},
+      {R"({"key":"scs_curve_number_runoff","inputs":{"P":1e309,"CN":70.0}})", "P", "1e309"},
+      {R"({"key":"scs_curve_number_runoff","inputs":{"P":"1e309 mm","CN":70.0}})", "P", "1e309"},
+  };
+  for (const auto& row : rows) {
+    JsonRead read = json_parse(solve_json(civil_model(), row.request));
+    ASSERT_TRUE(read.ok()) << row.request;
+    const std::string outcome = read.value().string_member("outcome");
+    const std::string message = read.value().string_member("message");
+    EXPECT_EQ(outcome, "INVALID_INPUT") << row.request;
+    EXPECT_TRUE(names_symbol(message, row.symbol)) << row.request << "\n" << message;
+    EXPECT_NE(message.find(row.quoted), std::string::npos) << row.request << "\n" << message;
+    EXPECT_EQ(message.find("nan"), std::string::npos) << message;
+  }
+}
+
+// A solve runs under its own work budget: a request that needs more work
+// than it allows is refused at the budget, naming its longest list, and the
+// thread's limit is unlimited again afterwards. A caller's tighter limit (a
+// figure's re-solve) stays in force and is left as it was.
+TEST(CivilExtremeInputs, EverySolveEndsWithinItsWorkBudget) {
+  std::string dro = "[";
+  for (int i = 0; i < 300; ++i) dro += (i ? ", " : "") + std::to_string(1 + (i * 37) % 50);
+  dro += "]";
+  const std::string request =
+      R"({"key": "unit_hydrograph_derivation", "inputs": {"dro": )" + dro + R"(, "excess": [2.0, 1.0]}})";
+  WorkBudget& budget = WorkBudget::current();
+  const std::uint64_t before = budget.steps();
+  JsonRead read = json_parse(solve_json(civil_model(), request));
+  const std::uint64_t used = budget.steps() - before;
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read.value().string_member("outcome"), "INVALID_INPUT");
+  EXPECT_EQ(read.value().string_member("message"),
+            "Unit hydrograph from a storm by least-squares deconvolution: with 300 entries in dro, these inputs need "
+            "more than 5000000 steps of work, more than one answer may take; give fewer entries.");
+  EXPECT_GT(used, kSolveWorkSteps);
+  EXPECT_LT(used, kSolveWorkSteps + kSolveWorkSteps / 10);
+  EXPECT_EQ(budget.limit(), WorkBudget::kNoLimit);
+  EXPECT_FALSE(budget.exhausted());
+
+  // Under a caller's limit of 1000 steps the caller's limit decides, and the
+  // caller sees its own exhausted budget.
+  const std::uint64_t start = budget.steps();
+  budget.set_limit(start + 1000);
+  budget.clear_exhausted();
+  read = json_parse(solve_json(civil_model(), request));
+  EXPECT_EQ(budget.limit(), start + 1000);
+  EXPECT_TRUE(budget.exhausted());
+  EXPECT_LT(budget.steps() - start, 1100u);
+  budget.clear_limit();
+  budget.clear_exhausted();
+  EXPECT_NE(read.value().string_member("outcome"), "SOLVED");
+}
+
 // The solve's work budget is far above what any documented request needs,
 // so it refuses only requests far beyond them.
 TEST(CivilExtremeInputs, DocumentedRequestsNeedUnderATenthOfTheWorkBudget) {
