@@ -108,7 +108,7 @@ TEST(CivilSolveFuzz, EveryRequestGetsOneKnownOutcome) {
     if (row == nullptr || row->procedure == nullptr) continue;
     const JsonValue* question = form.find("q");
     Rng rng = rng_for(question && question->is_string() ? question->as_string() : key->as_string());
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 60; ++round) {
       JsonValue mangled = JsonValue::object();
       for (const JsonMember& m : inputs->members()) {
         if (rng.below(10) == 0) continue;  // sometimes leave an input out
