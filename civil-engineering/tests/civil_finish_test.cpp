@@ -55,7 +55,8 @@ TEST(Finish, OutcomesAndDebugLines) {
   const Row rows[] = {
       {"refusal", value_error("no root in the admissible range"), "", 1},
       {"type error", type_error("a number is required"), "internal error: Type(\"a number is required\")\n", 2},
-      {"zero division", zero_division_error(), "internal error: ZeroDivision\n", 2},
+      {"zero division", zero_division_error(), "", 1},
+      {"overflow", overflow_error(), "", 1},
       {"not a dict", make_list({f(1.0)}), "", 2},
       {"none", PyValue::none(), "", 2},
       {"empty dict", dict({}), "", 0},
@@ -73,22 +74,59 @@ TEST(Finish, OutcomesAndDebugLines) {
   EXPECT_EQ(std::get<NativeRefused>(refused).message, "no root in the admissible range");
 }
 
-// Pairs follow the dict's insertion order, undeclared keys included; numbers
-// that have no JSON form become null and -0.0 becomes 0.0.
+// Where the arithmetic leaves the range of doubles, the refusal names the
+// given input furthest from ordinary magnitudes (list entries included); a
+// refusal in a shared routine's words gains that input only when it is far
+// from ordinary (beyond a millionth or a million).
+TEST(Finish, RefusalsNameTheExtremeInput) {
+  InputMap inputs = number_inputs({{"Q", 8e-300}, {"b", 3.0}});
+  inputs.emplace("obs", TypedValue{TypedValue::Vector{{1.0, 2e5}}});
+  InputMap ordinary = number_inputs({{"Q", 2.5}, {"b", 1e5}});
+  InputMap listed = number_inputs({{"Q", 2.5}});
+  listed.emplace("obs", TypedValue{TypedValue::Vector{{1.0, 1e300}}});
+  const std::string range = "the range of numbers this program can represent (about 1e-308 to 1e308)";
+  struct Row {
+    const char* name;
+    PyResult result;
+    const InputMap* inputs;
+    std::string message;
+  };
+  const Row rows[] = {
+      {"overflow", overflow_error(), &inputs,
+       "with Q = 8e-300, the calculation leaves " + range + "; give Q a value of a more usual size"},
+      {"zero division, no inputs", zero_division_error(), nullptr, "with these inputs, the calculation leaves " + range},
+      {"infinite list item", dict({{s("DRO"), make_list({f(1.0), f(std::numeric_limits<double>::infinity())})}}),
+       &listed, "with obs holding 1e+300, DRO comes out beyond " + range + "; give obs a value of a more usual size"},
+      {"NaN output", dict({{s("V"), f(1.0)}, {s("Fr"), f(std::nan(""))}}), &ordinary,
+       "with b = 100000.0, Fr comes out beyond " + range + "; give b a value of a more usual size"},
+      {"generic words, extreme input", value_error("math domain error"), &inputs,
+       "with Q = 8e-300, math domain error"},
+      {"generic words, ordinary inputs", value_error("math domain error"), &ordinary, "math domain error"},
+      {"own words", value_error("the friction angle must lie between 15 and 50 degrees"), &inputs,
+       "the friction angle must lie between 15 and 50 degrees"},
+  };
+  const InputMap none;
+  for (const Row& row : rows) {
+    NativeResult r = finish_procedure(row.result, row.inputs ? *row.inputs : none);
+    ASSERT_TRUE(std::holds_alternative<NativeRefused>(r)) << row.name;
+    EXPECT_EQ(std::get<NativeRefused>(r).message, row.message) << row.name;
+  }
+}
+
+// Pairs follow the dict's insertion order, undeclared keys included; -0.0
+// becomes 0.0. (An infinity or NaN is refused: see the test below.)
 TEST(Finish, PairsInDictOrder) {
-  const double inf = std::numeric_limits<double>::infinity();
   PyValue d = dict({{s("V"), f(1.5)},
                     {s("extra"), PyValue::from_int(3)},
                     {s("A"), f(-0.0)},
-                    {s("big"), f(inf)},
-                    {s("bad"), f(std::nan(""))},
+                    {s("list"), make_list({f(1.0), f(2.5)})},
                     {s("regime"), s("subcritical")}});
   NativeValues v = std::get<NativeValues>(finish_procedure(d, {}));
   EXPECT_EQ(v.residual, 0.0);
-  ASSERT_EQ(v.values.size(), 6u);
-  const char* names[] = {"V", "extra", "A", "big", "bad", "regime"};
-  const char* texts[] = {"1.5", "3", "0.0", "null", "null", "\"subcritical\""};
-  for (std::size_t k = 0; k < 6; ++k) {
+  ASSERT_EQ(v.values.size(), 5u);
+  const char* names[] = {"V", "extra", "A", "list", "regime"};
+  const char* texts[] = {"1.5", "3", "0.0", "[1.0,2.5]", "\"subcritical\""};
+  for (std::size_t k = 0; k < 5; ++k) {
     EXPECT_EQ(v.values[k].first, names[k]);
     EXPECT_EQ(json_write(v.values[k].second.json()), texts[k]) << names[k];
   }

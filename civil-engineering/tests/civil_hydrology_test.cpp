@@ -620,9 +620,10 @@ TEST(HydrologySolve, DocumentedRefusals) {
 TEST(HydrologySolve, ExtremeInputsAreRefused) {
   const RefusedRequest rows[] = {
       {R"({"key": "nash_sutcliffe_efficiency", "inputs": {"obs": [1e308, 0, 3], "sim": [1, 2, 3]}})",
-       "Nash-Sutcliffe efficiency, RMSE and percent bias: the values are too large to compute with."},
+       "Nash-Sutcliffe efficiency, RMSE and percent bias: with obs holding 1e+308, the values are too large to "
+       "compute with."},
       {R"({"key": "kling_gupta_efficiency", "inputs": {"obs": [1, 2, 3], "sim": [1e200, 0, 3]}})",
-       "Kling-Gupta efficiency: the values are too large to compute with."},
+       "Kling-Gupta efficiency: with sim holding 1e+200, the values are too large to compute with."},
       {R"({"key": "scs_curve_number_runoff", "inputs": {"P": "1e300 mm", "CN": 80}})",
        "SCS curve-number runoff depth: the rainfall depth is too large to compute with."},
       {R"({"key": "design_return_period_for_risk", "inputs": {"R": 1e-308, "n": 50}})",

@@ -164,9 +164,11 @@ TEST(CivilOpenChannel, AdmissibleNearTheLimits) {
 }
 
 // A depth so small that 1 - 2y/D is exactly 1 gives an empty segment and a
-// division by zero: an internal failure, not a refusal.
-TEST(CivilOpenChannel, EmptySegmentIsAnInternalFailure) {
-  EXPECT_EQ(outputs_text(solve("circular_channel_section", {{"D", 1}, {"y", 1e-17}})), "failed");
+// division by zero: the depth is refused by name, never an internal failure.
+TEST(CivilOpenChannel, EmptySegmentRefusesTheDepth) {
+  EXPECT_EQ(outputs_text(solve("circular_channel_section", {{"D", 1}, {"y", 1e-17}})),
+            "refused: with y = 1e-17, the calculation leaves the range of numbers this program can represent "
+            "(about 1e-308 to 1e308); give y a value of a more usual size");
 }
 
 // The geometry routines check nothing: their callers keep 0 <= y <= D.

@@ -1,9 +1,9 @@
 // Mangled inputs for every capability that computes: each request gets one
 // well-formed answer with a known outcome, never a crash, a hang or a
 // sanitizer report. Values are taken from the documented questions and bent
-// towards the edges (zero, negative, huge, tiny, non-numbers, odd lists).
-// An internal error is a defect unless the request is one of the listed
-// extreme-input cases.
+// towards the edges (zero, negative, huge, tiny, beyond the double range,
+// digit groups, non-numbers, odd and long lists). An internal error is a
+// defect whatever the inputs, and a solved answer never holds a null.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -40,60 +40,64 @@ Rng rng_for(std::string_view question) {
   return Rng{h | 1};  // xorshift must not start at zero
 }
 
+// Numbers as a user may type them: ordinary, at the ends of the double range,
+// beyond it, and with Python's digit groups.
+const char* const kNumbers[] = {"0",      "-1",     "1e308",  "-1e308", "1e-308", "5e-324",
+                                "0.5",    "3",      "100000", "-0.0",   "2",      "1e15",
+                                "1e-300", "1e300",  "1e-12",  "1e12",   "1.7976931348623157e308",
+                                "1e309",  "-1e309", "4e-301", "3e299"};
+const char* const kTexts[] = {"", "abc", "1e999 m", "nan", "-inf", "1 2; 3", "[1, 2, 3]", "A-B 4; B-C",
+                              "1-2, 2-3", "3 kg", "0 m", "-5 m", "1_000", "1__0", "2_5 m", "1e3_0"};
+
+JsonValue any_number(Rng& rng) { return JsonValue::number(kNumbers[rng.below(std::size(kNumbers))]); }
+
+// A documented list with one item replaced, or made long by repeating it.
+JsonValue bent_list(const JsonValue& v, Rng& rng) {
+  std::vector<JsonValue> items = v.items();
+  if (items.empty()) return v;
+  if (rng.below(4) == 0) {
+    const std::size_t n = 200 + rng.below(800);
+    std::vector<JsonValue> long_items;
+    long_items.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) long_items.push_back(items[i % items.size()]);
+    return JsonValue::array(std::move(long_items));
+  }
+  items[rng.below(items.size())] = any_number(rng);
+  return JsonValue::array(std::move(items));
+}
+
 JsonValue bent(const JsonValue& v, Rng& rng) {
-  static const char* const kNumbers[] = {"0", "-1", "1e308", "-1e308", "1e-308", "5e-324", "0.5",
-                                         "3", "100000", "-0.0", "2", "1e15"};
-  static const char* const kTexts[] = {"", "abc", "1e999 m", "nan", "-inf", "1 2; 3", "[1, 2, 3]",
-                                       "A-B 4; B-C", "1-2, 2-3", "3 kg", "0 m", "-5 m"};
-  switch (rng.below(6)) {
-    case 0: return JsonValue::number(kNumbers[rng.below(std::size(kNumbers))]);
+  switch (rng.below(7)) {
+    case 0: return any_number(rng);
     case 1: return JsonValue::string(kTexts[rng.below(std::size(kTexts))]);
     case 2: return JsonValue::array({});
     case 3: {
       std::vector<JsonValue> items;
       const std::size_t n = rng.below(6);
-      for (std::size_t i = 0; i < n; ++i) items.push_back(JsonValue::number(kNumbers[rng.below(std::size(kNumbers))]));
+      for (std::size_t i = 0; i < n; ++i) items.push_back(any_number(rng));
       return JsonValue::array(std::move(items));
     }
     case 4: return JsonValue::null();
+    case 5: return v.is_array() ? bent_list(v, rng) : any_number(rng);
     default: return v;  // unchanged
   }
 }
 
-// A request whose internal error is understood: the capability, one input
-// holding a value at the edge of the double range (the JSON text as the
-// fuzzer writes it), and why the arithmetic fails there. Every one is a
-// float underflow or overflow at the edge of the double range.
-struct ExtremeCase {
-  const char* key;
-  const char* symbol;
-  const char* value;
-  const char* reason;
-};
-
-const ExtremeCase kExtremeCases[] = {
-    {"alternate_depth_rectangular", "y", "1e-308", "y*y underflows to 0, so the velocity head divides by zero"},
-    {"circular_channel_section", "y", "1e-308",
-     "2y/D ~ 4e-308 leaves 1 - 2y/D exactly 1, so the wetted angle is 0, P = 0 and R = A/P divides by zero"},
-    {"critical_depth_trapezoidal", "b", "1e308", "a product of the 1e308 bottom width overflows the float range"},
-    {"manning_partially_full_pipe", "y", "5e-324",
-     "1 - 2y/D is exactly 1, so the wetted perimeter is 0 and R = A/P divides by zero"},
-    {"normal_depth_rectangular", "b", "1e308",
-     "the self-check's discharge V b yn overflows, so the answer cannot be checked and is withheld"},
-};
-
-const ExtremeCase* extreme_case(const std::string& key, const JsonValue& inputs) {
-  for (const ExtremeCase& c : kExtremeCases) {
-    if (key != c.key) continue;
-    const JsonValue* v = inputs.find(c.symbol);
-    if (v && v->is_number() && v->number_text() == c.value) return &c;
-  }
-  return nullptr;
+// A null anywhere in a solved answer's values is a number that was not
+// finite: never to be shown as solved.
+bool holds_null(const JsonValue& v) {
+  if (v.is_null()) return true;
+  if (v.is_array())
+    for (const JsonValue& item : v.items())
+      if (holds_null(item)) return true;
+  if (v.is_object())
+    for (const JsonMember& m : v.members())
+      if (holds_null(m.value)) return true;
+  return false;
 }
 
 TEST(CivilSolveFuzz, EveryRequestGetsOneKnownOutcome) {
-  const std::set<std::string> outcomes = {"SOLVED", "NEEDS_INPUT", "INVALID_INPUT", "INTERNAL_ERROR"};
-  std::set<const ExtremeCase*> met;
+  const std::set<std::string> outcomes = {"SOLVED", "NEEDS_INPUT", "INVALID_INPUT"};
   const Model& model = civil_model();
   int requests = 0;
   for (const JsonValue& form : model.forms) {
@@ -104,7 +108,7 @@ TEST(CivilSolveFuzz, EveryRequestGetsOneKnownOutcome) {
     if (row == nullptr || row->procedure == nullptr) continue;
     const JsonValue* question = form.find("q");
     Rng rng = rng_for(question && question->is_string() ? question->as_string() : key->as_string());
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 60; ++round) {
       JsonValue mangled = JsonValue::object();
       for (const JsonMember& m : inputs->members()) {
         if (rng.below(10) == 0) continue;  // sometimes leave an input out
@@ -119,19 +123,16 @@ TEST(CivilSolveFuzz, EveryRequestGetsOneKnownOutcome) {
       ASSERT_TRUE(read.ok()) << text << "\n" << answer;
       const JsonValue* outcome = read.value().find("outcome");
       ASSERT_TRUE(outcome && outcome->is_string()) << text;
+      // An internal error is a defect whatever the numbers were.
       EXPECT_TRUE(outcomes.count(outcome->as_string())) << text << "\n" << answer;
-      if (outcome->as_string() == "INTERNAL_ERROR") {
-        const ExtremeCase* known = extreme_case(key->as_string(), mangled);
-        EXPECT_NE(known, nullptr) << "an internal error for inputs not on the list of extreme cases:\n" << text;
-        if (known) met.insert(known);
+      if (outcome->as_string() == "SOLVED") {
+        const JsonValue* values = read.value().find("values");
+        EXPECT_TRUE(values && !holds_null(*values)) << text << "\n" << answer;
       }
       ++requests;
     }
   }
   EXPECT_GT(requests, 0);
-  // The list holds only cases the fuzzer still meets as internal errors.
-  for (const ExtremeCase& c : kExtremeCases)
-    EXPECT_TRUE(met.count(&c)) << c.key << " " << c.symbol << " = " << c.value << " no longer fails internally";
 }
 
 }  // namespace

@@ -332,6 +332,15 @@ TEST(Traverse, Adjustment) {
       {"square from a start", [] { return traverse({0, 90, 180, 270}, {50, 50, 50, 50}, 500, 800); },
        "{'misclosure_E': 0.0, 'misclosure_N': 0.0, 'linear_misclosure': 0.0, 'precision': 0.0, "
        "'E': [500.0, 500.0, 550.0, 550.0], 'N': [800.0, 850.0, 850.0, 800.0], 'area': 2500.0}"},
+      // Start coordinates so large that no leg can move a station: every
+      // digit the legs would add is lost, so nothing is shown.
+      {"eastings beyond the legs", [] { return traverse({0, 90, 180, 270}, {50, 50, 50, 50}, 1e20, 800); },
+       "Value: E0 is so large that the legs no longer change the eastings; give the start coordinates on a local "
+       "grid, nearer the size of the legs"},
+      {"northings at the top of the range",
+       [] { return traverse({0, 120, 240}, {100, 100, 100}, 0, 1.7976931348623157e308); },
+       "Value: N0 is so large that the legs no longer change the northings; give the start coordinates on a local "
+       "grid, nearer the size of the legs"},
       // Run clockwise from the origin; the coordinates keep the residues
       // that the compensated sums of the departures and latitudes leave.
       {"square clockwise", [] { return traverse({90, 180, 270, 0}, {10, 10, 10, 10}); },

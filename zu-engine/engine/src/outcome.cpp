@@ -43,6 +43,28 @@ bool is_non_finite_number(const EngineValue& v) {
   return v.json().is_number() && !primary_number(v);
 }
 
+// A value with a number that is not finite anywhere inside: a list's
+// element or an object's member too, so a list output with a null in it
+// is never shown as solved.
+bool holds_non_finite_number(const JsonValue& v) {
+  if (v.is_null()) return true;
+  if (v.is_number()) {
+    std::optional<double> x = json_number_to_double(v.number_text());
+    return !x || !std::isfinite(*x);
+  }
+  if (v.is_array())
+    return std::any_of(v.items().begin(), v.items().end(), holds_non_finite_number);
+  if (v.is_object())
+    return std::any_of(v.members().begin(), v.members().end(),
+                       [](const JsonMember& m) { return holds_non_finite_number(m.value); });
+  return false;
+}
+
+bool holds_non_finite_number(const EngineValue& v) {
+  if (v.is_float()) return !std::isfinite(v.as_float());
+  return v.is_json() && holds_non_finite_number(v.json());
+}
+
 std::vector<UsedInput> used_inputs(const Capability& c, std::span<const SiInput> given, const Choices& choices,
                                    const Model& model) {
   std::vector<UsedInput> used;
@@ -122,6 +144,9 @@ Answer finish_outcome(const Capability& capability, std::vector<OutputValue> val
     // An infinity or NaN is never shown as a solved value.
     if (primary && is_non_finite_number(primary->value))
       return invalid_input_answer(capability, given, capability.primary + " has no finite value for these inputs");
+    for (const OutputValue& v : values)
+      if (holds_non_finite_number(v.value))
+        return invalid_input_answer(capability, given, v.name + " has no finite value for these inputs");
     a.outcome = "SOLVED";
     if (primary) a.value = primary_number(primary->value);
     a.values = std::move(values);

@@ -16,6 +16,7 @@
 #include "zu/engine/relation_solve.h"
 #include "zu/engine/units.h"
 #include "zu/base/text.h"
+#include "zu/runtime/work_budget.h"
 
 namespace zu {
 
@@ -24,14 +25,23 @@ namespace {
 // The longest prefix of `s` from `at` in the form digits["."[digits]] or
 // "."digits, then an exponent only when a digit follows its optional sign.
 // Returns the end of the prefix and whether it holds a digit of the mantissa.
+// Digits may be grouped by single "_" between two digits ("1_000"), as
+// Python writes them and as float() and the question reader read them.
+std::size_t digits_end(std::string_view s, std::size_t i) {
+  while (i < s.size() && (is_ascii_digit(s[i]) || (s[i] == '_' && i > 0 && is_ascii_digit(s[i - 1]) &&
+                                                    i + 1 < s.size() && is_ascii_digit(s[i + 1]))))
+    ++i;
+  return i;
+}
+
 std::pair<std::size_t, bool> scan_number(std::string_view s, std::size_t at) {
   std::size_t i = at;
   bool digits = false;
-  while (i < s.size() && is_ascii_digit(s[i])) ++i, digits = true;
+  if (i < s.size() && is_ascii_digit(s[i])) i = digits_end(s, i), digits = true;
   if (i < s.size() && s[i] == '.') {
     std::size_t j = i + 1;
     bool fraction = false;
-    while (j < s.size() && is_ascii_digit(s[j])) ++j, fraction = true;
+    if (j < s.size() && is_ascii_digit(s[j])) j = digits_end(s, j), fraction = true;
     // "." alone after no digits is not part of a number.
     if (digits || fraction) {
       i = j;
@@ -41,10 +51,7 @@ std::pair<std::size_t, bool> scan_number(std::string_view s, std::size_t at) {
   if (digits && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
     std::size_t j = i + 1;
     if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-    if (j < s.size() && is_ascii_digit(s[j])) {
-      while (j < s.size() && is_ascii_digit(s[j])) ++j;
-      i = j;
-    }
+    if (j < s.size() && is_ascii_digit(s[j])) i = digits_end(s, j);
   }
   return {i, digits};
 }
@@ -259,6 +266,56 @@ Answer solve_equations(const Model& model, const Capability& cap, std::vector<Si
   return finish_outcome(cap, std::move(values), std::move(given), residual, r.choices, model);
 }
 
+// The number of items of a list input; nothing for any other value.
+std::optional<std::size_t> list_length(const TypedValue& v) {
+  if (const auto* x = std::get_if<TypedValue::Vector>(&v.v)) return x->values.size();
+  if (const auto* x = std::get_if<TypedValue::Matrix>(&v.v)) return x->rows.size();
+  if (const auto* x = std::get_if<TypedValue::Edges>(&v.v)) return x->edges.size();
+  return std::nullopt;
+}
+
+// Why a request that ran out of work is refused: the work is what grows
+// with the lists given, so the longest list is named (the first declared of
+// equal ones).
+std::string work_refusal_text(const Capability& cap, const InputMap& arguments) {
+  const std::string limit = "more than " + std::to_string(kSolveWorkSteps) + " steps of work";
+  const CapabilityInput* longest = nullptr;
+  std::size_t most = 0;
+  for (const CapabilityInput& in : cap.inputs) {
+    auto it = arguments.find(in.symbol);
+    if (it == arguments.end()) continue;
+    std::optional<std::size_t> n = list_length(it->second);
+    if (n && *n > most) longest = &in, most = *n;
+  }
+  if (!longest) return "these inputs need " + limit + ", more than one answer may take";
+  return "with " + std::to_string(most) + " entries in " + longest->symbol + ", these inputs need " + limit +
+         ", more than one answer may take; give fewer entries";
+}
+
+// The compute hook under the solve's work budget, or under the caller's
+// limit when that is tighter (a figure's re-solve). Nothing when the solve's
+// own budget ran out: whatever the hook made of the exhausted budget (an
+// internal failure, a failed self-check) is not the answer. The caller's
+// limit and exhausted mark are left as they were.
+std::optional<NativeResult> compute_within_budget(const Model& model, const Capability& cap,
+                                                  const InputMap& arguments) {
+  WorkBudget& wb = WorkBudget::current();
+  const std::uint64_t outer = wb.limit();
+  const bool outer_exhausted = wb.exhausted();
+  const std::uint64_t c0 = wb.steps();
+  const std::uint64_t own =
+      c0 > WorkBudget::kNoLimit - kSolveWorkSteps ? WorkBudget::kNoLimit : c0 + kSolveWorkSteps;
+  const bool bounded_here = own < outer;
+  if (bounded_here) wb.set_limit(own);
+  NativeResult result = model.compute(cap.key, arguments);
+  wb.set_limit(outer);
+  if (bounded_here && wb.steps() > own) {
+    if (!outer_exhausted) wb.clear_exhausted();
+    return std::nullopt;
+  }
+  return result;
+}
+
 }  // namespace
 
 // [SECTION] Reading numbers
@@ -280,6 +337,9 @@ std::optional<double> read_plain_number(const EngineValue& value) {
   if (value.is_int()) return static_cast<double>(value.as_int());
   if (value.is_float()) return value.as_float();
   if (value.is_json() && value.json().is_bool()) return value.json().as_bool() ? 1.0 : 0.0;
+  // A JSON number kept as written: one beyond the double range.
+  if (value.is_json() && value.json().is_number())
+    return json_number_to_double(value.json().number_text()).value_or(std::numeric_limits<double>::infinity());
   if (!value.is_text()) return std::nullopt;
 
   // Blanks anywhere are separators a person typed ('1 000').
@@ -298,6 +358,9 @@ std::optional<double> read_plain_number(const EngineValue& value) {
 std::optional<QuantityText> split_quantity_text(const EngineValue& value, std::string_view default_unit) {
   if (value.is_int()) return QuantityText{static_cast<double>(value.as_int()), std::string(default_unit)};
   if (value.is_float()) return QuantityText{value.as_float(), std::string(default_unit)};
+  if (value.is_json() && value.json().is_number())
+    return QuantityText{json_number_to_double(value.json().number_text()).value_or(std::numeric_limits<double>::infinity()),
+                        std::string(default_unit)};
   if (!value.is_text()) return std::nullopt;
 
   const std::string& s = value.as_text();
@@ -398,7 +461,9 @@ Answer run_capability(const Model& model, std::string_view key, std::span<const 
 
   if (!cap->native) return solve_equations(model, *cap, std::move(given), r);
   if (!model.compute) return internal_error_answer();
-  NativeResult result = model.compute(cap->key, r.arguments);
+  std::optional<NativeResult> computed = compute_within_budget(model, *cap, r.arguments);
+  if (!computed) return invalid_input_answer(*cap, given, work_refusal_text(*cap, r.arguments));
+  NativeResult& result = *computed;
   if (auto* refused = std::get_if<NativeRefused>(&result)) return invalid_input_answer(*cap, given, refused->message);
   if (std::holds_alternative<NativeFailed>(result)) return internal_error_answer();
   NativeValues& out = std::get<NativeValues>(result);

@@ -54,7 +54,11 @@ double finite_or_nan(const std::string& text) {
 EngineValue json_to_engine_value(const JsonValue& v) {
   if (v.is_number()) {
     if (std::optional<std::int64_t> i = json_number_to_i64(v.number_text())) return EngineValue::int_value(*i);
-    return EngineValue::float_value(finite_or_nan(v.number_text()));
+    // A number beyond the double range stays the JSON number it was, so
+    // that a refusal can quote it as the user wrote it ("1e309", not nan).
+    const double x = finite_or_nan(v.number_text());
+    if (std::isnan(x)) return EngineValue(v);
+    return EngineValue::float_value(x);
   }
   if (v.is_string()) return EngineValue::text(v.as_string());
   return EngineValue(v);
@@ -87,7 +91,11 @@ std::string json_value_repr(const JsonValue& v) {
     case JsonKind::Bool: return v.as_bool() ? "True" : "False";
     case JsonKind::Number: {
       if (std::optional<std::int64_t> i = json_number_to_i64(v.number_text())) return int_text(*i);
-      return float_repr(finite_or_nan(v.number_text()));
+      // A number beyond the double range is quoted as written ("1e309"):
+      // the messages that show it must not show a value the user never
+      // gave.
+      const double x = finite_or_nan(v.number_text());
+      return std::isnan(x) ? v.number_text() : float_repr(x);
     }
     case JsonKind::String: return str_repr(v.as_string());
     case JsonKind::Array: {

@@ -38,6 +38,16 @@ Chars prepare(std::string_view text) {
 
 bool is_digit_at(const Chars& cs, std::size_t k) { return k < cs.size() && is_ascii_digit_char(cs[k]); }
 
+// The end of a run of digits from k, with single "_" between two digits as
+// Python writes digit groups ("1_000"): such a run is one number, as the
+// runtime's float() reads it, not a number and then a word.
+std::size_t digits_end(const Chars& cs, std::size_t k) {
+  while (is_digit_at(cs, k) || (k < cs.size() && cs[k] == U'_' && k > 0 && is_ascii_digit_char(cs[k - 1]) &&
+                                 is_digit_at(cs, k + 1)))
+    ++k;
+  return k;
+}
+
 // Characters that may stand right before a sign that belongs to its number:
 // "x = -5", "(-5)", "[-1, -2]", "a <-3". After a letter, digit or "^" a "-"
 // is an operator ("x-5", "10^-3").
@@ -116,17 +126,14 @@ std::string paren_list(const Chars& cs, std::size_t i, std::size_t c, std::size_
 std::size_t number_end(const Chars& cs, std::size_t i) {
   std::size_t k = i;
   if (cs[k] == U'+' || cs[k] == U'-') ++k;
-  while (is_digit_at(cs, k)) ++k;
-  if (k < cs.size() && cs[k] == U'.' && is_digit_at(cs, k + 1)) {
-    k += 1;
-    while (is_digit_at(cs, k)) ++k;
-  }
+  k = digits_end(cs, k);
+  if (k < cs.size() && cs[k] == U'.' && is_digit_at(cs, k + 1)) k = digits_end(cs, k + 1);
   // "2e5" is one number; in "2e5m" and "2e" the "e" starts a word.
   if (k < cs.size() && (cs[k] == U'e' || cs[k] == U'E')) {
     std::size_t e = k + 1;
     if (e < cs.size() && (cs[e] == U'+' || cs[e] == U'-')) ++e;
     if (is_digit_at(cs, e)) {
-      while (is_digit_at(cs, e)) ++e;
+      e = digits_end(cs, e);
       if (e >= cs.size() || !is_letter_char(cs[e])) k = e;
     }
   }

@@ -185,7 +185,7 @@ TEST(Coerce, Vector) {
             {J("[1, [2]]"), "refused: v: [2] is not a number"},
             {J("[true]"), "refused: v: expected a number, got True"},
             {J(R"({"a": 1})"), "refused: v: 'a' is not a number"},
-            {J("[1e999]"), "refused: v: nan is not a finite number"},
+            {J("[1e999]"), "refused: v: 1e999 is not a number"},  // quoted as written
             {T("1, inf"), "refused: v: 'inf' is not a finite number"},
             {T("1, x"), "refused: v: 'x' is not a number"},
         });
@@ -280,7 +280,7 @@ TEST(Coerce, NumberFromValue) {
       {I(-3), "-3.0"},
       {F(2.5), "2.5"},
       {J("2.50"), "2.5"},
-      {J("1e999"), "x: nan is not a number"},  // beyond the double range
+      {J("1e999"), "x: 1e999 is not a number"},  // beyond the double range, quoted as written
       {T("1,000.5"), "1000.5"},
       {T("\xE2\x88\x92" "2"), "-2.0"},
       {J(R"(" 7 ")"), "7.0"},

@@ -154,7 +154,9 @@ TEST(Solve, QuantityRefusals) {
       // Beyond the double range, as given or once converted.
       {T("1e999 m"), "b: '1e999 m' is not a finite number."},
       {T("1e308 km"), "b: '1e308 km' is not a finite number."},
-      {given("1e400"), "b: nan is not a finite number."},
+      // A JSON number beyond the range is quoted as the user wrote it.
+      {given("1e400"), "b: 1e400 is not a finite number."},
+      {given("-1.5e309"), "b: -1.5e309 is not a finite number."},
   };
   for (const Row& row : rows) {
     Answer a = ask("probe", {{"x", I(1)}, {"b", row.given}});
@@ -171,8 +173,11 @@ TEST(Solve, PlainNumbers) {
       {T("3/4"), 0.75},      {T(" 1 000 "), 1000},  {given("true"), 1},      {given("false"), 0},
       {I(2), 2},             {T("-2.5e3"), -2500},  {T("1 / 8"), 0.125}, {T("+.5"), 0.5},
       {T("3 m"), {}},        {T("1/0"), {}},        {T("abc"), {}},      {T(""), {}},
-      {T("inf"), {}},        {T("1/2/3"), {}},      {T("1e"), {}},       {T("1_000"), {}},
+      {T("inf"), {}},        {T("1/2/3"), {}},      {T("1e"), {}},       {T("1__000"), {}},
       {T("é"), {}},          {given("null"), {}},       {given("[1]"), {}},      {T("."), {}},
+      // Digit groups as Python writes them, read as float() reads them.
+      {T("1_000"), 1000},    {T("1_000.5_5"), 1000.55}, {T("1e1_0"), 1e10},  {T("_1"), {}},
+      {T("1_"), {}},         {T("1_.5"), {}},
   };
   for (const Row& row : rows) {
     Answer a = ask("probe", {{"x", I(1)}, {"r", row.given}});
@@ -212,10 +217,13 @@ TEST(Solve, SplitQuantityText) {
 }
 
 TEST(Solve, DecimalReader) {
-  for (const char* ok : {"1", "-1", "+1.5", "1.", ".5", "1e5", "1E-5", "2.5e+3", "inf", "-Infinity", "NaN"})
+  for (const char* ok : {"1", "-1", "+1.5", "1.", ".5", "1e5", "1E-5", "2.5e+3", "inf", "-Infinity", "NaN", "1_0",
+                         "1_000.0_5e1_0"})
     EXPECT_TRUE(read_decimal(ok)) << ok;
-  for (const char* bad : {"", "+", ".", "e5", "1e", "1e+", "1.2.3", " 1", "1 ", "1_0", "0x10", "infinit", "--1", "1f"})
+  for (const char* bad : {"", "+", ".", "e5", "1e", "1e+", "1.2.3", " 1", "1 ", "1__0", "_1", "1_", "1_.5", "1._5",
+                          "1e_5", "0x10", "infinit", "--1", "1f"})
     EXPECT_FALSE(read_decimal(bad)) << bad;
+  EXPECT_EQ(read_decimal("1_000"), 1000.0);
   EXPECT_EQ(read_decimal("2.5e+3"), 2500.0);
   EXPECT_TRUE(std::isinf(*read_decimal("-Infinity")));
 }

@@ -15,7 +15,7 @@ using test::J;
 EngineValue E(std::string_view text) { return json_to_engine_value(J(text)); }
 
 // Numbers become Int when their text is a 64-bit integer, else Float; a
-// number with no finite double becomes NaN.
+// number with no finite double stays the JSON number it was.
 TEST(EngineValue, NumbersFromJson) {
   const struct {
     const char* text;
@@ -37,8 +37,13 @@ TEST(EngineValue, NumbersFromJson) {
     EXPECT_EQ(v.as_float(), c.x) << c.text;
   }
   EXPECT_EQ(E("9223372036854775808").as_float(), std::ldexp(1.0, 63));
-  EXPECT_TRUE(std::isnan(E("1e400").as_float()));
-  EXPECT_TRUE(std::isnan(E("-1e400").as_float()));
+  // Beyond the double range: kept as the JSON number, so that a message can
+  // quote it as written.
+  for (const char* text : {"1e400", "-1e400"}) {
+    EngineValue v = E(text);
+    ASSERT_TRUE(v.is_json() && v.json().is_number()) << text;
+    EXPECT_EQ(v.json().number_text(), text);
+  }
 }
 
 TEST(EngineValue, OtherJsonValues) {
@@ -96,7 +101,7 @@ TEST(EngineValue, JsonValueRepr) {
   } rows[] = {
       {R"([1, 2.5, "a", null, true])", "[1, 2.5, 'a', None, True]"},
       {R"({"k": [1]})", "{'k': [1]}"},
-      {"1e400", "nan"},
+      {"1e400", "1e400"},  // beyond the double range: as written
       {"3.0", "3.0"},
       {"3", "3"},
       {"-0", "0"},

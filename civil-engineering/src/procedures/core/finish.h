@@ -1,8 +1,11 @@
 //===- finish.h - From a procedure's result to the compute hook's answer ------===//
 //
 // Every civil procedure ends in one finish step. A Value error is the
-// procedure's refusal of its inputs; any other error, or a result that is no
-// dict, is an internal failure; a dict becomes the answer's values in its
+// procedure's refusal of its inputs; so is an overflow, a division by zero
+// or an output that is not finite (list items included), which only numbers
+// at the ends of the double range cause: the refusal names the given input
+// furthest from ordinary magnitudes. Any other error, or a result that is
+// no dict, is an internal failure; a dict becomes the answer's values in its
 // own order. Two capabilities recompute the physics of their answer and
 // report the disagreement as the residual, which the engine judges.
 //
@@ -15,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "procedures/core/formula.h"
 #include "zu/engine/model.h"
 #include "zu/runtime/value.h"
 
@@ -30,6 +34,12 @@ using SelfCheck = PyResult (*)(const PyValue& outputs, const PyValue& inputs);
 // the check's value (below zero counts as zero) as the residual; a check
 // that cannot be evaluated gives the residual 1.0.
 NativeResult finish_checked(const PyResult& result, const InputMap& inputs, SelfCheck check);
+
+// A self-check's recomputed quantity as it is, or an Overflow error when it
+// is an infinity or NaN: the inputs took the check beyond the range of
+// doubles, which finish_checked answers with a refusal of the inputs rather
+// than a failed check.
+NumResult finite_for_check(Num x);
 
 // dict[key] with the runtime's subscript: a missing key is a Key error.
 PyResult lookup(const PyValue& dict, std::string_view key);

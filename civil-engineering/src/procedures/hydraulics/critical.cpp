@@ -182,7 +182,7 @@ PyResult critical_depth_trapezoidal_check(const PyValue& outputs, const PyValue&
   Num lhs = TRY(Q2 * T);
   Num A3 = TRY(pow(Ac, 3));
   Num rhs = TRY(g * A3);
-  return relative_residual(lhs, rhs);
+  return relative_residual(TRY(finite_for_check(lhs)), TRY(finite_for_check(rhs)));
 }
 
 } // namespace zu::civil

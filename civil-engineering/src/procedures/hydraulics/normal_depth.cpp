@@ -252,7 +252,7 @@ PyResult normal_depth_rectangular_check(const PyValue& outputs, const PyValue& i
   Num S = TRY(lookup(inputs, "S"));
   Num n = TRY(lookup(inputs, "n"));
   Num V = TRY(manning_velocity_formula(R, S, n));
-  Num Qc = TRY(V * b * yn);
+  Num Qc = TRY(finite_for_check(TRY(V * b * yn)));
   Num Q = TRY(lookup(inputs, "Q"));
   return relative_residual(Qc, Q);
 }

@@ -18,6 +18,9 @@ namespace zu::civil {
 
 namespace {
 
+constexpr std::int64_t kMostGauges = 1000;
+constexpr std::int64_t kMostBoundaryVertices = 1000;
+
 const std::vector<PyValue>& items(const PyValue& list) { return list.as_list().items; }
 
 std::int64_t count(const PyValue& list) { return static_cast<std::int64_t>(items(list).size()); }
@@ -44,6 +47,11 @@ PyResult thiessen_polygon_rainfall(PyValue gx_, PyValue gy_, PyValue rain_, PyVa
   const PyValue by = TRY(require_number_list("boundary y", by_, count(bx), kAnySign));
   TRY(require(n >= 2, "give at least two gauges"));
   TRY(require(count(bx) >= 3, "the catchment boundary needs at least three vertices"));
+  // Every gauge clips its cell by every other gauge, and the boundary is
+  // tested edge against edge: beyond these sizes no answer comes within
+  // the solve's work budget, so the request is refused at once.
+  TRY(require(n <= kMostGauges, "give at most 1000 gauges (gx, gy, rain)"));
+  TRY(require(count(bx) <= kMostBoundaryVertices, "give at most 1000 boundary vertices (bx, by)"));
   // Gauges compared exactly, as a set of points.
   const PyValue gauges = TRY(points(gx, gy));
   const PyValue distinct = TRY(py_set(gauges));

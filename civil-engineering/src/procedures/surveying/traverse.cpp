@@ -6,7 +6,9 @@
 #include "procedures/core/common.h"
 #include "procedures/core/formula.h"
 #include "procedures/core/linalg.h"
+#include "procedures/core/min_max.h"
 #include "procedures/core/outputs.h"
+#include "zu/runtime/compare.h"
 #include "zu/runtime/iteration.h"
 #include "zu/runtime/math.h"
 
@@ -40,6 +42,18 @@ PyResult traverse_bowditch_adjustment(PyValue az_, PyValue d_, PyValue E0_, PyVa
   Num total = TRY(py_sum(distances));
   Num linear = TRY(math_hypot(eE, eN));
 
+  // A start coordinate so large that even the longest leg cannot move the
+  // station has lost every digit the legs would give it: the coordinates
+  // (and the figure drawn from them) would mean nothing, so they are
+  // refused rather than shown.
+  const Num longest = TRY(largest(distances));
+  TRY(require(!value_eq(TRY(E0 + longest).value(), E0.value()),
+              "E0 is so large that the legs no longer change the eastings; give the start coordinates on a "
+              "local grid, nearer the size of the legs"));
+  TRY(require(!value_eq(TRY(N0 + longest).value(), N0.value()),
+              "N0 is so large that the legs no longer change the northings; give the start coordinates on a "
+              "local grid, nearer the size of the legs"));
+
   // Compass rule: each leg takes the share -e d_i / total of the misclosure.
   // The last leg is not walked: the adjusted loop closes on the start.
   std::vector<PyValue> E{E0.value()}, N{N0.value()};
@@ -48,9 +62,9 @@ PyResult traverse_bowditch_adjustment(PyValue az_, PyValue d_, PyValue E0_, PyVa
   for (std::size_t i = 0; i + 1 < az.size(); ++i) {
     Num walked_E = TRY(Num(E.back()) + dep[i]);
     Num share_E = TRY(TRY(eE * d[i]) / total);
-    E.push_back(TRY(walked_E - share_E).value());
     Num walked_N = TRY(Num(N.back()) + lat[i]);
     Num share_N = TRY(TRY(eN * d[i]) / total);
+    E.push_back(TRY(walked_E - share_E).value());
     N.push_back(TRY(walked_N - share_N).value());
   }
   std::vector<PyValue> points;

@@ -87,6 +87,12 @@ def tokenize(data):
     def dig(k):
         return k < n and is_digit(s[k])
 
+    def digits_end(k):
+        # a run of digits, with single '_' between two digits ('1_000')
+        while dig(k) or (k < n and s[k] == '_' and k > 0 and is_digit(s[k - 1]) and dig(k + 1)):
+            k += 1
+        return k
+
     while i < n and len(out) < TOKEN_LIMIT:
         c = s[i]
         if is_ws(c):
@@ -130,19 +136,15 @@ def tokenize(data):
             k = i
             if s[k] in '+-':
                 k += 1
-            while dig(k):
-                k += 1
+            k = digits_end(k)
             if k < n and s[k] == '.' and dig(k + 1):
-                k += 1
-                while dig(k):
-                    k += 1
+                k = digits_end(k + 1)
             if k < n and s[k] in 'eE':
                 e = k + 1
                 if e < n and s[e] in '+-':
                     e += 1
                 if dig(e):
-                    while dig(e):
-                        e += 1
+                    e = digits_end(e)
                     if e >= n or not is_letter(s[e]):
                         k = e
             raw = s[i:k]
@@ -296,7 +298,7 @@ MORE_CASES = [
     '{-5', ':-.5', ';+1', '>-2', 'What are the the values?', 'Could you tell me the flow.', 'Me the',
     'Can you please find me the depth!?', 'work out the rate', 'WHAT IS the x', 'whats up', "what's up",
     'get get', 'a\u2028b', 'a\u3000b', 'a\x1cb', '\u0661\u0662', 'x\u0661', '\u2160 rome', 'caf\u00e9s',
-    'stra\u00dfe', '\U0001d400x', '1_000', '9' * 30, '(' + ', '.join(['1'] * 5) + ')',
+    'stra\u00dfe', '\U0001d400x', '1_000', '1_000.000_1e1_0 x', '1__0', '1_ 2', 'life = 1_000 years', '_1', '9' * 30, '(' + ', '.join(['1'] * 5) + ')',
 ]
 
 

@@ -48,7 +48,9 @@ Answer solve(const Model& model, std::string_view key, std::span<const GivenInpu
              std::optional<std::string_view> target);
 
 // One capability by its key; an unknown key gets the same refusal as solve
-// gives, so this is safe to call directly.
+// gives, so this is safe to call directly. The compute hook runs under a
+// work budget of kSolveWorkSteps runtime steps (or the caller's tighter
+// limit): inputs that need more are refused, so every answer comes soon.
 Answer run_capability(const Model& model, std::string_view key, std::span<const GivenInput> inputs);
 
 // A quantity's number and unit text. A bare number (Int, Float, or a text
@@ -63,6 +65,8 @@ std::optional<QuantityText> split_quantity_text(const EngineValue& value, std::s
 
 // The strict decimal form of a number: an optional sign, digits with at most
 // one ".", an optional exponent; or "inf", "infinity", "nan" in any case.
+// Digits may be grouped by single "_" between two digits ("1_000"), as
+// Python's float() and the question reader read them.
 // Nothing may surround it.
 std::optional<double> read_decimal(std::string_view text);
 
@@ -87,6 +91,13 @@ NumberRead read_number_input(const Model& model, const CapabilityInput& input, c
 // "<=", "!="). A value with a sizeable imaginary part, a failed evaluation
 // (nothing) and NaN satisfy no op; "=", "==" and unknown ops never hold.
 bool condition_holds(std::string_view op, std::optional<std::complex<double>> difference);
+
+// The runtime steps one capability's compute hook may take: a second or two
+// of the slowest steps (polygon clipping) on a loaded desktop machine, while
+// every documented request needs under a tenth of it. A request that needs
+// more is refused, naming its longest list, rather than left to run for
+// minutes.
+inline constexpr std::uint64_t kSolveWorkSteps = 5'000'000;
 
 // [SECTION] Answers
 
@@ -116,9 +127,9 @@ std::vector<OutputValue> map_native_values(std::vector<std::pair<std::string, En
 
 // The answer of a computed capability. A residual above 1e-9 (or NaN)
 // withholds the values as INTERNAL_ERROR but keeps the descriptive fields.
-// A primary output that is not a finite number (the procedure gave an
-// infinity or NaN, which reach here as null) is refused as INVALID_INPUT
-// rather than reported as solved.
+// An output that is not a finite number, or holds one anywhere inside (a
+// list element: the procedure gave an infinity or NaN, which reach here as
+// null), is refused as INVALID_INPUT rather than reported as solved.
 //
 // `given` holds the inputs read as numbers in the order first given, with
 // their last values: it is both the answer's si list and the front of its

@@ -58,8 +58,8 @@ class EngineValue {
 
 // A parsed JSON value as the engine reads a given input:
 //   a number whose text is a signed 64-bit integer ("3", "-0") -> Int;
-//   any other number -> Float of its double, NaN when it does not read or
-//   is infinite ("1e400");
+//   any other number -> Float of its double; one beyond the double range
+//   ("1e400") stays that JSON number, so that a refusal quotes it as written;
 //   a string -> Text;
 //   null, bool, array, object -> the same JSON value, elements unconverted.
 EngineValue json_to_engine_value(const JsonValue& v);
@@ -77,7 +77,7 @@ EngineValue engine_value_clone(const EngineValue& v);
 
 // A JSON value in Python literal style for messages that quote what a user
 // gave: None, True, False, integers in decimal, other numbers as a float's
-// repr (nan when the text does not read as a finite double), strings quoted
+// repr (as written when beyond the double range: "1e400"), strings quoted
 // as Python's repr, [a, b] and {'k': v}.
 std::string json_value_repr(const JsonValue& v);
 // One object entry as "{key repr}: {value repr}".

@@ -25,8 +25,9 @@ inline constexpr std::size_t UNIT_TOKEN_LIMIT = 7;
 inline constexpr std::string_view UNIT_MARKS = "/^*()\u00B0%-";
 inline constexpr std::size_t LIST_ELEMENT_LIMIT = 2000;
 inline constexpr unsigned LIST_LEVEL_LIMIT = 3;
-// Besides the digits, the characters of a number in the lenient list reader.
-inline constexpr std::string_view NUMBER_CHARACTERS = "+-.eE";
+// Besides the digits, the characters of a number in the lenient list reader
+// ("_" groups digits as in Python: "1_000").
+inline constexpr std::string_view NUMBER_CHARACTERS = "+-.eE_";
 inline constexpr double LIST_TOLERANCE = 1e-9;
 inline constexpr double TOLERANCE_FLOOR = 1e-300;
 

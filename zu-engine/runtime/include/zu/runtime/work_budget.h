@@ -45,6 +45,8 @@ class WorkBudget {
     return true;
   }
   std::uint64_t steps() const { return steps_; }
+  // The limit in force, so that a caller nesting its own can restore it.
+  std::uint64_t limit() const { return limit_; }
   void set_limit(std::uint64_t limit) { limit_ = limit; }
   void clear_limit() { limit_ = kNoLimit; }
   bool exhausted() const { return exhausted_; }
