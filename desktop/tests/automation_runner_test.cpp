@@ -20,6 +20,7 @@
 #include "automation/runner.h"
 #include "main/entry.h"
 #include "process_util.h"
+#include "record_support.h"
 #include "record/timing.h"
 #include "window_frame_support.h"
 #include "zu/base/text.h"
@@ -50,6 +51,9 @@ struct FakeRecorder final : RunRecorder {
   std::optional<std::pair<float, float>> at;
   std::optional<std::string> finish_error;
   std::optional<std::string> frame_error;
+  bool encoder_gone = false;
+  bool dead = false;
+  std::optional<narrate::NarrationSettings>* settings_into = nullptr;
   JsonValue narration = JsonValue::object({{"seconds", JsonValue::number("4.2")}});
 
   void note(std::string text) {
@@ -68,7 +72,10 @@ struct FakeRecorder final : RunRecorder {
   }
   void set_click(float x, float y, std::uint64_t frame) override { note(fmt::format("click {:.3f} {:.3f} {}", x, y, frame)); }
   void set_dark(bool) override {}
-  void set_narration(const narrate::NarrationSettings&) override { note("narration settings"); }
+  void set_narration(const narrate::NarrationSettings& s) override {
+    note("narration settings");
+    if (settings_into != nullptr) *settings_into = s;
+  }
   void set_window_picture(WindowPicture p) override { note(fmt::format("picture {}x{}", p.width, p.height)); }
   std::optional<std::string> record_frame() override {
     if (frame_error) return frame_error;
@@ -83,6 +90,8 @@ struct FakeRecorder final : RunRecorder {
   }
   std::optional<std::string> record_for_ms(std::uint64_t ms) override {
     note(fmt::format("wait {}", ms));
+    // As the encoder that has gone: this write fails, and every one after.
+    if (encoder_gone) return (dead = true), std::optional<std::string>("ffmpeg stopped taking frames: Broken pipe (os error 32)");
     frames += ms * rate / 1000;
     return std::nullopt;
   }
@@ -105,6 +114,7 @@ struct FakeRecorder final : RunRecorder {
     note(fmt::format("narrate {}|{}|{}", t, caption.value_or("-"), block));
     return narration;
   }
+  bool broken() const override { return dead; }
   TextResult<JsonValue> finish() override {
     if (log != nullptr) ++log->finished;
     if (finish_error) return error_text(*finish_error);
@@ -156,9 +166,11 @@ class RunnerTest : public testing::FrameTest {
 
   ScriptRunner& control() {
     channel = std::make_shared<ControlChannel>();
-    return attach(control_runner(channel, out_folder));
+    narrate::NarrationLookup quiet;
+    quiet.piper_on_path = [] { return false; };
+    return attach(control_runner(channel, out_folder, quiet));
   }
-  void send(const std::string& line) { ASSERT_TRUE(channel->send(ControlMessage{line, std::nullopt, false})); }
+  void send(const std::string& line) { ASSERT_TRUE(channel->send(ControlMessage{line, std::nullopt})); }
 
   FakeRecorder& record(ScriptRunner& r) {
     auto rec = std::make_unique<FakeRecorder>();
@@ -238,7 +250,7 @@ TEST_F(RunnerTest, ControlLinesAreCountedAndRepliedWithTheState) {
   EXPECT_EQ(r.steps_taken, 6u);
   EXPECT_EQ(host_->closes, 1);
   EXPECT_EQ(exit_status.load(), 0);  // control mode leaves it
-  EXPECT_FALSE(channel->send(ControlMessage{"home", std::nullopt, false})) << "nothing more is read";
+  EXPECT_FALSE(channel->send(ControlMessage{"home", std::nullopt})) << "nothing more is read";
 }
 
 TEST_F(RunnerTest, ClosedInputEndsControlModeAndStopsTheRecording) {
@@ -259,22 +271,151 @@ TEST_F(RunnerTest, ClosedInputEndsControlModeAndStopsTheRecording) {
   EXPECT_EQ(host_->closes, 1);
 }
 
-TEST_F(RunnerTest, FaultsOfTheInputAreRepliedAndEndTheRunAsAFailure) {
+// A line too long is answered and skipped; the input's end (whatever ended
+// it) ends control mode without touching the exit status.
+TEST_F(RunnerTest, ALongLineIsRepliedAndTheEndOfInputKeepsTheStatus) {
   control();
-  ASSERT_TRUE(channel->send(ControlMessage{std::string(80, 'x'), "the line is longer than 1048576 bytes", false}));
+  ASSERT_TRUE(channel->send(ControlMessage{std::string(80, 'x'), "the line is longer than 1048576 bytes"}));
   send("home");
-  ASSERT_TRUE(channel->send(ControlMessage{"ab\xEF\xBF\xBD", "standard input is not valid UTF-8", true}));
   channel->close_sender();
   ASSERT_TRUE(run_out());
-  ASSERT_EQ(lines.size(), 3u);
-  const JsonValue first = parse(lines[0]), last = parse(lines[2]);
+  ASSERT_EQ(lines.size(), 2u);
+  const JsonValue first = parse(lines[0]);
   EXPECT_EQ(first.string_member("action"), std::string(80, 'x'));
   EXPECT_EQ(first.string_member("error"), "the line is longer than 1048576 bytes");
   EXPECT_EQ(parse(lines[1]).find("step")->number_text(), "2");
-  EXPECT_EQ(last.find("step")->number_text(), "3");
-  EXPECT_EQ(last.string_member("action"), "ab\xEF\xBF\xBD");
-  EXPECT_EQ(last.string_member("error"), "standard input is not valid UTF-8");
-  EXPECT_EQ(exit_status.load(), 1);
+  EXPECT_EQ(exit_status.load(), 0);
+  EXPECT_EQ(host_->closes, 1);
+}
+
+// Control mode reads its narration from the environment alone, with the
+// output folder as base folder and for the clip cache; the recording it
+// starts gets those settings.
+TEST_F(RunnerTest, ControlModeNarratesWithTheEnvironmentsVoice) {
+  const fs::path dir = fresh_folder("zu-control-voice");
+  testing::write_program(dir / "tts", "exit 0");
+  { std::ofstream(dir / "voice.onnx") << "v"; }
+  narrate::NarrationLookup lookup;
+  lookup.piper = (dir / "tts").string();
+  lookup.piper_voice = (dir / "voice.onnx").string();
+  lookup.piper_on_path = [] { return false; };
+  channel = std::make_shared<ControlChannel>();
+  ScriptRunner& r = attach(control_runner(channel, dir.string(), lookup));
+  const std::vector<std::string> command = {(dir / "tts").string(), "--model", (dir / "voice.onnx").string(),
+                                            "--output_file", "{wav}", "--quiet"};
+  EXPECT_EQ(r.narration_settings.command, std::optional(command));
+  EXPECT_FALSE(r.narration_settings.silent_reason.has_value());
+  EXPECT_EQ(r.narration_settings.cache, std::optional(dir / "tts-cache"));
+  EXPECT_EQ(r.narration_settings.voice_name, "voice");
+
+  std::optional<narrate::NarrationSettings> given;
+  r.start_recorder = [&](RecordingRequest) -> TextResult<std::unique_ptr<RunRecorder>> {
+    auto rec = std::make_unique<FakeRecorder>();
+    rec->settings_into = &given;
+    return std::unique_ptr<RunRecorder>(std::move(rec));
+  };
+  send("record start talk.mp4");
+  channel->close_sender();
+  ASSERT_TRUE(run_out());
+  ASSERT_TRUE(given.has_value());
+  EXPECT_EQ(given->command, std::optional(command));
+
+  // Without a voice the narration is silent, and says why.
+  lookup.piper_voice.reset();
+  const ScriptRunner silent = control_runner(std::make_shared<ControlChannel>(), dir.string(), lookup);
+  EXPECT_FALSE(silent.narration_settings.command.has_value());
+  EXPECT_EQ(silent.narration_settings.silent_reason,
+            std::optional<std::string>(
+                "no voice is given (\"voice\" in the script's narration, or ZUMIRA_PIPER_VOICE)"));
+  fs::remove_all(dir);
+}
+
+// The system would end a name at its NUL and write another file: every step
+// that names a file refuses such a name, and writes nothing.
+TEST_F(RunnerTest, AFileNameWithANulIsRefused) {
+  const fs::path dir = fresh_folder("zu-nul-names");
+  out_folder = dir.string();
+  ScriptRunner& r = control();
+  int starts = 0;
+  r.start_recorder = [&](RecordingRequest) -> TextResult<std::unique_ptr<RunRecorder>> {
+    ++starts;
+    return std::unique_ptr<RunRecorder>(std::make_unique<FakeRecorder>());
+  };
+  const char* const steps[] = {
+      R"({"action": "state", "file": "f\u0000g.json"})",
+      R"({"action": "screenshot", "file": "s\u0000.png"})",
+      R"({"action": "record", "file": "v\u0000.mp4"})",
+      R"({"action": "record", "file": "v.mp4\u0000.txt"})",
+      "\"state a\\u0000b.json\"",
+  };
+  for (const char* step : steps) send(step);
+  channel->close_sender();
+  ASSERT_TRUE(run_out());
+  ASSERT_EQ(lines.size(), std::size(steps));
+  for (const std::string& line : lines) {
+    const JsonValue v = parse(line);
+    EXPECT_EQ(v.find("ok")->as_bool(), false) << line.substr(0, 120);
+    EXPECT_EQ(v.string_member("error"), "a file name cannot hold the NUL character (\\u0000)") << line.substr(0, 120);
+  }
+  EXPECT_EQ(starts, 0);
+  EXPECT_TRUE(fs::is_empty(dir));
+  fs::remove_all(dir);
+}
+
+// Only a video name is recorded to; a name without a file counts frames.
+TEST_F(RunnerTest, RecordStartNeedsAVideoName) {
+  const struct {
+    const char* file;
+    bool taken;
+  } cases[] = {{"noext", false}, {"f.jpeg", false}, {"talk.webm", false}, {"dir.mp4/", false}, {".mp4", false},
+               {"talk.mp4", true}, {"TALK.MP4", true}, {"a/b.mkv", true}, {"c.mov", true}, {"d.m4v", true},
+               {"", true}};
+  for (const auto& c : cases) EXPECT_EQ(!video_name_error(c.file).has_value(), c.taken) << c.file;
+  EXPECT_EQ(video_name_error("noext").value_or(""),
+            "record start needs a video file ending in .mp4, .m4v, .mov or .mkv, not \"noext\"");
+
+  ScriptRunner& r = control();
+  int starts = 0;
+  r.start_recorder = [&](RecordingRequest) -> TextResult<std::unique_ptr<RunRecorder>> {
+    ++starts;
+    return std::unique_ptr<RunRecorder>(std::make_unique<FakeRecorder>());
+  };
+  send("record start noext");
+  send("record start f.jpeg");
+  send("record start ok.mp4");
+  channel->close_sender();
+  ASSERT_TRUE(run_out());
+  ASSERT_EQ(lines.size(), 4u);  // and the recording's stop
+  EXPECT_EQ(parse(lines[0]).string_member("error"),
+            "record start needs a video file ending in .mp4, .m4v, .mov or .mkv, not \"noext\"");
+  EXPECT_EQ(parse(lines[1]).string_member("error"),
+            "record start needs a video file ending in .mp4, .m4v, .mov or .mkv, not \"f.jpeg\"");
+  EXPECT_EQ(parse(lines[2]).find("ok")->as_bool(), true);
+  EXPECT_EQ(starts, 1);
+}
+
+// An encoder that dies ends the recording once, with its own reason; the
+// steps after it go on without a video.
+TEST_F(RunnerTest, AnEncoderThatDiesEndsTheRecordingOnce) {
+  ScriptRunner& r = control();
+  FakeRecorder& rec = record(r);
+  rec.encoder_gone = true;
+  rec.finish_error = "ffmpeg could not write /out/v.mp4 (exit status: 1)";
+  for (const char* line : {"wait 100", "wait 100", "home", "caption hi", "record stop"}) send(line);
+  channel->close_sender();
+  ASSERT_TRUE(run_out());
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(parse(lines[0]).string_member("error"),
+            "the recording ended: ffmpeg could not write /out/v.mp4 (exit status: 1)");
+  EXPECT_EQ(recorded.finished, 1);
+  // A timed wait without a recording is a plain pause.
+  EXPECT_EQ(parse(lines[1]).find("ok")->as_bool(), true);
+  EXPECT_EQ(parse(lines[1]).find("video_seconds"), nullptr);
+  EXPECT_EQ(parse(lines[2]).find("ok")->as_bool(), true);
+  EXPECT_EQ(parse(lines[3]).string_member("note"), "not recording: this shows only in a video");
+  EXPECT_EQ(parse(lines[4]).string_member("error"), "nothing is being recorded");
+  EXPECT_EQ(recorded.finished, 1);
+  EXPECT_EQ(exit_status.load(), 0);
 }
 
 TEST_F(RunnerTest, ControlModePollsWhileNothingHappens) {
@@ -874,7 +1015,7 @@ TEST(ReplyHelpers, VideoSecondsToTheThousandth) {
 
 // Everything the reader sends for the bytes, written by a thread of the
 // test's (a pipe holds less than a long line).
-std::vector<ControlMessage> read_all(const std::string& bytes) {
+std::vector<ControlMessage> read_all(const std::string& bytes, std::vector<std::string>* notes = nullptr) {
   int fds[2];
   EXPECT_EQ(::pipe(fds), 0);
   std::thread writer([&] {
@@ -888,7 +1029,9 @@ std::vector<ControlMessage> read_all(const std::string& bytes) {
   });
   auto channel = std::make_shared<ControlChannel>();
   int wakes = 0;
-  control_input_reader(fds[0], channel, [&] { ++wakes; });
+  control_input_reader(fds[0], channel, [&] { ++wakes; }, [&](std::string_view why) {
+    if (notes != nullptr) notes->emplace_back(why);
+  });
   writer.join();
   ::close(fds[0]);
   std::vector<ControlMessage> out;
@@ -922,31 +1065,30 @@ TEST(ControlInput, LinesAndTheirFaults) {
        {"é" + std::string(79, 'x'), "next"},
        {"the line is longer than 1048576 bytes", ""}},
       {"exactly at the bound", std::string(kControlLineLimit, 'y') + "\n", {std::string(kControlLineLimit, 'y')}, {""}},
-      {"not UTF-8 ends the input",
-       "home\nab\xff" "c\nquit\n",
-       {"home", "ab\xEF\xBF\xBD" "c"},
-       {"", "standard input is not valid UTF-8"}},
+      {"not UTF-8 ends the input as its end does", "home\nab\xff" "c\nquit\n", {"home"}, {""}},
+      {"a lone surrogate ends it too", "\xed\xa0\x80\nhome\n", {}, {}},
   };
   for (const auto& c : cases) {
-    const std::vector<ControlMessage> got = read_all(c.bytes);
+    std::vector<std::string> notes;
+    const std::vector<ControlMessage> got = read_all(c.bytes, &notes);
+    const bool ends_early = std::string_view(c.name).find("ends") != std::string_view::npos;
+    EXPECT_EQ(notes, ends_early ? std::vector<std::string>{"standard input is not valid UTF-8; control mode ends"}
+                                : std::vector<std::string>{})
+        << c.name;
     ASSERT_EQ(got.size(), c.texts.size()) << c.name;
     for (std::size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i].text, c.texts[i]) << c.name << " " << i;
       EXPECT_EQ(got[i].error.value_or(""), c.errors[i]) << c.name << " " << i;
-      EXPECT_EQ(got[i].ends_input, c.errors[i] == "standard input is not valid UTF-8") << c.name;
     }
   }
 }
 
-TEST(ControlInput, AReadErrorIsAFailureThatEndsTheInput) {
+TEST(ControlInput, AReadErrorEndsTheInputAsItsEndDoes) {
   auto channel = std::make_shared<ControlChannel>();
-  control_input_reader(-1, channel, nullptr);
-  ControlChannel::Received r = channel->try_receive();
-  ASSERT_TRUE(std::holds_alternative<ControlMessage>(r));
-  const ControlMessage& m = std::get<ControlMessage>(r);
-  EXPECT_EQ(m.error.value_or(""), "could not read standard input: Bad file descriptor (os error 9)");
-  EXPECT_TRUE(m.ends_input);
+  std::vector<std::string> notes;
+  control_input_reader(-1, channel, nullptr, [&](std::string_view why) { notes.emplace_back(why); });
   EXPECT_TRUE(std::holds_alternative<ControlChannel::Closed>(channel->try_receive()));
+  EXPECT_EQ(notes, std::vector<std::string>{"could not read standard input: Bad file descriptor (os error 9); control mode ends"});
 }
 
 // [SECTION] Fuzz: random input to a running session
@@ -983,7 +1125,8 @@ TEST_F(RunnerTest, EveryNonBlankLineGetsOneReply) {
       bytes += (rng() % 3 == 0) ? "\r\n" : "\n";
     }
     // What the reader and the runner must make of the bytes: every line that
-    // is not blank, up to and with the first one that is not UTF-8.
+    // is not blank, up to the first one that is not UTF-8 (which ends the
+    // input unanswered).
     std::size_t expected = 0;
     std::size_t start = 0;
     while (start < bytes.size()) {
@@ -996,10 +1139,7 @@ TEST_F(RunnerTest, EveryNonBlankLineGetsOneReply) {
         continue;
       }
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!is_well_formed_utf8(line)) {
-        ++expected;
-        break;
-      }
+      if (!is_well_formed_utf8(line)) break;
       if (!trim_white_space(line).empty()) ++expected;
     }
     const std::vector<ControlMessage> messages = read_all(bytes);

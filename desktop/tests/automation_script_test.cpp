@@ -24,7 +24,7 @@ TEST(ScriptProgram, MissingAndInvalidScripts) {
   const auto dir = fresh_folder("zu-script-run");
   const auto env = environment_with({{"XDG_DATA_HOME", dir.string()}, {"DISPLAY", std::nullopt}});
   const fs::path bad = dir / "bad.json";
-  std::ofstream(bad) << R"({"size": "1600x1000", "steps": ["home", "  # remark", {"action": "wait", "ms": 2.5}]})";
+  std::ofstream(bad) << R"({"size": "1600x1000", "steps": ["home", "  # remark", {"action": "wait", "ms": 600001}]})";
   const fs::path missing = dir / "missing.json";
   const auto no_file = run_program(ZU_PROGRAM_PATH, {"--script", missing.string()}, env);
   EXPECT_EQ(no_file.status, 2);
@@ -32,7 +32,7 @@ TEST(ScriptProgram, MissingAndInvalidScripts) {
   // No window: the run ends at once even without a display.
   const auto invalid = run_program(ZU_PROGRAM_PATH, {"--script", bad.string(), "--size", "800x600"}, env);
   EXPECT_EQ(invalid.status, 2);
-  EXPECT_EQ(invalid.err, bad.string() + ": step 3: \"ms\" is whole milliseconds, 0 to 600000\n");
+  EXPECT_EQ(invalid.err, bad.string() + ": step 3: wait at most 600000 ms\n");
   EXPECT_EQ(invalid.out, "");
   fs::remove_all(dir);
 }

@@ -319,5 +319,29 @@ TEST_F(CourseRealFfmpeg, ContactSheet) {
   EXPECT_EQ(names(), std::vector<std::string>{"lesson.mp4"});
 }
 
+// A lesson of 1.2 s (36 frames at 30 fps): the middle of the last slice,
+// 1.175 s, lies after the last frame's start, where ffmpeg finds no frame.
+// Bounded by that start, every grab finds one.
+TEST_F(CourseRealFfmpeg, ContactSheetOfAShortLesson) {
+  const fs::path short_video = *folder_ / "short.mp4";
+  process::RunOptions make;
+  make.argv = {"ffmpeg", "-y", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+               "testsrc2=size=320x180:rate=30", "-frames:v", "36", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+               short_video.string()};
+  make.limit = 120s;
+  const process::RunResult made = process::run_program(make);
+  ASSERT_TRUE(made.ok() && made.value().status.success());
+  const fs::path sheet = *folder_ / "short.contact.png";
+  const TextResult<Ok> unbounded = draw_contact_sheet(1.2, "ffmpeg", short_video, *folder_, sheet);
+  ASSERT_FALSE(unbounded.ok());
+  EXPECT_NE(unbounded.message().find("sheet23.png"), std::string::npos) << unbounded.message();
+  TextResult<Ok> s = draw_contact_sheet(1.2, "ffmpeg", short_video, *folder_, sheet, *last_frame_start(36, 30));
+  ASSERT_TRUE(s.ok()) << s.message();
+  EXPECT_EQ(probe(sheet), "pngx2360x1024\n");
+  fs::remove(sheet);
+  fs::remove(short_video);
+  EXPECT_EQ(names(), std::vector<std::string>{"lesson.mp4"});
+}
+
 } // namespace
 } // namespace zu::desktop::course

@@ -174,6 +174,28 @@ TEST(CoursePictures, SheetTimesAndLabels) {
   EXPECT_EQ(sheet_time_label(sixty.back()), "0:58.7");
 }
 
+// The start of the last frame, cut to the millisecond (exact fractions:
+// floor((frames - 1) / fps * 1000)), bounds every grab time: the middle of
+// the last slice of a short video lies after it, where no frame is found.
+TEST(CoursePictures, GrabTimesStayOnFramesThatExist) {
+  const struct {
+    std::uint64_t frames;
+    std::uint32_t fps;
+    std::optional<double> last;
+  } starts[] = {{36, 30, 1.166}, {48, 30, 1.566}, {1, 30, 0.0}, {3, 120, 0.016}, {61, 60, 1.0},
+                {90, 25, 3.56},  {1099511627776, 7, 157073089682.142}, {0, 30, std::nullopt}, {30, 0, std::nullopt}};
+  for (const auto& s : starts) EXPECT_EQ(last_frame_start(s.frames, s.fps), s.last) << s.frames << "/" << s.fps;
+
+  // 1.2 s at 30 fps: only the last slice's middle (1.175) passes 1.166.
+  const auto short_lesson = contact_sheet_times(1.2, 1.166);
+  EXPECT_EQ(short_lesson[22], 1.125);
+  EXPECT_EQ(short_lesson[23], 1.166);
+  EXPECT_EQ(contact_sheet_times(1.6, 1.566)[23], 1.566);  // 1.567 without the bound
+  EXPECT_EQ(contact_sheet_times(1.6)[23], 1.567);
+  // A long video is untouched.
+  EXPECT_EQ(contact_sheet_times(60.0, 59.966), contact_sheet_times(60.0));
+}
+
 // Tenths are cut, minutes are not wrapped, and impossible times stay in range.
 TEST(CoursePictures, SheetTimeLabels) {
   for (const LabelRow& row : kLabelRows) EXPECT_EQ(sheet_time_label(row.seconds), row.label) << row.seconds;

@@ -256,6 +256,26 @@ TEST_F(NarrateSpeak, ClipCache) {
   for (const std::string& name : cache_files()) EXPECT_EQ(name.size(), 20u) << name;  // 16 digits + ".wav"
 }
 
+// A part file older than any synthesis can run is what a run killed while
+// it spoke left behind: the next synthesis clears it. A part still being
+// written (new) and the kept clips stay.
+TEST_F(NarrateSpeak, StalePartFilesAreCleared) {
+  use_clip(4000);
+  fs::create_directories(*settings_.cache);
+  const auto now = fs::file_time_type::clock::now();
+  for (const char* name : {"0000000000000001.part.wav", "0000000000000002.wav", "0000000000000003.part.wav"}) {
+    write_bytes(*settings_.cache / name, "x");
+  }
+  fs::last_write_time(*settings_.cache / "0000000000000001.part.wav", now - std::chrono::hours(2));
+  fs::last_write_time(*settings_.cache / "0000000000000002.wav", now - std::chrono::hours(2));
+  ASSERT_TRUE(narrate("Hello").ok());
+  const std::vector<std::string> files = cache_files();
+  ASSERT_EQ(files.size(), 3u);
+  EXPECT_EQ(files[0], "0000000000000002.wav");
+  EXPECT_EQ(files[1], "0000000000000003.part.wav");
+  EXPECT_TRUE(files[2].ends_with(".wav") && !files[2].ends_with(".part.wav")) << files[2];
+}
+
 // "{wav}" is replaced wherever it stands in an argument; the program is
 // named unchanged.
 TEST_F(NarrateSpeak, WavPlaceholder) {

@@ -6,6 +6,7 @@
 //
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <random>
@@ -230,6 +231,23 @@ TEST(NarrateLoudness, Filters) {
             "measured_thresh=-37.73:offset=0.00:linear=true,aresample=48000");
 }
 
+struct LoudnessFilterCase {
+  const char* name;
+  float target;
+  std::array<double, 5> measured;
+  const char* filter;
+};
+#include "data/narrate_loudness_filters.inc"
+
+// The linear pass only where loudnorm keeps it; past the true-peak ceiling
+// the largest gain under it, never loudnorm's dynamic fallback.
+TEST(NarrateLoudness, SecondPassFilter) {
+  for (const LoudnessFilterCase& c : kLoudnessFilterCases) {
+    const auto& m = c.measured;
+    EXPECT_EQ(loudness_filter(c.target, Loudness{m[0], m[1], m[2], m[3], m[4]}), c.filter) << c.name;
+  }
+}
+
 // The second pass's 34 arguments, files by the "./" rule.
 TEST(NarrateLoudness, MuxArguments) {
   const std::vector<std::string> args = mux_arguments("-talk.mp4", "a:b.wav", "aresample=48000", "/o/x.mux.mp4");
@@ -340,10 +358,8 @@ TEST_F(NarrateMux, TwoPassesAndTheCheck) {
   ASSERT_EQ(all.size(), 3u);
   const std::string track = (dir_ / "lesson.narration.wav").string(), video = (dir_ / "lesson.mp4").string();
   EXPECT_EQ(all[0], measure_args(track, "loudnorm=I=-23:TP=-1.5:LRA=11:print_format=json", false));
-  EXPECT_EQ(all[1], mux_arguments(video, track,
-                                  "loudnorm=I=-23:TP=-1.5:LRA=11:measured_I=-27.61:measured_TP=-4.47:measured_LRA=2.50:"
-                                  "measured_thresh=-37.72:offset=0.04:linear=true,aresample=48000",
-                                  dir_ / "lesson.mux.mp4"));
+  // Reaching -23 would put the peak of -4.47 over -1.5: held at the ceiling.
+  EXPECT_EQ(all[1], mux_arguments(video, track, "volume=2.97dB,aresample=48000", dir_ / "lesson.mux.mp4"));
   EXPECT_EQ(all[2], measure_args(video, "loudnorm=I=-16:TP=-1.5:LRA=11:print_format=json", true));
   EXPECT_EQ(read_text(dir_ / "lesson.mp4"), "muxed\n");
   EXPECT_FALSE(fs::exists(dir_ / "lesson.mux.mp4"));
@@ -429,6 +445,24 @@ std::string run_text(std::vector<std::string> argv) {
   return r.value().out;
 }
 
+// What a track measures, by ffmpeg alone.
+TextResult<Loudness> track_loudness(const fs::path& track) {
+  process::RunOptions o;
+  o.argv = {"ffmpeg", "-hide_banner", "-nostats", "-i", track.string(), "-af",
+            "loudnorm=I=-16:TP=-1.5:LRA=11:print_format=json", "-f", "null", "-"};
+  o.err = process::Sink::Capture;
+  o.limit = 60s;
+  const process::RunResult measured = process::run_program(o);
+  if (!measured.ok()) return error_text("ffmpeg did not run");
+  return read_loudness_report(measured.value().err);
+}
+
+// The track's loudness brought to the target, or by the largest gain that
+// keeps its true peak at -1.5 dBTP.
+double expected_loudness(const Loudness& track, double target) {
+  return track.input_i + std::min(target - track.input_i, -1.5 - track.input_tp);
+}
+
 class NarrateRealMux : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -463,12 +497,42 @@ TEST_F(NarrateRealMux, SpokenClipAtTheDefaultTarget) {
   const record::Recorder r = recorder_of(90, 30, {{6, clip.value().samples, clip.value().sample_rate}});
   const TextResult<std::optional<fs::path>> track = write_narration_track(r, video_);
   ASSERT_TRUE(track.ok()) << track.message();
+  const TextResult<Loudness> before = track_loudness(*track.value());
+  ASSERT_TRUE(before.ok()) << before.message();
   const TextResult<std::optional<double>> loudness = mux_narration("ffmpeg", video_, *track.value(), -16.0f);
   ASSERT_TRUE(loudness.ok()) << loudness.message();
   ASSERT_TRUE(loudness.value().has_value());
-  EXPECT_NEAR(*loudness.value(), -16.0, 1.0);
+  // The target, or as near as the true-peak ceiling allows.
+  EXPECT_NEAR(*loudness.value(), expected_loudness(before.value(), -16.0), 1.0);
   EXPECT_EQ(streams(), "h264|video\naac|audio|48000|2\n");
   EXPECT_FALSE(fs::exists(dir_ / "lesson.mux.mp4"));
+}
+
+// Short speech whose peaks are near full scale: the target cannot be reached
+// under the true-peak ceiling, and loudnorm's own fallback would leave a
+// track of two seconds all but silent. The finished video is as loud as the
+// ceiling allows: the track's own loudness plus the largest gain under it.
+TEST_F(NarrateRealMux, ShortSpeechHeldAtTheTruePeak) {
+  if (!testing::installed("espeak-ng", "--version")) GTEST_SKIP() << "espeak-ng is not installed";
+  const fs::path video = dir_ / "short.mp4";
+  ASSERT_EQ(run_text({"ffmpeg", "-y", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+                      "color=c=navy:s=64x36:r=30:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", video.string()}),
+            "");
+  NarrationSettings settings;
+  settings.command = std::vector<std::string>{"espeak-ng", "--stdin", "-w", "{wav}"};
+  settings.cache = dir_ / "cache";
+  const TextResult<MonoClip> clip = spoken_clip(settings, "Hello there, this is a test.", 60s);
+  ASSERT_TRUE(clip.ok()) << clip.message();
+  const record::Recorder r = recorder_of(60, 30, {{3, clip.value().samples, clip.value().sample_rate}});
+  const TextResult<std::optional<fs::path>> track = write_narration_track(r, video);
+  ASSERT_TRUE(track.ok()) << track.message();
+  const TextResult<Loudness> before = track_loudness(*track.value());
+  ASSERT_TRUE(before.ok()) << before.message();
+  const TextResult<std::optional<double>> loudness = mux_narration("ffmpeg", video, *track.value(), -16.0f);
+  ASSERT_TRUE(loudness.ok()) << loudness.message();
+  ASSERT_TRUE(loudness.value().has_value());
+  EXPECT_NEAR(*loudness.value(), expected_loudness(before.value(), -16.0), 1.0);
+  EXPECT_GT(*loudness.value(), -30.0);
 }
 
 // Silence (loudnorm's "-inf") still gives the video its audio stream.

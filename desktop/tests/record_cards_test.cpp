@@ -36,6 +36,13 @@ TEST(RecordCards, Escaping) {
       {"&amp;", "&amp;amp;"},
       {"", ""},
       {"\xC3\xA9\xE2\x80\x8F\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x80\x8F\xF0\x9F\x98\x80"},  // é, RLM, emoji
+      // What XML cannot hold is left out; tab, line feed, carriage return
+      // and DEL stay.
+      {"\x07" "bell", "bell"},
+      {"a\x01\x08\x0b\x0c\x1b\x1f" "b", "ab"},
+      {"a\tb\nc\rd\x7f", "a\tb\nc\rd\x7f"},
+      {"\xEF\xBF\xBE" "x\xEF\xBF\xBF" "y\xEF\xBF\xBD\xEF\xBF\xBC", "xy\xEF\xBF\xBD\xEF\xBF\xBC"},  // U+FFFE, U+FFFF out
+      {"<\x07&>", "&lt;&amp;&gt;"},
   };
   for (const auto& c : cases) EXPECT_EQ(card_xml_escape(c.in), c.out) << c.in;
 }
@@ -63,20 +70,23 @@ TEST(RecordCards, WidthsAreTheDrawnExtentOfTheGlyphs) {
   EXPECT_EQ(measure_text_width("Hello", false, 34.0f), measure_text_width("Hello   ", false, 34.0f));
 }
 
-TEST(RecordCards, ForbiddenCharactersMeasureByTheEstimate) {
+// Characters XML cannot hold are left out of the card, so they take no
+// room in it either.
+TEST(RecordCards, ForbiddenCharactersTakeNoRoom) {
   const struct {
     const char* text;
-    std::size_t characters;
+    const char* drawn;
   } cases[] = {
-      {"a\x01" "b", 3},
-      {"\x1b[0m", 4},
-      {"x\xEF\xBF\xBF", 2},        // U+FFFF is no XML character
-      {"\xC3\xA9\x02\xC3\xA9", 3},  // counted in characters, not bytes
+      {"a\x01" "b", "ab"},
+      {"\x1b[0m", "[0m"},
+      {"x\xEF\xBF\xBF", "x"},
+      {"\xC3\xA9\x02\xC3\xA9", "\xC3\xA9\xC3\xA9"},
   };
   for (const auto& c : cases) {
     for (const float size : {12.0f, 34.0f}) {
-      EXPECT_FLOAT_EQ(measure_text_width(c.text, false, size), static_cast<float>(c.characters) * size * 0.55f)
+      EXPECT_FLOAT_EQ(measure_text_width(c.text, false, size), measure_text_width(c.drawn, false, size))
           << c.text << " at " << size;
+      EXPECT_GT(measure_text_width(c.text, false, size), 0.0f);
     }
   }
   // Sizes that draw nothing measure nothing.

@@ -216,17 +216,16 @@ TEST(RecordCaptionCard, TallerThanTheFrameIsDrawnAsFarAsItShows) {
 TEST(RecordCaptionCard, Failures) {
   Recorder r = window_recording(320, 180);
   ASSERT_EQ(draw_caption_card(r, "first", 1.0f), std::nullopt);
-  // A character XML forbids: the old caption has had its time and is gone,
-  // and no cue is added.
-  EXPECT_EQ(draw_caption_card(r, "bell \x07 here", 1.0f), "the caption could not be drawn");
+  // A character XML cannot hold is left out of the card, which is drawn.
+  EXPECT_EQ(draw_caption_card(r, "bell \x07 here", 1.0f), std::nullopt);
   EXPECT_EQ(r.frame_count, 30u);
-  EXPECT_FALSE(r.caption_overlay);
-  EXPECT_EQ(r.caption_cues.size(), 1u);
+  EXPECT_TRUE(r.caption_overlay);
+  EXPECT_EQ(r.caption_cues.size(), 2u);
 
   // A frame that cannot be written stops the wait with its own error.
   const fs::path missing = fs::temp_directory_path() / "zu-cards-no-such-folder" / "deeper";
   Recorder failing = window_recording(64, 36);
-  failing.output = ToFrames{missing, "ffconcat version 1.0\n", missing / "v.mp4", std::nullopt, 0};
+  failing.output = ToFrames{missing, "ffconcat version 1.0\n", missing / "v.mp4", std::nullopt, 0, false};
   ASSERT_EQ(draw_caption_card(failing, "first", 1.0f), std::nullopt);
   const std::optional<std::string> error = draw_caption_card(failing, "second", 1.0f);
   ASSERT_TRUE(error);
@@ -256,7 +255,7 @@ TEST(RecordTitleCard, FramesAndFade) {
 TEST(RecordTitleCard, FadesInFromBlackThenFromTheWindow) {
   TempFolder dir("zu-cards-title");
   Recorder r = window_recording(160, 90, false);
-  r.output = ToFrames{dir.path(), "ffconcat version 1.0\n", dir.path() / "v.mp4", std::nullopt, 0};
+  r.output = ToFrames{dir.path(), "ffconcat version 1.0\n", dir.path() / "v.mp4", std::nullopt, 0, false};
   r.highlight = HighlightRing{{0.1f, 0.1f, 0.2f, 0.2f}, 0, 100};
   r.click_mark = ClickMark{{0.5f, 0.5f}, 0};
   ASSERT_EQ(draw_title_card(r, "Weirs", "", 3.0f, std::nullopt), std::nullopt);
@@ -283,7 +282,7 @@ TEST(RecordTitleCard, FadesInFromBlackThenFromTheWindow) {
   TempFolder dir2("zu-cards-title-later");
   Recorder shown = window_recording(160, 90, false);
   shown.frame_count = 5;
-  shown.output = ToFrames{dir2.path(), "ffconcat version 1.0\n", dir2.path() / "v.mp4", std::nullopt, 0};
+  shown.output = ToFrames{dir2.path(), "ffconcat version 1.0\n", dir2.path() / "v.mp4", std::nullopt, 0, false};
   ASSERT_EQ(draw_title_card(shown, "Weirs", "", 1.0f, std::nullopt), std::nullopt);
   // 1 s at 30: ten frames, a fade of ten; the first at 1/10 over green.
   expect_near(png_pixel(dir2.path() / "f000001.png", 0, 0), {246 * 0.1, 244 * 0.1 + 200 * 0.9, 239 * 0.1}, 1.5,
@@ -362,12 +361,13 @@ TEST(RecordTitleCard, FinishesTheCaptionFirst) {
 }
 
 TEST(RecordTitleCard, Failures) {
+  // Characters XML cannot hold are left out of the card, which is drawn.
   Recorder r = window_recording(64, 36);
-  EXPECT_EQ(draw_title_card(r, "bell \x07", "", 1.0f, "Kept"), "the title card could not be drawn");
-  EXPECT_EQ(r.frame_count, 0u);
+  EXPECT_EQ(draw_title_card(r, "\x07" "bell", "", 1.0f, "Kept"), std::nullopt);
+  EXPECT_EQ(r.frame_count, 30u);
   ASSERT_EQ(r.chapters.size(), 1u);
   EXPECT_EQ(r.chapters[0].title, "Kept");
-  EXPECT_EQ(draw_title_card(r, "fine", "sub \x1b", 1.0f, std::nullopt), "the title card could not be drawn");
+  EXPECT_EQ(draw_title_card(r, "fine", "sub \x1b", 1.0f, std::nullopt), std::nullopt);
 
   Recorder empty;
   empty.frame_width = 0;
@@ -376,7 +376,7 @@ TEST(RecordTitleCard, Failures) {
 
   const fs::path missing = fs::temp_directory_path() / "zu-cards-no-such-folder" / "deeper";
   Recorder failing = window_recording(64, 36);
-  failing.output = ToFrames{missing, "ffconcat version 1.0\n", missing / "v.mp4", std::nullopt, 0};
+  failing.output = ToFrames{missing, "ffconcat version 1.0\n", missing / "v.mp4", std::nullopt, 0, false};
   const std::optional<std::string> error = draw_title_card(failing, "T", "", 1.0f, std::nullopt);
   ASSERT_TRUE(error);
   EXPECT_TRUE(error->starts_with("could not write " + (missing / "f000001.png").string())) << *error;

@@ -177,9 +177,24 @@ TEST_F(RecordFinish, FramesFolderListAndReply) {
             "ffmpeg -f concat -safe 0 -i frames.txt -vf \"fps=30,pad=ceil(iw/2)*2:ceil(ih/2)*2\" -c:v libx264 "
             "-crf 18 -pix_fmt yuv420p -movflags +faststart \"talk.mp4\"");
   EXPECT_EQ(reply.find("note")->as_string(),
-            "ffmpeg was not found: the frames and frames.txt are written; run make_video in that folder");
+            "frames were asked for: the frames and frames.txt are written; run make_video in that folder");
   EXPECT_EQ(files_in(dir_), (std::set<std::string>{"talk.srt", "talk.vtt", "talk_frames/f000001.png",
                                                    "talk_frames/f000002.png", "talk_frames/frames.txt"}));
+}
+
+// Frames only because ffmpeg is missing: the note says so.
+TEST_F(RecordFinish, FramesFolderForWantOfFfmpeg) {
+  const fs::path empty_bin = dir_ / "bin";
+  fs::create_directories(empty_bin);
+  const ScopedEnv unnamed("ZUMIRA_FFMPEG", std::nullopt);
+  const ScopedEnv path("PATH", empty_bin.string());
+  Recorder r = started((dir_ / "v.mp4").string(), false);
+  ASSERT_TRUE(std::holds_alternative<ToFrames>(r.output));
+  record(r, 2);
+  const TextResult<JsonValue> done = finish_recording(std::move(r));
+  ASSERT_TRUE(done.ok()) << done.message();
+  EXPECT_EQ(done.value().find("note")->as_string(),
+            "ffmpeg was not found: the frames and frames.txt are written; run make_video in that folder");
 }
 
 TEST_F(RecordFinish, FramesFolderWithoutFrames) {
@@ -205,8 +220,9 @@ TEST_F(RecordFinish, FramesFolderWithTrack) {
   EXPECT_EQ(keys_of(*audio), (std::vector<std::string>{"track", "mux_command"}));
   const fs::path track = dir_ / "talk.narration.wav";
   EXPECT_EQ(audio->find("track")->as_string(), track.string());
+  // The mix reads the video where make_video writes it: in the frames folder.
   EXPECT_EQ(audio->find("mux_command")->as_string(),
-            "ffmpeg -i \"" + video.string() + "\" -i \"" + track.string() +
+            "ffmpeg -i \"" + (dir_ / "talk_frames" / "talk.mp4").string() + "\" -i \"" + track.string() +
                 "\" -map 0:v -map 1:a -c:v copy -af loudnorm=I=-16:TP=-1.5:LRA=11,aresample=48000 -c:a aac -b:a 160k "
                 "-ac 2 -shortest narrated.mp4");
   EXPECT_TRUE(fs::exists(track));
@@ -261,6 +277,18 @@ TEST_F(RecordFinish, EncoderFailedLeavesNoVideo) {
   EXPECT_EQ(done.message(), "ffmpeg could not write " + video.string() + " (exit status: 1)");
   EXPECT_FALSE(fs::exists(video));
   EXPECT_FALSE(fs::exists(dir_ / "v.srt"));
+}
+
+// ffmpeg completes a file without a frame, with no video stream in it: that
+// is no recording, and no such file is left.
+TEST_F(RecordFinish, EncoderWithoutAFrameFails) {
+  const ScopedEnv named("ZUMIRA_FFMPEG", copying_encoder(dir_));
+  const fs::path video = dir_ / "v.mp4";
+  Recorder r = started(video.string());
+  const TextResult<JsonValue> done = finish_recording(std::move(r));
+  ASSERT_FALSE(done.ok());
+  EXPECT_EQ(done.message(), "nothing was recorded: " + video.string() + " would have no frame, and is not kept");
+  EXPECT_FALSE(fs::exists(video));
 }
 
 // An encoder that has stopped reading fails the play-out; the recording
@@ -353,6 +381,34 @@ TEST_F(RecordFinish, NarrationMixedWithTheRealFfmpeg) {
 }
 
 // [SECTION] Commands handed to the user
+
+// The two commands of a frames folder, pasted into a shell in order in that
+// folder, make a video with the narration in it.
+TEST_F(RecordFinish, FramesFolderCommandsMakeANarratedVideo) {
+  if (!testing::installed("ffmpeg") || !testing::installed("ffprobe")) GTEST_SKIP() << "ffmpeg or ffprobe is not installed";
+  const fs::path video = dir_ / "out" / "talk.mp4";
+  Recorder r = started(video.string(), true);
+  r.spoken_clips = {tone_clip(3)};
+  record(r, 20);
+  set_window_picture(r, solid_picture(64, 36, kBlue));
+  record(r, 25);
+  const TextResult<JsonValue> done = finish_recording(std::move(r));
+  ASSERT_TRUE(done.ok()) << done.message();
+  const fs::path folder = done.value().find("frames_folder")->as_string();
+  const std::string make = done.value().find("make_video")->as_string();
+  const JsonValue* audio = done.value().find("audio");
+  ASSERT_NE(audio, nullptr);
+  const std::string mix = audio->find("mux_command")->as_string();
+  const ScopedCwd here(folder);
+  const auto env = testing::environment_with({});
+  const testing::RunResult made = testing::run_program("/bin/sh", {"-c", make}, env);
+  ASSERT_EQ(made.status, 0) << made.err;
+  const testing::RunResult mixed = testing::run_program("/bin/sh", {"-c", mix}, env);
+  ASSERT_EQ(mixed.status, 0) << mixed.err;
+  const std::string streams = probe(folder / "narrated.mp4");
+  EXPECT_NE(streams.find("codec_name=h264"), std::string::npos) << streams;
+  EXPECT_NE(streams.find("codec_name=aac"), std::string::npos) << streams;
+}
 
 // A stand-in ffmpeg on a PATH of its own: writes its arguments, each ended by
 // a NUL byte, to args.bin in the folder it was started in, and makes the file

@@ -221,7 +221,7 @@ class RecordFramesEncoder : public ::testing::Test {
     o.argv = {program};
     o.input = process::SpawnOptions::Input::Pipe;
     auto child = process::Child::spawn(o);
-    return recorder(ToEncoder{dir_ / "v.mp4", std::move(child).value()});
+    return recorder(ToEncoder{dir_ / "v.mp4", std::move(child).value(), false});
   }
   fs::path dir_;
 };

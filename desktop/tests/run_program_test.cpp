@@ -6,12 +6,16 @@
 #include "process/run_program.h"
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/syscall.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -227,6 +231,57 @@ TEST_F(RunProgramTest, StartFailures) {
     EXPECT_EQ(r.error().kind, RunError::Kind::Start);
     EXPECT_EQ(r.error().describe("ffmpeg"), row.text);
   }
+}
+
+// Killed with SIGKILL, a program can clean nothing up: its children end with
+// it all the same, whichever form started them. The test stands in for the
+// program with a process of its own and takes in the orphans it leaves, so
+// that their end can be seen and reaped here.
+TEST_F(RunProgramTest, ChildrenEndWithTheProgram) {
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  const std::string sleeper = program("sleeper", "exec sleep 30");
+  for (const bool streamed : {true, false}) {
+    SCOPED_TRACE(streamed ? "spawned" : "run");
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t middle = ::fork();
+    ASSERT_GE(middle, 0);
+    if (middle == 0) {
+      ::close(fds[0]);
+      SpawnOptions spawn;
+      spawn.argv = {sleeper};
+      if (streamed) {
+        auto child = Child::spawn(spawn);
+        const pid_t pid = child.ok() ? child.value().pid() : -1;
+        (void)!::write(fds[1], &pid, sizeof pid);
+        ::pause();
+      } else {
+        // The program's form that waits: the child's id is its group's.
+        RunOptions o = options({"/bin/sh", "-c", "echo $$ >&3; exec " + sleeper}, 60s);
+        ::dup2(fds[1], 3);
+        (void)run_program(o);
+      }
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    pid_t child = -1;
+    if (streamed) {
+      ASSERT_EQ(::read(fds[0], &child, sizeof child), static_cast<ssize_t>(sizeof child));
+    } else {
+      char text[32] = {};
+      ASSERT_GT(::read(fds[0], text, sizeof text - 1), 0);
+      child = static_cast<pid_t>(std::atoi(text));
+    }
+    ::close(fds[0]);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::kill(middle, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(middle, &status, 0), middle);
+    // Now ours: it ends by the signal, not after its 30 s.
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 // A child that never reads its input still ends; the refused input is noted.

@@ -68,19 +68,15 @@ std::string shortest_double(double x) {
 }
 
 TextResult<Action> read_wait(const JsonValue& o) {
+  // Only whole milliseconds written as digits are a timed wait; any other
+  // "ms" (absent, null, a text, negative, fractional) waits for idle.
   const JsonValue* ms = o.find("ms");
-  // Only an absent "ms" waits for idle: a mistyped one must not quietly
-  // turn a timed pause into something else.
-  if (ms == nullptr || ms->is_null()) return Action{WaitIdle{}};
+  const bool digits = ms != nullptr && ms->is_number() && !ms->number_text().empty() &&
+                      ms->number_text().find_first_not_of("0123456789") == std::string::npos;
+  if (!digits) return Action{WaitIdle{}};
+  // Digits beyond 64 bits are still a whole number, only too long a wait.
   const std::optional<std::uint64_t> n = json_unsigned(ms);
-  if (!n) {
-    const bool digits = ms->is_number() && !ms->number_text().empty() &&
-                        ms->number_text().find_first_not_of("0123456789") == std::string::npos;
-    // Digits beyond 64 bits are still a whole number, only too long a wait.
-    if (!digits) return error_text("\"ms\" is whole milliseconds, 0 to 600000");
-    return error_text("wait at most 600000 ms");
-  }
-  if (*n > 600000) return error_text("wait at most 600000 ms");
+  if (!n || *n > 600000) return error_text("wait at most 600000 ms");
   return Action{Wait{*n}};
 }
 

@@ -68,7 +68,8 @@ std::string first_characters(std::string_view bytes, std::size_t count) {
 
 class LineReader {
  public:
-  LineReader(ControlChannel& channel, const std::function<void()>& wake) : channel_(channel), wake_(wake) {}
+  LineReader(ControlChannel& channel, const std::function<void()>& wake, const ControlNote& note)
+      : channel_(channel), wake_(wake), note_(note) {}
 
   // False when reading must stop.
   bool take(const char* data, std::size_t n) {
@@ -91,8 +92,7 @@ class LineReader {
   }
 
   void read_error(int error_number) {
-    (void)send(ControlMessage{process::lossy_utf8(line_),
-                              "could not read standard input: " + process::os_error_text(error_number), true});
+    if (note_) note_("could not read standard input: " + process::os_error_text(error_number) + "; control mode ends");
   }
 
  private:
@@ -101,14 +101,14 @@ class LineReader {
     const bool too_long = std::exchange(too_long_, false);
     if (too_long) {
       return send(ControlMessage{first_characters(line, 80),
-                                 "the line is longer than " + std::to_string(kControlLineLimit) + " bytes", false});
+                                 "the line is longer than " + std::to_string(kControlLineLimit) + " bytes"});
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!is_well_formed_utf8(line)) {
-      (void)send(ControlMessage{process::lossy_utf8(line), "standard input is not valid UTF-8", true});
+      if (note_) note_("standard input is not valid UTF-8; control mode ends");
       return false;
     }
-    return send(ControlMessage{std::move(line), std::nullopt, false});
+    return send(ControlMessage{std::move(line), std::nullopt});
   }
 
   bool send(ControlMessage m) {
@@ -119,14 +119,16 @@ class LineReader {
 
   ControlChannel& channel_;
   const std::function<void()>& wake_;
+  const ControlNote& note_;
   std::string line_;
   bool too_long_ = false;
 };
 
 } // namespace
 
-void control_input_reader(int fd, std::shared_ptr<ControlChannel> channel, const std::function<void()>& wake) {
-  LineReader reader(*channel, wake);
+void control_input_reader(int fd, std::shared_ptr<ControlChannel> channel, const std::function<void()>& wake,
+                          const ControlNote& note) {
+  LineReader reader(*channel, wake, note);
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);

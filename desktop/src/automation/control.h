@@ -30,14 +30,11 @@ namespace zu::desktop::automation {
 // the reader never keeps more of it than this.
 inline constexpr std::size_t kControlLineLimit = 1048576;
 
-// One message of the channel: a line without its line end, or a line that
-// could not be taken (too long, not UTF-8, a read error), already answered
-// by its message. `ends_input` marks the fault after which nothing more is
-// read: the run ends as at the end of input, but as a failure.
+// One message of the channel: a line without its line end, or a line too
+// long to take, already answered by its message.
 struct ControlMessage {
   std::string text;
   std::optional<std::string> error;
-  bool ends_input = false;
 };
 
 // Lines from the reader thread (the one sender) to the runner (the one
@@ -68,8 +65,13 @@ class ControlChannel {
 // Reads fd line by line until its end, a read error, a line that is not
 // UTF-8, or a receiver that has gone; sends each line (its "\n" and one "\r"
 // before it removed) and then calls `wake` so that the window takes it
-// promptly. Closes the sender on the way out.
-void control_input_reader(int fd, std::shared_ptr<ControlChannel> channel, const std::function<void()>& wake);
+// promptly. Closes the sender on the way out. A read error and a line that
+// is not UTF-8 end the input as its end does (nothing of that line is sent):
+// the driving program sees control mode end, and the exit status is not
+// touched. The reason goes to `note` (standard error in the program).
+using ControlNote = std::function<void(std::string_view)>;
+void control_input_reader(int fd, std::shared_ptr<ControlChannel> channel, const std::function<void()>& wake,
+                          const ControlNote& note = {});
 
 // The step a control line asks for: JSON when it begins with "{" or a double
 // quote, else the text form (no hold, wait on). The line is already trimmed

@@ -56,11 +56,22 @@ ScriptRunner plan_runner(const Plan& plan, std::string out_folder) {
   return r;
 }
 
-ScriptRunner control_runner(std::shared_ptr<ControlChannel> channel, std::string out_folder) {
+ScriptRunner control_runner(std::shared_ptr<ControlChannel> channel, std::string out_folder,
+                            const narrate::NarrationLookup& lookup) {
   ScriptRunner r;
   r.control_lines = std::move(channel);
+  r.narration_settings = narrate::control_mode_narration(out_folder, lookup);
   r.out_folder = std::move(out_folder);
   return r;
+}
+
+std::optional<std::string> video_name_error(std::string_view file) {
+  // No name: the recording only counts frames.
+  if (file.empty()) return std::nullopt;
+  const std::string extension = std::filesystem::path(std::string(file)).extension().string();
+  for (const std::string_view video : kVideoExtensions)
+    if (equals_ignoring_ascii_case(extension, video)) return std::nullopt;
+  return "record start needs a video file ending in .mp4, .m4v, .mov or .mkv, not \"" + std::string(file) + "\"";
 }
 
 std::string resolve_output_path(const std::string& out_folder, const std::string& file) {
@@ -83,7 +94,23 @@ void close_window(DesktopApp& app) {
 
 } // namespace
 
-void write_control_reply(ScriptRunner& runner, DesktopApp& app, const StepResult& result) {
+namespace {
+
+// An encoder that has gone ends the recording here, once: the step that
+// found it out carries the reason, and the steps after it run without a
+// video (the video-only ones say so, "record stop" that nothing records).
+StepResult end_broken_recording(ScriptRunner& runner, const StepResult& result) {
+  if (!runner.recorder || !runner.recorder->broken()) return result;
+  std::unique_ptr<RunRecorder> recorder = std::move(runner.recorder);
+  TextResult<JsonValue> finished = recorder->finish();
+  const std::string why = !finished.ok() ? finished.message() : result.error.value_or("ffmpeg stopped taking frames");
+  return StepResult::failure("the recording ended: " + why);
+}
+
+} // namespace
+
+void write_control_reply(ScriptRunner& runner, DesktopApp& app, const StepResult& given) {
+  const StepResult result = end_broken_recording(runner, given);
   JsonValue reply = JsonValue::object();
   std::vector<JsonMember>& m = reply.members();
   m.push_back({"step", JsonValue::number(std::to_string(runner.steps_taken))});
@@ -136,8 +163,6 @@ void write_final_replies(ScriptRunner& runner, DesktopApp& app) {
                                                {"step", JsonValue::number(std::to_string(runner.steps_taken))},
                                                {"ok", JsonValue::boolean(!runner.failed)}}));
     exit_status.store(runner.failed ? 1 : 0);
-  } else if (runner.input_failed) {
-    exit_status.store(1);
   }
   runner.phase = Finished{};
   // Nothing more is read: the reader stops at its next line.
@@ -313,6 +338,10 @@ bool video_only(const action::Action& a) {
          std::holds_alternative<action::Zoom>(a) || std::holds_alternative<action::Highlight>(a);
 }
 
+// The system ends a file name at its first NUL: written as given, the file
+// would silently get another name.
+bool holds_nul(std::string_view file) { return file.find('\0') != std::string_view::npos; }
+
 void start_step(ScriptRunner& runner, DesktopApp& app, const action::Step& step, Clock::time_point now) {
   ++runner.steps_taken;
   runner.description = action::describe_action(step.action);
@@ -332,10 +361,12 @@ void start_step(ScriptRunner& runner, DesktopApp& app, const action::Step& step,
             runner.phase = Resizing{now, r.width, r.height, 0, hold};
           },
           [&](const action::Screenshot& s) {
+            if (holds_nul(s.file)) return reply(runner, app, StepResult::failure(std::string(kNulInFileName)));
             settle(runner, TakeScreenshot{resolve_output_path(runner.out_folder, s.file), s.region}, now, true);
           },
           [&](const action::State& s) {
             std::optional<std::string> path;
+            if (s.file && holds_nul(*s.file)) return reply(runner, app, StepResult::failure(std::string(kNulInFileName)));
             if (s.file) path = resolve_output_path(runner.out_folder, *s.file);
             settle(runner, WriteState{std::move(path)}, now, step.wait);
           },
@@ -346,6 +377,10 @@ void start_step(ScriptRunner& runner, DesktopApp& app, const action::Step& step,
           },
           [&](const action::RecordStart& r) {
             if (runner.recorder) return reply(runner, app, StepResult::failure(std::string(kRecordingRunning)));
+            if (holds_nul(r.file)) return reply(runner, app, StepResult::failure(std::string(kNulInFileName)));
+            if (std::optional<std::string> refused = video_name_error(r.file)) {
+              return reply(runner, app, StepResult::failure(std::move(*refused)));
+            }
             if (r.fps) runner.fps = *r.fps;
             settle(runner, StartRecording{resolve_output_path(runner.out_folder, r.file), runner.fps}, now, true);
           },
@@ -400,7 +435,6 @@ std::optional<action::Step> next_step(ScriptRunner& runner, DesktopApp& app) {
   if (message.error) {
     ++runner.steps_taken;
     runner.description = line;
-    runner.input_failed = runner.input_failed || message.ends_input;
     reply(runner, app, StepResult::failure(*message.error));
     return std::nullopt;
   }

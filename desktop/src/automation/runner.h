@@ -93,6 +93,9 @@ class RunRecorder {
                                              bool block) = 0;
   // Ends the recording (called once): what it wrote, or the message.
   virtual TextResult<JsonValue> finish() = 0;
+  // The video can take no more frames (the encoder has gone): the runner
+  // ends the recording with the step that found it out.
+  virtual bool broken() const { return false; }
 };
 
 struct RecordingRequest {
@@ -179,8 +182,6 @@ struct ScriptRunner {
   bool frames = false;
   bool failed = false;
   bool closing_line = false;
-  // Control mode: the input ended on a fault, so the run ends as a failure.
-  bool input_failed = false;
 
   // Where replies go; the sentence reader and the recorder's start (a
   // runner made without them answers that those steps are not available).
@@ -192,8 +193,11 @@ struct ScriptRunner {
 // The runner of a plan: its steps (between a record start and a record
 // stop when it records), its recording settings and the closing line.
 ScriptRunner plan_runner(const Plan& plan, std::string out_folder);
-// The runner of control mode: no plan, lines from the channel.
-ScriptRunner control_runner(std::shared_ptr<ControlChannel> channel, std::string out_folder);
+// The runner of control mode: no plan, lines from the channel; its
+// narration read from the lookup alone, with the output folder as base
+// folder and for the clip cache.
+ScriptRunner control_runner(std::shared_ptr<ControlChannel> channel, std::string out_folder,
+                            const narrate::NarrationLookup& lookup);
 
 // One call per frame on the window's thread, after the workers' messages
 // and before the panels.
@@ -206,6 +210,12 @@ void write_control_reply(ScriptRunner& runner, DesktopApp& app, const StepResult
 // exit status; then the window closes.
 void write_final_replies(ScriptRunner& runner, DesktopApp& app);
 
+// The videos the encoder writes (H.264 in these containers).
+inline constexpr std::string_view kVideoExtensions[] = {".mp4", ".m4v", ".mov", ".mkv"};
+// Why "record start" cannot record to the file, or none (a name without a
+// file records nothing but is no error).
+std::optional<std::string> video_name_error(std::string_view file);
+
 // A file name of a step: an absolute one as it is, any other inside the
 // output folder.
 std::string resolve_output_path(const std::string& out_folder, const std::string& file);
@@ -216,6 +226,7 @@ inline constexpr std::string_view kRecordingRunning = "a recording is running al
 inline constexpr std::string_view kNothingRecorded = "nothing is being recorded";
 inline constexpr std::string_view kNotIdle = "the window did not become idle within 120 s";
 inline constexpr std::string_view kOnlyInVideo = "not recording: this shows only in a video";
+inline constexpr std::string_view kNulInFileName = "a file name cannot hold the NUL character (\\u0000)";
 inline constexpr std::string_view kSizeNotTaken = "the window could not take that size here (the screen may be smaller)";
 
 } // namespace zu::desktop::automation

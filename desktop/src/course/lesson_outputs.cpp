@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <system_error>
 #include <utility>
 
@@ -196,7 +197,13 @@ TextResult<JsonValue> finish_lesson(const RecordedLesson& r, const std::optional
   const JsonValue& lesson = *r.lesson;
   TRY(draw_thumbnail(*ffmpeg, video, thumbnail_title(lesson, r.slug), thumbnail_time(lesson, length),
                      thumbnail_kicker(lesson, r.position, r.total), r.folder, lesson_file(r, ".thumbnail.png")));
-  TRY(draw_contact_sheet(length, *ffmpeg, video, r.folder, lesson_file(r, ".contact.png")));
+  // The last slice of a short video has its middle after the last frame.
+  double latest = std::numeric_limits<double>::infinity();
+  const std::optional<double> frames = number_at(r.reply, {"frames"}), fps = number_at(r.reply, {"fps"});
+  if (frames && fps && *frames >= 1.0 && *frames < 1e15 && *fps >= 1.0 && *fps <= 1000.0) {
+    latest = last_frame_start(static_cast<std::uint64_t>(*frames), static_cast<std::uint32_t>(*fps)).value_or(latest);
+  }
+  TRY(draw_contact_sheet(length, *ffmpeg, video, r.folder, lesson_file(r, ".contact.png"), latest));
 
   JsonValue metadata = lesson_metadata(r);
   const fs::path metadata_path = lesson_file(r, ".metadata.json");

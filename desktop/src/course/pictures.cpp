@@ -302,12 +302,23 @@ TextResult<Ok> draw_thumbnail(const std::string& ffmpeg, const std::filesystem::
 
 // [SECTION] The contact sheet
 
-std::array<double, kSheetFrames> contact_sheet_times(double length_seconds) {
+std::array<double, kSheetFrames> contact_sheet_times(double length_seconds, double latest) {
   std::array<double, kSheetFrames> times{};
   const double slice = length_seconds / static_cast<double>(kSheetFrames);
-  for (std::size_t i = 0; i < kSheetFrames; ++i)
+  for (std::size_t i = 0; i < kSheetFrames; ++i) {
     times[i] = std::round((static_cast<double>(i) + 0.5) * slice * 1000.0) / 1000.0;
+    if (times[i] > latest) times[i] = latest;
+  }
   return times;
+}
+
+std::optional<double> last_frame_start(std::uint64_t frames, std::uint32_t fps) {
+  if (frames == 0 || fps == 0) return std::nullopt;
+  // Whole milliseconds first, so the cut is exact: frame n starts at
+  // n * 1000 / fps ms.
+  const std::uint64_t n = frames - 1;
+  const std::uint64_t ms = n / fps * 1000 + n % fps * 1000 / fps;
+  return static_cast<double>(ms) / 1000.0;
 }
 
 std::string sheet_time_label(double seconds) {
@@ -339,8 +350,9 @@ std::string contact_sheet_labels(const std::array<double, kSheetFrames>& times) 
 }
 
 TextResult<Ok> draw_contact_sheet(double length_seconds, const std::string& ffmpeg, const std::filesystem::path& video,
-                                  const std::filesystem::path& work_folder, const std::filesystem::path& sheet) {
-  const std::array<double, kSheetFrames> times = contact_sheet_times(length_seconds);
+                                  const std::filesystem::path& work_folder, const std::filesystem::path& sheet,
+                                  double latest) {
+  const std::array<double, kSheetFrames> times = contact_sheet_times(length_seconds, latest);
   Picture canvas;
   canvas.width = kSheetWidth;
   canvas.height = kSheetHeight;

@@ -15,6 +15,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,8 +96,17 @@ TextResult<Ok> draw_thumbnail(const std::string& ffmpeg, const std::filesystem::
 
 inline constexpr std::size_t kSheetFrames = 24;
 
-// The middle of each of 24 equal slices of the video, to the millisecond.
-std::array<double, kSheetFrames> contact_sheet_times(double length_seconds);
+// The middle of each of 24 equal slices of the video, to the millisecond,
+// and never past `latest`: the start of the video's last frame. A grab
+// after it finds no frame (the middle of the last slice of a short video
+// falls after it), so a time past it takes the last frame.
+std::array<double, kSheetFrames> contact_sheet_times(double length_seconds,
+                                                     double latest = std::numeric_limits<double>::infinity());
+
+// The start of the last frame of a recording of `frames` frames at `fps`,
+// cut to the millisecond, as a grab time that still finds it; none when the
+// recording gives no frame.
+std::optional<double> last_frame_start(std::uint64_t frames, std::uint32_t fps);
 
 // "{minutes}:{seconds:02}.{tenths}", the tenths cut, not rounded: 1.25 s ->
 // "0:01.2".
@@ -114,6 +125,7 @@ std::string contact_sheet_labels(const std::array<double, kSheetFrames>& times);
 // lays them and their labels out and writes the sheet to `sheet`.
 TextResult<Ok> draw_contact_sheet(double length_seconds, const std::string& ffmpeg,
                                   const std::filesystem::path& video, const std::filesystem::path& work_folder,
-                                  const std::filesystem::path& sheet);
+                                  const std::filesystem::path& sheet,
+                                  double latest = std::numeric_limits<double>::infinity());
 
 } // namespace zu::desktop::course

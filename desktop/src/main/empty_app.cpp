@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <pthread.h>
 
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -32,7 +33,9 @@ std::shared_ptr<automation::ControlChannel> control_channel(const std::shared_pt
     channel = std::make_shared<automation::ControlChannel>();
     std::thread([c = channel, host] {
       (void)pthread_setname_np(pthread_self(), "control-input");
-      automation::control_input_reader(0, c, [&host] { host->request_repaint(); });
+      automation::control_input_reader(0, c, [&host] { host->request_repaint(); }, [](std::string_view why) {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(why.size()), why.data());
+      });
     }).detach();
   });
   return channel;
@@ -55,7 +58,8 @@ std::unique_ptr<automation::ScriptRunner> make_runner(const automation::Automati
     exit_status.store(1);
     runner = std::make_unique<automation::ScriptRunner>(automation::plan_runner(*setup.plan, setup.out_folder));
   } else {
-    runner = std::make_unique<automation::ScriptRunner>(automation::control_runner(control_channel(host), setup.out_folder));
+    runner = std::make_unique<automation::ScriptRunner>(automation::control_runner(
+        control_channel(host), setup.out_folder, narrate::NarrationLookup::from_environment()));
   }
   runner->start_recorder = record::recorder_starter();
   runner->read_sentence = read_sentence;

@@ -111,6 +111,24 @@ std::optional<std::string> synthesise(const std::vector<std::string>& command, s
               last_error_line(output.err));
 }
 
+// Part files that no synthesis can still be writing: older than the longest
+// a synthesis may run. They are what a run killed while it spoke left
+// behind (a clip is never kept from them).
+void clear_stale_parts(const std::filesystem::path& folder, std::chrono::milliseconds limit) {
+  std::error_code error;
+  std::filesystem::directory_iterator it(folder, error);
+  if (error) return;
+  const auto oldest = std::filesystem::file_time_type::clock::now() - limit - std::chrono::minutes(1);
+  for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
+    if (error) return;
+    const std::string name = it->path().filename().string();
+    if (!name.ends_with(".part.wav") || !it->is_regular_file(error)) continue;
+    const auto written = it->last_write_time(error);
+    if (!error && written < oldest) std::filesystem::remove(it->path(), error);
+    error.clear();
+  }
+}
+
 } // namespace
 
 ErrorLineWriter standard_error_writer() {
@@ -190,6 +208,7 @@ TextResult<MonoClip> spoken_clip(const NarrationSettings& settings, std::string_
   struct stat info {};
   if (::stat(clip.c_str(), &info) != 0) {
     const std::filesystem::path part = folder / (name + ".part.wav");
+    clear_stale_parts(folder, limit);
     if (auto error = synthesise(command, spoken, part, clip, limit)) return error_text(std::move(*error));
   }
 

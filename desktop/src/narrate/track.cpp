@@ -238,6 +238,21 @@ std::string loudnorm_apply_filter(float target, const Loudness& measured) {
          ":linear=true,aresample=48000";
 }
 
+std::string loudness_filter(float target, const Loudness& measured) {
+  // loudnorm keeps its linear mode only while the gain keeps the true peak
+  // at or under its ceiling, judged on the measurements as it reads them
+  // (two decimals). Past that it falls back to its dynamic mode, which on a
+  // track of a few seconds leaves little more than silence: then the largest
+  // gain that stays under the ceiling is applied instead, so speech is never
+  // made quieter than it can be.
+  const auto as_read = [](double x) { return parse_float_text(two_decimals(x)).value_or(x); };
+  const double ceiling = -1.5;
+  const double gain = static_cast<double>(target) - as_read(measured.input_i);
+  const double peak = as_read(measured.input_tp);
+  if (peak + gain <= ceiling && as_read(measured.input_thresh) > -70.0) return loudnorm_apply_filter(target, measured);
+  return "volume=" + two_decimals(std::min(gain, ceiling - peak)) + "dB,aresample=48000";
+}
+
 std::vector<std::string> mux_arguments(const std::filesystem::path& video, const std::filesystem::path& track,
                                        std::string_view audio_filter, const std::filesystem::path& temporary) {
   return {"-y",        "-hide_banner",
@@ -276,7 +291,7 @@ TextResult<std::optional<double>> mux_narration(const std::filesystem::path& ffm
                                               limit));
     const Loudness measured = TRY(read_loudness_report(report));
     silent = !std::isfinite(measured.input_i);
-    if (!silent) filter = loudnorm_apply_filter(*target, measured);
+    if (!silent) filter = loudness_filter(*target, measured);
   }
 
   // 2. The video with its sound, under a temporary name that a failure

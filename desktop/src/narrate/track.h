@@ -52,6 +52,11 @@ TextResult<Loudness> read_loudness_report(std::string_view ffmpeg_error_text);
 std::string loudnorm_measure_filter(float target);
 // The second pass's audio filter for measured loudness.
 std::string loudnorm_apply_filter(float target, const Loudness& measured);
+// The second pass's audio filter: loudnorm's linear pass when the target is
+// reached with the true peak at or under -1.5 dBTP, else "volume={}dB" with
+// the largest gain that keeps the peak there (two decimals), both followed
+// by ",aresample=48000".
+std::string loudness_filter(float target, const Loudness& measured);
 // The 34 arguments of the second pass.
 std::vector<std::string> mux_arguments(const std::filesystem::path& video, const std::filesystem::path& track,
                                        std::string_view audio_filter, const std::filesystem::path& temporary);

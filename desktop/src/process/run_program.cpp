@@ -3,7 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -207,83 +209,135 @@ Expected<Child, RunError> Child::spawn(const SpawnOptions& options) {
 
 namespace {
 
-// The child starts with the default action for the signals this program
-// ignores or handles (an ignored SIGPIPE would otherwise pass to it and turn
-// ffmpeg's "Broken pipe" into an endless retry) and no blocked signals.
-void reset_signals(posix_spawnattr_t& attr, short& flags) {
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  for (const int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGXFSZ, SIGUSR1, SIGUSR2})
-    sigaddset(&defaults, sig);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attr, &none);
-  flags |= POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+// The signals this program ignores or handles, which the child starts with at
+// their default action (an ignored SIGPIPE would otherwise pass to it and
+// turn ffmpeg's "Broken pipe" into an endless retry).
+constexpr int kDefaultSignals[] = {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGXFSZ, SIGUSR1, SIGUSR2};
+
+// The file a program name stands for: a name with "/" as it is, any other
+// looked up on PATH (the system's default list when PATH is unset) as the
+// shell does. The error number when there is none.
+Expected<std::string, int> find_program(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  const std::string_view list = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  int error = ENOENT;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t end = std::min(list.find(':', at), list.size());
+    std::string folder(list.substr(at, end - at));
+    const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + name;
+    struct stat info {};
+    if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+      if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+      error = EACCES;
+    }
+    if (end >= list.size()) break;
+    at = end + 1;
+  }
+  return error;
 }
 
-struct SpawnPlumbing {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-  SpawnPlumbing() {
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attr);
+// In the child, between fork and exec: only calls that are safe there.
+// `fd` becomes `target`, open across exec.
+bool place_fd(int fd, int target) {
+  if (fd == target) return ::fcntl(fd, F_SETFD, 0) == 0;
+  return ::dup2(fd, target) == target;
+}
+
+bool place_null(int target, int flags) {
+  const int fd = ::open("/dev/null", flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool placed = place_fd(fd, target);
+  if (fd != target) ::close(fd);
+  return placed;
+}
+
+// The child's side: its group, the signal that ends it with this program,
+// its signals and standard streams, then the program. Reports a failure's
+// error number on `report` and exits.
+[[noreturn]] void become_child(const SpawnOptions& options, pid_t parent, const char* program, char* const* argv,
+                               int in_fd, int out_fd, int err_fd, int report) {
+  int error = 0;
+  if (options.group == SpawnOptions::Group::Own && ::setpgid(0, 0) != 0) error = errno;
+  // Killed however this program ends, SIGKILL included: no encoder or voice
+  // program is left running on its own. A parent already gone before the
+  // signal was set is caught by asking for it again.
+  if (error == 0 && ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) error = errno;
+  if (error == 0 && ::getppid() != parent) ::_exit(127);
+  if (error == 0) {
+    struct sigaction deflt {};
+    deflt.sa_handler = SIG_DFL;
+    sigemptyset(&deflt.sa_mask);
+    for (const int sig : kDefaultSignals) (void)::sigaction(sig, &deflt, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    (void)::sigprocmask(SIG_SETMASK, &none, nullptr);
+    bool placed = true;
+    switch (options.input) {
+      case SpawnOptions::Input::Null: placed = place_null(0, O_RDONLY); break;
+      case SpawnOptions::Input::Pipe: placed = place_fd(in_fd, 0); break;
+      case SpawnOptions::Input::Inherit: break;
+    }
+    if (placed && out_fd >= 0) placed = place_fd(out_fd, 1);
+    else if (placed && options.out == SpawnOptions::Output::Null) placed = place_null(1, O_WRONLY);
+    if (placed && err_fd >= 0) placed = place_fd(err_fd, 2);
+    else if (placed && options.err == SpawnOptions::Output::Null) placed = place_null(2, O_WRONLY);
+    if (!placed) error = errno;
   }
-  ~SpawnPlumbing() {
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
+  if (error == 0) {
+    ::execve(program, argv, environ);
+    error = errno;
   }
-};
+  while (::write(report, &error, sizeof error) < 0 && errno == EINTR) {
+  }
+  ::_exit(127);
+}
 
 } // namespace
 
 Expected<Child, RunError> Child::start(const SpawnOptions& options) {
   if (options.argv.empty() || options.argv.front().empty()) return start_error("no program was given");
+  const Expected<std::string, int> program = find_program(options.argv.front());
+  if (!program.ok()) return start_error(os_error_text(program.error()));
 
-  SpawnPlumbing plumbing;
-  PipePair in, out, err;
+  PipePair in, out, err, report;
   const bool err_pipe = options.err == SpawnOptions::Output::Pipe;
   if ((options.input == SpawnOptions::Input::Pipe && !make_pipe(in.fds)) ||
-      (options.out == SpawnOptions::Output::Pipe && !make_pipe(out.fds)) || (err_pipe && !make_pipe(err.fds)))
+      (options.out == SpawnOptions::Output::Pipe && !make_pipe(out.fds)) || (err_pipe && !make_pipe(err.fds)) ||
+      !make_pipe(report.fds))
     return start_error(os_error_text(errno));
 
-  // The child's ends go to 0, 1 and 2; dup2 clears their close-on-exec flag,
-  // and the originals close at exec.
-  auto* actions = &plumbing.actions;
-  switch (options.input) {
-    case SpawnOptions::Input::Null: posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0); break;
-    case SpawnOptions::Input::Pipe: posix_spawn_file_actions_adddup2(actions, in.fds[0], 0); break;
-    case SpawnOptions::Input::Inherit: break;
-  }
-  const auto connect = [&](SpawnOptions::Output how, bool pipe, int pipe_end, int target) {
-    if (pipe) {
-      posix_spawn_file_actions_adddup2(actions, pipe_end, target);
-    } else if (how == SpawnOptions::Output::Null) {
-      posix_spawn_file_actions_addopen(actions, target, "/dev/null", O_WRONLY, 0);
-    }
-  };
-  connect(options.out, options.out == SpawnOptions::Output::Pipe, out.fds[1], 1);
-  connect(options.err, err_pipe, err.fds[1], 2);
-
-  short flags = 0;
-  reset_signals(plumbing.attr, flags);
-  if (options.group == SpawnOptions::Group::Own) {
-    posix_spawnattr_setpgroup(&plumbing.attr, 0);
-    flags |= POSIX_SPAWN_SETPGROUP;
-  }
-  posix_spawnattr_setflags(&plumbing.attr, flags);
-
+  // Everything the child needs is made before the fork: after it, in a
+  // program with threads, the child may only make system calls.
   std::vector<std::string> args = options.argv;
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  const pid_t parent = ::getpid();
 
-  pid_t pid = -1;
-  // posix_spawnp looks a name without "/" up on PATH and reports a failed
-  // exec (missing or not executable) as its result.
-  const int rc = ::posix_spawnp(&pid, argv[0], actions, &plumbing.attr, argv.data(), environ);
-  if (rc != 0) return start_error(os_error_text(rc));
+  const pid_t pid = ::fork();
+  if (pid < 0) return start_error(os_error_text(errno));
+  if (pid == 0) {
+    become_child(options, parent, program.value().c_str(), argv.data(), in.fds[0],
+                 options.out == SpawnOptions::Output::Pipe ? out.fds[1] : -1, err_pipe ? err.fds[1] : -1,
+                 report.fds[1]);
+  }
+  // The report's writing end closes at the child's exec: nothing to read
+  // means the program runs.
+  close_fd(report.fds[1]);
+  int child_error = 0;
+  ssize_t got = 0;
+  do {
+    got = ::read(report.fds[0], &child_error, sizeof child_error);
+  } while (got < 0 && errno == EINTR);
+  if (got == static_cast<ssize_t>(sizeof child_error)) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return start_error(os_error_text(child_error));
+  }
 
   Child child;
   child.pid_ = pid;

@@ -23,6 +23,8 @@ namespace {
 
 constexpr std::string_view kFramesNote =
     "ffmpeg was not found: the frames and frames.txt are written; run make_video in that folder";
+constexpr std::string_view kAskedFramesNote =
+    "frames were asked for: the frames and frames.txt are written; run make_video in that folder";
 
 JsonValue count(std::uint64_t n) { return JsonValue::number(std::to_string(n)); }
 
@@ -72,8 +74,21 @@ std::uint64_t play_out_frames(const Recorder& r) {
   return n;
 }
 
+// A name the mixing command can be run with from any folder.
+fs::path absolute_path(const fs::path& path) {
+  std::error_code error;
+  fs::path absolute = fs::absolute(path, error);
+  return error ? path : absolute.lexically_normal();
+}
+
 std::optional<std::string> finish_encoder(Recorder& r, ToEncoder& out, JsonValue& reply) {
   if (std::optional<std::string> error = close_encoder(out, video_seconds(r))) return error;
+  // ffmpeg completes a file even without a frame: a video with no picture
+  // in it is no recording.
+  if (r.frame_count == 0) {
+    remove_video(out.video);
+    return fmt::format("nothing was recorded: {} would have no frame, and is not kept", process::path_text(out.video));
+  }
   reply.set("file", path_value(out.video));
   if (std::optional<std::string> error = write_captions(r, out.video, reply)) return error;
   TextResult<std::optional<fs::path>> track = narrate::write_narration_track(r, out.video);
@@ -100,8 +115,12 @@ std::optional<std::string> finish_frames(Recorder& r, ToFrames& out, JsonValue& 
   TextResult<std::optional<fs::path>> track = narrate::write_narration_track(r, out.video);
   if (!track.ok()) return track.message();
   if (track.value()) {
+    // make_video writes the video inside the frames folder; the mix reads it
+    // there, and both inputs are named so that it runs from any folder.
+    const fs::path made = out.folder / (out.video.filename().empty() ? fs::path("video.mp4") : out.video.filename());
     reply.set("audio", JsonValue::object({{"track", path_value(*track.value())},
-                                          {"mux_command", JsonValue::string(mux_command(out.video, *track.value()))}}));
+                                          {"mux_command", JsonValue::string(mux_command(
+                                                              absolute_path(made), absolute_path(*track.value())))}}));
   }
   // The last PNG is listed twice so that the concat reader honours its duration.
   if (out.pending) {
@@ -115,7 +134,7 @@ std::optional<std::string> finish_frames(Recorder& r, ToFrames& out, JsonValue& 
   reply.set("frames_folder", path_value(out.folder));
   reply.set("frames_written", count(out.frames_written));
   reply.set("make_video", JsonValue::string(make_video_command(r.fps, out.video)));
-  reply.set("note", JsonValue::string(std::string(kFramesNote)));
+  reply.set("note", JsonValue::string(std::string(out.asked ? kAskedFramesNote : kFramesNote)));
   return std::nullopt;
 }
 

@@ -88,12 +88,13 @@ std::optional<std::string> send_frame(Recorder& recorder, const std::vector<std:
   return std::visit(
       Overloaded{
           [&](ToEncoder& out) -> std::optional<std::string> {
-            if (!out.encoder.input_open()) return std::string("ffmpeg is closed");
+            if (out.broken || !out.encoder.input_open()) return std::string("ffmpeg is closed");
             // A frame of another size would shift every frame after it in
             // the encoder's raw stream.
             if (pixels.size() != frame_bytes) return std::string("frame size");
             const std::string_view bytes(reinterpret_cast<const char*>(pixels.data()), pixels.size());
             if (std::optional<std::string> failed = out.encoder.write_input(bytes)) {
+              out.broken = true;
               return "ffmpeg stopped taking frames: " + *failed;
             }
             return std::nullopt;

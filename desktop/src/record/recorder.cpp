@@ -38,10 +38,11 @@ TextResult<RecorderOutput> start_encoder(const std::string& program, const fs::p
   options.err = process::SpawnOptions::Output::Inherit;
   Expected<process::Child, process::RunError> child = process::Child::spawn(options);
   if (!child.ok()) return error_text("could not start ffmpeg: " + child.error().system_text);
-  return RecorderOutput{ToEncoder{video, std::move(child).value()}};
+  ToEncoder out{video, std::move(child).value(), false};
+  return RecorderOutput{std::move(out)};
 }
 
-TextResult<RecorderOutput> start_frames_folder(const fs::path& video) {
+TextResult<RecorderOutput> start_frames_folder(const fs::path& video, bool asked) {
   const fs::path folder = frames_folder_for(video);
   std::error_code error;
   fs::create_directories(folder, error);
@@ -55,6 +56,7 @@ TextResult<RecorderOutput> start_frames_folder(const fs::path& video) {
   ToFrames frames;
   frames.folder = folder;
   frames.video = video;
+  frames.asked = asked;
   return RecorderOutput{std::move(frames)};
 }
 
@@ -79,7 +81,7 @@ TextResult<Recorder> start_recording(const RecordingSettings& settings, WindowPi
     const std::optional<std::string> ffmpeg = ffmpeg_available();
     TextResult<RecorderOutput> output = ffmpeg && !settings.frames
                                             ? start_encoder(*ffmpeg, video, first.width, first.height, settings.fps)
-                                            : start_frames_folder(video);
+                                            : start_frames_folder(video, settings.frames);
     if (!output.ok()) return error_text(output.message());
     recorder.output = std::move(output).value();
   }

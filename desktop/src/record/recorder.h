@@ -87,6 +87,9 @@ struct ChapterMark {
 struct ToEncoder {
   std::filesystem::path video;
   process::Child encoder;
+  // A write to the encoder failed: it has gone, and the recording cannot go
+  // on.
+  bool broken = false;
 };
 
 // Distinct frames as PNG files with an ffconcat list.
@@ -100,6 +103,7 @@ struct ToFrames {
   std::filesystem::path video;  // the file named in the settings
   std::optional<Pending> pending;  // the last PNG, whose duration line is still open
   std::uint64_t frames_written = 0;
+  bool asked = false;  // frames were asked for (else ffmpeg was missing)
 };
 
 struct Discard {};

@@ -76,6 +76,11 @@ TextResult<JsonValue> RecorderDriver::narrate_text(std::string_view text, std::o
 
 TextResult<JsonValue> RecorderDriver::finish() { return finish_recording(std::move(recorder_)); }
 
+bool RecorderDriver::broken() const {
+  const ToEncoder* out = std::get_if<ToEncoder>(&recorder_.output);
+  return out != nullptr && out->broken;
+}
+
 automation::RecorderStarter recorder_starter() {
   // The notice that narration is silent is printed once per run, however
   // many recordings the run makes.

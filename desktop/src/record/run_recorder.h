@@ -47,6 +47,7 @@ class RecorderDriver final : public automation::RunRecorder {
   TextResult<JsonValue> narrate_text(std::string_view text, std::optional<std::string> caption, bool block) override;
   // The reply of a finished recording; the recorder is spent afterwards.
   TextResult<JsonValue> finish() override;
+  bool broken() const override;
 
  private:
   Recorder recorder_;

@@ -4,6 +4,10 @@
 // Before Xlib's macros (Bool, None), which the support header brings in.
 #include "zu/base/json.h"
 
+#include <cmath>
+#include <iostream>
+#include <map>
+
 #include "program_support.h"
 #include "reply_support.h"
 
@@ -105,11 +109,47 @@ TEST(ProgramAutomation, ScreenshotsOfNamedRegionsInAControlSession) {
   fs::remove_all(data);
 }
 
+// The integrated loudness and the true peak that ffmpeg's loudnorm reads in
+// a sound; NaN when it cannot.
+std::pair<double, double> loudness_of(const fs::path& file) {
+  const testing::RunResult r = testing::run_program(
+      "/usr/bin/env",
+      {"ffmpeg", "-hide_banner", "-nostats", "-i", file.string(), "-vn", "-af",
+       "loudnorm=I=-16:TP=-1.5:LRA=11:print_format=json", "-f", "null", "-"},
+      testing::environment_with({}));
+  const std::size_t open = r.err.rfind('{');
+  JsonRead report = json_parse(open == std::string::npos ? std::string() : r.err.substr(open));
+  if (r.status != 0 || !report.ok()) return {NAN, NAN};
+  const auto number = [&](const char* key) {
+    return json_number_to_double(report.value().string_member(key)).value_or(NAN);
+  };
+  return {number("input_i"), number("input_tp")};
+}
+
+// A recording of about two seconds in control mode, narrated through the
+// text-to-speech program of the environment (espeak-ng behind a stand-in
+// that takes a Piper's arguments) when it is installed. Short speech whose
+// peaks are near full scale cannot reach the target: the video is as loud as
+// the true-peak ceiling allows, and never near silence.
 TEST(ProgramAutomation, ARecordingInAControlSession) {
   const fs::path data = testing::fresh_folder("zu-record");
-  const std::string input = "record start r.mp4 30\nhome\nrecord stop\n";
+  const char* const said = "Hello there, this is a test.";
+  const bool speaks = answers({"espeak-ng", "--version"});
+  std::map<std::string, std::optional<std::string>> env = {{"XDG_DATA_HOME", data.string()}};
+  if (speaks) {
+    std::ofstream(data / "voice.onnx") << "a voice";
+    std::ofstream(data / "tts") << "#!/bin/sh\nwhile [ $# -gt 0 ]; do [ \"$1\" = --output_file ] && out=$2; shift; done\n"
+                                   "exec espeak-ng --stdin -w \"$out\"\n";
+    fs::permissions(data / "tts", fs::perms::owner_all);
+    env["ZUMIRA_PIPER"] = (data / "tts").string();
+    env["ZUMIRA_PIPER_VOICE"] = (data / "voice.onnx").string();
+  }
+  const std::string input = std::string("record start r.mp4 30\n") +
+                            (speaks ? "{\"action\": \"say\", \"text\": \"" + std::string(said) + "\", \"block\": true}\n"
+                                    : "home\n") +
+                            "record stop\n";
   const auto run = testing::run_program(ZU_PROGRAM_PATH, {"--control", "--out", data.string(), "--size", "1000x700"},
-                                        testing::environment_with({{"XDG_DATA_HOME", data.string()}}), input);
+                                        testing::environment_with(env), input);
   EXPECT_EQ(run.status, 0) << run.err;
   const std::vector<JsonValue> replies = reply_lines(run.out);
   ASSERT_EQ(replies.size(), 3u) << run.out.substr(0, 300);
@@ -123,6 +163,27 @@ TEST(ProgramAutomation, ARecordingInAControlSession) {
   EXPECT_TRUE(replies[1].find("video_seconds") != nullptr);
   EXPECT_TRUE(replies[2].find("ok")->as_bool()) << replies[2].string_member("error");
   EXPECT_GT(fs::file_size(data / "r.mp4"), 0u);
+  if (speaks) {
+    ASSERT_NE(replies[1].find("spoken"), nullptr) << json_write(replies[1]);
+    EXPECT_TRUE(replies[1].find("spoken")->as_bool()) << json_write(replies[1]);
+    EXPECT_EQ(replies[1].find("note"), nullptr) << json_write(replies[1]);
+    const JsonValue* audio = replies[2].find("recording")->find("audio");
+    ASSERT_NE(audio, nullptr) << json_write(replies[2]);
+    const double reported = json_number_to_double(audio->find("loudness_lufs")->number_text()).value_or(NAN);
+    // What the file has, by ffmpeg alone.
+    EXPECT_NEAR(loudness_of(data / "r.mp4").first, reported, 0.15);
+    // The same speech on its own: the target, or the gain its peak allows.
+    const fs::path clip = data / "clip.wav";
+    ASSERT_EQ(testing::run_program("/usr/bin/env", {"espeak-ng", "-w", clip.string(), said}, testing::environment_with({}))
+                  .status,
+              0);
+    const auto [clip_i, clip_tp] = loudness_of(clip);
+    const double expected = std::min(-16.0, clip_i + (-1.5 - clip_tp));
+    EXPECT_NEAR(reported, expected, 1.0) << "speech at " << clip_i << " LUFS, peak " << clip_tp;
+    EXPECT_GT(reported, -30.0);
+    std::cout << "narrated control recording: " << replies[2].find("recording")->find("seconds")->number_text()
+              << " s at " << reported << " LUFS (speech alone " << clip_i << " LUFS, peak " << clip_tp << " dBTP)\n";
+  }
   fs::remove_all(data);
 }
 

@@ -209,14 +209,22 @@ TEST_F(ProgramNarratedRecording, FramesFolderAndItsCommand) {
   EXPECT_EQ(recording->find("frames_folder")->as_string(), folder.string());
   ASSERT_NE(recording->find("audio"), nullptr) << json_write(*recording);
   EXPECT_TRUE(fs::exists(data_ / "lesson.narration.wav")) << "the track stays for the hand-run mix";
+  EXPECT_EQ(recording->string_member("note"),
+            "frames were asked for: the frames and frames.txt are written; run make_video in that folder");
+  // The two commands, pasted in order in the frames folder.
   const std::string command = recording->find("make_video")->as_string();
-  const std::string line = "cd '" + folder.string() + "' && " + command;
+  const std::string mix = recording->find("audio")->string_member("mux_command");
+  const std::string line = "cd '" + folder.string() + "' && " + command + " && " + mix;
   const testing::RunResult made = testing::run_program("/bin/sh", {"-c", line}, testing::environment_with({}));
   ASSERT_EQ(made.status, 0) << made.err;
   const auto picture = probe(folder / "lesson.mp4", "v");
   ASSERT_FALSE(picture.empty()) << "ffprobe reads the video";
   EXPECT_EQ(picture.at("codec_name"), "h264");
   EXPECT_NEAR(std::stod(picture.at("duration")), std::stod(recording->find("seconds")->number_text()), 0.1);
+  const auto narrated = probe(folder / "narrated.mp4", "a");
+  ASSERT_FALSE(narrated.empty()) << "the mix made a video with sound";
+  EXPECT_EQ(narrated.at("codec_name"), "aac");
+  EXPECT_EQ(probe(folder / "narrated.mp4", "v").at("codec_name"), "h264");
 }
 
 } // namespace
