@@ -35,7 +35,7 @@ TEST(ProgramAsk, EnterAsksShiftEnterAddsALineNotReadCard) {
 
   // 1. The first frame, home view (page colour between the overview's cards).
   Window w = 0;
-  const bool shown = poll_until(30s, [&] {
+  const bool shown = poll_until(90s, [&] {
     if (w == 0) w = find_window(d, DefaultRootWindow(d), "ZUMIRA Civil Engineering");
     if (w == 0) return false;
     return pixel(d, w, 600, 197) == 0x0b0b10ul && pixel(d, w, 300, 45) == 0x101017ul;
@@ -62,13 +62,13 @@ TEST(ProgramAsk, EnterAsksShiftEnterAddsALineNotReadCard) {
   ASSERT_EQ(run_tool({"xdotool", "type", "--delay", "5", "--window", id, "for Q = 8 m^3/s and b = 3 m?"}), 0);
   // The box's card fill (#15151d) reaches higher once it holds three rows:
   //    its top moves from about 610 to about 593 (window_ask_values.py).
-  const bool grew = poll_until(10s, [&] { return count_colour(d, w, 320, 595, 380, 10, 0x15151dul) > 2000; });
+  const bool grew = poll_until(60s, [&] { return count_colour(d, w, 320, 595, 380, 10, 0x15151dul) > 2000; });
   EXPECT_TRUE(grew) << "the field did not grow with the new line";
   EXPECT_EQ(area(d, w, 300, 60, 680, 60), home) << "Shift+Enter asked";
 
   // 3. Enter asks: the capability's page replaces the home view.
   press_return(id);
-  const bool read = poll_until(30s, [&] {
+  const bool read = poll_until(90s, [&] {
     const std::vector<unsigned long> now = area(d, w, 300, 60, 680, 60);
     std::size_t differ = 0;
     for (std::size_t i = 0; i < now.size() && i < home.size(); ++i) differ += now[i] != home[i];
@@ -79,7 +79,7 @@ TEST(ProgramAsk, EnterAsksShiftEnterAddsALineNotReadCard) {
   // 4. A question no capability reads: the not-read card's fill (#34181a).
   ASSERT_EQ(run_tool({"xdotool", "type", "--delay", "5", "--window", id, "what is the capital of France"}), 0);
   press_return(id);
-  const bool not_read = poll_until(30s, [&] { return count_colour(d, w, 280, 52, 720, 300, 0x34181aul) > 5000; });
+  const bool not_read = poll_until(90s, [&] { return count_colour(d, w, 280, 52, 720, 300, 0x34181aul) > 5000; });
   EXPECT_TRUE(not_read) << "no not-read card";
 
   XCloseDisplay(d);

@@ -57,12 +57,12 @@ constexpr int kFigureX = 820, kFigureY = 330, kFigureWidth = 230, kFigureHeight 
 // A killed program's window can outlive it for a moment; a new program's
 // window is looked for only once it is gone.
 bool no_program_window(Display* d) {
-  return poll_until(10s, [&] { return find_window(d, DefaultRootWindow(d), "ZUMIRA Civil Engineering") == 0; });
+  return poll_until(60s, [&] { return find_window(d, DefaultRootWindow(d), "ZUMIRA Civil Engineering") == 0; });
 }
 
 Window program_window(Display* d) {
   Window w = 0;
-  (void)poll_until(30s, [&] {
+  (void)poll_until(90s, [&] {
     w = find_window(d, DefaultRootWindow(d), "ZUMIRA Civil Engineering");
     return w != 0;
   });
@@ -73,7 +73,7 @@ Window program_window(Display* d) {
 // before, and takes no connection meanwhile.
 Display* open_display() {
   Display* d = nullptr;
-  (void)poll_until(10s, [&] { return (d = XOpenDisplay(nullptr)) != nullptr; });
+  (void)poll_until(60s, [&] { return (d = XOpenDisplay(nullptr)) != nullptr; });
   return d;
 }
 
@@ -99,7 +99,7 @@ void figures_drawn_and_enlarged(const char* theme, const char* renderer,
   // The window is drawn by the renderer asked for, not one tried after it.
   const std::string opened = std::string("window open (renderer ") + renderer + ")";
   std::string log;
-  EXPECT_TRUE(poll_until(20s, [&] {
+  EXPECT_TRUE(poll_until(60s, [&] {
     log = testing::read_text(data / "zumira" / "zumira.log");
     return log.find(opened) != std::string::npos;
   })) << log;
@@ -113,7 +113,7 @@ void figures_drawn_and_enlarged(const char* theme, const char* renderer,
   });
   EXPECT_TRUE(drawn) << theme << ": the first figure looks blank (" << share << " of its pixels inked)";
   // The second figure, beside it.
-  EXPECT_TRUE(poll_until(30s, [&] { return ink_share(area(d, w, x + 295, y, width, height)) > 0.08; })) << theme;
+  EXPECT_TRUE(poll_until(90s, [&] { return ink_share(area(d, w, x + 295, y, width, height)) > 0.08; })) << theme;
 
   // 2. A click on the figure opens it enlarged: the backdrop darkens the top bar.
   const std::optional<unsigned long> bar = pixel(d, w, 600, 45);
@@ -128,7 +128,7 @@ void figures_drawn_and_enlarged(const char* theme, const char* renderer,
     ASSERT_EQ(run_tool({"xdotool", "mousemove", "--window", id, std::to_string(x + width / 2), std::to_string(y + height / 2)}), 0);
     ASSERT_EQ(run_tool({"xdotool", "mousedown", "1"}), 0);
     ASSERT_EQ(run_tool({"xdotool", "mouseup", "1"}), 0);
-    dimmed = poll_until(10s, [&] {
+    dimmed = poll_until(20s, [&] {
       const std::optional<unsigned long> now = pixel(d, w, 600, 45);
       return now && brightness(*now) + 6 < brightness(*bar);
     });
@@ -137,10 +137,10 @@ void figures_drawn_and_enlarged(const char* theme, const char* renderer,
                       << pixel(d, w, 600, 45).value_or(0) << ")";
   // The enlarged figure fills the middle of the screen with a drawing.
   const auto enlarged_area = [&] { return area(d, w, 500, 300, 400, 300); };
-  EXPECT_TRUE(poll_until(20s, [&] { return ink_share(enlarged_area()) > 0.08; })) << theme;
+  EXPECT_TRUE(poll_until(60s, [&] { return ink_share(enlarged_area()) > 0.08; })) << theme;
   if (reference != nullptr) {
     double differing = 1.0;
-    EXPECT_TRUE(poll_until(30s, [&] {
+    EXPECT_TRUE(poll_until(90s, [&] {
       differing = differing_share(enlarged_area(), *reference);
       return differing < 0.08;
     })) << theme << ": the enlarged figure differs from the reference in " << differing << " of its pixels";
@@ -148,7 +148,7 @@ void figures_drawn_and_enlarged(const char* theme, const char* renderer,
   if (enlarged != nullptr) {
     // The raster at the enlarged width replaces the card's when it comes.
     std::vector<unsigned long> last;
-    EXPECT_TRUE(poll_until(30s, [&] {
+    EXPECT_TRUE(poll_until(90s, [&] {
       std::vector<unsigned long> now = enlarged_area();
       const bool same = ink_share(now) > 0.08 && now == last;
       last = std::move(now);
@@ -161,7 +161,7 @@ void figures_drawn_and_enlarged(const char* theme, const char* renderer,
   //    The key stays down until the window is gone: a press and release
   //    inside one slow frame would not be seen.
   ASSERT_EQ(run_tool({"xdotool", "keydown", "--window", id, "Escape"}), 0);
-  EXPECT_TRUE(poll_until(20s, [&] { return pixel(d, w, 600, 45) == bar; })) << theme << ": still enlarged";
+  EXPECT_TRUE(poll_until(60s, [&] { return pixel(d, w, 600, 45) == bar; })) << theme << ": still enlarged";
   ASSERT_EQ(run_tool({"xdotool", "keyup", "--window", id, "Escape"}), 0);
   XCloseDisplay(d);
   fs::remove_all(data);

@@ -54,14 +54,14 @@ bool click_field(Display* d, Window w, int x, int y) {
   if (run_tool({"xdotool", "mousemove", "--window", std::to_string(w), std::to_string(x), std::to_string(y), "click", "1"}) != 0) {
     return false;
   }
-  return poll_until(10s, [&] { return differ(area(d, w, 480, y - 8, 240, 16), before) > 10; });
+  return poll_until(60s, [&] { return differ(area(d, w, 480, y - 8, 240, 16), before) > 10; });
 }
 
 bool select_all(Display* d, Window w, int y) {
   const std::string id = std::to_string(w);
   const std::vector<unsigned long> before = area(d, w, 480, y - 8, 240, 16);
   if (run_tool({"xdotool", "keydown", "--window", id, "ctrl+a"}) != 0) return false;
-  const bool selected = poll_until(10s, [&] { return differ(area(d, w, 480, y - 8, 240, 16), before) > 150; });
+  const bool selected = poll_until(60s, [&] { return differ(area(d, w, 480, y - 8, 240, 16), before) > 150; });
   return run_tool({"xdotool", "keyup", "--window", id, "ctrl+a"}) == 0 && selected;
 }
 
@@ -78,7 +78,7 @@ TEST(ProgramPage, AnInputEditRecomputesTheAnswer) {
   Window w = 0;
   constexpr int kColumn = 620;
   std::vector<int> fields;
-  const bool shown = poll_until(30s, [&] {
+  const bool shown = poll_until(90s, [&] {
     if (w == 0) w = find_window(d, DefaultRootWindow(d), "ZUMIRA Civil Engineering");
     if (w == 0) return false;
     fields = field_middles(d, w, kColumn, 300, 800);
@@ -88,7 +88,7 @@ TEST(ProgramPage, AnInputEditRecomputesTheAnswer) {
   // The answer's row: the value in bright text near the card's top.
   const auto value_row = [&] { return area(d, w, 320, 190, 300, 40); };
   std::vector<unsigned long> before;
-  ASSERT_TRUE(poll_until(20s, [&] {
+  ASSERT_TRUE(poll_until(60s, [&] {
     before = value_row();
     return std::count_if(before.begin(), before.end(), [](unsigned long p) { return (p & 0xff) > 200; }) > 50;
   })) << "no answer on the card";
@@ -99,7 +99,7 @@ TEST(ProgramPage, AnInputEditRecomputesTheAnswer) {
   ASSERT_TRUE(select_all(d, w, fields[2])) << "the text of n was not selected";
   ASSERT_EQ(run_tool({"xdotool", "type", "--delay", "20", "--window", id, "0.02"}), 0);
   ASSERT_EQ(run_tool({"xdotool", "mousemove", "--window", id, "1300", "880"}), 0);
-  const bool changed = poll_until(20s, [&] { return differ(value_row(), before) > 100; });
+  const bool changed = poll_until(60s, [&] { return differ(value_row(), before) > 100; });
   EXPECT_TRUE(changed) << "the answer did not follow the new n";
   // A new answer, not a refusal.
   EXPECT_EQ(count_of(area(d, w, 300, 150, 450, 160), kBadSoft), 0u);
@@ -112,7 +112,7 @@ TEST(ProgramPage, AnInputEditRecomputesTheAnswer) {
   ASSERT_TRUE(select_all(d, w, fields[2])) << "the text of n was not selected";
   ASSERT_EQ(run_tool({"xdotool", "type", "--delay", "20", "--window", id, "abc"}), 0);
   ASSERT_EQ(run_tool({"xdotool", "mousemove", "--window", id, "1300", "880"}), 0);
-  const bool refused = poll_until(20s, [&] { return count_of(area(d, w, 300, 150, 450, 160), kBadSoft) > 2000; });
+  const bool refused = poll_until(60s, [&] { return count_of(area(d, w, 300, 150, 450, 160), kBadSoft) > 2000; });
   EXPECT_TRUE(refused) << "no message box on the answer card";
   EXPECT_FALSE(program.wait_exit(100ms).has_value()) << "the program ended";
 

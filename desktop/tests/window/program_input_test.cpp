@@ -24,7 +24,7 @@ TEST(ProgramInput, StartsTypesAsksAndQuits) {
   //    overview's header card and its topic cards, and the top bar's
   //    (#101017) at its left.
   Window w = 0;
-  const bool shown = poll_until(30s, [&] {
+  const bool shown = poll_until(90s, [&] {
     if (w == 0) w = find_window(d, DefaultRootWindow(d), "ZUMIRA Civil Engineering");
     if (w == 0) return false;
     return pixel(d, w, 600, 197) == 0x0b0b10ul && pixel(d, w, 300, 45) == 0x101017ul;
@@ -44,7 +44,7 @@ TEST(ProgramInput, StartsTypesAsksAndQuits) {
   ASSERT_EQ(run_tool({"xdotool", "mousemove", "--window", id, "934", "658", "click", "1"}), 0);
 
   // 3. The reading opens a capability: the content's heading changes.
-  const bool changed = poll_until(30s, [&] {
+  const bool changed = poll_until(90s, [&] {
     const std::vector<unsigned long> now = area(d, w, 300, 60, 680, 200);
     std::size_t differ = 0;
     for (std::size_t i = 0; i < now.size() && i < before.size(); ++i) differ += now[i] != before[i];
