@@ -35,6 +35,13 @@ endfunction()
 # pass, while its generated tables and assertion macros took most of the
 # build's compile time at -O2 (about three times the -O0 cost). The code
 # under test is in the libraries, built with the build's own flags.
+#
+# Under the sanitizers the test program's own code keeps AddressSanitizer
+# but not UBSan: UBSan's checks on the assertion macros and tables nearly
+# doubled a test file's compile time and look at nothing under test.
 function(zu_test_code target)
   target_compile_options(${target} PRIVATE -O0)
+  if(ZU_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+  endif()
 endfunction()
