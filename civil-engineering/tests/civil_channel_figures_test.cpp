@@ -277,7 +277,7 @@ TEST(CivilChannelFigures, SectionKeysTitlesAndCaptions) {
     // The caption, then the given inputs (the primary value is already in
     // the labels, so no SI sentence comes between).
     EXPECT_EQ(f->caption.substr(0, std::string(r.caption).size() + 13), std::string(r.caption) + " Your inputs:");
-    if (r.view_box != nullptr) EXPECT_EQ(view_box(f->svg), r.view_box);
+    if (r.view_box != nullptr) { EXPECT_EQ(view_box(f->svg), r.view_box); }
     // At most one re-solve for a section.
     EXPECT_LE(c.ctx.solves_used, 1u);
   }
@@ -317,12 +317,12 @@ TEST(CivilChannelFigures, DashedLevels) {
       if (e.attr("stroke-dasharray") == "6 4") dashed.push_back(e);
     ASSERT_EQ(dashed.size(), 1u);
     EXPECT_EQ(dashed[0].attr("class"), r.cls);
-    if (r.d != nullptr) EXPECT_EQ(dashed[0].attr("d"), r.d);
+    if (r.d != nullptr) { EXPECT_EQ(dashed[0].attr("d"), r.d); }
     const SvgElement* label = text_with(all, r.label);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->attr("text-anchor"), r.anchor);
-    if (r.label_x != nullptr) EXPECT_EQ(label->attr("x"), r.label_x);
-    if (r.label_y != nullptr) EXPECT_EQ(label->attr("y"), r.label_y);
+    if (r.label_x != nullptr) { EXPECT_EQ(label->attr("x"), r.label_x); }
+    if (r.label_y != nullptr) { EXPECT_EQ(label->attr("y"), r.label_y); }
   }
 }
 
@@ -489,7 +489,7 @@ TEST(CivilChannelFigures, TriangularChannelIsDrawn) {
   expect_sound(f->svg);
   const std::vector<SvgElement> all = svg_elements(f->svg);
   for (const SvgElement& e : with_class(all, "path", "zup-k"))
-    if (e.attr("stroke-width") == "3") EXPECT_EQ(e.attr("d"), "M120.0,48.0 L270.0,198.0 L270.0,198.0 L420.0,48.0");
+    if (e.attr("stroke-width") == "3") { EXPECT_EQ(e.attr("d"), "M120.0,48.0 L270.0,198.0 L270.0,198.0 L420.0,48.0"); }
   EXPECT_EQ(with_class(all, "path", "zup-s3")[0].attr("d"), "M270.0,198.0 L150.0,78.0 L390.0,78.0 L270.0,198.0 Z");
 }
 

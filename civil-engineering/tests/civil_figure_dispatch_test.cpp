@@ -161,7 +161,7 @@ TEST(CivilFigureDispatch, TheFiguresOfThisBuild) {
     EXPECT_NE(figs[0].svg.find("<title id=\"zum-" + std::string(d.slug) + "-t\">"), std::string::npos) << d.key;
     expect_sound(figs[0]);
     // Only the Mohr figures draw without solving again.
-    if (std::string(d.kind) == "mohr") EXPECT_EQ(s->ctx.solves_used, 0u) << d.key;
+    if (std::string(d.kind) == "mohr") { EXPECT_EQ(s->ctx.solves_used, 0u) << d.key; }
   }
 }
 

@@ -194,10 +194,11 @@ TEST(CivilFiguresEndToEnd, EveryDocumentedQuestionGivesItsModelFigureFirst) {
     EXPECT_EQ(first.find("kind")->as_string(), e->second.kind);
     const std::string title = first.find("title")->as_string();
     const std::string want = e->second.title;
-    if (!want.empty() && want.back() == '(')
+    if (!want.empty() && want.back() == '(') {
       EXPECT_TRUE(title.starts_with(want)) << title;
-    else if (!want.empty())
+    } else if (!want.empty()) {
       EXPECT_EQ(title, want);
+    }
     // One model figure at most: no later figure carries the key's slug.
     for (std::size_t i = 1; i < items.size(); ++i)
       EXPECT_NE(items[i].find("slug")->as_string(), first.find("slug")->as_string());

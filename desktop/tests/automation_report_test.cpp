@@ -217,7 +217,7 @@ TEST_F(AutomationReport, RendererBeforeAnyStarted) {
   app_->about_open = true;
   const JsonValue r = report();
   const std::string expected(renderer_display_name(current_renderer()));
-  if (!current_renderer()) EXPECT_EQ(expected, "none");
+  if (!current_renderer()) { EXPECT_EQ(expected, "none"); }
   EXPECT_EQ(at(at(r, "window"), "renderer").as_string(), expected);
   EXPECT_EQ(text_of(at(r, "about")), R"({"title":"ZUMIRA Civil Engineering","version":"1.5.0","renderer":")" + expected + R"("})");
 }
@@ -628,7 +628,7 @@ TEST_F(AutomationReport, FuzzOutsideTexts) {
     for (const Action& a : {Action(Set{text, text, text}), Action(Open{text, text}), Action(Figure{text}),
                             Action(Enlarge{text}), Action(ReadingChoice{text}), Action(Search{text})}) {
       const std::optional<std::string> name = region_id(*app_, a);
-      if (name) EXPECT_TRUE(app_->last_screen.regions.contains(*name)) << round;
+      if (name) { EXPECT_TRUE(app_->last_screen.regions.contains(*name)) << round; }
     }
   }
 }

@@ -558,7 +558,7 @@ TEST_F(RunnerTest, AWaitRepliesNoEarlierThanItsTime) {
   const Clock::time_point start = now + 100ms;
   for (int i = 0; i < 50 && lines.empty(); ++i) {
     tick(100ms);
-    if (!lines.empty()) EXPECT_GE(now - start, 500ms);
+    if (!lines.empty()) { EXPECT_GE(now - start, 500ms); }
   }
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], R"~({"step":1,"action":"wait 500","ok":true})~");

@@ -61,7 +61,7 @@ TEST(ScriptFuzz, RandomAndMutatedTexts) {
       for (const auto& v : values) {
         const std::string text = "[{\"action\": \"" + word + "\", \"" + m + "\": " + v + "}]";
         const TextResult<automation::Plan> r = automation::parse_script(text);
-        if (!r.ok()) EXPECT_FALSE(r.message().empty()) << text;
+        if (!r.ok()) { EXPECT_FALSE(r.message().empty()) << text; }
       }
   // Mutations of a valid script, and a few shapes at the edges of the reader.
   const std::string seed =
@@ -80,7 +80,7 @@ TEST(ScriptFuzz, RandomAndMutatedTexts) {
       }
     }
     const TextResult<automation::Plan> r = automation::parse_script(text);
-    if (!r.ok()) EXPECT_FALSE(r.message().empty());
+    if (!r.ok()) { EXPECT_FALSE(r.message().empty()); }
   }
   for (const std::string& text : {std::string(100000, '['), "[\"" + std::string(10u << 20, 'a') + "\"]",
                                   std::string("[\"\xc3\x28\"]"), "[" + std::string(400, '9') + "]"}) {
@@ -118,7 +118,7 @@ TEST(ScriptSet, RefusedUnitLeavesTheInput) {
     EXPECT_EQ(set.message(), "n has no unit");
     EXPECT_TRUE(apply_action(*app, plan.value().steps[2].action).ok());
     for (const FormField& f : app->page()->form.fields)
-      if (f.symbol == "n") EXPECT_EQ(f.value, before);
+      if (f.symbol == "n") { EXPECT_EQ(f.value, before); }
   }
   ImGui::DestroyContext(context);
 }

@@ -66,7 +66,7 @@ void exercise(const Clause& words) {
       EXPECT_LE(n->words, words.size() - i);
       EXPECT_FALSE(n->text.empty() && !is_plain_number(words[i].lower));
     }
-    if (const std::optional<UnitReading> u = unit_word(words, i)) EXPECT_LE(u->words, words.size() - i);
+    if (const std::optional<UnitReading> u = unit_word(words, i)) { EXPECT_LE(u->words, words.size() - i); }
     (void)is_plain_number(words[i].lower);
     (void)number_follows(words, i);
   }

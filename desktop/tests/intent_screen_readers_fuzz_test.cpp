@@ -78,7 +78,7 @@ void check_shape(const ReaderOutcome& outcome, const char* reader, const Clause&
   }
   const auto& plan = std::get<SentencePlan>(*outcome);
   EXPECT_LE(plan.actions.size(), 1u) << reader << ": " << join_typed(words);
-  if (plan.actions.empty()) EXPECT_TRUE(plan.say.has_value()) << reader << ": " << join_typed(words);
+  if (plan.actions.empty()) { EXPECT_TRUE(plan.say.has_value()) << reader << ": " << join_typed(words); }
 }
 
 TEST(IntentScreenReadersFuzz, RandomClauses) {
@@ -135,7 +135,7 @@ TEST(IntentScreenReadersFuzz, BoundsHold) {
     if (const std::string& u = units[rng() % units.size()]; !u.empty()) wait.push_back(sentence_word(u));
     if (const ReaderOutcome r = wait_sentence(wait); r && std::holds_alternative<SentencePlan>(*r)) {
       const action::Action& a = std::get<SentencePlan>(*r).actions.at(0);
-      if (const auto* w = std::get_if<action::Wait>(&a)) EXPECT_LE(w->milliseconds, 600000u) << join_typed(wait);
+      if (const auto* w = std::get_if<action::Wait>(&a)) { EXPECT_LE(w->milliseconds, 600000u) << join_typed(wait); }
     }
   }
 }

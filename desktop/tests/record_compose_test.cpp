@@ -133,7 +133,7 @@ TEST(RecordCompose, RingStrengthOverItsLife) {
     const std::uint64_t k = c - 10;
     const char* want = k == 0 ? "0.000" : k == 1 || k == 44 ? "0.125" : k >= 8 && k <= 37 ? "1.000" : nullptr;
     const std::string strength = r.last_key.substr(r.last_key.find(':', at + 1) + 1, 5);
-    if (want) EXPECT_EQ(strength, want) << "frame " << k << " of the ring";
+    if (want) { EXPECT_EQ(strength, want) << "frame " << k << " of the ring"; }
   }
 }
 
@@ -313,11 +313,11 @@ TEST(RecordCompose, CaptionMovesOutOfTheWay) {
   EXPECT_TRUE(near(pixel(r, 30, 26), over(grey(250), 1.0 / 8, grey(30)), 1));
   for (int k = 2; k <= 11; ++k) {
     ASSERT_EQ(record_at(r, c++), std::nullopt);
-    if (k < 11) EXPECT_NEAR(r.caption_overlay->raise, k / 11.0, 1e-6) << k;
+    if (k < 11) { EXPECT_NEAR(r.caption_overlay->raise, k / 11.0, 1e-6) << k; }
     const float e = (3 - 2 * r.caption_overlay->raise) * r.caption_overlay->raise * r.caption_overlay->raise;
     const auto top = static_cast<std::uint32_t>(std::lround(26 - 24 * e));
     EXPECT_NE(pixel(r, 30, top), grey(30)) << k;
-    if (top > 0) EXPECT_EQ(pixel(r, 30, top - 1), grey(30)) << k;
+    if (top > 0) { EXPECT_EQ(pixel(r, 30, top - 1), grey(30)) << k; }
   }
   EXPECT_EQ(r.caption_overlay->raise, 1.0f);
   EXPECT_EQ(pixel(r, 30, 2), grey(250));
@@ -335,7 +335,7 @@ TEST(RecordCompose, CaptionMovesOutOfTheWay) {
   r.pointer_target = WindowRect{0.0f, 0.0f, 0.05f, 0.05f};
   for (int k = 10; k >= 0; --k) {
     ASSERT_EQ(record_at(r, c++), std::nullopt);
-    if (k > 0) EXPECT_NEAR(r.caption_overlay->raise, k / 11.0, 1e-6) << k;
+    if (k > 0) { EXPECT_NEAR(r.caption_overlay->raise, k / 11.0, 1e-6) << k; }
   }
   EXPECT_EQ(r.caption_overlay->raise, 0.0f);
   EXPECT_EQ(pixel(r, 30, 26), grey(250));

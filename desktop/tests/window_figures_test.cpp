@@ -242,7 +242,7 @@ TEST_F(FiguresCard, NoFiguresRecordOnlyTheCard) {
   card_frame(Rect{0, 0, 500, 300});
   EXPECT_TRUE(app_->screen.regions.contains("figures"));
   for (const auto& [name, r] : app_->screen.regions) {
-    if (name.rfind("figure", 0) == 0) EXPECT_EQ(name, "figures");
+    if (name.rfind("figure", 0) == 0) { EXPECT_EQ(name, "figures"); }
   }
   EXPECT_EQ(spawned_, 0);
 }

@@ -241,8 +241,8 @@ TEST_F(WindowFrame, WorkerMessagesOfTheCurrentGenerationOnly) {
   raster->svg_width = 520;
   raster->svg_height = 340;
   raster->pixels.assign(std::size_t{1040} * 680 * 4, 0);
-  current.figures.push_back(FigureRecord{"a", "First", "", "<svg/>", raster});
-  current.figures.push_back(FigureRecord{"b", "Second", "", "<svg/>", nullptr});
+  current.figures.push_back(FigureRecord{"a", "First", "", "<svg/>", raster, ""});
+  current.figures.push_back(FigureRecord{"b", "Second", "", "<svg/>", nullptr, ""});
   app.worker_tx.send(current);
   frame(1320, 860);
   CapabilityPage* page = app.page();

@@ -198,7 +198,7 @@ int run_main(const std::vector<std::string>& args) {
     setup->plan = automation::do_plan(*sentence, args);
   } else if (const std::optional<std::string> file = option_value(args, "--screenshot")) {
     setup->plan = automation::screenshot_plan(*file);
-    setup->out_folder = ".";
+    setup->out_folder = std::string(".");
   } else {
     setup.reset();
   }

@@ -54,14 +54,6 @@ std::optional<std::string> text_member(const JsonValue& object, std::string_view
   return v->as_string();
 }
 
-// A number whose text reads as a finite double; none otherwise.
-std::optional<double> finite_number(const JsonValue& v) {
-  if (!v.is_number()) return std::nullopt;
-  const std::optional<double> x = json_number_to_double(v.number_text());
-  if (!x || !std::isfinite(*x)) return std::nullopt;
-  return x;
-}
-
 fs::path resolve(const std::string& text, const fs::path& base) {
   if (text.starts_with('/') || base.empty()) return fs::path(text);
   return base / text;
@@ -110,7 +102,7 @@ std::string voice_stem(const fs::path& voice) {
 // 1. to 3. of the reading: the shape, the pause and the loudness target.
 TextResult<Ok> read_numbers(const JsonValue& o, NarrationSettings& s) {
   if (const JsonValue* pad = o.find("pad")) {
-    const std::optional<double> x = finite_number(*pad);
+    const std::optional<double> x = json_finite_number(*pad);
     if (!x || *x < 0.0 || *x > 5.0) return error_text(std::string(kPadMessage));
     s.pad = static_cast<float>(*x);
   }
@@ -118,7 +110,7 @@ TextResult<Ok> read_numbers(const JsonValue& o, NarrationSettings& s) {
     if (loudness->is_null() || (loudness->is_bool() && !loudness->as_bool())) {
       s.loudness = std::nullopt;
     } else {
-      const std::optional<double> x = finite_number(*loudness);
+      const std::optional<double> x = json_finite_number(*loudness);
       if (!x || *x < -40.0 || *x > -5.0) return error_text(std::string(kLoudnessMessage));
       s.loudness = static_cast<float>(*x);
     }
@@ -168,7 +160,7 @@ void build_command(const JsonValue& o, const fs::path& base, const NarrationLook
   for (const auto& [member, flag] : kTuning) {
     const JsonValue* v = o.find(member);
     if (v == nullptr) continue;
-    if (const std::optional<double> x = finite_number(*v)) {
+    if (const std::optional<double> x = json_finite_number(*v)) {
       command.emplace_back(flag);
       command.push_back(plain_decimal(*x));
     }

@@ -58,7 +58,7 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
 }
 
 // Runs a helper program (xdotool) to its end; its status.
-int run_tool(const std::vector<std::string>& args) {
+[[maybe_unused]] int run_tool(const std::vector<std::string>& args) {
   const pid_t pid = spawn(args, testing::environment_with({}));
   if (pid < 0) return -1;
   int status = 0;
@@ -92,7 +92,7 @@ Window find_window(Display* d, Window w, const char* title) {
 }
 
 // The pixels of a rectangle, 0xRRGGBB each.
-std::vector<unsigned long> area(Display* d, Window w, int x, int y, int width, int height) {
+[[maybe_unused]] std::vector<unsigned long> area(Display* d, Window w, int x, int y, int width, int height) {
   std::vector<unsigned long> out;
   XImage* img = XGetImage(d, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
   if (img == nullptr) return out;
@@ -102,7 +102,7 @@ std::vector<unsigned long> area(Display* d, Window w, int x, int y, int width, i
   return out;
 }
 
-int XErrorsIgnored(Display*, XErrorEvent*) { return 0; }
+[[maybe_unused]] int XErrorsIgnored(Display*, XErrorEvent*) { return 0; }
 
 // Asks the window to close, as its close button does.
 [[maybe_unused]] void close_window(Display* d, Window w) {

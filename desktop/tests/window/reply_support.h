@@ -21,12 +21,12 @@ namespace {
 
 // Whether a program on the PATH runs with these arguments and succeeds
 // ({"ffprobe", "-version"}); tests that need it skip without it.
-bool answers(const std::vector<std::string>& args) {
+[[maybe_unused]] bool answers(const std::vector<std::string>& args) {
   return testing::run_program("/usr/bin/env", args, testing::environment_with({})).status == 0;
 }
 
 // Every line of standard output as JSON; a line that is not fails the test.
-std::vector<JsonValue> reply_lines(const std::string& out) {
+[[maybe_unused]] std::vector<JsonValue> reply_lines(const std::string& out) {
   std::vector<JsonValue> replies;
   std::size_t start = 0;
   while (start < out.size()) {
@@ -42,7 +42,7 @@ std::vector<JsonValue> reply_lines(const std::string& out) {
 }
 
 // The digits of an answer value in a reply's "state"; empty when absent.
-std::string answer_digits(const JsonValue& reply, std::string_view symbol) {
+[[maybe_unused]] std::string answer_digits(const JsonValue& reply, std::string_view symbol) {
   const JsonValue* answer = reply.find("state") ? reply.find("state")->find("answer") : nullptr;
   const JsonValue* values = answer ? answer->find("values") : nullptr;
   if (values == nullptr || !values->is_array()) return "";
@@ -57,7 +57,7 @@ struct ListedFrame {
   std::uint64_t first = 0, count = 0;
 };
 
-std::vector<ListedFrame> read_frames_list(const std::filesystem::path& list, std::uint32_t fps) {
+[[maybe_unused]] std::vector<ListedFrame> read_frames_list(const std::filesystem::path& list, std::uint32_t fps) {
   std::vector<ListedFrame> out;
   std::ifstream in(list);
   std::uint64_t at = 0;
@@ -75,7 +75,7 @@ std::vector<ListedFrame> read_frames_list(const std::filesystem::path& list, std
 }
 
 // The video frame a reply was given at, from its "video_seconds" at 30 fps.
-std::uint64_t video_frame(const JsonValue& reply) {
+[[maybe_unused]] std::uint64_t video_frame(const JsonValue& reply) {
   const JsonValue* s = reply.find("video_seconds");
   return s ? static_cast<std::uint64_t>(std::llround(json_number_to_double(s->number_text()).value_or(0) * 30)) : 0;
 }

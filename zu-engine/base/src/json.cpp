@@ -226,6 +226,18 @@ std::optional<double> json_number_to_double(std::string_view text) {
   return negative ? -big : big;
 }
 
+std::optional<double> json_finite_number(const JsonValue& v) {
+  if (!v.is_number()) return std::nullopt;
+  const std::optional<double> x = json_number_to_double(v.number_text());
+  if (!x || !std::isfinite(*x)) return std::nullopt;
+  return x;
+}
+
+std::optional<double> json_finite_number(const JsonValue* v) {
+  if (v == nullptr) return std::nullopt;
+  return json_finite_number(*v);
+}
+
 // [SECTION] The reader
 
 namespace {

@@ -21,17 +21,10 @@ const Relation* find_relation(std::span<const Relation> relations, std::string_v
   return nullptr;
 }
 
-std::optional<double> finite_number(const JsonValue& v) {
-  if (!v.is_number()) return std::nullopt;
-  const std::optional<double> x = json_number_to_double(v.number_text());
-  if (!x || !std::isfinite(*x)) return std::nullopt;
-  return x;
-}
-
 // The "si" member of a relation's documented value, when a finite number.
 std::optional<double> si_number(const JsonValue& v) {
   const JsonValue* si = v.find("si");
-  return si ? finite_number(*si) : std::nullopt;
+  return si ? json_finite_number(*si) : std::nullopt;
 }
 
 // A number text that reads as a signed or an unsigned 64-bit integer.
@@ -69,7 +62,7 @@ class FormLoader {
     }
     using namespace value_form;
     if (t.kind == TokenKind::number && value.is_number()) {
-      const std::optional<double> d = finite_number(value);
+      const std::optional<double> d = json_finite_number(value);
       if (!d) return;
       if (numbers_match(t.value, *d)) {
         ties.push_back({symbol, p, std::nullopt, plain{is_integer_text(value.number_text())}});
@@ -105,12 +98,12 @@ class FormLoader {
       const std::optional<JsonValue> written = read_list_value(t.raw);
       if (written && lists_equal(*written, value)) ties.push_back({symbol, p, std::nullopt, same_list{}});
     } else if (t.kind == TokenKind::list && value.is_number()) {
-      const std::optional<double> d = finite_number(value);
+      const std::optional<double> d = json_finite_number(value);
       const std::optional<JsonValue> written = read_list_value(t.raw);
       if (!d || !written) return;
       const bool integer = is_integer_text(value.number_text());
       for (std::size_t k = 0; k < written->items().size(); ++k) {
-        const std::optional<double> e = finite_number(written->items()[k]);
+        const std::optional<double> e = json_finite_number(written->items()[k]);
         if (e && numbers_match(*e, *d)) ties.push_back({symbol, p, k, list_element{k, integer}});
       }
     }

@@ -85,21 +85,12 @@ constexpr std::array<FnName, 15> kFunctions = {{
     {"expm1", FormulaFn::Expm1}, {"log1p", FormulaFn::Log1p},   {"LambertW", FormulaFn::LambertW0},
 }};
 
-// The finite double of a JSON number, or nothing (another type, or a text
-// beyond the double range).
-std::optional<double> finite_number(const JsonValue* v) {
-  if (v == nullptr || !v->is_number()) return std::nullopt;
-  std::optional<double> d = json_number_to_double(v->number_text());
-  if (!d || !std::isfinite(*d)) return std::nullopt;
-  return d;
-}
-
 // Element i of a "q" or "c" pair, or the default when it is missing, not a
 // number or not finite.
 double pair_element(const JsonValue& array, std::size_t i, double fallback) {
   const auto& items = array.items();
   if (i >= items.size()) return fallback;
-  return finite_number(&items[i]).value_or(fallback);
+  return json_finite_number(&items[i]).value_or(fallback);
 }
 
 TextResult<std::vector<FormulaNode>> read_list_member(const JsonValue* v) {
@@ -113,7 +104,7 @@ TextResult<FormulaFn> lambert_branch(const JsonValue* args) {
   if (args == nullptr || !args->is_array() || args->items().empty() || args->items().size() > 2)
     return error_text("bad LambertW arguments");
   if (args->items().size() == 1) return FormulaFn::LambertW0;
-  std::optional<double> branch = finite_number(args->items()[1].find("n"));
+  std::optional<double> branch = json_finite_number(args->items()[1].find("n"));
   if (!branch) return error_text("bad LambertW branch");
   if (*branch == 0) return FormulaFn::LambertW0;
   if (*branch == -1) return FormulaFn::LambertWMinus1;
@@ -152,7 +143,7 @@ TextResult<FormulaNode> read_formula(const JsonValue& v) {
   // whatever else the object holds; "k" counts only as a text and "q" only
   // as an array, otherwise the next key is tried.
   if (const JsonValue* n = v.find("n")) {
-    std::optional<double> x = finite_number(n);
+    std::optional<double> x = json_finite_number(n);
     if (!x) return error_text("bad number");
     return FormulaNode::number(*x);
   }

@@ -34,7 +34,7 @@ TEST(JsonFloat, TextMatchesTable) {
     float back = 0.0f;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), back);
     EXPECT_TRUE(ec == std::errc() && end == t.data() + t.size()) << t;
-    if (x != 0.0f) EXPECT_EQ(std::bit_cast<std::uint32_t>(back), row.bits) << t;
+    if (x != 0.0f) { EXPECT_EQ(std::bit_cast<std::uint32_t>(back), row.bits) << t; }
   }
 }
 

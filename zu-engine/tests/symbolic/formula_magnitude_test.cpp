@@ -91,7 +91,7 @@ TEST(FormulaMagnitude, LogMagnitudeRules) {
   for (const Row& row : rows) {
     std::optional<double> got = formula_log_magnitude(row.node, {});
     ASSERT_EQ(got.has_value(), row.want.has_value()) << text(got);
-    if (got) EXPECT_NEAR(*got, *row.want, 1e-13 * std::max(std::abs(*row.want), 1.0));
+    if (got) { EXPECT_NEAR(*got, *row.want, 1e-13 * std::max(std::abs(*row.want), 1.0)); }
   }
   // A function without its argument answers nothing.
   EXPECT_FALSE(formula_log_magnitude(N::function(FormulaFn::Exp, {}), {}));

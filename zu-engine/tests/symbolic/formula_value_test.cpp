@@ -79,7 +79,7 @@ TEST(FormulaValue, RandomTreesAgreeWithMpmath) {
         << c.json << " at " << c.x << ", " << c.y << ", " << c.z << ": " << value_text(v) << " want " << c.re
         << " + " << c.im << "i";
     // Exactly real where mpmath is exactly real.
-    if (im == 0) EXPECT_EQ(v.value().im, 0.0) << c.json;
+    if (im == 0) { EXPECT_EQ(v.value().im, 0.0) << c.json; }
   }
   EXPECT_GT(values, 300);
   EXPECT_GT(errors, 20);

@@ -205,6 +205,11 @@ std::optional<std::int64_t> json_number_to_i64(std::string_view text);
 // Nothing for a text that is not a JSON number.
 std::optional<double> json_number_to_double(std::string_view text);
 
+// The double of a JSON number when it is finite; nothing for another type
+// or a number beyond the double range (and for a null pointer).
+std::optional<double> json_finite_number(const JsonValue& v);
+std::optional<double> json_finite_number(const JsonValue* v);
+
 // Whether `text` is exactly one JSON number (RFC 8259 grammar).
 bool is_json_number_text(std::string_view text);
 
