@@ -127,7 +127,7 @@ def heat_map_case(name, xs, ys, cols, xlog, ylog, ring):
 
     xl, xh = axis(xs, xlog)
     yl, yh = axis(ys, ylog)
-    emit("const HeatMapExpected %s = {\"light %s to dark %s\", \"%s\", \"%s\", {" %
+    emit("const HeatMapExpected %s = {\"%s to %s\", \"%s\", \"%s\", {" %
          (name, "%.4g" % vmin, "%.4g" % vmax, f1(mp(ring[0], xl, xh, xlog, 96, 504)),
           f1(mp(ring[1], yl, yh, ylog, 278, 44))))
     for i in range(min(len(xs), len(cols))):
