@@ -489,6 +489,12 @@ TEST(CivilHydrologyFigures, CooperJacobLine) {
   const std::vector<SvgElement> all = svg_elements(f->svg);
   EXPECT_TRUE(text_with(all, "T = 450.7 m\u00B2/day, S = 0.0002128"));
   EXPECT_TRUE(text_with(all, "t0 = 0.272 min"));
+  // The marked point (t0, 0) stands clear of the frame's left edge: the axis
+  // starts at t0 / 1.6 and ends at twice the last time (200 min), so it lies
+  // at 96 + 408 log10(1.6) / log10(200 x 1.6 / 0.272) = 123.1 px.
+  const std::vector<SvgElement> marker = with_class(all, "circle", "zup-m");
+  ASSERT_EQ(marker.size(), 1u);
+  EXPECT_NEAR(std::stod(marker[0].attr("cx")), 123.1, 0.3);
   EXPECT_EQ(own_caption(f->caption),
             "Cooper-Jacob analysis of a pumping test (Q = 0.01 m\u00B3/s, observation well at r = 30 m): drawdowns "
             "[0.2, 0.3, 0.45, 0.55, 0.65, 0.8, 0.9] m at [1, 2, 5, 10, 20, 50, 100] min on a semi-log plot, and the "
