@@ -15,13 +15,16 @@ using testing::parse_svg;
 
 TEST(FigureSvg, StyleSheetIsByteExact) {
   const std::string_view sheet = figure_style_sheet();
-  EXPECT_EQ(sheet.size(), 1629u);
+  EXPECT_EQ(sheet.size(), 1693u);
   EXPECT_TRUE(sheet.starts_with(".zup-g{stroke:#8a879455;stroke-width:1}.zup-f{fill:none;stroke:#8a8794}"));
-  EXPECT_NE(sheet.find(".zup-ht{fill:#5c5966;font-family:ui-monospace,Menlo,Consolas,monospace}"),
+  EXPECT_NE(sheet.find(".zup-ht{fill:#4a4754;font-family:ui-monospace,Menlo,Consolas,monospace}"),
             std::string_view::npos);
-  // The texts' colours on the dark panel, under the root's theme attribute.
-  EXPECT_TRUE(sheet.ends_with(".zup[data-theme-ink=\"#a19eac\"] .zup-mt,.zup[data-theme-ink=\"#a19eac\"] "
-                              ".zup-vt{fill:#18a874}"));
+  // The texts' colours and the text backing on the dark panel, under the
+  // root's theme attribute.
+  EXPECT_NE(sheet.find(".zup[data-theme-ink=\"#a19eac\"] .zup-mt,.zup[data-theme-ink=\"#a19eac\"] "
+                       ".zup-vt{fill:#5ad8a6}"),
+            std::string_view::npos);
+  EXPECT_TRUE(sheet.ends_with(".zup[data-theme-ink=\"#a19eac\"] .zup-lb{fill:#1c1c26d9}"));
   EXPECT_NE(sheet.find(".zup-c2,.zup-c3,.zup-c4{fill:none;stroke-width:2.4;stroke-linejoin:round;"
                        "stroke-linecap:round}.zup-c2{stroke:#18a874}"),
             std::string_view::npos);

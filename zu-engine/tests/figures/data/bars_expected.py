@@ -54,6 +54,10 @@ def bar_case(name, labels, series):
             top = min(y, base)
             h = abs(y - base)
             ty = top - 4 if (log or v >= 0) else top + h + 13
+            # No room below a bar that reaches the frame's bottom (278): the
+            # text goes above the zero line instead.
+            if ty > 278 - 4:
+                ty = base - 4
             ty = max(ty, 55)
             rects.append((x, top, max(w - 1, 1), max(h, 0.5), x + w / 2, ty))
     emit("const BarExpected %s = {\"%s\", {" % (name, f1(base)))
