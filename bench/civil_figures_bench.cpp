@@ -18,7 +18,7 @@
 // request: the model's figure hook and up to four generic figures, with the
 // clock on. One benchmark per question, named by key and its number among
 // that key's questions, and one over all of them. Target: every answer's
-// figures under 50 ms.
+// figures under 30 ms.
 //
 // A last benchmark rasterises every figure of the set as the self-test does
 // (scale 1) and counts the images without a single drawn pixel that differs

@@ -5,6 +5,8 @@
 // data/field_map_expected.py (CPython 3.11).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -113,6 +115,24 @@ std::size_t count(const std::string& text, const std::string& part) {
   return n;
 }
 
+// The heat cells drawn, without the legend's two swatches above the plot.
+std::size_t cells(const std::vector<figures::testing::SvgElement>& elements) {
+  std::size_t n = 0;
+  for (const auto& e : figures::testing::with_class(elements, "rect", "zup-hp")) n += e.attr("y") != "28.0";
+  return n;
+}
+
+// The legend's texts on its line (y 37), left to right.
+std::string legend(const std::vector<figures::testing::SvgElement>& elements) {
+  std::vector<std::pair<double, std::string>> parts;
+  for (const auto& e : figures::testing::with_class(elements, "text", "zup-lt"))
+    if (e.attr("y") == "37") parts.emplace_back(std::stod(e.attr("x")), e.text);
+  std::sort(parts.begin(), parts.end());
+  std::string out;
+  for (const auto& [x, t] : parts) out += (out.empty() ? "" : " ") + t;
+  return out;
+}
+
 void expect_sound(const figures::Figure& f) {
   const figures::testing::SvgFacts facts = figures::testing::parse_svg(f.svg);
   EXPECT_TRUE(facts.well_formed) << f.svg;
@@ -123,12 +143,12 @@ void expect_sound(const figures::Figure& f) {
 
 const char* const kCaption21 =
     "z (field value) over x (distance along the reach) from 1 m to 3 m and y (mean velocity) from 2 m/s to 6 m/s: "
-    "each of the 21 \u00D7 15 cells is one solve of the model, shaded by its value (light 0 to dark 10); iso-lines "
-    "at z = 2, 4, 6, 8. Marked: the given point, x = 2 m, y = 4 m/s, z = 5.";
+    "each of the 21 \u00D7 15 cells is one solve of the model, shaded by its value (faint 0 to strong 10); iso-lines "
+    "at z = 2, 4, 5, 6, 8. Marked: the given point, x = 2 m, y = 4 m/s, z = 5.";
 const char* const kCaption11 =
     "z (field value) over x (distance along the reach) from 1 m to 3 m and y (mean velocity) from 2 m/s to 6 m/s: "
-    "each of the 11 \u00D7 9 cells is one solve of the model, shaded by its value (light 0 to dark 10); iso-lines "
-    "at z = 2, 4, 6, 8. Marked: the given point, x = 2 m, y = 4 m/s, z = 5.";
+    "each of the 11 \u00D7 9 cells is one solve of the model, shaded by its value (faint 0 to strong 10); iso-lines "
+    "at z = 2, 4, 5, 6, 8. Marked: the given point, x = 2 m, y = 4 m/s, z = 5.";
 
 // [SECTION] The grid and the solves left
 
@@ -153,7 +173,7 @@ TEST(CivilFieldMap, GridFollowsTheSolvesLeft) {
     EXPECT_EQ(f->title, "Field demo: field value over distance along the reach and mean velocity");
     expect_sound(*f);
     const auto elements = figures::testing::svg_elements(f->svg);
-    EXPECT_EQ(figures::testing::with_class(elements, "rect", "zup-hp").size(), r.solves);
+    EXPECT_EQ(cells(elements), r.solves);
   }
 }
 
@@ -181,7 +201,7 @@ TEST(CivilFieldMap, BlankCellsAndTheThirdRule) {
     ASSERT_TRUE(f);
     EXPECT_NE(f->caption.find("); blank cells: inputs the model refuses; iso-lines"), std::string::npos) << f->caption;
     expect_sound(*f);
-    EXPECT_EQ(figures::testing::with_class(figures::testing::svg_elements(f->svg), "rect", "zup-hp").size(), 105u);
+    EXPECT_EQ(cells(figures::testing::svg_elements(f->svg)), 105u);
   }
   {
     auto s = at_point(2, 4, 315);
@@ -198,8 +218,8 @@ TEST(CivilFieldMap, RangesFromTheGivenPoint) {
   ASSERT_TRUE(f);
   EXPECT_TRUE(f->caption.starts_with(
       "z (field value) over x (distance along the reach) from -3 m to -1 m and y (mean velocity) from 2 m/s to 6 m/s: "
-      "each of the 21 \u00D7 15 cells is one solve of the model, shaded by its value (light -10 to dark 0); "
-      "iso-lines at z = -8, -6, -4, -2. Marked: the given point, x = -2 m, y = 4 m/s, z = -5."))
+      "each of the 21 \u00D7 15 cells is one solve of the model, shaded by its value (faint -10 to strong 0); "
+      "iso-lines at z = -8, -6, -5, -4, -2. Marked: the given point, x = -2 m, y = 4 m/s, z = -5."))
       << f->caption;
   // A given value of 0 has no range; nothing is solved.
   auto zero = at_point(0, 4, 315);
@@ -221,13 +241,14 @@ TEST(CivilFieldMap, LinearFieldIsoLines) {
   auto s = at_point(2, 4, 315);
   const std::optional<figures::Figure> f = field_map_setup(s->ctx, "x", "y", "z");
   ASSERT_TRUE(f);
-  EXPECT_EQ(count(f->svg, "<path class=\"zup-c4\" stroke-width=\"1.2\" d=\"M"), 4u);
+  // The levels 2, 4, 6, 8 and the answer's own, 5, through the marked point.
+  EXPECT_EQ(count(f->svg, "<path class=\"zup-c4\" stroke-width=\"1.2\" d=\"M"), 5u);
   const auto elements = figures::testing::svg_elements(f->svg);
   std::vector<std::string> labels;
   for (const auto& e : elements)
     if (e.name == "text" && e.attr("font-size") == "11") labels.push_back(e.text);
-  EXPECT_EQ(labels, (std::vector<std::string>{"2", "4", "6", "8"}));
-  EXPECT_NE(f->svg.find(">light 0 to dark 10<"), std::string::npos);
+  EXPECT_EQ(labels, (std::vector<std::string>{"2", "4", "5", "6", "8"}));
+  EXPECT_EQ(legend(elements), "0 to 10");
   // The marked value beside the marker, in bold.
   std::size_t marked = 0;
   for (const auto& e : figures::testing::with_class(elements, "text", "zup-mt"))
@@ -239,8 +260,8 @@ TEST(CivilFieldMap, LogarithmicShading) {
   auto s = at_point(2, 4, 315, Field::Log);
   const std::optional<figures::Figure> f = field_map_setup(s->ctx, "x", "y", "z");
   ASSERT_TRUE(f);
-  EXPECT_NE(f->svg.find(">light 0.5 to dark 60 (log)<"), std::string::npos);
-  EXPECT_NE(f->caption.find("(light 0.5 to dark 60, logarithmic shading); iso-lines at z = 1, 10."),
+  EXPECT_EQ(legend(figures::testing::svg_elements(f->svg)), "0.5 to 60 (log)");
+  EXPECT_NE(f->caption.find("(faint 0.5 to strong 60, logarithmic shading); iso-lines at z = 1, 5.477, 10."),
             std::string::npos)
       << f->caption;
   expect_sound(*f);
@@ -377,14 +398,24 @@ TEST(CivilFieldMap, WellMarkers) {
   fh::PlotFrame frame;
   frame.x = {0, 100, false};
   frame.y = {0, 100, false};
-  // x 99.5 lies at 502 px; the 13-character label (98.8 px) centred there
-  // would end at 551.4, so it moves left to end at 516 (x 466.6).
+  // x 99.5 lies at 502 px; the label "Q = 1200 m³/d" (13 px Sans, 97.1 px
+  // by the font's advances) centred there would pass the frame, so it ends
+  // 3 px inside it, at 501 (x 452.4), on a backing 2 px larger all round.
+  // The well on the frame's bottom (y 278) has its label above (y 268),
+  // and that label (84.7 px) starts 3 px inside the frame's left edge (x
+  // 99 + 42.35 = 141.4).
   const std::string out = well_markers({{99.5, 50, 1200}, {10, 0, 0.5}})(fh::LogAxisMap(frame));
-  EXPECT_EQ(out,
-            "<circle class=\"zup-kd\" cx=\"502.0\" cy=\"161.0\" r=\"5\"/>"
-            "<text class=\"zup-lt\" x=\"466.6\" y=\"179.0\" text-anchor=\"middle\">Q = 1200 m\u00B3/d</text>"
-            "<circle class=\"zup-kd\" cx=\"136.8\" cy=\"278.0\" r=\"5\"/>"
-            "<text class=\"zup-lt\" x=\"136.8\" y=\"296.0\" text-anchor=\"middle\">Q = 0.5 m\u00B3/d</text>");
+  const auto elements = figures::testing::body_elements(out);
+  const auto texts = figures::testing::with_class(elements, "text", "zup-lt");
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].text, "Q = 1200 m\u00B3/d");
+  EXPECT_EQ(texts[0].attr("x"), "452.4");
+  EXPECT_EQ(texts[0].attr("y"), "179.0");
+  EXPECT_EQ(texts[1].text, "Q = 0.5 m\u00B3/d");
+  EXPECT_EQ(texts[1].attr("x"), "141.4");
+  EXPECT_EQ(texts[1].attr("y"), "268.0");
+  EXPECT_EQ(figures::testing::with_class(elements, "rect", "zup-lb").size(), 2u);
+  EXPECT_EQ(figures::testing::with_class(elements, "circle", "zup-kd").size(), 2u);
 }
 
 // [SECTION] The hook's allowance

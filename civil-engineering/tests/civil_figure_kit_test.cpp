@@ -179,8 +179,10 @@ struct ClampRow {
 
 TEST(CivilFigureKit, ClampedTextKeepsTextsInside) {
   const std::vector<ClampRow> rows = {
-      {"end", "zup-t", 5, 20, "42.0"},      {"middle", "zup-t", 5, 510, "497.0"}, {"start", "zup-t", 70, 0, "4.0"},
-      {"start", "zup-mt", 5, 500, "471.0"}, {"middle", "zup-t", 5, 200, "200.0"},
+      {"end", "zup-t", 5, 20, "46.1"},
+      {"middle", "zup-t", 5, 510, "494.9"},
+      {"start", "zup-mt", 5, 500, "470.8"},
+      {"middle", "zup-t", 5, 200, "200.0"},
   };
   for (const ClampRow& r : rows) {
     std::string body;
@@ -189,7 +191,14 @@ TEST(CivilFigureKit, ClampedTextKeepsTextsInside) {
                         r.anchor + "\">" + std::string(r.chars, 'a') + "</text>")
         << r.anchor << " " << r.x;
   }
-  // y within 14 .. 336; characters, not bytes, set the width; the text escaped.
+  // Wider than the figure: cut to 59 characters and the ellipsis, from x 4.
+  {
+    std::string body;
+    fh::clamped_text(body, "start", "zup-t", std::string(70, 'a'), 0, 100);
+    EXPECT_EQ(body, "<text class=\"zup-t\" x=\"4.0\" y=\"100.0\" text-anchor=\"start\">" + std::string(59, 'a') +
+                        "\u2026</text>");
+  }
+  // y within 14 .. 336; the text escaped.
   std::string body;
   fh::clamped_text(body, "start", "zup-lt", "\u03C3<", 4, 400);
   EXPECT_EQ(body, "<text class=\"zup-lt\" x=\"4.0\" y=\"336.0\" text-anchor=\"start\">\u03C3&lt;</text>");
@@ -206,16 +215,16 @@ TEST(CivilFigureKit, LegendRowsOneOrTwo) {
             1);
   EXPECT_TRUE(one.starts_with("<path class=\"zup-c\" d=\"M96.0,34.0 L114.0,34.0\"/>"
                               "<text class=\"zup-lt\" x=\"118.0\" y=\"38.0\">aaaaaaaaaa</text>"
-                              "<rect class=\"zup-c2\" x=\"202.0\" y=\"28.0\" width=\"14\" height=\"11\"/>"))
+                              "<rect class=\"zup-c2\" x=\"205.7\" y=\"28.0\" width=\"14\" height=\"11\"/>"))
       << one;
-  EXPECT_NE(one.find("<path class=\"zup-c3\" d=\"M323.2,34.0 L341.2,34.0\"/>"), std::string::npos) << one;
+  EXPECT_NE(one.find("<path class=\"zup-c3\" d=\"M334.7,34.0 L352.7,34.0\"/>"), std::string::npos) << one;
   std::string two;
   EXPECT_EQ(fh::legend_rows(two, {{std::string(20, 'a'), "zup-c", true},
                                   {std::string(20, 'b'), "zup-c2", true},
                                   {std::string(12, 'c'), "zup-c3", true}}),
             2);
   EXPECT_TRUE(two.starts_with("<path class=\"zup-c\" d=\"M40.0,16.0 L58.0,16.0\"/>")) << two;
-  EXPECT_NE(two.find("<path class=\"zup-c2\" d=\"M222.0,16.0 L240.0,16.0\"/>"), std::string::npos) << two;
+  EXPECT_NE(two.find("<path class=\"zup-c2\" d=\"M229.3,16.0 L247.3,16.0\"/>"), std::string::npos) << two;
   EXPECT_NE(two.find("<path class=\"zup-c3\" d=\"M40.0,34.0 L58.0,34.0\"/>"), std::string::npos) << two;
   // One entry too wide for any row still opens row 1; row 2 stays empty.
   std::string wide;

@@ -232,8 +232,13 @@ TEST(CivilHydrologyFigures, HyetographBarsPhiLineAndCaption) {
     return std::vector<std::string>{e.attr("x"), e.attr("y"), e.attr("width"), e.attr("height")};
   };
   EXPECT_EQ(rect(rain[3]), (std::vector<std::string>{"267.4", "69.1", "65.3", "208.9"}));
-  EXPECT_EQ(rect(excess[3]), (std::vector<std::string>{"267.4", "138.7", "65.3", "139.3"}));
-  EXPECT_EQ(rect(excess[1]).back(), "0.0");  // nothing in excess of the loss
+  // Each excess bar stands on the phi line (y 208.4) and reaches the top of
+  // its rain bar: the part of the rain above the loss; none where the rain
+  // stays below phi.
+  const std::vector<std::vector<std::string>> excess_bars = {
+      {"104.2", "208.4", "65.3", "0.0"}, {"185.8", "147.4", "65.3", "60.9"}, {"267.4", "69.1", "65.3", "139.3"},
+      {"349.0", "199.7", "65.3", "8.7"}, {"430.6", "208.4", "65.3", "0.0"}};
+  for (std::size_t i = 0; i < excess_bars.size(); ++i) EXPECT_EQ(rect(excess[i + 1]), excess_bars[i]) << i + 1;
   const std::vector<SvgElement> phi = with_class(all, "path", "zup-c3");
   ASSERT_EQ(phi.size(), 1u);
   EXPECT_EQ(phi[0].attr("d"), "M96,208.4 L504,208.4");
@@ -358,11 +363,13 @@ TEST(CivilHydrologyFigures, PlottingPositions) {
   }
 }
 
-TEST(CivilHydrologyFigures, RunoffFieldSweepsTwoDecadesOfRain) {
+// One decade of rain centred on the storm: 50 mm / sqrt(10) = 15.81 mm to
+// 50 mm x sqrt(10) = 158.1 mm.
+TEST(CivilHydrologyFigures, RunoffFieldSweepsOneDecadeRoundTheStorm) {
   Case c("scs_curve_number_runoff", {num("P", 0.05), num("CN", 80)});
   const std::optional<figures::Figure> f = c.figure();
   ASSERT_TRUE(f);
-  EXPECT_EQ(f->caption.rfind("Q (runoff depth, mm) over P (storm rainfall depth) from 5 mm to 500 mm (logarithmic "
+  EXPECT_EQ(f->caption.rfind("Q (runoff depth, mm) over P (storm rainfall depth) from 15.81 mm to 158.1 mm (logarithmic "
                              "axis) and CN (curve number) from 30 to 100.",
                              0),
             0u);
@@ -482,6 +489,12 @@ TEST(CivilHydrologyFigures, CooperJacobLine) {
   const std::vector<SvgElement> all = svg_elements(f->svg);
   EXPECT_TRUE(text_with(all, "T = 450.7 m\u00B2/day, S = 0.0002128"));
   EXPECT_TRUE(text_with(all, "t0 = 0.272 min"));
+  // The marked point (t0, 0) stands clear of the frame's left edge: the axis
+  // starts at t0 / 1.6 and ends at twice the last time (200 min), so it lies
+  // at 96 + 408 log10(1.6) / log10(200 x 1.6 / 0.272) = 123.1 px.
+  const std::vector<SvgElement> marker = with_class(all, "circle", "zup-m");
+  ASSERT_EQ(marker.size(), 1u);
+  EXPECT_NEAR(std::stod(marker[0].attr("cx")), 123.1, 0.3);
   EXPECT_EQ(own_caption(f->caption),
             "Cooper-Jacob analysis of a pumping test (Q = 0.01 m\u00B3/s, observation well at r = 30 m): drawdowns "
             "[0.2, 0.3, 0.45, 0.55, 0.65, 0.8, 0.9] m at [1, 2, 5, 10, 20, 50, 100] min on a semi-log plot, and the "

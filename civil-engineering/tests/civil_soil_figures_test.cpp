@@ -262,6 +262,12 @@ TEST(CivilSoilFigures, IsochronesAtThreeTimesWithTheInitialLine) {
   const std::vector<SvgElement> all = svg_elements(f->svg);
   for (const char* name : {"t = 0.25 yr", "t = 1 yr", "t = 4 yr", "initial u0"})
     EXPECT_TRUE(text_with(all, name)) << name;
+  // The initial line (100 kPa) inside the frame, clear of its right edge:
+  // the axis runs from 0 to 106 kPa, so x = 96 + 100 / 106 x 408 = 480.9.
+  bool initial_line = false;
+  for (const SvgElement& e : with_class(all, "path", "zup-c4"))
+    initial_line = initial_line || e.attr("d").starts_with("M480.9,");
+  EXPECT_TRUE(initial_line);
   EXPECT_TRUE(own_caption(f->caption)
                   .starts_with("Isochrones of excess pore pressure in a doubly drained clay layer of thickness 6 m "
                                "(cv = 6.338e-08 m\u00B2/s, u0 = 100 kPa) at a quarter of, at, and at four times the "
@@ -321,12 +327,14 @@ TEST(CivilSoilFigures, VerticalCurveTangentsMarksAndLegend) {
   EXPECT_EQ(c.ctx.solves_used, 41u);
   const std::vector<SvgElement> all = svg_elements(f->svg);
   EXPECT_TRUE(has_path(all, "zup-c4", "M96.0,261.9 L300.0,60.1 L504.0,194.6"));
-  // Two legend rows at y 16 and 34 (texts 4 px lower).
+  // Two legend rows from x 40 (the entries, measured, need more than the
+  // 420 px from x 96), both entries fitting in the first, at y 16 (texts
+  // 4 px lower).
   const SvgElement* tangents = text_with(all, "tangents g1 = 0.03, g2 = -0.02");
   const SvgElement* curve = text_with(all, "vertical curve (model solves)");
   ASSERT_TRUE(tangents && curve);
   EXPECT_EQ(tangents->attr("y"), "20.0");
-  EXPECT_EQ(curve->attr("y"), "38.0");
+  EXPECT_EQ(curve->attr("y"), "20.0");
   EXPECT_TRUE(has_circle(all, "zup-kd", "180.0", "178.8"));  // BVC
   EXPECT_TRUE(has_circle(all, "zup-kd", "300.0", "60.1"));   // PVI
   EXPECT_TRUE(has_circle(all, "zup-kd", "420.0", "139.2"));  // EVC
@@ -533,7 +541,7 @@ TEST(CivilSoilFigures, SaturatedPhaseDiagramHasNoAir) {
   ASSERT_EQ(water.size(), 1u);
   EXPECT_EQ(water[0].attr("y"), "40.0");
   EXPECT_NEAR(std::stod(water[0].attr("height")), 78.75, 0.051);
-  const std::vector<SvgElement> solids = with_class(all, "rect", "zup-b4");
+  const std::vector<SvgElement> solids = with_class(all, "rect", "zup-s4");
   ASSERT_EQ(solids.size(), 1u);
   EXPECT_NEAR(std::stod(solids[0].attr("y")), 118.75, 0.051);
   EXPECT_NEAR(std::stod(solids[0].attr("height")), 131.25, 0.051);

@@ -592,9 +592,14 @@ TEST(CivilStructureFigures, HardyCrossExampleThroughTheFigureRequest) {
   EXPECT_EQ(f.find("title")->as_string(), "Flows in a looped pipe network");
   const std::string svg = f.find("svg")->as_string();
   expect_sound(svg);
-  EXPECT_NE(svg.find(R"(<rect class="zup-b2" x="48.6" y="55.0" width="82.8" height="24" rx="5"/>)"),
+  // Each box 18 px wider than its label in bold 13 px (DejaVu Sans Bold
+  // advances: "1: source" 67.6 px, "2: −40 L/s" 73.0 px), centred on its
+  // node (90 and 430); the label on the panel's colour 2.5 px inside it.
+  EXPECT_NE(svg.find(R"(<rect class="zup-b2" x="47.2" y="55.0" width="85.6" height="24" rx="5"/>)"),
             std::string::npos);
-  EXPECT_NE(svg.find(R"(<rect class="zup-b3" x="385.0" y="55.0" width="90.0" height="24" rx="5"/>)"),
+  EXPECT_NE(svg.find(R"(<rect class="zup-lb" x="49.7" y="57.5" width="80.6" height="19" rx="3.5"/>)"),
+            std::string::npos);
+  EXPECT_NE(svg.find(R"(<rect class="zup-b3" x="384.5" y="55.0" width="91.0" height="24" rx="5"/>)"),
             std::string::npos);
   const std::vector<SvgElement> all = svg_elements(svg);
   const std::vector<SvgElement> labels = with_class(all, "text", "zup-bt");

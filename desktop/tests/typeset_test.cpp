@@ -54,7 +54,8 @@ constexpr GlyphWidth kWidths[] = {
     {"math", "1", 0.636230469},    {"math", "2", 0.636230469},      {"math", "=", 0.837890625},
     {"math", "−", 0.837890625},    {"math", "sin", 1.47705078},     {"math", "∑", 0.713867188},
     {"math-it", "x", 0.563964844}, {"math-it", "K", 0.747070312},   {"math-it", "ab", 1.23632812},
-    {"math-bf", "v", 0.581054688}, {"prose", "ha", 1.11230469},
+    {"math-bf", "v", 0.581054688}, {"prose", "ha", 1.11230469},      {"math", "ln", 0.963867188},
+    {"math", "az", 1.12304688},    {"math-it", "d", 0.640136719},
 };
 
 float w(std::string_view family, std::string_view text, float size) {
@@ -242,6 +243,26 @@ TEST(TypesetRows, FunctionNamesAndPunctuation) {
   const MathBox c = set(R"j(["g", [["p", ","], ["i", "x"]]])j", s);
   EXPECT_NEAR(texts(c).at(1)->pos.x, run_width(texts(c)[0]) + 3.4f, kTol);
   EXPECT_FALSE(set(R"j(["g", [["i", "x"]]])j", s).italic_letter);
+}
+
+// Two upright words side by side ("ln ln", "sin az") are set apart by the
+// thin space of 0.2 s, like a name and an ordinary atom; box widths at 20 px.
+TEST(TypesetRows, TwoNamesInARowAreSetApart) {
+  const float s = 20;
+  struct Row {
+    const char* tree;
+    float width;
+  };
+  const Row rows[] = {
+      {R"j(["g", [["r", "ln"], ["r", "ln"]]])j", w("math", "ln", s) + 4 + w("math", "ln", s)},
+      {R"j(["g", [["r", "ln"], ["r", "ln"], ["i", "x"]]])j",
+       w("math", "ln", s) + 4 + w("math", "ln", s) + 4 + w("math-it", "x", s)},
+      {R"j(["g", [["i", "d"], ["r", "sin"], ["r", "az"]]])j",
+       w("math-it", "d", s) + 4 + w("math", "sin", s) + 4 + w("math", "az", s)},
+      // A bracket is no word: "sin(" stays closed up.
+      {R"j(["g", [["r", "sin"], ["r", "("]]])j", w("math", "sin", s) + set(R"j(["r", "("])j", s).width},
+  };
+  for (const Row& r : rows) EXPECT_NEAR(set(r.tree, s).width, r.width, kTol) << r.tree;
 }
 
 // [SECTION] Fences and stretched delimiters

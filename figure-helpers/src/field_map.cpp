@@ -11,6 +11,7 @@
 #include "zu/figure_helpers/values.h"
 #include "zu/figures/heat_map.h"
 #include "zu/figures/svg.h"
+#include "zu/figures/text_metrics.h"
 
 namespace zu::figure_helpers {
 
@@ -67,6 +68,11 @@ struct Drawn {
 
 enum class LabelSpot { ClearOfMarker, Middle };
 
+std::string label_backing(double x, double y, double w, double h) {
+  return "<rect class=\"zup-lb\" x=\"" + fixed1(x) + "\" y=\"" + fixed1(y) + "\" width=\"" + fixed1(w) +
+         "\" height=\"" + fixed1(h) + "\" rx=\"3\"/>";
+}
+
 // The shared steps: shading, heat map, legend, iso-lines with labels, the
 // overlay and the marked value, then the text-fitting pass.
 std::optional<Drawn> draw_field(const figures::FigureContext& ctx, const Cells& cells, const std::vector<double>& xs,
@@ -88,27 +94,26 @@ std::optional<Drawn> draw_field(const figures::FigureContext& ctx, const Cells& 
   const FieldGrid shading = d.log_shading ? log10_cells(cells.grid) : cells.grid;
   // 7. and 8. The heat map with the marked point.
   const std::string value_label = name_equals_value(ctx, out, given_out);
-  d.body = figures::heat_map(xs, ys, shading, mx, my, x_label, y_label, value_label, frame.x.log, frame.y.log);
-  if (d.body.empty()) return std::nullopt;
   // 9. A logarithmic legend names the values, not their logarithms.
-  if (d.log_shading) {
-    double a = std::log10(d.min);
-    const double b = std::log10(d.max);
-    if (std::fabs(a) < std::fabs(b) * 1e-12) a = 0;
-    const std::string from = ">light " + xml_escape(format_sig(4, a)) + " to dark " + xml_escape(format_sig(4, b)) + "<";
-    const std::string to =
-        ">light " + xml_escape(format_sig(4, d.min)) + " to dark " + xml_escape(format_sig(4, d.max)) + " (log)<";
-    std::string rewritten;
-    std::size_t at = 0;
-    for (std::size_t hit; (hit = d.body.find(from, at)) != std::string::npos; at = hit + from.size()) {
-      rewritten.append(d.body, at, hit - at);
-      rewritten += to;
-    }
-    rewritten.append(d.body, at, std::string::npos);
-    d.body = std::move(rewritten);
-  }
+  const std::string low = d.log_shading ? format_sig(4, d.min) : "";
+  const std::string high = d.log_shading ? format_sig(4, d.max) + " (log)" : "";
+  d.body = figures::heat_map(xs, ys, shading, mx, my, x_label, y_label, value_label, frame.x.log, frame.y.log, low,
+                             high);
+  if (d.body.empty()) return std::nullopt;
   // 10. The levels and the shading range.
-  const std::vector<double> levels = d.log_shading ? decade_levels(d.min, d.max) : nice_ticks(d.min, d.max, 5);
+  std::vector<double> levels = d.log_shading ? decade_levels(d.min, d.max) : nice_ticks(d.min, d.max, 5);
+  // The answer's own level joins the iso-lines, so that the map shows the
+  // line through the marked point (unless one lies within 3 % of it).
+  {
+    const double answer = d.log_shading ? (given_out > 0 ? std::log10(given_out) : NAN) : given_out;
+    const double a = d.log_shading ? std::log10(d.min) : d.min;
+    const double b = d.log_shading ? std::log10(d.max) : d.max;
+    const bool near = std::any_of(levels.begin(), levels.end(),
+                                  [&](double l) { return std::fabs(l - answer) <= 0.03 * (b - a); });
+    if (std::isfinite(answer) && a < answer && answer < b && !near) {
+      levels.insert(std::upper_bound(levels.begin(), levels.end(), answer), answer);
+    }
+  }
   d.levels = level_texts(levels, d.log_shading);
   const double lo = d.log_shading ? std::log10(d.min) : d.min;
   const double hi = d.log_shading ? std::log10(d.max) : d.max;
@@ -130,6 +135,10 @@ std::optional<Drawn> draw_field(const figures::FigureContext& ctx, const Cells& 
     }
     const double lx = std::clamp(at->first, 114.0, 486.0);
     const double ly = std::clamp(at->second - 3, 56.0, 275.0);
+    // Each label on a backing of the panel's colour: the cells under it may
+    // be of any strength.
+    const double lw = figures::measured_width(d.levels[k], figures::TextStyle{figures::TextFace::Mono, 11});
+    d.body += label_backing(lx - lw / 2 - 2, ly - 10, lw + 4, 13);
     d.body += "<text class=\"zup-t\" font-size=\"11\" x=\"" + fixed1(lx) + "\" y=\"" + fixed1(ly) +
               "\" text-anchor=\"middle\">" + xml_escape(d.levels[k]) + "</text>";
   }
@@ -137,9 +146,10 @@ std::optional<Drawn> draw_field(const figures::FigureContext& ctx, const Cells& 
   if (overlay) d.body += overlay(LogAxisMap(frame));
   // 14. The marked value, beside the marker where it fits.
   const std::string label = value_with_unit(given_out, quantity_unit(ctx, out));
-  const double w = figures::text_width(label, true) * 1.15;
+  const double w = figures::measured_width(label, "zup-mt");
   const double tx = px + 12 + w < 504 ? px + 12 : std::max(px - 12 - w, 98.0);
   const double ty = std::max(py - 8, 58.0);
+  d.body += label_backing(tx - 3, ty - 13, w + 6, 17);
   d.body += "<text class=\"zup-mt\" x=\"" + fixed1(tx) + "\" y=\"" + fixed1(ty) + "\">" + xml_escape(label) + "</text>";
   // 15. Centred texts back inside the right edge.
   d.body = fit_centred_texts(d.body);
@@ -292,8 +302,8 @@ std::optional<figures::Figure> field_map(figures::FigureContext& ctx, std::strin
                         value_with_unit(xs.back(), xu) + " and " + std::string(y) + " (" + quantity_meaning(ctx, y) +
                         ") from " + value_with_unit(ys.front(), yu) + " to " + value_with_unit(ys.back(), yu) + axes +
                         ": each of the " + std::to_string(nx) + " \u00D7 " + std::to_string(ny) +
-                        " cells is one solve of the model, shaded by its value (light " + value_with_unit(d->min, ou) +
-                        " to dark " + value_with_unit(d->max, ou) + (d->log_shading ? ", logarithmic shading" : "") +
+                        " cells is one solve of the model, shaded by its value (faint " + value_with_unit(d->min, ou) +
+                        " to strong " + value_with_unit(d->max, ou) + (d->log_shading ? ", logarithmic shading" : "") +
                         ")" + (cells.solved < nx * ny ? "; blank cells: inputs the model refuses" : "") +
                         "; iso-lines at " + std::string(out) + " = " + joined(d->levels) +
                         ". Marked: the given point, " + name_equals_value(ctx, x, *gx) + ", " +
@@ -328,7 +338,7 @@ std::optional<figures::Figure> sampled_field_map(figures::FigureContext& ctx, co
   const std::string ou = quantity_unit(ctx, f.out);
   const std::string caption =
       f.caption_opening + " Each of the " + std::to_string(nx) + " \u00D7 " + std::to_string(ny) +
-      " cells is one solve of the model, shaded by its value (light " + value_with_unit(d->min, ou) + " to dark " +
+      " cells is one solve of the model, shaded by its value (faint " + value_with_unit(d->min, ou) + " to strong " +
       value_with_unit(d->max, ou) + (d->log_shading ? ", logarithmic shading" : "") + ")" +
       (cells.solved < nx * ny ? "; blank cells: inputs the model refuses" : "") + "; iso-lines at " + f.out + " = " +
       joined(d->levels) + ". Marked: the given point, " + name_equals_value(ctx, f.out, *gout) + ".";

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "zu/base/num.h"
-#include "zu/base/utf8.h"
 #include "zu/figures/svg.h"
+#include "zu/figures/text_metrics.h"
 
 namespace zu::figure_helpers {
 
@@ -34,9 +34,23 @@ int clamp_i32(double x) {
   return static_cast<int>(x);
 }
 
-std::string tick_text(double v, double span) {
+std::string tick_value(double v, double span) {
   const double shown = std::fabs(v) < 1e-12 * std::fabs(span) ? 0.0 : v;
-  return xml_escape(format_sig(4, shown));
+  return format_sig(4, shown);
+}
+
+std::string tick_text(double v, double span) { return xml_escape(tick_value(v, span)); }
+
+// A centred text at x keeps inside the figure: the end ticks of a wide
+// range would run past the edge.
+double centred_inside(std::string_view text, std::string_view cls, double x) {
+  const double half = figures::measured_width(text, cls) / 2;
+  return std::clamp(x, 4 + half, std::max(4 + half, kRightEdge - half));
+}
+
+// An axis label cut to the room either side of its centre.
+std::string label_in_room(std::string_view label, double room) {
+  return figures::fit_to_width(label, figures::text_style_of_class("zup-l"), std::max(room, 0.0));
 }
 
 } // namespace
@@ -61,7 +75,8 @@ void frame_axes(const PlotFrame& frame, std::string& body, std::string_view x_la
     const double px = map_point(frame, v, frame.y.lo).first;
     if (!(px >= frame.left - 0.5 && px <= frame.right + 0.5)) continue;
     body += "<line class=\"zup-g\" x1=\"" + fixed1(px) + "\" y1=\"" + fixed1(frame.top) + "\" x2=\"" + fixed1(px) +
-            "\" y2=\"" + fixed1(frame.bottom) + "\"/><text class=\"zup-t\" x=\"" + fixed1(px) + "\" y=\"" +
+            "\" y2=\"" + fixed1(frame.bottom) + "\"/><text class=\"zup-t\" x=\"" +
+            fixed1(centred_inside(tick_value(v, frame.x.hi - frame.x.lo), "zup-t", px)) + "\" y=\"" +
             fixed1(frame.bottom + 20) + "\" text-anchor=\"middle\">" + tick_text(v, frame.x.hi - frame.x.lo) +
             "</text>";
   }
@@ -78,10 +93,12 @@ void frame_axes(const PlotFrame& frame, std::string& body, std::string_view x_la
   body += "<rect class=\"zup-f\" x=\"" + fixed1(frame.left) + "\" y=\"" + fixed1(frame.top) + "\" width=\"" +
           fixed1(frame.right - frame.left) + "\" height=\"" + fixed1(frame.bottom - frame.top) + "\"/>";
   // 4. and 5. The axis labels.
-  body += "<text class=\"zup-l\" x=\"" + fixed1((frame.left + frame.right) / 2) +
-          "\" y=\"326\" text-anchor=\"middle\">" + xml_escape(x_label) + "</text>";
-  body += "<text class=\"zup-l\" transform=\"translate(16," + fixed1((frame.top + frame.bottom) / 2) +
-          ") rotate(-90)\" text-anchor=\"middle\">" + xml_escape(y_label) + "</text>";
+  const double cx = (frame.left + frame.right) / 2;
+  const double cy = (frame.top + frame.bottom) / 2;
+  body += "<text class=\"zup-l\" x=\"" + fixed1(cx) + "\" y=\"326\" text-anchor=\"middle\">" +
+          xml_escape(label_in_room(x_label, 2 * std::min(cx - 4, kRightEdge - cx))) + "</text>";
+  body += "<text class=\"zup-l\" transform=\"translate(16," + fixed1(cy) + ") rotate(-90)\" text-anchor=\"middle\">" +
+          xml_escape(label_in_room(y_label, 2 * (cy - 4))) + "</text>";
   // 6. The title.
   if (!title.empty())
     body += "<text class=\"zup-mt\" x=\"" + fixed1(frame.left) + "\" y=\"20\">" + xml_escape(title) + "</text>";
@@ -105,8 +122,11 @@ void circle_mark(std::string& body, std::string_view cls, double cx, double cy, 
 
 void clamped_text(std::string& body, std::string_view anchor, std::string_view cls, std::string_view text, double x,
                   double y) {
-  // 1. The estimated width.
-  const double w = static_cast<double>(utf8_length(text)) * (cls == "zup-mt" ? 9.0 : 7.6);
+  // 1. The measured width; a text wider than the figure is cut to it.
+  const figures::TextStyle style = figures::text_style_of_class(cls);
+  const std::string fitted = figures::fit_to_width(text, style, kRightEdge - 4);
+  text = fitted;
+  const double w = figures::measured_width(text, style);
   // 2. The left end.
   const double left = anchor == "end" ? x - w : anchor == "middle" ? x - w / 2 : x;
   // 3. The shift: the left edge first.
@@ -124,8 +144,32 @@ void clamped_text(std::string& body, std::string_view anchor, std::string_view c
   body += "\">" + xml_escape(text) + "</text>";
 }
 
+void frame_text(const PlotFrame& frame, std::string& body, std::string_view anchor, std::string_view cls,
+                std::string_view text_in, double x, double y, bool backed) {
+  constexpr double kClear = 3;
+  const figures::TextStyle style = figures::text_style_of_class(cls);
+  const std::string text = figures::fit_to_width(text_in, style, frame.right - frame.left - 2 * kClear);
+  if (text.empty()) return;
+  const double w = figures::measured_width(text, style);
+  double left = anchor == "end" ? x - w : anchor == "middle" ? x - w / 2 : x;
+  left = std::clamp(left, frame.left + kClear, std::max(frame.left + kClear, frame.right - kClear - w));
+  const double shifted = x + (left - (anchor == "end" ? x - w : anchor == "middle" ? x - w / 2 : x));
+  const double ascent = 0.76 * style.size, descent = 0.24 * style.size;
+  const double yy = std::isnan(y) ? frame.bottom - kClear - descent
+                                  : std::clamp(y, frame.top + kClear + ascent,
+                                               std::max(frame.top + kClear + ascent, frame.bottom - kClear - descent));
+  if (backed)
+    body += "<rect class=\"zup-lb\" x=\"" + fixed1(left - 2) + "\" y=\"" + fixed1(yy - ascent - 2) + "\" width=\"" +
+            fixed1(w + 4) + "\" height=\"" + fixed1(ascent + descent + 4) + "\" rx=\"3\"/>";
+  body += "<text class=\"";
+  body += cls;
+  body += "\" x=\"" + fixed1(shifted) + "\" y=\"" + fixed1(yy) + "\" text-anchor=\"";
+  body += anchor;
+  body += "\">" + xml_escape(text) + "</text>";
+}
+
 int legend_rows(std::string& body, const std::vector<LegendEntry>& entries) {
-  auto width = [](const LegendEntry& e) { return static_cast<double>(utf8_length(e.label)) * 7.6 + 30; };
+  auto width = [](const LegendEntry& e) { return figures::measured_width(e.label, "zup-lt") + 30; };
   auto draw = [&body](const LegendEntry& e, double x, double y) {
     if (e.line)
       body += "<path class=\"" + e.cls + "\" d=\"M" + fixed1(x) + "," + fixed1(y) + " L" + fixed1(x + 18) + "," +
@@ -202,11 +246,15 @@ std::string fit_centred_texts(std::string_view body) {
       out.append(element);
       continue;
     }
-    // 4. Its content and estimated width.
+    // 4. Its content and measured width, in its class's font.
     const std::size_t gt = element.find('>');
     const std::size_t lt = element.find('<', gt);
     const std::string_view content = element.substr(gt + 1, lt - gt - 1);
-    const double w = static_cast<double>(utf8_length(content)) * 7.6;
+    const std::size_t cs = element.find(" class=\"");
+    const std::size_t ce = cs == std::string_view::npos ? cs : element.find('"', cs + 8);
+    const std::string_view cls =
+        ce == std::string_view::npos ? std::string_view() : element.substr(cs + 8, ce - cs - 8);
+    const double w = figures::measured_width(figures::svg_unescape(content), cls);
     // 5. A centred text past the right edge is anchored at its end there.
     const std::size_t middle = element.find(kMiddle);
     if (middle != std::string_view::npos && *x + w / 2 > kRightEdge &&

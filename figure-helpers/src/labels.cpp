@@ -67,8 +67,15 @@ std::string quantity_meaning(const figures::FigureContext& ctx, std::string_view
 std::string axis_label(const figures::FigureContext& ctx, std::string_view symbol) {
   // 1. and 2. The full label when it fits.
   const std::string unit = quantity_unit(ctx, symbol);
-  const std::string meaning = quantity_meaning(ctx, symbol);
+  std::string meaning = quantity_meaning(ctx, symbol);
   const std::string unit_part = unit.empty() ? "" : " (" + unit_superscripts(unit) + ")";
+  // A meaning that closes with its own unit would show it twice.
+  if (!unit.empty())
+    for (const std::string& tail : {" (" + unit + ")", unit_part})
+      if (meaning.size() > tail.size() && meaning.ends_with(tail)) {
+        meaning.resize(meaning.size() - tail.size());
+        break;
+      }
   const std::string full = std::string(symbol) + ", " + meaning + unit_part;
   if (utf8_length(full) <= kLabelRoom) return full;
   // 3. The room left for the meaning.

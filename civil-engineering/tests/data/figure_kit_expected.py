@@ -73,9 +73,29 @@ for values, f in [([2, 4], 0.08), ([5, 5], 0.08), ([0.2, 0.2], 0.08), ([3, float
     lo, hi = padded(values, f)
     print(f"{{{values!r}, {f!r}}} -> {lo!r}, {hi!r}")
 
-print("// clamped_text: anchor, class, text, x -> written x (7.6 px a character, 9.0 for zup-mt)")
+# Text widths from the advance widths of the fonts the figures are drawn in
+# (DejaVu Sans, Sans Bold and Sans Mono from fonts-dejavu-core), read with the
+# TrueType reader beside the engine's table generator.
+import importlib.util
+import os
+_spec = importlib.util.spec_from_file_location(
+    "font_advances", os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                  "../../../zu-engine/figures/tools/make_font_advances.py"))
+_source = open(_spec.origin).read().rsplit("main()", 1)[0]
+_fonts = {}
+exec(_source, _fonts)
+FACES = {"zup-t": ("DejaVuSansMono.ttf", 14), "zup-mt": ("DejaVuSansMono.ttf", 15), "zup-lt": ("DejaVuSans.ttf", 13)}
+
+
+def width(text, cls):
+    file, size = FACES[cls]
+    em, adv, _ = _fonts["advances"](_fonts["FONT_DIR"] + file)
+    return sum(adv[ord(c)] for c in text) / em * size
+
+
+print("// clamped_text: anchor, class, text, x -> written x (measured widths)")
 def clamped_x(anchor, cls, text, x):
-    w = len(text) * (9.0 if cls == "zup-mt" else 7.6)
+    w = width(text, cls)
     left = x - w if anchor == "end" else x - w / 2 if anchor == "middle" else x
     shift = 0.0
     if left < 4:
@@ -83,14 +103,17 @@ def clamped_x(anchor, cls, text, x):
     elif left + w > 516:
         shift = 516 - (left + w)
     return format(x + shift, ".1f")
-for anchor, cls, text, x in [("end", "zup-t", "abcde", 20), ("middle", "zup-t", "abcde", 510),
-                             ("start", "zup-t", "x" * 70, 0), ("start", "zup-mt", "abcde", 500),
-                             ("middle", "zup-t", "abcde", 200)]:
+for anchor, cls, text, x in [("end", "zup-t", "aaaaa", 20), ("middle", "zup-t", "aaaaa", 510),
+                             ("start", "zup-mt", "aaaaa", 500), ("middle", "zup-t", "aaaaa", 200)]:
     print(f'{{"{anchor}", "{cls}", {len(text)}, {x}, "{clamped_x(anchor, cls, text, x)}"}},')
+# 70 characters of mono 14 px are wider than the 512 px inside the edges:
+# cut to whole characters that fit with the ellipsis.
+cell = width("a", "zup-t")
+print("cut to", int((512 - width("\u2026", "zup-t")) // cell), "characters and the ellipsis")
 
-print("// legend widths: characters -> width")
-for n in (10, 12, 8, 20):
-    print(n, n * 7.6 + 30)
+print("// legend widths: characters -> width (label in 13 px Sans, plus 30)")
+for ch, n in (("a", 10), ("b", 12), ("c", 8), ("a", 20), ("b", 20), ("c", 12)):
+    print(ch, n, width(ch * n, "zup-lt") + 30)
 
 print("// arrow (0,0) -> (0,100): shaft end and head")
 x1, y1, x2, y2 = 0.0, 0.0, 0.0, 100.0

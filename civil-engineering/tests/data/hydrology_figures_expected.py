@@ -84,10 +84,15 @@ def hyetograph():
     w = 0.8 * 408 / n
     c = (3 - 0.5) / n * 408 + 96  # the third interval
     y_rain = 278 - rain[2] / dt_h / yhi * 234
-    y_excess = 278 - excess[2] / dt_h / yhi * 234
-    show("hyeto.rain_bar3", (px(c - w / 2), px(y_rain), px(w), px(278 - y_rain)))
-    show("hyeto.excess_bar3", (px(c - w / 2), px(y_excess), px(w), px(278 - y_excess)))
     y_phi = 278 - phi / yhi * 234
+    show("hyeto.rain_bar3", (px(c - w / 2), px(278 - rain[2] / dt_h / yhi * 234), px(w),
+                             px(rain[2] / dt_h / yhi * 234)))
+    # The excess is the part of each rain bar above the phi line: from phi up
+    # to phi + excess (the top of the rain bar when it rains more than phi).
+    for i in range(n):
+        ci = (i + 0.5) / n * 408 + 96
+        top = 278 - (phi + excess[i] / dt_h) / yhi * 234
+        show(f"hyeto.excess_bar{i + 1}", (px(ci - w / 2), px(top), px(w), px(max(0.0, y_phi - top))))
     show("hyeto.phi_line", f"M96,{px(y_phi)} L504,{px(y_phi)}")
     show("hyeto.phi_label", ("\u03c6 = " + g4(phi) + " mm/h", px(498), px(y_phi - 6)))
     show("hyeto.caption",

@@ -225,8 +225,10 @@ MathBox layout_row(const TypesetContext& ctx, std::span<const JsonValue> childre
       x += 0.17f * s;
     }
     if (word && k + 1 < children.size()) {
+      // A following ordinary atom or a second name ("ln ln", "sin az") is
+      // set off by the same thin space, as typeset mathematics does.
       const std::string* next = node_tag(children[k + 1]);
-      if (next && is_ord(*next)) {
+      if (next && (is_ord(*next) || is_word(*next, children[k + 1]))) {
         place_space(row, x, 0.2f * s);
         x += 0.2f * s;
       }

@@ -14,6 +14,7 @@ FONTS = {
 CASES = [
     ("math", "1"), ("math", "2"), ("math", "="), ("math", "\u2212"), ("math", "sin"), ("math", "\u2211"),
     ("math-it", "x"), ("math-it", "K"), ("math-it", "ab"), ("math-bf", "v"), ("prose", "ha"),
+    ("math", "ln"), ("math", "az"), ("math-it", "d"),
 ]
 
 

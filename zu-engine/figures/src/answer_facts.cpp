@@ -149,10 +149,18 @@ std::optional<std::string> entry_label(const OutputEntry& entry) {
 
 std::string value_label(std::span<const OutputEntry> entries, const PlottedQuantity& q) {
   const OutputEntry* e = find_entry(entries, q.name);
-  const std::string base = (e && !e->meaning.empty()) ? e->meaning : q.name;
+  std::string base = (e && !e->meaning.empty()) ? e->meaning : q.name;
+  const bool with_unit = e && !e->unit.empty() && e->unit != "1";
+  // Most meanings already close with their unit in parentheses; it is taken
+  // off and written once at the end, after the entry number, so that cutting
+  // a long meaning never cuts the unit.
+  if (with_unit) {
+    const std::string tail = " (" + e->unit + ")";
+    if (base.size() > tail.size() && base.ends_with(tail)) base.resize(base.size() - tail.size());
+  }
   std::string label = truncate_text(capitalise_first(base), 48);
   if (q.index) label += ", entry " + std::to_string(*q.index + 1);
-  if (e && !e->unit.empty() && e->unit != "1") label += " (" + e->unit + ")";
+  if (with_unit) label += " (" + e->unit + ")";
   return label;
 }
 

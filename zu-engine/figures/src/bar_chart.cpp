@@ -11,6 +11,7 @@
 #include "zu/figures/line_chart.h"
 #include "zu/figures/primitives.h"
 #include "zu/figures/svg.h"
+#include "zu/figures/text_metrics.h"
 
 namespace zu::figures {
 
@@ -92,7 +93,12 @@ std::string bar_chart(std::span<const std::string> labels, std::span<const BarSe
   const double base = y.log ? kBottom : axis_pixel(y, 0);
   const std::size_t stride = std::max<std::size_t>((n + 13) / 14, 1);
   const bool by_series = series.size() >= 2 || marked.empty();
-  const bool value_texts = s * n <= kValueTextsUpTo;
+  bool value_texts = s * n <= kValueTextsUpTo;
+  // Texts wider than a bar's share of its slot would run into their
+  // neighbours ("70.7170.71"): then the values are left to the caption.
+  for (const BarSeries& ser : series)
+    for (const std::optional<double>& v : ser.values)
+      if (v && measured_width(format_sig(4, *v), "zup-bt") > step / static_cast<double>(s) - 2) value_texts = false;
 
   // 7.
   for (std::size_t k = 0; k < n; ++k) {
@@ -113,6 +119,9 @@ std::string bar_chart(std::span<const std::string> labels, std::span<const BarSe
       if (value_texts) {
         // The text never rises above the plot area.
         double ty = (y.log || v >= 0) ? top - 4 : top + h + 13;
+        // Below a bar that reaches the frame's bottom there is no room: the
+        // text goes above the zero line instead.
+        if (ty > kBottom - 4) ty = base - 4;
         if (ty < 55) ty = 55;
         body += "<text class=\"zup-bt\" x=\"" + fixed1(x + w / 2) + "\" y=\"" + fixed1(ty) +
                 "\" text-anchor=\"middle\">" + svg_escape(format_sig(4, v)) + "</text>";

@@ -8,6 +8,7 @@
 #include "zu/base/num.h"
 #include "zu/engine/coerce.h"
 #include "zu/figures/svg.h"
+#include "zu/figures/text_metrics.h"
 
 namespace zu::figures {
 
@@ -219,7 +220,7 @@ Figure finish_model_figure(const FigureContext& context, std::string_view kind, 
   f.slug = model_figure_slug(context.key, kind);
   f.kind = std::string(kind);
   f.title = std::string(title);
-  f.svg = svg_document(model_figure_id(context.key, kind), height, title, caption, body);
+  f.svg = svg_document(model_figure_id(context.key, kind), height, title, caption, fit_texts_inside(body, 520, height));
   f.caption = std::move(caption);
   return f;
 }
@@ -234,7 +235,7 @@ void push_figure(std::string_view inputs_text, std::string_view hyphenated_key, 
   f.slug = k + "-live-" + n;
   f.kind = std::string(kind);
   f.title = fd->title;
-  f.svg = svg_document("zur-" + k + "-" + n, 340, fd->title, f.caption, fd->body);
+  f.svg = svg_document("zur-" + k + "-" + n, 340, fd->title, f.caption, fit_texts_inside(fd->body, 520, 340));
   figures.push_back(std::move(f));
 }
 

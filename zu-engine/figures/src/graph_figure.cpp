@@ -291,7 +291,11 @@ std::optional<FigureDraft> graph_figure(const AnswerFacts& facts) {
     if (contains(ringed, nodes[i]))
       body += "<circle class=\"zup-k\" cx=\"" + cx + "\" cy=\"" + cy + "\" r=\"" + fixed1(r + 5) + "\"/>";
     body += std::string("<circle class=\"") + (contains(marks.filled, nodes[i]) ? "zup-d" : "zup-d4") + "\" cx=\"" +
-            cx + "\" cy=\"" + cy + "\" r=\"" + std::to_string(r) + "\"/><text class=\"zup-bt\" x=\"" + cx +
+            cx + "\" cy=\"" + cy + "\" r=\"" + std::to_string(r) + "\"/>";
+    // The name on a disc of the panel's colour inside the node, readable on
+    // either theme whatever the node's fill.
+    body += "<circle class=\"zup-lb\" cx=\"" + cx + "\" cy=\"" + cy + "\" r=\"" + fixed1(std::max(r - 3.0, r * 0.7)) +
+            "\"/><text class=\"zup-bt\" x=\"" + cx +
             "\" y=\"" + fixed1(y + 4.5) + "\" text-anchor=\"middle\">" + svg_escape(truncate_text(nodes[i], 4)) +
             "</text>";
     if (marks.label_name)

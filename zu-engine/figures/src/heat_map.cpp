@@ -8,6 +8,7 @@
 #include "zu/base/utf8.h"
 #include "zu/figures/primitives.h"
 #include "zu/figures/svg.h"
+#include "zu/figures/text_metrics.h"
 
 namespace zu::figures {
 
@@ -44,10 +45,36 @@ std::string opacity_text(double x) {
 
 } // namespace
 
+void heat_legend(std::string& body, std::string_view low, std::string_view high, bool spread) {
+  // The swatches are drawn as the cells are, so that the legend reads true on
+  // either theme: on a light panel the strongest cell is the darkest, on a
+  // dark one the brightest. Laid out from the right end at 504.
+  const double low_opacity = spread ? 0.08 : 0.5;
+  const double high_opacity = spread ? 0.90 : 0.5;
+  auto swatch = [&body](double right, double opacity) {
+    body += "<rect class=\"zup-hp\" x=\"" + fixed1(right - 12) + "\" y=\"28.0\" width=\"12\" height=\"10\" "
+            "fill-opacity=\"" + opacity_text(opacity) + "\" stroke=\"#8a8794\" stroke-width=\"0.8\"/>";
+  };
+  auto text = [&body](double end, std::string_view t) {
+    body += "<text class=\"zup-lt\" x=\"" + fixed1(end) + "\" y=\"37\" text-anchor=\"end\">" + svg_escape(t) +
+            "</text>";
+  };
+  double x = 504;
+  text(x, high);
+  x -= measured_width(high, "zup-lt") + 4;
+  swatch(x, high_opacity);
+  x -= 12 + 6;
+  text(x, "to");
+  x -= measured_width("to", "zup-lt") + 6;
+  text(x, low);
+  x -= measured_width(low, "zup-lt") + 4;
+  swatch(x, low_opacity);
+}
+
 std::string heat_map(std::span<const double> xs, std::span<const double> ys,
                      const std::vector<std::vector<std::optional<double>>>& columns, double ring_x, double ring_y,
                      std::string_view x_title, std::string_view y_title, std::string_view marker, bool x_log,
-                     bool y_log) {
+                     bool y_log, std::string_view legend_low, std::string_view legend_high) {
   if (xs.size() < 2 || ys.size() < 2) return "";
   // 1. The value range over every numeric cell.
   bool any = false;
@@ -92,8 +119,8 @@ std::string heat_map(std::span<const double> xs, std::span<const double> ys,
   const std::string cy = fixed1(axis_pixel(y, ring_y));
   body += "<circle class=\"zup-k\" cx=\"" + cx + "\" cy=\"" + cy + "\" r=\"8\"/><circle class=\"zup-m\" cx=\"" + cx +
           "\" cy=\"" + cy + "\" r=\"4\"/>";
-  body += "<text class=\"zup-lt\" x=\"504\" y=\"37\" text-anchor=\"end\">" +
-          svg_escape("light " + format_sig(4, vmin) + " to dark " + format_sig(4, vmax)) + "</text>";
+  heat_legend(body, legend_low.empty() ? format_sig(4, vmin) : std::string(legend_low),
+              legend_high.empty() ? format_sig(4, vmax) : std::string(legend_high), vmin < vmax);
   return body;
 }
 
@@ -113,7 +140,7 @@ std::vector<double> sample_range(std::size_t count, bool log, double low, double
 }
 
 double text_width(std::string_view text, bool bold) {
-  return static_cast<double>(utf8_length(text)) * (bold ? 7.9 : 7.2);
+  return measured_width(text, bold ? "zup-bt" : "zup-lt");
 }
 
 } // namespace zu::figures

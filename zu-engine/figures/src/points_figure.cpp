@@ -14,6 +14,7 @@
 #include "zu/figures/primitives.h"
 #include "zu/figures/input_coerce.h"
 #include "zu/figures/svg.h"
+#include "zu/figures/text_metrics.h"
 #include "zu/figures/values.h"
 
 namespace zu::figures {
@@ -319,7 +320,7 @@ std::optional<FigureDraft> vectors_mode(const AnswerFacts& facts, std::vector<Ve
     const double X = f.px(r.tip.x);
     const double Y = f.py(r.tip.y);
     const std::string text = r.name + " " + pair_text(r.tip.x, r.tip.y);
-    const double w = 7.6 * static_cast<double>(utf8_length(text));
+    const double w = measured_width(text, "zup-bt");
     const bool start = X + 7 + w <= 516;
     const double tx = start ? X + 7 : std::max(X - 7, w + 4);
     body += std::string("<line class=\"") + (r.from_answer ? kAnswerSegment[i % 3] : "zup-c4") + "\" x1=\"" +

@@ -6,6 +6,7 @@
 #include "zu/base/num.h"
 #include "zu/base/utf8.h"
 #include "zu/figures/svg.h"
+#include "zu/figures/text_metrics.h"
 
 namespace zu::figures {
 
@@ -63,6 +64,19 @@ std::vector<double> axis_ticks(const AxisScale& axis) {
   return ticks;
 }
 
+namespace {
+
+// Axis labels take the room the plot gives them: the x label either side of
+// its centre at 300 up to the edges, the y label the height of the figure.
+constexpr double kXLabelRoom = 2 * (516 - 300);
+constexpr double kYLabelRoom = 2 * (161 - 4);
+
+std::string label_fitted(std::string_view label, std::size_t most, double room) {
+  return svg_escape(fit_to_width(truncate_text(label, most), text_style_of_class("zup-l"), room));
+}
+
+} // namespace
+
 void plot_axes(std::string& body, const std::optional<AxisScale>& x, const std::optional<AxisScale>& y,
                std::string_view x_label, std::string_view y_label, std::string_view marker) {
   if (x) {
@@ -72,7 +86,11 @@ void plot_axes(std::string& body, const std::optional<AxisScale>& x, const std::
       if (!std::isfinite(px)) continue;
       const std::string p = fixed1(px);
       body += "<line class=\"zup-g\" x1=\"" + p + "\" y1=\"44\" x2=\"" + p + "\" y2=\"278\"/>";
-      body += "<text class=\"zup-t\" x=\"" + p + "\" y=\"298\" text-anchor=\"middle\">" + tick_label(v) + "</text>";
+      // An end tick's text is held inside the figure; its line stays.
+      const double half = measured_width(svg_unescape(tick_label(v)), "zup-t") / 2;
+      const double tx = std::min(std::max(px, 4 + half), std::max(4 + half, 516 - half));
+      body += "<text class=\"zup-t\" x=\"" + fixed1(tx) + "\" y=\"298\" text-anchor=\"middle\">" + tick_label(v) +
+              "</text>";
     }
   }
   if (y) {
@@ -88,10 +106,10 @@ void plot_axes(std::string& body, const std::optional<AxisScale>& x, const std::
   body += "<rect class=\"zup-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>";
   if (!x_label.empty())
     body += "<text class=\"zup-l\" x=\"300.0\" y=\"326\" text-anchor=\"middle\">" +
-            svg_escape(truncate_text(x_label, 62)) + "</text>";
+            label_fitted(x_label, 62, kXLabelRoom) + "</text>";
   if (!y_label.empty())
     body += "<text class=\"zup-l\" transform=\"translate(16,161.0) rotate(-90)\" text-anchor=\"middle\">" +
-            svg_escape(truncate_text(y_label, 34)) + "</text>";
+            label_fitted(y_label, 34, kYLabelRoom) + "</text>";
   marker_title(body, marker);
 }
 
@@ -117,8 +135,7 @@ void polyline_path(std::string& body, const std::vector<std::pair<double, double
 void anchored_text(FigureCanvas& canvas, std::string_view anchor, std::string_view cls, std::string_view text,
                    double x, double y) {
   if (text.empty()) return;
-  const double cw = (cls == "zup-vt" || cls == "zup-mt") ? 7.9 : 7.2;
-  const double w = cw * static_cast<double>(utf8_length(text));
+  const double w = measured_width(text, cls);
   const double left = anchor == "end" ? x - w : anchor == "middle" ? x - w / 2 : x;
   double shift = 0;
   if (left < 4)

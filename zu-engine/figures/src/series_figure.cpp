@@ -63,6 +63,34 @@ std::string names_joined(const std::vector<const NumberList*>& lists, std::strin
   return out;
 }
 
+// The x title of a list drawn entry by entry: what one entry is, as the
+// list's meaning names it after "each" ("flow in each pipe, ..." gives
+// Pipe; "head at each interior interface above ..." gives Interface), else
+// "Entry".
+std::string entry_axis_title(const NumberList& list) {
+  const std::string& meaning = list.entry->meaning;
+  static constexpr std::string_view kEach = "each ";
+  std::size_t at = meaning.find(kEach);
+  while (at != std::string::npos && at > 0 && meaning[at - 1] != ' ') at = meaning.find(kEach, at + 1);
+  if (at == std::string::npos) return "Entry";
+  static constexpr std::string_view kStops[] = {"above", "below", "from", "toward", "towards", "in", "of",
+                                                "at",    "on",    "to",   "with",   "and",     "or"};
+  std::string last;
+  std::size_t i = at + kEach.size();
+  while (i < meaning.size()) {
+    std::size_t j = i;
+    while (j < meaning.size() && ((meaning[j] >= 'a' && meaning[j] <= 'z') || (meaning[j] >= 'A' && meaning[j] <= 'Z')))
+      ++j;
+    const std::string word = meaning.substr(i, j - i);
+    if (word.empty() || std::find(std::begin(kStops), std::end(kStops), word) != std::end(kStops)) break;
+    last = word;
+    if (j >= meaning.size() || meaning[j] != ' ') break;
+    i = j + 1;
+  }
+  if (last.empty()) return "Entry";
+  return capitalise_first(last);
+}
+
 std::string whole_label(const AnswerFacts& facts, const NumberList& list) {
   return value_label(facts.outputs, PlottedQuantity{list.entry->name, std::nullopt});
 }
@@ -151,7 +179,7 @@ FigureDraft entries_mode(const AnswerFacts& facts, const std::vector<NumberList>
       for (double v : l->values) s.values.emplace_back(v);
       series.push_back(std::move(s));
     }
-    body = bar_chart(labels, series, {}, "Entry", y_label, facts.answer_label);
+    body = bar_chart(labels, series, {}, entry_axis_title(*lists.front()), y_label, facts.answer_label);
   } else {
     std::vector<ChartSeries> series;
     for (const NumberList* l : lists) {
@@ -162,7 +190,7 @@ FigureDraft entries_mode(const AnswerFacts& facts, const std::vector<NumberList>
     }
     LineChartFlags flags;
     flags.points = true;  // entry numbers are discrete
-    body = line_chart(series, {}, "Entry", 1, static_cast<double>(n), y_label, std::nullopt, "", facts.answer_label,
+    body = line_chart(series, {}, entry_axis_title(*lists.front()), 1, static_cast<double>(n), y_label, std::nullopt, "", facts.answer_label,
                       flags);
   }
 

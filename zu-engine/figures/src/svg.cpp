@@ -12,24 +12,39 @@ namespace {
 
 constexpr std::string_view kMono = "ui-monospace,Menlo,Consolas,monospace";
 
+// The window's dark theme rewrites the neutral grey #8a8794 to #a19eac all
+// through the document. The root carries that grey in an attribute, so the
+// sheet can tell the theme: texts take greys and greens dark enough for the
+// light panel, and on the dark panel light ones, each at least 4.5:1 against
+// the panel and the pale shades drawn on it. "zup-lb" is the backing of a text
+// set over strong colour (heat cells, node boxes): the panel's own colour.
+constexpr std::string_view kDarkRoot = ".zup[data-theme-ink=\"#a19eac\"] ";
+
 std::string build_style_sheet() {
   struct Rule {
     const char* selector;
     std::string declarations;
   };
   const std::string mono(kMono);
+  const std::string dark(kDarkRoot);
+  const std::string dark_grey =
+      dark + ".zup-t," + dark + ".zup-l," + dark + ".zup-bt," + dark + ".zup-lt," + dark + ".zup-ht";
+  const std::string dark_backing = dark + ".zup-lb";
+  const std::string dark_green = dark + ".zup-mt," + dark + ".zup-vt";
   const Rule rules[] = {
       {".zup-g", "stroke:#8a879455;stroke-width:1"},
       {".zup-f", "fill:none;stroke:#8a8794"},
-      {".zup-t", "fill:#85828f;font-family:" + mono + ";font-size:14px"},
-      {".zup-l", "fill:#7f7c8a;font-size:15px;font-weight:600"},
+      {".zup-t", "fill:#4a4754;font-family:" + mono + ";font-size:14px"},
+      {".zup-l", "fill:#4a4754;font-size:15px;font-weight:600"},
       {".zup-c", "fill:none;stroke:#e0306f;stroke-width:2.6;stroke-linejoin:round;stroke-linecap:round"},
       {".zup-c2,.zup-c3,.zup-c4", "fill:none;stroke-width:2.4;stroke-linejoin:round;stroke-linecap:round"},
       {".zup-c2", "stroke:#18a874"},
       {".zup-c3", "stroke:#7a5cf0"},
       {".zup-c4", "stroke:#8a8794;stroke-width:1.8"},
-      {".zup-m", "fill:#18a874;stroke:#8a8794;stroke-width:1"},
-      {".zup-mt", "fill:#18a874;font-family:" + mono + ";font-size:15px;font-weight:600"},
+      // The marked point in a colour no series takes (amber, dark rim), so
+      // that it never reads as a point of a curve.
+      {".zup-m", "fill:#f5a000;stroke:#3b3946;stroke-width:1.5"},
+      {".zup-mt", "fill:#095e3f;font-family:" + mono + ";font-size:15px;font-weight:600"},
       {".zup-d", "fill:#e0306f"},
       {".zup-d2", "fill:#18a874"},
       {".zup-d3", "fill:#7a5cf0"},
@@ -42,15 +57,19 @@ std::string build_style_sheet() {
       {".zup-s2", "fill:#18a87440"},
       {".zup-s3", "fill:#7a5cf040"},
       {".zup-s4", "fill:#8a879440"},
-      {".zup-bt", "fill:#7f7c8a;font-size:13px;font-weight:600"},
-      {".zup-lt", "fill:#7f7c8a;font-size:13px"},
+      {".zup-bt", "fill:#4a4754;font-size:13px;font-weight:600"},
+      {".zup-lt", "fill:#4a4754;font-size:13px"},
       {".zup-k", "fill:none;stroke:#8a8794;stroke-width:2;stroke-linejoin:round;stroke-linecap:round"},
       {".zup-kd", "fill:#8a8794"},
       {".zup-ka", "fill:#8a879424"},
-      {".zup-vt", "fill:#18a874;font-family:" + mono + ";font-size:13px"},
+      {".zup-vt", "fill:#095e3f;font-family:" + mono + ";font-size:13px"},
       {".zup-hp", "fill:#e0306f"},
       {".zup-hn", "fill:#7a5cf0"},
-      {".zup-ht", "fill:#7f7c8a;font-family:" + mono},
+      {".zup-ht", "fill:#4a4754;font-family:" + mono},
+      {".zup-lb", "fill:#f7f5f1d9"},
+      {dark_grey.c_str(), "fill:#c9c6d4"},
+      {dark_green.c_str(), "fill:#5ad8a6"},
+      {dark_backing.c_str(), "fill:#1c1c26d9"},
   };
   std::string out;
   for (const Rule& r : rules) {
@@ -109,7 +128,7 @@ std::string svg_document(std::string_view id, double height, std::string_view ti
   out.reserve(b.size() + 1700);
   out += "<svg class=\"zup\" viewBox=\"0 0 520 " + h + "\" role=\"img\" aria-labelledby=\"" + sid +
          "-t\" aria-describedby=\"" + sid +
-         "-d\" xmlns=\"http://www.w3.org/2000/svg\" font-family=\"system-ui, sans-serif\" "
+         "-d\" data-theme-ink=\"#8a8794\" xmlns=\"http://www.w3.org/2000/svg\" font-family=\"system-ui, sans-serif\" "
          "font-size=\"12\" width=\"520\" height=\"" + h + "\">";
   out += "<style>";
   out += figure_style_sheet();

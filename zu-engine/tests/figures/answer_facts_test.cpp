@@ -79,6 +79,21 @@ TEST(FigureAnswerFacts, PlottedValueAndValueLabel) {
   EXPECT_EQ(value_label(entries, {"none", 0}), "None, entry 1");
 }
 
+// Meanings that already close with their unit get it once, at the very end.
+TEST(FigureAnswerFacts, ValueLabelWritesTheUnitOnce) {
+  const std::vector<OutputEntry> entries = {
+      {"Q", "m^3/s", "discharge (m^3/s)", json_of("1")},
+      {"h", "m", "head along the pipes (m)", json_of("[1, 2]")},
+      {"s", "Pa", "stress (kPa)", json_of("1")},
+      {"w", "m", "width (m) of the strip, measured across the footing (m)", json_of("1")},
+  };
+  EXPECT_EQ(value_label(entries, {"Q", std::nullopt}), "Discharge (m^3/s)");
+  EXPECT_EQ(value_label(entries, {"h", 1}), "Head along the pipes, entry 2 (m)");
+  EXPECT_EQ(value_label(entries, {"s", std::nullopt}), "Stress (kPa) (Pa)");
+  EXPECT_EQ(value_label(entries, {"w", std::nullopt}),
+            "Width (m) of the strip, measured across the f... (m)");
+}
+
 TEST(FigureAnswerFacts, TextShapers) {
   const std::vector<std::string> names = {"a", "b", "c"};
   const std::vector<std::optional<double>> values = {1.23456, std::nullopt};

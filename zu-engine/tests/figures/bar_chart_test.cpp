@@ -87,10 +87,11 @@ TEST(BarChart, WorkedExampleTexts) {
   for (const char* x : {"164.0", "300.0", "436.0"})
     EXPECT_NE(body.find(std::string(R"(<text class="zup-t" x=")") + x + R"(" y="298" text-anchor="middle">)"),
               std::string::npos);
-  // A negative value writes its text under the bar.
+  // A negative value writes its text under the bar; here the bar reaches the
+  // frame's bottom, so the text goes above the zero line (y 181.9 - 4).
   const std::string neg = bar_chart(std::vector<std::string>{"a", "b"}, std::vector<BarSeries>{series_of({-2, 3})}, {},
                                     "", "", "");
-  EXPECT_NE(neg.find(R"(y="278.5" text-anchor="middle">-2</text>)"), std::string::npos);
+  EXPECT_NE(neg.find(R"(y="177.9" text-anchor="middle">-2</text>)"), std::string::npos);
 }
 
 TEST(BarChart, NothingWithoutLabelsOrValues) {

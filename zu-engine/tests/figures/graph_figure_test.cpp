@@ -56,7 +56,7 @@ std::vector<SvgElement> drawn(const FigureDraft& d) {
 std::vector<SvgElement> discs(const std::vector<SvgElement>& all) {
   std::vector<SvgElement> out;
   for (const SvgElement& e : all)
-    if (e.name == "circle" && e.attr("class") != "zup-k") out.push_back(e);
+    if (e.name == "circle" && e.attr("class") != "zup-k" && e.attr("class") != "zup-lb") out.push_back(e);
   return out;
 }
 
@@ -109,6 +109,11 @@ TEST(GraphFigure, NodesOnTheEllipse) {
       EXPECT_EQ(n.attr("r"), c.radius);
       EXPECT_EQ(n.attr("class"), "zup-d4");
     }
+    // Each name on a disc of the panel's colour inside its node: 3 px in,
+    // or 0.7 of a small node's radius (9 x 0.7 = 6.3).
+    const std::vector<SvgElement> backs = with_class(drawn(*d), "circle", "zup-lb");
+    ASSERT_EQ(backs.size(), nodes.size());
+    for (const SvgElement& b : backs) EXPECT_EQ(b.attr("r"), std::string(c.radius) == "13" ? "10.0" : "6.3");
   }
 }
 

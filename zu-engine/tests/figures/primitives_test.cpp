@@ -78,6 +78,9 @@ TEST(FigurePrimitives, SmallElementsExact) {
   EXPECT_EQ(body, "<text class=\"zup-mt\" x=\"96\" y=\"20\">Q = 1 &amp; &lt;2&gt;</text>");
 }
 
+// Widths from the fonts' advances: "abcde" in Sans 13 px is 6241/2048 of
+// 13 px (39.6 px), so its end moves from 10 to 43.6; "abc" in Mono 13 px is
+// 3 x 1233/2048 of 13 px (23.5 px), centred at 504.3 to end at 516.
 TEST(FigurePrimitives, AnchoredTextKeepsInsideTheCanvas) {
   struct Case {
     const char* anchor;
@@ -87,9 +90,9 @@ TEST(FigurePrimitives, AnchoredTextKeepsInsideTheCanvas) {
     const char* out;
   } cases[] = {
       {"end", "zup-lt", "abcde", 10, 100,
-       "<text class=\"zup-lt\" x=\"40.0\" y=\"100.0\" text-anchor=\"end\">abcde</text>"},
+       "<text class=\"zup-lt\" x=\"43.6\" y=\"100.0\" text-anchor=\"end\">abcde</text>"},
       {"middle", "zup-vt", "abc", 518, 3,
-       "<text class=\"zup-vt\" x=\"504.1\" y=\"14.0\" text-anchor=\"middle\">abc</text>"},
+       "<text class=\"zup-vt\" x=\"504.3\" y=\"14.0\" text-anchor=\"middle\">abc</text>"},
       {"start", "zup-bt", "a<b", 200, 999,
        "<text class=\"zup-bt\" x=\"200.0\" y=\"336.0\" text-anchor=\"start\">a&lt;b</text>"},
       {"middle", "zup-lt", "", 10, 10, ""},
@@ -128,7 +131,10 @@ TEST(FigurePrimitives, PlotAxesWholeFigure) {
                       "<text class=\"zup-t\" x=\"90\" y=\"166.0\" text-anchor=\"end\">1000</text>"),
             std::string::npos);
   EXPECT_NE(body.find(">1e+06</text>"), std::string::npos);
-  EXPECT_NE(body.find(">" + std::string(59, 'q') + "...</text>"), std::string::npos);
+  // Cut to 62 characters, then to the 432 px either side of x 300: a bold
+  // 15 px "q" is 1466/2048 of 15 px (10.74 px) and "…" 15 px, so 38 of them
+  // and the ellipsis (423.0 px) fit.
+  EXPECT_NE(body.find(">" + std::string(38, 'q') + "\u2026</text>"), std::string::npos);
   EXPECT_NE(body.find("rotate(-90)\" text-anchor=\"middle\">Flow &amp; &quot;head&quot; over a long y lab...</text>"),
             std::string::npos);
   EXPECT_TRUE(body.ends_with("<text class=\"zup-mt\" x=\"96\" y=\"20\">Q = 5 &lt;m&gt;</text>"));

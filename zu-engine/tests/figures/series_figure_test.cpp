@@ -96,6 +96,36 @@ TEST(SeriesFigure, EntriesModeWhenNothingToPlotAgainst) {
   }
 }
 
+// The x axis of a list drawn entry by entry is named by what one entry is.
+TEST(SeriesFigure, EntryAxisNamedByWhatTheListHolds) {
+  struct Row {
+    const char* meaning;
+    const char* title;
+  };
+  const Row rows[] = {
+      {"flow in each pipe, positive from its first to its second node (m^3/s)", "Pipe"},
+      {"flow in each pipe toward the junction (m^3/s)", "Pipe"},
+      {"reduced level of each station (m)", "Station"},
+      {"area represented by each gauge (km^2)", "Gauge"},
+      {"head at each interior interface above the outlet (m)", "Interface"},
+      {"head loss from node 1 to each node (m)", "Node"},
+      {"return period of each (years)", "Entry"},
+      {"the values", "Entry"},
+      {"peaches in the crate", "Entry"},
+  };
+  for (const Row& r : rows) {
+    // Bars (5 entries) and a line (12 entries) alike.
+    for (const std::string& list : {std::string("[1.5, 2, 3, 4, 5]"), list_of(12, 1, 1)}) {
+      const std::optional<FigureDraft> d = series_figure(facts_of({entry("v", list, "m", r.meaning)}));
+      ASSERT_TRUE(d) << r.meaning;
+      std::string x_title;
+      for (const SvgElement& e : with_class(body_elements(d->body), "text", "zup-l"))
+        if (e.attr("y") == "326") x_title = e.text;
+      EXPECT_EQ(x_title, r.title) << r.meaning;
+    }
+  }
+}
+
 TEST(SeriesFigure, EntriesCaptionsAndLabels) {
   std::optional<FigureDraft> d = series_figure(facts_of({entry("v", "[1.5, 2, 3, 4, 5]", "m", "the values")}));
   ASSERT_TRUE(d);

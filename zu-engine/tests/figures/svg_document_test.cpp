@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "figures/svg_check.h"
 #include "zu/figures/svg.h"
@@ -12,21 +15,95 @@ using testing::parse_svg;
 
 TEST(FigureSvg, StyleSheetIsByteExact) {
   const std::string_view sheet = figure_style_sheet();
-  EXPECT_EQ(sheet.size(), 1317u);
+  EXPECT_EQ(sheet.size(), 1693u);
   EXPECT_TRUE(sheet.starts_with(".zup-g{stroke:#8a879455;stroke-width:1}.zup-f{fill:none;stroke:#8a8794}"));
-  EXPECT_TRUE(sheet.ends_with(".zup-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}"));
+  EXPECT_NE(sheet.find(".zup-ht{fill:#4a4754;font-family:ui-monospace,Menlo,Consolas,monospace}"),
+            std::string_view::npos);
+  // The texts' colours and the text backing on the dark panel, under the
+  // root's theme attribute.
+  EXPECT_NE(sheet.find(".zup[data-theme-ink=\"#a19eac\"] .zup-mt,.zup[data-theme-ink=\"#a19eac\"] "
+                       ".zup-vt{fill:#5ad8a6}"),
+            std::string_view::npos);
+  EXPECT_TRUE(sheet.ends_with(".zup[data-theme-ink=\"#a19eac\"] .zup-lb{fill:#1c1c26d9}"));
   EXPECT_NE(sheet.find(".zup-c2,.zup-c3,.zup-c4{fill:none;stroke-width:2.4;stroke-linejoin:round;"
                        "stroke-linecap:round}.zup-c2{stroke:#18a874}"),
             std::string_view::npos);
-  EXPECT_EQ(sheet.find(' '), std::string_view::npos);
+  // Blanks only as the descendant combinators of the theme rules.
+  std::string plain(sheet);
+  for (std::size_t at = plain.find("\"] "); at != std::string::npos; at = plain.find("\"] ", at)) plain.erase(at + 2, 1);
+  EXPECT_EQ(plain.find(' '), std::string::npos);
   EXPECT_EQ(sheet.find('\n'), std::string_view::npos);
+}
+
+// The fill of a class rule of the sheet, after the window's dark-theme
+// rewrite of the neutral greys when dark is set.
+std::string sheet_colour(std::string_view cls, std::string_view property, bool dark) {
+  std::string sheet(figure_style_sheet());
+  if (dark)
+    for (const auto& [from, to] : {std::pair{"#85828f", "#b4b1bf"}, {"#7f7c8a", "#b9b6c4"}, {"#8a8794", "#a19eac"}})
+      for (std::size_t at = sheet.find(from); at != std::string::npos; at = sheet.find(from, at + 7))
+        sheet.replace(at, 7, to);
+  // The last rule naming the class that sets the property (".zup-c4" is
+  // also in the shared rule of curves 2 to 4, which sets no colour).
+  const std::string rule = "." + std::string(cls) + "{";
+  const std::string key = std::string(property) + ":";
+  std::string found;
+  for (std::size_t at = sheet.find(rule); at != std::string::npos; at = sheet.find(rule, at + 1)) {
+    const std::string decls = sheet.substr(at + rule.size(), sheet.find('}', at) - at - rule.size());
+    const std::size_t p = decls.find(key);
+    if (p != std::string::npos && (p == 0 || decls[p - 1] == ';')) found = decls.substr(p + key.size(), 7);
+  }
+  return found;
+}
+
+double channel(const std::string& hex, int i) { return std::stoi(hex.substr(1 + 2 * i, 2), nullptr, 16); }
+
+double luminance(const std::string& hex) {
+  double l = 0;
+  const double weight[] = {0.2126, 0.7152, 0.0722};
+  for (int i = 0; i < 3; ++i) {
+    const double v = channel(hex, i) / 255;
+    l += weight[i] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+  }
+  return l;
+}
+
+double contrast(const std::string& a, const std::string& b) {
+  const double x = luminance(a), y = luminance(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// The marked point must not pass for a point of a series: its fill is far
+// from every curve, dot and bar colour in both themes, and its fill or rim
+// stands 3:1 against each panel (the window's figure panels: #f7f5f1 light,
+// #1c1c26 dark).
+TEST(FigureSvg, MarkerColourIsNoSeriesColour) {
+  for (const bool dark : {false, true}) {
+    const std::string fill = sheet_colour("zup-m", "fill", dark);
+    const std::string rim = sheet_colour("zup-m", "stroke", dark);
+    ASSERT_EQ(fill.size(), 7u);
+    ASSERT_EQ(rim.size(), 7u);
+    const std::pair<const char*, const char*> series[] = {
+        {"zup-c", "stroke"}, {"zup-c2", "stroke"}, {"zup-c3", "stroke"}, {"zup-c4", "stroke"},
+        {"zup-d", "fill"},   {"zup-d2", "fill"},   {"zup-d3", "fill"},   {"zup-d4", "fill"},
+        {"zup-b", "fill"},   {"zup-b2", "fill"},   {"zup-b3", "fill"},   {"zup-b4", "fill"}};
+    for (const auto& [cls, property] : series) {
+      const std::string c = sheet_colour(cls, property, dark);
+      ASSERT_EQ(c.size(), 7u) << cls;
+      double d2 = 0;
+      for (int i = 0; i < 3; ++i) d2 += (channel(fill, i) - channel(c, i)) * (channel(fill, i) - channel(c, i));
+      EXPECT_GT(std::sqrt(d2), 100) << cls << (dark ? " dark" : " light");
+    }
+    const std::string panel = dark ? "#1c1c26" : "#f7f5f1";
+    EXPECT_GE(std::max(contrast(fill, panel), contrast(rim, panel)), 3.0) << (dark ? "dark" : "light");
+  }
 }
 
 TEST(FigureSvg, DocumentShell) {
   const std::string doc = svg_document("zur-a-1", 340, "T", "D", "<g/>");
   EXPECT_TRUE(doc.starts_with(
       "<svg class=\"zup\" viewBox=\"0 0 520 340\" role=\"img\" aria-labelledby=\"zur-a-1-t\" "
-      "aria-describedby=\"zur-a-1-d\" xmlns=\"http://www.w3.org/2000/svg\" font-family=\"system-ui, "
+      "aria-describedby=\"zur-a-1-d\" data-theme-ink=\"#8a8794\" xmlns=\"http://www.w3.org/2000/svg\" font-family=\"system-ui, "
       "sans-serif\" font-size=\"12\" width=\"520\" height=\"340\"><style>.zup-g{"));
   EXPECT_TRUE(doc.ends_with("</style><title id=\"zur-a-1-t\">T</title><desc id=\"zur-a-1-d\">D</desc><g/></svg>"));
   const auto facts = parse_svg(doc);

@@ -89,7 +89,11 @@ fh::OverlayWriter well_markers(std::vector<Well> wells) {
     for (const Well& w : wells) {
       const auto [px, py] = map(w.x, w.y);
       out += "<circle class=\"zup-kd\" cx=\"" + figures::fixed1(px) + "\" cy=\"" + figures::fixed1(py) + "\" r=\"5\"/>";
-      fh::clamped_text(out, "middle", "zup-lt", "Q = " + format_sig(4, w.q) + " m\u00B3/d", px, py + 18);
+      // Below the well, or above it where the frame ends too soon; on a
+      // backing, over cells of any strength.
+      const double below = py + 18;
+      const double y = below + 0.24 * 13 + 3 <= map.frame().bottom ? below : py - 10;
+      fh::frame_text(map.frame(), out, "middle", "zup-lt", "Q = " + format_sig(4, w.q) + " m\u00B3/d", px, y, true);
     }
     return out;
   };

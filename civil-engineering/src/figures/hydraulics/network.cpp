@@ -15,6 +15,7 @@
 #include "zu/figure_helpers/values.h"
 #include "zu/figures/heat_map.h"
 #include "zu/figures/svg.h"
+#include "zu/figures/text_metrics.h"
 
 namespace zu::civil {
 
@@ -153,9 +154,13 @@ std::optional<figures::Figure> pipe_network_figure(figures::FigureContext& ctx) 
       label = source ? nodes[i] + ": source"
                      : nodes[i] + ": \u2212" + sig4((*demands)[*k - 1] * 1000) + " L/s";
     }
-    const double w = figures::text_width(label, false) + 18;
+    const double w = figures::measured_width(label, "zup-bt") + 18;
     canvas.body += "<rect class=\"" + std::string(source ? "zup-b2" : "zup-b3") + "\" x=\"" + fixed1(px - w / 2) +
                    "\" y=\"" + fixed1(py - 12) + "\" width=\"" + fixed1(w) + "\" height=\"24\" rx=\"5\"/>";
+    // The text on the panel's colour inside a rim of the box's own, so that
+    // it reads on either theme.
+    canvas.body += "<rect class=\"zup-lb\" x=\"" + fixed1(px - w / 2 + 2.5) + "\" y=\"" + fixed1(py - 9.5) +
+                   "\" width=\"" + fixed1(w - 5) + "\" height=\"19\" rx=\"3.5\"/>";
     figures::anchored_text(canvas, "middle", "zup-bt", label, px, py + 5);
   }
 

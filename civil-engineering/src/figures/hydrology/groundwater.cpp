@@ -105,6 +105,10 @@ std::optional<figures::Figure> cooper_jacob_figure(figures::FigureContext& ctx) 
     if (!std::isnan(t)) t_last = std::max(t_last, t);
   const std::vector<double> line_times = figures::sample_range(30, true, *t0, 2 * t_last);
   figures::LineSeries line{"fitted line (returned)", fh::log_line_points(line_times, *slope, *t0)};
+  // The line starts at t0, the marked point: a point before it (not drawn,
+  // its drawdown is not a number) keeps the marker clear of the frame's left
+  // edge and of the y axis's "0".
+  line.points.insert(line.points.begin(), {*t0 / 1.6, std::nan("")});
   // 2. Every observation a dot of its own.
   Points observed;
   for (std::size_t i = 0; i < times->size(); ++i) observed.emplace_back((*times)[i], (*drawdowns)[i]);

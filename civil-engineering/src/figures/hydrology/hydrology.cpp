@@ -73,17 +73,18 @@ std::optional<figures::Figure> hyetograph_figure(figures::FigureContext& ctx) {
   // 3. and 4.
   fh::legend_rows(body, {{"rainfall (input)", "zup-b4", false}, {"excess rainfall (returned)", "zup-b", false}});
   fh::frame_axes(frame, body, "interval", "rainfall intensity (mm/h)", "");
-  // 5. The bars, the excess over the rainfall.
+  // 5. The bars: the rainfall from zero, the excess over it as the part of
+  // the bar above the phi line (the loss lies below it).
   const double w = 0.8 * 408 / count;
+  const double y_phi = 278 - *phi / y_hi * 234;
   for (std::size_t i = 0; i < n; ++i) {
     const double c = (static_cast<double>(i) + 0.5) / count * 408 + 96;
-    for (const auto& [cls, v] : {std::pair{"zup-b4", intensity[i]}, std::pair{"zup-b", excess_intensity[i]}}) {
-      const double y = 278 - v / y_hi * 234;
-      bar(body, cls, c - w / 2, y, w, std::max(0.0, 278 - y));
-    }
+    const double y_rain = 278 - intensity[i] / y_hi * 234;
+    bar(body, "zup-b4", c - w / 2, y_rain, w, std::max(0.0, 278 - y_rain));
+    const double y_top = 278 - (*phi + excess_intensity[i]) / y_hi * 234;
+    bar(body, "zup-b", c - w / 2, y_top, w, std::max(0.0, y_phi - y_top));
   }
   // 6. and 7. The phi line and its value.
-  const double y_phi = 278 - *phi / y_hi * 234;
   body += "<path class=\"zup-c3\" d=\"M96," + fixed1(y_phi) + " L504," + fixed1(y_phi) + "\"/>";
   fh::clamped_text(body, "end", "zup-mt", "\u03C6 = " + sig4(*phi) + " mm/h", 498, y_phi - 6);
   // 8.
@@ -202,13 +203,14 @@ std::optional<figures::Figure> runoff_field_figure(figures::FigureContext& ctx) 
   const std::optional<double> p = fh::input_number(ctx, "P");
   const std::optional<double> cn = fh::input_number(ctx, "CN");
   if (!p || !cn || !(*p > 0)) return std::nullopt;
-  // 1. Two decades of rainfall round the storm, every curve number in use.
+  // 1. One decade of rainfall centred on the storm (a wider sweep left the
+  // storm itself among faint or blank cells), every curve number in use.
   fh::SampledField f;
   f.kind = "field";
   f.x = "P";
   f.mark_x = *p;
   f.mark_y = *cn;
-  f.xs = figures::sample_range(21, true, *p / 10, 10 * *p);
+  f.xs = figures::sample_range(21, true, *p / std::sqrt(10.0), std::sqrt(10.0) * *p);
   f.x_log = true;
   f.y = "CN";
   f.ys = figures::sample_range(15, false, 30, 100);

@@ -51,7 +51,11 @@ std::optional<figures::Figure> isochrone_figure(figures::FigureContext& ctx) {
   }
   // 4. and 5.
   if (series.empty()) return std::nullopt;
-  series.push_back({"initial u0", {{*u0 / 1000, 0.0}, {*u0 / 1000, -depth}}});
+  // The initial line is the greatest u of the chart; a point past it (not
+  // drawn, its depth is not a number) keeps it off the frame's right edge.
+  const double u0_kpa = *u0 / 1000;
+  const double room = std::fabs(u0_kpa) > 0 ? 0.06 * std::fabs(u0_kpa) : 1.0;
+  series.push_back({"initial u0", {{u0_kpa, 0.0}, {u0_kpa, -depth}, {u0_kpa + room, std::nan("")}}});
   const std::optional<double> cv = fh::input_number(ctx, "cv");
   if (!cv) return std::nullopt;
   // 6.

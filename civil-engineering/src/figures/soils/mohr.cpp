@@ -88,9 +88,9 @@ std::optional<figures::Figure> mohr_failure_figure(figures::FigureContext& ctx) 
                    failure.second - 10);
   const fh::Point p3 = fh::map_point(frame, s3k, 0), p1 = fh::map_point(frame, s1k, 0);
   fh::circle_mark(body, "zup-d", p3.first, p3.second, 4);
-  fh::clamped_text(body, "middle", "zup-lt", "\u03C33 = " + fs4(s3k), p3.first, p3.second + 17);
+  fh::frame_text(frame, body, "middle", "zup-lt", "\u03C33 = " + fs4(s3k), p3.first, p3.second + 17);
   fh::circle_mark(body, "zup-d", p1.first, p1.second, 4);
-  fh::clamped_text(body, "middle", "zup-vt", "\u03C31 = " + fs4(s1k), p1.first, p1.second + 17);
+  fh::frame_text(frame, body, "middle", "zup-vt", "\u03C31 = " + fs4(s1k), p1.first, p1.second + 17);
   // 4. The alternative text. Without a returned plane angle the sentence
   // leaves the plane out rather than print a missing number.
   const std::optional<double> theta = figures::answer_number(*ctx.answer, "theta");

@@ -43,7 +43,7 @@ std::optional<figures::Figure> phase_diagram_figure(figures::FigureContext& ctx,
     const char* cls;
     const char* name;
   };
-  const Block blocks[] = {{fa, "zup-ka", "air"}, {fw, "zup-s3", "water"}, {fs, "zup-b4", "solids"}};
+  const Block blocks[] = {{fa, "zup-ka", "air"}, {fw, "zup-s3", "water"}, {fs, "zup-s4", "solids"}};
   std::string body;
   double y = 40;
   double centres[3];

@@ -65,7 +65,7 @@ std::optional<figures::Figure> vertical_curve_figure(figures::FigureContext& ctx
   const auto mark = [&](double sx, double sy, const char* name, double dy) {
     const auto [px, py] = fh::map_point(frame, sx, sy);
     fh::circle_mark(body, "zup-kd", px, py, 4);
-    fh::clamped_text(body, "middle", "zup-lt", name, px, py + dy);
+    fh::frame_text(frame, body, "middle", "zup-lt", name, px, py + dy);
   };
   mark(*bvc, *elev_bvc, "BVC", 18);
   mark(*pvi, *elev_pvi, "PVI", -8);

@@ -56,6 +56,7 @@ class LogAxisMap {
  public:
   explicit LogAxisMap(const PlotFrame& frame) : frame_(frame) {}
   Point operator()(double x, double y) const { return map_point(frame_, x, y); }
+  const PlotFrame& frame() const { return frame_; }
 
  private:
   const PlotFrame& frame_;
@@ -78,6 +79,14 @@ void circle_mark(std::string& body, std::string_view cls, double cx, double cy, 
 // that. y is held within 14 .. 336.
 void clamped_text(std::string& body, std::string_view anchor, std::string_view cls, std::string_view text, double x,
                   double y);
+
+// One text kept inside the plot frame by its measured box, 3 px clear of the
+// frame line (cut to the frame's width when wider): for labels of points
+// drawn in the plot, which must not sit on the frame. With backed set, a
+// box of the panel's colour ("zup-lb") goes under it, for a text over
+// strong colour.
+void frame_text(const PlotFrame& frame, std::string& body, std::string_view anchor, std::string_view cls,
+                std::string_view text, double x, double y, bool backed = false);
 
 // The legend above the plot area: one row at y 34 from x 96 when it fits
 // within 516, else two rows from x 40 (y 16 and 34). Returns the rows used.

@@ -54,6 +54,10 @@ def bar_case(name, labels, series):
             top = min(y, base)
             h = abs(y - base)
             ty = top - 4 if (log or v >= 0) else top + h + 13
+            # No room below a bar that reaches the frame's bottom (278): the
+            # text goes above the zero line instead.
+            if ty > 278 - 4:
+                ty = base - 4
             ty = max(ty, 55)
             rects.append((x, top, max(w - 1, 1), max(h, 0.5), x + w / 2, ty))
     emit("const BarExpected %s = {\"%s\", {" % (name, f1(base)))
@@ -127,7 +131,7 @@ def heat_map_case(name, xs, ys, cols, xlog, ylog, ring):
 
     xl, xh = axis(xs, xlog)
     yl, yh = axis(ys, ylog)
-    emit("const HeatMapExpected %s = {\"light %s to dark %s\", \"%s\", \"%s\", {" %
+    emit("const HeatMapExpected %s = {\"%s to %s\", \"%s\", \"%s\", {" %
          (name, "%.4g" % vmin, "%.4g" % vmax, f1(mp(ring[0], xl, xh, xlog, 96, 504)),
           f1(mp(ring[1], yl, yh, ylog, 278, 44))))
     for i in range(min(len(xs), len(cols))):

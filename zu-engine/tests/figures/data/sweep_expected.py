@@ -249,9 +249,13 @@ def rel(y1, y0):
 
 
 def label_of(meaning, unit):
-    # capitalised meaning, cut to 48 characters, then " (unit)"
+    # capitalised meaning (less its own closing " (unit)"), cut to 48
+    # characters, then " (unit)" once
+    with_unit = unit not in ("", "1")
+    if with_unit and meaning.endswith(f" ({unit})") and len(meaning) > len(unit) + 3:
+        meaning = meaning[:-len(unit) - 3]
     base = meaning[:1].upper() + meaning[1:]
-    return base + (f" ({unit})" if unit not in ("", "1") else "")
+    return base + (f" ({unit})" if with_unit else "")
 
 
 def strip_unit(t):

@@ -1,0 +1,280 @@
+// Every figure of the first SOLVED documented question of every capability,
+// in both themes, as the window draws it: each text measured with the fonts
+// it is drawn in must lie inside the figure and either inside a plot frame or
+// clear of it (never across the frame line), no text may write its unit
+// twice, and each text's colour, from the style sheet as the theme resolves
+// it, must stand at least 4.5:1 against what lies under it (WCAG relative
+// luminance): the figure panel and any filled box or disc drawn below it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "figures/svg_check.h"
+#include "zu/base/json.h"
+#include "zu/civil/model.h"
+#include "zu/engine/solve_json.h"
+#include "zu/figures/figure_request.h"
+#include "zu/figures/text_metrics.h"
+
+namespace zu::civil {
+namespace {
+
+using figures::testing::SvgElement;
+using figures::testing::svg_elements;
+
+// The panel each theme draws figures on, and the rewrite the window's
+// rasteriser makes to a document for the dark theme.
+constexpr const char* kLightPanel = "#f7f5f1";
+constexpr const char* kDarkPanel = "#1c1c26";
+
+std::string themed(std::string svg, bool dark) {
+  if (!dark) return svg;
+  const std::pair<const char*, const char*> swaps[] = {
+      {"#85828f", "#b4b1bf"}, {"#7f7c8a", "#b9b6c4"}, {"#8a8794", "#a19eac"}};
+  for (const auto& [from, to] : swaps)
+    for (std::size_t at = svg.find(from); at != std::string::npos; at = svg.find(from, at + 7)) svg.replace(at, 7, to);
+  return svg;
+}
+
+struct Rgba {
+  double r = 0, g = 0, b = 0, a = 1;
+};
+
+std::optional<Rgba> colour(std::string_view hex) {
+  if (hex.size() != 7 && hex.size() != 9) return std::nullopt;
+  if (hex[0] != '#') return std::nullopt;
+  auto byte = [&](std::size_t i) { return std::stoi(std::string(hex.substr(i, 2)), nullptr, 16) / 255.0; };
+  return Rgba{byte(1), byte(3), byte(5), hex.size() == 9 ? byte(7) : 1.0};
+}
+
+Rgba over(const Rgba& top, double opacity, const Rgba& under) {
+  const double a = top.a * opacity;
+  return {top.r * a + under.r * (1 - a), top.g * a + under.g * (1 - a), top.b * a + under.b * (1 - a), 1};
+}
+
+double luminance(const Rgba& c) {
+  auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+
+double contrast(const Rgba& a, const Rgba& b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Fills by class as the document's own style sheet gives them: plain class
+// rules, then the rules that hold under the root's theme attribute.
+std::map<std::string, std::string> class_fills(const std::vector<SvgElement>& doc) {
+  std::string sheet, ink;
+  for (const SvgElement& e : doc) {
+    if (e.name == "style") sheet = e.text;
+    if (e.name == "svg") ink = e.attr("data-theme-ink");
+  }
+  std::map<std::string, std::string> plain, themed_fill;
+  for (std::size_t at = 0; at < sheet.size();) {
+    const std::size_t open = sheet.find('{', at);
+    const std::size_t close = sheet.find('}', open);
+    if (open == std::string::npos || close == std::string::npos) break;
+    const std::string selectors = sheet.substr(at, open - at);
+    const std::string decls = sheet.substr(open + 1, close - open - 1);
+    at = close + 1;
+    const std::size_t f = decls.find("fill:");
+    if (f == std::string::npos || (f > 0 && decls[f - 1] != ';')) continue;
+    const std::string fill = decls.substr(f + 5, decls.find(';', f) == std::string::npos ? std::string::npos
+                                                                                          : decls.find(';', f) - f - 5);
+    std::size_t from = 0;
+    while (from <= selectors.size()) {
+      std::size_t comma = selectors.find(',', from);
+      if (comma == std::string::npos) comma = selectors.size();
+      const std::string s = selectors.substr(from, comma - from);
+      from = comma + 1;
+      static const std::regex kThemed(R"re(\.zup\[data-theme-ink="([^"]+)"\] \.([a-z0-9-]+))re");
+      std::smatch m;
+      if (std::regex_match(s, m, kThemed)) {
+        if (m[1] == ink) themed_fill[m[2]] = fill;
+      } else if (s.size() > 1 && s[0] == '.') {
+        plain[s.substr(1)] = fill;
+      }
+    }
+  }
+  for (const auto& [k, v] : themed_fill) plain[k] = v;
+  return plain;
+}
+
+struct Box {
+  double x0, y0, x1, y1;
+};
+
+std::optional<double> number(const std::string& s) {
+  if (s.empty()) return std::nullopt;
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (end == s.c_str()) return std::nullopt;
+  return v;
+}
+
+// The measured box of a text element: its advance along the run, from 0.76
+// of the size above the baseline to 0.24 below.
+std::optional<Box> text_box(const SvgElement& e) {
+  figures::TextStyle style = figures::text_style_of_class(e.attr("class"));
+  if (const auto s = number(e.attr("font-size"))) style.size = *s;
+  const double w = figures::measured_width(e.text, style);
+  const std::string anchor = e.attr("text-anchor");
+  auto run = [&](double p) {
+    return anchor == "end" ? std::pair{p - w, p} : anchor == "middle" ? std::pair{p - w / 2, p + w / 2} : std::pair{p, p + w};
+  };
+  const std::string tr = e.attr("transform");
+  if (!tr.empty()) {
+    static const std::regex kTurn(R"(translate\(\s*([-0-9.]+)\s*,\s*([-0-9.]+)\s*\)\s*rotate\(-90\))");
+    std::smatch m;
+    if (!std::regex_match(tr, m, kTurn)) return std::nullopt;
+    const double tx = std::stod(m[1]), ty = std::stod(m[2]);
+    // Turned a quarter left: the run goes up the page.
+    const auto [a, b] = run(0);
+    return Box{tx - 0.76 * style.size, ty - b, tx + 0.24 * style.size, ty - a};
+  }
+  const auto x = number(e.attr("x")), y = number(e.attr("y"));
+  if (!x || !y) return std::nullopt;
+  const auto [a, b] = run(*x);
+  return Box{a, *y - 0.76 * style.size, b, *y + 0.24 * style.size};
+}
+
+bool inside(const Box& in, const Box& out, double slack) {
+  return in.x0 >= out.x0 - slack && in.x1 <= out.x1 + slack && in.y0 >= out.y0 - slack && in.y1 <= out.y1 + slack;
+}
+
+bool apart(const Box& a, const Box& b, double slack) {
+  return a.x1 <= b.x0 + slack || b.x1 <= a.x0 + slack || a.y1 <= b.y0 + slack || b.y1 <= a.y0 + slack;
+}
+
+// What lies under a point: the panel, then every filled box and disc drawn
+// before the text that covers it.
+Rgba ground(const std::vector<SvgElement>& doc, std::size_t upto, double px, double py,
+            const std::map<std::string, std::string>& fills, const Rgba& panel) {
+  Rgba c = panel;
+  for (std::size_t i = 0; i < upto; ++i) {
+    const SvgElement& e = doc[i];
+    bool covers = false;
+    if (e.name == "rect") {
+      const auto x = number(e.attr("x")), y = number(e.attr("y")), w = number(e.attr("width")),
+                 h = number(e.attr("height"));
+      covers = x && y && w && h && px >= *x && px <= *x + *w && py >= *y && py <= *y + *h;
+    } else if (e.name == "circle") {
+      const auto cx = number(e.attr("cx")), cy = number(e.attr("cy")), r = number(e.attr("r"));
+      covers = cx && cy && r && std::hypot(px - *cx, py - *cy) <= *r;
+    }
+    if (!covers) continue;
+    const auto f = fills.find(e.attr("class"));
+    if (f == fills.end()) continue;
+    const std::optional<Rgba> fill = colour(f->second);
+    if (!fill) continue;
+    c = over(*fill, number(e.attr("fill-opacity")).value_or(1.0), c);
+  }
+  return c;
+}
+
+struct Question {
+  std::string key;
+  std::string request;
+};
+
+// The first SOLVED documented question of every capability key.
+std::vector<Question> first_questions() {
+  std::vector<Question> out;
+  std::set<std::string> seen;
+  for (const JsonValue& form : civil_model().forms) {
+    const JsonValue* outcome = form.find("outcome");
+    const JsonValue* key = form.find("key");
+    const JsonValue* inputs = form.find("inputs");
+    if (!outcome || !outcome->is_string() || outcome->as_string() != "SOLVED" || !key || !key->is_string() || !inputs)
+      continue;
+    if (!seen.insert(key->as_string()).second) continue;
+    JsonValue request = JsonValue::object();
+    request.set("key", *key);
+    request.set("inputs", *inputs);
+    request.set("target", JsonValue::null());
+    request.set("clock", JsonValue::boolean(false));
+    out.push_back({key->as_string(), json_write(request)});
+  }
+  return out;
+}
+
+struct Figure {
+  std::string slug;
+  std::string svg;
+};
+
+std::vector<Figure> figures_of(const Question& q) {
+  solve_json(civil_model(), q.request);  // fills the thread's answer cache
+  std::vector<Figure> out;
+  const JsonRead list = json_parse(figures::figure_request(civil_model(), q.request));
+  if (!list.ok() || !list.value().is_array()) return out;
+  for (const JsonValue& f : list.value().items()) out.push_back({f.find("slug")->as_string(), f.find("svg")->as_string()});
+  return out;
+}
+
+TEST(CivilFigureTexts, EveryTextFitsReadsOnceAndStandsOut) {
+  std::size_t figures_seen = 0, texts_seen = 0;
+  std::vector<std::string> faults;
+  static const std::regex kTwice(R"(\(([^()]+)\) \(\1\))");
+  for (const Question& q : first_questions()) {
+    for (const Figure& f : figures_of(q)) {
+      ++figures_seen;
+      for (const bool dark : {false, true}) {
+        const std::vector<SvgElement> doc = svg_elements(themed(f.svg, dark));
+        ASSERT_FALSE(doc.empty()) << f.slug;
+        const std::map<std::string, std::string> fills = class_fills(doc);
+        const Rgba panel = *colour(dark ? kDarkPanel : kLightPanel);
+        const double height = number(doc.front().attr("height")).value_or(340);
+        const Box figure{0, 0, 520, height};
+        std::vector<Box> frames;
+        for (const SvgElement& e : doc)
+          if (e.name == "rect" && e.attr("class") == "zup-f") {
+            const double x = *number(e.attr("x")), y = *number(e.attr("y"));
+            frames.push_back({x, y, x + *number(e.attr("width")), y + *number(e.attr("height"))});
+          }
+        const std::string where = f.slug + (dark ? " (dark)" : " (light)") + ": ";
+        for (std::size_t i = 0; i < doc.size(); ++i) {
+          const SvgElement& e = doc[i];
+          if (e.name != "text" || e.text.empty()) continue;
+          if (!dark) ++texts_seen;
+          const std::optional<Box> b = text_box(e);
+          if (!b) {
+            faults.push_back(where + "no box for \"" + e.text + "\"");
+            continue;
+          }
+          if (!inside(*b, figure, 0.5)) faults.push_back(where + "outside the figure: \"" + e.text + "\"");
+          for (const Box& fr : frames)
+            if (!inside(*b, fr, 1) && !apart(*b, fr, 1))
+              faults.push_back(where + "across the frame line: \"" + e.text + "\"");
+          if (!dark && std::regex_search(e.text, kTwice)) faults.push_back(where + "unit twice: \"" + e.text + "\"");
+          const auto fill = fills.find(e.attr("class"));
+          const std::optional<Rgba> ink = fill == fills.end() ? colour("#000000") : colour(fill->second);
+          if (!ink) {
+            faults.push_back(where + "no colour for \"" + e.text + "\"");
+            continue;
+          }
+          const Rgba under = ground(doc, i, (b->x0 + b->x1) / 2, (b->y0 + b->y1) / 2, fills, panel);
+          const double ratio = contrast(over(*ink, 1, under), under);
+          if (ratio < 4.5)
+            faults.push_back(where + "contrast " + std::to_string(ratio) + " for \"" + e.text + "\" (" +
+                             e.attr("class") + ")");
+        }
+      }
+    }
+  }
+  EXPECT_GT(figures_seen, 100u);
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  RecordProperty("figures", static_cast<int>(figures_seen));
+  RecordProperty("texts", static_cast<int>(texts_seen));
+}
+
+} // namespace
+} // namespace zu::civil

@@ -1,0 +1,56 @@
+//===- text_metrics.h - Widths of figure texts as the embedded fonts draw them -===//
+//
+// Every figure lays its texts out by these widths: the advance widths of the
+// faces the window draws figures with (DejaVu Sans Book and Bold, DejaVu Sans
+// Mono Book), taken from the font files into a table at build time, so that
+// the engine measures a text without loading any font. Kerning is left out;
+// it only ever narrows a DejaVu text, so a measured width is never short.
+//
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zu::figures {
+
+enum class TextFace { Sans, SansBold, Mono, MonoBold };
+
+struct TextStyle {
+  TextFace face = TextFace::Sans;
+  double size = 12;  // px
+};
+
+// The face and size the figure style sheet gives a text of this class; a
+// class the sheet gives no font draws in the document's default, Sans 12 px.
+// Weight 600 draws bold (the nearest face); monospace bold is the regular
+// mono face emboldened in place, with the same advances.
+TextStyle text_style_of_class(std::string_view cls);
+
+// The drawn width in px of a plain (unescaped) text.
+double measured_width(std::string_view text, const TextStyle& style);
+inline double measured_width(std::string_view text, std::string_view cls) {
+  return measured_width(text, text_style_of_class(cls));
+}
+
+// The text when it fits in room px; else its longest start that fits with
+// "…" after it (whole characters, trailing blanks dropped); the empty text
+// when not even "…" fits.
+std::string fit_to_width(std::string_view text, const TextStyle& style, double room);
+
+// The plain text of SVG element content: &amp; &lt; &gt; &quot; &apos; and
+// numeric references decoded, anything else kept as written.
+std::string svg_unescape(std::string_view content);
+
+} // namespace zu::figures
+
+namespace zu::figures {
+
+// A copy of an SVG body in which every text element lies inside a figure of
+// this width and height, 4 px clear of each edge, by its measured extent: a
+// text running past an edge is moved back inside, and one wider than the
+// room is cut (ending in "…") and set at the left edge. A text turned a
+// quarter left (transform "translate(x,y) rotate(-90)") is held likewise
+// along the height. Every figure passes its body through this last.
+std::string fit_texts_inside(std::string_view body, double width, double height);
+
+} // namespace zu::figures

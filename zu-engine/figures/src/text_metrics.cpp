@@ -1,0 +1,288 @@
+#include "zu/figures/text_metrics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <utility>
+#include <cstdlib>
+#include <iterator>
+
+#include "zu/base/utf8.h"
+#include "zu/figures/svg.h"
+
+namespace zu::figures {
+
+namespace {
+
+struct FontBlock {
+  char32_t first;
+  char32_t last;
+};
+
+struct FaceAdvances {
+  double em;
+  double missing;  // the advance of the face's missing-glyph box
+  const std::uint16_t* advance;  // one per code point of kBlocks, in order
+};
+
+#include "font_advances.inc"
+
+constexpr std::size_t table_size() {
+  std::size_t n = 0;
+  for (const FontBlock& b : kBlocks) n += b.last - b.first + 1;
+  return n;
+}
+static_assert(table_size() == std::size(kSansAdvances) && table_size() == std::size(kSansBoldAdvances) &&
+              table_size() == std::size(kMonoAdvances));
+
+const FaceAdvances& advances_of(TextFace face) {
+  switch (face) {
+  case TextFace::SansBold: return kSansBold;
+  case TextFace::Mono:
+  case TextFace::MonoBold: return kMono;
+  case TextFace::Sans: break;
+  }
+  return kSans;
+}
+
+// The advance in font units; a character the face lacks is drawn from
+// another face or as a box, counted here as the widest of those.
+double advance_units(const FaceAdvances& f, char32_t c) {
+  std::size_t at = 0;
+  for (const FontBlock& b : kBlocks) {
+    if (c >= b.first && c <= b.last) {
+      const std::uint16_t a = f.advance[at + (c - b.first)];
+      if (a != 0) return a;
+      break;
+    }
+    at += b.last - b.first + 1;
+  }
+  return f.missing > f.em ? f.missing : f.em;
+}
+
+} // namespace
+
+TextStyle text_style_of_class(std::string_view cls) {
+  if (cls == "zup-t") return {TextFace::Mono, 14};
+  if (cls == "zup-l") return {TextFace::SansBold, 15};
+  if (cls == "zup-mt") return {TextFace::MonoBold, 15};
+  if (cls == "zup-bt") return {TextFace::SansBold, 13};
+  if (cls == "zup-lt") return {TextFace::Sans, 13};
+  if (cls == "zup-vt") return {TextFace::Mono, 13};
+  if (cls == "zup-ht") return {TextFace::Mono, 12};
+  return {TextFace::Sans, 12};
+}
+
+double measured_width(std::string_view text, const TextStyle& style) {
+  const FaceAdvances& f = advances_of(style.face);
+  double units = 0;
+  for (std::size_t i = 0; i < text.size();) units += advance_units(f, utf8_next(text, i));
+  return units / f.em * style.size;
+}
+
+std::string fit_to_width(std::string_view text, const TextStyle& style, double room) {
+  if (measured_width(text, style) <= room) return std::string(text);
+  static constexpr std::string_view kEllipsis = "\u2026";
+  const double rest = room - measured_width(kEllipsis, style);
+  if (rest < 0) return "";
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    utf8_next(text, i);
+    if (measured_width(text.substr(0, i), style) > rest) break;
+    end = i;
+  }
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return std::string(text.substr(0, end)) + std::string(kEllipsis);
+}
+
+std::string svg_unescape(std::string_view content) {
+  std::string out;
+  out.reserve(content.size());
+  for (std::size_t i = 0; i < content.size(); ++i) {
+    if (content[i] != '&') {
+      out += content[i];
+      continue;
+    }
+    const std::size_t semi = content.find(';', i);
+    if (semi == std::string_view::npos || semi - i > 10) {
+      out += content[i];
+      continue;
+    }
+    const std::string_view name = content.substr(i + 1, semi - i - 1);
+    std::string decoded;
+    if (name == "amp") decoded = "&";
+    else if (name == "lt") decoded = "<";
+    else if (name == "gt") decoded = ">";
+    else if (name == "quot") decoded = "\"";
+    else if (name == "apos") decoded = "'";
+    else if (name.size() > 1 && name[0] == '#') {
+      const bool hex = name[1] == 'x' || name[1] == 'X';
+      const std::string digits(name.substr(hex ? 2 : 1));
+      char* stop = nullptr;
+      const unsigned long v = std::strtoul(digits.c_str(), &stop, hex ? 16 : 10);
+      if (!digits.empty() && stop && *stop == '\0' && v > 0 && v < 0x110000) append_utf8(decoded, static_cast<char32_t>(v));
+    }
+    if (decoded.empty()) {
+      out += content[i];
+      continue;
+    }
+    out += decoded;
+    i = semi;
+  }
+  return out;
+}
+
+} // namespace zu::figures
+
+namespace zu::figures {
+
+namespace {
+
+constexpr double kEdge = 4;
+// The part of the size above and below the baseline that capitals, digits
+// and descenders of DejaVu reach.
+constexpr double kAscent = 0.76;
+constexpr double kDescent = 0.24;
+
+// The value span of an attribute in a start tag, or npos.
+std::pair<std::size_t, std::size_t> attribute_span(std::string_view tag, std::string_view name) {
+  const std::string key = " " + std::string(name) + "=\"";
+  const std::size_t at = tag.find(key);
+  if (at == std::string_view::npos) return {std::string_view::npos, 0};
+  const std::size_t from = at + key.size();
+  const std::size_t to = tag.find('"', from);
+  if (to == std::string_view::npos) return {std::string_view::npos, 0};
+  return {from, to - from};
+}
+
+std::optional<double> number_at(std::string_view text) {
+  const std::string s(text);
+  char* stop = nullptr;
+  const double v = std::strtod(s.c_str(), &stop);
+  if (s.empty() || stop == s.c_str() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::string number_text(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", v);
+  return buf;
+}
+
+// Where the text starts along its run and the room it may take, for an
+// anchor at p on a run from kEdge to length - kEdge.
+double fitted_anchor(double p, double w, std::string_view anchor, double length) {
+  const double start = anchor == "end" ? p - w : anchor == "middle" ? p - w / 2 : p;
+  double shift = 0;
+  if (start < kEdge)
+    shift = kEdge - start;
+  else if (start + w > length - kEdge)
+    shift = (length - kEdge) - (start + w);
+  return p + shift;
+}
+
+std::string fit_element(std::string_view tag, std::string_view content, double width, double height) {
+  std::string t(tag);
+  const auto cls = attribute_span(tag, "class");
+  TextStyle style = text_style_of_class(cls.first == std::string_view::npos ? "" : tag.substr(cls.first, cls.second));
+  const auto size = attribute_span(tag, "font-size");
+  if (size.first != std::string_view::npos)
+    if (const auto s = number_at(tag.substr(size.first, size.second)); s && *s > 0) style.size = *s;
+  const auto anchor_at = attribute_span(tag, "text-anchor");
+  std::string anchor = anchor_at.first == std::string_view::npos
+                           ? "start"
+                           : std::string(tag.substr(anchor_at.first, anchor_at.second));
+  std::string text = svg_unescape(content);
+  double w = measured_width(text, style);
+
+  const auto transform = attribute_span(tag, "transform");
+  const bool turned = transform.first != std::string_view::npos;
+  const double run = turned ? height : width;
+  bool cut = false;
+  if (w > run - 2 * kEdge) {
+    text = fit_to_width(text, style, run - 2 * kEdge);
+    w = measured_width(text, style);
+    cut = true;
+  }
+  auto set_anchor = [&](std::string_view to) {
+    const auto a = attribute_span(t, "text-anchor");
+    if (a.first != std::string_view::npos)
+      t.replace(a.first, a.second, to);
+    else
+      t.insert(t.size() - 1, " text-anchor=\"" + std::string(to) + "\"");
+    anchor = std::string(to);
+  };
+  if (turned) {
+    // translate(x,y) rotate(-90): the run goes up the page from (x, y).
+    const std::string_view tr = tag.substr(transform.first, transform.second);
+    if (!tr.starts_with("translate(") || tr.find("rotate(-90)") == std::string_view::npos) return t + svg_escape(text);
+    const std::size_t comma = tr.find(',');
+    const std::size_t close = tr.find(')');
+    if (comma == std::string_view::npos || close == std::string_view::npos || close < comma) return t + svg_escape(text);
+    const auto y = number_at(tr.substr(comma + 1, close - comma - 1));
+    if (!y) return t + svg_escape(text);
+    if (cut) set_anchor("middle");
+    // Along the run a distance up the page is height - y.
+    const double along = fitted_anchor(height - *y, w, anchor, height);
+    const std::string value = std::string(tr.substr(0, comma + 1)) + number_text(height - along) + std::string(tr.substr(close));
+    const auto tr2 = attribute_span(t, "transform");
+    t.replace(tr2.first, tr2.second, value);
+    return t + svg_escape(text);
+  }
+  const auto x_at = attribute_span(tag, "x");
+  const auto x = x_at.first == std::string_view::npos ? std::nullopt : number_at(tag.substr(x_at.first, x_at.second));
+  if (x) {
+    double nx = 0;
+    if (cut) {
+      set_anchor("start");
+      nx = kEdge;
+    } else {
+      nx = fitted_anchor(*x, w, anchor, width);
+    }
+    if (nx != *x) {
+      const auto x2 = attribute_span(t, "x");
+      t.replace(x2.first, x2.second, number_text(nx));
+    }
+  }
+  const auto y_at = attribute_span(t, "y");
+  if (const auto y = y_at.first == std::string_view::npos ? std::nullopt : number_at(t.substr(y_at.first, y_at.second))) {
+    const double lo = kAscent * style.size + 1;
+    const double hi = height - kDescent * style.size - 1;
+    const double ny = std::clamp(*y, lo, std::max(lo, hi));
+    if (ny != *y) t.replace(y_at.first, y_at.second, number_text(ny));
+  }
+  return t + svg_escape(text);
+}
+
+} // namespace
+
+std::string fit_texts_inside(std::string_view body, double width, double height) {
+  static constexpr std::string_view kOpen = "<text ";
+  static constexpr std::string_view kClose = "</text>";
+  std::string out;
+  out.reserve(body.size() + 64);
+  std::size_t at = 0;
+  while (at < body.size()) {
+    const std::size_t open = body.find(kOpen, at);
+    if (open == std::string_view::npos) break;
+    const std::size_t gt = body.find('>', open);
+    const std::size_t close = body.find(kClose, open);
+    if (gt == std::string_view::npos || close == std::string_view::npos || close < gt ||
+        body.substr(gt + 1, close - gt - 1).find('<') != std::string_view::npos || body[gt - 1] == '/') {
+      // Not a plain text element: copied as it stands.
+      out.append(body.substr(at, open + kOpen.size() - at));
+      at = open + kOpen.size();
+      continue;
+    }
+    out.append(body.substr(at, open - at));
+    out += fit_element(body.substr(open, gt + 1 - open), body.substr(gt + 1, close - gt - 1), width, height);
+    out += kClose;
+    at = close + kClose.size();
+  }
+  if (at < body.size()) out.append(body.substr(at));
+  return out;
+}
+
+} // namespace zu::figures
