@@ -19,13 +19,6 @@ namespace zu::figures {
 
 namespace {
 
-std::optional<double> finite_number(const JsonValue& v) {
-  if (!v.is_number()) return std::nullopt;
-  const std::optional<double> x = json_number_to_double(v.number_text());
-  if (!x || !std::isfinite(*x)) return std::nullopt;
-  return x;
-}
-
 const OutputEntry* find_entry(std::span<const OutputEntry> entries, std::string_view name) {
   for (const OutputEntry& e : entries)
     if (e.name == name) return &e;
@@ -95,7 +88,7 @@ std::optional<std::vector<double>> numbers_of(std::span<const JsonValue> items) 
   std::vector<double> out;
   out.reserve(items.size());
   for (const JsonValue& v : items) {
-    const std::optional<double> x = finite_number(v);
+    const std::optional<double> x = json_finite_number(v);
     if (!x) return std::nullopt;
     out.push_back(*x);
   }
@@ -117,16 +110,16 @@ std::optional<double> plotted_value(std::span<const OutputEntry> entries, const 
   const OutputEntry* e = find_entry(entries, q.name);
   if (!e || !e->value.is_json()) return std::nullopt;
   const JsonValue& j = e->value.json();
-  if (!q.index) return finite_number(j);
+  if (!q.index) return json_finite_number(j);
   if (!j.is_array() || j.items().size() <= *q.index) return std::nullopt;
-  return finite_number(j.items()[*q.index]);
+  return json_finite_number(j.items()[*q.index]);
 }
 
 std::optional<std::string> entry_label(const OutputEntry& entry) {
   const std::string u = (entry.unit.empty() || entry.unit == "1") ? "" : " " + entry.unit;
   if (entry.value.is_json()) {
     const JsonValue& j = entry.value.json();
-    if (const std::optional<double> x = finite_number(j)) return entry.name + " = " + format_sig(4, *x) + u;
+    if (const std::optional<double> x = json_finite_number(j)) return entry.name + " = " + format_sig(4, *x) + u;
   }
   if (const auto c = complex_value(entry.value)) return entry.name + " = " + complex_text(c->first, c->second);
   if (entry.value.is_json() && entry.value.json().is_array()) {

@@ -36,13 +36,6 @@ std::string fixed(double x, int decimals) {
   return buf;
 }
 
-std::optional<double> finite_json(const JsonValue& v) {
-  if (!v.is_number()) return std::nullopt;
-  const std::optional<double> x = json_number_to_double(v.number_text());
-  if (!x || !std::isfinite(*x)) return std::nullopt;
-  return x;
-}
-
 } // namespace
 
 std::string bar_chart(std::span<const std::string> labels, std::span<const BarSeries> series,
@@ -253,7 +246,7 @@ std::optional<FigureDraft> keyed_bars_figure(const AnswerFacts& facts, std::size
     std::vector<std::string> k;
     BarSeries s;
     for (const JsonMember& mem : members)
-      if (const std::optional<double> x = finite_json(mem.value)) {
+      if (const std::optional<double> x = json_finite_number(mem.value)) {
         k.push_back(mem.key);
         s.values.emplace_back(*x);
       }

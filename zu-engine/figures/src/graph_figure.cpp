@@ -54,13 +54,6 @@ std::optional<std::string> node_text(const JsonValue& v) {
   return std::nullopt;
 }
 
-std::optional<double> finite_number(const JsonValue& v) {
-  if (!v.is_number()) return std::nullopt;
-  const std::optional<double> x = json_number_to_double(v.number_text());
-  if (!x || !std::isfinite(*x)) return std::nullopt;
-  return x;
-}
-
 // Step 1: the first input that coerces to an edge list.
 std::optional<EdgeSource> given_edges(const AnswerFacts& facts) {
   for (const GivenInput& g : facts.given) {
@@ -157,11 +150,11 @@ NodeMarks answer_marks(const AnswerFacts& facts, const std::vector<std::string>&
         return t && contains(nodes, *t);
       });
       const bool numbers = std::all_of(items.begin(), items.end(), [](const JsonValue& x) {
-        return finite_number(x).has_value();
+        return json_finite_number(x).has_value();
       });
       if (!marks.label_name && items.size() == nodes.size() && numbers && !all_named) {
         marks.label_name = e.name;
-        for (const JsonValue& item : items) marks.labels.push_back(format_sig(3, *finite_number(item)));
+        for (const JsonValue& item : items) marks.labels.push_back(format_sig(3, *json_finite_number(item)));
       } else if (all_named && items.size() < nodes.size()) {
         for (const auto& t : texts)
           if (!contains(marks.filled, *t)) marks.filled.push_back(*t);

@@ -8,28 +8,17 @@
 
 namespace zu::figures {
 
-namespace {
-
-std::optional<double> finite_number(const JsonValue* v) {
-  if (v == nullptr || !v->is_number()) return std::nullopt;
-  const std::optional<double> x = json_number_to_double(v->number_text());
-  if (!x || !std::isfinite(*x)) return std::nullopt;
-  return x;
-}
-
-} // namespace
-
 std::optional<std::pair<double, double>> complex_value(const EngineValue& value) {
   if (!value.is_json()) return std::nullopt;
   const JsonValue& j = value.json();
   if (j.is_object()) {
-    const std::optional<double> re = finite_number(j.find("re"));
+    const std::optional<double> re = json_finite_number(j.find("re"));
     if (!re) return std::nullopt;
-    const std::optional<double> im = finite_number(j.find("im"));
+    const std::optional<double> im = json_finite_number(j.find("im"));
     if (!im) return std::nullopt;
     return std::pair{*re, *im};
   }
-  if (const std::optional<double> x = finite_number(&j)) return std::pair{*x, 0.0};
+  if (const std::optional<double> x = json_finite_number(&j)) return std::pair{*x, 0.0};
   return std::nullopt;
 }
 

@@ -148,8 +148,8 @@ TEST(HeatMap, LegendSwatchesMatchTheCellsOnBothPanels) {
   }
   // Each number sits just right of its own swatch.
   for (const SvgElement& e : with_class(all, "text", "zup-lt")) {
-    if (e.text == "1.02") EXPECT_LT(swatches[0].first, std::stod(e.attr("x")));
-    if (e.text == "4950") EXPECT_LT(swatches[1].first, std::stod(e.attr("x")));
+    if (e.text == "1.02") { EXPECT_LT(swatches[0].first, std::stod(e.attr("x"))); }
+    if (e.text == "4950") { EXPECT_LT(swatches[1].first, std::stod(e.attr("x"))); }
   }
 }
 
