@@ -121,9 +121,54 @@ Poly poly_mul(const Poly& a, std::span<const mpq_class> b) {
 }
 
 Poly poly_pow(const Poly& a, std::uint32_t n) {
-  Poly r = with_coeffs(a, {mpq_class(1)});
-  for (std::uint32_t k = 0; k < n; ++k) r = poly_mul(r, a.coeffs);
-  return r;
+  if (n == 0) return with_coeffs(a, {mpq_class(1)});
+  if (a.coeffs.empty()) return with_coeffs(a, {});
+  // a = x**m * b with b(0) != 0, so a**n = x**(m*n) * b**n.
+  std::size_t m = 0;
+  while (sgn(a.coeffs[m]) == 0) ++m;
+  const std::span<const mpq_class> b = std::span<const mpq_class>(a.coeffs).subspan(m);
+  const std::size_t d = b.size() - 1;
+  // Over the common denominator D the coefficients are integers B, and
+  // b**n = B**n / D**n.
+  mpz_class D = 1;
+  for (const mpq_class& q : b) mpz_lcm(D.get_mpz_t(), D.get_mpz_t(), q.get_den_mpz_t());
+  std::vector<mpz_class> B(b.size());
+  for (std::size_t j = 0; j <= d; ++j) {
+    mpz_divexact(B[j].get_mpz_t(), D.get_mpz_t(), b[j].get_den_mpz_t());
+    B[j] *= b[j].get_num();
+  }
+  // J. C. P. Miller's recurrence for the powers of a series: from
+  // b * (b**n)' = n * b' * b**n, coefficient by coefficient,
+  //   k * B0 * Q[k] = sum over j = 1..min(k, d) of ((n + 1) * j - k) * B[j] * Q[k - j],
+  // and the division is exact since B**n has integer coefficients. This
+  // takes (n*d + 1) * d products where repeated multiplication takes about
+  // n*n*d*d / 2.
+  const std::size_t degree = static_cast<std::size_t>(n) * d;
+  std::vector<mpz_class> Q(degree + 1);
+  mpz_pow_ui(Q[0].get_mpz_t(), B[0].get_mpz_t(), n);
+  mpz_class sum, term, divisor;
+  for (std::size_t k = 1; k <= degree; ++k) {
+    sum = 0;
+    const std::size_t top = std::min(k, d);
+    for (std::size_t j = 1; j <= top; ++j) {
+      if (sgn(B[j]) == 0) continue;
+      const long factor = static_cast<long>((static_cast<std::uint64_t>(n) + 1) * j) - static_cast<long>(k);
+      if (factor == 0) continue;
+      mpz_mul_si(term.get_mpz_t(), Q[k - j].get_mpz_t(), factor);
+      mpz_addmul(sum.get_mpz_t(), term.get_mpz_t(), B[j].get_mpz_t());
+    }
+    mpz_mul_ui(divisor.get_mpz_t(), B[0].get_mpz_t(), static_cast<unsigned long>(k));
+    mpz_divexact(Q[k].get_mpz_t(), sum.get_mpz_t(), divisor.get_mpz_t());
+  }
+  mpz_class scale;
+  mpz_pow_ui(scale.get_mpz_t(), D.get_mpz_t(), n);
+  std::vector<mpq_class> c(m * n + degree + 1);
+  for (std::size_t k = 0; k <= degree; ++k) {
+    mpq_class& q = c[m * n + k];
+    q = mpq_class(Q[k], scale);
+    q.canonicalize();
+  }
+  return with_coeffs(a, std::move(c));
 }
 
 Poly poly_monic(const Poly& a) {
