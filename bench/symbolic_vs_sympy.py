@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Times sympy on the workloads of bench/symbolic_canonical_bench.cpp (the
 same inputs: expand((x + y + z)**8), a sum of 1000 terms, 1000 products of
-six factors) side by side with the C++ benchmarks of zu-bench, and prints
-the ratios.
+six factors, and the polynomial powers (x + 1)**512 and
+(1 + 2x + ... + 8x**7)**32 as sympy Poly objects) side by side with the C++
+benchmarks of zu-bench, and prints the ratios.
 
 sympy caches the results of its constructors; the cache is cleared before
 every timed call (and the time of clearing it alone is taken off), so that
@@ -18,7 +19,7 @@ import sys
 import timeit
 
 import sympy
-from sympy import Add, Mul, Rational, Symbol, expand, sqrt
+from sympy import Add, Mul, Poly, Rational, Symbol, expand, sqrt
 from sympy.core.cache import clear_cache
 
 
@@ -42,8 +43,13 @@ def workloads():
         f.append(root2 if i % 2 else root3)
         lists.append(f)
 
+    binomial = Poly(x + 1, x)
+    dense = Poly(sum((k + 1) * x**k for k in range(8)), x)
+
     return {
         "SymbolicExpandTrinomial8": lambda: expand(trinomial),
+        "SymbolicPolyPow512": lambda: binomial**512,
+        "SymbolicPolyPowDense": lambda: dense**32,
         "SymbolicSum1000": lambda: Add(*terms),
         "SymbolicProducts1000": lambda: [Mul(*f) for f in lists],
     }
@@ -82,6 +88,8 @@ def main():
     w = workloads()
     assert len(w["SymbolicExpandTrinomial8"]().args) == 45
     assert len(w["SymbolicSum1000"]().args) == 301
+    assert w["SymbolicPolyPow512"]().degree() == 512
+    assert w["SymbolicPolyPowDense"]().degree() == 224
 
     py = {name: sympy_us(call) for name, call in w.items()}
     cpp = cpp_us(bench)
