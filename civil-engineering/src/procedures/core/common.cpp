@@ -297,6 +297,14 @@ PyResult bisect_root(const PyValue& f, Num lo, Num hi, const Num& n, const Float
 
 // [SECTION] Output cleaning and small helpers
 
+Status require_room_for(std::uint64_t steps) {
+  WorkBudget& budget = WorkBudget::current();
+  if (budget.limit() == WorkBudget::kNoLimit) return Ok{};
+  if (budget.steps() <= budget.limit() && budget.limit() - budget.steps() >= steps) return Ok{};
+  // At most the room left plus one: the first charge past the limit fails.
+  for (;;) TRY(budget.charge());
+}
+
 double compensated_sum(std::span<const double> xs) {
   double s = 0.0, c = 0.0;
   for (const double x : xs) {
