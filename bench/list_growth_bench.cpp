@@ -99,7 +99,9 @@ std::function<void(Inputs&, std::size_t)> maker(const std::string& key) {
   if (key == "traverse_bowditch_adjustment")
     return [](Inputs& in, std::size_t n) {
       // A closed regular polygon, one leg a little long.
-      in["az"] = list(n, [n](std::size_t i) { return 45 + 360.0 * static_cast<double>(i) / static_cast<double>(n); });
+      in["az"] = list(n, [n](std::size_t i) {
+        return std::fmod(45 + 360.0 * static_cast<double>(i) / static_cast<double>(n), 360.0);
+      });
       in["d"] = list(n, [](std::size_t i) { return i == 0 ? 100.02 : 100.0; });
     };
   if (key == "levelling_rise_and_fall")
