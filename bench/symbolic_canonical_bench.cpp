@@ -64,15 +64,9 @@ static void BM_SymbolicProducts1000(benchmark::State& state) {
 }
 BENCHMARK(BM_SymbolicProducts1000)->Unit(benchmark::kMicrosecond);
 
-// Whole powers of dense polynomials, as the runtime's ** takes them:
-// (x + 1)**512 (513 coefficients of up to 510 bits) and
-// (1 + 2x + ... + 8x**7)**32 (225 coefficients).
-static void BM_SymbolicPolyPow512(benchmark::State& state) {
-  const zu::Poly p = zu::poly_new(std::make_shared<const std::string>("x"), {mpq_class(1), mpq_class(1)});
-  for (auto _ : state) benchmark::DoNotOptimize(zu::poly_pow(p, 512));
-}
-BENCHMARK(BM_SymbolicPolyPow512)->Unit(benchmark::kMicrosecond);
-
+// A whole power of a dense polynomial, as the runtime's ** takes it:
+// (1 + 2x + ... + 8x**7)**32, 225 coefficients ((x + 1)**512 is in
+// symbolic_calculus_bench.cpp).
 static void BM_SymbolicPolyPowDense(benchmark::State& state) {
   std::vector<mpq_class> c;
   for (int k = 1; k <= 8; ++k) c.emplace_back(k);

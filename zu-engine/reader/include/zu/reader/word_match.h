@@ -37,6 +37,7 @@ std::vector<WordMatch> match_word(std::span<const std::string> vocabulary, std::
 // match reads only the words its length allows.
 struct VocabularyTable {
   std::vector<std::vector<char32_t>> chars;           // same positions as the vocabulary
+  std::vector<std::uint64_t> letters;                 // bit c % 64 for each character c of chars
   std::vector<std::vector<std::uint32_t>> by_length;  // by character count, 0 to 40
 };
 VocabularyTable prepare_vocabulary(std::span<const std::string> vocabulary);
