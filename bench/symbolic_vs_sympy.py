@@ -7,7 +7,9 @@ benchmarks of zu-bench, and prints the ratios.
 
 sympy caches the results of its constructors; the cache is cleared before
 every timed call (and the time of clearing it alone is taken off), so that
-each call does its work rather than look up the previous one.
+each call does its work rather than look up the previous one. Both sides
+are timed in CPU time (the process's here, the thread's in zu-bench), so
+that other work on a shared machine does not enter the ratios.
 
 Usage: bench/symbolic_vs_sympy.py [path/to/zu-bench]
 (default: build/bench/zu-bench beside this folder)
@@ -16,6 +18,7 @@ import json
 import os
 import subprocess
 import sys
+import time
 import timeit
 
 import sympy
@@ -60,10 +63,10 @@ def sympy_us(call):
     def cleared():
         clear_cache()
         call()
-    timer = timeit.Timer(cleared)
+    timer = timeit.Timer(cleared, timer=time.process_time)
     number, _ = timer.autorange()
     total = min(timer.repeat(repeat=5, number=number)) / number
-    clear = min(timeit.repeat(clear_cache, repeat=5, number=number)) / number
+    clear = min(timeit.Timer(clear_cache, timer=time.process_time).repeat(repeat=5, number=number)) / number
     return (total - clear) * 1e6
 
 
@@ -76,7 +79,7 @@ def cpp_us(bench):
     for b in json.loads(out)["benchmarks"]:
         if b.get("aggregate_name") == "median":
             scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b["time_unit"]]
-            times[b["run_name"].removeprefix("BM_")] = b["real_time"] * scale
+            times[b["run_name"].removeprefix("BM_")] = b["cpu_time"] * scale
     return times
 
 

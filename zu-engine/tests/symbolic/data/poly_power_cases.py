@@ -45,6 +45,10 @@ FULL = [
     ([F(0), F(-1, 2), F(1, 3), F(0), F(7)], 3),
     ([F(2), F(-1)], 1),
     ([F(1, 6), F(-5, 4), F(3, 10), F(9, 7), F(-1, 9)], 11),
+    # Coefficients beyond a machine word, and products of one with the
+    # recurrence's factor that leave it.
+    ([F(2**70 + 1), F(3), F(-(2**65)), F(2**40, 3)], 5),
+    ([F(1), F(2**62), F(-(2**62))], 9),
 ]
 SAMPLED = [
     ([F(1), F(1)], 512, [0, 1, 2, 255, 256, 257, 511, 512]),
