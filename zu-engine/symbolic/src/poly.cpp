@@ -134,7 +134,15 @@ namespace {
 std::vector<mpz_class> integer_power_by_recurrence(const std::vector<mpz_class>& B, std::uint32_t n) {
   const std::size_t d = B.size() - 1;
   const std::size_t degree = static_cast<std::size_t>(n) * d;
+  // Room for the largest coefficient, at most (sum of |B[j]|)**n, in each
+  // entry at once rather than by reallocations as the sums grow, while
+  // that takes no more than 16 MB.
+  mpz_class total = 0;
+  for (const mpz_class& x : B) total += abs(x);
+  const mp_bitcnt_t room = static_cast<mp_bitcnt_t>(n) * mpz_sizeinbase(total.get_mpz_t(), 2) + 64;
   std::vector<mpz_class> Q(degree + 1);
+  if (room / 8 * (degree + 1) <= (std::size_t(16) << 20))
+    for (mpz_class& q : Q) mpz_realloc2(q.get_mpz_t(), room);
   mpz_pow_ui(Q[0].get_mpz_t(), B[0].get_mpz_t(), n);
   // Coefficients that fit in a machine word, so that ((n + 1) * j - k) * B[j]
   // is one word when it fits and each term one multiply-add.
@@ -142,6 +150,10 @@ std::vector<mpz_class> integer_power_by_recurrence(const std::vector<mpz_class>&
   for (std::size_t j = 0; j <= d; ++j)
     if (mpz_fits_slong_p(B[j].get_mpz_t())) small[j] = mpz_get_si(B[j].get_mpz_t());
   mpz_class sum, term, divisor;
+  if (room / 8 <= (std::size_t(16) << 20)) {
+    mpz_realloc2(sum.get_mpz_t(), room + 64);
+    mpz_realloc2(term.get_mpz_t(), room + 64);
+  }
   for (std::size_t k = 1; k <= degree; ++k) {
     sum = 0;
     const std::size_t top = std::min(k, d);
