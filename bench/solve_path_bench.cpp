@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -23,7 +24,8 @@
 // 12-digit output cleaning), with the ratio of the two as a counter. Then
 // the JSON exchange's own cost (reading the request, units and coercion,
 // the checks, writing the answer) with the compute hook replaced by one
-// that hands back a stored answer, and the figures of three answers.
+// that hands back a stored answer, the figures of three answers, and two
+// solves of long lists that the work budget must end.
 
 namespace {
 
@@ -336,6 +338,48 @@ void BM_SolveJsonWhole(benchmark::State& state) {
   }
 }
 
+// [SECTION] Solves that the work budget ends
+
+// Requests whose answer needs more work than a solve may take: each must
+// end (refused, naming the longest list) well within 2 s. Thiessen
+// polygons of 10,000 gauges, and a unit hydrograph derived from 10,000
+// runoff ordinates.
+std::string numbers(std::size_t n, const std::function<double(std::size_t)>& f) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < n; ++i) out += (i ? "," : "") + zu::json_double_text(f(i));
+  return out + "]";
+}
+
+std::string long_request(int which) {
+  constexpr std::size_t n = 10000;
+  if (which == 0) {
+    std::uint64_t s = 88172645463325252ULL;
+    auto next = [&s] {
+      s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+      return 0.5 + 9 * static_cast<double>(s >> 11) * 0x1.0p-53;
+    };
+    std::vector<double> x(n), y(n);
+    for (std::size_t i = 0; i < n; ++i) x[i] = next(), y[i] = next();
+    return R"({"key": "thiessen_polygon_rainfall", "inputs": {"gx": )" + numbers(n, [&](std::size_t i) { return x[i]; }) +
+           R"(, "gy": )" + numbers(n, [&](std::size_t i) { return y[i]; }) + R"(, "rain": )" +
+           numbers(n, [](std::size_t i) { return 30.0 + static_cast<double>(i % 50); }) +
+           R"(, "bx": [0, 10, 10, 0], "by": [0, 0, 10, 10]}})";
+  }
+  return R"({"key": "unit_hydrograph_derivation", "inputs": {"dro": )" +
+         numbers(n, [](std::size_t i) { return 1.0 + static_cast<double>(i % 17); }) + R"(, "excess": [1.5, 2.0]}})";
+}
+
+void BM_BudgetEndsLongSolve(benchmark::State& state, int which) {
+  const zu::Model& model = zu::civil::civil_model();
+  const std::string request = long_request(which);
+  const std::string answer = zu::solve_json(model, request);
+  if (answer.find("\"outcome\":\"INVALID_INPUT\"") == std::string::npos) {
+    state.SkipWithError("the long request was not refused");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(zu::solve_json(model, request));
+}
+
 // [SECTION] The figures of three answers
 
 // The whole set as the window draws it for three answers in turn: each
@@ -371,3 +415,5 @@ BENCHMARK_CAPTURE(BM_CapabilityVsDoubles, coefficient_of_consolidation, 9);
 BENCHMARK(BM_SolveJsonExchangeOnly);
 BENCHMARK(BM_SolveJsonWhole);
 BENCHMARK(BM_FigureSetOfThreeAnswers)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BudgetEndsLongSolve, thiessen_10000_gauges, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BudgetEndsLongSolve, unit_hydrograph_10000_ordinates, 1)->Unit(benchmark::kMillisecond);

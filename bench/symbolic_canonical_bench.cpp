@@ -1,9 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "zu/symbolic/canonical.h"
+#include "zu/symbolic/poly.h"
 
 // The canonical constructors on the three workloads that
 // bench/symbolic_vs_sympy.py times in sympy on the same inputs.
@@ -61,3 +63,14 @@ static void BM_SymbolicProducts1000(benchmark::State& state) {
     for (const std::vector<Expr>& f : lists) benchmark::DoNotOptimize(zu::expr_product(f));
 }
 BENCHMARK(BM_SymbolicProducts1000)->Unit(benchmark::kMicrosecond);
+
+// A whole power of a dense polynomial, as the runtime's ** takes it:
+// (1 + 2x + ... + 8x**7)**32, 225 coefficients ((x + 1)**512 is in
+// symbolic_calculus_bench.cpp).
+static void BM_SymbolicPolyPowDense(benchmark::State& state) {
+  std::vector<mpq_class> c;
+  for (int k = 1; k <= 8; ++k) c.emplace_back(k);
+  const zu::Poly p = zu::poly_new(std::make_shared<const std::string>("x"), c);
+  for (auto _ : state) benchmark::DoNotOptimize(zu::poly_pow(p, 32));
+}
+BENCHMARK(BM_SymbolicPolyPowDense)->Unit(benchmark::kMicrosecond);

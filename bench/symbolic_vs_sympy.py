@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Times sympy on the workloads of bench/symbolic_canonical_bench.cpp (the
 same inputs: expand((x + y + z)**8), a sum of 1000 terms, 1000 products of
-six factors) side by side with the C++ benchmarks of zu-bench, and prints
-the ratios.
+six factors, and the polynomial powers (x + 1)**512 and
+(1 + 2x + ... + 8x**7)**32 as sympy Poly objects) side by side with the C++
+benchmarks of zu-bench, and prints the ratios.
 
 sympy caches the results of its constructors; the cache is cleared before
 every timed call (and the time of clearing it alone is taken off), so that
-each call does its work rather than look up the previous one.
+each call does its work rather than look up the previous one. Both sides
+are timed in CPU time (the process's here, the thread's in zu-bench), so
+that other work on a shared machine does not enter the ratios.
 
 Usage: bench/symbolic_vs_sympy.py [path/to/zu-bench]
 (default: build/bench/zu-bench beside this folder)
@@ -15,10 +18,11 @@ import json
 import os
 import subprocess
 import sys
+import time
 import timeit
 
 import sympy
-from sympy import Add, Mul, Rational, Symbol, expand, sqrt
+from sympy import Add, Mul, Poly, Rational, Symbol, expand, sqrt
 from sympy.core.cache import clear_cache
 
 
@@ -42,8 +46,13 @@ def workloads():
         f.append(root2 if i % 2 else root3)
         lists.append(f)
 
+    binomial = Poly(x + 1, x)
+    dense = Poly(sum((k + 1) * x**k for k in range(8)), x)
+
     return {
         "SymbolicExpandTrinomial8": lambda: expand(trinomial),
+        "SymbolicPolyPow512": lambda: binomial**512,
+        "SymbolicPolyPowDense": lambda: dense**32,
         "SymbolicSum1000": lambda: Add(*terms),
         "SymbolicProducts1000": lambda: [Mul(*f) for f in lists],
     }
@@ -54,10 +63,10 @@ def sympy_us(call):
     def cleared():
         clear_cache()
         call()
-    timer = timeit.Timer(cleared)
+    timer = timeit.Timer(cleared, timer=time.process_time)
     number, _ = timer.autorange()
     total = min(timer.repeat(repeat=5, number=number)) / number
-    clear = min(timeit.repeat(clear_cache, repeat=5, number=number)) / number
+    clear = min(timeit.Timer(clear_cache, timer=time.process_time).repeat(repeat=5, number=number)) / number
     return (total - clear) * 1e6
 
 
@@ -70,7 +79,7 @@ def cpp_us(bench):
     for b in json.loads(out)["benchmarks"]:
         if b.get("aggregate_name") == "median":
             scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b["time_unit"]]
-            times[b["run_name"].removeprefix("BM_")] = b["real_time"] * scale
+            times[b["run_name"].removeprefix("BM_")] = b["cpu_time"] * scale
     return times
 
 
@@ -82,6 +91,8 @@ def main():
     w = workloads()
     assert len(w["SymbolicExpandTrinomial8"]().args) == 45
     assert len(w["SymbolicSum1000"]().args) == 301
+    assert w["SymbolicPolyPow512"]().degree() == 512
+    assert w["SymbolicPolyPowDense"]().degree() == 224
 
     py = {name: sympy_us(call) for name, call in w.items()}
     cpp = cpp_us(bench)

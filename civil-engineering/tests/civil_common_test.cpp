@@ -212,6 +212,13 @@ TEST(Cleaning, TwelveDigitsAsTheFormattedText) {
     double x = 0.0;
     std::memcpy(&x, &state, sizeof x);
     if (std::isfinite(x) && x != 0.0) xs.push_back(x);
+    // Ordinary magnitudes (most outputs), where two double operations
+    // replace the text: a random mantissa at 1e-15 to 1e36.
+    const double mantissa = 1.0 + static_cast<double>(state >> 12) * 0x1p-52;
+    xs.push_back(mantissa * std::pow(10.0, static_cast<int>(state % 52) - 15));
+    // Thirteen digits ending in 5: the halfway texts and their neighbours.
+    const double tie = (static_cast<double>(state % 9000000000000u + 1000000000000u) * 10 + 5) / 1e13;
+    xs.push_back(tie * std::pow(10.0, static_cast<int>((state >> 20) % 30) - 10));
   }
   for (double x : xs)
     for (double v : {x, -x}) {

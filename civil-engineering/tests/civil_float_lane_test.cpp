@@ -24,6 +24,7 @@
 #include "procedures/core/common.h"
 #include "procedures/hydraulics/normal_depth.h"
 #include "procedures/hydrology/infiltration.h"
+#include "procedures/pipes/pipes.h"
 #include "procedures/soils/consolidation.h"
 #include "zu/base/num.h"
 #include "zu/runtime/arith.h"
@@ -194,6 +195,36 @@ TEST(FloatLane, ConsolidationSearchAsTheRuntime) {
     for (std::uint64_t allowance = 0; allowance <= whole.steps; allowance += allowance < 40 ? 1 : 4999)
       ASSERT_EQ(run(fast, allowance), run(chain, allowance)) << float_repr(U) << " allowance " << allowance;
   }
+}
+
+TEST(FloatLane, JunctionBalanceAsTheRuntime) {
+  int compared = 0;
+  const std::vector<std::vector<double>> levels = {{100, 80, 60}, {0, -0.0, 5}, {kMax, -kMax, 1}, {1e-300, 2e-300, 0}};
+  const std::vector<std::vector<double>> resistances = {
+      {131.7, 287.4, 1545.2}, {kTiny, 1.0, 1e300}, {kMax, kInf, 2.0}, {-5.0, 1.0, 1.0}};
+  for (const std::vector<double>& z : levels)
+    for (const std::vector<double>& k : resistances) {
+      const std::vector<PyValue> zs = {f(z[0]), f(z[1]), f(z[2])}, ks = {f(k[0]), f(k[1]), f(k[2])};
+      const FloatLane lane = junction_balance_lane(zs, ks);
+      ASSERT_TRUE(lane);
+      for (double h : {80.0, 60.0, 100.0, 71.3, 0.0, -0.0, 1e-300, kTiny, -1e308, kMax, kInf, -kInf, kNan, 1e30})
+        compared += lane_agrees(junction_balance(zs, ks), lane, h, "z0=" + float_repr(z[0]) + " k0=" + float_repr(k[0]));
+    }
+  EXPECT_GT(compared, 90);
+  EXPECT_FALSE(junction_balance_lane({f(1), f(2), f(3)}, {f(1), f(0.0), f(1)}));
+  EXPECT_FALSE(junction_balance_lane({f(1), PyValue::from_int(2), f(3)}, {f(1), f(1), f(1)}));
+}
+
+TEST(FloatLane, ThreeReservoirSearchAsTheRuntimeAtEveryLimit) {
+  const std::vector<PyValue> zs = {f(100), f(80), f(60)}, ks = {f(131.7), f(287.4), f(1545.2)};
+  const PyValue balance = junction_balance(zs, ks);
+  const FloatLane lane = junction_balance_lane(zs, ks);
+  auto chain = [&] { return bisect_root(balance, 60.0, 100.0, 300); };
+  auto fast = [&] { return bisect_root(balance, 60.0, 100.0, 300, lane); };
+  const Outcome whole = run(chain);
+  ASSERT_EQ(run(fast), whole);
+  for (std::uint64_t allowance = 0; allowance <= whole.steps; ++allowance)
+    ASSERT_EQ(run(fast, allowance), run(chain, allowance)) << "allowance " << allowance;
 }
 
 // A parameter that is no float leaves the whole computation to the runtime.

@@ -19,6 +19,7 @@
 #include "procedures/hydrology/weibull.h"
 #include "zu/runtime/order.h"
 #include "zu/runtime/repr.h"
+#include "zu/runtime/work_budget.h"
 
 namespace zu::civil {
 namespace {
@@ -190,6 +191,57 @@ TEST(HydrologyThiessen, ChecksAndTheirOrder) {
        "Value: two gauges share a location"},
   };
   expect_cases(cases);
+}
+
+struct ManyGaugesCase {
+  const char* name;
+  std::vector<double> gx, gy, bx, by, areas;
+  double catchment;
+};
+#include "data/thiessen_many_gauges_cases.inc"
+
+// Each cell is clipped only by the gauges near it: the areas must be those
+// of clipping by every other gauge, for gauges spread out, in a grid on a
+// clockwise L-shaped catchment, in a row (every cell a strip across the
+// catchment), and in a tight cluster with distant outliers on a star.
+TEST(HydrologyThiessen, ManyGaugesAgreeWithClippingByEveryOtherGauge) {
+  for (const ManyGaugesCase& c : kManyGaugesCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> rain(c.gx.size(), 10.0);
+    PyResult r = thiessen_polygon_rainfall(fl(c.gx), fl(c.gy), fl(rain), fl(c.bx), fl(c.by));
+    ASSERT_TRUE(r.ok()) << outcome(r);
+    const PyValue areas = output_of(r, "areas");
+    ASSERT_EQ(areas.as_list().items.size(), c.areas.size());
+    for (std::size_t i = 0; i < c.areas.size(); ++i)
+      EXPECT_NEAR(areas.as_list().items[i].as_float(), c.areas[i], 1e-9 * c.catchment) << "gauge " << i;
+    EXPECT_NEAR(output_of(r, "catchment_area").as_float(), c.catchment, 1e-9 * c.catchment);
+  }
+}
+
+// The cells are computed under the work budget: a bounded call on many
+// gauges ends with the runtime's work limit instead of running on.
+TEST(HydrologyThiessen, ManyGaugesStopAtTheWorkLimit) {
+  std::vector<double> gx, gy, rain;
+  for (int k = 0; k < 3000; ++k) {
+    gx.push_back(0.1 + 9.8 * ((k * 37) % 3000) / 3000.0);
+    gy.push_back(0.1 + 9.8 * ((k * 1031) % 2999) / 2999.0);
+    rain.push_back(20);
+  }
+  WorkBudget& budget = WorkBudget::current();
+  const std::uint64_t c0 = budget.steps();
+  budget.set_limit(c0 + 200000);
+  budget.clear_exhausted();
+  PyResult r = thiessen_polygon_rainfall(fl(gx), fl(gy), fl(rain), square_x(), square_y());
+  budget.clear_limit();
+  EXPECT_TRUE(budget.exhausted());
+  budget.clear_exhausted();
+  EXPECT_EQ(outcome_text(r), "other: work limit");
+  // Unbounded, the same gauges share the whole catchment.
+  PyResult whole = thiessen_polygon_rainfall(fl(gx), fl(gy), fl(rain), square_x(), square_y());
+  ASSERT_TRUE(whole.ok()) << outcome(whole);
+  double total = 0;
+  for (const PyValue& a : output_of(whole, "areas").as_list().items) total += a.as_float();
+  EXPECT_NEAR(total, 100.0, 1e-9);
 }
 
 // Through the engine a boundary shorter than three vertices is refused by

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "civil_test_support.h"
+#include "zu/runtime/work_budget.h"
 #include "procedures/hydrology/flood_frequency.h"
 #include "procedures/hydrology/unit_hydrograph_derivation.h"
 #include "zu/runtime/mpf_bridge.h"
@@ -273,6 +274,33 @@ TEST(HydrologyUnitHydrographDerivation, WorkLimitIsNotARefusal) {
   expect_work_limit(100, [] {
     return unit_hydrograph_derivation(fl({2, 20, 70, 105, 85, 50, 25, 9, 2}), fl({1, 2.5, 0.8}));
   });
+}
+
+// A long hydrograph needs more products than any work limit allows: the
+// derivation fails at once, with the budget left as the failing charge
+// leaves it (the counter one past the limit, the flag set), before it
+// builds matrices of millions of entries; through the engine the solve is
+// refused, naming the longest list.
+TEST(HydrologyUnitHydrographDerivation, TooLongForTheBudgetEndsAtOnce) {
+  std::vector<double> dro(3000);
+  for (std::size_t k = 0; k < dro.size(); ++k) dro[k] = 1.0 + static_cast<double>(k % 17);
+  WorkBudget& budget = WorkBudget::current();
+  const std::uint64_t c0 = budget.steps();
+  budget.set_limit(c0 + 100000);
+  budget.clear_exhausted();
+  const PyResult r = unit_hydrograph_derivation(fl(dro), fl({1.5, 2.0}));
+  budget.clear_limit();
+  EXPECT_EQ(outcome_text(r), "other: work limit");
+  EXPECT_EQ(budget.steps(), c0 + 100001);
+  EXPECT_TRUE(budget.exhausted());
+  budget.clear_exhausted();
+
+  std::string list;
+  for (double q : dro) list += (list.empty() ? "" : ", ") + std::to_string(q);
+  const Reply reply =
+      solve_request(R"({"key": "unit_hydrograph_derivation", "inputs": {"dro": [)" + list + R"(], "excess": [1.5, 2.0]}})");
+  EXPECT_EQ(reply.outcome, "INVALID_INPUT");
+  EXPECT_NE(reply.message.find("with 3000 entries in dro"), std::string::npos) << reply.message;
 }
 
 }  // namespace

@@ -148,6 +148,13 @@ void fill_search_tables(QuestionIndex& index) {
     for (const std::string& s : e.snippets) words.push_back(content_words(s));
     index.snippet_words.push_back(std::move(words));
   }
+  index.vocabulary_table = prepare_vocabulary(index.vocabulary);
+  index.lower_keys.clear();
+  index.lower_names.clear();
+  for (const IndexEntry& e : index.entries) {
+    index.lower_keys.push_back(unicode_lower(e.key));
+    index.lower_names.push_back(unicode_lower(e.name));
+  }
 }
 
 QuestionIndex build_question_index(const Model& model) {

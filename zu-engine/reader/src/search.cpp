@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "zu/base/json.h"
@@ -55,18 +56,25 @@ std::string rank_capabilities(const Model& model, std::string_view text, std::si
     if (words.size() == SEARCH_WORD_LIMIT) break;
   }
 
+  // The prepared table when it belongs to this vocabulary (a hand-made
+  // index may have been changed after its tables were filled).
+  const bool prepared = index.vocabulary_table.chars.size() == index.vocabulary.size();
+  auto match = [&](std::string_view word, bool last_typing) {
+    if (prepared) return match_word(index.vocabulary, index.vocabulary_table, word, last_typing);
+    return match_word(index.vocabulary, word, last_typing);
+  };
   std::vector<std::vector<WordMatch>> lists;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& w = words[i];
     const bool last_typing = typing && i + 1 == words.size();
     if (is_stop_word(w) && !last_typing) continue;
-    lists.push_back(match_word(index.vocabulary, normalize_word(w), last_typing));
+    lists.push_back(match(normalize_word(w), last_typing));
     if (w.find('-') == std::string::npos) continue;
     std::size_t from = 0;
     while (from <= w.size()) {
       std::size_t to = w.find('-', from);
       if (to == std::string::npos) to = w.size();
-      if (to - from >= 2) lists.push_back(match_word(index.vocabulary, normalize_word(w.substr(from, to - from)), false));
+      if (to - from >= 2) lists.push_back(match(normalize_word(w.substr(from, to - from)), false));
       from = to + 1;
     }
   }
@@ -78,24 +86,29 @@ std::string rank_capabilities(const Model& model, std::string_view text, std::si
   std::string query_key = query;
   std::replace(query_key.begin(), query_key.end(), ' ', '_');
   const bool long_query = utf8_length(query) >= 3;
+  // The best score of each matched word, over all lists.
+  std::unordered_map<std::string_view, float> best_score;
+  for (const std::vector<WordMatch>& list : lists)
+    for (const WordMatch& m : list) {
+      auto [it, fresh] = best_score.emplace(m.word, m.score);
+      if (!fresh) it->second = std::max(it->second, m.score);
+    }
+  const bool lowered = index.lower_keys.size() == index.entries.size() && index.lower_names.size() == index.entries.size();
   for (SearchHit& h : hits) {
     const IndexEntry& e = index.entries[h.entry];
     const NameWords& nw = index.name_words[h.entry];
     if (!nw.words.empty()) {
       float s = 0.0f;
       for (const std::string& w : nw.words) {
-        float best = 0.0f;
-        for (const std::vector<WordMatch>& list : lists)
-          for (const WordMatch& m : list)
-            if (m.word == w) best = std::max(best, m.score);
-        s = s + best;
+        auto it = best_score.find(w);
+        s = s + (it == best_score.end() ? 0.0f : it->second);
       }
       h.score = h.score + (s * 3.0f) / static_cast<float>(nw.words.size());
     }
     if (query.empty()) continue;
-    if (unicode_lower(e.key) == query_key)
+    if ((lowered ? index.lower_keys[h.entry] : unicode_lower(e.key)) == query_key)
       h.score = h.score + 10.0f;
-    else if (long_query && unicode_lower(e.name).find(query) != std::string::npos)
+    else if (long_query && (lowered ? index.lower_names[h.entry] : unicode_lower(e.name)).find(query) != std::string::npos)
       h.score = h.score + 3.0f;
   }
   sort_by_search_order(index, hits);

@@ -1,7 +1,10 @@
 #include "zu/runtime/ops.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <optional>
+#include <unordered_map>
 
 #include "zu/runtime/compare.h"
 #include "zu/runtime/messages.h"
@@ -94,7 +97,74 @@ Status subscript_set(const PyValue& container, const PyValue& key, PyValue value
   return type_error(msg::kNoItemAssignment);
 }
 
+namespace {
+
+std::uint64_t mix_hash(std::uint64_t h, std::uint64_t x) {
+  h ^= x + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+  return h;
+}
+
+// A hash that agrees with value_eq on the kinds it takes: None, text, and
+// bool, int and float through their nearest double (value_eq compares an
+// int with a float that way, and two ints that are equal have the same
+// double), and tuples of these. Nothing for any other kind, whose equality
+// (exact big integers and fractions, symbolic values, mpf) a double cannot
+// stand for.
+std::optional<std::uint64_t> equality_hash(const PyValue& v) {
+  switch (v.kind()) {
+    case Kind::None: return 0x5bd1e995ULL;
+    case Kind::Bool: return std::hash<double>{}(v.as_bool() ? 1.0 : 0.0);
+    case Kind::Int: return std::hash<double>{}(static_cast<double>(v.as_int()));
+    case Kind::Float: {
+      const double x = v.as_float();
+      return std::hash<double>{}(x == 0.0 ? 0.0 : x);  // -0.0 == 0.0
+    }
+    case Kind::Str: return std::hash<std::string>{}(v.as_str());
+    case Kind::Tuple: {
+      std::uint64_t h = 0x7475706cULL;
+      for (const PyValue& item : v.as_tuple().items) {
+        std::optional<std::uint64_t> part = equality_hash(item);
+        if (!part) return std::nullopt;
+        h = mix_hash(h, *part);
+      }
+      return h;
+    }
+    default: return std::nullopt;
+  }
+}
+
+// The first of each run of equal items by their hashes: expected linear
+// time. Nothing when an item has no hash.
+std::optional<std::vector<PyValue>> unique_hashable(std::vector<PyValue>& items) {
+  std::vector<std::uint64_t> hashes;
+  hashes.reserve(items.size());
+  for (const PyValue& item : items) {
+    std::optional<std::uint64_t> h = equality_hash(item);
+    if (!h) return std::nullopt;
+    hashes.push_back(*h);
+  }
+  std::vector<PyValue> kept;
+  kept.reserve(items.size());
+  std::unordered_multimap<std::uint64_t, std::size_t> seen;
+  seen.reserve(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    auto [from, to] = seen.equal_range(hashes[i]);
+    bool found = false;
+    for (auto it = from; it != to && !found; ++it) found = value_eq(kept[it->second], items[i]);
+    if (found) continue;
+    seen.emplace(hashes[i], kept.size());
+    kept.push_back(std::move(items[i]));
+  }
+  return kept;
+}
+
+}  // namespace
+
 std::vector<PyValue> unique_items(std::vector<PyValue> items) {
+  // Hashing serves most sets (numbers, texts, points); the pairwise scan
+  // stays for the rest.
+  if (items.size() > 8)
+    if (std::optional<std::vector<PyValue>> kept = unique_hashable(items)) return std::move(*kept);
   std::vector<PyValue> kept;
   kept.reserve(items.size());
   for (PyValue& item : items) {

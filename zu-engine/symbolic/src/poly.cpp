@@ -1,6 +1,8 @@
 #include "zu/symbolic/poly.h"
 
 #include <algorithm>
+#include <climits>
+#include <optional>
 #include <utility>
 
 #include "zu/symbolic/canonical.h"
@@ -120,10 +122,101 @@ Poly poly_mul(const Poly& a, std::span<const mpq_class> b) {
   return with_coeffs(a, std::move(c));
 }
 
+namespace {
+
+// B**n for integer coefficients B with B[0] != 0, by J. C. P. Miller's
+// recurrence for the powers of a series: from B * (B**n)' = n * B' * B**n,
+// coefficient by coefficient,
+//   k * B0 * Q[k] = sum over j = 1..min(k, d) of ((n + 1) * j - k) * B[j] * Q[k - j],
+// and the division is exact since B**n has integer coefficients. This
+// takes (n*d + 1) * d products where repeated multiplication takes about
+// n*n*d*d / 2.
+std::vector<mpz_class> integer_power_by_recurrence(const std::vector<mpz_class>& B, std::uint32_t n) {
+  const std::size_t d = B.size() - 1;
+  const std::size_t degree = static_cast<std::size_t>(n) * d;
+  // Room for the largest coefficient, at most (sum of |B[j]|)**n, in each
+  // entry at once rather than by reallocations as the sums grow, while
+  // that takes no more than 16 MB.
+  mpz_class total = 0;
+  for (const mpz_class& x : B) total += abs(x);
+  const mp_bitcnt_t room = static_cast<mp_bitcnt_t>(n) * mpz_sizeinbase(total.get_mpz_t(), 2) + 64;
+  std::vector<mpz_class> Q(degree + 1);
+  if (room / 8 * (degree + 1) <= (std::size_t(16) << 20))
+    for (mpz_class& q : Q) mpz_realloc2(q.get_mpz_t(), room);
+  mpz_pow_ui(Q[0].get_mpz_t(), B[0].get_mpz_t(), n);
+  // Coefficients that fit in a machine word, so that ((n + 1) * j - k) * B[j]
+  // is one word when it fits and each term one multiply-add.
+  std::vector<std::optional<long>> small(d + 1);
+  for (std::size_t j = 0; j <= d; ++j)
+    if (mpz_fits_slong_p(B[j].get_mpz_t())) small[j] = mpz_get_si(B[j].get_mpz_t());
+  mpz_class sum, term, divisor;
+  if (room / 8 <= (std::size_t(16) << 20)) {
+    mpz_realloc2(sum.get_mpz_t(), room + 64);
+    mpz_realloc2(term.get_mpz_t(), room + 64);
+  }
+  for (std::size_t k = 1; k <= degree; ++k) {
+    sum = 0;
+    const std::size_t top = std::min(k, d);
+    for (std::size_t j = 1; j <= top; ++j) {
+      if (sgn(B[j]) == 0) continue;
+      const long factor = static_cast<long>((static_cast<std::uint64_t>(n) + 1) * j) - static_cast<long>(k);
+      if (factor == 0) continue;
+      if (small[j]) {
+        const __int128 both = static_cast<__int128>(factor) * *small[j];
+        if (both > 0 && both <= static_cast<__int128>(ULONG_MAX)) {
+          mpz_addmul_ui(sum.get_mpz_t(), Q[k - j].get_mpz_t(), static_cast<unsigned long>(both));
+          continue;
+        }
+        if (both < 0 && -both <= static_cast<__int128>(ULONG_MAX)) {
+          mpz_submul_ui(sum.get_mpz_t(), Q[k - j].get_mpz_t(), static_cast<unsigned long>(-both));
+          continue;
+        }
+      }
+      mpz_mul_si(term.get_mpz_t(), Q[k - j].get_mpz_t(), factor);
+      mpz_addmul(sum.get_mpz_t(), term.get_mpz_t(), B[j].get_mpz_t());
+    }
+    mpz_mul_ui(divisor.get_mpz_t(), B[0].get_mpz_t(), static_cast<unsigned long>(k));
+    mpz_divexact(Q[k].get_mpz_t(), sum.get_mpz_t(), divisor.get_mpz_t());
+  }
+  return Q;
+}
+
+}  // namespace
+
 Poly poly_pow(const Poly& a, std::uint32_t n) {
-  Poly r = with_coeffs(a, {mpq_class(1)});
-  for (std::uint32_t k = 0; k < n; ++k) r = poly_mul(r, a.coeffs);
-  return r;
+  if (n == 0) return with_coeffs(a, {mpq_class(1)});
+  if (a.coeffs.empty()) return with_coeffs(a, {});
+  // a = x**m * b with b(0) != 0, so a**n = x**(m*n) * b**n.
+  std::size_t m = 0;
+  while (sgn(a.coeffs[m]) == 0) ++m;
+  const std::span<const mpq_class> b = std::span<const mpq_class>(a.coeffs).subspan(m);
+  const std::size_t d = b.size() - 1;
+  // Over the common denominator D the coefficients are integers B, and
+  // b**n = B**n / D**n.
+  mpz_class D = 1;
+  for (const mpq_class& q : b) mpz_lcm(D.get_mpz_t(), D.get_mpz_t(), q.get_den_mpz_t());
+  std::vector<mpz_class> B(b.size());
+  for (std::size_t j = 0; j <= d; ++j) {
+    mpz_divexact(B[j].get_mpz_t(), D.get_mpz_t(), b[j].get_den_mpz_t());
+    B[j] *= b[j].get_num();
+  }
+  std::vector<mpz_class> Q = integer_power_by_recurrence(B, n);
+  const std::size_t degree = Q.size() - 1;
+  std::vector<mpq_class> c(m * n + degree + 1);
+  if (D == 1) {
+    // Integers already in lowest terms: the numerators move in.
+    for (std::size_t k = 0; k <= degree; ++k) mpz_swap(mpq_numref(c[m * n + k].get_mpq_t()), Q[k].get_mpz_t());
+    return with_coeffs(a, std::move(c));
+  }
+  mpz_class scale;
+  mpz_pow_ui(scale.get_mpz_t(), D.get_mpz_t(), n);
+  for (std::size_t k = 0; k <= degree; ++k) {
+    mpq_class& q = c[m * n + k];
+    mpz_swap(mpq_numref(q.get_mpq_t()), Q[k].get_mpz_t());
+    mpz_set(mpq_denref(q.get_mpq_t()), scale.get_mpz_t());
+    q.canonicalize();
+  }
+  return with_coeffs(a, std::move(c));
 }
 
 Poly poly_monic(const Poly& a) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include <cstdint>
@@ -39,14 +40,48 @@ struct HashCase {
 #include "reader/data/search_cases.inc"
 
 TEST(WordMatch, TableOfCases) {
-  for (const MatchCase& c : kMatchCases) {
-    std::vector<zu::WordMatch> got = zu::match_word(kMatchVocabulary, c.word, c.typing);
-    ASSERT_EQ(got.size(), c.expected.size()) << c.word << " typing " << c.typing;
-    for (std::size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(got[i].word, c.expected[i].first) << c.word << " #" << i;
-      EXPECT_EQ(got[i].score, c.expected[i].second) << c.word << " #" << i;
+  // Word by word over the whole vocabulary, and through the prepared table.
+  const zu::VocabularyTable table = zu::prepare_vocabulary(kMatchVocabulary);
+  for (const MatchCase& c : kMatchCases)
+    for (bool prepared : {false, true}) {
+      std::vector<zu::WordMatch> got = prepared ? zu::match_word(kMatchVocabulary, table, c.word, c.typing)
+                                                : zu::match_word(kMatchVocabulary, c.word, c.typing);
+      ASSERT_EQ(got.size(), c.expected.size()) << c.word << " typing " << c.typing << " prepared " << prepared;
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].word, c.expected[i].first) << c.word << " #" << i << " prepared " << prepared;
+        EXPECT_EQ(got[i].score, c.expected[i].second) << c.word << " #" << i << " prepared " << prepared;
+      }
     }
-  }
+}
+
+TEST(WordMatch, PreparedTableAgreesWithTheWholeScan) {
+  // A vocabulary of words that share beginnings and differ by an edit or
+  // two, with multi-byte characters and a word beyond 40 characters;
+  // searched with prefixes, misspellings, and words of 0 to 3 characters,
+  // still being typed or not.
+  std::vector<std::string> vocabulary = {
+      "aquifer", "aquifers", "channel", "chanel", "coefficient", "coefficients", "consolidation", "critical",
+      "criticality", "crest", "depth", "depths", "drawdown", "draw", "energy", "hydrograph", "hydrographs",
+      "infiltration", "manning", "mannings", "rectangular", "rect", "table", "tables", "the", "thiessen", "water",
+      "waters", "wat", "ab", "abc", "q", "\u00e9nergie", "d\u00e9bit", "\u00fcber", std::string(43, 'e'),
+      std::string(41, 'e') + "x"};
+  std::sort(vocabulary.begin(), vocabulary.end());
+  const zu::VocabularyTable table = zu::prepare_vocabulary(vocabulary);
+  const std::vector<std::string> words = {
+      "", "c", "cr", "cri", "crit", "critcal", "critical", "dpeth", "rectangluar", "infiltraiton", "aquifr",
+      "water", "table", "drawdwon", "manning", "mannnig", "hydrograph", "hydrogrpah", "consolidation",
+      "consolidaton", "thiessen", "ab", "the", "q", std::string(45, 'e'), "coefficient", "coeficient", "zzzz",
+      "\u00e9nergi", "energie", "debit", "uber", "tabel", "watr", "chanell", "aquifier"};
+  for (const std::string& w : words)
+    for (bool typing : {false, true}) {
+      const std::vector<zu::WordMatch> plain = zu::match_word(vocabulary, w, typing);
+      const std::vector<zu::WordMatch> fast = zu::match_word(vocabulary, table, w, typing);
+      ASSERT_EQ(fast.size(), plain.size()) << w << " typing " << typing;
+      for (std::size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_EQ(fast[i].word, plain[i].word) << w << " #" << i;
+        EXPECT_EQ(fast[i].score, plain[i].score) << w << " #" << i;
+      }
+    }
 }
 
 TEST(WordMatch, EmptyVocabularyMatchesNothing) {
@@ -59,6 +94,9 @@ TEST(WordMatch, OnlyTheFirstFortyCharactersAreEdited) {
   const std::string base(40, 'a');
   const std::vector<std::string> vocab = {base + "xyz"};
   std::vector<zu::WordMatch> got = zu::match_word(vocab, base + "b", false);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].score, zu::MATCH_ONE_EDIT);
+  got = zu::match_word(vocab, zu::prepare_vocabulary(vocab), base + "b", false);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].score, zu::MATCH_ONE_EDIT);
 }

@@ -94,6 +94,40 @@ TEST(PyOps, SetConstruction) {
   EXPECT_EQ(show(py_set(make_list({make_list({I(1)}), make_list({I(1)})}))), "set {[1]}");
 }
 
+TEST(PyOps, SetOfManyItemsKeepsTheFirstOfEachEqualOne) {
+  // Past a few items the distinct ones are found by hashing; the result
+  // must be what the pairwise rule gives: each item kept unless it equals
+  // (value_eq) an item kept before it. Equal numbers of different kinds,
+  // both zeros, NaN (never equal), tuples of mixed kinds, and the ints on
+  // either side of 2**53 that equal the float 2**53 but not each other.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const PyValue two53 = I(9007199254740992), two53_plus = I(9007199254740993);
+  const PyValue pair12 = make_tuple({I(1), PyValue::from_float(2.0)});
+  const PyValue pair12f = make_tuple({PyValue::from_float(1.0), I(2)});
+  std::vector<PyValue> hashable = {
+      PyValue::from_bool(true), I(1), PyValue::from_float(1.0), I(0), PyValue::from_float(-0.0),
+      PyValue::from_float(0.0), two53, PyValue::from_float(9007199254740992.0), two53_plus, S("a"), S("b"), S("a"),
+      pair12, pair12f, make_tuple({I(1), I(2), I(3)}), PyValue::from_float(nan), PyValue::from_float(nan),
+      PyValue::none(), PyValue::none(), PyValue::from_bool(false), PyValue::from_float(2.5)};
+  std::vector<PyValue> mixed = hashable;
+  mixed.push_back(make_fraction(mpq_class(5, 2)));
+  mixed.push_back(make_list({I(1)}));
+  for (const std::vector<PyValue>* items : {&hashable, &mixed}) {
+    std::vector<PyValue> want;
+    for (const PyValue& item : *items) {
+      bool seen = false;
+      for (const PyValue& k : want) seen = seen || value_eq(k, item);
+      if (!seen) want.push_back(item);
+    }
+    PyValue got = py_set(make_list(*items)).value();
+    ASSERT_EQ(got.as_set().items.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i)
+      EXPECT_EQ(show(got.as_set().items[i]), show(want[i])) << "item " << i;
+  }
+  EXPECT_EQ(show(py_set(make_list(hashable))),
+            "set {True, 0, 9007199254740992, 9007199254740993, 'a', 'b', (1, 2.0), (1, 2, 3), nan, nan, None, 2.5}");
+}
+
 TEST(PyOps, BigIntegerCap) {
   mpz_class ok, too_big;
   mpz_ui_pow_ui(ok.get_mpz_t(), 2, kBigIntMaxBits - 1);       // 4,194,304 bits

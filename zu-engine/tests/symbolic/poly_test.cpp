@@ -4,8 +4,10 @@
 // rules; every coefficient is small enough to check by hand.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "symbolic/expr_builders.h"
@@ -113,6 +115,43 @@ TEST(PolyArith, WorkedCases) {
   EXPECT_EQ(poly_eval({}, mpq_class(5)), 0);
   // The text of a converted polynomial is the expression of its terms.
   EXPECT_EQ(P(poly_terms_expr(poly_pow(one_plus_x, 2))), "x**2 + 2*x + 1");
+}
+
+struct PolyPowerCase {
+  std::vector<const char*> base;
+  std::uint32_t n;
+  std::vector<const char*> power;
+};
+struct PolyPowerSample {
+  std::vector<const char*> base;
+  std::uint32_t n;
+  std::size_t degree;
+  std::vector<std::pair<std::size_t, const char*>> picks;
+};
+#include "symbolic/data/poly_power_cases.inc"
+
+std::vector<mpq_class> Qv(const std::vector<const char*>& texts) {
+  std::vector<mpq_class> v;
+  for (const char* t : texts) v.emplace_back(t);
+  return v;
+}
+
+TEST(PolyArith, PowersMatchRepeatedProducts) {
+  // Leading zero coefficients, gaps, a constant, a monomial, fractions with
+  // several denominators: the table's powers were expanded in CPython.
+  for (const PolyPowerCase& c : kPolyPowerCases) {
+    const Poly base = poly_new(gen("x"), Qv(c.base));
+    const Poly got = poly_pow(base, c.n);
+    EXPECT_EQ(got.coeffs, Qv(c.power)) << c.base.size() << " terms to the " << c.n;
+    Poly by_products = poly_new(gen("x"), Q({"1"}));
+    for (std::uint32_t k = 0; k < c.n; ++k) by_products = poly_mul(by_products, base.coeffs);
+    EXPECT_EQ(got.coeffs, by_products.coeffs);
+  }
+  for (const PolyPowerSample& c : kPolyPowerSamples) {
+    const Poly got = poly_pow(poly_new(gen("x"), Qv(c.base)), c.n);
+    ASSERT_EQ(got.coeffs.size(), c.degree + 1);
+    for (const auto& [k, want] : c.picks) EXPECT_EQ(got.coeffs[k], mpq_class(want)) << "x**" << k;
+  }
 }
 
 TEST(PolyArith, EvaluationAgreesWithSubstitution) {

@@ -31,6 +31,35 @@ Result<bool> finite_number(const PyValue& v) {
 
 std::string with_name(std::string_view templ, std::string_view name) { return fill(templ, name); }
 
+// The powers of ten that doubles hold exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The same rounding in two double operations where they can be proved
+// right, nothing elsewhere. With |f| * 10^m in [1e11, 1e12) the twelve
+// digits are the nearest integer d to the exact product; the computed
+// product is within half its ulp (at most 2^-14) of the exact one, so d is
+// certain unless the fraction lies that close to one half (a tie or a near
+// tie, left to the text). d and 10^m are exact doubles, so d / 10^m is
+// rounded once: the double nearest the decimal, as reading its text gives.
+std::optional<double> at_twelve_digits_exactly(double f) {
+  const double a = std::fabs(f);
+  int m = 11 - static_cast<int>(std::floor(std::log10(a)));
+  const auto scaled_by = [a](int k) { return k >= 0 ? a * kExactPowersOfTen[k] : a / kExactPowersOfTen[-k]; };
+  if (m < -22 || m > 22) return std::nullopt;
+  double scaled = scaled_by(m);
+  // log10 may miss by one next to a power of ten.
+  if (scaled < 1e11 && m < 22) scaled = scaled_by(++m);
+  if (scaled >= 1e12 && m > -22) scaled = scaled_by(--m);
+  if (!(1e11 <= scaled && scaled < 1e12)) return std::nullopt;
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;  // exact: both below 2^40
+  if (std::fabs(fraction - 0.5) <= 0x1p-12) return std::nullopt;
+  const double d = fraction < 0.5 ? whole : whole + 1;
+  const double back = m >= 0 ? d / kExactPowersOfTen[m] : d * kExactPowersOfTen[-m];
+  return std::copysign(back, f);
+}
+
 // float(format(f, ".12g")) for a finite nonzero f, without building the
 // text. format_sig writes the ".12g" text from the very digits to_chars
 // gives here (scientific, 12 significant digits), changing only the notation
@@ -38,6 +67,7 @@ std::string with_name(std::string_view templ, std::string_view name) { return fi
 // parse_float_text reads its text with the same from_chars. An out of range
 // reading, which parse_float_text treats apart, is left to the text path.
 std::optional<double> at_twelve_digits(double f) {
+  if (std::optional<double> quick = at_twelve_digits_exactly(f)) return quick;
   char text[32];
   const auto written = std::to_chars(text, text + sizeof text, f, std::chars_format::scientific, 11);
   if (written.ec != std::errc()) return std::nullopt;
@@ -266,6 +296,27 @@ PyResult bisect_root(const PyValue& f, Num lo, Num hi, const Num& n, const Float
 }
 
 // [SECTION] Output cleaning and small helpers
+
+Status require_room_for(std::uint64_t steps) {
+  WorkBudget& budget = WorkBudget::current();
+  if (budget.limit() == WorkBudget::kNoLimit) return Ok{};
+  if (budget.steps() <= budget.limit() && budget.limit() - budget.steps() >= steps) return Ok{};
+  // At most the room left plus one: the first charge past the limit fails.
+  for (;;) TRY(budget.charge());
+}
+
+double compensated_sum(std::span<const double> xs) {
+  double s = 0.0, c = 0.0;
+  for (const double x : xs) {
+    const double t = s + x;
+    if (std::fabs(x) <= std::fabs(s))
+      c += (s - t) + x;
+    else
+      c += (x - t) + s;
+    s = t;
+  }
+  return std::isfinite(c) && c != 0.0 ? s + c : s;
+}
 
 PyResult clean_outputs(const PyValue& x) {
   // A bool stays a bool rather than 1.0; text passes as it is.

@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,17 @@ PyResult call_with_lane(const PyValue& f, const FloatLane& lane, const Num& x);
 // give comes from f itself, and a result of f that is no float hands the
 // rest of the search to the runtime's own operations.
 PyResult bisect_root(const PyValue& f, Num lo, Num hi, const Num& n, const FloatLane& lane);
+
+// Fails now with the runtime's "work limit", exactly as the charges would
+// fail one by one, when the calling thread's budget has no room for `steps`
+// more steps; charges nothing otherwise. For a computation certain to
+// charge that many steps before it ends, so that it ends at once instead
+// of after building what it would never finish.
+Status require_room_for(std::uint64_t steps);
+
+// sum() of floats as the runtime computes it, from the int 0: Neumaier's
+// compensated sum, charging no work steps.
+double compensated_sum(std::span<const double> xs);
 
 // An output value rounded to 12 significant digits: bools and texts as they
 // are, lists and tuples item by item into a new list, -0.0 to 0.0, NaN and

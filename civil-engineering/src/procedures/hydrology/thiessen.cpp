@@ -1,5 +1,8 @@
 #include "procedures/hydrology/thiessen.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -13,12 +16,12 @@
 #include "zu/runtime/builtins.h"
 #include "zu/runtime/iteration.h"
 #include "zu/runtime/ops.h"
+#include "zu/runtime/work_budget.h"
 
 namespace zu::civil {
 
 namespace {
 
-constexpr std::int64_t kMostGauges = 1000;
 constexpr std::int64_t kMostBoundaryVertices = 1000;
 
 const std::vector<PyValue>& items(const PyValue& list) { return list.as_list().items; }
@@ -36,6 +39,200 @@ NumResult sum_of(std::vector<PyValue> terms) {
   return Num(std::move(total));
 }
 
+
+// [SECTION] Cells in doubles
+
+// The runtime's float arithmetic on doubles, each operation charged as a
+// runtime operation would be: the answer and the work budget's verdict are
+// those of the same steps on runtime values, at a fraction of the cost.
+struct Pt {
+  double x, y;
+};
+
+[[gnu::noinline]] PyError exhausted_within(WorkBudget& budget, std::uint64_t n) {
+  for (std::uint64_t k = 0; k < n; ++k)
+    if (Status s = budget.charge(); !s.ok()) return std::move(s).error();
+  return unsupported_error("work limit");  // not reached: charge_if_room said no
+}
+
+Status charge(std::uint64_t n) {
+  WorkBudget& budget = WorkBudget::current();
+  if (budget.charge_if_room(n)) return Ok{};
+  return exhausted_within(budget, n);
+}
+
+// One Sutherland-Hodgman pass: the part of `in` where (a*x + b*y) - c <= 0,
+// vertices on the line inside, a crossing only where the sides differ
+// strictly.
+Status clip_cell(const std::vector<Pt>& in, double a, double b, double c, std::vector<double>& side,
+                 std::vector<Pt>& out) {
+  out.clear();
+  const std::size_t m = in.size();
+  // Four operations for each side value, then per edge the test of P and
+  // the two strict tests of the crossing.
+  TRY(charge(7 * static_cast<std::uint64_t>(m)));
+  side.resize(m);
+  for (std::size_t k = 0; k < m; ++k) {
+    const double ax = a * in[k].x;
+    const double by = b * in[k].y;
+    side[k] = (ax + by) - c;
+  }
+  std::uint64_t crossings = 0;
+  for (std::size_t k = 0; k < m; ++k) {
+    const Pt& P = in[k];
+    const Pt& Q = in[k + 1 == m ? 0 : k + 1];
+    const double sP = side[k], sQ = side[k + 1 == m ? 0 : k + 1];
+    if (sP <= 0) out.push_back(P);
+    if ((sP < 0 && 0 < sQ) || (sQ < 0 && 0 < sP)) {
+      const double t = sP / (sP - sQ);
+      const double dx = Q.x - P.x, dy = Q.y - P.y;
+      const double tx = t * dx, ty = t * dy;
+      out.push_back({P.x + tx, P.y + ty});
+      ++crossings;
+    }
+  }
+  return charge(8 * crossings);
+}
+
+// |shoelace area| as polygon_area computes it: the terms
+// x_k y_(k+1) - x_(k+1) y_k summed by sum(), then halved; fewer than three
+// vertices give 0.0. Its steps: the count test, per vertex the next index
+// and the three operations of the term, and the halving.
+Result<double> cell_area(const std::vector<Pt>& cell, std::vector<double>& terms) {
+  const std::size_t m = cell.size();
+  TRY(charge(1));
+  if (m < 3) return 0.0;
+  TRY(charge(4 * static_cast<std::uint64_t>(m) + 1));
+  terms.resize(m);
+  for (std::size_t k = 0; k < m; ++k) {
+    const Pt& P = cell[k];
+    const Pt& Q = cell[k + 1 == m ? 0 : k + 1];
+    const double a = P.x * Q.y, b = Q.x * P.y;
+    terms[k] = a - b;
+  }
+  return std::fabs(0.5 * compensated_sum(terms));
+}
+
+// The squared distance from `site` of the cell's farthest vertex.
+double farthest_squared(const std::vector<Pt>& cell, const Pt& site) {
+  double most = 0.0;
+  for (const Pt& p : cell) {
+    const double dx = p.x - site.x, dy = p.y - site.y;
+    most = std::max(most, dx * dx + dy * dy);
+  }
+  return most;
+}
+
+// The cell of every site within the counter-clockwise outline, and its
+// area. A cell within distance R of its site is untouched by the bisector
+// of any site farther than 2R, so each site is clipped only by the sites
+// of the grid squares around it, ring by ring, until the next ring is out
+// of reach. Sites spread over the catchment then cost a few clips each
+// instead of one per other site; the clipping order changes only the
+// rounding of the cells.
+Result<std::vector<double>> cell_areas(const std::vector<Pt>& sites, const std::vector<Pt>& outline) {
+  const std::size_t n = sites.size();
+  double x0 = sites[0].x, x1 = x0, y0 = sites[0].y, y1 = y0;
+  for (const Pt& p : sites) {
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  }
+  // About one site per square; a row of squares for sites on a line.
+  const double w = x1 - x0, h = y1 - y0;
+  const double count = static_cast<double>(n);
+  double size = std::max(std::sqrt(w * h / count), std::max(w, h) / count);
+  if (!(size > 0) || !std::isfinite(size)) size = std::max(w, h);
+  const auto squares_along = [&](double extent) {
+    const double k = std::floor(extent / size) + 1;
+    return static_cast<std::size_t>(std::clamp(k, 1.0, count));
+  };
+  const std::size_t nx = squares_along(w), ny = squares_along(h);
+  const auto square_of = [&](const Pt& p) {
+    const auto along = [&](double offset, std::size_t most) {
+      const double k = std::floor(offset / size);
+      return static_cast<std::size_t>(std::clamp(k, 0.0, static_cast<double>(most - 1)));
+    };
+    return std::pair{along(p.x - x0, nx), along(p.y - y0, ny)};
+  };
+  // The sites of each square, in input order.
+  std::vector<std::size_t> first(nx * ny + 1, 0), order(n);
+  for (const Pt& p : sites) {
+    const auto [i, j] = square_of(p);
+    ++first[j * nx + i + 1];
+  }
+  for (std::size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
+  {
+    std::vector<std::size_t> fill(first.begin(), first.end() - 1);
+    for (std::size_t s = 0; s < n; ++s) {
+      const auto [i, j] = square_of(sites[s]);
+      order[fill[j * nx + i]++] = s;
+    }
+  }
+
+  std::vector<double> areas(n, 0.0);
+  std::vector<Pt> cell, next;
+  std::vector<double> side;
+  const std::size_t rings = std::max(nx, ny);
+  for (std::size_t s = 0; s < n; ++s) {
+    const Pt gi = sites[s];
+    cell = outline;
+    double reach = farthest_squared(cell, gi);
+    const auto [ci, cj] = square_of(gi);
+    const auto clip_by = [&](std::size_t t) -> Status {
+      const Pt gj = sites[t];
+      const double dx = gj.x - gi.x, dy = gj.y - gi.y;
+      // Beyond twice the reach the bisector misses the cell; the margin
+      // keeps every site whose bisector rounding could still touch it.
+      if (dx * dx + dy * dy > 4 * reach * (1 + 1e-9)) return Ok{};
+      // a, b and c: two subtractions and two products, then the five
+      // operations of ((xj*xj + yj*yj) - xi*xi) - yi*yi.
+      TRY(charge(11));
+      const double a = 2 * (gj.x - gi.x), b = 2 * (gj.y - gi.y);
+      const double xj2 = gj.x * gj.x, yj2 = gj.y * gj.y, xi2 = gi.x * gi.x, yi2 = gi.y * gi.y;
+      const double c = ((xj2 + yj2) - xi2) - yi2;
+      TRY(clip_cell(cell, a, b, c, side, next));
+      std::swap(cell, next);
+      reach = farthest_squared(cell, gi);
+      return Ok{};
+    };
+    for (std::size_t r = 0; r <= rings && !cell.empty(); ++r) {
+      // Every site of ring r lies at least (r - 1) squares away.
+      if (r >= 2) {
+        const double gap = static_cast<double>(r - 1) * size;
+        if (gap * gap > 4 * reach * (1 + 1e-9)) break;
+      }
+      const auto ring_square = [&](std::ptrdiff_t i, std::ptrdiff_t j) -> Status {
+        if (i < 0 || j < 0 || i >= static_cast<std::ptrdiff_t>(nx) || j >= static_cast<std::ptrdiff_t>(ny))
+          return Ok{};
+        const std::size_t square = static_cast<std::size_t>(j) * nx + static_cast<std::size_t>(i);
+        for (std::size_t k = first[square]; k < first[square + 1] && !cell.empty(); ++k)
+          if (order[k] != s) TRY(clip_by(order[k]));
+        return Ok{};
+      };
+      const auto d = static_cast<std::ptrdiff_t>(r);
+      const auto i0 = static_cast<std::ptrdiff_t>(ci), j0 = static_cast<std::ptrdiff_t>(cj);
+      if (d == 0) {
+        TRY(ring_square(i0, j0));
+        continue;
+      }
+      // The ring's bottom and top rows, then its two side columns, each
+      // only where it lies on the grid.
+      const std::ptrdiff_t last_i = static_cast<std::ptrdiff_t>(nx) - 1, last_j = static_cast<std::ptrdiff_t>(ny) - 1;
+      for (const std::ptrdiff_t j : {j0 - d, j0 + d}) {
+        if (j < 0 || j > last_j) continue;
+        for (std::ptrdiff_t i = std::max<std::ptrdiff_t>(i0 - d, 0); i <= std::min(i0 + d, last_i); ++i)
+          TRY(ring_square(i, j));
+      }
+      for (const std::ptrdiff_t i : {i0 - d, i0 + d}) {
+        if (i < 0 || i > last_i) continue;
+        for (std::ptrdiff_t j = std::max<std::ptrdiff_t>(j0 - d + 1, 0); j <= std::min(j0 + d - 1, last_j); ++j)
+          TRY(ring_square(i, j));
+      }
+    }
+    areas[s] = TRY(cell_area(cell, side));
+  }
+  return areas;
+}
 } // namespace
 
 PyResult thiessen_polygon_rainfall(PyValue gx_, PyValue gy_, PyValue rain_, PyValue bx_, PyValue by_) {
@@ -47,10 +244,8 @@ PyResult thiessen_polygon_rainfall(PyValue gx_, PyValue gy_, PyValue rain_, PyVa
   const PyValue by = TRY(require_number_list("boundary y", by_, count(bx), kAnySign));
   TRY(require(n >= 2, "give at least two gauges"));
   TRY(require(count(bx) >= 3, "the catchment boundary needs at least three vertices"));
-  // Every gauge clips its cell by every other gauge, and the boundary is
-  // tested edge against edge: beyond these sizes no answer comes within
-  // the solve's work budget, so the request is refused at once.
-  TRY(require(n <= kMostGauges, "give at most 1000 gauges (gx, gy, rain)"));
+  // The boundary is tested edge against edge: beyond this size no answer
+  // comes within the solve's work budget, so the request is refused at once.
   TRY(require(count(bx) <= kMostBoundaryVertices, "give at most 1000 boundary vertices (bx, by)"));
   // Gauges compared exactly, as a set of points.
   const PyValue gauges = TRY(points(gx, gy));
@@ -67,31 +262,19 @@ PyResult thiessen_polygon_rainfall(PyValue gx_, PyValue gy_, PyValue rain_, PyVa
     A = TRY(-A);
   }
 
-  // Gauge i keeps the side of each bisector nearer to it; an empty cell
-  // stays empty, so the remaining gauges are skipped.
-  std::vector<PyValue> areas;
-  areas.reserve(static_cast<std::size_t>(n));
-  for (std::int64_t i = 0; i < n; ++i) {
-    const Num xi = items(gx)[static_cast<std::size_t>(i)];
-    const Num yi = items(gy)[static_cast<std::size_t>(i)];
-    PyValue cell = boundary;
-    for (std::int64_t j = 0; j < n && !items(cell).empty(); ++j) {
-      if (j == i) continue;
-      const Num xj = items(gx)[static_cast<std::size_t>(j)];
-      const Num yj = items(gy)[static_cast<std::size_t>(j)];
-      Num a = TRY(2 * TRY(xj - xi));
-      Num b = TRY(2 * TRY(yj - yi));
-      // ((xj^2 + yj^2) - xi^2) - yi^2, left to right.
-      Num c = TRY(xj * xj);
-      c = TRY(c + TRY(yj * yj));
-      c = TRY(c - TRY(xi * xi));
-      c = TRY(c - TRY(yi * yi));
-      cell = TRY(clip_polygon_half_plane(cell, a, b, c));
-    }
-    // Fewer than three points enclose nothing: polygon_area gives 0.0.
-    Num area = TRY(abs(TRY(polygon_area(cell))));
-    areas.push_back(std::move(area).value());
+  // Gauge i keeps the side of each bisector nearer to it. Only gauges
+  // near enough to cut the cell are visited (see cell_areas).
+  std::vector<Pt> sites(static_cast<std::size_t>(n)), outline;
+  for (std::size_t i = 0; i < sites.size(); ++i)
+    sites[i] = {items(gx)[i].as_float(), items(gy)[i].as_float()};
+  for (const PyValue& vertex : items(boundary)) {
+    const std::vector<PyValue>& xy = vertex.as_tuple().items;
+    outline.push_back({xy[0].as_float(), xy[1].as_float()});
   }
+  std::vector<double> area_values = TRY(cell_areas(sites, outline));
+  std::vector<PyValue> areas;
+  areas.reserve(area_values.size());
+  for (double area : area_values) areas.push_back(PyValue::from_float(area));
 
   // Slivers left by rounding count as no area at all.
   std::vector<PyValue> weights, weighted;

@@ -43,6 +43,12 @@ PyResult unit_hydrograph_derivation(PyValue dro_, PyValue excess_) {
   const std::size_t m = N - n + 1;
   TRY(require(TRY(lt(0, TRY(py_sum(excess_list)))), "the excess rainfall must not be all zero"));
 
+  // The normal equations below take m * m * N products, each a step of
+  // the work budget: a budget without room for them ends the solve before
+  // the matrices of N * m and m * m entries are built.
+  const unsigned __int128 products_needed = static_cast<unsigned __int128>(m) * m * N;
+  TRY(require_room_for(products_needed > UINT64_MAX ? UINT64_MAX : static_cast<std::uint64_t>(products_needed)));
+
   // A[k][j] = P[k - j] where the period exists: row k of A times u is the
   // runoff at step k.
   Rows A(N, std::vector<PyValue>(m, PyValue::from_float(0.0)));

@@ -1,5 +1,8 @@
 #include "procedures/pipes/pipes.h"
 
+#include <array>
+#include <cmath>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -44,6 +47,42 @@ NumResult flow_magnitude(const Num& z, const Num& h, const Num& k) {
 }
 
 } // namespace
+
+PyValue junction_balance(std::vector<PyValue> zs, std::vector<PyValue> k) {
+  return make_function([zs = std::move(zs), k = std::move(k)](std::span<const PyValue> args) -> PyResult {
+    const PyValue& h = args[0];
+    std::vector<PyValue> terms;
+    for (std::size_t i = 0; i < 3; ++i) {
+      Num p = TRY(flow_magnitude(zs[i], h, k[i]));
+      Num s = TRY(Num(zs[i]) - h);
+      terms.push_back(TRY(math_copysign(TRY(py_float(p)), TRY(py_float(s)))));
+    }
+    return py_sum(make_list(std::move(terms)));
+  });
+}
+
+// Per pipe z - h, |z - h| / k, 1 / 1.852 and z - h again: four charged
+// steps (abs, ** and copysign charge none). sum() of the three floats is
+// the runtime's compensated sum, which charges nothing either.
+FloatLane junction_balance_lane(const std::vector<PyValue>& zs, const std::vector<PyValue>& k) {
+  for (std::size_t i = 0; i < 3; ++i)
+    if (!zs[i].is_float() || !k[i].is_float() || k[i].as_float() == 0.0) return {};
+  const std::array<double, 3> z = {zs[0].as_float(), zs[1].as_float(), zs[2].as_float()};
+  const std::array<double, 3> r = {k[0].as_float(), k[1].as_float(), k[2].as_float()};
+  return [z, r](double h) -> std::optional<FloatStep> {
+    std::array<double, 3> terms{};
+    for (std::size_t i = 0; i < 3; ++i) {
+      const double ratio = std::fabs(z[i] - h) / r[i];
+      // float ** float of a finite base of zero or more is the C library's
+      // pow; anything else is left to the runtime.
+      if (!(ratio >= 0.0) || !std::isfinite(ratio)) return std::nullopt;
+      const double p = std::pow(ratio, 1.0 / 1.852);
+      if (!std::isfinite(p)) return std::nullopt;
+      terms[i] = std::copysign(p, z[i] - h);
+    }
+    return FloatStep{compensated_sum(terms), 12};
+  };
+}
 
 // [SECTION] One pipe
 
@@ -156,17 +195,8 @@ PyResult three_reservoir_problem(PyValue z, PyValue L, PyValue D, PyValue C) {
   // The junction head where the net flow into the junction vanishes. The
   // balance holds its own copies of the levels and resistances.
   std::vector<PyValue> zs = snapshot_items(items(levels));
-  PyValue balance = make_function([zs, k](std::span<const PyValue> args) -> PyResult {
-    const PyValue& h = args[0];
-    std::vector<PyValue> terms;
-    for (std::size_t i = 0; i < 3; ++i) {
-      Num p = TRY(flow_magnitude(zs[i], h, k[i]));
-      Num s = TRY(Num(zs[i]) - h);
-      terms.push_back(TRY(math_copysign(TRY(py_float(p)), TRY(py_float(s)))));
-    }
-    return py_sum(make_list(std::move(terms)));
-  });
-  Num h = TRY(bisect_root(balance, lowest, highest, 300));
+  const PyValue balance = junction_balance(zs, k);
+  Num h = TRY(bisect_root(balance, lowest, highest, 300, junction_balance_lane(zs, k)));
   // Positive from the reservoir toward the junction.
   std::vector<PyValue> q;
   const auto& Zs = items(levels);

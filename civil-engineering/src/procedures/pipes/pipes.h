@@ -7,6 +7,9 @@
 //
 #pragma once
 
+#include <vector>
+
+#include "procedures/core/common.h"
 #include "procedures/core/formula.h"
 #include "zu/runtime/value.h"
 #include "zu/runtime/error.h"
@@ -29,5 +32,13 @@ PyResult hazen_williams_head_loss(PyValue Q, PyValue D, PyValue L, PyValue C);
 PyResult hazen_williams_flow(PyValue hf, PyValue D, PyValue L, PyValue C);
 PyResult parallel_pipes_hazen_williams(PyValue Q, PyValue L, PyValue D, PyValue C);
 PyResult three_reservoir_problem(PyValue z, PyValue L, PyValue D, PyValue C);
+
+// The net flow into the junction at head h of three pipes from reservoirs
+// at levels zs with resistances k: the sum of copysign(|z - h| / k) **
+// (1 / 1.852), z - h) over the pipes, as a function value of h.
+PyValue junction_balance(std::vector<PyValue> zs, std::vector<PyValue> k);
+// The same in doubles for the root search (FloatLane): nothing unless every
+// level and resistance is a float and no resistance is zero.
+FloatLane junction_balance_lane(const std::vector<PyValue>& zs, const std::vector<PyValue>& k);
 
 } // namespace zu::civil

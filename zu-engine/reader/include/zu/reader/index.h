@@ -22,6 +22,7 @@
 
 #include "zu/engine/model.h"
 #include "zu/reader/documented.h"
+#include "zu/reader/word_match.h"
 
 namespace zu {
 
@@ -63,8 +64,12 @@ struct QuestionIndex {
   // each with the largest weight of those groups (scores grow with the group
   // weight, so the largest weight gives the best match of the word);
   std::unordered_map<std::string, std::vector<std::pair<std::uint32_t, float>>> postings;
-  // for each entry, the content words of each of its snippets.
+  // for each entry, the content words of each of its snippets;
   std::vector<std::vector<std::vector<std::string>>> snippet_words;
+  // the vocabulary ready for matching;
+  VocabularyTable vocabulary_table;
+  // for each entry, its key and its name in lower case.
+  std::vector<std::string> lower_keys, lower_names;
 
   // The word's weight; 0 for a word no term group holds.
   float weight_of(const std::string& word) const {
@@ -79,8 +84,9 @@ bool entry_has_word(const IndexEntry& entry, const std::string& word);
 // A fresh index of `model`. Never fails.
 QuestionIndex build_question_index(const Model& model);
 
-// Fills `postings` and `snippet_words` from the entries (a hand-made index
-// needs it before it is searched).
+// Fills `postings`, `snippet_words`, `vocabulary_table`, `lower_keys` and
+// `lower_names` from the entries and the vocabulary (a hand-made index needs
+// it before it is searched).
 void fill_search_tables(QuestionIndex& index);
 
 // The shared index of `model`, built on the first call for a model whose

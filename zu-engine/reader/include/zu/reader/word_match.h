@@ -7,6 +7,7 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,5 +31,20 @@ inline constexpr std::size_t MATCH_LIMIT = 40;
 // form), best score first, equal scores by vocabulary word in byte order.
 // `typing`: the word is the last of a text still being typed.
 std::vector<WordMatch> match_word(std::span<const std::string> vocabulary, std::string_view word, bool typing);
+
+// The vocabulary made ready for matching word after word: each word's first
+// 40 characters decoded, and the words grouped by that count, so that a
+// match reads only the words its length allows.
+struct VocabularyTable {
+  std::vector<std::vector<char32_t>> chars;           // same positions as the vocabulary
+  std::vector<std::uint64_t> letters;                 // bit c % 64 for each character c of chars
+  std::vector<std::vector<std::uint32_t>> by_length;  // by character count, 0 to 40
+};
+VocabularyTable prepare_vocabulary(std::span<const std::string> vocabulary);
+
+// match_word on the sorted vocabulary and its table: the same matches in
+// the same order.
+std::vector<WordMatch> match_word(std::span<const std::string> vocabulary, const VocabularyTable& table,
+                                  std::string_view word, bool typing);
 
 } // namespace zu

@@ -55,7 +55,7 @@ Poly poly_new(std::shared_ptr<const std::string> generator, std::vector<mpq_clas
 Poly poly_add(const Poly& a, std::span<const mpq_class> b);
 Poly poly_neg(const Poly& a);
 Poly poly_mul(const Poly& a, std::span<const mpq_class> b);
-// a**n by n products (a**0 is 1, the zero polynomial's included).
+// a**n (a**0 is 1, the zero polynomial's included).
 Poly poly_pow(const Poly& a, std::uint32_t n);
 // a over its leading coefficient; the zero polynomial is copied unchanged.
 Poly poly_monic(const Poly& a);
