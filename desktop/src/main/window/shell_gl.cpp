@@ -128,7 +128,14 @@ std::optional<std::string> run_gl(const ShellSettings& settings, const StartOpti
 
   std::unique_ptr<ShellApp> app = create_app(start);
   FrameHooks hooks;
-  hooks.new_frame = [es] { es ? ZuGles3_NewFrame() : ImGui_ImplOpenGL3_NewFrame(); };
+  // The back end uploads the font atlas in its first new frame.
+  bool fonts_uploaded = false;
+  hooks.new_frame = [es, &fonts_uploaded] {
+    if (!fonts_uploaded) keep_only_rgba_font_pixels();
+    es ? ZuGles3_NewFrame() : ImGui_ImplOpenGL3_NewFrame();
+    if (!fonts_uploaded) release_font_pixels();
+    fonts_uploaded = true;
+  };
   hooks.render = [&](const std::array<float, 4>& bg) -> std::optional<std::string> {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);

@@ -213,6 +213,7 @@ std::optional<std::string> upload_fonts(VulkanState& vk) {
   begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
   begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
   vkBeginCommandBuffer(frame.CommandBuffer, &begin);
+  keep_only_rgba_font_pixels();
   ImGui_ImplVulkan_CreateFontsTexture(frame.CommandBuffer);
   vkEndCommandBuffer(frame.CommandBuffer);
   VkSubmitInfo submit{};
@@ -224,6 +225,7 @@ std::optional<std::string> upload_fonts(VulkanState& vk) {
   }
   vkDeviceWaitIdle(vk.device);
   ImGui_ImplVulkan_DestroyFontUploadObjects();
+  release_font_pixels();
   return std::nullopt;
 }
 
