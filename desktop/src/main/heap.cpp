@@ -14,6 +14,9 @@ void keep_heap_blocks() {
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
   // Grow in steps of several figures' worth, so growth is rare.
   mallopt(M_TOP_PAD, 16 << 20);
+  // Short-lived workers share one heap besides the main one: a heap per
+  // worker would keep its own free memory, which no other could reuse.
+  mallopt(M_ARENA_MAX, 2);
 }
 
 } // namespace zu::desktop

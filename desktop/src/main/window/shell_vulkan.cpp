@@ -213,7 +213,9 @@ std::optional<std::string> upload_fonts(VulkanState& vk, VulkanTextures& texture
   if (atlas.TexPixelsAlpha8 != nullptr) atlas.GetTexDataAsAlpha8(&alpha, &width, &height);
   const bool own = alpha != nullptr && textures.upload_font_atlas(alpha, static_cast<std::uint32_t>(width),
                                                                   static_cast<std::uint32_t>(height));
-  if (!own) keep_only_rgba_font_pixels();
+  // The device has its copy now; the start's other work needs the memory.
+  if (own) release_font_pixels();
+  else keep_only_rgba_font_pixels();
   ImGui_ImplVulkanH_Frame& frame = vk.window.Frames[vk.window.FrameIndex];
   if (VkResult r = vkResetCommandPool(vk.device, frame.CommandPool, 0); r != VK_SUCCESS) {
     return vk_error("vkResetCommandPool", r);
