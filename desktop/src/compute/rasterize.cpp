@@ -22,6 +22,7 @@
 #include "data/fonts.h"
 #include "main/datafolder.h"
 #include "zu/base/num.h"
+#include "zu/figures/svg.h"
 
 namespace zu::desktop {
 namespace {
@@ -463,10 +464,21 @@ void straighten_row(unsigned char* row, std::uint32_t width) {
 
 } // namespace
 
-void warm_figure_fonts() {
+void warm_figure_fonts(float scale) {
+  // Every text class of the figure style sheet, and the document's own
+  // default text, with the characters figures mostly draw.
+  static constexpr std::string_view kClasses[] = {"", "zup-t", "zup-l", "zup-mt", "zup-bt", "zup-lt", "zup-vt", "zup-ht"};
   static constexpr std::string_view kSample =
-      R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><text x="0" y="7" font-size="11">0.5 m</text></svg>)";
-  (void)rasterize_figure(kSample, false, 1.0f);
+      "0123456789 .,:;-+=()[]/%*^ abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::string body;
+  int y = 16;
+  for (std::string_view c : kClasses) {
+    body += "<text x=\"4\" y=\"" + std::to_string(y) + "\"";
+    if (!c.empty()) body += " class=\"" + std::string(c) + "\"";
+    body += ">" + std::string(kSample) + "</text>";
+    y += 18;
+  }
+  (void)rasterize_figure(figures::svg_document("warm", y, "", "", body), false, scale);
 }
 
 std::optional<RasterImage> rasterize_figure(std::string_view svg, bool dark, float scale) {

@@ -60,7 +60,7 @@ void start_up_model(const ModelEntry& entry) {
   const std::vector<ModelEntry>& entries = built_in_models();
   for (std::size_t i = 0; i < entries.size(); ++i)
     if (entries[i].id == entry.id) (void)load_model_card(i);
-  warm_figure_fonts();
+  warm_figure_fonts(1.0f);  // the scale run_capability draws at
 }
 
 std::vector<SelftestModel> built_in_selftest_models() {
