@@ -3,7 +3,9 @@
 // capability's worked example, each on a new thread as the compute worker
 // is. The computation before it is not timed.
 // Counters: the median and the worst capability in milliseconds. Target:
-// median 30 ms, worst 100 ms. The label carries a hash of every raster's
+// median 30 ms, worst 100 ms. The first answer of the process also loads the
+// figure fonts and renders their glyphs (the window's warm-up thread does
+// that before any answer): worst_later_ms leaves that one answer out. The label carries a hash of every raster's
 // pixels, so that two builds can be seen to draw the same.
 #include <benchmark/benchmark.h>
 
@@ -48,6 +50,7 @@ void BM_WindowFiguresOfOneAnswer(benchmark::State& state) {
   const std::vector<SelftestModel> models = built_in_selftest_models();
   const SelftestModel& civil = models.front();
   std::vector<double> ms;
+  double worst_later = 0.0;
   std::size_t figures = 0;
   std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the first pass
   bool first_pass = true;
@@ -74,6 +77,7 @@ void BM_WindowFiguresOfOneAnswer(benchmark::State& state) {
         for (const std::uint8_t byte : f.raster->pixels) hash = (hash ^ byte) * 1099511628211ull;
       }
       figures += drawn.size();
+      if (!ms.empty()) worst_later = std::max(worst_later, *t);
       ms.push_back(*t);
       total += *t;
     }
@@ -83,6 +87,7 @@ void BM_WindowFiguresOfOneAnswer(benchmark::State& state) {
   std::sort(ms.begin(), ms.end());
   state.counters["median_ms"] = ms.empty() ? 0.0 : ms[ms.size() / 2];
   state.counters["worst_ms"] = ms.empty() ? 0.0 : ms.back();
+  state.counters["worst_later_ms"] = worst_later;
   char label[40];
   std::snprintf(label, sizeof label, "pixels %016llx", static_cast<unsigned long long>(hash));
   state.SetLabel(label);
