@@ -6,6 +6,7 @@
 // data/selftest_card_counts.py (CPython, reading the card sources).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <thread>
@@ -269,6 +270,45 @@ TEST(SelftestRun, StartUpRunsOnceBeforeEachModelOnItsThread) {
       {fake_model(2)}, [](const ModelEntry&, std::string_view) { return solved_run(); }, {}, 2,
       [](const ModelEntry&) { zu::panic("no model data"); });
   EXPECT_EQ(failing.status, 0) << failing.text;
+}
+
+// The ASK and MATH passes run on the calling thread while the workers do
+// the capabilities; the report keeps its order, and a pass that fails
+// still lets every worker finish before the failure goes on.
+TEST(SelftestRun, PassesRunOnTheCallingThreadBesideTheWorkers) {
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<std::size_t> calls{0};
+  std::optional<std::thread::id> ask_thread, math_thread;
+  SelftestSetup setup;
+  setup.models = {fake_model(5)};
+  setup.runner = [&](const ModelEntry&, std::string_view) {
+    ++calls;
+    return solved_run();
+  };
+  setup.processors = 2;
+  setup.ask = [&] {
+    ask_thread = std::this_thread::get_id();
+    return AskStats{3, 2, 3};
+  };
+  setup.math = [&] {
+    math_thread = std::this_thread::get_id();
+    return MathStats{};
+  };
+  std::string text;
+  setup.print = [&](std::string_view t) { text += t; };
+  EXPECT_EQ(run_selftest_with(setup), 0) << text;
+  EXPECT_EQ(ask_thread, caller);
+  EXPECT_EQ(math_thread, caller);
+  const std::vector<std::string> lines = lines_of(text);
+  ASSERT_EQ(lines.size(), 6u) << text;
+  EXPECT_TRUE(lines[3].starts_with("ASK example_questions=3 ")) << lines[3];
+  EXPECT_TRUE(lines[4].starts_with("MATH formulas=0 ")) << lines[4];
+  EXPECT_TRUE(lines[5].starts_with("SUMMARY models=1 capabilities=5 solved=5 ")) << lines[5];
+
+  calls = 0;
+  setup.math = []() -> MathStats { zu::panic("no fonts"); };
+  EXPECT_THROW(run_selftest_with(setup), PanicUnwind);
+  EXPECT_EQ(calls.load(), 5u);  // the workers were waited for
 }
 
 TEST(SelftestReport, StartUpIsReportedApartFromTheSlowestCapability) {

@@ -365,7 +365,22 @@ int run_selftest_with(const SelftestSetup& setup) {
     started.push_back(id);
   }
   pthread_attr_destroy(&attr);
+  // The ASK and MATH passes touch nothing the workers use, and with one
+  // model all but one worker end at once: they run on this thread in the
+  // meantime instead of after.
+  std::optional<AskStats> ask;
+  std::optional<MathStats> math;
+  std::exception_ptr pass_failure;
+  if (start_error.empty()) {
+    try {
+      ask = setup.ask ? setup.ask() : AskStats{};
+      math = setup.math ? setup.math() : MathStats{};
+    } catch (...) {
+      pass_failure = std::current_exception();
+    }
+  }
   for (pthread_t id : started) pthread_join(id, nullptr);
+  if (pass_failure) std::rethrow_exception(pass_failure);
   if (!start_error.empty()) {
     std::fprintf(stderr, "the self-test could not start a thread: %s\n", start_error.c_str());
     return 1;
@@ -381,12 +396,11 @@ int run_selftest_with(const SelftestSetup& setup) {
   std::sort(stats.begin(), stats.end(),
             [](const ModelStats& a, const ModelStats& b) { return a.position < b.position; });
   setup.print(report_table(stats));
-  setup.print(ask_line(setup.ask ? setup.ask() : AskStats{}));
-  const MathStats math = setup.math ? setup.math() : MathStats{};
-  setup.print(math_lines(math));
+  setup.print(ask_line(*ask));
+  setup.print(math_lines(*math));
   const double seconds = millis_since(start) / 1000.0;
-  setup.print(summary_line(stats, math, SummaryFacts{seconds, threads}));
-  return selftest_passes(stats, math) ? 0 : 1;
+  setup.print(summary_line(stats, *math, SummaryFacts{seconds, threads}));
+  return selftest_passes(stats, *math) ? 0 : 1;
 }
 
 int run_selftest() {
