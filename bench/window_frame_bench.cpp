@@ -19,14 +19,24 @@ using bench::one_frame;
 bool no_thread(std::function<void()>) { return true; }
 
 void BM_WindowStateAndFirstFrame(benchmark::State& state) {
+  int atlas_width = 0, atlas_height = 0, glyphs = 0;
   for (auto _ : state) {
     ImGuiContext* ctx = ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;
     auto app = create_app(AppStart{}, std::make_shared<NoHost>(), no_thread);
     one_frame(*app);
+    // The font atlas the renderer would upload.
+    const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    atlas_width = atlas.TexWidth;
+    atlas_height = atlas.TexHeight;
+    glyphs = 0;
+    for (const ImFont* font : atlas.Fonts) glyphs += font->Glyphs.Size;
     app.reset();
     ImGui::DestroyContext(ctx);
   }
+  state.counters["atlas_MiB"] = static_cast<double>(atlas_width) * atlas_height / (1 << 20);
+  state.counters["atlas_height"] = atlas_height;
+  state.counters["glyphs"] = glyphs;
 }
 BENCHMARK(BM_WindowStateAndFirstFrame)->Unit(benchmark::kMillisecond);
 

@@ -1,12 +1,21 @@
 // Answer figures into pixels: the coordinate and theme passes worked as
-// documented, and real renders through librsvg with the embedded fonts.
+// documented, real renders through librsvg with the embedded fonts, and the
+// memory kept between figures giving the bytes a fresh render gives.
 #include "compute/rasterize.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
 
 namespace zu::desktop {
 namespace {
@@ -165,6 +174,150 @@ TEST(Rasterize, HostileSvg) {
   ASSERT_TRUE(huge.has_value());
   EXPECT_EQ(huge->width, 4096u);  // the width attribute is clamped first, then the side capped
   EXPECT_EQ(huge->height, 3u);
+}
+
+} // namespace
+} // namespace zu::desktop
+
+namespace zu::desktop {
+namespace {
+
+// [SECTION] Memory kept between figures draws what fresh memory draws
+
+// The rasteriser done plainly: a fresh zero-filled surface for the figure,
+// and the documented straight-alpha rule, c x 255 / a + 0.5 clamped and
+// truncated, in floating point.
+std::optional<RasterImage> plain_raster(std::string_view svg, bool dark, float scale) {
+  const std::string text = rewrite_figure_text(svg, dark);
+  use_svg_fonts_on_this_thread(SvgFonts::Figure);
+  RsvgHandle* handle =
+      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), nullptr);
+  if (!handle) return std::nullopt;
+  gdouble w = 0, h = 0;
+  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) {
+    g_object_unref(handle);
+    return std::nullopt;
+  }
+  RasterImage image;
+  image.svg_width = static_cast<float>(w);
+  image.svg_height = static_cast<float>(h);
+  image.width = raster_side(image.svg_width, scale);
+  image.height = raster_side(image.svg_height, scale);
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(image.width), static_cast<int>(image.height));
+  cairo_t* cr = cairo_create(surface);
+  cairo_scale(cr, scale, scale);
+  const RsvgRectangle viewport{0.0, 0.0, w, h};
+  const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, nullptr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  g_object_unref(handle);
+  if (!drawn) {
+    cairo_surface_destroy(surface);
+    return std::nullopt;
+  }
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (std::uint32_t y = 0; y < image.height; ++y) {
+    for (std::uint32_t x = 0; x < image.width; ++x) {
+      std::uint32_t p;
+      std::memcpy(&p, data + static_cast<std::size_t>(y) * stride + x * 4, 4);
+      const double a = p >> 24;
+      const double premultiplied[3] = {static_cast<double>((p >> 16) & 0xFF), static_cast<double>((p >> 8) & 0xFF),
+                                       static_cast<double>(p & 0xFF)};
+      for (double c : premultiplied) {
+        const double straight = a == 0 ? 0.0 : a == 255 ? c : std::min(255.0, c * 255.0 / a + 0.5);
+        image.pixels.push_back(static_cast<std::uint8_t>(straight));
+      }
+      image.pixels.push_back(static_cast<std::uint8_t>(a));
+    }
+  }
+  cairo_surface_destroy(surface);
+  return image;
+}
+
+// Text at several sizes, translucent fills and strokes, the style sheet's
+// greys (changed by the dark theme): what an answer figure is made of.
+std::string sample_figure(int width, int height) {
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
+                    std::to_string(height) + "\">";
+  svg += "<rect x=\"2\" y=\"2\" width=\"" + std::to_string(width - 4) + "\" height=\"" + std::to_string(height - 4) +
+         "\" fill=\"#8a879455\" stroke=\"#8a8794\"/>";
+  svg += "<polyline points=\"0," + std::to_string(height) + " " + std::to_string(width / 3) + ",4 " +
+         std::to_string(width) + "," + std::to_string(height / 2) +
+         "\" fill=\"none\" stroke=\"#3b82f6\" stroke-opacity=\"0.6\" stroke-width=\"2.5\"/>";
+  svg += "<circle cx=\"" + std::to_string(width / 2) + "\" cy=\"" + std::to_string(height / 2) +
+         "\" r=\"6\" fill=\"#e11d48\" fill-opacity=\"0.35\"/>";
+  svg += "<text x=\"6\" y=\"16\" font-size=\"11\" fill=\"#85828f\">Q = 1.25 m³/s</text>";
+  svg += "<text x=\"6\" y=\"" + std::to_string(height - 6) +
+         "\" font-size=\"14\" font-weight=\"bold\" fill=\"#7f7c8a\">Depth y (m)</text>";
+  svg += "</svg>";
+  return svg;
+}
+
+struct Job {
+  std::string svg;
+  bool dark;
+  float scale;
+};
+
+// Large and small figures in turn, so each draws over memory a larger one
+// has painted before; both themes; several scales.
+std::vector<Job> mixed_jobs() {
+  const std::string large = sample_figure(520, 340), small = sample_figure(60, 40), wide = sample_figure(700, 90);
+  return {{large, true, 2.0f}, {small, false, 1.0f}, {wide, false, 2.0f}, {large, false, 1.0f},
+          {small, true, 2.5f}, {large, false, 2.0f}, {wide, true, 1.0f}};
+}
+
+std::size_t differing_bytes(const RasterImage& a, const RasterImage& b) {
+  if (a.pixels.size() != b.pixels.size()) return std::max(a.pixels.size(), b.pixels.size());
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i] ? 1 : 0;
+  return n;
+}
+
+TEST(RasterizeKeptMemory, SameBytesAsAFreshRender) {
+  const std::vector<Job> jobs = mixed_jobs();
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+      const std::optional<RasterImage> got = rasterize_figure(jobs[i].svg, jobs[i].dark, jobs[i].scale);
+      const std::optional<RasterImage> want = plain_raster(jobs[i].svg, jobs[i].dark, jobs[i].scale);
+      ASSERT_TRUE(got && want) << i;
+      EXPECT_EQ(got->width, want->width) << i;
+      EXPECT_EQ(got->height, want->height) << i;
+      EXPECT_EQ(differing_bytes(*got, *want), 0u) << "job " << i << " round " << round;
+    }
+  }
+  // A figure that fails to draw after one that drew leaves nothing behind.
+  EXPECT_FALSE(rasterize_figure("<svg", false, 2.0f).has_value());
+  const std::optional<RasterImage> after = rasterize_figure(jobs[1].svg, jobs[1].dark, jobs[1].scale);
+  ASSERT_TRUE(after.has_value());
+  EXPECT_EQ(differing_bytes(*after, *plain_raster(jobs[1].svg, jobs[1].dark, jobs[1].scale)), 0u);
+}
+
+// Workers are short-lived threads, several at once; each new one takes the
+// fonts and memory a finished one gave back.
+TEST(RasterizeKeptMemory, SameBytesFromShortLivedThreadsAtOnce) {
+  const std::vector<Job> jobs = mixed_jobs();
+  std::vector<RasterImage> want;
+  for (const Job& j : jobs) want.push_back(*plain_raster(j.svg, j.dark, j.scale));
+  std::atomic<std::size_t> wrong{0}, missing{0};
+  for (int wave = 0; wave < 3; ++wave) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t) {
+      threads.emplace_back([&, t] {
+        for (std::size_t k = 0; k < jobs.size(); ++k) {
+          const std::size_t i = (k + static_cast<std::size_t>(t) * 2) % jobs.size();
+          const std::optional<RasterImage> got = rasterize_figure(jobs[i].svg, jobs[i].dark, jobs[i].scale);
+          if (!got) ++missing;
+          else if (differing_bytes(*got, want[i]) != 0) ++wrong;
+        }
+      });
+    }
+    for (std::thread& t : threads) t.join();
+  }
+  EXPECT_EQ(missing.load(), 0u);
+  EXPECT_EQ(wrong.load(), 0u);
 }
 
 } // namespace

@@ -6,7 +6,11 @@
 // data/selftest_card_counts.py (CPython, reading the card sources).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstddef>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -68,11 +72,12 @@ struct Captured {
 };
 
 Captured run_with(std::vector<SelftestModel> models, CapabilityRunner runner, MathStats math = {},
-                  std::optional<unsigned> processors = 2) {
+                  std::optional<unsigned> processors = 2, ModelStartUp start_up = {}) {
   Captured c;
   SelftestSetup setup;
   setup.models = std::move(models);
   setup.runner = std::move(runner);
+  setup.start_up = std::move(start_up);
   setup.processors = processors;
   setup.math = [math] { return math; };
   setup.print = [&c](std::string_view t) { c.text += t; };
@@ -228,6 +233,104 @@ TEST(SelftestRun, ModelsReportInListOrderWithTheirThreads) {
   EXPECT_NE(c.text.find(" threads=8 => PASS\n"), std::string::npos);
 }
 
+TEST(SelftestRun, StartUpRunsOnceBeforeEachModelOnItsThread) {
+  // The events of each model in order, with the thread they ran on.
+  std::mutex lock;
+  std::vector<std::pair<std::string, std::thread::id>> events;
+  const auto note = [&](std::string what) {
+    std::lock_guard<std::mutex> guard(lock);
+    events.emplace_back(std::move(what), std::this_thread::get_id());
+  };
+  const Captured c = run_with(
+      {fake_model(2, 0, "alpha"), fake_model(1, 1, "beta")},
+      [&](const ModelEntry& entry, std::string_view cap) {
+        note(std::string(entry.id) + "/" + std::string(cap));
+        return solved_run();
+      },
+      {}, 4, [&](const ModelEntry& entry) { note(std::string(entry.id) + " start-up"); });
+  EXPECT_EQ(c.status, 0) << c.text;
+  for (const std::string_view model : {"alpha", "beta"}) {
+    std::vector<std::string> order;
+    std::optional<std::thread::id> thread;
+    bool one_thread = true;
+    for (const auto& [what, id] : events) {
+      if (!what.starts_with(std::string(model) + " ") && !what.starts_with(std::string(model) + "/")) continue;
+      order.push_back(what);
+      one_thread = one_thread && (!thread || *thread == id);
+      thread = id;
+    }
+    const std::vector<std::string> expected =
+        model == "alpha" ? std::vector<std::string>{"alpha start-up", "alpha/c1", "alpha/c2"}
+                         : std::vector<std::string>{"beta start-up", "beta/c1"};
+    EXPECT_EQ(order, expected);
+    EXPECT_TRUE(one_thread) << model;
+  }
+  // A start-up that fails leaves the capabilities to report for themselves.
+  const Captured failing = run_with(
+      {fake_model(2)}, [](const ModelEntry&, std::string_view) { return solved_run(); }, {}, 2,
+      [](const ModelEntry&) { zu::panic("no model data"); });
+  EXPECT_EQ(failing.status, 0) << failing.text;
+}
+
+// The ASK and MATH passes run on the calling thread while the workers do
+// the capabilities; the report keeps its order, and a pass that fails
+// still lets every worker finish before the failure goes on.
+TEST(SelftestRun, PassesRunOnTheCallingThreadBesideTheWorkers) {
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<std::size_t> calls{0};
+  std::optional<std::thread::id> ask_thread, math_thread;
+  SelftestSetup setup;
+  setup.models = {fake_model(5)};
+  setup.runner = [&](const ModelEntry&, std::string_view) {
+    ++calls;
+    return solved_run();
+  };
+  setup.processors = 2;
+  setup.ask = [&] {
+    ask_thread = std::this_thread::get_id();
+    return AskStats{3, 2, 3};
+  };
+  setup.math = [&] {
+    math_thread = std::this_thread::get_id();
+    return MathStats{};
+  };
+  std::string text;
+  setup.print = [&](std::string_view t) { text += t; };
+  EXPECT_EQ(run_selftest_with(setup), 0) << text;
+  EXPECT_EQ(ask_thread, caller);
+  EXPECT_EQ(math_thread, caller);
+  const std::vector<std::string> lines = lines_of(text);
+  ASSERT_EQ(lines.size(), 6u) << text;
+  EXPECT_TRUE(lines[3].starts_with("ASK example_questions=3 ")) << lines[3];
+  EXPECT_TRUE(lines[4].starts_with("MATH formulas=0 ")) << lines[4];
+  EXPECT_TRUE(lines[5].starts_with("SUMMARY models=1 capabilities=5 solved=5 ")) << lines[5];
+
+  calls = 0;
+  setup.math = []() -> MathStats { zu::panic("no fonts"); };
+  EXPECT_THROW(run_selftest_with(setup), PanicUnwind);
+  EXPECT_EQ(calls.load(), 5u);  // the workers were waited for
+}
+
+TEST(SelftestReport, StartUpIsReportedApartFromTheSlowestCapability) {
+  ModelStats a;
+  a.id = "a";
+  a.caps = a.solved = 2;
+  a.slowest_ms = 12.4;
+  a.slowest_label = "a/c2";
+  a.startup_ms = 1234.4;
+  ModelStats b = a;
+  b.id = "b";
+  b.slowest_ms = 30.0;
+  b.slowest_label = "b/c1";
+  b.startup_ms = 100.2;
+  EXPECT_NE(summary_line({a, b}, MathStats{}, SummaryFacts{2.26, 2})
+                .find(" slowest=30ms (b/c1) startup=1335ms total=2.3s threads=2 => PASS\n"),
+            std::string::npos)
+      << summary_line({a, b}, MathStats{}, SummaryFacts{2.26, 2});
+  EXPECT_NE(summary_line({}, MathStats{}, SummaryFacts{0.0, 1}).find(" slowest=0ms () startup=0ms total=0.0s "),
+            std::string::npos);
+}
+
 // [SECTION] The program itself
 
 TEST(SelftestProgram, BuiltInModelPasses) {
@@ -256,7 +359,7 @@ TEST(SelftestProgram, BuiltInModelPasses) {
       summary, m,
       std::regex("SUMMARY models=1 capabilities=([0-9]+) solved=([0-9]+) not_answered=0 crashed=0 figures=([0-9]+) "
                  "\\(capabilities with figures ([0-9]+)\\) figures_not_drawn=0 explained=([0-9]+) "
-                 "slowest=[0-9]+ms \\(civil_engineering/[a-z0-9_]+\\) total=[0-9]+\\.[0-9]s threads=[1-8] => PASS")))
+                 "slowest=[0-9]+ms \\(civil_engineering/[a-z0-9_]+\\) startup=[0-9]+ms total=[0-9]+\\.[0-9]s threads=[1-8] => PASS")))
       << summary;
   EXPECT_EQ(m[1].str(), std::to_string(kModelCapabilities));
   EXPECT_EQ(m[2].str(), std::to_string(kModelCapabilities));

@@ -73,6 +73,21 @@ TEST_F(WindowFrame, FirstFrameShowsHomeWithTheAskBoxFocused) {
   EXPECT_EQ(held_.jobs.size(), 1u);
 }
 
+// A window starts the warm-up itself once its first frame is on screen:
+// create_app leaves it due, and it is handed to a worker exactly once.
+TEST_F(WindowFrame, WarmUpCanWaitForTheFirstFrame) {
+  AppStart start;
+  start.warm_up_after_first_frame = true;
+  DesktopApp& app = make(start);
+  EXPECT_TRUE(held_.jobs.empty());
+  frame(1320, 860);
+  EXPECT_TRUE(held_.jobs.empty());  // frames alone do not start it
+  start_due_warm_up(app);
+  EXPECT_EQ(held_.jobs.size(), 1u);
+  start_due_warm_up(app);
+  EXPECT_EQ(held_.jobs.size(), 1u);
+}
+
 // The navigation shows from 900 points wide on, unless told otherwise.
 TEST_F(WindowFrame, NavigationRegionFrom900PointsWide) {
   struct Row {

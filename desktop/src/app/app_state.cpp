@@ -67,8 +67,14 @@ std::unique_ptr<DesktopApp> create_app(const AppStart& start, std::shared_ptr<Gu
   app->renderer = start.renderer;
   app->focus_ask = !app->automated;
   app->enlarge_request = start.enlarge;
-  // 10. The warm-up builds the model and question index off the window thread.
-  (void)app->spawn([] { warm_up_worker(); });
+  // 10. The warm-up builds the model and question index off the window
+  // thread. A window lets its first frame go first: the warm-up would take
+  // processor time and memory bandwidth that frame is waiting for, and the
+  // frame needs nothing the warm-up builds.
+  if (start.warm_up_after_first_frame)
+    app->warm_up_due = true;
+  else
+    (void)app->spawn([] { warm_up_worker(); });
   // 11. --open: only the built-in model.
   if (start.open) {
     const std::string_view open = *start.open;
@@ -90,6 +96,12 @@ std::unique_ptr<DesktopApp> create_app(const AppStart& start, std::shared_ptr<Gu
     start_ask_worker(*app);
   }
   return app;
+}
+
+void start_due_warm_up(DesktopApp& app) {
+  if (!app.warm_up_due) return;
+  app.warm_up_due = false;
+  (void)app.spawn([] { warm_up_worker(); });
 }
 
 } // namespace zu::desktop

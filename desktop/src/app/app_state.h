@@ -216,6 +216,8 @@ struct DesktopApp {
   ScreenReport last_screen;
   std::optional<ScrollRequest> scroll_request;
   bool automated = false;
+  // The warm-up waits for start_due_warm_up.
+  bool warm_up_due = false;
   // The scheduler of a script, a command sentence or control mode.
   std::unique_ptr<automation::ScriptRunner> runner;
   // A picture of the window that arrived for this frame; dropped at its end
@@ -260,6 +262,9 @@ struct AppStart {
   std::optional<float> scale;
   int renderer = 0;
   bool automated = false;
+  // The window starts the warm-up itself once its first frame is on screen
+  // (start_due_warm_up); otherwise create_app starts it.
+  bool warm_up_after_first_frame = false;
 };
 
 // Builds the state on the window thread, with the GUI context current and
@@ -268,6 +273,9 @@ struct AppStart {
 using WorkerSpawner = std::function<bool(std::function<void()>)>;
 std::unique_ptr<DesktopApp> create_app(const AppStart& start, std::shared_ptr<GuiHost> host,
                                        WorkerSpawner spawn = start_detached);
+
+// Starts the warm-up that create_app left for later, once.
+void start_due_warm_up(DesktopApp& app);
 
 // The theme's word: "dark" or "light" choose; anything else follows the
 // toolkit's own (dark).

@@ -12,6 +12,11 @@
 
 namespace zu::desktop {
 
+namespace {
+// The scale the compute worker rasterises an answer's figures at.
+constexpr float kComputeFigureScale = 2.0f;
+} // namespace
+
 std::shared_ptr<WorkerChannel> WorkerChannel::create() {
   std::shared_ptr<WorkerChannel> c(new WorkerChannel());
   c->self_ = c;
@@ -78,7 +83,7 @@ void compute_worker(WorkerChannel::Sender tx, CapabilityForm form, ModelEntry en
   message.dark = dark;
   const bool ok = guarded([&] {
     ComputeResult r = compute_request(entry, form);
-    if (r.solved) message.figures = figures_for_result(entry.model, r.request, dark, 2.0f);
+    if (r.solved) message.figures = figures_for_result(entry.model, r.request, dark, kComputeFigureScale);
     r.request.clear();
     message.result = std::move(r);
   });
@@ -118,6 +123,10 @@ void figure_raster_worker(WorkerChannel::Sender tx, std::string svg, RepaintRequ
 
 void warm_up_worker() {
   (void)guarded([] { (void)rank_capabilities(civil::civil_model(), "energy", 1); });
+  // The figure fonts at the compute worker's scale: the first answer's
+  // figures would otherwise load them and render their glyphs (some 100 ms).
+  // This thread's fonts pass to the next worker when it ends.
+  (void)guarded([] { warm_figure_fonts(kComputeFigureScale); });
   // Building the model and the question index leaves this thread's malloc
   // arena full of freed pages that would otherwise stay resident for the
   // whole session.

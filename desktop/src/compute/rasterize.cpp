@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include <stdlib.h>
 
@@ -20,6 +22,7 @@
 #include "data/fonts.h"
 #include "main/datafolder.h"
 #include "zu/base/num.h"
+#include "zu/figures/svg.h"
 
 namespace zu::desktop {
 namespace {
@@ -251,19 +254,53 @@ FcConfig* font_config(SvgFonts fonts) {
   return figure;
 }
 
+// Font maps no thread holds, one list per set. A map is used by one thread
+// at a time (Pango's maps are not made for concurrent use); one that has
+// laid out text keeps its fonts open and its glyphs rendered, which a new
+// map would do again. The compute worker is a new thread for every answer,
+// so it takes the maps a finished worker gave back. Never destroyed:
+// detached workers may still give maps back while the process ends.
+struct FontMapPool {
+  std::mutex lock;
+  std::array<std::vector<PangoFontMap*>, 2> free;
+};
+
+FontMapPool& font_map_pool() {
+  static FontMapPool* const pool = new FontMapPool;
+  return *pool;
+}
+
 // librsvg lays text out with the thread's default Pango font map, so each
-// thread keeps one map per set and makes the one asked for the default. The
-// maps are released when the thread ends.
+// thread holds one map per set and makes the one asked for the default. The
+// maps go back to the pool when the thread ends.
 struct ThreadFontMaps {
   std::array<PangoFontMap*, 2> maps{};
   // The map last made the default. Tracked here rather than read back:
   // asking Pango for its default would build one from the machine's fonts.
   PangoFontMap* current = nullptr;
   ~ThreadFontMaps() {
-    for (PangoFontMap* map : maps)
-      if (map) g_object_unref(map);
+    FontMapPool& pool = font_map_pool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    for (std::size_t set = 0; set < maps.size(); ++set)
+      if (maps[set]) pool.free[set].push_back(maps[set]);
   }
 };
+
+PangoFontMap* take_font_map(SvgFonts fonts) {
+  const std::size_t set = fonts == SvgFonts::Card ? 1 : 0;
+  {
+    FontMapPool& pool = font_map_pool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    if (!pool.free[set].empty()) {
+      PangoFontMap* map = pool.free[set].back();
+      pool.free[set].pop_back();
+      return map;
+    }
+  }
+  PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+  if (map) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), font_config(fonts));
+  return map;
+}
 
 } // namespace
 
@@ -271,9 +308,8 @@ void use_svg_fonts_on_this_thread(SvgFonts fonts) {
   thread_local ThreadFontMaps state;
   PangoFontMap*& map = state.maps[fonts == SvgFonts::Card ? 1 : 0];
   if (!map) {
-    map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    map = take_font_map(fonts);
     if (!map) return;
-    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), font_config(fonts));
   }
   if (state.current == map) return;
   pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(map));
@@ -340,6 +376,111 @@ std::uint32_t raster_side(float size, float scale) {
   return n == 0 ? 1 : n;
 }
 
+namespace {
+
+// Pixmap memory kept between figures. Cairo would hand out a fresh
+// zero-filled block per figure, and on first touch every page of it faults;
+// a block kept here has been touched already and is cleared by cairo only.
+// A few blocks, for raster workers running at once; a block larger than an
+// ordinary figure's is not kept.
+constexpr std::size_t kKeptPixmaps = 4;
+constexpr std::size_t kLargestKeptPixmap = std::size_t{16} << 20;
+
+struct Pixmap {
+  std::unique_ptr<unsigned char[]> data;
+  std::size_t size = 0;
+};
+
+struct PixmapPool {
+  std::mutex lock;
+  std::vector<Pixmap> free;
+};
+
+PixmapPool& pixmap_pool() {
+  static PixmapPool* const pool = new PixmapPool;  // see font_map_pool
+  return *pool;
+}
+
+Pixmap take_pixmap(std::size_t bytes) {
+  Pixmap pixmap;
+  {
+    PixmapPool& pool = pixmap_pool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    // The smallest block that holds it, else the largest, to grow.
+    const auto better = [bytes](const Pixmap& a, const Pixmap& b) {
+      const bool a_fits = a.size >= bytes, b_fits = b.size >= bytes;
+      if (a_fits != b_fits) return a_fits;
+      return a_fits ? a.size < b.size : a.size > b.size;
+    };
+    std::size_t best = pool.free.size();
+    for (std::size_t i = 0; i < pool.free.size(); ++i)
+      if (best == pool.free.size() || better(pool.free[i], pool.free[best])) best = i;
+    if (best < pool.free.size()) {
+      pixmap = std::move(pool.free[best]);
+      pool.free.erase(pool.free.begin() + static_cast<std::ptrdiff_t>(best));
+    }
+  }
+  if (pixmap.size < bytes) {
+    pixmap.data.reset();
+    pixmap.data.reset(new unsigned char[bytes]);  // not zero-filled: cairo clears what it paints
+    pixmap.size = bytes;
+  }
+  return pixmap;
+}
+
+void give_pixmap(Pixmap pixmap) {
+  if (pixmap.size > kLargestKeptPixmap) return;
+  PixmapPool& pool = pixmap_pool();
+  std::lock_guard<std::mutex> guard(pool.lock);
+  if (pool.free.size() < kKeptPixmaps) pool.free.push_back(std::move(pixmap));
+}
+
+// Cairo's ARGB32 is premultiplied, one native-endian 32-bit word a pixel;
+// each word becomes the bytes R, G, B, A with straight alpha, in place.
+// c x 255 / a + 0.5, truncated, is (2 c 255 + a) / 2a in integers exactly:
+// the two differ only where c 255 / a is within rounding of a half, and a
+// fraction with a denominator up to 255 is never that close.
+void straighten_row(unsigned char* row, std::uint32_t width) {
+  for (std::uint32_t x = 0; x < width; ++x, row += 4) {
+    std::uint32_t p;
+    std::memcpy(&p, row, 4);
+    const std::uint32_t a = p >> 24;
+    if (a == 0) {
+      std::memset(row, 0, 4);
+      continue;
+    }
+    std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    if (a != 255) {
+      r = std::min<std::uint32_t>(255, (2 * r * 255 + a) / (2 * a));
+      g = std::min<std::uint32_t>(255, (2 * g * 255 + a) / (2 * a));
+      b = std::min<std::uint32_t>(255, (2 * b * 255 + a) / (2 * a));
+    }
+    row[0] = static_cast<unsigned char>(r);
+    row[1] = static_cast<unsigned char>(g);
+    row[2] = static_cast<unsigned char>(b);
+    row[3] = static_cast<unsigned char>(a);
+  }
+}
+
+} // namespace
+
+void warm_figure_fonts(float scale) {
+  // Every text class of the figure style sheet, and the document's own
+  // default text, with the characters figures mostly draw.
+  static constexpr std::string_view kClasses[] = {"", "zup-t", "zup-l", "zup-mt", "zup-bt", "zup-lt", "zup-vt", "zup-ht"};
+  static constexpr std::string_view kSample =
+      "0123456789 .,:;-+=()[]/%*^ abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::string body;
+  int y = 16;
+  for (std::string_view c : kClasses) {
+    body += "<text x=\"4\" y=\"" + std::to_string(y) + "\"";
+    if (!c.empty()) body += " class=\"" + std::string(c) + "\"";
+    body += ">" + std::string(kSample) + "</text>";
+    y += 18;
+  }
+  (void)rasterize_figure(figures::svg_document("warm", y, "", "", body), false, scale);
+}
+
 std::optional<RasterImage> rasterize_figure(std::string_view svg, bool dark, float scale) {
   if (svg.empty()) return std::nullopt;
   const std::string text = rewrite_figure_text(svg, dark);
@@ -362,9 +503,15 @@ std::optional<RasterImage> rasterize_figure(std::string_view svg, bool dark, flo
   image.width = raster_side(image.svg_width, scale);
   image.height = raster_side(image.svg_height, scale);
 
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(image.width),
-                                                        static_cast<int>(image.height));
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, static_cast<int>(image.width));
+  const std::size_t row_bytes = static_cast<std::size_t>(image.width) * 4;
+  Pixmap pixmap = take_pixmap(static_cast<std::size_t>(stride) * image.height);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      pixmap.data.get(), CAIRO_FORMAT_ARGB32, static_cast<int>(image.width), static_cast<int>(image.height), stride);
   cairo_t* cr = cairo_create(surface);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   cairo_scale(cr, scale, scale);
   const RsvgRectangle viewport{0.0, 0.0, w, h};
   const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &error);
@@ -372,41 +519,25 @@ std::optional<RasterImage> rasterize_figure(std::string_view svg, bool dark, flo
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   g_object_unref(handle);
-  if (!drawn || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
+  const bool ok = drawn && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  if (!ok) {
+    give_pixmap(std::move(pixmap));
     return std::nullopt;
   }
 
-  // Cairo's ARGB32 is premultiplied, one native-endian 32-bit word a pixel.
-  // c x 255 / a + 0.5, truncated, is (2 c 255 + a) / 2a in integers exactly:
-  // the two differ only where c 255 / a is within rounding of a half, and
-  // a fraction with a denominator up to 255 is never that close.
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height * 4);
-  for (std::uint32_t y = 0; y < image.height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    std::uint8_t* out = &image.pixels[static_cast<std::size_t>(y) * image.width * 4];
-    for (std::uint32_t x = 0; x < image.width; ++x, out += 4) {
-      const std::uint32_t p = row[x];
-      const std::uint32_t a = p >> 24;
-      if (a == 0) {
-        std::memset(out, 0, 4);
-        continue;
-      }
-      std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-      if (a != 255) {
-        r = std::min<std::uint32_t>(255, (2 * r * 255 + a) / (2 * a));
-        g = std::min<std::uint32_t>(255, (2 * g * 255 + a) / (2 * a));
-        b = std::min<std::uint32_t>(255, (2 * b * 255 + a) / (2 * a));
-      }
-      out[0] = static_cast<std::uint8_t>(r);
-      out[1] = static_cast<std::uint8_t>(g);
-      out[2] = static_cast<std::uint8_t>(b);
-      out[3] = static_cast<std::uint8_t>(a);
+  unsigned char* data = pixmap.data.get();
+  for (std::uint32_t y = 0; y < image.height; ++y) straighten_row(data + static_cast<std::size_t>(y) * stride, image.width);
+  if (static_cast<std::size_t>(stride) == row_bytes) {
+    image.pixels.assign(data, data + row_bytes * image.height);
+  } else {
+    image.pixels.reserve(row_bytes * image.height);
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+      const unsigned char* row = data + static_cast<std::size_t>(y) * stride;
+      image.pixels.insert(image.pixels.end(), row, row + row_bytes);
     }
   }
-  cairo_surface_destroy(surface);
+  give_pixmap(std::move(pixmap));
   return image;
 }
 

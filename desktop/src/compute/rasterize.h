@@ -46,6 +46,11 @@ std::string format_coordinate(double x);
 enum class SvgFonts { Figure, Card };
 void use_svg_fonts_on_this_thread(SvgFonts fonts);
 
+// The figure fonts opened and their common glyphs rendered at `scale`, as
+// the first figure drawn would otherwise do; a thread that ends hands its
+// fonts on to the next one (use_svg_fonts_on_this_thread).
+void warm_figure_fonts(float scale);
+
 // The pixel size of one side: ceil(size x scale) in 32-bit floats, saturated
 // to 0..4096, and 1 for 0.
 std::uint32_t raster_side(float size, float scale);

@@ -74,13 +74,19 @@ class WindowApp final : public ShellApp {
   ~WindowApp() override {
     if (app_->automated) SDL_SetEventFilter(nullptr, nullptr);
   }
-  void update_frame() override { app_update(*app_); }
+  void update_frame() override {
+    // The frame before this one has been presented.
+    if (frames_ > 0) start_due_warm_up(*app_);
+    ++frames_;
+    app_update(*app_);
+  }
   std::array<float, 4> background() const override { return shell_clear_color(); }
   // Frames follow one another only while the navigation panel slides.
   bool wants_frames() const override { return app_->nav_openness > 0.0f && app_->nav_openness < 1.0f; }
 
  private:
   std::unique_ptr<DesktopApp> app_;
+  unsigned frames_ = 0;
 };
 
 } // namespace
@@ -94,6 +100,7 @@ std::unique_ptr<ShellApp> create_app(const StartOptions& start) {
   s.scale = start.scale;
   s.renderer = start.renderer;
   s.automated = start.automation != nullptr;
+  s.warm_up_after_first_frame = true;
   std::shared_ptr<GuiHost> host = make_sdl_host();
   std::unique_ptr<DesktopApp> app = create_app(s, host);
   if (start.automation) app->runner = make_runner(*start.automation, host);

@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "compute/capability_form.h"
+#include "compute/rasterize.h"
 #include "main/renderer.h"
 #include "math/formula_check.h"
 #include "math/math_fonts.h"
@@ -54,6 +55,14 @@ CapabilityRun run_capability(const ModelEntry& entry, std::string_view cap_id) {
   return run;
 }
 
+void start_up_model(const ModelEntry& entry) {
+  (void)entry.model();
+  const std::vector<ModelEntry>& entries = built_in_models();
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].id == entry.id) (void)load_model_card(i);
+  warm_figure_fonts(1.0f);  // the scale run_capability draws at
+}
+
 std::vector<SelftestModel> built_in_selftest_models() {
   std::vector<SelftestModel> out;
   const std::vector<ModelEntry>& entries = built_in_models();
@@ -71,11 +80,20 @@ std::vector<SelftestModel> built_in_selftest_models() {
   return out;
 }
 
-ModelStats selftest_model(const SelftestModel& model, const CapabilityRunner& runner, bool verbose) {
+ModelStats selftest_model(const SelftestModel& model, const CapabilityRunner& runner, bool verbose,
+                          const ModelStartUp& start_up) {
   ModelStats stats;
   stats.position = model.position;
   stats.id = std::string(model.entry.id);
   const Clock::time_point model_start = Clock::now();
+  if (start_up) {
+    // A fault here is left for the capabilities to meet and report.
+    try {
+      start_up(model.entry);
+    } catch (...) {
+    }
+    stats.startup_ms = millis_since(model_start);
+  }
   for (const std::string& cap : model.caps) {
     stats.caps += 1;
     const std::string label = fmt::format("{}/{}", model.entry.id, cap);
@@ -125,13 +143,13 @@ ModelStats selftest_model(const SelftestModel& model, const CapabilityRunner& ru
 }
 
 void selftest_worker(SelftestShared& shared, bool verbose, const std::vector<SelftestModel>& models,
-                     const CapabilityRunner& runner) {
+                     const CapabilityRunner& runner, const ModelStartUp& start_up) {
   for (;;) {
     const std::size_t position = shared.next.fetch_add(1);
     if (position >= models.size()) return;
     const SelftestModel& model = models[position];
     if (verbose) std::fprintf(stderr, "start %.*s\n", static_cast<int>(model.entry.id.size()), model.entry.id.data());
-    ModelStats stats = selftest_model(model, runner, verbose);
+    ModelStats stats = selftest_model(model, runner, verbose, start_up);
     std::lock_guard<std::mutex> guard(shared.lock);
     shared.results.push_back(std::move(stats));
   }
@@ -252,6 +270,7 @@ struct Totals {
               not_drawn = 0, explained = 0;
   std::optional<double> slowest_ms;
   std::string slowest_label;
+  double startup_ms = 0.0;
 };
 
 Totals totals_of(const std::vector<ModelStats>& stats) {
@@ -265,6 +284,7 @@ Totals totals_of(const std::vector<ModelStats>& stats) {
     t.caps_with_figures += s.caps_with_figures;
     t.not_drawn += s.figures_not_drawn.size();
     t.explained += s.explained;
+    t.startup_ms += s.startup_ms;
     // Models in list order: on a tie the earlier one stays.
     if (s.slowest_ms && (!t.slowest_ms || *s.slowest_ms > *t.slowest_ms)) {
       t.slowest_ms = s.slowest_ms;
@@ -285,9 +305,9 @@ std::string summary_line(const std::vector<ModelStats>& stats, const MathStats& 
   const Totals t = totals_of(stats);
   return fmt::format(
       "SUMMARY models={} capabilities={} solved={} not_answered={} crashed={} figures={} (capabilities with figures "
-      "{}) figures_not_drawn={} explained={} slowest={:.0f}ms ({}) total={:.1f}s threads={} => {}\n",
+      "{}) figures_not_drawn={} explained={} slowest={:.0f}ms ({}) startup={:.0f}ms total={:.1f}s threads={} => {}\n",
       stats.size(), t.caps, t.solved, t.not_answered, t.crashed, t.figures, t.caps_with_figures, t.not_drawn,
-      t.explained, t.slowest_ms.value_or(0.0), t.slowest_label, facts.seconds, facts.threads,
+      t.explained, t.slowest_ms.value_or(0.0), t.slowest_label, t.startup_ms, facts.seconds, facts.threads,
       selftest_passes(stats, math) ? "PASS" : "FAIL");
 }
 
@@ -298,6 +318,7 @@ struct ThreadJob {
   bool verbose;
   const std::vector<SelftestModel>* models;
   const CapabilityRunner* runner;
+  const ModelStartUp* start_up;
   bool failed = false;
   std::string failure;
 };
@@ -305,7 +326,7 @@ struct ThreadJob {
 void* thread_body(void* arg) {
   auto* job = static_cast<ThreadJob*>(arg);
   try {
-    selftest_worker(*job->shared, job->verbose, *job->models, *job->runner);
+    selftest_worker(*job->shared, job->verbose, *job->models, *job->runner, *job->start_up);
   } catch (const PanicUnwind& p) {
     job->failed = true;
     job->failure = p.message;
@@ -329,7 +350,7 @@ int run_selftest_with(const SelftestSetup& setup) {
   const unsigned threads = selftest_thread_count(setup.processors);
 
   SelftestShared shared;
-  std::vector<ThreadJob> jobs(threads, ThreadJob{&shared, setup.verbose, &setup.models, &setup.runner, false, {}});
+  std::vector<ThreadJob> jobs(threads, ThreadJob{&shared, setup.verbose, &setup.models, &setup.runner, &setup.start_up, false, {}});
   std::vector<pthread_t> started;
   std::string start_error;
   pthread_attr_t attr;
@@ -344,7 +365,22 @@ int run_selftest_with(const SelftestSetup& setup) {
     started.push_back(id);
   }
   pthread_attr_destroy(&attr);
+  // The ASK and MATH passes touch nothing the workers use, and with one
+  // model all but one worker end at once: they run on this thread in the
+  // meantime instead of after.
+  std::optional<AskStats> ask;
+  std::optional<MathStats> math;
+  std::exception_ptr pass_failure;
+  if (start_error.empty()) {
+    try {
+      ask = setup.ask ? setup.ask() : AskStats{};
+      math = setup.math ? setup.math() : MathStats{};
+    } catch (...) {
+      pass_failure = std::current_exception();
+    }
+  }
   for (pthread_t id : started) pthread_join(id, nullptr);
+  if (pass_failure) std::rethrow_exception(pass_failure);
   if (!start_error.empty()) {
     std::fprintf(stderr, "the self-test could not start a thread: %s\n", start_error.c_str());
     return 1;
@@ -360,18 +396,18 @@ int run_selftest_with(const SelftestSetup& setup) {
   std::sort(stats.begin(), stats.end(),
             [](const ModelStats& a, const ModelStats& b) { return a.position < b.position; });
   setup.print(report_table(stats));
-  setup.print(ask_line(setup.ask ? setup.ask() : AskStats{}));
-  const MathStats math = setup.math ? setup.math() : MathStats{};
-  setup.print(math_lines(math));
+  setup.print(ask_line(*ask));
+  setup.print(math_lines(*math));
   const double seconds = millis_since(start) / 1000.0;
-  setup.print(summary_line(stats, math, SummaryFacts{seconds, threads}));
-  return selftest_passes(stats, math) ? 0 : 1;
+  setup.print(summary_line(stats, *math, SummaryFacts{seconds, threads}));
+  return selftest_passes(stats, *math) ? 0 : 1;
 }
 
 int run_selftest() {
   SelftestSetup setup;
   setup.models = built_in_selftest_models();
   setup.runner = run_capability;
+  setup.start_up = start_up_model;
   setup.processors = available_processors();
   setup.verbose = std::getenv("ZUMIRA_SELFTEST_VERBOSE") != nullptr;
   // Only the civil model has example questions and formulas to look at.

@@ -39,6 +39,9 @@ struct ModelStats {
   std::vector<std::string> figures_not_drawn;
   std::optional<double> slowest_ms;
   std::string slowest_label;
+  // The model's one-time start-up, timed apart from its capabilities so that
+  // the slowest one is the slowest capability rather than the first.
+  double startup_ms = 0.0;
 };
 
 // One capability handled: its computed result (none when the capability has
@@ -48,9 +51,15 @@ struct CapabilityRun {
   std::vector<FigureRecord> figures;
 };
 using CapabilityRunner = std::function<CapabilityRun(const ModelEntry& entry, std::string_view cap_id)>;
+// What a model needs once before its first capability, on the thread that
+// runs its capabilities.
+using ModelStartUp = std::function<void(const ModelEntry& entry)>;
 
 // The window's road: the form, the computation, the light figures at scale 1.
 CapabilityRun run_capability(const ModelEntry& entry, std::string_view cap_id);
+// The shared data a first capability would otherwise build: the engine
+// model, the model card and the figure fonts with their glyphs.
+void start_up_model(const ModelEntry& entry);
 
 // A model as the self-test visits it: its capabilities in index order.
 struct SelftestModel {
@@ -63,7 +72,8 @@ struct SelftestModel {
 std::vector<SelftestModel> built_in_selftest_models();
 
 // Every capability of one model, a panic in any one of them caught.
-ModelStats selftest_model(const SelftestModel& model, const CapabilityRunner& runner, bool verbose);
+ModelStats selftest_model(const SelftestModel& model, const CapabilityRunner& runner, bool verbose,
+                          const ModelStartUp& start_up = {});
 
 struct SelftestShared {
   std::atomic<std::size_t> next{0};
@@ -73,7 +83,7 @@ struct SelftestShared {
 
 // One self-test thread: takes models from the shared counter until none is left.
 void selftest_worker(SelftestShared& shared, bool verbose, const std::vector<SelftestModel>& models,
-                     const CapabilityRunner& runner);
+                     const CapabilityRunner& runner, const ModelStartUp& start_up = {});
 
 // min(processors, 8); 2 when the count is unknown (or zero).
 unsigned selftest_thread_count(std::optional<unsigned> processors);
@@ -119,6 +129,7 @@ std::string summary_line(const std::vector<ModelStats>& stats, const MathStats& 
 struct SelftestSetup {
   std::vector<SelftestModel> models;
   CapabilityRunner runner;
+  ModelStartUp start_up;  // none: nothing before the first capability
   std::optional<unsigned> processors;
   bool verbose = false;
   std::function<AskStats()> ask;

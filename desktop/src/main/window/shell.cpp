@@ -145,6 +145,19 @@ public:
 
 } // namespace
 
+void keep_only_rgba_font_pixels() {
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  unsigned char* pixels = nullptr;
+  int width = 0, height = 0;
+  atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+  if (pixels != nullptr && atlas.TexPixelsAlpha8 != nullptr) {
+    IM_FREE(atlas.TexPixelsAlpha8);
+    atlas.TexPixelsAlpha8 = nullptr;
+  }
+}
+
+void release_font_pixels() { ImGui::GetIO().Fonts->ClearTexData(); }
+
 std::optional<std::string> run_frames(SDL_Window* window, ShellApp& app, const FrameHooks& hooks) {
   FramePicturesOfThisWindow pictures;
   const Uint32 window_id = SDL_GetWindowID(window);

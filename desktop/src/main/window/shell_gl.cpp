@@ -1,6 +1,7 @@
 // The two OpenGL renderers: OpenGL ES 3 through SDL, and the plain desktop
 // OpenGL 3.3 core painter.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -43,6 +44,86 @@ std::optional<FramePicture> read_back_buffer(const GlCalls& gl, int width, int h
   flip_rows(picture.rgba, picture.width, picture.height);
   return picture;
 }
+
+// The font atlas as a one-channel texture that reads back as white with the
+// atlas's alpha (the swizzle), which is how the back end's RGBA atlas reads:
+// a quarter of its memory, and no RGBA copy to make first. The back end
+// makes its device objects with a one-texel stand-in, which stays unused.
+class GlFontTexture {
+ public:
+  GlFontTexture() = default;
+  ~GlFontTexture() {
+    if (texture_ != 0 && delete_textures_ != nullptr) delete_textures_(1, &texture_);
+  }
+  GlFontTexture(const GlFontTexture&) = delete;
+  GlFontTexture& operator=(const GlFontTexture&) = delete;
+
+  // Runs the back end's first new frame (which makes its device objects)
+  // and puts the atlas in; false when this GL lacks a call it needs, and
+  // then the back end's own RGBA upload happens instead.
+  bool first_new_frame(const std::function<void()>& new_frame) {
+    auto get = [](const char* name) { return SDL_GL_GetProcAddress(name); };
+    using GenDelete = void (*)(int, unsigned*);
+    using Bind = void (*)(unsigned, unsigned);
+    using Parameter = void (*)(unsigned, unsigned, int);
+    using Image = void (*)(unsigned, int, int, int, int, int, unsigned, unsigned, const void*);
+    using Store = void (*)(unsigned, int);
+    using GetInteger = void (*)(unsigned, int*);
+    auto gen = reinterpret_cast<GenDelete>(get("glGenTextures"));
+    delete_textures_ = reinterpret_cast<GenDelete>(get("glDeleteTextures"));
+    auto bind = reinterpret_cast<Bind>(get("glBindTexture"));
+    auto parameter = reinterpret_cast<Parameter>(get("glTexParameteri"));
+    auto image = reinterpret_cast<Image>(get("glTexImage2D"));
+    auto store = reinterpret_cast<Store>(get("glPixelStorei"));
+    auto get_integer = reinterpret_cast<GetInteger>(get("glGetIntegerv"));
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    unsigned char* alpha = nullptr;
+    int width = 0, height = 0;
+    if (atlas.TexPixelsAlpha8 != nullptr) atlas.GetTexDataAsAlpha8(&alpha, &width, &height);
+    if (!gen || !delete_textures_ || !bind || !parameter || !image || !store || !get_integer || !alpha) {
+      keep_only_rgba_font_pixels();
+      new_frame();
+      return false;
+    }
+    // The stand-in: one white texel in place of the atlas while the back end
+    // uploads "the atlas".
+    static unsigned int white = 0xFFFFFFFFu;
+    unsigned int* const rgba = atlas.TexPixelsRGBA32;
+    atlas.TexPixelsRGBA32 = &white;
+    atlas.TexWidth = atlas.TexHeight = 1;
+    new_frame();
+    atlas.TexPixelsRGBA32 = rgba;
+    atlas.TexWidth = width;
+    atlas.TexHeight = height;
+
+    constexpr unsigned kTexture2d = 0x0DE1, kBinding2d = 0x8069, kMinFilter = 0x2801, kMagFilter = 0x2800,
+                       kLinear = 0x2601, kR8 = 0x8229, kRed = 0x1903, kUnsignedByte = 0x1401, kSwizzleR = 0x8E42,
+                       kSwizzleG = 0x8E43, kSwizzleB = 0x8E44, kSwizzleA = 0x8E45, kOne = 1,
+                       kUnpackAlignment = 0x0CF5, kUnpackRowLength = 0x0CF2;
+    int last_texture = 0, last_alignment = 4;
+    get_integer(kBinding2d, &last_texture);
+    get_integer(kUnpackAlignment, &last_alignment);
+    gen(1, &texture_);
+    bind(kTexture2d, texture_);
+    parameter(kTexture2d, kMinFilter, kLinear);
+    parameter(kTexture2d, kMagFilter, kLinear);
+    parameter(kTexture2d, kSwizzleR, kOne);
+    parameter(kTexture2d, kSwizzleG, kOne);
+    parameter(kTexture2d, kSwizzleB, kOne);
+    parameter(kTexture2d, kSwizzleA, kRed);
+    store(kUnpackRowLength, 0);
+    store(kUnpackAlignment, 1);
+    image(kTexture2d, 0, static_cast<int>(kR8), width, height, 0, kRed, kUnsignedByte, alpha);
+    store(kUnpackAlignment, last_alignment);
+    bind(kTexture2d, static_cast<unsigned>(last_texture));
+    atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture_)));
+    return true;
+  }
+
+ private:
+  unsigned texture_ = 0;
+  void (*delete_textures_)(int, unsigned*) = nullptr;
+};
 
 class GlContextOwner {
 public:
@@ -127,8 +208,21 @@ std::optional<std::string> run_gl(const ShellSettings& settings, const StartOpti
   if (!backends.renderer_) return std::string("the GUI renderer could not start on this GL context");
 
   std::unique_ptr<ShellApp> app = create_app(start);
+  // Deleted in the context, before the back ends shut down.
+  GlFontTexture font_texture;
   FrameHooks hooks;
-  hooks.new_frame = [es] { es ? ZuGles3_NewFrame() : ImGui_ImplOpenGL3_NewFrame(); };
+  // The back end uploads the font atlas in its first new frame.
+  bool fonts_uploaded = false;
+  hooks.new_frame = [es, &fonts_uploaded, &font_texture] {
+    const auto new_frame = [es] { es ? ZuGles3_NewFrame() : ImGui_ImplOpenGL3_NewFrame(); };
+    if (fonts_uploaded) {
+      new_frame();
+      return;
+    }
+    (void)font_texture.first_new_frame(new_frame);
+    release_font_pixels();
+    fonts_uploaded = true;
+  };
   hooks.render = [&](const std::array<float, 4>& bg) -> std::optional<std::string> {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);

@@ -204,7 +204,18 @@ std::optional<std::string> make_swapchain(SDL_Window* sdl_window, VulkanState& v
   return std::nullopt;
 }
 
-std::optional<std::string> upload_fonts(VulkanState& vk) {
+std::optional<std::string> upload_fonts(VulkanState& vk, VulkanTextures& textures) {
+  // The atlas goes up as one channel when the device takes it; the back end
+  // then uploads a one-texel stand-in, never drawn.
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  unsigned char* alpha = nullptr;
+  int width = 0, height = 0;
+  if (atlas.TexPixelsAlpha8 != nullptr) atlas.GetTexDataAsAlpha8(&alpha, &width, &height);
+  const bool own = alpha != nullptr && textures.upload_font_atlas(alpha, static_cast<std::uint32_t>(width),
+                                                                  static_cast<std::uint32_t>(height));
+  // The device has its copy now; the start's other work needs the memory.
+  if (own) release_font_pixels();
+  else keep_only_rgba_font_pixels();
   ImGui_ImplVulkanH_Frame& frame = vk.window.Frames[vk.window.FrameIndex];
   if (VkResult r = vkResetCommandPool(vk.device, frame.CommandPool, 0); r != VK_SUCCESS) {
     return vk_error("vkResetCommandPool", r);
@@ -213,7 +224,18 @@ std::optional<std::string> upload_fonts(VulkanState& vk) {
   begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
   begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
   vkBeginCommandBuffer(frame.CommandBuffer, &begin);
-  ImGui_ImplVulkan_CreateFontsTexture(frame.CommandBuffer);
+  if (own) {
+    static unsigned int white = 0xFFFFFFFFu;
+    unsigned int* const rgba = atlas.TexPixelsRGBA32;
+    atlas.TexPixelsRGBA32 = &white;
+    atlas.TexWidth = atlas.TexHeight = 1;
+    ImGui_ImplVulkan_CreateFontsTexture(frame.CommandBuffer);
+    atlas.TexPixelsRGBA32 = rgba;
+    atlas.TexWidth = width;
+    atlas.TexHeight = height;
+  } else {
+    ImGui_ImplVulkan_CreateFontsTexture(frame.CommandBuffer);
+  }
   vkEndCommandBuffer(frame.CommandBuffer);
   VkSubmitInfo submit{};
   submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
@@ -224,6 +246,7 @@ std::optional<std::string> upload_fonts(VulkanState& vk) {
   }
   vkDeviceWaitIdle(vk.device);
   ImGui_ImplVulkan_DestroyFontUploadObjects();
+  release_font_pixels();
   return std::nullopt;
 }
 
@@ -268,6 +291,7 @@ FrameOutcome render_frame(VulkanState& vk, VulkanTextures& textures, VulkanReadb
   pass.clearValueCount = 1;
   pass.pClearValues = &clear;
   vkCmdBeginRenderPass(frame.CommandBuffer, &pass, VK_SUBPASS_CONTENTS_INLINE);
+  textures.use_font_atlas(draw_data);
   textures.recording(frame.CommandBuffer);
   ImGui_ImplVulkan_RenderDrawData(draw_data, frame.CommandBuffer);
   textures.recording(VK_NULL_HANDLE);
@@ -363,7 +387,7 @@ std::optional<std::string> run_vulkan(const ShellSettings& settings, const Start
   // The application installs the window's fonts, so the atlas is uploaded
   // after it exists (the GL back ends upload on their first frame).
   std::unique_ptr<ShellApp> app = create_app(start);
-  if (auto e = upload_fonts(vk)) return e;
+  if (auto e = upload_fonts(vk, *textures)) return e;
   bool stale = false;
   FrameHooks hooks;
   hooks.new_frame = [&] {

@@ -44,6 +44,8 @@ struct VulkanTextureStore {
 
   std::vector<std::unique_ptr<VulkanImage>> live;
   std::vector<std::unique_ptr<VulkanImage>> retired;
+  // The font atlas drawn in place of the back end's; none when not made.
+  std::unique_ptr<VulkanImage> font;
   // Frames are numbered from 1 as they are recorded; every frame up to
   // `completed` has finished on the device.
   std::uint64_t recording_frame = 1;
@@ -55,6 +57,7 @@ struct VulkanTextureStore {
     vkDeviceWaitIdle(dev.device);
     for (auto& image : live) destroy(*image);
     for (auto& image : retired) destroy(*image);
+    if (font) destroy(*font);
     for (VkDescriptorPool p : pools) vkDestroyDescriptorPool(dev.device, p, nullptr);
     if (upload_fence != VK_NULL_HANDLE) vkDestroyFence(dev.device, upload_fence, nullptr);
     if (command_pool != VK_NULL_HANDLE) vkDestroyCommandPool(dev.device, command_pool, nullptr);
@@ -122,8 +125,9 @@ struct VulkanTextureStore {
 
   // Copies the pixels through a host-visible buffer into `image` and leaves
   // it ready for sampling; waits until the copy is done.
-  bool fill(VulkanImage& image, const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height) {
-    const VkDeviceSize bytes = VkDeviceSize{width} * height * 4;
+  bool fill(VulkanImage& image, const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height,
+            std::uint32_t texel_bytes) {
+    const VkDeviceSize bytes = VkDeviceSize{width} * height * texel_bytes;
     VkBuffer staging = VK_NULL_HANDLE;
     VkDeviceMemory staging_memory = VK_NULL_HANDLE;
     VkCommandBuffer cb = VK_NULL_HANDLE;
@@ -208,7 +212,11 @@ struct VulkanTextureStore {
     return vkWaitForFences(dev.device, 1, &upload_fence, VK_TRUE, UINT64_MAX) == VK_SUCCESS;
   }
 
-  std::unique_ptr<VulkanImage> make_image(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height) {
+  // RGBA texels as they are, or (`coverage`) one byte a texel read as white
+  // with that alpha.
+  std::unique_ptr<VulkanImage> make_image(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height,
+                                          bool coverage = false) {
+    const VkFormat format = coverage ? VK_FORMAT_R8_UNORM : VK_FORMAT_R8G8B8A8_UNORM;
     auto image = std::make_unique<VulkanImage>();
     image->store = this;
     image->width = static_cast<float>(width);
@@ -218,7 +226,7 @@ struct VulkanTextureStore {
       return nullptr;
     };
     // As the font atlas: the pixels are taken as they are.
-    const VkImageCreateInfo info = image_2d_info(VK_FORMAT_R8G8B8A8_UNORM, width, height,
+    const VkImageCreateInfo info = image_2d_info(format, width, height,
                                                  VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT);
     if (vkCreateImage(dev.device, &info, nullptr, &image->image) != VK_SUCCESS) {
       image->image = VK_NULL_HANDLE;
@@ -238,13 +246,16 @@ struct VulkanTextureStore {
       return fail();
     }
     if (vkBindImageMemory(dev.device, image->image, image->memory, 0) != VK_SUCCESS) return fail();
-    if (!fill(*image, rgba, width, height)) return fail();
+    if (!fill(*image, rgba, width, height, coverage ? 1 : 4)) return fail();
 
     VkImageViewCreateInfo view{};
     view.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
     view.image = image->image;
     view.viewType = VK_IMAGE_VIEW_TYPE_2D;
-    view.format = VK_FORMAT_R8G8B8A8_UNORM;
+    view.format = format;
+    if (coverage)
+      view.components = {VK_COMPONENT_SWIZZLE_ONE, VK_COMPONENT_SWIZZLE_ONE, VK_COMPONENT_SWIZZLE_ONE,
+                         VK_COMPONENT_SWIZZLE_R};
     view.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
     if (vkCreateImageView(dev.device, &view, nullptr, &image->view) != VK_SUCCESS) {
       image->view = VK_NULL_HANDLE;
@@ -277,6 +288,13 @@ void bind_image(const ImDrawList*, const ImDrawCmd* cmd) {
                           nullptr);
 }
 
+void bind_font(const ImDrawList*, const ImDrawCmd* cmd) {
+  const auto* store = static_cast<const VulkanTextureStore*>(cmd->UserCallbackData);
+  if (store->commands == VK_NULL_HANDLE || !store->font || store->font->set == VK_NULL_HANDLE) return;
+  vkCmdBindDescriptorSets(store->commands, VK_PIPELINE_BIND_POINT_GRAPHICS, store->pipeline_layout, 0, 1,
+                          &store->font->set, 0, nullptr);
+}
+
 } // namespace
 
 VulkanTexture::VulkanTexture(std::weak_ptr<VulkanTextureStore> store, VulkanImage* image)
@@ -303,6 +321,8 @@ void VulkanTexture::paint(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 tint, float 
   dl->AddCallback(bind_image, image_);
   dl->AddImageRounded(id(), a, b, uv0, uv1, tint, rounding);
   dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+  // The reset binds the back end's atlas; ours, when there is one, again.
+  if (store->font) dl->AddCallback(bind_font, store.get());
 }
 
 std::optional<std::uint32_t> find_memory_type(const VkPhysicalDeviceMemoryProperties& types, std::uint32_t allowed,
@@ -425,6 +445,25 @@ std::unique_ptr<VulkanTexture> VulkanTextures::upload(const std::vector<std::uin
   VulkanImage* raw = image.get();
   store_->live.push_back(std::move(image));
   return std::make_unique<VulkanTexture>(store_, raw);
+}
+
+bool VulkanTextures::upload_font_atlas(const std::uint8_t* alpha, std::uint32_t width, std::uint32_t height) {
+  if (store_->font || alpha == nullptr || width == 0 || height == 0 || width > store_->largest_side ||
+      height > store_->largest_side)
+    return false;
+  store_->font = store_->make_image(alpha, width, height, true);
+  return store_->font != nullptr;
+}
+
+void VulkanTextures::use_font_atlas(ImDrawData* draw_data) {
+  if (!store_->font || draw_data == nullptr || draw_data->CmdListsCount == 0) return;
+  // The back end binds its own atlas once before the first list; every
+  // draw after this command samples ours.
+  ImDrawCmd bind{};
+  bind.UserCallback = bind_font;
+  bind.UserCallbackData = store_.get();
+  ImVector<ImDrawCmd>& commands = draw_data->CmdLists[0]->CmdBuffer;
+  commands.insert(commands.begin(), bind);
 }
 
 void VulkanTextures::fence_passed(std::uint32_t slot) {

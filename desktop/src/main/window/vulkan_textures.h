@@ -78,6 +78,15 @@ public:
   std::unique_ptr<VulkanTexture> upload(const std::vector<std::uint8_t>& rgba, std::uint32_t width,
                                         std::uint32_t height);
 
+  // The font atlas as one channel of coverage, read as white with that
+  // alpha, which is how the back end's RGBA atlas reads: a quarter of the
+  // memory and no RGBA copy. False when the device refuses it; the back
+  // end's own atlas is drawn then.
+  bool upload_font_atlas(const std::uint8_t* alpha, std::uint32_t width, std::uint32_t height);
+  // Makes the frame's draws sample that atlas: call before each rendering
+  // of `draw_data`, once per frame.
+  void use_font_atlas(ImDrawData* draw_data);
+
   // The fence of frame slot `slot` has been waited for.
   void fence_passed(std::uint32_t slot);
   // Draw-list callbacks record into this buffer (null between frames).

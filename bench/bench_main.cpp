@@ -1,0 +1,14 @@
+// The benchmarks' entry: the heap kept as the program keeps it, so what is
+// measured is what the program does.
+#include <benchmark/benchmark.h>
+
+#include "main/heap.h"
+
+int main(int argc, char** argv) {
+  zu::desktop::keep_heap_blocks();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
