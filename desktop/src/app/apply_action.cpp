@@ -54,6 +54,7 @@ bool navigation_shows(const ScreenReport& last, std::string_view model, std::str
 void mark_edit(DesktopApp& app) {
   if (CapabilityPage* page = app.page()) {
     page->edited = true;
+    page->changed_by_user = true;
     app.last_input_change = Clock::now();
   }
 }

@@ -95,6 +95,7 @@ void open_reading(DesktopApp& app, std::string_view model, std::string_view key)
   for (const FormField& f : form.fields)
     if (!is_target(f) && read_input(f) != nullptr) ++count;
   if (count == 0 && !(matches && r.has_answer)) {
+    page->example_for_question = true;
     start_compute_worker(app);
     return;
   }
