@@ -1,6 +1,8 @@
 #include "app/apply_action.h"
 
 #include <fmt/format.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include "app/start_work.h"
 #include "search/capability_search.h"
@@ -118,6 +120,10 @@ TextResult<JsonValue> apply_set(DesktopApp& app, const Set& a) {
     field->value = value;
     if (!unitless && !unit.empty()) field->unit = unit;
   }
+  // A text edit with the keyboard focus (the field a reading focused, say)
+  // holds its own copy of its text and would write it back over the new
+  // value: it lets go, and shows the value set from the next frame.
+  if (ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput) ImGui::ClearActiveID();
   // 6. The compute follows from the edit time.
   page->last_edited_input = field->symbol;
   page->scroll_to_input = field->symbol;
