@@ -164,6 +164,10 @@ struct CapabilityPage {
   // The height the answer card has been given on this page (its estimate,
   // never less than before).
   float answer_room = 0.0f;
+  // Names the form's widgets: a new one whenever the program puts values in
+  // (opening, a reset, a script's set), so that a text edit holding the
+  // keyboard focus lets go instead of writing its own copy over them.
+  std::uint64_t form_serial = 0;
   std::size_t selected_figure = 0;
   PageTab tab = PageTab::Inputs;
   PageTab side_tab = PageTab::Figures;  // of the wide layout: figures or explanation

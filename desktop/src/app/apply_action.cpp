@@ -1,8 +1,6 @@
 #include "app/apply_action.h"
 
 #include <fmt/format.h>
-#include <imgui.h>
-#include <imgui_internal.h>
 
 #include "app/start_work.h"
 #include "search/capability_search.h"
@@ -121,9 +119,8 @@ TextResult<JsonValue> apply_set(DesktopApp& app, const Set& a) {
     if (!unitless && !unit.empty()) field->unit = unit;
   }
   // A text edit with the keyboard focus (the field a reading focused, say)
-  // holds its own copy of its text and would write it back over the new
-  // value: it lets go, and shows the value set from the next frame.
-  if (ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput) ImGui::ClearActiveID();
+  // would write its own copy of its text back over the new value.
+  page->form_serial = next_form_serial();
   // 6. The compute follows from the edit time.
   page->last_edited_input = field->symbol;
   page->scroll_to_input = field->symbol;
@@ -363,6 +360,7 @@ TextResult<JsonValue> apply_action(DesktopApp& app, const Action& action) {
           [&](const Reset&) -> TextResult<JsonValue> {
             CapabilityPage* page = TRY(require_page(app));
             reset_to_worked_example(*page);
+            page->form_serial = next_form_serial();
             page->edited = false;
             start_compute_worker(app);
             return JsonValue();

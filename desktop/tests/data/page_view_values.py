@@ -22,3 +22,10 @@ u = r**2 * S / (4 * T * t)
 W = e1(u)
 s = Q * W / (4 * pi * T)
 print("u", nstr(u, 12), "W", nstr(W, 12), "s", nstr(s, 12))
+
+# Normally consolidated clay: Cc = 0.32, e0 = 0.92, H = 4 m, s0 = 80 kPa and
+# the stress increase typed as 50 in the box that keeps the example's kPa:
+# Sc = Cc H / (1 + e0) log10((s0 + ds) / s0).
+from mpmath import log10
+Sc = mpf("0.32") * 4 / (1 + mpf("0.92")) * log10((mpf(80) + 50) / 80)
+print("Sc", nstr(Sc, 12))

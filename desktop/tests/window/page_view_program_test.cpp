@@ -237,6 +237,35 @@ TEST(ProgramPageView, TheWorkedExampleKeepsItsUnits) {
   fs::remove_all(data);
 }
 
+// A question read in part, after another one: the values read fill the
+// form (none is lost to the field the last page had focused), and a field
+// the reading left empty keeps the unit of the worked example, so a value
+// typed there means kPa, not Pa.
+TEST(ProgramPageView, AReadingKeepsItsValuesAndTheExamplesUnits) {
+  const fs::path data = testing::fresh_folder("zu-reading-units");
+  const std::string input =
+      "ask thick clay layer settlement with thickness = 10 m, top effective stress = 40 kPa and compression index = 0.45\n"
+      "wait idle\n"
+      "ask Consolidation settlement of a normally consolidated clay with compression index = 0.32, initial void ratio = "
+      "0.92, thickness = 4 m, initial effective stress = 80 kPa\n"
+      "wait idle\n"
+      "set ds 50\n"
+      "wait idle\n";
+  const auto result = testing::run_program(ZU_PROGRAM_PATH, {"--control", "--size", "1320x860"},
+                                           testing::environment_with({{"XDG_DATA_HOME", data.string()}}), input);
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::vector<JsonValue> replies = reply_lines(result.out);
+  ASSERT_EQ(replies.size(), 6u) << result.out.substr(0, 400);
+  using P = std::pair<std::string, std::string>;
+  const auto read = fields_of(replies[3]);
+  EXPECT_EQ(read.at("H"), (P{"4", "m"}));
+  EXPECT_EQ(read.at("s0"), (P{"80", "kPa"}));
+  EXPECT_EQ(read.at("ds"), (P{"", "kPa"}));
+  EXPECT_EQ(fields_of(replies[5]).at("ds"), (P{"50", "kPa"}));
+  EXPECT_EQ(answer_digits(replies[5], "Sc"), "0.14056891021");
+  fs::remove_all(data);
+}
+
 // [SECTION] A question that was not read
 
 // A question that is no engineering question, and one whose values the
