@@ -21,8 +21,8 @@ namespace {
 
 // [SECTION] Solving the worked examples
 
-// The request the input form would send: the example's value text, with the
-// SI unit of the input's kind (the example's units are all empty).
+// The request the input form would send: the example's value text, with its
+// own unit, or the SI unit of the input's kind when it has none.
 std::vector<GivenInput> example_inputs(const Model& model, const Capability& cap, const CapData& card) {
   std::vector<GivenInput> inputs;
   for (const CapabilityInput& in : cap.inputs) {
@@ -30,7 +30,11 @@ std::vector<GivenInput> example_inputs(const Model& model, const Capability& cap
     if (ex == card.example.end()) continue;
     std::string text = ex->second.first;
     const auto kind = model.kinds.find(in.kind);
-    if (kind != model.kinds.end() && kind->second.unit != "1") text += " " + kind->second.unit;
+    if (!ex->second.second.empty()) {
+      text += " " + ex->second.second;
+    } else if (kind != model.kinds.end() && kind->second.unit != "1") {
+      text += " " + kind->second.unit;
+    }
     inputs.emplace_back(in.symbol, EngineValue::text(text));
   }
   return inputs;

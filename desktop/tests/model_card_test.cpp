@@ -29,7 +29,7 @@ TEST(ModelCard, BuiltInCountsHold) {
   EXPECT_EQ(card.dist, "civil-engineering-zumira");
   EXPECT_EQ(card.display, "Civil Engineering");
   EXPECT_EQ(card.version, "1.5.0");
-  std::size_t conditions = 0, outputs = 0, with_unit = 0, example_inputs = 0, cond_math_cards = 0,
+  std::size_t conditions = 0, outputs = 0, with_unit = 0, example_inputs = 0, example_units = 0, cond_math_cards = 0,
               cond_math_elements = 0, cond_trees = 0;
   for (const auto& [id, cap] : card.caps) {
     SCOPED_TRACE(id);
@@ -50,7 +50,8 @@ TEST(ModelCard, BuiltInCountsHold) {
     outputs += cap.outputs.size();
     for (const CardOutput& o : cap.outputs) with_unit += o.unit.empty() ? 0 : 1;
     example_inputs += cap.example.size();
-    for (const auto& [symbol, pair] : cap.example) EXPECT_EQ(pair.second, "") << symbol;
+    // A value in SI units, or as the question writes it with its own unit.
+    for (const auto& [symbol, pair] : cap.example) example_units += pair.second.empty() ? 0 : 1;
     if (!cap.cond_math.empty()) {
       ++cond_math_cards;
       EXPECT_EQ(cap.cond_math.size(), cap.conditions.size());
@@ -63,6 +64,7 @@ TEST(ModelCard, BuiltInCountsHold) {
   EXPECT_EQ(outputs, 313u);
   EXPECT_EQ(with_unit, 186u);
   EXPECT_EQ(example_inputs, 311u);
+  EXPECT_EQ(example_units, 71u);
   EXPECT_EQ(cond_math_cards, 61u);
   EXPECT_EQ(cond_math_elements, 155u);
   EXPECT_EQ(cond_trees, 98u);

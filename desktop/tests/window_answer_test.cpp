@@ -44,6 +44,34 @@ TEST(AnswerTexts, ValuesAreCutAt1500Characters) {
   EXPECT_EQ(value_display_text(cut), cut);
 }
 
+// The heading's word: the worked example shown beside a question none of
+// whose values it took is headed as such until the user edits the form.
+TEST(AnswerTexts, HeadingWord) {
+  struct Row {
+    const char* what;
+    bool has_result, solved, example_for_question, edited;
+    const char* word;
+  };
+  const Row rows[] = {
+      {"no result", false, false, false, false, "Computing"},
+      {"an answer", true, true, false, false, "Answer"},
+      {"the example for a question", true, true, true, false, "Worked example"},
+      {"edited after the question", true, true, true, true, "Answer"},
+      {"a refusal for a question", true, false, true, false, "Not computed"},
+  };
+  for (const Row& r : rows) {
+    CapabilityPage page;
+    page.example_for_question = r.example_for_question;
+    page.edited = r.edited;
+    if (r.has_result) {
+      page.result = ComputeResult{};
+      page.result->solved = r.solved;
+      page.result->outcome = r.solved ? "SOLVED" : "NEEDS_INPUT";
+    }
+    EXPECT_EQ(answer_heading_word(page), r.word) << r.what;
+  }
+}
+
 TEST(AnswerTexts, FirstValueSizes) {
   struct Row {
     bool compact;

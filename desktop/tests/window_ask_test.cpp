@@ -7,6 +7,7 @@
 #include <SDL_scancode.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,91 @@ TEST(AskHint, ColumnRule) {
     EXPECT_EQ(c.width, r.width) << r.available;
     EXPECT_EQ(c.margin, r.margin) << r.available;
   }
+}
+
+// The question wraps word by word at the field's width: the space where a
+// line ends shows as a line break, so the shown text keeps the question's
+// length. Widths here count one point a byte.
+TEST(AskWrap, WordsWrapAtTheWidth) {
+  struct Row {
+    std::string text;
+    float width;
+    std::string shown;
+    std::vector<std::size_t> soft;
+  };
+  const std::vector<Row> rows = {
+      {"aaa bbb ccc", 7, "aaa bbb\nccc", {7}},
+      {"aaa bbb ccc", 6, "aaa\nbbb\nccc", {3, 7}},
+      {"aaa bbb ccc", 11, "aaa bbb ccc", {}},
+      // A word wider than the field stays whole on its own line.
+      {"abcdefghij kl", 5, "abcdefghij\nkl", {10}},
+      // A line break of the user's starts a new line to fill.
+      {"aaa\nbbb ccc", 7, "aaa\nbbb ccc", {}},
+      {"aaa\nbbb ccc dd", 7, "aaa\nbbb ccc\ndd", {11}},
+      // Of several spaces the last one ends the line.
+      {"aa  bb", 4, "aa \nbb", {3}},
+      {" aa bb", 3, " aa\nbb", {3}},
+      {"", 5, "", {}},
+  };
+  const auto bytes = [](std::string_view s) { return static_cast<float>(s.size()); };
+  for (const Row& r : rows) {
+    const WrappedQuestion w = wrap_question(r.text, bytes, r.width);
+    EXPECT_EQ(w.shown, r.shown) << r.text << " at " << r.width;
+    EXPECT_EQ(w.soft_breaks, r.soft) << r.text << " at " << r.width;
+  }
+}
+
+// An edit of the shown text gives back the question: the wrapped line ends
+// the edit left alone turn back into spaces, those after it having moved;
+// line breaks the user typed stay.
+TEST(AskWrap, EditsOfTheShownTextGiveTheQuestion) {
+  struct Row {
+    const char* what;
+    std::string after;
+    std::string question;
+  };
+  // Shown "aaa bbb\nccc" with its wrapped line end at 7.
+  const std::string before = "aaa bbb\nccc";
+  const std::vector<std::size_t> soft = {7};
+  const std::vector<Row> rows = {
+      {"typed at the end", "aaa bbb\ncccx", "aaa bbb cccx"},
+      {"typed at the start", "xaaa bbb\nccc", "xaaa bbb ccc"},
+      {"typed before the line end", "aaa bbbx\nccc", "aaa bbbx ccc"},
+      {"the line end deleted", "aaa bbbccc", "aaa bbbccc"},
+      {"a line break typed at 3", "aaa\n bbb\nccc", "aaa\n bbb ccc"},
+      {"all replaced", "q", "q"},
+      {"nothing changed", "aaa bbb\nccc", "aaa bbb ccc"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(unwrap_question(before, soft, r.after), r.question) << r.what;
+}
+
+// A long question typed into the field: the question itself has no line
+// break, the field shows it on several lines and grows with them, up to
+// 132 points, then scrolls.
+TEST_F(AskPanel, ALongQuestionWrapsAndGrowsTheField) {
+  DesktopApp& app = make_wide_open();
+  focus(1100, 800);
+  std::string question = "What is the discharge of a trapezoidal channel";
+  for (int i = 0; i < 6; ++i) question += " with a bottom width of 3 m and side slopes of 2 to 1";
+  type(question, 1100, 800);
+  frame(1100, 800);
+  EXPECT_EQ(app.ask_text, question);
+  const std::size_t lines = static_cast<std::size_t>(std::count(app.ask_shown.begin(), app.ask_shown.end(), '\n')) + 1;
+  ASSERT_GE(lines, 3u) << app.ask_shown;
+  EXPECT_EQ(app.ask_shown.size(), question.size());
+  EXPECT_NEAR(region("ask_box").height(), 10 + (static_cast<float>(lines) * kFieldLine + 8) + 10, 0.01f);
+  // More words: the field stops at 132 points.
+  for (int i = 0; i < 16; ++i) type(" and a longitudinal slope of one in a thousand", 1100, 800);
+  frame(1100, 800);
+  ASSERT_GE(std::count(app.ask_shown.begin(), app.ask_shown.end(), '\n'), 8);
+  EXPECT_EQ(app.ask_text.find('\n'), std::string::npos);
+  EXPECT_NEAR(region("ask_box").height(), 152.0f, 0.01f);
+  // Enter asks the question as typed.
+  frame(1100, 800, {SDL_SCANCODE_RETURN});
+  ASSERT_FALSE(app.ask_history.empty());
+  EXPECT_TRUE(app.ask_history.back().starts_with(question)) << app.ask_history.back();
+  EXPECT_EQ(app.ask_history.back().find('\n'), std::string::npos);
+  held_.jobs.clear();
 }
 
 // Up and Down browse only an empty field or one showing a history entry;

@@ -92,6 +92,31 @@ TEST(ReadingCardTexts, MessageNotShownTwice) {
   EXPECT_FALSE(reading_message(reading, true, page).has_value());
 }
 
+// The message of a reading not read completely gives way once the user has
+// completed the form and its answer is in; not while that computation runs,
+// and not for the reading's own values.
+TEST(ReadingCardTexts, MessageGivesWayToTheUsersAnswer) {
+  Reading reading;
+  reading.outcome = "NEEDS_INPUT";
+  reading.message = "Give the flow Q.";
+  struct Row {
+    bool changed_by_user, solved, computing, shown;
+  };
+  const Row rows[] = {
+      {false, true, false, true}, {true, false, false, true}, {true, true, true, true}, {true, true, false, false},
+  };
+  for (const Row& r : rows) {
+    CapabilityPage page;
+    page.changed_by_user = r.changed_by_user;
+    page.computing = r.computing;
+    page.result = ComputeResult{};
+    page.result->solved = r.solved;
+    page.result->message = "Another message.";
+    EXPECT_EQ(reading_message(reading, true, page).has_value(), r.shown)
+        << r.changed_by_user << r.solved << r.computing;
+  }
+}
+
 TEST(ReadingCardTexts, LabelsAndTheirEstimate) {
   EXPECT_EQ(reading_label(row("k", "Critical depth"), kCivilModelId), "Critical depth");
   EXPECT_EQ(reading_label(row("k", "Critical depth", "other_model", "Other model"), kCivilModelId), "Critical depth \u00b7 Other model");

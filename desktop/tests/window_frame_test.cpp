@@ -185,6 +185,40 @@ TEST_F(WindowFrame, OpenAndThemeOptions) {
   }
 }
 
+// --scale zooms the whole window: at scale 2 a window of 1320 x 860 pixels
+// lays out exactly as one of 660 x 430 at scale 1, every region the same in
+// points, with two pixels a point.
+TEST_F(WindowFrame, ScaleZoomsTheWholeLayout) {
+  const auto layout = [&](std::optional<float> scale, float w, float h) {
+    AppStart start;
+    start.scale = scale;
+    start.open = "civil_engineering/theis_drawdown";
+    make(start);
+    for (int i = 0; i < 4; ++i) {
+      // The platform writes its own scale before every frame.
+      ImGui::GetIO().DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+      frame(w, h);
+    }
+    return app_->screen.regions;
+  };
+  const auto plain = layout(std::nullopt, 660, 430);
+  EXPECT_EQ(ImGui::GetIO().DisplayFramebufferScale.x, 1.0f);
+  const auto zoomed = layout(2.0f, 1320, 860);
+  EXPECT_EQ(ImGui::GetIO().DisplayFramebufferScale.x, 2.0f);
+  EXPECT_EQ(ImGui::GetIO().DisplaySize.x, 660.0f);
+  EXPECT_EQ(ImGui::GetIO().DisplaySize.y, 430.0f);
+  ASSERT_TRUE(zoomed.contains("answer") && zoomed.contains("ask_box") && zoomed.contains("inputs"));
+  ASSERT_EQ(plain.size(), zoomed.size());
+  for (const auto& [name, r] : plain) {
+    ASSERT_TRUE(zoomed.contains(name)) << name;
+    const Rect& z = zoomed.at(name);
+    EXPECT_NEAR(z.left, r.left, 1e-3) << name;
+    EXPECT_NEAR(z.top, r.top, 1e-3) << name;
+    EXPECT_NEAR(z.right, r.right, 1e-3) << name;
+    EXPECT_NEAR(z.bottom, r.bottom, 1e-3) << name;
+  }
+}
+
 // [SECTION] Computing
 
 // Inputs still for 350 ms start one computation, and only one.

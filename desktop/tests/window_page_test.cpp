@@ -68,6 +68,35 @@ TEST(PageArithmetic, AnswerHeightEstimates) {
   EXPECT_FLOAT_EQ(answer_height_estimate(solved_with({forty_accents})), 142.0f);
 }
 
+// The answer card's room on a page never shrinks: a refusal after an answer
+// (or an answer after a refusal) leaves the input form where it was; a card
+// reserves room for every output it names from the start.
+TEST(PageArithmetic, AnswerRoomNeverShrinks) {
+  struct Step {
+    std::optional<ComputeResult> result;
+    float room;
+  };
+  const std::vector<std::pair<const char*, std::vector<Step>>> pages = {
+      {"no card",
+       {{solved_with({"1", "2", "3"}, "V = 1"), 228.0f},
+        {failed_with(30), 228.0f},
+        {solved_with({"1", "2", "3"}, "V = 1"), 228.0f},
+        {failed_with(400), 230.0f}}},
+      {"card of 2 outputs", {{std::nullopt, 198.0f}, {failed_with(30), 198.0f}, {solved_with({"1", "2", "3"}, "V = 1"), 228.0f}}},
+  };
+  CapData two_outputs;
+  two_outputs.outputs = {CardOutput{"Q", "discharge", "m^3/s"}, CardOutput{"V", "velocity", "m/s"}};
+  for (const auto& [label, steps] : pages) {
+    SCOPED_TRACE(label);
+    CapabilityPage page;
+    if (std::string_view(label) != "no card") page.card = &two_outputs;
+    for (const Step& step : steps) {
+      page.result = step.result;
+      EXPECT_FLOAT_EQ(answer_room(page), step.room);
+    }
+  }
+}
+
 void expect_rect(const Rect& got, const Rect& want, const char* what) {
   SCOPED_TRACE(what);
   EXPECT_NEAR(got.left, want.left, 1e-3);
@@ -192,7 +221,9 @@ TEST_F(CapabilityPageFrames, TabsInTheRightColumnBelow600) {
   const Rect answer = region("answer");
   EXPECT_NEAR(region("inputs").bottom - answer.top, 599.0f, 1e-2);
   EXPECT_NEAR(answer.width(), 420.0f, 1e-3);
-  EXPECT_NEAR(answer.height(), 150.0f, 1e-3);
+  // Before its first result the answer card holds the room of the answer
+  // to come: one output and its equation line.
+  EXPECT_NEAR(answer.height(), 168.0f, 1e-3);
   EXPECT_NEAR(region("tab:figures").left, answer.right + 14.0f, 1e-3);
   EXPECT_NEAR(region("tab:figures").top, answer.top, 1e-3);
   EXPECT_TRUE(has("tab:explanation"));

@@ -208,6 +208,28 @@ TEST_F(PanelClicks, SearchFieldKeys) {
   EXPECT_EQ(kind_count(app, "overview"), 1u);
 }
 
+// Ctrl+K selects the old search, so that typing replaces it instead of
+// running on from its end ("manningsettlement").
+TEST_F(PanelClicks, CtrlKSelectsTheOldSearch) {
+  DesktopApp& app = make();
+  frame(1000, 700);
+  frame(1000, 700, {SDL_SCANCODE_K}, true);
+  frame(1000, 700);
+  type("manning", 1000, 700);
+  ASSERT_EQ(app.search_text, "manning");
+  // Again while the field has the focus, and once more after leaving it.
+  for (const char* next : {"settlement", "weir"}) {
+    frame(1000, 700, {SDL_SCANCODE_K}, true);
+    frame(1000, 700);
+    frame(1000, 700);
+    type(next, 1000, 700);
+    EXPECT_EQ(app.search_text, next);
+    app.focus_ask = true;
+    frame(1000, 700);
+    frame(1000, 700);
+  }
+}
+
 // Up from the first row and down from the last do nothing.
 TEST_F(PanelClicks, ArrowsStopAtTheEnds) {
   DesktopApp& app = make();

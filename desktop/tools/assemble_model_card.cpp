@@ -27,7 +27,8 @@
 // name, conditions (the capability's assumptions) and output symbols agree
 // with the model; output units are the SI units of the output kinds (empty
 // for plain numbers); example inputs are declared inputs and cover the
-// required ones; the question is one of the capability's documented ones;
+// required ones (each a value in SI units, or a [value, unit] pair as the
+// question writes it); the question is one of the capability's documented ones;
 // "cond_math" has one element per condition; explanation placeholders name
 // the capability's inputs and outputs.
 //
@@ -473,6 +474,16 @@ JsonValue build_card(const std::string& id, const JsonValue& src, const ModelCap
   for (const JsonMember& m : example.members()) {
     if (std::none_of(cap.inputs.begin(), cap.inputs.end(), [&](const auto& in) { return in.first == m.key; }))
       refuse(where, "the example names \"" + m.key + "\", which is not an input");
+    // A value in SI units, or a value and the unit it is written in.
+    if (m.value.is_array()) {
+      const auto& items = m.value.items();
+      if (items.size() != 2 || !items[0].is_string() || !items[1].is_string() || items[0].as_string().empty() ||
+          items[1].as_string().empty()) {
+        refuse(where, "an example [value, unit] pair holds two non-empty texts");
+      }
+      pairs.push_back({m.key, arr({items[0], items[1]})});
+      continue;
+    }
     if (!m.value.is_string() || m.value.as_string().empty()) refuse(where, "an example value is a non-empty text");
     pairs.push_back({m.key, arr({m.value, str("")})});
   }

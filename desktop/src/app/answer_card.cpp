@@ -259,19 +259,23 @@ void further_value(const Palette& p, const ComputeValue& v, std::size_t index, f
 
 // [SECTION] Heading
 
+bool shows_example_for_question(const CapabilityPage& page) {
+  return page.example_for_question && !page.edited && page.result && page.result->solved;
+}
+
+std::string answer_heading_word(const CapabilityPage& page) {
+  if (!page.result) return "Computing";
+  if (shows_example_for_question(page)) return "Worked example";
+  return page.result->solved ? "Answer" : outcome_label(page.result->outcome);
+}
+
 void answer_heading(const CapabilityPage& page, const Palette& p, bool automated) {
   // 1. The word and its colour; a running computation keeps the last result's.
-  std::string word = "Computing";
+  //    The worked example shown for a question it does not answer is
+  //    headed as such, without the colour of an answer.
+  const std::string word = answer_heading_word(page);
   Rgba color = p.text_dim;
-  if (page.result) {
-    if (page.result->solved) {
-      word = "Answer";
-      color = p.good;
-    } else {
-      word = outcome_label(page.result->outcome);
-      color = p.bad;
-    }
-  }
+  if (page.result && !shows_example_for_question(page)) color = page.result->solved ? p.good : p.bad;
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float V = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
   constexpr float kRow = 22.0f;
@@ -285,7 +289,7 @@ void answer_heading(const CapabilityPage& page, const Palette& p, bool automated
   paint_text_line(word, color, true, word_x, at.y + (kRow - 15.0f) * 0.5f, 15.0f, V - 18.0f);
   float right_of_texts = word_x + word_w;
   // 4.
-  if (!page.edited) {
+  if (!page.edited && !shows_example_for_question(page)) {
     const float x = right_of_texts + 8.0f;
     paint_text_line("worked example", p.text_faint, false, x, at.y + (kRow - 12.0f) * 0.5f + 1.0f, 12.0f, at.x + V - x);
     right_of_texts = x + text_width(math::kProportionalFamily, 12.0f, "worked example");

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <fmt/format.h>
+#include <imgui_internal.h>
 
 #include "app/start_work.h"
 #include "automation/runner.h"
@@ -24,6 +25,38 @@ DesktopApp::DesktopApp() = default;
 DesktopApp::~DesktopApp() {
   // Workers still running fail to send and end.
   if (worker_rx) worker_rx->close();
+  // The hook reads the zoom factor from this state.
+  if (zoom_hook != 0 && ImGui::GetCurrentContext() != nullptr) ImGui::RemoveContextHook(ImGui::GetCurrentContext(), zoom_hook);
+}
+
+namespace {
+
+// Runs first in every new frame, after the platform has written the window
+// size, the framebuffer scale and the pointer in pixels: from there on the
+// toolkit counts in points of the zoom factor, so every size the panels lay
+// out (fields, cards, margins, text) grows with it, and the renderer maps
+// points back to pixels through the framebuffer scale.
+void zoom_frame(ImGuiContext* ctx, ImGuiContextHook* hook) {
+  const float zoom = *static_cast<const float*>(hook->UserData);
+  ImGuiIO& io = ctx->IO;
+  // A window without size keeps the last frame's scale: scaling it again
+  // would compound.
+  if (!(zoom > 0.0f) || zoom == 1.0f || io.DisplaySize.x <= 0.0f || io.DisplaySize.y <= 0.0f) return;
+  io.DisplaySize = ImVec2(io.DisplaySize.x / zoom, io.DisplaySize.y / zoom);
+  io.DisplayFramebufferScale = ImVec2(io.DisplayFramebufferScale.x * zoom, io.DisplayFramebufferScale.y * zoom);
+  if (ImGui::IsMousePosValid(&io.MousePos)) io.MousePos = ImVec2(io.MousePos.x / zoom, io.MousePos.y / zoom);
+}
+
+} // namespace
+
+void install_zoom(DesktopApp& app) {
+  ImGuiContext* ctx = ImGui::GetCurrentContext();
+  if (ctx == nullptr || app.zoom_hook != 0 || app.styles.zoom == 1.0f) return;
+  ImGuiContextHook hook;
+  hook.Type = ImGuiContextHookType_NewFramePre;
+  hook.Callback = zoom_frame;
+  hook.UserData = &app.styles.zoom;
+  app.zoom_hook = ImGui::AddContextHook(ctx, &hook);
 }
 
 RepaintRequest DesktopApp::repaint_request() const {
@@ -48,6 +81,7 @@ std::unique_ptr<DesktopApp> create_app(const AppStart& start, std::shared_ptr<Gu
   // 2. The zoom factor.
   if (start.scale && *start.scale > 0.0f && *start.scale != app->styles.zoom) {
     app->styles.zoom = *start.scale;
+    install_zoom(*app);
     if (app->host) app->host->request_repaint();
   }
   // 3. and 4. The start theme; still mode when automated.

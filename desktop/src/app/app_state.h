@@ -155,6 +155,19 @@ struct CapabilityPage {
   const CapData* card = nullptr;
   bool computing = false;
   bool edited = false;
+  // Opened for a question none of whose values it could take: the answer
+  // is the worked example's, not the question's.
+  bool example_for_question = false;
+  // The user (or a script) changed an input since the page opened; the
+  // values of a reading do not count.
+  bool changed_by_user = false;
+  // The height the answer card has been given on this page (its estimate,
+  // never less than before).
+  float answer_room = 0.0f;
+  // Names the form's widgets: a new one whenever the program puts values in
+  // (opening, a reset, a script's set), so that a text edit holding the
+  // keyboard focus lets go instead of writing its own copy over them.
+  std::uint64_t form_serial = 0;
   std::size_t selected_figure = 0;
   PageTab tab = PageTab::Inputs;
   PageTab side_tab = PageTab::Figures;  // of the wide layout: figures or explanation
@@ -186,6 +199,9 @@ struct DesktopApp {
   std::string search_text;
   std::uint64_t search_row = 0;
   bool focus_search = false;
+  // The search field selects its text once it has the focus that Ctrl+K
+  // asked for, so that typing replaces the old search.
+  bool select_search = false;
   // Ask box and readings.
   std::string ask_text;
   std::vector<std::string> ask_history;
@@ -227,10 +243,17 @@ struct DesktopApp {
   // below 0 before the first frame, which shows it at its target at once.
   float nav_openness = -1.0f;
   float nav_width = 280.0f;
+  // The toolkit's frame hook that lays the window out in points of the
+  // zoom factor; 0 when none is installed.
+  unsigned zoom_hook = 0;
   // The ask box had the keyboard focus at the end of the last frame.
   bool ask_field_focused = false;
   // The program replaced ask_text while the field may hold its own copy.
   bool ask_text_replaced = false;
+  // The question as the field shows it: ask_text with the spaces where a
+  // line wraps turned into line breaks (the same length), and where those are.
+  std::string ask_shown;
+  std::vector<std::size_t> ask_soft_breaks;
   // The platform; shared with the workers for their repaint requests.
   std::shared_ptr<GuiHost> host;
   // How a worker's job gets its thread: a detached one with a 64 MiB stack
@@ -276,6 +299,10 @@ std::unique_ptr<DesktopApp> create_app(const AppStart& start, std::shared_ptr<Gu
 
 // Starts the warm-up that create_app left for later, once.
 void start_due_warm_up(DesktopApp& app);
+
+// Makes the toolkit lay the window out in points of `styles.zoom` from the
+// next frame on (nothing at zoom 1). Needs a current GUI context.
+void install_zoom(DesktopApp& app);
 
 // The theme's word: "dark" or "light" choose; anything else follows the
 // toolkit's own (dark).

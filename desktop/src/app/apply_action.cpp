@@ -54,6 +54,7 @@ bool navigation_shows(const ScreenReport& last, std::string_view model, std::str
 void mark_edit(DesktopApp& app) {
   if (CapabilityPage* page = app.page()) {
     page->edited = true;
+    page->changed_by_user = true;
     app.last_input_change = Clock::now();
   }
 }
@@ -117,6 +118,9 @@ TextResult<JsonValue> apply_set(DesktopApp& app, const Set& a) {
     field->value = value;
     if (!unitless && !unit.empty()) field->unit = unit;
   }
+  // A text edit with the keyboard focus (the field a reading focused, say)
+  // would write its own copy of its text back over the new value.
+  page->form_serial = next_form_serial();
   // 6. The compute follows from the edit time.
   page->last_edited_input = field->symbol;
   page->scroll_to_input = field->symbol;
@@ -356,6 +360,7 @@ TextResult<JsonValue> apply_action(DesktopApp& app, const Action& action) {
           [&](const Reset&) -> TextResult<JsonValue> {
             CapabilityPage* page = TRY(require_page(app));
             reset_to_worked_example(*page);
+            page->form_serial = next_form_serial();
             page->edited = false;
             start_compute_worker(app);
             return JsonValue();

@@ -41,27 +41,63 @@ float line_height(float size) { return family_font(math::kProportionalFamily, si
 
 std::size_t line_count(std::string_view text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1; }
 
+// The lines the field shows: the wrapped question when it is the current
+// one, else the question's own lines.
+std::size_t shown_line_count(const DesktopApp& app) {
+  return line_count(app.ask_shown.size() == app.ask_text.size() ? std::string_view(app.ask_shown) : std::string_view(app.ask_text));
+}
+
 // The field's height: its rows (one in a narrow window, else two) or the
 // question's lines when more, up to the largest height.
-float field_height(std::string_view text, bool narrow) {
-  const std::size_t rows = std::max<std::size_t>(narrow ? 1 : 2, line_count(text));
+float field_height(std::size_t lines, bool narrow) {
+  const std::size_t rows = std::max<std::size_t>(narrow ? 1 : 2, lines);
   return std::min(static_cast<float>(rows) * line_height(kFieldFontSize) + 2.0f * kEditMarginY, kFieldMaxHeight);
 }
 
-float box_height(std::string_view text, bool narrow) {
-  return kBoxTop + std::max(field_height(text, narrow), kButtonHeight) + kBoxBottom;
+float box_height(std::size_t lines, bool narrow) {
+  return kBoxTop + std::max(field_height(lines, narrow), kButtonHeight) + kBoxBottom;
 }
 
 bool hint_row_shown(const DesktopApp& app, bool narrow) { return !narrow || app.reading_busy; }
 
-// The field keeps its own copy of the text while it is being edited: a text
-// put in by the history keys (or a script) is pushed into that copy.
-int replace_field_text(ImGuiInputTextCallbackData* data) {
-  auto* app = static_cast<DesktopApp*>(data->UserData);
-  if (data->EventFlag != ImGuiInputTextFlags_CallbackAlways || !app->ask_text_replaced) return 0;
-  const std::string text = app->ask_text;
-  data->DeleteChars(0, data->BufTextLen);
-  data->InsertChars(0, text.data(), text.data() + text.size());
+// What the field's callback works with in one frame.
+struct FieldWrap {
+  DesktopApp* app = nullptr;
+  SizedFont font;
+  float width = 0;
+  bool typed = false;  // the user changed the text in this frame
+};
+
+// The field keeps its own copy of the text while it is being edited. Each
+// frame the question is taken back out of that copy (the user's edits, the
+// wrapped line ends turned back into spaces) and wrapped again at the
+// field's width; a text put in by the history keys (or a script) replaces
+// the copy. Wrapping only swaps spaces and line breaks, so the copy keeps
+// its length and the text cursor stays where it was.
+int wrap_field_text(ImGuiInputTextCallbackData* data) {
+  if (data->EventFlag != ImGuiInputTextFlags_CallbackAlways) return 0;
+  auto* w = static_cast<FieldWrap*>(data->UserData);
+  DesktopApp& app = *w->app;
+  if (app.ask_text_replaced) {
+    WrappedQuestion wrapped = wrap_question(app.ask_text, w->font, w->width);
+    data->DeleteChars(0, data->BufTextLen);
+    data->InsertChars(0, wrapped.shown.data(), wrapped.shown.data() + wrapped.shown.size());
+    app.ask_shown = std::move(wrapped.shown);
+    app.ask_soft_breaks = std::move(wrapped.soft_breaks);
+    return 0;
+  }
+  const std::string_view now(data->Buf, static_cast<std::size_t>(data->BufTextLen));
+  if (now != app.ask_shown) {
+    w->typed = true;
+    app.ask_text = unwrap_question(app.ask_shown, app.ask_soft_breaks, now);
+  }
+  WrappedQuestion wrapped = wrap_question(app.ask_text, w->font, w->width);
+  if (wrapped.shown.size() == now.size() && wrapped.shown != now) {
+    std::copy(wrapped.shown.begin(), wrapped.shown.end(), data->Buf);
+    data->BufDirty = true;
+  }
+  app.ask_shown = std::move(wrapped.shown);
+  app.ask_soft_breaks = std::move(wrapped.soft_breaks);
   return 0;
 }
 
@@ -90,6 +126,69 @@ void paint_spinner(ImDrawList* dl, ImVec2 at, float size, Rgba color) {
 
 } // namespace
 
+WrappedQuestion wrap_question(std::string_view text, const std::function<float(std::string_view)>& width_of, float width) {
+  WrappedQuestion out{std::string(text), {}};
+  std::size_t line_start = 0;
+  bool placed = false;  // a word stands on the line already
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '\n') {
+      line_start = ++i;
+      placed = false;
+      continue;
+    }
+    if (text[i] == ' ') {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && text[end] != ' ' && text[end] != '\n') ++end;
+    // The word goes to a new line at the space before it when the line
+    // would pass the width; a word alone on its line stays, however long.
+    if (placed && width_of(text.substr(line_start, end - line_start)) > width) {
+      out.shown[i - 1] = '\n';
+      out.soft_breaks.push_back(i - 1);
+      line_start = i;
+    }
+    placed = true;
+    i = end;
+  }
+  return out;
+}
+
+WrappedQuestion wrap_question(std::string_view text, const SizedFont& font, float width) {
+  return wrap_question(
+      text,
+      [&](std::string_view s) {
+        return font.font != nullptr ? font.font->CalcTextSizeA(font.size, FLT_MAX, 0.0f, s.data(), s.data() + s.size()).x : 0.0f;
+      },
+      width);
+}
+
+std::string unwrap_question(std::string_view before, const std::vector<std::size_t>& soft_breaks, std::string_view after) {
+  // The edit is what lies between the longest common start and end.
+  std::size_t head = 0;
+  while (head < before.size() && head < after.size() && before[head] == after[head]) ++head;
+  std::size_t tail = 0;
+  while (tail < before.size() - head && tail < after.size() - head &&
+         before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) {
+    ++tail;
+  }
+  std::string out(after);
+  const std::size_t edited_end = before.size() - tail;
+  for (const std::size_t at : soft_breaks) {
+    // A break inside the edit went with it; those after it moved along.
+    std::size_t now = at;
+    if (at >= edited_end) {
+      now = at + after.size() - before.size();
+    } else if (at >= head) {
+      continue;
+    }
+    if (now < out.size() && out[now] == '\n') out[now] = ' ';
+  }
+  return out;
+}
+
 AskColumn ask_column(float available_width) {
   const float w = std::max(std::min(available_width, kColumnMax), 0.0f);
   return AskColumn{w, std::max((available_width - w) * 0.5f, 0.0f)};
@@ -115,7 +214,7 @@ std::string ask_hint_example(std::string_view example, bool narrow, float field_
 }
 
 float ask_panel_height(const DesktopApp& app, bool narrow) {
-  float h = kPanelTop + box_height(app.ask_text, narrow) + kPanelBottom;
+  float h = kPanelTop + box_height(shown_line_count(app), narrow) + kPanelBottom;
   if (hint_row_shown(app, narrow)) h += kHintGap + line_height(kHintFontSize);
   return h;
 }
@@ -149,9 +248,20 @@ void ask_panel(DesktopApp& app, const Palette& p, bool narrow, std::string_view 
   // 1. The column, centred.
   const AskColumn column = ask_column(ImGui::GetContentRegionAvail().x);
   const float field_w = std::max(ask_field_width(column.width), 1.0f);
-  const float field_h = field_height(app.ask_text, narrow);
+  // The question wraps inside the field, short of its scroll bar.
+  const SizedFont f = family_font(math::kProportionalFamily, kFieldFontSize);
+  FieldWrap wrap{&app, f, std::max(field_w - ImGui::GetStyle().ScrollbarSize - 4.0f, 1.0f)};
+  const ImGuiID field_id = ImGui::GetID(kAskFieldId);
+  if (ImGui::GetActiveID() != field_id) {
+    // The field shows the question itself; while it is being edited its
+    // own copy is wrapped by the callback instead.
+    WrappedQuestion wrapped = wrap_question(app.ask_text, f, wrap.width);
+    app.ask_shown = std::move(wrapped.shown);
+    app.ask_soft_breaks = std::move(wrapped.soft_breaks);
+  }
+  const float field_h = field_height(shown_line_count(app), narrow);
   const Rect box{origin.x + column.margin, origin.y, origin.x + column.margin + column.width,
-                 origin.y + box_height(app.ask_text, narrow)};
+                 origin.y + box_height(shown_line_count(app), narrow)};
   const float row_top = box.top + kBoxTop;
   const float row_h = box.height() - kBoxTop - kBoxBottom;
 
@@ -170,7 +280,6 @@ void ask_panel(DesktopApp& app, const Palette& p, bool narrow, std::string_view 
   region_list.emplace_back("ask_box", box);
 
   // 3a-c. The field: no frame of its own, the proportional font at 15.5.
-  const SizedFont f = family_font(math::kProportionalFamily, kFieldFontSize);
   ImGui::SetCursorScreenPos(ImVec2(box.left + kBoxLeft, row_top));
   ImGui::PushFont(f.font);
   const float base = f.font->FontSize * ImGui::GetIO().FontGlobalScale;
@@ -183,11 +292,13 @@ void ask_panel(DesktopApp& app, const Palette& p, bool narrow, std::string_view 
     ImGui::SetKeyboardFocusHere();
     app.focus_ask = false;
   }
-  const ImGuiInputTextFlags flags = app.ask_text_replaced ? ImGuiInputTextFlags_CallbackAlways : 0;
-  ImGui::InputTextMultiline(kAskFieldId, &app.ask_text, ImVec2(field_w, field_h), flags, replace_field_text, &app);
+  // The field edits a copy; the callback keeps ask_text the question.
+  std::string shown = app.ask_shown;
+  ImGui::InputTextMultiline(kAskFieldId, &shown, ImVec2(field_w, field_h), ImGuiInputTextFlags_CallbackAlways,
+                            wrap_field_text, &wrap);
   app.ask_text_replaced = false;
   app.ask_field_focused = ImGui::IsItemActive();
-  if (ImGui::IsItemEdited()) app.history_pos.reset();
+  if (wrap.typed) app.history_pos.reset();
   ImGui::PopStyleVar(2);
   ImGui::PopStyleColor(2);
   ImGui::SetWindowFontScale(1.0f);

@@ -34,6 +34,17 @@ float answer_height_estimate(const std::optional<ComputeResult>& result) {
   return e;
 }
 
+float answer_room(CapabilityPage& page) {
+  float e = answer_height_estimate(page.result);
+  if (page.card != nullptr) {
+    // An answer with every output the card names, and its equation line.
+    const std::size_t n = std::max<std::size_t>(page.card->outputs.size(), 1);
+    e = std::max(e, static_cast<float>(n - 1) * 30.0f + 142.0f + 26.0f);
+  }
+  page.answer_room = std::max(page.answer_room, e);
+  return page.answer_room;
+}
+
 float figure_cell_width(std::size_t n, std::size_t columns, float width, float height, float aspect) {
   const float c = static_cast<float>(columns);
   const float r = static_cast<float>((n + columns - 1) / columns);
@@ -283,7 +294,7 @@ void page_of(DesktopApp& app, const Palette& p, CapabilityPage& page, float L, f
     const auto [w, h] = page.figures.front().natural_size;
     in.aspect = h / w;
   }
-  in.estimate = answer_height_estimate(page.result);
+  in.estimate = answer_room(page);
   const PageLayout layout = plan_page_layout(in);
   app.screen.layout = layout.name;
   const std::string figures_tab = fmt::format("Figures ({})", page.figures.size());
@@ -296,7 +307,7 @@ void page_of(DesktopApp& app, const Palette& p, CapabilityPage& page, float L, f
             out);
     switch (page.tab) {
     case PageTab::Inputs: inputs_section(app, p, layout.content, page, focus, out); break;
-    case PageTab::Figures: figures_section(app, p, layout.content, page, out); break;
+    case PageTab::Figures: figures_section(app, p, layout.content, page, out, true); break;
     case PageTab::Explanation: details_section(app, p, layout.content, page); break;
     }
   } else {
@@ -320,6 +331,7 @@ void page_of(DesktopApp& app, const Palette& p, CapabilityPage& page, float L, f
   // 14. An edit computes once the inputs have been still for a while.
   if (out.inputs_changed) {
     page.edited = true;
+    page.changed_by_user = true;
     app.last_input_change = Clock::now();
     if (app.host) app.host->request_repaint_after(kComputeDelay);
   }

@@ -42,6 +42,12 @@ inline constexpr const char* kLayoutWideTabs = "wide, figures and explanation as
 // How tall the answer card wants to be for a result (none: not yet computed).
 float answer_height_estimate(const std::optional<ComputeResult>& result);
 
+// The answer card's height on this page: the estimate of its result, at
+// least that of an answer with every output of the card, never less than it
+// was before, so that the input form below stays where it is when a refusal
+// follows an answer or the other way round. Remembered in the page.
+float answer_room(CapabilityPage& page);
+
 // The width of one figure cell when `n` figures go in `columns` columns of a
 // right column `width` wide and an area `height` high; `aspect` is the
 // height over the width of the first figure.
@@ -101,6 +107,10 @@ struct CopyState {
 // The heading row: the outcome's word with its dot, "worked example", and
 // at the right end the spinner or the time the computation took.
 void answer_heading(const CapabilityPage& page, const Palette& palette, bool automated);
+// The heading's word: "Computing" before a result, "Worked example" for the
+// example shown beside a question none of whose values it took, "Answer",
+// or the outcome's label.
+std::string answer_heading_word(const CapabilityPage& page);
 
 // The values, the equation and the assumptions, or the outcome's message.
 // `section` is the answer section's rectangle: a low one gets the compact row.

@@ -31,7 +31,7 @@ namespace zu::desktop {
 // beyond the 32-bit range, or not a number, asks for 4096).
 std::uint32_t figure_raster_width(float points, float pixels_per_point);
 
-// The display's pixels per point (independent of the zoom factor): the
+// The display's pixels per point, the zoom factor included: the
 // frame's framebuffer scale, 1 when the platform gives none.
 float pixels_per_point();
 

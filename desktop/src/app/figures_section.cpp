@@ -258,8 +258,9 @@ float figure_tabs(DesktopApp& app, const Palette& p, const CapabilityPage& page,
 
 } // namespace
 
-void figures_section(DesktopApp& app, const Palette& palette, const Rect& rect, CapabilityPage& page, PageOutput& out) {
-  const SectionCard card = begin_section_card(app, palette, rect, "figures", "##figures_card");
+void figures_section(DesktopApp& app, const Palette& palette, const Rect& rect, CapabilityPage& page, PageOutput& out,
+                     bool full_width) {
+  const SectionCard card = begin_section_card(app, palette, rect, "figures", "##figures_card", full_width);
   figures_header(palette.text, palette.text_faint, page.figures.size());
   vertical_space(4.0f);
   if (page.figures.empty()) {
@@ -268,11 +269,20 @@ void figures_section(DesktopApp& app, const Palette& palette, const Rect& rect, 
     return;
   }
   const float top = ImGui::GetCursorScreenPos().y;
-  const Rect area{rect.left + 18.0f, top, rect.right - 18.0f, std::max(rect.bottom - 14.0f, top)};
+  Rect area{rect.left + 18.0f, top, rect.right - 18.0f, std::max(rect.bottom - 14.0f, top)};
+  const std::size_t n = page.figures.size();
+  if (full_width) {
+    // One column as wide as the card (short of its scroll bar), each cell
+    // as tall as its figure needs; the card scrolls through them.
+    area.right -= ImGui::GetStyle().ScrollbarSize;
+    const auto [nw, nh] = page.figures.front().natural_size;
+    const float cell = area.width() * nh / nw + 24.0f;
+    area.bottom = std::max(area.bottom, area.top + static_cast<float>(n) * (cell + kGap) - kGap);
+  }
   const float W = area.width();
   const float H = area.height();
-  const std::size_t n = page.figures.size();
-  const FigureGrid grid = choose_figure_grid(n, W, H, page.figures.front().natural_size);
+  FigureGrid grid = choose_figure_grid(n, W, H, page.figures.front().natural_size);
+  if (full_width) grid = FigureGrid{1, W, false};
   app.screen.figures_as_tabs = grid.tabs;
   const float ppp = pixels_per_point();
   if (grid.tabs) {

@@ -118,6 +118,9 @@ void take_read(DesktopApp& app, Read& m) {
   if (!app.not_read->closest.empty()) {
     const SearchRow first = app.not_read->closest.front();
     open_capability(app, first.model, first.key, true);
+    // The closest capability shows its worked example, which answers
+    // nothing that was asked.
+    if (CapabilityPage* page = app.page()) page->example_for_question = true;
   }
 }
 

@@ -41,6 +41,18 @@ void magnifier(const Palette& p, ImVec2 at) {
   dl->AddLine(ImVec2(c.x + 3.6f, c.y + 3.6f), ImVec2(c.x + 7.0f, c.y + 7.0f), p.text_faint.packed(), 1.8f);
 }
 
+// Runs while the search field has the focus: the first time after Ctrl+K
+// it selects the whole text, as search fields do.
+int select_old_search(ImGuiInputTextCallbackData* data) {
+  auto* select = static_cast<bool*>(data->UserData);
+  if (data->EventFlag == ImGuiInputTextFlags_CallbackAlways && *select) {
+    data->SelectAll();
+    data->CursorPos = data->BufTextLen;
+    *select = false;
+  }
+  return 0;
+}
+
 // The field and its keys; the rows it searched.
 std::vector<SearchRow> search_box(DesktopApp& app, const Palette& p, const Rect& screen_rect) {
   const ImVec2 origin = ImGui::GetCursorScreenPos();
@@ -63,6 +75,7 @@ std::vector<SearchRow> search_box(DesktopApp& app, const Palette& p, const Rect&
   if (app.focus_search) {
     ImGui::SetKeyboardFocusHere();
     app.focus_search = false;
+    app.select_search = true;
   }
   ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(0, 0, 0, 0));
   ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, ImVec4(0, 0, 0, 0));
@@ -70,7 +83,8 @@ std::vector<SearchRow> search_box(DesktopApp& app, const Palette& p, const Rect&
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2.0f, ImGui::GetStyle().FramePadding.y));
   ImGui::SetNextItemWidth(std::max(box.right - 10.0f - field_x, 1.0f));
-  ImGui::InputTextWithHint(kSearchFieldId, "Search this model   Ctrl+K", &app.search_text);
+  ImGui::InputTextWithHint(kSearchFieldId, "Search this model   Ctrl+K", &app.search_text, ImGuiInputTextFlags_CallbackAlways,
+                           select_old_search, &app.select_search);
   ImGui::PopStyleVar(2);
   ImGui::PopStyleColor(3);
   const bool edited = ImGui::IsItemEdited();

@@ -37,8 +37,9 @@ struct SectionCard {
   Rect rect;
   Rect inner_clip;
 };
+// `scrolls`: the child area scrolls its content with the wheel.
 SectionCard begin_section_card(DesktopApp& app, const Palette& palette, const Rect& rect, const char* region,
-                               const char* id);
+                               const char* id, bool scrolls = false);
 void end_section_card(const SectionCard& card);
 
 // [SECTION] The question's cards
@@ -67,7 +68,10 @@ void details_body(const CapabilityPage& page, const Palette& palette);
 
 // The figures card in `rect`: its frame, header, grid or tabs, raster
 // requests and regions. Reads the theme, the compute generation, the worker
-// channel, the host and the thread spawner of `app`.
-void figures_section(DesktopApp& app, const Palette& palette, const Rect& rect, CapabilityPage& page, PageOutput& out);
+// channel, the host and the thread spawner of `app`. `full_width`: each
+// figure takes the card's whole width, one under the other, and the card
+// scrolls (a narrow window's figures tab, whose height is short).
+void figures_section(DesktopApp& app, const Palette& palette, const Rect& rect, CapabilityPage& page, PageOutput& out,
+                     bool full_width = false);
 
 } // namespace zu::desktop

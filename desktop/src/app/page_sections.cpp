@@ -56,7 +56,9 @@ void inputs_section(DesktopApp& app, const Palette& palette, const Rect& rect, C
   const std::optional<std::string> scroll_to = std::exchange(page.scroll_to_input, std::nullopt);
   InputRegions regions;
   begin_body(app, "inputs", "inputs");
+  ImGui::PushID(static_cast<int>(page.form_serial & 0x7fffffffu));
   input_form(page.form, palette, out, focus, scroll_to, regions);
+  ImGui::PopID();
   end_body(app, "inputs");
   for (const auto& [name, r] : regions) record_region(app, name, r, card.inner_clip);
   end_section_card(card);

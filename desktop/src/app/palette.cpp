@@ -121,14 +121,14 @@ void reset_view_state(ThemeStyles& styles) {
 void activate_style(const ThemeStyles& styles) {
   if (ImGui::GetCurrentContext() == nullptr) return;
   const WindowStyle& s = styles.current();
+  // The zoom factor needs no scaling here: the frame counts in its points.
   ImGui::GetStyle() = s.gui;
-  if (styles.zoom != 1.0f) ImGui::GetStyle().ScaleAllSizes(styles.zoom);
   ImGuiIO& io = ImGui::GetIO();
   io.ConfigInputTextCursorBlink = s.cursor_blinks;
   // The toolkit's widgets draw their text at the body size.
   const ImFont* font = io.Fonts->Fonts.empty() ? nullptr : io.Fonts->Fonts[0];
   if (font != nullptr && font->FontSize > 0.0f) {
-    io.FontGlobalScale = styles.zoom * math::toolkit_text_size(font, s.text.body) / font->FontSize;
+    io.FontGlobalScale = math::toolkit_text_size(font, s.text.body) / font->FontSize;
   }
 }
 

@@ -85,7 +85,7 @@ struct ThemeStyles {
   WindowStyle dark_style;
   WindowStyle light_style;
   bool dark = true;  // the theme in force
-  float zoom = 1.0f;  // the --scale factor over the toolkit's sizes
+  float zoom = 1.0f;  // the --scale factor: platform pixels per point of the layout
   WindowStyle& of(bool d) { return d ? dark_style : light_style; }
   const WindowStyle& current() const { return dark ? dark_style : light_style; }
 };

@@ -17,6 +17,7 @@
 
 #include "app/app_state.h"
 #include "app/palette.h"
+#include "app/widgets.h"
 
 namespace zu::desktop {
 
@@ -95,6 +96,21 @@ float ask_field_width(float column_width);
 // The example of the hint: unchanged in a wide window; in a narrow one cut
 // to what a field `field_width` points wide shows, with "…".
 std::string ask_hint_example(std::string_view example, bool narrow, float field_width);
+
+// A question wrapped to a width: the spaces where a line ends turned into
+// line breaks, so that it keeps its length, and where they are.
+struct WrappedQuestion {
+  std::string shown;
+  std::vector<std::size_t> soft_breaks;
+};
+// Greedy, word by word; a word wider than the width stays whole on its line.
+WrappedQuestion wrap_question(std::string_view text, const std::function<float(std::string_view)>& width_of, float width);
+WrappedQuestion wrap_question(std::string_view text, const SizedFont& font, float width);
+
+// The question back from an edited copy of its wrapped form: `before` was
+// shown with breaks at `soft_breaks`, `after` is the edited copy; the breaks
+// the edit left in place become spaces again.
+std::string unwrap_question(std::string_view before, const std::vector<std::size_t>& soft_breaks, std::string_view after);
 
 // The bottom panel's height for the ask panel laid out as it is now.
 float ask_panel_height(const DesktopApp& app, bool narrow);

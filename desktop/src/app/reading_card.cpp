@@ -148,6 +148,8 @@ std::string_view reading_verb(const Reading& reading, bool primary) {
 
 std::optional<std::string> reading_message(const Reading& reading, bool primary, const CapabilityPage& page) {
   if (!primary || reading.has_answer || reading.message.empty()) return std::nullopt;
+  // The user completed the form and has an answer of their own.
+  if (page.changed_by_user && page.result && page.result->solved && !page.computing) return std::nullopt;
   // The page's own refusal already says it.
   if (page.result && !page.result->solved &&
       zu::trim_white_space(page.result->message) == zu::trim_white_space(reading.message)) {

@@ -8,7 +8,7 @@
 namespace zu::desktop {
 
 SectionCard begin_section_card(DesktopApp& app, const Palette& palette, const Rect& rect, const char* region,
-                               const char* id) {
+                               const char* id, bool scrolls) {
   const ImRect clip = ImGui::GetCurrentWindow()->ClipRect;
   record_region(app, region, rect, Rect{clip.Min.x, clip.Min.y, clip.Max.x, clip.Max.y});
   ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -19,9 +19,9 @@ SectionCard begin_section_card(DesktopApp& app, const Palette& palette, const Re
   const SectionCard card{rect, Rect{rect.left + 1.0f, rect.top + 1.0f, rect.right - 1.0f, rect.bottom - 1.0f}};
   ImGui::SetCursorScreenPos(ImVec2(card.inner_clip.left, card.inner_clip.top));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(17.0f, 13.0f));
+  const ImGuiWindowFlags fixed = scrolls ? 0 : ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
   ImGui::BeginChild(id, ImVec2(std::max(card.inner_clip.width(), 1.0f), std::max(card.inner_clip.height(), 1.0f)), false,
-                    ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_AlwaysUseWindowPadding | ImGuiWindowFlags_NoScrollbar |
-                        ImGuiWindowFlags_NoScrollWithMouse);
+                    ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_AlwaysUseWindowPadding | fixed);
   ImGui::PopStyleVar();
   // Nothing inside paints over the outline, and nothing more is cut.
   ImGui::PushClipRect(ImVec2(card.inner_clip.left, card.inner_clip.top),

@@ -32,6 +32,12 @@ std::string spaced_key(std::string_view key) {
 
 } // namespace
 
+std::uint64_t next_form_serial() {
+  // The window thread alone opens and edits pages.
+  static std::uint64_t serial = 0;
+  return ++serial;
+}
+
 void open_capability(DesktopApp& app, std::string_view model, std::string_view key, bool compute) {
   // 1. Only the built-in model, and only keys it has.
   if (model != kCivilModelId) return;
@@ -45,6 +51,7 @@ void open_capability(DesktopApp& app, std::string_view model, std::string_view k
   page->title = page->card != nullptr && !page->card->name.empty() ? page->card->name : spaced_key(key);
   page->topic = topic_of(key);
   page->form = std::move(*form);
+  page->form_serial = next_form_serial();
   page->model = *entry;
   app.view = std::move(page);
   // 3. The navigation reveals it; no reading, enlarged figure or delayed compute.
@@ -95,6 +102,7 @@ void open_reading(DesktopApp& app, std::string_view model, std::string_view key)
   for (const FormField& f : form.fields)
     if (!is_target(f) && read_input(f) != nullptr) ++count;
   if (count == 0 && !(matches && r.has_answer)) {
+    page->example_for_question = true;
     start_compute_worker(app);
     return;
   }

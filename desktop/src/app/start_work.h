@@ -14,6 +14,9 @@
 
 namespace zu::desktop {
 
+// A name for a form's widgets not given before (see CapabilityPage::form_serial).
+std::uint64_t next_form_serial();
+
 // Opens the capability as a new page (the old page is dropped), optionally
 // computing it at once. A model other than the built-in one, or a key it
 // lacks, changes nothing.

@@ -260,7 +260,7 @@ JsonValue answer_section(const CapabilityPage& page) {
   const ComputeResult& r = *page.result;
   Obj o(8);
   o.text("state", page.computing ? "computing" : r.solved ? "answer" : "refused");
-  o.text("title", r.solved ? std::string("Answer") : outcome_label(r.outcome));
+  o.text("title", answer_heading_word(page));
   o.text("outcome", r.outcome);
   o.flag("worked_example", !page.edited);
   if (!r.solved) return o.text("message", r.message).done();

@@ -130,3 +130,27 @@ for t in (0.5, 0.004, 0.999, 12.34, 99.96, 99.94, 100.0, 150.6, 150.5, 2500.0):
 print("// [label widths] clamp(0.42 w, 96, 250)")
 for w in (100, 228.5, 229, 400, 595.2, 596, 900):
     print(f"  {{{w}f, {min(max(0.42 * w, 96), 250):.4f}f}},")
+
+print("// [answer room] the estimate, at least an answer with every card output and")
+print("// its equation line, never less than before on the page")
+
+
+def room_sequence(card_outputs, results):
+    room = 0.0
+    out = []
+    for r in results:
+        e = estimate(r)
+        if card_outputs is not None:
+            e = max(e, (max(card_outputs, 1) - 1) * 30 + 142 + 26)
+        room = max(room, e)
+        out.append(room)
+    return out
+
+
+answer3 = {"solved": True, "values": ["1", "2", "3"], "equation": "V = 1"}
+refusal = {"solved": False, "message": "x" * 30}
+long_refusal = {"solved": False, "message": "x" * 400}
+print("  no card: answer, refusal, answer, long refusal ->",
+      room_sequence(None, [answer3, refusal, answer3, long_refusal]))
+print("  card of 2 outputs: none, refusal, answer of 3 ->", room_sequence(2, [None, refusal, answer3]))
+print("  card of 1 output (manning_velocity), no result ->", room_sequence(1, [None]))
