@@ -188,7 +188,7 @@ TEST(ProgramPageView, ScaleTwoZoomsTheWholePageAndCutsNothing) {
           const Box& b = boxes[k];
           const std::string key = std::string(symbol) + std::to_string(k);
           if (scale == 1) heights_at_1[key] = b.bottom - b.top;
-          if (scale == 2 && heights_at_1.contains(key)) EXPECT_NEAR(b.bottom - b.top, 2 * heights_at_1[key], 3) << key;
+          if (scale == 2 && heights_at_1.contains(key)) { EXPECT_NEAR(b.bottom - b.top, 2 * heights_at_1[key], 3) << key; }
           // The text never reaches the box's right margin: in the band clear
           // of the rounded corners, the last pixels before the border are
           // all fill, while the box does hold text.
