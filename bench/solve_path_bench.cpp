@@ -342,8 +342,7 @@ void BM_SolveJsonWhole(benchmark::State& state) {
 
 // Requests whose answer needs more work than a solve may take: each must
 // end (refused, naming the longest list) well within 2 s. Thiessen
-// polygons of 10,000 gauges, and a unit hydrograph derived from 10,000
-// runoff ordinates.
+// polygons of 10,000 gauges, and a pipe network of 10,000 pipes.
 std::string numbers(std::size_t n, const std::function<double(std::size_t)>& f) {
   std::string out = "[";
   for (std::size_t i = 0; i < n; ++i) out += (i ? "," : "") + zu::json_double_text(f(i));
@@ -365,8 +364,19 @@ std::string long_request(int which) {
            numbers(n, [](std::size_t i) { return 30.0 + static_cast<double>(i % 50); }) +
            R"(, "bx": [0, 10, 10, 0], "by": [0, 0, 10, 10]}})";
   }
-  return R"({"key": "unit_hydrograph_derivation", "inputs": {"dro": )" +
-         numbers(n, [](std::size_t i) { return 1.0 + static_cast<double>(i % 17); }) + R"(, "excess": [1.5, 2.0]}})";
+  // A ladder network: nodes 1..k and k+1..2k, 3k - 2 pipes.
+  const std::size_t k = (n + 2) / 3, pipes = 3 * k - 2;
+  std::string edges;
+  auto pipe = [&](std::size_t a, std::size_t b) {
+    edges += (edges.empty() ? "" : ", ") + std::to_string(a) + "-" + std::to_string(b);
+  };
+  for (std::size_t i = 1; i < k; ++i) pipe(i, i + 1), pipe(k + i, k + i + 1);
+  for (std::size_t i = 1; i <= k; ++i) pipe(i, k + i);
+  return R"({"key": "hardy_cross_network", "inputs": {"pipes": ")" + edges + R"(", "L": )" +
+         numbers(pipes, [](std::size_t) { return 500.0; }) + R"(, "D": )" +
+         numbers(pipes, [](std::size_t) { return 250.0; }) + R"(, "C": )" +
+         numbers(pipes, [](std::size_t) { return 120.0; }) + R"(, "demands": )" +
+         numbers(2 * k, [k](std::size_t i) { return i == 0 ? 0.0 : 0.1 / static_cast<double>(2 * k - 1); }) + "}}";
 }
 
 void BM_BudgetEndsLongSolve(benchmark::State& state, int which) {
@@ -416,4 +426,4 @@ BENCHMARK(BM_SolveJsonExchangeOnly);
 BENCHMARK(BM_SolveJsonWhole);
 BENCHMARK(BM_FigureSetOfThreeAnswers)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BudgetEndsLongSolve, thiessen_10000_gauges, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BudgetEndsLongSolve, unit_hydrograph_10000_ordinates, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BudgetEndsLongSolve, pipe_network_10000_pipes, 1)->Unit(benchmark::kMillisecond);

@@ -227,11 +227,16 @@ TEST(CivilExtremeInputs, ReportedRequestsAreRefusedByName) {
 // thread's limit is unlimited again afterwards. A caller's tighter limit (a
 // figure's re-solve) stays in force and is left as it was.
 TEST(CivilExtremeInputs, EverySolveEndsWithinItsWorkBudget) {
-  std::string dro = "[";
-  for (int i = 0; i < 300; ++i) dro += (i ? ", " : "") + std::to_string(1 + (i * 37) % 50);
-  dro += "]";
-  const std::string request =
-      R"({"key": "unit_hydrograph_derivation", "inputs": {"dro": )" + dro + R"(, "excess": [2.0, 1.0]}})";
+  // Thiessen polygons of 10,000 gauges spread over the catchment.
+  std::string gx = "[", gy = "[", rain = "[";
+  for (int i = 0; i < 10000; ++i) {
+    const char* sep = i ? ", " : "";
+    gx += sep + std::to_string(0.05 + 0.1 * (i % 100) + 0.001 * (i % 7));
+    gy += sep + std::to_string(0.05 + 0.1 * (i / 100) + 0.001 * (i % 5));
+    rain += sep + std::to_string(10 + i % 40);
+  }
+  const std::string request = R"({"key": "thiessen_polygon_rainfall", "inputs": {"gx": )" + gx + "], \"gy\": " + gy +
+                              "], \"rain\": " + rain + R"(], "bx": [0, 10, 10, 0], "by": [0, 0, 10, 10]}})";
   WorkBudget& budget = WorkBudget::current();
   const std::uint64_t before = budget.steps();
   JsonRead read = json_parse(solve_json(civil_model(), request));
@@ -239,7 +244,7 @@ TEST(CivilExtremeInputs, EverySolveEndsWithinItsWorkBudget) {
   ASSERT_TRUE(read.ok());
   EXPECT_EQ(read.value().string_member("outcome"), "INVALID_INPUT");
   EXPECT_EQ(read.value().string_member("message"),
-            "Unit hydrograph from a storm by least-squares deconvolution: with 300 entries in dro, these inputs need "
+            "Areal rainfall by Thiessen polygons: with 10000 entries in gx, these inputs need "
             "more than 5000000 steps of work, more than one answer may take; give fewer entries.");
   EXPECT_GT(used, kSolveWorkSteps);
   EXPECT_LT(used, kSolveWorkSteps + kSolveWorkSteps / 10);

@@ -10,13 +10,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "civil_test_support.h"
+#include "zu/base/num.h"
 #include "zu/runtime/work_budget.h"
 #include "procedures/hydrology/flood_frequency.h"
+#include "procedures/core/common.h"
+#include "procedures/core/linalg.h"
 #include "procedures/hydrology/unit_hydrograph_derivation.h"
+#include "zu/runtime/arith.h"
+#include "zu/runtime/iteration.h"
+#include "zu/runtime/repr.h"
 #include "zu/runtime/mpf_bridge.h"
 
 namespace zu::civil {
@@ -276,31 +283,83 @@ TEST(HydrologyUnitHydrographDerivation, WorkLimitIsNotARefusal) {
   });
 }
 
-// A long hydrograph needs more products than any work limit allows: the
-// derivation fails at once, with the budget left as the failing charge
-// leaves it (the counter one past the limit, the flag set), before it
-// builds matrices of millions of entries; through the engine the solve is
-// refused, naming the longest list.
-TEST(HydrologyUnitHydrographDerivation, TooLongForTheBudgetEndsAtOnce) {
-  std::vector<double> dro(3000);
-  for (std::size_t k = 0; k < dro.size(); ++k) dro[k] = 1.0 + static_cast<double>(k % 17);
-  WorkBudget& budget = WorkBudget::current();
-  const std::uint64_t c0 = budget.steps();
-  budget.set_limit(c0 + 100000);
-  budget.clear_exhausted();
-  const PyResult r = unit_hydrograph_derivation(fl(dro), fl({1.5, 2.0}));
-  budget.clear_limit();
-  EXPECT_EQ(outcome_text(r), "other: work limit");
-  EXPECT_EQ(budget.steps(), c0 + 100001);
-  EXPECT_TRUE(budget.exhausted());
-  budget.clear_exhausted();
+// The ordinates from the band of the normal equations are those of the
+// dense equations solved by the shared linear solver (every product and
+// sum on runtime values), for excess of one to five periods with zero and
+// uneven depths and runoff of any sign.
+TEST(HydrologyUnitHydrographDerivation, BandAgreesWithTheDenseEquations) {
+  std::uint64_t state = 0x2545F4914F6CDD1Du;
+  auto next = [&state] {
+    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+    return static_cast<double>(state >> 11) * 0x1.0p-53;
+  };
+  for (int trial = 0; trial < 40; ++trial) {
+    const std::size_t n = 1 + static_cast<std::size_t>(trial % 5), N = n + 1 + static_cast<std::size_t>(next() * 30);
+    std::vector<double> P(n), Q(N);
+    for (double& p : P) p = next() < 0.2 ? 0.0 : 0.05 + 3 * next();
+    P[trial % n] = 1.0 + next();
+    for (double& q : Q) q = 100 * next() - 20;
+    const std::size_t m = N - n + 1;
+    // The dense equations on runtime values.
+    std::vector<PyValue> G_rows, c;
+    for (std::size_t i = 0; i < m; ++i) {
+      std::vector<PyValue> row;
+      for (std::size_t j = 0; j < m; ++j) {
+        std::vector<PyValue> products;
+        for (std::size_t k = 0; k < N; ++k) {
+          const double a = k >= i && k - i < n ? P[k - i] : 0.0, b = k >= j && k - j < n ? P[k - j] : 0.0;
+          products.push_back(binary_mul(f(a), f(b)).value());
+        }
+        row.push_back(py_sum(make_list(std::move(products))).value());
+      }
+      G_rows.push_back(make_list(std::move(row)));
+      std::vector<PyValue> products;
+      for (std::size_t k = 0; k < N; ++k)
+        products.push_back(binary_mul(f(k >= i && k - i < n ? P[k - i] : 0.0), f(Q[k])).value());
+      c.push_back(py_sum(make_list(std::move(products))).value());
+    }
+    const PyResult dense = solve_linear_system(make_list(std::move(G_rows)), make_list(std::move(c)));
+    const PyResult r = unit_hydrograph_derivation(fl(Q), fl(P));
+    ASSERT_EQ(dense.ok(), r.ok()) << "trial " << trial << ": " << outcome_text(r);
+    if (!r.ok()) continue;
+    double scale = 0;
+    for (double q : Q) scale = std::max(scale, std::fabs(q));
+    std::vector<PyValue> want;
+    for (const PyValue& u : dense.value().as_list().items) want.push_back(snap_to_zero(u, f(scale)).value());
+    EXPECT_EQ(value_repr(output_of(r, "uh")), value_repr(clean_outputs(make_list(std::move(want))).value()))
+        << "trial " << trial;
+  }
+}
 
+// Only the entries near the diagonal of the normal equations are computed:
+// a hydrograph of 3000 ordinates solves within the solve's work budget and
+// gives back the unit hydrograph it was made from; under a small work limit
+// the derivation fails as single charges would, the counter one past the
+// limit and the flag set.
+TEST(HydrologyUnitHydrographDerivation, LongHydrographsWithinTheBudget) {
+  const std::vector<double> excess = {1.5, 2.0};
+  std::vector<double> uh(2999), dro(3000, 0.0);
+  for (std::size_t j = 0; j < uh.size(); ++j) uh[j] = static_cast<double>((j * 37) % 101);
+  for (std::size_t i = 0; i < excess.size(); ++i)
+    for (std::size_t j = 0; j < uh.size(); ++j) dro[i + j] += excess[i] * uh[j];
   std::string list;
-  for (double q : dro) list += (list.empty() ? "" : ", ") + std::to_string(q);
+  for (double q : dro) list += (list.empty() ? "" : ", ") + float_repr(q);
   const Reply reply =
       solve_request(R"({"key": "unit_hydrograph_derivation", "inputs": {"dro": [)" + list + R"(], "excess": [1.5, 2.0]}})");
-  EXPECT_EQ(reply.outcome, "INVALID_INPUT");
-  EXPECT_NE(reply.message.find("with 3000 entries in dro"), std::string::npos) << reply.message;
+  ASSERT_EQ(reply.outcome, "SOLVED") << reply.message;
+  EXPECT_EQ(reply.output("rms_residual"), "0.0");
+  EXPECT_EQ(reply.output("peak"), "100.0");
+
+  WorkBudget& budget = WorkBudget::current();
+  const std::uint64_t c0 = budget.steps();
+  budget.set_limit(c0 + 1000);
+  budget.clear_exhausted();
+  const PyResult r = unit_hydrograph_derivation(fl(dro), fl(excess));
+  budget.clear_limit();
+  EXPECT_EQ(outcome_text(r), "other: work limit");
+  EXPECT_EQ(budget.steps(), c0 + 1001);
+  EXPECT_TRUE(budget.exhausted());
+  budget.clear_exhausted();
 }
 
 }  // namespace

@@ -297,12 +297,11 @@ PyResult bisect_root(const PyValue& f, Num lo, Num hi, const Num& n, const Float
 
 // [SECTION] Output cleaning and small helpers
 
-Status require_room_for(std::uint64_t steps) {
+Status charge_steps(std::uint64_t n) {
   WorkBudget& budget = WorkBudget::current();
-  if (budget.limit() == WorkBudget::kNoLimit) return Ok{};
-  if (budget.steps() <= budget.limit() && budget.limit() - budget.steps() >= steps) return Ok{};
-  // At most the room left plus one: the first charge past the limit fails.
-  for (;;) TRY(budget.charge());
+  if (budget.charge_if_room(n)) return Ok{};
+  for (std::uint64_t k = 0; k < n; ++k) TRY(budget.charge());
+  return Ok{};
 }
 
 double compensated_sum(std::span<const double> xs) {

@@ -98,12 +98,9 @@ PyResult call_with_lane(const PyValue& f, const FloatLane& lane, const Num& x);
 // rest of the search to the runtime's own operations.
 PyResult bisect_root(const PyValue& f, Num lo, Num hi, const Num& n, const FloatLane& lane);
 
-// Fails now with the runtime's "work limit", exactly as the charges would
-// fail one by one, when the calling thread's budget has no room for `steps`
-// more steps; charges nothing otherwise. For a computation certain to
-// charge that many steps before it ends, so that it ends at once instead
-// of after building what it would never finish.
-Status require_room_for(std::uint64_t steps);
+// n steps of the calling thread's budget, failing as n single charges
+// would (at the first one past the limit).
+Status charge_steps(std::uint64_t n);
 
 // sum() of floats as the runtime computes it, from the int 0: Neumaier's
 // compensated sum, charging no work steps.
