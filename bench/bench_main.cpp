@@ -2,10 +2,10 @@
 // measured is what the program does.
 #include <benchmark/benchmark.h>
 
-#include "main/heap.h"
+#include "zu/base/heap.h"
 
 int main(int argc, char** argv) {
-  zu::desktop::keep_heap_blocks();
+  zu::keep_heap_blocks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "zu/base/heap.h"
 #include "zu/base/json.h"
 #include "zu/civil/model.h"
 #include "zu/engine/solve_json.h"
@@ -35,6 +36,7 @@ std::optional<DriverLine> driver_line(const std::string& line) {
 } // namespace
 
 int main() {
+  zu::keep_heap_blocks();
   const zu::Model& model = zu::civil::civil_model();
   // Every line gets exactly one answer line, a blank one included, so the
   // answers pair with the requests by position.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "main/entry.h"
-#include "main/heap.h"
+#include "zu/base/heap.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void make_standard_descriptors_valid() {
 } // namespace
 
 int main(int argc, char** argv) {
-  zu::desktop::keep_heap_blocks();
+  zu::keep_heap_blocks();
   make_standard_descriptors_valid();
   // A write to a closed pipe should fail with EPIPE, not end the process.
   std::signal(SIGPIPE, SIG_IGN);

@@ -9,10 +9,6 @@
 #include <cmath>
 #include <limits>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include "zu/engine/coerce.h"
 #include "zu/engine/formula.h"
 #include "zu/base/num.h"
@@ -409,29 +405,8 @@ bool condition_holds(std::string_view op, std::optional<std::complex<double>> di
 
 // [SECTION] Solving
 
-namespace {
-
-// Solves of long lists allocate blocks of hundreds of kilobytes. With the
-// C library's defaults such blocks are mapped afresh, or the top of the heap
-// is handed back after the solve, and the next solve pays a page fault for
-// every page it touches again: a list of 10,000 entries cost three times
-// its share. The heap keeps up to 64 MB from one solve to the next instead.
-void keep_heap_between_solves() {
-#ifdef __GLIBC__
-  static const bool once = [] {
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    return true;
-  }();
-  (void)once;
-#endif
-}
-
-}  // namespace
-
 Answer solve(const Model& model, std::string_view key, std::span<const GivenInput> inputs,
              std::optional<std::string_view> target) {
-  keep_heap_between_solves();
   // A capability wins over a relation of the same key.
   if (find_capability(model.procedures, key)) return run_capability(model, key, inputs);
   // Otherwise a relation, solved for its target.

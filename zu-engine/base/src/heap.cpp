@@ -1,10 +1,11 @@
-#include "main/heap.h"
+#include "zu/base/heap.h"
 
 #include <malloc.h>
 
-namespace zu::desktop {
+namespace zu {
 
 void keep_heap_blocks() {
+#ifdef __GLIBC__
   // The largest threshold the allocator takes (32 MiB on 64-bit): a figure's
   // pixmap (a few MiB, up to 64 MiB at the 4096 cap) is served from the heap
   // and its pages are reused by the next one.
@@ -17,6 +18,7 @@ void keep_heap_blocks() {
   // Short-lived workers share one heap besides the main one: a heap per
   // worker would keep its own free memory, which no other could reuse.
   mallopt(M_ARENA_MAX, 2);
+#endif
 }
 
-} // namespace zu::desktop
+} // namespace zu
