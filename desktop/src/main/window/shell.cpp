@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include <stb/stb_image.h>
 
 #include "main/renderer.h"
+#include "math/math_fonts.h"
 #include "main/window/shell_internal.h"
 #include "main/window/window_picture.h"
 
@@ -40,8 +42,34 @@ std::pair<int, int> initial_window_size(const std::optional<std::pair<float, flo
   return {fit(size->first, kMinWidth), fit(size->second, kMinHeight)};
 }
 
+namespace {
+
+// The window's font atlas, built on a thread of its own while SDL and the
+// GPU start (the two take about as long), and shared by every window of the
+// process, so a second renderer's attempt finds it built. Never destroyed:
+// the process ends without static destructors.
+struct EarlyFontAtlas {
+  ImFontAtlas atlas;
+  std::thread builder;
+  std::once_flag joined;
+};
+
+EarlyFontAtlas& early_font_atlas() {
+  static EarlyFontAtlas* const early = [] {
+    auto* e = new EarlyFontAtlas;
+    // Nothing else touches the atlas until it is joined; no GUI context
+    // exists yet, so the toolkit's allocations count against none.
+    e->builder = std::thread([e] { math::install_math_fonts(e->atlas); });
+    return e;
+  }();
+  return *early;
+}
+
+} // namespace
+
 std::optional<std::string> run_shell(const ShellSettings& settings, const StartOptions& start,
                                      const CreateApp& create_app) {
+  (void)early_font_atlas();
   switch (settings.renderer) {
   case kRendererDx12: return std::string("Direct3D 12 is not available on Linux");
   case kRendererVulkan: return shell::run_vulkan(settings, start, create_app);
@@ -123,7 +151,9 @@ SDL_Window* create_window(const ShellSettings& settings, Uint32 flags, std::stri
 }
 
 GuiContext::GuiContext() {
-  ImGui::CreateContext();
+  EarlyFontAtlas& early = early_font_atlas();
+  std::call_once(early.joined, [&] { early.builder.join(); });
+  ImGui::CreateContext(&early.atlas);
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr; // nothing is saved at exit
   io.LogFilename = nullptr;

@@ -79,7 +79,7 @@ class GlFontTexture {
     ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
     unsigned char* alpha = nullptr;
     int width = 0, height = 0;
-    if (atlas.TexPixelsAlpha8 != nullptr) atlas.GetTexDataAsAlpha8(&alpha, &width, &height);
+    atlas.GetTexDataAsAlpha8(&alpha, &width, &height);  // built again when an earlier window freed it
     if (!gen || !delete_textures_ || !bind || !parameter || !image || !store || !get_integer || !alpha) {
       keep_only_rgba_font_pixels();
       new_frame();

@@ -58,7 +58,6 @@ struct FrameHooks {
   std::function<std::optional<std::string>(const std::array<float, 4>& background)> render;
 };
 
-// Runs frames until the window is closed; an error when rendering fails.
 // The font atlas as the back ends upload it (RGBA), the alpha copy it was
 // made from freed first: together they would be the largest block of the
 // start.
@@ -66,6 +65,7 @@ void keep_only_rgba_font_pixels();
 // After the upload: the device keeps its own copy of the atlas.
 void release_font_pixels();
 
+// Runs frames until the window is closed; an error when rendering fails.
 std::optional<std::string> run_frames(SDL_Window* window, ShellApp& app, const FrameHooks& hooks);
 
 } // namespace zu::desktop::shell

@@ -210,7 +210,7 @@ std::optional<std::string> upload_fonts(VulkanState& vk, VulkanTextures& texture
   ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
   unsigned char* alpha = nullptr;
   int width = 0, height = 0;
-  if (atlas.TexPixelsAlpha8 != nullptr) atlas.GetTexDataAsAlpha8(&alpha, &width, &height);
+  atlas.GetTexDataAsAlpha8(&alpha, &width, &height);  // built again when an earlier window freed it
   const bool own = alpha != nullptr && textures.upload_font_atlas(alpha, static_cast<std::uint32_t>(width),
                                                                   static_cast<std::uint32_t>(height));
   // The device has its copy now; the start's other work needs the memory.
