@@ -97,19 +97,9 @@ PyResult py_sum(const PyValue& v, std::optional<PyValue> start) {
   bool all_real = is_float_summable(total);
   for (std::size_t j = i; all_real && j < items.size(); ++j) all_real = is_float_summable(items[j]);
   if (all_real) {
-    double s = TRY(value_to_float(total));
-    double c = 0.0;
-    for (; i < items.size(); ++i) {
-      const double x = TRY(value_to_float(items[i]));
-      const double t = s + x;
-      if (std::fabs(x) <= std::fabs(s))
-        c += (s - t) + x;
-      else
-        c += (x - t) + s;
-      s = t;
-    }
-    // An infinity makes c NaN: the plain sum is then the answer.
-    return PyValue::from_float(std::isfinite(c) && c != 0.0 ? s + c : s);
+    CompensatedSum sum(TRY(value_to_float(total)));
+    for (; i < items.size(); ++i) sum.add(TRY(value_to_float(items[i])));
+    return PyValue::from_float(sum.value());
   }
   // Anything else, a Fraction or a list say, adds item by item through +.
   for (; i < items.size(); ++i) total = TRY(binary_add(total, items[i]));

@@ -10,6 +10,7 @@
 #include "zu/runtime/messages.h"
 #include "zu/runtime/repr.h"
 #include "zu/runtime/format.h"
+#include "zu/runtime/iteration.h"
 #include "zu/runtime/math.h"
 #include "zu/runtime/work_budget.h"
 
@@ -305,16 +306,9 @@ Status charge_steps(std::uint64_t n) {
 }
 
 double compensated_sum(std::span<const double> xs) {
-  double s = 0.0, c = 0.0;
-  for (const double x : xs) {
-    const double t = s + x;
-    if (std::fabs(x) <= std::fabs(s))
-      c += (s - t) + x;
-    else
-      c += (x - t) + s;
-    s = t;
-  }
-  return std::isfinite(c) && c != 0.0 ? s + c : s;
+  CompensatedSum sum;
+  for (const double x : xs) sum.add(x);
+  return sum.value();
 }
 
 PyResult clean_outputs(const PyValue& x) {

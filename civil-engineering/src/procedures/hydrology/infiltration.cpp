@@ -15,32 +15,6 @@
 
 namespace zu::civil {
 
-namespace {
-
-// sum(xs[:k]) for k = 1, 2, ... of a list of floats, each exactly as the
-// runtime's sum of that slice: Neumaier's compensated addition from 0.0,
-// the compensation added at the end when it is finite and not zero. The
-// running state after k items is the state a fresh sum of the first k
-// would reach, so every prefix costs one addition instead of k.
-class PrefixSum {
- public:
-  void add(double x) {
-    const double t = s_ + x;
-    if (std::fabs(x) <= std::fabs(s_))
-      c_ += (s_ - t) + x;
-    else
-      c_ += (x - t) + s_;
-    s_ = t;
-  }
-  double total() const { return std::isfinite(c_) && c_ != 0.0 ? s_ + c_ : s_; }
-
- private:
-  double s_ = 0.0;
-  double c_ = 0.0;
-};
-
-} // namespace
-
 // [SECTION] Phi-index
 
 PyResult phi_index(PyValue rain, PyValue dt_, PyValue R_) {
@@ -60,12 +34,15 @@ PyResult phi_index(PyValue rain, PyValue dt_, PyValue R_) {
   const std::vector<PyValue>& sorted_depths = ranked.as_list().items;
   const std::size_t n = sorted_depths.size();
   const Num largest = sorted_depths[0];
-  PrefixSum prefix;
+  // sum(xs[:k]) for k = 1, 2, ...: the runtime's compensated sum after k
+  // items is the state a fresh sum of the first k would reach, so every
+  // prefix costs one addition instead of k.
+  CompensatedSum prefix;
   std::optional<Num> loss_per_interval;
   for (std::size_t k = 1; k <= n && !loss_per_interval; ++k) {
     prefix.add(sorted_depths[k - 1].as_float());
     const Num count = static_cast<std::int64_t>(k);
-    Num candidate = TRY(TRY(Num(prefix.total()) - R) / count);
+    Num candidate = TRY(TRY(Num(prefix.value()) - R) / count);
     Num next_depth = k < n ? Num(sorted_depths[k]) : Num(0.0);
     // The loss must lie between the next depth (less a hair of the largest,
     // for rounding) and the k-th depth, which takes no tolerance.

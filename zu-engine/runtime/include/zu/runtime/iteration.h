@@ -4,6 +4,7 @@
 //
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -12,6 +13,27 @@
 #include "zu/runtime/value.h"
 
 namespace zu {
+
+// sum() of real numbers: Neumaier's compensated summation, as CPython adds
+// floats; the compensation is added at the end unless it is zero or not
+// finite (an infinity among the items leaves the plain sum).
+class CompensatedSum {
+ public:
+  explicit CompensatedSum(double start = 0.0) : s_(start) {}
+  void add(double x) {
+    const double t = s_ + x;
+    if (std::fabs(x) <= std::fabs(s_))
+      c_ += (s_ - t) + x;
+    else
+      c_ += (x - t) + s_;
+    s_ = t;
+  }
+  double value() const { return std::isfinite(c_) && c_ != 0.0 ? s_ + c_ : s_; }
+
+ private:
+  double s_;
+  double c_ = 0.0;
+};
 
 // The state of one for-loop. A list is walked live (items appended by the
 // loop body are visited; the length is read at every step); any other
