@@ -74,6 +74,8 @@ std::string value_with_unit(double value, std::string_view unit) {
 
 std::string kpa_text(double value) { return format_sig(4, value) + " kPa"; }
 
+std::string sig4(double x) { return format_sig(4, x); }
+
 std::string sig4_list(const std::vector<double>& values) {
   std::string out;
   for (std::size_t i = 0; i < values.size(); ++i) {

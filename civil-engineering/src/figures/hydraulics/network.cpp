@@ -19,6 +19,8 @@
 
 namespace zu::civil {
 
+using figure_helpers::sig4;
+
 using figures::fixed1;
 
 namespace {
@@ -27,8 +29,6 @@ constexpr std::size_t kMaxNodes = 10;
 // The shortest arrow drawn between two boxes: shorter than its own head, an
 // arrow would point backwards.
 constexpr double kShortestArrow = 12;
-
-std::string sig4(double x) { return format_sig(4, x); }
 
 // The node number of a name: an unsigned decimal integer with an optional
 // leading "+", digits only; nothing for any other name or one too large to

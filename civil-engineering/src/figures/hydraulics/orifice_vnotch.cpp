@@ -14,13 +14,9 @@
 
 namespace zu::civil {
 
+using figure_helpers::sig4;
+
 using figures::fixed1;
-
-namespace {
-
-std::string sig4(double x) { return format_sig(4, x); }
-
-} // namespace
 
 std::optional<figures::Figure> orifice_tank_figure(figures::FigureContext& ctx) {
   // 1. The given numbers and the answer's own.

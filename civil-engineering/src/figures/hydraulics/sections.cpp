@@ -13,6 +13,8 @@
 
 namespace zu::civil {
 
+using figure_helpers::sig4;
+
 using figures::fixed1;
 
 namespace {
@@ -53,7 +55,6 @@ std::optional<std::array<double, N>> known_numbers(const figures::FigureContext&
 }
 
 std::string q_text(double q) { return figure_helpers::value_with_unit(q, "m^3/s"); }
-std::string sig4(double x) { return format_sig(4, x); }
 std::string depth_label(double y) { return "y = " + metres_text(y); }
 
 } // namespace

@@ -16,14 +16,14 @@
 
 namespace zu::civil {
 
+using figure_helpers::sig4;
+
 using figures::fixed1;
 
 namespace {
 
 constexpr double kReservoirX[3] = {130, 300, 440};
 constexpr double kJunctionX = 300;
-
-std::string sig4(double x) { return format_sig(4, x); }
 
 } // namespace
 

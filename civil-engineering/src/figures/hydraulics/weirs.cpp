@@ -14,11 +14,11 @@
 
 namespace zu::civil {
 
+using figure_helpers::sig4;
+
 using figures::fixed1;
 
 namespace {
-
-std::string sig4(double x) { return format_sig(4, x); }
 
 // "M{p0} L{p1} ... Z": a closed outline.
 std::string closed_path(const std::vector<Point>& points) {

@@ -22,8 +22,6 @@ namespace fh = figure_helpers;
 
 namespace {
 
-std::string sig4(double x) { return format_sig(4, x); }
-
 using Points = std::vector<std::pair<double, double>>;
 
 } // namespace
@@ -37,8 +35,8 @@ std::vector<double> theis_radii(double r) {
 }
 
 std::string theis_curve_name(double seconds) {
-  if (seconds >= 86400) return "t = " + sig4(seconds / 86400) + " d";
-  return "t = " + sig4(seconds / 3600) + " h";
+  if (seconds >= 86400) return "t = " + fh::sig4(seconds / 86400) + " d";
+  return "t = " + fh::sig4(seconds / 3600) + " h";
 }
 
 std::optional<figures::Figure> theis_cone_figure(figures::FigureContext& ctx) {
@@ -72,10 +70,10 @@ std::optional<figures::Figure> theis_cone_figure(figures::FigureContext& ctx) {
   // 5.
   const std::string caption =
       "Drawdown cone round a well pumping Q = " + fh::value_with_unit(*q, "m^3/s") +
-      " from a confined aquifer (T = " + sig4(*transmissivity) + " m\u00B2/s, S = " + sig4(*storativity) +
+      " from a confined aquifer (T = " + fh::sig4(*transmissivity) + " m\u00B2/s, S = " + fh::sig4(*storativity) +
       ") at the given time and 10 and 100 times it, drawdown solved by the model at 25 distances from " +
       figures::fmt_si("m", r_min) + " to " + figures::fmt_si("m", r_max) +
-      " (shown on both sides of the well). Marked: r = " + figures::fmt_si("m", *r) + ", t = " + sig4(*t) +
+      " (shown on both sides of the well). Marked: r = " + figures::fmt_si("m", *r) + ", t = " + fh::sig4(*t) +
       " s, s = " + figures::fmt_si("m", *s) + ".";
   // 6.
   const std::string chart = fh::fit_centred_texts(figures::multi_line_chart(
@@ -118,14 +116,14 @@ std::optional<figures::Figure> cooper_jacob_figure(figures::FigureContext& ctx) 
       "Cooper-Jacob analysis of a pumping test (Q = " + fh::value_with_unit(*q, "m^3/s") +
       ", observation well at r = " + figures::fmt_si("m", *r) + "): drawdowns [" + fh::sig4_list(*drawdowns) +
       "] m at [" + fh::sig4_list(*times) + "] min on a semi-log plot, and the straight line with the returned slope " +
-      sig4(*slope) + " m per log cycle and zero-drawdown intercept t0 = " + sig4(*t0) +
-      " min. Returned: transmissivity " + sig4(*t_day) + " m\u00B2/day, storativity " + sig4(*storativity) + ".";
+      fh::sig4(*slope) + " m per log cycle and zero-drawdown intercept t0 = " + fh::sig4(*t0) +
+      " min. Returned: transmissivity " + fh::sig4(*t_day) + " m\u00B2/day, storativity " + fh::sig4(*storativity) + ".";
   // 4.
   return fh::line_chart_figure(ctx, "fit", "Cooper-Jacob straight line of a pumping test", caption,
                                {std::move(line), std::move(dots)}, "t, time since pumping began (min)",
                                "s, drawdown (m)",
-                               "T = " + sig4(*t_day) + " m\u00B2/day, S = " + sig4(*storativity),
-                               std::pair{*t0, 0.0}, "t0 = " + sig4(*t0) + " min", true);
+                               "T = " + fh::sig4(*t_day) + " m\u00B2/day, S = " + fh::sig4(*storativity),
+                               std::pair{*t0, 0.0}, "t0 = " + fh::sig4(*t0) + " min", true);
 }
 
 std::optional<figures::Figure> well_field_figure(figures::FigureContext& ctx) {
@@ -170,8 +168,8 @@ std::optional<figures::Figure> well_field_figure(figures::FigureContext& ctx) {
   f.title = "Well field: superposed drawdown map";
   f.caption_opening = "Drawdown round " + std::to_string(n) + " pumped wells (at x = [" + fh::sig4_list(*wx) +
                       "], y = [" + fh::sig4_list(*wy) + "] m, pumping [" + fh::sig4_list(*qs) +
-                      "] m\u00B3/day) by superposition, over x from " + sig4(f.xs.front()) + " to " +
-                      sig4(f.xs.back()) + " m and y from " + sig4(f.ys.front()) + " to " + sig4(f.ys.back()) +
+                      "] m\u00B3/day) by superposition, over x from " + fh::sig4(f.xs.front()) + " to " +
+                      fh::sig4(f.xs.back()) + " m and y from " + fh::sig4(f.ys.front()) + " to " + fh::sig4(f.ys.back()) +
                       " m. At the given point the model returns s = " + figures::fmt_si("m", *s) +
                       (parts ? ", the sum of the wells' parts " + fh::sig4_list(*parts) : std::string()) + ".";
   // 6.

@@ -21,8 +21,6 @@ using figures::fixed1;
 
 namespace {
 
-std::string sig4(double x) { return format_sig(4, x); }
-
 void bar(std::string& body, std::string_view cls, double x, double y, double w, double h) {
   body += "<rect class=\"";
   body += cls;
@@ -86,14 +84,14 @@ std::optional<figures::Figure> hyetograph_figure(figures::FigureContext& ctx) {
   }
   // 6. and 7. The phi line and its value.
   body += "<path class=\"zup-c3\" d=\"M96," + fixed1(y_phi) + " L504," + fixed1(y_phi) + "\"/>";
-  fh::clamped_text(body, "end", "zup-mt", "\u03C6 = " + sig4(*phi) + " mm/h", 498, y_phi - 6);
+  fh::clamped_text(body, "end", "zup-mt", "\u03C6 = " + fh::sig4(*phi) + " mm/h", 498, y_phi - 6);
   // 8.
   const std::string caption = "Hyetograph of a storm (rain [" + fh::sig4_list(*rain) + "] mm per interval of " +
-                              sig4(dt_h) + " h) and the returned \u03C6-index " + sig4(*phi) +
-                              " mm/h: the constant loss that leaves the observed runoff of " + sig4(*runoff * 1000) +
+                              fh::sig4(dt_h) + " h) and the returned \u03C6-index " + fh::sig4(*phi) +
+                              " mm/h: the constant loss that leaves the observed runoff of " + fh::sig4(*runoff * 1000) +
                               " mm. Marked: the returned excess rainfall of each interval (" +
                               fh::sig4_list(*excess) + " mm), from " +
-                              sig4(returned_number(ctx, "contributing").value_or(NAN)) + " contributing intervals.";
+                              fh::sig4(returned_number(ctx, "contributing").value_or(NAN)) + " contributing intervals.";
   return figures::finish_model_figure(ctx, "hyetograph", "\u03C6-index: losses and excess rainfall", 340, caption,
                                       body);
 }
@@ -139,16 +137,16 @@ std::optional<figures::Figure> routing_hydrograph_figure(figures::FigureContext&
   const double qp = returned_number(ctx, "peak_outflow").value_or((*outflow)[peak]);
   const auto [peak_x, peak_y] = at(peak, (*outflow)[peak]);
   fh::circle_mark(body, "zup-m", peak_x, peak_y, 6);
-  fh::clamped_text(body, "start", "zup-mt", "peak " + sig4(qp) + " m\u00B3/s", peak_x + 10, peak_y - 8);
+  fh::clamped_text(body, "start", "zup-mt", "peak " + fh::sig4(qp) + " m\u00B3/s", peak_x + 10, peak_y - 8);
   // 8.
-  auto returned = [&](std::string_view name) { return sig4(returned_number(ctx, name).value_or(NAN)); };
+  auto returned = [&](std::string_view name) { return fh::sig4(returned_number(ctx, name).value_or(NAN)); };
   const std::string caption =
-      "A flood wave routed through a river reach by the Muskingum method (K = " + sig4(*k / 3600) +
-      " h, X = " + sig4(*x) + ", \u0394t = " + sig4(dt_h) + " h; C0 = " + returned("C0") + ", C1 = " +
+      "A flood wave routed through a river reach by the Muskingum method (K = " + fh::sig4(*k / 3600) +
+      " h, X = " + fh::sig4(*x) + ", \u0394t = " + fh::sig4(dt_h) + " h; C0 = " + returned("C0") + ", C1 = " +
       returned("C1") + ", C2 = " + returned("C2") +
       "): inflow per interval as bars, the outflow returned by the model as stems, lower and later; peak inflow " +
-      sig4(largest(0, *inflow)) + " m\u00B3/s, marked: peak outflow at t = " +
-      sig4(static_cast<double>(peak) * dt_h) + " h, Q = " + sig4(qp) + " m\u00B3/s (attenuation " +
+      fh::sig4(largest(0, *inflow)) + " m\u00B3/s, marked: peak outflow at t = " +
+      fh::sig4(static_cast<double>(peak) * dt_h) + " h, Q = " + fh::sig4(qp) + " m\u00B3/s (attenuation " +
       returned("attenuation") + " m\u00B3/s).";
   return figures::finish_model_figure(ctx, "hydrograph", "Flood routing: inflow and outflow hydrographs", 340,
                                       caption, body);
@@ -186,7 +184,7 @@ std::optional<figures::Figure> plotting_positions_figure(figures::FigureContext&
   for (std::size_t i = 0; i < n; ++i) {
     const auto [px, py] = fh::map_point(frame, (*periods)[i], (*ranked)[i]);
     fh::circle_mark(body, "zup-d", px, py, 5);
-    if (n <= 12 || i % 2 == 0) fh::clamped_text(body, "start", "zup-vt", "P = " + sig4((*probs)[i]), px + 9, py + 4);
+    if (n <= 12 || i % 2 == 0) fh::clamped_text(body, "start", "zup-vt", "P = " + fh::sig4((*probs)[i]), px + 9, py + 4);
   }
   // 5.
   const std::optional<std::vector<double>> peaks = number_list(ctx, "peaks");

@@ -23,8 +23,6 @@ using figures::fixed1;
 
 namespace {
 
-std::string fs4(double x) { return format_sig(4, x); }
-
 double radians(double degrees) { return degrees * std::numbers::pi / 180; }
 
 // The last pressure of a profile (its base).
@@ -117,7 +115,7 @@ std::optional<figures::Figure> earth_pressure_figure(figures::FigureContext& ctx
       fh::path_line(body, mapped, "zup-c", false);
     } else {
       fh::path_line(body, mapped, "zup-c3", true);
-      fh::clamped_text(body, "end", "zup-lt", fs4(last_pressure(s) / 1000) + " kPa",
+      fh::clamped_text(body, "end", "zup-lt", fh::sig4(last_pressure(s) / 1000) + " kPa",
                        262 - kx * std::max(last_pressure(s), pb) - 8, 248);
       fh::clamped_text(body, "start", "zup-lt", "dashed: " + s.label, 24, 64);
     }
@@ -138,7 +136,7 @@ std::optional<figures::Figure> earth_pressure_figure(figures::FigureContext& ctx
   fh::clamped_text(body, "end", "zup-lt", figures::fmt_si("m", ybar), 256, yr - 6);
   fh::clamped_text(body, "start", "zup-lt", "H = " + figures::fmt_si("m", *h), 286, 153);
   // 13.
-  std::vector<std::string> list = {k_name + " = " + fs4(*k)};
+  std::vector<std::string> list = {k_name + " = " + fh::sig4(*k)};
   if (coulomb) {
     const std::optional<double> ph = figures::answer_number(*ctx.answer, p_name + "_h"),
                                 pv = figures::answer_number(*ctx.answer, p_name + "_v");
@@ -156,11 +154,11 @@ std::optional<figures::Figure> earth_pressure_figure(figures::FigureContext& ctx
     const std::string parts = list.size() == 3 ? ", " + list[1] + ", " + list[2] : "";
     alt = "Coulomb " + word + " thrust on a rough vertical wall of height H = " + figures::fmt_si("m", *h) +
           " (\u03C6 = " + degrees_text(*phi) + ", wall friction \u03B4 = " + degrees_text(delta) +
-          ", backfill slope \u03B2 = " + degrees_text(beta) + ", \u03B3 = " + fs4(*gam / 1000) +
+          ", backfill slope \u03B2 = " + degrees_text(beta) + ", \u03B3 = " + fh::sig4(*gam / 1000) +
           " kN/m\u00B3). The triangular pressure distribution is drawn with the thrust the model returned (base "
           "value 2P/H = " +
           pa_as_kpa_text(2 * *p / *h) + ", derived), the thrust at H/3 inclined at \u03B4. Marked: " + k_name +
-          " = " + fs4(*k) + ", " + p_name + " = " + kn_per_m_text(*p) + parts + ".";
+          " = " + fh::sig4(*k) + ", " + p_name + " = " + kn_per_m_text(*p) + parts + ".";
   } else {
     title = "Rankine " + word + " earth pressure on a wall";
     const std::optional<double> c = fh::input_number(ctx, "c"), q = fh::input_number(ctx, "q");
@@ -176,11 +174,11 @@ std::optional<figures::Figure> earth_pressure_figure(figures::FigureContext& ctx
                                   pa_as_kpa_text(last_pressure(profiles[1])) + "."
                             : "";
     alt = "Rankine " + word + " earth pressure on a wall of height H = " + figures::fmt_si("m", *h) +
-          " (\u03C6 = " + degrees_text(*phi) + ", \u03B3 = " + fs4(*gam / 1000) + " kN/m\u00B3" + soil +
+          " (\u03C6 = " + degrees_text(*phi) + ", \u03B3 = " + fh::sig4(*gam / 1000) + " kN/m\u00B3" + soil +
           "): the pressure at each of 21 depths is the base pressure the model returns for a wall of that height, "
           "growing to " +
           pa_as_kpa_text(pb) + " at the base; the thrust " + p_name + " = " + kn_per_m_text(*p) + " acts " +
-          figures::fmt_si("m", ybar) + " above the base (arrow). Marked: " + k_name + " = " + fs4(*k) + "." +
+          figures::fmt_si("m", ybar) + " above the base (arrow). Marked: " + k_name + " = " + fh::sig4(*k) + "." +
           comparison;
   }
   // 9.

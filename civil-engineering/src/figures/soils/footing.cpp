@@ -18,12 +18,6 @@ namespace zu::civil {
 namespace fh = figure_helpers;
 using figures::fixed1;
 
-namespace {
-
-std::string fs4(double x) { return format_sig(4, x); }
-
-} // namespace
-
 std::optional<figures::Figure> footing_figure(figures::FigureContext& ctx, FootingMode mode) {
   if (ctx.answer == nullptr) return std::nullopt;
   const bool strip = mode == FootingMode::Strip;
@@ -50,7 +44,7 @@ std::optional<figures::Figure> footing_figure(figures::FigureContext& ctx, Footi
   }
   body += "<path class=\"zup-c\" d=\"M" + fixed1(200 - w / 2) + "," + fixed1(yb + 46) + " L" + fixed1(200 + w / 2) +
           "," + fixed1(yb + 46) + "\"/>";
-  fh::clamped_text(body, "middle", "zup-mt", "qu = " + fs4(*qu / 1000) + " kPa", 200, yb + 64);
+  fh::clamped_text(body, "middle", "zup-mt", "qu = " + fh::sig4(*qu / 1000) + " kPa", 200, yb + 64);
   const double yw = std::min(yb + 88, 276.0);
   fh::path_line(body, {{200 - w / 2, yw}, {200 + w / 2, yw}}, "zup-k", false);
   for (double x : {200 - w / 2, 200 + w / 2}) fh::path_line(body, {{x, yw - 5}, {x, yw + 5}}, "zup-k", false);
@@ -62,12 +56,12 @@ std::optional<figures::Figure> footing_figure(figures::FigureContext& ctx, Footi
     fh::path_line(body, {{xd - 5, yb}, {xd + 5, yb}}, "zup-k", false);
     fh::clamped_text(body, "end", "zup-lt", "Df = " + figures::fmt_si("m", *df), xd - 8, (yb + 92) / 2 + 5);
   }
-  std::vector<std::string> list = {"qu = " + fs4(*qu / 1000) + " kPa", "qa = " + fs4(*qa / 1000) + " kPa"};
+  std::vector<std::string> list = {"qu = " + fh::sig4(*qu / 1000) + " kPa", "qa = " + fh::sig4(*qa / 1000) + " kPa"};
   const std::optional<double> q_net = figures::answer_number(*ctx.answer, "q_net");
   const std::optional<std::string> shape = figures::text_input(ctx, "shape");
   if (strip) {
     for (const auto& [name, text] : {std::pair{"Nc", "Nc = "}, std::pair{"Nq", "Nq = "}, std::pair{"Ngamma", "N\u03B3 = "}})
-      if (const std::optional<double> f = figures::answer_number(*ctx.answer, name)) list.push_back(text + fs4(*f));
+      if (const std::optional<double> f = figures::answer_number(*ctx.answer, name)) list.push_back(text + fh::sig4(*f));
   } else {
     if (q_net) list.push_back("net qu = " + pa_as_kpa_text(*q_net));
     if (shape) list.push_back(*shape + " footing");
@@ -85,7 +79,7 @@ std::optional<figures::Figure> footing_figure(figures::FigureContext& ctx, Footi
     title = "Strip footing: bearing capacity";
     alt = "A strip footing B = " + figures::fmt_si("m", *b) + " wide founded at Df = " + figures::fmt_si("m", *df) +
           " in soil with c = " + pa_as_kpa_text(*c) + ", \u03C6 = " + degrees_text(*phi) + ", \u03B3 = " +
-          fs4(*gam / 1000) + " kN/m\u00B3. Marked: the returned ultimate bearing capacity qu = " + pa_as_kpa_text(*qu) +
+          fh::sig4(*gam / 1000) + " kN/m\u00B3. Marked: the returned ultimate bearing capacity qu = " + pa_as_kpa_text(*qu) +
           ", allowable qa = " + pa_as_kpa_text(*qa) + " and factors " + factors +
           ". Footing width and depth to scale.";
   } else {
@@ -95,7 +89,7 @@ std::optional<figures::Figure> footing_figure(figures::FigureContext& ctx, Footi
     title = "Footing: Terzaghi bearing capacity";
     alt = "A " + shape.value_or(default_shape()) + " footing B = " + figures::fmt_si("m", *b) +
           " founded at Df = " + figures::fmt_si("m", *df) + " (c = " + pa_as_kpa_text(*c) + ", \u03B3 = " +
-          fs4(*gam / 1000) + " kN/m\u00B3, Nc = " + fs4(*nc) + ", Nq = " + fs4(*nq) + ", N\u03B3 = " + fs4(*ng) +
+          fh::sig4(*gam / 1000) + " kN/m\u00B3, Nc = " + fh::sig4(*nc) + ", Nq = " + fh::sig4(*nq) + ", N\u03B3 = " + fh::sig4(*ng) +
           "). Marked: the returned ultimate bearing capacity qu = " + pa_as_kpa_text(*qu) + ", allowable qa = " +
           pa_as_kpa_text(*qa) + (q_net ? and_net_text(*q_net) : "") + ". Footing width and depth to scale.";
   }

@@ -24,13 +24,11 @@ namespace {
 constexpr double kYear = 31557600.0;  // Julian, as the engine converts years
 constexpr double kDay = 86400.0;
 
-std::string fs4(double x) { return format_sig(4, x); }
-
 } // namespace
 
 std::string isochrone_name(double t) {
-  if (t >= kYear / 10) return "t = " + fs4(t / kYear) + " yr";
-  return "t = " + fs4(t / kDay) + " d";
+  if (t >= kYear / 10) return "t = " + fh::sig4(t / kYear) + " yr";
+  return "t = " + fh::sig4(t / kDay) + " d";
 }
 
 std::optional<figures::Figure> isochrone_figure(figures::FigureContext& ctx) {
@@ -62,12 +60,12 @@ std::optional<figures::Figure> isochrone_figure(figures::FigureContext& ctx) {
   const double nan = std::nan("");
   const std::string caption =
       "Isochrones of excess pore pressure in a doubly drained clay layer of thickness " + figures::fmt_si("m", depth) +
-      " (cv = " + fs4(*cv) + " m\u00B2/s, u0 = " + fh::kpa_text(*u0 / 1000) +
-      ") at a quarter of, at, and at four times the given time t = " + fs4(*t) +
+      " (cv = " + fh::sig4(*cv) + " m\u00B2/s, u0 = " + fh::kpa_text(*u0 / 1000) +
+      ") at a quarter of, at, and at four times the given time t = " + fh::sig4(*t) +
       " s; 41 depths each, every point a solve of the model. Marked: at z = " + figures::fmt_si("m", *z) +
       " the returned u = " + fh::kpa_text(*u / 1000) + ", local consolidation " +
-      fs4(returned_number(ctx, "Uz").value_or(nan)) + ", time factor Tv = " +
-      fs4(returned_number(ctx, "Tv").value_or(nan)) + ".";
+      fh::sig4(returned_number(ctx, "Uz").value_or(nan)) + ", time factor Tv = " +
+      fh::sig4(returned_number(ctx, "Tv").value_or(nan)) + ".";
   // 7. and 8.
   const std::string chart = figures::multi_line_chart(
       series, "u, excess pore pressure (kPa)", "z, depth below the top face (m)",

@@ -32,8 +32,6 @@ fh::PlotFrame mohr_frame(double x0, double x1, double y0, double y1) {
   return f;
 }
 
-std::string fs4(double x) { return format_sig(4, x); }
-
 std::optional<std::vector<double>> stress_list(figures::FigureContext& ctx, std::string_view name) {
   if (std::optional<std::vector<double>> v = figures::number_list_input(ctx, name)) return v;
   return figures::answer_number_list(ctx.answer->values, name);
@@ -84,22 +82,22 @@ std::optional<figures::Figure> mohr_failure_figure(figures::FigureContext& ctx) 
   fh::path_line(body, {failure, fh::map_point(frame, centre, 0)}, "zup-c4", true);
   body += "</g>";
   fh::circle_mark(body, "zup-m", failure.first, failure.second, 6);
-  fh::clamped_text(body, "end", "zup-mt", "(" + fs4(*sf / 1000) + ", " + fs4(*tf / 1000) + ")", failure.first - 10,
+  fh::clamped_text(body, "end", "zup-mt", "(" + fh::sig4(*sf / 1000) + ", " + fh::sig4(*tf / 1000) + ")", failure.first - 10,
                    failure.second - 10);
   const fh::Point p3 = fh::map_point(frame, s3k, 0), p1 = fh::map_point(frame, s1k, 0);
   fh::circle_mark(body, "zup-d", p3.first, p3.second, 4);
-  fh::frame_text(frame, body, "middle", "zup-lt", "\u03C33 = " + fs4(s3k), p3.first, p3.second + 17);
+  fh::frame_text(frame, body, "middle", "zup-lt", "\u03C33 = " + fh::sig4(s3k), p3.first, p3.second + 17);
   fh::circle_mark(body, "zup-d", p1.first, p1.second, 4);
-  fh::frame_text(frame, body, "middle", "zup-vt", "\u03C31 = " + fs4(s1k), p1.first, p1.second + 17);
+  fh::frame_text(frame, body, "middle", "zup-vt", "\u03C31 = " + fh::sig4(s1k), p1.first, p1.second + 17);
   // 4. The alternative text. Without a returned plane angle the sentence
   // leaves the plane out rather than print a missing number.
   const std::optional<double> theta = figures::answer_number(*ctx.answer, "theta");
   const std::string plane = theta ? " (plane at \u03B8 = " + degrees_text(*theta) + " to the major principal plane)" : "";
-  const std::string alt = "Mohr-Coulomb failure for \u03C33 = " + fs4(s3k) + " kPa, c = " + fs4(ck) +
+  const std::string alt = "Mohr-Coulomb failure for \u03C33 = " + fh::sig4(s3k) + " kPa, c = " + fh::sig4(ck) +
                           " kPa, \u03C6 = " + degrees_text(*phi) +
                           ": the circle through \u03C33 and the returned major principal stress at failure \u03C31 = " +
-                          fs4(s1k) + " kPa touches the envelope at the returned stresses on the failure plane \u03C3f = " +
-                          fs4(*sf / 1000) + " kPa, \u03C4f = " + fs4(*tf / 1000) + " kPa" + plane +
+                          fh::sig4(s1k) + " kPa touches the envelope at the returned stresses on the failure plane \u03C3f = " +
+                          fh::sig4(*sf / 1000) + " kPa, \u03C4f = " + fh::sig4(*tf / 1000) + " kPa" + plane +
                           ". Equal scales on both axes.";
   // 5.
   return figures::finish_model_figure(ctx, "mohr", "Mohr-Coulomb failure: circle and envelope", 340, alt, body);
@@ -127,7 +125,7 @@ std::optional<figures::Figure> triaxial_figure(figures::FigureContext& ctx) {
   // 3. The body.
   std::string body;
   fh::legend_rows(body, {{"test circles (input)", "zup-c", true},
-                         {"fitted envelope c = " + fs4(*c) + ", \u03C6 = " + degrees_text(*phi), "zup-c3", true}});
+                         {"fitted envelope c = " + fh::sig4(*c) + ", \u03C6 = " + degrees_text(*phi), "zup-c3", true}});
   fh::frame_axes(frame, body, "\u03C3, normal stress (kPa)", "\u03C4, shear stress (kPa)", "");
   plot_clip_open(frame, body);
   fh::path_line(body, {fh::map_point(frame, frame.x.lo, 0), fh::map_point(frame, frame.x.hi, 0)}, "zup-k", false);
@@ -138,13 +136,13 @@ std::optional<figures::Figure> triaxial_figure(figures::FigureContext& ctx) {
   body += "</g>";
   const fh::Point pc = fh::map_point(frame, 0, *c);
   fh::circle_mark(body, "zup-m", pc.first, pc.second, 6);
-  fh::clamped_text(body, "start", "zup-mt", "c = " + fs4(*c) + " kPa", pc.first + 10, pc.second - 10);
+  fh::clamped_text(body, "start", "zup-mt", "c = " + fh::sig4(*c) + " kPa", pc.first + 10, pc.second - 10);
   // 4. The alternative text.
   const std::optional<double> alpha = figures::answer_number(*ctx.answer, "alpha");
   const std::string alt = "Triaxial tests at confining stresses \u03C33 = [" + fh::sig4_list(*s3) +
                           "] kPa failing at \u03C31 = [" + fh::sig4_list(*s1) +
                           "] kPa (circles from these inputs) and the strength envelope from the returned parameters c = " +
-                          fs4(*c) + " kPa and \u03C6 = " + degrees_text(*phi) + (alpha ? kf_slope_text(*alpha) : "") +
+                          fh::sig4(*c) + " kPa and \u03C6 = " + degrees_text(*phi) + (alpha ? kf_slope_text(*alpha) : "") +
                           ". Equal scales on both axes.";
   // 5.
   return figures::finish_model_figure(ctx, "mohr", "Triaxial tests: Mohr circles and strength envelope", 340, alt,

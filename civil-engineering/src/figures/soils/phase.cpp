@@ -14,12 +14,6 @@ namespace zu::civil {
 
 namespace fh = figure_helpers;
 
-namespace {
-
-std::string fs4(double x) { return format_sig(4, x); }
-
-} // namespace
-
 std::optional<figures::Figure> phase_diagram_figure(figures::FigureContext& ctx, PhaseMode mode) {
   if (ctx.answer == nullptr) return std::nullopt;
   const bool lab = mode == PhaseMode::Lab;
@@ -59,12 +53,12 @@ std::optional<figures::Figure> phase_diagram_figure(figures::FigureContext& ctx,
   for (int i = 0; i < 3; ++i) {
     const double yc = centres[i];
     if (blocks[i].fraction > 0)
-      fh::clamped_text(body, "end", "zup-vt", "V = " + fs4(blocks[i].fraction), 200, yc + 5);
+      fh::clamped_text(body, "end", "zup-vt", "V = " + fh::sig4(blocks[i].fraction), 200, yc + 5);
     if (i == 1)
       fh::clamped_text(body, "start", "zup-vt",
-                       lab ? "Mw = " + fs4(*m - *md) + " kg" : "Mw/(\u03C1w Vs) = " + fs4(*w * *gs), 330, yc + 5);
+                       lab ? "Mw = " + fh::sig4(*m - *md) + " kg" : "Mw/(\u03C1w Vs) = " + fh::sig4(*w * *gs), 330, yc + 5);
     if (i == 2)
-      fh::clamped_text(body, "start", "zup-vt", lab ? "Ms = " + fs4(*md) + " kg" : "Ms/(\u03C1w Vs) = Gs = " + fs4(*gs),
+      fh::clamped_text(body, "start", "zup-vt", lab ? "Ms = " + fh::sig4(*md) + " kg" : "Ms/(\u03C1w Vs) = Gs = " + fh::sig4(*gs),
                        330, yc + 5);
   }
   // 4.
@@ -73,16 +67,16 @@ std::optional<figures::Figure> phase_diagram_figure(figures::FigureContext& ctx,
     const std::optional<double> rho = returned("rho"), rho_d = returned("rho_d"), gamma = returned("gamma"),
                                 gamma_d = returned("gamma_d");
     if (!w || !rho || !rho_d || !gamma || !gamma_d) return std::nullopt;
-    lines = {"w = " + fs4(*w) + ", e = " + fs4(*e) + ", n = " + fs4(*n) + ", S = " + fs4(*s),
-             "\u03C1 = " + fs4(*rho) + " kg/m\u00B3, \u03C1d = " + fs4(*rho_d) + " kg/m\u00B3",
-             "\u03B3 = " + fs4(*gamma / 1000) + " kN/m\u00B3, \u03B3d = " + fs4(*gamma_d / 1000) + " kN/m\u00B3"};
+    lines = {"w = " + fh::sig4(*w) + ", e = " + fh::sig4(*e) + ", n = " + fh::sig4(*n) + ", S = " + fh::sig4(*s),
+             "\u03C1 = " + fh::sig4(*rho) + " kg/m\u00B3, \u03C1d = " + fh::sig4(*rho_d) + " kg/m\u00B3",
+             "\u03B3 = " + fh::sig4(*gamma / 1000) + " kN/m\u00B3, \u03B3d = " + fh::sig4(*gamma_d / 1000) + " kN/m\u00B3"};
   } else {
     const std::optional<double> gamma = returned("gamma"), gamma_d = returned("gamma_d"),
                                 gamma_sat = returned("gamma_sat"), gamma_sub = returned("gamma_sub");
     if (!gamma || !gamma_d || !gamma_sat || !gamma_sub) return std::nullopt;
-    lines = {"n = " + fs4(*n) + ", S = " + fs4(*s),
-             "\u03B3 = " + fs4(*gamma / 1000) + " kN/m\u00B3, \u03B3d = " + fs4(*gamma_d / 1000) + " kN/m\u00B3",
-             "\u03B3sat = " + fs4(*gamma_sat / 1000) + ", \u03B3\u2032 = " + fs4(*gamma_sub / 1000) + " kN/m\u00B3"};
+    lines = {"n = " + fh::sig4(*n) + ", S = " + fh::sig4(*s),
+             "\u03B3 = " + fh::sig4(*gamma / 1000) + " kN/m\u00B3, \u03B3d = " + fh::sig4(*gamma_d / 1000) + " kN/m\u00B3",
+             "\u03B3sat = " + fh::sig4(*gamma_sat / 1000) + ", \u03B3\u2032 = " + fh::sig4(*gamma_sub / 1000) + " kN/m\u00B3"};
   }
   for (std::size_t i = 0; i < lines.size(); ++i)
     fh::clamped_text(body, "start", "zup-vt", lines[i], 60, 274 + 17 * static_cast<double>(i));
@@ -90,18 +84,18 @@ std::optional<figures::Figure> phase_diagram_figure(figures::FigureContext& ctx,
   std::string alt;
   if (lab) {
     if (!v) return std::nullopt;
-    alt = "Phase diagram of a lab specimen (mass M = " + fs4(*m) + " kg, dry mass " + fs4(*md) + " kg, volume " +
-          fs4(*v) + " m\u00B3, Gs = " + fs4(*gs) +
+    alt = "Phase diagram of a lab specimen (mass M = " + fh::sig4(*m) + " kg, dry mass " + fh::sig4(*md) + " kg, volume " +
+          fh::sig4(*v) + " m\u00B3, Gs = " + fh::sig4(*gs) +
           "): volumes as fractions of the specimen volume, solids 1/(1 + e) and water S\u00B7e/(1 + e) from the "
           "returned void ratio e = " +
-          fs4(*e) + " and saturation S = " + fs4(*s) + "; masses as stated (water = M \u2212 Md). Marked: " +
+          fh::sig4(*e) + " and saturation S = " + fh::sig4(*s) + "; masses as stated (water = M \u2212 Md). Marked: " +
           lines[0] + "; " + lines[1] + "; " + lines[2] + ".";
   } else {
-    alt = "Phase diagram of a soil with Gs = " + fs4(*gs) + ", void ratio e = " + fs4(*e) + " and water content w = " +
-          fs4(*w) +
+    alt = "Phase diagram of a soil with Gs = " + fh::sig4(*gs) + ", void ratio e = " + fh::sig4(*e) + " and water content w = " +
+          fh::sig4(*w) +
           ": volumes as fractions of the total, solids 1/(1 + e), water S\u00B7e/(1 + e) with the returned degree of "
           "saturation S = " +
-          fs4(*s) + ", the rest air; masses relative to \u03C1w\u00B7Vs. Marked: " + lines[0] + "; " + lines[1] +
+          fh::sig4(*s) + ", the rest air; masses relative to \u03C1w\u00B7Vs. Marked: " + lines[0] + "; " + lines[1] +
           "; " + lines[2] + ".";
   }
   // 8.

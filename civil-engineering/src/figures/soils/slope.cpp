@@ -20,8 +20,6 @@ using figures::fixed1;
 
 namespace {
 
-std::string fs4(double x) { return format_sig(4, x); }
-
 std::string point(double x, double y) { return fixed1(x) + "," + fixed1(y); }
 
 } // namespace
@@ -61,7 +59,7 @@ std::optional<figures::Figure> infinite_slope_figure(figures::FigureContext& ctx
     const double mm = std::min(m, 1.0);
     body += "<path class=\"zup-c3\" stroke-dasharray=\"6 4\" d=\"M" + point(50, 316 - 46 * mm) + " L" +
             point(bx, by + 46 - 46 * mm) + "\"/>";
-    fh::clamped_text(body, "middle", "zup-lt", "water table, m = " + fs4(m), 50 + 0.25 * run,
+    fh::clamped_text(body, "middle", "zup-lt", "water table, m = " + fh::sig4(m), 50 + 0.25 * run,
                      316 - 46 * mm - 0.25 * run * t - 6);
   }
   const double xd = 50 + 0.55 * run, yd = 270 - 0.55 * run * t;
@@ -77,17 +75,17 @@ std::optional<figures::Figure> infinite_slope_figure(figures::FigureContext& ctx
   }
   fh::path_line(body, arc, "zup-k", false);
   fh::clamped_text(body, "start", "zup-lt", "\u03B2 = " + degrees_text(*beta), 116, 308);
-  fh::clamped_text(body, "start", "zup-mt", "FS = " + fs4(*fs), 24, 26);
+  fh::clamped_text(body, "start", "zup-mt", "FS = " + fh::sig4(*fs), 24, 26);
   fh::clamped_text(body, "start", "zup-vt", "\u03C4 = " + pa_as_kpa_text(*tau), 24, 44);
   fh::clamped_text(body, "start", "zup-vt", "\u03C3\u2032 = " + pa_as_kpa_text(*sigma_eff), 24, 62);
   // 3.
   const std::string alt = "An infinite slope at \u03B2 = " + degrees_text(*beta) +
                           " with a slip plane at vertical depth z = " + figures::fmt_si("m", *z) + " (c\u2032 = " +
                           pa_as_kpa_text(*c) + ", \u03C6\u2032 = " + degrees_text(*phi) + ", \u03B3 = " +
-                          fs4(*gam / 1000) + " kN/m\u00B3, water table ratio m = " + fs4(m) +
+                          fh::sig4(*gam / 1000) + " kN/m\u00B3, water table ratio m = " + fh::sig4(m) +
                           "); the depth is drawn as a fixed length, the angle to scale. Marked: the returned factor "
                           "of safety FS = " +
-                          fs4(*fs) + ", driving shear stress " + pa_as_kpa_text(*tau) +
+                          fh::sig4(*fs) + ", driving shear stress " + pa_as_kpa_text(*tau) +
                           " and effective normal stress " + pa_as_kpa_text(*sigma_eff) + " on the slip plane.";
   // 4.
   return figures::finish_model_figure(ctx, "schematic", "Infinite slope: slip plane and factor of safety", 340, alt,

@@ -19,8 +19,6 @@ namespace fh = figure_helpers;
 
 namespace {
 
-std::string fs4(double x) { return format_sig(4, x); }
-
 std::vector<std::pair<double, double>> zipped(const std::vector<double>& xs, const std::vector<double>& ys) {
   std::vector<std::pair<double, double>> out;
   for (std::size_t i = 0; i < xs.size() && i < ys.size(); ++i) out.emplace_back(xs[i], ys[i]);
@@ -48,11 +46,11 @@ std::optional<figures::Figure> direct_shear_figure(figures::FigureContext& ctx) 
   // 6.
   const std::string caption = "Direct shear tests (\u03C3 = [" + fh::sig4_list(*sigma) + "] kPa, \u03C4 at failure = [" +
                               fh::sig4_list(*tau) + "] kPa) and the straight strength envelope from the returned c = " +
-                              fs4(*c) + " kPa and tan \u03C6 = " + fs4(*tan_phi) + " (\u03C6 = " + fs4(*phi) + "\u00B0).";
+                              fh::sig4(*c) + " kPa and tan \u03C6 = " + fh::sig4(*tan_phi) + " (\u03C6 = " + fh::sig4(*phi) + "\u00B0).";
   return fh::line_chart_figure(ctx, "fit", "Direct shear tests and the strength envelope", caption, std::move(series),
                                "\u03C3, normal stress (kPa)", "\u03C4, shear stress at failure (kPa)",
-                               "c = " + fs4(*c) + " kPa, \u03C6 = " + fs4(*phi) + "\u00B0", std::pair{0.0, *c},
-                               "c = " + fs4(*c) + " kPa", false);
+                               "c = " + fh::sig4(*c) + " kPa, \u03C6 = " + fh::sig4(*phi) + "\u00B0", std::pair{0.0, *c},
+                               "c = " + fh::sig4(*c) + " kPa", false);
 }
 
 std::optional<figures::Figure> liquid_limit_figure(figures::FigureContext& ctx) {
@@ -83,18 +81,18 @@ std::optional<figures::Figure> liquid_limit_figure(figures::FigureContext& ctx) 
   const std::optional<double> pl = fh::input_number(ctx, "PL");
   const bool both = pi && pl;
   // 6.
-  const std::string plastic = both ? "; with PL = " + fs4(*pl) + " %, the plasticity index PI = " + fs4(*pi) + " %" : "";
+  const std::string plastic = both ? "; with PL = " + fh::sig4(*pl) + " %, the plasticity index PI = " + fh::sig4(*pi) + " %" : "";
   const std::string caption = "Casagrande cup tests ([" + fh::sig4_list(*blows) + "] blows at water contents [" +
                               fh::sig4_list(*w) +
                               "] %) and the flow line (straight on a logarithmic axis of blows) with the returned flow "
                               "index " +
-                              fs4(*flow) + " % per log cycle, through the returned liquid limit LL = " + fs4(*ll) +
+                              fh::sig4(*flow) + " % per log cycle, through the returned liquid limit LL = " + fh::sig4(*ll) +
                               " % at 25 blows" + plastic + ".";
   const std::string marker_title =
-      both ? "PL = " + fs4(*pl) + " %, PI = " + fs4(*pi) + " %" : "LL = " + fs4(*ll) + " %";
+      both ? "PL = " + fh::sig4(*pl) + " %, PI = " + fh::sig4(*pi) + " %" : "LL = " + fh::sig4(*ll) + " %";
   return fh::line_chart_figure(ctx, "fit", "Liquid limit from the flow curve", caption, std::move(series),
                                "number of blows", "water content (%)", marker_title, std::pair{25.0, *ll},
-                               "LL = " + fs4(*ll) + " %", false);
+                               "LL = " + fh::sig4(*ll) + " %", false);
 }
 
 } // namespace zu::civil

@@ -18,12 +18,6 @@ namespace zu::civil {
 
 namespace fh = figure_helpers;
 
-namespace {
-
-std::string fs4(double x) { return format_sig(4, x); }
-
-} // namespace
-
 std::optional<figures::Figure> horizontal_curve_figure(figures::FigureContext& ctx) {
   // 1.
   const std::optional<double> r = fh::input_number(ctx, "R"), delta = fh::input_number(ctx, "Delta");
@@ -69,8 +63,8 @@ std::optional<figures::Figure> horizontal_curve_figure(figures::FigureContext& c
     std::string text;
     double dy;
   };
-  for (const Named& n : {Named{{0, 0}, "PC " + fs4(*pc), 18}, Named{{*t, 0}, "PI " + fs4(pi_chainage), 18},
-                         Named{end, "PT " + fs4(*pt), -10}}) {
+  for (const Named& n : {Named{{0, 0}, "PC " + fh::sig4(*pc), 18}, Named{{*t, 0}, "PI " + fh::sig4(pi_chainage), 18},
+                         Named{end, "PT " + fh::sig4(*pt), -10}}) {
     const auto [px, py] = p(n.at);
     fh::circle_mark(body, "zup-kd", px, py, 4);
     fh::clamped_text(body, "start", "zup-vt", n.text, px + 6, py + n.dy);
@@ -85,18 +79,18 @@ std::optional<figures::Figure> horizontal_curve_figure(figures::FigureContext& c
                                "LC = " + figures::fmt_si("m", *lc) + " (dashed)",
                                "E = " + figures::fmt_si("m", *e),
                                "M = " + figures::fmt_si("m", *m),
-                               "PC " + fs4(*pc),
-                               "PT " + fs4(*pt)};
+                               "PC " + fh::sig4(*pc),
+                               "PT " + fh::sig4(*pt)};
   for (std::size_t i = 0; i < std::size(lines); ++i)
     fh::clamped_text(body, "start", "zup-vt", lines[i], 20, 56 + 19 * static_cast<double>(i));
   // 4.
   const std::string caption =
       "Plan of a simple circular curve, radius R = " + figures::fmt_si("m", *r) + ", deflection angle \u0394 = " +
-      degrees_text(*delta) + ", PI at chainage " + fs4(pi_chainage) +
+      degrees_text(*delta) + ", PI at chainage " + fh::sig4(pi_chainage) +
       " m, drawn to scale with the returned elements: tangent length T = " + figures::fmt_si("m", *t) +
       ", curve length L = " + figures::fmt_si("m", *l) + ", long chord LC = " + figures::fmt_si("m", *lc) +
       " (dashed), external distance E = " + figures::fmt_si("m", *e) + " and middle ordinate M = " +
-      figures::fmt_si("m", *m) + " (green), and the chainages PC = " + fs4(*pc) + " m, PT = " + fs4(*pt) + " m.";
+      figures::fmt_si("m", *m) + " (green), and the chainages PC = " + fh::sig4(*pc) + " m, PT = " + fh::sig4(*pt) + " m.";
   // 5.
   return figures::finish_model_figure(ctx, "geometry", "Horizontal curve: tangents, chord and chainages", 310, caption,
                                       body);

@@ -19,8 +19,6 @@ namespace fh = figure_helpers;
 
 namespace {
 
-std::string fs4(double x) { return format_sig(4, x); }
-
 // The padded span and centre of one coordinate (NaN ignored).
 std::pair<double, double> span_and_centre(const std::vector<double>& v) {
   double lo = NAN, hi = NAN;
@@ -43,7 +41,7 @@ std::string traverse_area_text(double area) {
     std::snprintf(buf, sizeof buf, "%.0f", area);
     return buf;
   }
-  return fs4(area);
+  return fh::sig4(area);
 }
 
 std::optional<figures::Figure> traverse_figure(figures::FigureContext& ctx) {
@@ -86,15 +84,15 @@ std::optional<figures::Figure> traverse_figure(figures::FigureContext& ctx) {
   std::string stations;
   for (std::size_t i = 0; i < e->size(); ++i) {
     if (i > 0) stations += "; ";
-    stations += std::to_string(i + 1) + ": (" + fs4((*e)[i]) + ", " + fs4((*n)[i]) + ")";
+    stations += std::to_string(i + 1) + ": (" + fh::sig4((*e)[i]) + ", " + fh::sig4((*n)[i]) + ")";
   }
   const std::vector<double> az = number_list(ctx, "az").value_or(std::vector<double>{});
   const std::vector<double> d = number_list(ctx, "d").value_or(std::vector<double>{});
   const std::string caption = "The adjusted stations (E, N) returned by the model for the traverse (azimuths [" +
                               fh::sig4_list(az) + "]\u00B0, legs [" + fh::sig4_list(d) +
                               "] m), joined in order and closed: " + stations + ". Returned: misclosure " +
-                              fs4(returned_number(ctx, "linear_misclosure").value_or(nan)) +
-                              " m, relative precision 1:" + fs4(returned_number(ctx, "precision").value_or(nan)) +
+                              fh::sig4(returned_number(ctx, "linear_misclosure").value_or(nan)) +
+                              " m, relative precision 1:" + fh::sig4(returned_number(ctx, "precision").value_or(nan)) +
                               ", enclosed area " + area + " m\u00B2.";
   // 6.
   return figures::finish_model_figure(

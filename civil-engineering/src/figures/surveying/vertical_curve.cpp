@@ -17,12 +17,6 @@ namespace zu::civil {
 
 namespace fh = figure_helpers;
 
-namespace {
-
-std::string fs4(double x) { return format_sig(4, x); }
-
-} // namespace
-
 std::optional<figures::Figure> vertical_curve_figure(figures::FigureContext& ctx) {
   // 1.
   const std::optional<double> g1 = fh::input_number(ctx, "g1"), g2 = fh::input_number(ctx, "g2"),
@@ -57,7 +51,7 @@ std::optional<figures::Figure> vertical_curve_figure(figures::FigureContext& ctx
   frame.y = {ylo, yhi, false};
   // 6.
   std::string body;
-  fh::legend_rows(body, {{"tangents g1 = " + fs4(*g1) + ", g2 = " + fs4(*g2), "zup-c4", true},
+  fh::legend_rows(body, {{"tangents g1 = " + fh::sig4(*g1) + ", g2 = " + fh::sig4(*g2), "zup-c4", true},
                          {"vertical curve (model solves)", "zup-c", true}});
   fh::frame_axes(frame, body, "station (m)", "elevation (m)", "");
   fh::path_line(body, fh::map_points(tangents, frame), "zup-c4", true);
@@ -75,24 +69,24 @@ std::optional<figures::Figure> vertical_curve_figure(figures::FigureContext& ctx
   if (x_turn && elev_turn && *bvc <= *x_turn && *x_turn <= evc) {
     const auto [px, py] = fh::map_point(frame, *x_turn, *elev_turn);
     fh::circle_mark(body, "zup-d2", px, py, 5);
-    fh::clamped_text(body, "middle", "zup-vt", "turn " + fs4(*x_turn) + " m, " + fs4(*elev_turn) + " m", px, py - 12);
+    fh::clamped_text(body, "middle", "zup-vt", "turn " + fh::sig4(*x_turn) + " m, " + fh::sig4(*elev_turn) + " m", px, py - 12);
   }
   {
     const auto [px, py] = fh::map_point(frame, *x, *elev);
     fh::circle_mark(body, "zup-m", px, py, 6);
-    fh::clamped_text(body, "start", "zup-mt", fs4(*elev) + " m", px + 10, py + 18);
+    fh::clamped_text(body, "start", "zup-mt", fh::sig4(*elev) + " m", px + 10, py + 18);
   }
   // 7. The turning point is named even when it lies off the curve.
   const std::string turning =
-      x_turn && elev_turn ? ", the turning point " + fs4(*x_turn) + " m at " + fs4(*elev_turn) + " m" : "";
+      x_turn && elev_turn ? ", the turning point " + fh::sig4(*x_turn) + " m at " + fh::sig4(*elev_turn) + " m" : "";
   const std::string caption = "Equal-tangent parabolic vertical curve, L = " + figures::fmt_si("m", *len) +
-                              ", PVI at station " + fs4(*pvi) + " m and elevation " + fs4(*elev_pvi) +
-                              " m, grades g1 = " + fs4(*g1) + ", g2 = " + fs4(*g2) + ": " +
+                              ", PVI at station " + fh::sig4(*pvi) + " m and elevation " + fh::sig4(*elev_pvi) +
+                              " m, grades g1 = " + fh::sig4(*g1) + ", g2 = " + fh::sig4(*g2) + ": " +
                               std::to_string(curve.size()) +
                               " elevations along the curve, each a solve of the model, over the two tangents. Marked: "
                               "the returned BVC " +
-                              fs4(*bvc) + " m (elevation " + fs4(*elev_bvc) + " m)" + turning + " and the elevation " +
-                              fs4(*elev) + " m at the given station " + fs4(*x) + " m.";
+                              fh::sig4(*bvc) + " m (elevation " + fh::sig4(*elev_bvc) + " m)" + turning + " and the elevation " +
+                              fh::sig4(*elev) + " m at the given station " + fh::sig4(*x) + " m.";
   // 8.
   return figures::finish_model_figure(ctx, "profile", "Vertical curve: profile, BVC, PVI and turning point", 340,
                                       caption, body);

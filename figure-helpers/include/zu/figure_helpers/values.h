@@ -42,6 +42,9 @@ std::string unit_superscripts(std::string_view unit);
 // "{} kPa" in 4 significant digits; no conversion.
 std::string kpa_text(double value);
 
+// A number to four significant digits, the figures' value texts.
+std::string sig4(double x);
+
 // The values in 4 significant digits joined by ", ".
 std::string sig4_list(const std::vector<double>& values);
 
