@@ -23,6 +23,8 @@ from mpmath import mp, mpf
 mp.dps = 40
 out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
 rng = random.Random(20261213)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from random_trees import RandomTrees  # noqa: E402
 
 SYMS = ['x', 'y', 'z']
 FUNCS = ['sin', 'cos', 'tan', 'atan', 'sinh', 'cosh', 'tanh', 'exp', 'log', 'asin', 'acos', 'Abs']
@@ -32,28 +34,10 @@ EXPS = [(2, 1), (3, 1), (-1, 1), (-2, 1), (1, 2), (-1, 2), (1, 3), (3, 2), (4, 1
 S = {s: sympy.Symbol(s) for s in SYMS}
 
 
-def leaf():
-    r = rng.random()
-    if r < 0.55:
-        return ('sym', rng.choice(SYMS))
-    if r < 0.85:
-        return ('num',) + rng.choice(NUMS)
-    return ('pi',) if r < 0.93 else ('E',)
-
-
-def gen(depth):
-    if depth == 0 or rng.random() < 0.2:
-        return leaf()
-    op = rng.choice(['add', 'sub', 'mul', 'mul', 'div', 'pow', 'pow', 'fn', 'fn', 'fn', 'neg'])
-    if op in ('add', 'sub', 'mul', 'div'):
-        return (op, gen(depth - 1), gen(depth - 1))
-    if op == 'neg':
-        return ('neg', gen(depth - 1))
-    if op == 'pow':
-        if rng.random() < 0.2:
-            return ('pow', gen(depth - 1), leaf())
-        return ('pow', gen(depth - 1), ('num',) + rng.choice(EXPS))
-    return ('fn', rng.choice(FUNCS), gen(depth - 1))
+trees = RandomTrees(rng, syms=SYMS, nums=NUMS, exps=EXPS, funcs=FUNCS,
+                    ops=['add', 'sub', 'mul', 'mul', 'div', 'pow', 'pow', 'fn', 'fn', 'fn', 'neg'],
+                    sym_below=0.55, num_below=0.85, pi_below=0.93, stop=0.2, pow_leaf=0.2)
+leaf, gen = trees.leaf, trees.gen
 
 
 def cpp(t):

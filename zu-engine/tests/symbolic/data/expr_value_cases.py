@@ -18,6 +18,8 @@ from mpmath import mp, mpf
 mp.dps = 40
 out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
 rng = random.Random(20240611)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from random_trees import RandomTrees  # noqa: E402
 
 SYMS = ['x', 'y', 'z']
 FUNCS = ['sin', 'cos', 'tan', 'sec', 'csc', 'cot', 'asin', 'acos', 'atan',
@@ -28,35 +30,13 @@ NUMS = [(0, 1), (1, 1), (-1, 1), (2, 1), (-2, 1), (3, 1), (1, 2), (-1, 2), (3, 4
 EXPS = [(2, 1), (3, 1), (-1, 1), (-2, 1), (1, 2), (-1, 2), (1, 3), (2, 3), (3, 2), (0, 1), (1, 1), (4, 1)]
 
 
-def leaf():
-    r = rng.random()
-    if r < 0.45:
-        return ('sym', rng.choice(SYMS))
-    if r < 0.8:
-        return ('num',) + rng.choice(NUMS)
-    if r < 0.88:
-        return ('pi',)
-    if r < 0.93:
-        return ('E',)
-    p, q = rng.choice([(1, 6), (1, 4), (1, 3), (1, 2), (2, 3), (3, 4), (5, 6), (7, 6), (5, 4), (-1, 3)])
-    return ('mul', ('num', p, q), ('pi',))
-
-
-def gen(depth):
-    if depth == 0 or rng.random() < 0.25:
-        return leaf()
-    op = rng.choice(['add', 'add', 'sub', 'mul', 'mul', 'div', 'pow', 'pow', 'fn', 'fn', 'neg', 'dist', 'sum3', 'mul3'])
-    if op in ('add', 'sub', 'mul', 'div', 'dist'):
-        return (op, gen(depth - 1), gen(depth - 1))
-    if op in ('sum3', 'mul3'):
-        return (op, gen(depth - 1), gen(depth - 1), gen(depth - 1))
-    if op == 'neg':
-        return ('neg', gen(depth - 1))
-    if op == 'pow':
-        if rng.random() < 0.15:
-            return ('pow', gen(depth - 1), leaf())
-        return ('pow', gen(depth - 1), ('num',) + rng.choice(EXPS))
-    return ('fn', rng.choice(FUNCS), gen(depth - 1))
+trees = RandomTrees(rng, syms=SYMS, nums=NUMS, exps=EXPS, funcs=FUNCS,
+                    ops=['add', 'add', 'sub', 'mul', 'mul', 'div', 'pow', 'pow', 'fn', 'fn', 'neg', 'dist', 'sum3',
+                         'mul3'],
+                    sym_below=0.45, num_below=0.8, pi_below=0.88, e_below=0.93,
+                    pi_multiples=[(1, 6), (1, 4), (1, 3), (1, 2), (2, 3), (3, 4), (5, 6), (7, 6), (5, 4), (-1, 3)],
+                    stop=0.25, pow_leaf=0.15)
+leaf, gen = trees.leaf, trees.gen
 
 
 def cpp(t):

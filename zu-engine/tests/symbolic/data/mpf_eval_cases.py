@@ -24,6 +24,8 @@ from mpmath import mp, mpf
 
 out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
 rng = random.Random(56116)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from random_trees import RandomTrees  # noqa: E402
 
 FUNCS = ['sin', 'cos', 'tan', 'sec', 'csc', 'cot', 'asin', 'acos', 'atan', 'sinh', 'cosh', 'tanh', 'exp',
          'log', 'Abs']
@@ -39,26 +41,10 @@ class Reject(Exception):
     pass
 
 
-def leaf():
-    r = rng.random()
-    if r < 0.55:
-        return ('sym', rng.choice('xy'))
-    if r < 0.85:
-        return ('num',) + rng.choice(NUMS)
-    return ('pi',) if r < 0.93 else ('E',)
-
-
-def gen(depth):
-    if depth == 0 or rng.random() < 0.15:
-        return leaf()
-    op = rng.choice(['add', 'mul', 'mul', 'pow', 'pow', 'fn', 'fn', 'fn'])
-    if op in ('add', 'mul'):
-        return (op, gen(depth - 1), gen(depth - 1))
-    if op == 'pow':
-        if rng.random() < 0.25:
-            return ('pow', gen(depth - 1), leaf())
-        return ('pow', gen(depth - 1), ('num',) + rng.choice(EXPS))
-    return ('fn', rng.choice(FUNCS), gen(depth - 1))
+trees = RandomTrees(rng, syms='xy', nums=NUMS, exps=EXPS, funcs=FUNCS,
+                    ops=['add', 'mul', 'mul', 'pow', 'pow', 'fn', 'fn', 'fn'],
+                    sym_below=0.55, num_below=0.85, pi_below=0.93, stop=0.15, pow_leaf=0.25)
+leaf, gen = trees.leaf, trees.gen
 
 
 def cpp(t):
