@@ -9,6 +9,7 @@
 
 #include "zu/base/num.h"
 #include "zu/base/panic.h"
+#include "zu/base/result.h"
 #include "zu/base/text.h"
 #include "zu/engine/quantity_messages.h"
 #include "zu/engine/units.h"
@@ -175,20 +176,35 @@ std::string check_inputs(std::span<const RelationSymbol> symbols, const Model& m
   return {};
 }
 
-Answer solve_relation(const Model& model, const Relation& relation, std::span<const GivenInput> inputs,
-                      std::optional<std::string_view> target_text) {
-  // 1.
+namespace {
+
+// What the user gave, read into SI values, with what each answer shows
+// about it.
+struct Given {
+  Bindings bindings;
+  std::vector<std::string> order;  // the bound names, in the order bound
+  Notes notes;                     // how each value was given, for messages
+  std::vector<std::string> assumptions;
+};
+
+// A refusal that ends the solve early.
+template <class T>
+using OrRefusal = Expected<T, Answer>;
+
+// Every symbol of the relation with its kind, role and unit, for the messages
+// that tell the user what the relation takes.
+std::string listed_symbols(const Model& model, const Relation& relation) {
   std::vector<std::string> listed;
   for (const RelationSymbol& s : relation.symbols)
     listed.push_back(s.name + " (" + spaced(s.kind) + (s.role == "plain" ? "" : "/" + s.role) + ", " +
                      kind_unit(model, s.kind) + ")");
-  const std::string symbols_text = join(listed, ", ");
-  Bindings bindings;
-  std::vector<std::string> order;
-  Notes notes;
-  std::vector<std::string> assumptions = relation.assumptions;
+  return join(listed, ", ");
+}
 
-  // 2. The given quantities, in the order given.
+// The given quantities, in the order given, each resolved to a symbol and
+// read into its SI value.
+OrRefusal<Ok> read_given_values(const Model& model, const Relation& relation, std::span<const GivenInput> inputs,
+                                const std::string& symbols_text, Given& given) {
   for (const auto& [given_name, value] : inputs) {
     std::optional<std::string> name = resolve_relation_symbol(relation, model, given_name);
     if (!name)
@@ -209,48 +225,69 @@ Answer solve_relation(const Model& model, const Relation& relation, std::span<co
                                                 read.unit + "'.");
       return quantity_read_error(given_name, value, kind->second);
     }
-    if (!bindings.count(sym.name)) order.push_back(sym.name);
-    bindings[sym.name] = *read.si;
+    if (!given.bindings.count(sym.name)) given.order.push_back(sym.name);
+    given.bindings[sym.name] = *read.si;
     const std::optional<QuantityText> q = split_quantity_text(value, kind->second.unit);
-    notes[sym.name] = q ? std::string(trim_white_space(format_sig(6, q->number) + " " + q->unit)) : std::string();
+    given.notes[sym.name] = q ? std::string(trim_white_space(format_sig(6, q->number) + " " + q->unit)) : std::string();
   }
+  return Ok{};
+}
 
-  // 3. The target, when one is asked for.
-  std::optional<std::string> target;
-  if (target_text) {
-    target = resolve_relation_symbol(relation, model, *target_text);
-    if (!target)
-      return make_answer("INVALID_INPUT", "target '" + std::string(*target_text) + "' is not a quantity of " +
-                                              relation.key + ". It has: " + symbols_text + ".");
-    if (bindings.count(*target))
-      return make_answer("INVALID_INPUT", *target + " is given as an input and asked for as the target.");
-  }
+// The target, when one is asked for: a symbol of the relation that is not
+// also given.
+OrRefusal<std::optional<std::string>> read_target(const Model& model, const Relation& relation,
+                                                  std::optional<std::string_view> target_text,
+                                                  const std::string& symbols_text, const Bindings& bindings) {
+  if (!target_text) return std::optional<std::string>();
+  std::optional<std::string> target = resolve_relation_symbol(relation, model, *target_text);
+  if (!target)
+    return make_answer("INVALID_INPUT", "target '" + std::string(*target_text) + "' is not a quantity of " +
+                                            relation.key + ". It has: " + symbols_text + ".");
+  if (bindings.count(*target))
+    return make_answer("INVALID_INPUT", *target + " is given as an input and asked for as the target.");
+  return target;
+}
 
-  // 4. Defaults; one whose unit does not read is passed over silently.
+// Defaults for the symbols neither given nor asked for; one whose unit does
+// not read is passed over silently.
+void fill_defaults(const Relation& relation, const std::optional<std::string>& target, Given& given) {
   for (const RelationSymbol& s : relation.symbols) {
-    if (bindings.count(s.name) || (target && *target == s.name) || !s.default_value) continue;
+    if (given.bindings.count(s.name) || (target && *target == s.name) || !s.default_value) continue;
     const SymbolDefault& d = *s.default_value;
     auto unit = parse_quantity(d.unit);
     if (!std::holds_alternative<Unit>(unit)) continue;
     const Unit& u = std::get<Unit>(unit);
-    bindings[s.name] = d.value * u.scale + u.offset;
-    order.push_back(s.name);
-    notes[s.name] = "default: " + d.assumption.value_or("");
-    assumptions.push_back(d.assumption ? *d.assumption : "default " + s.name);
+    given.bindings[s.name] = d.value * u.scale + u.offset;
+    given.order.push_back(s.name);
+    given.notes[s.name] = "default: " + d.assumption.value_or("");
+    given.assumptions.push_back(d.assumption ? *d.assumption : "default " + s.name);
   }
+}
 
-  // 5, 6.
+// The symbols still without a value, in the relation's order.
+std::vector<std::string> missing_symbols(const Relation& relation, const Bindings& bindings) {
   std::vector<std::string> missing;
   for (const RelationSymbol& s : relation.symbols)
     if (!bindings.count(s.name)) missing.push_back(s.name);
-  if (!target) {
-    if (missing.size() == 1)
-      target = missing.front();
-    else if (std::find(missing.begin(), missing.end(), relation.lhs) != missing.end())
-      target = relation.lhs;
-  }
+  return missing;
+}
 
-  // 7, 8.
+// Without a target, the unknown is the one symbol left without a value, or
+// else the relation's left-hand side when that is among them.
+void choose_unknown(const Relation& relation, const std::vector<std::string>& missing,
+                    std::optional<std::string>& target) {
+  if (target) return;
+  if (missing.size() == 1)
+    target = missing.front();
+  else if (std::find(missing.begin(), missing.end(), relation.lhs) != missing.end())
+    target = relation.lhs;
+}
+
+// Refuses unless exactly the target is left to compute: nothing left, or
+// other symbols still missing, with an example call that would do.
+OrRefusal<Ok> refuse_unless_one_unknown(const Model& model, const Relation& relation,
+                                        const std::vector<std::string>& missing,
+                                        const std::optional<std::string>& target) {
   if (missing.empty())
     return make_answer("INVALID_INPUT", "every quantity of " + relation.key +
                                             " is given; leave out the one to compute (or pass target=).");
@@ -269,100 +306,130 @@ Answer solve_relation(const Model& model, const Relation& relation, std::span<co
                                           json_value_repr(JsonValue::string(relation.key)) + ", " +
                                           join(example, ", ") + ").");
   }
+  return Ok{};
+}
 
-  // 9.
-  std::vector<SiInput> given;
-  for (const std::string& n : order) given.push_back({n, bindings.at(n)});
-  const TargetResult result = solve_target(relation, *target, bindings);
-  auto failed = [&](std::string outcome, const std::string& text) {
-    Answer a = make_answer(std::move(outcome), relation.name + ": " + text);
-    a.solved_for = *target;
-    a.si = given;
-    return a;
-  };
+// A refusal that still says what was solved for and from which SI values.
+Answer refusal_for(std::string outcome, const Relation& relation, const std::string& text,
+                   const std::string& target, const std::vector<SiInput>& si) {
+  Answer a = make_answer(std::move(outcome), relation.name + ": " + text);
+  a.solved_for = target;
+  a.si = si;
+  return a;
+}
 
-  // 10.
-  if (result.tag != TargetTag::Solved) {
-    std::string text = check_inputs(relation.symbols, model, result, notes);
-    if (text.empty()) {
-      if (result.tag == TargetTag::SeveralValues) {
-        std::vector<std::string> shown;
-        for (double v : result.values) shown.push_back(format_sig(6, v));
-        text = std::to_string(result.values.size()) + " admissible values for " + *target + " (" +
-               join(shown, ", ") + "); the branch is not determined.";
-      } else if (result.tag == TargetTag::Unreliable) {
-        text = *target + " cannot be computed reliably.";
-      } else {
-        text = "no admissible real value for " + *target + ".";
-      }
+// The target could not be computed: the explanation of the failure, with a
+// plainer one when it names no symbol of the relation.
+Answer target_refusal(const Model& model, const Relation& relation, const TargetResult& result, const Notes& notes,
+                      const std::string& target, const std::vector<SiInput>& si) {
+  std::string text = check_inputs(relation.symbols, model, result, notes);
+  if (text.empty()) {
+    if (result.tag == TargetTag::SeveralValues) {
+      std::vector<std::string> shown;
+      for (double v : result.values) shown.push_back(format_sig(6, v));
+      text = std::to_string(result.values.size()) + " admissible values for " + target + " (" + join(shown, ", ") +
+             "); the branch is not determined.";
+    } else if (result.tag == TargetTag::Unreliable) {
+      text = target + " cannot be computed reliably.";
+    } else {
+      text = "no admissible real value for " + target + ".";
     }
-    std::string outcome = "INVALID_INPUT";
-    if (result.tag == TargetTag::SeveralValues) outcome = "AMBIGUOUS";
-    if (result.tag == TargetTag::OutOfDoubleRange || result.tag == TargetTag::Unreliable) outcome = "OUT_OF_SCOPE";
-    return failed(std::move(outcome), text);
   }
+  std::string outcome = "INVALID_INPUT";
+  if (result.tag == TargetTag::SeveralValues) outcome = "AMBIGUOUS";
+  if (result.tag == TargetTag::OutOfDoubleRange || result.tag == TargetTag::Unreliable) outcome = "OUT_OF_SCOPE";
+  return refusal_for(std::move(outcome), relation, text, target, si);
+}
 
-  // 11. The solved value, checked once more on the relation itself.
+// Cancellation has eaten digits of the solved value: say how many survive.
+Answer cancellation_answer(const Model& model, const Relation& relation, const RelationSymbol* t, double v,
+                           double relative_error, const std::string& target, const std::vector<SiInput>& si) {
+  const double d = std::max(0.0, std::floor(-std::log10(relative_error)));
+  const std::string label = t ? label_of(*t) : target;
+  std::string message;
+  if (d < 2) {
+    message = relation.name + ": with these inputs " + label + " (" + target +
+              ") cannot be computed reliably: nearly equal quantities cancel in the formula. Give the inputs "
+              "with more significant digits, or check that they are not almost equal by mistake.";
+  } else {
+    const std::string unit = shown_unit(model, t ? t->kind : std::string());
+    message = relation.name + ": with these inputs only about " + integer_text(d) + " significant digits of " +
+              label + " (" + target + ") are certain (nearly equal quantities cancel in the formula): " + label +
+              " \u2248 " + format_sig(static_cast<unsigned>(d), v) + (unit.empty() ? "" : " " + unit) +
+              ". Give the inputs with more significant digits, or check that they are not almost equal by "
+              "mistake.";
+  }
+  Answer a = make_answer("OUT_OF_SCOPE", std::move(message));
+  a.solved_for = target;
+  a.si = si;
+  return a;
+}
+
+// The solved value, checked once more on the relation itself before it is
+// shown, with the inputs it came from and the assumptions it rests on.
+Answer checked_answer(const Model& model, const Relation& relation, const TargetResult& result, Given& given,
+                      const std::string& target, const std::vector<SiInput>& si) {
   const double v = result.value, e = result.error;
-  Bindings at = bindings;
-  at[*target] = v;
+  Bindings at = given.bindings;
+  at[target] = v;
   std::optional<RelationCheck> check = verify_relation(relation, at);
   if (!check) {
     TargetResult none;
-    none.name = *target;
-    return failed("INVALID_INPUT", check_inputs(relation.symbols, model, none, notes));
+    none.name = target;
+    return refusal_for("INVALID_INPUT", relation, check_inputs(relation.symbols, model, none, given.notes), target,
+                       si);
   }
   const double r = v == 0 ? 0 : e / std::abs(v);
   const bool passed = !(check->residual > 1e-9 && check->residual > 4 * check->error_sum);
-  const RelationSymbol* t = find_relation_symbol(relation.symbols, *target);
+  const RelationSymbol* t = find_relation_symbol(relation.symbols, target);
   const std::string target_kind = t ? t->kind : std::string();
-
-  if (passed && r > 1e-5 && relation.dimensions_consistent) {
-    // 12. Cancellation has eaten digits: say how many survive.
-    const double d = std::max(0.0, std::floor(-std::log10(r)));
-    const std::string label = t ? label_of(*t) : *target;
-    std::string message;
-    if (d < 2) {
-      message = relation.name + ": with these inputs " + label + " (" + *target +
-                ") cannot be computed reliably: nearly equal quantities cancel in the formula. Give the inputs "
-                "with more significant digits, or check that they are not almost equal by mistake.";
-    } else {
-      const std::string unit = shown_unit(model, target_kind);
-      message = relation.name + ": with these inputs only about " + integer_text(d) + " significant digits of " +
-                label + " (" + *target + ") are certain (nearly equal quantities cancel in the formula): " + label +
-                " \u2248 " + format_sig(static_cast<unsigned>(d), v) + (unit.empty() ? "" : " " + unit) +
-                ". Give the inputs with more significant digits, or check that they are not almost equal by "
-                "mistake.";
-    }
-    Answer a = make_answer("OUT_OF_SCOPE", std::move(message));
-    a.solved_for = *target;
-    a.si = given;
-    return a;
-  }
+  if (passed && r > 1e-5 && relation.dimensions_consistent)
+    return cancellation_answer(model, relation, t, v, r, target, si);
 
   const bool solved = passed && relation.dimensions_consistent;
   if (!relation.requires_.empty()) {
     std::vector<std::string> tags;
     for (const std::string& tag : relation.requires_) tags.push_back(spaced(tag));
-    assumptions.push_back("the situation is: " + join(tags, ", "));
+    given.assumptions.push_back("the situation is: " + join(tags, ", "));
   }
   Answer a = make_answer(solved ? "SOLVED" : "INTERNAL_ERROR", "");
   if (solved) a.value = v;
   a.unit = kind_unit(model, target_kind);
-  a.solved_for = *target;
-  a.target = *target;
-  a.si = given;
-  for (const std::string& n : order) {
+  a.solved_for = target;
+  a.target = target;
+  a.si = si;
+  for (const std::string& n : given.order) {
     const RelationSymbol* s = find_relation_symbol(relation.symbols, n);
-    auto note = notes.find(n);
-    a.used_inputs.push_back({n, s ? kind_unit(model, s->kind) : std::string(), bindings.at(n), std::string(),
-                             note != notes.end() ? note->second : std::string()});
+    auto note = given.notes.find(n);
+    a.used_inputs.push_back({n, s ? kind_unit(model, s->kind) : std::string(), given.bindings.at(n), std::string(),
+                             note != given.notes.end() ? note->second : std::string()});
   }
-  a.phrase = t ? label_of(*t) : *target;
-  a.assumptions = std::move(assumptions);
+  a.phrase = t ? label_of(*t) : target;
+  a.assumptions = std::move(given.assumptions);
   a.name = relation.name;
   a.equation = relation.equation;
   return a;
+}
+
+}  // namespace
+
+Answer solve_relation(const Model& model, const Relation& relation, std::span<const GivenInput> inputs,
+                      std::optional<std::string_view> target_text) {
+  const std::string symbols_text = listed_symbols(model, relation);
+  Given given{{}, {}, {}, relation.assumptions};
+  TRY(read_given_values(model, relation, inputs, symbols_text, given));
+  std::optional<std::string> target = TRY(read_target(model, relation, target_text, symbols_text, given.bindings));
+  fill_defaults(relation, target, given);
+  const std::vector<std::string> missing = missing_symbols(relation, given.bindings);
+  choose_unknown(relation, missing, target);
+  TRY(refuse_unless_one_unknown(model, relation, missing, target));
+  const std::string& unknown = *target;
+
+  std::vector<SiInput> si;
+  for (const std::string& n : given.order) si.push_back({n, given.bindings.at(n)});
+  const TargetResult result = solve_target(relation, unknown, given.bindings);
+  if (result.tag != TargetTag::Solved) return target_refusal(model, relation, result, given.notes, unknown, si);
+  return checked_answer(model, relation, result, given, unknown, si);
 }
 
 } // namespace zu
