@@ -99,10 +99,10 @@ std::optional<std::string> resolve_relation_symbol(const Relation& relation, con
     if (p == Pick::Several) return std::optional<std::string>();
     return std::nullopt;  // next rule
   };
-  // 1. The name itself.
+  // The name itself.
   if (auto r = settle(pick(relation, [&](const RelationSymbol& s) { return s.name == name; }, out))) return *r;
   const std::string text = spaced(ascii_lower(std::string(trim_white_space(name))));
-  // 2. kind/role.
+  // "kind/role".
   if (std::size_t slash = text.find('/'); slash != std::string::npos) {
     const std::string kind = underscored(text.substr(0, slash));
     std::string role = underscored(text.substr(slash + 1));
@@ -110,15 +110,15 @@ std::optional<std::string> resolve_relation_symbol(const Relation& relation, con
     if (auto r = settle(pick(relation, [&](const RelationSymbol& s) { return s.kind == kind && s.role == role; }, out)))
       return *r;
   }
-  // 3. The kind in words.
+  // The kind in words.
   if (auto r = settle(pick(relation, [&](const RelationSymbol& s) { return spaced(s.kind) == text; }, out))) return *r;
-  // 4. A phrase label of the model.
+  // A phrase label of the model.
   if (auto label = model.labels.find(text); label != model.labels.end()) {
     const auto& [kind, role] = label->second;
     if (auto r = settle(pick(relation, [&](const RelationSymbol& s) { return s.kind == kind && s.role == role; }, out)))
       return *r;
   }
-  // 5. The description.
+  // The description.
   if (auto r = settle(pick(relation, [&](const RelationSymbol& s) { return ascii_lower(s.desc) == text; }, out)))
     return *r;
   return std::nullopt;

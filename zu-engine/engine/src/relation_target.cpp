@@ -104,56 +104,69 @@ std::pair<double, double> polish(const Relation& r, const std::string& target, c
   return {x, E};
 }
 
-void examine(const Relation& r, const std::string& target, const Bindings& b, std::string_view sign,
-             const FormVariant& fv, Search& s) {
-  // 1. Choice: `form` first; only a non-finite value (not a failure) moves
-  // on to `alt` and then `variants`.
-  std::optional<FormulaComplex> first = real_value(fv.form, b);
-  if (!first) return;
-  const FormulaNode* chosen = nullptr;
-  FormulaComplex cur{};
-  if (finite(*first)) {
-    chosen = &fv.form, cur = *first;
-  } else {
-    if (fv.alt)
-      if (std::optional<FormulaComplex> a = real_value(*fv.alt, b); a && finite(*a)) chosen = &*fv.alt, cur = *a;
-    for (std::size_t i = 0; chosen == nullptr && i < fv.variants.size(); ++i)
-      if (std::optional<FormulaComplex> a = real_value(fv.variants[i], b); a && finite(*a))
-        chosen = &fv.variants[i], cur = *a;
-  }
-  if (chosen == nullptr) return overflow_test(fv, b, sign, s);
+// A closed form picked for the target, and its value.
+struct Choice {
+  const FormulaNode* form = nullptr;
+  FormulaComplex value{};
+};
 
-  // 2. Precision: the variant with the smallest relative error bound wins.
+// The first closed form with a finite value; nothing when `form` fails.
+// `form` comes first; only a non-finite value (not a failure) moves on to
+// `alt` and then `variants`. A null `form` in the result: none was finite.
+std::optional<Choice> first_finite_form(const FormVariant& fv, const Bindings& b) {
+  std::optional<FormulaComplex> first = real_value(fv.form, b);
+  if (!first) return std::nullopt;
+  Choice c;
+  if (finite(*first)) {
+    c.form = &fv.form, c.value = *first;
+    return c;
+  }
+  if (fv.alt)
+    if (std::optional<FormulaComplex> a = real_value(*fv.alt, b); a && finite(*a)) c.form = &*fv.alt, c.value = *a;
+  for (std::size_t i = 0; c.form == nullptr && i < fv.variants.size(); ++i)
+    if (std::optional<FormulaComplex> a = real_value(fv.variants[i], b); a && finite(*a))
+      c.form = &fv.variants[i], c.value = *a;
+  return c;
+}
+
+// Precision: the variant with the smallest relative error bound wins.
+void prefer_most_precise(const FormVariant& fv, const Bindings& b, Choice& c) {
   for (const FormulaNode& f : fv.variants) {
-    std::optional<FormulaBounded> ef = bounded_value(f, b), ec = bounded_value(*chosen, b);
+    std::optional<FormulaBounded> ef = bounded_value(f, b), ec = bounded_value(*c.form, b);
     if (!ef || !ec) continue;
-    const double mod_f = complex_mod({ef->re, ef->im}), mod_c = complex_mod(cur);
+    const double mod_f = complex_mod({ef->re, ef->im}), mod_c = complex_mod(c.value);
     if (!std::isfinite(ef->re) || !std::isfinite(ef->im) || !(mod_f > 0)) continue;
     const double rel_c = mod_c == 0 ? kInf : ec->err / mod_c;
-    if (ef->err / mod_f < rel_c) chosen = &f, cur = {ef->re, ef->im};
+    if (ef->err / mod_f < rel_c) c.form = &f, c.value = {ef->re, ef->im};
   }
+}
 
-  // 3. Trust: prefer a formula whose magnitude can be vouched for.
-  if (!formula_bounded(*chosen, b))
-    for (const FormulaNode& f : fv.variants)
-      if (formula_bounded(f, b))
-        if (std::optional<FormulaComplex> a = real_value(f, b); a && finite(*a)) {
-          chosen = &f, cur = *a;
-          break;
-        }
+// Trust: prefer a formula whose magnitude can be vouched for.
+void prefer_bounded(const FormVariant& fv, const Bindings& b, Choice& c) {
+  if (formula_bounded(*c.form, b)) return;
+  for (const FormulaNode& f : fv.variants)
+    if (formula_bounded(f, b))
+      if (std::optional<FormulaComplex> a = real_value(f, b); a && finite(*a)) {
+        c.form = &f, c.value = *a;
+        return;
+      }
+}
 
-  // 4. Classification of the value found.
-  const double re = cur.re, im = cur.im;
+// Classifies the value found: a subnormal or an untrustworthy zero is noted
+// on the search, and so is a complex value passed over. True when the value
+// is a real candidate to go on with.
+bool is_real_candidate(const FormVariant& fv, const Bindings& b, std::string_view sign, const Choice& c, Search& s) {
+  const double re = c.value.re, im = c.value.im;
   if (im == 0 && re != 0 && std::fpclassify(re) == FP_SUBNORMAL) {
     s.out_of_range = std::log10(std::abs(re));
-    return;
+    return false;
   }
   const bool zero = re == 0 && im == 0;
-  if (zero && !formula_bounded(*chosen, b) && formula_has_function(*chosen)) {
+  if (zero && !formula_bounded(*c.form, b) && formula_has_function(*c.form)) {
     const FormulaNode* f = first_bounded(fv, b);
     if (f == nullptr) {
       s.unreliable = true;
-      return;
+      return false;
     }
     if (sign == "positive") {
       std::optional<double> m = formula_log_magnitude(*f, b);
@@ -161,27 +174,23 @@ void examine(const Relation& r, const std::string& target, const Bindings& b, st
         s.out_of_range = *m;
       else
         s.unreliable = true;
-      return;
+      return false;
     }
   }
   if (zero && sign == "positive") {
-    std::optional<double> m = formula_log_magnitude(*chosen, b);
+    std::optional<double> m = formula_log_magnitude(*c.form, b);
     if (m && *m < -307) {
       s.out_of_range = *m;
-      return;
+      return false;
     }
   }
-  if (std::abs(im) > 1e-9 * std::max(std::abs(re), 1.0)) return;
+  return !(std::abs(im) > 1e-9 * std::max(std::abs(re), 1.0));
+}
 
-  // 5. Candidate: a value inside its own error bound is zero.
-  double v = re + 0.0;
-  std::optional<FormulaBounded> eb = bounded_value(*chosen, b);
-  const double bound = eb ? eb->err : kInf;
-  double E = kInf;
-  if (v != 0 && eb && bound >= std::abs(v)) v = 0;
-  if (v != 0) std::tie(v, E) = polish(r, target, b, v);
-
-  // 6. Admission.
+// Admission: a candidate that keeps its sign rule, satisfies the relation
+// and is not a repeat of one already admitted.
+void admit(const Relation& r, const std::string& target, const Bindings& b, std::string_view sign, double v,
+           double bound, double E, Search& s) {
   if (breaks_sign(sign, v)) {
     s.rejected.push_back(v);
     return;
@@ -194,6 +203,26 @@ void examine(const Relation& r, const std::string& target, const Bindings& b, st
     if (std::abs(a.value - v) <= 1e-6 * std::max(std::abs(a.value), 1.0)) return;
   double error = std::isnan(bound) ? E : std::isnan(E) ? bound : std::min(bound, E);
   s.admitted.push_back({v, error});
+}
+
+void examine(const Relation& r, const std::string& target, const Bindings& b, std::string_view sign,
+             const FormVariant& fv, Search& s) {
+  std::optional<Choice> chosen = first_finite_form(fv, b);
+  if (!chosen) return;
+  if (chosen->form == nullptr) return overflow_test(fv, b, sign, s);
+  prefer_most_precise(fv, b, *chosen);
+  prefer_bounded(fv, b, *chosen);
+  if (!is_real_candidate(fv, b, sign, *chosen, s)) return;
+
+  // A value inside its own error bound is zero; any other is polished on
+  // the relation's residual.
+  double v = chosen->value.re + 0.0;
+  std::optional<FormulaBounded> eb = bounded_value(*chosen->form, b);
+  const double bound = eb ? eb->err : kInf;
+  double E = kInf;
+  if (v != 0 && eb && bound >= std::abs(v)) v = 0;
+  if (v != 0) std::tie(v, E) = polish(r, target, b, v);
+  admit(r, target, b, sign, v, bound, E, s);
 }
 
 }  // namespace
@@ -219,7 +248,7 @@ std::optional<RelationCheck> verify_relation(const Relation& relation, const Bin
 TargetResult solve_target(const Relation& relation, const std::string& target, const Bindings& bindings) {
   TargetResult out;
   out.name = target;
-  // 1. Given values against their sign rules; the first violation wins.
+  // Given values against their sign rules; the first violation wins.
   for (const RelationSymbol& sym : relation.symbols) {
     auto it = bindings.find(sym.name);
     if (it != bindings.end() && breaks_sign(sym.sign, it->second)) {

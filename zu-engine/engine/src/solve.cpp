@@ -212,10 +212,32 @@ std::optional<std::complex<double>> formula_complex(const FormulaNode& formula, 
 // underflow may hide.
 bool zero_or_subnormal(double x) { return x == 0 || std::fpclassify(x) == FP_SUBNORMAL; }
 
+// The largest relative mismatch of the capability's equations at the inputs
+// and the computed outputs. An equation that cannot be evaluated, or whose
+// mismatch is NaN, fails the check: a check that could not be made must not
+// pass the values as checked.
+double equations_residual(const Capability& cap, const Bindings& checked) {
+  double residual = 0;
+  for (const Equation& eq : cap.equations) {
+    TextResult<FormulaComplex> l = formula_value(eq.lhs, checked);
+    TextResult<FormulaComplex> rhs = formula_value(eq.rhs, checked);
+    if (!l.ok() || !rhs.ok()) {
+      residual = std::numeric_limits<double>::infinity();
+      continue;
+    }
+    const FormulaComplex a = l.value(), b = rhs.value();
+    const double error = complex_mod({a.re - b.re, a.im - b.im}) /
+                         std::max(complex_mod(a) + complex_mod(b), 1.0);
+    if (std::isnan(error)) residual = std::numeric_limits<double>::infinity();
+    if (error > residual) residual = error;
+  }
+  return residual;
+}
+
 // The equation path of a capability the engine computes itself: each
 // output's formula over the bindings, then the equations as a check.
 Answer solve_equations(const Model& model, const Capability& cap, std::vector<SiInput> given, const Reading& r) {
-  // 1. Every output has a formula with a real, finite value.
+  // Every output has a formula with a real, finite value.
   std::vector<OutputValue> values;
   Bindings checked = r.bindings;
   for (const CapabilityOutput& out : cap.outputs) {
@@ -243,26 +265,7 @@ Answer solve_equations(const Model& model, const Capability& cap, std::vector<Si
     checked[out.symbol] = re + 0.0;
   }
 
-  // 2. The residual: the largest relative mismatch of the equations at the
-  // inputs and the computed outputs. An equation that cannot be evaluated,
-  // or whose mismatch is NaN, fails the check: a check that could not be
-  // made must not pass the values as checked.
-  double residual = 0;
-  for (const Equation& eq : cap.equations) {
-    TextResult<FormulaComplex> l = formula_value(eq.lhs, checked);
-    TextResult<FormulaComplex> rhs = formula_value(eq.rhs, checked);
-    if (!l.ok() || !rhs.ok()) {
-      residual = std::numeric_limits<double>::infinity();
-      continue;
-    }
-    const FormulaComplex a = l.value(), b = rhs.value();
-    const double error = complex_mod({a.re - b.re, a.im - b.im}) /
-                         std::max(complex_mod(a) + complex_mod(b), 1.0);
-    if (std::isnan(error)) residual = std::numeric_limits<double>::infinity();
-    if (error > residual) residual = error;
-  }
-
-  // 3.
+  const double residual = equations_residual(cap, checked);
   return finish_outcome(cap, std::move(values), std::move(given), residual, r.choices, model);
 }
 
