@@ -41,7 +41,7 @@ Expected<double, AtPointFailure> mixed_partial(const Expr& e, std::span<const st
   using Failure = AtPointFailure;
   const std::size_t g = active.size();
   if (g > kAtPointMaxActive || !composition_count(g, N, kAtPointMaxIndices)) return Failure{Failure::Reason::TooLarge};
-  // 1. The multi-indices, and the position of the requested one.
+  // The multi-indices, and the position of the requested one.
   std::vector<std::vector<std::uint64_t>> indices;
   std::vector<std::uint64_t> prefix;
   order_compositions(g, N, prefix, indices);
@@ -58,7 +58,7 @@ Expected<double, AtPointFailure> mixed_partial(const Expr& e, std::span<const st
     beta_fact[b] = 1.0;
     for (std::uint64_t part : indices[b]) beta_fact[b] *= factorial(part);
   }
-  // 2, 3. Every direction of the 5**g grid whose first component is
+  // Every direction of the 5**g grid whose first component is
   // positive, in increasing index, adds its row to the normal equations.
   std::size_t grid = 1;
   for (std::size_t j = 0; j < g; ++j) grid *= 5;
@@ -81,7 +81,7 @@ Expected<double, AtPointFailure> mixed_partial(const Expr& e, std::span<const st
       r[i] += D.value() * a[i];
     }
   }
-  // 4. Gaussian elimination with partial pivoting (the later row among
+  // Gaussian elimination with partial pivoting (the later row among
   // equal magnitudes). A pivot lost to rounding means directions along one
   // line gave proportional rows: the system cannot be solved.
   double scale = 0.0;
@@ -107,7 +107,7 @@ Expected<double, AtPointFailure> mixed_partial(const Expr& e, std::span<const st
     for (std::size_t j = i + 1; j < m; ++j) s -= M[i][j] * x[j];
     x[i] = s / M[i][i];
   }
-  // 5. The coefficient of the requested multi-index.
+  // The coefficient of the requested multi-index.
   return x[h];
 }
 
@@ -165,7 +165,7 @@ Expected<double, AtPointFailure> expr_eval_at_point(const Expr& e, std::span<con
                                                     std::span<const double> point,
                                                     std::span<const std::uint64_t> orders) {
   using Failure = AtPointFailure;
-  // 1. The total order (an order beyond the jet's limit fails as the jet
+  // The total order (an order beyond the jet's limit fails as the jet
   // would) and the active variables.
   std::uint64_t N = 0;
   std::vector<std::size_t> active;
@@ -176,7 +176,7 @@ Expected<double, AtPointFailure> expr_eval_at_point(const Expr& e, std::span<con
     N += orders[i];
     active.push_back(i);
   }
-  // 2. The value.
+  // The value.
   if (N == 0) {
     std::vector<std::pair<double, double>> pairs;
     for (double x : point) pairs.emplace_back(x, 0.0);
@@ -185,7 +185,7 @@ Expected<double, AtPointFailure> expr_eval_at_point(const Expr& e, std::span<con
     if (!jet.ok()) return Failure{Failure::Reason::Eval, jet.error()};
     return jet.value()[0];
   }
-  // 3. One variable: along its unit vector.
+  // One variable: along its unit vector.
   if (active.size() == 1) {
     std::vector<double> u(names.size(), 0.0);
     u[active[0]] = 1.0;
@@ -193,7 +193,7 @@ Expected<double, AtPointFailure> expr_eval_at_point(const Expr& e, std::span<con
     if (!d.ok()) return Failure{Failure::Reason::Eval, d.error()};
     return d.value();
   }
-  // 4. Several.
+  // Several.
   return mixed_partial(e, names, point, orders, active, N);
 }
 

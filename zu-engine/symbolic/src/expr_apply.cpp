@@ -17,7 +17,7 @@ bool is_function(const Expr& e, FunctionKind f) { return e.is(ExprKind::Function
 Expr pi_over(long d) { return expr_div(pi(), small_integer(d)); }
 
 std::optional<Expr> trigonometric(FunctionKind f, const Expr& a) {
-  // 1. Exact values at multiples of pi/6 and pi/4: the sine and cosine are
+  // Exact values at multiples of pi/6 and pi/4: the sine and cosine are
   // known together or not at all.
   if (std::optional<mpq_class> c = pi_coefficient(a)) {
     std::optional<Expr> s = sin_pi_multiple(*c);
@@ -34,7 +34,7 @@ std::optional<Expr> trigonometric(FunctionKind f, const Expr& a) {
       }
     }
   }
-  // 2. cos and sec are even, the others odd.
+  // cos and sec are even, the others odd.
   if (std::optional<Expr> n = expr_extract_minus(a)) {
     if (f == FunctionKind::Cos || f == FunctionKind::Sec) return expr_apply(f, *n);
     return expr_neg(expr_apply(f, *n));
@@ -54,20 +54,20 @@ std::optional<mpq_class> pi_coefficient(const Expr& a) {
 }
 
 std::optional<Expr> sin_pi_multiple(const mpq_class& c) {
-  // 1. r = c mod 2 in [0, 2), from the truncated remainder.
+  // r = c mod 2 in [0, 2), from the truncated remainder.
   mpq_class r = c / 2;
   mpz_class t;
   mpz_tdiv_q(t.get_mpz_t(), r.get_num_mpz_t(), r.get_den_mpz_t());
   r = c - 2 * mpq_class(t);
   if (sgn(r) < 0) r += 2;
-  // 2. sin(x + pi) = -sin(x); 3. sin(pi - x) = sin(x).
+  // sin(x + pi) = -sin(x); sin(pi - x) = sin(x).
   long sign = 1;
   if (r >= 1) {
     sign = -1;
     r -= 1;
   }
   if (r > mpq_class(1, 2)) r = 1 - r;
-  // 4. The values at 0, pi/6, pi/4, pi/3 and pi/2.
+  // The values at 0, pi/6, pi/4, pi/3 and pi/2.
   Expr value;
   if (sgn(r) == 0) {
     value = small_integer(0);
@@ -81,15 +81,15 @@ std::optional<Expr> sin_pi_multiple(const mpq_class& c) {
   } else {
     return std::nullopt;
   }
-  // 5. With its sign.
+  // With its sign.
   return expr_product({small_integer(sign), value});
 }
 
 bool expr_has_minus_sign(const Expr& a) {
-  // 1. A negative coefficient.
+  // A negative coefficient.
   if (a.is(ExprKind::Rational)) return sgn(a.rational()) < 0;
   if (a.is(ExprKind::Product) && a.args()[0].is(ExprKind::Rational)) return sgn(a.args()[0].rational()) < 0;
-  // 2. A sum reads as its first non-rational term.
+  // A sum reads as its first non-rational term.
   if (a.is(ExprKind::Sum)) {
     for (const Expr& t : a.args()) {
       if (t.is(ExprKind::Rational)) continue;
@@ -109,10 +109,10 @@ std::optional<Expr> expr_extract_minus(const Expr& a) {
 }
 
 std::optional<Expr> function_rewrite(FunctionKind f, const Expr& a) {
-  // 1. zoo: undefined for the functions up to exp, zoo for log and Abs.
+  // zoo: undefined for the functions up to exp, zoo for log and Abs.
   if (a.is(ExprKind::Zoo))
     return expr_constant(f == FunctionKind::Log || f == FunctionKind::Abs ? ExprKind::Zoo : ExprKind::Nan);
-  // 2. nan absorbs.
+  // nan absorbs.
   if (a.is(ExprKind::Nan)) return expr_constant(ExprKind::Nan);
   switch (f) {
     case FunctionKind::Sin:

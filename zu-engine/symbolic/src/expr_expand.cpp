@@ -29,20 +29,20 @@ class Expander {
   Expected<Expr, ExpandTooLarge> expand(const Expr& e) {
     switch (e.kind()) {
       case ExprKind::Sum: {
-        // 1. A sum of the expanded terms.
+        // A sum of the expanded terms.
         std::vector<Expr> terms;
         terms.reserve(e.args().size());
         for (const Expr& t : e.args()) terms.push_back(TRY(expand(t)));
         return expr_sum(std::move(terms));
       }
       case ExprKind::Product: {
-        // 2. The expanded factors distributed in turn, from 1.
+        // The expanded factors distributed in turn, from 1.
         Expr acc = small_integer(1);
         for (const Expr& f : e.args()) acc = TRY(distribute(acc, TRY(expand(f))));
         return acc;
       }
       case ExprKind::Power: {
-        // 3. A sum to a positive integer power up to 64 is multiplied out.
+        // A sum to a positive integer power up to 64 is multiplied out.
         Expr base = TRY(expand(e.base()));
         const Expr& n = e.exponent();
         if (base.is(ExprKind::Sum) && n.is(ExprKind::Rational) && n.rational().get_den() == 1 &&
@@ -55,10 +55,10 @@ class Expander {
         return expr_pow(base, n);
       }
       case ExprKind::Function:
-        // 4. The function of the expanded argument.
+        // The function of the expanded argument.
         return expr_apply(e.function(), TRY(expand(e.argument())));
       default:
-        // 5. Numbers, constants and symbols are themselves.
+        // Numbers, constants and symbols are themselves.
         return e;
     }
   }

@@ -126,12 +126,12 @@ std::optional<std::vector<ExprToken>> expr_tokenize(std::string_view text) {
   std::size_t i = 0;
   while (i < n) {
     const char32_t c = cps[i];
-    // 1. Blanks.
+    // Blanks.
     if (c == U'\t' || c == U'\f' || c == U' ') {
       ++i;
       continue;
     }
-    // 2. Line breaks: inside brackets a blank, outside the end.
+    // Line breaks: inside brackets a blank, outside the end.
     if (c == U'\n' || c == U'\r') {
       if (depth > 0) {
         ++i;
@@ -140,18 +140,18 @@ std::optional<std::vector<ExprToken>> expr_tokenize(std::string_view text) {
       if (!only_blank_or_comment_lines(cps, i)) return std::nullopt;
       break;
     }
-    // 3. A comment runs to the line feed.
+    // A comment runs to the line feed.
     if (c == U'#') {
       while (i < n && cps[i] != U'\n') ++i;
       continue;
     }
-    // 4. A backslash joins the next line.
+    // A backslash joins the next line.
     if (c == U'\\') {
       if (i + 1 >= n || (cps[i + 1] != U'\n' && cps[i + 1] != U'\r')) return std::nullopt;
       i += 2;
       continue;
     }
-    // 5. Numbers take letters, digits, points and underscores, and a sign
+    // Numbers take letters, digits, points and underscores, and a sign
     // right after an exponent letter unless the literal is hexadecimal.
     if (is_digit(c) || (c == U'.' && i + 1 < n && is_digit(cps[i + 1]))) {
       std::string t;
@@ -172,7 +172,7 @@ std::optional<std::vector<ExprToken>> expr_tokenize(std::string_view text) {
       tokens.push_back({ExprTokenKind::Number, std::move(t)});
       continue;
     }
-    // 6. Names, or the prefix of a string.
+    // Names, or the prefix of a string.
     if (starts_name(c)) {
       std::size_t j = i + 1;
       while (j < n && continues_name(cps[j])) ++j;
@@ -187,7 +187,7 @@ std::optional<std::vector<ExprToken>> expr_tokenize(std::string_view text) {
       i = j;
       continue;
     }
-    // 7. Strings.
+    // Strings.
     if (c == U'\'' || c == U'"') {
       const std::optional<std::size_t> end = string_end(cps, i);
       if (!end) return std::nullopt;
@@ -195,7 +195,7 @@ std::optional<std::vector<ExprToken>> expr_tokenize(std::string_view text) {
       i = *end;
       continue;
     }
-    // 8. Operators and brackets.
+    // Operators and brackets.
     const std::optional<std::string_view> op = operator_at(cps, i);
     if (!op) return std::nullopt;
     if (op->size() == 1) {
@@ -214,18 +214,18 @@ std::optional<std::vector<ExprToken>> expr_tokenize(std::string_view text) {
 }
 
 std::optional<ParseNodePtr> read_number_literal(std::string_view text) {
-  // 1. Letters in lower case.
+  // Letters in lower case.
   std::string s(text);
   for (char& ch : s)
     if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  // 2. An imaginary literal is its number with a "j" after it, read by the
+  // An imaginary literal is its number with a "j" after it, read by the
   // same steps (so a run of j's strips one at a time).
   bool imaginary = false;
   while (!s.empty() && s.back() == 'j') {
     s.pop_back();
     imaginary = true;
   }
-  // 3. Underscores only between two hexadecimal digits.
+  // Underscores only between two hexadecimal digits.
   auto is_hex = [](char ch) { return is_ascii_digit(ch) || (ch >= 'a' && ch <= 'f'); };
   if (!s.empty() && s.front() == '_') return std::nullopt;
   std::string digits;
@@ -240,7 +240,7 @@ std::optional<ParseNodePtr> read_number_literal(std::string_view text) {
   if (digits.empty()) return std::nullopt;
   auto node = std::make_unique<ParseNode>();
   node->count = 1;
-  // 4. A decimal integer; a leading zero only in a run of zeros.
+  // A decimal integer; a leading zero only in a run of zeros.
   bool all_digits = true;
   for (char ch : digits) all_digits = all_digits && is_ascii_digit(ch);
   if (all_digits) {
@@ -250,7 +250,7 @@ std::optional<ParseNodePtr> read_number_literal(std::string_view text) {
     if (!imaginary) node->integer.set_str(digits, 10);
     return node;
   }
-  // 5. A float: a mantissa of digits with at most one point, then an
+  // A float: a mantissa of digits with at most one point, then an
   // optional exponent of a sign and digits.
   std::string_view mantissa = digits;
   bool has_exponent = false;

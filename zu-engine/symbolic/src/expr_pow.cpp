@@ -107,7 +107,7 @@ std::pair<mpz_class, mpz_class> split_perfect_power(const mpz_class& n, std::uin
   if (filter) mpz_mod(rem.get_mpz_t(), m.get_mpz_t(), trial_primorial().get_mpz_t());
   mpz_class pk;
   for (unsigned long p : trial_primes()) {
-    // 2. While p*p <= m: take out every p**q (p < 100000 by the table).
+    // While p*p <= m: take out every p**q (p < 100000 by the table).
     if (mpz_cmp_ui(m.get_mpz_t(), p * p) < 0) break;
     if (!mpz_divisible_ui_p(filter ? rem.get_mpz_t() : m.get_mpz_t(), p)) continue;
     mpz_class base(p);
@@ -121,7 +121,7 @@ std::pair<mpz_class, mpz_class> split_perfect_power(const mpz_class& n, std::uin
       m *= pk;
     }
   }
-  // 3. A remaining perfect q-th power (of large primes) goes whole.
+  // A remaining perfect q-th power (of large primes) goes whole.
   mpz_class s;
   if (mpz_root(s.get_mpz_t(), m.get_mpz_t(), q) != 0) {
     a *= s;
@@ -200,27 +200,27 @@ bool is_function(const Expr& e, FunctionKind f) { return e.is(ExprKind::Function
 }  // namespace
 
 std::optional<Expr> power_rewrite(const Expr& b, const Expr& e) {
-  // 1, 2. nan absorbs.
+  // nan absorbs.
   if (b.is(ExprKind::Nan) || e.is(ExprKind::Nan)) return expr_constant(ExprKind::Nan);
   const bool rational = e.is(ExprKind::Rational);
-  // 3. Anything to the power 0 is 1, 0 and zoo included; 4. to the power 1, itself.
+  // Anything to the power 0 is 1, 0 and zoo included; to the power 1, itself.
   if (rational && sgn(e.rational()) == 0) return small_integer(1);
   if (rational && e.rational() == 1) return b;
-  // 5. E**e is exp(e).
+  // E**e is exp(e).
   if (b.is(ExprKind::E)) return expr_apply(FunctionKind::Exp, e);
-  // 6. zoo to a rational power is zoo or 0; to anything else undefined.
+  // zoo to a rational power is zoo or 0; to anything else undefined.
   if (b.is(ExprKind::Zoo)) {
     if (!rational) return expr_constant(ExprKind::Nan);
     return sgn(e.rational()) < 0 ? small_integer(0) : expr_constant(ExprKind::Zoo);
   }
-  // 7. 1**e is 1.
+  // 1**e is 1.
   if (expr_is_rational(b, 1)) return small_integer(1);
-  // 8. The rules below need a rational exponent.
+  // The rules below need a rational exponent.
   if (!rational) return std::nullopt;
   const mpq_class& q = e.rational();
-  // 9. Abs(y)**n for even n is y**n.
+  // Abs(y)**n for even n is y**n.
   if (is_function(b, FunctionKind::Abs) && is_even_integer(q)) return expr_pow(b.argument(), e);
-  // 10. (a**n)**(1/2) for a positive even n and a non-constant a is Abs(a)**(n/2).
+  // (a**n)**(1/2) for a positive even n and a non-constant a is Abs(a)**(n/2).
   if (b.is(ExprKind::Power) && q.get_den() == 2 && q.get_num() == 1) {
     const Expr& n = b.exponent();
     if (n.is(ExprKind::Rational) && sgn(n.rational()) > 0 && is_even_integer(n.rational()) &&
@@ -228,11 +228,11 @@ std::optional<Expr> power_rewrite(const Expr& b, const Expr& e) {
       return expr_pow(expr_apply(FunctionKind::Abs, b.base()), rational_node(n.rational() / 2));
   }
   if (b.is(ExprKind::Rational)) {
-    // 11. Exact rational powers; 12. 0 to a power that stayed.
+    // Exact rational powers; 0 to a power that stayed.
     if (std::optional<Expr> r = rational_pow(b.rational(), q)) return r;
     if (sgn(b.rational()) == 0) return sgn(q) < 0 ? expr_constant(ExprKind::Zoo) : small_integer(0);
   }
-  // 13. Integer powers distribute over powers, products and exp.
+  // Integer powers distribute over powers, products and exp.
   if (q.get_den() == 1) {
     if (b.is(ExprKind::Power)) return expr_pow(b.base(), expr_mul(b.exponent(), e));
     if (b.is(ExprKind::Product)) {
@@ -243,7 +243,7 @@ std::optional<Expr> power_rewrite(const Expr& b, const Expr& e) {
     }
     if (is_function(b, FunctionKind::Exp)) return expr_apply(FunctionKind::Exp, expr_mul(b.argument(), e));
   }
-  // 14. Kept as written.
+  // Kept as written.
   return std::nullopt;
 }
 

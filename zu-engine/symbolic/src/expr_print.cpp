@@ -26,7 +26,7 @@ void print_rational(const mpq_class& q, std::string& out) {
 }
 
 void print_sum(std::span<const Expr> terms, std::string& out) {
-  // 1. Print order: a stable sort by falling degree, a rational last among
+  // Print order: a stable sort by falling degree, a rational last among
   // its degree, stored order otherwise.
   std::vector<mpq_class> degree;
   degree.reserve(terms.size());
@@ -37,7 +37,7 @@ void print_sum(std::span<const Expr> terms, std::string& out) {
     if (degree[a] != degree[b]) return degree[a] > degree[b];
     return !terms[a].is(ExprKind::Rational) && terms[b].is(ExprKind::Rational);
   });
-  // 2, 3. The first term as it is; each further one folds its minus sign.
+  // The first term as it is; each further one folds its minus sign.
   for (std::size_t i = 0; i < order.size(); ++i) {
     std::string t = text_of(terms[order[i]]);
     if (i == 0) {
@@ -53,13 +53,13 @@ void print_sum(std::span<const Expr> terms, std::string& out) {
 }
 
 void print_power(const Expr& b, const Expr& e, std::string& out) {
-  // 1. The base, wrapped when it would read otherwise.
+  // The base, wrapped when it would read otherwise.
   auto base_text = [&] {
     const bool wrap = b.is(ExprKind::Sum) || b.is(ExprKind::Product) || b.is(ExprKind::Power) ||
                       (b.is(ExprKind::Rational) && (sgn(b.rational()) < 0 || b.rational().get_den() != 1));
     return wrap ? "(" + text_of(b) + ")" : text_of(b);
   };
-  // 2. A symbolic exponent.
+  // A symbolic exponent.
   if (!e.is(ExprKind::Rational)) {
     out += base_text();
     out += "**";
@@ -67,7 +67,7 @@ void print_power(const Expr& b, const Expr& e, std::string& out) {
     out += bare ? text_of(e) : "(" + text_of(e) + ")";
     return;
   }
-  // 3. A rational exponent.
+  // A rational exponent.
   const mpq_class& q = e.rational();
   if (q == mpq_class(1, 2)) {
     out += "sqrt(" + text_of(b) + ")";
@@ -83,14 +83,14 @@ void print_power(const Expr& b, const Expr& e, std::string& out) {
 }
 
 void print_product(const Expr& e, std::string& out) {
-  // 1, 2. The coefficient and the other factors.
+  // The coefficient and the other factors.
   auto f = e.args();
   mpq_class c(1);
   if (f[0].is(ExprKind::Rational)) {
     c = f[0].rational();
     f = f.subspan(1);
   }
-  // 3. Powers to negative rational exponents go below the line, as powers
+  // Powers to negative rational exponents go below the line, as powers
   // to the negated exponents.
   std::vector<Expr> num, den;
   for (const Expr& x : f) {
@@ -100,12 +100,12 @@ void print_product(const Expr& e, std::string& out) {
       num.push_back(x);
   }
   auto factor_text = [](const Expr& x) { return x.is(ExprKind::Sum) ? "(" + text_of(x) + ")" : text_of(x); };
-  // 4. Above the line: |numerator of c| unless it is 1 beside other factors.
+  // Above the line: |numerator of c| unless it is 1 beside other factors.
   std::vector<std::string> top, bottom;
   mpz_class cn = abs(c.get_num());
   if (cn != 1 || num.empty()) top.push_back(cn.get_str(10));
   for (const Expr& x : num) top.push_back(factor_text(x));
-  // 5. Below the line: the denominator of c unless 1.
+  // Below the line: the denominator of c unless 1.
   if (c.get_den() != 1) bottom.push_back(c.get_den().get_str(10));
   for (const Expr& x : den) bottom.push_back(factor_text(x));
   // 6-8.

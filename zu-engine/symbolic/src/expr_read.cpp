@@ -261,18 +261,18 @@ std::string expr_rewrite_text(std::string_view trimmed) {
 }
 
 TextResult<Expr> expr_parse(std::string_view text, TextRepr repr) {
-  // 1. Limits, on the text as given (the length counts surrounding blanks).
+  // Limits, on the text as given (the length counts surrounding blanks).
   const std::string_view trimmed = trim_white_space(text);
   if (trimmed.empty() || utf8_length(text) > kExprTextLimit) return error_text("the expression is missing or too long");
-  // 2. The rewrites.
+  // The rewrites.
   const std::string rewritten = expr_rewrite_text(trimmed);
-  // 3. Tokens and tree.
+  // Tokens and tree.
   std::optional<ParseNodePtr> tree;
   if (std::optional<std::vector<ExprToken>> tokens = expr_tokenize(rewritten)) tree = expr_parse_tree(*tokens);
   if (!tree) return error_text("cannot read the expression " + repr(text));
-  // 4. The size, before any symbolic work.
+  // The size, before any symbolic work.
   if (expr_tree_size(**tree) > kExprTreeLimit) return error_text("the expression is too complex");
-  // 5. Compiled, and refused when undefined anywhere.
+  // Compiled, and refused when undefined anywhere.
   Expr e = TRY(expr_compile(**tree, text, repr));
   if (holds_undefined(e)) return error_text("the expression is undefined");
   return e;

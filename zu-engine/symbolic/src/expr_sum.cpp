@@ -197,10 +197,10 @@ Expr sum_of(std::span<const Expr> terms) {
   // Fast path: one term is itself (a canonical sum rebuilds to itself).
   if (terms.size() == 1) return terms[0];
   Scratch scratch;
-  // 1. Flatten nested sums.
+  // Flatten nested sums.
   List<const Expr*> flat(scratch.resource());
   flatten(terms, ExprKind::Sum, flat);
-  // 2. nan absorbs; 3. one zoo gives zoo, two give nan.
+  // nan absorbs; one zoo gives zoo, two give nan.
   std::size_t zoos = 0;
   for (const Expr* t : flat) {
     if (t->is(ExprKind::Nan)) return expr_constant(ExprKind::Nan);
@@ -209,7 +209,7 @@ Expr sum_of(std::span<const Expr> terms) {
   if (zoos >= 2) return expr_constant(ExprKind::Nan);
   if (zoos == 1) return expr_constant(ExprKind::Zoo);
 
-  // 4. The constant; 5. every other term by its rest. The term map is a
+  // The constant; every other term by its rest. The term map is a
   // hash table of rests in the order met; the order of the map does not
   // show, because the collected terms are sorted at the end.
   Running constant(Op::Add);
@@ -249,12 +249,12 @@ Expr sum_of(std::span<const Expr> terms) {
     sums[g.sum].join_value(*rest.coefficient);
   }
 
-  // 6. Each rest with its collected coefficient. A rest met once keeps its
+  // Each rest with its collected coefficient. A rest met once keeps its
   // term as it came: its coefficient is unchanged, so rebuilding it would
   // make an equal node.
   List<Expr> out(scratch.resource());
   out.reserve(groups.size() + 1);
-  // 7. A nonzero constant goes first.
+  // A nonzero constant goes first.
   if (!constant.is(0)) out.push_back(constant.expr());
   for (const Group& g : groups) {
     if (g.sum < 0)
@@ -262,7 +262,7 @@ Expr sum_of(std::span<const Expr> terms) {
     else if (!sums[g.sum].is(0))
       out.push_back(scale_rest(sums[g.sum].expr(), g.rest));
   }
-  // 8. None is 0, one is itself, more are sorted into a Sum.
+  // None is 0, one is itself, more are sorted into a Sum.
   if (out.empty()) return small_integer(0);
   if (out.size() == 1) return std::move(out[0]);
   sort_small(out);
@@ -312,10 +312,10 @@ struct Collected {
 };
 
 void collect(std::span<const Expr> input, Collected& out, std::pmr::memory_resource* scratch) {
-  // 1. Flatten nested products.
+  // Flatten nested products.
   List<const Expr*> flat(scratch);
   flatten(input, ExprKind::Product, flat);
-  // 2. nan absorbs; 3. zoo gives zoo, or nan beside 0; 4. 0 absorbs.
+  // nan absorbs; zoo gives zoo, or nan beside 0; 0 absorbs.
   bool zoo = false, zero = false;
   for (const Expr* f : flat) {
     if (f->is(ExprKind::Nan)) {
@@ -329,7 +329,7 @@ void collect(std::span<const Expr> input, Collected& out, std::pmr::memory_resou
     out.result = zoo ? expr_constant(zero ? ExprKind::Nan : ExprKind::Zoo) : small_integer(0);
     return;
   }
-  // 5. The coefficient; 6. every other factor by its base.
+  // The coefficient; every other factor by its base.
   Running c(Op::Mul);
   struct Entry {
     BaseExp be;
@@ -353,7 +353,7 @@ void collect(std::span<const Expr> input, Collected& out, std::pmr::memory_resou
     return expr_order(*a.be.base, *b.be.base) < 0;
   });
 
-  // 7. Rebuild each base to its collected exponent. A base met once keeps
+  // Rebuild each base to its collected exponent. A base met once keeps
   // its factor as it came: a canonical factor is what expr_pow rebuilds.
   // A power that is zoo or nan decides the product; when several are, the
   // one of the smallest base does, as in a walk in ascending order.
@@ -435,7 +435,7 @@ std::optional<Expr> product_of_unlike(std::span<const Expr> factors) {
     keys[n] = order_key(e);
     hashes[n++] = h;
   }
-  // 9. No factor is the coefficient; one is itself, or with a coefficient
+  // No factor is the coefficient; one is itself, or with a coefficient
   // over a sum, the coefficient distributed.
   if (n == 0) return c.expr();
   const bool unit = c.is(1);
@@ -443,7 +443,7 @@ std::optional<Expr> product_of_unlike(std::span<const Expr> factors) {
     if (unit) return *f[0];
     if (f[0]->is(ExprKind::Sum)) return expr_scale(c.expr().rational(), *f[0]);
   }
-  // 10. Sorted, the coefficient first.
+  // Sorted, the coefficient first.
   auto before = [&](std::size_t a, std::size_t b) {
     return keys[a] != keys[b] ? keys[a] < keys[b] : expr_order(*f[a], *f[b]) < 0;
   };
@@ -474,9 +474,9 @@ Expr product_of(std::span<const Expr> factors) {
   }
   if (col->result) return std::move(*col->result);
   const mpq_class& c = col->c.rational();
-  // 8. A zero coefficient is 0.
+  // A zero coefficient is 0.
   if (sgn(c) == 0) return small_integer(0);
-  // 9. No factor is the coefficient; one factor is itself, or with a
+  // No factor is the coefficient; one factor is itself, or with a
   // coefficient over a sum, the coefficient distributed.
   List<Expr>& f = col->factors;
   if (f.empty()) return col->c;
@@ -485,7 +485,7 @@ Expr product_of(std::span<const Expr> factors) {
     if (unit) return std::move(f[0]);
     if (f[0].is(ExprKind::Sum)) return expr_scale(c, f[0]);
   }
-  // 10. Sorted, the coefficient first.
+  // Sorted, the coefficient first.
   sort_factors(f);
   if (unit) return make_list_node(ExprKind::Product, std::span<const Expr>(f));
   return make_list_node_with_front(ExprKind::Product, col->c, f);

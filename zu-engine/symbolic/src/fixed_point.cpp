@@ -135,7 +135,7 @@ mpz_class fixed256_to_int(const Fixed256& a) {
 
 Fixed256 fixed256_mul_shift(const Fixed256& a, const Fixed256& b, unsigned s) {
   if (!a.fits() || !b.fits()) return not_representable();
-  // 1. The exact 512-bit product of the magnitudes.
+  // The exact 512-bit product of the magnitudes.
   std::uint64_t p[8] = {};
   for (int i = 0; i < 4; ++i) {
     std::uint64_t carry = 0;
@@ -155,12 +155,12 @@ Fixed256 fixed256_mul_shift(const Fixed256& a, const Fixed256& b, unsigned s) {
     if (lo >= 8) break;
     shifted[k] = bits == 0 ? word(lo) : (word(lo) >> bits) | (word(lo + 1) << (64 - bits));
   }
-  // 2. It must fit 256 bits.
+  // It must fit 256 bits.
   for (int k = 4; k < 8; ++k)
     if (shifted[k] != 0) return not_representable();
   Fixed256 r;
   for (int k = 0; k < 4; ++k) r.limbs[k] = shifted[k];
-  // 3. Opposite signs round toward minus infinity: a discarded 1 bit adds
+  // Opposite signs round toward minus infinity: a discarded 1 bit adds
   // one to the magnitude.
   const bool differ = a.sign != b.sign && !a.is_zero() && !b.is_zero();
   if (differ) {
@@ -173,7 +173,7 @@ Fixed256 fixed256_mul_shift(const Fixed256& a, const Fixed256& b, unsigned s) {
       if (k == 4) return not_representable();
     }
   }
-  // 4. The sign.
+  // The sign.
   r.sign = differ && !r.is_zero() ? 1 : 0;
   return r;
 }
@@ -241,14 +241,14 @@ std::optional<mpz_class> mpf_to_fixed(const Mpf& x, std::uint64_t fraction_bits)
 }
 
 std::optional<Mpf> fixed_to_mpf(const mpz_class& m, std::uint64_t fraction_bits, std::int64_t k, std::uint64_t p) {
-  // 1. Zero.
+  // Zero.
   if (m == 0) return mpf_from_int(0, p);
-  // 2. The exponent at the top of m's words must stay within 2**28.
+  // The exponent at the top of m's words must stay within 2**28.
   const __int128 words = static_cast<__int128>((bit_length(m) + 63) / 64);
   const __int128 top = static_cast<__int128>(k) + 64 * words - static_cast<__int128>(fraction_bits);
   constexpr __int128 kExponentLimit = 268435456;  // 2**28
   if (top > kExponentLimit || top < -kExponentLimit) return std::nullopt;
-  // 3. m rounded to p bits, then scaled exactly.
+  // m rounded to p bits, then scaled exactly.
   Mpf r(p);
   mpfr_set_z(r.get(), m.get_mpz_t(), MPFR_RNDN);
   mpfr_mul_2si(r.get(), r.get(), static_cast<long>(static_cast<__int128>(k) - static_cast<__int128>(fraction_bits)),
@@ -260,10 +260,10 @@ std::optional<Mpf> fixed_to_mpf(const mpz_class& m, std::uint64_t fraction_bits,
 
 std::optional<mpz_class> mpf_cached_constant(FixedConstant c, std::uint64_t b) {
   std::vector<CacheEntry>& entries = cache();
-  // 1. A hit on the same constant at exactly the same precision.
+  // A hit on the same constant at exactly the same precision.
   for (const CacheEntry& e : entries)
     if (e.constant == c && e.precision == b) return e.value;
-  // 2. A miss computes the value; a platform failure caches nothing.
+  // A miss computes the value; a platform failure caches nothing.
   std::optional<mpz_class> value;
   switch (c) {
     case FixedConstant::Ln2: {
@@ -283,7 +283,7 @@ std::optional<mpz_class> mpf_cached_constant(FixedConstant c, std::uint64_t b) {
     }
   }
   if (!value) return std::nullopt;
-  // 3. A full cache is emptied first; 4. the new entry is stored.
+  // A full cache is emptied first; the new entry is stored.
   if (entries.size() >= kFixedConstantCacheLimit) entries.clear();
   entries.push_back({b, c, *value});
   return value;
@@ -310,18 +310,18 @@ std::optional<mpz_class> reduce_by_half_pi(const Mpf& x, std::int64_t n, std::ui
 // [SECTION] Kernels
 
 std::optional<Mpf> fixed_sin_cos(const Mpf& x, std::uint64_t p, SinCosShift shift) {
-  // 1. The kernel's range.
+  // The kernel's range.
   const double xd = mpf_to_float(x);
   if (p > 1024 || !(std::fabs(xd) < 1e15) || mpfr_zero_p(x.get())) return std::nullopt;
-  // 2. The nearest multiple of pi/2; from 2**20 of them the reduction needs
+  // The nearest multiple of pi/2; from 2**20 of them the reduction needs
   // more guard bits of pi/2.
   const std::int64_t n = round_saturating(xd / 1.5707963267948966);
   const bool wide = n >= (std::int64_t{1} << 20) || n <= -(std::int64_t{1} << 20);
-  // 3. The reduced argument with 64 guard bits.
+  // The reduced argument with 64 guard bits.
   std::uint64_t wp = p + 64;
   std::optional<mpz_class> r = reduce_by_half_pi(x, n, wp, wide);
   if (!r) return std::nullopt;
-  // 4. Cancellation near a multiple of pi/2: reduce again with the bits lost.
+  // Cancellation near a multiple of pi/2: reduce again with the bits lost.
   std::uint64_t bits = bit_length(*r);
   if (*r == 0 || bits + 24 < wp) {
     const std::int64_t extra = static_cast<std::int64_t>(p) + 72 - static_cast<std::int64_t>(bits);
@@ -334,41 +334,41 @@ std::optional<Mpf> fixed_sin_cos(const Mpf& x, std::uint64_t p, SinCosShift shif
     if (*r == 0 || bits + 24 < p + 64) return std::nullopt;
     wp = wp2;
   }
-  // 5. The quadrant, from n's two lowest bits in two's complement.
+  // The quadrant, from n's two lowest bits in two's complement.
   const unsigned q = (static_cast<unsigned>(static_cast<std::uint64_t>(n) & 3) + static_cast<unsigned>(shift)) & 3;
   const Series series = (q & 1) != 0 ? Series::Cosine : Series::Sine;
-  // 6, 7. The series, on 256-bit integers while they hold it.
+  // The series, on 256-bit integers while they hold it.
   std::optional<mpz_class> sum;
   if (wp < 251 && fixed256_from_int(*r).fits())
     sum = sin_cos_series_256(*r, static_cast<unsigned>(wp), series);
   else
     sum = sin_cos_series_big(*r, wp, series);
   if (!sum) return std::nullopt;
-  // 8. The sign of the quadrant, and one rounding to p bits.
+  // The sign of the quadrant, and one rounding to p bits.
   if (q >= 2) *sum = -*sum;
   return fixed_to_mpf(*sum, wp, 0, p);
 }
 
 std::optional<Mpf> fixed_exp(const Mpf& x, std::uint64_t w) {
-  // 1. The kernel's range.
+  // The kernel's range.
   const double xd = mpf_to_float(x);
   if (w > 1024 || !(std::fabs(xd) < 1e6) || !mpfr_number_p(x.get()) || mpfr_zero_p(x.get())) return std::nullopt;
-  // 2. 48 guard bits.
+  // 48 guard bits.
   const std::uint64_t wp = w + 48;
   const std::optional<mpz_class> X = mpf_to_fixed(x, wp);
   if (!X) return std::nullopt;
-  // 3, 4. x = n ln 2 + r.
+  // x = n ln 2 + r.
   const std::int64_t n = round_saturating(xd / 0.6931471805599453);
   const std::optional<mpz_class> L = mpf_cached_constant(FixedConstant::Ln2, wp);
   if (!L) return std::nullopt;
-  // 5. r divided by 1024, so that ten squarings undo it.
+  // r divided by 1024, so that ten squarings undo it.
   mpz_class nz;
   mpz_set_si(nz.get_mpz_t(), static_cast<long>(n));
   const mpz_class r = shift_right_floor(*X - shift_right_floor(*L * nz, 32), 10);
   mpz_class sum;
   const Fixed256 R = fixed256_from_int(r);
   if (w < 203 && R.fits()) {
-    // 6. On 256-bit integers.
+    // On 256-bit integers.
     const unsigned s = static_cast<unsigned>(wp);
     Fixed256 term = power_of_two(s);
     Fixed256 total = term;
@@ -387,7 +387,7 @@ std::optional<Mpf> fixed_exp(const Mpf& x, std::uint64_t w) {
     }
     sum = fixed256_to_int(total);
   } else {
-    // 7. On GMP integers.
+    // On GMP integers.
     mpz_class term = power_of_two_int(wp);
     sum = term;
     for (std::uint64_t k = 1;;) {
@@ -400,7 +400,7 @@ std::optional<Mpf> fixed_exp(const Mpf& x, std::uint64_t w) {
     }
     for (int i = 0; i < 10; ++i) sum = shift_right_floor(sum * sum, wp);
   }
-  // 8. Scaled by 2**n and rounded once to w bits.
+  // Scaled by 2**n and rounded once to w bits.
   return fixed_to_mpf(sum, wp, n, w);
 }
 

@@ -73,9 +73,9 @@ TextResult<FormulaBounded> power_eval(const FormulaNode& node, const FormulaBind
   const FormulaComplex p = complex_pow(value_of(b), value_of(e));
   const double mb = mod(b);
   const double mp = std::hypot(p.re, p.im);
-  // 1. A negative power of a base that may be zero is unbounded.
+  // A negative power of a base that may be zero is unbounded.
   if (e.re < 0 && b.err >= mb) return FormulaBounded{p.re, p.im, kInf};
-  // 2. d(b^e) = b^e (e db / b + log b de).
+  // d(b^e) = b^e (e db / b + log b de).
   double err = mp * kEps;
   if (mb > 0) {
     err += mp * (b.err * mod(e) / mb + e.err * std::abs(std::log(mb)));

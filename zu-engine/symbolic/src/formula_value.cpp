@@ -135,15 +135,15 @@ FormulaComplex complex_cos(FormulaComplex z) {
 
 FormulaComplex complex_pow(FormulaComplex z, FormulaComplex w) {
   const double a = z.re, b = z.im, c = w.re, d = w.im;
-  // 1. Both real: the real power where it is real, the limits at a zero base.
+  // Both real: the real power where it is real, the limits at a zero base.
   if (b == 0 && d == 0) {
     if (a > 0 || is_whole(c)) return {std::pow(a, c), 0};
     if (a == 0) return {c > 0 ? 0.0 : kInf, 0};
   } else if (b == 0 && a == 0) {
-    // 2. A zero base under a complex exponent.
+    // A zero base under a complex exponent.
     return {c > 0 ? 0.0 : kNaN, 0};
   }
-  // 3, 4. exp(w log z) on the principal branch.
+  // exp(w log z) on the principal branch.
   const FormulaComplex l = complex_log(z);
   if (d == 0 && l.im == 0) return {std::exp(c * l.re), 0};
   const double u = c * l.re - d * l.im;
@@ -185,22 +185,21 @@ FormulaComplex complex_acos(FormulaComplex z) {
 
 TextResult<double> lambert_w(double x, LambertBranch branch) {
   const bool lower = branch == LambertBranch::Lower;
-  // 1.
   if (std::isnan(x)) return error_text("LambertW of NaN");
-  // 2. 1 + e x, with e carried as a double plus its remainder so that the
+  // 1 + e x, with e carried as a double plus its remainder so that the
   // distance to the branch point -1/e keeps its digits.
   const double q = 1.4456468917292502e-16 * x + (2.718281828459045 * x + 1);
-  // 3. Just below the branch point by rounding is the branch point.
+  // Just below the branch point by rounding is the branch point.
   if (q < 0) {
     if (q >= -1.7763568394002505e-15) return -1.0;
     return error_text("LambertW below -1/e has no real value");
   }
-  // 4.
+  // Only the principal branch is real at and above 0.
   if (lower && x >= 0) return error_text("the lower branch of LambertW is real only for -1/e <= x < 0");
-  // 5.
+  // Exact at 0 and at infinity.
   if (x == 0) return 0.0;
   if (x == kInf) return kInf;
-  // 6. A starting point: the branch-point series near -1/e, log(1 + x) for
+  // A starting point: the branch-point series near -1/e, log(1 + x) for
   // moderate x, the asymptotic ln x - ln ln x + ... beyond.
   const double p = std::sqrt(2 * q);
   double w;
@@ -223,7 +222,7 @@ TextResult<double> lambert_w(double x, LambertBranch branch) {
       w = l1 - l2 + l2 / l1;
     }
   }
-  // 7. Halley's iteration; the bound is fixed, so it ends for any x.
+  // Halley's iteration; the bound is fixed, so it ends for any x.
   for (int round = 0; round < 64; ++round) {
     const double ew = std::exp(w);
     const double f = w * ew - x;
@@ -233,7 +232,7 @@ TextResult<double> lambert_w(double x, LambertBranch branch) {
     w -= step;
     if ((std::abs(w) + 1) * 8.881784197001252e-16 >= std::abs(step)) return w;
   }
-  // 8. Accept a point that satisfies the equation to 13 digits.
+  // Accept a point that satisfies the equation to 13 digits.
   if (std::isfinite(w) && std::abs(std::exp(w) * w - x) <= std::max(std::abs(x), 1e-300) * 1e-13) return w;
   return error_text("LambertW did not converge");
 }

@@ -94,9 +94,9 @@ Mpf mpf_from_int(long v, std::uint64_t p) {
 }
 
 Mpf int_to_mpf(const mpz_class& n, std::uint64_t p) {
-  // 1. Zero.
+  // Zero.
   if (n == 0) return mpf_from_int(0, p);
-  // 2. The signed 64-bit range, converted whole at no fewer than 64 bits.
+  // The signed 64-bit range, converted whole at no fewer than 64 bits.
   if (mpz_sizeinbase(n.get_mpz_t(), 2) <= 64) {
     const bool fits = sgn(n) > 0 ? mpz_sizeinbase(n.get_mpz_t(), 2) <= 63
                                  : mpz_sizeinbase(n.get_mpz_t(), 2) <= 63 ||
@@ -107,18 +107,18 @@ Mpf int_to_mpf(const mpz_class& n, std::uint64_t p) {
       return m;
     }
   }
-  // 3. Anything larger through its decimal text.
+  // Anything larger through its decimal text.
   return mpf_parse(n.get_str(10), p);
 }
 
 Mpf rational_to_mpf(const mpq_class& q, std::uint64_t p, std::uint64_t w) {
-  // 1. A precision of 0 behaves as 1 bit.
+  // A precision of 0 behaves as 1 bit.
   const std::uint64_t pp = p == 0 ? 1 : p;
-  // 2. The numerator at w, rounded to p.
+  // The numerator at w, rounded to p.
   Mpf num = mpf_round(int_to_mpf(q.get_num(), w), pp);
-  // 3. A whole number is done.
+  // A whole number is done.
   if (q.get_den() == 1) return num;
-  // 4. The denominator at w, unrounded; the quotient at p + 64, rounded.
+  // The denominator at w, unrounded; the quotient at p + 64, rounded.
   const Mpf den = int_to_mpf(q.get_den(), w);
   Mpf quotient(pp + 64);
   mpfr_div(quotient.get(), num.get(), den.get(), MPFR_RNDN);

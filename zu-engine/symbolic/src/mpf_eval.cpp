@@ -42,12 +42,12 @@ std::int64_t truncate_saturating(double v) {
 MpfResult eval(const Expr& e, MpfEnv env, std::uint64_t p, std::uint64_t w);
 
 MpfResult eval_power(const Expr& e, MpfEnv env, std::uint64_t p, std::uint64_t w) {
-  // 1. The base.
+  // The base.
   MpfResult b = eval(e.base(), env, p, w);
   if (!b.ok()) return b;
   const Mpf& B = b.value();
   const Expr& exponent = e.exponent();
-  // 2. A whole exponent.
+  // A whole exponent.
   if (exponent.is(ExprKind::Rational) && exponent.rational().get_den() == 1) {
     const mpz_class& n = exponent.rational().get_num();
     if (!mpz_fits_slong_p(n.get_mpz_t()) || sizeof(long) < 8) return EvalFailure::Overflow;
@@ -55,29 +55,29 @@ MpfResult eval_power(const Expr& e, MpfEnv env, std::uint64_t p, std::uint64_t w
     if (mpfr_zero_p(B.get()) && k < 0) return EvalFailure::DivisionByZero;
     return integer_power(B, k, w);
   }
-  // 3. The square root.
+  // The square root.
   if (exponent.is(ExprKind::Rational) && exponent.rational() == mpq_class(1, 2)) {
     if (is_negative(B)) return EvalFailure::NotReal;
     return at(w, [&](mpfr_ptr out) { mpfr_sqrt(out, B.get(), MPFR_RNDN); });
   }
-  // 4. Any other exponent.
+  // Any other exponent.
   MpfResult x = eval(exponent, env, p, w);
   if (!x.ok()) return x;
   const Mpf& X = x.value();
-  // 4.1 Zero to a power: 1 for a zero exponent, 0 for any other that is not
+  // Zero to a power: 1 for a zero exponent, 0 for any other that is not
   // negative (NaN and +inf included).
   if (mpfr_zero_p(B.get())) {
     if (is_negative(X)) return EvalFailure::DivisionByZero;
     return mpf_from_int(mpfr_zero_p(X.get()) ? 1 : 0, w);
   }
-  // 4.2 A NaN base.
+  // A NaN base.
   if (mpfr_nan_p(B.get())) return mpf_round(mp_pow(B, X, w), w);
-  // 4.3 A negative base takes only a whole exponent.
+  // A negative base takes only a whole exponent.
   if (is_negative(B)) {
     if (!mpfr_integer_p(X.get())) return EvalFailure::NotReal;
     return integer_power(B, truncate_saturating(mpf_to_float(X)), w);
   }
-  // 4.4 A positive base.
+  // A positive base.
   return mpf_round(mp_pow(B, X, w), w);
 }
 
