@@ -38,10 +38,10 @@ PyResult expr_has_method(const PyValue& receiver, std::span<const PyValue> args)
   return PyValue::from_bool(false);
 }
 
-// 1. subs(): a missing argument.
-// 2. subs(mapping): every item, in order, key before value.
-// 3. subs(other): refused.
-// 4. subs(old, new, ...): one pair; a dict first is not a mapping here.
+// - subs(): a missing argument.
+// - subs(mapping): every item, in order, key before value.
+// - subs(other): refused.
+// - subs(old, new, ...): one pair; a dict first is not a mapping here.
 PyResult expr_subs_method(const PyValue& receiver, std::span<const PyValue> args) {
   if (args.empty()) return type_error(fill(msg::kMethodMissingArgument, ".subs"));
   std::vector<std::pair<std::string, Expr>> pairs;
@@ -91,9 +91,9 @@ PyResult poly_as_expr_method(const PyValue& receiver, std::span<const PyValue>) 
   return make_expr_value(poly_as_expr(receiver.as_poly()));
 }
 
-// 1. eval(): a missing point.
-// 2. An exact rational point that is not a float: the exact value.
-// 3. Otherwise Horner's rule in doubles from the leading coefficient.
+// - eval(): a missing point.
+// - An exact rational point that is not a float: the exact value.
+// - Otherwise Horner's rule in doubles from the leading coefficient.
 PyResult poly_eval_method(const PyValue& receiver, std::span<const PyValue> args) {
   if (args.empty()) return type_error(msg::kEvalNeedsPoint);
   const Poly& p = receiver.as_poly();

@@ -47,7 +47,7 @@ PyError callable_failure(EvalFailure f) {
 
 PyResult CallableBody::operator()(std::span<const PyValue> args) const {
   const CallableState& s = *state;
-  // 1. Above 53 bits: the arguments as mpf values, the value as an mpf
+  // Above 53 bits: the arguments as mpf values, the value as an mpf
   // rounded to the precision in force now.
   if (mp_precision() > 53) {
     std::vector<Mpf> values;
@@ -61,7 +61,7 @@ PyResult CallableBody::operator()(std::span<const PyValue> args) const {
     if (!r.ok()) return callable_failure(r.error());
     return mpf_to_value(std::move(r).value());
   }
-  // 2. Otherwise in doubles.
+  // Otherwise in doubles.
   std::vector<double> values;
   values.reserve(args.size());
   for (const PyValue& a : args) values.push_back(TRY(value_to_float(a)));
@@ -108,9 +108,9 @@ class RegistryBorrow {
 void register_callable(const std::shared_ptr<const CallableState>& state) {
   RegistryBorrow r;
   std::vector<RegistryEntry>& entries = r->entries;
-  // 1. Entries whose value is gone are removed, the others keep their order.
+  // Entries whose value is gone are removed, the others keep their order.
   std::erase_if(entries, [](const RegistryEntry& e) { return e.ref.expired(); });
-  // 2. A full registry takes no more.
+  // A full registry takes no more.
   if (entries.size() >= kCallableRegistryLimit) return;
   entries.push_back({state->expr, state, state->names});
 }
@@ -135,7 +135,7 @@ std::optional<std::string> expr_unevaluable_atom(const Expr& e) {
 }
 
 PyResult expr_to_mpf_callable(const Expr& e, std::vector<std::string> names) {
-  // 1. Every symbol must be an argument.
+  // Every symbol must be an argument.
   std::vector<std::string> symbols;
   expr_symbols(e, symbols);
   for (const std::string& s : symbols) {
@@ -143,9 +143,9 @@ PyResult expr_to_mpf_callable(const Expr& e, std::vector<std::string> names) {
     for (const std::string& n : names) known = known || n == s;
     if (!known) return value_error(fill(kUnexpectedVariable, s));
   }
-  // 2. zoo and nan have no value anywhere.
+  // zoo and nan have no value anywhere.
   if (std::optional<std::string> atom = expr_unevaluable_atom(e)) return value_error(fill(kCannotEvaluate, *atom));
-  // 3, 4. Capture, register (when there is room) and return.
+  // Capture, register (when there is room) and return.
   auto state = std::make_shared<const CallableState>(CallableState{std::move(names), e, mp_precision()});
   register_callable(state);
   return make_function(CallableBody{std::move(state)});

@@ -64,7 +64,7 @@ PyError at_point_error(const AtPointFailure& f) {
   return unsupported_error(kMixedSingular);
 }
 
-// 7. The exact derivative above 53 bits: differentiated symbolically, made
+// The exact derivative above 53 bits: differentiated symbolically, made
 // a callable and called with the point as given.
 PyResult exact_raised(const CallableExpr& entry, const PyValue& point, std::span<const std::uint64_t> orders) {
   std::uint64_t total = 0;
@@ -87,14 +87,14 @@ PyResult exact_raised(const CallableExpr& entry, const PyValue& point, std::span
 // The central difference at twice the precision plus 40 bits, for order 1
 // at p >= 54 bits.
 PyResult central_difference(const PyValue& f, const PyValue& point, std::uint64_t p) {
-  // 1. The point as given, not its float.
+  // The point as given, not its float.
   const PyValue x = is_sequence(point) ? sequence_items(point).front() : point;
   PyValue q;
   {
-    // 2. The raised precision, restored on every way out (5).
+    // The raised precision, restored on every way out.
     const std::uint64_t previous = TRY(mp_precision_enter("workprec", PyValue::from_int(static_cast<std::int64_t>(2 * p + 40))));
     MpPrecisionRestore restore(previous);
-    // 3. h = 2**(-p-10), made exactly: the double of that value underflows
+    // h = 2**(-p-10), made exactly: the double of that value underflows
     // to zero above about 1064 bits.
     Mpf step(64);
     mpfr_set_ui_2exp(step.get(), 1, -static_cast<mpfr_exp_t>(p + 10), MPFR_RNDN);
@@ -103,12 +103,12 @@ PyResult central_difference(const PyValue& f, const PyValue& point, std::uint64_
     const PyValue f_plus = TRY(value_call(f, std::span<const PyValue>(&above, 1)));
     const PyValue below = TRY(binary_sub(x, h));
     const PyValue f_minus = TRY(value_call(f, std::span<const PyValue>(&below, 1)));
-    // 4. q = (f+ - f-) / (2 h).
+    // q = (f+ - f-) / (2 h).
     const PyValue rise = TRY(binary_sub(f_plus, f_minus));
     const PyValue run = TRY(binary_mul(PyValue::from_int(2), h));
     q = TRY(binary_truediv(rise, run));
   }
-  // 6. Rounded to the caller's precision by adding an mpf zero there.
+  // Rounded to the caller's precision by adding an mpf zero there.
   const PyValue zero = TRY(make_mpf(PyValue::from_int(0)));
   return binary_add(q, zero);
 }
@@ -149,7 +149,7 @@ Result<double> ridders_derivative(const PyValue& f, double x) {
   constexpr int kTableau = 12;
   constexpr double kDivisor = 1.4, kDivisorSquared = 1.96, kSafety = 2.0;
   double a[kTableau][kTableau] = {};
-  // 1. The first central difference; x + h is evaluated before x - h.
+  // The first central difference; x + h is evaluated before x - h.
   double h = 0.1 * std::fmax(std::fabs(x), 1.0);
   auto difference = [&](double step) -> Result<double> {
     const double plus = TRY(call_float(f, x + step));
@@ -159,7 +159,7 @@ Result<double> ridders_derivative(const PyValue& f, double x) {
   a[0][0] = TRY(difference(h));
   double err = std::numeric_limits<double>::infinity();
   double ans = a[0][0];
-  // 2. Smaller steps, each extrapolated through the tableau.
+  // Smaller steps, each extrapolated through the tableau.
   for (int i = 1; i < kTableau; ++i) {
     h /= kDivisor;
     a[0][i] = TRY(difference(h));
@@ -174,7 +174,7 @@ Result<double> ridders_derivative(const PyValue& f, double x) {
         ans = a[j][i];
       }
     }
-    // 3. Stop once the extrapolation grows worse.
+    // Stop once the extrapolation grows worse.
     if (std::fabs(a[i][i] - a[i - 1][i - 1]) >= kSafety * err) break;
   }
   return ans;
@@ -186,7 +186,7 @@ PyResult mp_diff(std::span<const PyValue> args, std::span<const MpKeyword> kwarg
   if (args.size() < 2) return type_error(kDiffMissing);
   const PyValue& f = args[0];
   const PyValue& point_arg = args[1];
-  // 1. The orders: the third argument, else the keyword "n".
+  // The orders: the third argument, else the keyword "n".
   const PyValue* orders_arg = args.size() > 2 ? &args[2] : nullptr;
   if (orders_arg == nullptr)
     for (const MpKeyword& k : kwargs)
@@ -194,14 +194,14 @@ PyResult mp_diff(std::span<const PyValue> args, std::span<const MpKeyword> kwarg
         orders_arg = &k.value;
         break;
       }
-  // 2. The point, one float per coordinate.
+  // The point, one float per coordinate.
   std::vector<double> point;
   if (is_sequence(point_arg)) {
     for (const PyValue& item : sequence_items(point_arg)) point.push_back(TRY(value_to_float(item)));
   } else {
     point.push_back(TRY(value_to_float(point_arg)));
   }
-  // 3. One order per coordinate; by default the first variable once.
+  // One order per coordinate; by default the first variable once.
   std::vector<std::uint64_t> orders;
   if (orders_arg == nullptr) {
     orders.assign(point.size(), 0);
@@ -211,17 +211,17 @@ PyResult mp_diff(std::span<const PyValue> args, std::span<const MpKeyword> kwarg
   } else {
     orders = TRY(orders_from_values(std::span<const PyValue>(orders_arg, 1)));
   }
-  // 4.
+  // As many orders as coordinates.
   if (orders.size() != point.size()) return type_error(kOrdersMismatch);
-  // 5. A function made from an expression is differentiated exactly.
+  // A function made from an expression is differentiated exactly.
   const std::uint64_t p = mp_precision();
   if (std::optional<CallableExpr> entry = callable_expr_lookup(f); entry && entry->names.size() == point.size()) {
-    // 6. In floats through the Taylor jets, up to 53 bits.
+    // In floats through the Taylor jets, up to 53 bits.
     if (p <= 53) return PyValue::from_float(TRY(expr_eval_at_point_value(entry->expr, entry->names, point, orders)));
-    // 7. Symbolically, evaluated as an mpf, above.
+    // Symbolically, evaluated as an mpf, above.
     return exact_raised(*entry, point_arg, orders);
   }
-  // 8. Numerically: first order in one variable only.
+  // Numerically: first order in one variable only.
   if (point.size() != 1) return unsupported_error(kNoExpressionHigherOrder);
   if (orders[0] == 0) {
     const PyValue x = PyValue::from_float(point[0]);
@@ -234,16 +234,16 @@ PyResult mp_diff(std::span<const PyValue> args, std::span<const MpKeyword> kwarg
 
 PyResult mp_taylor(std::span<const PyValue> args) {
   if (args.size() < 2) return type_error(kTaylorMissing);
-  // 1. The point.
+  // The point.
   const double x0 = TRY(value_to_float(args[1]));
-  // 2, 3. The order.
+  // The order.
   if (args.size() < 3) return type_error(kTaylorNeedsOrder);
   const std::uint64_t n = TRY(orders_from_values(args.subspan(2, 1)))[0];
-  // 4. Only a function made from an expression of one variable.
+  // Only a function made from an expression of one variable.
   const std::optional<CallableExpr> entry = callable_expr_lookup(args[0]);
   if (!entry) return unsupported_error(kTaylorNoExpression);
   if (entry->names.size() != 1) return unsupported_error(kTaylorSeveral);
-  // 5. The jet of x0 + t, whatever the working precision.
+  // The jet of x0 + t, whatever the working precision.
   const double point[1] = {x0};
   const double direction[1] = {1.0};
   const DirectionEnv env{entry->names, point, direction};

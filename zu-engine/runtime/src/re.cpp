@@ -253,26 +253,26 @@ std::uint32_t re_match_limit(std::size_t bytes) {
 // [SECTION] Compiling
 
 PyResult re_compile(std::string_view source, std::int64_t flags) {
-  // 1. A cached pattern is shared.
+  // A cached pattern is shared.
   RegexCache& cache = regex_cache();
   CacheKey key{std::string(source), flags};
   if (auto hit = cache.find(key); hit != cache.end()) return hit->second;
-  // 2. Only I, M, S and X.
+  // Only I, M, S and X.
   if ((flags & ~(kReIgnoreCase | kReMultiline | kReDotAll | kReVerbose)) != 0) {
     return unsupported_error(fill(msg::kReFlags, std::to_string(flags)));
   }
   // 3-4. Flag prefix and translation.
   const std::string text = flag_prefix(flags) + TRY(translate_pattern(source, flags));
-  // 5. The four programs, in order; the first refusal is the error.
+  // The four programs, in order; the first refusal is the error.
   auto progs = std::make_shared<RegexPrograms>();
   progs->search = TRY(compile_variant(text, 0));
   progs->match = TRY(compile_variant(text, PCRE2_ANCHORED));
   progs->fullmatch = TRY(compile_variant(text, PCRE2_ANCHORED | PCRE2_ENDANCHORED));
   progs->end_anchored = TRY(compile_variant(text, PCRE2_ENDANCHORED));
-  // 6. Names and group count from the search program.
+  // Names and group count from the search program.
   std::uint32_t groups = 0;
   pcre2_pattern_info(progs->search, PCRE2_INFO_CAPTURECOUNT, &groups);
-  // 7. Make, cache and return it.
+  // Make, cache and return it.
   auto* obj = new PatternObj;
   obj->source = std::string(source);
   obj->flags = flags;

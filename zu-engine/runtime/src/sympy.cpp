@@ -50,9 +50,9 @@ Expected<double, EvalFailure> float_value(const Expr& e) {
 
 // [SECTION] The functions
 
-// 1. An int or a float is its float (bool goes the expression way, as 1 or 0).
-// 2. Anything else is an expression evaluated in doubles.
-// 3. No real value gives nan+nanj; any other failure the float NaN.
+// - An int or a float is its float (bool goes the expression way, as 1 or 0).
+// - Anything else is an expression evaluated in doubles.
+// - No real value gives nan+nanj; any other failure the float NaN.
 PyResult sympy_n(const PyValue& v) {
   if (v.is_int() || v.is_float()) return PyValue::from_float(TRY(value_to_float(v)));
   const Expr e = TRY(value_as_expr(v));
@@ -74,9 +74,9 @@ PyResult sympy_sqrt(const PyValue& v) {
   return make_expr_value(expr_pow(e, expr_rational(mpq_class(1, 2))));
 }
 
-// 1. Only numbers and expressions have a sign.
-// 2. A rational's sign is exact.
-// 3. Anything else by its float value; NaN counts as 0.
+// - Only numbers and expressions have a sign.
+// - A rational's sign is exact.
+// - Anything else by its float value; NaN counts as 0.
 PyResult sympy_sign(const PyValue& v) {
   std::optional<Expr> e = value_to_expr(v);
   if (!e) return type_error(msg::kSignOfValue);
