@@ -63,10 +63,10 @@ std::optional<FigureDraft> choice_bars_figure(ResolveBudget& budget, const Answe
       break;
     }
   }
-  // 1. One re-solve for every choice but the user's.
+  // One re-solve for every choice but the user's.
   if (chosen == nullptr || remaining_resolves(budget) < spec->choices.size() - 1) return std::nullopt;
 
-  // 2. and 3.
+  // The user's choice as answered, every other by a re-solve.
   const std::string current = folded(engine_value_text(chosen->second).value_or(""));
   std::vector<std::optional<double>> values;
   std::optional<std::size_t> mark;
@@ -80,17 +80,17 @@ std::optional<FigureDraft> choice_bars_figure(ResolveBudget& budget, const Answe
     const std::optional<Answer> a = resolve_with_inputs(budget, replace_input_text(facts.given, chosen->first, choice));
     values.push_back(a ? plotted_value(resolved_outputs(budget, *a), q) : std::nullopt);
   }
-  // 4.
+  // Bars that are all the same say nothing.
   if (!spread(values)) return std::nullopt;
 
-  // 5.
+  // The chart.
   const std::string label = strip_unit(value_label(facts.outputs, q));
   const std::string& meaning = spec->meaning.empty() ? spec->symbol : spec->meaning;
   BarSeries series{q.name, values};
   std::string body = single_series_bars(spec->choices, series, mark, capitalise_first(meaning),
                                         value_label(facts.outputs, q), facts.answer_label);
 
-  // 6. and 7.
+  // Title and caption.
   std::string title = truncate_text(label, 60) + " for each choice of " + lowercase_first(truncate_text(meaning, 50));
   std::string items;
   const std::vector<std::string> lines = answer_lines(spec->choices, values);
@@ -123,13 +123,13 @@ std::optional<FigureDraft> matrix_cells_figure(const AnswerFacts& facts) {
 }
 
 std::optional<FigureDraft> answers_side_by_side(const AnswerFacts& facts, std::size_t least) {
-  // 1.
+  // The finite numeric outputs.
   std::vector<std::pair<const OutputEntry*, double>> candidates;
   for (const OutputEntry& e : facts.outputs)
     if (const std::optional<double> x = finite_entry(e)) candidates.emplace_back(&e, *x);
   if (candidates.empty()) return std::nullopt;
 
-  // 2. The largest group, the unit met first on a tie.
+  // The largest group, the unit met first on a tie.
   const std::string* unit = nullptr;
   std::size_t m = 0;
   for (const auto& c : candidates) {
@@ -142,7 +142,7 @@ std::optional<FigureDraft> answers_side_by_side(const AnswerFacts& facts, std::s
   }
   if (m < least) return std::nullopt;
 
-  // 3. and 4.
+  // One bar for each output of that unit.
   std::vector<std::string> labels;
   BarSeries series;
   std::string items;
@@ -156,7 +156,7 @@ std::optional<FigureDraft> answers_side_by_side(const AnswerFacts& facts, std::s
   }
   const std::string y_label = (unit->empty() || *unit == "1") ? std::string("Value") : "Value (" + *unit + ")";
 
-  // 5. to 7.
+  // The chart, title and caption.
   std::string body = bar_chart(labels, std::span<const BarSeries>(&series, 1), {}, "", y_label, facts.answer_label);
   const OutputEntry* first = nullptr;
   for (const auto& c : candidates)

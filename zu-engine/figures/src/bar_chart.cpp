@@ -41,7 +41,7 @@ std::string fixed(double x, int decimals) {
 std::string bar_chart(std::span<const std::string> labels, std::span<const BarSeries> series,
                       std::span<const std::size_t> marked, std::string_view x_label, std::string_view y_label,
                       std::string_view marker) {
-  // 1. and 2.
+  // The range over every value given.
   bool any = false;
   double vmin = std::numeric_limits<double>::infinity();
   double vmax = -std::numeric_limits<double>::infinity();
@@ -55,7 +55,7 @@ std::string bar_chart(std::span<const std::string> labels, std::span<const BarSe
     }
   if (labels.empty() || !any) return "";
 
-  // 3. A linear axis always shows zero.
+  // A linear axis always shows zero.
   AxisScale y{0, 1, kBottom, kTop, false};
   if (vmin > 0 && vmax / vmin > 10000) {
     y.lo = vmin / 1.3;
@@ -74,11 +74,10 @@ std::string bar_chart(std::span<const std::string> labels, std::span<const BarSe
     y.hi = top + pad;
   }
 
-  // 4.
   std::string body;
   plot_axes(body, std::nullopt, y, x_label, y_label, marker);
 
-  // 5. Geometry.
+  // Geometry.
   const std::size_t n = labels.size();
   const std::size_t s = std::max<std::size_t>(series.size(), 1);
   const double step = kWidth / static_cast<double>(n);
@@ -93,14 +92,14 @@ std::string bar_chart(std::span<const std::string> labels, std::span<const BarSe
     for (const std::optional<double>& v : ser.values)
       if (v && measured_width(format_sig(4, *v), "zup-bt") > step / static_cast<double>(s) - 2) value_texts = false;
 
-  // 7.
+  // The bars, with their values where they fit.
   for (std::size_t k = 0; k < n; ++k) {
     const double c = kLeft + (static_cast<double>(k) + 0.5) * step;
     for (std::size_t j = 0; j < series.size(); ++j) {
       const BarSeries& ser = series[j];
       if (k >= ser.values.size() || !ser.values[k]) continue;
       const double v = *ser.values[k];
-      // 6. The class by series, or marked against the rest.
+      // The class by series, or marked against the rest.
       const char* cls = by_series ? kBarClass[j % 4]
                                   : (std::find(marked.begin(), marked.end(), k) != marked.end() ? "zup-b" : "zup-b4");
       const double x = c - static_cast<double>(s) * w / 2 + static_cast<double>(j) * w;
@@ -125,7 +124,7 @@ std::string bar_chart(std::span<const std::string> labels, std::span<const BarSe
               svg_escape(truncate_text(labels[k], n < 9 ? 12 : 6)) + "</text>";
   }
 
-  // 8.
+  // A legend only for several series.
   if (series.size() >= 2) {
     std::vector<Swatch> swatches;
     for (std::size_t j = 0; j < series.size(); ++j) swatches.push_back(Swatch{series[j].name, kBarClass[j % 4]});
@@ -144,12 +143,12 @@ std::string single_series_bars(std::span<const std::string> labels, const BarSer
 
 std::string heat_cells(const std::vector<std::vector<double>>& rows, std::span<const std::string> row_labels,
                        std::span<const std::string> column_labels, std::string_view marker) {
-  // 1.
+  // The marker title, even over nothing.
   std::string body;
   marker_title(body, marker);
   if (rows.empty()) return body;
 
-  // 2.
+  // The cell size: the grid fits the plot area, a cell at most 70 px.
   const std::size_t c = rows.front().size();
   const std::size_t r = rows.size();
   const double across = c == 0 ? std::numeric_limits<double>::infinity() : 394.0 / static_cast<double>(c);
@@ -163,7 +162,7 @@ std::string heat_cells(const std::vector<std::vector<double>>& rows, std::span<c
   const double g = std::min(std::max(0.6 * a, 8.0), 12.0);
   const bool numbers = c * r <= kCellTextsUpTo;
 
-  // 3.
+  // The cells, each with its value where there are few.
   for (std::size_t i = 0; i < r; ++i) {
     for (std::size_t j = 0; j < rows[i].size(); ++j) {
       const double v = rows[i][j];
@@ -185,7 +184,7 @@ std::string heat_cells(const std::vector<std::vector<double>>& rows, std::span<c
     }
   }
 
-  // 4. to 6.
+  // Row and column labels, at most 16 of each.
   const std::size_t row_stride = std::max<std::size_t>((r + 15) / 16, 1);
   const std::size_t column_stride = std::max<std::size_t>((c + 15) / 16, 1);
   for (std::size_t p = 0; p < row_labels.size(); p += row_stride)
@@ -233,7 +232,7 @@ std::string truncate_front(std::string_view text, std::size_t n) {
 }
 
 std::optional<FigureDraft> keyed_bars_figure(const AnswerFacts& facts, std::size_t least) {
-  // 1. The first object of named numbers.
+  // The first object of named numbers.
   const OutputEntry* entry = nullptr;
   std::vector<std::string> keys;
   BarSeries series;
@@ -258,14 +257,14 @@ std::optional<FigureDraft> keyed_bars_figure(const AnswerFacts& facts, std::size
   }
   if (entry == nullptr) return std::nullopt;
 
-  // 2. to 4.
+  // One bar per key.
   std::vector<std::string> labels;
   for (const std::string& k : keys) labels.push_back(truncate_text(k, 10));
   series.name = entry->name;
   const std::string y_label = value_label(facts.outputs, PlottedQuantity{entry->name, std::nullopt});
   std::string body = bar_chart(labels, std::span<const BarSeries>(&series, 1), {}, "", y_label, facts.answer_label);
 
-  // 5. and 6.
+  // Title and caption.
   std::string items;
   for (std::size_t i = 0; i < keys.size(); ++i)
     items += (i ? ", " : "") + keys[i] + " " + format_sig(4, *series.values[i]);

@@ -50,44 +50,42 @@ bool is_operator_sign(char32_t c) {
 } // namespace
 
 std::optional<std::vector<BoolAssignment>> parse_bool_assignments(std::string_view text) {
-  // 1. Empty or too long.
+  // Empty or too long.
   if (text.empty() || text.size() > kMaxBytes) return std::nullopt;
   std::vector<BoolAssignment> out;
   std::size_t i = 0;
   for (;;) {
-    // 2. Separators; the end of the text ends the list.
+    // Separators; the end of the text ends the list.
     while (i < text.size() && separator(text[i])) ++i;
     if (i == text.size()) {
       if (out.empty()) return std::nullopt;
       return out;
     }
-    // 3. and 4. A name.
+    // A name.
     if (!(ascii_letter(text[i]) || text[i] == '_')) return std::nullopt;
     const std::size_t name_start = i;
     while (i < text.size() && name_char(text[i])) ++i;
     const std::string_view name = text.substr(name_start, i - name_start);
-    // 5. "=" or ":".
+    // "=" or ":".
     while (i < text.size() && ascii_space(text[i])) ++i;
     if (i == text.size() || (text[i] != '=' && text[i] != ':')) return std::nullopt;
     ++i;
-    // 6. and 7. The value word.
+    // The value word.
     while (i < text.size() && ascii_space(text[i])) ++i;
     const std::size_t value_start = i;
     while (i < text.size() && ascii_alnum(text[i])) ++i;
     if (i == value_start) return std::nullopt;
     if (!is_truth_word(ascii_lower(text.substr(value_start, i - value_start)))) return std::nullopt;
-    // 8. Each name once, at most six.
+    // Each name once, at most six.
     for (const BoolAssignment& a : out)
       if (a.name == name) return std::nullopt;
     if (out.size() == kMaxNames) return std::nullopt;
-    // 9.
     out.push_back(BoolAssignment{std::string(name), value_start, i});
     if (i == text.size()) return out;
   }
 }
 
 std::optional<BoolFormulaScan> eval_bool_formula(std::string_view text) {
-  // 1.
   if (text.size() > kMaxBytes) return std::nullopt;
   std::size_t operators = 0;
   BoolFormulaScan scan;
@@ -95,14 +93,13 @@ std::optional<BoolFormulaScan> eval_bool_formula(std::string_view text) {
   while (i < text.size()) {
     const std::size_t at = i;
     const char32_t c = utf8_next(text, i);
-    // 2. and 3.
+    // Blanks and brackets only group.
     if (is_white_space(c) || c == U'(' || c == U')') continue;
-    // 4.
     if (is_operator_sign(c)) {
       ++operators;
       continue;
     }
-    // 5. -> => <-> <=>
+    // -> => <-> <=>
     if (c == U'-' || c == U'=') {
       if (i < text.size() && text[i] == '>') {
         ++i;
@@ -120,12 +117,12 @@ std::optional<BoolFormulaScan> eval_bool_formula(std::string_view text) {
       }
       return std::nullopt;
     }
-    // 6. The constants 0 and 1, standing alone.
+    // The constants 0 and 1, standing alone.
     if (c == U'0' || c == U'1') {
       if (i < text.size() && (text[i] == '.' || ascii_alnum(text[i]))) return std::nullopt;
       continue;
     }
-    // 7. Words: operators, constants, variables.
+    // Words: operators, constants, variables.
     if (c < 0x80 && (ascii_letter(static_cast<char>(c)) || c == U'_')) {
       while (i < text.size() && name_char(text[i])) ++i;
       const std::string_view word = text.substr(at, i - at);
@@ -136,10 +133,10 @@ std::optional<BoolFormulaScan> eval_bool_formula(std::string_view text) {
         scan.occurrences.push_back(VariableOccurrence{at, i, std::string(word)});
       continue;
     }
-    // 8. Anything else.
+    // Anything else.
     return std::nullopt;
   }
-  // 9.
+  // The variables, each once in sorted order; a formula needs an operator and at least one variable.
   for (const VariableOccurrence& o : scan.occurrences) scan.variables.push_back(o.name);
   std::sort(scan.variables.begin(), scan.variables.end());
   scan.variables.erase(std::unique(scan.variables.begin(), scan.variables.end()), scan.variables.end());

@@ -40,7 +40,7 @@ std::optional<double> finite_value(const OutputEntry& e) {
   return plotted_value(std::span<const OutputEntry>(&e, 1), PlottedQuantity{e.name, std::nullopt});
 }
 
-// Step 4: the main numeric output, then up to two more of its unit whose
+// The main numeric output, then up to two more of its unit whose
 // size is within a factor of 30 of it (a unitless main output plots alone).
 std::vector<PlottedQuantity> plotted_numbers(const std::vector<OutputEntry>& outputs, const std::string& primary) {
   std::vector<std::pair<const OutputEntry*, double>> numeric;
@@ -66,7 +66,7 @@ std::vector<PlottedQuantity> plotted_numbers(const std::vector<OutputEntry>& out
   return out;
 }
 
-// Step 5: without a numeric output, the first elements of a short list
+// Without a numeric output, the first elements of a short list
 // output, the primary's first.
 std::vector<PlottedQuantity> plotted_list(const std::vector<OutputEntry>& outputs, const std::string& primary) {
   std::vector<const OutputEntry*> order;
@@ -91,7 +91,7 @@ std::string joined(const std::string& first, const std::string& second) {
   return first + ";  " + second;
 }
 
-// Step 7: the label of the primary (or plotted) output, with one more
+// The label of the primary (or plotted) output, with one more
 // output's label when that says more and fits.
 std::string answer_label_of(const std::vector<OutputEntry>& outputs, const std::string& primary,
                             const std::vector<PlottedQuantity>& plotted) {

@@ -94,7 +94,7 @@ bool names_a_radius(std::span<const OutputEntry> outputs) {
 
 std::string complex_plane_figure(std::span<const TracedCurve> curves, std::span<const LabelledPoint> points,
                                  bool unit_circle, std::string_view marker) {
-  // 1. and 2. The window: every value, the origin, and the unit circle's ends.
+  // The window: every value, the origin, and the unit circle's ends.
   std::vector<double> xs;
   std::vector<double> ys;
   for (const TracedCurve& c : curves)
@@ -114,7 +114,7 @@ std::string complex_plane_figure(std::span<const TracedCurve> curves, std::span<
   }
   const PlaneFrame f = equal_scale_frame(xs, ys);
 
-  // 3. The body.
+  // The body.
   std::string body;
   plot_axes(body, f.x, f.y, "Real part", "Imaginary part", marker);
   body += "<clipPath id=\"CLIPID\"><rect x=\"96\" y=\"44\" width=\"408\" height=\"234\"/></clipPath>"
@@ -143,11 +143,11 @@ std::string complex_plane_figure(std::span<const TracedCurve> curves, std::span<
 
 std::optional<FigureDraft> complex_roots_figure(ResolveBudget& budget, const AnswerFacts& facts,
                                                 const SweepVariable* variable) {
-  // 1.
+  // The complex outputs, without which there is nothing to draw.
   const std::vector<ComplexOutput> outs = complex_outputs(facts.outputs);
   if (outs.empty()) return std::nullopt;
 
-  // 2. to 4. The paths, when an input can be varied and re-solves remain.
+  // The paths, when an input can be varied and re-solves remain.
   std::vector<TracePoint> traced;
   if (variable != nullptr) {
     const std::size_t n = trace_samples(remaining_resolves(budget));
@@ -164,7 +164,7 @@ std::optional<FigureDraft> complex_roots_figure(ResolveBudget& budget, const Ans
       curves.push_back(std::move(c));
     }
 
-  // 5. and 6.
+  // The roots as marked points; the unit circle when an output names a radius.
   const bool circle = names_a_radius(facts.outputs);
   std::vector<LabelledPoint> points;
   std::vector<std::string> items;
@@ -174,7 +174,7 @@ std::optional<FigureDraft> complex_roots_figure(ResolveBudget& budget, const Ans
   }
   const std::string body = complex_plane_figure(curves, points, circle, facts.answer_label);
 
-  // 7. and 8.
+  // Title and caption.
   std::string title = "The roots in the complex plane";
   std::string caption = "Your inputs give " + join(items, ", ") + ".";
   if (tracing) {

@@ -54,7 +54,7 @@ std::optional<std::string> node_text(const JsonValue& v) {
   return std::nullopt;
 }
 
-// Step 1: the first input that coerces to an edge list.
+// The first input that coerces to an edge list.
 std::optional<EdgeSource> given_edges(const AnswerFacts& facts) {
   for (const GivenInput& g : facts.given) {
     const InputSpec* spec = find_input_spec(facts.input_specs, g.first);
@@ -71,7 +71,7 @@ std::optional<EdgeSource> given_edges(const AnswerFacts& facts) {
   return std::nullopt;
 }
 
-// Step 2: the edges of every answer output named like an edge list. An item
+// The edges of every answer output named like an edge list. An item
 // that is not a pair abandons the figure (the outer nullopt).
 std::optional<EdgeSource> computed_edges(const AnswerFacts& facts) {
   EdgeSource src;
@@ -106,7 +106,7 @@ std::optional<std::uint64_t> row_number(std::string_view s) {
   return n;
 }
 
-// Step 5: positions from the last two-column matrix input whose rows every
+// Positions from the last two-column matrix input whose rows every
 // node name numbers.
 std::optional<std::vector<std::pair<double, double>>> given_coordinates(const AnswerFacts& facts,
                                                                         const std::vector<std::string>& nodes) {
@@ -134,7 +134,7 @@ struct NodeMarks {
   std::vector<std::string> labels;
 };
 
-// Step 6: the nodes the answer names, and one number per node.
+// The nodes the answer names, and one number per node.
 NodeMarks answer_marks(const AnswerFacts& facts, const std::vector<std::string>& nodes) {
   static const char* const kNamingWords[] = {"best", "most", "node", "nearest", "farthest"};
   NodeMarks marks;
@@ -172,7 +172,7 @@ NodeMarks answer_marks(const AnswerFacts& facts, const std::vector<std::string>&
   return marks;
 }
 
-// Step 7: the nodes other inputs name, each once.
+// The nodes other inputs name, each once.
 std::vector<std::string> ringed_nodes(const AnswerFacts& facts, const std::vector<std::string>& nodes,
                                       const std::string& source_name) {
   std::vector<std::string> ringed;
@@ -221,17 +221,17 @@ std::pair<double, double> ellipse_position(std::size_t i, std::size_t n) {
 }
 
 std::optional<FigureDraft> graph_figure(const AnswerFacts& facts) {
-  // 1. and 2. The edges: an edges input first, else the answer's edge lists.
+  // The edges: an edges input first, else the answer's edge lists.
   std::optional<EdgeSource> source = given_edges(facts);
   if (!source) {
     source = computed_edges(facts);
     if (!source) return std::nullopt;
   }
-  // 3.
+  // No edges, or too many to draw.
   const std::vector<GraphEdge>& edges = source->edges;
   if (edges.empty() || edges.size() > kMostEdges) return std::nullopt;
 
-  // 4. The nodes in order of first appearance.
+  // The nodes in order of first appearance.
   std::vector<std::string> nodes;
   for (const GraphEdge& e : edges) {
     if (!contains(nodes, e.from)) nodes.push_back(e.from);
@@ -239,7 +239,7 @@ std::optional<FigureDraft> graph_figure(const AnswerFacts& facts) {
     if (nodes.size() > kMostNodes) return std::nullopt;
   }
 
-  // 5., 8. and 9. Where the nodes sit.
+  // Where the nodes sit.
   const std::optional<std::vector<std::pair<double, double>>> raw = given_coordinates(facts, nodes);
   std::vector<std::pair<double, double>> pos;
   if (raw) {
@@ -258,11 +258,11 @@ std::optional<FigureDraft> graph_figure(const AnswerFacts& facts) {
     return pos[static_cast<std::size_t>(std::find(nodes.begin(), nodes.end(), name) - nodes.begin())];
   };
 
-  // 6. and 7.
+  // The numbers the answer gives the nodes, and the nodes other inputs name.
   const NodeMarks marks = answer_marks(facts, nodes);
   const std::vector<std::string> ringed = ringed_nodes(facts, nodes, source->name);
 
-  // 10. and 11. The body.
+  // The body.
   const int r = nodes.size() <= kLargeNodesUpTo ? 13 : 9;
   const bool weights = edges.size() <= kWeightsUpTo &&
                        std::any_of(edges.begin(), edges.end(), [](const GraphEdge& e) { return e.weight.has_value(); });
@@ -296,7 +296,7 @@ std::optional<FigureDraft> graph_figure(const AnswerFacts& facts) {
               svg_escape(marks.labels[i]) + "</text>";
   }
 
-  // 12. and 13. The document shell escapes the title and caption.
+  // The document shell escapes the title and caption.
   const std::string title = source->computed ? "The computed " + source->name + " as a graph"
                                              : "The network of " + source->name + " (" +
                                                    std::to_string(nodes.size()) + " nodes, " +

@@ -76,7 +76,7 @@ std::string heat_map(std::span<const double> xs, std::span<const double> ys,
                      std::string_view x_title, std::string_view y_title, std::string_view marker, bool x_log,
                      bool y_log, std::string_view legend_low, std::string_view legend_high) {
   if (xs.size() < 2 || ys.size() < 2) return "";
-  // 1. The value range over every numeric cell.
+  // The value range over every numeric cell.
   bool any = false;
   double vmin = 0;
   double vmax = 0;
@@ -90,11 +90,11 @@ std::string heat_map(std::span<const double> xs, std::span<const double> ys,
   if (!any) return "";
   if (std::fabs(vmin) < 1e-12 * std::fabs(vmax)) vmin = 0;
 
-  // 2. No padding: the cells fill the plot area.
+  // No padding: the cells fill the plot area.
   const AxisScale x = heat_axis(xs, x_log, 96, 504);
   const AxisScale y = heat_axis(ys, y_log, 278, 44);
 
-  // 3. to 5.
+  // The cells, each spanning halfway to its neighbours.
   std::string body;
   for (std::size_t i = 0; i < xs.size() && i < columns.size(); ++i) {
     const auto [left, right] = edges(xs, i, x_log);
@@ -113,7 +113,7 @@ std::string heat_map(std::span<const double> xs, std::span<const double> ys,
     }
   }
 
-  // 6. to 8.
+  // Axes, the ringed marked point and the legend.
   plot_axes(body, x, y, x_title, y_title, marker);
   const std::string cx = fixed1(axis_pixel(x, ring_x));
   const std::string cy = fixed1(axis_pixel(y, ring_y));

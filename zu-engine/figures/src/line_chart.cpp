@@ -46,7 +46,7 @@ void pad(double& lo, double& hi, double fraction) {
 }
 
 AxisScale x_axis(double lo, double hi, const LineChartFlags& flags) {
-  // 1. Logarithmic only over positive ends in increasing order.
+  // Logarithmic only over positive ends in increasing order.
   if (flags.log_x && lo < hi && lo > 0) {
     if (flags.points) {
       lo /= 1.3;
@@ -54,7 +54,7 @@ AxisScale x_axis(double lo, double hi, const LineChartFlags& flags) {
     }
     return AxisScale{lo, hi, kLeft, kRight, true};
   }
-  // 2. Linear.
+  // Linear.
   const bool collapsed = lo == hi;
   widen_empty(lo, hi);
   if (collapsed || flags.points) pad(lo, hi, 0.06);
@@ -63,19 +63,19 @@ AxisScale x_axis(double lo, double hi, const LineChartFlags& flags) {
 
 std::optional<AxisScale> y_axis(std::span<const ChartSeries> series, const ChartMarker& marker,
                                 const LineChartFlags& flags) {
-  // 1. The values: every valid point and the marker.
+  // The values: every valid point and the marker.
   std::vector<double> ys;
   for (const ChartSeries& s : series)
     for (const ChartPoint& p : s.points)
       if (p.valid && finite(p.y)) ys.push_back(p.y);
   if (marker && finite(marker->second)) ys.push_back(marker->second);
   if (ys.empty()) return std::nullopt;
-  // 2. More than three decades of positive values read best on a log axis.
+  // More than three decades of positive values read best on a log axis.
   const double ymin = *std::min_element(ys.begin(), ys.end());
   const double ymax = *std::max_element(ys.begin(), ys.end());
   if (ymin > 0 && ymax / ymin > 1000 && !flags.no_auto_log_y)
     return AxisScale{ymin / 1.3, 1.3 * (ymin < ymax ? ymax : 10 * ymin), kBottom, kTop, true};
-  // 3. Linear, with a few outliers cut off so that they do not flatten the
+  // Linear, with a few outliers cut off so that they do not flatten the
   // rest; the marker is always kept in view.
   double lo = ymin;
   double hi = ymax;
@@ -94,7 +94,7 @@ std::optional<AxisScale> y_axis(std::span<const ChartSeries> series, const Chart
       }
     }
   }
-  // 4.
+  // A little room around the values.
   widen_empty(lo, hi);
   pad(lo, hi, 0.06);
   return AxisScale{lo, hi, kBottom, kTop, false};
@@ -104,7 +104,7 @@ void draw_bands(std::string& body, std::span<const ChartBand> bands, const AxisS
   std::vector<std::string> labels;
   std::size_t i = 0;
   while (i < bands.size()) {
-    // 1. A run: the entry and the following entries with its label.
+    // A run: the entry and the following entries with its label.
     if (!bands[i].label) {
       ++i;
       continue;
@@ -112,13 +112,13 @@ void draw_bands(std::string& body, std::span<const ChartBand> bands, const AxisS
     const std::string& label = *bands[i].label;
     std::size_t j = i;
     while (j + 1 < bands.size() && bands[j + 1].label && *bands[j + 1].label == label) ++j;
-    // 2. Edges halfway to the neighbours, or at the list's own ends.
+    // Edges halfway to the neighbours, or at the list's own ends.
     const double left_value = i == 0 ? bands[i].x : (bands[i - 1].x + bands[i].x) / 2;
     const double right_value = j + 1 == bands.size() ? bands[j].x : (bands[j].x + bands[j + 1].x) / 2;
-    // 3. One class per distinct label, in order of first occurrence.
+    // One class per distinct label, in order of first occurrence.
     std::size_t k = std::find(labels.begin(), labels.end(), label) - labels.begin();
     if (k == labels.size()) labels.push_back(label);
-    // 4. Clamped to the plot area; a NaN edge fails the comparison.
+    // Clamped to the plot area; a NaN edge fails the comparison.
     double left = axis_pixel(x, left_value);
     double right = axis_pixel(x, right_value);
     if (left < kLeft) left = kLeft;
@@ -128,7 +128,7 @@ void draw_bands(std::string& body, std::span<const ChartBand> bands, const AxisS
               fixed1(right - left) + "\" height=\"234\"/>";
     i = j + 1;
   }
-  // 5. The band legend in the lower left corner, one row per label.
+  // The band legend in the lower left corner, one row per label.
   const std::size_t rows = std::min<std::size_t>(labels.size(), 4);
   for (std::size_t r = 0; r < rows; ++r) {
     const double baseline = 270 - 16 * static_cast<double>(rows - 1) + 16 * static_cast<double>(r);
@@ -215,11 +215,10 @@ std::string line_chart(std::span<const ChartSeries> series, std::span<const Char
                        const LineChartFlags& flags) {
   const ChartAxes axes = line_chart_axes(series, x_lo, x_hi, marker, flags);
   std::string body;
-  // 1. The bands under everything else.
+  // The bands under everything else.
   draw_bands(body, bands, axes.x);
-  // 2.
   plot_axes(body, axes.x, axes.y, x_title, y_title, marker_title);
-  // 3. Without values only the marker's x can be shown.
+  // Without values only the marker's x can be shown.
   if (!axes.y) {
     if (marker) {
       const double mx = axis_pixel(axes.x, marker->first);
@@ -229,7 +228,7 @@ std::string line_chart(std::span<const ChartSeries> series, std::span<const Char
     return body;
   }
   const AxisScale& y = *axes.y;
-  // 4. The curves, clipped to the plot area.
+  // The curves, clipped to the plot area.
   body += "<clipPath id=\"CLIPID\"><rect x=\"96\" y=\"44\" width=\"408\" height=\"234\"/></clipPath>"
           "<g clip-path=\"url(#CLIPID)\">";
   for (std::size_t k = 0; k < series.size(); ++k) {
@@ -254,13 +253,13 @@ std::string line_chart(std::span<const ChartSeries> series, std::span<const Char
     }
   }
   body += "</g>";
-  // 5.
+  // A legend only when there is more than one curve.
   if (series.size() > 1) {
     std::vector<Swatch> swatches;
     for (std::size_t k = 0; k < series.size(); ++k) swatches.push_back(Swatch{series[k].name, kSwatch[k % 4]});
     legend_swatches(body, swatches);
   }
-  // 6.
+  // The marker, unless a log axis cannot show it.
   if (marker && (marker->second > 0 || !y.log)) draw_marker(body, axes.x, y, *marker, marker_label);
   return body;
 }

@@ -89,7 +89,7 @@ struct ClassLabels {
   std::vector<std::string> labels;
 };
 
-// Points mode, steps 1 and 2: a label per point from the answer, else from
+// Points mode: a label per point from the answer, else from
 // a vector input of that length.
 std::optional<ClassLabels> class_labels(const AnswerFacts& facts, std::size_t n) {
   for (const OutputEntry& e : facts.outputs) {
@@ -122,7 +122,7 @@ std::optional<ClassLabels> class_labels(const AnswerFacts& facts, std::size_t n)
   return std::nullopt;
 }
 
-// Points mode, steps 3 and 4: further two-column sets from the answer, then
+// Points mode: further two-column sets from the answer, then
 // from short matrix inputs.
 std::vector<PointSet> square_sets(const AnswerFacts& facts, const std::string& points_name) {
   std::vector<PointSet> sets;
@@ -142,7 +142,7 @@ std::vector<PointSet> square_sets(const AnswerFacts& facts, const std::string& p
   return sets;
 }
 
-// Points mode, step 5: the number b as typed.
+// Points mode: the number b as typed.
 std::optional<double> offset_b(const AnswerFacts& facts) {
   for (const GivenInput& in : facts.given) {
     if (in.first != "b") continue;
@@ -176,7 +176,7 @@ std::optional<FigureDraft> points_mode(const AnswerFacts& facts, const PointSet&
   for (const VectorRecord& v : vectors)
     if (v.name != "w") stars.push_back(&v);
 
-  // 7. The window over everything drawn as a mark.
+  // The window over everything drawn as a mark.
   std::vector<double> xs;
   std::vector<double> ys;
   auto take = [&](const Point& p) {
@@ -189,7 +189,7 @@ std::optional<FigureDraft> points_mode(const AnswerFacts& facts, const PointSet&
   for (const VectorRecord* s : stars) take(s->tip);
   const PlaneFrame f = equal_scale_frame(xs, ys);
 
-  // 8. The body.
+  // The body.
   std::string body;
   plot_axes(body, f.x, f.y, "First column", "Second column", facts.answer_label);
   body += clip_open();
@@ -242,7 +242,7 @@ std::optional<FigureDraft> points_mode(const AnswerFacts& facts, const PointSet&
     legend_swatches(body, swatches);
   }
 
-  // 9. and 10.
+  // Title and caption.
   const std::string title = "The points of " + pts.name + " in the plane";
   std::string caption = "The " + std::to_string(n) + " rows of " + pts.name +
                         " as points (first column across, second up)";
@@ -257,13 +257,13 @@ std::optional<FigureDraft> points_mode(const AnswerFacts& facts, const PointSet&
 }
 
 std::optional<FigureDraft> vectors_mode(const AnswerFacts& facts, std::vector<VectorRecord> records) {
-  // 1. The answer's two-number lists.
+  // The answer's two-number lists.
   for (const OutputEntry& e : facts.outputs) {
     if (!e.value.is_json() || !e.value.json().is_array() || e.value.json().items().size() != 2) continue;
     const std::optional<std::vector<double>> xy = numbers_of(e.value.json().items());
     if (xy) records.push_back(VectorRecord{e.name, Point{(*xy)[0], (*xy)[1]}, true});
   }
-  // 2. Only vectors of the first answer vector's unit.
+  // Only vectors of the first answer vector's unit.
   const auto first_answer = std::find_if(records.begin(), records.end(), [](const VectorRecord& r) {
     return r.from_answer;
   });
@@ -275,14 +275,14 @@ std::optional<FigureDraft> vectors_mode(const AnswerFacts& facts, std::vector<Ve
       break;
     }
   std::erase_if(records, [&](const VectorRecord& r) { return !has_unit(facts, reference, r.name, r.from_answer); });
-  // 3. Zero vectors are named, not drawn.
+  // Zero vectors are named, not drawn.
   std::vector<std::string> zeros;
   std::erase_if(records, [&](const VectorRecord& r) {
     const bool zero = r.tip.x == 0 && r.tip.y == 0;
     if (zero) zeros.push_back(r.name);
     return zero;
   });
-  // 4. At least two, one of them an answer. Of more than five the answer's
+  // At least two, one of them an answer. Of more than five the answer's
   // are kept first, so that the vectors the caption calls bold are drawn.
   const std::size_t answers = static_cast<std::size_t>(
       std::count_if(records.begin(), records.end(), [](const VectorRecord& r) { return r.from_answer; }));
@@ -300,7 +300,7 @@ std::optional<FigureDraft> vectors_mode(const AnswerFacts& facts, std::vector<Ve
     records = std::move(kept);
   }
 
-  // 5. The window over the tips and the origin.
+  // The window over the tips and the origin.
   std::vector<double> xs = {0};
   std::vector<double> ys = {0};
   for (const VectorRecord& r : records) {
@@ -311,7 +311,7 @@ std::optional<FigureDraft> vectors_mode(const AnswerFacts& facts, std::vector<Ve
   const double X0 = f.px(0);
   const double Y0 = f.py(0);
 
-  // 6. The body.
+  // The body.
   std::string body;
   plot_axes(body, f.x, f.y, "First entry", "Second entry", facts.answer_label);
   std::vector<std::string> items;
@@ -332,7 +332,7 @@ std::optional<FigureDraft> vectors_mode(const AnswerFacts& facts, std::vector<Ve
     items.push_back(r.name + " = " + pair_text(r.tip.x, r.tip.y));
   }
 
-  // 7. and 8.
+  // Caption, naming the zero vectors that are not drawn.
   std::string caption = "Each vector drawn from the origin: " + join(items, ", ") + " (answers drawn bold).";
   if (!zeros.empty()) caption += " Zero (not drawn): " + join(zeros, ", ") + ".";
   return FigureDraft{"The vectors in the plane", body, caption};

@@ -96,7 +96,7 @@ std::string whole_label(const AnswerFacts& facts, const NumberList& list) {
 }
 
 FigureDraft against_mode(const AnswerFacts& facts, const NumberList& xs, const std::vector<const NumberList*>& ys) {
-  // 2. Ranges.
+  // Ranges.
   const auto [xmin, xmax] = std::minmax_element(xs.values.begin(), xs.values.end());
   double ylo = ys.front()->values.front();
   double yhi = ylo;
@@ -108,11 +108,11 @@ FigureDraft against_mode(const AnswerFacts& facts, const NumberList& xs, const s
   const AxisScale x = padded_axis(*xmin, *xmax, 96, 504);
   const AxisScale y = padded_axis(ylo, yhi, 278, 44);
 
-  // 3. Labels.
+  // Labels.
   const std::string x_label = whole_label(facts, xs);
   const std::string y_label = ys.size() == 1 ? whole_label(facts, *ys.front()) : std::string("Value");
 
-  // 4. Body.
+  // Body.
   std::string body;
   plot_axes(body, x, y, x_label, y_label, facts.answer_label);
   const double zero = axis_pixel(y, 0);
@@ -137,7 +137,7 @@ FigureDraft against_mode(const AnswerFacts& facts, const NumberList& xs, const s
     legend_swatches(body, swatches);
   }
 
-  // 5. and 6.
+  // Title and caption.
   std::string title = truncate_text(strip_unit(y_label), 50) + " against " +
                       lower_first_word(truncate_text(strip_unit(x_label), 50));
   std::string caption = "The computed " + names_joined(ys, " and ") + " plotted against " + xs.entry->name + " (" +
@@ -146,11 +146,11 @@ FigureDraft against_mode(const AnswerFacts& facts, const NumberList& xs, const s
 }
 
 FigureDraft entries_mode(const AnswerFacts& facts, const std::vector<NumberList>& candidates) {
-  // 1. and 2.
+  // The first list and those like it: same length and unit, related names.
   const std::vector<const NumberList*> lists = related_series(candidates, candidates.front(), kMostLists);
   const std::size_t n = candidates.front().values.size();
 
-  // 3. Labels from a list of n texts, else the entry numbers.
+  // Labels from a list of n texts, else the entry numbers.
   std::vector<std::string> labels;
   for (const OutputEntry& e : facts.outputs) {
     if (!e.value.is_json() || !e.value.json().is_array()) continue;
@@ -164,13 +164,13 @@ FigureDraft entries_mode(const AnswerFacts& facts, const std::vector<NumberList>
   if (labels.empty())
     for (std::size_t i = 1; i <= n; ++i) labels.push_back(std::to_string(i));
 
-  // 4.
+  // The value axis: the one list's own label, else "Value" with the shared unit.
   const std::string& unit = lists.front()->entry->unit;
   const std::string y_label = lists.size() == 1 ? whole_label(facts, *lists.front())
                               : (unit.empty() || unit == "1") ? std::string("Value")
                                                               : "Value (" + unit + ")";
 
-  // 5.
+  // Bars for a few entries, a line chart for more.
   std::string body;
   if (n <= kBarsUpTo) {
     std::vector<BarSeries> series;
@@ -194,7 +194,7 @@ FigureDraft entries_mode(const AnswerFacts& facts, const std::vector<NumberList>
                       flags);
   }
 
-  // 6. and 7.
+  // Title and caption, with the first values.
   const std::string names = names_joined(lists, ", ");
   std::string title = lists.size() == 1 ? computed_title(strip_unit(y_label)) : "The computed " + names;
   std::string values;
@@ -234,11 +234,11 @@ std::vector<const NumberList*> related_series(std::span<const NumberList> candid
 }
 
 std::optional<FigureDraft> series_figure(const AnswerFacts& facts) {
-  // 1.
+  // Every list of numbers among the outputs.
   const std::vector<NumberList> candidates = number_lists(facts.outputs);
   if (candidates.empty()) return std::nullopt;
 
-  // 2. Against a strictly rising list when lists of fractions of its length exist.
+  // Against a strictly rising list when lists of fractions of its length exist.
   for (const NumberList& c : candidates) {
     if (c.values.size() < kAgainstShortest || !strictly_increasing(c.values)) continue;
     std::vector<const NumberList*> ys;

@@ -88,7 +88,7 @@ class Sweep {
            std::find(too_long.begin(), too_long.end(), x) != too_long.end();
   }
 
-  // Steps 7 to 10: the samples coarse to fine, then the points by x.
+  // The samples coarse to fine, then the points by x.
   void sample(const std::vector<double>& samples) {
     for (std::size_t i : coarse_to_fine_order(samples.size())) {
       const double x = samples[i];
@@ -121,7 +121,7 @@ class Sweep {
     sort_points();
   }
 
-  // Step 11: more samples between the neighbours of the answered stretch
+  // More samples between the neighbours of the answered stretch
   // when fewer than half of the samples answered.
   void refine() {
     if (var_.integer || var_.step || var_.samples) return;
@@ -181,33 +181,33 @@ std::string value_axis_text(const AnswerFacts& facts, const SweepVariable& var, 
 
 std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts& facts, const SweepVariable& var,
                                         std::size_t n) {
-  // 1. Nothing to draw against.
+  // Nothing to draw against.
   if (var.plotted.empty() && !var.shade_output) return std::nullopt;
   const double v = var.entered;
   Sweep sweep(budget, facts, var);
   if (var.walk) {
-    // 3. to 6. Whole steps outwards from the entered value.
+    // Whole steps outwards from the entered value.
     sweep.walk(n);
   } else {
-    // 2. and 7. to 11.
+    // Samples over the range, coarse to fine, then more where too few answered.
     sweep.sample(sweep_samples(var, std::max<std::size_t>(n, 3)));
     sweep.refine();
   }
   std::vector<SweepPoint>& points = sweep.points;
 
-  // 12. Enough answered points?
+  // Enough answered points?
   const bool discrete = var.integer || var.step.has_value();
   const std::size_t data = sweep.data_count();
   if (data < (discrete ? 2u : 3u)) return std::nullopt;
 
-  // 13. Shading by a word output with 2 to 4 distinct values.
+  // Shading by a word output with 2 to 4 distinct values.
   std::vector<std::string> shades;
   for (const SweepPoint& p : points)
     if (p.data() && p.shade && std::find(shades.begin(), shades.end(), *p.shade) == shades.end())
       shades.push_back(*p.shade);
   const bool shading = shades.size() >= 2 && shades.size() <= 4;
 
-  // 14. Flat curves say nothing unless the shading does.
+  // Flat curves say nothing unless the shading does.
   bool any = false;
   double lo_y = 0;
   double hi_y = 0;
@@ -223,7 +223,7 @@ std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts
   const bool flat = !any || hi_y - lo_y <= 1e-12 * std::max(std::fabs(lo_y), std::fabs(hi_y));
   if (flat && !shading) return std::nullopt;
 
-  // 15. The answered stretch, widened to the entered value.
+  // The answered stretch, widened to the entered value.
   double xmin = 0;
   double xmax = 0;
   bool first = true;
@@ -238,7 +238,7 @@ std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts
   std::erase_if(points, [&](const SweepPoint& p) { return !(p.x >= plot_lo && p.x <= plot_hi); });
   const std::size_t shown = points.size();
 
-  // 16. One series per plotted quantity with at least 2 values.
+  // One series per plotted quantity with at least 2 values.
   std::vector<ChartSeries> series;
   if (!flat) {
     for (std::size_t j = 0; j < var.plotted.size(); ++j) {
@@ -254,7 +254,7 @@ std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts
     }
   }
 
-  // 17. and 18. The value axis and the marked entered point.
+  // The value axis and the marked entered point.
   const std::string y_text = value_axis_text(facts, var, series.size());
   std::optional<double> y0;
   if (!flat && !var.plotted.empty()) y0 = plotted_value(facts.outputs, var.plotted.front());
@@ -268,7 +268,7 @@ std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts
     marker_text = "your " + label + " = " + fmt4(v);
   }
 
-  // 19. and 20.
+  // The chart, with the shading as bands.
   std::vector<ChartBand> bands;
   if (shading)
     for (const SweepPoint& p : points) bands.push_back(ChartBand{p.x, p.shade});
@@ -278,7 +278,7 @@ std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts
   const std::string body = line_chart(series, bands, sweep_axis_text(var), plot_lo, plot_hi, y_text, marker,
                                       marker_text, facts.answer_label, flags);
 
-  // 21. and 22. Title.
+  // Title.
   std::string q;
   if (!flat && !var.plotted.empty())
     q = value_label(facts.outputs, var.plotted.front());
@@ -287,7 +287,7 @@ std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts
   const std::string title = capitalise_first(truncate_text(strip_unit(q), 60)) + " as " +
                             lower_first_word(truncate_text(var.label, 50)) + " varies";
 
-  // 23. Caption.
+  // Caption.
   const std::string unit = unit_part(var.unit);
   std::string caption = capitalise_first(strip_unit(q)) + " as " + label + " runs from " + fmt4(xmin) + " to " +
                         fmt4(xmax) + unit + ", every other input as you entered it (" + std::to_string(data) +

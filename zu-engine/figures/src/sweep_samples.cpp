@@ -30,7 +30,7 @@ std::pair<double, double> sweep_range(const SweepVariable& var) {
   const double v = var.entered;
   double lo;
   double hi;
-  // 1. to 6.: the first rule that applies.
+  // The first rule that applies.
   if (var.step) {
     const double s = *var.step;
     lo = v - 8 * s;
@@ -70,13 +70,13 @@ std::vector<double> sweep_samples(const SweepVariable& var, std::size_t n) {
   const auto [lo, hi] = sweep_range(var);
   std::vector<double> out;
   if (var.samples) {
-    // 1. The explicit values, in their own order.
+    // The explicit values, in their own order.
     for (double x : *var.samples) {
       if (out.size() == kMaxExplicit) break;
       if (std::isfinite(x)) out.push_back(x);
     }
   } else if (var.step) {
-    // 2. Whole steps around the entered value, at most 8 each way.
+    // Whole steps around the entered value, at most 8 each way.
     const double s = *var.step;
     const auto h = static_cast<long long>(std::clamp<std::size_t>(n / 2, 1, 8));
     for (long long k = -h; k <= h; ++k) {
@@ -84,7 +84,7 @@ std::vector<double> sweep_samples(const SweepVariable& var, std::size_t n) {
       if (lo <= x && x <= hi) out.push_back(x);
     }
   } else if (var.integer) {
-    // 3. Whole numbers from lo, every m-th so that about n of them cover it.
+    // Whole numbers from lo, every m-th so that about n of them cover it.
     std::uint64_t span = whole_count(hi - lo);
     if (span < std::numeric_limits<std::uint64_t>::max()) span += 1;
     const double mf = std::max(std::ceil(static_cast<double>(span) / static_cast<double>(n)), 1.0);
@@ -92,16 +92,16 @@ std::vector<double> sweep_samples(const SweepVariable& var, std::size_t n) {
     const std::uint64_t count = span / m + (span % m != 0 ? 1 : 0);
     for (std::uint64_t k = 0; k < count && k <= kMaxWanted; ++k) out.push_back(lo + static_cast<double>(k * m));
   } else if (var.log && lo > 0) {
-    // 4. Evenly spaced on a logarithmic scale.
+    // Evenly spaced on a logarithmic scale.
     const double ratio = hi / lo;
     const double last = static_cast<double>(n - 1);
     for (std::size_t i = 0; i < n; ++i) out.push_back(lo * std::pow(ratio, static_cast<double>(i) / last));
   } else {
-    // 5. Evenly spaced, multiplying before dividing.
+    // Evenly spaced, multiplying before dividing.
     const double last = static_cast<double>(n - 1);
     for (std::size_t i = 0; i < n; ++i) out.push_back(lo + static_cast<double>(i) * (hi - lo) / last);
   }
-  // 6. The entered value always belongs to the samples.
+  // The entered value always belongs to the samples.
   const double t = std::max(std::fabs(v), 1e-300) * 1e-12;
   for (double s : out)
     if (std::fabs(s - v) <= t) return out;

@@ -265,7 +265,7 @@ std::vector<SweepVariable> collect_sweep_variables(const AnswerFacts& facts) {
     if (spec == nullptr) continue;
     const std::string& type = spec->type;
     if (type == "number") {
-      // 1. A number with the unit it was written in.
+      // A number with the unit it was written in.
       const std::optional<std::string> text = value_text(g.second);
       const std::optional<NumberAndUnit> nu = text ? number_and_unit(*text) : std::nullopt;
       if (!nu) continue;
@@ -273,7 +273,7 @@ std::vector<SweepVariable> collect_sweep_variables(const AnswerFacts& facts) {
       v.unit = nu->unit.empty() ? spec->unit : nu->unit;
       a.push_back(std::move(v));
     } else if (type == "integer") {
-      // 2. A whole number without a unit, small enough to be exact.
+      // A whole number without a unit, small enough to be exact.
       const std::optional<std::string> text = value_text(g.second);
       const std::optional<NumberAndUnit> nu = text ? number_and_unit(*text) : std::nullopt;
       if (!nu || !nu->unit.empty() || std::floor(nu->value) != nu->value || std::fabs(nu->value) > 1e15) continue;
@@ -281,7 +281,7 @@ std::vector<SweepVariable> collect_sweep_variables(const AnswerFacts& facts) {
       v.integer = true;
       a.push_back(std::move(v));
     } else if (type == "vector") {
-      // 3. The first entries of a vector.
+      // The first entries of a vector.
       const std::optional<TypedValue> t = coerce_by_spec(*spec, g.second);
       const auto* vec = t ? std::get_if<TypedValue::Vector>(&t->v) : nullptr;
       if (vec == nullptr || vec->values.empty() || vec->values.size() > kVectorMax) continue;
@@ -295,7 +295,7 @@ std::vector<SweepVariable> collect_sweep_variables(const AnswerFacts& facts) {
         b.push_back(std::move(v));
       }
     } else if (type == "matrix") {
-      // 4. The first cells of a matrix, row by row.
+      // The first cells of a matrix, row by row.
       const std::optional<TypedValue> t = coerce_by_spec(*spec, g.second);
       const auto* mat = t ? std::get_if<TypedValue::Matrix>(&t->v) : nullptr;
       if (mat == nullptr || mat->rows.empty()) continue;
@@ -315,7 +315,7 @@ std::vector<SweepVariable> collect_sweep_variables(const AnswerFacts& facts) {
         c.push_back(std::move(v));
       }
     } else if (type == "text") {
-      // 5. Whole numbers written in a text that is not a truth assignment or
+      // Whole numbers written in a text that is not a truth assignment or
       // a formula (those belong to the truth table).
       const std::optional<std::string> text = value_text(g.second);
       if (!text || text->size() > kMaxTextBytes) continue;
@@ -363,7 +363,7 @@ std::vector<RankedVariable> rank_sweep_variables(ResolveBudget& budget, const An
   for (const std::string& name : base.watched) base.words.push_back(word_of(facts.outputs, name));
 
   for (SweepVariable& v : variables) {
-    // 1. Too few re-solves left for this one and every later one.
+    // Too few re-solves left for this one and every later one.
     if (remaining_resolves(budget) < kProbeReserve) break;
     const std::optional<double> score = probe(budget, facts, base, v);
     if (!score) continue;
@@ -371,7 +371,7 @@ std::vector<RankedVariable> rank_sweep_variables(ResolveBudget& budget, const An
     v.shade_output = facts.word_output;
     out.push_back(RankedVariable{std::move(v), *score});
   }
-  // 8. Highest score first; equal scores keep their collection order.
+  // Highest score first; equal scores keep their collection order.
   for (std::size_t i = 1; i < out.size(); ++i)
     for (std::size_t j = i; j > 0 && out[j - 1].score < out[j].score; --j) std::swap(out[j - 1], out[j]);
   return out;
