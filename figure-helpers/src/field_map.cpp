@@ -80,7 +80,7 @@ std::optional<Drawn> draw_field(const figures::FigureContext& ctx, const Cells& 
                                 std::string_view x_label, std::string_view y_label, std::string_view out,
                                 double given_out, LabelSpot spot, const OverlayWriter& overlay) {
   Drawn d;
-  // 6. The range and the shading.
+  // The range and the shading.
   bool any = false;
   for (const auto& column : cells.grid)
     for (const std::optional<double>& v : column) {
@@ -92,15 +92,15 @@ std::optional<Drawn> draw_field(const figures::FigureContext& ctx, const Cells& 
   if (!any) return std::nullopt;
   d.log_shading = d.min > 0 && d.max / d.min > 100;
   const FieldGrid shading = d.log_shading ? log10_cells(cells.grid) : cells.grid;
-  // 7. and 8. The heat map with the marked point.
+  // The heat map with the marked point.
   const std::string value_label = name_equals_value(ctx, out, given_out);
-  // 9. A logarithmic legend names the values, not their logarithms.
+  // A logarithmic legend names the values, not their logarithms.
   const std::string low = d.log_shading ? format_sig(4, d.min) : "";
   const std::string high = d.log_shading ? format_sig(4, d.max) + " (log)" : "";
   d.body = figures::heat_map(xs, ys, shading, mx, my, x_label, y_label, value_label, frame.x.log, frame.y.log, low,
                              high);
   if (d.body.empty()) return std::nullopt;
-  // 10. The levels and the shading range.
+  // The levels and the shading range.
   std::vector<double> levels = d.log_shading ? decade_levels(d.min, d.max) : nice_ticks(d.min, d.max, 5);
   // The answer's own level joins the iso-lines, so that the map shows the
   // line through the marked point (unless one lies within 3 % of it).
@@ -118,7 +118,7 @@ std::optional<Drawn> draw_field(const figures::FigureContext& ctx, const Cells& 
   const double lo = d.log_shading ? std::log10(d.min) : d.min;
   const double hi = d.log_shading ? std::log10(d.max) : d.max;
   const auto [px, py] = map_point(frame, mx, my);
-  // 11. Each level: its path, then its label.
+  // Each level: its path, then its label.
   for (std::size_t k = 0; k < levels.size(); ++k) {
     const std::vector<Segment> segments = trace_level(shading, xs, ys, frame, levels[k] + (hi - lo) * 1e-9);
     if (segments.empty()) continue;
@@ -144,14 +144,14 @@ std::optional<Drawn> draw_field(const figures::FigureContext& ctx, const Cells& 
   }
   // The overlay of a sampled field.
   if (overlay) d.body += overlay(LogAxisMap(frame));
-  // 14. The marked value, beside the marker where it fits.
+  // The marked value, beside the marker where it fits.
   const std::string label = value_with_unit(given_out, quantity_unit(ctx, out));
   const double w = figures::measured_width(label, "zup-mt");
   const double tx = px + 12 + w < 504 ? px + 12 : std::max(px - 12 - w, 98.0);
   const double ty = std::max(py - 8, 58.0);
   d.body += label_backing(tx - 3, ty - 13, w + 6, 17);
   d.body += "<text class=\"zup-mt\" x=\"" + fixed1(tx) + "\" y=\"" + fixed1(ty) + "\">" + xml_escape(label) + "</text>";
-  // 15. Centred texts back inside the right edge.
+  // Centred texts back inside the right edge.
   d.body = fit_centred_texts(d.body);
   return d;
 }
@@ -204,7 +204,7 @@ std::vector<Segment> trace_level(const FieldGrid& grid, const std::vector<double
   for (std::size_t i = 0; i + 1 < nx; ++i) {
     const std::size_t ny = std::min({grid[i].size(), grid[i + 1].size(), ys.size()});
     for (std::size_t j = 0; j + 1 < ny; ++j) {
-      // 1. The square's corners c0..c3; any blank corner skips it.
+      // The square's corners c0..c3; any blank corner skips it.
       const std::size_t ci[4] = {i, i + 1, i + 1, i};
       const std::size_t cj[4] = {j, j, j + 1, j + 1};
       double v[4];
@@ -215,7 +215,7 @@ std::vector<Segment> trace_level(const FieldGrid& grid, const std::vector<double
         else v[k] = *c;
       }
       if (blank) continue;
-      // 2. The crossings, edge by edge.
+      // The crossings, edge by edge.
       Point crossing[4];
       int n = 0;
       for (int k = 0; k < 4; ++k) {
@@ -227,7 +227,7 @@ std::vector<Segment> trace_level(const FieldGrid& grid, const std::vector<double
         const Point pb = map_point(frame, xs[ci[m]], ys[cj[m]]);
         crossing[n++] = {pa.first + (pb.first - pa.first) * t, pa.second + (pb.second - pa.second) * t};
       }
-      // 3. Two crossings make one segment, four make two.
+      // Two crossings make one segment, four make two.
       if (n >= 2) out.emplace_back(crossing[0], crossing[1]);
       if (n == 4) out.emplace_back(crossing[2], crossing[3]);
     }
@@ -260,38 +260,38 @@ std::optional<std::pair<std::size_t, std::size_t>> field_grid_size(std::uint64_t
 
 std::optional<figures::Figure> field_map(figures::FigureContext& ctx, std::string_view x, const ScaleRange& x_range,
                                          std::string_view y, const ScaleRange& y_range, std::string_view out) {
-  // 1. The marked point.
+  // The marked point.
   const std::optional<double> gx = input_number(ctx, x);
   const std::optional<double> gy = input_number(ctx, y);
   if (!gx || !gy) return std::nullopt;
-  // 2. The given output.
+  // The given output.
   const std::optional<double> gout = known_number(ctx, out);
   if (!gout) return std::nullopt;
-  // 3. and 4. The ranges.
+  // The ranges.
   if (!(x_range.hi > x_range.lo) || !(y_range.hi > y_range.lo)) return std::nullopt;
   if ((x_range.log && !(x_range.lo > 0)) || (y_range.log && !(y_range.lo > 0))) return std::nullopt;
-  // 5. The grid the solves left allow.
+  // The grid the solves left allow.
   const auto size = field_grid_size(solves_left(ctx));
   if (!size) return std::nullopt;
   const auto [nx, ny] = *size;
-  // 3. (samples) and 4. (re-solves) of the map.
+  // The samples, each cell one re-solve.
   const std::vector<double> xs = figures::sample_range(nx, x_range.log, x_range.lo, x_range.hi);
   const std::vector<double> ys = figures::sample_range(ny, y_range.log, y_range.lo, y_range.hi);
   const std::string xs_name(x), ys_name(y);
   const Cells cells = solve_cells(ctx, xs, ys, out, [&](double a, double b) {
     return std::vector<std::pair<std::string, double>>{{xs_name, a}, {ys_name, b}};
   });
-  // 5. A third of the cells at least.
+  // A third of the cells at least.
   if (cells.solved < nx * ny / 3) return std::nullopt;
-  // 6. to 15.
+  // The map on its frame.
   const PlotFrame frame = field_frame(x_range, y_range);
   const std::optional<Drawn> d = draw_field(ctx, cells, xs, ys, frame, *gx, *gy, axis_label(ctx, x),
                                             axis_label(ctx, y), out, *gout, LabelSpot::ClearOfMarker, nullptr);
   if (!d) return std::nullopt;
-  // 16. The title.
+  // The title.
   const std::string title = capability_name(ctx) + ": " + quantity_meaning(ctx, out) + " over " +
                             quantity_meaning(ctx, x) + " and " + quantity_meaning(ctx, y);
-  // 17. The caption.
+  // The caption.
   const std::string xu = quantity_unit(ctx, x), yu = quantity_unit(ctx, y), ou = quantity_unit(ctx, out);
   const char* axes = x_range.log && y_range.log ? " (logarithmic axes)"
                      : x_range.log              ? " (logarithmic horizontal axis)"
@@ -308,33 +308,33 @@ std::optional<figures::Figure> field_map(figures::FigureContext& ctx, std::strin
                         "; iso-lines at " + std::string(out) + " = " + joined(d->levels) +
                         ". Marked: the given point, " + name_equals_value(ctx, x, *gx) + ", " +
                         name_equals_value(ctx, y, *gy) + ", " + name_equals_value(ctx, out, *gout) + ".";
-  // 18. The figure.
+  // The figure.
   return figures::finish_model_figure(ctx, "field", title, 340, caption, d->body);
 }
 
 std::optional<figures::Figure> sampled_field_map(figures::FigureContext& ctx, const SampledField& f) {
-  // 1. The given output, two samples a side, the whole grid affordable.
+  // The given output, two samples a side, the whole grid affordable.
   const std::optional<double> gout = known_number(ctx, f.out);
   if (!gout) return std::nullopt;
   if (f.xs.size() < 2 || f.ys.size() < 2) return std::nullopt;
   const std::size_t nx = f.xs.size(), ny = f.ys.size();
   if (solves_left(ctx) < static_cast<std::uint64_t>(nx) * ny) return std::nullopt;
   if (!f.overrides) return std::nullopt;
-  // 2. The re-solves.
+  // The re-solves.
   const Cells cells = solve_cells(ctx, f.xs, f.ys, f.out, f.overrides);
   if (cells.solved < nx * ny / 3) return std::nullopt;
-  // 4. The axis labels.
+  // The axis labels.
   std::string x_label = plan_label(f.x);
   if (x_label.empty()) x_label = axis_label(ctx, f.x);
   std::string y_label = f.y == "n" ? "n, design life (years)" : plan_label(f.y);
   if (y_label.empty()) y_label = axis_label(ctx, f.y);
-  // 3., 5. and 6. The drawing on the samples' own frame.
+  // The drawing on the samples' own frame.
   const PlotFrame frame =
       field_frame(ScaleRange{f.xs.front(), f.xs.back(), f.x_log}, ScaleRange{f.ys.front(), f.ys.back(), f.y_log});
   const std::optional<Drawn> d = draw_field(ctx, cells, f.xs, f.ys, frame, f.mark_x, f.mark_y, x_label, y_label,
                                             f.out, *gout, LabelSpot::Middle, f.overlay);
   if (!d) return std::nullopt;
-  // 7. The caption.
+  // The caption.
   const std::string ou = quantity_unit(ctx, f.out);
   const std::string caption =
       f.caption_opening + " Each of the " + std::to_string(nx) + " \u00D7 " + std::to_string(ny) +
@@ -342,7 +342,7 @@ std::optional<figures::Figure> sampled_field_map(figures::FigureContext& ctx, co
       value_with_unit(d->max, ou) + (d->log_shading ? ", logarithmic shading" : "") + ")" +
       (cells.solved < nx * ny ? "; blank cells: inputs the model refuses" : "") + "; iso-lines at " + f.out + " = " +
       joined(d->levels) + ". Marked: the given point, " + name_equals_value(ctx, f.out, *gout) + ".";
-  // 8. The caller's title and kind.
+  // The caller's title and kind.
   return figures::finish_model_figure(ctx, f.kind, f.title, 340, caption, d->body);
 }
 

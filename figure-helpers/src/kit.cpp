@@ -70,7 +70,7 @@ std::vector<Point> map_points(const std::vector<Point>& points, const PlotFrame&
 
 void frame_axes(const PlotFrame& frame, std::string& body, std::string_view x_label, std::string_view y_label,
                 std::string_view title) {
-  // 1. The x ticks: grid line from top to bottom, text 20 px below.
+  // The x ticks: grid line from top to bottom, text 20 px below.
   for (double v : decade_ticks(frame.x, 6)) {
     const double px = map_point(frame, v, frame.y.lo).first;
     if (!(px >= frame.left - 0.5 && px <= frame.right + 0.5)) continue;
@@ -80,7 +80,7 @@ void frame_axes(const PlotFrame& frame, std::string& body, std::string_view x_la
             fixed1(frame.bottom + 20) + "\" text-anchor=\"middle\">" + tick_text(v, frame.x.hi - frame.x.lo) +
             "</text>";
   }
-  // 2. The y ticks: grid line across, text at the left, right-aligned.
+  // The y ticks: grid line across, text at the left, right-aligned.
   for (double v : decade_ticks(frame.y, 5)) {
     const double py = map_point(frame, frame.x.lo, v).second;
     if (!(py >= frame.top - 0.5 && py <= frame.bottom + 0.5)) continue;
@@ -89,17 +89,17 @@ void frame_axes(const PlotFrame& frame, std::string& body, std::string_view x_la
             fixed1(frame.left - 6) + "\" y=\"" + fixed1(py + 5) + "\" text-anchor=\"end\">" +
             tick_text(v, frame.y.hi - frame.y.lo) + "</text>";
   }
-  // 3. The frame.
+  // The frame.
   body += "<rect class=\"zup-f\" x=\"" + fixed1(frame.left) + "\" y=\"" + fixed1(frame.top) + "\" width=\"" +
           fixed1(frame.right - frame.left) + "\" height=\"" + fixed1(frame.bottom - frame.top) + "\"/>";
-  // 4. and 5. The axis labels.
+  // The axis labels.
   const double cx = (frame.left + frame.right) / 2;
   const double cy = (frame.top + frame.bottom) / 2;
   body += "<text class=\"zup-l\" x=\"" + fixed1(cx) + "\" y=\"326\" text-anchor=\"middle\">" +
           xml_escape(label_in_room(x_label, 2 * std::min(cx - 4, kRightEdge - cx))) + "</text>";
   body += "<text class=\"zup-l\" transform=\"translate(16," + fixed1(cy) + ") rotate(-90)\" text-anchor=\"middle\">" +
           xml_escape(label_in_room(y_label, 2 * (cy - 4))) + "</text>";
-  // 6. The title.
+  // The title.
   if (!title.empty())
     body += "<text class=\"zup-mt\" x=\"" + fixed1(frame.left) + "\" y=\"20\">" + xml_escape(title) + "</text>";
 }
@@ -122,20 +122,20 @@ void circle_mark(std::string& body, std::string_view cls, double cx, double cy, 
 
 void clamped_text(std::string& body, std::string_view anchor, std::string_view cls, std::string_view text, double x,
                   double y) {
-  // 1. The measured width; a text wider than the figure is cut to it.
+  // The measured width; a text wider than the figure is cut to it.
   const figures::TextStyle style = figures::text_style_of_class(cls);
   const std::string fitted = figures::fit_to_width(text, style, kRightEdge - 4);
   text = fitted;
   const double w = figures::measured_width(text, style);
-  // 2. The left end.
+  // The left end.
   const double left = anchor == "end" ? x - w : anchor == "middle" ? x - w / 2 : x;
-  // 3. The shift: the left edge first.
+  // The shift: the left edge first.
   double shift = 0;
   if (left < 4)
     shift = 4 - left;
   else if (left + w > kRightEdge)
     shift = kRightEdge - (left + w);
-  // 4. The baseline.
+  // The baseline.
   const double yy = std::clamp(y, 14.0, 336.0);
   body += "<text class=\"";
   body += cls;
@@ -219,11 +219,11 @@ std::string fit_centred_texts(std::string_view body) {
   out.reserve(body.size() + 64);
   std::size_t at = 0;
   while (at < body.size()) {
-    // 1. The next text element.
+    // The next text element.
     const std::size_t open = body.find(kOpen, at);
     if (open == std::string_view::npos) break;
     out.append(body.substr(at, open - at));
-    // 2. Its end.
+    // Its end.
     const std::size_t close = body.find(kClose, open);
     if (close == std::string_view::npos) {
       at = open;
@@ -232,7 +232,7 @@ std::string fit_centred_texts(std::string_view body) {
     const std::size_t end = close + kClose.size();
     const std::string_view element = body.substr(open, end - open);
     at = end;
-    // 3. Its x.
+    // Its x.
     const std::size_t xs = element.find(kX);
     if (xs == std::string_view::npos) {
       out.append(element);
@@ -246,7 +246,7 @@ std::string fit_centred_texts(std::string_view body) {
       out.append(element);
       continue;
     }
-    // 4. Its content and measured width, in its class's font.
+    // Its content and measured width, in its class's font.
     const std::size_t gt = element.find('>');
     const std::size_t lt = element.find('<', gt);
     const std::string_view content = element.substr(gt + 1, lt - gt - 1);
@@ -255,7 +255,7 @@ std::string fit_centred_texts(std::string_view body) {
     const std::string_view cls =
         ce == std::string_view::npos ? std::string_view() : element.substr(cs + 8, ce - cs - 8);
     const double w = figures::measured_width(figures::svg_unescape(content), cls);
-    // 5. A centred text past the right edge is anchored at its end there.
+    // A centred text past the right edge is anchored at its end there.
     const std::size_t middle = element.find(kMiddle);
     if (middle != std::string_view::npos && *x + w / 2 > kRightEdge &&
         element.find("transform=") == std::string_view::npos) {
@@ -286,10 +286,10 @@ std::string path_data(const std::vector<Point>& points) {
 
 std::vector<double> nice_ticks(double lo, double hi, std::size_t n) {
   std::vector<double> out;
-  // 1. The span.
+  // The span.
   const double d = hi - lo;
   if (!std::isfinite(d) || !(d > 0)) return out;
-  // 2. A step of 1, 2, 5 or 10 times a power of ten near d / n.
+  // A step of 1, 2, 5 or 10 times a power of ten near d / n.
   const double raw = d / static_cast<double>(n);
   const double mag = std::pow(10.0, std::floor(std::log10(raw)));
   const double r = raw / mag;
@@ -297,7 +297,7 @@ std::vector<double> nice_ticks(double lo, double hi, std::size_t n) {
   const double step = factor * mag;
   const double eps = step * 1e-9;
   if (!std::isfinite(step) || !(step > 0)) return out;
-  // 3. The multiples strictly inside, by repeated addition.
+  // The multiples strictly inside, by repeated addition.
   double t = std::floor(lo / step) * step + step;
   for (std::size_t k = 0; k < kMostTickSteps && t < hi - eps && out.size() < kMostTicks; ++k, t += step)
     if (t > lo + eps) out.push_back(std::fabs(t) < eps ? 0.0 : t);
@@ -305,7 +305,7 @@ std::vector<double> nice_ticks(double lo, double hi, std::size_t n) {
 }
 
 std::vector<double> decade_ticks(const ScaleRange& range, std::size_t n) {
-  // 1. Powers of ten on a logarithmic range.
+  // Powers of ten on a logarithmic range.
   if (range.log && range.lo > 0) {
     const int l = clamp_i32(std::ceil(std::log10(range.lo)));
     const int h = clamp_i32(std::floor(std::log10(range.hi)));
@@ -317,7 +317,7 @@ std::vector<double> decade_ticks(const ScaleRange& range, std::size_t n) {
       return out;
     }
   }
-  // 2. Linear ticks, with the ends when too few lie inside.
+  // Linear ticks, with the ends when too few lie inside.
   std::vector<double> t = nice_ticks(range.lo, range.hi, n);
   if (t.size() >= 2) return t;
   std::vector<double> out{range.lo};

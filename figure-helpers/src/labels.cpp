@@ -65,7 +65,7 @@ std::string quantity_meaning(const figures::FigureContext& ctx, std::string_view
 }
 
 std::string axis_label(const figures::FigureContext& ctx, std::string_view symbol) {
-  // 1. and 2. The full label when it fits.
+  // The full label when it fits.
   const std::string unit = quantity_unit(ctx, symbol);
   std::string meaning = quantity_meaning(ctx, symbol);
   const std::string unit_part = unit.empty() ? "" : " (" + unit_superscripts(unit) + ")";
@@ -78,10 +78,10 @@ std::string axis_label(const figures::FigureContext& ctx, std::string_view symbo
       }
   const std::string full = std::string(symbol) + ", " + meaning + unit_part;
   if (utf8_length(full) <= kLabelRoom) return full;
-  // 3. The room left for the meaning.
+  // The room left for the meaning.
   const std::size_t used = utf8_length(symbol) + utf8_length(unit_part) + 2;
   const std::size_t room = used > kLabelRoom ? 0 : kLabelRoom - used;
-  // 4. Whole words while they fit; the first that does not ends the taking.
+  // Whole words while they fit; the first that does not ends the taking.
   std::vector<std::string> words;
   {
     std::string word;
@@ -106,9 +106,9 @@ std::string axis_label(const figures::FigureContext& ctx, std::string_view symbo
     length += add;
     kept.push_back(w);
   }
-  // 5. No trailing small word (a single word is kept).
+  // No trailing small word (a single word is kept).
   while (kept.size() > 1 && is_small_word(kept.back())) kept.pop_back();
-  // 6. The label.
+  // The label.
   std::string text;
   for (const std::string& w : kept) text += (text.empty() ? "" : " ") + w;
   if (text.empty()) return std::string(symbol) + unit_part;

@@ -24,14 +24,14 @@ std::string capability_name(const figures::FigureContext& ctx) {
 }
 
 std::optional<double> input_number(const figures::FigureContext& ctx, std::string_view name) {
-  // 1. The answer's SI entry, when finite.
+  // The answer's SI entry, when finite.
   if (ctx.answer != nullptr)
     for (const SiInput& s : ctx.answer->si)
       if (s.symbol == name) {
         if (std::isfinite(s.value)) return s.value;
         break;
       }
-  // 2. The typed input.
+  // The typed input.
   const std::optional<TypedValue> typed = figures::typed_input(ctx, name);
   if (!typed) return std::nullopt;
   if (const auto* n = std::get_if<TypedValue::Number>(&typed->v))
@@ -123,21 +123,21 @@ std::optional<figures::Figure> line_chart_figure(const figures::FigureContext& c
                                                  std::string_view y_title, std::string_view marker_title,
                                                  const figures::ChartMarker& marker, std::string_view marker_label,
                                                  bool x_log) {
-  // 1. Only series with a finite point.
+  // Only series with a finite point.
   std::erase_if(series, [](const figures::LineSeries& s) {
     return std::none_of(s.points.begin(), s.points.end(),
                         [](const auto& p) { return std::isfinite(p.first) && std::isfinite(p.second); });
   });
-  // 2. At least two finite x.
+  // At least two finite x.
   std::size_t finite_x = 0;
   for (const figures::LineSeries& s : series)
     for (const auto& p : s.points)
       if (std::isfinite(p.first)) ++finite_x;
   if (finite_x < 2) return std::nullopt;
-  // 3. and 4. The chart, pulled inside the right edge.
+  // The chart, pulled inside the right edge.
   const std::string chart = fit_centred_texts(
       figures::multi_line_chart(series, x_title, y_title, marker_title, marker, marker_label, x_log, false));
-  // 5. The figure.
+  // The figure.
   if (chart.empty()) return std::nullopt;
   return figures::finish_model_figure(ctx, kind, title, 340, caption, chart);
 }
