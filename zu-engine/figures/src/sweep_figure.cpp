@@ -179,35 +179,33 @@ std::string value_axis_text(const AnswerFacts& facts, const SweepVariable& var, 
 
 } // namespace
 
-std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts& facts, const SweepVariable& var,
-                                        std::size_t n) {
-  // Nothing to draw against.
-  if (var.plotted.empty() && !var.shade_output) return std::nullopt;
-  const double v = var.entered;
-  Sweep sweep(budget, facts, var);
+namespace {
+
+// Re-solves over the variable's range: whole steps outwards from the
+// entered value, or samples over the range, coarse to fine, then more where
+// too few answered.
+void sample_the_range(Sweep& sweep, const SweepVariable& var, std::size_t n) {
   if (var.walk) {
-    // Whole steps outwards from the entered value.
     sweep.walk(n);
-  } else {
-    // Samples over the range, coarse to fine, then more where too few answered.
-    sweep.sample(sweep_samples(var, std::max<std::size_t>(n, 3)));
-    sweep.refine();
+    return;
   }
-  std::vector<SweepPoint>& points = sweep.points;
+  sweep.sample(sweep_samples(var, std::max<std::size_t>(n, 3)));
+  sweep.refine();
+}
 
-  // Enough answered points?
-  const bool discrete = var.integer || var.step.has_value();
-  const std::size_t data = sweep.data_count();
-  if (data < (discrete ? 2u : 3u)) return std::nullopt;
-
-  // Shading by a word output with 2 to 4 distinct values.
+// The distinct values of the shading word output, in order of first
+// answer.
+std::vector<std::string> distinct_shades(const std::vector<SweepPoint>& points) {
   std::vector<std::string> shades;
   for (const SweepPoint& p : points)
     if (p.data() && p.shade && std::find(shades.begin(), shades.end(), *p.shade) == shades.end())
       shades.push_back(*p.shade);
-  const bool shading = shades.size() >= 2 && shades.size() <= 4;
+  return shades;
+}
 
-  // Flat curves say nothing unless the shading does.
+// True when no plotted value varies over the answered points (or there is
+// none).
+bool flat_curves(const std::vector<SweepPoint>& points) {
   bool any = false;
   double lo_y = 0;
   double hi_y = 0;
@@ -220,85 +218,97 @@ std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts
       any = true;
     }
   }
-  const bool flat = !any || hi_y - lo_y <= 1e-12 * std::max(std::fabs(lo_y), std::fabs(hi_y));
-  if (flat && !shading) return std::nullopt;
+  return !any || hi_y - lo_y <= 1e-12 * std::max(std::fabs(lo_y), std::fabs(hi_y));
+}
 
-  // The answered stretch, widened to the entered value.
-  double xmin = 0;
-  double xmax = 0;
+// The answered stretch of x, and the plotted stretch: the answered one
+// widened to the entered value.
+struct Stretch {
+  double xmin = 0, xmax = 0;
+  double plot_lo = 0, plot_hi = 0;
+};
+
+// Finds the stretch and drops the points outside the plotted one.
+Stretch keep_shown_stretch(std::vector<SweepPoint>& points, double entered) {
+  Stretch s;
   bool first = true;
   for (const SweepPoint& p : points) {
     if (!p.data()) continue;
-    xmin = first ? p.x : std::min(xmin, p.x);
-    xmax = first ? p.x : std::max(xmax, p.x);
+    s.xmin = first ? p.x : std::min(s.xmin, p.x);
+    s.xmax = first ? p.x : std::max(s.xmax, p.x);
     first = false;
   }
-  const double plot_lo = std::min(xmin, v);
-  const double plot_hi = std::max(xmax, v);
-  std::erase_if(points, [&](const SweepPoint& p) { return !(p.x >= plot_lo && p.x <= plot_hi); });
-  const std::size_t shown = points.size();
+  s.plot_lo = std::min(s.xmin, entered);
+  s.plot_hi = std::max(s.xmax, entered);
+  std::erase_if(points, [&](const SweepPoint& p) { return !(p.x >= s.plot_lo && p.x <= s.plot_hi); });
+  return s;
+}
 
-  // One series per plotted quantity with at least 2 values.
+// One series per plotted quantity with at least 2 values.
+std::vector<ChartSeries> plotted_series(const SweepVariable& var, const std::vector<SweepPoint>& points) {
   std::vector<ChartSeries> series;
-  if (!flat) {
-    for (std::size_t j = 0; j < var.plotted.size(); ++j) {
-      ChartSeries s;
-      s.name = quantity_short_name(var.plotted[j]);
-      std::size_t present = 0;
-      for (const SweepPoint& p : points) {
-        const std::optional<double>& y = p.values[j];
-        s.points.push_back(ChartPoint{y.has_value(), p.x, y.value_or(0.0)});
-        present += y.has_value() ? 1 : 0;
-      }
-      if (present >= 2) series.push_back(std::move(s));
+  for (std::size_t j = 0; j < var.plotted.size(); ++j) {
+    ChartSeries s;
+    s.name = quantity_short_name(var.plotted[j]);
+    std::size_t present = 0;
+    for (const SweepPoint& p : points) {
+      const std::optional<double>& y = p.values[j];
+      s.points.push_back(ChartPoint{y.has_value(), p.x, y.value_or(0.0)});
+      present += y.has_value() ? 1 : 0;
     }
+    if (present >= 2) series.push_back(std::move(s));
   }
+  return series;
+}
 
-  // The value axis and the marked entered point.
-  const std::string y_text = value_axis_text(facts, var, series.size());
+// The marked entered point: the answer's value of the first plotted
+// quantity when the curves show it, else only the entered x.
+struct EnteredMark {
   std::optional<double> y0;
-  if (!flat && !var.plotted.empty()) y0 = plotted_value(facts.outputs, var.plotted.front());
-  const std::string label = sweep_label(var);
   ChartMarker marker;
-  std::string marker_text;
-  if (y0) {
-    marker = std::pair{v, *y0};
-    marker_text = quantity_short_name(var.plotted.front()) + " = " + fmt4(*y0) + " at " + label + " = " + fmt4(v);
+  std::string text;
+};
+
+EnteredMark entered_mark(const AnswerFacts& facts, const SweepVariable& var, bool flat, const std::string& label) {
+  EnteredMark m;
+  const double v = var.entered;
+  if (!flat && !var.plotted.empty()) m.y0 = plotted_value(facts.outputs, var.plotted.front());
+  if (m.y0) {
+    m.marker = std::pair{v, *m.y0};
+    m.text = quantity_short_name(var.plotted.front()) + " = " + fmt4(*m.y0) + " at " + label + " = " + fmt4(v);
   } else {
-    marker_text = "your " + label + " = " + fmt4(v);
+    m.text = "your " + label + " = " + fmt4(v);
   }
+  return m;
+}
 
-  // The chart, with the shading as bands.
-  std::vector<ChartBand> bands;
-  if (shading)
-    for (const SweepPoint& p : points) bands.push_back(ChartBand{p.x, p.shade});
-  LineChartFlags flags;
-  flags.points = discrete;
-  flags.log_x = var.log;
-  const std::string body = line_chart(series, bands, sweep_axis_text(var), plot_lo, plot_hi, y_text, marker,
-                                      marker_text, facts.answer_label, flags);
+// What the figure shows: the first plotted quantity, else the shading
+// output.
+std::string shown_quantity(const AnswerFacts& facts, const SweepVariable& var, bool flat) {
+  if (!flat && !var.plotted.empty()) return value_label(facts.outputs, var.plotted.front());
+  if (var.shade_output) return output_label(facts.outputs, *var.shade_output);
+  return {};
+}
 
-  // Title.
-  std::string q;
-  if (!flat && !var.plotted.empty())
-    q = value_label(facts.outputs, var.plotted.front());
-  else if (var.shade_output)
-    q = output_label(facts.outputs, *var.shade_output);
-  const std::string title = capitalise_first(truncate_text(strip_unit(q), 60)) + " as " +
-                            lower_first_word(truncate_text(var.label, 50)) + " varies";
-
-  // Caption.
+// The caption: the range and the count of solutions, what was left out and
+// why, the marked point and the shading.
+std::string sweep_caption(const AnswerFacts& facts, const SweepVariable& var, const Sweep& sweep,
+                          const std::string& q, const std::string& label, const Stretch& stretch, std::size_t data,
+                          std::size_t shown, const std::optional<double>& y0,
+                          const std::vector<std::string>& shades, bool shading) {
+  const double v = var.entered;
   const std::string unit = unit_part(var.unit);
-  std::string caption = capitalise_first(strip_unit(q)) + " as " + label + " runs from " + fmt4(xmin) + " to " +
-                        fmt4(xmax) + unit + ", every other input as you entered it (" + std::to_string(data) +
-                        " solutions).";
+  std::string caption = capitalise_first(strip_unit(q)) + " as " + label + " runs from " + fmt4(stretch.xmin) +
+                        " to " + fmt4(stretch.xmax) + unit + ", every other input as you entered it (" +
+                        std::to_string(data) + " solutions).";
   std::size_t refused = 0;
-  for (const SweepPoint& p : points) refused += p.data() ? 0 : 1;
+  for (const SweepPoint& p : sweep.points) refused += p.data() ? 0 : 1;
   if (refused > 0)
     caption += " Values in this range where the inputs admit no answer (" + std::to_string(refused) + " of " +
                std::to_string(shown) + ") are left out.";
-  const std::size_t slow = static_cast<std::size_t>(std::count_if(
-      sweep.too_long.begin(), sweep.too_long.end(), [&](double x) { return x >= plot_lo && x <= plot_hi; }));
+  const std::size_t slow = static_cast<std::size_t>(
+      std::count_if(sweep.too_long.begin(), sweep.too_long.end(),
+                    [&](double x) { return x >= stretch.plot_lo && x <= stretch.plot_hi; }));
   if (slow > 0)
     caption += " " + std::to_string(slow) + " value" + (slow == 1 ? "" : "s") +
                " that would take too long to compute here " + (slow == 1 ? "is" : "are") + " left out.";
@@ -310,6 +320,55 @@ std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts
     for (std::size_t i = 0; i < shades.size() && i < 4; ++i) list += (i ? ", " : "") + shades[i];
     caption += " Shaded by " + lower_first_word(output_label(facts.outputs, *var.shade_output)) + ": " + list + ".";
   }
+  return caption;
+}
+
+} // namespace
+
+std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts& facts, const SweepVariable& var,
+                                        std::size_t n) {
+  // Nothing to draw against.
+  if (var.plotted.empty() && !var.shade_output) return std::nullopt;
+  Sweep sweep(budget, facts, var);
+  sample_the_range(sweep, var, n);
+  std::vector<SweepPoint>& points = sweep.points;
+
+  // Enough answered points?
+  const bool discrete = var.integer || var.step.has_value();
+  const std::size_t data = sweep.data_count();
+  if (data < (discrete ? 2u : 3u)) return std::nullopt;
+
+  // Shading by a word output with 2 to 4 distinct values.
+  const std::vector<std::string> shades = distinct_shades(points);
+  const bool shading = shades.size() >= 2 && shades.size() <= 4;
+
+  // Flat curves say nothing unless the shading does.
+  const bool flat = flat_curves(points);
+  if (flat && !shading) return std::nullopt;
+
+  const Stretch stretch = keep_shown_stretch(points, var.entered);
+  const std::size_t shown = points.size();
+  std::vector<ChartSeries> series;
+  if (!flat) series = plotted_series(var, points);
+  const std::string y_text = value_axis_text(facts, var, series.size());
+  const std::string label = sweep_label(var);
+  const EnteredMark mark = entered_mark(facts, var, flat, label);
+
+  // The chart, with the shading as bands.
+  std::vector<ChartBand> bands;
+  if (shading)
+    for (const SweepPoint& p : points) bands.push_back(ChartBand{p.x, p.shade});
+  LineChartFlags flags;
+  flags.points = discrete;
+  flags.log_x = var.log;
+  const std::string body = line_chart(series, bands, sweep_axis_text(var), stretch.plot_lo, stretch.plot_hi, y_text,
+                                      mark.marker, mark.text, facts.answer_label, flags);
+
+  const std::string q = shown_quantity(facts, var, flat);
+  const std::string title = capitalise_first(truncate_text(strip_unit(q), 60)) + " as " +
+                            lower_first_word(truncate_text(var.label, 50)) + " varies";
+  const std::string caption =
+      sweep_caption(facts, var, sweep, q, label, stretch, data, shown, mark.y0, shades, shading);
   return FigureDraft{title, body, caption};
 }
 
