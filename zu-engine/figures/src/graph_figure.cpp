@@ -220,28 +220,30 @@ std::pair<double, double> ellipse_position(std::size_t i, std::size_t n) {
   return {300 + 136.25 * std::cos(t), 165 + 109 * std::sin(t)};
 }
 
-std::optional<FigureDraft> graph_figure(const AnswerFacts& facts) {
-  // The edges: an edges input first, else the answer's edge lists.
-  std::optional<EdgeSource> source = given_edges(facts);
-  if (!source) {
-    source = computed_edges(facts);
-    if (!source) return std::nullopt;
-  }
-  // No edges, or too many to draw.
-  const std::vector<GraphEdge>& edges = source->edges;
-  if (edges.empty() || edges.size() > kMostEdges) return std::nullopt;
+namespace {
 
-  // The nodes in order of first appearance.
+// The nodes in order of first appearance; nothing beyond the most drawn.
+std::optional<std::vector<std::string>> graph_nodes(const std::vector<GraphEdge>& edges) {
   std::vector<std::string> nodes;
   for (const GraphEdge& e : edges) {
     if (!contains(nodes, e.from)) nodes.push_back(e.from);
     if (!contains(nodes, e.to)) nodes.push_back(e.to);
     if (nodes.size() > kMostNodes) return std::nullopt;
   }
+  return nodes;
+}
 
-  // Where the nodes sit.
-  const std::optional<std::vector<std::pair<double, double>>> raw = given_coordinates(facts, nodes);
+// Where the nodes sit: at the given coordinates on one scale, else on an
+// ellipse.
+struct NodePlaces {
   std::vector<std::pair<double, double>> pos;
+  bool given = false;
+};
+
+NodePlaces node_places(const AnswerFacts& facts, const std::vector<std::string>& nodes) {
+  NodePlaces out;
+  const std::optional<std::vector<std::pair<double, double>>> raw = given_coordinates(facts, nodes);
+  out.given = raw.has_value();
   if (raw) {
     std::vector<double> xs;
     std::vector<double> ys;
@@ -250,22 +252,22 @@ std::optional<FigureDraft> graph_figure(const AnswerFacts& facts) {
       ys.push_back(y);
     }
     const PlaneFrame frame = equal_scale_frame(xs, ys);
-    for (const auto& [x, y] : *raw) pos.emplace_back(frame.px(x), frame.py(y));
+    for (const auto& [x, y] : *raw) out.pos.emplace_back(frame.px(x), frame.py(y));
   } else {
-    for (std::size_t i = 0; i < nodes.size(); ++i) pos.push_back(ellipse_position(i, nodes.size()));
+    for (std::size_t i = 0; i < nodes.size(); ++i) out.pos.push_back(ellipse_position(i, nodes.size()));
   }
+  return out;
+}
+
+// The edges (with their weights when they fit), then the nodes: ringed,
+// filled, named, and labelled with the answer's numbers.
+std::string graph_body(const AnswerFacts& facts, const std::vector<GraphEdge>& edges,
+                       const std::vector<std::string>& nodes, const std::vector<std::pair<double, double>>& pos,
+                       const NodeMarks& marks, const std::vector<std::string>& ringed, bool weights) {
   auto at = [&](const std::string& name) {
     return pos[static_cast<std::size_t>(std::find(nodes.begin(), nodes.end(), name) - nodes.begin())];
   };
-
-  // The numbers the answer gives the nodes, and the nodes other inputs name.
-  const NodeMarks marks = answer_marks(facts, nodes);
-  const std::vector<std::string> ringed = ringed_nodes(facts, nodes, source->name);
-
-  // The body.
   const int r = nodes.size() <= kLargeNodesUpTo ? 13 : 9;
-  const bool weights = edges.size() <= kWeightsUpTo &&
-                       std::any_of(edges.begin(), edges.end(), [](const GraphEdge& e) { return e.weight.has_value(); });
   std::string body;
   marker_title(body, facts.answer_label);
   for (const GraphEdge& e : edges) {
@@ -295,6 +297,31 @@ std::optional<FigureDraft> graph_figure(const AnswerFacts& facts) {
       body += "<text class=\"zup-vt\" x=\"" + cx + "\" y=\"" + fixed1(y + r + 15) + "\" text-anchor=\"middle\">" +
               svg_escape(marks.labels[i]) + "</text>";
   }
+  return body;
+}
+
+} // namespace
+
+std::optional<FigureDraft> graph_figure(const AnswerFacts& facts) {
+  // The edges: an edges input first, else the answer's edge lists.
+  std::optional<EdgeSource> source = given_edges(facts);
+  if (!source) {
+    source = computed_edges(facts);
+    if (!source) return std::nullopt;
+  }
+  // No edges, or too many to draw.
+  const std::vector<GraphEdge>& edges = source->edges;
+  if (edges.empty() || edges.size() > kMostEdges) return std::nullopt;
+  const std::optional<std::vector<std::string>> listed = graph_nodes(edges);
+  if (!listed) return std::nullopt;
+  const std::vector<std::string>& nodes = *listed;
+  const NodePlaces places = node_places(facts, nodes);
+  // The numbers the answer gives the nodes, and the nodes other inputs name.
+  const NodeMarks marks = answer_marks(facts, nodes);
+  const std::vector<std::string> ringed = ringed_nodes(facts, nodes, source->name);
+  const bool weights = edges.size() <= kWeightsUpTo &&
+                       std::any_of(edges.begin(), edges.end(), [](const GraphEdge& e) { return e.weight.has_value(); });
+  const std::string body = graph_body(facts, edges, nodes, places.pos, marks, ringed, weights);
 
   // The document shell escapes the title and caption.
   const std::string title = source->computed ? "The computed " + source->name + " as a graph"
@@ -303,7 +330,7 @@ std::optional<FigureDraft> graph_figure(const AnswerFacts& facts) {
                                                    std::to_string(edges.size()) + " edges)";
   std::string caption = "The " + std::to_string(edges.size()) + " edges as given" +
                         (weights ? " (weights written on them)" : "") + ", drawn " +
-                        (raw ? "at the given coordinates" : "with the nodes on a circle") + ".";
+                        (places.given ? "at the given coordinates" : "with the nodes on a circle") + ".";
   if (!marks.filled.empty()) caption += " Filled: nodes named by the answer (" + join_names(marks.filled) + ").";
   if (!ringed.empty()) caption += " Ringed: nodes named in the inputs (" + join_names(ringed) + ").";
   if (marks.label_name) caption += " Under each node: its " + *marks.label_name + ".";
