@@ -256,7 +256,11 @@ std::optional<FigureDraft> points_mode(const AnswerFacts& facts, const PointSet&
   return FigureDraft{title, body, caption};
 }
 
-std::optional<FigureDraft> vectors_mode(const AnswerFacts& facts, std::vector<VectorRecord> records) {
+// The vectors to draw, chosen in place: the answer's two-number lists join
+// the given vectors, those of another unit than the first answer vector's
+// leave, zero vectors are set aside by name. False unless at least two
+// remain, one of them an answer.
+bool choose_vectors(const AnswerFacts& facts, std::vector<VectorRecord>& records, std::vector<std::string>& zeros) {
   // The answer's two-number lists.
   for (const OutputEntry& e : facts.outputs) {
     if (!e.value.is_json() || !e.value.json().is_array() || e.value.json().items().size() != 2) continue;
@@ -267,7 +271,7 @@ std::optional<FigureDraft> vectors_mode(const AnswerFacts& facts, std::vector<Ve
   const auto first_answer = std::find_if(records.begin(), records.end(), [](const VectorRecord& r) {
     return r.from_answer;
   });
-  if (first_answer == records.end()) return std::nullopt;
+  if (first_answer == records.end()) return false;
   std::string reference;
   for (const OutputEntry& e : facts.outputs)
     if (e.name == first_answer->name) {
@@ -276,7 +280,6 @@ std::optional<FigureDraft> vectors_mode(const AnswerFacts& facts, std::vector<Ve
     }
   std::erase_if(records, [&](const VectorRecord& r) { return !has_unit(facts, reference, r.name, r.from_answer); });
   // Zero vectors are named, not drawn.
-  std::vector<std::string> zeros;
   std::erase_if(records, [&](const VectorRecord& r) {
     const bool zero = r.tip.x == 0 && r.tip.y == 0;
     if (zero) zeros.push_back(r.name);
@@ -286,7 +289,7 @@ std::optional<FigureDraft> vectors_mode(const AnswerFacts& facts, std::vector<Ve
   // are kept first, so that the vectors the caption calls bold are drawn.
   const std::size_t answers = static_cast<std::size_t>(
       std::count_if(records.begin(), records.end(), [](const VectorRecord& r) { return r.from_answer; }));
-  if (records.size() < 2 || answers == 0) return std::nullopt;
+  if (records.size() < 2 || answers == 0) return false;
   if (records.size() > kMostVectors) {
     std::size_t inputs_kept = kMostVectors - std::min(answers, kMostVectors);
     std::size_t answers_kept = kMostVectors - inputs_kept;
@@ -299,6 +302,12 @@ std::optional<FigureDraft> vectors_mode(const AnswerFacts& facts, std::vector<Ve
     }
     records = std::move(kept);
   }
+  return true;
+}
+
+std::optional<FigureDraft> vectors_mode(const AnswerFacts& facts, std::vector<VectorRecord> records) {
+  std::vector<std::string> zeros;
+  if (!choose_vectors(facts, records, zeros)) return std::nullopt;
 
   // The window over the tips and the origin.
   std::vector<double> xs = {0};

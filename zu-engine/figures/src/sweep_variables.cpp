@@ -254,6 +254,74 @@ std::optional<double> probe(ResolveBudget& budget, const AnswerFacts& facts, con
   return std::nullopt;
 }
 
+// A number with the unit it was written in.
+std::optional<SweepVariable> number_variable(const InputSpec& spec, const GivenInput& g) {
+  const std::optional<std::string> text = value_text(g.second);
+  const std::optional<NumberAndUnit> nu = text ? number_and_unit(*text) : std::nullopt;
+  if (!nu) return std::nullopt;
+  SweepVariable v = whole_variable(spec, nu->value);
+  v.unit = nu->unit.empty() ? spec.unit : nu->unit;
+  return v;
+}
+
+// A whole number without a unit, small enough to be exact.
+std::optional<SweepVariable> integer_variable(const InputSpec& spec, const GivenInput& g) {
+  const std::optional<std::string> text = value_text(g.second);
+  const std::optional<NumberAndUnit> nu = text ? number_and_unit(*text) : std::nullopt;
+  if (!nu || !nu->unit.empty() || std::floor(nu->value) != nu->value || std::fabs(nu->value) > 1e15)
+    return std::nullopt;
+  SweepVariable v = whole_variable(spec, nu->value);
+  v.integer = true;
+  return v;
+}
+
+// The first entries of a vector.
+void vector_entries(const InputSpec& spec, const GivenInput& g, std::vector<SweepVariable>& out) {
+  const std::optional<TypedValue> t = coerce_by_spec(spec, g.second);
+  const auto* vec = t ? std::get_if<TypedValue::Vector>(&t->v) : nullptr;
+  if (vec == nullptr || vec->values.empty() || vec->values.size() > kVectorMax) return;
+  for (std::size_t i = 0; i < vec->values.size() && i < kVectorEntries; ++i) {
+    SweepVariable v = whole_variable(spec, vec->values[i]);
+    v.element = 1;
+    v.flat_index = i;
+    v.whole = vec->values;
+    v.unit = spec.unit;
+    v.label = name_of(spec) + ", entry " + std::to_string(i + 1);
+    out.push_back(std::move(v));
+  }
+}
+
+// The first cells of a matrix, row by row.
+void matrix_cells(const InputSpec& spec, const GivenInput& g, std::vector<SweepVariable>& out) {
+  const std::optional<TypedValue> t = coerce_by_spec(spec, g.second);
+  const auto* mat = t ? std::get_if<TypedValue::Matrix>(&t->v) : nullptr;
+  if (mat == nullptr || mat->rows.empty()) return;
+  const std::size_t cols = mat->rows.front().size();
+  if (mat->rows.size() * cols > kMatrixMax) return;
+  std::vector<double> whole;
+  for (const auto& row : mat->rows) whole.insert(whole.end(), row.begin(), row.end());
+  for (std::size_t i = 0; i < whole.size() && i < kMatrixCells; ++i) {
+    SweepVariable v = whole_variable(spec, whole[i]);
+    v.element = 1;
+    v.flat_index = i;
+    v.matrix = true;
+    v.columns = cols;
+    v.whole = whole;
+    v.unit = spec.unit;
+    v.label = name_of(spec) + ", row " + std::to_string(i / cols + 1) + " column " + std::to_string(i % cols + 1);
+    out.push_back(std::move(v));
+  }
+}
+
+// Whole numbers written in a text that is not a truth assignment or a
+// formula (those belong to the truth table).
+void text_variables(const GivenInput& g, std::vector<SweepVariable>& out) {
+  const std::optional<std::string> text = value_text(g.second);
+  if (!text || text->size() > kMaxTextBytes) return;
+  if (parse_bool_assignments(*text) || eval_bool_formula(*text)) return;
+  text_numbers(g.first, *text, out);
+}
+
 } // namespace
 
 std::vector<SweepVariable> collect_sweep_variables(const AnswerFacts& facts) {
@@ -265,62 +333,15 @@ std::vector<SweepVariable> collect_sweep_variables(const AnswerFacts& facts) {
     if (spec == nullptr) continue;
     const std::string& type = spec->type;
     if (type == "number") {
-      // A number with the unit it was written in.
-      const std::optional<std::string> text = value_text(g.second);
-      const std::optional<NumberAndUnit> nu = text ? number_and_unit(*text) : std::nullopt;
-      if (!nu) continue;
-      SweepVariable v = whole_variable(*spec, nu->value);
-      v.unit = nu->unit.empty() ? spec->unit : nu->unit;
-      a.push_back(std::move(v));
+      if (std::optional<SweepVariable> v = number_variable(*spec, g)) a.push_back(std::move(*v));
     } else if (type == "integer") {
-      // A whole number without a unit, small enough to be exact.
-      const std::optional<std::string> text = value_text(g.second);
-      const std::optional<NumberAndUnit> nu = text ? number_and_unit(*text) : std::nullopt;
-      if (!nu || !nu->unit.empty() || std::floor(nu->value) != nu->value || std::fabs(nu->value) > 1e15) continue;
-      SweepVariable v = whole_variable(*spec, nu->value);
-      v.integer = true;
-      a.push_back(std::move(v));
+      if (std::optional<SweepVariable> v = integer_variable(*spec, g)) a.push_back(std::move(*v));
     } else if (type == "vector") {
-      // The first entries of a vector.
-      const std::optional<TypedValue> t = coerce_by_spec(*spec, g.second);
-      const auto* vec = t ? std::get_if<TypedValue::Vector>(&t->v) : nullptr;
-      if (vec == nullptr || vec->values.empty() || vec->values.size() > kVectorMax) continue;
-      for (std::size_t i = 0; i < vec->values.size() && i < kVectorEntries; ++i) {
-        SweepVariable v = whole_variable(*spec, vec->values[i]);
-        v.element = 1;
-        v.flat_index = i;
-        v.whole = vec->values;
-        v.unit = spec->unit;
-        v.label = name_of(*spec) + ", entry " + std::to_string(i + 1);
-        b.push_back(std::move(v));
-      }
+      vector_entries(*spec, g, b);
     } else if (type == "matrix") {
-      // The first cells of a matrix, row by row.
-      const std::optional<TypedValue> t = coerce_by_spec(*spec, g.second);
-      const auto* mat = t ? std::get_if<TypedValue::Matrix>(&t->v) : nullptr;
-      if (mat == nullptr || mat->rows.empty()) continue;
-      const std::size_t cols = mat->rows.front().size();
-      if (mat->rows.size() * cols > kMatrixMax) continue;
-      std::vector<double> whole;
-      for (const auto& row : mat->rows) whole.insert(whole.end(), row.begin(), row.end());
-      for (std::size_t i = 0; i < whole.size() && i < kMatrixCells; ++i) {
-        SweepVariable v = whole_variable(*spec, whole[i]);
-        v.element = 1;
-        v.flat_index = i;
-        v.matrix = true;
-        v.columns = cols;
-        v.whole = whole;
-        v.unit = spec->unit;
-        v.label = name_of(*spec) + ", row " + std::to_string(i / cols + 1) + " column " + std::to_string(i % cols + 1);
-        c.push_back(std::move(v));
-      }
+      matrix_cells(*spec, g, c);
     } else if (type == "text") {
-      // Whole numbers written in a text that is not a truth assignment or
-      // a formula (those belong to the truth table).
-      const std::optional<std::string> text = value_text(g.second);
-      if (!text || text->size() > kMaxTextBytes) continue;
-      if (parse_bool_assignments(*text) || eval_bool_formula(*text)) continue;
-      text_numbers(g.first, *text, b);
+      text_variables(g, b);
     }
   }
   // Merging.
