@@ -73,14 +73,9 @@ std::string label_backing(double x, double y, double w, double h) {
          "\" height=\"" + fixed1(h) + "\" rx=\"3\"/>";
 }
 
-// The shared steps: shading, heat map, legend, iso-lines with labels, the
-// overlay and the marked value, then the text-fitting pass.
-std::optional<Drawn> draw_field(const figures::FigureContext& ctx, const Cells& cells, const std::vector<double>& xs,
-                                const std::vector<double>& ys, const PlotFrame& frame, double mx, double my,
-                                std::string_view x_label, std::string_view y_label, std::string_view out,
-                                double given_out, LabelSpot spot, const OverlayWriter& overlay) {
-  Drawn d;
-  // The range and the shading.
+// The least and greatest value over the solved cells, into `d`; false when
+// no cell was solved.
+bool value_range(const Cells& cells, Drawn& d) {
   bool any = false;
   for (const auto& column : cells.grid)
     for (const std::optional<double>& v : column) {
@@ -89,7 +84,34 @@ std::optional<Drawn> draw_field(const figures::FigureContext& ctx, const Cells& 
       d.max = any ? std::max(d.max, *v) : *v;
       any = true;
     }
-  if (!any) return std::nullopt;
+  return any;
+}
+
+// The iso-line levels on the shading's scale: decades under logarithmic
+// shading, else about five nice values. The answer's own level joins them,
+// so that the map shows the line through the marked point (unless one lies
+// within 3 % of it).
+std::vector<double> iso_levels(const Drawn& d, double given_out) {
+  std::vector<double> levels = d.log_shading ? decade_levels(d.min, d.max) : nice_ticks(d.min, d.max, 5);
+  const double answer = d.log_shading ? (given_out > 0 ? std::log10(given_out) : NAN) : given_out;
+  const double a = d.log_shading ? std::log10(d.min) : d.min;
+  const double b = d.log_shading ? std::log10(d.max) : d.max;
+  const bool near =
+      std::any_of(levels.begin(), levels.end(), [&](double l) { return std::fabs(l - answer) <= 0.03 * (b - a); });
+  if (std::isfinite(answer) && a < answer && answer < b && !near)
+    levels.insert(std::upper_bound(levels.begin(), levels.end(), answer), answer);
+  return levels;
+}
+
+// The shared steps: shading, heat map, legend, iso-lines with labels, the
+// overlay and the marked value, then the text-fitting pass.
+std::optional<Drawn> draw_field(const figures::FigureContext& ctx, const Cells& cells, const std::vector<double>& xs,
+                                const std::vector<double>& ys, const PlotFrame& frame, double mx, double my,
+                                std::string_view x_label, std::string_view y_label, std::string_view out,
+                                double given_out, LabelSpot spot, const OverlayWriter& overlay) {
+  Drawn d;
+  // The range and the shading.
+  if (!value_range(cells, d)) return std::nullopt;
   d.log_shading = d.min > 0 && d.max / d.min > 100;
   const FieldGrid shading = d.log_shading ? log10_cells(cells.grid) : cells.grid;
   // The heat map with the marked point.
@@ -101,19 +123,7 @@ std::optional<Drawn> draw_field(const figures::FigureContext& ctx, const Cells& 
                              high);
   if (d.body.empty()) return std::nullopt;
   // The levels and the shading range.
-  std::vector<double> levels = d.log_shading ? decade_levels(d.min, d.max) : nice_ticks(d.min, d.max, 5);
-  // The answer's own level joins the iso-lines, so that the map shows the
-  // line through the marked point (unless one lies within 3 % of it).
-  {
-    const double answer = d.log_shading ? (given_out > 0 ? std::log10(given_out) : NAN) : given_out;
-    const double a = d.log_shading ? std::log10(d.min) : d.min;
-    const double b = d.log_shading ? std::log10(d.max) : d.max;
-    const bool near = std::any_of(levels.begin(), levels.end(),
-                                  [&](double l) { return std::fabs(l - answer) <= 0.03 * (b - a); });
-    if (std::isfinite(answer) && a < answer && answer < b && !near) {
-      levels.insert(std::upper_bound(levels.begin(), levels.end(), answer), answer);
-    }
-  }
+  const std::vector<double> levels = iso_levels(d, given_out);
   d.levels = level_texts(levels, d.log_shading);
   const double lo = d.log_shading ? std::log10(d.min) : d.min;
   const double hi = d.log_shading ? std::log10(d.max) : d.max;

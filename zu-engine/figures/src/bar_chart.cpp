@@ -143,7 +143,7 @@ std::string single_series_bars(std::span<const std::string> labels, const BarSer
 
 std::string heat_cells(const std::vector<std::vector<double>>& rows, std::span<const std::string> row_labels,
                        std::span<const std::string> column_labels, std::string_view marker) {
-  // The marker title, even over nothing.
+  // The marker title, even when there are no cells.
   std::string body;
   marker_title(body, marker);
   if (rows.empty()) return body;

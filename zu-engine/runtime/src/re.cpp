@@ -261,7 +261,7 @@ PyResult re_compile(std::string_view source, std::int64_t flags) {
   if ((flags & ~(kReIgnoreCase | kReMultiline | kReDotAll | kReVerbose)) != 0) {
     return unsupported_error(fill(msg::kReFlags, std::to_string(flags)));
   }
-  // 3-4. Flag prefix and translation.
+  // The flags as an inline prefix, before the translated pattern.
   const std::string text = flag_prefix(flags) + TRY(translate_pattern(source, flags));
   // The four programs, in order; the first refusal is the error.
   auto progs = std::make_shared<RegexPrograms>();

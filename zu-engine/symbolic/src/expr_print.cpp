@@ -108,7 +108,7 @@ void print_product(const Expr& e, std::string& out) {
   // Below the line: the denominator of c unless 1.
   if (c.get_den() != 1) bottom.push_back(c.get_den().get_str(10));
   for (const Expr& x : den) bottom.push_back(factor_text(x));
-  // 6-8.
+  // The sign, the factors above the line, then those below (in brackets when several).
   auto join = [](const std::vector<std::string>& parts) {
     std::string s;
     for (std::size_t i = 0; i < parts.size(); ++i) {
