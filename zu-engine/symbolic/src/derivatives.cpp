@@ -1,6 +1,8 @@
 #include "zu/symbolic/derivatives.h"
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "zu/base/panic.h"
 
@@ -32,6 +34,38 @@ std::optional<std::uint64_t> composition_count(std::uint64_t g, std::uint64_t n,
     c = static_cast<std::uint64_t>(next);
   }
   return c;
+}
+
+// The solution of M x = r by Gaussian elimination with partial pivoting
+// (the later row among equal magnitudes); M and r are used up. None when a
+// pivot is lost to rounding: directions along one line gave proportional
+// rows, and the system cannot be solved.
+std::optional<std::vector<double>> solve_by_elimination(std::vector<std::vector<double>>& M, std::vector<double>& r) {
+  const std::size_t m = r.size();
+  double scale = 0.0;
+  for (const auto& row : M)
+    for (double x : row) scale = std::fmax(scale, std::fabs(x));
+  const double tiny = scale * 1e-11;
+  for (std::size_t c = 0; c < m; ++c) {
+    std::size_t pivot = c;
+    for (std::size_t row = c + 1; row < m; ++row)
+      if (std::fabs(M[row][c]) >= std::fabs(M[pivot][c])) pivot = row;
+    std::swap(M[c], M[pivot]);
+    std::swap(r[c], r[pivot]);
+    if (!(std::fabs(M[c][c]) > tiny)) return std::nullopt;
+    for (std::size_t k = c + 1; k < m; ++k) {
+      const double factor = M[k][c] / M[c][c];
+      for (std::size_t j = c; j < m; ++j) M[k][j] -= M[c][j] * factor;
+      r[k] -= r[c] * factor;
+    }
+  }
+  std::vector<double> x(m, 0.0);
+  for (std::size_t i = m; i-- > 0;) {
+    double s = r[i];
+    for (std::size_t j = i + 1; j < m; ++j) s -= M[i][j] * x[j];
+    x[i] = s / M[i][i];
+  }
+  return x;
 }
 
 // The partial of order N over g >= 2 active variables by least squares.
@@ -81,34 +115,10 @@ Expected<double, AtPointFailure> mixed_partial(const Expr& e, std::span<const st
       r[i] += D.value() * a[i];
     }
   }
-  // Gaussian elimination with partial pivoting (the later row among
-  // equal magnitudes). A pivot lost to rounding means directions along one
-  // line gave proportional rows: the system cannot be solved.
-  double scale = 0.0;
-  for (const auto& row : M)
-    for (double x : row) scale = std::fmax(scale, std::fabs(x));
-  const double tiny = scale * 1e-11;
-  for (std::size_t c = 0; c < m; ++c) {
-    std::size_t pivot = c;
-    for (std::size_t row = c + 1; row < m; ++row)
-      if (std::fabs(M[row][c]) >= std::fabs(M[pivot][c])) pivot = row;
-    std::swap(M[c], M[pivot]);
-    std::swap(r[c], r[pivot]);
-    if (!(std::fabs(M[c][c]) > tiny)) return Failure{Failure::Reason::Singular};
-    for (std::size_t k = c + 1; k < m; ++k) {
-      const double factor = M[k][c] / M[c][c];
-      for (std::size_t j = c; j < m; ++j) M[k][j] -= M[c][j] * factor;
-      r[k] -= r[c] * factor;
-    }
-  }
-  std::vector<double> x(m, 0.0);
-  for (std::size_t i = m; i-- > 0;) {
-    double s = r[i];
-    for (std::size_t j = i + 1; j < m; ++j) s -= M[i][j] * x[j];
-    x[i] = s / M[i][i];
-  }
+  const std::optional<std::vector<double>> x = solve_by_elimination(M, r);
+  if (!x) return Failure{Failure::Reason::Singular};
   // The coefficient of the requested multi-index.
-  return x[h];
+  return (*x)[h];
 }
 
 }  // namespace
