@@ -160,6 +160,54 @@ std::string clip_open() {
          "<g clip-path=\"url(#CLIPID)\">";
 }
 
+// The dashed line w.x + b = 0 across the window.
+std::string separating_line(const PlaneFrame& f, const VectorRecord& w, double b0) {
+  const double w1 = w.tip.x;
+  const double w2 = w.tip.y;
+  Point a;
+  Point c;
+  if (std::fabs(w2) > kTiny) {
+    a = Point{f.x.lo, -(w1 * f.x.lo + b0) / w2};
+    c = Point{f.x.hi, -(w1 * f.x.hi + b0) / w2};
+  } else {
+    a = Point{-b0 / w1, f.y.lo};
+    c = Point{-b0 / w1, f.y.hi};
+  }
+  return "<line class=\"zup-c4\" stroke-dasharray=\"6 4\" x1=\"" + fixed1(f.px(a.x)) + "\" y1=\"" +
+         fixed1(f.py(a.y)) + "\" x2=\"" + fixed1(f.px(c.x)) + "\" y2=\"" + fixed1(f.py(c.y)) + "\"/>";
+}
+
+// The points (coloured by their labels), the squares and the stars; the
+// distinct labels in order of first use, for the legend.
+std::vector<std::string> draw_marks(std::string& body, const PlaneFrame& f, const PointSet& pts,
+                                    const std::optional<ClassLabels>& labels, const std::vector<PointSet>& squares,
+                                    const std::vector<const VectorRecord*>& stars) {
+  std::vector<std::string> distinct;
+  for (std::size_t i = 0; i < pts.points.size(); ++i) {
+    const char* cls = kPointClass[0];
+    if (labels) {
+      const std::string& l = labels->labels[i];
+      auto it = std::find(distinct.begin(), distinct.end(), l);
+      if (it == distinct.end()) it = distinct.insert(distinct.end(), l);
+      cls = kPointClass[static_cast<std::size_t>(it - distinct.begin()) % 4];
+    }
+    body += std::string("<circle class=\"") + cls + "\" cx=\"" + fixed1(f.px(pts.points[i].x)) + "\" cy=\"" +
+            fixed1(f.py(pts.points[i].y)) + "\" r=\"5\"/>";
+  }
+  for (const PointSet& s : squares)
+    for (std::size_t i = 0; i < s.points.size() && i < kSquaresDrawn; ++i)
+      body += "<rect class=\"zup-k\" x=\"" + fixed1(f.px(s.points[i].x) - 6) + "\" y=\"" +
+              fixed1(f.py(s.points[i].y) - 6) + "\" width=\"12\" height=\"12\"/>";
+  for (const VectorRecord* s : stars) {
+    const double X = f.px(s->tip.x);
+    const double Y = f.py(s->tip.y);
+    auto pt = [](double x, double y) { return fixed1(x) + "," + fixed1(y); };
+    body += "<path class=\"zup-m\" d=\"M" + pt(X, Y - 9) + " L" + pt(X + 8, Y + 6) + " L" + pt(X - 8, Y - 3) + " L" +
+            pt(X + 8, Y - 3) + " L" + pt(X - 8, Y + 6) + " Z\"/>";
+  }
+  return distinct;
+}
+
 std::optional<FigureDraft> points_mode(const AnswerFacts& facts, const PointSet& pts,
                                        const std::vector<VectorRecord>& vectors) {
   const std::size_t n = pts.points.size();
@@ -195,45 +243,8 @@ std::optional<FigureDraft> points_mode(const AnswerFacts& facts, const PointSet&
   body += clip_open();
   // A w too small to point anywhere gives no line.
   const bool line = w && b && (std::fabs(w->tip.y) > kTiny || std::fabs(w->tip.x) > kTiny);
-  if (line) {
-    const double w1 = w->tip.x;
-    const double w2 = w->tip.y;
-    const double b0 = b.value_or(0);
-    Point a;
-    Point c;
-    if (std::fabs(w2) > kTiny) {
-      a = Point{f.x.lo, -(w1 * f.x.lo + b0) / w2};
-      c = Point{f.x.hi, -(w1 * f.x.hi + b0) / w2};
-    } else {
-      a = Point{-b0 / w1, f.y.lo};
-      c = Point{-b0 / w1, f.y.hi};
-    }
-    body += "<line class=\"zup-c4\" stroke-dasharray=\"6 4\" x1=\"" + fixed1(f.px(a.x)) + "\" y1=\"" +
-            fixed1(f.py(a.y)) + "\" x2=\"" + fixed1(f.px(c.x)) + "\" y2=\"" + fixed1(f.py(c.y)) + "\"/>";
-  }
-  std::vector<std::string> distinct;
-  for (std::size_t i = 0; i < n; ++i) {
-    const char* cls = kPointClass[0];
-    if (labels) {
-      const std::string& l = labels->labels[i];
-      auto it = std::find(distinct.begin(), distinct.end(), l);
-      if (it == distinct.end()) it = distinct.insert(distinct.end(), l);
-      cls = kPointClass[static_cast<std::size_t>(it - distinct.begin()) % 4];
-    }
-    body += std::string("<circle class=\"") + cls + "\" cx=\"" + fixed1(f.px(pts.points[i].x)) + "\" cy=\"" +
-            fixed1(f.py(pts.points[i].y)) + "\" r=\"5\"/>";
-  }
-  for (const PointSet& s : squares)
-    for (std::size_t i = 0; i < s.points.size() && i < kSquaresDrawn; ++i)
-      body += "<rect class=\"zup-k\" x=\"" + fixed1(f.px(s.points[i].x) - 6) + "\" y=\"" +
-              fixed1(f.py(s.points[i].y) - 6) + "\" width=\"12\" height=\"12\"/>";
-  for (const VectorRecord* s : stars) {
-    const double X = f.px(s->tip.x);
-    const double Y = f.py(s->tip.y);
-    auto pt = [](double x, double y) { return fixed1(x) + "," + fixed1(y); };
-    body += "<path class=\"zup-m\" d=\"M" + pt(X, Y - 9) + " L" + pt(X + 8, Y + 6) + " L" + pt(X - 8, Y - 3) + " L" +
-            pt(X + 8, Y - 3) + " L" + pt(X - 8, Y + 6) + " Z\"/>";
-  }
+  if (line) body += separating_line(f, *w, b.value_or(0));
+  const std::vector<std::string> distinct = draw_marks(body, f, pts, labels, squares, stars);
   body += "</g>";
   if (labels && !distinct.empty() && distinct.size() <= kLegendLabels) {
     std::vector<Swatch> swatches;
