@@ -36,12 +36,9 @@ std::string fixed(double x, int decimals) {
   return buf;
 }
 
-} // namespace
-
-std::string bar_chart(std::span<const std::string> labels, std::span<const BarSeries> series,
-                      std::span<const std::size_t> marked, std::string_view x_label, std::string_view y_label,
-                      std::string_view marker) {
-  // The range over every value given.
+// The least and greatest value over every series (NaN passed over);
+// nothing when no bar has a value.
+std::optional<std::pair<double, double>> value_range(std::span<const BarSeries> series) {
   bool any = false;
   double vmin = std::numeric_limits<double>::infinity();
   double vmax = -std::numeric_limits<double>::infinity();
@@ -53,26 +50,41 @@ std::string bar_chart(std::span<const std::string> labels, std::span<const BarSe
       vmin = std::min(vmin, *v);
       vmax = std::max(vmax, *v);
     }
-  if (labels.empty() || !any) return "";
+  if (!any) return std::nullopt;
+  return std::pair{vmin, vmax};
+}
 
-  // A linear axis always shows zero.
+// The value axis: logarithmic over more than four decades of positive
+// values; otherwise linear, and a linear axis always shows zero.
+AxisScale value_axis(double vmin, double vmax) {
   AxisScale y{0, 1, kBottom, kTop, false};
   if (vmin > 0 && vmax / vmin > 10000) {
     y.lo = vmin / 1.3;
     y.hi = 1.3 * vmax;
     y.log = true;
-  } else {
-    double top = std::max(vmax, 0.0);
-    double bottom = std::min(vmin, 0.0);
-    if (!(top > bottom) || std::isinf(top - bottom)) {
-      const double d = bottom == 0 ? 1.0 : 0.1 * std::fabs(bottom);
-      bottom -= d;
-      top += d;
-    }
-    const double pad = 0.06 * (top - bottom);
-    y.lo = bottom - pad;
-    y.hi = top + pad;
+    return y;
   }
+  double top = std::max(vmax, 0.0);
+  double bottom = std::min(vmin, 0.0);
+  if (!(top > bottom) || std::isinf(top - bottom)) {
+    const double d = bottom == 0 ? 1.0 : 0.1 * std::fabs(bottom);
+    bottom -= d;
+    top += d;
+  }
+  const double pad = 0.06 * (top - bottom);
+  y.lo = bottom - pad;
+  y.hi = top + pad;
+  return y;
+}
+
+} // namespace
+
+std::string bar_chart(std::span<const std::string> labels, std::span<const BarSeries> series,
+                      std::span<const std::size_t> marked, std::string_view x_label, std::string_view y_label,
+                      std::string_view marker) {
+  const std::optional<std::pair<double, double>> range = value_range(series);
+  if (labels.empty() || !range) return "";
+  const AxisScale y = value_axis(range->first, range->second);
 
   std::string body;
   plot_axes(body, std::nullopt, y, x_label, y_label, marker);
