@@ -193,14 +193,11 @@ Expr scale_rest(const Expr& c, const TermRest& r) {
 
 // [SECTION] Sums
 
-Expr sum_of(std::span<const Expr> terms) {
-  // Fast path: one term is itself (a canonical sum rebuilds to itself).
-  if (terms.size() == 1) return terms[0];
-  Scratch scratch;
-  // Flatten nested sums.
-  List<const Expr*> flat(scratch.resource());
-  flatten(terms, ExprKind::Sum, flat);
-  // nan absorbs; one zoo gives zoo, two give nan.
+namespace {
+
+// A sum decided by its undefined terms: nan absorbs; one zoo gives zoo,
+// two give nan. None when every term is defined.
+std::optional<Expr> undefined_sum(const List<const Expr*>& flat) {
   std::size_t zoos = 0;
   for (const Expr* t : flat) {
     if (t->is(ExprKind::Nan)) return expr_constant(ExprKind::Nan);
@@ -208,23 +205,27 @@ Expr sum_of(std::span<const Expr> terms) {
   }
   if (zoos >= 2) return expr_constant(ExprKind::Nan);
   if (zoos == 1) return expr_constant(ExprKind::Zoo);
+  return std::nullopt;
+}
 
-  // The constant; every other term by its rest. The term map is a
-  // hash table of rests in the order met; the order of the map does not
-  // show, because the collected terms are sorted at the end.
-  Running constant(Op::Add);
-  struct Group {
-    TermRest rest;
-    std::uint32_t hash;
-    const Expr* term;  // the first term with this rest
-    std::int32_t sum;  // index into sums once a second term joined, else -1
-  };
-  List<Group> groups(scratch.resource());
+// The terms sharing one rest: the first as it came, and the running sum of
+// their coefficients once a second joined.
+struct TermGroup {
+  TermRest rest;
+  std::uint32_t hash;
+  const Expr* term;  // the first term with this rest
+  std::int32_t sum;  // index into sums once a second term joined, else -1
+};
+
+// The constant; every other term by its rest. The term map is a hash table
+// of rests in the order met; the order of the map does not show, because
+// the collected terms are sorted at the end.
+void group_terms(const List<const Expr*>& flat, Running& constant, List<TermGroup>& groups, List<Running>& sums,
+                 std::pmr::memory_resource* scratch) {
   groups.reserve(flat.size());
-  List<Running> sums(scratch.resource());
   std::size_t capacity = 16;
   while (capacity < 2 * flat.size()) capacity *= 2;
-  List<std::int32_t> table(capacity, -1, scratch.resource());
+  List<std::int32_t> table(capacity, -1, scratch);
   for (const Expr* t : flat) {
     if (t->is(ExprKind::Rational)) {
       constant.join(*t);
@@ -240,7 +241,7 @@ Expr sum_of(std::span<const Expr> terms) {
       groups.push_back({rest, h, t, -1});
       continue;
     }
-    Group& g = groups[table[slot]];
+    TermGroup& g = groups[table[slot]];
     if (g.sum < 0) {
       g.sum = static_cast<std::int32_t>(sums.size());
       sums.emplace_back(Op::Add);
@@ -248,6 +249,22 @@ Expr sum_of(std::span<const Expr> terms) {
     }
     sums[g.sum].join_value(*rest.coefficient);
   }
+}
+
+}  // namespace
+
+Expr sum_of(std::span<const Expr> terms) {
+  // Fast path: one term is itself (a canonical sum rebuilds to itself).
+  if (terms.size() == 1) return terms[0];
+  Scratch scratch;
+  // Flatten nested sums.
+  List<const Expr*> flat(scratch.resource());
+  flatten(terms, ExprKind::Sum, flat);
+  if (std::optional<Expr> undefined = undefined_sum(flat)) return std::move(*undefined);
+  Running constant(Op::Add);
+  List<TermGroup> groups(scratch.resource());
+  List<Running> sums(scratch.resource());
+  group_terms(flat, constant, groups, sums, scratch.resource());
 
   // Each rest with its collected coefficient. A rest met once keeps its
   // term as it came: its coefficient is unchanged, so rebuilding it would
@@ -256,7 +273,7 @@ Expr sum_of(std::span<const Expr> terms) {
   out.reserve(groups.size() + 1);
   // A nonzero constant goes first.
   if (!constant.is(0)) out.push_back(constant.expr());
-  for (const Group& g : groups) {
+  for (const TermGroup& g : groups) {
     if (g.sum < 0)
       out.push_back(*g.term);
     else if (!sums[g.sum].is(0))
@@ -311,31 +328,37 @@ struct Collected {
   List<Expr> factors;
 };
 
-void collect(std::span<const Expr> input, Collected& out, std::pmr::memory_resource* scratch) {
-  // Flatten nested products.
-  List<const Expr*> flat(scratch);
-  flatten(input, ExprKind::Product, flat);
-  // nan absorbs; zoo gives zoo, or nan beside 0; 0 absorbs.
+// A product decided by its undefined or zero factors: nan absorbs; zoo
+// gives zoo, or nan beside 0; 0 absorbs. False when none decides it.
+bool undefined_or_zero_product(const List<const Expr*>& flat, Collected& out) {
   bool zoo = false, zero = false;
   for (const Expr* f : flat) {
     if (f->is(ExprKind::Nan)) {
       out.result = expr_constant(ExprKind::Nan);
-      return;
+      return true;
     }
     if (f->is(ExprKind::Zoo)) zoo = true;
     if (expr_is_zero(*f)) zero = true;
   }
   if (zoo || zero) {
     out.result = zoo ? expr_constant(zero ? ExprKind::Nan : ExprKind::Zoo) : small_integer(0);
-    return;
+    return true;
   }
-  // The coefficient; every other factor by its base.
-  Running c(Op::Mul);
-  struct Entry {
-    BaseExp be;
-    const Expr* factor;
-  };
-  List<Entry> entries(scratch);
+  return false;
+}
+
+// A factor other than the coefficient, by its base.
+struct BaseEntry {
+  BaseExp be;
+  const Expr* factor;
+};
+
+// The coefficient; every other factor by its base. The base map needs like
+// bases together; the order of the walk shows only in which of zoo and nan
+// an undefined power yields (see rebuild_bases), since the factors are
+// sorted at the end. So bases are grouped by hash, equal hashes by
+// expr_order.
+void split_by_base(const List<const Expr*>& flat, Running& c, List<BaseEntry>& entries) {
   entries.reserve(flat.size());
   for (const Expr* f : flat) {
     if (f->is(ExprKind::Rational))
@@ -343,20 +366,18 @@ void collect(std::span<const Expr> input, Collected& out, std::pmr::memory_resou
     else
       entries.push_back({factor_base_exp(*f), f});
   }
-  // The base map needs like bases together; the order of the walk shows
-  // only in which of zoo and nan an undefined power yields (below), since
-  // the factors are sorted at the end. So bases are grouped by hash, equal
-  // hashes by expr_order.
-  sort_small(entries, [](const Entry& a, const Entry& b) {
+  sort_small(entries, [](const BaseEntry& a, const BaseEntry& b) {
     const std::uint32_t ha = a.be.base->hash(), hb = b.be.base->hash();
     if (ha != hb) return ha < hb;
     return expr_order(*a.be.base, *b.be.base) < 0;
   });
+}
 
-  // Rebuild each base to its collected exponent. A base met once keeps
-  // its factor as it came: a canonical factor is what expr_pow rebuilds.
-  // A power that is zoo or nan decides the product; when several are, the
-  // one of the smallest base does, as in a walk in ascending order.
+// Rebuild each base to its collected exponent. A base met once keeps its
+// factor as it came: a canonical factor is what expr_pow rebuilds. A power
+// that is zoo or nan decides the product; when several are, the one of the
+// smallest base does, as in a walk in ascending order.
+void rebuild_bases(const List<BaseEntry>& entries, Running& c, Collected& out, std::pmr::memory_resource* scratch) {
   out.factors.reserve(entries.size());
   List<const Expr*> exps(scratch);
   const Expr* undefined_base = nullptr;
@@ -397,6 +418,17 @@ void collect(std::span<const Expr> input, Collected& out, std::pmr::memory_resou
     }
     i = j;
   }
+}
+
+void collect(std::span<const Expr> input, Collected& out, std::pmr::memory_resource* scratch) {
+  // Flatten nested products.
+  List<const Expr*> flat(scratch);
+  flatten(input, ExprKind::Product, flat);
+  if (undefined_or_zero_product(flat, out)) return;
+  Running c(Op::Mul);
+  List<BaseEntry> entries(scratch);
+  split_by_base(flat, c, entries);
+  rebuild_bases(entries, c, out, scratch);
   if (out.result) return;
   out.c = c.expr();
 }
