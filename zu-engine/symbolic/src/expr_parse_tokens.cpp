@@ -116,6 +116,28 @@ std::optional<std::string_view> operator_at(const std::vector<char32_t>& cps, st
   return std::nullopt;
 }
 
+// The text of a number token from `i`, which it moves past: letters,
+// digits, points and underscores, and a sign right after an exponent letter
+// unless the literal is hexadecimal.
+std::string scan_number(const std::vector<char32_t>& cps, std::size_t& i) {
+  std::string t;
+  for (; i < cps.size(); ++i) {
+    const char32_t d = cps[i];
+    if (is_ascii_letter(d) || is_digit(d) || d == U'.' || d == U'_') {
+      t += static_cast<char>(d);
+      continue;
+    }
+    const bool after_exponent = !t.empty() && (t.back() == 'e' || t.back() == 'E');
+    const bool hex = t.size() >= 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X');
+    if ((d == U'+' || d == U'-') && after_exponent && !hex) {
+      t += static_cast<char>(d);
+      continue;
+    }
+    break;
+  }
+  return t;
+}
+
 }  // namespace
 
 std::optional<std::vector<ExprToken>> expr_tokenize(std::string_view text) {
@@ -151,25 +173,9 @@ std::optional<std::vector<ExprToken>> expr_tokenize(std::string_view text) {
       i += 2;
       continue;
     }
-    // Numbers take letters, digits, points and underscores, and a sign
-    // right after an exponent letter unless the literal is hexadecimal.
+    // A number starts with a digit, or a point before a digit.
     if (is_digit(c) || (c == U'.' && i + 1 < n && is_digit(cps[i + 1]))) {
-      std::string t;
-      for (; i < n; ++i) {
-        const char32_t d = cps[i];
-        if (is_ascii_letter(d) || is_digit(d) || d == U'.' || d == U'_') {
-          t += static_cast<char>(d);
-          continue;
-        }
-        const bool after_exponent = !t.empty() && (t.back() == 'e' || t.back() == 'E');
-        const bool hex = t.size() >= 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X');
-        if ((d == U'+' || d == U'-') && after_exponent && !hex) {
-          t += static_cast<char>(d);
-          continue;
-        }
-        break;
-      }
-      tokens.push_back({ExprTokenKind::Number, std::move(t)});
+      tokens.push_back({ExprTokenKind::Number, scan_number(cps, i)});
       continue;
     }
     // Names, or the prefix of a string.
@@ -213,19 +219,12 @@ std::optional<std::vector<ExprToken>> expr_tokenize(std::string_view text) {
   return tokens;
 }
 
-std::optional<ParseNodePtr> read_number_literal(std::string_view text) {
-  // Letters in lower case.
-  std::string s(text);
-  for (char& ch : s)
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  // An imaginary literal is its number with a "j" after it, read by the
-  // same steps (so a run of j's strips one at a time).
-  bool imaginary = false;
-  while (!s.empty() && s.back() == 'j') {
-    s.pop_back();
-    imaginary = true;
-  }
-  // Underscores only between two hexadecimal digits.
+namespace {
+
+// The literal's digits with its underscores taken out; none unless each
+// underscore stands between two hexadecimal digits, or when nothing is
+// left.
+std::optional<std::string> without_underscores(const std::string& s) {
   auto is_hex = [](char ch) { return is_ascii_digit(ch) || (ch >= 'a' && ch <= 'f'); };
   if (!s.empty() && s.front() == '_') return std::nullopt;
   std::string digits;
@@ -238,6 +237,53 @@ std::optional<ParseNodePtr> read_number_literal(std::string_view text) {
     if (i + 1 >= s.size() || !is_hex(s[i - 1]) || !is_hex(s[i + 1])) return std::nullopt;
   }
   if (digits.empty()) return std::nullopt;
+  return digits;
+}
+
+// A float's form: a mantissa of digits with at most one point, then an
+// optional exponent of a sign and digits; a point or an exponent there must
+// be.
+bool float_form(std::string_view digits) {
+  std::string_view mantissa = digits;
+  bool has_exponent = false;
+  if (const std::size_t e = digits.find('e'); e != std::string::npos) {
+    std::string_view exponent = digits.substr(e + 1);
+    if (!exponent.empty() && (exponent.front() == '+' || exponent.front() == '-')) exponent.remove_prefix(1);
+    if (exponent.empty()) return false;
+    for (char ch : exponent)
+      if (!is_ascii_digit(ch)) return false;
+    mantissa = mantissa.substr(0, e);
+    has_exponent = true;
+  }
+  if (mantissa.empty() || mantissa == ".") return false;
+  int points = 0;
+  for (char ch : mantissa) {
+    if (ch == '.') {
+      ++points;
+    } else if (!is_ascii_digit(ch)) {
+      return false;
+    }
+  }
+  return !(points > 1 || (points == 0 && !has_exponent));
+}
+
+}  // namespace
+
+std::optional<ParseNodePtr> read_number_literal(std::string_view text) {
+  // Letters in lower case.
+  std::string s(text);
+  for (char& ch : s)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  // An imaginary literal is its number with a "j" after it, read by the
+  // same steps (so a run of j's strips one at a time).
+  bool imaginary = false;
+  while (!s.empty() && s.back() == 'j') {
+    s.pop_back();
+    imaginary = true;
+  }
+  const std::optional<std::string> cleaned = without_underscores(s);
+  if (!cleaned) return std::nullopt;
+  const std::string& digits = *cleaned;
   auto node = std::make_unique<ParseNode>();
   node->count = 1;
   // A decimal integer; a leading zero only in a run of zeros.
@@ -250,29 +296,7 @@ std::optional<ParseNodePtr> read_number_literal(std::string_view text) {
     if (!imaginary) node->integer.set_str(digits, 10);
     return node;
   }
-  // A float: a mantissa of digits with at most one point, then an
-  // optional exponent of a sign and digits.
-  std::string_view mantissa = digits;
-  bool has_exponent = false;
-  if (const std::size_t e = digits.find('e'); e != std::string::npos) {
-    std::string_view exponent = std::string_view(digits).substr(e + 1);
-    if (!exponent.empty() && (exponent.front() == '+' || exponent.front() == '-')) exponent.remove_prefix(1);
-    if (exponent.empty()) return std::nullopt;
-    for (char ch : exponent)
-      if (!is_ascii_digit(ch)) return std::nullopt;
-    mantissa = mantissa.substr(0, e);
-    has_exponent = true;
-  }
-  if (mantissa.empty() || mantissa == ".") return std::nullopt;
-  int points = 0;
-  for (char ch : mantissa) {
-    if (ch == '.') {
-      ++points;
-    } else if (!is_ascii_digit(ch)) {
-      return std::nullopt;
-    }
-  }
-  if (points > 1 || (points == 0 && !has_exponent)) return std::nullopt;
+  if (!float_form(digits)) return std::nullopt;
   node->kind = imaginary ? ParseKind::Constant : ParseKind::Decimal;
   if (!imaginary) {
     const std::optional<double> v = parse_float_text(digits);
