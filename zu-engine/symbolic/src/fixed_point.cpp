@@ -349,6 +349,47 @@ std::optional<Mpf> fixed_sin_cos(const Mpf& x, std::uint64_t p, SinCosShift shif
   return fixed_to_mpf(*sum, wp, 0, p);
 }
 
+namespace {
+
+// exp(r) at s fractional bits by its Taylor series, squared ten times, on
+// 256-bit integers; none when a value leaves them or the series runs long.
+std::optional<mpz_class> exp_series_256(const Fixed256& R, unsigned s) {
+  Fixed256 term = power_of_two(s);
+  Fixed256 total = term;
+  for (std::uint64_t k = 1;;) {
+    term = fixed256_mul_shift(term, R, s);
+    if (!term.fits()) return std::nullopt;
+    term = fixed256_div_small(term, k);
+    if (term.is_zero()) break;
+    total = fixed256_add(total, term);
+    ++k;
+    if (k >= 400) return std::nullopt;
+  }
+  for (int i = 0; i < 10; ++i) {
+    total = fixed256_mul_shift(total, total, s);
+    if (!total.fits()) return std::nullopt;
+  }
+  return fixed256_to_int(total);
+}
+
+// The same on GMP integers, at wp fractional bits.
+std::optional<mpz_class> exp_series_big(const mpz_class& r, std::uint64_t wp) {
+  mpz_class term = power_of_two_int(wp);
+  mpz_class sum = term;
+  for (std::uint64_t k = 1;;) {
+    term = shift_right_floor(term * r, wp);
+    mpz_tdiv_q_ui(term.get_mpz_t(), term.get_mpz_t(), static_cast<unsigned long>(k));
+    if (term == 0) break;
+    sum += term;
+    ++k;
+    if (k >= 400) return std::nullopt;
+  }
+  for (int i = 0; i < 10; ++i) sum = shift_right_floor(sum * sum, wp);
+  return sum;
+}
+
+}  // namespace
+
 std::optional<Mpf> fixed_exp(const Mpf& x, std::uint64_t w) {
   // The kernel's range.
   const double xd = mpf_to_float(x);
@@ -365,43 +406,12 @@ std::optional<Mpf> fixed_exp(const Mpf& x, std::uint64_t w) {
   mpz_class nz;
   mpz_set_si(nz.get_mpz_t(), static_cast<long>(n));
   const mpz_class r = shift_right_floor(*X - shift_right_floor(*L * nz, 32), 10);
-  mpz_class sum;
   const Fixed256 R = fixed256_from_int(r);
-  if (w < 203 && R.fits()) {
-    // On 256-bit integers.
-    const unsigned s = static_cast<unsigned>(wp);
-    Fixed256 term = power_of_two(s);
-    Fixed256 total = term;
-    for (std::uint64_t k = 1;;) {
-      term = fixed256_mul_shift(term, R, s);
-      if (!term.fits()) return std::nullopt;
-      term = fixed256_div_small(term, k);
-      if (term.is_zero()) break;
-      total = fixed256_add(total, term);
-      ++k;
-      if (k >= 400) return std::nullopt;
-    }
-    for (int i = 0; i < 10; ++i) {
-      total = fixed256_mul_shift(total, total, s);
-      if (!total.fits()) return std::nullopt;
-    }
-    sum = fixed256_to_int(total);
-  } else {
-    // On GMP integers.
-    mpz_class term = power_of_two_int(wp);
-    sum = term;
-    for (std::uint64_t k = 1;;) {
-      term = shift_right_floor(term * r, wp);
-      mpz_tdiv_q_ui(term.get_mpz_t(), term.get_mpz_t(), static_cast<unsigned long>(k));
-      if (term == 0) break;
-      sum += term;
-      ++k;
-      if (k >= 400) return std::nullopt;
-    }
-    for (int i = 0; i < 10; ++i) sum = shift_right_floor(sum * sum, wp);
-  }
+  const std::optional<mpz_class> sum =
+      w < 203 && R.fits() ? exp_series_256(R, static_cast<unsigned>(wp)) : exp_series_big(r, wp);
+  if (!sum) return std::nullopt;
   // Scaled by 2**n and rounded once to w bits.
-  return fixed_to_mpf(sum, wp, n, w);
+  return fixed_to_mpf(*sum, wp, n, w);
 }
 
 } // namespace zu
