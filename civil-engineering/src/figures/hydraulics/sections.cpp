@@ -57,22 +57,18 @@ std::optional<std::array<double, N>> known_numbers(const figures::FigureContext&
 std::string q_text(double q) { return figure_helpers::value_with_unit(q, "m^3/s"); }
 std::string depth_label(double y) { return "y = " + metres_text(y); }
 
-} // namespace
+// How a section is drawn: the height it shows (m), the pixels per metre and
+// the top of the drawing (px).
+struct SectionScale {
+  double h_s = 0;
+  double s = 0;
+  double top = 0;
+};
 
-std::optional<figures::Figure> channel_section_figure(const figures::FigureContext& ctx, std::string_view title,
-                                                      std::string_view caption, double depth,
-                                                      const ChannelShape& shape, std::string_view depth_label_text,
-                                                      const std::optional<DashedLevel>& level,
-                                                      const std::vector<std::string>& labels) {
-  const double y = depth;
-  // 1. and 2. The depth and the level decide the drawn height.
-  if (!std::isfinite(y) || !(y > 0)) return std::nullopt;
-  if (level && !std::isfinite(level->level)) return std::nullopt;
-  const double y_top = level ? std::fmax(y, level->level) : y;
-
-  // 4. Scale and bed line by shape. The shape's own numbers must be finite:
-  // an infinite width or slope would collapse the scale to 0 and draw
-  // nothing recognisable.
+// The scale and bed line by shape. The shape's own numbers must be finite:
+// an infinite width or slope would collapse the scale to 0 and draw nothing
+// recognisable.
+std::optional<SectionScale> section_scale(const ChannelShape& shape, double y, double y_top) {
   double h_s = 0, s = 0, top = 0;
   switch (shape.kind) {
     case ChannelShape::Kind::Rectangular:
@@ -96,11 +92,30 @@ std::optional<figures::Figure> channel_section_figure(const figures::FigureConte
       break;
   }
   if (!std::isfinite(h_s * s) || !(s > 0)) return std::nullopt;
-  const double y_bed = top + h_s * s;
+  return SectionScale{h_s, s, top};
+}
+
+} // namespace
+
+std::optional<figures::Figure> channel_section_figure(const figures::FigureContext& ctx, std::string_view title,
+                                                      std::string_view caption, double depth,
+                                                      const ChannelShape& shape, std::string_view depth_label_text,
+                                                      const std::optional<DashedLevel>& level,
+                                                      const std::vector<std::string>& labels) {
+  const double y = depth;
+  // The depth and the level decide the drawn height.
+  if (!std::isfinite(y) || !(y > 0)) return std::nullopt;
+  if (level && !std::isfinite(level->level)) return std::nullopt;
+  const double y_top = level ? std::fmax(y, level->level) : y;
+
+  const std::optional<SectionScale> scale = section_scale(shape, y, y_top);
+  if (!scale) return std::nullopt;
+  const double h_s = scale->h_s, s = scale->s;
+  const double y_bed = scale->top + h_s * s;
   const double y_w = y_bed - y * s;
   const double y_l = level ? y_bed - level->level * s : 0;
 
-  // 3. The labels stand in two columns under the drawing; the height is set
+  // The labels stand in two columns under the drawing; the height is set
   // before anything is drawn, since texts are kept inside it.
   const std::size_t n = labels.size();
   const std::size_t half = n - n / 2;
@@ -166,7 +181,7 @@ std::optional<figures::Figure> channel_section_figure(const figures::FigureConte
     }
   }
 
-  // 8. The labels: the larger half on the left.
+  // The labels: the larger half on the left.
   for (std::size_t i = 0; i < n; ++i) {
     const bool left = i < half;
     const std::size_t row = left ? i : i - half;

@@ -28,7 +28,7 @@ constexpr double kJunctionX = 300;
 } // namespace
 
 std::optional<figures::Figure> three_reservoirs_figure(figures::FigureContext& ctx) {
-  // 1. The lists and the answer's junction head and flows, three of each.
+  // The lists and the answer's junction head and flows, three of each.
   const std::optional<std::vector<double>> z = number_list(ctx, "z");
   const std::optional<std::vector<double>> l = number_list(ctx, "L");
   const std::optional<std::vector<double>> d = number_list(ctx, "D");
@@ -40,7 +40,7 @@ std::optional<figures::Figure> three_reservoirs_figure(figures::FigureContext& c
   std::optional<std::vector<double>> c = number_list(ctx, "C");
   if (c && c->empty()) c.reset();
 
-  // 2. The elevation range: the lowest level down to the junction node and
+  // The elevation range: the lowest level down to the junction node and
   // room above the highest. Levels so far apart (or so large) that the span
   // is not a finite, positive number cannot be placed on one scale.
   const double e_lo = std::min({(*z)[0], (*z)[1], (*z)[2], *h_j});
@@ -56,7 +56,7 @@ std::optional<figures::Figure> three_reservoirs_figure(figures::FigureContext& c
   canvas.width = 520;
   canvas.height = 336;
 
-  // 3. and 4. The elevation grid, its frame and its label.
+  // The elevation grid, its frame and its label.
   for (double v : figure_helpers::decade_ticks({lo, hi, false}, 5)) {
     const std::string y = fixed1(y_of(v));
     canvas.body += "<line class=\"zup-g\" x1=\"70\" y1=\"" + y + "\" x2=\"504\" y2=\"" + y + "\"/>";
@@ -67,11 +67,11 @@ std::optional<figures::Figure> three_reservoirs_figure(figures::FigureContext& c
   canvas.body +=
       "<text class=\"zup-l\" transform=\"translate(16, 145.0) rotate(-90)\" text-anchor=\"middle\">elevation "
       "(m)</text>";
-  // 5. The junction head across the frame.
+  // The junction head across the frame.
   canvas.body += "<path class=\"zup-c\" stroke-dasharray=\"7 4\" d=\"M70.0," + fixed1(y_h) + " L504.0," +
                  fixed1(y_h) + "\"/>";
 
-  // 6. Each reservoir with its pipe to the junction, its marker and its row.
+  // Each reservoir with its pipe to the junction, its marker and its row.
   for (int i = 0; i < 3; ++i) {
     const double x = kReservoirX[i];
     const double y = y_of((*z)[i]);
@@ -105,12 +105,11 @@ std::optional<figures::Figure> three_reservoirs_figure(figures::FigureContext& c
     figures::anchored_text(canvas, "start", "zup-lt", sig4((*l)[i]) + " m, \u00D8" + sig4((*d)[i]) + " mm", 320,
                            y_r);
   }
-  // 7. The junction and its head.
+  // The junction and its head.
   canvas.body += "<circle class=\"zup-kd\" cx=\"300.0\" cy=\"" + fixed1(y_j) + "\" r=\"5\"/>";
   figures::anchored_text(canvas, "end", "zup-bt", "J", 290, y_j + 5);
   figures::anchored_text(canvas, "end", "zup-vt", "junction head " + metres_text(*h_j), 500, y_h - 6);
 
-  // 8. and 9.
   const std::string caption =
       "Three reservoirs with water levels [" + figure_helpers::sig4_list(*z) +
       "] m joined at a junction J by pipes of lengths [" + figure_helpers::sig4_list(*l) + "] m and diameters [" +

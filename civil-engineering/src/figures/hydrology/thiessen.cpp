@@ -49,7 +49,7 @@ double polygon_area(const PolygonPoints& polygon) {
 }
 
 std::optional<figures::Figure> thiessen_figure(figures::FigureContext& ctx) {
-  // Reading 1. to 3.
+  // The gauges, their rainfall, the boundary and the returned areas and mean.
   const std::optional<std::vector<double>> gx = number_list(ctx, "gx");
   const std::optional<std::vector<double>> gy = number_list(ctx, "gy");
   const std::optional<std::vector<double>> rain = number_list(ctx, "rain");
@@ -63,7 +63,7 @@ std::optional<figures::Figure> thiessen_figure(figures::FigureContext& ctx) {
       areas->size() != n)
     return std::nullopt;
   const std::optional<double> arithmetic = returned_number(ctx, "arithmetic_mean");
-  // 4.
+  // A cell may differ from its returned area by a thousandth of the total.
   double total = 0;
   for (double a : *areas) total += a;
   const double tolerance = 0.001 * std::max(total, 1e-12);
@@ -92,7 +92,7 @@ std::optional<figures::Figure> thiessen_figure(figures::FigureContext& ctx) {
   static constexpr const char* kFills[] = {"zup-s", "zup-s2", "zup-s3", "zup-s4"};
   static constexpr const char* kLines[] = {"zup-c", "zup-c2", "zup-c3", "zup-c4"};
   std::string body;
-  // 1. The cells.
+  // The cells.
   for (std::size_t i = 0; i < n; ++i) {
     if (cells[i].size() < 3) continue;
     std::vector<fh::Point> mapped = fh::map_points(cells[i], frame);
@@ -100,11 +100,11 @@ std::optional<figures::Figure> thiessen_figure(figures::FigureContext& ctx) {
     mapped.push_back(mapped.front());
     fh::path_line(body, mapped, kLines[i % 4], false);
   }
-  // 2. The boundary.
+  // The boundary.
   std::vector<fh::Point> outline = fh::map_points(boundary, frame);
   outline.push_back(outline.front());
   fh::path_line(body, outline, "zup-k", false);
-  // 3. The gauges, with their rainfall and area while there is room.
+  // The gauges, with their rainfall and area while there is room.
   for (std::size_t j = 0; j < n; ++j) {
     const auto [px, py] = fh::map_point(frame, (*gx)[j], (*gy)[j]);
     fh::circle_mark(body, "zup-kd", px, py, 4.5);
@@ -113,7 +113,7 @@ std::optional<figures::Figure> thiessen_figure(figures::FigureContext& ctx) {
       fh::clamped_text(body, "middle", "zup-vt", "A = " + format_sig(4, (*areas)[j]), px, py + 17);
     }
   }
-  // 4. The notes beside the map.
+  // The notes beside the map.
   std::vector<std::string> notes{"Thiessen mean " + format_sig(4, *mean) + " mm"};
   if (arithmetic) notes.push_back("arithmetic " + format_sig(4, *arithmetic) + " mm");
   notes.push_back("catchment area " + format_sig(4, returned_number(ctx, "catchment_area").value_or(total)));

@@ -19,7 +19,7 @@ namespace zu::civil {
 namespace fh = figure_helpers;
 
 std::optional<figures::Figure> horizontal_curve_figure(figures::FigureContext& ctx) {
-  // 1.
+  // The given radius and deflection and the returned elements and chainages.
   const std::optional<double> r = fh::input_number(ctx, "R"), delta = fh::input_number(ctx, "Delta");
   const std::optional<double> t = returned_number(ctx, "T"), l = returned_number(ctx, "L"),
                               lc = returned_number(ctx, "LC"), e = returned_number(ctx, "E"),
@@ -27,7 +27,7 @@ std::optional<figures::Figure> horizontal_curve_figure(figures::FigureContext& c
                               pt = returned_number(ctx, "PT");
   if (!r || !delta || !t || !l || !lc || !e || !m || !pc || !pt) return std::nullopt;
   if (!(*delta < 170) || !(*r > 0) || !(*delta > 0)) return std::nullopt;
-  // 2.
+  // Without a given PI chainage it lies a tangent length past PC.
   const double pi_chainage = fh::input_number(ctx, "PI").value_or(*t + *pc);
   // The plan: PC at the origin, the back tangent along +x, turning to +y.
   const double d = *delta * std::numbers::pi / 180;
@@ -46,7 +46,8 @@ std::optional<figures::Figure> horizontal_curve_figure(figures::FigureContext& c
   const double ox = (330 - (xmax - xmin) * k) / 2 + 170;
   const double oy = 290 - (250 - (ymax - ymin) * k) / 2;
   const auto p = [&](fh::Point q) { return fh::Point{(q.first - xmin) * k + ox, oy - (q.second - ymin) * k}; };
-  // 3.
+  // The tangents, the arc, the long chord, the middle ordinate and the named
+  // points, then the list of elements.
   std::string body;
   fh::path_line(body, {p({-0.45 * *t, 0}), p({*t, 0})}, "zup-k", false);
   fh::path_line(body, {p({*t, 0}), p(ahead)}, "zup-k", false);
@@ -83,7 +84,6 @@ std::optional<figures::Figure> horizontal_curve_figure(figures::FigureContext& c
                                "PT " + fh::sig4(*pt)};
   for (std::size_t i = 0; i < std::size(lines); ++i)
     fh::clamped_text(body, "start", "zup-vt", lines[i], 20, 56 + 19 * static_cast<double>(i));
-  // 4.
   const std::string caption =
       "Plan of a simple circular curve, radius R = " + figures::fmt_si("m", *r) + ", deflection angle \u0394 = " +
       degrees_text(*delta) + ", PI at chainage " + fh::sig4(pi_chainage) +
@@ -91,7 +91,6 @@ std::optional<figures::Figure> horizontal_curve_figure(figures::FigureContext& c
       ", curve length L = " + figures::fmt_si("m", *l) + ", long chord LC = " + figures::fmt_si("m", *lc) +
       " (dashed), external distance E = " + figures::fmt_si("m", *e) + " and middle ordinate M = " +
       figures::fmt_si("m", *m) + " (green), and the chainages PC = " + fh::sig4(*pc) + " m, PT = " + fh::sig4(*pt) + " m.";
-  // 5.
   return figures::finish_model_figure(ctx, "geometry", "Horizontal curve: tangents, chord and chainages", 310, caption,
                                       body);
 }
