@@ -41,6 +41,34 @@ MathBox set_script(const TypesetContext& ctx, const Script& script, const MathSt
   return typeset_formula(ctx, *script.node, style);
 }
 
+// Primes join the nucleus; what follows them in a row is the superscript.
+// True when the superscript began with a prime, which is then set after
+// the nucleus and taken out of `sp`.
+bool join_prime(const TypesetContext& ctx, MathBox& b, Script& sp, bool kern_italic, float s) {
+  if (!sp.node) return false;
+  const JsonValue* prime = nullptr;
+  const std::string* tag = node_tag(*sp.node);
+  if (is_prime_node(*sp.node)) {
+    prime = sp.node;
+    sp = Script{};
+  } else if (tag && *tag == "g") {
+    const JsonValue* list = node_arg(*sp.node, 1);
+    if (list && list->is_array() && !list->items().empty() && is_prime_node(list->items()[0])) {
+      prime = &list->items()[0];
+      std::span<const JsonValue> rest(list->items());
+      rest = rest.subspan(1);
+      sp = rest.empty() ? Script{} : Script{nullptr, rest, true};
+    }
+  }
+  if (!prime) return false;
+  MathBox p = layout_text_run(ctx, node_text(*prime, 1), "math", 0.92f * s, ctx.math_color);
+  const float x = b.width + (kern_italic ? 0.17f : 0.04f) * s;
+  const float pw = p.width;
+  place_box(b, std::move(p), x, -0.06f * s);
+  b.width = x + pw;
+  return true;
+}
+
 // The cells of a matrix, row by row, each set in text style; a row that is
 // not a list has none.
 std::vector<std::vector<MathBox>> matrix_cells(const TypesetContext& ctx, const JsonValue& rows, const MathStyle& cs) {
@@ -107,35 +135,12 @@ MathBox layout_scripts(const TypesetContext& ctx, const JsonValue& base, const J
   Script sp;
   if (present(sub)) sb.node = sub;
   if (present(sup)) sp.node = sup;
-  // Primes join the nucleus; what follows them in a row is the
-  // superscript.
-  if (sp.node) {
-    const JsonValue* prime = nullptr;
-    const std::string* tag = node_tag(*sp.node);
-    if (is_prime_node(*sp.node)) {
-      prime = sp.node;
-      sp = Script{};
-    } else if (tag && *tag == "g") {
-      const JsonValue* list = node_arg(*sp.node, 1);
-      if (list && list->is_array() && !list->items().empty() && is_prime_node(list->items()[0])) {
-        prime = &list->items()[0];
-        std::span<const JsonValue> rest(list->items());
-        rest = rest.subspan(1);
-        sp = rest.empty() ? Script{} : Script{nullptr, rest, true};
-      }
+  if (join_prime(ctx, b, sp, kern_italic, s)) {
+    if (!sb.present() && !sp.present()) {
+      b.italic_letter = false;
+      return b;
     }
-    if (prime) {
-      MathBox p = layout_text_run(ctx, node_text(*prime, 1), "math", 0.92f * s, ctx.math_color);
-      const float x = b.width + (kern_italic ? 0.17f : 0.04f) * s;
-      const float pw = p.width;
-      place_box(b, std::move(p), x, -0.06f * s);
-      b.width = x + pw;
-      if (!sb.present() && !sp.present()) {
-        b.italic_letter = false;
-        return b;
-      }
-      kern_italic = false;
-    }
+    kern_italic = false;
   }
   // The shifts of the scripts: up for a superscript, down for a subscript,
   // apart enough when both are present.
