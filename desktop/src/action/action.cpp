@@ -250,17 +250,17 @@ std::string item_text(const ItemRef& item) {
 } // namespace
 
 TextResult<Action> parse_action_text(std::string_view text) {
-  // 1. Trim. 2. Split off the action word.
+  // Trimmed, then the action word split off.
   const std::string_view whole = trim(text);
   auto [word, rest] = arg_words(whole);
-  // 3. The word compares in lower case; arguments keep their case.
+  // The word compares in lower case; arguments keep their case.
   word = ascii_lower(word);
   const std::string_view rest_trimmed = trim(rest);
   const Words words{whole, rest_trimmed, ascii_lower(rest_trimmed)};
-  // 4. No word, or none of ours.
+  // No word, or none of ours.
   if (word.empty()) return error_text("empty action");
   for (const WordRow& row : kWords) {
-    // 5. The word's own reader.
+    // The word's own reader.
     if (row.word == word) return row.read(words);
   }
   return unknown_action(whole);

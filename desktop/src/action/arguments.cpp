@@ -104,17 +104,17 @@ std::optional<float> read_decimal_f32(std::string_view text) { return read_decim
 std::string float_text(float x) { return math::float32_plain_text(x); }
 
 std::pair<std::string, std::string> arg_words(std::string_view text) {
-  // 1. Nothing but white space: no word.
+  // Nothing but white space: no word.
   text = trim_start(text);
   if (text.empty()) return {"", ""};
-  // 2. A phrase in double quotes, when the quote closes.
+  // A phrase in double quotes, when the quote closes.
   if (text.front() == '"') {
     const std::size_t close = text.find('"', 1);
     if (close != std::string_view::npos) {
       return {std::string(text.substr(1, close - 1)), std::string(trim_start(text.substr(close + 1)))};
     }
   }
-  // 3. Up to the first white space; an unclosed quote stays in the word.
+  // Up to the first white space; an unclosed quote stays in the word.
   const auto [at, after] = first_white_space(text);
   if (at == std::string_view::npos) return {std::string(text), ""};
   return {std::string(text.substr(0, at)), std::string(trim_start(text.substr(after)))};

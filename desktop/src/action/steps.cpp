@@ -295,26 +295,24 @@ TextResult<ItemRef> item_ref_json(const JsonValue& object) {
 }
 
 TextResult<Step> parse_action_json(const JsonValue& value) {
-  // 1. "wait" as given, else true.
+  // "wait" as given, else true.
   bool wait = true;
   if (value.is_object())
     if (const JsonValue* w = value.find("wait"); w != nullptr && w->is_bool()) wait = w->as_bool();
-  // 2. The text form.
+  // The text form.
   if (value.is_string()) return Step{TRY(parse_action_text(value.as_string())), std::nullopt, true};
-  // 3.
   if (!value.is_object()) return error_text("an action is a string or an object {\"action\": ...}");
-  // 4.
   const std::optional<std::string> word = json_text_field(value, {"action"});
   if (!word) return error_text("the object has no \"action\"");
-  // 5.
+  // The action word's own reader.
   Step step{TRY(read_object(ascii_lower(*word), value)), std::nullopt, wait};
-  // 6. After the action, so that a failing action reports itself first.
+  // After the action, so that a failing action reports itself first.
   if (const JsonValue* hold = value.find("hold")) {
     const std::optional<double> x = json_number_within(hold, 600.0);
     if (!x) return error_text("\"hold\" is seconds of video, 0 to 600");
     step.hold = static_cast<float>(*x);
   }
-  // 7. Waiting for idle and taking a picture always settle first.
+  // Waiting for idle and taking a picture always settle first.
   if (std::holds_alternative<WaitIdle>(step.action) || std::holds_alternative<Screenshot>(step.action))
     step.wait = true;
   return step;

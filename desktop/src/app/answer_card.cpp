@@ -270,9 +270,9 @@ std::string answer_heading_word(const CapabilityPage& page) {
 }
 
 void answer_heading(const CapabilityPage& page, const Palette& p, bool automated) {
-  // 1. The word and its colour; a running computation keeps the last result's.
-  //    The worked example shown for a question it does not answer is
-  //    headed as such, without the colour of an answer.
+  // The word and its colour; a running computation keeps the last result's.
+  // The worked example shown for a question it does not answer is headed as
+  // such, without the colour of an answer.
   const std::string word = answer_heading_word(page);
   Rgba color = p.text_dim;
   if (page.result && !shows_example_for_question(page)) color = page.result->solved ? p.good : p.bad;
@@ -281,20 +281,20 @@ void answer_heading(const CapabilityPage& page, const Palette& p, bool automated
   constexpr float kRow = 22.0f;
   ImGui::Dummy(ImVec2(V, kRow));
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  // 2. The dot.
+  // The dot.
   dl->AddCircleFilled(ImVec2(at.x + 5.0f, at.y + kRow * 0.5f), 4.5f, color.packed(), 16);
-  // 3. The word.
+  // The word.
   const float word_x = at.x + 10.0f + 8.0f;
   const float word_w = text_width(math::kBoldFamily, 15.0f, word);
   paint_text_line(word, color, true, word_x, at.y + (kRow - 15.0f) * 0.5f, 15.0f, V - 18.0f);
   float right_of_texts = word_x + word_w;
-  // 4.
+  // An unedited page says it shows the worked example.
   if (!page.edited && !shows_example_for_question(page)) {
     const float x = right_of_texts + 8.0f;
     paint_text_line("worked example", p.text_faint, false, x, at.y + (kRow - 12.0f) * 0.5f + 1.0f, 12.0f, at.x + V - x);
     right_of_texts = x + text_width(math::kProportionalFamily, 12.0f, "worked example");
   }
-  // 5. The right end: the spinner while computing, else the time it took.
+  // The right end: the spinner while computing, else the time it took.
   if (page.computing) {
     const float radius = 7.0f;
     const ImVec2 c(at.x + V - radius - 1.0f, at.y + kRow * 0.5f);
@@ -312,7 +312,6 @@ void answer_heading(const CapabilityPage& page, const Palette& p, bool automated
 // [SECTION] Card
 
 void answer_card(const CapabilityPage& page, const Palette& p, const Rect& section, CopyState& copy, PageOutput& out) {
-  // 1.
   if (!page.result) {
     text_in(p.text_faint, "proportional", 14.5f, "The answer appears here.");
     return;
@@ -320,14 +319,14 @@ void answer_card(const CapabilityPage& page, const Palette& p, const Rect& secti
   const ComputeResult& result = *page.result;
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float V = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
-  // 2. An outcome other than an answer shows its message only.
+  // An outcome other than an answer shows its message only.
   if (!result.solved) {
     FramedGroup g = begin_framed_group(at.x, at.x + V, 14.0f, 10.0f);
     text_in(p.text, "proportional", 15.0f, result.message, true);
     end_framed_group(g, p.bad_bg, Rgba{0, 0, 0, 0}, 10.0f);
     return;
   }
-  // 3. The values.
+  // The values: the first large, or compact in a short section.
   for (std::size_t i = 0; i < result.values.size(); ++i) {
     const ComputeValue& v = result.values[i];
     if (i == 0) {
@@ -347,12 +346,11 @@ void answer_card(const CapabilityPage& page, const Palette& p, const Rect& secti
       further_value(p, v, i, V);
     }
   }
-  // 4.
+  // The equation the answer solved and the assumptions it made.
   if (!result.equation.empty()) {
     vertical_space(4.0f);
     text_in(p.text_faint, "proportional", 12.5f, result.equation, true);
   }
-  // 5.
   if (!result.assumptions.empty()) {
     std::string joined;
     for (const std::string& a : result.assumptions) {

@@ -71,36 +71,50 @@ bool start_theme_is_dark(const std::optional<std::string>& theme) {
   return true;
 }
 
+// --open MODEL or MODEL/CAPABILITY: only the built-in model; the model alone
+// opens its overview.
+void open_at_start(DesktopApp& app, std::string_view open) {
+  const std::size_t slash = open.find('/');
+  const std::string_view model = open.substr(0, slash);
+  const std::string_view cap = slash == std::string_view::npos ? std::string_view() : open.substr(slash + 1);
+  if (model != kCivilModelId) return;
+  if (!cap.empty()) {
+    open_capability(app, model, cap, true);
+  } else {
+    app.view = OverviewView{kCivilModelId};
+    app.selection = ModelTarget{std::string(kCivilModelId), ""};
+  }
+}
+
 std::unique_ptr<DesktopApp> create_app(const AppStart& start, std::shared_ptr<GuiHost> host, WorkerSpawner spawn) {
   auto app = std::make_unique<DesktopApp>();
   app->host = std::move(host);
   app->spawn = std::move(spawn);
-  // 1. The window's font families, before the renderer's font texture is made.
+  // The window's font families, before the renderer's font texture is made.
   math::install_math_fonts(*ImGui::GetIO().Fonts);
-  // 2. The zoom factor.
+  // The zoom factor.
   if (start.scale && *start.scale > 0.0f && *start.scale != app->styles.zoom) {
     app->styles.zoom = *start.scale;
     install_zoom(*app);
     if (app->host) app->host->request_repaint();
   }
-  // 3. and 4. The start theme; still mode when automated.
+  // The start theme; still mode when automated.
   app->dark = start_theme_is_dark(start.theme);
   apply_theme(app->styles, app->dark);
   app->automated = start.automated;
   if (app->automated) reset_view_state(app->styles);
-  // 5.
   log_line(fmt::format("window open (renderer {})", renderer_display_word(start.renderer)));
-  // 6. The crash test panics on the window thread like any fault would.
+  // The crash test panics on the window thread like any fault would.
   if (const char* crash = std::getenv("ZUMIRA_CRASH_TEST"); crash != nullptr && std::strcmp(crash, "panic") == 0) {
     zu::panic("crash test (ZUMIRA_CRASH_TEST=panic)");
   }
-  // 7. The worker channel is made with the state.
-  // 8. The automation runner is attached by the caller, which knows the plan.
-  // 9. The start values.
+  // The worker channel is made with the state.
+  // The automation runner is attached by the caller, which knows the plan.
+  // The start values.
   app->renderer = start.renderer;
   app->focus_ask = !app->automated;
   app->enlarge_request = start.enlarge;
-  // 10. The warm-up builds the model and question index off the window
+  // The warm-up builds the model and question index off the window
   // thread. A window lets its first frame go first: the warm-up would take
   // processor time and memory bandwidth that frame is waiting for, and the
   // frame needs nothing the warm-up builds.
@@ -108,22 +122,7 @@ std::unique_ptr<DesktopApp> create_app(const AppStart& start, std::shared_ptr<Gu
     app->warm_up_due = true;
   else
     (void)app->spawn([] { warm_up_worker(); });
-  // 11. --open: only the built-in model.
-  if (start.open) {
-    const std::string_view open = *start.open;
-    const std::size_t slash = open.find('/');
-    const std::string_view model = open.substr(0, slash);
-    const std::string_view cap = slash == std::string_view::npos ? std::string_view() : open.substr(slash + 1);
-    if (model == kCivilModelId) {
-      if (!cap.empty()) {
-        open_capability(*app, model, cap, true);
-      } else {
-        app->view = OverviewView{kCivilModelId};
-        app->selection = ModelTarget{std::string(kCivilModelId), ""};
-      }
-    }
-  }
-  // 12. --ask.
+  if (start.open) open_at_start(*app, *start.open);
   if (start.ask) {
     app->ask_text = *start.ask;
     start_ask_worker(*app);

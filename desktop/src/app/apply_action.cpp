@@ -67,39 +67,32 @@ void reset_to_worked_example(CapabilityPage& page) {
   page.form.target = page.form.default_target;
 }
 
-TextResult<JsonValue> apply_set(DesktopApp& app, const Set& a) {
-  // 1.
-  CapabilityPage* page = TRY(require_page(app));
-  CapabilityForm& form = page->form;
-  // 2. The input, never the current target: exactly, else ASCII case ignored.
+// The input a set names, never the current target: exactly, else ASCII
+// case ignored.
+FormField* find_input(CapabilityForm& form, std::string_view name) {
   const auto is_target = [&](const FormField& f) { return form.target && f.symbol == *form.target; };
-  FormField* field = nullptr;
   for (FormField& f : form.fields)
-    if (!is_target(f) && f.symbol == a.input) {
-      field = &f;
-      break;
-    }
-  if (field == nullptr) {
-    for (FormField& f : form.fields)
-      if (!is_target(f) && zu::equals_ignoring_ascii_case(f.symbol, a.input)) {
-        field = &f;
-        break;
-      }
-  }
+    if (!is_target(f) && f.symbol == name) return &f;
+  for (FormField& f : form.fields)
+    if (!is_target(f) && zu::equals_ignoring_ascii_case(f.symbol, name)) return &f;
+  return nullptr;
+}
+
+// The value and the unit texts of a set: as written when it names a unit or
+// the input has none, else split from the value ("0.3 m").
+std::pair<std::string, std::string> set_texts(const Set& a, bool unitless) {
+  if (a.unit) return {std::string(zu::trim_white_space(a.value)), std::string(zu::trim_white_space(*a.unit))};
+  if (unitless) return {std::string(zu::trim_white_space(a.value)), std::string()};
+  return value_text(JsonValue::string(a.value));
+}
+
+TextResult<JsonValue> apply_set(DesktopApp& app, const Set& a) {
+  CapabilityPage* page = TRY(require_page(app));
+  FormField* field = find_input(page->form, a.input);
   if (field == nullptr) return error_text(fmt::format("the open capability has no input \"{}\"", a.input));
-  // 3. The value and the unit texts.
   const bool unitless = field->si_unit.empty() || field->si_unit == "1";
-  std::string value;
-  std::string unit;
-  if (a.unit) {
-    value = std::string(zu::trim_white_space(a.value));
-    unit = std::string(zu::trim_white_space(*a.unit));
-  } else if (unitless) {
-    value = std::string(zu::trim_white_space(a.value));
-  } else {
-    std::tie(value, unit) = value_text(JsonValue::string(a.value));
-  }
-  // 4. Yes-or-no and choice inputs take one of their choices.
+  const auto [value, unit] = set_texts(a, unitless);
+  // Yes-or-no and choice inputs take one of their choices.
   if (field->type == "boolean" || field->type == "choice") {
     const std::vector<std::string> choices =
         field->type == "boolean" ? std::vector<std::string>{"true", "false"} : field->choices;
@@ -111,7 +104,7 @@ TextResult<JsonValue> apply_set(DesktopApp& app, const Set& a) {
       return error_text(fmt::format("{} is one of: {}", a.input, zu::join(choices, ", ")));
     }
   } else {
-    // 5. Other inputs take the text; a unit only where the input has one.
+    // Other inputs take the text; a unit only where the input has one.
     // Refused before anything is stored: a script going on after a refused
     // set must not compute with the refused text.
     if (unitless && !unit.empty()) return error_text(fmt::format("{} has no unit", a.input));
@@ -121,7 +114,7 @@ TextResult<JsonValue> apply_set(DesktopApp& app, const Set& a) {
   // A text edit with the keyboard focus (the field a reading focused, say)
   // would write its own copy of its text back over the new value.
   page->form_serial = next_form_serial();
-  // 6. The compute follows from the edit time.
+  // The compute follows from the edit time.
   page->last_edited_input = field->symbol;
   page->scroll_to_input = field->symbol;
   mark_edit(app);
@@ -151,7 +144,7 @@ TextResult<JsonValue> apply_find(DesktopApp& app, const Find& a) {
 }
 
 TextResult<JsonValue> apply_reading(DesktopApp& app, const ReadingChoice& a) {
-  // 1. The not-read card's closest capabilities.
+  // The not-read card's closest capabilities.
   if (app.not_read) {
     std::vector<std::string> titles;
     for (const SearchRow& row : app.not_read->closest) titles.push_back(row.name);
@@ -161,7 +154,7 @@ TextResult<JsonValue> apply_reading(DesktopApp& app, const ReadingChoice& a) {
     open_capability(app, row.model, row.key, true);
     return JsonValue();
   }
-  // 2. The other readings of the banner.
+  // The other readings of the banner.
   const Reading* reading = reading_banner(app);
   const CapabilityPage* page = app.page();
   if (reading != nullptr && page != nullptr) {
@@ -174,7 +167,6 @@ TextResult<JsonValue> apply_reading(DesktopApp& app, const ReadingChoice& a) {
     open_reading(app, row.model, row.key);
     return JsonValue();
   }
-  // 3.
   return error_text("no question's reading is on screen");
 }
 
@@ -230,12 +222,12 @@ std::size_t step_figure(bool next, std::size_t n, std::size_t i) {
 }
 
 TextResult<std::size_t> find_on_screen(const ItemRef& item, const std::vector<std::string>& titles) {
-  // 1. A number counted from 1.
+  // A number counted from 1.
   if (const auto* n = std::get_if<std::uint64_t>(&item)) {
     if (*n >= 1 && *n - 1 < titles.size()) return static_cast<std::size_t>(*n - 1);
     return error_text(fmt::format("there is no number {}: {} on screen", *n, titles.size()));
   }
-  // 2. A title: equal first, then the first holding every word.
+  // A title: equal first, then the first holding every word.
   const std::string& written = std::get<std::string>(item);
   const std::string t = zu::unicode_lower(written);
   std::vector<std::string> lowered;
@@ -264,18 +256,16 @@ TextResult<std::size_t> find_on_screen(const ItemRef& item, const std::vector<st
 }
 
 TextResult<std::string> find_model(std::string_view name) {
-  // 1. Written loosely: case, hyphens and spaces do not count.
+  // Written loosely: case, hyphens and spaces do not count.
   const std::string n = normalise_name(name);
-  // 2. The id, or the display name of the index entry.
+  // The id, or the display name of the index entry.
   if (n == kCivilModelId) return std::string(kCivilModelId);
   for (const IndexModel& m : load_model_index())
     if (m.id == kCivilModelId && normalise_name(m.display) == n) return std::string(kCivilModelId);
-  // 3.
   return error_text(fmt::format("no model \"{}\" in this app", name));
 }
 
 TextResult<std::string> find_model_capability(std::string_view model, std::string_view name) {
-  // 1.
   const IndexModel* entry = nullptr;
   for (const IndexModel& m : load_model_index())
     if (m.id == model) {
@@ -283,17 +273,15 @@ TextResult<std::string> find_model_capability(std::string_view model, std::strin
       break;
     }
   if (entry == nullptr) return error_text("this model has no index");
-  // 2.
   const std::string n = normalise_name(name);
-  // 3. By key.
+  // By key, written loosely or not.
   for (const IndexTopic& t : entry->topics)
     for (const IndexEntry& c : t.caps)
       if (c.id == name || normalise_name(c.id) == n) return c.id;
-  // 4. By display name.
+  // By display name.
   for (const IndexTopic& t : entry->topics)
     for (const IndexEntry& c : t.caps)
       if (normalise_name(c.name) == n) return c.id;
-  // 5.
   return error_text(fmt::format("no capability \"{}\" in {}", name, entry->display));
 }
 

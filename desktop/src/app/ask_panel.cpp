@@ -245,7 +245,7 @@ void ask_panel(DesktopApp& app, const Palette& p, bool narrow, std::string_view 
                bool& ask_requested) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 origin = ImGui::GetCursorScreenPos();
-  // 1. The column, centred.
+  // The column, centred.
   const AskColumn column = ask_column(ImGui::GetContentRegionAvail().x);
   const float field_w = std::max(ask_field_width(column.width), 1.0f);
   // The question wraps inside the field, short of its scroll bar.
@@ -265,8 +265,8 @@ void ask_panel(DesktopApp& app, const Palette& p, bool narrow, std::string_view 
   const float row_top = box.top + kBoxTop;
   const float row_h = box.height() - kBoxTop - kBoxBottom;
 
-  // 2. The box: shadow, fill, and the accent stroke while focused. The
-  //    shadow reaches past the panel's own clip.
+  // The box: shadow, fill, and the accent stroke while focused. The
+  // shadow reaches past the panel's own clip.
   const float rounding = 16.0f;
   const ImGuiWindow* window = ImGui::GetCurrentWindow();
   dl->PushClipRect(window->Rect().Min, window->Rect().Max, false);
@@ -279,7 +279,7 @@ void ask_panel(DesktopApp& app, const Palette& p, bool narrow, std::string_view 
               (focused ? color_at(p.accent, 80.0f) : p.border).packed(), rounding, 0, stroke);
   region_list.emplace_back("ask_box", box);
 
-  // 3a-c. The field: no frame of its own, the proportional font at 15.5.
+  // The field: no frame of its own, the proportional font at 15.5.
   ImGui::SetCursorScreenPos(ImVec2(box.left + kBoxLeft, row_top));
   ImGui::PushFont(f.font);
   const float base = f.font->FontSize * ImGui::GetIO().FontGlobalScale;
@@ -309,7 +309,7 @@ void ask_panel(DesktopApp& app, const Palette& p, bool narrow, std::string_view 
     paint_text_line(hint, p.text_faint, false, box.left + kBoxLeft, row_top + kEditMarginY, kFieldFontSize, field_w);
   }
 
-  // 3d. The button at the right end, centred on the row.
+  // The button at the right end, centred on the row.
   ImGui::SetCursorScreenPos(ImVec2(box.right - kBoxRight - kButtonWidth, row_top + (row_h - kButtonHeight) * 0.5f));
   const bool can_ask = !zu::trim_white_space(app.ask_text).empty();
   const Response ask = primary_button(p, app.reading_busy ? "Reading" : "Ask", can_ask, kButtonWidth, kButtonHeight);
@@ -317,8 +317,8 @@ void ask_panel(DesktopApp& app, const Palette& p, bool narrow, std::string_view 
   region_list.emplace_back("ask_button", Rect{ask.min.x, ask.min.y, ask.max.x, ask.max.y});
   if (ask.clicked) ask_requested = true;
 
-  // 4. The hint row: the spinner while reading, else the keys; none in a
-  //    narrow window with nothing being read.
+  // The hint row: the spinner while reading, else the keys; none in a
+  // narrow window with nothing being read.
   float bottom = box.bottom;
   if (hint_row_shown(app, narrow)) {
     const float h = line_height(kHintFontSize);

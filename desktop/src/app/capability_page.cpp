@@ -248,17 +248,10 @@ void tab_row(DesktopApp& app, const Palette& p, const Rect& area, const char* id
   ImGui::PopStyleVar();
 }
 
-void page_of(DesktopApp& app, const Palette& p, CapabilityPage& page, float L, float R, float T, float B) {
-  // 4. The focus request is this page's, whatever the page shows.
-  const std::optional<std::string> focus = std::exchange(app.focus_input, std::nullopt);
-  PageOutput out;
-  // 5. Header line.
-  section_label(p.text_faint, fmt::format("{} · {}", model_display(page.model.id), page.topic));
-  // 6. Title.
-  const Rect title = cut_line(page.title, p.text, true, 23.0f, R - L);
-  record_region(app, "capability_name", title, current_clip());
-  // 7. The reading card shows when the question was read as this capability
-  //    or as one of its alternatives.
+// Whether the reading card shows, and whether as the question's first
+// reading: it shows when the question was read as this capability or as
+// one of its alternatives.
+std::pair<bool, bool> reading_shown(const DesktopApp& app, const CapabilityPage& page) {
   bool show_reading = false;
   bool primary = false;
   if (app.reading && app.reading_target &&
@@ -267,23 +260,13 @@ void page_of(DesktopApp& app, const Palette& p, CapabilityPage& page, float L, f
     show_reading = primary || std::any_of(app.reading->alternatives.begin(), app.reading->alternatives.end(),
                                            [&](const SearchRow& r) { return same_capability(r, page.model.id, page.key); });
   }
-  // 8. Purpose line, when there is room for it beside the reading card.
-  if (page.card != nullptr && !page.card->purpose.empty() && (B - T > 760.0f || !show_reading)) {
-    cut_line(page.card->purpose, p.text_dim, false, 14.5f, R - L);
-    if (ImGui::IsItemHovered()) hover_text(page.card->purpose);
-  }
-  vertical_space(6.0f);
-  // 9. Reading card.
-  if (show_reading) {
-    const Reading reading = *app.reading;
-    const std::string question = app.question;
-    FramedGroup g = begin_framed_group(L, R, 16.0f, 8.0f);
-    reading_card(question, reading, primary, page, p, app.screen, out);
-    const Rect r = end_framed_group(g, p.card, p.border, 12.0f);
-    record_region(app, "reading", r, current_clip());
-    vertical_space(10.0f);
-  }
-  // 10.-13. The cards.
+  return {show_reading, primary};
+}
+
+// The answer, inputs, figures and explanation cards below the header, laid
+// out for the room left: side by side, or behind tabs when narrow.
+void page_cards(DesktopApp& app, const Palette& p, CapabilityPage& page, float L, float R, float B,
+                const std::optional<std::string>& focus, PageOutput& out) {
   PageLayoutInput in;
   in.left = L;
   in.right = R;
@@ -328,29 +311,54 @@ void page_of(DesktopApp& app, const Palette& p, CapabilityPage& page, float L, f
       details_section(app, p, layout.details, page);
     }
   }
-  // 14. An edit computes once the inputs have been still for a while.
+}
+
+void page_of(DesktopApp& app, const Palette& p, CapabilityPage& page, float L, float R, float T, float B) {
+  // The focus request is this page's, whatever the page shows.
+  const std::optional<std::string> focus = std::exchange(app.focus_input, std::nullopt);
+  PageOutput out;
+  section_label(p.text_faint, fmt::format("{} · {}", model_display(page.model.id), page.topic));
+  const Rect title = cut_line(page.title, p.text, true, 23.0f, R - L);
+  record_region(app, "capability_name", title, current_clip());
+  const auto [show_reading, primary] = reading_shown(app, page);
+  // Purpose line, when there is room for it beside the reading card.
+  if (page.card != nullptr && !page.card->purpose.empty() && (B - T > 760.0f || !show_reading)) {
+    cut_line(page.card->purpose, p.text_dim, false, 14.5f, R - L);
+    if (ImGui::IsItemHovered()) hover_text(page.card->purpose);
+  }
+  vertical_space(6.0f);
+  if (show_reading) {
+    const Reading reading = *app.reading;
+    const std::string question = app.question;
+    FramedGroup g = begin_framed_group(L, R, 16.0f, 8.0f);
+    reading_card(question, reading, primary, page, p, app.screen, out);
+    const Rect r = end_framed_group(g, p.card, p.border, 12.0f);
+    record_region(app, "reading", r, current_clip());
+    vertical_space(10.0f);
+  }
+  page_cards(app, p, page, L, R, B, focus, out);
+  // An edit computes once the inputs have been still for a while.
   if (out.inputs_changed) {
     page.edited = true;
     page.changed_by_user = true;
     app.last_input_change = Clock::now();
     if (app.host) app.host->request_repaint_after(kComputeDelay);
   }
-  // 15.
+  // What the cards asked for applies after the frame.
   for (action::Action& a : out.actions) app.pending.push_back(std::move(a));
 }
 
 } // namespace
 
 void capability_page(DesktopApp& app, const Palette& palette) {
-  // 1. The central panel's room.
+  // The central panel's room.
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const ImVec2 room = ImGui::GetContentRegionAvail();
   const float L = at.x;
   const float R = at.x + std::max(room.x, 0.0f);
   const float B = at.y + std::max(room.y, 0.0f);
-  // 2.
+  // The not-read card above whatever is open.
   if (app.not_read) not_read_frame(app, palette, L, R);
-  // 3.
   const float T = ImGui::GetCursorScreenPos().y;
   if (CapabilityPage* page = app.page()) {
     page_of(app, palette, *page, L, R, T, B);

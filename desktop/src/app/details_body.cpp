@@ -227,17 +227,17 @@ void condition_formula(Rgba text, Rgba accent, const JsonValue* tree, const Json
 void details_body(const CapabilityPage& page, const Palette& palette) {
   const float left = ImGui::GetCursorScreenPos().x;
   const float body_width = std::max(ImGui::GetContentRegionAvail().x - 6.0f, 1.0f);
-  // 2. What the answer means; a page computing again keeps the last one.
+  // What the answer means; a page computing again keeps the last one.
   if (page.result && page.result->solved && page.result->explanation) {
     text_in(palette.text, "bold", 15.0f, "What this means");
     vertical_space(2.0f);
     text_in(palette.text, "proportional", 14.5f, *page.result->explanation, true);
     vertical_space(12.0f);
   }
-  // 3.
+  // The rest comes from the capability's card.
   if (page.card == nullptr) return;
   const CapData& card = *page.card;
-  // 4.
+  // The formula, framed.
   if (!card.eq.empty() || card.math) {
     text_in(palette.text, "bold", 15.0f, "Formula");
     vertical_space(2.0f);
@@ -246,12 +246,12 @@ void details_body(const CapabilityPage& page, const Palette& palette) {
     (void)end_framed_group(g, palette.raised, Rgba{0, 0, 0, 0}, 10.0f);
     vertical_space(8.0f);
   }
-  // 5.
+  // What the capability is for.
   if (!card.purpose.empty()) {
     default_label(palette.text_dim, card.purpose);
     vertical_space(8.0f);
   }
-  // 6.
+  // The conditions under which the formula holds, one per row.
   if (!card.conditions.empty()) {
     section_label(palette.text_faint, "Holds when");
     const float row_min = ImGui::GetFrameHeight();

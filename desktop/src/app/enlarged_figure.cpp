@@ -63,8 +63,8 @@ void enlarged_figure_window(DesktopApp& app, CapabilityPage& page, std::size_t i
   const float dh = scale * fh;
   const std::size_t count = page.figures.size();
 
-  // 1. The header row, right to left: Close, Next, Previous, the count; the
-  //    title takes what is left, wrapping.
+  // The header row, right to left: Close, Next, Previous, the count; the
+  // title takes what is left, wrapping.
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const SizedFont title_font = family_font(math::kBoldFamily, 17.0f);
   const std::string position = fmt::format("{} of {}", index + 1, count);
@@ -106,14 +106,13 @@ void enlarged_figure_window(DesktopApp& app, CapabilityPage& page, std::size_t i
   ImGui::SetCursorScreenPos(at);
   ImGui::Dummy(ImVec2(dw, row_h));
 
-  // 2.
   vertical_space(6.0f);
 
-  // 3. The raster at the enlarged width; until it comes, the card's.
+  // The raster at the enlarged width; until it comes, the card's.
   start_figure_raster(app, figure.enlarged_slot, figure.svg, figure_raster_width(dw, pixels_per_point()), app.dark,
                       app.compute_generation, fw, index, true);
 
-  // 4.
+  // The figure, or a note that it could not be drawn.
   const TextureHandle& texture = figure.enlarged_slot.texture ? figure.enlarged_slot.texture : figure.card_slot.texture;
   if (texture) {
     ImGui::Dummy(ImVec2(dw, dh));
@@ -125,7 +124,7 @@ void enlarged_figure_window(DesktopApp& app, CapabilityPage& page, std::size_t i
     default_label(p.bad, kFigureNotDrawn);
   }
 
-  // 5.
+  // The caption under it, wrapped to its width.
   if (!figure.caption.empty()) {
     vertical_space(4.0f);
     const SizedFont caption_font = family_font(math::kProportionalFamily, 13.0f);

@@ -372,30 +372,11 @@ void about_window(DesktopApp& app, Frame& fr) {
   ImGui::EndPopup();
 }
 
-} // namespace
-
-// [SECTION] update_frame
-
-void update_frame(DesktopApp& app, Clock::time_point now) {
-  // 1. What the workers finished, in arrival order.
-  drain_worker_channel(app);
-  // 2. A new screen report; the last one stays for lookups.
-  app.last_screen = std::move(app.screen);
-  app.screen = ScreenReport{};
-  // 3. The automation's one unit of work, on the layout of the last frame.
-  if (app.runner) {
-    std::unique_ptr<FrameRunner> runner = std::move(app.runner);
-    runner->step(app, now);
-    app.runner = std::move(runner);
-  }
-  // 4. The frame's colours.
-  Frame fr;
-  fr.palette = make_palette(app.dark);
-  activate_style(app.styles);
-  // 5. Focus shortcuts.
+// The window's keys of this frame: focus shortcuts, and the compute keys
+// on an open page with no enlarged figure.
+void frame_keys(DesktopApp& app) {
   if (consume_key(SDL_SCANCODE_K, Mod::Ctrl)) app.focus_search = true;
   if (consume_key(SDL_SCANCODE_L, Mod::Ctrl)) app.focus_ask = true;
-  // 6. Compute keys on an open page with no enlarged figure.
   if (!app.enlarged_figure && app.page() != nullptr) {
     if (consume_enter(Mod::Ctrl, true)) {
       app.pending.push_back(action::Compute{});
@@ -403,57 +384,85 @@ void update_frame(DesktopApp& app, Clock::time_point now) {
       app.pending.push_back(action::Compute{});
     }
   }
-  // 7. The delayed compute after input changes.
-  if (app.last_input_change) {
-    const auto elapsed = now > *app.last_input_change
-                             ? std::chrono::duration_cast<std::chrono::milliseconds>(now - *app.last_input_change)
-                             : std::chrono::milliseconds(0);
-    if (elapsed < kComputeDelay) {
-      if (app.host) app.host->request_repaint_after(kComputeDelay - elapsed);
-    } else {
-      start_compute_worker(app);
-    }
-  }
-  // 8. The screen and whether the navigation shows.
-  const ImGuiIO& io = ImGui::GetIO();
-  fr.screen_rect = Rect{0, 0, std::max(io.DisplaySize.x, 0.0f), std::max(io.DisplaySize.y, 0.0f)};
-  fr.nav_shown = app.nav_open ? *app.nav_open : fr.screen_rect.width() >= kNavigationMinWindowWidth;
-  fr.narrow = fr.screen_rect.width() < kNarrowWidth;
-  if (fr.screen_rect.width() <= 0.0f || fr.screen_rect.height() <= 0.0f) {
-    // A window with no area lays nothing out; the queued actions still apply.
+}
+
+// The delayed compute after input changes: started once the delay has
+// passed, else a repaint asked for when it will have.
+void delayed_compute(DesktopApp& app, Clock::time_point now) {
+  if (!app.last_input_change) return;
+  const auto elapsed = now > *app.last_input_change
+                           ? std::chrono::duration_cast<std::chrono::milliseconds>(now - *app.last_input_change)
+                           : std::chrono::milliseconds(0);
+  if (elapsed < kComputeDelay) {
+    if (app.host) app.host->request_repaint_after(kComputeDelay - elapsed);
   } else {
-    // 9. Top bar.
-    top_bar(app, fr);
-    // 10. Navigation, with its slide.
-    const float nav_width = animate_navigation(app, fr);
-    navigation(app, fr, nav_width);
-    // 11. Ask keys while the ask box has the focus.
-    if (app.ask_field_focused) {
-      if (consume_enter(Mod::None, false)) fr.ask_requested = true;
-      history_keys(app, [](int key) { return consume_key(key, Mod::None); });
-    }
-    // 12. The ask panel and its regions; an ask when asked with a question.
-    bottom_panel(app, fr, nav_width);
-    for (auto& [name, rect] : fr.region_list) record_region(app, name, rect, fr.screen_rect);
-    fr.region_list.clear();
-    if (fr.ask_requested && !zu::trim_white_space(app.ask_text).empty()) app.pending.push_back(action::Ask{app.ask_text});
-    // 13. The central panel.
-    central(app, fr, nav_width);
-    // 14. The enlarged-figure window.
-    enlarged_window(app, fr);
-    if (fr.window_action) app.pending.push_back(std::move(*fr.window_action));
-    // 15. The About window.
-    about_window(app, fr);
+    start_compute_worker(app);
   }
-  // 16. A picture nobody asked for this frame is not kept for the next.
-  app.window_picture.reset();
-  // 17. The queued actions, in order; those they queue wait for the next frame.
+}
+
+// The window's contents, top to bottom and then the windows over them.
+void lay_out_window(DesktopApp& app, Frame& fr) {
+  top_bar(app, fr);
+  // Navigation, with its slide.
+  const float nav_width = animate_navigation(app, fr);
+  navigation(app, fr, nav_width);
+  // Ask keys while the ask box has the focus.
+  if (app.ask_field_focused) {
+    if (consume_enter(Mod::None, false)) fr.ask_requested = true;
+    history_keys(app, [](int key) { return consume_key(key, Mod::None); });
+  }
+  // The ask panel and its regions; an ask when asked with a question.
+  bottom_panel(app, fr, nav_width);
+  for (auto& [name, rect] : fr.region_list) record_region(app, name, rect, fr.screen_rect);
+  fr.region_list.clear();
+  if (fr.ask_requested && !zu::trim_white_space(app.ask_text).empty()) app.pending.push_back(action::Ask{app.ask_text});
+  central(app, fr, nav_width);
+  enlarged_window(app, fr);
+  if (fr.window_action) app.pending.push_back(std::move(*fr.window_action));
+  about_window(app, fr);
+}
+
+// The queued actions, in order; those they queue wait for the next frame.
+void apply_pending(DesktopApp& app) {
   std::vector<action::Action> pending = std::exchange(app.pending, {});
   for (const action::Action& a : pending) {
     const TextResult<JsonValue> r = apply_action(app, a);
     if (!r.ok()) log_line(fmt::format("{}: {}", action::describe_action(a), r.error().text));
     if (app.host) app.host->request_repaint();
   }
+}
+
+} // namespace
+
+// [SECTION] update_frame
+
+void update_frame(DesktopApp& app, Clock::time_point now) {
+  // What the workers finished, in arrival order.
+  drain_worker_channel(app);
+  // A new screen report; the last one stays for lookups.
+  app.last_screen = std::move(app.screen);
+  app.screen = ScreenReport{};
+  // The automation's one unit of work, on the layout of the last frame.
+  if (app.runner) {
+    std::unique_ptr<FrameRunner> runner = std::move(app.runner);
+    runner->step(app, now);
+    app.runner = std::move(runner);
+  }
+  Frame fr;
+  fr.palette = make_palette(app.dark);
+  activate_style(app.styles);
+  frame_keys(app);
+  delayed_compute(app, now);
+  // The screen and whether the navigation shows.
+  const ImGuiIO& io = ImGui::GetIO();
+  fr.screen_rect = Rect{0, 0, std::max(io.DisplaySize.x, 0.0f), std::max(io.DisplaySize.y, 0.0f)};
+  fr.nav_shown = app.nav_open ? *app.nav_open : fr.screen_rect.width() >= kNavigationMinWindowWidth;
+  fr.narrow = fr.screen_rect.width() < kNarrowWidth;
+  // A window with no area lays nothing out; the queued actions still apply.
+  if (!(fr.screen_rect.width() <= 0.0f || fr.screen_rect.height() <= 0.0f)) lay_out_window(app, fr);
+  // A picture nobody asked for this frame is not kept for the next.
+  app.window_picture.reset();
+  apply_pending(app);
 }
 
 } // namespace zu::desktop

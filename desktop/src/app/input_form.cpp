@@ -123,15 +123,14 @@ void input_label(const Palette& p, const FormField& field, float width) {
 }
 
 void input_field(const Palette& p, FormField& field, float width, PageOutput& out, const std::optional<std::string>& focus) {
-  // 1.-2.
+  // The label, then the value box and the unit box in the rest of the row.
   const float lw = input_label_width(width);
   input_label(p, field, lw);
   ImGui::SameLine(0.0f, 6.0f);
-  // 3.
   const float rest = width - lw - 6.0f;
   const bool unit_box = has_unit_box(field);
   const float fw = std::max(rest - (unit_box ? kUnitBox + kUnitGap : 0.0f) - 16.0f, 50.0f);
-  // 4. The value.
+  // The value.
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8.0f, 6.0f));
   if (field.type == "choice" || field.type == "boolean") {
     const std::string before = field.value;
@@ -150,7 +149,7 @@ void input_field(const Palette& p, FormField& field, float width, PageOutput& ou
     if (ImGui::IsItemEdited()) out.inputs_changed = true;
     if (ImGui::IsItemDeactivated() && enter_pressed()) out.actions.push_back(action::Compute{});
   }
-  // 5. The unit.
+  // The unit.
   if (unit_box) {
     ImGui::SameLine(0.0f, kUnitGap);
     ImGui::SetNextItemWidth(kUnitBox);
@@ -173,15 +172,14 @@ void live_answer_note(DesktopApp& app, const Palette& p, PageOutput& out) {
   constexpr float kRow = 32.0f;
   ImGui::Dummy(ImVec2(V, kRow));
   const ImVec2 after = ImGui::GetCursorScreenPos();
-  // 1.
+  // The heading, the note beside it while there is room, the buttons at the
+  // right end.
   paint_text_line("Inputs", p.text, true, at.x, at.y + (kRow - 15.0f) * 0.5f, 15.0f, V);
-  // 2.
   if (V > 420.0f) {
     const float x = at.x + text_width(math::kBoldFamily, 15.0f, "Inputs") + 10.0f;
     const float room = at.x + V - compute_width() - reset_width() - 16.0f - x;
     paint_text_line("the answer follows every change", p.text_faint, false, x, at.y + (kRow - 12.0f) * 0.5f + 1.0f, 12.0f, room);
   }
-  // 3.
   compute_buttons(app, p, at.x + V, at.y, out);
   ImGui::SetCursorScreenPos(after);
 }
@@ -214,15 +212,14 @@ void find_row(DesktopApp& app, const Palette& p, CapabilityForm& form, bool& inp
 
 void input_form(CapabilityForm& form, const Palette& p, PageOutput& out, const std::optional<std::string>& focus,
                 const std::optional<std::string>& scroll_to, InputRegions& regions) {
-  // 1.
   const float V = std::max(ImGui::GetContentRegionAvail().x - 6.0f, 1.0f);
-  // 2.
+  // A form without inputs says so.
   const std::vector<std::size_t> shown = shown_fields(form);
   if (shown.empty()) {
     text_in(p.text_faint, "proportional", 14.5f, kNoInputs);
     return;
   }
-  // 3. Groups of one or two fields, one per column.
+  // Groups of one or two fields, one per column.
   const std::size_t columns = static_cast<std::size_t>(input_columns(V));
   const float column_width = columns == 2 ? (V - kColumnGap) * 0.5f : V;
   const float x0 = ImGui::GetCursorScreenPos().x;

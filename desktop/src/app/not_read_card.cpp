@@ -59,7 +59,7 @@ void not_read_card(const NotRead& not_read, const std::string& question, const A
   ImGui::PushID("not_read_card");
   const float full = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
 
-  // 1. The title and the close button.
+  // The title and the close button.
   {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float title_h = family_font(math::kBoldFamily, 15.0f).size;
@@ -70,17 +70,17 @@ void not_read_card(const NotRead& not_read, const std::string& question, const A
     ImGui::Dummy(ImVec2(full, row));
   }
 
-  // 2. The question on one line.
+  // The question on one line.
   {
     const float h = family_font(math::kMathItalicFamily, 14.5f).size;
     one_line_text(question, p.text_dim, math::kMathItalicFamily, 14.5f, ImGui::GetCursorScreenPos(), full);
     ImGui::Dummy(ImVec2(full, h));
   }
 
-  // 3. The reader's message.
+  // The reader's message.
   text_in(p.text, std::string(math::kProportionalFamily).c_str(), 14.5f, not_read.message, true);
 
-  // 4. The closest capabilities, and where the first one is.
+  // The closest capabilities, and where the first one is.
   if (!not_read.closest.empty()) {
     ImGui::Dummy(ImVec2(0.0f, 2.0f));
     closest_list(not_read.closest, view, p, screen, out);

@@ -96,14 +96,14 @@ void apply_text_styles(WindowStyle& style) {
 }
 
 void apply_theme(ThemeStyles& styles, bool dark) {
-  // 1. The theme is chosen, never left to follow the system.
+  // The theme is chosen, never left to follow the system.
   styles.dark = dark;
-  // 2. The chosen style's visuals are replaced; the still-mode settings of
-  //    the cursor go with them, as the visuals carry the blink setting.
+  // The chosen style's visuals are replaced; the still-mode settings of
+  // the cursor go with them, as the visuals carry the blink setting.
   WindowStyle& chosen = styles.of(dark);
   chosen.gui = visual_style(dark);
   chosen.cursor_blinks = true;
-  // 3. Both styles carry the same text sizes and spacing.
+  // Both styles carry the same text sizes and spacing.
   apply_text_styles(styles.dark_style);
   apply_text_styles(styles.light_style);
   activate_style(styles);

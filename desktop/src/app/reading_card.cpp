@@ -176,7 +176,7 @@ void reading_card(const std::string& question, const Reading& reading, bool prim
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 4.0f));
   const float full = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
 
-  // 1. The question: label, the question on one line, the close button.
+  // The question: label, the question on one line, the close button.
   {
     constexpr float kRow = 22.0f;
     const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -197,7 +197,7 @@ void reading_card(const std::string& question, const Reading& reading, bool prim
     ImGui::Dummy(ImVec2(full, kRow));
   }
 
-  // 2. As which capability, with the values read.
+  // As which capability, with the values read.
   {
     WrapRow row(text_height(math::kBoldFamily, kBody));
     row_label(row, reading_verb(reading, primary), p.text_faint, math::kProportionalFamily, kSmall);
@@ -215,12 +215,12 @@ void reading_card(const std::string& question, const Reading& reading, bool prim
     row.finish();
   }
 
-  // 3. The reader's message, unless the page says the same.
+  // The reader's message, unless the page says the same.
   if (const std::optional<std::string> message = reading_message(reading, primary, page)) {
     text_in(p.bad, std::string(math::kProportionalFamily).c_str(), kBody, *message, true);
   }
 
-  // 4. The other readings: chips when they fit, else a menu.
+  // The other readings: chips when they fit, else a menu.
   const std::vector<const SearchRow*> others = other_readings(reading, page.model.id, page.key);
   if (!others.empty()) {
     std::vector<std::string> labels;

@@ -7,17 +7,17 @@
 namespace zu::desktop {
 
 std::optional<float> apply_scroll_request(DesktopApp& app, std::string_view name) {
-  // 1. Nothing pending for this name.
+  // Nothing pending for this name.
   if (!app.scroll_request || app.scroll_request->area != name) return std::nullopt;
-  // 2. One area takes it, once.
+  // One area takes it, once.
   const action::ScrollAmount amount = app.scroll_request->amount;
   app.scroll_request.reset();
-  // 3. Relative to where the area stood in the last frame.
+  // Relative to where the area stood in the last frame.
   float last = 0.0f;
   if (auto it = app.last_screen.scroll_offsets.find(std::string(name)); it != app.last_screen.scroll_offsets.end()) {
     last = it->second;
   }
-  // 4.
+  // The top, the bottom, or points from there, never above the top.
   if (std::holds_alternative<action::ScrollTop>(amount)) return 0.0f;
   if (std::holds_alternative<action::ScrollBottom>(amount)) return kScrollBottom;
   const float sum = last + std::get<action::ScrollPoints>(amount).points;

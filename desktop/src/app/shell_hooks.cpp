@@ -10,14 +10,14 @@ namespace zu::desktop {
 
 void app_raw_input_hook(const DesktopApp& app, RawInput& input) {
   if (!app.automated) return;
-  // 1. Only the screenshot replies stay, in their order.
+  // Only the screenshot replies stay, in their order.
   std::vector<RawEvent> kept;
   for (RawEvent& e : input.events)
     if (auto* reply = std::get_if<ScreenshotReply>(&e)) kept.emplace_back(std::move(*reply));
-  // 2. The real pointer is gone.
+  // The real pointer is gone.
   kept.emplace_back(PointerGone{});
   input.events = std::move(kept);
-  // 3. and 4.
+  // No key held and no file hovered or dropped.
   input.modifiers = Modifiers{};
   input.hovered_files.clear();
   input.dropped_files.clear();

@@ -30,6 +30,58 @@ std::string spaced_key(std::string_view key) {
   return out;
 }
 
+bool is_target(const std::optional<std::string>& target, const FormField& f) { return target && f.symbol == *target; }
+
+// The value the reading gave for an input, if any.
+const ReadInput* read_input(const Reading& r, const FormField& f) {
+  for (const ReadInput& in : r.inputs)
+    if (in.symbol == f.symbol) return &in;
+  return nullptr;
+}
+
+// The reading's target, when the formula has that symbol.
+void take_reading_target(CapabilityForm& form, const Reading& r) {
+  if (form.relation && r.target) {
+    for (const FormField& f : form.fields)
+      if (f.symbol == *r.target) form.target = r.target;
+  }
+}
+
+// The inputs other than the target that the reading gave a value.
+std::size_t count_read_inputs(const CapabilityForm& form, const Reading& r, const std::optional<std::string>& target) {
+  std::size_t count = 0;
+  for (const FormField& f : form.fields)
+    if (!is_target(target, f) && read_input(r, f) != nullptr) ++count;
+  return count;
+}
+
+// The values read replace the example; the others are emptied.
+void fill_read_values(CapabilityForm& form, const Reading& r, const std::optional<std::string>& target) {
+  for (FormField& f : form.fields) {
+    if (is_target(target, f)) continue;
+    if (const ReadInput* in = read_input(r, f)) {
+      f.value = trim_point_zero(in->value);
+      if (!f.si_unit.empty() && f.si_unit != "1") f.unit = in->unit;
+    } else {
+      f.value.clear();
+    }
+  }
+}
+
+// The focus: the reader's first needed input, else the first required empty one.
+std::optional<std::string> reading_focus(const CapabilityForm& form, const Reading& r, bool matches,
+                                         const std::optional<std::string>& target) {
+  std::optional<std::string> focus;
+  for (const FormField& f : form.fields) {
+    if (f.required && zu::trim_white_space(f.value).empty() && !is_target(target, f)) {
+      focus = f.symbol;
+      break;
+    }
+  }
+  if (matches && !r.needs.empty()) focus = r.needs.front();
+  return focus;
+}
+
 } // namespace
 
 std::uint64_t next_form_serial() {
@@ -39,12 +91,12 @@ std::uint64_t next_form_serial() {
 }
 
 void open_capability(DesktopApp& app, std::string_view model, std::string_view key, bool compute) {
-  // 1. Only the built-in model, and only keys it has.
+  // Only the built-in model, and only keys it has.
   if (model != kCivilModelId) return;
   std::optional<CapabilityForm> form = capability_info(key);
   const ModelEntry* entry = civil_entry();
   if (!form || entry == nullptr) return;
-  // 2. The new page replaces the old.
+  // The new page replaces the old.
   auto page = std::make_unique<CapabilityPage>();
   page->key = std::string(key);
   page->card = find_cap_data(model, key);
@@ -54,12 +106,11 @@ void open_capability(DesktopApp& app, std::string_view model, std::string_view k
   page->form_serial = next_form_serial();
   page->model = *entry;
   app.view = std::move(page);
-  // 3. The navigation reveals it; no reading, enlarged figure or delayed compute.
+  // The navigation reveals it; no reading, enlarged figure or delayed compute.
   app.selection = ModelTarget{std::string(model), std::string(key)};
   app.reading_target.reset();
   app.enlarged_figure.reset();
   app.last_input_change.reset();
-  // 4.
   if (compute) start_compute_worker(app);
 }
 
@@ -69,77 +120,42 @@ void leave_reading_and_open(DesktopApp& app, std::string_view model, std::string
 }
 
 void open_reading(DesktopApp& app, std::string_view model, std::string_view key) {
-  // 1. No reading: an ordinary opening.
+  // No reading: an ordinary opening.
   if (!app.reading) {
     app.not_read.reset();
     open_capability(app, model, key, true);
     return;
   }
-  // 2. A copy, since opening may change the state it came from.
+  // A copy, since opening may change the state it came from.
   const Reading r = *app.reading;
   const bool matches = r.capability.model == model && r.capability.key == key;
-  // 3.
   open_capability(app, model, key, false);
   app.reading_target = ModelTarget{std::string(model), std::string(key)};
-  // 4.
   CapabilityPage* page = app.page();
   if (page == nullptr) return;
   CapabilityForm& form = page->form;
-  // 5. The reading's target, when the formula has that symbol.
-  if (form.relation && r.target) {
-    for (const FormField& f : form.fields)
-      if (f.symbol == *r.target) form.target = r.target;
-  }
+  take_reading_target(form, r);
   const std::optional<std::string> t = form.target;
-  const auto is_target = [&](const FormField& f) { return t && f.symbol == *t; };
-  const auto read_input = [&](const FormField& f) -> const ReadInput* {
-    for (const ReadInput& in : r.inputs)
-      if (in.symbol == f.symbol) return &in;
-    return nullptr;
-  };
-  // 6. Nothing read for this form: the worked example stays and is computed.
-  std::size_t count = 0;
-  for (const FormField& f : form.fields)
-    if (!is_target(f) && read_input(f) != nullptr) ++count;
-  if (count == 0 && !(matches && r.has_answer)) {
+  // Nothing read for this form: the worked example stays and is computed.
+  if (count_read_inputs(form, r, t) == 0 && !(matches && r.has_answer)) {
     page->example_for_question = true;
     start_compute_worker(app);
     return;
   }
-  // 7. The values read replace the example; the others are emptied.
   page->edited = true;
-  for (FormField& f : form.fields) {
-    if (is_target(f)) continue;
-    if (const ReadInput* in = read_input(f)) {
-      f.value = trim_point_zero(in->value);
-      if (!f.si_unit.empty() && f.si_unit != "1") f.unit = in->unit;
-    } else {
-      f.value.clear();
-    }
-  }
-  // 8. The focus: the reader's first needed input, else the first required empty one.
-  std::optional<std::string> focus;
-  for (const FormField& f : form.fields) {
-    if (f.required && zu::trim_white_space(f.value).empty() && !is_target(f)) {
-      focus = f.symbol;
-      break;
-    }
-  }
-  if (matches && !r.needs.empty()) focus = r.needs.front();
-  app.focus_input = focus;
-  // 9.
+  fill_read_values(form, r, t);
+  app.focus_input = reading_focus(form, r, matches, t);
   start_compute_worker(app);
 }
 
 void start_compute_worker(DesktopApp& app) {
-  // 1.
   CapabilityPage* page = app.page();
   if (page == nullptr) return;
-  // 2. Every older compute is stale from here on.
+  // Every older compute is stale from here on.
   ++app.compute_generation;
   app.last_input_change.reset();
   page->computing = true;
-  // 3.
+  // The worker computes a copy of the form; the page may change meanwhile.
   (void)app.spawn([tx = app.worker_tx, form = page->form, entry = page->model, repaint = app.repaint_request(),
                         generation = app.compute_generation, dark = app.dark]() mutable {
     compute_worker(std::move(tx), std::move(form), entry, std::move(repaint), generation, dark);
@@ -147,22 +163,20 @@ void start_compute_worker(DesktopApp& app) {
 }
 
 void start_ask_worker(DesktopApp& app) {
-  // 1.
   std::string q(zu::trim_white_space(app.ask_text));
   if (q.empty()) return;
-  // 2. The history: no repeat of the last entry, the newest 100 kept.
+  // The history: no repeat of the last entry, the newest 100 kept.
   if (app.ask_history.empty() || app.ask_history.back() != q) {
     app.ask_history.push_back(q);
     if (app.ask_history.size() > kAskHistoryLimit) app.ask_history.erase(app.ask_history.begin());
   }
-  // 3.
+  // The ask box empties and leaves the history.
   app.history_pos.reset();
   app.ask_text.clear();
   app.ask_text_replaced = true;
-  // 4.
+  // Every older question's reading is stale from here on.
   ++app.ask_generation;
   app.reading_busy = true;
-  // 5.
   (void)app.spawn([tx = app.worker_tx, question = std::move(q), repaint = app.repaint_request(),
                         generation = app.ask_generation]() mutable {
     ask_worker(std::move(tx), std::move(question), std::move(repaint), generation);

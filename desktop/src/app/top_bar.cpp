@@ -80,7 +80,7 @@ std::string_view theme_switch_label(bool dark) { return dark ? "☀  Light" : "�
 void top_bar_content(DesktopApp& app, const Palette& p, bool nav_shown, const Rect& screen_rect) {
   const float right = screen_rect.right - kMargin;
   float x = kMargin;
-  // 1. The navigation toggle.
+  // The navigation toggle.
   const SizedFont menu_font = family_font(math::kProportionalFamily, 16.0f);
   const std::string_view menu = "☰";
   Response toggle;
@@ -98,7 +98,7 @@ void top_bar_content(DesktopApp& app, const Palette& p, bool nav_shown, const Re
   record_region(app, "nav_button", rect_of(toggle), screen_rect);
   if (toggle.clicked) app.pending.push_back(action::Nav{nav_shown ? action::NavChoice::Hide : action::NavChoice::Show});
   x = toggle.max.x + ImGui::GetStyle().ItemSpacing.x + 4.0f;
-  // 2. The brand word leads home.
+  // The brand word leads home.
   const SizedFont brand_font = family_font(math::kBoldFamily, 18.0f);
   const Response brand = frameless_button("##home", brand_font, "ZUMIRA", x);
   ImGui::GetWindowDrawList()->AddText(brand_font.font, brand_font.size, brand.min, p.accent.packed(), "ZUMIRA");
@@ -107,14 +107,14 @@ void top_bar_content(DesktopApp& app, const Palette& p, bool nav_shown, const Re
   record_region(app, "home_button", rect_of(brand), screen_rect);
   if (brand.clicked) app.pending.push_back(action::Home{});
   x = brand.max.x + ImGui::GetStyle().ItemSpacing.x;
-  // 3. The model's name.
+  // The model's name.
   if (const IndexModel* record = civil_record()) {
     const SizedFont f = family_font(math::kProportionalFamily, 15.0f);
     const ImVec2 ts = measure(f, record->display);
     paint_text_line(record->display, p.text, false, x, (kBarHeight - ts.y) * 0.5f, 15.0f, ts.x + 1.0f);
     x += ts.x;
   }
-  // 4. The gap, then 5. the breadcrumb: whatever the right end leaves, never under 60.
+  // The gap, then the breadcrumb: whatever the right end leaves, never under 60.
   x += kMargin;
   const float crumb_width = std::max(right - x - 210.0f, 60.0f);
   const Rect crumb{x, (kBarHeight - 40.0f) * 0.5f, x + crumb_width, (kBarHeight + 40.0f) * 0.5f};
@@ -132,7 +132,7 @@ void top_bar_content(DesktopApp& app, const Palette& p, bool nav_shown, const Re
   }
   ImGui::EndChild();
   record_region(app, "breadcrumb", crumb, screen_rect);
-  // 6. The right end, from the edge inwards: About, then the theme switch.
+  // The right end, from the edge inwards: About, then the theme switch.
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
   const float about_w = outline_width("About");
   ImGui::SetCursorScreenPos(ImVec2(right - about_w, (kBarHeight - outline_height("About")) * 0.5f));

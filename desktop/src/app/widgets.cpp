@@ -82,7 +82,7 @@ Response tab_chip(const Palette& palette, std::string_view text, bool selected) 
 Response list_row(const Palette& palette, std::string_view text, bool selected, bool accent_text) {
   ImGuiWindow* window = ImGui::GetCurrentWindow();
   if (window->SkipItems) return {};
-  // 1. The whole available width by 27 points.
+  // The whole available width by 27 points.
   const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
   const ImVec2 size(width, 27.0f);
   const ImGuiID id = window->GetID(text.data(), text.data() + text.size());
@@ -93,18 +93,18 @@ Response list_row(const Palette& palette, std::string_view text, bool selected, 
   bool hovered = false, held = false;
   const bool pressed = ImGui::ButtonBehavior(r, id, &hovered, &held);
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  // 2. The background.
+  // The background.
   if (selected) {
     dl->AddRectFilled(r.Min, r.Max, palette.accent_bg.packed(), 7.0f);
   } else if (hovered) {
     dl->AddRectFilled(r.Min, r.Max, palette.hover.packed(), 7.0f);
   }
-  // 3. The marker bar.
+  // The marker bar.
   if (selected) dl->AddRectFilled(ImVec2(r.Min.x, r.Min.y + 6.0f), ImVec2(r.Min.x + 3.0f, r.Min.y + 21.0f), palette.accent.packed(), 2.0f);
-  // 4. The text, cut to the row.
+  // The text, cut to the row.
   paint_text_line(text, (selected || accent_text) ? palette.accent : palette.text, false, r.Min.x + 10.0f,
                   (r.Min.y + r.Max.y) * 0.5f - 9.0f, 13.5f, width - 18.0f);
-  // 5. The pointer.
+  // The pointer.
   if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   return Response{r.Min, r.Max, hovered, pressed};
 }

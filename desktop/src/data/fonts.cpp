@@ -49,8 +49,8 @@ const EmbeddedFont& embedded_font(std::string_view name) {
 
 namespace {
 
-// Steps 1 to 4 of building a set: an empty database, each face from its own
-// copy of the bytes, the generic families, the default family.
+// A font set built from embedded faces: an empty database, each face from its
+// own copy of the bytes, the generic families, the default family.
 FontSet build_set(std::initializer_list<std::string_view> faces, std::string_view sans_serif,
                   std::optional<std::string_view> serif, std::optional<std::string_view> monospace,
                   std::string_view default_family) {

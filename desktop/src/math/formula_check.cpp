@@ -174,12 +174,12 @@ std::string float32_plain_text(float x) {
 }
 
 Expected<FormulaSize, std::string> typeset_check(const MathFonts& fonts, const JsonValue& node, float size) {
-  // 1. The tree.
+  // The tree's own checks first.
   if (auto checked = check_formula_tree(node); !checked.ok()) return std::move(checked).error();
-  // 2. Display style, the given size as size and base size, in white.
+  // Display style, the given size as size and base size, in white.
   const TypesetContext ctx{fonts, 0xFFFFFFFFu, 0xFFFFFFFFu};
   const MathBox box = typeset_formula(ctx, node, MathStyle{size, size, true});
-  // 3-4. A box with no room or a length that is not finite is a failure.
+  // A box with no room or a length that is not finite is a failure.
   if (!std::isfinite(box.width) || !std::isfinite(box.ascent) || !std::isfinite(box.descent) || !(box.width > 0))
     return "empty or not finite: " + float32_plain_text(box.width) + " x " + float32_plain_text(box.ascent) + "+" +
            float32_plain_text(box.descent);

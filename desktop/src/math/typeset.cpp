@@ -90,7 +90,7 @@ MathBox layout_text_run(const TypesetContext& ctx, std::string_view text, std::s
   run->font = family_font(ctx, family);
   run->size = size;
   run->color = color;
-  // 1-4. The toolkit lays the run out on one line; its baseline sits at the
+  // The toolkit lays the run out on one line; its baseline sits at the
   // font's ascent below the run's top.
   run->baseline = 0.93f * size;
   if (run->font) {
@@ -105,7 +105,7 @@ MathBox layout_text_run(const TypesetContext& ctx, std::string_view text, std::s
   }
   MathBox box;
   box.width = run->width;
-  // 6-7. Extents by glyph class.
+  // Extents by glyph class.
   bool tall = false;
   bool deep = false;
   for (std::size_t i = 0; i < text.size();) {
@@ -188,11 +188,11 @@ MathBox layout_row(const TypesetContext& ctx, std::span<const JsonValue> childre
   std::string prev;  // empty: the start of the row
   for (std::size_t k = 0; k < children.size(); ++k) {
     const JsonValue& child = children[k];
-    // 1. Values that are not nodes take no room.
+    // Values that are not nodes take no room.
     const std::string* tag = node_tag(child);
     if (!tag) continue;
     if (*tag == "o") {
-      // 2. Operators: binary ones lose their gaps where they are unary.
+      // Operators: binary ones lose their gaps where they are unary.
       const std::string& t = node_text(child, 1);
       const bool unary = prev.empty() || prev == "open" || prev == "o" || prev == "p" || prev == "s";
       float g = 0.28f;
@@ -210,7 +210,7 @@ MathBox layout_row(const TypesetContext& ctx, std::span<const JsonValue> childre
       prev = "o";
       continue;
     }
-    // 3. Everything else, with a thin space around function names.
+    // Everything else, with a thin space around function names.
     const bool word = is_word(*tag, child);
     if (word && is_ord(prev)) {
       place_space(row, x, 0.2f * s);

@@ -41,6 +41,83 @@ MathBox set_script(const TypesetContext& ctx, const Script& script, const MathSt
   return typeset_formula(ctx, *script.node, style);
 }
 
+// Primes join the nucleus; what follows them in a row is the superscript.
+// True when the superscript began with a prime, which is then set after
+// the nucleus and taken out of `sp`.
+bool join_prime(const TypesetContext& ctx, MathBox& b, Script& sp, bool kern_italic, float s) {
+  if (!sp.node) return false;
+  const JsonValue* prime = nullptr;
+  const std::string* tag = node_tag(*sp.node);
+  if (is_prime_node(*sp.node)) {
+    prime = sp.node;
+    sp = Script{};
+  } else if (tag && *tag == "g") {
+    const JsonValue* list = node_arg(*sp.node, 1);
+    if (list && list->is_array() && !list->items().empty() && is_prime_node(list->items()[0])) {
+      prime = &list->items()[0];
+      std::span<const JsonValue> rest(list->items());
+      rest = rest.subspan(1);
+      sp = rest.empty() ? Script{} : Script{nullptr, rest, true};
+    }
+  }
+  if (!prime) return false;
+  MathBox p = layout_text_run(ctx, node_text(*prime, 1), "math", 0.92f * s, ctx.math_color);
+  const float x = b.width + (kern_italic ? 0.17f : 0.04f) * s;
+  const float pw = p.width;
+  place_box(b, std::move(p), x, -0.06f * s);
+  b.width = x + pw;
+  return true;
+}
+
+// The cells of a matrix, row by row, each set in text style; a row that is
+// not a list has none.
+std::vector<std::vector<MathBox>> matrix_cells(const TypesetContext& ctx, const JsonValue& rows, const MathStyle& cs) {
+  std::vector<std::vector<MathBox>> cells;
+  if (rows.is_array()) {
+    cells.reserve(rows.items().size());
+    for (const JsonValue& row : rows.items()) {
+      std::vector<MathBox>& out = cells.emplace_back();
+      if (!row.is_array()) continue;
+      out.reserve(row.items().size());
+      for (const JsonValue& cell : row.items()) out.push_back(typeset_formula(ctx, cell, cs));
+    }
+  }
+  return cells;
+}
+
+// A matrix's body between its delimiters, each grown to the body's height,
+// with a thin space inside each; the body alone when it has none.
+MathBox with_delimiters(const TypesetContext& ctx, MathBox body, std::string_view left, std::string_view right,
+                        float s) {
+  if (left.empty() && right.empty()) return body;
+  const float dtop = body.ascent + 0.06f * s;
+  const float dbot = body.descent + 0.06f * s;
+  MathBox out;
+  float at = 0;
+  if (!left.empty()) {
+    MathBox l = layout_delimiters(ctx, left, dtop, dbot, s);
+    const float lw = l.width;
+    place_box(out, std::move(l), at, 0);
+    at += lw;
+  }
+  place_space(out, at, 0.18f * s);
+  at += 0.18f * s;
+  const float bw = body.width;
+  place_box(out, std::move(body), at, 0);
+  at += bw;
+  place_space(out, at, 0.18f * s);
+  at += 0.18f * s;
+  if (!right.empty()) {
+    MathBox r = layout_delimiters(ctx, right, dtop, dbot, s);
+    const float rw = r.width;
+    place_box(out, std::move(r), at, 0);
+    at += rw;
+  }
+  out.width = at;
+  out.italic_letter = false;
+  return out;
+}
+
 } // namespace
 
 // [SECTION] Scripts
@@ -48,47 +125,25 @@ MathBox set_script(const TypesetContext& ctx, const Script& script, const MathSt
 MathBox layout_scripts(const TypesetContext& ctx, const JsonValue& base, const JsonValue* sub, const JsonValue* sup,
                        const MathStyle& style) {
   const float s = style.size;
-  // 1. Scripts on a big operator are its limits.
+  // Scripts on a big operator are its limits.
   if (const std::string* tag = node_tag(base); tag && *tag == "L")
     return layout_big_operator(ctx, node_text(base, 1), sub ? sub : &kNull, sup ? sup : &kNull, style);
-  // 2. The nucleus.
+  // The nucleus.
   MathBox b = typeset_formula(ctx, base, style);
   bool kern_italic = b.italic_letter;
   Script sb;
   Script sp;
   if (present(sub)) sb.node = sub;
   if (present(sup)) sp.node = sup;
-  // 3. Primes join the nucleus; what follows them in a row is the
-  // superscript.
-  if (sp.node) {
-    const JsonValue* prime = nullptr;
-    const std::string* tag = node_tag(*sp.node);
-    if (is_prime_node(*sp.node)) {
-      prime = sp.node;
-      sp = Script{};
-    } else if (tag && *tag == "g") {
-      const JsonValue* list = node_arg(*sp.node, 1);
-      if (list && list->is_array() && !list->items().empty() && is_prime_node(list->items()[0])) {
-        prime = &list->items()[0];
-        std::span<const JsonValue> rest(list->items());
-        rest = rest.subspan(1);
-        sp = rest.empty() ? Script{} : Script{nullptr, rest, true};
-      }
+  if (join_prime(ctx, b, sp, kern_italic, s)) {
+    if (!sb.present() && !sp.present()) {
+      b.italic_letter = false;
+      return b;
     }
-    if (prime) {
-      MathBox p = layout_text_run(ctx, node_text(*prime, 1), "math", 0.92f * s, ctx.math_color);
-      const float x = b.width + (kern_italic ? 0.17f : 0.04f) * s;
-      const float pw = p.width;
-      place_box(b, std::move(p), x, -0.06f * s);
-      b.width = x + pw;
-      if (!sb.present() && !sp.present()) {
-        b.italic_letter = false;
-        return b;
-      }
-      kern_italic = false;
-    }
+    kern_italic = false;
   }
-  // 4-7. Shifts.
+  // The shifts of the scripts: up for a superscript, down for a subscript,
+  // apart enough when both are present.
   const MathStyle ss = script_style(style);
   MathBox lo;
   MathBox hi;
@@ -101,7 +156,7 @@ MathBox layout_scripts(const TypesetContext& ctx, const JsonValue& base, const J
     const float gap = (u - hi.descent) - (lo.ascent - v);
     if (gap < 0.12f * s) v += 0.12f * s - gap;
   }
-  // 8-9. Placement.
+  // The scripts after the nucleus, kerned after an italic letter.
   const float kern = (kern_italic ? 0.06f : 0.02f) * s;
   const float bw = b.width;
   float extra = 0;
@@ -123,7 +178,7 @@ MathBox layout_scripts(const TypesetContext& ctx, const JsonValue& base, const J
 MathBox layout_big_operator(const TypesetContext& ctx, std::string_view symbol, const JsonValue* lower,
                             const JsonValue* upper, const MathStyle& style) {
   const float s = style.size;
-  // 1. Limits.
+  // The limits, in script style.
   const MathStyle ls = script_style(style);
   const bool has_lo = present(lower);
   const bool has_up = present(upper);
@@ -131,7 +186,7 @@ MathBox layout_big_operator(const TypesetContext& ctx, std::string_view symbol, 
   MathBox up;
   if (has_lo) lo = typeset_formula(ctx, *lower, ls);
   if (has_up) up = typeset_formula(ctx, *upper, ls);
-  // 2-3. The symbol: a name is plain text; one character is magnified and
+  // The symbol: a name is plain text; one character is magnified and
   // centred on the math axis.
   MathBox o;
   bool stacked = true;
@@ -162,14 +217,14 @@ MathBox layout_big_operator(const TypesetContext& ctx, std::string_view symbol, 
   const float upd = up.descent;
   const float lasc = lo.ascent;
   if (stacked) {
-    // 4. Limits centred above and below.
+    // Limits centred above and below.
     const float w = max_num(max_num(ow, has_lo ? lw : 0), has_up ? upw : 0);
     place_box(out, std::move(o), (w - ow) / 2, 0);
     if (has_up) place_box(out, std::move(up), (w - upw) / 2, -(oa + 0.12f * s + upd));
     if (has_lo) place_box(out, std::move(lo), (w - lw) / 2, od + 0.12f * s + lasc);
     out.width = w + 0.1f * s;
   } else {
-    // 5. Limits at the side, tucked under an integral's slant.
+    // Limits at the side, tucked under an integral's slant.
     place_box(out, std::move(o), 0, 0);
     if (has_up)
       place_box(out, std::move(up), ow + (integral ? 0.0f : 0.04f * s), -(oa - 0.35f * s + min_num(upd, 0.1f * s)));
@@ -226,11 +281,11 @@ MathBox layout_accent(const TypesetContext& ctx, std::string_view name, const Js
 MathBox layout_fraction(const TypesetContext& ctx, const JsonValue& numerator, const JsonValue& denominator,
                         bool rule, const MathStyle& style) {
   const float s = style.size;
-  // 1-2. Parts at full size in display style, script size otherwise.
+  // Parts at full size in display style, script size otherwise.
   const MathStyle ps = style.display_style ? MathStyle{style.size, style.base_size, false} : script_style(style);
   MathBox n = typeset_formula(ctx, numerator, ps);
   MathBox d = typeset_formula(ctx, denominator, ps);
-  // 3. Metrics; the rule is centred on the math axis.
+  // Metrics; the rule is centred on the math axis.
   const float t = max_num(0.055f * s, 1.0f);
   const float h = t / 2;
   const float gap = (style.display_style ? 0.16f : 0.10f) * s;
@@ -240,7 +295,7 @@ MathBox layout_fraction(const TypesetContext& ctx, const JsonValue& numerator, c
   const float w = 2 * pad + max_num(nw, dw);
   const float a = 0.3f * s;
   MathBox out;
-  // 4-6. Numerator, denominator, rule.
+  // Numerator, denominator, rule.
   const float nd = n.descent;
   const float da = d.ascent;
   place_box(out, std::move(n), (w - nw) / 2, -(a + h + gap + nd));
@@ -256,13 +311,13 @@ MathBox layout_fraction(const TypesetContext& ctx, const JsonValue& numerator, c
 MathBox layout_radical(const TypesetContext& ctx, const JsonValue& radicand, const JsonValue* index,
                        const MathStyle& style) {
   const float s = style.size;
-  // 1. The radicand and the sign's extents.
+  // The radicand and the sign's extents.
   MathBox r = typeset_formula(ctx, radicand, style);
   const float w = 0.62f * s;
   const float a = r.ascent + 0.16f * s;
   const float d = r.descent + 0.04f * s;
   MathBox out;
-  // 2. An index sits over the tick and pushes the sign right when wide.
+  // An index sits over the tick and pushes the sign right when wide.
   float o = 0;
   if (present(index)) {
     MathBox i = typeset_formula(ctx, *index, script_style(script_style(style)));
@@ -270,7 +325,7 @@ MathBox layout_radical(const TypesetContext& ctx, const JsonValue& radicand, con
     const float idesc = i.descent;
     place_box(out, std::move(i), 0, -(0.15f * a + idesc + 0.1f * s));
   }
-  // 3. The sign: tick, down stroke, up stroke and the bar over the radicand.
+  // The sign: tick, down stroke, up stroke and the bar over the radicand.
   const float lw = max_num(0.06f * s, 1.0f);
   const float rw = r.width;
   out.items.emplace_back(PathItem{{{o, -0.3f * a},
@@ -279,7 +334,7 @@ MathBox layout_radical(const TypesetContext& ctx, const JsonValue& radicand, con
                                    {o + w, -a},
                                    {o + w + rw + 0.1f * s, -a}},
                                   lw});
-  // 4-5. The radicand, the extents and the width.
+  // The radicand, the extents and the width.
   place_box(out, std::move(r), o + w + 0.05f * s, 0);
   out.ascent = max_num(out.ascent, a + lw);
   out.descent = max_num(out.descent, d);
@@ -294,24 +349,14 @@ MathBox layout_matrix(const TypesetContext& ctx, const JsonValue& rows, std::str
                       std::string_view right, std::string_view align, const MathStyle& style) {
   const float s = style.size;
   const MathStyle cs{style.size, style.base_size, false};
-  // 1. Cells, row by row; a row that is not a list has none.
-  std::vector<std::vector<MathBox>> cells;
-  if (rows.is_array()) {
-    cells.reserve(rows.items().size());
-    for (const JsonValue& row : rows.items()) {
-      std::vector<MathBox>& out = cells.emplace_back();
-      if (!row.is_array()) continue;
-      out.reserve(row.items().size());
-      for (const JsonValue& cell : row.items()) out.push_back(typeset_formula(ctx, cell, cs));
-    }
-  }
-  // 2. Column widths.
+  std::vector<std::vector<MathBox>> cells = matrix_cells(ctx, rows, cs);
+  // Column widths.
   std::size_t n = 0;
   for (const auto& row : cells) n = std::max(n, row.size());
   std::vector<float> colw(n, 0.0f);
   for (const auto& row : cells)
     for (std::size_t k = 0; k < row.size(); ++k) colw[k] = max_num(colw[k], row[k].width);
-  // 3-5. Row extents and baselines, the block centred on the axis.
+  // Row extents and baselines, the block centred on the axis.
   std::vector<float> asc(cells.size());
   std::vector<float> desc(cells.size());
   float h = 0;
@@ -326,7 +371,7 @@ MathBox layout_matrix(const TypesetContext& ctx, const JsonValue& rows, std::str
   }
   if (!cells.empty()) h += static_cast<float>(cells.size() - 1) * 0.28f * s;
   const float top = 0.3f * s + 0.5f * h;
-  // 6. Columns by alignment.
+  // Columns by alignment.
   auto gap_after = [&](std::size_t k) {
     if (align == "l") return s;
     if (align == "rl") return k % 2 == 0 ? s : 0.0f;
@@ -352,39 +397,12 @@ MathBox layout_matrix(const TypesetContext& ctx, const JsonValue& rows, std::str
     }
     y += asc[j] + desc[j] + 0.28f * s;
   }
-  // 7. The body.
+  // The body's extents.
   body.width = x;
   body.ascent = max_num(body.ascent, top);
   body.descent = max_num(body.descent, h - top);
   body.italic_letter = false;
-  // 8-9. Delimiters.
-  if (left.empty() && right.empty()) return body;
-  const float dtop = body.ascent + 0.06f * s;
-  const float dbot = body.descent + 0.06f * s;
-  MathBox out;
-  float at = 0;
-  if (!left.empty()) {
-    MathBox l = layout_delimiters(ctx, left, dtop, dbot, s);
-    const float lw = l.width;
-    place_box(out, std::move(l), at, 0);
-    at += lw;
-  }
-  place_space(out, at, 0.18f * s);
-  at += 0.18f * s;
-  const float bw = body.width;
-  place_box(out, std::move(body), at, 0);
-  at += bw;
-  place_space(out, at, 0.18f * s);
-  at += 0.18f * s;
-  if (!right.empty()) {
-    MathBox r = layout_delimiters(ctx, right, dtop, dbot, s);
-    const float rw = r.width;
-    place_box(out, std::move(r), at, 0);
-    at += rw;
-  }
-  out.width = at;
-  out.italic_letter = false;
-  return out;
+  return with_delimiters(ctx, std::move(body), left, right, s);
 }
 
 } // namespace zu::desktop::math

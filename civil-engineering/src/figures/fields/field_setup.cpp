@@ -16,14 +16,13 @@ namespace fh = figure_helpers;
 
 std::optional<figures::Figure> field_map_setup(figures::FigureContext& ctx, std::string_view x, std::string_view y,
                                                std::string_view out) {
-  // 1. and 2. The given values.
+  // The given values.
   const std::optional<double> gx = fh::input_number(ctx, x);
   const std::optional<double> gy = fh::input_number(ctx, y);
   if (!gx || !gy) return std::nullopt;
-  // 3. Half to one and a half times each, in either order for a negative value.
+  // Half to one and a half times each, in either order for a negative value.
   const fh::ScaleRange xr{std::min(0.5 * *gx, 1.5 * *gx), std::max(0.5 * *gx, 1.5 * *gx), false};
   const fh::ScaleRange yr{std::min(0.5 * *gy, 1.5 * *gy), std::max(0.5 * *gy, 1.5 * *gy), false};
-  // 4.
   return fh::field_map(ctx, x, xr, y, yr, out);
 }
 
@@ -40,11 +39,11 @@ std::vector<double> design_life_samples(double n) {
 
 std::optional<figures::Figure> design_life_field(figures::FigureContext& ctx, std::string_view x,
                                                  std::string_view out) {
-  // 1. The given x and design life.
+  // The given x and design life.
   const std::optional<double> gx = fh::input_number(ctx, x);
   const std::optional<double> gn = fh::input_number(ctx, "n");
   if (!gx || !gn || !(*gx > 0) || !(*gn >= 1)) return std::nullopt;
-  // 2. A risk always from 0.02 to 0.98; a return period over two decades
+  // A risk always from 0.02 to 0.98; a return period over two decades
   // round the given one.
   std::vector<double> xs;
   bool x_log = false;
@@ -54,9 +53,9 @@ std::optional<figures::Figure> design_life_field(figures::FigureContext& ctx, st
     xs = figures::sample_range(21, true, *gx / 10, *gx * 10);
     x_log = true;
   }
-  // 3. The design lives.
+  // The design lives.
   std::vector<double> ns = design_life_samples(*gn);
-  // 4. and 5. The title and the caption's opening.
+  // The title and the caption's opening.
   const std::string name = fh::capability_name(ctx);
   const std::string out_meaning = fh::quantity_meaning(ctx, out);
   const std::string x_meaning = fh::quantity_meaning(ctx, x);
@@ -79,7 +78,6 @@ std::optional<figures::Figure> design_life_field(figures::FigureContext& ctx, st
                       ") from " + format_sig(4, xs.front()) + " to " + format_sig(4, xs.back()) +
                       " and n (design life, whole years) from " + format_sig(4, ns.front()) + " to " +
                       format_sig(4, ns.back()) + " (logarithmic axes where marked).";
-  // 6.
   return fh::sampled_field_map(ctx, f);
 }
 

@@ -52,7 +52,7 @@ std::optional<figures::Figure> specific_energy_figure(const figures::FigureConte
 }
 
 std::optional<figures::Figure> alternate_depths_figure(figures::FigureContext& ctx) {
-  // 1. The given numbers and the answer's own.
+  // The given numbers and the answer's own.
   const std::optional<double> q = figure_helpers::known_number(ctx, "Q");
   const std::optional<double> b = figure_helpers::known_number(ctx, "b");
   const std::optional<double> y = figure_helpers::known_number(ctx, "y");
@@ -64,19 +64,18 @@ std::optional<figures::Figure> alternate_depths_figure(figures::FigureContext& c
   if (!e || !y_alt || !yc || !fr) return std::nullopt;
   const std::string regime = figures::answer_field_text(ctx.answer->values, "regime").value_or("");
 
-  // 2. to 4. Depths spanning both alternate depths and the critical depth,
+  // Depths spanning both alternate depths and the critical depth,
   // spaced geometrically so that the shallow branch is not starved.
   const double lo = 0.85 * std::min({*y, *y_alt, *yc / 2});
   const double hi = 1.15 * std::max({*y, *y_alt, 2.5 * *yc});
   const std::vector<double> depths = figures::sample_range(kDepthCount, true, lo, hi);
   const std::vector<Point> curve = specific_energy_curve(ctx, kAlternateKey, depths, *q, *b);
 
-  // 5. The minimum from the model's critical-depth capability.
+  // The minimum from the model's critical-depth capability.
   const std::optional<double> emin =
       solve_other_number(ctx, "critical_depth_rectangular", {{"Q", *q}, {"b", *b}}, "Emin");
   if (!emin) return std::nullopt;
 
-  // 6. to 9.
   const std::string curve_name = "Q = " + q_text(*q) + ", b = " + metres_text(*b);
   const std::string caption = "Specific-energy diagram of a rectangular channel carrying Q = " + q_text(*q) +
                               " in b = " + metres_text(*b) + " (E computed by the model at " +

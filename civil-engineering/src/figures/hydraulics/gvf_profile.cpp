@@ -26,7 +26,7 @@ constexpr std::size_t kMinPoints = 7;
 } // namespace
 
 std::optional<figures::Figure> water_surface_profile_figure(figures::FigureContext& ctx) {
-  // 1. The numbers, in order.
+  // The numbers, in order.
   double known[6];
   const char* const names[] = {"Q", "b", "S0", "n", "y1", "y2"};
   for (int i = 0; i < 6; ++i) {
@@ -41,7 +41,7 @@ std::optional<figures::Figure> water_surface_profile_figure(figures::FigureConte
   if (!length || !yn || !yc) return std::nullopt;
   const std::string profile = figures::answer_field_text(ctx.answer->values, "profile").value_or("");
 
-  // 2. The profile points, in depth order (never sorted: a profile that turns
+  // The profile points, in depth order (never sorted: a profile that turns
   // back would be drawn as the model gives it).
   std::vector<Point> points{{0, y1}};
   const double delta = y2 - y1;
@@ -53,10 +53,10 @@ std::optional<figures::Figure> water_surface_profile_figure(figures::FigureConte
     if (const std::optional<double> li = length_output(*a)) points.emplace_back(*li, yi);
   }
   points.emplace_back(*length, y1 + kSteps * delta / kSteps);
-  // 3.
+  // Too few solved depths make no profile.
   if (points.size() < kMinPoints) return std::nullopt;
 
-  // 4. The extent along the channel and the four series.
+  // The extent along the channel and the four series.
   double x_min = NAN, x_max = NAN;
   for (const Point& p : points) {
     if (std::isnan(p.first)) continue;
@@ -69,7 +69,6 @@ std::optional<figures::Figure> water_surface_profile_figure(figures::FigureConte
   series.push_back({"critical yc", bed_parallel_line(*yc, x_min, x_max, s0)});
   series.push_back({"bed", bed_parallel_line(0, x_min, x_max, s0)});
 
-  // 5. to 7.
   const std::string title = "Water-surface profile (" + profile + ") along the channel";
   const std::string caption =
       "Gradually varied flow profile in a rectangular channel (Q = " + figure_helpers::value_with_unit(q, "m^3/s") +

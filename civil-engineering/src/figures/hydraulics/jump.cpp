@@ -14,7 +14,7 @@
 namespace zu::civil {
 
 std::optional<figures::Figure> hydraulic_jump_figure(figures::FigureContext& ctx) {
-  // 1. The nine numbers, all present.
+  // The nine numbers, all present.
   const std::optional<double> q = figure_helpers::known_number(ctx, "Q");
   const std::optional<double> b = figure_helpers::known_number(ctx, "b");
   const std::optional<double> y1 = figure_helpers::known_number(ctx, "y1");
@@ -28,7 +28,7 @@ std::optional<figures::Figure> hydraulic_jump_figure(figures::FigureContext& ctx
   if (!y2 || !fr1 || !fr2 || !de || !power || !ratio) return std::nullopt;
   if (!(*y1 > 0) || !(*y2 > 0)) return std::nullopt;
 
-  // 2. The deeper side is 150 px; a very shallow jet keeps 2 px of water.
+  // The deeper side is 150 px; a very shallow jet keeps 2 px of water.
   // Depths so small that the scale overflows cannot be drawn.
   const double s = 150 / std::max(*y1, *y2);
   if (!std::isfinite(s)) return std::nullopt;
@@ -38,9 +38,9 @@ std::optional<figures::Figure> hydraulic_jump_figure(figures::FigureContext& ctx
   canvas.width = 520;
   canvas.height = 300;
 
-  // 3. The surface: level at y1, an S-shaped rise, level at y2.
+  // The surface: level at y1, an S-shaped rise, level at y2.
   const std::vector<Point> surface = stepped_surface(40, 210, 330, 490, 250 - h1, -(h2 - h1), 250 - h2);
-  // 4. to 7. The water, the bed, the flow arrow and the two depth marks.
+  // The water, the bed, the flow arrow and the two depth marks.
   std::vector<Point> polygon = surface;
   polygon.emplace_back(490, 250);
   polygon.emplace_back(40, 250);
@@ -51,7 +51,7 @@ std::optional<figures::Figure> hydraulic_jump_figure(figures::FigureContext& ctx
   depth_dimension(canvas, "", true, 175, 250, 250 - h1);
   depth_dimension(canvas, "", true, 470, 250, 250 - h2);
 
-  // 8. The values beside the water.
+  // The values beside the water.
   const std::string q_text = figure_helpers::value_with_unit(*q, "m^3/s");
   const std::string power_text = figures::fmt_si("W", *power);
   figures::anchored_text(canvas, "start", "zup-vt", "y1 = " + metres_text(*y1) + ", Fr1 = " + format_sig(4, *fr1), 48,
@@ -63,7 +63,6 @@ std::optional<figures::Figure> hydraulic_jump_figure(figures::FigureContext& ctx
   figures::anchored_text(canvas, "start", "zup-vt", "y2 / y1 = " + format_sig(4, *ratio), 48, 64);
   figures::anchored_text(canvas, "end", "zup-lt", "Q = " + q_text + ", b = " + metres_text(*b), 482, 30);
 
-  // 9. and 10.
   const std::string caption =
       "Hydraulic jump in a rectangular channel (Q = " + q_text + ", b = " + metres_text(*b) +
       ") from the supercritical depth y1 = " + metres_text(*y1) + " to the returned sequent depth y2 = " +

@@ -63,60 +63,16 @@ std::size_t index_of(const std::vector<std::string>& nodes, const std::string& n
   return static_cast<std::size_t>(std::find(nodes.begin(), nodes.end(), name) - nodes.begin());
 }
 
-} // namespace
-
-std::vector<std::string> network_nodes(const std::vector<std::pair<std::string, std::string>>& pipes) {
-  std::vector<std::string> nodes = distinct_nodes(pipes, SIZE_MAX).value_or(std::vector<std::string>{});
-  for (std::size_t k = 1; k < nodes.size(); ++k) sort_numeric_or_text(nodes, k);
-  return nodes;
-}
-
-std::pair<double, double> network_node_position(std::size_t i, std::size_t n) {
-  static constexpr std::pair<double, double> kCorners[4] = {{90, 67}, {430, 67}, {430, 303}, {90, 303}};
-  if (n == 4 && i < 4) return kCorners[i];
-  const double deg = 135 - 360 * static_cast<double>(i) / static_cast<double>(n);
-  const double a = deg * std::numbers::pi / 180;
-  return {260 + 170 * std::cos(a), 185 - 118 * std::sin(a)};
-}
-
-std::optional<figures::Figure> pipe_network_figure(figures::FigureContext& ctx) {
-  // 1. The pipes as edges (weights dropped), the returned flows, the lists.
-  const std::optional<TypedValue> given = figures::typed_input(ctx, "pipes");
-  if (!given) return std::nullopt;
-  const auto* edges = std::get_if<TypedValue::Edges>(&given->v);
-  if (edges == nullptr || edges->edges.empty()) return std::nullopt;
-  std::vector<std::pair<std::string, std::string>> pipes;
-  pipes.reserve(edges->edges.size());
-  for (const Edge& e : edges->edges) pipes.emplace_back(e.from, e.to);
-  const std::optional<std::vector<double>> flows = returned_list(ctx, "flows");
-  if (!flows || flows->size() != pipes.size()) return std::nullopt;
-  const std::optional<std::vector<double>> demands = number_list(ctx, "demands");
-  const std::optional<std::vector<double>> l = number_list(ctx, "L");
-  const std::optional<std::vector<double>> d = number_list(ctx, "D");
-  if (!demands || !l || !d || demands->empty() || l->empty() || d->empty()) return std::nullopt;
-  const std::optional<double> loops = returned_number(ctx, "loops");
-  const std::optional<double> iterations = returned_number(ctx, "iterations");
-  const std::string loops_text = loops ? sig4(*loops) : "";
-  const std::string iterations_text = iterations ? sig4(*iterations) : "";
-
-  // 2. The nodes in order and their places.
-  std::optional<std::vector<std::string>> distinct = distinct_nodes(pipes, kMaxNodes);
-  if (!distinct) return std::nullopt;
-  std::vector<std::string> nodes = std::move(*distinct);
-  for (std::size_t k = 1; k < nodes.size(); ++k) sort_numeric_or_text(nodes, k);
-  const std::size_t n = nodes.size();
-  std::vector<std::pair<double, double>> at;
-  at.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) at.push_back(network_node_position(i, n));
-  figures::FigureCanvas canvas;
-  canvas.width = 520;
-  canvas.height = 340;
-
-  // 3. Each pipe as an arrow the way its water flows, with its flow beside it.
+// Each pipe as an arrow the way its water flows, with its flow beside it;
+// returns each pipe's entry for the caption: its ends and its flow in L/s.
+std::vector<std::string> draw_flow_arrows(figures::FigureCanvas& canvas,
+                                          const std::vector<std::pair<std::string, std::string>>& pipes,
+                                          const std::vector<double>& flows, const std::vector<std::string>& nodes,
+                                          const std::vector<std::pair<double, double>>& at) {
   std::vector<std::string> entries;
   entries.reserve(pipes.size());
   for (std::size_t k = 0; k < pipes.size(); ++k) {
-    const double q = (*flows)[k];
+    const double q = flows[k];
     auto [ax, ay] = at[index_of(nodes, pipes[k].first)];
     auto [bx, by] = at[index_of(nodes, pipes[k].second)];
     if (q < 0) {
@@ -142,17 +98,22 @@ std::optional<figures::Figure> pipe_network_figure(figures::FigureContext& ctx) 
                            my + 12 * ux * s + 4);
     entries.push_back(pipes[k].first + "\u2192" + pipes[k].second + ": " + sig4(q * 1000));
   }
+  return entries;
+}
 
-  // 4. The node boxes over the arrows: the source, the demands, other names.
+// The node boxes over the arrows: the source, the demands, other names.
+void draw_node_boxes(figures::FigureCanvas& canvas, const std::vector<std::string>& nodes,
+                     const std::vector<std::pair<double, double>>& at, const std::vector<double>& demands) {
+  const std::size_t n = nodes.size();
   for (std::size_t i = 0; i < n; ++i) {
     const auto [px, py] = at[i];
     std::string label = nodes[i];
     bool source = false;
     const std::optional<std::uint64_t> k = node_number(nodes[i]);
-    if (k && *k >= 1 && *k <= demands->size()) {
+    if (k && *k >= 1 && *k <= demands.size()) {
       source = *k == 1;
       label = source ? nodes[i] + ": source"
-                     : nodes[i] + ": \u2212" + sig4((*demands)[*k - 1] * 1000) + " L/s";
+                     : nodes[i] + ": \u2212" + sig4(demands[*k - 1] * 1000) + " L/s";
     }
     const double w = figures::measured_width(label, "zup-bt") + 18;
     canvas.body += "<rect class=\"" + std::string(source ? "zup-b2" : "zup-b3") + "\" x=\"" + fixed1(px - w / 2) +
@@ -163,8 +124,61 @@ std::optional<figures::Figure> pipe_network_figure(figures::FigureContext& ctx) 
                    "\" width=\"" + fixed1(w - 5) + "\" height=\"19\" rx=\"3.5\"/>";
     figures::anchored_text(canvas, "middle", "zup-bt", label, px, py + 5);
   }
+}
 
-  // 5. to 7.
+} // namespace
+
+std::vector<std::string> network_nodes(const std::vector<std::pair<std::string, std::string>>& pipes) {
+  std::vector<std::string> nodes = distinct_nodes(pipes, SIZE_MAX).value_or(std::vector<std::string>{});
+  for (std::size_t k = 1; k < nodes.size(); ++k) sort_numeric_or_text(nodes, k);
+  return nodes;
+}
+
+std::pair<double, double> network_node_position(std::size_t i, std::size_t n) {
+  static constexpr std::pair<double, double> kCorners[4] = {{90, 67}, {430, 67}, {430, 303}, {90, 303}};
+  if (n == 4 && i < 4) return kCorners[i];
+  const double deg = 135 - 360 * static_cast<double>(i) / static_cast<double>(n);
+  const double a = deg * std::numbers::pi / 180;
+  return {260 + 170 * std::cos(a), 185 - 118 * std::sin(a)};
+}
+
+std::optional<figures::Figure> pipe_network_figure(figures::FigureContext& ctx) {
+  // The pipes as edges (weights dropped), the returned flows, the lists.
+  const std::optional<TypedValue> given = figures::typed_input(ctx, "pipes");
+  if (!given) return std::nullopt;
+  const auto* edges = std::get_if<TypedValue::Edges>(&given->v);
+  if (edges == nullptr || edges->edges.empty()) return std::nullopt;
+  std::vector<std::pair<std::string, std::string>> pipes;
+  pipes.reserve(edges->edges.size());
+  for (const Edge& e : edges->edges) pipes.emplace_back(e.from, e.to);
+  const std::optional<std::vector<double>> flows = returned_list(ctx, "flows");
+  if (!flows || flows->size() != pipes.size()) return std::nullopt;
+  const std::optional<std::vector<double>> demands = number_list(ctx, "demands");
+  const std::optional<std::vector<double>> l = number_list(ctx, "L");
+  const std::optional<std::vector<double>> d = number_list(ctx, "D");
+  if (!demands || !l || !d || demands->empty() || l->empty() || d->empty()) return std::nullopt;
+  const std::optional<double> loops = returned_number(ctx, "loops");
+  const std::optional<double> iterations = returned_number(ctx, "iterations");
+  const std::string loops_text = loops ? sig4(*loops) : "";
+  const std::string iterations_text = iterations ? sig4(*iterations) : "";
+
+  // The nodes in order and their places.
+  std::optional<std::vector<std::string>> distinct = distinct_nodes(pipes, kMaxNodes);
+  if (!distinct) return std::nullopt;
+  std::vector<std::string> nodes = std::move(*distinct);
+  for (std::size_t k = 1; k < nodes.size(); ++k) sort_numeric_or_text(nodes, k);
+  const std::size_t n = nodes.size();
+  std::vector<std::pair<double, double>> at;
+  at.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) at.push_back(network_node_position(i, n));
+  figures::FigureCanvas canvas;
+  canvas.width = 520;
+  canvas.height = 340;
+
+  const std::vector<std::string> entries = draw_flow_arrows(canvas, pipes, *flows, nodes, at);
+  draw_node_boxes(canvas, nodes, at, *demands);
+
+  // The counts and the note that the layout is not to scale.
   const std::string count = std::to_string(pipes.size());
   figures::anchored_text(canvas, "start", "zup-lt",
                          count + " pipes, " + loops_text + " loops, " + iterations_text +

@@ -19,7 +19,7 @@ using figure_helpers::sig4;
 using figures::fixed1;
 
 std::optional<figures::Figure> orifice_tank_figure(figures::FigureContext& ctx) {
-  // 1. The given numbers and the answer's own.
+  // The given numbers and the answer's own.
   const std::optional<double> cd = figure_helpers::known_number(ctx, "Cd");
   const std::optional<double> d = figure_helpers::known_number(ctx, "d");
   const std::optional<double> h = figure_helpers::known_number(ctx, "h");
@@ -30,7 +30,7 @@ std::optional<figures::Figure> orifice_tank_figure(figures::FigureContext& ctx) 
   if (!q || !v_ideal || !area) return std::nullopt;
   if (!(*d > 0) || !(*h > 0)) return std::nullopt;
 
-  // 2. The head is always 180 px; a head so small that this scale overflows
+  // The head is always 180 px; a head so small that this scale overflows
   // cannot be drawn at all.
   const double s = 180 / *h;
   if (!std::isfinite(s)) return std::nullopt;
@@ -40,14 +40,14 @@ std::optional<figures::Figure> orifice_tank_figure(figures::FigureContext& ctx) 
   canvas.width = 520;
   canvas.height = 300;
 
-  // 3. The water, then the tank over it with its gap for the orifice.
+  // The water, then the tank over it with its gap for the orifice.
   water_body(canvas, {{90, 270}, {90, ys}, {300, ys}, {300, 270}}, {{90, ys}, {300, ys}});
   canvas.body += "<path class=\"zup-k\" stroke-width=\"3\" d=\"M90.0,40.0 L90.0,270.0 L300.0,270.0 L300.0," +
                  fixed1(240 + a / 2) + " M300.0," + fixed1(240 - a / 2) + " L300.0,40.0\"/>";
-  // 5. and 6.
+  // The ground and the water level mark.
   ground_line(canvas, 70, 480, 271);
   surface_marker(canvas, 120, ys);
-  // 7. The jet: a parabola from the orifice centre, not to scale.
+  // The jet: a parabola from the orifice centre, not to scale.
   std::vector<Point> jet;
   jet.reserve(21);
   for (int i = 0; i <= 20; ++i) {
@@ -55,10 +55,10 @@ std::optional<figures::Figure> orifice_tank_figure(figures::FigureContext& ctx) 
     jet.emplace_back(300 + 150 * t, 240 + 48 * t * t);
   }
   styled_path(canvas, jet, "zup-c3");
-  // 8. The head, measured from the orifice axis.
+  // The head, measured from the orifice axis.
   depth_dimension(canvas, "h = " + metres_text(*h), true, 276, 240, ys);
   figures::dashed_guide(canvas.body, 270, 240, 300, 240);
-  // 9. The returned values beside the tank.
+  // The returned values beside the tank.
   const std::string area_cm2 = sig4(*area * 10000);
   figures::anchored_text(canvas, "start", "zup-vt", "Q = " + litres_per_second_text(*q), 318, 70);
   figures::anchored_text(canvas, "start", "zup-vt",
@@ -66,7 +66,6 @@ std::optional<figures::Figure> orifice_tank_figure(figures::FigureContext& ctx) 
   figures::anchored_text(canvas, "start", "zup-vt", "orifice area " + area_cm2 + " cm\u00B2", 318, 104);
   figures::anchored_text(canvas, "start", "zup-lt", "d = " + metres_text(*d) + ", Cd = " + sig4(*cd), 318, 124);
 
-  // 10. and 11.
   const std::string caption = "A tank discharging through a sharp-edged orifice of diameter " + metres_text(*d) +
                               " (Cd = " + sig4(*cd) + ") under a head h = " + metres_text(*h) +
                               " (head to scale; tank and jet schematic). Marked: the returned discharge Q = " +
@@ -77,7 +76,7 @@ std::optional<figures::Figure> orifice_tank_figure(figures::FigureContext& ctx) 
 }
 
 std::optional<figures::Figure> v_notch_weir_figure(figures::FigureContext& ctx) {
-  // 1. The given numbers and the answer's discharge.
+  // The given numbers and the answer's discharge.
   const std::optional<double> cd = figure_helpers::known_number(ctx, "Cd");
   const std::optional<double> theta = figure_helpers::known_number(ctx, "theta");
   const std::optional<double> head = figure_helpers::known_number(ctx, "H");
@@ -86,7 +85,7 @@ std::optional<figures::Figure> v_notch_weir_figure(figures::FigureContext& ctx) 
   if (!q) return std::nullopt;
   if (!(*theta > 0) || !(*theta < 180) || !(*head > 0)) return std::nullopt;
 
-  // 2. and 3. The notch is drawn 1.5 heads deep, within 120 px deep and
+  // The notch is drawn 1.5 heads deep, within 120 px deep and
   // 180 px wide at the top.
   const double phi = *theta * 0.017453292519943295 / 2;
   const double t = std::tan(phi);
@@ -99,14 +98,14 @@ std::optional<figures::Figure> v_notch_weir_figure(figures::FigureContext& ctx) 
   canvas.width = 520;
   canvas.height = 280;
 
-  // 4. The plate's outline with the V cut into its top edge.
+  // The plate's outline with the V cut into its top edge.
   const double yv = 80 + d_n;
   const double xl = 230 - t * d_n, xr = 230 + t * d_n;
   const double left = xl - 60, right = xr + 60, bottom = yv + 50;
   const std::string plate = "M" + fixed1(left) + ",80.0 L" + fixed1(xl) + ",80.0 L230.0," + fixed1(yv) + " L" +
                             fixed1(xr) + ",80.0 L" + fixed1(right) + ",80.0 L" + fixed1(right) + "," +
                             fixed1(bottom) + " L" + fixed1(left) + "," + fixed1(bottom) + " Z";
-  // 5. to 8. The plate filled, the water in the notch, the water level
+  // The plate filled, the water in the notch, the water level
   // across the plate, then the outline over the water.
   canvas.body += "<path class=\"zup-ka\" d=\"" + plate + "\"/>";
   const double yw = yv - h_h;
@@ -114,9 +113,8 @@ std::optional<figures::Figure> v_notch_weir_figure(figures::FigureContext& ctx) 
   canvas.body += "<path class=\"zup-c3\" stroke-dasharray=\"6 4\" d=\"M" + fixed1(left - 10) + "," + fixed1(yw) +
                  " L" + fixed1(right + 10) + "," + fixed1(yw) + "\"/>";
   canvas.body += "<path class=\"zup-k\" d=\"" + plate + "\"/>";
-  // 9.
   ground_line(canvas, left - 15, right + 15, bottom + 1);
-  // 10. The notch angle as an arc over the vertex, right side to left.
+  // The notch angle as an arc over the vertex, right side to left.
   const double r = std::clamp(0.45 * h_h, 10.0, 30.0);
   std::vector<Point> arc;
   arc.reserve(25);
@@ -125,15 +123,14 @@ std::optional<figures::Figure> v_notch_weir_figure(figures::FigureContext& ctx) 
     arc.emplace_back(230 + r * std::cos(alpha), yv - r * std::sin(alpha));
   }
   styled_path(canvas, arc, "zup-k");
-  // 11. to 13. The angle, the head dimension measured from the vertex level.
+  // The angle, the head dimension measured from the vertex level.
   figures::anchored_text(canvas, "middle", "zup-lt", "\u03B8 = " + sig4(*theta) + "\u00B0", 230, 70);
   depth_dimension(canvas, "H = " + metres_text(*head), false, right + 16, yv, yw);
   figures::dashed_guide(canvas.body, 230, yv, right + 16, yv);
-  // 14.
+  // The discharge with the coefficient it was computed with.
   const std::string q_text = figure_helpers::value_with_unit(*q, "m^3/s");
   figures::anchored_text(canvas, "start", "zup-vt", "Q = " + q_text + " (Cd = " + sig4(*cd) + ")", 16, 26);
 
-  // 15. and 16.
   const std::string caption = "Front view of a triangular (V-notch) weir with notch angle \u03B8 = " + sig4(*theta) +
                               "\u00B0 and head H = " + metres_text(*head) + " above the vertex (Cd = " + sig4(*cd) +
                               "), notch and head to scale. Marked: the returned discharge Q = " + q_text + ".";

@@ -13,7 +13,7 @@
 namespace zu::civil {
 
 std::optional<figures::Figure> parallel_pipes_figure(figures::FigureContext& ctx) {
-  // 1. and 2. The total flow, the pipe lists, the answer's split and head
+  // The total flow, the pipe lists, the answer's split and head
   // loss; one entry per pipe in every list, two to five pipes.
   const std::optional<double> q = figure_helpers::known_number(ctx, "Q");
   const std::optional<std::vector<double>> l = number_list(ctx, "L");
@@ -28,7 +28,7 @@ std::optional<figures::Figure> parallel_pipes_figure(figures::FigureContext& ctx
   canvas.width = 520;
   canvas.height = 320;
 
-  // 3. The pipes spread evenly from y 90 to 270, each with its flow above
+  // The pipes spread evenly from y 90 to 270, each with its flow above
   // and its data below.
   for (std::size_t i = 0; i < n; ++i) {
     const double y = 90 + 180 * static_cast<double>(i) / static_cast<double>(n - 1);
@@ -40,7 +40,7 @@ std::optional<figures::Figure> parallel_pipes_figure(figures::FigureContext& ctx
                                " mm, C = " + format_sig(4, (*c)[i]),
                            265, y + 17);
   }
-  // 4. to 7. The flow in and out, the junctions, the totals.
+  // The flow in and out, the junctions, the totals.
   arrow_line(canvas.body, "zup-c", 30, 180, 106, 180);
   figures::polyline_path(canvas.body, {{420, 180}, {500, 180}});
   figures::dot_marker(canvas.body, 110);
@@ -51,7 +51,6 @@ std::optional<figures::Figure> parallel_pipes_figure(figures::FigureContext& ctx
   figures::anchored_text(canvas, "middle", "zup-vt",
                          "head loss A\u2192B: " + metres_text(*hf) + " (the same in every pipe)", 260, 40);
 
-  // 8. and 9.
   const std::string caption = "Pipes in parallel between A and B sharing a total flow Q = " +
                               litres_per_second_text(*q) + " (lengths [" + figure_helpers::sig4_list(*l) +
                               "] m, diameters [" + figure_helpers::sig4_list(*d) + "] mm, Hazen-Williams C [" +

@@ -57,22 +57,18 @@ std::optional<std::array<double, N>> known_numbers(const figures::FigureContext&
 std::string q_text(double q) { return figure_helpers::value_with_unit(q, "m^3/s"); }
 std::string depth_label(double y) { return "y = " + metres_text(y); }
 
-} // namespace
+// How a section is drawn: the height it shows (m), the pixels per metre and
+// the top of the drawing (px).
+struct SectionScale {
+  double h_s = 0;
+  double s = 0;
+  double top = 0;
+};
 
-std::optional<figures::Figure> channel_section_figure(const figures::FigureContext& ctx, std::string_view title,
-                                                      std::string_view caption, double depth,
-                                                      const ChannelShape& shape, std::string_view depth_label_text,
-                                                      const std::optional<DashedLevel>& level,
-                                                      const std::vector<std::string>& labels) {
-  const double y = depth;
-  // 1. and 2. The depth and the level decide the drawn height.
-  if (!std::isfinite(y) || !(y > 0)) return std::nullopt;
-  if (level && !std::isfinite(level->level)) return std::nullopt;
-  const double y_top = level ? std::fmax(y, level->level) : y;
-
-  // 4. Scale and bed line by shape. The shape's own numbers must be finite:
-  // an infinite width or slope would collapse the scale to 0 and draw
-  // nothing recognisable.
+// The scale and bed line by shape. The shape's own numbers must be finite:
+// an infinite width or slope would collapse the scale to 0 and draw nothing
+// recognisable.
+std::optional<SectionScale> section_scale(const ChannelShape& shape, double y, double y_top) {
   double h_s = 0, s = 0, top = 0;
   switch (shape.kind) {
     case ChannelShape::Kind::Rectangular:
@@ -96,11 +92,107 @@ std::optional<figures::Figure> channel_section_figure(const figures::FigureConte
       break;
   }
   if (!std::isfinite(h_s * s) || !(s > 0)) return std::nullopt;
-  const double y_bed = top + h_s * s;
+  return SectionScale{h_s, s, top};
+}
+
+// Where a section is drawn: the depth (m), the drawn height (m), the pixels
+// per metre, and the bed, the water surface and the dashed level (px).
+struct SectionLevels {
+  double y;
+  double h_s;
+  double s;
+  double y_bed;
+  double y_w;
+  double y_l;
+};
+
+// A rectangular channel: walls up to the top of the drawing, the width under
+// the bed.
+void draw_rectangular(figures::FigureCanvas& canvas, const ChannelShape& shape, const SectionLevels& at,
+                      std::string_view depth_label_text, const std::optional<DashedLevel>& level) {
+  const double s = at.s, y_bed = at.y_bed, y_w = at.y_w, y_l = at.y_l;
+  const double w = shape.b * s / 2, x_l = 270 - w, x_r = 270 + w;
+  ground_line(canvas, x_l - 14, x_r + 14, y_bed + 1);
+  water_body(canvas, {{x_l, y_bed}, {x_l, y_w}, {x_r, y_w}, {x_r, y_bed}}, {{x_l, y_w}, {x_r, y_w}});
+  channel_outline(canvas, {{x_l, 34}, {x_l, y_bed}, {x_r, y_bed}, {x_r, 34}});
+  surface_marker(canvas, x_r - 22, y_w);
+  depth_dimension(canvas, depth_label_text, true, x_l - 22, y_bed, y_w);
+  figures::anchored_text(canvas, "middle", "zup-lt", "b = " + metres_text(shape.b), 270, y_bed + 28);
+  if (level) {
+    dashed_level_path(canvas, *level, x_l + 2, x_r - 2, y_l);
+    figures::anchored_text(canvas, "start", "zup-lt", level->label, x_r + 10, y_l + 4);
+  }
+}
+
+// A trapezoidal channel: the sloping sides to the drawn height, the bed width
+// under it and the side slope above.
+void draw_trapezoidal(figures::FigureCanvas& canvas, const ChannelShape& shape, const SectionLevels& at,
+                      std::string_view depth_label_text, const std::optional<DashedLevel>& level) {
+  const double y = at.y, h_s = at.h_s, s = at.s, y_bed = at.y_bed, y_w = at.y_w, y_l = at.y_l;
+  const double b = shape.b, z = shape.z;
+  const double x_bl = 270 - b * s / 2, x_br = 270 + b * s / 2;
+  const double x_wl = 270 - (b / 2 + z * y) * s, x_wr = 270 + (b / 2 + z * y) * s;
+  const double x_tl = 270 - (b / 2 + z * h_s) * s, x_tr = 270 + (b / 2 + z * h_s) * s;
+  water_body(canvas, {{x_bl, y_bed}, {x_wl, y_w}, {x_wr, y_w}, {x_br, y_bed}}, {{x_wl, y_w}, {x_wr, y_w}});
+  channel_outline(canvas, {{x_tl, 48}, {x_bl, y_bed}, {x_br, y_bed}, {x_tr, 48}});
+  ground_line(canvas, x_bl, x_br, y_bed + 1);
+  surface_marker(canvas, x_wr - 22, y_w);
+  depth_dimension(canvas, depth_label_text, true, x_tl - 18, y_bed, y_w);
+  figures::anchored_text(canvas, "middle", "zup-lt", "b = " + metres_text(b), 270, y_bed + 28);
+  figures::anchored_text(canvas, "middle", "zup-lt", "side slope " + sig4(z) + "H : 1V", x_tl, 40);
+  if (level) {
+    const double half_w = (b / 2 + z * level->level) * s;
+    dashed_level_path(canvas, *level, 270 - half_w, 270 + half_w, y_l);
+    figures::anchored_text(canvas, "end", "zup-lt", level->label, 270 + half_w - 30, y_l - 6);
+  }
+}
+
+// A circular conduit: the water as a segment, or the whole circle when full;
+// the diameter beside it.
+void draw_circular(figures::FigureCanvas& canvas, const ChannelShape& shape, const SectionLevels& at,
+                   std::string_view depth_label_text, const std::optional<DashedLevel>& level) {
+  const double y = at.y, s = at.s, y_bed = at.y_bed, y_w = at.y_w, y_l = at.y_l;
+  const double r = shape.d * s / 2, c_y = y_bed - r, x_l = 270 - r, x_r = 270 + r;
+  ground_line(canvas, x_l - 20, x_r + 20, y_bed + 1);
+  if (y >= 0.999999999 * shape.d) {
+    circle_element(canvas, "zup-s3", "", c_y, r);
+  } else {
+    const double c = std::sqrt(std::fmax(0.0, r * r - (c_y - y_w) * (c_y - y_w)));
+    const char* large_arc = c_y > y_w ? "1" : "0";
+    canvas.body += "<path class=\"zup-s3\" d=\"M" + fixed1(270 - c) + "," + fixed1(y_w) + " A" + fixed1(r) + "," +
+                   fixed1(r) + " 0 " + large_arc + " 0 " + fixed1(270 + c) + "," + fixed1(y_w) + " Z\"/>";
+    styled_path(canvas, {{270 - c, y_w}, {270 + c, y_w}}, "zup-c3");
+  }
+  circle_element(canvas, "zup-k", "2.4", c_y, r);
+  depth_dimension(canvas, depth_label_text, true, x_l - 24, y_bed, y_w);
+  if (level) {
+    dashed_level_path(canvas, *level, x_l - 12, x_r + 12, y_l);
+    figures::anchored_text(canvas, "start", "zup-lt", level->label, x_r + 18, y_l + 4);
+  }
+  figures::anchored_text(canvas, "start", "zup-lt", "D = " + metres_text(shape.d), x_r + 14, y_bed - 6);
+}
+
+} // namespace
+
+std::optional<figures::Figure> channel_section_figure(const figures::FigureContext& ctx, std::string_view title,
+                                                      std::string_view caption, double depth,
+                                                      const ChannelShape& shape, std::string_view depth_label_text,
+                                                      const std::optional<DashedLevel>& level,
+                                                      const std::vector<std::string>& labels) {
+  const double y = depth;
+  // The depth and the level decide the drawn height.
+  if (!std::isfinite(y) || !(y > 0)) return std::nullopt;
+  if (level && !std::isfinite(level->level)) return std::nullopt;
+  const double y_top = level ? std::fmax(y, level->level) : y;
+
+  const std::optional<SectionScale> scale = section_scale(shape, y, y_top);
+  if (!scale) return std::nullopt;
+  const double h_s = scale->h_s, s = scale->s;
+  const double y_bed = scale->top + h_s * s;
   const double y_w = y_bed - y * s;
   const double y_l = level ? y_bed - level->level * s : 0;
 
-  // 3. The labels stand in two columns under the drawing; the height is set
+  // The labels stand in two columns under the drawing; the height is set
   // before anything is drawn, since texts are kept inside it.
   const std::size_t n = labels.size();
   const std::size_t half = n - n / 2;
@@ -109,64 +201,14 @@ std::optional<figures::Figure> channel_section_figure(const figures::FigureConte
   canvas.width = 520;
   canvas.height = labels_top + 17 * static_cast<double>(half) + 4;
 
+  const SectionLevels at{y, h_s, s, y_bed, y_w, y_l};
   switch (shape.kind) {
-    case ChannelShape::Kind::Rectangular: {
-      const double w = shape.b * s / 2, x_l = 270 - w, x_r = 270 + w;
-      ground_line(canvas, x_l - 14, x_r + 14, y_bed + 1);
-      water_body(canvas, {{x_l, y_bed}, {x_l, y_w}, {x_r, y_w}, {x_r, y_bed}}, {{x_l, y_w}, {x_r, y_w}});
-      channel_outline(canvas, {{x_l, 34}, {x_l, y_bed}, {x_r, y_bed}, {x_r, 34}});
-      surface_marker(canvas, x_r - 22, y_w);
-      depth_dimension(canvas, depth_label_text, true, x_l - 22, y_bed, y_w);
-      figures::anchored_text(canvas, "middle", "zup-lt", "b = " + metres_text(shape.b), 270, y_bed + 28);
-      if (level) {
-        dashed_level_path(canvas, *level, x_l + 2, x_r - 2, y_l);
-        figures::anchored_text(canvas, "start", "zup-lt", level->label, x_r + 10, y_l + 4);
-      }
-      break;
-    }
-    case ChannelShape::Kind::Trapezoidal: {
-      const double b = shape.b, z = shape.z;
-      const double x_bl = 270 - b * s / 2, x_br = 270 + b * s / 2;
-      const double x_wl = 270 - (b / 2 + z * y) * s, x_wr = 270 + (b / 2 + z * y) * s;
-      const double x_tl = 270 - (b / 2 + z * h_s) * s, x_tr = 270 + (b / 2 + z * h_s) * s;
-      water_body(canvas, {{x_bl, y_bed}, {x_wl, y_w}, {x_wr, y_w}, {x_br, y_bed}}, {{x_wl, y_w}, {x_wr, y_w}});
-      channel_outline(canvas, {{x_tl, 48}, {x_bl, y_bed}, {x_br, y_bed}, {x_tr, 48}});
-      ground_line(canvas, x_bl, x_br, y_bed + 1);
-      surface_marker(canvas, x_wr - 22, y_w);
-      depth_dimension(canvas, depth_label_text, true, x_tl - 18, y_bed, y_w);
-      figures::anchored_text(canvas, "middle", "zup-lt", "b = " + metres_text(b), 270, y_bed + 28);
-      figures::anchored_text(canvas, "middle", "zup-lt", "side slope " + sig4(z) + "H : 1V", x_tl, 40);
-      if (level) {
-        const double half_w = (b / 2 + z * level->level) * s;
-        dashed_level_path(canvas, *level, 270 - half_w, 270 + half_w, y_l);
-        figures::anchored_text(canvas, "end", "zup-lt", level->label, 270 + half_w - 30, y_l - 6);
-      }
-      break;
-    }
-    case ChannelShape::Kind::Circular: {
-      const double r = shape.d * s / 2, c_y = y_bed - r, x_l = 270 - r, x_r = 270 + r;
-      ground_line(canvas, x_l - 20, x_r + 20, y_bed + 1);
-      if (y >= 0.999999999 * shape.d) {
-        circle_element(canvas, "zup-s3", "", c_y, r);
-      } else {
-        const double c = std::sqrt(std::fmax(0.0, r * r - (c_y - y_w) * (c_y - y_w)));
-        const char* large_arc = c_y > y_w ? "1" : "0";
-        canvas.body += "<path class=\"zup-s3\" d=\"M" + fixed1(270 - c) + "," + fixed1(y_w) + " A" + fixed1(r) + "," +
-                       fixed1(r) + " 0 " + large_arc + " 0 " + fixed1(270 + c) + "," + fixed1(y_w) + " Z\"/>";
-        styled_path(canvas, {{270 - c, y_w}, {270 + c, y_w}}, "zup-c3");
-      }
-      circle_element(canvas, "zup-k", "2.4", c_y, r);
-      depth_dimension(canvas, depth_label_text, true, x_l - 24, y_bed, y_w);
-      if (level) {
-        dashed_level_path(canvas, *level, x_l - 12, x_r + 12, y_l);
-        figures::anchored_text(canvas, "start", "zup-lt", level->label, x_r + 18, y_l + 4);
-      }
-      figures::anchored_text(canvas, "start", "zup-lt", "D = " + metres_text(shape.d), x_r + 14, y_bed - 6);
-      break;
-    }
+    case ChannelShape::Kind::Rectangular: draw_rectangular(canvas, shape, at, depth_label_text, level); break;
+    case ChannelShape::Kind::Trapezoidal: draw_trapezoidal(canvas, shape, at, depth_label_text, level); break;
+    case ChannelShape::Kind::Circular: draw_circular(canvas, shape, at, depth_label_text, level); break;
   }
 
-  // 8. The labels: the larger half on the left.
+  // The labels: the larger half on the left.
   for (std::size_t i = 0; i < n; ++i) {
     const bool left = i < half;
     const std::size_t row = left ? i : i - half;

@@ -25,10 +25,72 @@ namespace {
 constexpr double kReservoirX[3] = {130, 300, 440};
 constexpr double kJunctionX = 300;
 
+// Elevations from lo to hi as heights from 250 px up to 40 px.
+struct ElevationScale {
+  double lo;
+  double hi;
+  double y_of(double v) const { return 250 - 210 * (v - lo) / (hi - lo); }
+};
+
+// The elevation grid, its frame and its label.
+void draw_elevation_grid(figures::FigureCanvas& canvas, const ElevationScale& scale) {
+  for (double v : figure_helpers::decade_ticks({scale.lo, scale.hi, false}, 5)) {
+    const std::string y = fixed1(scale.y_of(v));
+    canvas.body += "<line class=\"zup-g\" x1=\"70\" y1=\"" + y + "\" x2=\"504\" y2=\"" + y + "\"/>";
+    canvas.body += "<text class=\"zup-t\" x=\"64.0\" y=\"" + fixed1(scale.y_of(v) + 5) + "\" text-anchor=\"end\">" +
+                   figures::svg_escape(sig4(v)) + "</text>";
+  }
+  canvas.body += "<rect class=\"zup-f\" x=\"70\" y=\"40\" width=\"434\" height=\"210\"/>";
+  canvas.body +=
+      "<text class=\"zup-l\" transform=\"translate(16, 145.0) rotate(-90)\" text-anchor=\"middle\">elevation "
+      "(m)</text>";
+}
+
+// The pipe's numbered marker 14 px from the midpoint of a pipe from (x, y) to
+// the junction at y_j, square to it, on its right-hand side; the middle pipe
+// is vertical.
+Point pipe_marker(double x, double y, double y_j) {
+  const double mx = (x + kJunctionX) / 2, my = (y + 30 + y_j) / 2;
+  const double dx = kJunctionX - x;
+  double lx = mx + 14, ly = my;
+  if (!(std::fabs(dx) < 1)) {
+    const double dy = y_j - (y + 30);
+    const double len = std::max(std::sqrt(dx * dx + dy * dy), 1.0);
+    const double side = std::signbit(dy / len) ? -1 : 1;
+    lx = mx + 14 * std::fabs(dy) / len;
+    ly = my - 14 * side * dx / len;
+  }
+  return {lx, ly};
+}
+
+// Reservoir i (from 0) with its level at height y: the tank and its water,
+// its pipe to the junction with the pipe's marker, and the pipe's row under
+// the drawing with its returned flow q, length and diameter.
+void draw_reservoir(figures::FigureCanvas& canvas, int i, double level, double y, double y_j, double q,
+                    double length, double diameter) {
+  const double x = kReservoirX[i];
+  const std::string number = std::to_string(i + 1);
+  figures::polyline_path(canvas.body, {{x, y + 30}, {kJunctionX, y_j}});
+  canvas.body += "<rect class=\"zup-s3\" x=\"" + fixed1(x - 30) + "\" y=\"" + fixed1(y) +
+                 "\" width=\"60.0\" height=\"30.0\"/>";
+  styled_path(canvas, {{x - 30, y - 10}, {x - 30, y + 30}, {x + 30, y + 30}, {x + 30, y - 10}}, "zup-k");
+  styled_path(canvas, {{x - 30, y}, {x + 30, y}}, "zup-c3");
+  figures::anchored_text(canvas, "middle", "zup-lt", "R" + number + ": " + sig4(level) + " m", x, y - 14);
+  const std::string q_text = q >= 0 ? sig4(q * 1000) + " L/s \u2192 J" : sig4(-q * 1000) + " L/s from J";
+  const auto [lx, ly] = pipe_marker(x, y, y_j);
+  canvas.body += "<circle class=\"zup-ka\" cx=\"" + fixed1(lx) + "\" cy=\"" + fixed1(ly) +
+                 "\" r=\"9\"/><circle class=\"zup-k\" cx=\"" + fixed1(lx) + "\" cy=\"" + fixed1(ly) +
+                 "\" r=\"9\"/>";
+  figures::anchored_text(canvas, "middle", "zup-bt", number, lx, ly + 4.5);
+  const double y_r = 284 + 17 * i;
+  figures::anchored_text(canvas, "start", "zup-vt", "pipe " + number + " (R" + number + "): " + q_text, 70, y_r);
+  figures::anchored_text(canvas, "start", "zup-lt", sig4(length) + " m, \u00D8" + sig4(diameter) + " mm", 320, y_r);
+}
+
 } // namespace
 
 std::optional<figures::Figure> three_reservoirs_figure(figures::FigureContext& ctx) {
-  // 1. The lists and the answer's junction head and flows, three of each.
+  // The lists and the answer's junction head and flows, three of each.
   const std::optional<std::vector<double>> z = number_list(ctx, "z");
   const std::optional<std::vector<double>> l = number_list(ctx, "L");
   const std::optional<std::vector<double>> d = number_list(ctx, "D");
@@ -40,7 +102,7 @@ std::optional<figures::Figure> three_reservoirs_figure(figures::FigureContext& c
   std::optional<std::vector<double>> c = number_list(ctx, "C");
   if (c && c->empty()) c.reset();
 
-  // 2. The elevation range: the lowest level down to the junction node and
+  // The elevation range: the lowest level down to the junction node and
   // room above the highest. Levels so far apart (or so large) that the span
   // is not a finite, positive number cannot be placed on one scale.
   const double e_lo = std::min({(*z)[0], (*z)[1], (*z)[2], *h_j});
@@ -49,68 +111,25 @@ std::optional<figures::Figure> three_reservoirs_figure(figures::FigureContext& c
   const double lo = e_lo - 0.45 * w, hi = e_hi + 0.22 * w;
   if (!std::isfinite(w) || !std::isfinite(lo) || !std::isfinite(hi) || !(hi - lo > 0) || !std::isfinite(hi - lo))
     return std::nullopt;
-  auto y_of = [&](double v) { return 250 - 210 * (v - lo) / (hi - lo); };
-  const double y_j = y_of(e_lo - 0.32 * w);
-  const double y_h = y_of(*h_j);
+  const ElevationScale scale{lo, hi};
+  const double y_j = scale.y_of(e_lo - 0.32 * w);
+  const double y_h = scale.y_of(*h_j);
   figures::FigureCanvas canvas;
   canvas.width = 520;
   canvas.height = 336;
 
-  // 3. and 4. The elevation grid, its frame and its label.
-  for (double v : figure_helpers::decade_ticks({lo, hi, false}, 5)) {
-    const std::string y = fixed1(y_of(v));
-    canvas.body += "<line class=\"zup-g\" x1=\"70\" y1=\"" + y + "\" x2=\"504\" y2=\"" + y + "\"/>";
-    canvas.body += "<text class=\"zup-t\" x=\"64.0\" y=\"" + fixed1(y_of(v) + 5) + "\" text-anchor=\"end\">" +
-                   figures::svg_escape(sig4(v)) + "</text>";
-  }
-  canvas.body += "<rect class=\"zup-f\" x=\"70\" y=\"40\" width=\"434\" height=\"210\"/>";
-  canvas.body +=
-      "<text class=\"zup-l\" transform=\"translate(16, 145.0) rotate(-90)\" text-anchor=\"middle\">elevation "
-      "(m)</text>";
-  // 5. The junction head across the frame.
+  draw_elevation_grid(canvas, scale);
+  // The junction head across the frame.
   canvas.body += "<path class=\"zup-c\" stroke-dasharray=\"7 4\" d=\"M70.0," + fixed1(y_h) + " L504.0," +
                  fixed1(y_h) + "\"/>";
 
-  // 6. Each reservoir with its pipe to the junction, its marker and its row.
-  for (int i = 0; i < 3; ++i) {
-    const double x = kReservoirX[i];
-    const double y = y_of((*z)[i]);
-    const std::string number = std::to_string(i + 1);
-    figures::polyline_path(canvas.body, {{x, y + 30}, {kJunctionX, y_j}});
-    canvas.body += "<rect class=\"zup-s3\" x=\"" + fixed1(x - 30) + "\" y=\"" + fixed1(y) +
-                   "\" width=\"60.0\" height=\"30.0\"/>";
-    styled_path(canvas, {{x - 30, y - 10}, {x - 30, y + 30}, {x + 30, y + 30}, {x + 30, y - 10}}, "zup-k");
-    styled_path(canvas, {{x - 30, y}, {x + 30, y}}, "zup-c3");
-    figures::anchored_text(canvas, "middle", "zup-lt", "R" + number + ": " + sig4((*z)[i]) + " m", x, y - 14);
-    const double q = (*flows)[i];
-    const std::string q_text = q >= 0 ? sig4(q * 1000) + " L/s \u2192 J" : sig4(-q * 1000) + " L/s from J";
-    // The marker 14 px from the pipe's midpoint, square to it, on its
-    // right-hand side; the middle pipe is vertical.
-    const double mx = (x + kJunctionX) / 2, my = (y + 30 + y_j) / 2;
-    const double dx = kJunctionX - x;
-    double lx = mx + 14, ly = my;
-    if (!(std::fabs(dx) < 1)) {
-      const double dy = y_j - (y + 30);
-      const double len = std::max(std::sqrt(dx * dx + dy * dy), 1.0);
-      const double side = std::signbit(dy / len) ? -1 : 1;
-      lx = mx + 14 * std::fabs(dy) / len;
-      ly = my - 14 * side * dx / len;
-    }
-    canvas.body += "<circle class=\"zup-ka\" cx=\"" + fixed1(lx) + "\" cy=\"" + fixed1(ly) +
-                   "\" r=\"9\"/><circle class=\"zup-k\" cx=\"" + fixed1(lx) + "\" cy=\"" + fixed1(ly) +
-                   "\" r=\"9\"/>";
-    figures::anchored_text(canvas, "middle", "zup-bt", number, lx, ly + 4.5);
-    const double y_r = 284 + 17 * i;
-    figures::anchored_text(canvas, "start", "zup-vt", "pipe " + number + " (R" + number + "): " + q_text, 70, y_r);
-    figures::anchored_text(canvas, "start", "zup-lt", sig4((*l)[i]) + " m, \u00D8" + sig4((*d)[i]) + " mm", 320,
-                           y_r);
-  }
-  // 7. The junction and its head.
+  for (int i = 0; i < 3; ++i)
+    draw_reservoir(canvas, i, (*z)[i], scale.y_of((*z)[i]), y_j, (*flows)[i], (*l)[i], (*d)[i]);
+  // The junction and its head.
   canvas.body += "<circle class=\"zup-kd\" cx=\"300.0\" cy=\"" + fixed1(y_j) + "\" r=\"5\"/>";
   figures::anchored_text(canvas, "end", "zup-bt", "J", 290, y_j + 5);
   figures::anchored_text(canvas, "end", "zup-vt", "junction head " + metres_text(*h_j), 500, y_h - 6);
 
-  // 8. and 9.
   const std::string caption =
       "Three reservoirs with water levels [" + figure_helpers::sig4_list(*z) +
       "] m joined at a junction J by pipes of lengths [" + figure_helpers::sig4_list(*l) + "] m and diameters [" +

@@ -31,7 +31,7 @@ std::string closed_path(const std::vector<Point>& points) {
 } // namespace
 
 std::optional<figures::Figure> broad_crested_weir_figure(figures::FigureContext& ctx) {
-  // 1. The given numbers and the answer's own.
+  // The given numbers and the answer's own.
   const std::optional<double> cd = figure_helpers::known_number(ctx, "Cd");
   const std::optional<double> b = figure_helpers::known_number(ctx, "b");
   const std::optional<double> head = figure_helpers::known_number(ctx, "H");
@@ -41,7 +41,7 @@ std::optional<figures::Figure> broad_crested_weir_figure(figures::FigureContext&
   if (!q || !yc) return std::nullopt;
   if (!(*head > 0) || !(*yc > 0)) return std::nullopt;
 
-  // 2. The larger of the head and the critical depth is 100 px; depths so
+  // The larger of the head and the critical depth is 100 px; depths so
   // small that this scale overflows cannot be drawn.
   const double s = 100 / std::max(*head, *yc);
   if (!std::isfinite(s)) return std::nullopt;
@@ -50,26 +50,25 @@ std::optional<figures::Figure> broad_crested_weir_figure(figures::FigureContext&
   canvas.width = 520;
   canvas.height = 290;
 
-  // 3. The surface: the upstream level, the drawdown, the critical depth.
+  // The surface: the upstream level, the drawdown, the critical depth.
   const std::vector<Point> surface = stepped_surface(40, 200, 350, 410, 180 - h_h, h_h - h_c, 180 - h_c);
-  // 4. The water over the crest and in front of its upstream face.
+  // The water over the crest and in front of its upstream face.
   std::vector<Point> polygon = surface;
   for (const Point& p : {Point{410, 180}, Point{210, 180}, Point{210, 250}, Point{40, 250}}) polygon.push_back(p);
   water_body(canvas, polygon, surface);
-  // 5. to 9. The block, the bed, the crest level and both dimensions.
+  // The block, the bed, the crest level and both dimensions.
   weir_block(canvas);
   ground_line(canvas, 20, 500, 251);
   figures::dashed_guide(canvas.body, 150, 180, 210, 180);
   depth_dimension(canvas, "H = " + metres_text(*head), true, 160, 180, 180 - h_h);
   depth_dimension(canvas, "", true, 398, 180, 180 - h_c);
-  // 10. The texts.
+  // The texts.
   const std::string q_text = figure_helpers::value_with_unit(*q, "m^3/s");
   figures::anchored_text(canvas, "start", "zup-vt", "yc = " + metres_text(*yc), 404, 180 - h_c - 12);
   figures::anchored_text(canvas, "start", "zup-vt",
                          "Q = " + q_text + " (b = " + metres_text(*b) + ", Cd = " + sig4(*cd) + ")", 40, 40);
   figures::anchored_text(canvas, "middle", "zup-lt", "crest", 310, 220);
 
-  // 11. and 12.
   const std::string caption =
       "Side view of a broad-crested weir with head H = " + metres_text(*head) + " above the crest (b = " +
       metres_text(*b) + ", Cd = " + sig4(*cd) + "); head and the returned critical depth over the crest yc = " +
@@ -82,7 +81,7 @@ std::optional<figures::Figure> broad_crested_weir_figure(figures::FigureContext&
 }
 
 std::optional<figures::Figure> rectangular_weir_figure(figures::FigureContext& ctx) {
-  // 1. The given numbers, the answer's own and the optional contractions.
+  // The given numbers, the answer's own and the optional contractions.
   const std::optional<double> cd = figure_helpers::known_number(ctx, "Cd");
   const std::optional<double> b = figure_helpers::known_number(ctx, "b");
   const std::optional<double> head = figure_helpers::known_number(ctx, "H");
@@ -93,7 +92,7 @@ std::optional<figures::Figure> rectangular_weir_figure(figures::FigureContext& c
   if (!(*b > 0) || !(*head > 0)) return std::nullopt;
   const double n = figure_helpers::input_number(ctx, "contractions").value_or(0);
 
-  // 2. The notch at most 180 px wide and the head at most 90 px; the notch
+  // The notch at most 180 px wide and the head at most 90 px; the notch
   // is never less than 30 px deep.
   const double s = std::fmin(180 / *b, 90 / *head);
   const double h_h = *head * s;
@@ -105,7 +104,7 @@ std::optional<figures::Figure> rectangular_weir_figure(figures::FigureContext& c
   canvas.width = 520;
   canvas.height = 300;
 
-  // 3. to 6. The plate filled, the water in the notch, the upstream level
+  // The plate filled, the water in the notch, the upstream level
   // across the plate, then the plate's outline over the water.
   const std::string plate = closed_path({{x_l - 50, 70},
                                          {x_l, 70},
@@ -121,12 +120,12 @@ std::optional<figures::Figure> rectangular_weir_figure(figures::FigureContext& c
   canvas.body += "<path class=\"zup-c3\" stroke-dasharray=\"6 4\" d=\"M" + fixed1(x_l - 65) + "," + fixed1(y_w) +
                  " L" + fixed1(x_r + 65) + "," + fixed1(y_w) + "\"/>";
   canvas.body += "<path class=\"zup-k\" d=\"" + plate + "\"/>";
-  // 7. to 10. The ground, the notch width, the head from the crest level.
+  // The ground, the notch width, the head from the crest level.
   ground_line(canvas, x_l - 70, x_r + 70, 261);
   width_dimension(canvas, "b = " + metres_text(*b), x_l, x_r, y_c + 20);
   depth_dimension(canvas, "H = " + metres_text(*head), false, x_r + 66, y_c, y_w);
   figures::dashed_guide(canvas.body, x_r, y_c, x_r + 66, y_c);
-  // 11.
+  // The returned discharge and effective length.
   const std::string q_text = figure_helpers::value_with_unit(*q, "m^3/s");
   figures::anchored_text(canvas, "start", "zup-vt", "Q = " + q_text, 16, 26);
   figures::anchored_text(canvas, "start", "zup-vt",
@@ -134,7 +133,6 @@ std::optional<figures::Figure> rectangular_weir_figure(figures::FigureContext& c
                              " end contractions, Cd = " + sig4(*cd) + ")",
                          16, 43);
 
-  // 12. and 13.
   const std::string caption = "Front view of a sharp-crested rectangular weir, notch width b = " + metres_text(*b) +
                               ", head H = " + metres_text(*head) + " above the crest (Cd = " + sig4(*cd) +
                               ", end contractions " + sig4(n) +

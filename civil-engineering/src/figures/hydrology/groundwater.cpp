@@ -43,17 +43,18 @@ std::optional<figures::Figure> theis_cone_figure(figures::FigureContext& ctx) {
   const std::optional<double> r = fh::input_number(ctx, "r");
   const std::optional<double> t = fh::input_number(ctx, "t");
   const std::optional<double> s = returned_number(ctx, "s");
-  // 4. is read first: a figure that could not be captioned spends no solve.
+  // The pumping and the aquifer, which only the caption uses, are read
+  // first: a figure that could not be captioned spends no solve.
   const std::optional<double> q = fh::input_number(ctx, "Q");
   const std::optional<double> transmissivity = fh::input_number(ctx, "T");
   const std::optional<double> storativity = fh::input_number(ctx, "S");
   if (!r || !t || !s || !q || !transmissivity || !storativity || !(*r > 0) || !(*t > 0)) return std::nullopt;
 
-  // 1.
+  // Radii from a twentieth of the given distance to ten times it.
   const std::vector<double> radii = theis_radii(*r);
   const double r_min = radii.front();
   const double r_max = 10 * *r;
-  // 2. One curve a time, mirrored to the left of the well.
+  // One curve a time, mirrored to the left of the well.
   std::vector<figures::LineSeries> series;
   for (const double f : {1.0, 10.0, 100.0}) {
     const Points points = drawdown_at_radii(ctx, radii, *t, f).collect();
@@ -64,10 +65,9 @@ std::optional<figures::Figure> theis_cone_figure(figures::FigureContext& ctx) {
     curve.points.insert(curve.points.end(), points.begin(), points.end());
     series.push_back(std::move(curve));
   }
-  // 3.
+  // No curve, no figure; the initial level spans the drawing.
   if (series.empty()) return std::nullopt;
   series.push_back({"initial level", {{-r_max, 0}, {r_max, 0}}});
-  // 5.
   const std::string caption =
       "Drawdown cone round a well pumping Q = " + fh::value_with_unit(*q, "m^3/s") +
       " from a confined aquifer (T = " + fh::sig4(*transmissivity) + " m\u00B2/s, S = " + fh::sig4(*storativity) +
@@ -75,7 +75,6 @@ std::optional<figures::Figure> theis_cone_figure(figures::FigureContext& ctx) {
       figures::fmt_si("m", r_min) + " to " + figures::fmt_si("m", r_max) +
       " (shown on both sides of the well). Marked: r = " + figures::fmt_si("m", *r) + ", t = " + fh::sig4(*t) +
       " s, s = " + figures::fmt_si("m", *s) + ".";
-  // 6.
   const std::string chart = fh::fit_centred_texts(figures::multi_line_chart(
       series, "distance from the well (m)", "drawdown (m)",
       "s = " + figures::fmt_si("m", *s) + " at r = " + figures::fmt_si("m", *r), std::pair{*r, -*s},
@@ -97,7 +96,7 @@ std::optional<figures::Figure> cooper_jacob_figure(figures::FigureContext& ctx) 
   if (times->empty() || times->size() != drawdowns->size() || !(*t0 > 0)) return std::nullopt;
   if (!std::all_of(times->begin(), times->end(), [](double t) { return t > 0; })) return std::nullopt;
 
-  // 1. The returned line from its zero-drawdown time to twice the last time.
+  // The returned line from its zero-drawdown time to twice the last time.
   double t_last = 0;
   for (double t : *times)
     if (!std::isnan(t)) t_last = std::max(t_last, t);
@@ -107,18 +106,16 @@ std::optional<figures::Figure> cooper_jacob_figure(figures::FigureContext& ctx) 
   // its drawdown is not a number) keeps the marker clear of the frame's left
   // edge and of the y axis's "0".
   line.points.insert(line.points.begin(), {*t0 / 1.6, std::nan("")});
-  // 2. Every observation a dot of its own.
+  // Every observation a dot of its own.
   Points observed;
   for (std::size_t i = 0; i < times->size(); ++i) observed.emplace_back((*times)[i], (*drawdowns)[i]);
   figures::LineSeries dots{"observations", fh::points_with_breaks(observed)};
-  // 3.
   const std::string caption =
       "Cooper-Jacob analysis of a pumping test (Q = " + fh::value_with_unit(*q, "m^3/s") +
       ", observation well at r = " + figures::fmt_si("m", *r) + "): drawdowns [" + fh::sig4_list(*drawdowns) +
       "] m at [" + fh::sig4_list(*times) + "] min on a semi-log plot, and the straight line with the returned slope " +
       fh::sig4(*slope) + " m per log cycle and zero-drawdown intercept t0 = " + fh::sig4(*t0) +
       " min. Returned: transmissivity " + fh::sig4(*t_day) + " m\u00B2/day, storativity " + fh::sig4(*storativity) + ".";
-  // 4.
   return fh::line_chart_figure(ctx, "fit", "Cooper-Jacob straight line of a pumping test", caption,
                                {std::move(line), std::move(dots)}, "t, time since pumping began (min)",
                                "s, drawdown (m)",
@@ -137,21 +134,20 @@ std::optional<figures::Figure> well_field_figure(figures::FigureContext& ctx) {
   const std::size_t n = wx->size();
   if (n == 0 || wy->size() != n || qs->size() != n) return std::nullopt;
 
-  // 1.
   std::vector<Well> wells;
   for (std::size_t i = 0; i < n; ++i) wells.push_back({(*wx)[i], (*wy)[i], (*qs)[i]});
-  // 2. The extents of the wells and the point.
+  // The extents of the wells and the point.
   std::vector<double> xs_seen = *wx, ys_seen = *wy;
   xs_seen.push_back(*x0);
   ys_seen.push_back(*y0);
   const auto [x_lo, x_hi] = fh::padded_range(xs_seen, 0);
   const auto [y_lo, y_hi] = fh::padded_range(ys_seen, 0);
-  // 3. A square-ish margin round them, at least 10 m.
+  // A square-ish margin round them, at least 10 m.
   double span = 10;
   for (double w : {x_hi - x_lo, y_hi - y_lo})
     if (!std::isnan(w)) span = std::max(span, w);
   const double pad = 0.35 * span;
-  // 4. Shifted a little so no grid point sits on a well or the point.
+  // Shifted a little so no grid point sits on a well or the point.
   fh::SampledField f;
   f.kind = "map";
   f.x = "x0";
@@ -163,7 +159,6 @@ std::optional<figures::Figure> well_field_figure(figures::FigureContext& ctx) {
   f.out = "s";
   f.overrides = [](double x, double y) { return std::vector<std::pair<std::string, double>>{{"x0", x}, {"y0", y}}; };
   f.overlay = well_markers(std::move(wells));
-  // 5.
   const std::optional<std::vector<double>> parts = returned_list(ctx, "parts");
   f.title = "Well field: superposed drawdown map";
   f.caption_opening = "Drawdown round " + std::to_string(n) + " pumped wells (at x = [" + fh::sig4_list(*wx) +
@@ -172,7 +167,6 @@ std::optional<figures::Figure> well_field_figure(figures::FigureContext& ctx) {
                       fh::sig4(f.xs.back()) + " m and y from " + fh::sig4(f.ys.front()) + " to " + fh::sig4(f.ys.back()) +
                       " m. At the given point the model returns s = " + figures::fmt_si("m", *s) +
                       (parts ? ", the sum of the wells' parts " + fh::sig4_list(*parts) : std::string()) + ".";
-  // 6.
   return fh::sampled_field_map(ctx, f);
 }
 

@@ -52,14 +52,14 @@ std::optional<figures::Figure> hyetograph_figure(figures::FigureContext& ctx) {
   const std::size_t n = rain->size();
   if (n == 0 || excess->size() != n || !(*dt > 0)) return std::nullopt;
 
-  // 1. Intensities in mm/h.
+  // Intensities in mm/h.
   const double dt_h = *dt / 3600;
   std::vector<double> intensity, excess_intensity;
   for (std::size_t i = 0; i < n; ++i) {
     intensity.push_back((*rain)[i] / dt_h);
     excess_intensity.push_back((*excess)[i] / dt_h);
   }
-  // 2. The ranges.
+  // The ranges: the intensity axis always reaches the phi line.
   const double top = roof(largest(*phi, intensity));
   const double y_hi = 1.12 * top;
   const double count = static_cast<double>(n);
@@ -68,10 +68,9 @@ std::optional<figures::Figure> hyetograph_figure(figures::FigureContext& ctx) {
   frame.y = {0, y_hi, false};
 
   std::string body;
-  // 3. and 4.
   fh::legend_rows(body, {{"rainfall (input)", "zup-b4", false}, {"excess rainfall (returned)", "zup-b", false}});
   fh::frame_axes(frame, body, "interval", "rainfall intensity (mm/h)", "");
-  // 5. The bars: the rainfall from zero, the excess over it as the part of
+  // The bars: the rainfall from zero, the excess over it as the part of
   // the bar above the phi line (the loss lies below it).
   const double w = 0.8 * 408 / count;
   const double y_phi = 278 - *phi / y_hi * 234;
@@ -82,10 +81,9 @@ std::optional<figures::Figure> hyetograph_figure(figures::FigureContext& ctx) {
     const double y_top = 278 - (*phi + excess_intensity[i]) / y_hi * 234;
     bar(body, "zup-b", c - w / 2, y_top, w, std::max(0.0, y_phi - y_top));
   }
-  // 6. and 7. The phi line and its value.
+  // The phi line and its value.
   body += "<path class=\"zup-c3\" d=\"M96," + fixed1(y_phi) + " L504," + fixed1(y_phi) + "\"/>";
   fh::clamped_text(body, "end", "zup-mt", "\u03C6 = " + fh::sig4(*phi) + " mm/h", 498, y_phi - 6);
-  // 8.
   const std::string caption = "Hyetograph of a storm (rain [" + fh::sig4_list(*rain) + "] mm per interval of " +
                               fh::sig4(dt_h) + " h) and the returned \u03C6-index " + fh::sig4(*phi) +
                               " mm/h: the constant loss that leaves the observed runoff of " + fh::sig4(*runoff * 1000) +
@@ -106,7 +104,7 @@ std::optional<figures::Figure> routing_hydrograph_figure(figures::FigureContext&
   const std::size_t n = inflow->size();
   if (n < 2 || outflow->size() != n || !(*dt > 0)) return std::nullopt;
 
-  // 1. and 2. Times in hours and the ranges.
+  // Times in hours and the ranges.
   const double dt_h = *dt / 3600;
   const double count = static_cast<double>(n);
   const double top = roof(largest(largest(0, *inflow), *outflow));
@@ -116,16 +114,15 @@ std::optional<figures::Figure> routing_hydrograph_figure(figures::FigureContext&
   auto at = [&](std::size_t i, double q) { return fh::map_point(frame, static_cast<double>(i) * dt_h, q); };
 
   std::string body;
-  // 3. and 4.
   fh::legend_rows(body, {{"inflow (input)", "zup-b4", false}, {"routed outflow (returned)", "zup-c", true}});
   fh::frame_axes(frame, body, "t, time (h)", "Q, discharge (m\u00B3/s)", "");
-  // 5. The inflow bars.
+  // The inflow bars.
   const double w = 0.6 * (fh::map_point(frame, dt_h, 0).first - fh::map_point(frame, 0, 0).first);
   for (std::size_t i = 0; i < n; ++i) {
     const auto [px, py] = at(i, (*inflow)[i]);
     bar(body, "zup-b4", px - w / 2, py, w, std::max(0.0, 278 - py));
   }
-  // 6. The outflow stems; the peak is the first largest ordinate.
+  // The outflow stems; the peak is the first largest ordinate.
   std::size_t peak = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const auto [px, py] = at(i, (*outflow)[i]);
@@ -133,12 +130,11 @@ std::optional<figures::Figure> routing_hydrograph_figure(figures::FigureContext&
     fh::circle_mark(body, "zup-d", px, py, 3.5);
     if ((*outflow)[i] > (*outflow)[peak]) peak = i;
   }
-  // 7. The peak, with the model's own figure when it gives one.
+  // The peak, with the model's own figure when it gives one.
   const double qp = returned_number(ctx, "peak_outflow").value_or((*outflow)[peak]);
   const auto [peak_x, peak_y] = at(peak, (*outflow)[peak]);
   fh::circle_mark(body, "zup-m", peak_x, peak_y, 6);
   fh::clamped_text(body, "start", "zup-mt", "peak " + fh::sig4(qp) + " m\u00B3/s", peak_x + 10, peak_y - 8);
-  // 8.
   auto returned = [&](std::string_view name) { return fh::sig4(returned_number(ctx, name).value_or(NAN)); };
   const std::string caption =
       "A flood wave routed through a river reach by the Muskingum method (K = " + fh::sig4(*k / 3600) +
@@ -161,7 +157,7 @@ std::optional<figures::Figure> plotting_positions_figure(figures::FigureContext&
   if (n < 2 || periods->size() != n || probs->size() != n) return std::nullopt;
   if (!std::all_of(periods->begin(), periods->end(), [](double t) { return t > 0; })) return std::nullopt;
 
-  // 1. The peaks' range with a margin.
+  // The peaks' range with a margin.
   double lo = NAN, hi = NAN;
   for (double v : *ranked) {
     if (std::isnan(v)) continue;
@@ -169,7 +165,7 @@ std::optional<figures::Figure> plotting_positions_figure(figures::FigureContext&
     hi = std::isnan(hi) ? v : std::max(hi, v);
   }
   const double pad = hi > lo ? 0.12 * (hi - lo) : 0.1 * std::max(std::fabs(lo), 1.0);
-  // 2. Return periods on a logarithmic axis that always holds 1 to 11 years.
+  // Return periods on a logarithmic axis that always holds 1 to 11 years.
   const double t_min = *std::min_element(periods->begin(), periods->end());
   const double t_max = *std::max_element(periods->begin(), periods->end());
   fh::PlotFrame frame;
@@ -177,16 +173,14 @@ std::optional<figures::Figure> plotting_positions_figure(figures::FigureContext&
   frame.y = {lo - pad, hi + pad, false};
 
   std::string body;
-  // 3.
   fh::frame_axes(frame, body, "T, return period (years, logarithmic)", "annual peak",
                  std::to_string(n) + " annual peaks, Weibull T = (n + 1)/m");
-  // 4. Every point; past twelve only every other one is labelled.
+  // Every point; past twelve only every other one is labelled.
   for (std::size_t i = 0; i < n; ++i) {
     const auto [px, py] = fh::map_point(frame, (*periods)[i], (*ranked)[i]);
     fh::circle_mark(body, "zup-d", px, py, 5);
     if (n <= 12 || i % 2 == 0) fh::clamped_text(body, "start", "zup-vt", "P = " + fh::sig4((*probs)[i]), px + 9, py + 4);
   }
-  // 5.
   const std::optional<std::vector<double>> peaks = number_list(ctx, "peaks");
   const std::string caption = "Annual peaks [" + (peaks ? fh::sig4_list(*peaks) : std::string()) +
                               "] ranked from the largest and plotted at the return periods the model returned "
@@ -201,7 +195,7 @@ std::optional<figures::Figure> runoff_field_figure(figures::FigureContext& ctx) 
   const std::optional<double> p = fh::input_number(ctx, "P");
   const std::optional<double> cn = fh::input_number(ctx, "CN");
   if (!p || !cn || !(*p > 0)) return std::nullopt;
-  // 1. One decade of rainfall centred on the storm (a wider sweep left the
+  // One decade of rainfall centred on the storm (a wider sweep left the
   // storm itself among faint or blank cells), every curve number in use.
   fh::SampledField f;
   f.kind = "field";
@@ -214,12 +208,10 @@ std::optional<figures::Figure> runoff_field_figure(figures::FigureContext& ctx) 
   f.ys = figures::sample_range(15, false, 30, 100);
   f.out = "Q";
   f.overrides = [](double x, double y) { return std::vector<std::pair<std::string, double>>{{"P", x}, {"CN", y}}; };
-  // 2. and 3.
   f.title = fh::capability_name(ctx) + ": runoff depth over rainfall depth and curve number";
   f.caption_opening = "Q (runoff depth, mm) over P (storm rainfall depth) from " +
                       fh::value_with_unit(f.xs.front(), "m") + " to " + fh::value_with_unit(f.xs.back(), "m") +
                       " (logarithmic axis) and CN (curve number) from 30 to 100.";
-  // 4.
   return fh::sampled_field_map(ctx, f);
 }
 

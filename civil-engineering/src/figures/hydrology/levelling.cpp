@@ -67,17 +67,17 @@ std::string without_x_ticks(std::string_view axes) {
 }
 
 std::optional<figures::Figure> levelling_figure(figures::FigureContext& ctx) {
-  // 1. and 2.
+  // The returned levels and totals.
   const std::optional<std::vector<double>> rl = returned_list(ctx, "RL");
   const std::optional<double> rise = returned_number(ctx, "rise");
   const std::optional<double> fall = returned_number(ctx, "fall");
-  // 10. RL0, read first: a caption without it is no figure.
+  // RL0, read first: a caption without it is no figure.
   const std::optional<double> rl0 = fh::input_number(ctx, "RL0");
   if (!rl || rl->size() < 2 || !rise || !fall || !rl0) return std::nullopt;
   const std::size_t n = rl->size();
   const double count = static_cast<double>(n);
 
-  // 3. The level range with a margin.
+  // The level range with a margin.
   double lo = NAN, hi = NAN;
   for (double v : *rl) {
     if (std::isnan(v)) continue;
@@ -90,21 +90,21 @@ std::optional<figures::Figure> levelling_figure(figures::FigureContext& ctx) {
   frame.y = {lo - margin, hi + margin, false};
   auto at = [&](std::size_t k) { return fh::map_point(frame, static_cast<double>(k), (*rl)[k - 1]); };
 
-  // 4. to 6. The axes without their x ticks.
+  // The axes without their x ticks.
   std::string axes;
   fh::frame_axes(frame, axes, "station (in order)", "reduced level (m)",
                  "rise " + format_sig(4, *rise) + " m, fall " + format_sig(4, *fall) + " m");
   std::string body = without_x_ticks(axes);
-  // 7. Station numbers, at most about ten.
+  // Station numbers, at most about ten.
   const std::size_t step = std::max<std::size_t>((n + 9) / 10, 1);
   for (std::size_t k = 1; k <= n; k += step)
     body += "<text class=\"zup-t\" x=\"" + fixed1(at(k).first) + "\" y=\"" + fixed1(298) +
             "\" text-anchor=\"middle\">" + std::to_string(k) + "</text>";
-  // 8.
+  // The profile through every station.
   std::vector<fh::Point> profile;
   for (std::size_t k = 1; k <= n; ++k) profile.push_back(at(k));
   fh::path_line(body, profile, "zup-c", false);
-  // 9. Marks, each level text on the side away from the line into it.
+  // Marks, each level text on the side away from the line into it.
   if (n <= 16) {
     for (std::size_t k = 1; k <= n; ++k) {
       const auto [px, py] = profile[k - 1];
@@ -115,7 +115,7 @@ std::optional<figures::Figure> levelling_figure(figures::FigureContext& ctx) {
   } else {
     for (const auto& [px, py] : profile) fh::circle_mark(body, "zup-d", px, py, 4.5);
   }
-  // 10. and 11.
+  // The readings and sights as given, for the caption.
   std::vector<double> readings = number_list(ctx, "readings").value_or(std::vector<double>{});
   std::string sights;
   if (std::optional<TypedValue> t = figures::typed_input(ctx, "sights"))
@@ -126,7 +126,6 @@ std::optional<figures::Figure> levelling_figure(figures::FigureContext& ctx) {
                               fh::sig4_list(*rl) + "). Marked: total rise " + format_sig(4, *rise) +
                               " m, total fall " + format_sig(4, *fall) + " m, \u03A3BS \u2212 \u03A3FS = " +
                               format_sig(4, returned_number(ctx, "check").value_or(NAN)) + " m.";
-  // 12.
   return figures::finish_model_figure(ctx, "profile", "Levelling run: reduced levels", 340, caption, body);
 }
 

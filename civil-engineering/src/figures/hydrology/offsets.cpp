@@ -19,7 +19,7 @@ namespace fh = figure_helpers;
 using figures::fixed1;
 
 std::optional<figures::Figure> offsets_area_figure(figures::FigureContext& ctx) {
-  // 1. to 4.
+  // The offsets, their spacing and the returned areas; Simpson's is optional.
   const std::optional<std::vector<double>> offsets = number_list(ctx, "offsets");
   const std::optional<double> d = fh::input_number(ctx, "d");
   const std::optional<double> a_trap = returned_number(ctx, "A_trapezoidal");
@@ -42,33 +42,30 @@ std::optional<figures::Figure> offsets_area_figure(figures::FigureContext& ctx) 
   for (std::size_t i = 0; i < n; ++i) ends.push_back(fh::map_point(frame, static_cast<double>(i) * *d, (*offsets)[i]));
 
   std::string body;
-  // 5.1 and 5.2
   fh::legend_rows(body, {{"area enclosed by the offsets", "zup-s", false}});
   fh::frame_axes(frame, body, "chainage along the base line (m)", "offset (m)", "");
-  // 5.3 The enclosed area.
+  // The enclosed area.
   std::vector<fh::Point> outline{{96, base}};
   outline.insert(outline.end(), ends.begin(), ends.end());
   outline.emplace_back(504, base);
   body += "<path class=\"zup-s\" d=\"" + fh::path_data(outline) + " Z\"/>";
-  // 5.4 The offsets, with their values while they have room.
+  // The offsets, with their values while they have room.
   for (std::size_t i = 0; i < n; ++i) {
     const auto [px, py] = ends[i];
     body += "<path class=\"zup-c4\" d=\"M" + fixed1(px) + "," + fixed1(base) + " L" + fixed1(px) + "," +
             fixed1(py) + "\"/>";
     if (n <= 21) fh::frame_text(frame, body, "middle", "zup-vt", format_sig(4, (*offsets)[i]), px, py - 7);
   }
-  // 5.5 to 5.7
+  // The joined offsets and the returned areas.
   fh::path_line(body, ends, "zup-c", false);
   fh::clamped_text(body, "end", "zup-mt", "trapezoidal " + format_sig(4, *a_trap) + " m\u00B2", 500, 20);
   if (a_simp) fh::clamped_text(body, "end", "zup-vt", "Simpson " + format_sig(4, *a_simp) + " m\u00B2", 500, 38);
-  // 6.
   const std::string caption =
       "Offsets [" + fh::sig4_list(*offsets) + "] m taken every " + figures::fmt_si("m", *d) +
       " from a base line, joined by straight lines (the trapezoidal reading). Marked: the returned areas by the "
       "trapezoidal rule " +
       format_sig(4, *a_trap) + " m\u00B2" +
       (a_simp ? " and Simpson's rule " + format_sig(4, *a_simp) + " m\u00B2" : std::string()) + ".";
-  // 7.
   return figures::finish_model_figure(ctx, "diagram", "Area from offsets: trapezoidal and Simpson", 340, caption,
                                       body);
 }

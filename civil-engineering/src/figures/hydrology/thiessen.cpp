@@ -48,8 +48,71 @@ double polygon_area(const PolygonPoints& polygon) {
   return std::fabs(twice) / 2;
 }
 
+namespace {
+
+// The cell of each gauge, each checked against the model's area for it:
+// nothing when one differs by more than the tolerance.
+std::optional<std::vector<PolygonPoints>> cells_matching_areas(const PolygonPoints& boundary,
+                                                               const PolygonPoints& gauges,
+                                                               const std::vector<double>& areas, double tolerance) {
+  std::vector<PolygonPoints> cells;
+  for (std::size_t i = 0; i < gauges.size(); ++i) {
+    cells.push_back(thiessen_cell(boundary, gauges, i));
+    if (!(std::fabs(polygon_area(cells.back()) - areas[i]) <= tolerance)) return std::nullopt;
+  }
+  return cells;
+}
+
+// The map's frame: one unit equally long on both axes, the boundary and the
+// gauges centred.
+fh::PlotFrame equal_scale_frame(const std::vector<double>& bx, const std::vector<double>& by,
+                                const std::vector<double>& gx, const std::vector<double>& gy) {
+  std::vector<double> all_x = bx, all_y = by;
+  all_x.insert(all_x.end(), gx.begin(), gx.end());
+  all_y.insert(all_y.end(), gy.begin(), gy.end());
+  const auto [x_lo, x_hi] = fh::padded_range(all_x, 0.06);
+  const auto [y_lo, y_hi] = fh::padded_range(all_y, 0.06);
+  const double sx = 340 / (x_hi - x_lo), sy = 234 / (y_hi - y_lo);
+  const double s = std::isnan(sy) ? sx : std::min(sx, sy);
+  const double cx = (x_lo + x_hi) / 2, cy = (y_lo + y_hi) / 2;
+  return fh::PlotFrame{40, 380, 44, 278, {cx - 170 / s, cx + 170 / s, false}, {cy - 117 / s, cy + 117 / s, false}};
+}
+
+// The cells in four alternating colours, the boundary over them and the
+// gauges, with their rainfall and area while there is room.
+void draw_thiessen_map(std::string& body, const fh::PlotFrame& frame, const std::vector<PolygonPoints>& cells,
+                       const PolygonPoints& boundary, const PolygonPoints& gauges, const std::vector<double>& rain,
+                       const std::vector<double>& areas) {
+  const std::size_t n = gauges.size();
+  static constexpr const char* kFills[] = {"zup-s", "zup-s2", "zup-s3", "zup-s4"};
+  static constexpr const char* kLines[] = {"zup-c", "zup-c2", "zup-c3", "zup-c4"};
+  // The cells.
+  for (std::size_t i = 0; i < n; ++i) {
+    if (cells[i].size() < 3) continue;
+    std::vector<fh::Point> mapped = fh::map_points(cells[i], frame);
+    body += std::string("<path class=\"") + kFills[i % 4] + "\" d=\"" + fh::path_data(mapped) + " Z\"/>";
+    mapped.push_back(mapped.front());
+    fh::path_line(body, mapped, kLines[i % 4], false);
+  }
+  // The boundary.
+  std::vector<fh::Point> outline = fh::map_points(boundary, frame);
+  outline.push_back(outline.front());
+  fh::path_line(body, outline, "zup-k", false);
+  // The gauges, with their rainfall and area while there is room.
+  for (std::size_t j = 0; j < n; ++j) {
+    const auto [px, py] = fh::map_point(frame, gauges[j].first, gauges[j].second);
+    fh::circle_mark(body, "zup-kd", px, py, 4.5);
+    if (n <= 8) {
+      fh::clamped_text(body, "middle", "zup-bt", format_sig(4, rain[j]) + " mm", px, py - 9);
+      fh::clamped_text(body, "middle", "zup-vt", "A = " + format_sig(4, areas[j]), px, py + 17);
+    }
+  }
+}
+
+} // namespace
+
 std::optional<figures::Figure> thiessen_figure(figures::FigureContext& ctx) {
-  // Reading 1. to 3.
+  // The gauges, their rainfall, the boundary and the returned areas and mean.
   const std::optional<std::vector<double>> gx = number_list(ctx, "gx");
   const std::optional<std::vector<double>> gy = number_list(ctx, "gy");
   const std::optional<std::vector<double>> rain = number_list(ctx, "rain");
@@ -63,57 +126,21 @@ std::optional<figures::Figure> thiessen_figure(figures::FigureContext& ctx) {
       areas->size() != n)
     return std::nullopt;
   const std::optional<double> arithmetic = returned_number(ctx, "arithmetic_mean");
-  // 4.
+  // A cell may differ from its returned area by a thousandth of the total.
   double total = 0;
   for (double a : *areas) total += a;
   const double tolerance = 0.001 * std::max(total, 1e-12);
 
-  // The cells, each checked against the model's area for its gauge.
   PolygonPoints boundary, gauges;
   for (std::size_t k = 0; k < bx->size(); ++k) boundary.emplace_back((*bx)[k], (*by)[k]);
   for (std::size_t i = 0; i < n; ++i) gauges.emplace_back((*gx)[i], (*gy)[i]);
-  std::vector<PolygonPoints> cells;
-  for (std::size_t i = 0; i < n; ++i) {
-    cells.push_back(thiessen_cell(boundary, gauges, i));
-    if (!(std::fabs(polygon_area(cells.back()) - (*areas)[i]) <= tolerance)) return std::nullopt;
-  }
+  const std::optional<std::vector<PolygonPoints>> cells = cells_matching_areas(boundary, gauges, *areas, tolerance);
+  if (!cells) return std::nullopt;
+  const fh::PlotFrame frame = equal_scale_frame(*bx, *by, *gx, *gy);
 
-  // Scaling: one unit equally long on both axes, the data centred.
-  std::vector<double> all_x = *bx, all_y = *by;
-  all_x.insert(all_x.end(), gx->begin(), gx->end());
-  all_y.insert(all_y.end(), gy->begin(), gy->end());
-  const auto [x_lo, x_hi] = fh::padded_range(all_x, 0.06);
-  const auto [y_lo, y_hi] = fh::padded_range(all_y, 0.06);
-  const double sx = 340 / (x_hi - x_lo), sy = 234 / (y_hi - y_lo);
-  const double s = std::isnan(sy) ? sx : std::min(sx, sy);
-  const double cx = (x_lo + x_hi) / 2, cy = (y_lo + y_hi) / 2;
-  fh::PlotFrame frame{40, 380, 44, 278, {cx - 170 / s, cx + 170 / s, false}, {cy - 117 / s, cy + 117 / s, false}};
-
-  static constexpr const char* kFills[] = {"zup-s", "zup-s2", "zup-s3", "zup-s4"};
-  static constexpr const char* kLines[] = {"zup-c", "zup-c2", "zup-c3", "zup-c4"};
   std::string body;
-  // 1. The cells.
-  for (std::size_t i = 0; i < n; ++i) {
-    if (cells[i].size() < 3) continue;
-    std::vector<fh::Point> mapped = fh::map_points(cells[i], frame);
-    body += std::string("<path class=\"") + kFills[i % 4] + "\" d=\"" + fh::path_data(mapped) + " Z\"/>";
-    mapped.push_back(mapped.front());
-    fh::path_line(body, mapped, kLines[i % 4], false);
-  }
-  // 2. The boundary.
-  std::vector<fh::Point> outline = fh::map_points(boundary, frame);
-  outline.push_back(outline.front());
-  fh::path_line(body, outline, "zup-k", false);
-  // 3. The gauges, with their rainfall and area while there is room.
-  for (std::size_t j = 0; j < n; ++j) {
-    const auto [px, py] = fh::map_point(frame, (*gx)[j], (*gy)[j]);
-    fh::circle_mark(body, "zup-kd", px, py, 4.5);
-    if (n <= 8) {
-      fh::clamped_text(body, "middle", "zup-bt", format_sig(4, (*rain)[j]) + " mm", px, py - 9);
-      fh::clamped_text(body, "middle", "zup-vt", "A = " + format_sig(4, (*areas)[j]), px, py + 17);
-    }
-  }
-  // 4. The notes beside the map.
+  draw_thiessen_map(body, frame, *cells, boundary, gauges, *rain, *areas);
+  // The notes beside the map.
   std::vector<std::string> notes{"Thiessen mean " + format_sig(4, *mean) + " mm"};
   if (arithmetic) notes.push_back("arithmetic " + format_sig(4, *arithmetic) + " mm");
   notes.push_back("catchment area " + format_sig(4, returned_number(ctx, "catchment_area").value_or(total)));

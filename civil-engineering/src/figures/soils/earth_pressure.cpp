@@ -28,69 +28,68 @@ double radians(double degrees) { return degrees * std::numbers::pi / 180; }
 // The last pressure of a profile (its base).
 double last_pressure(const PressureSeries& s) { return s.points.back().second; }
 
-} // namespace
-
-std::optional<figures::Figure> earth_pressure_figure(figures::FigureContext& ctx, WallTheory theory, bool active) {
-  if (ctx.answer == nullptr) return std::nullopt;
-  const bool coulomb = theory == WallTheory::Coulomb;
-  const std::string word = active ? "active" : "passive";
-  const std::string k_name = active ? "Ka" : "Kp";
-  const std::string p_name = active ? "Pa" : "Pp";
-  // 1.
-  const std::optional<double> h = fh::input_number(ctx, "H"), phi = fh::input_number(ctx, "phi"),
-                              gam = fh::input_number(ctx, "gam");
-  const std::optional<double> k = figures::answer_number(*ctx.answer, k_name),
-                              p = figures::answer_number(*ctx.answer, p_name);
-  if (!h || !phi || !gam || !(*h > 0) || !k || !p) return std::nullopt;
-  // 2. The profiles.
+// The pressure on the wall: its profiles (depth, pressure), the base
+// pressure, the height of the thrust above the base and, for Coulomb, the
+// wall friction and backfill slope in degrees.
+struct WallPressures {
   std::vector<PressureSeries> profiles;
-  double pb = 0, ybar = 0, delta = 0, beta = 0;
-  const std::vector<double> depths = figures::sample_range(21, false, 0, *h);
-  if (coulomb) {
-    const std::optional<double> d = fh::input_number(ctx, "delta"), b = fh::input_number(ctx, "beta");
-    if (!d || !b) return std::nullopt;
-    delta = *d;
-    beta = *b;
-    pb = 2 * *p / *h;
-    ybar = *h / 3;
-    profiles.push_back({"", {{0, 0}, {*h, pb}}, false});
-  } else {
-    const std::optional<double> yb = figures::answer_number(*ctx.answer, "ybar"),
-                                sb = figures::answer_number(*ctx.answer, "sigma_base");
-    if (!yb || !sb) return std::nullopt;
-    ybar = *yb;
-    pb = *sb;
-    // The pressure at a depth is the base pressure of a wall that high; a
-    // wall of no height is taken a millionth of H high.
-    PressureSeries main;
-    for (double z : depths) {
-      const std::optional<double> s = resolve_base_pressure(ctx, {{"H", z == 0 ? *h * 1e-6 : z}});
-      if (!s) return std::nullopt;
-      main.points.emplace_back(z, *s);
-    }
-    profiles.push_back(std::move(main));
-    if (active) {
-      const std::optional<double> q = fh::input_number(ctx, "q");
-      const bool loaded = q && *q != 0;
-      PressureSeries other;
-      other.label = loaded ? "without surcharge" : "with a " + pa_as_kpa_text(20000) + " surcharge";
-      other.dashed = true;
-      for (double z : depths)
-        if (const std::optional<double> s =
-                resolve_base_pressure(ctx, {{"H", std::max(z, *h * 1e-6)}, {"q", loaded ? 0.0 : 20000.0}}))
-          other.points.emplace_back(z, *s);
-      if (other.points.size() == depths.size()) profiles.push_back(std::move(other));
-    }
+  double pb = 0;
+  double ybar = 0;
+  double delta = 0;
+  double beta = 0;
+};
+
+// Coulomb's triangle from the returned thrust: base pressure 2P/H, the
+// thrust at H/3.
+std::optional<WallPressures> coulomb_pressures(figures::FigureContext& ctx, double h, double p) {
+  const std::optional<double> d = fh::input_number(ctx, "delta"), b = fh::input_number(ctx, "beta");
+  if (!d || !b) return std::nullopt;
+  WallPressures out;
+  out.delta = *d;
+  out.beta = *b;
+  out.pb = 2 * p / h;
+  out.ybar = h / 3;
+  out.profiles.push_back({"", {{0, 0}, {h, out.pb}}, false});
+  return out;
+}
+
+// Rankine's profile at 21 depths, each the base pressure the model returns
+// for a wall that high; a wall of no height is taken a millionth of H high.
+// An active wall is compared with the same wall with a 20 kPa surcharge, or
+// without the given one, when every depth of that solves.
+std::optional<WallPressures> rankine_pressures(figures::FigureContext& ctx, double h, bool active) {
+  const std::optional<double> yb = figures::answer_number(*ctx.answer, "ybar"),
+                              sb = figures::answer_number(*ctx.answer, "sigma_base");
+  if (!yb || !sb) return std::nullopt;
+  WallPressures out;
+  out.ybar = *yb;
+  out.pb = *sb;
+  const std::vector<double> depths = figures::sample_range(21, false, 0, h);
+  PressureSeries main;
+  for (double z : depths) {
+    const std::optional<double> s = resolve_base_pressure(ctx, {{"H", z == 0 ? h * 1e-6 : z}});
+    if (!s) return std::nullopt;
+    main.points.emplace_back(z, *s);
   }
-  // 3.
-  const double pmax = max_abs_pressure(profiles);
-  if (!(pmax > 0)) return std::nullopt;
-  const double kx = 160 / pmax, ky = 190 / *h;
-  const auto at = [&](const Point& zp) { return Point{262 - zp.second * kx, 82 + zp.first * ky}; };
-  // 4.
-  const double rise = std::clamp(std::tan(radians(coulomb ? beta : 0)) * 222, -40.0, 32.0);
-  // 5.
-  std::string body;
+  out.profiles.push_back(std::move(main));
+  if (active) {
+    const std::optional<double> q = fh::input_number(ctx, "q");
+    const bool loaded = q && *q != 0;
+    PressureSeries other;
+    other.label = loaded ? "without surcharge" : "with a " + pa_as_kpa_text(20000) + " surcharge";
+    other.dashed = true;
+    for (double z : depths)
+      if (const std::optional<double> s =
+              resolve_base_pressure(ctx, {{"H", std::max(z, h * 1e-6)}, {"q", loaded ? 0.0 : 20000.0}}))
+        other.points.emplace_back(z, *s);
+    if (other.points.size() == depths.size()) out.profiles.push_back(std::move(other));
+  }
+  return out;
+}
+
+// The backfill up to its surface (rising `rise` px over its width), the wall
+// and its footing on the ground in front.
+void draw_wall(std::string& body, double rise, bool coulomb, double beta) {
   body += "<path class=\"zup-ka\" d=\"M" + fixed1(278) + "," + fixed1(82) + " L" + fixed1(500) + "," +
           fixed1(82 - rise) + " L" + fixed1(500) + "," + fixed1(272) + " L" + fixed1(278) + "," + fixed1(272) +
           " Z\"/>";
@@ -102,6 +101,15 @@ std::optional<figures::Figure> earth_pressure_figure(figures::FigureContext& ctx
   filled_rect(body, "zup-ka", 262, 78, 16, 194);
   filled_rect(body, "zup-ka", 230, 272, 130, 14);
   hatched_ground(body, 24, 230, 286);
+}
+
+// The profiles to the left of the wall, kx px per Pa and ky px per metre of
+// depth: the main one filled, a comparison dashed with its base pressure and
+// its label. Returns the largest base pressure drawn, which places the base
+// pressure's text clear of every profile.
+double draw_pressures(std::string& body, const std::vector<PressureSeries>& profiles, double pb, double kx,
+                      double ky) {
+  const auto at = [&](const Point& zp) { return Point{262 - zp.second * kx, 82 + zp.first * ky}; };
   double pe = pb;
   for (const PressureSeries& s : profiles) {
     std::vector<Point> mapped;
@@ -120,22 +128,53 @@ std::optional<figures::Figure> earth_pressure_figure(figures::FigureContext& ctx
       fh::clamped_text(body, "start", "zup-lt", "dashed: " + s.label, 24, 64);
     }
   }
-  // 7.
+  return pe;
+}
+
+} // namespace
+
+std::optional<figures::Figure> earth_pressure_figure(figures::FigureContext& ctx, WallTheory theory, bool active) {
+  if (ctx.answer == nullptr) return std::nullopt;
+  const bool coulomb = theory == WallTheory::Coulomb;
+  const std::string word = active ? "active" : "passive";
+  const std::string k_name = active ? "Ka" : "Kp";
+  const std::string p_name = active ? "Pa" : "Pp";
+  // The wall's height, the soil and the returned coefficient and thrust.
+  const std::optional<double> h = fh::input_number(ctx, "H"), phi = fh::input_number(ctx, "phi"),
+                              gam = fh::input_number(ctx, "gam");
+  const std::optional<double> k = figures::answer_number(*ctx.answer, k_name),
+                              p = figures::answer_number(*ctx.answer, p_name);
+  if (!h || !phi || !gam || !(*h > 0) || !k || !p) return std::nullopt;
+  const std::optional<WallPressures> wall =
+      coulomb ? coulomb_pressures(ctx, *h, *p) : rankine_pressures(ctx, *h, active);
+  if (!wall) return std::nullopt;
+  const std::vector<PressureSeries>& profiles = wall->profiles;
+  const double pb = wall->pb, ybar = wall->ybar, delta = wall->delta, beta = wall->beta;
+  // The pressure scale: the largest pressure is 160 px, the wall 190 px.
+  const double pmax = max_abs_pressure(profiles);
+  if (!(pmax > 0)) return std::nullopt;
+  const double kx = 160 / pmax, ky = 190 / *h;
+  // The backfill's surface at its slope, within 40 px down and 32 px up.
+  const double rise = std::clamp(std::tan(radians(coulomb ? beta : 0)) * 222, -40.0, 32.0);
+  std::string body;
+  draw_wall(body, rise, coulomb, beta);
+  const double pe = draw_pressures(body, profiles, pb, kx, ky);
+  // The base pressure.
   fh::clamped_text(body, "end", "zup-vt", pa_as_kpa_text(pb), 262 - kx * pe - 8, 266);
-  // 8.
+  // The thrust's line of action.
   const double yr = 272 - ky * ybar;
   body += "<path class=\"zup-c4\" stroke-dasharray=\"5 4\" d=\"M" + fixed1(202) + "," + fixed1(yr) + " L" +
           fixed1(262) + "," + fixed1(yr) + "\"/>";
-  // 9. and 10. The thrust leans at the wall friction angle.
+  // The thrust leans at the wall friction angle.
   const double dr = coulomb ? radians(delta) : 0;
   const double tx = 280 + 92 * std::cos(dr);
   const double ty = active ? yr - 92 * std::sin(dr) : yr + 92 * std::sin(dr);
   arrow_line(body, "zup-c2", tx, ty, 280, yr);
   fh::clamped_text(body, "start", "zup-vt", p_name + " = " + kn_per_m_text(*p), tx + 4, active ? ty - 8 : ty + 18);
-  // 11. and 12.
+  // Its height above the base, and the wall's height.
   fh::clamped_text(body, "end", "zup-lt", figures::fmt_si("m", ybar), 256, yr - 6);
   fh::clamped_text(body, "start", "zup-lt", "H = " + figures::fmt_si("m", *h), 286, 153);
-  // 13.
+  // The returned coefficient, and the thrust's components for Coulomb.
   std::vector<std::string> list = {k_name + " = " + fh::sig4(*k)};
   if (coulomb) {
     const std::optional<double> ph = figures::answer_number(*ctx.answer, p_name + "_h"),
@@ -147,7 +186,6 @@ std::optional<figures::Figure> earth_pressure_figure(figures::FigureContext& ctx
   }
   for (std::size_t i = 0; i < list.size(); ++i)
     fh::clamped_text(body, "start", "zup-vt", list[i], 24, 22 + 17 * static_cast<double>(i));
-  // 6. to 8. of the texts.
   std::string title, alt;
   if (coulomb) {
     title = "Coulomb " + word + " thrust on a rough wall";
@@ -181,7 +219,6 @@ std::optional<figures::Figure> earth_pressure_figure(figures::FigureContext& ctx
           figures::fmt_si("m", ybar) + " above the base (arrow). Marked: " + k_name + " = " + fh::sig4(*k) + "." +
           comparison;
   }
-  // 9.
   return figures::finish_model_figure(ctx, "diagram", title, 322, alt, body);
 }
 

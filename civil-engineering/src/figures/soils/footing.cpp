@@ -18,19 +18,12 @@ namespace zu::civil {
 namespace fh = figure_helpers;
 using figures::fixed1;
 
-std::optional<figures::Figure> footing_figure(figures::FigureContext& ctx, FootingMode mode) {
-  if (ctx.answer == nullptr) return std::nullopt;
-  const bool strip = mode == FootingMode::Strip;
-  // 1.
-  const std::optional<double> b = fh::input_number(ctx, "B"), df = fh::input_number(ctx, "Df");
-  const std::optional<double> qu = figures::answer_number(*ctx.answer, "qu"),
-                              qa = figures::answer_number(*ctx.answer, "qa");
-  if (!b || !df || !qu || !qa || !(*b > 0) || !(*df >= 0)) return std::nullopt;
-  // Scale: the footing at most 170 px wide, its base at most 88 px deep.
-  const double k = std::min(170 / *b, 88 / std::max(*df, 1e-9));
-  const double w = k * *b, d = k * *df, yb = 92 + d;
-  // 2.
-  std::string body;
+namespace {
+
+// The soil with the footing and its column set into it, the bearing
+// pressure under the base and the width and depth dimensions; w and d are
+// the footing's width and depth in px, yb the level of its base.
+void draw_footing(std::string& body, double w, double d, double yb, double qu, double b, double df) {
   body += "<rect class=\"zup-ka\" x=\"30\" y=\"" + fixed1(92) + "\" width=\"350\" height=\"" + fixed1(196) + "\"/>";
   hatched_ground(body, 30, 200 - w / 2 - 6, 92);
   hatched_ground(body, 200 + w / 2 + 6, 380, 92);
@@ -44,18 +37,37 @@ std::optional<figures::Figure> footing_figure(figures::FigureContext& ctx, Footi
   }
   body += "<path class=\"zup-c\" d=\"M" + fixed1(200 - w / 2) + "," + fixed1(yb + 46) + " L" + fixed1(200 + w / 2) +
           "," + fixed1(yb + 46) + "\"/>";
-  fh::clamped_text(body, "middle", "zup-mt", "qu = " + fh::sig4(*qu / 1000) + " kPa", 200, yb + 64);
+  fh::clamped_text(body, "middle", "zup-mt", "qu = " + fh::sig4(qu / 1000) + " kPa", 200, yb + 64);
   const double yw = std::min(yb + 88, 276.0);
   fh::path_line(body, {{200 - w / 2, yw}, {200 + w / 2, yw}}, "zup-k", false);
   for (double x : {200 - w / 2, 200 + w / 2}) fh::path_line(body, {{x, yw - 5}, {x, yw + 5}}, "zup-k", false);
-  fh::clamped_text(body, "middle", "zup-lt", "B = " + figures::fmt_si("m", *b), 200, yw + 16);
+  fh::clamped_text(body, "middle", "zup-lt", "B = " + figures::fmt_si("m", b), 200, yw + 16);
   if (d > 4) {
     const double xd = 200 - w / 2 - 30;
     fh::path_line(body, {{xd, 92}, {xd, yb}}, "zup-k", false);
     fh::path_line(body, {{xd - 5, 92}, {xd + 5, 92}}, "zup-k", false);
     fh::path_line(body, {{xd - 5, yb}, {xd + 5, yb}}, "zup-k", false);
-    fh::clamped_text(body, "end", "zup-lt", "Df = " + figures::fmt_si("m", *df), xd - 8, (yb + 92) / 2 + 5);
+    fh::clamped_text(body, "end", "zup-lt", "Df = " + figures::fmt_si("m", df), xd - 8, (yb + 92) / 2 + 5);
   }
+}
+
+} // namespace
+
+std::optional<figures::Figure> footing_figure(figures::FigureContext& ctx, FootingMode mode) {
+  if (ctx.answer == nullptr) return std::nullopt;
+  const bool strip = mode == FootingMode::Strip;
+  // The footing's width and depth and the returned capacities.
+  const std::optional<double> b = fh::input_number(ctx, "B"), df = fh::input_number(ctx, "Df");
+  const std::optional<double> qu = figures::answer_number(*ctx.answer, "qu"),
+                              qa = figures::answer_number(*ctx.answer, "qa");
+  if (!b || !df || !qu || !qa || !(*b > 0) || !(*df >= 0)) return std::nullopt;
+  // Scale: the footing at most 170 px wide, its base at most 88 px deep.
+  const double k = std::min(170 / *b, 88 / std::max(*df, 1e-9));
+  const double w = k * *b, d = k * *df, yb = 92 + d;
+  std::string body;
+  draw_footing(body, w, d, yb, *qu, *b, *df);
+  // The returned values beside the drawing, with the strip's factors or the
+  // net capacity and shape.
   std::vector<std::string> list = {"qu = " + fh::sig4(*qu / 1000) + " kPa", "qa = " + fh::sig4(*qa / 1000) + " kPa"};
   const std::optional<double> q_net = figures::answer_number(*ctx.answer, "q_net");
   const std::optional<std::string> shape = figures::text_input(ctx, "shape");
@@ -68,7 +80,7 @@ std::optional<figures::Figure> footing_figure(figures::FigureContext& ctx, Footi
   }
   for (std::size_t i = 0; i < list.size(); ++i)
     fh::clamped_text(body, "start", "zup-vt", list[i], 396, 60 + 19 * static_cast<double>(i));
-  // 3. to 5.
+  // The soil's numbers the caption names; without them there is no figure.
   const std::optional<double> c = fh::input_number(ctx, "c"), gam = fh::input_number(ctx, "gam");
   std::string title, alt;
   if (strip) {
@@ -93,7 +105,6 @@ std::optional<figures::Figure> footing_figure(figures::FigureContext& ctx, Footi
           "). Marked: the returned ultimate bearing capacity qu = " + pa_as_kpa_text(*qu) + ", allowable qa = " +
           pa_as_kpa_text(*qa) + (q_net ? and_net_text(*q_net) : "") + ". Footing width and depth to scale.";
   }
-  // 6.
   return figures::finish_model_figure(ctx, "schematic", title, 300, alt, body);
 }
 

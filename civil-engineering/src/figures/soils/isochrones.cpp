@@ -32,22 +32,22 @@ std::string isochrone_name(double t) {
 }
 
 std::optional<figures::Figure> isochrone_figure(figures::FigureContext& ctx) {
-  // 1.
+  // The given pressure, time, drainage path and depth, and the returned u.
   const std::optional<double> u0 = fh::input_number(ctx, "u0"), t = fh::input_number(ctx, "t"),
                               hdr = fh::input_number(ctx, "Hdr"), z = fh::input_number(ctx, "z");
   const std::optional<double> u = returned_number(ctx, "u");
   if (!u0 || !t || !hdr || !z || !u || !(*t > 0) || !(*hdr > 0)) return std::nullopt;
-  // 2. Drained at both faces: the layer is twice the drainage path.
+  // Drained at both faces: the layer is twice the drainage path.
   const double depth = 2 * *hdr;
   const std::vector<double> depths = figures::sample_range(41, false, 0, depth);
-  // 3. One curve per time, each point a re-solve; a curve needs two points.
+  // One curve per time, each point a re-solve; a curve needs two points.
   std::vector<figures::LineSeries> series;
   const double base = *t;
   for (double factor : {0.25, 1.0, 4.0}) {
     std::vector<std::pair<double, double>> points = pore_pressure_at_depths(ctx, depths, base, factor).collect();
     if (points.size() >= 2) series.push_back({isochrone_name(base * factor), std::move(points)});
   }
-  // 4. and 5.
+  // No curve, no figure.
   if (series.empty()) return std::nullopt;
   // The initial line is the greatest u of the chart; a point past it (not
   // drawn, its depth is not a number) keeps it off the frame's right edge.
@@ -56,7 +56,6 @@ std::optional<figures::Figure> isochrone_figure(figures::FigureContext& ctx) {
   series.push_back({"initial u0", {{u0_kpa, 0.0}, {u0_kpa, -depth}, {u0_kpa + room, std::nan("")}}});
   const std::optional<double> cv = fh::input_number(ctx, "cv");
   if (!cv) return std::nullopt;
-  // 6.
   const double nan = std::nan("");
   const std::string caption =
       "Isochrones of excess pore pressure in a doubly drained clay layer of thickness " + figures::fmt_si("m", depth) +
@@ -66,7 +65,7 @@ std::optional<figures::Figure> isochrone_figure(figures::FigureContext& ctx) {
       " the returned u = " + fh::kpa_text(*u / 1000) + ", local consolidation " +
       fh::sig4(returned_number(ctx, "Uz").value_or(nan)) + ", time factor Tv = " +
       fh::sig4(returned_number(ctx, "Tv").value_or(nan)) + ".";
-  // 7. and 8.
+  // Depth runs downwards: the marked point is at -z.
   const std::string chart = figures::multi_line_chart(
       series, "u, excess pore pressure (kPa)", "z, depth below the top face (m)",
       "u = " + fh::kpa_text(*u / 1000) + " at z = " + figures::fmt_si("m", *z), std::pair{*u / 1000, -*z},

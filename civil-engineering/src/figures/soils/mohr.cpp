@@ -40,16 +40,16 @@ std::optional<std::vector<double>> stress_list(figures::FigureContext& ctx, std:
 } // namespace
 
 MohrWindow equal_scale_window(double x0, double x1, double y0, double y1) {
-  // 1. Pixels per kPa: the tighter of the two directions.
+  // Pixels per kPa: the tighter of the two directions.
   const double k = std::min(408 / std::max(x1 - x0, 1e-300), 234 / std::max(y1 - y0, 1e-300));
-  // 2. and 3. The window round the centre.
+  // The window round the centre.
   const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
   return MohrWindow{cx - 204 / k, cx + 204 / k, cy - 117 / k, cy + 117 / k};
 }
 
 std::optional<figures::Figure> mohr_failure_figure(figures::FigureContext& ctx) {
   if (ctx.answer == nullptr) return std::nullopt;
-  // 1. The inputs and the returned stresses, in kPa.
+  // The inputs and the returned stresses, in kPa.
   const std::optional<double> s3 = fh::input_number(ctx, "s3"), c = fh::input_number(ctx, "c"),
                               phi = fh::input_number(ctx, "phi");
   const std::optional<double> s1 = figures::answer_number(*ctx.answer, "s1"),
@@ -58,7 +58,7 @@ std::optional<figures::Figure> mohr_failure_figure(figures::FigureContext& ctx) 
   if (!s3 || !c || !phi || !s1 || !sf || !tf) return std::nullopt;
   const double s3k = *s3 / 1000, ck = *c / 1000, s1k = *s1 / 1000;
   if (!(s3k < s1k)) return std::nullopt;
-  // 2. The window: the circle, the envelope's start and a margin.
+  // The window: the circle, the envelope's start and a margin.
   const double r = (s1k - s3k) / 2;
   const double t = std::tan(radians(*phi));
   double xe = 0;
@@ -68,7 +68,8 @@ std::optional<figures::Figure> mohr_failure_figure(figures::FigureContext& ctx) 
   const double x0 = xe - 0.1 * r;
   const double y0 = -0.12 * r;
   const fh::PlotFrame frame = mohr_frame(x0, x1, y0, y1);
-  // 3. The body.
+  // The circle, the envelope and the failure plane inside the plot, then the
+  // failure point and the principal stresses over it.
   std::string body;
   fh::legend_rows(body, {{"Mohr circle at failure", "zup-c", true}, {"envelope \u03C4 = c + \u03C3 tan \u03C6", "zup-c3", true}});
   fh::frame_axes(frame, body, "\u03C3, normal stress (kPa)", "\u03C4, shear stress (kPa)", "");
@@ -89,7 +90,7 @@ std::optional<figures::Figure> mohr_failure_figure(figures::FigureContext& ctx) 
   fh::frame_text(frame, body, "middle", "zup-lt", "\u03C33 = " + fh::sig4(s3k), p3.first, p3.second + 17);
   fh::circle_mark(body, "zup-d", p1.first, p1.second, 4);
   fh::frame_text(frame, body, "middle", "zup-vt", "\u03C31 = " + fh::sig4(s1k), p1.first, p1.second + 17);
-  // 4. The alternative text. Without a returned plane angle the sentence
+  // The alternative text. Without a returned plane angle the sentence
   // leaves the plane out rather than print a missing number.
   const std::optional<double> theta = figures::answer_number(*ctx.answer, "theta");
   const std::string plane = theta ? " (plane at \u03B8 = " + degrees_text(*theta) + " to the major principal plane)" : "";
@@ -99,20 +100,19 @@ std::optional<figures::Figure> mohr_failure_figure(figures::FigureContext& ctx) 
                           fh::sig4(s1k) + " kPa touches the envelope at the returned stresses on the failure plane \u03C3f = " +
                           fh::sig4(*sf / 1000) + " kPa, \u03C4f = " + fh::sig4(*tf / 1000) + " kPa" + plane +
                           ". Equal scales on both axes.";
-  // 5.
   return figures::finish_model_figure(ctx, "mohr", "Mohr-Coulomb failure: circle and envelope", 340, alt, body);
 }
 
 std::optional<figures::Figure> triaxial_figure(figures::FigureContext& ctx) {
   if (ctx.answer == nullptr) return std::nullopt;
-  // 1. The tests (kPa as given) and the returned strength parameters.
+  // The tests (kPa as given) and the returned strength parameters.
   const std::optional<std::vector<double>> s3 = stress_list(ctx, "s3"), s1 = stress_list(ctx, "s1");
   const std::optional<double> c = figures::answer_number(*ctx.answer, "c"),
                               phi = figures::answer_number(*ctx.answer, "phi");
   if (!s3 || !s1 || !c || !phi || s3->empty() || s3->size() != s1->size()) return std::nullopt;
   for (std::size_t i = 0; i < s3->size(); ++i)
     if (!((*s1)[i] > (*s3)[i])) return std::nullopt;
-  // 2. The window.
+  // The window: the largest circle and the envelope above it.
   double smax = 0, rmax = 0;
   for (std::size_t i = 0; i < s3->size(); ++i) {
     smax = std::max(smax, (*s1)[i]);
@@ -122,7 +122,8 @@ std::optional<figures::Figure> triaxial_figure(figures::FigureContext& ctx) {
   const double x1 = 1.08 * smax;
   const double y1 = between(*c + t * x1, 1.15 * rmax, 1.8 * rmax);
   const fh::PlotFrame frame = mohr_frame(-0.04 * smax, x1, -0.1 * rmax, y1);
-  // 3. The body.
+  // The test circles and the fitted envelope inside the plot, then its
+  // intercept c over it.
   std::string body;
   fh::legend_rows(body, {{"test circles (input)", "zup-c", true},
                          {"fitted envelope c = " + fh::sig4(*c) + ", \u03C6 = " + degrees_text(*phi), "zup-c3", true}});
@@ -137,14 +138,13 @@ std::optional<figures::Figure> triaxial_figure(figures::FigureContext& ctx) {
   const fh::Point pc = fh::map_point(frame, 0, *c);
   fh::circle_mark(body, "zup-m", pc.first, pc.second, 6);
   fh::clamped_text(body, "start", "zup-mt", "c = " + fh::sig4(*c) + " kPa", pc.first + 10, pc.second - 10);
-  // 4. The alternative text.
+  // The alternative text.
   const std::optional<double> alpha = figures::answer_number(*ctx.answer, "alpha");
   const std::string alt = "Triaxial tests at confining stresses \u03C33 = [" + fh::sig4_list(*s3) +
                           "] kPa failing at \u03C31 = [" + fh::sig4_list(*s1) +
                           "] kPa (circles from these inputs) and the strength envelope from the returned parameters c = " +
                           fh::sig4(*c) + " kPa and \u03C6 = " + degrees_text(*phi) + (alpha ? kf_slope_text(*alpha) : "") +
                           ". Equal scales on both axes.";
-  // 5.
   return figures::finish_model_figure(ctx, "mohr", "Triaxial tests: Mohr circles and strength envelope", 340, alt,
                                       body);
 }

@@ -14,31 +14,20 @@ namespace zu::civil {
 
 namespace fh = figure_helpers;
 
-std::optional<figures::Figure> phase_diagram_figure(figures::FigureContext& ctx, PhaseMode mode) {
-  if (ctx.answer == nullptr) return std::nullopt;
-  const bool lab = mode == PhaseMode::Lab;
-  const auto returned = [&](const char* name) { return figures::answer_number(*ctx.answer, name); };
-  // 1.
-  const std::optional<double> gs = fh::input_number(ctx, "Gs");
-  const std::optional<double> e = lab ? returned("e") : fh::input_number(ctx, "e");
-  const std::optional<double> s = returned("S"), n = returned("n");
-  if (!gs || !e || !s || !n) return std::nullopt;
-  // A saturation a rounding above 1 is still saturated.
-  if (!(*e > 0) || !(*s >= 0) || !(*s <= 1.000000001)) return std::nullopt;
-  const double fs = 1 / (1 + *e), fw = *s * *e / (1 + *e), fa = std::max(1 - fs - fw, 0.0);
-  // 3.2 and 3.3 need these; read them first so that no half-built body is kept.
-  const std::optional<double> m = fh::input_number(ctx, "M"), md = fh::input_number(ctx, "Md"),
-                              v = fh::input_number(ctx, "V"), w = lab ? returned("w") : fh::input_number(ctx, "w");
-  if (lab && (!m || !md)) return std::nullopt;
-  if (!lab && !w) return std::nullopt;
-  // 2. and 3.
+namespace {
+
+// The specimen as three stacked blocks, air over water over solids, each as
+// tall as its share of the volume: a block too thin to see is not drawn, one
+// too thin for its name goes unnamed. Beside each block its volume fraction,
+// and the given masses beside the water and the solids.
+void draw_phase_blocks(std::string& body, double fa, double fw, double fs, const std::string& water_mass,
+                       const std::string& solids_mass) {
   struct Block {
     double fraction;
     const char* cls;
     const char* name;
   };
   const Block blocks[] = {{fa, "zup-ka", "air"}, {fw, "zup-s3", "water"}, {fs, "zup-s4", "solids"}};
-  std::string body;
   double y = 40;
   double centres[3];
   for (int i = 0; i < 3; ++i) {
@@ -54,14 +43,36 @@ std::optional<figures::Figure> phase_diagram_figure(figures::FigureContext& ctx,
     const double yc = centres[i];
     if (blocks[i].fraction > 0)
       fh::clamped_text(body, "end", "zup-vt", "V = " + fh::sig4(blocks[i].fraction), 200, yc + 5);
-    if (i == 1)
-      fh::clamped_text(body, "start", "zup-vt",
-                       lab ? "Mw = " + fh::sig4(*m - *md) + " kg" : "Mw/(\u03C1w Vs) = " + fh::sig4(*w * *gs), 330, yc + 5);
-    if (i == 2)
-      fh::clamped_text(body, "start", "zup-vt", lab ? "Ms = " + fh::sig4(*md) + " kg" : "Ms/(\u03C1w Vs) = Gs = " + fh::sig4(*gs),
-                       330, yc + 5);
+    if (i == 1) fh::clamped_text(body, "start", "zup-vt", water_mass, 330, yc + 5);
+    if (i == 2) fh::clamped_text(body, "start", "zup-vt", solids_mass, 330, yc + 5);
   }
-  // 4.
+}
+
+} // namespace
+
+std::optional<figures::Figure> phase_diagram_figure(figures::FigureContext& ctx, PhaseMode mode) {
+  if (ctx.answer == nullptr) return std::nullopt;
+  const bool lab = mode == PhaseMode::Lab;
+  const auto returned = [&](const char* name) { return figures::answer_number(*ctx.answer, name); };
+  // The specific gravity, the void ratio and the returned S and n.
+  const std::optional<double> gs = fh::input_number(ctx, "Gs");
+  const std::optional<double> e = lab ? returned("e") : fh::input_number(ctx, "e");
+  const std::optional<double> s = returned("S"), n = returned("n");
+  if (!gs || !e || !s || !n) return std::nullopt;
+  // A saturation a rounding above 1 is still saturated.
+  if (!(*e > 0) || !(*s >= 0) || !(*s <= 1.000000001)) return std::nullopt;
+  const double fs = 1 / (1 + *e), fw = *s * *e / (1 + *e), fa = std::max(1 - fs - fw, 0.0);
+  // The masses beside the blocks need these; read them first so that no
+  // half-built body is kept.
+  const std::optional<double> m = fh::input_number(ctx, "M"), md = fh::input_number(ctx, "Md"),
+                              v = fh::input_number(ctx, "V"), w = lab ? returned("w") : fh::input_number(ctx, "w");
+  if (lab && (!m || !md)) return std::nullopt;
+  if (!lab && !w) return std::nullopt;
+  std::string body;
+  draw_phase_blocks(body, fa, fw, fs,
+                    lab ? "Mw = " + fh::sig4(*m - *md) + " kg" : "Mw/(\u03C1w Vs) = " + fh::sig4(*w * *gs),
+                    lab ? "Ms = " + fh::sig4(*md) + " kg" : "Ms/(\u03C1w Vs) = Gs = " + fh::sig4(*gs));
+  // The returned values under the blocks.
   std::vector<std::string> lines;
   if (lab) {
     const std::optional<double> rho = returned("rho"), rho_d = returned("rho_d"), gamma = returned("gamma"),
@@ -80,7 +91,6 @@ std::optional<figures::Figure> phase_diagram_figure(figures::FigureContext& ctx,
   }
   for (std::size_t i = 0; i < lines.size(); ++i)
     fh::clamped_text(body, "start", "zup-vt", lines[i], 60, 274 + 17 * static_cast<double>(i));
-  // 5. to 7.
   std::string alt;
   if (lab) {
     if (!v) return std::nullopt;
@@ -98,7 +108,6 @@ std::optional<figures::Figure> phase_diagram_figure(figures::FigureContext& ctx,
           fh::sig4(*s) + ", the rest air; masses relative to \u03C1w\u00B7Vs. Marked: " + lines[0] + "; " + lines[1] +
           "; " + lines[2] + ".";
   }
-  // 8.
   return figures::finish_model_figure(ctx, "diagram",
                                       lab ? "Lab specimen phase diagram" : "Soil phase diagram: air, water, solids",
                                       274 + 17 * static_cast<double>(lines.size()), alt, body);

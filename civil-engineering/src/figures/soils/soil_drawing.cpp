@@ -14,9 +14,9 @@ namespace zu::civil {
 using figures::fixed1;
 
 void ground_line(figures::FigureCanvas& canvas, double x0, double x1, double y) {
-  // 1. The line.
+  // The line.
   figures::polyline_path(canvas.body, {{x0, y}, {x1, y}});
-  // 2. The strokes, 9 px apart, each 7 px back and 8 px down. The count is
+  // The strokes, 9 px apart, each 7 px back and 8 px down. The count is
   // bounded by the canvas: a stroke far outside it would not be seen.
   std::string strokes;
   const double end = std::min(x1, x0 + 9 * 2000.0);
@@ -24,7 +24,7 @@ void ground_line(figures::FigureCanvas& canvas, double x0, double x1, double y) 
     if (!strokes.empty()) strokes += ' ';
     strokes += "M" + fixed1(x) + "," + fixed1(y) + " L" + fixed1(x - 7) + "," + fixed1(y + 8);
   }
-  // 3. The stroke path, even when empty.
+  // The stroke path, even when empty.
   canvas.body += "<path class=\"zup-c4\" stroke-width=\"1\" d=\"" + strokes + "\"/>";
 }
 
@@ -37,19 +37,19 @@ void hatched_ground(std::string& body, double x0, double x1, double y) {
 }
 
 void arrow_line(std::string& body, std::string_view cls, double x1, double y1, double x2, double y2) {
-  // 1. The length; a short or broken arrow draws nothing.
+  // The length; a short or broken arrow draws nothing.
   const double len = std::hypot(x2 - x1, y2 - y1);
   if (!(len > 1)) return;
-  // 2. The unit vector and the base of the head.
+  // The unit vector and the base of the head.
   const double ux = (x2 - x1) / len, uy = (y2 - y1) / len;
   const double bx = x2 - 9 * ux, by = y2 - 9 * uy;
-  // 3. The head takes the fill of the shaft's colour.
+  // The head takes the fill of the shaft's colour.
   std::string_view head = "zup-kd";
   if (cls == "zup-c") head = "zup-d";
   else if (cls == "zup-c2") head = "zup-d2";
   else if (cls == "zup-c3") head = "zup-d3";
   else if (cls == "zup-c4") head = "zup-d4";
-  // 4. and 5.
+  // The shaft up to the head's base, then the head.
   body += "<path class=\"";
   body += cls;
   body += "\" d=\"M" + fixed1(x1) + "," + fixed1(y1) + " L" + fixed1(bx) + "," + fixed1(by) + "\"/>";

@@ -28,22 +28,21 @@ std::vector<std::pair<double, double>> zipped(const std::vector<double>& xs, con
 } // namespace
 
 std::optional<figures::Figure> direct_shear_figure(figures::FigureContext& ctx) {
-  // 1. and 2.
+  // The tests and the returned strength parameters.
   const std::optional<std::vector<double>> sigma = number_list(ctx, "sigma"), tau = number_list(ctx, "tau");
   if (!sigma || !tau || sigma->empty() || tau->empty()) return std::nullopt;
   const std::optional<double> c = returned_number(ctx, "c"), tan_phi = returned_number(ctx, "tan_phi"),
                               phi = returned_number(ctx, "phi");
   if (!c || !tan_phi || !phi || sigma->size() != tau->size()) return std::nullopt;
-  // 3. and 4. The envelope reaches a little past the largest test.
+  // The envelope reaches a little past the largest test.
   double smax = 0;
   for (double s : *sigma)
     if (!std::isnan(s)) smax = std::max(smax, s);
   const double xe = 1.15 * smax;
   std::vector<figures::LineSeries> series;
   series.push_back({"envelope (returned)", {{0.0, *c}, {xe, *c + *tan_phi * xe}}});
-  // 5. Measured points are not joined.
+  // Measured points are not joined.
   series.push_back({"tests (input)", fh::points_with_breaks(zipped(*sigma, *tau))});
-  // 6.
   const std::string caption = "Direct shear tests (\u03C3 = [" + fh::sig4_list(*sigma) + "] kPa, \u03C4 at failure = [" +
                               fh::sig4_list(*tau) + "] kPa) and the straight strength envelope from the returned c = " +
                               fh::sig4(*c) + " kPa and tan \u03C6 = " + fh::sig4(*tan_phi) + " (\u03C6 = " + fh::sig4(*phi) + "\u00B0).";
@@ -54,14 +53,15 @@ std::optional<figures::Figure> direct_shear_figure(figures::FigureContext& ctx) 
 }
 
 std::optional<figures::Figure> liquid_limit_figure(figures::FigureContext& ctx) {
-  // 1. and 2.
+  // The cup tests and the returned liquid limit and flow index; blows are
+  // counted, so each is above zero.
   const std::optional<std::vector<double>> blows = number_list(ctx, "blows"), w = number_list(ctx, "w");
   if (!blows || !w || blows->empty() || w->empty()) return std::nullopt;
   const std::optional<double> ll = returned_number(ctx, "LL"), flow = returned_number(ctx, "flow_index");
   if (!ll || !flow || blows->size() != w->size()) return std::nullopt;
   for (double n : *blows)
     if (!(n > 0)) return std::nullopt;
-  // 3. The flow line, straight on a logarithmic blows axis, sampled across
+  // The flow line, straight on a logarithmic blows axis, sampled across
   // the tests and 25 blows.
   double lo = 25, hi = 25;
   for (double n : *blows) {
@@ -74,13 +74,12 @@ std::optional<figures::Figure> liquid_limit_figure(figures::FigureContext& ctx) 
     line.emplace_back(n, *ll - *flow * std::log10(n / 25));
   std::vector<figures::LineSeries> series;
   series.push_back({"flow line (returned)", std::move(line)});
-  // 4.
+  // The tests as measured, not joined.
   series.push_back({"cup tests (input)", fh::points_with_breaks(zipped(*blows, *w))});
-  // 5. The plastic limit is an optional input; PI is returned only with it.
+  // The plastic limit is an optional input; PI is returned only with it.
   const std::optional<double> pi = returned_number(ctx, "PI");
   const std::optional<double> pl = fh::input_number(ctx, "PL");
   const bool both = pi && pl;
-  // 6.
   const std::string plastic = both ? "; with PL = " + fh::sig4(*pl) + " %, the plasticity index PI = " + fh::sig4(*pi) + " %" : "";
   const std::string caption = "Casagrande cup tests ([" + fh::sig4_list(*blows) + "] blows at water contents [" +
                               fh::sig4_list(*w) +

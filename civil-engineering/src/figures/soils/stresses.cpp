@@ -21,23 +21,17 @@ namespace zu::civil {
 namespace fh = figure_helpers;
 using figures::fixed1;
 
-std::optional<figures::Figure> stresses_with_depth_figure(figures::FigureContext& ctx) {
-  // 1.
-  const std::optional<std::vector<double>> h = number_list(ctx, "H"), gam = number_list(ctx, "gam");
-  const std::optional<double> zw = fh::input_number(ctx, "zw"), z = fh::input_number(ctx, "z");
-  const std::optional<double> sigma = returned_number(ctx, "sigma"), u = returned_number(ctx, "u"),
-                              sigma_eff = returned_number(ctx, "sigma_eff");
-  if (!h || !gam || h->empty() || gam->empty() || !zw || !z || !sigma || !u || !sigma_eff) return std::nullopt;
-  // 2.
-  double total_h = 0;
-  for (double x : *h) total_h += x;
-  const double dmax = std::max(total_h, *z);
-  if (!(dmax > 0)) return std::nullopt;
-  // 3. All 61 depths or no figure: a profile with gaps would mislead.
-  const std::uint64_t left = ctx.solve_limit > ctx.solves_used ? ctx.solve_limit - ctx.solves_used : 0;
-  if (left <= 60) return std::nullopt;
-  // 4.
+namespace {
+
+// Total, pore and effective stress in kPa against depth, drawn downwards.
+struct StressProfiles {
   std::vector<fh::Point> total, pore, effective;
+};
+
+// The three stresses at 61 depths from the surface to dmax, each a re-solve
+// at that depth; a refused re-solve leaves its depth out.
+StressProfiles solved_stress_profiles(figures::FigureContext& ctx, double dmax) {
+  StressProfiles out;
   for (double d : figures::sample_range(61, false, 0, dmax)) {
     const std::pair<std::string, double> overrides[] = {{"z", d}};
     const std::optional<Answer> a = fh::bounded_resolve(ctx, overrides);
@@ -45,11 +39,51 @@ std::optional<figures::Figure> stresses_with_depth_figure(figures::FigureContext
     const std::optional<double> s = figures::answer_number(*a, "sigma"), p = figures::answer_number(*a, "u"),
                                 e = figures::answer_number(*a, "sigma_eff");
     if (!s || !p || !e) continue;
-    total.emplace_back(*s / 1000, -d);
-    pore.emplace_back(*p / 1000, -d);
-    effective.emplace_back(*e / 1000, -d);
+    out.total.emplace_back(*s / 1000, -d);
+    out.pore.emplace_back(*p / 1000, -d);
+    out.effective.emplace_back(*e / 1000, -d);
   }
-  // 5. and 6.
+  return out;
+}
+
+// The layers as bands, every other one shaded, each with its unit weight.
+void draw_layers(std::string& body, const fh::PlotFrame& frame, const std::vector<double>& h,
+                 const std::vector<double>& gam) {
+  double top = 0;
+  for (std::size_t i = 0; i < h.size() && i < gam.size(); ++i) {
+    const double bottom = top + h[i];
+    const fh::Point a = fh::map_point(frame, 0, -top), b = fh::map_point(frame, frame.x.hi, -bottom);
+    if (i % 2 == 0)
+      body += "<rect class=\"zup-ka\" x=\"" + fixed1(a.first) + "\" y=\"" + fixed1(a.second) + "\" width=\"" +
+              fixed1(b.first - a.first) + "\" height=\"" + fixed1(b.second - a.second) + "\"/>";
+    fh::clamped_text(body, "end", "zup-lt", "\u03B3 = " + format_sig(4, gam[i]) + " kN/m\u00B3", 496,
+                     (a.second + b.second) / 2 + 4);
+    top = bottom;
+  }
+}
+
+} // namespace
+
+std::optional<figures::Figure> stresses_with_depth_figure(figures::FigureContext& ctx) {
+  // The layers, the water table, the depth asked about and its returned
+  // stresses.
+  const std::optional<std::vector<double>> h = number_list(ctx, "H"), gam = number_list(ctx, "gam");
+  const std::optional<double> zw = fh::input_number(ctx, "zw"), z = fh::input_number(ctx, "z");
+  const std::optional<double> sigma = returned_number(ctx, "sigma"), u = returned_number(ctx, "u"),
+                              sigma_eff = returned_number(ctx, "sigma_eff");
+  if (!h || !gam || h->empty() || gam->empty() || !zw || !z || !sigma || !u || !sigma_eff) return std::nullopt;
+  // Down to the deeper of the layers' bottom and the depth asked about.
+  double total_h = 0;
+  for (double x : *h) total_h += x;
+  const double dmax = std::max(total_h, *z);
+  if (!(dmax > 0)) return std::nullopt;
+  // All 61 depths or no figure: a profile with gaps would mislead.
+  const std::uint64_t left = ctx.solve_limit > ctx.solves_used ? ctx.solve_limit - ctx.solves_used : 0;
+  if (left <= 60) return std::nullopt;
+  const StressProfiles profiles = solved_stress_profiles(ctx, dmax);
+  const std::vector<fh::Point>& total = profiles.total;
+  // Too few solved depths make no profile; the stress axis reaches the
+  // largest total stress.
   if (total.size() < 10) return std::nullopt;
   double smax = 0;
   for (const fh::Point& p : total)
@@ -58,23 +92,12 @@ std::optional<figures::Figure> stresses_with_depth_figure(figures::FigureContext
   fh::PlotFrame frame;
   frame.x = {0, 1.08 * smax, false};
   frame.y = {-1.04 * dmax, 0.02 * dmax, false};
-  // 7.
   std::string body;
   fh::legend_rows(body, {{"total \u03C3", "zup-c", true},
                          {"pore pressure u", "zup-c3", true},
                          {"effective \u03C3\u2032", "zup-c2", true}});
   fh::frame_axes(frame, body, "stress (kPa)", "depth below the surface (m)", "");
-  double top = 0;
-  for (std::size_t i = 0; i < h->size() && i < gam->size(); ++i) {
-    const double bottom = top + (*h)[i];
-    const fh::Point a = fh::map_point(frame, 0, -top), b = fh::map_point(frame, frame.x.hi, -bottom);
-    if (i % 2 == 0)
-      body += "<rect class=\"zup-ka\" x=\"" + fixed1(a.first) + "\" y=\"" + fixed1(a.second) + "\" width=\"" +
-              fixed1(b.first - a.first) + "\" height=\"" + fixed1(b.second - a.second) + "\"/>";
-    fh::clamped_text(body, "end", "zup-lt", "\u03B3 = " + format_sig(4, (*gam)[i]) + " kN/m\u00B3", 496,
-                     (a.second + b.second) / 2 + 4);
-    top = bottom;
-  }
+  draw_layers(body, frame, *h, *gam);
   if (*zw <= dmax) {
     const double py = fh::map_point(frame, 0, -*zw).second;
     body += "<path class=\"zup-c3\" stroke-dasharray=\"6 4\" stroke-width=\"1.4\" d=\"M96," + fixed1(py) + " L504," +
@@ -82,8 +105,8 @@ std::optional<figures::Figure> stresses_with_depth_figure(figures::FigureContext
     fh::clamped_text(body, "end", "zup-lt", "water table " + figures::fmt_si("m", *zw), 496, py - 5);
   }
   fh::path_line(body, fh::map_points(total, frame), "zup-c", false);
-  fh::path_line(body, fh::map_points(pore, frame), "zup-c3", false);
-  fh::path_line(body, fh::map_points(effective, frame), "zup-c2", false);
+  fh::path_line(body, fh::map_points(profiles.pore, frame), "zup-c3", false);
+  fh::path_line(body, fh::map_points(profiles.effective, frame), "zup-c2", false);
   const auto [px, py] = fh::map_point(frame, *sigma_eff / 1000, -*z);
   fh::circle_mark(body, "zup-m", px, py, 6);
   const std::string mark =
@@ -92,7 +115,6 @@ std::optional<figures::Figure> stresses_with_depth_figure(figures::FigureContext
     fh::clamped_text(body, "start", "zup-mt", mark, px + 10, py - 8);
   else
     fh::clamped_text(body, "end", "zup-mt", mark, px - 10, py - 8);
-  // 8.
   const std::string caption = "Vertical stresses with depth in layered soil (layers [" + fh::sig4_list(*h) +
                               "] m thick, unit weights [" + fh::sig4_list(*gam) + "] kN/m\u00B3, water table at " +
                               figures::fmt_si("m", *zw) +
@@ -101,7 +123,6 @@ std::optional<figures::Figure> stresses_with_depth_figure(figures::FigureContext
                               figures::fmt_si("m", *z) + " the returned \u03C3 = " + fh::kpa_text(*sigma / 1000) +
                               ", u = " + fh::kpa_text(*u / 1000) + ", \u03C3\u2032 = " +
                               fh::kpa_text(*sigma_eff / 1000) + ".";
-  // 9.
   return figures::finish_model_figure(ctx, "profile", "Total, pore and effective stress with depth", 340, caption,
                                       body);
 }

@@ -18,25 +18,41 @@ namespace zu::civil {
 
 namespace fh = figure_helpers;
 
-std::optional<figures::Figure> horizontal_curve_figure(figures::FigureContext& ctx) {
-  // 1.
-  const std::optional<double> r = fh::input_number(ctx, "R"), delta = fh::input_number(ctx, "Delta");
-  const std::optional<double> t = returned_number(ctx, "T"), l = returned_number(ctx, "L"),
-                              lc = returned_number(ctx, "LC"), e = returned_number(ctx, "E"),
-                              m = returned_number(ctx, "M"), pc = returned_number(ctx, "PC"),
-                              pt = returned_number(ctx, "PT");
-  if (!r || !delta || !t || !l || !lc || !e || !m || !pc || !pt) return std::nullopt;
-  if (!(*delta < 170) || !(*r > 0) || !(*delta > 0)) return std::nullopt;
-  // 2.
-  const double pi_chainage = fh::input_number(ctx, "PI").value_or(*t + *pc);
-  // The plan: PC at the origin, the back tangent along +x, turning to +y.
-  const double d = *delta * std::numbers::pi / 180;
-  const fh::Point end{*t + *t * std::cos(d), *t * std::sin(d)};
-  const fh::Point mid{*r * std::sin(d / 2), *r - *r * std::cos(d / 2)};
-  const fh::Point ahead{end.first + 0.45 * *t * std::cos(d), end.second + 0.45 * *t * std::sin(d)};
-  const std::vector<fh::Point> arc = arc_points(d, *r);
-  double xmin = -0.45 * *t, xmax = xmin, ymin = 0, ymax = 0;
-  for (const fh::Point& p : {fh::Point{-0.45 * *t, 0}, fh::Point{*t, 0}, end, ahead, mid}) {
+namespace {
+
+// The curve in plan, in metres: PC at the origin, the back tangent along +x,
+// turning to +y. `end` is PT, `mid` the middle of the arc and `ahead` the end
+// of the drawn forward tangent.
+struct CurvePlan {
+  fh::Point end;
+  fh::Point mid;
+  fh::Point ahead;
+  std::vector<fh::Point> arc;
+};
+
+CurvePlan curve_plan(double r, double t, double delta_degrees) {
+  const double d = delta_degrees * std::numbers::pi / 180;
+  const fh::Point end{t + t * std::cos(d), t * std::sin(d)};
+  const fh::Point mid{r * std::sin(d / 2), r - r * std::cos(d / 2)};
+  const fh::Point ahead{end.first + 0.45 * t * std::cos(d), end.second + 0.45 * t * std::sin(d)};
+  return CurvePlan{end, mid, ahead, arc_points(d, r)};
+}
+
+// Metres to pixels with one scale for both directions: the tangents, PT and
+// the middle of the arc fill a 330 x 250 px box, centred, right of the list of
+// elements.
+struct PlanFit {
+  double xmin = 0;
+  double ymin = 0;
+  double k = 0;
+  double ox = 0;
+  double oy = 0;
+  fh::Point operator()(fh::Point q) const { return fh::Point{(q.first - xmin) * k + ox, oy - (q.second - ymin) * k}; }
+};
+
+PlanFit fit_plan(const CurvePlan& plan, double t) {
+  double xmin = -0.45 * t, xmax = xmin, ymin = 0, ymax = 0;
+  for (const fh::Point& p : {fh::Point{-0.45 * t, 0}, fh::Point{t, 0}, plan.end, plan.ahead, plan.mid}) {
     xmin = std::min(xmin, p.first);
     xmax = std::max(xmax, p.first);
     ymin = std::min(ymin, p.second);
@@ -45,8 +61,28 @@ std::optional<figures::Figure> horizontal_curve_figure(figures::FigureContext& c
   const double k = std::min(330 / std::max(xmax - xmin, 1e-9), 250 / std::max(ymax - ymin, 1e-9));
   const double ox = (330 - (xmax - xmin) * k) / 2 + 170;
   const double oy = 290 - (250 - (ymax - ymin) * k) / 2;
-  const auto p = [&](fh::Point q) { return fh::Point{(q.first - xmin) * k + ox, oy - (q.second - ymin) * k}; };
-  // 3.
+  return PlanFit{xmin, ymin, k, ox, oy};
+}
+
+} // namespace
+
+std::optional<figures::Figure> horizontal_curve_figure(figures::FigureContext& ctx) {
+  // The given radius and deflection and the returned elements and chainages.
+  const std::optional<double> r = fh::input_number(ctx, "R"), delta = fh::input_number(ctx, "Delta");
+  const std::optional<double> t = returned_number(ctx, "T"), l = returned_number(ctx, "L"),
+                              lc = returned_number(ctx, "LC"), e = returned_number(ctx, "E"),
+                              m = returned_number(ctx, "M"), pc = returned_number(ctx, "PC"),
+                              pt = returned_number(ctx, "PT");
+  if (!r || !delta || !t || !l || !lc || !e || !m || !pc || !pt) return std::nullopt;
+  if (!(*delta < 170) || !(*r > 0) || !(*delta > 0)) return std::nullopt;
+  // Without a given PI chainage it lies a tangent length past PC.
+  const double pi_chainage = fh::input_number(ctx, "PI").value_or(*t + *pc);
+  const CurvePlan plan = curve_plan(*r, *t, *delta);
+  const fh::Point end = plan.end, mid = plan.mid, ahead = plan.ahead;
+  const std::vector<fh::Point>& arc = plan.arc;
+  const PlanFit p = fit_plan(plan, *t);
+  // The tangents, the arc, the long chord, the middle ordinate and the named
+  // points, then the list of elements.
   std::string body;
   fh::path_line(body, {p({-0.45 * *t, 0}), p({*t, 0})}, "zup-k", false);
   fh::path_line(body, {p({*t, 0}), p(ahead)}, "zup-k", false);
@@ -83,7 +119,6 @@ std::optional<figures::Figure> horizontal_curve_figure(figures::FigureContext& c
                                "PT " + fh::sig4(*pt)};
   for (std::size_t i = 0; i < std::size(lines); ++i)
     fh::clamped_text(body, "start", "zup-vt", lines[i], 20, 56 + 19 * static_cast<double>(i));
-  // 4.
   const std::string caption =
       "Plan of a simple circular curve, radius R = " + figures::fmt_si("m", *r) + ", deflection angle \u0394 = " +
       degrees_text(*delta) + ", PI at chainage " + fh::sig4(pi_chainage) +
@@ -91,7 +126,6 @@ std::optional<figures::Figure> horizontal_curve_figure(figures::FigureContext& c
       ", curve length L = " + figures::fmt_si("m", *l) + ", long chord LC = " + figures::fmt_si("m", *lc) +
       " (dashed), external distance E = " + figures::fmt_si("m", *e) + " and middle ordinate M = " +
       figures::fmt_si("m", *m) + " (green), and the chainages PC = " + fh::sig4(*pc) + " m, PT = " + fh::sig4(*pt) + " m.";
-  // 5.
   return figures::finish_model_figure(ctx, "geometry", "Horizontal curve: tangents, chord and chainages", 310, caption,
                                       body);
 }

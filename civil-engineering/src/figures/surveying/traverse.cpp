@@ -45,20 +45,20 @@ std::string traverse_area_text(double area) {
 }
 
 std::optional<figures::Figure> traverse_figure(figures::FigureContext& ctx) {
-  // 1.
+  // The adjusted stations, at least three.
   const std::optional<std::vector<double>> e = returned_list(ctx, "E"), n = returned_list(ctx, "N");
   if (!e || !n || e->size() != n->size() || e->size() < 3) return std::nullopt;
-  // 2. One scale for both directions, the tighter of the two.
+  // One scale for both directions, the tighter of the two.
   const auto [we, ce] = span_and_centre(*e);
   const auto [wn, cn] = span_and_centre(*n);
   const double scale = std::min(408 / we, 234 / wn);
   fh::PlotFrame frame;
   frame.x = {ce - 204 / scale, ce + 204 / scale, false};
   frame.y = {cn - 117 / scale, cn + 117 / scale, false};
-  // 3.
+  // The area, read once for the axes' note and the caption.
   const double nan = std::nan("");
   const std::string area = traverse_area_text(returned_number(ctx, "area").value_or(nan));
-  // 4.
+  // The closed ring, its stations numbered outward from its centre.
   std::string body;
   fh::frame_axes(frame, body, "E, adjusted easting (m)", "N, adjusted northing (m)", "area " + area + " m\u00B2");
   std::vector<fh::Point> ring;
@@ -80,7 +80,7 @@ std::optional<figures::Figure> traverse_figure(figures::FigureContext& ctx) {
     const double len = std::max(std::hypot(dx, dy), 1e-9);
     fh::clamped_text(body, "middle", "zup-bt", std::to_string(i + 1), px + 14 * dx / len, py + 14 * dy / len + 4);
   }
-  // 5.
+  // Every station with its coordinates, for the caption.
   std::string stations;
   for (std::size_t i = 0; i < e->size(); ++i) {
     if (i > 0) stations += "; ";
@@ -94,7 +94,6 @@ std::optional<figures::Figure> traverse_figure(figures::FigureContext& ctx) {
                               fh::sig4(returned_number(ctx, "linear_misclosure").value_or(nan)) +
                               " m, relative precision 1:" + fh::sig4(returned_number(ctx, "precision").value_or(nan)) +
                               ", enclosed area " + area + " m\u00B2.";
-  // 6.
   return figures::finish_model_figure(
       ctx, "path", "Closed traverse: misclosure and Bowditch (compass rule) adjustment: the returned points", 340,
       caption, body);

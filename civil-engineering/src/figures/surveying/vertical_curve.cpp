@@ -17,8 +17,26 @@ namespace zu::civil {
 
 namespace fh = figure_helpers;
 
+namespace {
+
+// The curve as the model gives it, station by station: 41 stations from BVC
+// to EVC, each a re-solve at that station; a refused re-solve leaves its
+// station out.
+std::vector<fh::Point> solved_curve(figures::FigureContext& ctx, double bvc, double evc) {
+  std::vector<fh::Point> curve;
+  for (double s : figures::sample_range(41, false, bvc, evc)) {
+    const std::pair<std::string, double> overrides[] = {{"x", s}};
+    const std::optional<Answer> a = fh::bounded_resolve(ctx, overrides);
+    if (!a) continue;
+    if (const std::optional<double> e = figures::answer_number(*a, "elev")) curve.emplace_back(s, *e);
+  }
+  return curve;
+}
+
+} // namespace
+
 std::optional<figures::Figure> vertical_curve_figure(figures::FigureContext& ctx) {
-  // 1.
+  // The given grades, length and PVI and the returned BVC and elevation.
   const std::optional<double> g1 = fh::input_number(ctx, "g1"), g2 = fh::input_number(ctx, "g2"),
                               len = fh::input_number(ctx, "L"), pvi = fh::input_number(ctx, "PVI"),
                               elev_pvi = fh::input_number(ctx, "elev_PVI"), x = fh::input_number(ctx, "x");
@@ -27,21 +45,14 @@ std::optional<figures::Figure> vertical_curve_figure(figures::FigureContext& ctx
                               elev_bvc = returned_number(ctx, "elev_BVC");
   if (!elev || !bvc || !elev_bvc || !(*len > 0)) return std::nullopt;
   const double evc = *bvc + *len;
-  // 2. and 3. The curve as the model gives it, station by station.
-  std::vector<fh::Point> curve;
-  for (double s : figures::sample_range(41, false, *bvc, evc)) {
-    const std::pair<std::string, double> overrides[] = {{"x", s}};
-    const std::optional<Answer> a = fh::bounded_resolve(ctx, overrides);
-    if (!a) continue;
-    if (const std::optional<double> e = figures::answer_number(*a, "elev")) curve.emplace_back(s, *e);
-  }
+  const std::vector<fh::Point> curve = solved_curve(ctx, *bvc, evc);
   if (curve.size() < 10) return std::nullopt;
-  // 4.
+  // The tangents, each reaching past the curve by 0.35 of its length.
   const double ext = 0.35 * *len;
   const std::vector<fh::Point> tangents = {{*bvc - ext, *elev_pvi - (*pvi - (*bvc - ext)) * *g1},
                                            {*pvi, *elev_pvi},
                                            {evc + ext, *elev_pvi + (evc + ext - *pvi) * *g2}};
-  // 5.
+  // The elevation range holds the curve and both tangents.
   std::vector<double> levels;
   for (const fh::Point& p : curve) levels.push_back(p.second);
   for (const fh::Point& p : tangents) levels.push_back(p.second);
@@ -49,7 +60,6 @@ std::optional<figures::Figure> vertical_curve_figure(figures::FigureContext& ctx
   fh::PlotFrame frame;
   frame.x = {*bvc - ext, evc + ext, false};
   frame.y = {ylo, yhi, false};
-  // 6.
   std::string body;
   fh::legend_rows(body, {{"tangents g1 = " + fh::sig4(*g1) + ", g2 = " + fh::sig4(*g2), "zup-c4", true},
                          {"vertical curve (model solves)", "zup-c", true}});
@@ -76,7 +86,7 @@ std::optional<figures::Figure> vertical_curve_figure(figures::FigureContext& ctx
     fh::circle_mark(body, "zup-m", px, py, 6);
     fh::clamped_text(body, "start", "zup-mt", fh::sig4(*elev) + " m", px + 10, py + 18);
   }
-  // 7. The turning point is named even when it lies off the curve.
+  // The turning point is named even when it lies off the curve.
   const std::string turning =
       x_turn && elev_turn ? ", the turning point " + fh::sig4(*x_turn) + " m at " + fh::sig4(*elev_turn) + " m" : "";
   const std::string caption = "Equal-tangent parabolic vertical curve, L = " + figures::fmt_si("m", *len) +
@@ -87,7 +97,6 @@ std::optional<figures::Figure> vertical_curve_figure(figures::FigureContext& ctx
                               "the returned BVC " +
                               fh::sig4(*bvc) + " m (elevation " + fh::sig4(*elev_bvc) + " m)" + turning + " and the elevation " +
                               fh::sig4(*elev) + " m at the given station " + fh::sig4(*x) + " m.";
-  // 8.
   return figures::finish_model_figure(ctx, "profile", "Vertical curve: profile, BVC, PVI and turning point", 340,
                                       caption, body);
 }

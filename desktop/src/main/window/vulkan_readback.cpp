@@ -68,7 +68,7 @@ bool VulkanReadback::prepare(VkFormat format, std::uint32_t width, std::uint32_t
   if ((features.optimalTilingFeatures & VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BIT) == 0) return false;
   VkDevice d = dev_.device;
 
-  // 1. The pass. Compatibility with the swap chain's pass (ImGui's pipeline
+  // The pass. Compatibility with the swap chain's pass (ImGui's pipeline
   // was made for that one) allows other layouts and load and store
   // operations only: the attachment, the subpass and the dependency are
   // the helper's. The image stays a colour attachment at the end; the copy
@@ -107,7 +107,7 @@ bool VulkanReadback::prepare(VkFormat format, std::uint32_t width, std::uint32_t
     return false;
   }
 
-  // 2. The image, drawn into and copied from.
+  // The image, drawn into and copied from.
   const VkImageCreateInfo image =
       image_2d_info(format, width, height, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
   if (vkCreateImage(d, &image, nullptr, &image_) != VK_SUCCESS) {
@@ -154,7 +154,7 @@ bool VulkanReadback::prepare(VkFormat format, std::uint32_t width, std::uint32_t
     return false;
   }
 
-  // 3. The host buffer, rows packed tight.
+  // The host buffer, rows packed tight.
   VkBufferCreateInfo buffer{};
   buffer.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
   buffer.size = VkDeviceSize{width} * height * 4;
