@@ -1,6 +1,7 @@
 // What the tests of the real program under the virtual display share:
 // starting and ending the program, polling with a bound, finding its window,
-// reading screen pixels back with Xlib and running xdotool.
+// reading screen pixels back with Xlib and running xdotool; and the same
+// program in control mode, whose state report says what a page should be.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,7 +19,10 @@
 #include <thread>
 #include <vector>
 
+#include <stb/stb_image.h>
+
 #include "../process_util.h"
+#include "zu/base/json.h"
 
 // Xlib's macros (None, Bool, Status) last: they clash with GoogleTest's names.
 #include <X11/Xatom.h>
@@ -153,6 +157,201 @@ class RunningProgram {
   pid_t pid_ = -1;
   bool exited_ = false;
 };
+
+constexpr const char* kWindowTitle = "ZUMIRA Civil Engineering";
+
+// A killed program's window can outlive it for a moment; a new program's
+// window is looked for only once it is gone, or the old one would be found.
+[[maybe_unused]] bool no_program_window(Display* d) {
+  return poll_until(60s, [&] { return find_window(d, DefaultRootWindow(d), kWindowTitle) == 0; });
+}
+
+// The virtual display resets when its last client leaves, as after the test
+// before, and takes no connection meanwhile.
+[[maybe_unused]] Display* open_display() {
+  Display* d = nullptr;
+  (void)poll_until(60s, [&] { return (d = XOpenDisplay(nullptr)) != nullptr; });
+  return d;
+}
+
+// The real program on the virtual display as a user meets it: a data folder
+// of its own, its window found once shown, Xlib's errors (a window gone while
+// read) ignored. On the way out the program is killed if still running, the
+// display closed and the folder removed.
+class ProgramOnDisplay {
+ public:
+  ProgramOnDisplay() = default;
+  ProgramOnDisplay(const ProgramOnDisplay&) = delete;
+  ProgramOnDisplay& operator=(const ProgramOnDisplay&) = delete;
+  ~ProgramOnDisplay() {
+    program_.reset();
+    if (display_ != nullptr) XCloseDisplay(display_);
+    if (!data_.empty()) fs::remove_all(data_);
+  }
+
+  // Starts the program with `args` and a fresh data folder named from `stem`,
+  // once no earlier program's window is left, and finds its window.
+  ::testing::AssertionResult start(const std::string& stem, const std::vector<std::string>& args) {
+    display_ = open_display();
+    if (display_ == nullptr) return ::testing::AssertionFailure() << "no display";
+    XSetErrorHandler(XErrorsIgnored);
+    if (!no_program_window(display_)) return ::testing::AssertionFailure() << "the window of an earlier program stays";
+    data_ = testing::fresh_folder(stem);
+    started_at_ = Clock::now();
+    program_.emplace(args, data_);
+    if (!program_->started()) return ::testing::AssertionFailure() << "the program did not start";
+    (void)poll_until(90s, [&] {
+      window_ = find_window(display_, DefaultRootWindow(display_), kWindowTitle);
+      return window_ != 0;
+    });
+    if (window_ == 0) return ::testing::AssertionFailure() << "no window";
+    id_ = std::to_string(window_);
+    return ::testing::AssertionSuccess();
+  }
+
+  // The home view's first frame in the dark theme: the page colour (#0b0b10)
+  // between the overview's header card and its topic cards, and the top
+  // bar's (#101017) at its left.
+  bool shows_home_view() {
+    return poll_until(90s, [&] {
+      return pixel(display_, window_, 600, 197) == 0x0b0b10ul && pixel(display_, window_, 300, 45) == 0x101017ul;
+    });
+  }
+
+  // Runs xdotool with `args` (the window's id among them where it is aimed).
+  [[nodiscard]] bool xdotool(std::vector<std::string> args) const {
+    args.insert(args.begin(), "xdotool");
+    return run_tool(args) == 0;
+  }
+
+  std::vector<unsigned long> area(int x, int y, int width, int height) const {
+    return program_testing::area(display_, window_, x, y, width, height);
+  }
+
+  Display* display() const { return display_; }
+  Window window() const { return window_; }
+  // The window's id as xdotool takes it.
+  const std::string& id() const { return id_; }
+  const fs::path& data() const { return data_; }
+  RunningProgram& program() { return *program_; }
+  double seconds_since_start() const { return std::chrono::duration<double>(Clock::now() - started_at_).count(); }
+
+ private:
+  Display* display_ = nullptr;
+  fs::path data_;
+  std::optional<RunningProgram> program_;
+  Window window_ = 0;
+  std::string id_;
+  Clock::time_point started_at_{};
+};
+
+// [SECTION] What control mode says a page should look like
+
+// A region as the program in control mode drew it: where it lies in the
+// window, its pixels (0xRRGGBB, rows from the top) and the state report of
+// the moment it was taken.
+struct RegionPicture {
+  int x = 0, y = 0, width = 0, height = 0;
+  std::vector<unsigned long> pixels;
+  JsonValue state;
+};
+
+// The program in control mode with `args` (size and theme as the window
+// under test has them) runs `lines`, each `wanted` region's screenshot
+// taken once the window is idle after the line before it: the pictures in
+// the order asked, each empty-handed when the program would not take it.
+// `wanted` pairs a control line's index (screenshots come after it) with a
+// region name.
+[[maybe_unused]] std::vector<RegionPicture> control_mode_regions(const std::vector<std::string>& args, const std::vector<std::string>& lines,
+                                                const std::vector<std::pair<std::size_t, std::string>>& wanted) {
+  const fs::path out = testing::fresh_folder("zu-control-reference");
+  std::string input;
+  // The reply index of each screenshot.
+  std::vector<std::size_t> shot_replies;
+  std::size_t replies = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    input += lines[i] + "\n";
+    ++replies;
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+      if (wanted[k].first != i) continue;
+      input += "wait idle\nscreenshot shot" + std::to_string(k) + ".png " + wanted[k].second + "\n";
+      replies += 2;
+      shot_replies.push_back(replies - 1);
+    }
+  }
+  std::vector<std::string> argv{"--control", "--out", out.string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const testing::RunResult run =
+      testing::run_program(ZU_PROGRAM_PATH, argv, testing::environment_with({{"XDG_DATA_HOME", out.string()}}), input);
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<JsonValue> reply;
+  std::size_t start = 0;
+  for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    JsonRead r = json_parse(run.out.substr(start, end - start));
+    if (r.ok()) reply.push_back(std::move(r.value()));
+  }
+  std::vector<RegionPicture> pictures(wanted.size());
+  for (std::size_t k = 0; k < wanted.size() && k < shot_replies.size(); ++k) {
+    if (shot_replies[k] >= reply.size()) break;
+    const JsonValue& shot = reply[shot_replies[k]];
+    const JsonValue* ok = shot.find("ok");
+    const JsonValue* state = shot.find("state");
+    EXPECT_TRUE(ok != nullptr && ok->as_bool()) << json_write(shot).substr(0, 300);
+    if (state == nullptr) continue;
+    RegionPicture& p = pictures[k];
+    p.state = *state;
+    const JsonValue* rects = state->find("rects");
+    const JsonValue* rect = rects ? rects->find(wanted[k].second) : nullptr;
+    if (rect == nullptr || !rect->is_array() || rect->items().size() != 4) continue;
+    int v[4];
+    for (int i = 0; i < 4; ++i) v[i] = static_cast<int>(json_number_to_double(rect->items()[i].number_text()).value_or(0));
+    int width = 0, height = 0, channels = 0;
+    const fs::path png = out / ("shot" + std::to_string(k) + ".png");
+    stbi_uc* rgba = stbi_load(png.c_str(), &width, &height, &channels, 4);
+    if (rgba == nullptr) continue;
+    // The picture is the region's pixels, so its size is the rectangle's.
+    if (width == v[2] && height == v[3]) {
+      p.x = v[0];
+      p.y = v[1];
+      p.width = width;
+      p.height = height;
+      const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+      p.pixels.resize(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        p.pixels[i] = (static_cast<unsigned long>(rgba[4 * i]) << 16) | (static_cast<unsigned long>(rgba[4 * i + 1]) << 8) |
+                      rgba[4 * i + 2];
+      }
+    }
+    stbi_image_free(rgba);
+  }
+  fs::remove_all(out);
+  return pictures;
+}
+
+// The page a state report shows ("{model}/{capability}"); empty on a model
+// page.
+[[maybe_unused]] std::string open_page(const JsonValue& state) {
+  const JsonValue* capability = state.find("capability");
+  return capability != nullptr ? capability->string_member("open") : "";
+}
+
+// Whether the window under test shows `picture` where control mode drew it,
+// within `limit`.
+[[maybe_unused]] bool shows(const ProgramOnDisplay& program, const RegionPicture& picture, std::chrono::milliseconds limit) {
+  if (picture.pixels.empty()) return false;
+  return poll_until(limit, [&] { return program.area(picture.x, picture.y, picture.width, picture.height) == picture.pixels; });
+}
+
+// For a failure's message: how many of the picture's pixels the window shows
+// otherwise, and where the picture lies.
+[[maybe_unused]] std::string mismatch(const ProgramOnDisplay& program, const RegionPicture& picture) {
+  const std::vector<unsigned long> now = program.area(picture.x, picture.y, picture.width, picture.height);
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < now.size() && i < picture.pixels.size(); ++i) differ += now[i] != picture.pixels[i];
+  return std::to_string(differ) + " of " + std::to_string(picture.pixels.size()) + " pixels differ in " +
+         std::to_string(picture.width) + "x" + std::to_string(picture.height) + " at " + std::to_string(picture.x) + "," +
+         std::to_string(picture.y);
+}
 
 } // namespace
 } // namespace zu::desktop::program_testing
