@@ -328,6 +328,23 @@ struct RegionPicture {
   return pictures;
 }
 
+// The part of `picture` from (x, y) within it, `width` by `height`, as the
+// window shows it at the same place.
+[[maybe_unused]] RegionPicture crop(const RegionPicture& picture, int x, int y, int width, int height) {
+  RegionPicture part;
+  part.state = picture.state;
+  if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > picture.width || y + height > picture.height) return part;
+  part.x = picture.x + x;
+  part.y = picture.y + y;
+  part.width = width;
+  part.height = height;
+  for (int j = y; j < y + height; ++j) {
+    const auto row = picture.pixels.begin() + static_cast<std::ptrdiff_t>(j) * picture.width;
+    part.pixels.insert(part.pixels.end(), row + x, row + x + width);
+  }
+  return part;
+}
+
 // The page a state report shows ("{model}/{capability}"); empty on a model
 // page.
 [[maybe_unused]] std::string open_page(const JsonValue& state) {
