@@ -286,8 +286,8 @@ TEST(ProgramPageView, AnUnreadQuestionGetsNoAnswer) {
   EXPECT_EQ(result.status, 0) << result.err;
   const std::vector<JsonValue> replies = reply_lines(result.out);
   ASSERT_EQ(replies.size(), 7u) << result.out.substr(0, 400);
-  // 1. and 2. The reader's message in the card on top, the example below
-  //    it, headed as the worked example and not painted as an answer.
+  // Both questions: the reader's message in the card on top, the example
+  // below it, headed as the worked example and not painted as an answer.
   for (const std::size_t i : {2u, 4u}) {
     SCOPED_TRACE(i);
     const JsonValue& unread = replies[i];
@@ -307,7 +307,7 @@ TEST(ProgramPageView, AnUnreadQuestionGetsNoAnswer) {
   for (int y = answer->y; y < answer->y + answer->h; ++y)
     for (int x = answer->x; x < answer->x + answer->w; ++x) green += pic.at(x, y) == kGood;
   EXPECT_EQ(green, 0u) << "the example is painted as an answer";
-  // 3. A page of its own is answered as usual.
+  // A page of its own is answered as usual.
   EXPECT_EQ(answer_member(replies[6], "title"), "Answer");
   fs::remove_all(data);
 }
@@ -408,26 +408,18 @@ int text_lines(Display* d, Window w, int x, int y, int width, int height) {
 // A long question typed into the ask box wraps: the box grows line by line
 // and shows the question's start and end at once.
 TEST(ProgramPageView, ALongQuestionWrapsInTheAskBox) {
-  Display* d = XOpenDisplay(nullptr);
-  ASSERT_NE(d, nullptr) << "no display";
-  XSetErrorHandler(XErrorsIgnored);
-  const fs::path data = testing::fresh_folder("zu-wrap");
-  RunningProgram program({"--size", "1000x700", "--theme", "dark"}, data);
-  ASSERT_TRUE(program.started());
-  Window w = 0;
-  const bool shown = poll_until(90s, [&] {
-    if (w == 0) w = find_window(d, DefaultRootWindow(d), "ZUMIRA Civil Engineering");
-    if (w == 0) return false;
-    return pixel(d, w, 600, 197) == 0x0b0b10ul && pixel(d, w, 300, 45) == 0x101017ul;
-  });
-  ASSERT_TRUE(shown) << "no first frame";
-  const std::string id = std::to_string(w);
-  ASSERT_EQ(run_tool({"xdotool", "mousemove", "--window", id, "600", "400"}), 0);
+  ProgramOnDisplay program;
+  ASSERT_TRUE(program.start("zu-wrap", {"--size", "1000x700", "--theme", "dark"}));
+  ASSERT_TRUE(program.shows_home_view()) << "no first frame";
+  Display* d = program.display();
+  const Window w = program.window();
+  const std::string& id = program.id();
+  ASSERT_TRUE(program.xdotool({"mousemove", "--window", id, "600", "400"}));
   constexpr int kColumn = 305;  // in the box's left margin, left of the text
   const int empty_top = box_top(d, w, kColumn, 690);
   std::string question = "What is the discharge of a trapezoidal channel";
   for (int i = 0; i < 5; ++i) question += " with a bottom width of 3 m and side slopes of 2 to 1";
-  ASSERT_EQ(run_tool({"xdotool", "type", "--delay", "5", "--window", id, question}), 0);
+  ASSERT_TRUE(program.xdotool({"type", "--delay", "5", "--window", id, question}));
   // Four or more wrapped lines at about 17 points each: the box, two rows
   // high when empty, grows by two at least.
   const bool grew = poll_until(60s, [&] { return empty_top - box_top(d, w, kColumn, 690) > 30; });
@@ -435,8 +427,6 @@ TEST(ProgramPageView, ALongQuestionWrapsInTheAskBox) {
                     << box_top(d, w, kColumn, 690);
   const int top = box_top(d, w, kColumn, 690);
   EXPECT_GE(text_lines(d, w, 312, top + 6, 540, 668 - top - 6), 4) << "the question does not wrap";
-  XCloseDisplay(d);
-  fs::remove_all(data);
 }
 
 } // namespace

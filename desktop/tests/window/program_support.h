@@ -22,6 +22,7 @@
 #include <stb/stb_image.h>
 
 #include "../process_util.h"
+#include "reply_support.h"
 #include "zu/base/json.h"
 
 // Xlib's macros (None, Bool, Status) last: they clash with GoogleTest's names.
@@ -284,12 +285,7 @@ struct RegionPicture {
   const testing::RunResult run =
       testing::run_program(ZU_PROGRAM_PATH, argv, testing::environment_with({{"XDG_DATA_HOME", out.string()}}), input);
   EXPECT_EQ(run.status, 0) << run.err;
-  std::vector<JsonValue> reply;
-  std::size_t start = 0;
-  for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
-    JsonRead r = json_parse(run.out.substr(start, end - start));
-    if (r.ok()) reply.push_back(std::move(r.value()));
-  }
+  const std::vector<JsonValue> reply = reply_lines(run.out);
   std::vector<RegionPicture> pictures(wanted.size());
   for (std::size_t k = 0; k < wanted.size() && k < shot_replies.size(); ++k) {
     if (shot_replies[k] >= reply.size()) break;
