@@ -71,7 +71,8 @@ TEST(ProgramAsk, EnterAsksShiftEnterAddsALineNotReadCard) {
   // A question no capability reads: the not-read card's fill (#34181a).
   ASSERT_TRUE(program.xdotool({"type", "--delay", "5", "--window", id, "what is the capital of France"}));
   press_return(program);
-  const bool not_read = poll_until(90s, [&] { return count_colour(program.area(280, 52, 720, 300), 0x34181aul) > 5000; });
+  const bool not_read =
+      poll_until(90s, [&] { return count_colour(program.area(280, 52, 720, 300), 0x34181aul) > 5000; });
   EXPECT_TRUE(not_read) << "no not-read card";
 }
 

@@ -68,7 +68,8 @@ bool select_all(Display* d, Window w, int y) {
 }
 
 TEST(ProgramPage, AnInputEditRecomputesTheAnswer) {
-  const std::vector<std::string> look{"--size", "1400x900", "--theme", "dark", "--open", "civil_engineering/manning_velocity"};
+  const std::vector<std::string> look{"--size", "1400x900", "--theme", "dark",
+                                      "--open", "civil_engineering/manning_velocity"};
   // The answer card as control mode draws it for the worked example, for n
   // = 0.02 and for n = abc. Its left half: the right one holds the time the
   // computation took.
@@ -103,14 +104,16 @@ TEST(ProgramPage, AnInputEditRecomputesTheAnswer) {
     return fields.size() == 3;
   });
   ASSERT_TRUE(shown) << "no inputs card with three fields";
-  ASSERT_TRUE(shows(program, expected[0], 60s)) << "not the worked example's answer: " << mismatch(program, expected[0]);
+  ASSERT_TRUE(shows(program, expected[0], 60s))
+      << "not the worked example's answer: " << mismatch(program, expected[0]);
 
   // n becomes 0.02: the answer follows once the typing has stopped.
   ASSERT_TRUE(click_field(d, w, kColumn, fields[2])) << "n's field did not take the click";
   ASSERT_TRUE(select_all(d, w, fields[2])) << "the text of n was not selected";
   ASSERT_TRUE(program.xdotool({"type", "--delay", "20", "--window", id, "0.02"}));
   ASSERT_TRUE(program.xdotool({"mousemove", "--window", id, "1300", "880"}));
-  EXPECT_TRUE(shows(program, expected[1], 60s)) << "the answer did not follow the new n: " << mismatch(program, expected[1]);
+  EXPECT_TRUE(shows(program, expected[1], 60s))
+      << "the answer did not follow the new n: " << mismatch(program, expected[1]);
   // A new answer, not a refusal.
   EXPECT_EQ(count_of(program.area(300, 150, 450, 160), kBadSoft), 0u);
 
@@ -122,7 +125,8 @@ TEST(ProgramPage, AnInputEditRecomputesTheAnswer) {
   ASSERT_TRUE(program.xdotool({"mousemove", "--window", id, "1300", "880"}));
   const bool refused = poll_until(60s, [&] { return count_of(program.area(300, 150, 450, 160), kBadSoft) > 2000; });
   EXPECT_TRUE(refused) << "no message box on the answer card";
-  EXPECT_TRUE(shows(program, expected[2], 60s)) << "not the engine's message for n = abc: " << mismatch(program, expected[2]);
+  EXPECT_TRUE(shows(program, expected[2], 60s))
+      << "not the engine's message for n = abc: " << mismatch(program, expected[2]);
   EXPECT_FALSE(program.program().wait_exit(100ms).has_value()) << "the program ended";
 
   // Closing the window ends the program normally.

@@ -36,11 +36,13 @@ TEST(ProgramSearch, TypedSearchAndEnterOpenTheCapability) {
   ASSERT_TRUE(program.xdotool({"mouseup", "1"}));
   ASSERT_TRUE(program.xdotool({"type", "--delay", "20", "--window", id, "critical depth"}));
   // The results replace the topic tree in the list before Enter goes in.
-  ASSERT_TRUE(shows(program, expected[0], 60s)) << "the typed search did not list its first result: " << mismatch(program, expected[0]);
+  ASSERT_TRUE(shows(program, expected[0], 60s))
+      << "the typed search did not list its first result: " << mismatch(program, expected[0]);
   // One quick tap: its press and release may reach the window together, and
   // the press must still count.
   ASSERT_TRUE(program.xdotool({"key", "--window", id, "Return"}));
-  EXPECT_TRUE(shows(program, expected[1], 90s)) << "the search did not open " << open_page(expected[1].state) << ": " << mismatch(program, expected[1]);
+  EXPECT_TRUE(shows(program, expected[1], 90s))
+      << "the search did not open " << open_page(expected[1].state) << ": " << mismatch(program, expected[1]);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // What the tests of the real program under the virtual display share:
-// starting and ending the program, polling with a bound, finding its window,
-// reading screen pixels back with Xlib and running xdotool; and the same
-// program in control mode, whose state report says what a page should be.
+// starting the program with a data folder of its own, on the display for
+// real input or run to its end with its reply lines; polling with a bound,
+// finding its window, reading screen pixels back with Xlib and running
+// xdotool; and the same program in control mode, whose state report and
+// screenshots say what the window under real input should show.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -69,6 +72,44 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A folder of one test's own (the program's data folder, the files it
+// writes), removed when the test ends, however it ends.
+class TestFolder {
+ public:
+  explicit TestFolder(const std::string& stem) : path_(testing::fresh_folder(stem)) {}
+  TestFolder(const TestFolder&) = delete;
+  TestFolder& operator=(const TestFolder&) = delete;
+  ~TestFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  operator const fs::path&() const { return path_; }
+  fs::path operator/(const fs::path& name) const { return path_ / name; }
+  std::string string() const { return path_.string(); }
+
+ private:
+  fs::path path_;
+};
+
+// A run of the program to its end: its status, standard output and error,
+// and the output's reply lines.
+struct ProgramRun : testing::RunResult {
+  std::vector<JsonValue> replies;
+};
+
+// The program run to its end with `args` and `input` on its standard input,
+// `data` as its data folder and the environment changed by `env` besides.
+[[maybe_unused]] ProgramRun run_to_end(const fs::path& data, const std::vector<std::string>& args,
+                                       const std::optional<std::string>& input = {},
+                                       std::map<std::string, std::optional<std::string>> env = {}) {
+  env["XDG_DATA_HOME"] = data.string();
+  ProgramRun run;
+  static_cast<testing::RunResult&>(run) =
+      testing::run_program(ZU_PROGRAM_PATH, args, testing::environment_with(env), input);
+  run.replies = reply_lines(run.out);
+  return run;
 }
 
 Window find_window(Display* d, Window w, const char* title) {
@@ -187,7 +228,6 @@ class ProgramOnDisplay {
   ~ProgramOnDisplay() {
     program_.reset();
     if (display_ != nullptr) XCloseDisplay(display_);
-    if (!data_.empty()) fs::remove_all(data_);
   }
 
   // Starts the program with `args` and a fresh data folder named from `stem`,
@@ -197,9 +237,9 @@ class ProgramOnDisplay {
     if (display_ == nullptr) return ::testing::AssertionFailure() << "no display";
     XSetErrorHandler(XErrorsIgnored);
     if (!no_program_window(display_)) return ::testing::AssertionFailure() << "the window of an earlier program stays";
-    data_ = testing::fresh_folder(stem);
+    data_.emplace(stem);
     started_at_ = Clock::now();
-    program_.emplace(args, data_);
+    program_.emplace(args, *data_);
     if (!program_->started()) return ::testing::AssertionFailure() << "the program did not start";
     (void)poll_until(90s, [&] {
       window_ = find_window(display_, DefaultRootWindow(display_), kWindowTitle);
@@ -233,13 +273,14 @@ class ProgramOnDisplay {
   Window window() const { return window_; }
   // The window's id as xdotool takes it.
   const std::string& id() const { return id_; }
-  const fs::path& data() const { return data_; }
+  const fs::path& data() const { return *data_; }
   RunningProgram& program() { return *program_; }
   double seconds_since_start() const { return std::chrono::duration<double>(Clock::now() - started_at_).count(); }
 
  private:
   Display* display_ = nullptr;
-  fs::path data_;
+  // Declared before the program: removed once it has ended.
+  std::optional<TestFolder> data_;
   std::optional<RunningProgram> program_;
   Window window_ = 0;
   std::string id_;
@@ -258,14 +299,14 @@ struct RegionPicture {
 };
 
 // The program in control mode with `args` (size and theme as the window
-// under test has them) runs `lines`, each `wanted` region's screenshot
-// taken once the window is idle after the line before it: the pictures in
-// the order asked, each empty-handed when the program would not take it.
-// `wanted` pairs a control line's index (screenshots come after it) with a
-// region name.
-[[maybe_unused]] std::vector<RegionPicture> control_mode_regions(const std::vector<std::string>& args, const std::vector<std::string>& lines,
-                                                const std::vector<std::pair<std::size_t, std::string>>& wanted) {
-  const fs::path out = testing::fresh_folder("zu-control-reference");
+// under test has them) runs `lines`; `wanted` pairs a line's index with a
+// region's name, whose screenshot is taken once the window is idle after
+// that line. The pictures in the order asked, each without pixels when the
+// program took none.
+[[maybe_unused]] std::vector<RegionPicture> control_mode_regions(
+    const std::vector<std::string>& args, const std::vector<std::string>& lines,
+    const std::vector<std::pair<std::size_t, std::string>>& wanted) {
+  const TestFolder out("zu-control-reference");
   std::string input;
   // The reply index of each screenshot.
   std::vector<std::size_t> shot_replies;
@@ -282,10 +323,9 @@ struct RegionPicture {
   }
   std::vector<std::string> argv{"--control", "--out", out.string()};
   argv.insert(argv.end(), args.begin(), args.end());
-  const testing::RunResult run =
-      testing::run_program(ZU_PROGRAM_PATH, argv, testing::environment_with({{"XDG_DATA_HOME", out.string()}}), input);
+  const ProgramRun run = run_to_end(out, argv, input);
   EXPECT_EQ(run.status, 0) << run.err;
-  const std::vector<JsonValue> reply = reply_lines(run.out);
+  const std::vector<JsonValue>& reply = run.replies;
   std::vector<RegionPicture> pictures(wanted.size());
   for (std::size_t k = 0; k < wanted.size() && k < shot_replies.size(); ++k) {
     if (shot_replies[k] >= reply.size()) break;
@@ -300,7 +340,9 @@ struct RegionPicture {
     const JsonValue* rect = rects ? rects->find(wanted[k].second) : nullptr;
     if (rect == nullptr || !rect->is_array() || rect->items().size() != 4) continue;
     int v[4];
-    for (int i = 0; i < 4; ++i) v[i] = static_cast<int>(json_number_to_double(rect->items()[i].number_text()).value_or(0));
+    for (int i = 0; i < 4; ++i) {
+      v[i] = static_cast<int>(json_number_to_double(rect->items()[i].number_text()).value_or(0));
+    }
     int width = 0, height = 0, channels = 0;
     const fs::path png = out / ("shot" + std::to_string(k) + ".png");
     stbi_uc* rgba = stbi_load(png.c_str(), &width, &height, &channels, 4);
@@ -314,13 +356,12 @@ struct RegionPicture {
       const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
       p.pixels.resize(n);
       for (std::size_t i = 0; i < n; ++i) {
-        p.pixels[i] = (static_cast<unsigned long>(rgba[4 * i]) << 16) | (static_cast<unsigned long>(rgba[4 * i + 1]) << 8) |
-                      rgba[4 * i + 2];
+        p.pixels[i] = (static_cast<unsigned long>(rgba[4 * i]) << 16) |
+                      (static_cast<unsigned long>(rgba[4 * i + 1]) << 8) | rgba[4 * i + 2];
       }
     }
     stbi_image_free(rgba);
   }
-  fs::remove_all(out);
   return pictures;
 }
 
@@ -329,7 +370,9 @@ struct RegionPicture {
 [[maybe_unused]] RegionPicture crop(const RegionPicture& picture, int x, int y, int width, int height) {
   RegionPicture part;
   part.state = picture.state;
-  if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > picture.width || y + height > picture.height) return part;
+  const bool inside = x >= 0 && y >= 0 && width > 0 && height > 0 && x + width <= picture.width &&
+                      y + height <= picture.height;
+  if (!inside) return part;
   part.x = picture.x + x;
   part.y = picture.y + y;
   part.width = width;
@@ -350,9 +393,12 @@ struct RegionPicture {
 
 // Whether the window under test shows `picture` where control mode drew it,
 // within `limit`.
-[[maybe_unused]] bool shows(const ProgramOnDisplay& program, const RegionPicture& picture, std::chrono::milliseconds limit) {
+[[maybe_unused]] bool shows(const ProgramOnDisplay& program, const RegionPicture& picture,
+                            std::chrono::milliseconds limit) {
   if (picture.pixels.empty()) return false;
-  return poll_until(limit, [&] { return program.area(picture.x, picture.y, picture.width, picture.height) == picture.pixels; });
+  return poll_until(limit, [&] {
+    return program.area(picture.x, picture.y, picture.width, picture.height) == picture.pixels;
+  });
 }
 
 // For a failure's message: how many of the picture's pixels the window shows
