@@ -24,7 +24,7 @@
 
 #include <stb/stb_image.h>
 
-#include "../process_util.h"
+#include "../support/process_util.h"
 #include "reply_support.h"
 #include "zu/base/json.h"
 
