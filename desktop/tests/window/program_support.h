@@ -33,7 +33,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-// Each test file keeps its own copy (the helpers are few and small).
+// Each test file keeps its own copy: the helpers live in an unnamed namespace.
 namespace zu::desktop::program_testing {
 namespace {
 
