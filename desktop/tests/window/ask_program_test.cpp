@@ -1,8 +1,8 @@
 // The ask panel of the real program under the virtual display: a question
-// typed with xdotool and sent with Enter is read (its capability page
-// replaces the home view and the field empties), Shift+Enter only adds a
-// line, and a question that no capability reads brings up the not-read
-// card in its own colours.
+// typed with xdotool and sent with Enter is read (the page that control
+// mode's state report names for it replaces the home view, and the field
+// empties), Shift+Enter only adds a line, and a question that no capability
+// reads brings up the not-read card in its own colours.
 #include <algorithm>
 
 #include "program_support.h"
@@ -11,79 +11,69 @@ namespace zu::desktop {
 namespace {
 
 using namespace program_testing;
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// The number of pixels of `colour` in a rectangle of the window.
-std::size_t count_colour(Display* d, Window w, int x, int y, int width, int height, unsigned long colour) {
-  const std::vector<unsigned long> px = area(d, w, x, y, width, height);
-  return static_cast<std::size_t>(std::count(px.begin(), px.end(), colour));
+// The number of pixels of `colour` among `pixels`.
+std::size_t count_colour(const std::vector<unsigned long>& pixels, unsigned long colour) {
+  return static_cast<std::size_t>(std::count(pixels.begin(), pixels.end(), colour));
 }
 
-void press_return(const std::string& id) {
-  ASSERT_EQ(run_tool({"xdotool", "keydown", "--window", id, "Return"}), 0);
-  ASSERT_EQ(run_tool({"xdotool", "keyup", "--window", id, "Return"}), 0);
+void press_return(const ProgramOnDisplay& program) {
+  ASSERT_TRUE(program.xdotool({"keydown", "--window", program.id(), "Return"}));
+  ASSERT_TRUE(program.xdotool({"keyup", "--window", program.id(), "Return"}));
 }
 
 TEST(ProgramAsk, EnterAsksShiftEnterAddsALineNotReadCard) {
-  Display* d = XOpenDisplay(nullptr);
-  ASSERT_NE(d, nullptr) << "no display";
-  XSetErrorHandler(XErrorsIgnored);
-  const fs::path data = testing::fresh_folder("zu-ask");
-  RunningProgram program({"--size", "1000x700", "--theme", "dark"}, data);
-  ASSERT_TRUE(program.started());
+  const std::vector<std::string> look{"--size", "1000x700", "--theme", "dark"};
+  // The page's name once control mode has asked the three lines.
+  const std::vector<RegionPicture> expected = control_mode_regions(
+      look,
+      {R"({"action": "ask", "question": "What is the critical depth\nin a rectangular channel\nfor Q = 8 m^3/s and b = 3 m?"})"},
+      {{0, "capability_name"}});
+  ASSERT_EQ(expected.size(), 1u);
+  const RegionPicture& page_name = expected[0];
+  ASSERT_FALSE(page_name.pixels.empty()) << "control mode drew no page name";
+  EXPECT_EQ(open_page(page_name.state), "civil_engineering/critical_depth_rectangular");
 
-  // 1. The first frame, home view (page colour between the overview's cards).
-  Window w = 0;
-  const bool shown = poll_until(90s, [&] {
-    if (w == 0) w = find_window(d, DefaultRootWindow(d), "ZUMIRA Civil Engineering");
-    if (w == 0) return false;
-    return pixel(d, w, 600, 197) == 0x0b0b10ul && pixel(d, w, 300, 45) == 0x101017ul;
-  });
-  ASSERT_TRUE(shown) << "no first frame";
-  const std::string id = std::to_string(w);
-  ASSERT_EQ(run_tool({"xdotool", "mousemove", "--window", id, "600", "400"}), 0);
+  ProgramOnDisplay program;
+  ASSERT_TRUE(program.start("zu-ask", look));
+  ASSERT_TRUE(program.shows_home_view()) << "no first frame";
+  const std::string& id = program.id();
+  ASSERT_TRUE(program.xdotool({"mousemove", "--window", id, "600", "400"}));
 
-  // 2. Shift+Enter adds a line: the box (focused from the start) grows by a
-  //    row, and no question is read, so the home view stays.
+  // Shift+Enter adds a line: the box (focused from the start) grows by a
+  // row, and no question is read, so the home view stays.
   // The overview's header card: its caption and title.
-  const std::vector<unsigned long> home = area(d, w, 300, 60, 680, 60);
-  ASSERT_EQ(run_tool({"xdotool", "type", "--delay", "5", "--window", id, "What is the critical depth"}), 0);
+  const std::vector<unsigned long> home = program.area(300, 60, 680, 60);
+  ASSERT_TRUE(program.xdotool({"type", "--delay", "5", "--window", id, "What is the critical depth"}));
   // Each key goes down and up in calls of its own: the window takes a key
   // that went down and up between two frames as never pressed.
   const auto shift_return = [&] {
     const std::pair<const char*, const char*> steps[] = {
         {"keydown", "shift"}, {"keydown", "Return"}, {"keyup", "Return"}, {"keyup", "shift"}};
-    for (const auto& [step, key] : steps) ASSERT_EQ(run_tool({"xdotool", step, "--window", id, key}), 0);
+    for (const auto& [step, key] : steps) ASSERT_TRUE(program.xdotool({step, "--window", id, key}));
   };
   shift_return();
-  ASSERT_EQ(run_tool({"xdotool", "type", "--delay", "5", "--window", id, "in a rectangular channel"}), 0);
+  ASSERT_TRUE(program.xdotool({"type", "--delay", "5", "--window", id, "in a rectangular channel"}));
   shift_return();
-  ASSERT_EQ(run_tool({"xdotool", "type", "--delay", "5", "--window", id, "for Q = 8 m^3/s and b = 3 m?"}), 0);
+  ASSERT_TRUE(program.xdotool({"type", "--delay", "5", "--window", id, "for Q = 8 m^3/s and b = 3 m?"}));
   // The box's card fill (#15151d) reaches higher once it holds three rows:
-  //    its top moves from about 610 to about 593 (window_ask_values.py).
-  const bool grew = poll_until(60s, [&] { return count_colour(d, w, 320, 595, 380, 10, 0x15151dul) > 2000; });
+  // its top moves from about 610 to about 593 (window_ask_values.py).
+  const bool grew = poll_until(60s, [&] { return count_colour(program.area(320, 595, 380, 10), 0x15151dul) > 2000; });
   EXPECT_TRUE(grew) << "the field did not grow with the new line";
-  EXPECT_EQ(area(d, w, 300, 60, 680, 60), home) << "Shift+Enter asked";
+  EXPECT_EQ(program.area(300, 60, 680, 60), home) << "Shift+Enter asked";
 
-  // 3. Enter asks: the capability's page replaces the home view.
-  press_return(id);
-  const bool read = poll_until(90s, [&] {
-    const std::vector<unsigned long> now = area(d, w, 300, 60, 680, 60);
-    std::size_t differ = 0;
-    for (std::size_t i = 0; i < now.size() && i < home.size(); ++i) differ += now[i] != home[i];
-    return differ > 500;
-  });
-  EXPECT_TRUE(read) << "the question was not read";
+  // Enter asks: the page the three lines read replaces the home view.
+  press_return(program);
+  EXPECT_TRUE(shows(program, page_name, 90s))
+      << "the question did not open " << open_page(page_name.state) << ": " << mismatch(program, page_name);
 
-  // 4. A question no capability reads: the not-read card's fill (#34181a).
-  ASSERT_EQ(run_tool({"xdotool", "type", "--delay", "5", "--window", id, "what is the capital of France"}), 0);
-  press_return(id);
-  const bool not_read = poll_until(90s, [&] { return count_colour(d, w, 280, 52, 720, 300, 0x34181aul) > 5000; });
+  // A question no capability reads: the not-read card's fill (#34181a).
+  ASSERT_TRUE(program.xdotool({"type", "--delay", "5", "--window", id, "what is the capital of France"}));
+  press_return(program);
+  const bool not_read =
+      poll_until(90s, [&] { return count_colour(program.area(280, 52, 720, 300), 0x34181aul) > 5000; });
   EXPECT_TRUE(not_read) << "no not-read card";
-
-  XCloseDisplay(d);
-  fs::remove_all(data);
 }
 
 } // namespace

@@ -18,7 +18,7 @@ using namespace program_testing;
 namespace fs = std::filesystem;
 
 TEST(ProgramAutomation, AControlSessionThroughStandardInput) {
-  const fs::path data = testing::fresh_folder("zu-control");
+  const TestFolder data("zu-control");
   const std::string input =
       "open civil_engineering/critical_depth_rectangular\n"
       "{\"action\": \"set\", \"input\": \"Q\", \"value\": \"0.5\", \"unit\": \"m^3/s\"}\n"
@@ -26,10 +26,9 @@ TEST(ProgramAutomation, AControlSessionThroughStandardInput) {
       "\n"
       "wait idle\n"
       "find yc\n";
-  const auto run = testing::run_program(ZU_PROGRAM_PATH, {"--control", "--size", "1100x760"},
-                                        testing::environment_with({{"XDG_DATA_HOME", data.string()}}), input);
+  const auto run = run_to_end(data, {"--control", "--size", "1100x760"}, input);
   EXPECT_EQ(run.status, 0) << run.err;
-  const std::vector<JsonValue> replies = reply_lines(run.out);
+  const std::vector<JsonValue>& replies = run.replies;
   ASSERT_EQ(replies.size(), 5u) << run.out.substr(0, 400);
   const char* actions[] = {"open civil_engineering/critical_depth_rectangular", "set Q 0.5 m^3/s", "set b 1.2 m",
                            "wait idle", "find yc"};
@@ -40,22 +39,19 @@ TEST(ProgramAutomation, AControlSessionThroughStandardInput) {
   }
   EXPECT_EQ(answer_digits(replies[3], "yc"), "0.260597054767");
   EXPECT_EQ(replies[4].string_member("error"), "this capability is a procedure: its outputs are fixed (find is for a formula)");
-  fs::remove_all(data);
 }
 
 TEST(ProgramAutomation, AHeadlessScriptRunsAgainUnderTheVirtualDisplay) {
-  const fs::path data = testing::fresh_folder("zu-headless-script");
+  const TestFolder data("zu-headless-script");
   std::ofstream(data / "tour.json") << R"({"size": "1000x700", "steps": ["home", "# a remark", "search weir", "choose 1"]})";
-  const auto env = testing::environment_with(
-      {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"XDG_DATA_HOME", data.string()}});
-  const auto run = testing::run_program(ZU_PROGRAM_PATH, {"--script", (data / "tour.json").string(), "--headless"}, env);
+  const auto run = run_to_end(data, {"--script", (data / "tour.json").string(), "--headless"}, {},
+                              {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             "{\"step\":1,\"action\":\"home\",\"ok\":true}\n"
             "{\"step\":2,\"action\":\"search weir\",\"ok\":true,\"results\":3}\n"
             "{\"step\":3,\"action\":\"choose 1\",\"ok\":true}\n"
             "{\"done\":true,\"step\":3,\"ok\":true}\n");
-  fs::remove_all(data);
 }
 
 struct Png {
@@ -73,28 +69,25 @@ Png png_size(const fs::path& path) {
 }
 
 TEST(ProgramAutomation, AScreenshotOfTheWholeWindow) {
-  const fs::path data = testing::fresh_folder("zu-shot");
+  const TestFolder data("zu-shot");
   const std::string shot = (data / "shot.png").string();
-  const auto run = testing::run_program(ZU_PROGRAM_PATH, {"--screenshot", shot, "--size", "1280x800"},
-                                        testing::environment_with({{"XDG_DATA_HOME", data.string()}}));
+  const auto run = run_to_end(data, {"--screenshot", shot, "--size", "1280x800"});
   EXPECT_EQ(run.status, 0) << run.err << run.out;
   const Png png = png_size(shot);
   EXPECT_EQ(png.width, 1280);
   EXPECT_EQ(png.height, 800);
   EXPECT_NE(run.out.find(",\"width\":1280,\"height\":800,\"renderer\":"), std::string::npos) << run.out;
-  fs::remove_all(data);
 }
 
 TEST(ProgramAutomation, ScreenshotsOfNamedRegionsInAControlSession) {
-  const fs::path data = testing::fresh_folder("zu-shot-region");
+  const TestFolder data("zu-shot-region");
   const std::string input =
       "open civil_engineering/critical_depth_rectangular\n"
       "screenshot parts/answer.png answer\n"
       "screenshot x.png nowhere\n";
-  const auto run = testing::run_program(ZU_PROGRAM_PATH, {"--control", "--out", data.string(), "--size", "1200x800"},
-                                        testing::environment_with({{"XDG_DATA_HOME", data.string()}}), input);
+  const auto run = run_to_end(data, {"--control", "--out", data.string(), "--size", "1200x800"}, input);
   EXPECT_EQ(run.status, 0) << run.err;
-  const std::vector<JsonValue> replies = reply_lines(run.out);
+  const std::vector<JsonValue>& replies = run.replies;
   ASSERT_EQ(replies.size(), 3u) << run.out.substr(0, 300);
   const JsonValue* rect = replies[1].find("state")->find("rects")->find("answer");
   ASSERT_NE(rect, nullptr);
@@ -106,7 +99,6 @@ TEST(ProgramAutomation, ScreenshotsOfNamedRegionsInAControlSession) {
   EXPECT_TRUE(replies[2].string_member("error").starts_with("no region \"nowhere\" on screen: give x,y,w,h in pixels or one of "))
       << replies[2].string_member("error");
   EXPECT_FALSE(fs::exists(data / "x.png"));
-  fs::remove_all(data);
 }
 
 // The integrated loudness and the true peak that ffmpeg's loudnorm reads in
@@ -132,10 +124,10 @@ std::pair<double, double> loudness_of(const fs::path& file) {
 // peaks are near full scale cannot reach the target: the video is as loud as
 // the true-peak ceiling allows, and never near silence.
 TEST(ProgramAutomation, ARecordingInAControlSession) {
-  const fs::path data = testing::fresh_folder("zu-record");
+  const TestFolder data("zu-record");
   const char* const said = "Hello there, this is a test.";
   const bool speaks = answers({"espeak-ng", "--version"});
-  std::map<std::string, std::optional<std::string>> env = {{"XDG_DATA_HOME", data.string()}};
+  std::map<std::string, std::optional<std::string>> env;
   if (speaks) {
     std::ofstream(data / "voice.onnx") << "a voice";
     std::ofstream(data / "tts") << "#!/bin/sh\nwhile [ $# -gt 0 ]; do [ \"$1\" = --output_file ] && out=$2; shift; done\n"
@@ -148,10 +140,9 @@ TEST(ProgramAutomation, ARecordingInAControlSession) {
                             (speaks ? "{\"action\": \"say\", \"text\": \"" + std::string(said) + "\", \"block\": true}\n"
                                     : "home\n") +
                             "record stop\n";
-  const auto run = testing::run_program(ZU_PROGRAM_PATH, {"--control", "--out", data.string(), "--size", "1000x700"},
-                                        testing::environment_with(env), input);
+  const auto run = run_to_end(data, {"--control", "--out", data.string(), "--size", "1000x700"}, input, env);
   EXPECT_EQ(run.status, 0) << run.err;
-  const std::vector<JsonValue> replies = reply_lines(run.out);
+  const std::vector<JsonValue>& replies = run.replies;
   ASSERT_EQ(replies.size(), 3u) << run.out.substr(0, 300);
   const JsonValue& start = replies[0];
   ASSERT_TRUE(start.find("ok")->as_bool()) << start.string_member("error");
@@ -184,19 +175,16 @@ TEST(ProgramAutomation, ARecordingInAControlSession) {
     std::cout << "narrated control recording: " << replies[2].find("recording")->find("seconds")->number_text()
               << " s at " << reported << " LUFS (speech alone " << clip_i << " LUFS, peak " << clip_tp << " dBTP)\n";
   }
-  fs::remove_all(data);
 }
 
 // A --do plan reads its sentence and runs what it says.
 TEST(ProgramAutomation, ADoPlanRunsItsSentence) {
-  const fs::path data = testing::fresh_folder("zu-later");
-  const auto env = testing::environment_with({{"XDG_DATA_HOME", data.string()}});
-  const auto run = testing::run_program(ZU_PROGRAM_PATH, {"--do", "go home"}, env);
+  const TestFolder data("zu-later");
+  const auto run = run_to_end(data, {"--do", "go home"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             "{\"step\":1,\"action\":\"do go home\",\"ok\":true,\"plan\":[\"home\"],\"runs\":true}\n"
             "{\"step\":2,\"action\":\"home\",\"ok\":true}\n{\"done\":true,\"step\":2,\"ok\":true}\n");
-  fs::remove_all(data);
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 #include "course/pictures.h"
 
 #include <map>
-#include <sstream>
 
 #include "program_support.h"
 #include "reply_support.h"
@@ -69,25 +68,18 @@ TEST(ProgramCourse, TwoLessonsEndToEnd) {
   if (!answers({"ffmpeg", "-version"}) || !answers({"ffprobe", "-version"}) || !answers({"espeak-ng", "--version"}) ||
       !answers({"xvfb-run", "--help"}))
     GTEST_SKIP() << "ffmpeg, ffprobe, espeak-ng or xvfb-run is not installed";
-  const fs::path data = testing::fresh_folder("zu-course-e2e");
+  const TestFolder data("zu-course-e2e");
   fs::create_directories(data / "scripts");
   std::ofstream(data / "course.json") << kCourse;
   std::ofstream(data / "scripts" / "manning.json") << kManningScript;
   const fs::path out = data / "built";
 
-  const testing::RunResult run = testing::run_program(
-      ZU_PROGRAM_PATH, {"--course", (data / "course.json").string(), "--out", out.string(), "--headless"},
-      testing::environment_with({{"XDG_DATA_HOME", data.string()}, {"DISPLAY", std::nullopt},
-                                 {"WAYLAND_DISPLAY", std::nullopt}}));
+  const ProgramRun run =
+      run_to_end(data, {"--course", (data / "course.json").string(), "--out", out.string(), "--headless"}, {},
+                 {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
   ASSERT_EQ(run.status, 0) << run.out << run.err;
 
-  std::vector<JsonValue> lines;
-  std::istringstream printed(run.out);
-  for (std::string line; std::getline(printed, line);) {
-    JsonRead r = json_parse(line);
-    ASSERT_TRUE(r.ok()) << line;
-    lines.push_back(std::move(r.value()));
-  }
+  const std::vector<JsonValue>& lines = run.replies;
   ASSERT_EQ(lines.size(), 3u) << run.out;
   EXPECT_EQ(lines[0].string_member("lesson"), "critical-depth");
   EXPECT_EQ(lines[1].string_member("lesson"), "manning");
@@ -120,7 +112,6 @@ TEST(ProgramCourse, TwoLessonsEndToEnd) {
   ASSERT_TRUE(summary.ok());
   EXPECT_EQ(json_write(*summary.value().find("ok")), "true");
   EXPECT_EQ(summary.value().find("lessons")->items().size(), 2u);
-  fs::remove_all(data);
 }
 
 } // namespace

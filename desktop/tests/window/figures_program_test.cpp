@@ -13,7 +13,6 @@ namespace zu::desktop {
 namespace {
 
 using namespace program_testing;
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr const char* kQuestion = "Critical depth in a rectangular channel with discharge = 8 m^3/s and width = 3 m.";
@@ -54,57 +53,30 @@ double differing_share(const std::vector<unsigned long>& a, const std::vector<un
 // inputs cards), well inside its panel.
 constexpr int kFigureX = 820, kFigureY = 330, kFigureWidth = 230, kFigureHeight = 140;
 
-// A killed program's window can outlive it for a moment; a new program's
-// window is looked for only once it is gone.
-bool no_program_window(Display* d) {
-  return poll_until(60s, [&] { return find_window(d, DefaultRootWindow(d), "ZUMIRA Civil Engineering") == 0; });
-}
-
-Window program_window(Display* d) {
-  Window w = 0;
-  (void)poll_until(90s, [&] {
-    w = find_window(d, DefaultRootWindow(d), "ZUMIRA Civil Engineering");
-    return w != 0;
-  });
-  return w;
-}
-
-// The virtual display resets when its last client leaves, as after the test
-// before, and takes no connection meanwhile.
-Display* open_display() {
-  Display* d = nullptr;
-  (void)poll_until(60s, [&] { return (d = XOpenDisplay(nullptr)) != nullptr; });
-  return d;
-}
-
 // The enlarged figure is compared with `reference` when given (as another
 // renderer drew it) and, once it no longer changes, kept in `enlarged`.
 void figures_drawn_and_enlarged(const char* theme, const char* renderer,
                                 const std::vector<unsigned long>* reference = nullptr,
                                 std::vector<unsigned long>* enlarged = nullptr) {
-  Display* d = open_display();
-  ASSERT_NE(d, nullptr) << "no display";
-  XSetErrorHandler(XErrorsIgnored);
-  const fs::path data = testing::fresh_folder(std::string("zu-figures-") + renderer + "-" + theme);
-  ASSERT_TRUE(no_program_window(d)) << "the window of an earlier program stays";
-  RunningProgram program({"--size", "1400x900", "--theme", theme, "--renderer", renderer, "--ask", kQuestion}, data);
-  ASSERT_TRUE(program.started());
   // The pointer goes back to the middle of the screen afterwards, where the
   // next program's window will be.
   struct PointerBack {
     ~PointerBack() { (void)run_tool({"xdotool", "mousemove", "960", "540"}); }
   } pointer_back;
-  const Window w = program_window(d);
-  ASSERT_NE(w, 0u) << "no window";
+  ProgramOnDisplay program;
+  ASSERT_TRUE(program.start(std::string("zu-figures-") + renderer + "-" + theme,
+                            {"--size", "1400x900", "--theme", theme, "--renderer", renderer, "--ask", kQuestion}));
+  Display* d = program.display();
+  const Window w = program.window();
   // The window is drawn by the renderer asked for, not one tried after it.
   const std::string opened = std::string("window open (renderer ") + renderer + ")";
   std::string log;
   EXPECT_TRUE(poll_until(60s, [&] {
-    log = testing::read_text(data / "zumira" / "zumira.log");
+    log = testing::read_text(program.data() / "zumira" / "zumira.log");
     return log.find(opened) != std::string::npos;
   })) << log;
 
-  // 1. The first figure.
+  // The first figure.
   const int x = kFigureX, y = kFigureY, width = kFigureWidth, height = kFigureHeight;
   double share = 0.0;
   const bool drawn = poll_until(60s, [&] {
@@ -115,10 +87,10 @@ void figures_drawn_and_enlarged(const char* theme, const char* renderer,
   // The second figure, beside it.
   EXPECT_TRUE(poll_until(90s, [&] { return ink_share(area(d, w, x + 295, y, width, height)) > 0.08; })) << theme;
 
-  // 2. A click on the figure opens it enlarged: the backdrop darkens the top bar.
+  // A click on the figure opens it enlarged: the backdrop darkens the top bar.
   const std::optional<unsigned long> bar = pixel(d, w, 600, 45);
   ASSERT_TRUE(bar.has_value());
-  const std::string id = std::to_string(w);
+  const std::string& id = program.id();
   // The pointer comes in from outside the window, so that the window takes
   // the focus. A slow build may miss a click that comes before the pointer
   // is seen over the figure: a few tries, each given time to show.
@@ -157,14 +129,11 @@ void figures_drawn_and_enlarged(const char* theme, const char* renderer,
     *enlarged = std::move(last);
   }
 
-  // 3. Escape closes it.
-  //    The key stays down until the window is gone: a press and release
-  //    inside one slow frame would not be seen.
+  // Escape closes it. The key stays down until the window is gone: a press
+  // and release inside one slow frame would not be seen.
   ASSERT_EQ(run_tool({"xdotool", "keydown", "--window", id, "Escape"}), 0);
   EXPECT_TRUE(poll_until(60s, [&] { return pixel(d, w, 600, 45) == bar; })) << theme << ": still enlarged";
   ASSERT_EQ(run_tool({"xdotool", "keyup", "--window", id, "Escape"}), 0);
-  XCloseDisplay(d);
-  fs::remove_all(data);
 }
 
 TEST(ProgramFigures, DrawnAndEnlargedInTheDarkTheme) { figures_drawn_and_enlarged("dark", "gl"); }

@@ -2,8 +2,10 @@
 // the command line, one input changed with xdotool, and the answer card
 // following it after the delay; a value that is no number shows the engine's
 // message in the answer card's tinted box, and the program lives on.
-// The field is found by its fill in the inputs card; the answer's value by
-// the bright text of its row. Screens are read back with Xlib.
+// The field is found by its fill in the inputs card; the answer card is
+// compared with the one control mode draws for the same value of the input
+// (its state report saying an answer, or a refusal). Screens are read back
+// with Xlib.
 #include <algorithm>
 
 #include "program_support.h"
@@ -12,7 +14,6 @@ namespace zu::desktop {
 namespace {
 
 using namespace program_testing;
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // The dark theme's field fill and soft red.
@@ -39,8 +40,7 @@ std::size_t count_of(const std::vector<unsigned long>& pixels, unsigned long col
   return static_cast<std::size_t>(std::count(pixels.begin(), pixels.end(), color));
 }
 
-// Ctrl+A held until the field shows its text selected: a press and release
-// that reach the window between two frames would never be seen down.
+// How many pixels of two equal areas differ.
 std::size_t differ(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
@@ -57,6 +57,8 @@ bool click_field(Display* d, Window w, int x, int y) {
   return poll_until(60s, [&] { return differ(area(d, w, 480, y - 8, 240, 16), before) > 10; });
 }
 
+// Ctrl+A held until the field shows its text selected: a press and release
+// that reach the window between two frames would never be seen down.
 bool select_all(Display* d, Window w, int y) {
   const std::string id = std::to_string(w);
   const std::vector<unsigned long> before = area(d, w, 480, y - 8, 240, 16);
@@ -66,63 +68,72 @@ bool select_all(Display* d, Window w, int y) {
 }
 
 TEST(ProgramPage, AnInputEditRecomputesTheAnswer) {
-  Display* d = XOpenDisplay(nullptr);
-  ASSERT_NE(d, nullptr) << "no display";
-  XSetErrorHandler(XErrorsIgnored);
-  const fs::path data = testing::fresh_folder("zu-page");
-  RunningProgram program({"--size", "1400x900", "--theme", "dark", "--open", "civil_engineering/manning_velocity"}, data);
-  ASSERT_TRUE(program.started());
+  const std::vector<std::string> look{"--size", "1400x900", "--theme", "dark",
+                                      "--open", "civil_engineering/manning_velocity"};
+  // The answer card as control mode draws it for the worked example, for n
+  // = 0.02 and for n = abc. Its left half: the right one holds the time the
+  // computation took.
+  const std::vector<RegionPicture> cards = control_mode_regions(
+      look, {"wait idle", "set n 0.02", "set n abc"}, {{0, "answer"}, {1, "answer"}, {2, "answer"}});
+  ASSERT_EQ(cards.size(), 3u);
+  std::vector<RegionPicture> expected;
+  for (const RegionPicture& card : cards) {
+    expected.push_back(crop(card, 0, 0, card.width / 2, card.height));
+    ASSERT_FALSE(expected.back().pixels.empty()) << "control mode drew no answer card";
+  }
+  const auto answer_state = [](const RegionPicture& p) {
+    const JsonValue* answer = p.state.find("answer");
+    return answer != nullptr ? answer->string_member("state") : "";
+  };
+  ASSERT_EQ(answer_state(cards[1]), "answer");
+  ASSERT_EQ(answer_state(cards[2]), "refused");
+  ASSERT_NE(expected[0].pixels, expected[1].pixels) << "the new n draws the same card";
 
-  // 1. The page with its worked example: three fields (R, S, n) in the
-  //    inputs card of the left column.
-  Window w = 0;
+  ProgramOnDisplay program;
+  ASSERT_TRUE(program.start("zu-page", look));
+  Display* d = program.display();
+  const Window w = program.window();
+  const std::string& id = program.id();
+
+  // The page with its worked example: three fields (R, S, n) in the inputs
+  // card of the left column, and the example's answer on the card.
   constexpr int kColumn = 620;
   std::vector<int> fields;
   const bool shown = poll_until(90s, [&] {
-    if (w == 0) w = find_window(d, DefaultRootWindow(d), "ZUMIRA Civil Engineering");
-    if (w == 0) return false;
     fields = field_middles(d, w, kColumn, 300, 800);
     return fields.size() == 3;
   });
   ASSERT_TRUE(shown) << "no inputs card with three fields";
-  // The answer's row: the value in bright text near the card's top.
-  const auto value_row = [&] { return area(d, w, 320, 190, 300, 40); };
-  std::vector<unsigned long> before;
-  ASSERT_TRUE(poll_until(60s, [&] {
-    before = value_row();
-    return std::count_if(before.begin(), before.end(), [](unsigned long p) { return (p & 0xff) > 200; }) > 50;
-  })) << "no answer on the card";
+  ASSERT_TRUE(shows(program, expected[0], 60s))
+      << "not the worked example's answer: " << mismatch(program, expected[0]);
 
-  // 2. n becomes 0.02: the answer follows once the typing has stopped.
-  const std::string id = std::to_string(w);
+  // n becomes 0.02: the answer follows once the typing has stopped.
   ASSERT_TRUE(click_field(d, w, kColumn, fields[2])) << "n's field did not take the click";
   ASSERT_TRUE(select_all(d, w, fields[2])) << "the text of n was not selected";
-  ASSERT_EQ(run_tool({"xdotool", "type", "--delay", "20", "--window", id, "0.02"}), 0);
-  ASSERT_EQ(run_tool({"xdotool", "mousemove", "--window", id, "1300", "880"}), 0);
-  const bool changed = poll_until(60s, [&] { return differ(value_row(), before) > 100; });
-  EXPECT_TRUE(changed) << "the answer did not follow the new n";
+  ASSERT_TRUE(program.xdotool({"type", "--delay", "20", "--window", id, "0.02"}));
+  ASSERT_TRUE(program.xdotool({"mousemove", "--window", id, "1300", "880"}));
+  EXPECT_TRUE(shows(program, expected[1], 60s))
+      << "the answer did not follow the new n: " << mismatch(program, expected[1]);
   // A new answer, not a refusal.
-  EXPECT_EQ(count_of(area(d, w, 300, 150, 450, 160), kBadSoft), 0u);
-  const std::vector<unsigned long> after = value_row();
-  EXPECT_GT(std::count_if(after.begin(), after.end(), [](unsigned long p) { return (p & 0xff) > 200; }), 50);
+  EXPECT_EQ(count_of(program.area(300, 150, 450, 160), kBadSoft), 0u);
 
-  // 3. A value that is no number: the answer card shows the engine's
-  //    message in its soft red box, and the program lives on. The field
-  //    still has the keyboard.
+  // A value that is no number: the answer card shows the engine's message
+  // in its soft red box, and the program lives on. The field still has the
+  // keyboard.
   ASSERT_TRUE(select_all(d, w, fields[2])) << "the text of n was not selected";
-  ASSERT_EQ(run_tool({"xdotool", "type", "--delay", "20", "--window", id, "abc"}), 0);
-  ASSERT_EQ(run_tool({"xdotool", "mousemove", "--window", id, "1300", "880"}), 0);
-  const bool refused = poll_until(60s, [&] { return count_of(area(d, w, 300, 150, 450, 160), kBadSoft) > 2000; });
+  ASSERT_TRUE(program.xdotool({"type", "--delay", "20", "--window", id, "abc"}));
+  ASSERT_TRUE(program.xdotool({"mousemove", "--window", id, "1300", "880"}));
+  const bool refused = poll_until(60s, [&] { return count_of(program.area(300, 150, 450, 160), kBadSoft) > 2000; });
   EXPECT_TRUE(refused) << "no message box on the answer card";
-  EXPECT_FALSE(program.wait_exit(100ms).has_value()) << "the program ended";
+  EXPECT_TRUE(shows(program, expected[2], 60s))
+      << "not the engine's message for n = abc: " << mismatch(program, expected[2]);
+  EXPECT_FALSE(program.program().wait_exit(100ms).has_value()) << "the program ended";
 
-  // 4. Closing the window ends the program normally.
+  // Closing the window ends the program normally.
   close_window(d, w);
-  const std::optional<int> status = program.wait_exit(20s);
+  const std::optional<int> status = program.program().wait_exit(20s);
   ASSERT_TRUE(status.has_value()) << "the program did not end";
   EXPECT_EQ(*status, 0);
-  XCloseDisplay(d);
-  fs::remove_all(data);
 }
 
 } // namespace

@@ -141,7 +141,7 @@ std::vector<Box> boxes_in_row(const Picture& pic, const PixelRect& row, int min_
 // twice as tall as at scale 1, and every value and unit stands inside its
 // box with the box's right margin clear.
 TEST(ProgramPageView, ScaleTwoZoomsTheWholePageAndCutsNothing) {
-  const fs::path data = testing::fresh_folder("zu-scale");
+  const TestFolder data("zu-scale");
   std::map<std::string, int> heights_at_1;
   for (const int scale : {1, 2}) {
     SCOPED_TRACE(scale);
@@ -154,12 +154,12 @@ TEST(ProgramPageView, ScaleTwoZoomsTheWholePageAndCutsNothing) {
         "wait idle\n"
         "screenshot shot0.png\n";
     for (int k = 1; k <= kSteps; ++k) input += "scroll inputs 20\nwait idle\nscreenshot shot" + std::to_string(k) + ".png\n";
-    const auto result = testing::run_program(
-        ZU_PROGRAM_PATH,
-        {"--control", "--out", data.string(), "--size", "1900x1060", "--scale", std::to_string(scale), "--theme", "dark"},
-        testing::environment_with({{"XDG_DATA_HOME", data.string()}}), input);
+    const auto result = run_to_end(data,
+                                   {"--control", "--out", data.string(), "--size", "1900x1060", "--scale",
+                                    std::to_string(scale), "--theme", "dark"},
+                                   input);
     EXPECT_EQ(result.status, 0) << result.err;
-    const std::vector<JsonValue> replies = reply_lines(result.out);
+    const std::vector<JsonValue>& replies = result.replies;
     ASSERT_EQ(replies.size(), 4u + 3u * kSteps) << result.out.substr(0, 400);
     std::set<std::string> rows_seen;
     for (int k = 0; k <= kSteps; ++k) {
@@ -207,7 +207,6 @@ TEST(ProgramPageView, ScaleTwoZoomsTheWholePageAndCutsNothing) {
     }
     EXPECT_EQ(rows_seen.size(), 5u);
   }
-  fs::remove_all(data);
 }
 
 // [SECTION] The worked example's own units
@@ -216,12 +215,11 @@ TEST(ProgramPageView, ScaleTwoZoomsTheWholePageAndCutsNothing) {
 // (2500 m^3/d, 500 m^2/d, 24 h), so u is exactly 0.001 and the drawdown the
 // exact one (mpmath, data/page_view_values.py).
 TEST(ProgramPageView, TheWorkedExampleKeepsItsUnits) {
-  const fs::path data = testing::fresh_folder("zu-example-units");
-  const auto result = testing::run_program(ZU_PROGRAM_PATH, {"--control", "--size", "1320x860"},
-                                           testing::environment_with({{"XDG_DATA_HOME", data.string()}}),
-                                           "open civil_engineering/theis_drawdown\nwait idle\nreset\nwait idle\n");
+  const TestFolder data("zu-example-units");
+  const auto result = run_to_end(data, {"--control", "--size", "1320x860"},
+                                 "open civil_engineering/theis_drawdown\nwait idle\nreset\nwait idle\n");
   EXPECT_EQ(result.status, 0) << result.err;
-  const std::vector<JsonValue> replies = reply_lines(result.out);
+  const std::vector<JsonValue>& replies = result.replies;
   ASSERT_EQ(replies.size(), 4u) << result.out.substr(0, 400);
   for (const std::size_t i : {1u, 3u}) {
     SCOPED_TRACE(i);
@@ -234,7 +232,6 @@ TEST(ProgramPageView, TheWorkedExampleKeepsItsUnits) {
     EXPECT_EQ(answer_digits(replies[i], "u"), "0.001");
     EXPECT_EQ(answer_digits(replies[i], "s"), "2.51923946796");
   }
-  fs::remove_all(data);
 }
 
 // A question read in part, after another one: the values read fill the
@@ -242,7 +239,7 @@ TEST(ProgramPageView, TheWorkedExampleKeepsItsUnits) {
 // the reading left empty keeps the unit of the worked example, so a value
 // typed there means kPa, not Pa.
 TEST(ProgramPageView, AReadingKeepsItsValuesAndTheExamplesUnits) {
-  const fs::path data = testing::fresh_folder("zu-reading-units");
+  const TestFolder data("zu-reading-units");
   const std::string input =
       "ask thick clay layer settlement with thickness = 10 m, top effective stress = 40 kPa and compression index = 0.45\n"
       "wait idle\n"
@@ -251,10 +248,9 @@ TEST(ProgramPageView, AReadingKeepsItsValuesAndTheExamplesUnits) {
       "wait idle\n"
       "set ds 50\n"
       "wait idle\n";
-  const auto result = testing::run_program(ZU_PROGRAM_PATH, {"--control", "--size", "1320x860"},
-                                           testing::environment_with({{"XDG_DATA_HOME", data.string()}}), input);
+  const auto result = run_to_end(data, {"--control", "--size", "1320x860"}, input);
   EXPECT_EQ(result.status, 0) << result.err;
-  const std::vector<JsonValue> replies = reply_lines(result.out);
+  const std::vector<JsonValue>& replies = result.replies;
   ASSERT_EQ(replies.size(), 6u) << result.out.substr(0, 400);
   using P = std::pair<std::string, std::string>;
   const auto read = fields_of(replies[3]);
@@ -263,7 +259,6 @@ TEST(ProgramPageView, AReadingKeepsItsValuesAndTheExamplesUnits) {
   EXPECT_EQ(read.at("ds"), (P{"", "kPa"}));
   EXPECT_EQ(fields_of(replies[5]).at("ds"), (P{"50", "kPa"}));
   EXPECT_EQ(answer_digits(replies[5], "Sc"), "0.14056891021");
-  fs::remove_all(data);
 }
 
 // [SECTION] A question that was not read
@@ -272,7 +267,7 @@ TEST(ProgramPageView, AReadingKeepsItsValuesAndTheExamplesUnits) {
 // capability could not take: the page shows the worked example headed as
 // such, never in the colour of an answer, with the reader's message above.
 TEST(ProgramPageView, AnUnreadQuestionGetsNoAnswer) {
-  const fs::path data = testing::fresh_folder("zu-unread");
+  const TestFolder data("zu-unread");
   const std::string input =
       "ask what is the meaning of life\n"
       "wait idle\n"
@@ -281,13 +276,13 @@ TEST(ProgramPageView, AnUnreadQuestionGetsNoAnswer) {
       "wait idle\n"
       "open civil_engineering/theis_drawdown\n"
       "wait idle\n";
-  const auto result = testing::run_program(ZU_PROGRAM_PATH, {"--control", "--out", data.string(), "--size", "1320x860", "--theme", "dark"},
-                                           testing::environment_with({{"XDG_DATA_HOME", data.string()}}), input);
+  const auto result =
+      run_to_end(data, {"--control", "--out", data.string(), "--size", "1320x860", "--theme", "dark"}, input);
   EXPECT_EQ(result.status, 0) << result.err;
-  const std::vector<JsonValue> replies = reply_lines(result.out);
+  const std::vector<JsonValue>& replies = result.replies;
   ASSERT_EQ(replies.size(), 7u) << result.out.substr(0, 400);
-  // 1. and 2. The reader's message in the card on top, the example below
-  //    it, headed as the worked example and not painted as an answer.
+  // Both questions: the reader's message in the card on top, the example
+  // below it, headed as the worked example and not painted as an answer.
   for (const std::size_t i : {2u, 4u}) {
     SCOPED_TRACE(i);
     const JsonValue& unread = replies[i];
@@ -307,16 +302,15 @@ TEST(ProgramPageView, AnUnreadQuestionGetsNoAnswer) {
   for (int y = answer->y; y < answer->y + answer->h; ++y)
     for (int x = answer->x; x < answer->x + answer->w; ++x) green += pic.at(x, y) == kGood;
   EXPECT_EQ(green, 0u) << "the example is painted as an answer";
-  // 3. A page of its own is answered as usual.
+  // A page of its own is answered as usual.
   EXPECT_EQ(answer_member(replies[6], "title"), "Answer");
-  fs::remove_all(data);
 }
 
 // A question read only in part: the reader's message stays while the
 // user completes the form, and gives way once the answer of the completed
 // form arrives.
 TEST(ProgramPageView, TheReadersMessageGivesWayToTheUsersAnswer) {
-  const fs::path data = testing::fresh_folder("zu-completed");
+  const TestFolder data("zu-completed");
   const std::string input =
       "ask Theis drawdown with pumping rate = 2500 m^3/d and distance = 100 m\n"
       "wait idle\n"
@@ -324,10 +318,9 @@ TEST(ProgramPageView, TheReadersMessageGivesWayToTheUsersAnswer) {
       "set S 0.0002\n"
       "set t 24 h\n"
       "wait idle\n";
-  const auto result = testing::run_program(ZU_PROGRAM_PATH, {"--control", "--size", "1320x860"},
-                                           testing::environment_with({{"XDG_DATA_HOME", data.string()}}), input);
+  const auto result = run_to_end(data, {"--control", "--size", "1320x860"}, input);
   EXPECT_EQ(result.status, 0) << result.err;
-  const std::vector<JsonValue> replies = reply_lines(result.out);
+  const std::vector<JsonValue>& replies = result.replies;
   ASSERT_EQ(replies.size(), 6u) << result.out.substr(0, 400);
   const auto message = [&](const JsonValue& reply) {
     const JsonValue* reading = state_of(reply)->find("reading");
@@ -341,7 +334,6 @@ TEST(ProgramPageView, TheReadersMessageGivesWayToTheUsersAnswer) {
   EXPECT_EQ(answer_member(replies[5], "title"), "Answer");
   EXPECT_EQ(message(replies[5]), "");
   EXPECT_EQ(answer_digits(replies[5], "s"), "2.51923946796");
-  fs::remove_all(data);
 }
 
 // [SECTION] The form stays put
@@ -350,7 +342,7 @@ TEST(ProgramPageView, TheReadersMessageGivesWayToTheUsersAnswer) {
 // the other way round: the input form below it does not move, in the wide
 // and the narrow layout.
 TEST(ProgramPageView, TheFormStaysWhereItIs) {
-  const fs::path data = testing::fresh_folder("zu-form-still");
+  const TestFolder data("zu-form-still");
   for (const char* size : {"1320x860", "800x700"}) {
     SCOPED_TRACE(size);
     const std::string input =
@@ -360,10 +352,9 @@ TEST(ProgramPageView, TheFormStaysWhereItIs) {
         "wait idle\n"
         "set r 100 m\n"
         "wait idle\n";
-    const auto result = testing::run_program(ZU_PROGRAM_PATH, {"--control", "--size", size},
-                                             testing::environment_with({{"XDG_DATA_HOME", data.string()}}), input);
+    const auto result = run_to_end(data, {"--control", "--size", size}, input);
     EXPECT_EQ(result.status, 0) << result.err;
-    const std::vector<JsonValue> replies = reply_lines(result.out);
+    const std::vector<JsonValue>& replies = result.replies;
     ASSERT_EQ(replies.size(), 6u) << result.out.substr(0, 400);
     EXPECT_EQ(answer_member(replies[1], "state"), "answer");
     EXPECT_EQ(answer_member(replies[3], "state"), "refused");
@@ -376,7 +367,6 @@ TEST(ProgramPageView, TheFormStaysWhereItIs) {
       EXPECT_EQ(inputs->y, *top) << "the form moved at reply " << i;
     }
   }
-  fs::remove_all(data);
 }
 
 // [SECTION] The ask box
@@ -408,26 +398,18 @@ int text_lines(Display* d, Window w, int x, int y, int width, int height) {
 // A long question typed into the ask box wraps: the box grows line by line
 // and shows the question's start and end at once.
 TEST(ProgramPageView, ALongQuestionWrapsInTheAskBox) {
-  Display* d = XOpenDisplay(nullptr);
-  ASSERT_NE(d, nullptr) << "no display";
-  XSetErrorHandler(XErrorsIgnored);
-  const fs::path data = testing::fresh_folder("zu-wrap");
-  RunningProgram program({"--size", "1000x700", "--theme", "dark"}, data);
-  ASSERT_TRUE(program.started());
-  Window w = 0;
-  const bool shown = poll_until(90s, [&] {
-    if (w == 0) w = find_window(d, DefaultRootWindow(d), "ZUMIRA Civil Engineering");
-    if (w == 0) return false;
-    return pixel(d, w, 600, 197) == 0x0b0b10ul && pixel(d, w, 300, 45) == 0x101017ul;
-  });
-  ASSERT_TRUE(shown) << "no first frame";
-  const std::string id = std::to_string(w);
-  ASSERT_EQ(run_tool({"xdotool", "mousemove", "--window", id, "600", "400"}), 0);
+  ProgramOnDisplay program;
+  ASSERT_TRUE(program.start("zu-wrap", {"--size", "1000x700", "--theme", "dark"}));
+  ASSERT_TRUE(program.shows_home_view()) << "no first frame";
+  Display* d = program.display();
+  const Window w = program.window();
+  const std::string& id = program.id();
+  ASSERT_TRUE(program.xdotool({"mousemove", "--window", id, "600", "400"}));
   constexpr int kColumn = 305;  // in the box's left margin, left of the text
   const int empty_top = box_top(d, w, kColumn, 690);
   std::string question = "What is the discharge of a trapezoidal channel";
   for (int i = 0; i < 5; ++i) question += " with a bottom width of 3 m and side slopes of 2 to 1";
-  ASSERT_EQ(run_tool({"xdotool", "type", "--delay", "5", "--window", id, question}), 0);
+  ASSERT_TRUE(program.xdotool({"type", "--delay", "5", "--window", id, question}));
   // Four or more wrapped lines at about 17 points each: the box, two rows
   // high when empty, grows by two at least.
   const bool grew = poll_until(60s, [&] { return empty_top - box_top(d, w, kColumn, 690) > 30; });
@@ -435,8 +417,6 @@ TEST(ProgramPageView, ALongQuestionWrapsInTheAskBox) {
                     << box_top(d, w, kColumn, 690);
   const int top = box_top(d, w, kColumn, 690);
   EXPECT_GE(text_lines(d, w, 312, top + 6, 540, 668 - top - 6), 4) << "the question does not wrap";
-  XCloseDisplay(d);
-  fs::remove_all(data);
 }
 
 } // namespace

@@ -1,66 +1,54 @@
 // The real program under the virtual display with real input: it starts on
 // the home view in the asked theme, a question typed with xdotool and sent
-// with a click on the Ask button opens a capability, and closing the window
-// ends the program with status 0. Screens are read back with Xlib.
+// with a click on the Ask button opens the capability that control mode's
+// state report names for the same question, and closing the window ends the
+// program with status 0. Screens are read back with Xlib.
 #include "program_support.h"
 
 namespace zu::desktop {
 namespace {
 
 using namespace program_testing;
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-TEST(ProgramInput, StartsTypesAsksAndQuits) {
-  Display* d = XOpenDisplay(nullptr);
-  ASSERT_NE(d, nullptr) << "no display";
-  XSetErrorHandler(XErrorsIgnored);
-  const fs::path data = testing::fresh_folder("zu-input");
-  const auto start = Clock::now();
-  RunningProgram program({"--size", "1000x700", "--theme", "dark"}, data);
-  ASSERT_TRUE(program.started());
+constexpr const char* kQuestion = "What is the kinetic energy of a 3 kg mass moving at 4 m/s?";
 
-  // 1. The first frame: the home view's page colour (#0b0b10) between the
-  //    overview's header card and its topic cards, and the top bar's
-  //    (#101017) at its left.
-  Window w = 0;
-  const bool shown = poll_until(90s, [&] {
-    if (w == 0) w = find_window(d, DefaultRootWindow(d), "ZUMIRA Civil Engineering");
-    if (w == 0) return false;
-    return pixel(d, w, 600, 197) == 0x0b0b10ul && pixel(d, w, 300, 45) == 0x101017ul;
-  });
-  ASSERT_TRUE(shown) << "no first frame";
-  const double first_frame_s = std::chrono::duration<double>(Clock::now() - start).count();
+TEST(ProgramInput, StartsTypesAsksAndQuits) {
+  const std::vector<std::string> look{"--size", "1000x700", "--theme", "dark"};
+  // The page's name as the question opens it in control mode.
+  const std::vector<RegionPicture> expected =
+      control_mode_regions(look, {std::string("ask ") + kQuestion}, {{0, "capability_name"}});
+  ASSERT_EQ(expected.size(), 1u);
+  ASSERT_FALSE(expected[0].pixels.empty()) << "control mode drew no page name";
+  const RegionPicture& page_name = expected[0];
+  ASSERT_FALSE(open_page(page_name.state).empty()) << "control mode opened no page";
+
+  ProgramOnDisplay program;
+  ASSERT_TRUE(program.start("zu-input", look));
+  ASSERT_TRUE(program.shows_home_view()) << "no first frame";
+  const double first_frame_s = program.seconds_since_start();
   RecordProperty("first_frame_seconds", std::to_string(first_frame_s));
   std::printf("first frame after %.3f s\n", first_frame_s);
+  EXPECT_FALSE(shows(program, page_name, 0ms)) << "the home view shows the page's name";
 
-  // 2. A question typed into the ask box (focused from the start) and sent
-  //    with the Ask button, at the ask panel's right edge (margins 18 and 10).
-  const std::vector<unsigned long> before = area(d, w, 300, 60, 680, 200);
-  ASSERT_FALSE(before.empty());
-  const std::string id = std::to_string(w);
-  ASSERT_EQ(run_tool({"xdotool", "mousemove", "--window", id, "600", "650"}), 0);
-  ASSERT_EQ(run_tool({"xdotool", "type", "--delay", "5", "--window", id, "What is the kinetic energy of a 3 kg mass moving at 4 m/s?"}), 0);
-  ASSERT_EQ(run_tool({"xdotool", "mousemove", "--window", id, "934", "658", "click", "1"}), 0);
+  // A question typed into the ask box (focused from the start) and sent
+  // with the Ask button, at the ask panel's right edge (margins 18 and 10).
+  const std::string& id = program.id();
+  ASSERT_TRUE(program.xdotool({"mousemove", "--window", id, "600", "650"}));
+  ASSERT_TRUE(program.xdotool({"type", "--delay", "5", "--window", id, kQuestion}));
+  ASSERT_TRUE(program.xdotool({"mousemove", "--window", id, "934", "658", "click", "1"}));
 
-  // 3. The reading opens a capability: the content's heading changes.
-  const bool changed = poll_until(90s, [&] {
-    const std::vector<unsigned long> now = area(d, w, 300, 60, 680, 200);
-    std::size_t differ = 0;
-    for (std::size_t i = 0; i < now.size() && i < before.size(); ++i) differ += now[i] != before[i];
-    return differ > 200;
-  });
-  EXPECT_TRUE(changed) << "the question did not change the page";
+  // The reading opens the capability.
+  EXPECT_TRUE(shows(program, page_name, 90s))
+      << "the question did not open " << open_page(page_name.state) << ": " << mismatch(program, page_name);
 
-  // 4. Closing the window ends the program normally.
-  close_window(d, w);
-  const std::optional<int> status = program.wait_exit(20s);
+  // Closing the window ends the program normally.
+  close_window(program.display(), program.window());
+  const std::optional<int> status = program.program().wait_exit(20s);
   ASSERT_TRUE(status.has_value()) << "the program did not end";
   EXPECT_EQ(*status, 0);
-  const std::string log = testing::read_text(data / "zumira" / "zumira.log");
+  const std::string log = testing::read_text(program.data() / "zumira" / "zumira.log");
   EXPECT_NE(log.find(" UTC closed normally (renderer "), std::string::npos) << log;
-  XCloseDisplay(d);
-  fs::remove_all(data);
 }
 
 } // namespace

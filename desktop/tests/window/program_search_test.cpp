@@ -1,63 +1,48 @@
 // The real program under the virtual display with real input on the
 // navigation panel: a click in the search box, a search typed with xdotool and Enter open the
-// capability that ranks first. Screens are read back with Xlib.
+// capability that ranks first. What the list and the page should show is
+// what the program in control mode draws for the same search, with the
+// page its state report names; screens are read back with Xlib.
 #include "program_support.h"
 
 namespace zu::desktop {
 namespace {
 
 using namespace program_testing;
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 TEST(ProgramSearch, TypedSearchAndEnterOpenTheCapability) {
-  Display* d = XOpenDisplay(nullptr);
-  ASSERT_NE(d, nullptr) << "no display";
-  XSetErrorHandler(XErrorsIgnored);
-  const fs::path data = testing::fresh_folder("zu-search");
-  RunningProgram program({"--size", "1000x700", "--theme", "dark"}, data);
-  ASSERT_TRUE(program.started());
-  Window w = 0;
-  const bool shown = poll_until(90s, [&] {
-    if (w == 0) w = find_window(d, DefaultRootWindow(d), "ZUMIRA Civil Engineering");
-    if (w == 0) return false;
-    // The page colour (#0b0b10) in the gap between the overview's two cards.
-    return pixel(d, w, 600, 197) == 0x0b0b10ul;
-  });
-  ASSERT_TRUE(shown) << "no first frame";
-  // The overview's header card, before and after.
-  const std::vector<unsigned long> before = area(d, w, 300, 60, 680, 200);
-  ASSERT_TRUE(poll_until(60s, [&] { return !area(d, w, 12, 110, 240, 200).empty(); }));
-  ASSERT_FALSE(before.empty());
-  const std::string id = std::to_string(w);
+  const std::vector<std::string> look{"--size", "1000x700", "--theme", "dark"};
+  // The first result row once the search is in, and the page's name once
+  // the first result is chosen.
+  const std::vector<RegionPicture> expected =
+      control_mode_regions(look, {"search critical depth", "choose 1"}, {{0, "result:1"}, {1, "capability_name"}});
+  ASSERT_EQ(expected.size(), 2u);
+  ASSERT_FALSE(expected[0].pixels.empty()) << "control mode drew no first result";
+  ASSERT_FALSE(expected[1].pixels.empty()) << "control mode drew no page name";
+  EXPECT_EQ(open_page(expected[1].state), "civil_engineering/critical_depth_rectangular");
+
+  ProgramOnDisplay program;
+  ASSERT_TRUE(program.start("zu-search", look));
+  ASSERT_TRUE(program.shows_home_view()) << "no first frame";
+  const std::string& id = program.id();
   // A click in the search box (below the top bar, inside the panel's margins).
-  const std::vector<unsigned long> tree = area(d, w, 12, 110, 240, 200);
-  ASSERT_FALSE(tree.empty());
-  // Press and release as two events apart, so that frames see both.
-  ASSERT_EQ(run_tool({"xdotool", "mousemove", "--window", id, "140", "80"}), 0);
-  ASSERT_EQ(run_tool({"xdotool", "mousedown", "--window", id, "1"}), 0);
-  ASSERT_EQ(run_tool({"xdotool", "mouseup", "--window", id, "1"}), 0);
-  ASSERT_EQ(run_tool({"xdotool", "type", "--delay", "20", "--window", id, "critical depth"}), 0);
+  // Press and release as two events apart, so that frames see both; both
+  // through the X server's own input, as a real button's: the window takes
+  // no button sent to it as an event (the typing that follows would then go
+  // to the topic tree).
+  ASSERT_TRUE(program.xdotool({"mousemove", "--window", id, "140", "80"}));
+  ASSERT_TRUE(program.xdotool({"mousedown", "1"}));
+  ASSERT_TRUE(program.xdotool({"mouseup", "1"}));
+  ASSERT_TRUE(program.xdotool({"type", "--delay", "20", "--window", id, "critical depth"}));
   // The results replace the topic tree in the list before Enter goes in.
-  const bool listed = poll_until(60s, [&] {
-    const std::vector<unsigned long> now = area(d, w, 12, 110, 240, 200);
-    std::size_t differ = 0;
-    for (std::size_t i = 0; i < now.size() && i < tree.size(); ++i) differ += now[i] != tree[i];
-    return differ > 200;
-  });
-  ASSERT_TRUE(listed) << "the typed search showed no results";
+  ASSERT_TRUE(shows(program, expected[0], 60s))
+      << "the typed search did not list its first result: " << mismatch(program, expected[0]);
   // One quick tap: its press and release may reach the window together, and
   // the press must still count.
-  ASSERT_EQ(run_tool({"xdotool", "key", "--window", id, "Return"}), 0);
-  const bool changed = poll_until(90s, [&] {
-    const std::vector<unsigned long> now = area(d, w, 300, 60, 680, 200);
-    std::size_t differ = 0;
-    for (std::size_t i = 0; i < now.size() && i < before.size(); ++i) differ += now[i] != before[i];
-    return differ > 200;
-  });
-  EXPECT_TRUE(changed) << "the search did not open a capability";
-  XCloseDisplay(d);
-  fs::remove_all(data);
+  ASSERT_TRUE(program.xdotool({"key", "--window", id, "Return"}));
+  EXPECT_TRUE(shows(program, expected[1], 90s))
+      << "the search did not open " << open_page(expected[1].state) << ": " << mismatch(program, expected[1]);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // What the tests of the real program under the virtual display share:
-// starting and ending the program, polling with a bound, finding its window,
-// reading screen pixels back with Xlib and running xdotool.
+// starting the program with a data folder of its own, on the display for
+// real input or run to its end with its reply lines; polling with a bound,
+// finding its window, reading screen pixels back with Xlib and running
+// xdotool; and the same program in control mode, whose state report and
+// screenshots say what the window under real input should show.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,19 +16,24 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <stb/stb_image.h>
+
 #include "../support/process_util.h"
+#include "reply_support.h"
+#include "zu/base/json.h"
 
 // Xlib's macros (None, Bool, Status) last: they clash with GoogleTest's names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-// Each test file keeps its own copy (the helpers are few and small).
+// Each test file keeps its own copy: the helpers live in an unnamed namespace.
 namespace zu::desktop::program_testing {
 namespace {
 
@@ -64,6 +72,44 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A folder of one test's own (the program's data folder, the files it
+// writes), removed when the test ends, however it ends.
+class TestFolder {
+ public:
+  explicit TestFolder(const std::string& stem) : path_(testing::fresh_folder(stem)) {}
+  TestFolder(const TestFolder&) = delete;
+  TestFolder& operator=(const TestFolder&) = delete;
+  ~TestFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  operator const fs::path&() const { return path_; }
+  fs::path operator/(const fs::path& name) const { return path_ / name; }
+  std::string string() const { return path_.string(); }
+
+ private:
+  fs::path path_;
+};
+
+// A run of the program to its end: its status, standard output and error,
+// and the output's reply lines.
+struct ProgramRun : testing::RunResult {
+  std::vector<JsonValue> replies;
+};
+
+// The program run to its end with `args` and `input` on its standard input,
+// `data` as its data folder and the environment changed by `env` besides.
+[[maybe_unused]] ProgramRun run_to_end(const fs::path& data, const std::vector<std::string>& args,
+                                       const std::optional<std::string>& input = {},
+                                       std::map<std::string, std::optional<std::string>> env = {}) {
+  env["XDG_DATA_HOME"] = data.string();
+  ProgramRun run;
+  static_cast<testing::RunResult&>(run) =
+      testing::run_program(ZU_PROGRAM_PATH, args, testing::environment_with(env), input);
+  run.replies = reply_lines(run.out);
+  return run;
 }
 
 Window find_window(Display* d, Window w, const char* title) {
@@ -153,6 +199,218 @@ class RunningProgram {
   pid_t pid_ = -1;
   bool exited_ = false;
 };
+
+constexpr const char* kWindowTitle = "ZUMIRA Civil Engineering";
+
+// A killed program's window can outlive it for a moment; a new program's
+// window is looked for only once it is gone, or the old one would be found.
+[[maybe_unused]] bool no_program_window(Display* d) {
+  return poll_until(60s, [&] { return find_window(d, DefaultRootWindow(d), kWindowTitle) == 0; });
+}
+
+// The virtual display resets when its last client leaves, as after the test
+// before, and takes no connection meanwhile.
+[[maybe_unused]] Display* open_display() {
+  Display* d = nullptr;
+  (void)poll_until(60s, [&] { return (d = XOpenDisplay(nullptr)) != nullptr; });
+  return d;
+}
+
+// The real program on the virtual display as a user meets it: a data folder
+// of its own, its window found once shown, Xlib's errors (a window gone while
+// read) ignored. On the way out the program is killed if still running, the
+// display closed and the folder removed.
+class ProgramOnDisplay {
+ public:
+  ProgramOnDisplay() = default;
+  ProgramOnDisplay(const ProgramOnDisplay&) = delete;
+  ProgramOnDisplay& operator=(const ProgramOnDisplay&) = delete;
+  ~ProgramOnDisplay() {
+    program_.reset();
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+
+  // Starts the program with `args` and a fresh data folder named from `stem`,
+  // once no earlier program's window is left, and finds its window.
+  ::testing::AssertionResult start(const std::string& stem, const std::vector<std::string>& args) {
+    display_ = open_display();
+    if (display_ == nullptr) return ::testing::AssertionFailure() << "no display";
+    XSetErrorHandler(XErrorsIgnored);
+    if (!no_program_window(display_)) return ::testing::AssertionFailure() << "the window of an earlier program stays";
+    data_.emplace(stem);
+    started_at_ = Clock::now();
+    program_.emplace(args, *data_);
+    if (!program_->started()) return ::testing::AssertionFailure() << "the program did not start";
+    (void)poll_until(90s, [&] {
+      window_ = find_window(display_, DefaultRootWindow(display_), kWindowTitle);
+      return window_ != 0;
+    });
+    if (window_ == 0) return ::testing::AssertionFailure() << "no window";
+    id_ = std::to_string(window_);
+    return ::testing::AssertionSuccess();
+  }
+
+  // The home view's first frame in the dark theme: the page colour (#0b0b10)
+  // between the overview's header card and its topic cards, and the top
+  // bar's (#101017) at its left.
+  bool shows_home_view() {
+    return poll_until(90s, [&] {
+      return pixel(display_, window_, 600, 197) == 0x0b0b10ul && pixel(display_, window_, 300, 45) == 0x101017ul;
+    });
+  }
+
+  // Runs xdotool with `args` (the window's id among them where it is aimed).
+  [[nodiscard]] bool xdotool(std::vector<std::string> args) const {
+    args.insert(args.begin(), "xdotool");
+    return run_tool(args) == 0;
+  }
+
+  std::vector<unsigned long> area(int x, int y, int width, int height) const {
+    return program_testing::area(display_, window_, x, y, width, height);
+  }
+
+  Display* display() const { return display_; }
+  Window window() const { return window_; }
+  // The window's id as xdotool takes it.
+  const std::string& id() const { return id_; }
+  const fs::path& data() const { return *data_; }
+  RunningProgram& program() { return *program_; }
+  double seconds_since_start() const { return std::chrono::duration<double>(Clock::now() - started_at_).count(); }
+
+ private:
+  Display* display_ = nullptr;
+  // Declared before the program: removed once it has ended.
+  std::optional<TestFolder> data_;
+  std::optional<RunningProgram> program_;
+  Window window_ = 0;
+  std::string id_;
+  Clock::time_point started_at_{};
+};
+
+// [SECTION] What control mode says a page should look like
+
+// A region as the program in control mode drew it: where it lies in the
+// window, its pixels (0xRRGGBB, rows from the top) and the state report of
+// the moment it was taken.
+struct RegionPicture {
+  int x = 0, y = 0, width = 0, height = 0;
+  std::vector<unsigned long> pixels;
+  JsonValue state;
+};
+
+// The program in control mode with `args` (size and theme as the window
+// under test has them) runs `lines`; `wanted` pairs a line's index with a
+// region's name, whose screenshot is taken once the window is idle after
+// that line. The pictures in the order asked, each without pixels when the
+// program took none.
+[[maybe_unused]] std::vector<RegionPicture> control_mode_regions(
+    const std::vector<std::string>& args, const std::vector<std::string>& lines,
+    const std::vector<std::pair<std::size_t, std::string>>& wanted) {
+  const TestFolder out("zu-control-reference");
+  std::string input;
+  // The reply index of each screenshot.
+  std::vector<std::size_t> shot_replies;
+  std::size_t replies = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    input += lines[i] + "\n";
+    ++replies;
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+      if (wanted[k].first != i) continue;
+      input += "wait idle\nscreenshot shot" + std::to_string(k) + ".png " + wanted[k].second + "\n";
+      replies += 2;
+      shot_replies.push_back(replies - 1);
+    }
+  }
+  std::vector<std::string> argv{"--control", "--out", out.string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const ProgramRun run = run_to_end(out, argv, input);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::vector<JsonValue>& reply = run.replies;
+  std::vector<RegionPicture> pictures(wanted.size());
+  for (std::size_t k = 0; k < wanted.size() && k < shot_replies.size(); ++k) {
+    if (shot_replies[k] >= reply.size()) break;
+    const JsonValue& shot = reply[shot_replies[k]];
+    const JsonValue* ok = shot.find("ok");
+    const JsonValue* state = shot.find("state");
+    EXPECT_TRUE(ok != nullptr && ok->as_bool()) << json_write(shot).substr(0, 300);
+    if (state == nullptr) continue;
+    RegionPicture& p = pictures[k];
+    p.state = *state;
+    const JsonValue* rects = state->find("rects");
+    const JsonValue* rect = rects ? rects->find(wanted[k].second) : nullptr;
+    if (rect == nullptr || !rect->is_array() || rect->items().size() != 4) continue;
+    int v[4];
+    for (int i = 0; i < 4; ++i) {
+      v[i] = static_cast<int>(json_number_to_double(rect->items()[i].number_text()).value_or(0));
+    }
+    int width = 0, height = 0, channels = 0;
+    const fs::path png = out / ("shot" + std::to_string(k) + ".png");
+    stbi_uc* rgba = stbi_load(png.c_str(), &width, &height, &channels, 4);
+    if (rgba == nullptr) continue;
+    // The picture is the region's pixels, so its size is the rectangle's.
+    if (width == v[2] && height == v[3]) {
+      p.x = v[0];
+      p.y = v[1];
+      p.width = width;
+      p.height = height;
+      const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+      p.pixels.resize(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        p.pixels[i] = (static_cast<unsigned long>(rgba[4 * i]) << 16) |
+                      (static_cast<unsigned long>(rgba[4 * i + 1]) << 8) | rgba[4 * i + 2];
+      }
+    }
+    stbi_image_free(rgba);
+  }
+  return pictures;
+}
+
+// The part of `picture` from (x, y) within it, `width` by `height`, as the
+// window shows it at the same place.
+[[maybe_unused]] RegionPicture crop(const RegionPicture& picture, int x, int y, int width, int height) {
+  RegionPicture part;
+  part.state = picture.state;
+  const bool inside = x >= 0 && y >= 0 && width > 0 && height > 0 && x + width <= picture.width &&
+                      y + height <= picture.height;
+  if (!inside) return part;
+  part.x = picture.x + x;
+  part.y = picture.y + y;
+  part.width = width;
+  part.height = height;
+  for (int j = y; j < y + height; ++j) {
+    const auto row = picture.pixels.begin() + static_cast<std::ptrdiff_t>(j) * picture.width;
+    part.pixels.insert(part.pixels.end(), row + x, row + x + width);
+  }
+  return part;
+}
+
+// The page a state report shows ("{model}/{capability}"); empty on a model
+// page.
+[[maybe_unused]] std::string open_page(const JsonValue& state) {
+  const JsonValue* capability = state.find("capability");
+  return capability != nullptr ? capability->string_member("open") : "";
+}
+
+// Whether the window under test shows `picture` where control mode drew it,
+// within `limit`.
+[[maybe_unused]] bool shows(const ProgramOnDisplay& program, const RegionPicture& picture,
+                            std::chrono::milliseconds limit) {
+  if (picture.pixels.empty()) return false;
+  return poll_until(limit, [&] {
+    return program.area(picture.x, picture.y, picture.width, picture.height) == picture.pixels;
+  });
+}
+
+// For a failure's message: how many of the picture's pixels the window shows
+// otherwise, and where the picture lies.
+[[maybe_unused]] std::string mismatch(const ProgramOnDisplay& program, const RegionPicture& picture) {
+  const std::vector<unsigned long> now = program.area(picture.x, picture.y, picture.width, picture.height);
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < now.size() && i < picture.pixels.size(); ++i) differ += now[i] != picture.pixels[i];
+  return std::to_string(differ) + " of " + std::to_string(picture.pixels.size()) + " pixels differ in " +
+         std::to_string(picture.width) + "x" + std::to_string(picture.height) + " at " + std::to_string(picture.x) + "," +
+         std::to_string(picture.y);
+}
 
 } // namespace
 } // namespace zu::desktop::program_testing

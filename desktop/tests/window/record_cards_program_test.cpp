@@ -65,7 +65,7 @@ long changed(const Picture& a, const Picture& b, int x0, int x1, int y0, int y1)
 }
 
 TEST(ProgramRecordingCards, TitlesAndCaptionsInBothThemes) {
-  const fs::path data = testing::fresh_folder("zu-record-cards");
+  const TestFolder data("zu-record-cards");
   std::ofstream(data / "cards.json") << R"({"size": "800x600", "theme": "dark",
     "record": {"file": "c.mp4", "frames": true, "hold": 0.1},
     "steps": [
@@ -82,10 +82,9 @@ TEST(ProgramRecordingCards, TitlesAndCaptionsInBothThemes) {
       {"action": "caption", "text": "A raised caption in the light theme", "seconds": 1.0},
       {"action": "highlight", "region": "answer", "seconds": 0.6}
     ]})";
-  const auto run = testing::run_program(ZU_PROGRAM_PATH, {"--script", (data / "cards.json").string(), "--out", data.string()},
-                                        testing::environment_with({{"XDG_DATA_HOME", data.string()}}));
+  const auto run = run_to_end(data, {"--script", (data / "cards.json").string(), "--out", data.string()});
   ASSERT_EQ(run.status, 0) << run.err << run.out;
-  const std::vector<JsonValue> replies = reply_lines(run.out);
+  const std::vector<JsonValue>& replies = run.replies;
   // record start, twelve steps, record stop, the closing line.
   ASSERT_EQ(replies.size(), 15u) << run.out;
   for (const JsonValue& reply : replies) ASSERT_TRUE(reply.find("ok")->as_bool()) << json_write(reply);
@@ -141,7 +140,6 @@ TEST(ProgramRecordingCards, TitlesAndCaptionsInBothThemes) {
     EXPECT_GT(changed(before, during, 250, 550, 40, 76), least) << "the raised caption, from frame " << s;
     EXPECT_LT(changed(before, during, 250, 550, 530, 566), 300) << "nothing at the low position, from frame " << s;
   }
-  fs::remove_all(data);
 }
 
 } // namespace

@@ -45,22 +45,9 @@ std::string lesson_script(bool frames) {
     ]})";
 }
 
-struct ScriptRun {
-  testing::RunResult result;
-  std::vector<JsonValue> replies;
-};
-
-ScriptRun run_script(const fs::path& data, const std::string& script) {
+ProgramRun run_script(const fs::path& data, const std::string& script) {
   std::ofstream(data / "lesson.json") << script;
-  ScriptRun run;
-  run.result = testing::run_program(ZU_PROGRAM_PATH, {"--script", (data / "lesson.json").string(), "--out", data.string()},
-                                    testing::environment_with({{"XDG_DATA_HOME", data.string()}}));
-  std::size_t start = 0;
-  for (std::size_t end; (end = run.result.out.find('\n', start)) != std::string::npos; start = end + 1) {
-    JsonRead r = json_parse(run.result.out.substr(start, end - start));
-    if (r.ok()) run.replies.push_back(std::move(r.value()));
-  }
-  return run;
+  return run_to_end(data, {"--script", (data / "lesson.json").string(), "--out", data.string()});
 }
 
 // ffprobe's key=value lines of the file's streams and format.
@@ -137,15 +124,15 @@ class ProgramNarratedRecording : public ::testing::Test {
 // record start, nine steps, record stop, the closing line.
 constexpr std::size_t kReplies = 12;
 
-void expect_all_ok(const ScriptRun& run) {
-  ASSERT_EQ(run.result.status, 0) << run.result.err << run.result.out;
-  ASSERT_EQ(run.replies.size(), kReplies) << run.result.out;
+void expect_all_ok(const ProgramRun& run) {
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  ASSERT_EQ(run.replies.size(), kReplies) << run.out;
   for (const JsonValue& reply : run.replies) EXPECT_TRUE(reply.find("ok")->as_bool()) << json_write(reply);
   EXPECT_NE(run.replies.back().find("done"), nullptr) << json_write(run.replies.back());
 }
 
 TEST_F(ProgramNarratedRecording, VideoWithSoundAndSideFiles) {
-  const ScriptRun run = run_script(data_, lesson_script(false));
+  const ProgramRun run = run_script(data_, lesson_script(false));
   ASSERT_NO_FATAL_FAILURE(expect_all_ok(run));
   const JsonValue* recording = run.replies[kReplies - 2].find("recording");
   ASSERT_NE(recording, nullptr) << json_write(run.replies[kReplies - 2]);
@@ -201,7 +188,7 @@ TEST_F(ProgramNarratedRecording, VideoWithSoundAndSideFiles) {
 }
 
 TEST_F(ProgramNarratedRecording, FramesFolderAndItsCommand) {
-  const ScriptRun run = run_script(data_, lesson_script(true));
+  const ProgramRun run = run_script(data_, lesson_script(true));
   ASSERT_NO_FATAL_FAILURE(expect_all_ok(run));
   const JsonValue* recording = run.replies[kReplies - 2].find("recording");
   ASSERT_NE(recording, nullptr);

@@ -35,7 +35,7 @@ long count_colour(const fs::path& png, std::array<std::uint8_t, 3> rgb, int& wid
 }
 
 TEST(ProgramRecording, ScriptToAFramesFolder) {
-  const fs::path data = testing::fresh_folder("zu-record-frames");
+  const TestFolder data("zu-record-frames");
   // The sanitizer build composes and writes PNGs several times slower: it
   // records the dark part alone, smaller, without the pointer's travel.
 #if defined(__SANITIZE_ADDRESS__)
@@ -56,10 +56,9 @@ TEST(ProgramRecording, ScriptToAFramesFolder) {
     "record": {"file": "t.mp4", "frames": true, "hold": 0.1, "pointer": )" + pointer + R"(},
     "steps": ["open civil_engineering/critical_depth_rectangular",)" +
                                            part + (kBothThemes ? ", \"theme light\"," + part : "") + "]}";
-  const auto run = testing::run_program(ZU_PROGRAM_PATH, {"--script", (data / "tour.json").string(), "--out", data.string()},
-                                        testing::environment_with({{"XDG_DATA_HOME", data.string()}}));
+  const auto run = run_to_end(data, {"--script", (data / "tour.json").string(), "--out", data.string()});
   ASSERT_EQ(run.status, 0) << run.err << run.out;
-  const std::vector<JsonValue> replies = reply_lines(run.out);
+  const std::vector<JsonValue>& replies = run.replies;
   // record start, the steps, record stop, the closing line.
   const std::size_t stop = kBothThemes ? 11 : 6;
   ASSERT_EQ(replies.size(), stop + 2) << run.out;
@@ -112,7 +111,6 @@ TEST(ProgramRecording, ScriptToAFramesFolder) {
     }
     EXPECT_GT(most - least, 1000) << part.name << ": from " << least << " to " << most;
   }
-  fs::remove_all(data);
 }
 
 } // namespace

@@ -27,17 +27,16 @@ bool ok(const JsonValue& reply) { return reply.find("ok") != nullptr && reply.fi
 // A "do" line runs its plan as the next steps, each with its own number;
 // a "plan" line only reports what it would do.
 TEST(ProgramSentences, DoAndPlanInAControlSession) {
-  const fs::path data = testing::fresh_folder("zu-sentences");
+  const TestFolder data("zu-sentences");
   const std::string input =
       "open civil_engineering/critical_depth_rectangular\n"
       "do set Q to 0.5 and b to 1.2 m, then compute\n"
       "wait idle\n"
       "plan go home and switch to light mode\n"
       "state\n";
-  const auto run = testing::run_program(ZU_PROGRAM_PATH, {"--control", "--size", "1100x760"},
-                                        testing::environment_with({{"XDG_DATA_HOME", data.string()}}), input);
+  const auto run = run_to_end(data, {"--control", "--size", "1100x760"}, input);
   EXPECT_EQ(run.status, 0) << run.err;
-  const std::vector<JsonValue> replies = reply_lines(run.out);
+  const std::vector<JsonValue>& replies = run.replies;
   ASSERT_EQ(replies.size(), 8u) << run.out.substr(0, 600);
   for (std::size_t i = 0; i < replies.size(); ++i) {
     EXPECT_EQ(replies[i].find("step")->number_text(), std::to_string(i + 1));
@@ -62,7 +61,6 @@ TEST(ProgramSentences, DoAndPlanInAControlSession) {
   ASSERT_NE(state, nullptr);
   EXPECT_EQ(state->find("capability")->string_member("open"), "civil_engineering/critical_depth_rectangular");
   EXPECT_EQ(state->find("window")->string_member("theme"), "dark");
-  fs::remove_all(data);
 }
 
 // The mean of the red, green and blue bytes of a PNG; -1 when it does not
@@ -79,13 +77,11 @@ double mean_brightness(const fs::path& path) {
 }
 
 TEST(ProgramSentences, DoWithAScreenshot) {
-  const fs::path data = testing::fresh_folder("zu-do-shot");
-  const auto env = testing::environment_with({{"XDG_DATA_HOME", data.string()}});
-  const auto light = testing::run_program(
-      ZU_PROGRAM_PATH, {"--do", "go home and switch to light mode", "--screenshot", "light.png", "--out", data.string()},
-      env);
+  const TestFolder data("zu-do-shot");
+  const auto light = run_to_end(
+      data, {"--do", "go home and switch to light mode", "--screenshot", "light.png", "--out", data.string()});
   EXPECT_EQ(light.status, 0) << light.err << light.out;
-  const std::vector<JsonValue> replies = reply_lines(light.out);
+  const std::vector<JsonValue>& replies = light.replies;
   ASSERT_EQ(replies.size(), 5u) << light.out;
   EXPECT_EQ(plan_texts(replies[0]), (std::vector<std::string>{"home", "theme light"}));
   EXPECT_EQ(replies[3].string_member("action"), "screenshot light.png");
@@ -93,15 +89,13 @@ TEST(ProgramSentences, DoWithAScreenshot) {
   EXPECT_TRUE(ok(replies[4]));
   // A light page: the dark theme's picture averages far below this.
   EXPECT_GT(mean_brightness(data / "light.png"), 150.0);
-  fs::remove_all(data);
 }
 
 TEST(ProgramSentences, ARefusedSentenceFailsTheRun) {
-  const fs::path data = testing::fresh_folder("zu-do-refused");
-  const auto run = testing::run_program(ZU_PROGRAM_PATH, {"--do", "delete the file"},
-                                        testing::environment_with({{"XDG_DATA_HOME", data.string()}}));
+  const TestFolder data("zu-do-refused");
+  const auto run = run_to_end(data, {"--do", "delete the file"});
   EXPECT_EQ(run.status, 1) << run.err;
-  const std::vector<JsonValue> replies = reply_lines(run.out);
+  const std::vector<JsonValue>& replies = run.replies;
   ASSERT_EQ(replies.size(), 2u) << run.out;
   EXPECT_FALSE(ok(replies[0]));
   EXPECT_TRUE(replies[0].string_member("error").starts_with(
@@ -110,21 +104,17 @@ TEST(ProgramSentences, ARefusedSentenceFailsTheRun) {
       << replies[0].string_member("error");
   EXPECT_TRUE(replies[1].find("done")->as_bool());
   EXPECT_FALSE(ok(replies[1]));
-  fs::remove_all(data);
 }
 
 // --plan: the sentence is read and nothing runs, not even the screenshot.
 TEST(ProgramSentences, PlanOnlyReadsTheSentence) {
-  const fs::path data = testing::fresh_folder("zu-plan");
-  const auto env = testing::environment_with({{"XDG_DATA_HOME", data.string()}});
-  const auto refused = testing::run_program(
-      ZU_PROGRAM_PATH, {"--plan", "--do", "compute", "--screenshot", "x.png", "--out", data.string()}, env);
+  const TestFolder data("zu-plan");
+  const auto refused = run_to_end(data, {"--plan", "--do", "compute", "--screenshot", "x.png", "--out", data.string()});
   EXPECT_EQ(refused.status, 1) << refused.err;
   EXPECT_EQ(refused.out,
             "{\"step\":1,\"action\":\"plan compute\",\"ok\":false,\"error\":\"no capability is open (open one "
             "first)\"}\n{\"done\":true,\"step\":1,\"ok\":false}\n");
   EXPECT_FALSE(fs::exists(data / "x.png"));
-  fs::remove_all(data);
 }
 
 } // namespace
