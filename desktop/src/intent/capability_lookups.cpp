@@ -60,7 +60,8 @@ void capability_figure_titles(SentenceContext& context) {
   if (!parts || parts->first != kCivilModelId) return;
   std::optional<CapabilityForm> form = capability_info(parts->second);
   if (!form) return;
-  // The values on the page. Fields the context does not name keep the worked example.
+  // The values on the page. Fields the context does not name keep the
+  // worked example.
   for (const InputView& in : context.inputs) {
     for (FormField& f : form->fields) {
       if (f.symbol != in.symbol) continue;
@@ -73,7 +74,8 @@ void capability_figure_titles(SentenceContext& context) {
   const ModelEntry& entry = built_in_models().front();
   const ComputeResult result = compute_request(entry, *form);
   if (!result.solved) return;
-  // The figures' titles. The figure engine takes the answer this thread has just solved.
+  // The figures' titles. The figure engine takes the answer this thread has
+  // just solved.
   const JsonRead list = json_parse(figures::figure_request(entry.model(), result.request));
   context.figure_titles.clear();
   if (!list.ok() || !list.value().is_array()) return;

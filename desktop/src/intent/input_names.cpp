@@ -29,8 +29,8 @@ bool names_symbol(const SentenceWord& word, const InputView& input) {
 InputMatch match_input(const std::vector<InputView>& inputs, Words phrase) {
   if (inputs.empty() || phrase.empty()) return {};
   const std::vector<std::string> stems = flat_hyphen_stems(content_words(word_texts(phrase)));
-  // By symbol. The first word that names a symbol decides; the other words must
-  // then describe that input, or the phrase names something else.
+  // By symbol. The first word that names a symbol decides; the other words
+  // must then describe that input, or the phrase names something else.
   for (const SentenceWord& word : phrase) {
     for (const InputView& input : inputs) {
       if (!names_symbol(word, input)) continue;

@@ -44,8 +44,9 @@ std::variant<SetValue, SentenceMessage> check_unit_for_input(const InputView& in
                                          input.symbol, input.symbol)};
     }
   }
-  // An input with a unit refuses only two known units of different quantities; an unknown unit goes on to
-  // the engine, which knows far more units than the sentence reader.
+  // An input with a unit refuses only two known units of different
+  // quantities; an unknown unit goes on to the engine, which knows far more
+  // units than the sentence reader.
   if (input.has_unit) {
     const std::optional<UnitScale> said = split_unit_prefix(unit);
     const std::optional<UnitScale> own = split_unit_prefix(input.unit);

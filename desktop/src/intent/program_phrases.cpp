@@ -116,7 +116,8 @@ ReaderOutcome theme_sentence(Words words) {
     const bool want_dark = dark != off;  // "turn off dark mode" is the light theme
     return plan_outcome({action::Theme{want_dark ? action::ThemeChoice::Dark : action::ThemeChoice::Light}});
   }
-  // Switching without a colour named flips the theme. "other colour scheme for the graph" is about the figure's colours.
+  // Switching without a colour named flips the theme. "other colour scheme
+  // for the graph" is about the figure's colours.
   if (theme && (switching || has_word_of(words, kOtherWords)) && !has_word_of(words, kFigureWords))
     return plan_outcome({action::Theme{action::ThemeChoice::Toggle}});
   return std::nullopt;

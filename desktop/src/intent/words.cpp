@@ -35,7 +35,8 @@ bool not_letter_or_digit(char32_t c) { return !is_letter_or_digit(c); }
 
 std::string word_stem(std::string_view text) {
   std::string lower = unicode_lower(trim_if(text, true, true, not_letter_or_digit));
-  // One plural "s" off. Bytes, not characters: "bus" stays, and so does a three-byte "Ωs".
+  // One plural "s" off. Bytes, not characters: "bus" stays, and so does a
+  // three-byte "Ωs".
   if (lower.size() > 3 && lower.ends_with('s') && !lower.ends_with("ss")) lower.pop_back();
   // At most kStemCharacters characters, never part of one.
   std::size_t end = 0;
