@@ -5,15 +5,15 @@
 namespace zu::desktop {
 
 bool window_is_idle(const DesktopApp& app) {
-  // 1. A question is being read.
+  // A question is being read.
   if (app.reading_busy) return false;
-  // 2. The compute delay after an input change runs.
+  // The compute delay after an input change runs.
   if (app.last_input_change) return false;
-  // 3. Actions queued by the frame.
+  // Actions queued by the frame.
   if (!app.pending.empty()) return false;
-  // 4. A scroll request waits for its area.
+  // A scroll request waits for its area.
   if (app.scroll_request) return false;
-  // 5. The open page: its computation and both pictures of every figure.
+  // The open page: its computation and both pictures of every figure.
   const CapabilityPage* page = app.page();
   if (page == nullptr) return true;
   if (page->computing) return false;

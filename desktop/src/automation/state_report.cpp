@@ -448,20 +448,18 @@ JsonValue state_report(const DesktopApp& app, const WindowContext& window) {
   const CapabilityPage* page = app.page();
   const std::string_view model = page_model_id(app);
   Obj o(19);
-  // 1.-4.
+  // The sections in the report's order.
   o.add("app", app_section());
   o.add("window", window_section(app, window));
   o.text("view", page != nullptr ? "capability" : "model");
   o.add("model", model_section(model));
-  // 5.-6.
   if (page != nullptr) o.add("capability", capability_section(app, *page));
   o.add("path", path_section(app, model));
-  // 7.-10.
   o.add("search", search_section(app));
   o.add("navigation", navigation_section(app, navigation_shown(app, window)));
   o.add("ask", ask_section(app));
   o.add("not_read", not_read_section(app));
-  // 11.
+  // The page on screen: a capability's parts, or a model's page.
   if (page != nullptr) {
     o.add("reading", reading_section(app, *page));
     o.add("answer", answer_section(*page));
@@ -472,7 +470,6 @@ JsonValue state_report(const DesktopApp& app, const WindowContext& window) {
   } else if (const IndexModel* m = index_model(model)) {
     o.add("model_page", model_page_section(app, *m));
   }
-  // 12.-14.
   o.add("about", about_section(app));
   o.flag("idle", window_is_idle(app));
   o.add("rects", rects_section(app, window));

@@ -127,21 +127,21 @@ TextResult<Ok> run_ffmpeg_course(const std::string& ffmpeg, const std::vector<st
 TextResult<Picture> read_png(const std::filesystem::path& path) {
   const auto cannot = [&](std::string_view why) { return error_text(fmt::format("could not read {}: {}", path_text(path), why)); };
 
-  // 1. The whole file, bounded: no honest PNG of a picture we accept is
-  //    larger than the picture itself.
+  // The whole file, bounded: no honest PNG of a picture we accept is larger
+  // than the picture itself.
   Expected<std::string, int> read = process::read_file_prefix(path, kMaxDecodedBytes + 1);
   if (!read.ok()) return cannot(process::os_error_text(read.error()));
   const std::string bytes = std::move(read).value();
   if (bytes.size() > kMaxDecodedBytes) return cannot(fmt::format("the file is larger than {} bytes", kMaxDecodedBytes));
 
-  // 2. Only PNG: the files come from ffmpeg's PNG encoder, and nothing else
-  //    named .png is a picture we made.
+  // Only PNG: the files come from ffmpeg's PNG encoder, and nothing else
+  // named .png is a picture we made.
   static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (bytes.size() < sizeof kSignature || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0)
     return cannot("not a PNG file");
 
-  // 3. The size from the header, before anything is decoded. The decoder
-  //    refuses a zero side as a damaged file; it is told apart here.
+  // The size from the header, before anything is decoded. The decoder
+  // refuses a zero side as a damaged file; it is told apart here.
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const auto be32 = [&](std::size_t at) {
     return (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) | (std::uint32_t{data[at + 2]} << 8) |
@@ -163,7 +163,7 @@ TextResult<Picture> read_png(const std::filesystem::path& path) {
   const std::uint64_t decoded = std::uint64_t(w) * std::uint64_t(h) * 4;
   if (decoded > kMaxDecodedBytes) return cannot(fmt::format("a picture of {} x {} pixels is too large", w, h));
 
-  // 4. Decoded as 8-bit RGBA whatever the file's own layout.
+  // Decoded as 8-bit RGBA whatever the file's own layout.
   stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
   if (pixels == nullptr) {
     const char* reason = stbi_failure_reason();
@@ -184,8 +184,8 @@ TextResult<Picture> read_png(const std::filesystem::path& path) {
 }
 
 TextResult<Ok> write_png(const Picture& picture, const std::filesystem::path& path) {
-  // 1. Enough bytes for the size. Both sides below 2^32 keep w * h below
-  //    2^64, and * 4 is checked against what is there.
+  // Enough bytes for the size. Both sides below 2^32 keep w * h below 2^64,
+  // and * 4 is checked against what is there.
   const std::uint64_t pixels = std::uint64_t(picture.width) * std::uint64_t(picture.height);
   if (picture.rgba.empty() || pixels > UINT64_MAX / 4 || picture.rgba.size() < pixels * 4)
     return error_text("picture size");
@@ -195,8 +195,8 @@ TextResult<Ok> write_png(const Picture& picture, const std::filesystem::path& pa
   if (pixels * 4 > kMaxDecodedBytes || picture.width > kMaxWidth)
     return cannot(fmt::format("a picture of {} x {} pixels is too large", picture.width, picture.height));
 
-  // 2. Encoded in memory, then written whole under a temporary name beside
-  //    the file and renamed over it.
+  // Encoded in memory, then written whole under a temporary name beside the
+  // file and renamed over it.
   std::string png;
   const auto append = [](void* context, void* data, int size) {
     static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));

@@ -17,11 +17,10 @@ bool has_si_unit(const FormField& f) { return !f.si_unit.empty() && f.si_unit !=
 } // namespace
 
 void resolve_capability_path(SentenceContext& context, std::string_view model_id, std::string_view key) {
-  // 1.
   context.view = "capability";
   context.model_id = std::string(model_id);
   context.open_path = fmt::format("{}/{}", model_id, key);
-  // 2. The page opens with no answer yet: the old one's state goes with its
+  // The page opens with no answer yet: the old one's state goes with its
   // values, and the answer counts as stale until it is computed.
   context.inputs.clear();
   context.answer_values.clear();
@@ -32,7 +31,7 @@ void resolve_capability_path(SentenceContext& context, std::string_view model_id
   context.answer_stale = true;
   context.regions_stale = true;
   context.reading_shown = false;
-  // 3.
+  // The inputs of the capability's form, its target left out.
   if (model_id != kCivilModelId) return;
   const std::optional<CapabilityForm> form = capability_info(key);
   if (!form) return;
@@ -53,16 +52,16 @@ void resolve_capability_path(SentenceContext& context, std::string_view model_id
 }
 
 void capability_figure_titles(SentenceContext& context) {
-  // 1.
   if (!context.answer_stale) return;
   context.answer_stale = false;
-  // 2.-3.
+  // The form of the open capability, if one is open.
   if (!context.open_path) return;
   const std::optional<std::pair<std::string, std::string>> parts = split_open_path(*context.open_path);
   if (!parts || parts->first != kCivilModelId) return;
   std::optional<CapabilityForm> form = capability_info(parts->second);
   if (!form) return;
-  // 4. Fields the context does not name keep the worked example.
+  // The values on the page. Fields the context does not name keep the
+  // worked example.
   for (const InputView& in : context.inputs) {
     for (FormField& f : form->fields) {
       if (f.symbol != in.symbol) continue;
@@ -71,11 +70,12 @@ void capability_figure_titles(SentenceContext& context) {
       break;
     }
   }
-  // 5.
+  // Solved as the page would compute it; no figures for an unsolved answer.
   const ModelEntry& entry = built_in_models().front();
   const ComputeResult result = compute_request(entry, *form);
   if (!result.solved) return;
-  // 6. The figure engine takes the answer this thread has just solved.
+  // The figures' titles. The figure engine takes the answer this thread has
+  // just solved.
   const JsonRead list = json_parse(figures::figure_request(entry.model(), result.request));
   context.figure_titles.clear();
   if (!list.ok() || !list.value().is_array()) return;

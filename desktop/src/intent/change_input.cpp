@@ -71,7 +71,7 @@ bool is_factor_word(std::string_view lower) {
   return false;
 }
 
-// 1. The factor of the first kind said, else 0.5 for a half phrase.
+// The factor of the first kind said, else 0.5 for a half phrase.
 std::optional<double> clause_factor(Words words) {
   for (const auto& [word, factor] : kFactorWords)
     for (const SentenceWord& w : words)
@@ -81,7 +81,7 @@ std::optional<double> clause_factor(Words words) {
   return std::nullopt;
 }
 
-// 7. The new value as the input's form writes it.
+// The new value as the input's form writes it.
 SentenceOutcome set_new_value(const InputView& input, double value) {
   std::string text;
   if (input.type == "integer") {
@@ -102,105 +102,155 @@ const InputView* input_named(const SentenceContext& context, const std::string& 
   return nullptr;
 }
 
-} // namespace
+// What the clause says about the change: a factor word, the operation
+// words and the directions.
+struct ChangeWords {
+  std::optional<double> factor;
+  bool times = false;
+  bool division = false;
+  bool plus = false;
+  bool minus = false;
+  bool up = false;
+  bool down = false;
+};
 
-ReaderOutcome change_by_factor(Words words, const SentenceContext& context) {
-  // 1.
-  const std::optional<double> factor = clause_factor(words);
-  const bool times = has_word_of(words, kTimesWords);
-  const bool division = has_word_of(words, kDivisionWords);
-  const bool plus = has_word_of(words, kPlusWords);
-  const bool minus = has_word_of(words, kMinusWords);
-  const bool up = has_word_of(words, kUpWords);
-  const bool down = has_word_of(words, kDownWords);
-  // 2.
-  if (!factor && !times && !division && !plus && !minus) {
-    if (up == down) return std::nullopt;
-  } else if (up && down) {
-    return std::nullopt;
-  }
-  // 3. A later number replaces an earlier one.
+ChangeWords change_words(Words words) {
+  ChangeWords said;
+  said.factor = clause_factor(words);
+  said.times = has_word_of(words, kTimesWords);
+  said.division = has_word_of(words, kDivisionWords);
+  said.plus = has_word_of(words, kPlusWords);
+  said.minus = has_word_of(words, kMinusWords);
+  said.up = has_word_of(words, kUpWords);
+  said.down = has_word_of(words, kDownWords);
+  return said;
+}
+
+// A word of change, and never both directions; without a factor or an
+// operation the direction is the change, so exactly one must be said.
+bool says_one_change(const ChangeWords& said) {
+  if (!said.factor && !said.times && !said.division && !said.plus && !said.minus) return said.up != said.down;
+  return !(said.up && said.down);
+}
+
+// The number said (a later number replaces an earlier one) and the words
+// left that may name the input.
+struct NumberAndName {
   std::optional<SpokenNumber> number;
-  Clause candidates;
+  Clause name;
+};
+
+NumberAndName number_and_name(Words words) {
+  NumberAndName read;
   for (std::size_t i = 0; i < words.size();) {
     if (std::optional<SpokenNumber> n = spoken_number(words, i)) {
       i += n->words;
-      number = std::move(n);
+      read.number = std::move(n);
       continue;
     }
     const std::string& w = words[i].lower;
     if (!is_one_of(kUpWords, w) && !is_one_of(kDownWords, w) && !is_factor_word(w) && !is_one_of(kFillers, w))
-      candidates.push_back(words[i]);
+      read.name.push_back(words[i]);
     ++i;
   }
-  // 4.
-  const bool reference = has_word_of(words, kReferenceWords);
+  return read;
+}
+
+// The input to change, or (when there is none) what the clause comes to
+// instead: nothing, a question which input, no such input, or closing the
+// enlarged figure.
+struct ChangedInput {
   const InputView* input = nullptr;
+  ReaderOutcome instead;
+};
+
+// The input the words name, else for "it" or no name at all the input an
+// earlier clause set.
+ChangedInput changed_input(Words words, const SentenceContext& context, const ChangeWords& said,
+                           const NumberAndName& read) {
+  const Clause& candidates = read.name;
+  const bool reference = has_word_of(words, kReferenceWords);
   const InputMatch match = match_input(context.inputs, candidates);
-  if (match.fits_several()) return message_outcome(match.message);
-  if (match.found()) {
-    input = match.input;
-  } else if (context.last_set_input && (candidates.empty() || reference)) {
-    input = input_named(context, *context.last_set_input);
-    if (input == nullptr) return std::nullopt;
-  } else if (!(reference && !candidates.empty())) {
-    // 4.5 "make it smaller" with nothing set and a figure enlarged.
-    if (reference && !number && context.enlarged_figure && down) return plan_outcome({action::Close{}});
+  if (match.fits_several()) return {nullptr, message_outcome(match.message)};
+  if (match.found()) return {match.input, std::nullopt};
+  if (context.last_set_input && (candidates.empty() || reference))
+    return {input_named(context, *context.last_set_input), std::nullopt};
+  if (!(reference && !candidates.empty())) {
+    // "make it smaller" with nothing set and a figure enlarged.
+    if (reference && !read.number && context.enlarged_figure && said.down)
+      return {nullptr, plan_outcome({action::Close{}})};
     if (candidates.empty()) {
-      if (!factor && !reference) return std::nullopt;
-      if (context.inputs.empty()) return std::nullopt;
-      return message_outcome(fmt::format("which input? The inputs are {}", input_symbol_list(context.inputs)));
+      if (!said.factor && !reference) return {};
+      if (context.inputs.empty()) return {};
+      return {nullptr, message_outcome(fmt::format("which input? The inputs are {}",
+                                                   input_symbol_list(context.inputs)))};
     }
   }
-  // 4.8
-  if (input == nullptr) {
-    if (context.inputs.empty() || !symbol_like_word(candidates)) return std::nullopt;
-    return message_outcome(fmt::format("the open capability has no input \"{}\": its inputs are {}",
-                                       join_typed(candidates), input_symbol_list(context.inputs)));
+  // Words that name no input: worth a message only when they look like a
+  // symbol.
+  if (context.inputs.empty() || !symbol_like_word(candidates)) return {};
+  return {nullptr, message_outcome(fmt::format("the open capability has no input \"{}\": its inputs are {}",
+                                               join_typed(candidates), input_symbol_list(context.inputs)))};
+}
+
+// The new value from the value `v` on screen and a number said: times or
+// divided by it, scaled by it in the direction said, the number itself
+// after "to", a percentage up or down, or an amount added or taken away.
+SentenceOutcome changed_by_number(Words words, const InputView& input, double v, const ChangeWords& said,
+                                  const SpokenNumber& number) {
+  if (said.times) return set_new_value(input, v * number.value);
+  if (said.division) {
+    if (number.value == 0.0) return division_by_zero_message();
+    return set_new_value(input, v / number.value);
   }
-  // 5.
-  const std::optional<double> current = parse_float_text(input->value);
-  if (!current)
-    return message_outcome(fmt::format("{} is \"{}\" now: only a number can be made larger or smaller",
-                                       input->symbol, input->value));
-  const double v = *current;
-  // 6.1
-  if (factor) return set_new_value(*input, v * *factor);
-  if (number) {
-    // 6.2-6.3
-    if (times) return set_new_value(*input, v * number->value);
-    if (division) {
-      if (number->value == 0.0) return division_by_zero_message();
-      return set_new_value(*input, v / number->value);
-    }
-    // "by a factor of 3" scales in the direction said. The gate has ruled
-    // out a clause that says both directions.
-    if (has_word_of(words, kScaleWords) && (up || down)) {
-      if (up) return set_new_value(*input, v * number->value);
-      if (number->value == 0.0) return division_by_zero_message();
-      return set_new_value(*input, v / number->value);
-    }
-    // 6.4
-    const double sign = (down || minus) && !plus ? -1.0 : 1.0;
-    const bool percentage = number->unit && *number->unit == "%";
-    const std::optional<std::size_t> to = find_phrase(words, "to");
-    if (to && number_follows(words, *to) && !percentage) {
-      auto checked = check_unit_for_input(*input, *number);
-      if (auto* m = std::get_if<SentenceMessage>(&checked)) return *m;
-      const SetValue& said = std::get<SetValue>(checked);
-      return plan_outcome({make_set_action(input->symbol, said.value, said.unit)});
-    }
-    if (percentage) return set_new_value(*input, v * (sign * number->value / 100.0 + 1.0));
-    auto amount = unit_quantity_check(*input, *number);
-    if (auto* m = std::get_if<std::string>(&amount)) return message_outcome(*m);
-    return set_new_value(*input, v + sign * std::get<double>(amount));
+  // "by a factor of 3" scales in the direction said. The gate has ruled
+  // out a clause that says both directions.
+  if (has_word_of(words, kScaleWords) && (said.up || said.down)) {
+    if (said.up) return set_new_value(input, v * number.value);
+    if (number.value == 0.0) return division_by_zero_message();
+    return set_new_value(input, v / number.value);
   }
-  // 6.5
+  const double sign = (said.down || said.minus) && !said.plus ? -1.0 : 1.0;
+  const bool percentage = number.unit && *number.unit == "%";
+  const std::optional<std::size_t> to = find_phrase(words, "to");
+  if (to && number_follows(words, *to) && !percentage) {
+    auto checked = check_unit_for_input(input, number);
+    if (auto* m = std::get_if<SentenceMessage>(&checked)) return *m;
+    const SetValue& value = std::get<SetValue>(checked);
+    return plan_outcome({make_set_action(input.symbol, value.value, value.unit)});
+  }
+  if (percentage) return set_new_value(input, v * (sign * number.value / 100.0 + 1.0));
+  auto amount = unit_quantity_check(input, number);
+  if (auto* m = std::get_if<std::string>(&amount)) return message_outcome(*m);
+  return set_new_value(input, v + sign * std::get<double>(amount));
+}
+
+// The new value from the direction alone: a little, plainly or much larger
+// or smaller.
+ReaderOutcome changed_by_direction(Words words, const InputView& input, double v, const ChangeWords& said) {
   const bool small = has_word_of(words, kSmallWords);
   const bool large = has_word_of(words, kLargeWords);
-  if (up) return set_new_value(*input, v * (small ? 1.1 : large ? 10.0 : 2.0));
-  if (down) return set_new_value(*input, v * (small ? 0.9 : large ? 0.1 : 0.5));
+  if (said.up) return set_new_value(input, v * (small ? 1.1 : large ? 10.0 : 2.0));
+  if (said.down) return set_new_value(input, v * (small ? 0.9 : large ? 0.1 : 0.5));
   return std::nullopt;
+}
+
+} // namespace
+
+ReaderOutcome change_by_factor(Words words, const SentenceContext& context) {
+  const ChangeWords said = change_words(words);
+  if (!says_one_change(said)) return std::nullopt;
+  const NumberAndName read = number_and_name(words);
+  const ChangedInput chosen = changed_input(words, context, said, read);
+  if (chosen.input == nullptr) return chosen.instead;
+  const InputView& input = *chosen.input;
+  const std::optional<double> current = parse_float_text(input.value);
+  if (!current)
+    return message_outcome(fmt::format("{} is \"{}\" now: only a number can be made larger or smaller",
+                                       input.symbol, input.value));
+  if (said.factor) return set_new_value(input, *current * *said.factor);
+  if (read.number) return changed_by_number(words, input, *current, said, *read.number);
+  return changed_by_direction(words, input, *current, said);
 }
 
 } // namespace zu::desktop::intent

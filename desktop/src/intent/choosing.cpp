@@ -54,7 +54,7 @@ std::optional<std::uint64_t> reference_number(std::string_view lower) {
 std::optional<std::uint64_t> ordinal_word(Words words, std::uint64_t count) {
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string_view w = words[i].lower;
-    // 1.
+    // An ordinal word; "last" and "bottom" count from the list's size.
     const auto* ordinal = std::find_if(kOrdinals.begin(), kOrdinals.end(), [&](const OrdinalEntry& e) { return e.word == w; });
     if (ordinal != kOrdinals.end()) {
       if (ordinal->number != 0) return ordinal->number;
@@ -62,12 +62,12 @@ std::optional<std::uint64_t> ordinal_word(Words words, std::uint64_t count) {
       if (count == 0) return std::nullopt;
       return count;
     }
-    // 2.
+    // A key word and the number after it: "number 12", "no 4".
     if (is_one_of(kNumberKeys, w) && i + 1 < words.size()) {
       if (const std::optional<std::uint64_t> n = reference_number(words[i + 1].lower)) return n;
       continue;
     }
-    // 3.
+    // "#3" written as one word.
     if (w.size() > 1 && w.front() == '#') {
       if (const std::optional<std::uint64_t> n = reference_number(w.substr(1))) return n;
     }
@@ -123,12 +123,10 @@ struct FittingTitle {
   std::size_t stems;
 };
 
-// Step 2: the title that holds every word said.
+// The figure whose title holds every word said.
 FigureReference figure_by_title(Words words, const SentenceContext& context) {
-  // 1.-2.
   const std::vector<std::string> said = title_word_stems(words);
   if (said.empty() || context.figure_titles.empty()) return NoFigureNamed{};
-  // 3.
   std::vector<FittingTitle> fits;
   for (std::size_t i = 0; i < context.figure_titles.size(); ++i) {
     const std::vector<std::string> title = name_stems(context.figure_titles[i]);
@@ -137,7 +135,7 @@ FigureReference figure_by_title(Words words, const SentenceContext& context) {
     });
     if (fits_all) fits.push_back(FittingTitle{i + 1, title.size()});
   }
-  // 4. The title with fewest words is the one meant ("velocity profile"
+  // The title with fewest words is the one meant ("velocity profile"
   // rather than "velocity and depth profile"), unless two tie.
   if (fits.empty()) return NoFigureNamed{};
   std::stable_sort(fits.begin(), fits.end(), [](const FittingTitle& a, const FittingTitle& b) { return a.stems < b.stems; });
@@ -155,21 +153,19 @@ FigureReference figure_by_title(Words words, const SentenceContext& context) {
 } // namespace
 
 FigureReference figure_words(Words words, SentenceContext& context) {
-  // 1.
+  // A figure word: the figure by its ordinal or by the number after the word.
   if (has_word_of(words, kFigureWords)) {
-    // 1.1
     capability_figure_titles(context);
     const std::size_t figures = context.figure_titles.size();
-    // 1.2
     if (const std::optional<std::uint64_t> n = ordinal_word(words, figures)) return figure_in_range(*n, figures);
-    // 1.3 "plot 2", "graph 3": a number right after the first such word.
+    // "plot 2", "graph 3": a number right after the first such word.
     const auto first = std::find_if(words.begin(), words.end(),
                                      [](const SentenceWord& w) { return is_one_of(kNumberedFigureWords, w.lower); });
     if (first != words.end() && first + 1 != words.end()) {
       if (const std::optional<std::uint64_t> v = reference_number((first + 1)->lower)) return figure_in_range(*v, figures);
     }
   }
-  // 2.
+  // Else the words of a title.
   capability_figure_titles(context);
   return figure_by_title(words, context);
 }
@@ -206,44 +202,42 @@ std::string joined(const std::vector<std::string>& names) {
   return out;
 }
 
-// Step 4 from its second rule, with the list already chosen.
+// Another reading of `list`: the one numbered, the first for "the next
+// reading", or which one when no number is said.
 SentenceOutcome reading_from(Words words, const std::vector<std::string>& list) {
   const std::uint64_t c = list.size();
   std::uint64_t t = 1;
   if (has_word_of(words, kNextWords)) {
-    // 2.
     if (const std::optional<std::uint64_t> n = chosen_number(words, c)) t = *n;
   } else {
-    // 3.
     const std::optional<std::uint64_t> n = chosen_number(words, c);
     if (!n) return message_outcome(fmt::format("which reading: {}", joined(list)));
     t = *n;
   }
-  // 4.
   if (t == 0 || t > c) return message_outcome(fmt::format("there are {} other readings, not {}", c, t));
   return plan_outcome({action::ReadingChoice{action::ItemRef{t}}});
 }
 
-// Step 4.
+// Another reading: from the closest capabilities of an unread question,
+// else from the other readings of the last one.
 SentenceOutcome choose_reading(Words words, const SentenceContext& context) {
   const std::vector<std::string>& list = context.closest.empty() ? context.other_readings : context.closest;
   if (list.empty()) return message_outcome("no other reading is on screen (ask a question first)");
   return reading_from(words, list);
 }
 
-// Step 5.
+// A search result by its number.
 ReaderOutcome choose_result(Words words, const SentenceContext& context) {
   const std::uint64_t h = context.search_results.size();
-  // 1. An unread question lists its closest capabilities in place of results.
+  // An unread question lists its closest capabilities in place of results.
   if (h == 0 && !context.closest.empty()) return reading_from(words, context.closest);
-  // 2.
   if (h > 0) {
     const std::optional<std::uint64_t> t = chosen_number(words, h);
     if (!t) return std::nullopt;
     if (*t >= 1 && *t <= h) return plan_outcome({action::Choose{*t}});
     return message_outcome(fmt::format("there are {} search results, not {}", h, *t));
   }
-  // 3.
+  // Results asked for where there are none.
   if (has_word_of(words, kResultsNamed)) return message_outcome("there are no search results (search first)");
   return std::nullopt;
 }
@@ -251,12 +245,13 @@ ReaderOutcome choose_result(Words words, const SentenceContext& context) {
 } // namespace
 
 ReaderOutcome choose_sentence(Words words, const SentenceContext& context) {
-  // 1.-2.
+  // A reading word chooses a reading; a choosing verb with a result word, a
+  // result.
   const bool reading = has_word_of(words, kReadingWords);
   const bool result = has_word_of(words, kResultWords);
   if (reading) return choose_reading(words, context);
   if (has_word_of(words, kChoosingVerbs) && result) return choose_result(words, context);
-  // 3.
+  // A strong verb alone ("choose 2") chooses a result too.
   if (has_word_of(words, kStrongVerbs)) return choose_result(words, context);
   return std::nullopt;
 }

@@ -65,7 +65,7 @@ struct Window {
   }
 };
 
-// 1. One leading phrase; the words it removes.
+// One leading phrase; the words it removes.
 std::size_t drop_leading_phrase(Window& w) {
   for (std::string_view phrase : kLeadingPhrases) {
     const std::size_t n = w.starts_with(phrase);
@@ -82,7 +82,7 @@ std::size_t drop_leading_phrase(Window& w) {
   return 0;
 }
 
-// 5. Trailing fillers, while one may go.
+// Trailing fillers, while one may go.
 std::size_t drop_trailing_fillers(Window& w) {
   std::size_t removed = 0;
   while (w.size() > 1 && one_of(kTrailingFillers, w.last())) {
@@ -101,19 +101,17 @@ std::vector<SentenceWord> strip_fillers(Words words) {
   // Every pass but the last removes a word, so there are at most n + 1.
   for (;;) {
     std::size_t removed = drop_leading_phrase(w);
-    // 2.
     if (w.size() == 0) break;
-    // 3.
+    // Leading commas.
     while (w.size() > 0 && w.at(0) == ",") {
       ++w.begin;
       ++removed;
     }
-    // 4. "compute for me".
+    // "compute for me".
     if (w.size() >= 3 && w.last() == "me" && w.words[w.end - 2].lower == "for") {
       w.end -= 2;
       continue;
     }
-    // 5.-6.
     removed += drop_trailing_fillers(w);
     if (removed == 0) break;
   }

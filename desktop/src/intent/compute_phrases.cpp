@@ -98,47 +98,42 @@ std::optional<std::size_t> leading_phrase_words(Words words, WordSet phrases) {
 }
 
 ReaderOutcome compute_or_reset_sentence(Words words, std::string_view view) {
-  // 1.-2. The whole clause must be the phrase.
+  // The whole clause must be the phrase.
   std::optional<action::Action> act;
   if (clause_is_one_of(words, kComputePhrases)) act = action::Compute{};
   else if (clause_is_one_of(words, kResetPhrases)) act = action::Reset{};
   else return std::nullopt;
-  // 3.
   if (view != "capability") return message_outcome("no capability is open (open one first)");
   return plan_outcome({*act});
 }
 
 ReaderOutcome target_sentence(Words words, const SentenceContext& context) {
-  // 1.-2.
   const std::optional<std::size_t> taken = leading_phrase_words(words, kTargetPhrases);
   if (!taken || *taken >= words.size()) return std::nullopt;
   const Words rest = words.subspan(*taken);
-  // 3. "find Q = 3" sets a value.
+  // "find Q = 3" sets a value.
   if (std::any_of(rest.begin(), rest.end(),
                   [](const SentenceWord& w) { return w.lower == "=" || is_plain_number(w.lower); }))
     return std::nullopt;
-  // 4.
+  // Only a page that offers the choice of unknown has a target to set.
   if (!context.find_open) return std::nullopt;
-  // 5. Several inputs or none: a question for the engine, not a target.
+  // Several inputs or none: a question for the engine, not a target.
   const InputMatch match = match_input(context.inputs, rest);
   if (!match.found()) return std::nullopt;
   return plan_outcome({action::Find{match.input->symbol}});
 }
 
 ReaderOutcome search_sentence(Words words) {
-  // 1.
   const std::optional<std::size_t> taken = leading_phrase_words(words, kSearchPhrases);
   if (!taken) return std::nullopt;
-  // 2.
+  // "find the weir" is for the open reader.
   if (words.front().lower == "find" && *taken == 1) return std::nullopt;
-  // 3.
+  // The words after the phrase, less question marks and leading fillers.
   Clause query;
   for (const SentenceWord& w : words.subspan(*taken))
     if (w.lower != "?") query.push_back(w);
-  // 4.
   std::size_t first = 0;
   while (first < query.size() && is_one_of(kSearchFillers, query[first].lower)) ++first;
-  // 5.-6.
   return plan_outcome({action::Search{join_typed(Words(query).subspan(first))}});
 }
 

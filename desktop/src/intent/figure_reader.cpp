@@ -41,24 +41,23 @@ bool has_enlarge_phrase(Words words) {
   return false;
 }
 
-// Step 1: stepping through the figures; nothing for a clause that is not.
+// Stepping through the figures; nothing for a clause that is not.
 ReaderOutcome step_sentence(Words words, SentenceContext& context) {
   const bool next = has_word_of(words, kNextWords);
   const bool previous = has_word_of(words, kPreviousWords);
   if (next == previous) return std::nullopt;
   if (words.size() >= kShortStepWords && !has_word_of(words, kFigureNouns)) return std::nullopt;
-  // 1. "next page", "previous reading", "next result" step through other lists.
+  // "next page", "previous reading", "next result" step through other lists.
   if (has_word_of(words, kPageWords)) return std::nullopt;
-  // 2.
   if (context.answer_stale) capability_figure_titles(context);
-  // 3.
   if (context.figure_titles.empty()) return message_outcome("there is no figure on screen");
-  // 4.
   if (next) return plan_outcome({action::NextFigure{}});
   return plan_outcome({action::PreviousFigure{}});
 }
 
-// Step 3.
+// Whether the clause is about the figures: a showing verb with a figure
+// noun or an enlarging word, an enlarging word alone, or a figure noun with
+// an ordinal.
 bool about_figures(Words words, bool enlarge) {
   const bool noun = has_word_of(words, kFigureNouns);
   if (has_word_of(words, kShowVerbs)) {
@@ -73,28 +72,27 @@ bool about_figures(Words words, bool enlarge) {
 } // namespace
 
 ReaderOutcome figure_sentence(Words words, SentenceContext& context) {
-  // 1.
   if (ReaderOutcome stepped = step_sentence(words, context)) return stepped;
-  // 2.
   const bool enlarge = has_word_of(words, kEnlargeWords) || has_enlarge_phrase(words);
-  // 3.-4.
   if (!about_figures(words, enlarge) || has_word_of(words, kOtherTargets)) return std::nullopt;
-  // 5.
+  // The figure named, if any.
   const FigureReference named = figure_words(words, context);
   if (const auto* m = std::get_if<SentenceMessage>(&named)) return SentenceOutcome{*m};
   const std::uint64_t* number = std::get_if<std::uint64_t>(&named);
   const bool noun = has_word_of(words, kFigureNouns);
-  // 7.
+  // No figure to show away from a capability's page, nor on an answer
+  // without figures.
   if (context.view != "capability") {
     if (noun || number != nullptr) return message_outcome("there is no figure on screen (open a capability first)");
     return std::nullopt;
   }
-  // 6.2
   if (context.figure_titles.empty()) {
     if (noun || enlarge) return message_outcome("there is no figure on screen now (the answer has none)");
     return std::nullopt;
   }
-  // 6.1
+  // The figure named, else the one in view (for a figure noun, or for
+  // "enlarge it"); "show the plots" alone opens the figures tab. Shown
+  // enlarged unless the page shows its figures one at a time.
   const std::uint64_t current = context.enlarged_figure.value_or(context.current_figure.value_or(1));
   std::uint64_t n = current;
   if (number != nullptr) {

@@ -27,12 +27,10 @@ bool names_symbol(const SentenceWord& word, const InputView& input) {
 } // namespace
 
 InputMatch match_input(const std::vector<InputView>& inputs, Words phrase) {
-  // 1.
   if (inputs.empty() || phrase.empty()) return {};
-  // 2.
   const std::vector<std::string> stems = flat_hyphen_stems(content_words(word_texts(phrase)));
-  // 3. The first word that names a symbol decides; the other words must
-  // then describe that input, or the phrase names something else.
+  // By symbol. The first word that names a symbol decides; the other words
+  // must then describe that input, or the phrase names something else.
   for (const SentenceWord& word : phrase) {
     for (const InputView& input : inputs) {
       if (!names_symbol(word, input)) continue;
@@ -45,9 +43,8 @@ InputMatch match_input(const std::vector<InputView>& inputs, Words phrase) {
       return {};
     }
   }
-  // 4.
+  // By meaning, from the content words; filler words alone name nothing.
   if (stems.empty()) return {};
-  // 5.
   std::vector<const InputView*> fitting;
   const InputView* exact = nullptr;
   std::size_t exact_count = 0;
@@ -61,7 +58,7 @@ InputMatch match_input(const std::vector<InputView>& inputs, Words phrase) {
       ++exact_count;
     }
   }
-  // 6.
+  // One meaning that fits, else the one that fits exactly, else a question.
   if (fitting.empty()) return {};
   if (fitting.size() == 1) return {fitting.front(), {}};
   if (exact_count == 1) return {exact, {}};

@@ -24,14 +24,14 @@ using namespace std::string_view_literals;
 // [SECTION] Units said for an input
 
 std::variant<SetValue, SentenceMessage> check_unit_for_input(const InputView& input, const SpokenNumber& number) {
-  // 1.
+  // No unit said: the input's own.
   if (!number.unit) {
     SetValue out{number.text, std::nullopt};
     if (input.has_unit && !input.unit.empty()) out.unit = input.unit;
     return out;
   }
   std::string unit = *number.unit;
-  // 2. "k" and "M" said alone are prefixes to the input's own unit.
+  // "k" and "M" said alone are prefixes to the input's own unit.
   if (utf8_length(unit) == 1) {
     if (unit == "k" || unit == "M") {
       const std::optional<UnitScale> own = split_unit_prefix(input.unit);
@@ -44,8 +44,9 @@ std::variant<SetValue, SentenceMessage> check_unit_for_input(const InputView& in
                                          input.symbol, input.symbol)};
     }
   }
-  // 3. Two known units of different quantities; an unknown unit goes on to
-  // the engine, which knows far more units than the sentence reader.
+  // An input with a unit refuses only two known units of different
+  // quantities; an unknown unit goes on to the engine, which knows far more
+  // units than the sentence reader.
   if (input.has_unit) {
     const std::optional<UnitScale> said = split_unit_prefix(unit);
     const std::optional<UnitScale> own = split_unit_prefix(input.unit);
@@ -54,7 +55,7 @@ std::variant<SetValue, SentenceMessage> check_unit_for_input(const InputView& in
                                          input.unit, number.text, unit)};
     return SetValue{number.text, unit};
   }
-  // 4.
+  // A unit for an input without one.
   if (input.type == "number" || input.type == "integer" || input.type.empty())
     return SentenceMessage{fmt::format("{} is a pure number: it takes no unit ({})", input.symbol, unit)};
   return SetValue{number.text, unit};
@@ -110,7 +111,7 @@ const InputView* input_named(const SentenceContext& context, const std::string& 
   return nullptr;
 }
 
-// 3. "use 150 for R1": a number that ends right at "for", then the name.
+// "use 150 for R1": a number that ends right at "for", then the name.
 // Nothing when the clause does not have this form.
 std::optional<ReaderOutcome> for_form(Words words, const SentenceContext& context, std::size_t k, bool verb) {
   std::size_t f = k;
@@ -131,18 +132,18 @@ std::optional<ReaderOutcome> for_form(Words words, const SentenceContext& contex
   return std::nullopt;
 }
 
-// 5. No number: a choice, a boolean or a text after a separator.
+// No number: a choice, a boolean or a text after a separator.
 ReaderOutcome separator_form(Words words, const SentenceContext& context, std::size_t k, bool verb) {
   std::size_t s = 0;
   while (s < words.size() && !is_one_of(kSeparators, words[s].lower)) ++s;
-  // 1.
+  // No separator: the words may still name one choice input's value.
   if (s >= words.size()) return choice_match(verb, context, words, k);
-  // 2.
+  // The input named between the leading words and the separator.
   const Words phrase = s > k ? words.subspan(k, s - k) : Words();
   const InputMatch match = match_input(context.inputs, phrase);
   if (match.fits_several()) return message_outcome(match.message);
   if (!match.found()) return choice_match(verb, context, words, k);
-  // 3.
+  // The value after the separator, as the input's type takes it.
   const InputView& input = *match.input;
   const Words value = words.subspan(s + 1);
   if (takes_words(input)) {
@@ -158,26 +159,25 @@ ReaderOutcome separator_form(Words words, const SentenceContext& context, std::s
 } // namespace
 
 ReaderOutcome set_input_sentence(Words words, const SentenceContext& context) {
-  // 1.
   if (words.empty() || is_one_of(kOpeners, words.front().lower)) return std::nullopt;
-  // 2.
+  // The leading words ("set the", "put"); a setting verb among them.
   std::size_t k = 0;
   while (k < words.size() && is_one_of(kLeadingWords, words[k].lower)) ++k;
   const bool verb = k >= 1 && is_one_of(kSettingVerbs, words.front().lower);
-  // 3.
   if (std::optional<ReaderOutcome> r = for_form(words, context, k, verb)) return *r;
-  // 4. The first number after the leading words.
+  // The first number after the leading words.
   std::size_t p = k;
   std::optional<SpokenNumber> number;
   for (; p < words.size() && !number; ++p) number = spoken_number(words, p);
   if (!number) return separator_form(words, context, k, verb);
   --p;
-  // 4.1 "put 150 in R1", "set R1 to 150 bananas".
+  // Only closing words may follow the number: "put 150 in R1", "set R1 to
+  // 150 bananas" set nothing.
   for (std::size_t i = p + number->words; i < words.size(); ++i)
     if (!is_one_of(kClosingWords, words[i].lower)) return std::nullopt;
-  // 4.2
+  // The input's name: the words between the leading ones and the number.
   const Clause phrase = set_skip_filter(words.subspan(k, p - k), separator_texts());
-  // 4.3 "set it to 5", "set to 5": the input an earlier clause set.
+  // "set it to 5", "set to 5": the input an earlier clause set.
   if (phrase.empty() || (phrase.size() == 1 && is_one_of(kReferenceWords, phrase.front().lower))) {
     const InputView* earlier = context.last_set_input ? input_named(context, *context.last_set_input) : nullptr;
     if (earlier != nullptr) {
@@ -188,7 +188,6 @@ ReaderOutcome set_input_sentence(Words words, const SentenceContext& context) {
       return message_outcome(fmt::format("which input? The inputs are {}", input_symbol_list(context.inputs)));
     return std::nullopt;
   }
-  // 4.4
   const InputMatch match = match_input(context.inputs, phrase);
   if (match.fits_several()) return message_outcome(match.message);
   if (!match.found()) {
@@ -199,7 +198,7 @@ ReaderOutcome set_input_sentence(Words words, const SentenceContext& context) {
           fmt::format("no capability is open, so there is no input \"{}\" (open one first)", join_typed(phrase)));
     return no_such_input(context, phrase);
   }
-  // 4.5
+  // A choice or boolean input takes a word, not a number.
   if (takes_words(*match.input)) return one_of_message(*match.input);
   return set_outcome(*match.input, *number);
 }

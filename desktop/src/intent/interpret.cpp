@@ -236,29 +236,29 @@ class LaterSymbols {
 ReaderOutcome read_clause(Words clause, std::size_t index, const LaterSymbols& later, SentenceContext& context,
                           const OpenLookups& lookups) {
   ReaderOutcome o;
-  if ((o = help_sentence(clause))) return o;                                  // 1.
-  if ((o = refuse_outside_action(clause))) return o;                          // 2.
-  if ((o = quit_sentence(clause))) return o;                                  // 3.
-  if ((o = home_sentence(clause))) return o;                                  // 4.
-  if ((o = nav_sentence(clause))) return o;                                   // 5.
-  if ((o = theme_sentence(clause))) return o;                                 // 6.
-  if ((o = about_sentence(clause, context))) return o;                        // 7.
-  if ((o = screenshot_sentence(clause, context))) return o;                   // 8.
-  if ((o = copy_sentence(clause, context))) return o;                         // 9.
-  if ((o = close_sentence(clause, context))) return o;                        // 10.
-  if ((o = compute_or_reset_sentence(clause, context.view))) return o;        // 11.
-  if ((o = tab_sentence(clause, context))) return o;                          // 12.
-  if ((o = describe_on_screen(clause, context))) return o;                    // 13.
-  if ((o = choose_sentence(clause, context))) return o;                       // 14.
-  if ((o = change_by_factor(clause, context))) return o;                      // 15.
-  if ((o = set_input_sentence(clause, context))) return o;                    // 16.
-  if ((o = figure_sentence(clause, context))) return o;                       // 17.
-  if ((o = scroll_sentence(clause, context.view))) return o;                  // 18.
-  if ((o = resize_sentence(clause))) return o;                                // 19.
-  if ((o = wait_sentence(clause))) return o;                                  // 20.
-  if ((o = target_sentence(clause, context))) return o;                       // 21.
-  if ((o = search_sentence(clause))) return o;                                // 22.
-  // 23. The symbols said later ("open the weir and set H to 0.3 m") narrow
+  if ((o = help_sentence(clause))) return o;
+  if ((o = refuse_outside_action(clause))) return o;
+  if ((o = quit_sentence(clause))) return o;
+  if ((o = home_sentence(clause))) return o;
+  if ((o = nav_sentence(clause))) return o;
+  if ((o = theme_sentence(clause))) return o;
+  if ((o = about_sentence(clause, context))) return o;
+  if ((o = screenshot_sentence(clause, context))) return o;
+  if ((o = copy_sentence(clause, context))) return o;
+  if ((o = close_sentence(clause, context))) return o;
+  if ((o = compute_or_reset_sentence(clause, context.view))) return o;
+  if ((o = tab_sentence(clause, context))) return o;
+  if ((o = describe_on_screen(clause, context))) return o;
+  if ((o = choose_sentence(clause, context))) return o;
+  if ((o = change_by_factor(clause, context))) return o;
+  if ((o = set_input_sentence(clause, context))) return o;
+  if ((o = figure_sentence(clause, context))) return o;
+  if ((o = scroll_sentence(clause, context.view))) return o;
+  if ((o = resize_sentence(clause))) return o;
+  if ((o = wait_sentence(clause))) return o;
+  if ((o = target_sentence(clause, context))) return o;
+  if ((o = search_sentence(clause))) return o;
+  // The symbols said later ("open the weir and set H to 0.3 m") narrow
   // the capabilities; gathered only for the clauses that get this far.
   return open_sentence(clause, later.after(index), lookups);
 }
@@ -314,19 +314,15 @@ SentenceOutcome interpret_sentence(std::string_view sentence, const JsonValue& r
 }
 
 SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext context, const OpenLookups& lookups) {
-  // 1.
   const std::string_view trimmed = trim_white_space(sentence);
   if (trimmed.empty()) return message_outcome(fmt::format("Say what to do. {}", kSentenceHelp));
-  // 2.-4.
   const std::vector<SentenceWord> words = strip_fillers(sentence_words(trimmed));
-  // 6. Refused before anything is read, whichever clause says it.
+  // Refused before anything is read, whichever clause says it.
   if (ReaderOutcome refusal = refuse_outside_action(words)) return *refusal;
-  // 7.
   if (is_whole_question(words)) return ask(trimmed);
-  // 8.-9.
   const std::vector<Clause> clauses = clauses_without_fillers(words);
   if (clauses.empty()) return fallback(trimmed, words);
-  // 10. A sentence runs whole or not at all: a message, or a clause that no
+  // A sentence runs whole or not at all: a message, or a clause that no
   // reader claims, drops what the clauses before it gave.
   SentencePlan whole;
   const LaterSymbols later(clauses);
@@ -340,7 +336,7 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
     if (plan.say && whole.say) whole.say->append(" ").append(*plan.say);
     if (plan.say && !whole.say) whole.say = std::move(plan.say);
   }
-  // 11.
+  // Clauses that came to no action and nothing to say.
   if (whole.actions.empty() && !whole.say) return fallback(trimmed, words);
   return whole;
 }

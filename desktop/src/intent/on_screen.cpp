@@ -50,7 +50,7 @@ bool contains(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-// 6. The rest of the question without its leading articles.
+// The rest of the question without its leading articles.
 std::string question_subject(Words rest) {
   const std::string joined = clause_text(rest);
   std::string_view subject = joined;
@@ -86,44 +86,59 @@ const CardOutput* output_named(const std::vector<CardOutput>& outputs, const std
   return nullptr;
 }
 
-ReaderOutcome describe_on_screen(Words words, const SentenceContext& context) {
-  // 1.
+namespace {
+
+// "where am i", "what is open": the whole clause, question marks aside.
+bool asks_where_we_are(Words words) {
   Clause asked;
   for (const SentenceWord& w : words)
     if (w.lower != "?") asked.push_back(w);
-  if (clause_is_one_of(asked, kWhereAmI)) return where_we_are(context);
-  // 2.
+  return clause_is_one_of(asked, kWhereAmI);
+}
+
+// What a question about the screen asks about: the words after its question
+// phrase less fillers, and their content words.
+struct ScreenQuestion {
+  Clause rest;
+  std::vector<std::string> content;
+};
+
+// Nothing for a clause that is no such question: no question phrase,
+// nothing after it, a number or "=" (arithmetic and settings belong to other
+// readers and to the engine), or too many content words.
+std::optional<ScreenQuestion> screen_question(Words words) {
   const std::optional<std::size_t> taken = leading_phrase_words(words, kQuestionPhrases);
   if (!taken) return std::nullopt;
-  // 3.
-  const Clause rest = on_screen_skip_filter(words.subspan(*taken));
-  if (rest.empty()) return std::nullopt;
-  // 4. Arithmetic and settings belong to other readers and to the engine.
-  if (std::any_of(rest.begin(), rest.end(),
+  ScreenQuestion question;
+  question.rest = on_screen_skip_filter(words.subspan(*taken));
+  if (question.rest.empty()) return std::nullopt;
+  if (std::any_of(question.rest.begin(), question.rest.end(),
                   [](const SentenceWord& w) { return w.lower == "=" || is_plain_number(w.lower); }))
     return std::nullopt;
-  // 5.
-  const std::vector<std::string> content = content_words(word_texts(rest));
-  if (content.size() > kMostContentWords) return std::nullopt;
-  // 6.-8.
-  const std::string subject = question_subject(rest);
-  if (is_one_of(kScreenSubjects, subject)) return where_we_are(context);
-  if (is_one_of(kThemeSubjects, subject)) return say(fmt::format("The {} theme.", context.dark ? "dark" : "light"));
-  // 9.
-  if (context.view != "capability") return std::nullopt;
+  question.content = content_words(word_texts(question.rest));
+  if (question.content.size() > kMostContentWords) return std::nullopt;
+  return question;
+}
+
+// "what is the answer": its first value, or why there is none.
+ReaderOutcome describe_answer(const SentenceContext& context) {
+  if (context.answer_state == "refused") return say(fmt::format("There is no number: {}", context.answer_message));
+  if (context.answer_values.empty()) return std::nullopt;
+  return say(describe_value(context.answer_values.front()));
+}
+
+// A value of the answer named by its meaning or its symbol, or after a
+// refusal an output the answer would have given. Nothing when the question
+// names none, so that the inputs are asked next.
+ReaderOutcome describe_answer_value(const ScreenQuestion& question, const SentenceContext& context) {
+  const Clause& rest = question.rest;
   const bool refused = context.answer_state == "refused";
-  // 10.
-  if (is_one_of(kAnswerSubjects, subject)) {
-    if (refused) return say(fmt::format("There is no number: {}", context.answer_message));
-    if (context.answer_values.empty()) return std::nullopt;
-    return say(describe_value(context.answer_values.front()));
-  }
-  // 11.1-11.3
   const std::optional<ValueView> by_symbol = value_named_by_symbol(context.answer_values, rest);
-  const std::vector<std::string> query = flat_hyphen_stems(content);
+  const std::vector<std::string> query = flat_hyphen_stems(question.content);
   const std::vector<ValueView> wide = values_covering(context.answer_values, query);
   const std::vector<ValueView> exact = values_named_exactly(wide, query);
-  // 11.4-11.6
+  // One value by its meaning, the one meant exactly among several, else the
+  // one named by its symbol; a symbol said wins over a meaning.
   std::optional<ValueView> chosen;
   if (wide.size() == 1) {
     chosen = by_symbol ? by_symbol : wide.front();
@@ -134,12 +149,11 @@ ReaderOutcome describe_on_screen(Words words, const SentenceContext& context) {
   } else {
     return say(fmt::format("Which one: {}?", join(value_labels(wide), ", ")));
   }
-  // 11.8
   if (chosen) {
     if (refused) return say(fmt::format("There is no {} now: {}", chosen->meaning, context.answer_message));
     return say(describe_value(*chosen));
   }
-  // 11.7 An output the refused answer would have given.
+  // An output the refused answer would have given.
   if (refused && !query.empty() && context.open_path) {
     if (const auto parts = split_open_path(*context.open_path)) {
       if (const CapData* card = find_cap_data(parts->first, parts->second)) {
@@ -148,12 +162,33 @@ ReaderOutcome describe_on_screen(Words words, const SentenceContext& context) {
       }
     }
   }
-  // Several inputs or none: not a question about an input.
+  return std::nullopt;
+}
+
+// An input of the page and its value. Several inputs or none: not a
+// question about an input.
+ReaderOutcome describe_input(Words rest, const SentenceContext& context) {
   const InputMatch match = match_input(context.inputs, rest);
   if (!match.found()) return std::nullopt;
   const InputView& in = *match.input;
   const std::string unit = in.unit.empty() ? std::string() : fmt::format(" {}", in.unit);
   return say(fmt::format("{} ({}) is set to {}{}.", in.symbol, in.meaning, in.value, unit));
+}
+
+} // namespace
+
+ReaderOutcome describe_on_screen(Words words, const SentenceContext& context) {
+  if (asks_where_we_are(words)) return where_we_are(context);
+  const std::optional<ScreenQuestion> question = screen_question(words);
+  if (!question) return std::nullopt;
+  const std::string subject = question_subject(question->rest);
+  if (is_one_of(kScreenSubjects, subject)) return where_we_are(context);
+  if (is_one_of(kThemeSubjects, subject)) return say(fmt::format("The {} theme.", context.dark ? "dark" : "light"));
+  // The answer and the inputs are those of a capability's page.
+  if (context.view != "capability") return std::nullopt;
+  if (is_one_of(kAnswerSubjects, subject)) return describe_answer(context);
+  if (ReaderOutcome value = describe_answer_value(*question, context)) return value;
+  return describe_input(question->rest, context);
 }
 
 } // namespace zu::desktop::intent

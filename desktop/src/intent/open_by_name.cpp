@@ -45,7 +45,7 @@ SentenceOutcome no_match(const std::string& name) {
   return message_outcome(fmt::format("no capability matches \"{}\" (try search)", name));
 }
 
-// 8. At least two thirds of the query's stems among the row's.
+// At least two thirds of the query's stems among the row's.
 bool row_holds_query(const SearchRow& row, const std::vector<std::string>& query) {
   const std::vector<std::string> stems =
       name_stems(fmt::format("{} {} {} {}", row.name, row.key, row.topic, row.model_display));
@@ -58,10 +58,10 @@ bool row_holds_query(const SearchRow& row, const std::vector<std::string>& query
 } // namespace
 
 ReaderOutcome open_sentence(Words words, const std::vector<std::string>& symbol_words, const OpenLookups& lookups) {
-  // 1.
   const std::optional<std::size_t> taken = leading_phrase_words(words, kOpenPhrases);
   if (!taken) return std::nullopt;
-  // 2.
+  // The name: the words after the open phrase, less question marks, leading
+  // articles and fillers.
   Clause name_words;
   for (const SentenceWord& w : words.subspan(*taken))
     if (w.lower != "?") name_words.push_back(w);
@@ -69,31 +69,29 @@ ReaderOutcome open_sentence(Words words, const std::vector<std::string>& symbol_
   while (front < name_words.size() && is_one_of(kFrontWords, name_words[front].lower)) ++front;
   name_words = open_filler_filter(Words(name_words).subspan(front));
   if (name_words.empty()) return std::nullopt;
-  // 3.
   const std::string name = join_typed(name_words);
   const std::string key = model_key(name);
-  // 4. A model by name wins before any capability search.
+  // A model by name wins before any capability search.
   for (const IndexModel& m : lookups.models())
     if (model_key(m.display) == key || model_key(m.id) == key) return plan_outcome({action::Open{m.id, std::nullopt}});
-  // 5.
+  // "show me the figure bigger" is about a figure, not a name.
   if (has_word_of(words, kFigureWords)) return std::nullopt;
-  // 6.
+  // The capabilities the search finds that hold most of the name.
   const std::vector<std::string> query = flat_hyphen_stems(Words(name_words));
-  // 7.-8.
   const std::vector<SearchRow> rows = lookups.search(name, kRowLimit);
   std::vector<SearchRow> kept;
   for (const SearchRow& row : rows)
     if (row_holds_query(row, query)) kept.push_back(row);
   if (kept.empty()) return no_match(name);
-  // 9.
+  // Those with every input symbol said later, when any has them.
   std::vector<SearchRow> narrowed = inputs_cover_filter(kept, symbol_words, lookups.input_symbols);
   if (narrowed.empty()) narrowed = kept;
-  // 10.
+  // The best opens when it leads clearly or the symbols ruled others out.
   const SearchRow& best = narrowed.front();
   const bool ruled_out = !symbol_words.empty() && narrowed.size() < kept.size();
   if (narrowed.size() == 1 || narrowed[1].score < kClearLead * best.score || ruled_out)
     return plan_outcome({action::Open{best.model, best.key}});
-  // 11.
+  // Else the search shows them all.
   return plan_outcome({action::Search{name}},
                       fmt::format("Several capabilities match \"{}\": {}. The search shows them; say \"choose 1\" "
                                   "(or another number).",

@@ -91,14 +91,12 @@ constexpr std::size_t kBareThemeWords = 2;
 } // namespace
 
 ReaderOutcome nav_sentence(Words words) {
-  // 1.
   if (!has_word_of(words, kPanelWords) || has_word_of(words, kPanelExclusions)) return std::nullopt;
-  // 2.-3.
   const bool show = has_word_of(words, kShowWords);
   const bool hide = has_word_of(words, kHideWords);
   if (hide && !show) return plan_outcome({action::Nav{action::NavChoice::Hide}});
   if (show && !hide) return plan_outcome({action::Nav{action::NavChoice::Show}});
-  // 4. "open or close the menu" says both and chooses neither.
+  // "open or close the menu" says both and chooses neither.
   if (has_word_of(words, kFlipWords)) return plan_outcome({action::Nav{action::NavChoice::Toggle}});
   return std::nullopt;
 }
@@ -108,9 +106,9 @@ ReaderOutcome theme_sentence(Words words) {
   const bool light = has_word_of(words, kLightWords);
   const bool theme = has_word_of(words, kThemeWords);
   const bool switching = has_word_of(words, kSwitchWords);
-  // 1. "light or dark" asks for neither.
+  // "light or dark" asks for neither.
   if (dark && light) return std::nullopt;
-  // 2. Without a theme or switch word a longer clause ("the night sky looks
+  // Without a theme or switch word a longer clause ("the night sky looks
   // great") only happens to hold a colour word.
   if (dark || light) {
     if (!theme && !switching && words.size() > kBareThemeWords) return std::nullopt;
@@ -118,7 +116,8 @@ ReaderOutcome theme_sentence(Words words) {
     const bool want_dark = dark != off;  // "turn off dark mode" is the light theme
     return plan_outcome({action::Theme{want_dark ? action::ThemeChoice::Dark : action::ThemeChoice::Light}});
   }
-  // 3. "other colour scheme for the graph" is about the figure's colours.
+  // Switching without a colour named flips the theme. "other colour scheme
+  // for the graph" is about the figure's colours.
   if (theme && (switching || has_word_of(words, kOtherWords)) && !has_word_of(words, kFigureWords))
     return plan_outcome({action::Theme{action::ThemeChoice::Toggle}});
   return std::nullopt;
@@ -212,18 +211,17 @@ SentenceOutcome go_back(const SentenceContext& c) {
 
 ReaderOutcome close_sentence(Words words, const SentenceContext& context) {
   const std::string text = clause_text(words);
-  // 1.
+  // "close" shuts an enlarged figure or the about page first, else goes
+  // back or closes the question's banner.
   if (is_one_of(kClosePhrases, text)) {
     if (something_enlarged_or_about(context)) return plan_outcome({action::Close{}});
     if (is_one_of(kBackPhrases, text)) return go_back(context);
     return close_banner_or_nothing(context);
   }
-  // 2.
   if (is_one_of(kBannerPhrases, text)) {
     if (context.reading_shown) return plan_outcome({action::CloseReading{}});
     return message_outcome("no question's banner is on screen");
   }
-  // 3.
   if (text == "never mind") {
     if (something_enlarged_or_about(context)) return plan_outcome({action::Close{}});
     return close_banner_or_nothing(context);

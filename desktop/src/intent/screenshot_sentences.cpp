@@ -53,14 +53,14 @@ bool claims(Words words) {
   return has_word_of(words, kPictureNouns) || (has_word_of(words, kPictureWords) && has_word_of(words, kTakeWords));
 }
 
-// Step 2.
+// The file name said: a word ending in ".png", as typed.
 std::optional<std::string> named_file(Words words) {
   for (const SentenceWord& w : words)
     if (utf8_length(w.lower) >= kShortestFileName && w.lower.ends_with(".png")) return w.typed;
   return std::nullopt;
 }
 
-// Steps 3 and 4: the words that name the part of the window, maybe none.
+// The words that name the part of the window, maybe none.
 Words region_words(Words words) {
   std::optional<std::size_t> start;
   const auto noun = std::find_if(words.begin(), words.end(),
@@ -96,22 +96,18 @@ std::string with_each_replaced(std::string text, char by) {
 } // namespace
 
 ReaderOutcome screenshot_sentence(Words words, SentenceContext& context) {
-  // 1.
   if (!claims(words)) return std::nullopt;
-  // 2.
   const std::optional<std::string> file = named_file(words);
-  // 3.-4.
   const Words region_said = region_words(words);
   std::optional<std::string> region;
-  // 5. An empty list, or a whole-window word, leaves the whole window.
+  // An empty list, or a whole-window word, leaves the whole window.
   if (!region_said.empty() && !has_word_of(region_said, kWholeWindow)) {
-    // 6.
+    // A figure by number or title, else a part of the window by name.
     const FigureReference figure = figure_words(region_said, context);
     if (const auto* m = std::get_if<SentenceMessage>(&figure)) return SentenceOutcome{*m};
     if (const auto* n = std::get_if<std::uint64_t>(&figure)) {
       region = context.enlarged_figure == *n ? std::string("enlarged_figure") : fmt::format("figure:{}", *n);
     } else if (const std::optional<std::string_view> part = named_part(region_said)) {
-      // 7.
       region = std::string(*part);
     } else {
       return message_outcome(fmt::format(
@@ -120,17 +116,16 @@ ReaderOutcome screenshot_sentence(Words words, SentenceContext& context) {
           join_typed(region_said)));
     }
   }
-  // 8. Once an earlier clause changed the page the regions on record are
+  // Once an earlier clause changed the page the regions on record are
   // the old page's, and the new page is taken on trust.
   if (region && !context.regions_stale && !context.regions.empty() &&
       std::find(context.regions.begin(), context.regions.end(), *region) == context.regions.end())
     return message_outcome(fmt::format("the {} is not on screen now", with_each_replaced(*region, ' ')));
-  // 9.
+  // The file said, else one named for the region.
   std::string out_file;
   if (file) out_file = *file;
   else if (region) out_file = fmt::format("screenshot-{}.png", with_each_replaced(*region, '-'));
   else out_file = "screenshot.png";
-  // 10.
   return plan_outcome({action::Screenshot{std::move(out_file), std::move(region)}});
 }
 

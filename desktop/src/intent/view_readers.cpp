@@ -54,12 +54,10 @@ std::optional<action::TabChoice> tab_of(const std::string& text) {
 } // namespace
 
 ReaderOutcome tab_sentence(Words words, const SentenceContext& context) {
-  // 1.-2.
   const std::optional<action::TabChoice> tab = tab_of(clause_text(words));
   if (!tab) return std::nullopt;
-  // 3.
   if (context.view != "capability") return message_outcome("no capability is open (open one first)");
-  // 4.
+  // The explanation tab says the explanation as well.
   std::optional<std::string> say;
   if (*tab == action::TabChoice::Explanation) say = context.explanation;
   return plan_outcome({action::Tab{*tab}}, std::move(say));
@@ -102,15 +100,13 @@ std::string scroll_region(Words words, std::string_view view) {
 } // namespace
 
 ReaderOutcome scroll_sentence(Words words, std::string_view view) {
-  // 1.
   const bool paging = find_phrase(words, "page down") == 0u || find_phrase(words, "page up") == 0u;
   if (!has_word_of(words, kScrollWords) && !paging) return std::nullopt;
-  // 2. "scroll up to the start" is to the top: the ends win over "up".
+  // "scroll up to the start" is to the top: the ends win over "up".
   action::ScrollAmount amount = action::ScrollPoints{kScrollStep};
   if (has_word_of(words, kTopWords)) amount = action::ScrollTop{};
   else if (has_word_of(words, kBottomWords)) amount = action::ScrollBottom{};
   else if (has_word_of(words, kUpWords)) amount = action::ScrollPoints{-kScrollStep};
-  // 3.-4.
   return plan_outcome({action::Scroll{scroll_region(words, view), amount}});
 }
 
@@ -124,18 +120,16 @@ constexpr std::array kSizeJoins{"by"sv, "x"sv};
 } // namespace
 
 ReaderOutcome resize_sentence(Words words) {
-  // 1.
   if (!has_word_of(words, kResizeWords)) return std::nullopt;
-  // 2.
   std::vector<float> numbers;
   for (const SentenceWord& w : words) {
     if (const std::optional<float> v = action::read_decimal_f32(w.lower)) numbers.push_back(*v);
     // A third number already rules the clause out.
     if (numbers.size() > 2) return std::nullopt;
   }
-  // 3.
+  // Width "by" or "x" height.
   if (numbers.size() != 2 || !has_word_of(words, kSizeJoins)) return std::nullopt;
-  // 4.-5. Through the action language's own reader, so the sentence and a
+  // Through the action language's own reader, so the sentence and a
   // script refuse the same sizes with the same words.
   const TextResult<action::Size> size =
       action::parse_size(action::float_text(numbers[0]) + "x" + action::float_text(numbers[1]));
@@ -163,12 +157,12 @@ std::optional<double> milliseconds_per(const std::optional<std::string>& unit) {
 } // namespace
 
 ReaderOutcome wait_sentence(Words words) {
-  // 1.
   if (!has_word_of(words, kWaitWords)) return std::nullopt;
-  // 2.
+  // "wait" alone, or "wait until done", waits for the work to end.
   if (words.size() == 1 || find_phrase(words, "until done") || find_phrase(words, "until it is done"))
     return plan_outcome({action::WaitIdle{}});
-  // 3.
+  // Else the first number said, in seconds unless another unit of time is
+  // said.
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::optional<SpokenNumber> n = spoken_number(words, i);
     if (!n) continue;
@@ -179,7 +173,6 @@ ReaderOutcome wait_sentence(Words words) {
     // std::round takes halves away from zero.
     return plan_outcome({action::Wait{static_cast<std::uint64_t>(std::round(ms))}});
   }
-  // 4.
   return std::nullopt;
 }
 

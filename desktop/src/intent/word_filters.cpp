@@ -157,9 +157,8 @@ std::optional<std::vector<std::string>> civil_input_symbols(std::string_view key
 std::vector<SearchRow> inputs_cover_filter(const std::vector<SearchRow>& entries,
                                            const std::vector<std::string>& symbols,
                                            const InputSymbolLookup& lookup) {
-  // 1.
   if (symbols.empty()) return entries;
-  // 2.-3.
+  // Civil capabilities whose inputs hold every symbol, in any case.
   std::vector<SearchRow> out;
   for (const SearchRow& e : entries) {
     if (std::string_view(e.model) != kCivilModelId) continue;
@@ -181,7 +180,6 @@ std::vector<std::string> first_names(const std::vector<SearchRow>& entries, std:
 }
 
 std::string describe_value(const ValueView& v) {
-  // 1.-3.
   const std::string name = v.meaning.empty() ? v.symbol : fmt::format("{} {}", capitalised(v.meaning), v.symbol);
   const std::string unit = v.unit.empty() ? std::string() : fmt::format(" {}", v.unit);
   return fmt::format("{} is {}{}.", name, v.value, unit);

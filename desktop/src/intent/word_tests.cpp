@@ -48,7 +48,7 @@ bool symbol_like_word(Words words) {
 }
 
 std::optional<std::string> choice_word(const InputView& input, Words words) {
-  // 1. The true words win when both kinds are said ("no, yes").
+  // The true words win when both kinds are said ("no, yes").
   if (input.type == "boolean") {
     if (std::any_of(words.begin(), words.end(), [](const SentenceWord& w) { return is_true_word(w.lower); }))
       return "true";
@@ -56,17 +56,17 @@ std::optional<std::string> choice_word(const InputView& input, Words words) {
       return "false";
     return std::nullopt;
   }
-  // 2.-3. Longest first, so "open channel" wins over "open".
+  // Longest first, so "open channel" wins over "open".
   if (input.choices.empty()) return std::nullopt;
   std::vector<const std::string*> order;
   order.reserve(input.choices.size());
   for (const std::string& c : input.choices) order.push_back(&c);
   std::stable_sort(order.begin(), order.end(),
                    [](const std::string* a, const std::string* b) { return a->size() > b->size(); });
-  // 4.
+  // The words run together, as choice_key writes a choice.
   std::string said;
   for (const SentenceWord& w : words) said += w.lower;
-  // 5. An empty key would occur in any words at all: a choice of blanks,
+  // An empty key would occur in any words at all: a choice of blanks,
   // hyphens and underscores names nothing.
   for (const std::string* choice : order) {
     const std::string key = choice_key(*choice);
@@ -76,9 +76,8 @@ std::optional<std::string> choice_word(const InputView& input, Words words) {
 }
 
 ReaderOutcome choice_match(bool setting_verb, const SentenceContext& context, Words words, std::size_t leading) {
-  // 1.
   if (!setting_verb) return std::nullopt;
-  // 2.
+  // The one choice input that takes the words after the leading ones.
   const Words rest = words.subspan(std::min(leading, words.size()));
   const InputView* found = nullptr;
   std::optional<std::string> value;
@@ -86,7 +85,7 @@ ReaderOutcome choice_match(bool setting_verb, const SentenceContext& context, Wo
     if (in.type != "choice") continue;
     std::optional<std::string> v = choice_word(in, rest);
     if (!v) continue;
-    // 3. Two inputs that both take the words: the clause names neither.
+    // Two inputs that both take the words: the clause names neither.
     if (found != nullptr) return std::nullopt;
     found = &in;
     value = std::move(v);
@@ -111,18 +110,14 @@ std::string input_symbol_list(const std::vector<InputView>& inputs) {
 }
 
 std::variant<double, std::string> unit_quantity_check(const InputView& input, const SpokenNumber& number) {
-  // 1.
   if (!number.unit) return number.value;
-  // 2.
   const std::optional<UnitScale> spoken = split_unit_prefix(*number.unit);
   if (!spoken) return fmt::format("\"{}\" is not a unit for {}", *number.unit, input.symbol);
-  // 3.
   const std::optional<UnitScale> own = split_unit_prefix(input.unit);
   if (!own) return fmt::format("{} has no unit to compare {} with", input.symbol, *number.unit);
-  // 4.
   if (spoken->base != own->base)
     return fmt::format("{} is in {}; {} is another quantity", input.symbol, input.unit, *number.unit);
-  // 5. In this order, in doubles.
+  // Converted to the input's unit: in this order, in doubles.
   return spoken->factor * number.value / own->factor;
 }
 

@@ -34,11 +34,11 @@ bool not_letter_or_digit(char32_t c) { return !is_letter_or_digit(c); }
 } // namespace
 
 std::string word_stem(std::string_view text) {
-  // 1.-2.
   std::string lower = unicode_lower(trim_if(text, true, true, not_letter_or_digit));
-  // 3. Bytes, not characters: "bus" stays, and so does a three-byte "Ωs".
+  // One plural "s" off. Bytes, not characters: "bus" stays, and so does a
+  // three-byte "Ωs".
   if (lower.size() > 3 && lower.ends_with('s') && !lower.ends_with("ss")) lower.pop_back();
-  // 4. Whole characters.
+  // At most kStemCharacters characters, never part of one.
   std::size_t end = 0;
   for (std::size_t n = 0; n < kStemCharacters && end < lower.size(); ++n) utf8_next(lower, end);
   lower.resize(end);
@@ -96,10 +96,9 @@ bool is_unsigned_decimal(std::string_view s) {
 } // namespace
 
 bool is_plain_number(std::string_view text) {
-  // 1.
   if (text.starts_with('+') || text.starts_with('-')) text.remove_prefix(1);
   if (text.empty()) return false;
-  // 2.-3. The words "inf" and "nan" would read as floats but start with a
+  // The words "inf" and "nan" would read as floats but start with a
   // letter, so the strict grammar alone decides.
   return is_unsigned_decimal(text) && text.back() != '.';
 }
@@ -135,19 +134,21 @@ struct WordsRead {
 
 bool is_scale_word(std::string_view w) { return w == "thousand" || w == "hundred" || w == "million"; }
 
-// Step 3 of spoken_number: number words from `start`.
+// A number said in words from `start`, for spoken_number when no digits
+// stand there.
 std::optional<WordsRead> read_number_words(Words words, std::size_t start) {
   const std::size_t limit = std::min(words.size(), start + kMaxNumberWords);
   double total = 0.0;
   double group = 0.0;
   bool seen = false;
   std::size_t i = start;
-  // 1. "a hundred", "a thousand", "a million".
+  // "a" before a scale word counts one: "a hundred", "a thousand", "a million".
   if (words[start].lower == "a" && start + 1 < words.size() && is_scale_word(words[start + 1].lower)) {
     group = 1.0;
     i = start + 1;
   }
-  // 2.
+  // Number words add up within a group; a scale word multiplies the group
+  // or closes it into the total.
   for (; i < limit; ++i) {
     const std::string_view w = words[i].lower;
     if (const std::optional<double> v = number_word(w)) {
@@ -191,7 +192,7 @@ std::optional<WordsRead> read_number_words(Words words, std::size_t start) {
     }
     break;
   }
-  // 3.
+  // No number word and nothing scaled: no number starts here.
   if (!seen && group <= 0.0 && total <= 0.0) return std::nullopt;
   return WordsRead{total + group, i};
 }
@@ -206,20 +207,18 @@ std::optional<double> number_word(std::string_view lower) {
 }
 
 std::optional<SpokenNumber> spoken_number(Words words, std::size_t start) {
-  // 1.
   if (start >= words.size()) return std::nullopt;
   SpokenNumber out;
   std::size_t end = start + 1;
   const SentenceWord& first = words[start];
   if (is_plain_number(first.lower)) {
-    // 2. Digits: the typed form keeps a capital "E"; a leading "+" goes.
+    // Digits: the typed form keeps a capital "E"; a leading "+" goes.
     const std::optional<double> v = parse_float_text(first.lower);
     if (!v) return std::nullopt;
     out.value = *v;
     const std::size_t body = first.typed.find_first_not_of('+');
     out.text = body == std::string::npos ? std::string() : first.typed.substr(body);
   } else {
-    // 3.
     const std::optional<WordsRead> read = read_number_words(words, start);
     if (!read) return std::nullopt;
     out.value = read->value;
@@ -227,7 +226,7 @@ std::optional<SpokenNumber> spoken_number(Words words, std::size_t start) {
     end = read->end;
   }
   out.words = end - start;
-  // 4.
+  // The unit word said right after the number, if any.
   if (std::optional<UnitReading> unit = unit_word(words, end)) {
     out.unit = std::move(unit->symbol);
     out.words += unit->words;
@@ -255,12 +254,11 @@ void drop_trailing_zeros(std::string& s) {
 } // namespace
 
 std::string format_spoken_number(double x) {
-  // 1.
   if (x == 0.0 || !std::isfinite(x)) return "0";
   char buffer[64];
   const double magnitude = std::fabs(x);
   if (magnitude >= kFixedFrom && magnitude < kFixedBelow) {
-    // 2. printf's fixed format writes the nearest decimal of the double.
+    // printf's fixed format writes the nearest decimal of the double.
     const int decimals =
         std::clamp(kSignificant - 1 - static_cast<int>(std::floor(std::log10(magnitude))), 0, kMostDecimals);
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, x);
@@ -268,7 +266,7 @@ std::string format_spoken_number(double x) {
     drop_trailing_zeros(s);
     return s == "-0" ? "0" : s;
   }
-  // 3. "1.23457e+09" becomes "1.23457e9".
+  // Beyond fixed notation: "1.23457e+09" becomes "1.23457e9".
   std::snprintf(buffer, sizeof buffer, "%.*e", kSignificant - 1, x);
   const std::string_view written(buffer);
   const std::size_t e = written.find('e');
@@ -318,15 +316,15 @@ bool ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= '
 
 bool symbol_like(const SentenceWord& word) {
   const std::string_view t = word.typed;
-  // 1.-2.
+  // Short, of ASCII letters, digits and "_", and starting with a letter.
   if (t.empty() || t.size() > kLongestSymbol || !ascii_letter(t[0])) return false;
   if (!std::all_of(t.begin(), t.end(), [](char c) { return ascii_letter(c) || is_ascii_digit(c) || c == '_'; }))
     return false;
-  // 3.
+  // A digit or at least two capitals, as "R1" and "VCC" have.
   const bool digit = std::any_of(t.begin(), t.end(), is_ascii_digit);
   const auto capitals = std::count_if(t.begin(), t.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
   if (!digit && !(t.size() > 1 && capitals >= 2)) return false;
-  // 4. "MHz" and "KN" are units, not symbols.
+  // "MHz" and "KN" are units, not symbols.
   return !unit_word(Words(&word, 1), 0);
 }
 
@@ -387,15 +385,15 @@ std::vector<std::string> symbol_like_words(std::span<const Clause> clauses) {
 
 bool looks_like_question(Words words) {
   if (words.empty()) return false;
-  // 1.
+  // A word about the window makes it a command about the program.
   for (const SentenceWord& w : words)
     if (one_of(kWindowWords, w.lower)) return false;
-  // 3.-4.
   const bool asks = one_of(kQuestionStarts, words.front().lower);
   const auto letters =
       std::count_if(words.begin(), words.end(), [](const SentenceWord& w) { return has_letter(w.lower); });
-  // 2.-5. The quantity scan is the costly part; it is asked only when it
-  // could decide.
+  // A question word first, else a quantity stated, else a question mark,
+  // each among enough words that hold letters. The quantity scan is the
+  // costly part; it is asked only when it could decide.
   if (asks && letters > 3) return true;
   if (letters > 2 && states_a_quantity(words)) return true;
   const bool question_mark =

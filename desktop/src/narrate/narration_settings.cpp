@@ -99,7 +99,8 @@ std::string voice_stem(const fs::path& voice) {
   return std::string(stem);
 }
 
-// 1. to 3. of the reading: the shape, the pause and the loudness target.
+// The settings' numbers: the pause around each clip and the loudness
+// target.
 TextResult<Ok> read_numbers(const JsonValue& o, NarrationSettings& s) {
   if (const JsonValue* pad = o.find("pad")) {
     const std::optional<double> x = json_finite_number(*pad);
@@ -118,7 +119,7 @@ TextResult<Ok> read_numbers(const JsonValue& o, NarrationSettings& s) {
   return Ok{};
 }
 
-// 7. The command of the default program, or the reason there is none.
+// The command of the default program, or the reason there is none.
 void build_command(const JsonValue& o, const fs::path& base, const NarrationLookup& lookup, NarrationSettings& s) {
   std::optional<fs::path> program;
   if (auto piper = text_member(o, "piper")) {
@@ -189,30 +190,29 @@ bool program_answers(const std::string& program, std::chrono::milliseconds limit
 
 TextResult<NarrationSettings> read_narration_settings(const std::optional<JsonValue>& narration,
                                                       const fs::path& base_folder, const NarrationLookup& lookup) {
-  // 1. No value reads as an empty object.
+  // No value reads as an empty object.
   const JsonValue empty = JsonValue::object();
   const JsonValue& o = narration ? *narration : empty;
   if (!o.is_object()) return error_text(std::string(kObjectMessage));
 
   NarrationSettings s;
-  // 2. and 3.
   TRY(read_numbers(o, s));
 
-  // 4. A file of pronunciations, else pronunciations given in place.
+  // A file of pronunciations, else pronunciations given in place.
   if (auto file = text_member(o, "pronunciations")) {
     s.pronunciations = TRY(read_pronunciation_file(resolve(*file, base_folder)));
   } else if (const JsonValue* given = o.find("pronunciation")) {
     s.pronunciations = TRY(read_pronunciations(*given));
   }
 
-  // 5. The clip cache.
+  // The clip cache.
   if (auto cache = text_member(o, "cache")) {
     s.cache = resolve(*cache, base_folder);
   } else if (lookup.tts_cache) {
     s.cache = fs::path(*lookup.tts_cache);
   }
 
-  // 6. A ready command line is taken as it is; nothing is looked up.
+  // A ready command line is taken as it is; nothing is looked up.
   if (const JsonValue* command = o.find("command"); command != nullptr && command->is_array()) {
     std::vector<std::string> texts;
     for (const JsonValue& item : command->items())
@@ -223,7 +223,6 @@ TextResult<NarrationSettings> read_narration_settings(const std::optional<JsonVa
     return s;
   }
 
-  // 7.
   build_command(o, base_folder, lookup, s);
   return s;
 }

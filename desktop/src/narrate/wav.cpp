@@ -20,12 +20,12 @@ std::uint32_t le32(std::string_view bytes, std::size_t at) {
 } // namespace
 
 TextResult<WavData> read_wav(std::string_view bytes) {
-  // 1. The RIFF header, then room for at least one chunk header.
+  // The RIFF header, then room for at least one chunk header.
   if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE")
     return error_text("not a WAV file");
   if (bytes.size() < 20) return error_text("no fmt chunk");
 
-  // 2. The chunks. Positions are 64-bit, so a size near 4 GiB cannot wrap
+  // The chunks. Positions are 64-bit, so a size near 4 GiB cannot wrap
   // round to an earlier position, and every step moves forward by at least
   // the 8 header bytes: the walk ends within size / 8 chunks.
   WavData wav;
@@ -54,7 +54,7 @@ TextResult<WavData> read_wav(std::string_view bytes) {
     at = next;
   }
 
-  // 3. What the walk found.
+  // What the walk found.
   if (!have_fmt) return error_text("no fmt chunk");
   if (!data) return error_text("no data chunk");
   constexpr std::uint16_t kPcm = 1, kExtensible = 0xFFFE;

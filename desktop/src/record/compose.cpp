@@ -38,8 +38,9 @@ std::uint64_t derived_count(float seconds, std::uint32_t fps) {
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
-// What steps 2 to 5 decided for this frame: the overlays to draw and how
-// strongly.
+// What the overlays come to for this frame: which to draw and how
+// strongly. The key names everything the frame shows, so that two frames
+// with one key are the same picture.
 struct FramePlan {
   std::string key;
   std::optional<float> ring;     // strength
@@ -48,62 +49,81 @@ struct FramePlan {
   std::optional<float> fade;     // opacity, before clamping
 };
 
+// The window's picture and the part of it in view, and the pointer. The
+// shortest round-trip text of a float changes with the float.
+std::string view_key(const Recorder& r) {
+  const WindowRect& v = r.view_rect;
+  std::string key = fmt::format("{}:{},{},{},{}", r.picture_serial, v[0], v[1], v[2], v[3]);
+  if (r.pointer) key += fmt::format(":p{},{}", (*r.pointer)[0], (*r.pointer)[1]);
+  else key += ":-";
+  return key;
+}
+
+// The highlight ring fades in and out over its ramp.
+void plan_ring(const Recorder& r, const EffectLengths& lengths, std::uint64_t c, FramePlan& plan) {
+  if (!r.highlight || r.highlight->start_frame > c || c >= r.highlight->end_frame) return;
+  const HighlightRing& h = *r.highlight;
+  const std::uint64_t k = std::min(std::min(c - h.start_frame, lengths.ramp), std::min(h.end_frame - c, lengths.ramp));
+  const float t = static_cast<float>(k) / static_cast<float>(lengths.ramp);
+  plan.ring = t;
+  plan.key += fmt::format(":ring{},{},{},{}:{:.3f}", h.rect[0], h.rect[1], h.rect[2], h.rect[3], t);
+}
+
+// The click mark grows over its length. A mark set for a frame still to
+// come waits for it (its age would otherwise be negative).
+void plan_click(const Recorder& r, const EffectLengths& lengths, std::uint64_t c, FramePlan& plan) {
+  if (!r.click_mark || r.click_mark->frame > c || c - r.click_mark->frame >= lengths.click) return;
+  const std::uint64_t age = c - r.click_mark->frame;
+  plan.click = static_cast<float>(age) / static_cast<float>(lengths.click);
+  plan.key += fmt::format(":click{}", age);
+}
+
+// The caption card moves a step toward its raised or low place each frame,
+// and fades in and out over its ramp while it shows.
+void plan_caption(Recorder& r, const EffectLengths& lengths, std::uint64_t c, FramePlan& plan) {
+  if (!r.caption_overlay) return;
+  CaptionOverlay& cap = *r.caption_overlay;
+  const bool shown = cap.start_frame <= c && c < cap.end_frame;
+  const float target = target_near_caption(r, cap.card.width, cap.card.height, cap.x, cap.y_low) ? 1.0f : 0.0f;
+  // Steps toward the target; a remainder under half a step is float noise
+  // from adding the step n times, so the n-th step lands on the target.
+  const float step = 1.0f / static_cast<float>(lengths.raise_steps);
+  float raise = cap.raise;
+  if (target > raise) raise = raise + step >= target - step / 2 ? target : raise + step;
+  else if (target < raise) raise = raise - step <= target + step / 2 ? target : raise - step;
+  cap.raise = clamp01(raise);
+  if (!shown) return;
+  const std::uint64_t k =
+      std::min(std::min(c - cap.start_frame + 1, lengths.ramp), std::min(cap.end_frame - c, lengths.ramp));
+  const float t = static_cast<float>(k) / static_cast<float>(lengths.ramp);
+  plan.caption = t;
+  plan.key += fmt::format(":cap{}:{}:{:.3f}:{:.3f}", cap.start_frame, cap.end_frame, t, cap.raise);
+}
+
+// The title card just left fades out over the frames after it; then it is
+// let go.
+void plan_title_fade(Recorder& r, const EffectLengths& lengths, std::uint64_t c, FramePlan& plan) {
+  if (!r.title_fade) return;
+  const double since = static_cast<double>(c) - static_cast<double>(r.title_fade->ended_at);
+  if (since < static_cast<double>(lengths.title_fade)) {
+    const float a = static_cast<float>(1.0 - (since + 1.0) / static_cast<double>(lengths.title_fade + 1));
+    plan.fade = a;
+    plan.key += fmt::format(":fade{:.4f}", a);
+  } else {
+    r.title_fade.reset();
+  }
+}
+
 FramePlan plan_frame(Recorder& r) {
   const EffectLengths lengths = effect_lengths(r.fps);
   const std::uint64_t c = r.frame_count;
   FramePlan plan;
-  // 1. The shortest round-trip text of a float changes with the float.
-  const WindowRect& v = r.view_rect;
-  plan.key = fmt::format("{}:{},{},{},{}", r.picture_serial, v[0], v[1], v[2], v[3]);
-  if (r.pointer) plan.key += fmt::format(":p{},{}", (*r.pointer)[0], (*r.pointer)[1]);
-  else plan.key += ":-";
-  // 2.
-  if (r.highlight && r.highlight->start_frame <= c && c < r.highlight->end_frame) {
-    const HighlightRing& h = *r.highlight;
-    const std::uint64_t k = std::min(std::min(c - h.start_frame, lengths.ramp), std::min(h.end_frame - c, lengths.ramp));
-    const float t = static_cast<float>(k) / static_cast<float>(lengths.ramp);
-    plan.ring = t;
-    plan.key += fmt::format(":ring{},{},{},{}:{:.3f}", h.rect[0], h.rect[1], h.rect[2], h.rect[3], t);
-  }
-  // 3. A mark set for a frame still to come waits for it (its age would
-  // otherwise be negative).
-  if (r.click_mark && r.click_mark->frame <= c && c - r.click_mark->frame < lengths.click) {
-    const std::uint64_t age = c - r.click_mark->frame;
-    plan.click = static_cast<float>(age) / static_cast<float>(lengths.click);
-    plan.key += fmt::format(":click{}", age);
-  }
-  // 4.
-  if (r.caption_overlay) {
-    CaptionOverlay& cap = *r.caption_overlay;
-    const bool shown = cap.start_frame <= c && c < cap.end_frame;
-    const float target = target_near_caption(r, cap.card.width, cap.card.height, cap.x, cap.y_low) ? 1.0f : 0.0f;
-    // Steps toward the target; a remainder under half a step is float noise
-    // from adding the step n times, so the n-th step lands on the target.
-    const float step = 1.0f / static_cast<float>(lengths.raise_steps);
-    float raise = cap.raise;
-    if (target > raise) raise = raise + step >= target - step / 2 ? target : raise + step;
-    else if (target < raise) raise = raise - step <= target + step / 2 ? target : raise - step;
-    cap.raise = clamp01(raise);
-    if (shown) {
-      const std::uint64_t k =
-          std::min(std::min(c - cap.start_frame + 1, lengths.ramp), std::min(cap.end_frame - c, lengths.ramp));
-      const float t = static_cast<float>(k) / static_cast<float>(lengths.ramp);
-      plan.caption = t;
-      plan.key += fmt::format(":cap{}:{}:{:.3f}:{:.3f}", cap.start_frame, cap.end_frame, t, cap.raise);
-    }
-  }
-  // 5.
-  if (r.title_fade) {
-    const double since = static_cast<double>(c) - static_cast<double>(r.title_fade->ended_at);
-    if (since < static_cast<double>(lengths.title_fade)) {
-      const float a = static_cast<float>(1.0 - (since + 1.0) / static_cast<double>(lengths.title_fade + 1));
-      plan.fade = a;
-      plan.key += fmt::format(":fade{:.4f}", a);
-    } else {
-      r.title_fade.reset();
-    }
-  }
-  // 6.
+  plan.key = view_key(r);
+  plan_ring(r, lengths, c, plan);
+  plan_click(r, lengths, c, plan);
+  plan_caption(r, lengths, c, plan);
+  plan_title_fade(r, lengths, c, plan);
+  // The overlays take the cards' theme colours.
   plan.key += r.dark_cards ? ":d" : ":l";
   return plan;
 }
@@ -182,19 +202,17 @@ void stroke_style(cairo_t* cr, double width, cairo_line_join_t join) {
 bool finite(FramePoint p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
 
 void draw_ring(cairo_t* cr, const Recorder& r, const WindowRect& rect, float t, float s) {
-  // 1.
   const FramePoint a = window_to_frame(r, {rect[0], rect[1]});
   const FramePoint b = window_to_frame(r, {rect[0] + rect[2], rect[1] + rect[3]});
   if (!finite(a) || !finite(b)) return;
-  // 2.
+  // The rectangle on the frame, with room around it.
   const double p = 6.0 * s;
   const double left = a[0] - p, top = a[1] - p;
   const double w = b[0] - a[0] + 2 * p, h = b[1] - a[1] + 2 * p;
-  // 3.
+  // Rounded corners, each a quarter circle drawn as one cubic.
   double rad = std::min({10.0 * s, w / 2, h / 2});
   if (!(rad > 0)) rad = 0;
   const double k = kQuarterCircle * rad;
-  // 4.
   cairo_new_path(cr);
   cairo_move_to(cr, left + rad, top);
   cairo_line_to(cr, left + w - rad, top);
@@ -206,7 +224,7 @@ void draw_ring(cairo_t* cr, const Recorder& r, const WindowRect& rect, float t, 
   cairo_line_to(cr, left, top + rad);
   cairo_curve_to(cr, left, top + rad - k, left + rad - k, top, left + rad, top);
   cairo_close_path(cr);
-  // 5.
+  // A faint wide stroke under a strong narrow one, in the accent colour.
   const std::array<std::uint8_t, 3> accent = accent_colour(r.dark_cards);
   stroke_style(cr, 9.0 * s, CAIRO_LINE_JOIN_MITER);
   set_colour(cr, accent, alpha_byte(t * 70.0f));
@@ -238,15 +256,14 @@ void draw_pointer(cairo_t* cr, const Recorder& r, float s) {
   const FramePoint tip = window_to_frame(r, *r.pointer);
   if (!finite(tip)) return;
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-  // 1.
+  // Its shadow, a little down and to the right.
   arrow_path(cr, pointer_path(s, tip, {2.0f * s, 3.0f * s}));
   set_colour(cr, {0, 0, 0}, 70);
   cairo_fill(cr);
-  // 2.
+  // The white arrow, then its dark outline.
   arrow_path(cr, pointer_path(s, tip, {0.0f, 0.0f}));
   set_colour(cr, {255, 255, 255}, 255);
   cairo_fill_preserve(cr);
-  // 3.
   stroke_style(cr, 1.6 * s, CAIRO_LINE_JOIN_ROUND);
   set_colour(cr, {20, 20, 28}, 255);
   cairo_stroke(cr);
@@ -357,11 +374,10 @@ void draw_picture(std::span<std::uint8_t> frame, std::uint32_t width, std::uint3
 }
 
 std::optional<std::string> record_frame(Recorder& r) {
-  // 1 to 6.
   FramePlan plan = plan_frame(r);
-  // 7. Fast path: a still scene repeats the last frame's bytes as they are.
+  // Fast path: a still scene repeats the last frame's bytes as they are.
   if (r.last_frame && plan.key == r.last_key) return write_last_frame_again(r);
-  // 8.
+  // The window's picture fitted to the frame, and the overlays over it.
   std::vector<std::uint8_t> frame = fit_frame(r);
   {
     const FrameCanvas canvas(frame, r.frame_width, r.frame_height);
@@ -380,67 +396,60 @@ std::optional<std::string> record_frame(Recorder& r) {
       }
     }
   }
-  // 9.
   return write_frame(r, std::move(frame), std::move(plan.key));
 }
 
-std::vector<std::uint8_t> fit_frame(const Recorder& r) {
-  const std::uint32_t W = r.frame_width, H = r.frame_height;
-  const std::uint32_t pw = r.picture_width, ph = r.picture_height;
-  const std::size_t frame_bytes = std::size_t{W} * H * 4;
-  const WindowRect& v = r.view_rect;
-  // 1. Fast path.
-  if (v == WindowRect{0.0f, 0.0f, 1.0f, 1.0f} && pw == W && ph == H && r.picture.size() == frame_bytes) {
-    return r.picture;
+namespace {
+
+// Where one column (or row) of the frame samples the picture: the two
+// nearest pixels and the weight of the far one.
+struct Tap {
+  std::size_t near = 0, far = 0;
+  double f = 0;
+};
+
+// The taps of the `n` columns (or rows) of the frame over the part of a
+// picture side of `size` pixels that the view shows.
+std::vector<Tap> sample_taps(std::uint32_t n, std::uint32_t size, float origin, float extent) {
+  std::vector<Tap> t(n);
+  const double step = static_cast<double>(extent) * size / n;
+  const double start = static_cast<double>(origin) * size;
+  const double last = size - 1.0;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    double pos = (i + 0.5) * step + start - 0.5;
+    // NaN (a view of zero size read as 0/0) samples the first pixel.
+    pos = pos > 0 ? std::min(pos, last) : 0.0;
+    const double p0 = std::floor(pos);
+    t[i].near = static_cast<std::size_t>(p0);
+    t[i].far = std::min(t[i].near + 1, static_cast<std::size_t>(size - 1));
+    t[i].f = pos - p0;
   }
-  std::vector<std::uint8_t> out(frame_bytes, 0);
-  // No window picture sampled: opaque black (the recorder never holds one).
-  if (pw == 0 || ph == 0 || r.picture.size() < std::size_t{pw} * ph * 4) {
-    for (std::size_t i = 3; i < out.size(); i += 4) out[i] = 255;
-    return out;
-  }
-  // 2. The sample positions depend only on the column or only on the row.
-  struct Tap {
-    std::size_t near = 0, far = 0;
-    double f = 0;
-  };
-  const auto taps = [](std::uint32_t n, std::uint32_t size, float origin, float extent) {
-    std::vector<Tap> t(n);
-    const double step = static_cast<double>(extent) * size / n;
-    const double start = static_cast<double>(origin) * size;
-    const double last = size - 1.0;
-    for (std::uint32_t i = 0; i < n; ++i) {
-      double pos = (i + 0.5) * step + start - 0.5;
-      // NaN (a view of zero size read as 0/0) samples the first pixel.
-      pos = pos > 0 ? std::min(pos, last) : 0.0;
-      const double p0 = std::floor(pos);
-      t[i].near = static_cast<std::size_t>(p0);
-      t[i].far = std::min(t[i].near + 1, static_cast<std::size_t>(size - 1));
-      t[i].f = pos - p0;
-    }
-    return t;
-  };
-  const std::vector<Tap> xs = taps(W, pw, v[0], v[2]);
-  const std::vector<Tap> ys = taps(H, ph, v[1], v[3]);
-  // Each picture row is blended across once and kept while the frame's rows
-  // still sample it (a zoomed view samples every row several times); the
-  // sums are the same products in the same order either way.
+  return t;
+}
+
+// The frame's pixels blended from the picture's rows across, then down.
+// Each picture row is blended across once and kept while the frame's rows
+// still sample it (a zoomed view samples every row several times); the
+// sums are the same products in the same order either way.
+void blend_rows(const std::vector<std::uint8_t>& picture, std::uint32_t picture_width, const std::vector<Tap>& xs,
+                const std::vector<Tap>& ys, std::vector<std::uint8_t>& out) {
+  const std::size_t W = xs.size();
   struct Across {
     std::size_t row = static_cast<std::size_t>(-1);
     std::vector<double> values;
   };
   Across kept[2];
-  kept[0].values.resize(std::size_t{W} * 4);
-  kept[1].values.resize(std::size_t{W} * 4);
-  const std::size_t row_bytes = std::size_t{pw} * 4;
+  kept[0].values.resize(W * 4);
+  kept[1].values.resize(W * 4);
+  const std::size_t row_bytes = std::size_t{picture_width} * 4;
   const auto across = [&](std::size_t row, const Across* keep) -> const std::vector<double>& {
     for (Across& k : kept) {
       if (k.row == row) return k.values;
     }
     Across& k = &kept[0] == keep ? kept[1] : kept[0];
-    const std::uint8_t* src = r.picture.data() + row * row_bytes;
+    const std::uint8_t* src = picture.data() + row * row_bytes;
     double* dst = k.values.data();
-    for (std::uint32_t i = 0; i < W; ++i) {
+    for (std::size_t i = 0; i < W; ++i) {
       const std::uint8_t* p0 = src + xs[i].near * 4;
       const std::uint8_t* p1 = src + xs[i].far * 4;
       const double fx = xs[i].f, gx = 1 - fx;
@@ -450,16 +459,40 @@ std::vector<std::uint8_t> fit_frame(const Recorder& r) {
     return k.values;
   };
   std::uint8_t* o = out.data();
-  for (std::uint32_t j = 0; j < H; ++j) {
-    const std::vector<double>& top = across(ys[j].near, nullptr);
-    const Across* holding_top = kept[0].row == ys[j].near ? &kept[0] : &kept[1];
-    const std::vector<double>& bottom = across(ys[j].far, holding_top);
-    const double fy = ys[j].f, gy = 1 - fy;
+  for (const Tap& y : ys) {
+    const std::vector<double>& top = across(y.near, nullptr);
+    const Across* holding_top = kept[0].row == y.near ? &kept[0] : &kept[1];
+    const std::vector<double>& bottom = across(y.far, holding_top);
+    const double fy = y.f, gy = 1 - fy;
     for (std::size_t k = 0; k < top.size(); ++k) {
       const double val = bottom[k] * fy + top[k] * gy + 0.5;
       *o++ = static_cast<std::uint8_t>(std::clamp(val, 0.0, 255.0));
     }
   }
+}
+
+} // namespace
+
+std::vector<std::uint8_t> fit_frame(const Recorder& r) {
+  const std::uint32_t W = r.frame_width, H = r.frame_height;
+  const std::uint32_t pw = r.picture_width, ph = r.picture_height;
+  const std::size_t frame_bytes = std::size_t{W} * H * 4;
+  const WindowRect& v = r.view_rect;
+  // Fast path: the whole picture at the frame's size is the frame.
+  if (v == WindowRect{0.0f, 0.0f, 1.0f, 1.0f} && pw == W && ph == H && r.picture.size() == frame_bytes) {
+    return r.picture;
+  }
+  std::vector<std::uint8_t> out(frame_bytes, 0);
+  // No window picture sampled: opaque black (the recorder never holds one).
+  if (pw == 0 || ph == 0 || r.picture.size() < std::size_t{pw} * ph * 4) {
+    for (std::size_t i = 3; i < out.size(); i += 4) out[i] = 255;
+    return out;
+  }
+  // Bilinear. The sample positions depend only on the column or only on the
+  // row.
+  const std::vector<Tap> xs = sample_taps(W, pw, v[0], v[2]);
+  const std::vector<Tap> ys = sample_taps(H, ph, v[1], v[3]);
+  blend_rows(r.picture, pw, xs, ys, out);
   return out;
 }
 

@@ -60,14 +60,13 @@ void pack_words(std::string_view clause, std::vector<std::string>& pieces) {
 }
 
 void split_one(const TimedText& timed, std::vector<TimedText>& out) {
-  // 1.
+  // Blanks made single; a text that fits is one cue.
   const std::string normal = join(words_of(timed.text), " ");
-  // 2.
   if (char_count(normal) <= kCueChars) {
     out.push_back(TimedText{normal, timed.start, timed.end});
     return;
   }
-  // 3.
+  // Else cut after sentences, then after clauses, then between words.
   std::vector<std::string> pieces;
   for (std::string& sentence : split_after_marks(normal, kSentenceMarks)) {
     if (char_count(sentence) <= kCueChars) {
@@ -79,7 +78,7 @@ void split_one(const TimedText& timed, std::vector<TimedText>& out) {
       else pack_words(clause, pieces);
     }
   }
-  // 4. Short neighbours go back together, so a cue is not a fragment.
+  // Short neighbours go back together, so a cue is not a fragment.
   std::vector<std::string> joined;
   std::vector<std::size_t> counts;
   for (std::string& piece : pieces) {
@@ -93,7 +92,7 @@ void split_one(const TimedText& timed, std::vector<TimedText>& out) {
       counts.push_back(chars);
     }
   }
-  // 5. Time shared by length keeps the reading pace even across pieces.
+  // Time shared by length keeps the reading pace even across pieces.
   std::uint64_t total = 0;
   for (const std::size_t c : counts) total += c;
   total = std::max<std::uint64_t>(total, 1);

@@ -142,7 +142,7 @@ std::optional<std::string> finish_frames(Recorder& r, ToFrames& out, JsonValue& 
 
 TextResult<JsonValue> finish_recording(Recorder recorder) {
   Recorder& r = recorder;
-  // 1. Play out. A frame that fails ends the recording: the encoder is still
+  // Play out. A frame that fails ends the recording: the encoder is still
   // closed and waited for, and what it made is removed with the step failed.
   const std::uint64_t n = play_out_frames(r);
   for (std::uint64_t i = 0; i < n; ++i) {
@@ -154,7 +154,7 @@ TextResult<JsonValue> finish_recording(Recorder recorder) {
       return error_text(std::move(*error));
     }
   }
-  // 2.
+  // The reply: what was recorded.
   JsonValue reply = JsonValue::object({{"frames", count(r.frame_count)},
                                        {"fps", count(r.fps)},
                                        {"seconds", rounded(video_seconds(r), 1000.0)},
@@ -162,7 +162,7 @@ TextResult<JsonValue> finish_recording(Recorder recorder) {
                                        {"height", count(r.frame_height)},
                                        {"distinct_frames", count(r.distinct_frames)},
                                        {"digest", JsonValue::string(fmt::format("{:016x}", r.digest))}});
-  // 3.
+  // The output finished, its own fields added to the reply.
   RecorderOutput output = std::exchange(r.output, RecorderOutput{Discard{}});
   std::optional<std::string> error;
   if (ToEncoder* out = std::get_if<ToEncoder>(&output)) error = finish_encoder(r, *out, reply);

@@ -37,26 +37,25 @@ std::optional<std::string> write_png(const std::filesystem::path& path, std::vec
 
 std::optional<std::string> store(ToFrames& out, const Recorder& recorder, const std::vector<std::uint8_t>& pixels,
                                  std::uint64_t hash) {
-  // 1. A repeat of the pending PNG only lengthens it.
+  // A repeat of the pending PNG only lengthens it.
   if (out.pending && out.pending->hash == hash) {
     ++out.pending->repeats;
     return std::nullopt;
   }
-  // 2. A new frame closes the pending one.
+  // A new frame closes the pending one.
   if (out.pending) out.frame_list += duration_line(out.pending->repeats, recorder.fps);
   out.pending.reset();
-  // 3. The name takes the next number even when the write fails.
+  // The name takes the next number even when the write fails.
   ++out.frames_written;
   const std::string name = fmt::format("f{:06}.png", out.frames_written);
-  // 4.
+  // The frame's own bytes, written under its name.
   const std::size_t bytes = std::size_t{recorder.frame_width} * recorder.frame_height * 4;
   if (pixels.size() < bytes) return std::string("frame size");
   std::vector<std::uint8_t> image(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(bytes));
-  // 5.
   if (std::optional<std::string> error = write_png(out.folder / name, image, recorder.frame_width, recorder.frame_height)) {
     return error;
   }
-  // 6.
+  // It is pending now: listed, its duration still to come.
   out.frame_list += fmt::format("file '{}'\n", name);
   out.pending = ToFrames::Pending{hash, 1};
   return std::nullopt;
@@ -79,11 +78,9 @@ std::string duration_line(std::uint64_t repeats, std::uint32_t fps) {
 
 namespace {
 
-// Steps 2 and 3 of writing a frame: the digest, then the output.
+// The frame into the recording's digest, then to the output.
 std::optional<std::string> send_frame(Recorder& recorder, const std::vector<std::uint8_t>& pixels, std::uint64_t hash) {
-  // 2.
   recorder.digest = (recorder.digest ^ hash) * kPrime;
-  // 3.
   const std::size_t frame_bytes = std::size_t{recorder.frame_width} * recorder.frame_height * 4;
   return std::visit(
       Overloaded{
@@ -108,13 +105,12 @@ std::optional<std::string> send_frame(Recorder& recorder, const std::vector<std:
 } // namespace
 
 std::optional<std::string> write_frame(Recorder& recorder, std::vector<std::uint8_t> pixels, std::string key) {
-  // 1. Fast path: the same key means the same pixels; a held still picture
+  // Fast path: the same key means the same pixels; a held still picture
   // costs a comparison instead of a pass over the frame.
   const std::uint64_t hash =
       recorder.last_frame && key == recorder.last_key ? recorder.last_hash : frame_hash(pixels);
-  // 2, 3.
   if (std::optional<std::string> error = send_frame(recorder, pixels, hash)) return error;
-  // 4.
+  // Kept as the last frame, to be repeated or compared with the next.
   if (!recorder.last_frame || hash != recorder.last_hash) ++recorder.distinct_frames;
   recorder.last_frame = std::move(pixels);
   recorder.last_hash = hash;

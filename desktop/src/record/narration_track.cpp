@@ -280,7 +280,7 @@ TextResult<std::optional<double>> mux_narration(const std::filesystem::path& ffm
   const std::filesystem::path temporary = mux_temporary_path(video);
   const std::chrono::milliseconds limit = process::ffmpeg_pass_limit(track_seconds(track));
 
-  // 1. The audio filter: measured and brought to the target in a linear
+  // The audio filter: measured and brought to the target in a linear
   // pass, or only resampled (no target, or a silent track).
   std::string filter = "aresample=48000";
   bool silent = false;
@@ -294,7 +294,7 @@ TextResult<std::optional<double>> mux_narration(const std::filesystem::path& ffm
     if (!silent) filter = loudness_filter(*target, measured);
   }
 
-  // 2. The video with its sound, under a temporary name that a failure
+  // The video with its sound, under a temporary name that a failure
   // removes, then over the video.
   std::error_code ignored;
   TextResult<std::string> mux = run_ffmpeg(ffmpeg, mux_arguments(video, track, filter, temporary), limit);
@@ -309,7 +309,7 @@ TextResult<std::optional<double>> mux_narration(const std::filesystem::path& ffm
   }
   if (!target || silent) return std::optional<double>{};
 
-  // 3. What the finished video measures.
+  // What the finished video measures.
   const std::string check = TRY(run_ffmpeg(ffmpeg,
                                            {"-hide_banner", "-nostats", "-i", record::ffmpeg_file_argument(video),
                                             "-vn", "-af", loudnorm_measure_filter(kCheckTarget), "-f", "null", "-"},

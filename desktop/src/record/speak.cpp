@@ -199,11 +199,11 @@ TextResult<MonoClip> spoken_clip(const NarrationSettings& settings, std::string_
   const std::vector<std::string>& command = *settings.command;
   const std::string name = clip_key_text(clip_key(command, spoken));
 
-  // 1. The cache folder, made on the first clip needed.
+  // The cache folder, made on the first clip needed.
   const std::filesystem::path folder = clip_cache_folder(settings);
   if (auto error = make_cache_folder(folder, !settings.cache)) return error_text(std::move(*error));
 
-  // 2. The clip from the cache, else from the program.
+  // The clip from the cache, else from the program.
   const std::filesystem::path clip = folder / (name + ".wav");
   struct stat info {};
   if (::stat(clip.c_str(), &info) != 0) {
@@ -212,7 +212,7 @@ TextResult<MonoClip> spoken_clip(const NarrationSettings& settings, std::string_
     if (auto error = synthesise(command, spoken, part, clip, limit)) return error_text(std::move(*error));
   }
 
-  // 3. Its samples, one channel, without the quiet ends.
+  // Its samples, one channel, without the quiet ends.
   auto bytes = process::read_file_prefix(clip, kLargestClipBytes + 1);
   if (bytes.ok() && bytes.value().size() > kLargestClipBytes) bytes = EFBIG;
   if (!bytes.ok()) return error_text("could not read " + path_text(clip) + ": " + os_error_text(bytes.error()));
@@ -222,60 +222,28 @@ TextResult<MonoClip> spoken_clip(const NarrationSettings& settings, std::string_
   return mono;
 }
 
-TextResult<JsonValue> narrate_text(NarrateRun run, std::string_view text, std::optional<std::string_view> caption,
-                                   bool wait) {
-  const NarrationSettings& settings = run.settings;
+namespace {
 
-  // 1. With a command, the clip first: it is cached even when nothing is
-  // being recorded, so a dry run fills the cache.
-  std::optional<MonoClip> clip;
-  if (settings.command && !settings.command->empty())
-    clip = TRY(spoken_clip(settings, spoken_form(settings.pronunciations, text), run.clip_limit));
-
-  if (run.recorder == nullptr) return error_text("nothing is being recorded");
-  record::Recorder& recorder = *run.recorder;
-
-  // 2. Catch up: the previous narration and its pause end, and a caption on
-  // screen finishes, before this one starts.
-  std::uint64_t until = recorder.narration_until;
-  if (recorder.caption_overlay) until = std::max(until, recorder.caption_overlay->end_frame);
-  if (auto error = record_frames_until(recorder, until)) return error_text(std::move(*error));
-
-  // 3. Its length: the clip's, or a reading pace of 2.5 words a second.
-  float seconds = 0.0f;
+// How long the narration speaks: the clip's length, or for a silent one
+// (counted) a reading pace of 2.5 words a second.
+float narration_seconds(const std::optional<MonoClip>& clip, std::string_view text, record::Recorder& recorder) {
   if (clip) {
     const float rate = clip->sample_rate == 0 ? 1.0f : static_cast<float>(clip->sample_rate);
-    seconds = static_cast<float>(clip->samples.size()) / rate;
-  } else {
-    seconds = std::max(static_cast<float>(record::word_count(text)) / 2.5f, 0.8f);
-    ++recorder.silent_narrations;
+    return static_cast<float>(clip->samples.size()) / rate;
   }
+  ++recorder.silent_narrations;
+  return std::max(static_cast<float>(record::word_count(text)) / 2.5f, 0.8f);
+}
 
-  // 4. Its place on the frame clock. The subtitle leaves at most 0.3 s into
-  // the pause, so that it is gone before the next one comes.
-  const float pad = recorder.narration.pad;
-  const std::uint64_t start = recorder.frame_count;
-  recorder.narration_until = saturating_add(start, frames_at_least_one(seconds + pad, recorder.fps));
-  const std::uint64_t cue_end = saturating_add(start, frames_at_least_one(seconds + std::min(pad, 0.3f), recorder.fps));
-  recorder.narration_cues.push_back(record::Cue{start, cue_end, std::string(trim_white_space(text))});
-  const bool spoken = clip.has_value();
-  if (clip) recorder.spoken_clips.push_back(record::SpokenClip{start, std::move(clip->samples), clip->sample_rate});
-
-  // 5. The caption, and the frames of the speech when the step waits.
-  if (caption && !trim_white_space(*caption).empty()) {
-    if (auto error = record::draw_caption_card(recorder, *caption, seconds + pad)) return error_text(std::move(*error));
-  }
-  if (wait) {
-    if (auto error = record_frames_until(recorder, recorder.narration_until)) return error_text(std::move(*error));
-  }
-
-  // 6. The reply, to the millisecond.
-  const double milliseconds = std::round(static_cast<double>(seconds + pad) * 1000.0);
+// The reply, to the millisecond. A silent narration says why, and the first
+// one of the run says it on the error stream as well.
+JsonValue narration_reply(NarrateRun& run, float seconds_with_pad, bool spoken) {
+  const double milliseconds = std::round(static_cast<double>(seconds_with_pad) * 1000.0);
   JsonValue reply = JsonValue::object();
   reply.set("seconds", JsonValue::number(json_double_text(milliseconds / 1000.0)));
   reply.set("spoken", JsonValue::boolean(spoken));
   if (!spoken) {
-    const std::string reason = settings.silent_reason.value_or("no text-to-speech program");
+    const std::string reason = run.settings.silent_reason.value_or("no text-to-speech program");
     reply.set("note", JsonValue::string(reason +
                                         ": the video stays silent here; the text goes into the subtitles and the "
                                         "narration script"));
@@ -285,6 +253,50 @@ TextResult<JsonValue> narrate_text(NarrateRun run, std::string_view text, std::o
     }
   }
   return reply;
+}
+
+} // namespace
+
+TextResult<JsonValue> narrate_text(NarrateRun run, std::string_view text, std::optional<std::string_view> caption,
+                                   bool wait) {
+  const NarrationSettings& settings = run.settings;
+
+  // With a command, the clip first: it is cached even when nothing is being
+  // recorded, so a dry run fills the cache.
+  std::optional<MonoClip> clip;
+  if (settings.command && !settings.command->empty())
+    clip = TRY(spoken_clip(settings, spoken_form(settings.pronunciations, text), run.clip_limit));
+
+  if (run.recorder == nullptr) return error_text("nothing is being recorded");
+  record::Recorder& recorder = *run.recorder;
+
+  // Catch up: the previous narration and its pause end, and a caption on
+  // screen finishes, before this one starts.
+  std::uint64_t until = recorder.narration_until;
+  if (recorder.caption_overlay) until = std::max(until, recorder.caption_overlay->end_frame);
+  if (auto error = record_frames_until(recorder, until)) return error_text(std::move(*error));
+
+  const float seconds = narration_seconds(clip, text, recorder);
+
+  // Its place on the frame clock. The subtitle leaves at most 0.3 s into the
+  // pause, so that it is gone before the next one comes.
+  const float pad = recorder.narration.pad;
+  const std::uint64_t start = recorder.frame_count;
+  recorder.narration_until = saturating_add(start, frames_at_least_one(seconds + pad, recorder.fps));
+  const std::uint64_t cue_end = saturating_add(start, frames_at_least_one(seconds + std::min(pad, 0.3f), recorder.fps));
+  recorder.narration_cues.push_back(record::Cue{start, cue_end, std::string(trim_white_space(text))});
+  const bool spoken = clip.has_value();
+  if (clip) recorder.spoken_clips.push_back(record::SpokenClip{start, std::move(clip->samples), clip->sample_rate});
+
+  // The caption, and the frames of the speech when the step waits.
+  if (caption && !trim_white_space(*caption).empty()) {
+    if (auto error = record::draw_caption_card(recorder, *caption, seconds + pad)) return error_text(std::move(*error));
+  }
+  if (wait) {
+    if (auto error = record_frames_until(recorder, recorder.narration_until)) return error_text(std::move(*error));
+  }
+
+  return narration_reply(run, seconds + pad, spoken);
 }
 
 } // namespace zu::desktop::narrate

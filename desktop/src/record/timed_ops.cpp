@@ -46,11 +46,10 @@ std::optional<std::string> record_for_seconds(Recorder& recorder, float seconds)
 }
 
 std::optional<std::string> start_chapter(Recorder& recorder, std::string_view title) {
-  // 1. The narration still speaking finishes before the chapter begins.
+  // The narration still speaking finishes before the chapter begins.
   while (recorder.frame_count < recorder.narration_until) {
     if (std::optional<std::string> error = record_frame(recorder)) return error;
   }
-  // 2.
   add_chapter_mark(recorder, title);
   return std::nullopt;
 }
@@ -62,31 +61,26 @@ void add_chapter_mark(Recorder& recorder, std::string_view title) {
 }
 
 std::optional<std::string> zoom_to_region(Recorder& recorder, std::optional<WindowRect> region, float seconds) {
-  // 1.
   const WindowRect target = zoom_target(region);
-  // 2.
   const std::uint64_t n = std::max<std::uint64_t>(frames_for_seconds(std::max(seconds, 0.0f), recorder.fps), 1);
   const WindowRect from = recorder.view_rect;
-  // 3.
+  // Eased from the view on screen to the target, smoothstep in time.
   for (std::uint64_t k = 1; k <= n; ++k) {
     const float g = std::min(static_cast<float>(k) / static_cast<float>(n), 1.0f);
     const float e = (3.0f - 2.0f * g) * g * g;
     for (std::size_t i = 0; i < 4; ++i) recorder.view_rect[i] = from[i] + e * (target[i] - from[i]);
     if (std::optional<std::string> error = record_frame(recorder)) return error;
   }
-  // 4.
   recorder.view_rect = target;
   return std::nullopt;
 }
 
 std::optional<std::string> record_highlight(Recorder& recorder, WindowRect rect, float seconds) {
-  // 1.
   const std::uint64_t n = frames_for_seconds(std::max(seconds, 0.0f), recorder.fps);
-  // 2. The end saturates: a ring of the largest count lasts the recording.
+  // The end saturates: a ring of the largest count lasts the recording.
   constexpr std::uint64_t kLast = std::numeric_limits<std::uint64_t>::max();
   const std::uint64_t end = n > kLast - recorder.frame_count ? kLast : recorder.frame_count + n;
   recorder.highlight = HighlightRing{rect, recorder.frame_count, end};
-  // 3.
   return record_frames(recorder, n);
 }
 
