@@ -192,8 +192,8 @@ Answer solve_relation(const Model& model, const Relation& relation, std::span<co
   for (const auto& [given_name, value] : inputs) {
     std::optional<std::string> name = resolve_relation_symbol(relation, model, given_name);
     if (!name)
-      return make_answer("INVALID_INPUT", "'" + given_name + "' is not an input of " + relation.key +
-                                              ". It takes: " + symbols_text + ".");
+      return make_answer(Outcome::InvalidInput, "'" + given_name + "' is not an input of " + relation.key +
+                                                    ". It takes: " + symbols_text + ".");
     const RelationSymbol& sym = *find_relation_symbol(relation.symbols, *name);
     auto kind = model.kinds.find(sym.kind);
     // A relation symbol of an unknown kind is broken model data.
@@ -204,9 +204,9 @@ Answer solve_relation(const Model& model, const Relation& relation, std::span<co
     NumberRead read = read_number_input(model, as_input, value);
     if (!read.si) {
       if (read.fault == NumberReadFault::WrongDimension)
-        return make_answer("INVALID_INPUT", given_name + " is a " + spaced(kind->second.name) +
-                                                ": its unit must be like " + kind->second.unit + ", not '" +
-                                                read.unit + "'.");
+        return make_answer(Outcome::InvalidInput, given_name + " is a " + spaced(kind->second.name) +
+                                                      ": its unit must be like " + kind->second.unit + ", not '" +
+                                                      read.unit + "'.");
       return quantity_read_error(given_name, value, kind->second);
     }
     if (!bindings.count(sym.name)) order.push_back(sym.name);
@@ -220,10 +220,10 @@ Answer solve_relation(const Model& model, const Relation& relation, std::span<co
   if (target_text) {
     target = resolve_relation_symbol(relation, model, *target_text);
     if (!target)
-      return make_answer("INVALID_INPUT", "target '" + std::string(*target_text) + "' is not a quantity of " +
-                                              relation.key + ". It has: " + symbols_text + ".");
+      return make_answer(Outcome::InvalidInput, "target '" + std::string(*target_text) + "' is not a quantity of " +
+                                                    relation.key + ". It has: " + symbols_text + ".");
     if (bindings.count(*target))
-      return make_answer("INVALID_INPUT", *target + " is given as an input and asked for as the target.");
+      return make_answer(Outcome::InvalidInput, *target + " is given as an input and asked for as the target.");
   }
 
   // 4. Defaults; one whose unit does not read is passed over silently.
@@ -252,8 +252,8 @@ Answer solve_relation(const Model& model, const Relation& relation, std::span<co
 
   // 7, 8.
   if (missing.empty())
-    return make_answer("INVALID_INPUT", "every quantity of " + relation.key +
-                                            " is given; leave out the one to compute (or pass target=).");
+    return make_answer(Outcome::InvalidInput, "every quantity of " + relation.key +
+                                                  " is given; leave out the one to compute (or pass target=).");
   std::vector<std::string> needed;
   for (const std::string& m : missing)
     if (!target || m != *target) {
@@ -265,17 +265,17 @@ Answer solve_relation(const Model& model, const Relation& relation, std::span<co
     std::vector<std::string> example;
     for (const RelationSymbol& s : relation.symbols)
       if (s.name != left_out) example.push_back(s.name + "='... " + kind_unit(model, s.kind) + "'");
-    return make_answer("NEEDS_INPUT", relation.key + " needs " + join(needed, ", ") + ". Example: solve(" +
-                                          json_value_repr(JsonValue::string(relation.key)) + ", " +
-                                          join(example, ", ") + ").");
+    return make_answer(Outcome::NeedsInput, relation.key + " needs " + join(needed, ", ") + ". Example: solve(" +
+                                                json_value_repr(JsonValue::string(relation.key)) + ", " +
+                                                join(example, ", ") + ").");
   }
 
   // 9.
   std::vector<SiInput> given;
   for (const std::string& n : order) given.push_back({n, bindings.at(n)});
   const TargetResult result = solve_target(relation, *target, bindings);
-  auto failed = [&](std::string outcome, const std::string& text) {
-    Answer a = make_answer(std::move(outcome), relation.name + ": " + text);
+  auto failed = [&](Outcome outcome, const std::string& text) {
+    Answer a = make_answer(outcome, relation.name + ": " + text);
     a.solved_for = *target;
     a.si = given;
     return a;
@@ -296,10 +296,10 @@ Answer solve_relation(const Model& model, const Relation& relation, std::span<co
         text = "no admissible real value for " + *target + ".";
       }
     }
-    std::string outcome = "INVALID_INPUT";
-    if (result.tag == TargetTag::SeveralValues) outcome = "AMBIGUOUS";
-    if (result.tag == TargetTag::OutOfDoubleRange || result.tag == TargetTag::Unreliable) outcome = "OUT_OF_SCOPE";
-    return failed(std::move(outcome), text);
+    Outcome outcome = Outcome::InvalidInput;
+    if (result.tag == TargetTag::SeveralValues) outcome = Outcome::Ambiguous;
+    if (result.tag == TargetTag::OutOfDoubleRange || result.tag == TargetTag::Unreliable) outcome = Outcome::OutOfScope;
+    return failed(outcome, text);
   }
 
   // 11. The solved value, checked once more on the relation itself.
@@ -310,7 +310,7 @@ Answer solve_relation(const Model& model, const Relation& relation, std::span<co
   if (!check) {
     TargetResult none;
     none.name = *target;
-    return failed("INVALID_INPUT", check_inputs(relation.symbols, model, none, notes));
+    return failed(Outcome::InvalidInput, check_inputs(relation.symbols, model, none, notes));
   }
   const double r = v == 0 ? 0 : e / std::abs(v);
   const bool passed = !(check->residual > 1e-9 && check->residual > 4 * check->error_sum);
@@ -334,7 +334,7 @@ Answer solve_relation(const Model& model, const Relation& relation, std::span<co
                 ". Give the inputs with more significant digits, or check that they are not almost equal by "
                 "mistake.";
     }
-    Answer a = make_answer("OUT_OF_SCOPE", std::move(message));
+    Answer a = make_answer(Outcome::OutOfScope, std::move(message));
     a.solved_for = *target;
     a.si = given;
     return a;
@@ -346,7 +346,7 @@ Answer solve_relation(const Model& model, const Relation& relation, std::span<co
     for (const std::string& tag : relation.requires_) tags.push_back(spaced(tag));
     assumptions.push_back("the situation is: " + join(tags, ", "));
   }
-  Answer a = make_answer(solved ? "SOLVED" : "INTERNAL_ERROR", "");
+  Answer a = make_answer(solved ? Outcome::Solved : Outcome::InternalError, "");
   if (solved) a.value = v;
   a.unit = kind_unit(model, target_kind);
   a.solved_for = *target;
