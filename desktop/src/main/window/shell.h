@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/launcher.h"
+#include "main/window/shell_app.h"
 
 namespace zu::desktop {
 
