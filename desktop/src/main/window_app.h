@@ -1,4 +1,4 @@
-//===- window_app.h - The window's application, built for the shell --------===//
+//===- window_app.h - The window's application, built for the shell -------===//
 #pragma once
 
 #include <memory>

@@ -1,4 +1,4 @@
-//===- shell_app.h - What the shell asks of the application it runs --------===//
+//===- shell_app.h - What the shell asks of the application it runs -------===//
 #pragma once
 
 #include <array>
