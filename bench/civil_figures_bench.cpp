@@ -9,6 +9,7 @@
 #include "compute/rasterize.h"
 #include "zu/base/json.h"
 #include "zu/civil/model.h"
+#include "zu/engine/answer.h"
 #include "zu/engine/solve_json.h"
 #include "zu/figures/figure_request.h"
 
@@ -36,9 +37,8 @@ const std::vector<Question>& questions() {
     std::vector<Question> out;
     for (const zu::JsonValue& form : zu::civil::civil_model().forms) {
       const zu::JsonValue* k = form.find("key");
-      const zu::JsonValue* outcome = form.find("outcome");
       const zu::JsonValue* inputs = form.find("inputs");
-      if (!k || !k->is_string() || !outcome || !outcome->is_string() || outcome->as_string() != "SOLVED" || !inputs)
+      if (!k || !k->is_string() || zu::outcome_member(form) != zu::Outcome::Solved || !inputs)
         continue;
       zu::JsonValue request = zu::JsonValue::object();
       request.set("key", *k);

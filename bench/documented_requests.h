@@ -1,19 +1,19 @@
-// The request text of a capability's first SOLVED documented question, as
-// the window sends it; "{}" when the capability has none.
+// The civil model's documented requests, and the outcome of an answer text.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "zu/base/json.h"
 #include "zu/civil/model.h"
+#include "zu/engine/answer.h"
 
+// The request text of a capability's first SOLVED documented question, as
+// the window sends it; "{}" when the capability has none.
 inline std::string documented_request(const std::string& key) {
   for (const zu::JsonValue& form : zu::civil::civil_model().forms) {
     const zu::JsonValue* k = form.find("key");
-    const zu::JsonValue* outcome = form.find("outcome");
-    if (!k || !k->is_string() || k->as_string() != key || !outcome || !outcome->is_string() ||
-        outcome->as_string() != "SOLVED")
-      continue;
+    if (!k || !k->is_string() || k->as_string() != key || zu::outcome_member(form) != zu::Outcome::Solved) continue;
     zu::JsonValue request = zu::JsonValue::object();
     request.set("key", *k);
     request.set("inputs", *form.find("inputs"));
@@ -21,4 +21,11 @@ inline std::string documented_request(const std::string& key) {
     return zu::json_write(request);
   }
   return "{}";
+}
+
+// The outcome an answer's JSON text carries; nothing when it carries none.
+inline std::optional<zu::Outcome> answer_outcome(const std::string& answer) {
+  const zu::JsonRead read = zu::json_parse(answer);
+  if (!read.ok()) return std::nullopt;
+  return zu::outcome_member(read.value());
 }

@@ -74,7 +74,7 @@ struct Question {
 std::optional<Question> question(const Model& m, const std::string& key, std::vector<GivenInput> given) {
   const std::uint64_t s0 = zu::WorkBudget::current().steps();
   const Answer a = zu::solve(m, key, given, std::nullopt);
-  if (a.outcome != "SOLVED") return std::nullopt;
+  if (a.outcome != zu::Outcome::Solved) return std::nullopt;
   Question q{key, given, facts_of(m, key, a, given), zu::WorkBudget::current().steps() - s0};
   return q;
 }
@@ -120,9 +120,8 @@ void BM_HydraulicsFirstSweeps(benchmark::State& state) {
   const Model& m = zu::civil::civil_model();
   std::vector<Question> questions;
   for (const zu::JsonValue& form : m.forms) {
-    const zu::JsonValue* outcome = form.find("outcome");
     const zu::JsonValue* key = form.find("key");
-    if (!outcome || !outcome->is_string() || outcome->as_string() != "SOLVED" || !key || !key->is_string()) continue;
+    if (zu::outcome_member(form) != zu::Outcome::Solved || !key || !key->is_string()) continue;
     const zu::Capability* cap = zu::find_capability(m.procedures, key->as_string());
     if (!cap || (cap->topic != "open-channel hydraulics" && cap->topic != "pipe flow and water networks")) continue;
     std::vector<GivenInput> given;

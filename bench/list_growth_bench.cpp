@@ -189,7 +189,7 @@ void BM_ListGrowth(benchmark::State& state, std::size_t index) {
   const Growth& g = capabilities()[index];
   const auto n = static_cast<std::size_t>(state.range(0));
   const std::string requests[2] = {request_text(g, n, false), request_text(g, n, true)};
-  const bool solved = zu::solve_json(model, requests[0]).find("\"outcome\":\"SOLVED\"") != std::string::npos;
+  const bool solved = answer_outcome(zu::solve_json(model, requests[0])) == zu::Outcome::Solved;
   std::size_t turn = 0;
   for (auto _ : state) {
     std::string answer = zu::solve_json(model, requests[++turn % 2]);

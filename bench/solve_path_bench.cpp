@@ -383,7 +383,7 @@ void BM_BudgetEndsLongSolve(benchmark::State& state, int which) {
   const zu::Model& model = zu::civil::civil_model();
   const std::string request = long_request(which);
   const std::string answer = zu::solve_json(model, request);
-  if (answer.find("\"outcome\":\"INVALID_INPUT\"") == std::string::npos) {
+  if (answer_outcome(answer) != zu::Outcome::InvalidInput) {
     state.SkipWithError("the long request was not refused");
     return;
   }

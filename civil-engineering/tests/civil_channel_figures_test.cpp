@@ -268,7 +268,7 @@ TEST(CivilChannelFigures, SectionKeysTitlesAndCaptions) {
   for (const SectionRow& r : rows) {
     SCOPED_TRACE(r.key);
     Case c(r.key, r.inputs);
-    ASSERT_EQ(c.answer.outcome, "SOLVED") << c.answer.message;
+    ASSERT_EQ(c.answer.outcome, Outcome::Solved) << c.answer.message;
     const std::optional<figures::Figure> f = c.figure();
     ASSERT_TRUE(f);
     expect_sound(f->svg);
@@ -497,7 +497,7 @@ TEST(CivilChannelFigures, TriangularChannelIsDrawn) {
 
 Answer answer_with(const std::vector<std::pair<const char*, const char*>>& numbers) {
   Answer a;
-  a.outcome = "SOLVED";
+  a.outcome = Outcome::Solved;
   for (const auto& [name, text] : numbers) a.values.push_back({name, EngineValue(JsonValue::number(text)), ""});
   return a;
 }

@@ -97,7 +97,7 @@ std::unique_ptr<Setup> at_point(double x, double y, std::uint64_t limit, Field f
   auto s = std::make_unique<Setup>();
   const std::vector<GivenInput> in = {{"x", EngineValue::float_value(x)}, {"y", EngineValue::float_value(y)}};
   s->answer = solve(model(), "field_demo", in, std::nullopt);
-  EXPECT_EQ(s->answer.outcome, "SOLVED") << s->answer.message;
+  EXPECT_EQ(s->answer.outcome, Outcome::Solved) << s->answer.message;
   s->ctx.model = &model();
   s->ctx.key = "field_demo";
   s->ctx.inputs = in;
@@ -370,7 +370,7 @@ std::unique_ptr<Setup> risk_point(double T, double n, std::uint64_t limit) {
 
 TEST(CivilFieldMap, DesignLifeField) {
   auto s = risk_point(100, 50, 315);
-  ASSERT_EQ(s->answer.outcome, "SOLVED") << s->answer.message;
+  ASSERT_EQ(s->answer.outcome, Outcome::Solved) << s->answer.message;
   const std::optional<figures::Figure> f = design_life_field(s->ctx, "T", "risk");
   ASSERT_TRUE(f);
   EXPECT_EQ(s->ctx.solves_used, 315u);

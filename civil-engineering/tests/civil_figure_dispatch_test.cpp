@@ -35,7 +35,7 @@ std::unique_ptr<Solved> solved(const std::string& key, const std::string& inputs
   EXPECT_TRUE(read.ok()) << inputs_json;
   for (const auto& [name, value] : read.value().members()) s->inputs.emplace_back(name, json_to_engine_value(value));
   s->answer = solve(civil_model(), key, s->inputs, std::nullopt);
-  EXPECT_EQ(s->answer.outcome, "SOLVED") << key << ": " << s->answer.message;
+  EXPECT_EQ(s->answer.outcome, Outcome::Solved) << key << ": " << s->answer.message;
   s->ctx.model = &civil_model();
   s->ctx.key = key;
   s->ctx.inputs = s->inputs;
@@ -91,7 +91,7 @@ TEST(CivilFigureDispatch, KeysSitWithTheirTopics) {
 TEST(CivilFigureDispatch, UnknownAndUndrawnKeysGiveNoFigure) {
   // Every key whose drawing is still to come gives nothing, and solves nothing.
   Answer empty;
-  empty.outcome = "SOLVED";
+  empty.outcome = Outcome::Solved;
   std::size_t undrawn = 0;
   for (auto table : {hydraulics_figure_keys(), geo_figure_keys(), soil_figure_keys()})
     for (const KeyFigure& k : table) {

@@ -386,7 +386,7 @@ TEST(CivilFigureKit, NumbersOfAContext) {
                               {"s", "ratio", "s", "1"}},
                              {{"out", "ratio", "out", "1"}});
   Answer answer;
-  answer.outcome = "SOLVED";
+  answer.outcome = Outcome::Solved;
   answer.si = {{"s", NAN}, {"a", 7}};
   answer.values = {{"out", EngineValue(JsonValue::number("4.5")), "m"}};
   figures::FigureContext ctx;
@@ -414,7 +414,7 @@ TEST(CivilFigureKit, NumbersOfAContext) {
 TEST(CivilFigureKit, LineChartFigure) {
   const Model m = demo_model({{"a", "ratio", "a", "1"}});
   Answer answer;
-  answer.outcome = "SOLVED";
+  answer.outcome = Outcome::Solved;
   figures::FigureContext ctx;
   ctx.model = &m;
   ctx.key = "demo_key";

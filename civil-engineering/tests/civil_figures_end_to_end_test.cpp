@@ -220,7 +220,7 @@ TEST(CivilFiguresEndToEnd, UserTextIsEscapedInEveryModelFigure) {
     std::vector<GivenInput> inputs;
     for (const auto& [name, value] : q.inputs->members()) inputs.emplace_back(name, json_to_engine_value(value));
     const Answer answer = solve(civil_model(), q.key, inputs, std::nullopt);
-    if (answer.outcome != "SOLVED") continue;
+    if (answer.outcome != Outcome::Solved) continue;
     figures::FigureContext ctx;
     ctx.model = &civil_model();
     ctx.key = q.key;

@@ -47,7 +47,7 @@ GivenInput text(const char* name, std::string t) { return {name, EngineValue::te
 struct Case : FigureCase {
   Case(std::string key, std::vector<GivenInput> inputs, std::uint64_t limit = 400)
       : FigureCase(std::move(key), std::move(inputs), limit) {
-    EXPECT_EQ(answer.outcome, "SOLVED") << ctx.key << ": " << answer.message;
+    EXPECT_EQ(answer.outcome, Outcome::Solved) << ctx.key << ": " << answer.message;
   }
   void set_list(std::string_view name, const std::vector<double>& xs) {
     for (OutputValue& v : answer.values)

@@ -254,7 +254,7 @@ TEST(CivilAnswerObject, IncompleteAndCompleteReadings) {
 }
 
 TEST(CivilAnswerObject, RemovingAKeyMovesTheLastIntoItsPlace) {
-  zu::JsonValue o = zu::outcome_object("AMBIGUOUS", "m");
+  zu::JsonValue o = zu::outcome_object(zu::Outcome::Ambiguous, "m");
   zu::remove_member(o, "inputs");
   EXPECT_EQ(keys_of(o), "outcome capability message target");
   zu::remove_member(o, "target");

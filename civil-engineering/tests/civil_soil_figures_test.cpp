@@ -44,7 +44,7 @@ GivenInput list(const char* name, const std::vector<double>& xs) { return {name,
 struct Case : FigureCase {
   Case(std::string key, std::vector<GivenInput> inputs, std::uint64_t limit = 400)
       : FigureCase(std::move(key), std::move(inputs), limit) {
-    EXPECT_EQ(answer.outcome, "SOLVED") << ctx.key << ": " << answer.message;
+    EXPECT_EQ(answer.outcome, Outcome::Solved) << ctx.key << ": " << answer.message;
   }
   void set_value(std::string_view name, double x) {
     for (OutputValue& v : answer.values)

@@ -58,7 +58,7 @@ Out many(std::string name, std::vector<std::string> xs) { return {std::move(name
 struct Case : FigureCase {
   Case(std::string key, std::vector<GivenInput> inputs) : FigureCase(std::move(key), std::move(inputs)) {}
   Case(std::string key, std::vector<GivenInput> inputs, const std::vector<Out>& outputs) {
-    answer.outcome = "SOLVED";
+    answer.outcome = Outcome::Solved;
     for (const Out& o : outputs) {
       std::vector<JsonValue> items;
       for (const std::string& x : o.numbers) items.push_back(JsonValue::number(x));
@@ -255,7 +255,7 @@ TEST(CivilStructureFigures, VNotchRefusals) {
 
 TEST(CivilStructureFigures, VNotchFromTheModel) {
   Case c("v_notch_weir_discharge", {num("Cd", 0.58), num("theta", 90), num("H", 0.25)});
-  ASSERT_EQ(c.answer.outcome, "SOLVED");
+  ASSERT_EQ(c.answer.outcome, Outcome::Solved);
   const std::optional<figures::Figure> f = c.figure();
   ASSERT_TRUE(f);
   expect_sound(f->svg);
@@ -324,7 +324,7 @@ TEST(CivilStructureFigures, JumpRefusals) {
 
 TEST(CivilStructureFigures, JumpFromTheModel) {
   Case c("hydraulic_jump_rectangular", {num("Q", 10), num("b", 2), num("y1", 0.4)});
-  ASSERT_EQ(c.answer.outcome, "SOLVED");
+  ASSERT_EQ(c.answer.outcome, Outcome::Solved);
   const std::optional<figures::Figure> f = c.figure();
   ASSERT_TRUE(f);
   expect_sound(f->svg);
@@ -368,7 +368,7 @@ TEST(CivilStructureFigures, BroadCrestedWeirToScale) {
 
 TEST(CivilStructureFigures, BroadCrestedWeirFromTheModel) {
   Case c("broad_crested_weir_discharge", {num("Cd", 0.95), num("b", 5), num("H", 0.6)});
-  ASSERT_EQ(c.answer.outcome, "SOLVED");
+  ASSERT_EQ(c.answer.outcome, Outcome::Solved);
   const std::optional<figures::Figure> f = c.figure();
   ASSERT_TRUE(f);
   expect_sound(f->svg);
@@ -417,7 +417,7 @@ TEST(CivilStructureFigures, RectangularWeirNotchAndPlate) {
 
 TEST(CivilStructureFigures, RectangularWeirFromTheModel) {
   Case c("rectangular_weir_discharge", {num("Cd", 0.62), num("b", 2), num("H", 0.35), num("contractions", 2)});
-  ASSERT_EQ(c.answer.outcome, "SOLVED");
+  ASSERT_EQ(c.answer.outcome, Outcome::Solved);
   const std::optional<figures::Figure> f = c.figure();
   ASSERT_TRUE(f);
   expect_sound(f->svg);
@@ -479,7 +479,7 @@ TEST(CivilStructureFigures, ParallelPipesRefusals) {
 TEST(CivilStructureFigures, ParallelPipesFromTheModel) {
   Case c("parallel_pipes_hazen_williams",
          {num("Q", 0.3), list("L", {"800", "1200"}), list("D", {"300", "400"}), list("C", {"120", "110"})});
-  ASSERT_EQ(c.answer.outcome, "SOLVED");
+  ASSERT_EQ(c.answer.outcome, Outcome::Solved);
   const std::optional<figures::Figure> f = c.figure();
   ASSERT_TRUE(f);
   expect_sound(f->svg);
@@ -567,7 +567,7 @@ TEST(CivilStructureFigures, ThreeReservoirsEdgeCases) {
 TEST(CivilStructureFigures, ThreeReservoirsFromTheModel) {
   Case c("three_reservoir_problem", {list("z", {"120", "90", "40"}), list("L", {"2000", "1500", "2500"}),
                                      list("D", {"400", "300", "350"}), list("C", {"120", "120", "120"})});
-  ASSERT_EQ(c.answer.outcome, "SOLVED");
+  ASSERT_EQ(c.answer.outcome, Outcome::Solved);
   const std::optional<figures::Figure> f = c.figure();
   ASSERT_TRUE(f);
   expect_sound(f->svg);

@@ -12,7 +12,8 @@ thread_local HookAllowance* open_allowance = nullptr;
 // The budget solves through a stand-in that runs the context's own re-solve,
 // so the solve count stays the context's while the work allowance, the work
 // total and the window are the budget's. A re-solve that the context refuses
-// answers with an outcome that is not SOLVED.
+// (or that does not solve) stands in as an INVALID_INPUT answer, which the
+// budget drops as it drops every answer that is not SOLVED.
 template <class Solve>
 std::optional<Answer> admitted(Solve solve) {
   HookAllowance* a = open_allowance;
@@ -22,7 +23,7 @@ std::optional<Answer> admitted(Solve solve) {
     std::optional<Answer> got = solve();
     if (got) return std::move(*got);
     Answer refused;
-    refused.outcome = "REFUSED";
+    refused.outcome = Outcome::InvalidInput;
     return refused;
   };
   std::optional<Answer> out = figures::resolve_with_inputs(b, {});

@@ -142,7 +142,8 @@ std::vector<std::string> format_assignment(const std::vector<ReadInput>& inputs)
 }
 
 std::string_view reading_verb(const Reading& reading, bool primary) {
-  const bool unsure = reading.outcome.empty() || reading.outcome == "AMBIGUOUS" || reading.outcome == "NEEDS_INPUT";
+  const bool unsure =
+      !reading.outcome || reading.outcome == Outcome::Ambiguous || reading.outcome == Outcome::NeedsInput;
   return primary && !reading.has_answer && unsure ? "Closest match" : "Read as";
 }
 

@@ -89,7 +89,7 @@ void compute_worker(WorkerChannel::Sender tx, CapabilityForm form, ModelEntry en
   });
   if (!ok) {
     message.result = ComputeResult{};
-    message.result.outcome = "INTERNAL_ERROR";
+    message.result.outcome = Outcome::InternalError;
     message.result.message = kComputeStoppedMessage;
     message.figures.clear();
   }

@@ -261,7 +261,7 @@ JsonValue answer_section(const CapabilityPage& page) {
   Obj o(8);
   o.text("state", page.computing ? "computing" : r.solved ? "answer" : "refused");
   o.text("title", answer_heading_word(page));
-  o.text("outcome", r.outcome);
+  o.text("outcome", outcome_code(r));
   o.flag("worked_example", !page.edited);
   if (!r.solved) return o.text("message", r.message).done();
   std::vector<JsonValue> values;

@@ -163,9 +163,9 @@ ComputeResult compute_request(const ModelEntry& entry, const CapabilityForm& for
 
   JsonRead read = json_parse(answer_text);
   const JsonValue answer = read.ok() ? read.value() : JsonValue();
-  const JsonValue* outcome = answer.find("outcome");
-  r.outcome = outcome && outcome->is_string() ? outcome->as_string() : "INTERNAL_ERROR";
-  r.solved = r.outcome == "SOLVED";
+  // An answer that names no outcome code is a fault of the engine.
+  r.outcome = outcome_member(answer).value_or(Outcome::InternalError);
+  r.solved = r.outcome == Outcome::Solved;
   r.message = answer.string_member("message");
   const bool civil = entry.id == kCivilModelId;
   const CapData* card = civil ? find_cap_data(kCivilModelId, form.key) : nullptr;
@@ -223,15 +223,24 @@ std::vector<FigureRecord> figures_for_result(const Model& (*model)(), std::strin
   return out;
 }
 
-std::string outcome_label(std::string_view outcome) {
-  if (outcome == "SOLVED") return "Answer";
-  if (outcome == "AMBIGUOUS") return "More than one reading";
-  if (outcome == "NO_SOLUTION") return "No admissible answer";
-  if (outcome == "OUT_OF_SCOPE") return "Outside this model";
-  if (outcome == "MISSING_INPUT") return "A value is missing";
-  if (outcome == "INVALID_INPUT") return "An input cannot be used";
-  if (outcome == "UNRECOGNIZED_FORMAT") return "Not understood";
+std::string outcome_label(std::optional<Outcome> outcome) {
+  if (!outcome) return "Not computed";
+  switch (*outcome) {
+  case Outcome::Solved: return "Answer";
+  case Outcome::Ambiguous: return "More than one reading";
+  case Outcome::NoSolution: return "No admissible answer";
+  case Outcome::OutOfScope: return "Outside this model";
+  case Outcome::MissingInput: return "A value is missing";
+  case Outcome::InvalidInput: return "An input cannot be used";
+  case Outcome::UnrecognizedFormat: return "Not understood";
+  case Outcome::NeedsInput:
+  case Outcome::InternalError: return "Not computed";
+  }
   return "Not computed";
+}
+
+std::string_view outcome_code(const ComputeResult& result) {
+  return result.outcome ? outcome_text(*result.outcome) : std::string_view();
 }
 
 } // namespace zu::desktop

@@ -17,6 +17,7 @@
 #include "compute/rasterize.h"
 #include "data/model_card.h"
 #include "zu/base/json.h"
+#include "zu/engine/answer.h"
 
 namespace zu::desktop {
 
@@ -30,7 +31,7 @@ struct ComputeValue {
 };
 
 struct ComputeResult {
-  std::string outcome;
+  std::optional<Outcome> outcome;  // absent until an answer is in
   std::string message;
   std::vector<ComputeValue> values;
   std::string equation;
@@ -68,7 +69,10 @@ struct FigureRecord {
 // reuses the answer the thread keeps), each rasterised at `scale`.
 std::vector<FigureRecord> figures_for_result(const Model& (*model)(), std::string_view request, bool dark, float scale);
 
-// The heading the window shows for an outcome code.
-std::string outcome_label(std::string_view outcome);
+// The heading the window shows for an outcome; "Not computed" for none.
+std::string outcome_label(std::optional<Outcome> outcome);
+
+// The result's outcome code as text; empty while it has none.
+std::string_view outcome_code(const ComputeResult& result);
 
 } // namespace zu::desktop

@@ -93,9 +93,9 @@ Reading reading_of(const JsonValue& outcome, const std::string& key, std::string
     if (same(r.capability) || std::any_of(r.alternatives.begin(), r.alternatives.end(), same)) continue;
     r.alternatives.push_back(std::move(row));
   }
-  r.outcome = outcome.string_member("outcome");
+  r.outcome = outcome_member(outcome);
   const JsonValue* answer = outcome.find("answer");
-  r.has_answer = r.outcome != "AMBIGUOUS" && answer && !answer->is_null();
+  r.has_answer = r.outcome != Outcome::Ambiguous && answer && !answer->is_null();
   r.message = outcome.string_member("message");
   if (const JsonValue* needs = outcome.find("needs"); needs && needs->is_array())
     for (const JsonValue& n : needs->items())
@@ -138,7 +138,7 @@ AskedQuestion read_asked_question(std::string_view question) {
 
   NotRead n;
   std::vector<SearchRow> rows = alternative_rows(outcome);
-  if (outcome.string_member("outcome") == "AMBIGUOUS") n.message = outcome.string_member("message");
+  if (outcome_member(outcome) == Outcome::Ambiguous) n.message = outcome.string_member("message");
   if (rows.empty()) rows = search_model(trimmed, kRowLimit);
   if (rows.size() > kRowLimit) rows.resize(kRowLimit);
   n.closest = std::move(rows);

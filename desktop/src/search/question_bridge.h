@@ -16,6 +16,7 @@
 
 #include "search/capability_search.h"
 #include "zu/base/json.h"
+#include "zu/engine/answer.h"
 
 namespace zu::desktop {
 
@@ -30,7 +31,7 @@ struct Reading {
   SearchRow capability;
   std::vector<ReadInput> inputs;
   std::vector<SearchRow> alternatives;  // at most 6, without the capability itself
-  std::string outcome;
+  std::optional<Outcome> outcome;  // absent when the reader names no outcome code
   std::string message;
   std::vector<std::string> needs;
   std::optional<std::string> target;

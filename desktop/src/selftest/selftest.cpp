@@ -129,7 +129,7 @@ ModelStats selftest_model(const SelftestModel& model, const CapabilityRunner& ru
       stats.solved += 1;
       if (result.explanation) stats.explained += 1;
     } else {
-      stats.not_answered.push_back(fmt::format("{}: {} {}", label, result.outcome, result.message));
+      stats.not_answered.push_back(fmt::format("{}: {} {}", label, outcome_code(result), result.message));
     }
     if (!run->figures.empty()) {
       stats.caps_with_figures += 1;

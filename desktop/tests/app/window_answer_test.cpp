@@ -66,7 +66,7 @@ TEST(AnswerTexts, HeadingWord) {
     if (r.has_result) {
       page.result = ComputeResult{};
       page.result->solved = r.solved;
-      page.result->outcome = r.solved ? "SOLVED" : "NEEDS_INPUT";
+      page.result->outcome = r.solved ? Outcome::Solved : Outcome::NeedsInput;
     }
     EXPECT_EQ(answer_heading_word(page), r.word) << r.what;
   }
@@ -116,7 +116,7 @@ class AnswerSection : public testing::FrameTest {
   }
   static ComputeResult velocity(std::size_t values = 1) {
     ComputeResult r;
-    r.outcome = "SOLVED";
+    r.outcome = Outcome::Solved;
     r.solved = true;
     r.elapsed_ms = 0.5;
     r.values.push_back(ComputeValue{"V", "mean velocity", "0.7907", "0.79065", "m/s"});
@@ -148,7 +148,7 @@ TEST_F(AnswerSection, CopyRegionOnlyForAVisibleAnswer) {
     bool region;
   };
   ComputeResult failed;
-  failed.outcome = "INVALID_INPUT";
+  failed.outcome = Outcome::InvalidInput;
   failed.message = "n must be a number";
   failed.values.push_back(ComputeValue{"V", "", "1", "1", ""});  // never shown for a failure
   const std::vector<Row> rows = {

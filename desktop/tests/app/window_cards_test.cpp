@@ -65,7 +65,7 @@ TEST(ReadingCardTexts, VerbAndMessage) {
   for (const Row& r : rows) {
     Reading reading;
     reading.has_answer = r.has_answer;
-    reading.outcome = r.outcome;
+    reading.outcome = parse_outcome(r.outcome);
     reading.message = "Give the flow.";
     EXPECT_EQ(reading_verb(reading, r.primary), r.verb) << r.outcome;
     EXPECT_EQ(reading_message(reading, r.primary, page).has_value(), r.message_shown) << r.outcome;
@@ -75,7 +75,7 @@ TEST(ReadingCardTexts, VerbAndMessage) {
 // The page's own refusal with the same words leaves the message out.
 TEST(ReadingCardTexts, MessageNotShownTwice) {
   Reading reading;
-  reading.outcome = "NEEDS_INPUT";
+  reading.outcome = Outcome::NeedsInput;
   reading.message = "Give the flow Q.";
   CapabilityPage page;
   EXPECT_EQ(reading_message(reading, true, page), std::optional<std::string>("Give the flow Q."));
@@ -97,7 +97,7 @@ TEST(ReadingCardTexts, MessageNotShownTwice) {
 // and not for the reading's own values.
 TEST(ReadingCardTexts, MessageGivesWayToTheUsersAnswer) {
   Reading reading;
-  reading.outcome = "NEEDS_INPUT";
+  reading.outcome = Outcome::NeedsInput;
   reading.message = "Give the flow Q.";
   struct Row {
     bool changed_by_user, solved, computing, shown;
@@ -183,7 +183,7 @@ class QuestionCards : public testing::FrameTest {
     r.alternatives = {row("channel_froude_number", "Froude number"), row("normal_depth_rectangular", "Normal depth"),
                       row("manning_velocity", "Specific energy")};
     r.inputs = {{"Q", "8.0", "m^3/s"}, {"b", "3", "m"}};
-    r.outcome = "SOLVED";
+    r.outcome = Outcome::Solved;
     r.has_answer = true;
     return r;
   }

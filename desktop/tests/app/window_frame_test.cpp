@@ -272,7 +272,7 @@ TEST_F(WindowFrame, WorkerMessagesOfTheCurrentGenerationOnly) {
   start_compute_worker(app);
   ASSERT_EQ(app.compute_generation, 2u);
   ComputeResult old;
-  old.outcome = "SOLVED";
+  old.outcome = Outcome::Solved;
   Computed stale{old, {}, 1, true};
   app.worker_tx.send(stale);
   frame(1320, 860);
@@ -280,7 +280,7 @@ TEST_F(WindowFrame, WorkerMessagesOfTheCurrentGenerationOnly) {
   EXPECT_FALSE(app.page()->result.has_value());
 
   Computed current;
-  current.result.outcome = "SOLVED";
+  current.result.outcome = Outcome::Solved;
   current.result.solved = true;
   current.generation = 2;
   current.dark = true;
@@ -340,7 +340,7 @@ TEST_F(WindowFrame, ComputeWorkerAnswerReachesThePage) {
   frame(1320, 860);
   ASSERT_TRUE(app.page()->result.has_value());
   EXPECT_FALSE(app.page()->computing);
-  EXPECT_FALSE(app.page()->result->outcome.empty());
+  EXPECT_TRUE(app.page()->result->outcome.has_value());
 }
 
 // [SECTION] Actions of the frame
@@ -511,7 +511,7 @@ TEST_F(WindowFrame, CopyAnswerText) {
   open_first_capability();
   EXPECT_EQ(apply_action(app, action::CopyAnswer{}).error().text, "there is no answer to copy");
   ComputeResult r;
-  r.outcome = "SOLVED";
+  r.outcome = Outcome::Solved;
   r.solved = true;
   r.values.push_back(ComputeValue{"v", "speed", "2.5", "2.5", "m/s"});
   app.page()->result = r;

@@ -29,7 +29,7 @@ using namespace std::chrono_literals;
 
 ComputeResult solved_with(std::vector<std::string> texts, std::string equation = {}) {
   ComputeResult r;
-  r.outcome = "SOLVED";
+  r.outcome = Outcome::Solved;
   r.solved = true;
   for (std::string& t : texts) r.values.push_back(ComputeValue{"x", "", std::move(t), "", ""});
   r.equation = std::move(equation);
@@ -38,7 +38,7 @@ ComputeResult solved_with(std::vector<std::string> texts, std::string equation =
 
 ComputeResult failed_with(std::size_t message_bytes) {
   ComputeResult r;
-  r.outcome = "INVALID_INPUT";
+  r.outcome = Outcome::InvalidInput;
   r.message = std::string(message_bytes, 'x');
   return r;
 }

@@ -62,7 +62,7 @@ TEST(Workers, ComputeAskAndRaster) {
     if (const auto* c = std::get_if<Computed>(&m)) {
       EXPECT_EQ(c->generation, 7u);
       EXPECT_TRUE(c->dark);
-      EXPECT_EQ(c->result.outcome, "SOLVED");
+      EXPECT_EQ(c->result.outcome, Outcome::Solved);
       EXPECT_EQ(c->result.request, "");  // not kept
       ASSERT_FALSE(c->figures.empty());
       ASSERT_NE(c->figures[0].raster, nullptr);
@@ -95,7 +95,7 @@ TEST(Workers, FailuresSendTheirReplacements) {
   const std::vector<WorkerMessage> all = channel->drain();
   ASSERT_EQ(all.size(), 2u);
   const Computed& c = std::get<Computed>(all[0]);
-  EXPECT_EQ(c.result.outcome, "INTERNAL_ERROR");
+  EXPECT_EQ(c.result.outcome, Outcome::InternalError);
   EXPECT_EQ(c.result.message, "This computation stopped unexpectedly. Try other inputs.");
   EXPECT_FALSE(c.result.solved);
   EXPECT_TRUE(c.figures.empty());

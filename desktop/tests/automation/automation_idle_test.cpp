@@ -107,7 +107,7 @@ TEST_F(AutomationIdle, SetStaysBusyUntilTheFiguresAreDrawn) {
   held_.jobs.clear();
   // The answer with two figures whose pictures are still being drawn.
   Computed done;
-  done.result.outcome = "SOLVED";
+  done.result.outcome = Outcome::Solved;
   done.result.solved = true;
   done.generation = 1;
   done.figures.resize(2);

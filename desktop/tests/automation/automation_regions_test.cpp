@@ -246,7 +246,7 @@ TEST_F(AutomationRegions, EveryViewRecordsItsRegions) {
   // The capability page with an answer and two figures, wide.
   open_capability(app, kCivilModelId, "manning_velocity", false);
   ComputeResult solved;
-  solved.outcome = "SOLVED";
+  solved.outcome = Outcome::Solved;
   solved.solved = true;
   solved.values.push_back(ComputeValue{"V", "mean velocity", "1.5", "1.5", "m/s"});
   app.page()->result = solved;
@@ -269,7 +269,7 @@ TEST_F(AutomationRegions, EveryViewRecordsItsRegions) {
   Reading r;
   r.capability = search_rows(kCivilModel, "manning_velocity", "", 1.0f, "");
   r.alternatives.push_back(search_rows(kCivilModel, "chezy_velocity", "", 0.5f, ""));
-  r.outcome = "AMBIGUOUS";
+  r.outcome = Outcome::Ambiguous;
   r.message = "Two readings fit.";
   app.reading = r;
   app.question = "velocity in a channel";

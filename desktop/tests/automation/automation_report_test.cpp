@@ -308,7 +308,7 @@ TEST_F(AutomationReport, AnswerSection) {
   app_->page()->computing = true;
   EXPECT_EQ(text_of(at(report(), "answer")), R"({"state":"computing","title":"Computing"})");
   ComputeResult solved;
-  solved.outcome = "SOLVED";
+  solved.outcome = Outcome::Solved;
   solved.solved = true;
   solved.values.push_back(ComputeValue{"V", "mean velocity", "1.52", "1.5234567", "m/s"});
   solved.equation = "Manning: V = R^(2/3) S^(1/2)/n";
@@ -345,7 +345,7 @@ TEST_F(AutomationReport, AnswerSection) {
   };
   for (const auto& f : refusals) {
     ComputeResult refused;
-    refused.outcome = f.outcome;
+    refused.outcome = parse_outcome(f.outcome);
     refused.message = "n must lie between 0.005 and 0.2.";
     app_->page()->result = refused;
     app_->page()->computing = false;
@@ -512,7 +512,7 @@ class ReadingReport : public AutomationReport {
     r.alternatives.push_back(search_rows(kCivilModel, "chezy_velocity", "", 0.6f, ""));
     r.alternatives.push_back(search_rows(kCivilModel, "manning_rectangular_discharge", "", 0.5f, ""));
     r.inputs = {{"R", "3.0", "m"}, {"S", "-12.0", ""}, {"n", "2.50", ""}};
-    r.outcome = "AMBIGUOUS";
+    r.outcome = Outcome::Ambiguous;
     r.message = "More than one capability fits.";
     app_->reading = r;
     app_->question = "velocity for R 3 m, S -12, n 2.50";
@@ -541,7 +541,7 @@ TEST_F(ReadingReport, OwnCapabilityThenAnotherReading) {
   EXPECT_EQ(at(others.items()[1], "index").number_text(), "2");
   // The card's refusal says the same: the message is not repeated.
   ComputeResult refused;
-  refused.outcome = "AMBIGUOUS";
+  refused.outcome = Outcome::Ambiguous;
   refused.message = "  More than one capability fits. ";
   app_->page()->result = refused;
   EXPECT_EQ(text_of(at(at(report(), "reading"), "message")), "null");

@@ -75,7 +75,7 @@ TEST(ComputeBridge, SolvedAndUnsolvedForms) {
   const ModelEntry& entry = built_in_models().front();
   const CapabilityForm form = *capability_info("manning_velocity");
   const ComputeResult r = compute_request(entry, form);
-  EXPECT_EQ(r.outcome, "SOLVED");
+  EXPECT_EQ(r.outcome, Outcome::Solved);
   EXPECT_TRUE(r.solved);
   EXPECT_EQ(r.message, "");
   ASSERT_EQ(r.values.size(), 1u);
@@ -94,7 +94,7 @@ TEST(ComputeBridge, SolvedAndUnsolvedForms) {
   CapabilityForm missing = form;
   missing.fields[0].value = "";
   const ComputeResult n = compute_request(entry, missing);
-  EXPECT_EQ(n.outcome, "NEEDS_INPUT");
+  EXPECT_EQ(n.outcome, Outcome::NeedsInput);
   EXPECT_FALSE(n.solved);
   EXPECT_FALSE(n.message.empty());
   EXPECT_TRUE(n.values.empty());
@@ -137,7 +137,7 @@ TEST(ComputeBridge, OutcomeLabels) {
                {"NEEDS_INPUT", "Not computed"},
                {"INTERNAL_ERROR", "Not computed"},
                {"solved", "Not computed"}};
-  for (const auto& c : cases) EXPECT_EQ(outcome_label(c.code), c.label) << c.code;
+  for (const auto& c : cases) EXPECT_EQ(outcome_label(parse_outcome(c.code)), c.label) << c.code;
 }
 
 } // namespace

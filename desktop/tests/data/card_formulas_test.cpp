@@ -59,8 +59,8 @@ TEST(CardExamples, EveryWorkedExampleSolves) {
     ASSERT_NE(cap, nullptr) << id;
     const std::vector<GivenInput> inputs = example_inputs(model, *cap, card);
     const Answer a = solve(model, id, inputs, std::nullopt);
-    EXPECT_EQ(a.outcome, "SOLVED") << id << ": " << a.message;
-    solved += a.outcome == "SOLVED" ? 1 : 0;
+    EXPECT_EQ(a.outcome, Outcome::Solved) << id << ": " << a.message;
+    solved += a.outcome == Outcome::Solved ? 1 : 0;
   }
   EXPECT_EQ(solved, 88u);
 }
@@ -92,7 +92,7 @@ TEST(CardExamples, EveryExplanationFillsFromItsExample) {
     const Capability* cap = find_capability(model.procedures, id);
     ASSERT_NE(cap, nullptr);
     const Answer a = solve(model, id, example_inputs(model, *cap, card), std::nullopt);
-    ASSERT_EQ(a.outcome, "SOLVED");
+    ASSERT_EQ(a.outcome, Outcome::Solved);
     std::vector<JsonMember> inputs, outputs;
     for (const auto& [symbol, pair] : card.example) {
       const bool number = is_json_number_text(pair.first);
@@ -583,7 +583,7 @@ TEST(CardFormulas, PlainFormulaTreesAgreeWithTheProcedures) {
     const Capability* cap = find_capability(model.procedures, row.key);
     ASSERT_NE(cap, nullptr);
     const Answer a = solve(model, row.key, example_inputs(model, *cap, *card), std::nullopt);
-    ASSERT_EQ(a.outcome, "SOLVED") << a.message;
+    ASSERT_EQ(a.outcome, Outcome::Solved) << a.message;
     const std::map<std::string, double> outputs = solved_numbers(a);
 
     // The example's inputs, in SI, under their own symbols and their aliases.

@@ -118,7 +118,7 @@ TEST(QuestionBridge, ReadingsAndNotRead) {
   const Reading& r = std::get<Reading>(a);
   EXPECT_EQ(r.capability.key, "critical_depth_rectangular");
   EXPECT_GT(r.capability.score, 0.0f);
-  EXPECT_EQ(r.outcome, "SOLVED");
+  EXPECT_EQ(r.outcome, Outcome::Solved);
   EXPECT_TRUE(r.has_answer);
   EXPECT_FALSE(r.target.has_value());  // a procedure's request carries no target
   EXPECT_EQ(r.inputs, (std::vector<ReadInput>{{"Q", "8", "m^3/s"}, {"b", "3", "m"}}));
@@ -126,7 +126,7 @@ TEST(QuestionBridge, ReadingsAndNotRead) {
   a = read_asked_question("Q = 8 m^3/s and b = 3 m. What is the critical depth in the rectangular channel, not the velocity?");
   ASSERT_TRUE(std::holds_alternative<Reading>(a));
   const Reading& needs = std::get<Reading>(a);
-  EXPECT_EQ(needs.outcome, "NEEDS_INPUT");
+  EXPECT_EQ(needs.outcome, Outcome::NeedsInput);
   EXPECT_FALSE(needs.has_answer);
   EXPECT_LE(needs.alternatives.size(), 6u);
   for (const SearchRow& alt : needs.alternatives) {

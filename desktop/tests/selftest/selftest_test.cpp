@@ -55,7 +55,7 @@ SelftestModel fake_model(std::size_t count, std::size_t position = 0, std::strin
 CapabilityRun solved_run(std::size_t figures = 0, bool drawn = true) {
   CapabilityRun run;
   run.result = ComputeResult{};
-  run.result->outcome = "SOLVED";
+  run.result->outcome = Outcome::Solved;
   run.result->solved = true;
   for (std::size_t i = 0; i < figures; ++i) {
     FigureRecord f;
@@ -149,7 +149,7 @@ TEST(SelftestRun, FortyFiveNotAnsweredFail) {
   const Captured c = run_with({fake_model(45)}, [](const ModelEntry&, std::string_view) {
     CapabilityRun run;
     run.result = ComputeResult{};
-    run.result->outcome = "NEEDS_INPUT";
+    run.result->outcome = Outcome::NeedsInput;
     run.result->message = "give q";
     return run;
   });

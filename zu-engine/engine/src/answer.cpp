@@ -1,6 +1,7 @@
 #include "zu/engine/answer.h"
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,9 +61,36 @@ class AnswerWriter {
 
 }  // namespace
 
+std::string_view outcome_text(Outcome outcome) {
+  switch (outcome) {
+#define ZU_X(name, text) \
+  case Outcome::name:    \
+    return text;
+    ZU_OUTCOMES(ZU_X)
+#undef ZU_X
+  }
+  return {};
+}
+
+std::optional<Outcome> parse_outcome(std::string_view text) {
+#define ZU_X(name, written) \
+  if (text == written) return Outcome::name;
+  ZU_OUTCOMES(ZU_X)
+#undef ZU_X
+  return std::nullopt;
+}
+
+std::optional<Outcome> outcome_member(const JsonValue& object) {
+  const JsonValue* outcome = object.find("outcome");
+  if (outcome == nullptr || !outcome->is_string()) return std::nullopt;
+  return parse_outcome(outcome->as_string());
+}
+
+std::ostream& operator<<(std::ostream& out, Outcome outcome) { return out << outcome_text(outcome); }
+
 std::string write_answer_json(const Answer& a) {
   AnswerWriter w;
-  w.text("outcome", a.outcome);
+  w.text("outcome", outcome_text(a.outcome));
   w.text("message", a.message);
   w.value("value", a.value ? double_json(*a.value) : JsonValue::null());
   w.value("unit", a.unit ? JsonValue::string(*a.unit) : JsonValue::null());

@@ -90,21 +90,21 @@ std::vector<UsedInput> used_inputs(const Capability& c, std::span<const SiInput>
 
 }  // namespace
 
-Answer make_answer(std::string outcome, std::string message) {
+Answer make_answer(Outcome outcome, std::string message) {
   Answer a;
-  a.outcome = std::move(outcome);
+  a.outcome = outcome;
   a.message = std::move(message);
   return a;
 }
 
 Answer invalid_input_answer(const Capability& capability, std::span<const SiInput> given, std::string_view text) {
-  Answer a = make_answer("INVALID_INPUT", capability.name + ": " + std::string(text) + ".");
+  Answer a = make_answer(Outcome::InvalidInput, capability.name + ": " + std::string(text) + ".");
   a.si.assign(given.begin(), given.end());
   a.solved_for = capability.primary;
   return a;
 }
 
-Answer internal_error_answer() { return make_answer("INTERNAL_ERROR", kInternalErrorMessage); }
+Answer internal_error_answer() { return make_answer(Outcome::InternalError, kInternalErrorMessage); }
 
 std::string unit_of_kind(const Model& model, std::string_view kind) {
   if (kind == "number") return {};
@@ -147,11 +147,11 @@ Answer finish_outcome(const Capability& capability, std::vector<OutputValue> val
     for (const OutputValue& v : values)
       if (holds_non_finite_number(v.value))
         return invalid_input_answer(capability, given, v.name + " has no finite value for these inputs");
-    a.outcome = "SOLVED";
+    a.outcome = Outcome::Solved;
     if (primary) a.value = primary_number(primary->value);
     a.values = std::move(values);
   } else {
-    a.outcome = "INTERNAL_ERROR";
+    a.outcome = Outcome::InternalError;
     a.message = kFailedCheckMessage;
   }
 

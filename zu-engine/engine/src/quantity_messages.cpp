@@ -18,7 +18,7 @@ Answer quantity_read_error(std::string_view symbol, const EngineValue& given, co
   std::string kind_words = kind.name;
   std::replace(kind_words.begin(), kind_words.end(), '_', ' ');
   Answer a;
-  a.outcome = "INVALID_INPUT";
+  a.outcome = Outcome::InvalidInput;
   a.message = "cannot read " + std::string(symbol) + "=" + given_value_text(given) + ": give a number and a unit of " +
               kind_words + " (e.g. '3 " + kind.unit + "').";
   return a;

@@ -208,7 +208,7 @@ OrRefusal<Ok> read_given_values(const Model& model, const Relation& relation, st
   for (const auto& [given_name, value] : inputs) {
     std::optional<std::string> name = resolve_relation_symbol(relation, model, given_name);
     if (!name)
-      return make_answer("INVALID_INPUT", "'" + given_name + "' is not an input of " + relation.key +
+      return make_answer(Outcome::InvalidInput, "'" + given_name + "' is not an input of " + relation.key +
                                               ". It takes: " + symbols_text + ".");
     const RelationSymbol& sym = *find_relation_symbol(relation.symbols, *name);
     auto kind = model.kinds.find(sym.kind);
@@ -220,7 +220,7 @@ OrRefusal<Ok> read_given_values(const Model& model, const Relation& relation, st
     NumberRead read = read_number_input(model, as_input, value);
     if (!read.si) {
       if (read.fault == NumberReadFault::WrongDimension)
-        return make_answer("INVALID_INPUT", given_name + " is a " + spaced(kind->second.name) +
+        return make_answer(Outcome::InvalidInput, given_name + " is a " + spaced(kind->second.name) +
                                                 ": its unit must be like " + kind->second.unit + ", not '" +
                                                 read.unit + "'.");
       return quantity_read_error(given_name, value, kind->second);
@@ -241,10 +241,10 @@ OrRefusal<std::optional<std::string>> read_target(const Model& model, const Rela
   if (!target_text) return std::optional<std::string>();
   std::optional<std::string> target = resolve_relation_symbol(relation, model, *target_text);
   if (!target)
-    return make_answer("INVALID_INPUT", "target '" + std::string(*target_text) + "' is not a quantity of " +
+    return make_answer(Outcome::InvalidInput, "target '" + std::string(*target_text) + "' is not a quantity of " +
                                             relation.key + ". It has: " + symbols_text + ".");
   if (bindings.count(*target))
-    return make_answer("INVALID_INPUT", *target + " is given as an input and asked for as the target.");
+    return make_answer(Outcome::InvalidInput, *target + " is given as an input and asked for as the target.");
   return target;
 }
 
@@ -289,7 +289,7 @@ OrRefusal<Ok> refuse_unless_one_unknown(const Model& model, const Relation& rela
                                         const std::vector<std::string>& missing,
                                         const std::optional<std::string>& target) {
   if (missing.empty())
-    return make_answer("INVALID_INPUT", "every quantity of " + relation.key +
+    return make_answer(Outcome::InvalidInput, "every quantity of " + relation.key +
                                             " is given; leave out the one to compute (or pass target=).");
   std::vector<std::string> needed;
   for (const std::string& m : missing)
@@ -302,7 +302,7 @@ OrRefusal<Ok> refuse_unless_one_unknown(const Model& model, const Relation& rela
     std::vector<std::string> example;
     for (const RelationSymbol& s : relation.symbols)
       if (s.name != left_out) example.push_back(s.name + "='... " + kind_unit(model, s.kind) + "'");
-    return make_answer("NEEDS_INPUT", relation.key + " needs " + join(needed, ", ") + ". Example: solve(" +
+    return make_answer(Outcome::NeedsInput, relation.key + " needs " + join(needed, ", ") + ". Example: solve(" +
                                           json_value_repr(JsonValue::string(relation.key)) + ", " +
                                           join(example, ", ") + ").");
   }
@@ -310,9 +310,9 @@ OrRefusal<Ok> refuse_unless_one_unknown(const Model& model, const Relation& rela
 }
 
 // A refusal that still says what was solved for and from which SI values.
-Answer refusal_for(std::string outcome, const Relation& relation, const std::string& text,
+Answer refusal_for(Outcome outcome, const Relation& relation, const std::string& text,
                    const std::string& target, const std::vector<SiInput>& si) {
-  Answer a = make_answer(std::move(outcome), relation.name + ": " + text);
+  Answer a = make_answer(outcome, relation.name + ": " + text);
   a.solved_for = target;
   a.si = si;
   return a;
@@ -335,10 +335,10 @@ Answer target_refusal(const Model& model, const Relation& relation, const Target
       text = "no admissible real value for " + target + ".";
     }
   }
-  std::string outcome = "INVALID_INPUT";
-  if (result.tag == TargetTag::SeveralValues) outcome = "AMBIGUOUS";
-  if (result.tag == TargetTag::OutOfDoubleRange || result.tag == TargetTag::Unreliable) outcome = "OUT_OF_SCOPE";
-  return refusal_for(std::move(outcome), relation, text, target, si);
+  Outcome outcome = Outcome::InvalidInput;
+  if (result.tag == TargetTag::SeveralValues) outcome = Outcome::Ambiguous;
+  if (result.tag == TargetTag::OutOfDoubleRange || result.tag == TargetTag::Unreliable) outcome = Outcome::OutOfScope;
+  return refusal_for(outcome, relation, text, target, si);
 }
 
 // Cancellation has eaten digits of the solved value: say how many survive.
@@ -359,7 +359,7 @@ Answer cancellation_answer(const Model& model, const Relation& relation, const R
               ". Give the inputs with more significant digits, or check that they are not almost equal by "
               "mistake.";
   }
-  Answer a = make_answer("OUT_OF_SCOPE", std::move(message));
+  Answer a = make_answer(Outcome::OutOfScope, std::move(message));
   a.solved_for = target;
   a.si = si;
   return a;
@@ -376,7 +376,7 @@ Answer checked_answer(const Model& model, const Relation& relation, const Target
   if (!check) {
     TargetResult none;
     none.name = target;
-    return refusal_for("INVALID_INPUT", relation, check_inputs(relation.symbols, model, none, given.notes), target,
+    return refusal_for(Outcome::InvalidInput, relation, check_inputs(relation.symbols, model, none, given.notes), target,
                        si);
   }
   const double r = v == 0 ? 0 : e / std::abs(v);
@@ -392,7 +392,7 @@ Answer checked_answer(const Model& model, const Relation& relation, const Target
     for (const std::string& tag : relation.requires_) tags.push_back(spaced(tag));
     given.assumptions.push_back("the situation is: " + join(tags, ", "));
   }
-  Answer a = make_answer(solved ? "SOLVED" : "INTERNAL_ERROR", "");
+  Answer a = make_answer(solved ? Outcome::Solved : Outcome::InternalError, "");
   if (solved) a.value = v;
   a.unit = kind_unit(model, target_kind);
   a.solved_for = target;

@@ -90,13 +90,14 @@ const CapabilityInput* find_declared(const Capability& c, std::string_view symbo
 }
 
 Answer unknown_capability(std::string_view key) {
-  return make_answer("INVALID_INPUT", "unknown capability '" + std::string(key) + "'");
+  return make_answer(Outcome::InvalidInput, "unknown capability '" + std::string(key) + "'");
 }
 
 // Numbers beyond the double range read as infinities, and an unreadable JSON
 // number arrives as NaN; neither is a value any procedure can use.
 Answer not_finite(std::string_view name, const EngineValue& value) {
-  return make_answer("INVALID_INPUT", std::string(name) + ": " + given_value_text(value) + " is not a finite number.");
+  return make_answer(Outcome::InvalidInput,
+                     std::string(name) + ": " + given_value_text(value) + " is not a finite number.");
 }
 
 }  // namespace
@@ -155,7 +156,7 @@ std::optional<Answer> read_input(const Model& model, const Capability& cap, cons
   if (!in) {
     std::vector<std::string> takes;
     for (const CapabilityInput& d : cap.inputs) takes.push_back(d.symbol + " (" + d.meaning + ")");
-    return make_answer("INVALID_INPUT",
+    return make_answer(Outcome::InvalidInput,
                        "'" + name + "' is not an input of " + cap.key + ". It takes: " + join(takes, ", ") + ".");
   }
 
@@ -163,7 +164,7 @@ std::optional<Answer> read_input(const Model& model, const Capability& cap, cons
   // inputs other than numbers and choices.
   const bool number_reading = in->type.empty() || in->type == "number";
   if (!number_reading && in->type != "choice" && !cap.native)
-    return make_answer("INVALID_INPUT", name + ": a " + in->type + " input is not supported by this build.");
+    return make_answer(Outcome::InvalidInput, name + ": a " + in->type + " input is not supported by this build.");
 
   if (number_reading) {
     NumberRead read = read_number_input(model, *in, value);
@@ -173,15 +174,15 @@ std::optional<Answer> read_input(const Model& model, const Capability& cap, cons
     }
     switch (read.fault) {
       case NumberReadFault::NotANumber:
-        return make_answer("INVALID_INPUT", name + "=" + given_value_text(value) + " is not a number.");
+        return make_answer(Outcome::InvalidInput, name + "=" + given_value_text(value) + " is not a number.");
       case NumberReadFault::NotFinite: return not_finite(name, value);
       case NumberReadFault::NotAQuantity: return quantity_read_error(name, value, model.kinds.at(in->kind));
       case NumberReadFault::WrongDimension: {
         const QuantityKind& k = model.kinds.at(in->kind);
         std::string kind_words = k.name;
         std::replace(kind_words.begin(), kind_words.end(), '_', ' ');
-        return make_answer("INVALID_INPUT", name + " is a " + kind_words + ": its unit must be like " + k.unit +
-                                                ", not '" + read.unit + "'.");
+        return make_answer(Outcome::InvalidInput, name + " is a " + kind_words + ": its unit must be like " +
+                                                      k.unit + ", not '" + read.unit + "'.");
       }
     }
   }
@@ -189,8 +190,8 @@ std::optional<Answer> read_input(const Model& model, const Capability& cap, cons
   // Any other type is coerced by the declared type; never bound as a number.
   CoerceResult coerced = coerce_input(*in, value);
   if (auto* refusal = std::get_if<CoerceRefusal>(&coerced)) {
-    if (refusal->message) return make_answer("INVALID_INPUT", *refusal->message + ".");
-    return make_answer("INVALID_INPUT",
+    if (refusal->message) return make_answer(Outcome::InvalidInput, *refusal->message + ".");
+    return make_answer(Outcome::InvalidInput,
                        name + ": expected a " + in->type + ", got " + given_value_text(value) + ".");
   }
   TypedValue& typed = std::get<TypedValue>(coerced);
@@ -439,8 +440,8 @@ Answer run_capability(const Model& model, std::string_view key, std::span<const 
       meanings.push_back(in.meaning);
     }
   if (!missing.empty())
-    return make_answer("NEEDS_INPUT", cap->key + " needs " + join(missing, ", ") + " (" + join(meanings, "; ") +
-                                          "). Example: " + cap->structured_example + ".");
+    return make_answer(Outcome::NeedsInput, cap->key + " needs " + join(missing, ", ") + " (" +
+                                                join(meanings, "; ") + "). Example: " + cap->structured_example + ".");
 
   // The given pairs: number inputs in the order first given, last values.
   std::vector<SiInput> given;

@@ -56,7 +56,7 @@ std::string solve_json(const Model& model, std::string_view request_text) {
   JsonRead parsed = json_parse(request_text);
   if (!parsed.ok())
     return json_write(JsonValue::object({
-        {"outcome", JsonValue::string("UNRECOGNIZED_FORMAT")},
+        {"outcome", JsonValue::string(std::string(outcome_text(Outcome::UnrecognizedFormat)))},
         {"message", JsonValue::string("not a JSON request: " + json_error_text(parsed.error()))},
     }));
 
@@ -75,7 +75,7 @@ std::string solve_json(const Model& model, std::string_view request_text) {
   // Every solve replaces the slot, so a failure clears an earlier
   // success.
   AnswerCache& cache = AnswerCache::current();
-  if (answer.outcome == "SOLVED")
+  if (answer.outcome == Outcome::Solved)
     cache.store(answer_cache_key(parsed.value()), std::move(answer), steps);
   else
     cache.clear();

@@ -320,7 +320,7 @@ std::vector<Figure> choose_figures(const Model& model, std::string_view key, std
 
   // The answer: the compute's own when it solved, else one solve here.
   Answer answer;
-  if (cached && cached->answer.outcome == "SOLVED") {
+  if (cached && cached->answer.outcome == Outcome::Solved) {
     answer = std::move(cached->answer);
     budget.first_known = true;
     budget.first_cost = std::max(cached->cost, kFirstCostFloor);

@@ -28,7 +28,7 @@ std::optional<double> finite_json_number(const EngineValue& v) {
 }
 
 std::optional<Answer> solved_only(Answer a) {
-  if (a.outcome != "SOLVED") return std::nullopt;
+  if (a.outcome != Outcome::Solved) return std::nullopt;
   return a;
 }
 

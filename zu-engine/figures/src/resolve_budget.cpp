@@ -113,7 +113,7 @@ std::optional<Answer> resolve_with_inputs(ResolveBudget& b, std::span<const Give
     wb.clear_exhausted();
     if (x) return std::nullopt;
   }
-  if (answer.outcome != "SOLVED") return std::nullopt;
+  if (answer.outcome != Outcome::Solved) return std::nullopt;
   return answer;
 }
 

@@ -85,7 +85,7 @@ AskOutcome choose_reading(const Model& model, const std::vector<CandidateReading
   if (readings.empty()) {
     const std::string notes = relation_notes.empty() ? "" : " (" + join(relation_notes, "; ") + ")";
     AskOutcome o = outcome_object(
-        "OUT_OF_SCOPE",
+        Outcome::OutOfScope,
         "No capability of this model reads this question" + notes + ". Search the capabilities, or use a documented example.");
     o.set("alternatives", alternative_entry(model, hit_keys(hits, kAlternatives, index)));
     return o;

@@ -9,6 +9,7 @@
 
 #include "zu/base/text.h"
 #include "zu/base/utf8.h"
+#include "zu/engine/answer.h"
 #include "zu/reader/written_values.h"
 
 namespace zu {
@@ -217,7 +218,7 @@ bool check_confirms(const Model& model, const std::vector<std::string>& symbols,
     DocumentedQuestion doc;
     doc.tokens.assign(check_tokens.begin(), check_tokens.end());
     doc.unit_marks.assign(doc.tokens.size(), false);
-    doc.outcome = "SOLVED";
+    doc.outcome = std::string(outcome_text(Outcome::Solved));
     doc.key = std::string(key);
     doc.inputs.push_back({symbol, input_source::position{tied->second.index, tied->second.form}});
     const auto read = read_documented_values(doc, check_tokens, check_tokens.size());
@@ -330,7 +331,8 @@ std::optional<DocumentedQuestion> load_documented_question(const Model& model, c
   doc.unit_marks.assign(doc.tokens.size(), false);
   const JsonValue* outcome = form.find("outcome");
   doc.outcome = outcome && outcome->is_string() ? outcome->as_string() : std::string();
-  if (doc.outcome != "SOLVED") return doc;  // no key, inputs or target, whatever the form says
+  // No key, inputs or target, whatever the form says.
+  if (parse_outcome(doc.outcome) != Outcome::Solved) return doc;
 
   const JsonValue* key = form.find("key");
   const JsonValue* inputs = form.find("inputs");

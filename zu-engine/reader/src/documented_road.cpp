@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "zu/base/num.h"
+#include "zu/engine/answer.h"
 #include "zu/engine/value.h"
 #include "zu/reader/asked_output.h"
 #include "zu/reader/read_question.h"
@@ -32,7 +33,9 @@ CandidateReading documented_reading(const Model& model, const DocumentedMatch& m
 
 AskOutcome answer_one(const Model& model, const DocumentedMatch& m, std::span<const Token> tokens) {
   if (keyed(m)) return answer_object(model, documented_reading(model, m, tokens), "form", {});
-  AskOutcome o = outcome_object(m.question->outcome.empty() ? "UNRECOGNIZED_FORMAT" : m.question->outcome, kNotAnswered);
+  // The documented outcome as the form writes it; UNRECOGNIZED_FORMAT when it writes none.
+  AskOutcome o = outcome_object(Outcome::UnrecognizedFormat, kNotAnswered);
+  if (!m.question->outcome.empty()) o.set("outcome", JsonValue::string(m.question->outcome));
   o.set("reading", JsonValue::string("form"));
   return o;
 }
@@ -95,7 +98,7 @@ AskOutcome answer_documented(const Model& model, std::span<const DocumentedMatch
     const std::string& x = without_key.front().question->outcome;
     const bool one_outcome = std::all_of(without_key.begin(), without_key.end(),
                                          [&](const DocumentedMatch& m) { return m.question->outcome == x; });
-    if (one_outcome && !x.empty() && x != "SOLVED" && matches_agree(with_key, with_key.front())) {
+    if (one_outcome && !x.empty() && parse_outcome(x) != Outcome::Solved && matches_agree(with_key, with_key.front())) {
       AskOutcome o = answer_object(model, documented_reading(model, with_key.front(), tokens), "form", {});
       const JsonValue* outcome = o.find("outcome");
       if (outcome && outcome->is_string() && outcome->as_string() == x) return o;
@@ -122,7 +125,7 @@ AskOutcome answer_documented(const Model& model, std::span<const DocumentedMatch
   std::vector<std::string> keys;
   for (const std::string& l : labels)
     if (!l.starts_with("!")) keys.push_back(l);
-  AskOutcome o = outcome_object("AMBIGUOUS",
+  AskOutcome o = outcome_object(Outcome::Ambiguous,
                                 "This question matches documented questions of different capabilities, or reads its "
                                 "values differently: choose one.");
   o.set("alternatives", alternative_entry(model, keys));

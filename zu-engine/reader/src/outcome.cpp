@@ -7,9 +7,15 @@
 
 namespace zu {
 
-AskOutcome outcome_object(std::string_view outcome, std::string_view message) {
+namespace {
+
+JsonValue outcome_json(Outcome outcome) { return JsonValue::string(std::string(outcome_text(outcome))); }
+
+} // namespace
+
+AskOutcome outcome_object(Outcome outcome, std::string_view message) {
   AskOutcome o = JsonValue::object();
-  o.set("outcome", JsonValue::string(std::string(outcome)));
+  o.set("outcome", outcome_json(outcome));
   o.set("capability", JsonValue::null());
   o.set("inputs", JsonValue::object());
   o.set("target", JsonValue::null());
@@ -80,7 +86,7 @@ AskOutcome reading_object(const Model& model, const CandidateReading& reading, s
     problems.insert(problems.end(), reading.doubt.begin(), reading.doubt.end());
     std::vector<JsonValue> needs;
     for (const std::string& n : reading.needs) needs.push_back(JsonValue::string(n));
-    o.set("outcome", JsonValue::string("NEEDS_INPUT"));
+    o.set("outcome", outcome_json(Outcome::NeedsInput));
     o.set("needs", JsonValue::array(std::move(needs)));
     o.set("message", JsonValue::string("This looks like " + name + ", but the question could not be read completely (" +
                                        join(problems, "; ") + "). Check the inputs and solve it from the form."));
@@ -95,8 +101,8 @@ AskOutcome reading_object(const Model& model, const CandidateReading& reading, s
   std::optional<std::string_view> target;
   if (solve_for_target) target = *reading.target;
   const Answer answer = solve(model, reading.key, reading.inputs, target);
-  o.set("outcome", JsonValue::string(answer.outcome));
-  o.set("message", JsonValue::string(answer.outcome == "SOLVED" ? name + "." : answer.message));
+  o.set("outcome", outcome_json(answer.outcome));
+  o.set("message", JsonValue::string(answer.outcome == Outcome::Solved ? name + "." : answer.message));
   JsonRead written = json_parse(write_answer_json(answer));
   o.set("answer", written.ok() ? written.value() : JsonValue::null());
   return o;
@@ -112,7 +118,7 @@ AskOutcome answer_object(const Model& model, const CandidateReading& reading, st
 AskOutcome ambiguous_object(const Model& model, const CandidateReading& reading, std::vector<JsonValue> alternatives,
                             std::string message) {
   AskOutcome o = reading_object(model, reading, "reader", std::move(alternatives), false);
-  o.set("outcome", JsonValue::string("AMBIGUOUS"));
+  o.set("outcome", outcome_json(Outcome::Ambiguous));
   o.set("message", JsonValue::string(std::move(message)));
   return o;
 }

@@ -113,11 +113,12 @@ std::vector<std::vector<WordMatch>> query_words(std::span<const Token> core) {
 
 AskOutcome read_question(const Model& model, std::string_view question) {
   if (character_count(question) > QUESTION_CHAR_LIMIT)
-    return outcome_object("INVALID_INPUT", "The question is longer than 2000 characters.");
+    return outcome_object(Outcome::InvalidInput, "The question is longer than 2000 characters.");
   const std::vector<Token> tokens = tokenize_question(question);
-  if (tokens.size() > QUESTION_READ_TOKEN_LIMIT) return outcome_object("INVALID_INPUT", "The question is too long to read.");
+  if (tokens.size() > QUESTION_READ_TOKEN_LIMIT)
+    return outcome_object(Outcome::InvalidInput, "The question is too long to read.");
   if (tokens.empty())
-    return outcome_object("UNRECOGNIZED_FORMAT", "Type a question, e.g. one of the documented examples.");
+    return outcome_object(Outcome::UnrecognizedFormat, "Type a question, e.g. one of the documented examples.");
 
   const std::shared_ptr<const QuestionIndex> index = question_index(model);
   const CoreRange range = question_core(tokens);
@@ -133,7 +134,7 @@ AskOutcome read_question(const Model& model, std::string_view question) {
   const std::vector<std::vector<WordMatch>> lists = query_words(core);
   const std::vector<SearchHit> hits = score_capabilities(*index, lists);
   if (hits.empty())
-    return outcome_object("UNRECOGNIZED_FORMAT",
+    return outcome_object(Outcome::UnrecognizedFormat,
                           "No capability of this model matches these words. Search the capabilities or use one of "
                           "the documented examples.");
 

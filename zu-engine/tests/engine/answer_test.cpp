@@ -1,6 +1,10 @@
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +19,7 @@ using test::J;
 // With nothing optional set, exactly the four always-written keys appear.
 TEST(Answer, EmptyAnswerWritesFourKeys) {
   Answer a;
-  a.outcome = "NEEDS_INPUT";
+  a.outcome = Outcome::NeedsInput;
   EXPECT_EQ(write_answer_json(a), R"({"outcome":"NEEDS_INPUT","message":"","value":null,"unit":null})");
 
   a.value = std::numeric_limits<double>::quiet_NaN();
@@ -31,7 +35,7 @@ TEST(Answer, EmptyAnswerWritesFourKeys) {
 // non-finite SI values as null, used inputs never written.
 TEST(Answer, FullAnswerWritesKeysInOrder) {
   Answer a;
-  a.outcome = "SOLVED";
+  a.outcome = Outcome::Solved;
   a.value = 1.5;
   a.unit = "m/s";
   a.solved_for = "V";
@@ -55,16 +59,57 @@ TEST(Answer, FullAnswerWritesKeysInOrder) {
 
 TEST(Answer, OptionalKeysIndependently) {
   Answer a;
-  a.outcome = "SOLVED";
+  a.outcome = Outcome::Solved;
   a.target = "y";
   a.equation = "E";
   EXPECT_EQ(write_answer_json(a),
             R"({"outcome":"SOLVED","message":"","value":null,"unit":null,"target":"y","equation":"E"})");
 }
 
+// Each code has one text, the one JSON answers carry, and reads back from
+// exactly that text; any other spelling names no code.
+TEST(Answer, OutcomeTextsReadBack) {
+  const struct {
+    Outcome code;
+    const char* text;
+  } codes[] = {
+      {Outcome::Solved, "SOLVED"},
+      {Outcome::NeedsInput, "NEEDS_INPUT"},
+      {Outcome::InvalidInput, "INVALID_INPUT"},
+      {Outcome::Ambiguous, "AMBIGUOUS"},
+      {Outcome::OutOfScope, "OUT_OF_SCOPE"},
+      {Outcome::UnrecognizedFormat, "UNRECOGNIZED_FORMAT"},
+      {Outcome::InternalError, "INTERNAL_ERROR"},
+      {Outcome::NoSolution, "NO_SOLUTION"},
+      {Outcome::MissingInput, "MISSING_INPUT"},
+  };
+#define ZU_X(name, text) +1
+  constexpr std::size_t kCodes = 0 ZU_OUTCOMES(ZU_X);
+#undef ZU_X
+  ASSERT_EQ(std::size(codes), kCodes);  // every code is in the table
+  for (const auto& c : codes) {
+    EXPECT_EQ(outcome_text(c.code), c.text);
+    EXPECT_EQ(parse_outcome(c.text), c.code);
+    Answer a;
+    a.outcome = c.code;
+    EXPECT_EQ(J(write_answer_json(a)).string_member("outcome"), c.text);
+    EXPECT_EQ(outcome_member(J(write_answer_json(a))), c.code);
+  }
+  using namespace std::string_view_literals;
+  for (std::string_view other : {""sv, "solved"sv, "Solved"sv, " SOLVED"sv, "SOLVED "sv, "SOLVED\0"sv, "REFUSED"sv,
+                                 "NEEDS-INPUT"sv})
+    EXPECT_EQ(parse_outcome(other), std::nullopt) << other;
+  for (const char* object : {R"({})", R"({"outcome": null})", R"({"outcome": 1})", R"({"outcome": "solved"})",
+                             R"({"status": "SOLVED"})", R"("SOLVED")", R"(["SOLVED"])"})
+    EXPECT_EQ(outcome_member(J(object)), std::nullopt) << object;
+  EXPECT_EQ(outcome_member(J(R"({"message": "", "outcome": "AMBIGUOUS"})")), Outcome::Ambiguous);
+  // An answer no builder filled is never taken for a solved one.
+  EXPECT_EQ(Answer().outcome, Outcome::InternalError);
+}
+
 TEST(Answer, CloneIsDeep) {
   Answer a;
-  a.outcome = "SOLVED";
+  a.outcome = Outcome::Solved;
   a.values = {{"x", EngineValue(J("[1]")), "m"}};
   a.used_inputs = {{"Q", "m^3/s", 3.0, ""}, {"shape", "", std::nan(""), "circle"}};
   a.unit = "m";

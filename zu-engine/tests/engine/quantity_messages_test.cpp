@@ -42,7 +42,7 @@ TEST(QuantityMessages, GivenValueText) {
 TEST(QuantityMessages, QuantityReadError) {
   QuantityKind flow_rate{"flow_rate", "m^3/s", {}, false};
   Answer a = quantity_read_error("Q", EngineValue::text("3 litres"), flow_rate);
-  EXPECT_EQ(a.outcome, "INVALID_INPUT");
+  EXPECT_EQ(a.outcome, Outcome::InvalidInput);
   EXPECT_EQ(a.message, "cannot read Q='3 litres': give a number and a unit of flow rate (e.g. '3 m^3/s').");
   EXPECT_FALSE(a.value.has_value());
   EXPECT_FALSE(a.unit.has_value());

@@ -106,7 +106,7 @@ Answer ask(std::string_view key, std::vector<GivenInput> inputs, std::optional<s
   return solve_relation(model(), relation(key), inputs, target);
 }
 
-std::string said(const Answer& a) { return a.outcome + ": " + a.message; }
+std::string said(const Answer& a) { return std::string(outcome_text(a.outcome)) + ": " + a.message; }
 
 // The relation's residual at the answer's point, relative to its terms.
 double relative_residual(std::string_view key, const Answer& a) {
@@ -131,7 +131,7 @@ TEST(RelationSolve, EveryQuantityOfTheRectangleSubstitutesBack) {
   };
   for (const Row& row : rows) {
     Answer a = ask("rect", row.in);
-    ASSERT_EQ(a.outcome, "SOLVED") << a.message;
+    ASSERT_EQ(a.outcome, Outcome::Solved) << a.message;
     EXPECT_EQ(a.solved_for, std::optional<std::string>(row.target));
     EXPECT_EQ(a.target, std::optional<std::string>(row.target));
     EXPECT_LE(relative_residual("rect", a), 1e-15) << row.target;
@@ -142,7 +142,7 @@ TEST(RelationSolve, EveryQuantityOfTheRectangleSubstitutesBack) {
 
 TEST(RelationSolve, FreeFallUsesTheDefaultAndRejectsTheNegativeRoot) {
   Answer a = ask("fall", {{"h", T("20 m")}, {"v0", T("0 m/s")}, {"k", T("1")}});
-  ASSERT_EQ(a.outcome, "SOLVED") << a.message;
+  ASSERT_EQ(a.outcome, Outcome::Solved) << a.message;
   EXPECT_NEAR(*a.value, kFallFromRestTime, 1e-14);
   EXPECT_LE(relative_residual("fall", a), 1e-12);
   EXPECT_EQ(a.unit, std::optional<std::string>("s"));
@@ -232,7 +232,7 @@ TEST(RelationSolve, UnreadableValuesAreRefusedOnTheInput) {
                                         T("\xff\xfe m"), EngineValue::text(std::string(5000, '9')), raw("[1, 2]"), raw("null"), F(NAN)};
   for (const EngineValue& v : bad) {
     Answer a = ask("rect", {{"w", v}, {"h", T("2 m")}});
-    EXPECT_EQ(a.outcome, "INVALID_INPUT") << a.message;
+    EXPECT_EQ(a.outcome, Outcome::InvalidInput) << a.message;
     EXPECT_FALSE(a.value);
   }
 }
@@ -261,7 +261,7 @@ TEST(RelationSolve, FailedResultsKeepTheGivenPairs) {
 
 TEST(RelationSolve, CancellationIsReportedWithTheDigitsLeft) {
   Answer a = ask("gap", {{"a", T("1.000000000001 m")}, {"b", T("1 m")}});
-  EXPECT_EQ(a.outcome, "OUT_OF_SCOPE");
+  EXPECT_EQ(a.outcome, Outcome::OutOfScope);
   EXPECT_EQ(a.message.rfind("Gap: with these inputs only about ", 0), 0u) << a.message;
   EXPECT_NE(a.message.find(" significant digits of gap (d) are certain"), std::string::npos) << a.message;
   EXPECT_FALSE(a.value);

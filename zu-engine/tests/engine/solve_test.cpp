@@ -33,7 +33,7 @@ Answer ask(std::string_view key, std::vector<GivenInput> inputs,
 }
 
 // "OUTCOME: message", the part of an answer most checks are about.
-std::string said(const Answer& a) { return a.outcome + ": " + a.message; }
+std::string said(const Answer& a) { return std::string(outcome_text(a.outcome)) + ": " + a.message; }
 
 std::string si_text(const Answer& a) {
   std::string out;
@@ -71,7 +71,7 @@ TEST(Solve, UnknownKeyIsRefusedWithNothingElse) {
 // relation has takes the relation's road, whose first check is the given
 // names (this relation has no quantities at all).
 TEST(Solve, CapabilityBeforeRelation) {
-  EXPECT_EQ(ask("probe", {{"x", T("2 m")}}).outcome, "SOLVED");
+  EXPECT_EQ(ask("probe", {{"x", T("2 m")}}).outcome, Outcome::Solved);
   Answer relation = ask("energy", {{"x", T("2 m")}}, "x");
   EXPECT_EQ(said(relation), "INVALID_INPUT: 'x' is not an input of energy. It takes: .");
   expect_bare(relation);
@@ -232,7 +232,7 @@ TEST(Solve, DecimalReader) {
 
 TEST(Solve, CoercedInputs) {
   Answer a = ask("probe", {{"x", I(1)}, {"side", T(" LEFT ")}, {"xs", T("1, 2, 3")}});
-  EXPECT_EQ(a.outcome, "SOLVED");
+  EXPECT_EQ(a.outcome, Outcome::Solved);
   const InputMap& args = last_arguments();
   EXPECT_EQ(std::get<TypedValue::Text>(args.at("side").v).value, "left");
   EXPECT_EQ(std::get<TypedValue::Vector>(args.at("xs").v).values, (std::vector<double>{1, 2, 3}));
@@ -250,7 +250,7 @@ TEST(Solve, CoercedInputs) {
 // The hook receives SI numbers and coerced values by symbol; optional inputs
 // not given are absent, and a repeated input keeps its last value.
 TEST(Solve, ArgumentsReachingTheHook) {
-  ASSERT_EQ(ask("probe", {{"x", T("2 km")}, {"mode", T("plain")}, {"x", T("3 m")}}).outcome, "SOLVED");
+  ASSERT_EQ(ask("probe", {{"x", T("2 km")}, {"mode", T("plain")}, {"x", T("3 m")}}).outcome, Outcome::Solved);
   const InputMap& args = last_arguments();
   EXPECT_EQ(args.size(), 2u);
   EXPECT_EQ(solve_test::number_of(args, "x"), 3.0);
@@ -260,7 +260,7 @@ TEST(Solve, ArgumentsReachingTheHook) {
 // [SECTION] Checks before the compute
 
 TEST(Solve, WholeNumbers) {
-  EXPECT_EQ(ask("probe", {{"x", I(1)}, {"n", T("4")}}).outcome, "SOLVED");
+  EXPECT_EQ(ask("probe", {{"x", I(1)}, {"n", T("4")}}).outcome, Outcome::Solved);
   Answer a = ask("probe", {{"x", I(1)}, {"n", T("2.5")}});
   EXPECT_EQ(said(a), "INVALID_INPUT: Probe: n must be a whole number.");
   EXPECT_EQ(si_text(a), "x=1.0 n=2.5");
@@ -295,7 +295,7 @@ TEST(Solve, ConditionOps) {
 TEST(Solve, FormulaPathsAfterTheInputChecks) {
   std::vector<GivenInput> in = {{"Q", I(6)}, {"b", I(2)}, {"y", I(1)}};
   EXPECT_EQ(said(ask("conditioned", in)), std::string("INTERNAL_ERROR: ") + kInternalErrorMessage);
-  EXPECT_EQ(ask("conditioned", {}).outcome, "NEEDS_INPUT");
+  EXPECT_EQ(ask("conditioned", {}).outcome, Outcome::NeedsInput);
   EXPECT_EQ(said(ask("area", {{"a", I(2)}})), std::string("INTERNAL_ERROR: ") + kInternalErrorMessage);
 }
 
@@ -316,7 +316,7 @@ TEST(Solve, HookOutcomes) {
   std::vector<GivenInput> in = {{"x", T("2 m")}};
   EXPECT_EQ(said(solve(no_hook, "probe", in, std::nullopt)), std::string("INTERNAL_ERROR: ") + kInternalErrorMessage);
   // The input checks still answer first.
-  EXPECT_EQ(solve(no_hook, "probe", {}, std::nullopt).outcome, "NEEDS_INPUT");
+  EXPECT_EQ(solve(no_hook, "probe", {}, std::nullopt).outcome, Outcome::NeedsInput);
 }
 
 TEST(Solve, SolvedAnswerIsFilled) {
@@ -385,7 +385,7 @@ TEST(Finish, ResidualLimit) {
 // across the boundary) or a number past the double range is never SOLVED.
 TEST(Finish, PrimaryValue) {
   Answer text = ask("probe", {{"x", I(1)}, {"mode", T("text")}});
-  EXPECT_EQ(text.outcome, "SOLVED");
+  EXPECT_EQ(text.outcome, Outcome::Solved);
   EXPECT_FALSE(text.value);
   ASSERT_EQ(text.values.size(), 3u);
   EXPECT_EQ(text.values[0].value, EngineValue(JsonValue::string("subcritical")));

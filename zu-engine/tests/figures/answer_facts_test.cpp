@@ -255,7 +255,7 @@ TEST(FigureAnswerFacts, OutputsAndInputSpecsFromTheModel) {
   EXPECT_TRUE(capability_input_specs(model, "ohm").empty());
 
   Answer a;
-  a.outcome = "SOLVED";
+  a.outcome = Outcome::Solved;
   a.values = {{"Q", json_of("0.5"), "m^3/s"}, {"note", json_of("\"ok\""), ""}};
   const auto outs = answer_outputs(model, "pipe_flow", a);
   ASSERT_EQ(outs.size(), 2u);
@@ -264,7 +264,7 @@ TEST(FigureAnswerFacts, OutputsAndInputSpecsFromTheModel) {
   EXPECT_EQ(entry_label(outs[0]), "Q = 0.5 m^3/s");
 
   Answer r;
-  r.outcome = "SOLVED";
+  r.outcome = Outcome::Solved;
   r.value = 12.0;
   r.target = "V";
   r.unit = "V";

@@ -34,7 +34,7 @@ AnswerFacts facts_of(const std::vector<OutputEntry>& outputs, const char* primar
   cap.primary = primary;
   m.procedures.push_back(cap);
   Answer a;
-  a.outcome = "SOLVED";
+  a.outcome = Outcome::Solved;
   for (const OutputEntry& e : outputs) a.values.push_back(OutputValue{e.name, e.value, e.unit});
   return answer_facts(m, "c", a, {});
 }
@@ -194,7 +194,7 @@ TEST(FigureChooser, NoAnswerNoFigures) {
   limits.clock = false;
   // A cached answer that is not SOLVED, and inputs that do not solve.
   CachedAnswer needs;
-  needs.answer.outcome = "NEEDS_INPUT";
+  needs.answer.outcome = Outcome::NeedsInput;
   const std::vector<GivenInput> no_depth = {{"V", EngineValue::text("2.5 m/s")}};
   EXPECT_TRUE(choose_figures(model, "flow_regime", no_depth, std::nullopt, limits, needs).empty());
   EXPECT_TRUE(choose_figures(model, "no_such_key", flow_inputs(), std::nullopt, limits, std::nullopt).empty());

@@ -55,7 +55,7 @@ TEST(FigureRecord, InputsCaption) {
 
 TEST(FigureRecord, ReadingTheAnswer) {
   Answer a;
-  a.outcome = "SOLVED";
+  a.outcome = Outcome::Solved;
   a.solved_for = "q";
   a.value = 2.0;
   a.values = {{"q", json_of("\"1.5\""), "m^3/s"},
@@ -84,7 +84,7 @@ TEST(FigureRecord, ReadingTheAnswer) {
   EXPECT_EQ(answer_field_text(a.values, "q"), "1.5");
 
   Answer r;  // no values list: the primary value under its name
-  r.outcome = "SOLVED";
+  r.outcome = Outcome::Solved;
   r.target = "x";
   r.value = 4.0;
   EXPECT_EQ(answer_number(r, "x"), 4.0);
@@ -98,7 +98,7 @@ TEST(FigureRecord, ReadingTheAnswer) {
 
 TEST(FigureRecord, FinishModelFigure) {
   Answer a;
-  a.outcome = "SOLVED";
+  a.outcome = Outcome::Solved;
   a.value = 1.23456;
   a.solved_for = "Q";
   a.unit = "m^3/s";

@@ -103,7 +103,7 @@ std::vector<Figure> title_figure(FigureContext& context) {
 
 Answer cached_answer(const char* fr) {
   Answer a;
-  a.outcome = "SOLVED";
+  a.outcome = Outcome::Solved;
   a.values.push_back(OutputValue{"Fr", EngineValue(JsonValue::number(fr)), "1"});
   return a;
 }

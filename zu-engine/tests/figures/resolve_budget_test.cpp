@@ -20,10 +20,10 @@ struct StepSolver {
   Answer operator()(std::span<const GivenInput>) {
     ++calls;
     Answer a;
-    a.outcome = "SOLVED";
+    a.outcome = Outcome::Solved;
     for (std::uint64_t i = 0; i < steps; ++i)
       if (!charge_step().ok()) {
-        a.outcome = "INTERNAL_ERROR";
+        a.outcome = Outcome::InternalError;
         break;
       }
     return a;
@@ -195,7 +195,7 @@ TEST(FigureResolveBudget, UnsolvedAnswerCountsButGivesNothing) {
   b.clock = false;
   b.solve = [](std::span<const GivenInput>) {
     Answer a;
-    a.outcome = "INVALID_INPUT";
+    a.outcome = Outcome::InvalidInput;
     return a;
   };
   EXPECT_FALSE(resolve_with_inputs(b, kInputs));

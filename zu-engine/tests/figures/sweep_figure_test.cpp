@@ -110,7 +110,7 @@ TEST(FigureSweepFigure, ManningWorkedExample) {
   const std::vector<GivenInput> given = {
       {"R", EngineValue::text("0.8 m")}, {"S", EngineValue::float_value(0.0005)}, {"n", EngineValue::float_value(0.015)}};
   const Answer answer = solve(model, "manning_velocity", given, std::nullopt);
-  ASSERT_EQ(answer.outcome, "SOLVED") << answer.message;
+  ASSERT_EQ(answer.outcome, Outcome::Solved) << answer.message;
   AnswerFacts facts;
   facts.primary_name = "V";
   facts.outputs = answer_outputs(model, "manning_velocity", answer);

@@ -32,14 +32,14 @@ inline double input_number(std::span<const GivenInput> inputs, const std::string
 // A SOLVED answer with the given outputs (name, value) and no units.
 inline Answer solved(const std::vector<std::pair<std::string, EngineValue>>& outputs) {
   Answer a;
-  a.outcome = "SOLVED";
+  a.outcome = Outcome::Solved;
   for (const auto& [name, value] : outputs) a.values.push_back(OutputValue{name, value, ""});
   return a;
 }
 
 inline Answer refused() {
   Answer a;
-  a.outcome = "INVALID_INPUT";
+  a.outcome = Outcome::InvalidInput;
   a.message = "refused";
   return a;
 }

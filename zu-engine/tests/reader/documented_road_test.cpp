@@ -87,6 +87,12 @@ TEST(DocumentedRoad, OneAgreedReadingOrRefusal) {
   Road no_outcome;
   no_outcome.add("Flow", "", "");
   EXPECT_EQ(text_of(no_outcome.answer("Flow"), "outcome"), "UNRECOGNIZED_FORMAT");
+  // A documented outcome that names no code is repeated as written, in its place.
+  Road unknown;
+  unknown.add("Flow", "solved", "");
+  o = unknown.answer("Flow");
+  EXPECT_EQ(text_of(o, "outcome"), "solved");
+  EXPECT_EQ(o.members().front().key, "outcome");
 
   // Two labels, one documented question written word for word: that one.
   Road exact;

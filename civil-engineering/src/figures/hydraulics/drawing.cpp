@@ -115,7 +115,7 @@ std::optional<double> solve_other_number(figures::FigureContext& ctx, std::strin
     given.emplace_back(name, EngineValue::float_value(x));
   }
   const std::optional<Answer> a = figure_helpers::bounded_solve_other(ctx, key, given);
-  if (!a || a->outcome != "SOLVED") return std::nullopt;
+  if (!a || a->outcome != Outcome::Solved) return std::nullopt;
   const std::optional<double> v = figures::answer_number(*a, output);
   if (!v || !std::isfinite(*v)) return std::nullopt;
   return v;

@@ -49,7 +49,7 @@ std::optional<figures::Figure> water_surface_profile_figure(figures::FigureConte
     const double yi = y1 + i * delta / kSteps;
     const std::pair<std::string, double> override_y2[] = {{"y2", yi}};
     const std::optional<Answer> a = figure_helpers::bounded_resolve(ctx, override_y2);
-    if (!a || a->outcome != "SOLVED") continue;
+    if (!a || a->outcome != Outcome::Solved) continue;
     if (const std::optional<double> li = length_output(*a)) points.emplace_back(*li, yi);
   }
   points.emplace_back(*length, y1 + kSteps * delta / kSteps);

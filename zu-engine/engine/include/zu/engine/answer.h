@@ -1,13 +1,56 @@
 //===- answer.h - The answer record of a solve and its JSON form --------------===//
 #pragma once
 
+#include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "zu/base/json.h"
 #include "zu/engine/value.h"
 
 namespace zu {
+
+// One list gives every outcome code and its text, the one form in which an
+// outcome is written to JSON, read back from it and shown. SOLVED: the
+// answer has values; NEEDS_INPUT: a required input is missing;
+// INVALID_INPUT: the inputs cannot be used; AMBIGUOUS: more than one value
+// or reading fits; OUT_OF_SCOPE: beyond what can be answered with these
+// inputs; UNRECOGNIZED_FORMAT: a request or question that does not read;
+// INTERNAL_ERROR: a defect, or a result that failed its check. Nothing here
+// produces the last two; the window still has a heading for each.
+#define ZU_OUTCOMES(X)                         \
+  X(Solved, "SOLVED")                          \
+  X(NeedsInput, "NEEDS_INPUT")                 \
+  X(InvalidInput, "INVALID_INPUT")             \
+  X(Ambiguous, "AMBIGUOUS")                    \
+  X(OutOfScope, "OUT_OF_SCOPE")                \
+  X(UnrecognizedFormat, "UNRECOGNIZED_FORMAT") \
+  X(InternalError, "INTERNAL_ERROR")           \
+  X(NoSolution, "NO_SOLUTION")                 \
+  X(MissingInput, "MISSING_INPUT")
+
+enum class Outcome : std::uint8_t {
+#define ZU_X(name, text) name,
+  ZU_OUTCOMES(ZU_X)
+#undef ZU_X
+};
+
+// The code's text ("SOLVED" for Outcome::Solved).
+std::string_view outcome_text(Outcome outcome);
+
+// The code a text names, compared byte for byte ("solved" names none);
+// nothing for any other text.
+std::optional<Outcome> parse_outcome(std::string_view text);
+
+// The code an object's "outcome" member names; nothing when the member is
+// absent, not a text, or a text that names no code.
+std::optional<Outcome> outcome_member(const JsonValue& object);
+
+// Writes outcome_text, so that test failures show the code.
+std::ostream& operator<<(std::ostream& out, Outcome outcome);
 
 // An input as the solve used it. Inputs read as numbers come first, in the
 // order first given, then the choice inputs.
@@ -40,9 +83,8 @@ struct Answer {
   // The primary output's value: only in a SOLVED answer whose primary value
   // is a JSON number that reads as a finite double.
   std::optional<double> value;
-  // "SOLVED", "NEEDS_INPUT", "INVALID_INPUT", "AMBIGUOUS", "OUT_OF_SCOPE",
-  // "UNRECOGNIZED_FORMAT" or "INTERNAL_ERROR".
-  std::string outcome;
+  // Every answer a solve gives sets it; one left unset is a defect.
+  Outcome outcome = Outcome::InternalError;
   std::string message;  // why it is not solved; empty for SOLVED
   std::vector<SiInput> si;
   std::vector<OutputValue> values;
@@ -56,7 +98,7 @@ struct Answer {
   std::optional<std::string> target;
 };
 
-// One compact JSON object, keys in this order: "outcome", "message",
+// One compact JSON object, keys in this order: "outcome" (its text), "message",
 // "value" (null when absent or not finite), "unit" (null when absent), then
 // only when present or not empty: "solved_for", "si" ([symbol, number]
 // pairs, null for a non-finite number), "values" ([name, value, unit]

@@ -108,7 +108,7 @@ inline constexpr const char* kFailedCheckMessage =
     "I computed a value but it did not pass the checks, so I am not showing it.";
 
 // Only the outcome code and the message.
-Answer make_answer(std::string outcome, std::string message);
+Answer make_answer(Outcome outcome, std::string message);
 
 // INVALID_INPUT "{capability name}: {text}." carrying the inputs read so far
 // and the primary output's symbol as solved_for.

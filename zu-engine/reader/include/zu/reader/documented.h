@@ -88,8 +88,10 @@ struct DocumentedInput {
 struct DocumentedQuestion {
   std::vector<Token> tokens;     // the core range of the form's question
   std::vector<bool> unit_marks;  // one a token: part of a documented value's unit
-  std::string outcome;           // as written; empty when the form has none
-  std::string key;               // empty unless the outcome is "SOLVED"
+  // As written, even a text that names no outcome code (a keyless answer
+  // repeats it); empty when the form has none.
+  std::string outcome;
+  std::string key;               // empty unless the outcome is SOLVED
   std::vector<DocumentedInput> inputs;  // in the form's order; empty unless SOLVED
   std::optional<std::string> target;
 };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "zu/base/json.h"
+#include "zu/engine/answer.h"
 #include "zu/engine/model.h"
 #include "zu/reader/binder.h"
 
@@ -22,7 +23,7 @@ namespace zu {
 using AskOutcome = JsonValue;
 
 // {"outcome", "capability": null, "inputs": {}, "target": null, "message"}.
-AskOutcome outcome_object(std::string_view outcome, std::string_view message);
+AskOutcome outcome_object(Outcome outcome, std::string_view message);
 
 // The display name and kind of a key: a relation's name and "formula", a
 // procedure's name and "procedure", or two empty texts.
