@@ -9,6 +9,7 @@
 #include "zu/base/num.h"
 #include "zu/figure_helpers/kit.h"
 #include "zu/figure_helpers/values.h"
+#include "zu/figures/plot_area.h"
 
 namespace zu::civil {
 
@@ -87,7 +88,12 @@ std::optional<figures::Figure> thiessen_figure(figures::FigureContext& ctx) {
   const double sx = 340 / (x_hi - x_lo), sy = 234 / (y_hi - y_lo);
   const double s = std::isnan(sy) ? sx : std::min(sx, sy);
   const double cx = (x_lo + x_hi) / 2, cy = (y_lo + y_hi) / 2;
-  fh::PlotFrame frame{40, 380, 44, 278, {cx - 170 / s, cx + 170 / s, false}, {cy - 117 / s, cy + 117 / s, false}};
+  fh::PlotFrame frame{40,
+                      380,
+                      figures::kPlotArea.top,
+                      figures::kPlotArea.bottom(),
+                      {cx - 170 / s, cx + 170 / s, false},
+                      {cy - 117 / s, cy + 117 / s, false}};
 
   static constexpr const char* kFills[] = {"zup-s", "zup-s2", "zup-s3", "zup-s4"};
   static constexpr const char* kLines[] = {"zup-c", "zup-c2", "zup-c3", "zup-c4"};
