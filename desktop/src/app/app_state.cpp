@@ -9,8 +9,8 @@
 
 #include "app/start_work.h"
 #include "automation/runner.h"
-#include "main/datafolder.h"
-#include "main/renderer.h"
+#include "main/window/datafolder.h"
+#include "main/window/renderer.h"
 #include "math/math_fonts.h"
 #include "zu/base/panic.h"
 

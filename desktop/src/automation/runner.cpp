@@ -11,10 +11,10 @@
 #include "automation/regions.h"
 #include "automation/state_report.h"
 #include "main/entry.h"
-#include "main/renderer.h"
+#include "main/window/renderer.h"
 #include "process/os_text.h"
 #include "process/write_file.h"
-#include "record/timing.h"
+#include "narrate/timing.h"
 #include "zu/base/overloaded.h"
 #include "zu/base/text.h"
 

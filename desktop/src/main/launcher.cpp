@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "main/datafolder.h"
-#include "main/renderer.h"
+#include "main/window/datafolder.h"
+#include "main/window/renderer.h"
 #include "main/window/shell.h"
 #include "zu/civil/model_info.h"
 

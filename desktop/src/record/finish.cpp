@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "narrate/track.h"
+#include "record/narration_track.h"
 #include "process/os_text.h"
 #include "process/time_limits.h"
 #include "process/write_file.h"

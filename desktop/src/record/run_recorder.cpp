@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "narrate/speak.h"
+#include "record/speak.h"
 #include "record/compose.h"
 #include "record/finish.h"
 #include "record/frames.h"

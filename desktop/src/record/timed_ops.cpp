@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "record/compose.h"
-#include "record/timing.h"
+#include "narrate/timing.h"
 #include "zu/base/text.h"
 
 namespace zu::desktop::record {

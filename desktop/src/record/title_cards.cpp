@@ -11,7 +11,7 @@
 #include "record/compose.h"
 #include "record/frames.h"
 #include "record/timed_ops.h"
-#include "record/timing.h"
+#include "narrate/timing.h"
 #include "zu/base/text.h"
 
 namespace zu::desktop::record {

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "../process_util.h"
+#include "../support/process_util.h"
 
 // Xlib's macros (None, Bool, Status) last: they clash with GoogleTest's names.
 #include <X11/Xatom.h>

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../process_util.h"
+#include "../support/process_util.h"
 #include "zu/base/json.h"
 #include "zu/base/num.h"
 

@@ -19,7 +19,7 @@
 
 #include "app/shell_hooks.h"
 #include "main/launcher.h"
-#include "main/renderer.h"
+#include "main/window/renderer.h"
 #include "main/window/window_picture.h"
 
 namespace zu::desktop {

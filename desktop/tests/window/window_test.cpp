@@ -3,10 +3,10 @@
 
 #include <regex>
 
-#include "../process_util.h"
-#include "main/datafolder.h"
+#include "../support/process_util.h"
+#include "main/window/datafolder.h"
 #include "main/launcher.h"
-#include "main/renderer.h"
+#include "main/window/renderer.h"
 
 // Xlib's macros (None, Bool, Status) last: they clash with GoogleTest's names.
 #include <SDL.h>

@@ -14,7 +14,7 @@
 #include <imgui_impl_sdl.h>
 #include <stb/stb_image.h>
 
-#include "main/renderer.h"
+#include "main/window/renderer.h"
 #include "math/math_fonts.h"
 #include "main/window/shell_internal.h"
 #include "main/window/window_picture.h"

@@ -10,7 +10,7 @@
 #include <imgui_impl_sdl.h>
 
 #include "main/window/gles_backend.h"
-#include "main/renderer.h"
+#include "main/window/renderer.h"
 #include "main/window/shell_internal.h"
 #include "main/window/window_picture.h"
 

@@ -1,0 +1,11 @@
+#include "main/window/app_info.h"
+
+#include "zu/civil/model_info.h"
+
+namespace zu::desktop {
+
+std::string version_line() {
+  return std::string(kAppName) + " " + civil::kModelVersion + " (model " + civil::kModelId + ")";
+}
+
+} // namespace zu::desktop

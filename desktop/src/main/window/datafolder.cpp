@@ -1,0 +1,239 @@
+#include "main/window/datafolder.h"
+
+#include <execinfo.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "main/window/renderer.h"
+#include "zu/civil/model_info.h"
+
+namespace zu::desktop {
+
+namespace fs = std::filesystem;
+
+// [SECTION] Data folder
+
+DataFolderChoice choose_data_folder(const char* xdg_data_home, const char* home, const char* tmpdir) {
+  if (xdg_data_home != nullptr) return {fs::path(xdg_data_home) / "zumira", false};
+  if (home != nullptr) return {fs::path(home) / ".local" / "share" / "zumira", false};
+  const fs::path temp = tmpdir != nullptr ? fs::path(tmpdir) : fs::path("/tmp");
+  return {temp / "zumira", true};
+}
+
+bool prepare_data_folder(const DataFolderChoice& choice) {
+  std::error_code ec;
+  if (!choice.shared_temp) {
+    // Failure is ignored: every later write then fails quietly.
+    fs::create_directories(choice.path, ec);
+    return true;
+  }
+  // In a folder every user can write to, another user may have created our
+  // name first (or planted a link there): accept only a real directory that we
+  // own, made private.
+  if (choice.path.has_parent_path()) fs::create_directories(choice.path.parent_path(), ec);
+  if (::mkdir(choice.path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat st {};
+  if (::lstat(choice.path.c_str(), &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
+  if ((st.st_mode & 077) != 0 && ::chmod(choice.path.c_str(), 0700) != 0) return false;
+  return true;
+}
+
+namespace {
+
+struct DataFolderState {
+  fs::path path;
+  bool trusted = false;
+};
+
+const DataFolderState& data_folder_state() {
+  // A function-local static: the first caller chooses, concurrent callers wait.
+  static const DataFolderState state = [] {
+    const DataFolderChoice choice =
+        choose_data_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), std::getenv("TMPDIR"));
+    return DataFolderState{choice.path, prepare_data_folder(choice)};
+  }();
+  return state;
+}
+
+// Files of the data folder are read and written only when we trust it.
+bool trusted_place(const fs::path& file) {
+  const DataFolderState& state = data_folder_state();
+  return state.trusted || file.parent_path() != state.path;
+}
+
+bool write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+} // namespace
+
+fs::path data_folder() { return data_folder_state().path; }
+
+// [SECTION] Time text
+
+std::string format_time_at(std::int64_t unix_seconds) {
+  if (unix_seconds < 0) unix_seconds = 0;
+  const std::int64_t days = unix_seconds / 86400;
+  const std::int64_t second_of_day = unix_seconds % 86400;
+  // Days to civil date over 400-year eras of 146,097 days; shifting by 719,468
+  // days makes eras start on 0000-03-01, so the leap day ends each year.
+  const std::int64_t z = days + 719468;
+  const std::int64_t era = z / 146097;
+  const std::int64_t doe = z - era * 146097;                              // [0, 146096]
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365; // [0, 399]
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);      // [0, 365], from March 1
+  const std::int64_t mp = (5 * doy + 2) / 153;                           // March = 0
+  const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
+  const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+  const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02} UTC", year, month, day, second_of_day / 3600,
+                     second_of_day / 60 % 60, second_of_day % 60);
+}
+
+std::string format_time() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return format_time_at(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+}
+
+// [SECTION] Files and the log
+
+std::optional<std::string> read_private_file(const fs::path& file) {
+  if (!trusted_place(file)) return std::nullopt;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+bool write_private_file(const fs::path& file, std::string_view text) {
+  if (!trusted_place(file)) return false;
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const bool ok = write_all(fd, text);
+  return ::close(fd) == 0 && ok;
+}
+
+void append_log_line(const fs::path& file, std::string_view time, std::string_view text) {
+  if (!trusted_place(file)) return;
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0 && static_cast<std::uintmax_t>(st.st_size) > kLogLimit) {
+    (void)::unlink(file.c_str());
+  }
+  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  // One write per line, so lines of several threads never interleave.
+  std::string line;
+  line.reserve(time.size() + text.size() + 2);
+  line.append(time).append(" ").append(text).append("\n");
+  (void)write_all(fd, line);
+  (void)::close(fd);
+}
+
+void log_line(std::string_view text) { append_log_line(data_folder() / "zumira.log", format_time(), text); }
+
+// [SECTION] Crash reports
+
+std::string current_thread_name() {
+  char name[64] = {};
+  if (pthread_getname_np(pthread_self(), name, sizeof name) != 0) name[0] = '\0';
+  // A new thread inherits the process's name (the program's file name cut to
+  // 15 bytes); only a name of its own counts.
+  const std::string inherited = std::string(program_invocation_short_name).substr(0, 15);
+  const bool main_thread = ::gettid() == ::getpid();
+  if (name[0] == '\0' || (inherited == name)) return main_thread ? "main" : "unnamed";
+  return name;
+}
+
+std::string crash_report_text(const CrashFacts& facts, std::optional<int> renderer, std::string_view time) {
+  const std::string header =
+      fmt::format("{} {} ({} {})\nrenderer: {}\ntime: {}\n", app_title(), civil::kModelVersion, "linux", "x86_64",
+                  renderer ? renderer_display_word(*renderer) : "none yet", time);
+  return fmt::format("{}kind: panic\nthread: {}\nmessage: {}\nat: {}\n\nbacktrace:\n{}\n", header, facts.thread,
+                     facts.message, facts.place, facts.backtrace);
+}
+
+namespace {
+
+std::string capture_backtrace() {
+  void* frames[128];
+  const int n = ::backtrace(frames, 128);
+  char** symbols = ::backtrace_symbols(frames, n);
+  std::string text;
+  for (int i = 0; i < n; ++i) {
+    if (i > 0) text += '\n';
+    text += fmt::format("{:4}: {}", i, symbols != nullptr ? symbols[i] : fmt::format("{}", frames[i]));
+  }
+  std::free(symbols);
+  return text;
+}
+
+std::string digits_of(std::string_view time) {
+  std::string digits;
+  for (char c : time) {
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  return digits;
+}
+
+} // namespace
+
+void write_crash_report(const zu::PanicInfo& info) {
+  // Message, place, thread and backtrace.
+  CrashFacts facts;
+  facts.message = info.message.empty() ? std::string("(no message)") : std::string(info.message);
+  facts.place = fmt::format("{}:{}:{}", info.where.file_name(), info.where.line(), info.where.column());
+  facts.thread = current_thread_name();
+  facts.backtrace = capture_backtrace();
+  // The file is named after the time, to the second.
+  const fs::path file = data_folder() / ("crash-" + digits_of(format_time()) + ".log");
+  // The header takes the time anew.
+  if (!write_private_file(file, crash_report_text(facts, current_renderer(), format_time()))) return;
+  // Only a written report is logged.
+  log_line(fmt::format("panic in thread {}: {} ({}); report {}", facts.thread, facts.message, facts.place,
+                       file.string()));
+}
+
+void install_panic_hook() {
+  // The standard-error report stands behind the crash report, so a panic
+  // reaches the terminal even when no report could be written.
+  zu::install_panic_info_hook([](const zu::PanicInfo& info) {
+    std::fprintf(stderr, "thread '%s' panicked at %s:%u:%u:\n%.*s\n", current_thread_name().c_str(),
+                 info.where.file_name(), static_cast<unsigned>(info.where.line()),
+                 static_cast<unsigned>(info.where.column()), static_cast<int>(info.message.size()),
+                 info.message.data());
+  });
+  zu::install_panic_info_hook([](const zu::PanicInfo& info) { write_crash_report(info); });
+}
+
+} // namespace zu::desktop

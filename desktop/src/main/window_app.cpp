@@ -1,0 +1,110 @@
+#include "main/window_app.h"
+
+#include <SDL.h>
+#include <pthread.h>
+
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "app/app_state.h"
+#include "app/shell_hooks.h"
+#include "app/frame.h"
+#include "automation/runner.h"
+#include "intent/interpret.h"
+#include "main/entry.h"
+#include "record/run_recorder.h"
+
+namespace zu::desktop {
+
+namespace {
+
+// SDL's event filter while automated: the user's input never reaches the
+// toolkit. SDL calls it on the thread that queues the event.
+int automation_filter(void*, SDL_Event* event) { return keep_sdl_event_when_automated(*event) ? 1 : 0; }
+
+// Standard input is read by one thread for the whole process, whichever
+// renderer attempt opens the window: a line is never read twice or lost
+// between attempts.
+std::shared_ptr<automation::ControlChannel> control_channel(const std::shared_ptr<GuiHost>& host) {
+  static std::once_flag started;
+  static std::shared_ptr<automation::ControlChannel> channel;
+  std::call_once(started, [&] {
+    channel = std::make_shared<automation::ControlChannel>();
+    std::thread([c = channel, host] {
+      (void)pthread_setname_np(pthread_self(), "control-input");
+      automation::control_input_reader(0, c, [&host] { host->request_repaint(); }, [](std::string_view why) {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(why.size()), why.data());
+      });
+    }).detach();
+  });
+  return channel;
+}
+
+// A "do" or "plan" step's sentence read against the window's report: a
+// refusal fails the step, a plan is reported and, for "do", run.
+TextResult<automation::SentenceReading> read_sentence(std::string_view sentence, const JsonValue& report) {
+  intent::SentenceOutcome outcome = intent::interpret_sentence(sentence, report);
+  if (auto* message = std::get_if<intent::SentenceMessage>(&outcome)) return error_text(std::move(message->text));
+  intent::SentencePlan& plan = std::get<intent::SentencePlan>(outcome);
+  return automation::SentenceReading{std::move(plan.actions), std::move(plan.say)};
+}
+
+std::unique_ptr<automation::ScriptRunner> make_runner(const automation::AutomationSetup& setup,
+                                                      const std::shared_ptr<GuiHost>& host) {
+  std::unique_ptr<automation::ScriptRunner> runner;
+  if (setup.plan) {
+    // A plan that never reaches its closing line has failed.
+    exit_status.store(1);
+    runner = std::make_unique<automation::ScriptRunner>(automation::plan_runner(*setup.plan, setup.out_folder));
+  } else {
+    runner = std::make_unique<automation::ScriptRunner>(automation::control_runner(
+        control_channel(host), setup.out_folder, narrate::NarrationLookup::from_environment()));
+  }
+  runner->start_recorder = record::recorder_starter();
+  runner->read_sentence = read_sentence;
+  return runner;
+}
+
+class WindowApp final : public ShellApp {
+ public:
+  explicit WindowApp(std::unique_ptr<DesktopApp> app) : app_(std::move(app)) {
+    if (app_->automated) SDL_SetEventFilter(automation_filter, nullptr);
+  }
+  ~WindowApp() override {
+    if (app_->automated) SDL_SetEventFilter(nullptr, nullptr);
+  }
+  void update_frame() override {
+    // The frame before this one has been presented.
+    if (frames_ > 0) start_due_warm_up(*app_);
+    ++frames_;
+    app_update(*app_);
+  }
+  std::array<float, 4> background() const override { return shell_clear_color(); }
+  // Frames follow one another only while the navigation panel slides.
+  bool wants_frames() const override { return app_->nav_openness > 0.0f && app_->nav_openness < 1.0f; }
+
+ private:
+  std::unique_ptr<DesktopApp> app_;
+  unsigned frames_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<ShellApp> create_app(const StartOptions& start) {
+  AppStart s;
+  s.enlarge = start.enlarge;
+  s.open = start.open;
+  s.theme = start.theme;
+  s.ask = start.ask;
+  s.scale = start.scale;
+  s.renderer = start.renderer;
+  s.automated = start.automation != nullptr;
+  s.warm_up_after_first_frame = true;
+  std::shared_ptr<GuiHost> host = make_sdl_host();
+  std::unique_ptr<DesktopApp> app = create_app(s, host);
+  if (start.automation) app->runner = make_runner(*start.automation, host);
+  return std::make_unique<WindowApp>(std::move(app));
+}
+
+} // namespace zu::desktop

@@ -1,0 +1,290 @@
+#include "record/speak.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "narrate/program_text.h"
+#include "narrate/pronunciations.h"
+#include "process/os_text.h"
+#include "process/read_file.h"
+#include "process/run_program.h"
+#include "record/compose.h"
+#include "narrate/timing.h"
+#include "record/title_cards.h"
+#include "zu/base/text.h"
+
+namespace zu::desktop::narrate {
+
+namespace {
+
+using process::os_error_text;
+using process::path_text;
+
+// A clip longer than this is no narration but a runaway program; reading it
+// whole would hold the window's memory hostage. 256 MiB is over five minutes
+// of stereo at the highest rate read, and over an hour at a voice's 22 kHz.
+constexpr std::size_t kLargestClipBytes = std::size_t{256} << 20;
+
+std::string make_error(const std::filesystem::path& folder, std::string_view reason) {
+  return "could not make " + path_text(folder) + ": " + std::string(reason);
+}
+
+// Seconds on the frame clock, at least one frame.
+std::uint64_t frames_at_least_one(float seconds, std::uint32_t fps) {
+  return std::max<std::uint64_t>(1, record::frames_for_seconds(seconds, fps));
+}
+
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+  return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
+// Counted rather than watched, so the loop ends even if a frame were not
+// counted.
+std::optional<std::string> record_frames_until(record::Recorder& recorder, std::uint64_t frame) {
+  const std::uint64_t pending = frame > recorder.frame_count ? frame - recorder.frame_count : 0;
+  for (std::uint64_t i = 0; i < pending; ++i)
+    if (auto error = record::record_frame(recorder)) return error;
+  return std::nullopt;
+}
+
+// The clip made by the command into `part`, then kept under `clip`. A
+// failure removes the part file, so the cache never holds half a clip.
+std::optional<std::string> synthesise(const std::vector<std::string>& command, std::string_view spoken,
+                                      const std::filesystem::path& part, const std::filesystem::path& clip,
+                                      std::chrono::milliseconds limit) {
+  process::RunOptions options;
+  options.argv.push_back(command.front());
+  const std::string part_text = path_text(part);
+  for (std::size_t i = 1; i < command.size(); ++i) {
+    std::string argument = command[i];
+    for (std::size_t at = argument.find("{wav}"); at != std::string::npos;
+         at = argument.find("{wav}", at + part_text.size())) {
+      argument.replace(at, 5, part_text);
+    }
+    options.argv.push_back(std::move(argument));
+  }
+  // Written while standard error is drained: a program that reports much
+  // before it has read its text can never stall on a full pipe.
+  options.input = std::string(spoken) + "\n";
+  options.err = process::Sink::Capture;
+  options.limit = limit;
+
+  std::error_code ignored;
+  const auto fail = [&](std::string message) -> std::optional<std::string> {
+    std::filesystem::remove(part, ignored);
+    return message;
+  };
+  process::RunResult run = process::run_program(options);
+  if (!run.ok()) {
+    const process::RunError& error = run.error();
+    switch (error.kind) {
+      case process::RunError::Kind::Start:
+        return fail("could not start the text-to-speech program " + process::lossy_utf8(command.front()) + ": " +
+                    error.system_text);
+      case process::RunError::Kind::TimedOut:
+        return fail(error.describe("the text-to-speech program"));
+      case process::RunError::Kind::Wait:
+        return fail("text-to-speech: " + error.system_text);
+    }
+  }
+  const process::RunOutput& output = run.value();
+  // A program that failed has usually said why on standard error; that it
+  // also stopped reading its text is then only a consequence.
+  if (!output.status.success())
+    return fail("the text-to-speech program failed (" + process::describe(output.status) + "): " +
+                last_error_line(output.err));
+  if (output.input_error) return fail("the text-to-speech program did not take the text: " + *output.input_error);
+  struct stat info {};
+  if (::stat(part.c_str(), &info) == 0) {
+    if (::rename(part.c_str(), clip.c_str()) != 0)
+      return fail("could not keep " + path_text(clip) + ": " + os_error_text(errno));
+    return std::nullopt;
+  }
+  return fail("the text-to-speech program failed (" + process::describe(output.status) + "): " +
+              last_error_line(output.err));
+}
+
+// Part files that no synthesis can still be writing: older than the longest
+// a synthesis may run. They are what a run killed while it spoke left
+// behind (a clip is never kept from them).
+void clear_stale_parts(const std::filesystem::path& folder, std::chrono::milliseconds limit) {
+  std::error_code error;
+  std::filesystem::directory_iterator it(folder, error);
+  if (error) return;
+  const auto oldest = std::filesystem::file_time_type::clock::now() - limit - std::chrono::minutes(1);
+  for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
+    if (error) return;
+    const std::string name = it->path().filename().string();
+    if (!name.ends_with(".part.wav") || !it->is_regular_file(error)) continue;
+    const auto written = it->last_write_time(error);
+    if (!error && written < oldest) std::filesystem::remove(it->path(), error);
+    error.clear();
+  }
+}
+
+} // namespace
+
+ErrorLineWriter standard_error_writer() {
+  return [](std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+  };
+}
+
+std::uint64_t clip_key(const std::vector<std::string>& command, std::string_view spoken) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  const auto mix = [&hash](std::string_view bytes) {
+    for (const char c : bytes) {
+      hash ^= static_cast<unsigned char>(c);
+      hash *= 0x100000001b3ull;
+    }
+  };
+  for (std::size_t i = 0; i < command.size(); ++i) {
+    if (i > 0) mix("\x01");
+    mix(command[i]);
+  }
+  mix("\x01");
+  mix(spoken);
+  return hash;
+}
+
+std::string clip_key_text(std::uint64_t key) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(key));
+  return text;
+}
+
+std::filesystem::path clip_cache_folder(const NarrationSettings& settings) {
+  if (settings.cache) return *settings.cache;
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::filesystem::path temporary = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+  return temporary / "zumira-tts-cache";
+}
+
+std::optional<std::string> make_cache_folder(const std::filesystem::path& folder, bool private_folder) {
+  std::error_code error;
+  if (!private_folder) {
+    std::filesystem::create_directories(folder, error);
+    if (error) return make_error(folder, os_error_text(error.value()));
+    return std::nullopt;
+  }
+  // A folder in the shared temporary folder: another user could have made
+  // it first (to read the clips, or to swap them) or put a link there.
+  const std::filesystem::path parent = folder.parent_path();
+  if (!parent.empty()) {
+    std::filesystem::create_directories(parent, error);
+    if (error) return make_error(folder, os_error_text(error.value()));
+  }
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return make_error(folder, os_error_text(errno));
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0) return make_error(folder, os_error_text(errno));
+  if (S_ISLNK(info.st_mode)) return make_error(folder, "it is a symbolic link");
+  if (!S_ISDIR(info.st_mode)) return make_error(folder, os_error_text(ENOTDIR));
+  if (info.st_uid != ::geteuid()) return make_error(folder, "it belongs to another user");
+  // One made by an earlier version with mode 0777 is closed now.
+  if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) return make_error(folder, os_error_text(errno));
+  return std::nullopt;
+}
+
+TextResult<MonoClip> spoken_clip(const NarrationSettings& settings, std::string_view spoken,
+                                 std::chrono::milliseconds limit) {
+  if (!settings.command || settings.command->empty()) return error_text("no text-to-speech program");
+  const std::vector<std::string>& command = *settings.command;
+  const std::string name = clip_key_text(clip_key(command, spoken));
+
+  // 1. The cache folder, made on the first clip needed.
+  const std::filesystem::path folder = clip_cache_folder(settings);
+  if (auto error = make_cache_folder(folder, !settings.cache)) return error_text(std::move(*error));
+
+  // 2. The clip from the cache, else from the program.
+  const std::filesystem::path clip = folder / (name + ".wav");
+  struct stat info {};
+  if (::stat(clip.c_str(), &info) != 0) {
+    const std::filesystem::path part = folder / (name + ".part.wav");
+    clear_stale_parts(folder, limit);
+    if (auto error = synthesise(command, spoken, part, clip, limit)) return error_text(std::move(*error));
+  }
+
+  // 3. Its samples, one channel, without the quiet ends.
+  auto bytes = process::read_file_prefix(clip, kLargestClipBytes + 1);
+  if (bytes.ok() && bytes.value().size() > kLargestClipBytes) bytes = EFBIG;
+  if (!bytes.ok()) return error_text("could not read " + path_text(clip) + ": " + os_error_text(bytes.error()));
+  TextResult<MonoClip> mono = mono_clip(bytes.value());
+  if (!mono.ok()) return error_text(path_text(clip) + ": " + mono.message());
+  trim_silence(mono.value().samples, mono.value().sample_rate);
+  return mono;
+}
+
+TextResult<JsonValue> narrate_text(NarrateRun run, std::string_view text, std::optional<std::string_view> caption,
+                                   bool wait) {
+  const NarrationSettings& settings = run.settings;
+
+  // 1. With a command, the clip first: it is cached even when nothing is
+  // being recorded, so a dry run fills the cache.
+  std::optional<MonoClip> clip;
+  if (settings.command && !settings.command->empty())
+    clip = TRY(spoken_clip(settings, spoken_form(settings.pronunciations, text), run.clip_limit));
+
+  if (run.recorder == nullptr) return error_text("nothing is being recorded");
+  record::Recorder& recorder = *run.recorder;
+
+  // 2. Catch up: the previous narration and its pause end, and a caption on
+  // screen finishes, before this one starts.
+  std::uint64_t until = recorder.narration_until;
+  if (recorder.caption_overlay) until = std::max(until, recorder.caption_overlay->end_frame);
+  if (auto error = record_frames_until(recorder, until)) return error_text(std::move(*error));
+
+  // 3. Its length: the clip's, or a reading pace of 2.5 words a second.
+  float seconds = 0.0f;
+  if (clip) {
+    const float rate = clip->sample_rate == 0 ? 1.0f : static_cast<float>(clip->sample_rate);
+    seconds = static_cast<float>(clip->samples.size()) / rate;
+  } else {
+    seconds = std::max(static_cast<float>(record::word_count(text)) / 2.5f, 0.8f);
+    ++recorder.silent_narrations;
+  }
+
+  // 4. Its place on the frame clock. The subtitle leaves at most 0.3 s into
+  // the pause, so that it is gone before the next one comes.
+  const float pad = recorder.narration.pad;
+  const std::uint64_t start = recorder.frame_count;
+  recorder.narration_until = saturating_add(start, frames_at_least_one(seconds + pad, recorder.fps));
+  const std::uint64_t cue_end = saturating_add(start, frames_at_least_one(seconds + std::min(pad, 0.3f), recorder.fps));
+  recorder.narration_cues.push_back(record::Cue{start, cue_end, std::string(trim_white_space(text))});
+  const bool spoken = clip.has_value();
+  if (clip) recorder.spoken_clips.push_back(record::SpokenClip{start, std::move(clip->samples), clip->sample_rate});
+
+  // 5. The caption, and the frames of the speech when the step waits.
+  if (caption && !trim_white_space(*caption).empty()) {
+    if (auto error = record::draw_caption_card(recorder, *caption, seconds + pad)) return error_text(std::move(*error));
+  }
+  if (wait) {
+    if (auto error = record_frames_until(recorder, recorder.narration_until)) return error_text(std::move(*error));
+  }
+
+  // 6. The reply, to the millisecond.
+  const double milliseconds = std::round(static_cast<double>(seconds + pad) * 1000.0);
+  JsonValue reply = JsonValue::object();
+  reply.set("seconds", JsonValue::number(json_double_text(milliseconds / 1000.0)));
+  reply.set("spoken", JsonValue::boolean(spoken));
+  if (!spoken) {
+    const std::string reason = settings.silent_reason.value_or("no text-to-speech program");
+    reply.set("note", JsonValue::string(reason +
+                                        ": the video stays silent here; the text goes into the subtitles and the "
+                                        "narration script"));
+    if (!run.silent_notice_printed) {
+      run.silent_notice_printed = true;
+      run.write_error_line("narration: " + reason + "; the video is made silent, with subtitles and a narration script\n");
+    }
+  }
+  return reply;
+}
+
+} // namespace zu::desktop::narrate

@@ -1,0 +1,181 @@
+// The answer card: its texts (time taken, cut values, sizes) as tables, then
+// the answer section drawn in a GUI context with no window: the compact row
+// of a low section, the copy button's region and its action. Expected texts
+// come from data/window_page_values.py.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/capability_page.h"
+#include "app/palette.h"
+#include "app/start_work.h"
+#include "support/window_frame_support.h"
+
+namespace zu::desktop {
+namespace {
+
+TEST(AnswerTexts, TimeTaken) {
+  struct Row {
+    double ms;
+    const char* text;
+  };
+  const std::vector<Row> rows = {
+      {0.5, "0.50 ms"},   {0.004, "0.00 ms"}, {0.999, "1.00 ms"}, {12.34, "12.3 ms"},  {99.96, "100.0 ms"},
+      {99.94, "99.9 ms"}, {100.0, "100 ms"},  {150.6, "151 ms"},  {150.5, "150 ms"}, {2500.0, "2500 ms"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(elapsed_text(row.ms), row.text) << row.ms;
+}
+
+TEST(AnswerTexts, ValuesAreCutAt1500Characters) {
+  const std::string ellipsis = " \u2026";
+  EXPECT_EQ(value_display_text(""), "");
+  EXPECT_EQ(value_display_text(std::string(1500, '7')), std::string(1500, '7'));
+  EXPECT_EQ(value_display_text(std::string(1501, '7')), std::string(1500, '7') + ellipsis);
+  EXPECT_EQ(value_display_text(std::string(100000, '7')), std::string(1500, '7') + ellipsis);
+  // Characters, not bytes: a two-byte character counts once and is never split.
+  std::string accents, cut;
+  for (int i = 0; i < 1501; ++i) accents += "\u00e9";
+  for (int i = 0; i < 1500; ++i) cut += "\u00e9";
+  EXPECT_EQ(value_display_text(accents), cut + ellipsis);
+  EXPECT_EQ(value_display_text(cut), cut);
+}
+
+// The heading's word: the worked example shown beside a question none of
+// whose values it took is headed as such until the user edits the form.
+TEST(AnswerTexts, HeadingWord) {
+  struct Row {
+    const char* what;
+    bool has_result, solved, example_for_question, edited;
+    const char* word;
+  };
+  const Row rows[] = {
+      {"no result", false, false, false, false, "Computing"},
+      {"an answer", true, true, false, false, "Answer"},
+      {"the example for a question", true, true, true, false, "Worked example"},
+      {"edited after the question", true, true, true, true, "Answer"},
+      {"a refusal for a question", true, false, true, false, "Not computed"},
+  };
+  for (const Row& r : rows) {
+    CapabilityPage page;
+    page.example_for_question = r.example_for_question;
+    page.edited = r.edited;
+    if (r.has_result) {
+      page.result = ComputeResult{};
+      page.result->solved = r.solved;
+      page.result->outcome = r.solved ? "SOLVED" : "NEEDS_INPUT";
+    }
+    EXPECT_EQ(answer_heading_word(page), r.word) << r.what;
+  }
+}
+
+TEST(AnswerTexts, FirstValueSizes) {
+  struct Row {
+    bool compact;
+    std::size_t characters;
+    float size;
+  };
+  const std::vector<Row> rows = {{false, 40, 30.0f}, {false, 41, 17.0f}, {true, 40, 22.0f}, {true, 41, 15.0f}, {false, 0, 30.0f}};
+  for (const Row& row : rows) {
+    EXPECT_FLOAT_EQ(first_value_size(row.compact, std::string(row.characters, '5')), row.size)
+        << row.compact << " " << row.characters;
+  }
+  // A cut value is long.
+  EXPECT_FLOAT_EQ(first_value_size(false, value_display_text(std::string(1501, '5'))), 17.0f);
+}
+
+class AnswerSection : public testing::FrameTest {
+ protected:
+  CapabilityPage& open_with(std::optional<ComputeResult> result) {
+    DesktopApp& app = make();
+    app.focus_ask = false;
+    app.nav_open = false;
+    open_capability(app, kCivilModelId, "manning_velocity", false);
+    EXPECT_NE(app.page(), nullptr);
+    app.page()->result = std::move(result);
+    return *app.page();
+  }
+  // The answer section alone in a window of its own, `height` points high.
+  PageOutput section(float height) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(800.0f, 600.0f);
+    io.DeltaTime = 1.0f / 60.0f;
+    ImGui::NewFrame();
+    app_->screen = ScreenReport{};
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(800.0f, 600.0f));
+    ImGui::Begin("##answer_test", nullptr, ImGuiWindowFlags_NoDecoration);
+    PageOutput out;
+    answer_section(*app_, make_palette(true), Rect{20.0f, 20.0f, 520.0f, 20.0f + height}, *app_->page(), out);
+    ImGui::End();
+    ImGui::Render();
+    return out;
+  }
+  static ComputeResult velocity(std::size_t values = 1) {
+    ComputeResult r;
+    r.outcome = "SOLVED";
+    r.solved = true;
+    r.elapsed_ms = 0.5;
+    r.values.push_back(ComputeValue{"V", "mean velocity", "0.7907", "0.79065", "m/s"});
+    for (std::size_t i = 1; i < values; ++i) r.values.push_back(ComputeValue{"Q", "discharge", "1.5", "1.5", "m^3/s"});
+    return r;
+  }
+};
+
+// Below 170 points the first value and its copy button share the first row;
+// from 170 the symbol has a row of its own above them.
+TEST_F(AnswerSection, CompactRowBelow170Points) {
+  open_with(velocity(2));
+  section(169.9f);
+  ASSERT_TRUE(app_->screen.regions.contains("copy_button"));
+  const float compact = app_->screen.regions.at("copy_button").top - app_->screen.regions.at("answer").top;
+  section(170.0f);
+  ASSERT_TRUE(app_->screen.regions.contains("copy_button"));
+  const float large = app_->screen.regions.at("copy_button").top - app_->screen.regions.at("answer").top;
+  EXPECT_GE(large - compact, 15.0f);
+  EXPECT_NEAR(app_->screen.regions.at("answer").height(), 170.0f, 1e-3);
+}
+
+// The copy region exists only while the button is drawn and shows.
+TEST_F(AnswerSection, CopyRegionOnlyForAVisibleAnswer) {
+  struct Row {
+    const char* label;
+    std::optional<ComputeResult> result;
+    float height;
+    bool region;
+  };
+  ComputeResult failed;
+  failed.outcome = "INVALID_INPUT";
+  failed.message = "n must be a number";
+  failed.values.push_back(ComputeValue{"V", "", "1", "1", ""});  // never shown for a failure
+  const std::vector<Row> rows = {
+      {"answer", velocity(), 200.0f, true},
+      {"no result", std::nullopt, 200.0f, false},
+      {"failure", failed, 200.0f, false},
+      {"answer in a card too low for its body", velocity(), 40.0f, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    open_with(row.result);
+    const PageOutput out = section(row.height);
+    EXPECT_TRUE(app_->screen.regions.contains("answer"));
+    EXPECT_EQ(app_->screen.regions.contains("copy_button"), row.region);
+    EXPECT_TRUE(out.actions.empty());
+    EXPECT_FALSE(out.inputs_changed);
+  }
+}
+
+// A click on Copy queues "copy answer", which puts the first value and its
+// unit on the clipboard when the frame applies it.
+TEST_F(AnswerSection, CopyButtonCopiesTheAnswer) {
+  open_with(velocity());
+  frame(1200.0f, 800.0f);
+  click_region("copy_button", 1200.0f, 800.0f);
+  EXPECT_EQ(host_->clipboard, "0.7907 m/s");
+}
+
+} // namespace
+} // namespace zu::desktop

@@ -1,0 +1,255 @@
+// The input form: what it derives from its fields (shown fields, columns,
+// label widths, unit boxes, hints, the find row's text) as tables, then the
+// form drawn in a GUI context with no window (one or two columns, the rows'
+// regions, scrolling a row into view) and the inputs card in whole frames
+// (Compute, Reset, Enter, typing). Expected numbers come from
+// data/window_page_values.py.
+#include <gtest/gtest.h>
+
+#include <SDL_scancode.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/capability_page.h"
+#include "app/palette.h"
+#include "app/start_work.h"
+#include "support/window_frame_support.h"
+
+namespace zu::desktop {
+namespace {
+
+using namespace std::chrono_literals;
+
+FormField field(std::string symbol, std::string type = "number", bool required = true, std::string si_unit = "m") {
+  FormField f;
+  f.symbol = std::move(symbol);
+  f.meaning = "meaning of " + f.symbol;
+  f.type = std::move(type);
+  f.required = required;
+  f.si_unit = std::move(si_unit);
+  return f;
+}
+
+// [SECTION] Derived texts and sizes
+
+TEST(InputFormRules, ColumnsAndLabelWidths) {
+  EXPECT_EQ(input_columns(819.9f), 1);
+  EXPECT_EQ(input_columns(820.0f), 2);
+  EXPECT_EQ(input_columns(0.0f), 1);
+  struct Row {
+    float width, label;
+  };
+  const std::vector<Row> rows = {{100.0f, 96.0f},    {228.5f, 96.0f},   {229.0f, 96.18f},
+                                 {400.0f, 168.0f},   {595.2f, 249.984f}, {596.0f, 250.0f}, {900.0f, 250.0f}};
+  for (const Row& row : rows) EXPECT_NEAR(input_label_width(row.width), row.label, 1e-3) << row.width;
+}
+
+TEST(InputFormRules, UnitBoxesHintsAndChoiceTexts) {
+  EXPECT_TRUE(has_unit_box(field("R", "number", true, "m")));
+  EXPECT_FALSE(has_unit_box(field("S", "number", true, "1")));
+  EXPECT_FALSE(has_unit_box(field("k", "number", true, "")));
+
+  struct Hint {
+    const char* type;
+    bool required;
+    const char* hint;
+  };
+  const std::vector<Hint> hints = {{"number", true, ""},
+                                   {"number", false, "default"},
+                                   {"vector", true, "e.g. 1, 2, 3"},
+                                   {"vector", false, "e.g. 1, 2, 3"},
+                                   {"matrix", true, "e.g. [[1, 2], [3, 4]]"},
+                                   {"text", false, "default"}};
+  for (const Hint& h : hints) EXPECT_EQ(input_hint(field("x", h.type, h.required)), h.hint) << h.type << h.required;
+
+  FormField shape = field("shape", "choice", false, "");
+  shape.choices = {"strip", "square", "circular"};
+  EXPECT_EQ(choice_preview(shape), "default");
+  shape.required = true;
+  EXPECT_EQ(choice_preview(shape), "choose");
+  shape.value = "square";
+  EXPECT_EQ(choice_preview(shape), "square");
+}
+
+TEST(InputFormRules, ShownFieldsAndTheFindText) {
+  CapabilityForm form;
+  form.fields = {field("V"), field("R"), field("S", "number", true, "1")};
+  EXPECT_EQ(shown_fields(form), (std::vector<std::size_t>{0, 1, 2}));
+  EXPECT_EQ(find_text(form), "");
+  form.target = "R";
+  EXPECT_EQ(shown_fields(form), (std::vector<std::size_t>{0, 2}));
+  EXPECT_EQ(find_text(form), "R   meaning of R");
+  // A target that names no field is shown as it is and hides nothing.
+  form.target = "Q";
+  EXPECT_EQ(shown_fields(form), (std::vector<std::size_t>{0, 1, 2}));
+  EXPECT_EQ(find_text(form), "Q");
+  // A form whose one field is the target shows none.
+  CapabilityForm lone;
+  lone.fields = {field("V")};
+  lone.target = "V";
+  EXPECT_TRUE(shown_fields(lone).empty());
+}
+
+// [SECTION] The form in a frame
+
+class InputFormFrames : public testing::FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    make();
+  }
+  // The form alone in a window whose room is `room` points wide (the form
+  // takes 6 less) and `height` high.
+  InputRegions form_frame(CapabilityForm& form, float room, float height = 600.0f,
+                          std::optional<std::string> scroll_to = std::nullopt, PageOutput* out = nullptr) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(1400.0f, 900.0f);
+    io.DeltaTime = 1.0f / 60.0f;
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(room, height));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::Begin("##form_test", nullptr, ImGuiWindowFlags_NoDecoration);
+    ImGui::PopStyleVar();
+    PageOutput local;
+    InputRegions regions;
+    input_form(form, make_palette(false), out != nullptr ? *out : local, std::nullopt, scroll_to, regions);
+    last_scroll_ = ImGui::GetScrollY();
+    ImGui::End();
+    ImGui::Render();
+    return regions;
+  }
+  float last_scroll_ = 0.0f;
+};
+
+// 820 points of form: two columns, the odd last field alone at the left;
+// 819.9: one column.
+TEST_F(InputFormFrames, OneOrTwoColumns) {
+  CapabilityForm form;
+  form.fields = {field("a"), field("b"), field("c")};
+  const InputRegions two = form_frame(form, 826.0f);
+  ASSERT_EQ(two.size(), 3u);
+  EXPECT_EQ(two[0].first, "input:a");
+  EXPECT_FLOAT_EQ(two[0].second.top, two[1].second.top);
+  EXPECT_GT(two[1].second.left, two[0].second.right);
+  EXPECT_FLOAT_EQ(two[2].second.left, two[0].second.left);
+  EXPECT_GT(two[2].second.top, two[0].second.bottom);
+
+  const InputRegions one = form_frame(form, 825.9f);
+  ASSERT_EQ(one.size(), 3u);
+  EXPECT_FLOAT_EQ(one[0].second.left, one[1].second.left);
+  EXPECT_FLOAT_EQ(one[1].second.left, one[2].second.left);
+  EXPECT_GT(one[1].second.top, one[0].second.bottom);
+  EXPECT_GT(one[2].second.top, one[1].second.bottom);
+}
+
+// The target's field is not shown; with nothing left the form says so and
+// records no row.
+TEST_F(InputFormFrames, TheTargetsFieldIsNotShown) {
+  CapabilityForm form;
+  form.fields = {field("a"), field("b")};
+  form.target = "a";
+  const InputRegions regions = form_frame(form, 600.0f);
+  ASSERT_EQ(regions.size(), 1u);
+  EXPECT_EQ(regions[0].first, "input:b");
+  form.target = "b";
+  form.fields.erase(form.fields.begin());
+  EXPECT_TRUE(form_frame(form, 600.0f).empty());
+}
+
+// Rows below the visible part record no region; a row a script set is
+// scrolled into view once, and the next frame leaves the scroll alone.
+TEST_F(InputFormFrames, ScrollingAScriptsRowIntoView) {
+  CapabilityForm form;
+  for (char c = 'a'; c <= 'l'; ++c) form.fields.push_back(field(std::string(1, c)));
+  const InputRegions first = form_frame(form, 500.0f, 150.0f);
+  EXPECT_LT(first.size(), form.fields.size());
+  EXPECT_TRUE(std::none_of(first.begin(), first.end(), [](const auto& r) { return r.first == "input:l"; }));
+  (void)form_frame(form, 500.0f, 150.0f, std::string("l"));
+  const InputRegions after = form_frame(form, 500.0f, 150.0f);
+  EXPECT_GT(last_scroll_, 0.0f);
+  const auto l = std::find_if(after.begin(), after.end(), [](const auto& r) { return r.first == "input:l"; });
+  ASSERT_NE(l, after.end());
+  EXPECT_LE(l->second.bottom, 150.0f);
+  const float held = last_scroll_;
+  (void)form_frame(form, 500.0f, 150.0f);
+  EXPECT_FLOAT_EQ(last_scroll_, held);
+}
+
+// [SECTION] The inputs card in whole frames
+
+class InputsCard : public testing::FrameTest {
+ protected:
+  CapabilityPage& open_manning() {
+    DesktopApp& app = make();
+    app.focus_ask = false;
+    app.nav_open = false;
+    open_capability(app, kCivilModelId, "manning_velocity", false);
+    EXPECT_NE(app.page(), nullptr);
+    return *app.page();
+  }
+  FormField& input(const std::string& symbol) {
+    auto& fields = app_->page()->form.fields;
+    auto it = std::find_if(fields.begin(), fields.end(), [&](const FormField& f) { return f.symbol == symbol; });
+    EXPECT_NE(it, fields.end()) << symbol;
+    return *it;
+  }
+};
+
+TEST_F(InputsCard, ComputeAndResetButtons) {
+  CapabilityPage& page = open_manning();
+  frame(1200.0f, 800.0f);
+  ASSERT_TRUE(app_->screen.regions.contains("compute_button"));
+  ASSERT_TRUE(app_->screen.regions.contains("reset_button"));
+  EXPECT_LT(app_->screen.regions.at("reset_button").right, app_->screen.regions.at("compute_button").left);
+  click_region("compute_button", 1200.0f, 800.0f);
+  EXPECT_EQ(app_->compute_generation, 1u);
+  // Reset puts the worked example back and computes.
+  const std::string example = input("n").value;
+  input("n").value = "0.5";
+  page.edited = true;
+  click_region("reset_button", 1200.0f, 800.0f);
+  EXPECT_EQ(input("n").value, example);
+  EXPECT_FALSE(page.edited);
+  EXPECT_EQ(app_->compute_generation, 2u);
+}
+
+// Enter in a value field computes at once, exactly once; typing alone waits.
+TEST_F(InputsCard, EnterInAFieldComputes) {
+  CapabilityPage& page = open_manning();
+  frame(1200.0f, 800.0f);
+  click_region("input:n", 1200.0f, 800.0f, 260.0f);
+  ASSERT_TRUE(ImGui::IsAnyItemActive());
+  ImGui::GetIO().AddInputCharactersUTF8("2");
+  frame(1200.0f, 800.0f);
+  EXPECT_EQ(app_->compute_generation, 0u);
+  EXPECT_TRUE(page.edited);
+  frame(1200.0f, 800.0f, {SDL_SCANCODE_RETURN});
+  EXPECT_EQ(app_->compute_generation, 1u);
+  frame(1200.0f, 800.0f);
+  EXPECT_FALSE(ImGui::IsAnyItemActive());
+}
+
+// Only a unit other than "1" has a box: R (metres) has one, S and n none,
+// and their value fields are 80 points wider.
+TEST_F(InputsCard, UnitBoxesOnlyForUnits) {
+  open_manning();
+  EXPECT_TRUE(has_unit_box(input("R")));
+  EXPECT_FALSE(has_unit_box(input("S")));
+  EXPECT_FALSE(has_unit_box(input("n")));
+  frame(1200.0f, 800.0f);
+  // Typing into R's unit box is an edit of the unit.
+  const Rect row = app_->screen.regions.at("input:R");
+  click_region("input:R", 1200.0f, 800.0f, row.width() - 20.0f);
+  ImGui::GetIO().AddInputCharactersUTF8("c");
+  frame(1200.0f, 800.0f);
+  EXPECT_EQ(input("R").unit.back(), 'c');
+  EXPECT_TRUE(app_->page()->edited);
+}
+
+} // namespace
+} // namespace zu::desktop

@@ -1,0 +1,472 @@
+//===- narrate_speak_test.cpp - Narrate steps, the clip cache and the voice program ===//
+//
+// The voice program is a stand-in shell script written by each test, or
+// espeak-ng through the "command" setting for one real clip (skipped when it
+// is not installed). Recordings go nowhere (no file), 64 x 36 at 30 fps.
+//
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "record/speak.h"
+#include "support/narrate_support.h"
+#include "narrate_values.h"
+#include "process/run_program.h"
+#include "record/compose.h"
+#include "record/title_cards.h"
+
+namespace zu::desktop::narrate {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::pcm_wav;
+using testing::read_lines;
+using testing::ScopedEnv;
+using testing::write_bytes;
+using testing::write_program;
+
+
+// The clip key is FNV-1a over the command and the spoken text (the values
+// come from narrate_values.py).
+TEST(NarrateClipKey, MatchesIndependentValues) {
+  for (const KeyCase& c : kKeyCases) {
+    EXPECT_EQ(clip_key(c.command, c.spoken), c.key) << c.name;
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(c.key));
+    EXPECT_EQ(clip_key_text(c.key), text) << c.name;
+  }
+  EXPECT_EQ(clip_key_text(0x1f), "000000000000001f");
+}
+
+class NarrateSpeak : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = testing::fresh_folder("zu-narrate-speak");
+    settings_.cache = dir_ / "cache";
+    TextResult<record::Recorder> r =
+        record::start_recording(record::RecordingSettings{"", 30}, testing::solid_picture(64, 36, {20, 40, 60, 255}));
+    ASSERT_TRUE(r.ok()) << r.message();
+    recorder_ = std::move(r.value());
+    recorder_.narration = settings_;
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  // The voice program copying a clip of `samples` zeros (quiet, so kept whole).
+  void use_clip(std::size_t samples, std::uint32_t rate = 16000, const std::string& name = "voice") {
+    const fs::path clip = dir_ / (name + ".wav");
+    write_bytes(clip, pcm_wav(std::vector<std::int16_t>(samples, 0), rate));
+    settings_.command = std::vector<std::string>{testing::fake_voice(dir_, clip, name), "{wav}"};
+  }
+  void use_program(const std::string& body) {
+    settings_.command = std::vector<std::string>{write_program(dir_ / "voice", body), "{wav}"};
+  }
+
+  TextResult<JsonValue> narrate(std::string_view text, std::optional<std::string_view> caption = {},
+                                bool wait = false, bool recording = true,
+                                std::chrono::milliseconds limit = process::kSpeechClipLimit) {
+    NarrateRun run{settings_, recording ? &recorder_ : nullptr, notice_printed_,
+                   [this](std::string_view line) { notices_.emplace_back(line); }, limit};
+    return narrate_text(run, text, caption, wait);
+  }
+
+  void record_frames(int n) {
+    for (int i = 0; i < n; ++i) ASSERT_EQ(record::record_frame(recorder_), std::nullopt);
+  }
+
+  std::vector<std::string> cache_files() const {
+    std::vector<std::string> names;
+    if (fs::exists(*settings_.cache))
+      for (const auto& e : fs::directory_iterator(*settings_.cache)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+  NarrationSettings settings_;
+  record::Recorder recorder_;
+  bool notice_printed_ = false;
+  std::vector<std::string> notices_;
+};
+
+struct SilentCase {
+  const char* text;
+  const char* seconds;  // the reply's, with the pause of 0.45
+  std::uint64_t until, cue_end;
+  const char* cue;
+};
+
+// Without a program the length comes from the words, 2.5 a second, at least
+// 0.8 s, and the reply says why the video is silent.
+TEST_F(NarrateSpeak, SilentNarration) {
+  settings_.silent_reason = "piper was not found";
+  const SilentCase cases[] = {
+      {"one two three four five", "2.45", 74, 69, "one two three four five"},
+      {"Hi", "1.25", 38, 33, "Hi"},
+      {"", "1.25", 38, 33, ""},
+      {" \t\u3000 ", "1.25", 38, 33, ""},
+      {"  one\u00a0two\nthree  ", "1.65", 50, 45, "one\u00a0two\nthree"},
+  };
+  std::uint64_t count = 0;
+  for (const SilentCase& c : cases) {
+    const std::uint64_t start = recorder_.frame_count;
+    const TextResult<JsonValue> r = narrate(c.text, {}, true);
+    ASSERT_TRUE(r.ok()) << c.text << ": " << r.message();
+    EXPECT_EQ(json_write(r.value()),
+              std::string("{\"seconds\":") + c.seconds +
+                  ",\"spoken\":false,\"note\":\"piper was not found: the video stays silent here; the text goes into "
+                  "the subtitles and the narration script\"}")
+        << c.text;
+    EXPECT_EQ(recorder_.narration_until, start + c.until) << c.text;
+    EXPECT_EQ(recorder_.frame_count, start + c.until) << c.text;
+    ASSERT_FALSE(recorder_.narration_cues.empty());
+    const record::Cue& cue = recorder_.narration_cues.back();
+    EXPECT_EQ(cue.start_frame, start);
+    EXPECT_EQ(cue.end_frame, start + c.cue_end) << c.text;
+    EXPECT_EQ(cue.text, c.cue);
+    EXPECT_EQ(recorder_.silent_narrations, ++count);
+  }
+  EXPECT_TRUE(recorder_.spoken_clips.empty());
+  // The notice goes to standard error once in the run.
+  EXPECT_TRUE(notice_printed_);
+  EXPECT_EQ(notices_, std::vector<std::string>{"narration: piper was not found; the video is made silent, with "
+                                               "subtitles and a narration script\n"});
+}
+
+TEST_F(NarrateSpeak, SilentWithoutReasonAndNoticeAlreadyPrinted) {
+  notice_printed_ = true;
+  const TextResult<JsonValue> r = narrate("Hello there");
+  ASSERT_TRUE(r.ok()) << r.message();
+  EXPECT_EQ(r.value().find("note")->as_string(),
+            "no text-to-speech program: the video stays silent here; the text goes into the subtitles and the "
+            "narration script");
+  EXPECT_TRUE(notices_.empty());
+  // Without the wait flag no frame is recorded.
+  EXPECT_EQ(recorder_.frame_count, 0u);
+}
+
+// A clip's length plus the pause on the frame clock; the subtitle leaves at
+// most 0.3 s into the pause (frame counts from narrate_values.py).
+TEST_F(NarrateSpeak, ClipTiming) {
+  int n = 0;
+  for (const TimingCase& c : kTimingCases) {
+    use_clip(static_cast<std::size_t>(std::lround(c.seconds * 16000.0)), 16000, "voice" + std::to_string(n++));
+    recorder_.fps = c.fps;
+    recorder_.narration.pad = c.pad;
+    record_frames(3);
+    const std::uint64_t start = recorder_.frame_count;
+    const TextResult<JsonValue> r = narrate("case " + std::to_string(n), {}, true);
+    ASSERT_TRUE(r.ok()) << r.message();
+    EXPECT_EQ(recorder_.narration_until, start + c.until) << n;
+    EXPECT_EQ(recorder_.narration_cues.back().end_frame, start + c.cue_end) << n;
+    EXPECT_EQ(recorder_.frame_count, start + c.until) << n;
+    EXPECT_EQ(r.value().find("spoken")->as_bool(), true);
+    EXPECT_EQ(r.value().find("note"), nullptr);
+    ASSERT_EQ(recorder_.spoken_clips.size(), static_cast<std::size_t>(n));
+    EXPECT_EQ(recorder_.spoken_clips.back().start_frame, start);
+    EXPECT_EQ(recorder_.spoken_clips.back().sample_rate, 16000u);
+  }
+  EXPECT_EQ(recorder_.silent_narrations, 0u);
+  EXPECT_TRUE(notices_.empty());
+}
+
+TEST_F(NarrateSpeak, TwoSecondClipReply) {
+  use_clip(32000);
+  record_frames(10);
+  const TextResult<JsonValue> r = narrate("Two seconds of speech.");
+  ASSERT_TRUE(r.ok()) << r.message();
+  EXPECT_EQ(json_write(r.value()), "{\"seconds\":2.45,\"spoken\":true}");
+  EXPECT_EQ(recorder_.narration_until, 84u);
+  EXPECT_EQ(recorder_.narration_cues.back().end_frame, 79u);
+  EXPECT_EQ(recorder_.narration_cues.back().text, "Two seconds of speech.");
+  EXPECT_EQ(recorder_.spoken_clips.back().samples.size(), 32000u);
+  EXPECT_EQ(recorder_.frame_count, 10u);
+}
+
+// The second of two narrations without waiting starts after the first's
+// clip and pause.
+TEST_F(NarrateSpeak, ConsecutiveNarrationsDoNotOverlap) {
+  use_clip(16000);
+  ASSERT_TRUE(narrate("first").ok());
+  const std::uint64_t first_until = recorder_.narration_until;
+  EXPECT_EQ(first_until, 44u);  // (1 + 0.45) * 30 = 43.5
+  ASSERT_TRUE(narrate("second").ok());
+  EXPECT_EQ(recorder_.frame_count, first_until);
+  EXPECT_EQ(recorder_.spoken_clips[1].start_frame, first_until);
+  EXPECT_EQ(recorder_.narration_cues[1].start_frame, first_until);
+  EXPECT_EQ(recorder_.narration_until, first_until + 44);
+}
+
+// A caption still on screen finishes before the narration starts; a
+// narration's own caption shows for the speech and the pause.
+TEST_F(NarrateSpeak, CaptionsAndNarration) {
+  use_clip(16000);
+  ASSERT_EQ(record::draw_caption_card(recorder_, "Read this first", 3.0f), std::nullopt);
+  ASSERT_TRUE(recorder_.caption_overlay.has_value());
+  const std::uint64_t caption_end = recorder_.caption_overlay->end_frame;
+  EXPECT_EQ(caption_end, 90u);
+  ASSERT_TRUE(narrate("after the caption", "  Spoken caption ").ok());
+  EXPECT_EQ(recorder_.narration_cues.back().start_frame, caption_end);
+  ASSERT_TRUE(recorder_.caption_overlay.has_value());
+  EXPECT_EQ(recorder_.caption_overlay->start_frame, caption_end);
+  EXPECT_EQ(recorder_.caption_overlay->end_frame, caption_end + 44);
+  EXPECT_EQ(recorder_.caption_cues.back().text, "Spoken caption");
+
+  // A blank caption draws nothing.
+  const std::size_t captions = recorder_.caption_cues.size();
+  ASSERT_TRUE(narrate("no caption", " \t ").ok());
+  EXPECT_EQ(recorder_.caption_cues.size(), captions);
+}
+
+// With nothing recorded the step fails, but the clip is made and cached.
+TEST_F(NarrateSpeak, NothingIsBeingRecorded) {
+  use_clip(8000);
+  const TextResult<JsonValue> r = narrate("cached anyway", {}, false, /*recording=*/false);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.message(), "nothing is being recorded");
+  const std::string key = clip_key_text(clip_key(*settings_.command, "cached anyway"));
+  EXPECT_EQ(cache_files(), std::vector<std::string>{key + ".wav"});
+  // The next narration of the same text takes the cached clip.
+  ASSERT_TRUE(narrate("cached anyway").ok());
+  EXPECT_EQ(read_lines(dir_ / "texts.txt"), std::vector<std::string>{"cached anyway"});
+
+  settings_.command.reset();
+  const TextResult<JsonValue> silent = narrate("silent", {}, false, false);
+  EXPECT_EQ(silent.message(), "nothing is being recorded");
+  EXPECT_FALSE(notice_printed_);
+}
+
+// The same spoken text with the same command starts the program once; the
+// text is spoken with its pronunciations and the written form is the cue.
+TEST_F(NarrateSpeak, ClipCache) {
+  use_clip(4000);
+  settings_.pronunciations = {{"kN", "kilonewtons"}};
+  ASSERT_TRUE(narrate("A load of 5kN").ok());
+  ASSERT_TRUE(narrate("A load of 5kN").ok());
+  ASSERT_TRUE(narrate("A load of 6kN").ok());
+  EXPECT_EQ(read_lines(dir_ / "texts.txt"),
+            (std::vector<std::string>{"A load of 5 kilonewtons", "A load of 6 kilonewtons"}));
+  EXPECT_EQ(recorder_.narration_cues[0].text, "A load of 5kN");
+  EXPECT_EQ(cache_files().size(), 2u);
+  for (const std::string& name : cache_files()) EXPECT_EQ(name.size(), 20u) << name;  // 16 digits + ".wav"
+}
+
+// A part file older than any synthesis can run is what a run killed while
+// it spoke left behind: the next synthesis clears it. A part still being
+// written (new) and the kept clips stay.
+TEST_F(NarrateSpeak, StalePartFilesAreCleared) {
+  use_clip(4000);
+  fs::create_directories(*settings_.cache);
+  const auto now = fs::file_time_type::clock::now();
+  for (const char* name : {"0000000000000001.part.wav", "0000000000000002.wav", "0000000000000003.part.wav"}) {
+    write_bytes(*settings_.cache / name, "x");
+  }
+  fs::last_write_time(*settings_.cache / "0000000000000001.part.wav", now - std::chrono::hours(2));
+  fs::last_write_time(*settings_.cache / "0000000000000002.wav", now - std::chrono::hours(2));
+  ASSERT_TRUE(narrate("Hello").ok());
+  const std::vector<std::string> files = cache_files();
+  ASSERT_EQ(files.size(), 3u);
+  EXPECT_EQ(files[0], "0000000000000002.wav");
+  EXPECT_EQ(files[1], "0000000000000003.part.wav");
+  EXPECT_TRUE(files[2].ends_with(".wav") && !files[2].ends_with(".part.wav")) << files[2];
+}
+
+// "{wav}" is replaced wherever it stands in an argument; the program is
+// named unchanged.
+TEST_F(NarrateSpeak, WavPlaceholder) {
+  write_bytes(dir_ / "clip.wav", pcm_wav({0, 0, 0}));
+  const std::string program = write_program(dir_ / "voice", "PATH=/usr/bin:/bin\ncat > /dev/null\n"
+                                            "printf '%s\\n' \"$@\" > '" + (dir_ / "args.txt").string() + "'\n"
+                                            "cp '" + (dir_ / "clip.wav").string() + "' \"$3\"\n");
+  settings_.command = std::vector<std::string>{program, "--out={wav}:{wav}", "{WAV}", "{wav}"};
+  ASSERT_TRUE(narrate("hello").ok());
+  const std::string part = (*settings_.cache / (clip_key_text(clip_key(*settings_.command, "hello")) + ".part.wav")).string();
+  EXPECT_EQ(read_lines(dir_ / "args.txt"), (std::vector<std::string>{"--out=" + part + ":" + part, "{WAV}", part}));
+}
+
+struct FailureCase {
+  const char* name;
+  std::string body;
+  const char* message;
+};
+
+// Every failure of the program is its own message, leaves no part file and
+// adds nothing to the recording.
+TEST_F(NarrateSpeak, ProgramFailures) {
+  const FailureCase cases[] = {
+      {"exit_0_without_clip", "cat > /dev/null\necho 'loading' >&2\necho 'voice model missing  ' >&2\nexit 0",
+       "the text-to-speech program failed (exit status: 0): voice model missing"},
+      {"exit_3_after_part", "cat > /dev/null\necho partial > \"$1\"\necho 'out of memory' >&2\nexit 3",
+       "the text-to-speech program failed (exit status: 3): out of memory"},
+      {"silent_exit_1", "cat > /dev/null\nexit 1", "the text-to-speech program failed (exit status: 1): "},
+      {"killed", "cat > /dev/null\nkill -9 $$", "the text-to-speech program failed (signal: 9 (SIGKILL)): "},
+      {"invalid_utf8_error", "cat > /dev/null\nprintf 'bad \\377 byte\\n\\n' >&2\nexit 2",
+       "the text-to-speech program failed (exit status: 2): bad \xef\xbf\xbd byte"},
+      {"not_a_wav", "cat > /dev/null\necho 'not audio' > \"$1\"", "not a WAV file"},
+      {"low_rate", "cat > /dev/null\ncp '" + (dir_ / "low.wav").string() + "' \"$1\"",
+       "the sample rate 4000 is outside 8000 to 192000"},
+  };
+  write_bytes(dir_ / "low.wav", pcm_wav({1000, 1000}, 4000));
+  for (const FailureCase& c : cases) {
+    use_program("PATH=/usr/bin:/bin\n" + c.body);
+    const std::string text = std::string("text for ") + c.name;
+    const TextResult<JsonValue> r = narrate(text);
+    ASSERT_FALSE(r.ok()) << c.name;
+    const std::string clip = (*settings_.cache / (clip_key_text(clip_key(*settings_.command, text)) + ".wav")).string();
+    const bool read_error = std::string_view(c.name) == "not_a_wav" || std::string_view(c.name) == "low_rate";
+    EXPECT_EQ(r.message(), read_error ? clip + ": " + c.message : std::string(c.message)) << c.name;
+    for (const std::string& name : cache_files()) EXPECT_EQ(name.find(".part."), std::string::npos) << c.name;
+  }
+  EXPECT_EQ(recorder_.frame_count, 0u);
+  EXPECT_TRUE(recorder_.narration_cues.empty());
+  EXPECT_TRUE(recorder_.spoken_clips.empty());
+  EXPECT_EQ(recorder_.narration_until, 0u);
+}
+
+TEST_F(NarrateSpeak, MissingProgram) {
+  settings_.command = std::vector<std::string>{(dir_ / "no-such-voice").string(), "{wav}"};
+  const TextResult<JsonValue> r = narrate("hello");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.message(), "could not start the text-to-speech program " + (dir_ / "no-such-voice").string() +
+                             ": No such file or directory (os error 2)");
+}
+
+// A program that reports 1 MiB before it reads a long text still gets the
+// text and finishes: input and error output move at the same time.
+TEST_F(NarrateSpeak, ChattyProgramWithLongText) {
+  write_bytes(dir_ / "clip.wav", pcm_wav({0, 5000, 0}));
+  use_program("PATH=/usr/bin:/bin\nhead -c 1048576 /dev/zero | tr '\\0' x >&2\n"
+              "wc -c > '" + (dir_ / "count.txt").string() + "'\ncp '" + (dir_ / "clip.wav").string() + "' \"$1\"");
+  const std::string text(300'000, 'a');
+  const TextResult<JsonValue> r = narrate(text, {}, false, true, 20s);
+  ASSERT_TRUE(r.ok()) << r.message();
+  EXPECT_EQ(read_lines(dir_ / "count.txt"), std::vector<std::string>{"300001"});
+}
+
+// A program that stops reading its text: when it failed, its own reason is
+// reported; when it claims success, the clip is not trusted.
+TEST_F(NarrateSpeak, ProgramThatDoesNotReadItsText) {
+  const std::string text(2 << 20, 'a');
+  use_program("PATH=/usr/bin:/bin\necho 'no voice model' >&2\nexit 1");
+  TextResult<JsonValue> r = narrate(text, {}, false, true, 20s);
+  EXPECT_EQ(r.message(), "the text-to-speech program failed (exit status: 1): no voice model");
+
+  write_bytes(dir_ / "clip.wav", pcm_wav({0, 5000, 0}));
+  use_program("PATH=/usr/bin:/bin\ncp '" + (dir_ / "clip.wav").string() + "' \"$1\"");
+  r = narrate(text, {}, false, true, 20s);
+  EXPECT_EQ(r.message(), "the text-to-speech program did not take the text: Broken pipe (os error 32)");
+  EXPECT_TRUE(cache_files().empty());
+}
+
+// A program that hangs is killed at its limit; its part file goes with it.
+TEST_F(NarrateSpeak, HangingProgramIsStopped) {
+  use_program("PATH=/usr/bin:/bin\ncat > /dev/null\necho partial > \"$1\"\nsleep 60");
+  const TextResult<JsonValue> r = narrate("never ends", {}, false, true, 300ms);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.message(), "the text-to-speech program did not finish within 0.3 s");
+  EXPECT_TRUE(cache_files().empty());
+  EXPECT_EQ(process::timeout_message("the text-to-speech program", process::kSpeechClipLimit),
+            "the text-to-speech program did not finish within 120 s");
+}
+
+// A clip in the cache that cannot be used fails each time and stays.
+TEST_F(NarrateSpeak, BrokenCachedClip) {
+  use_clip(100);
+  fs::create_directories(*settings_.cache);
+  const fs::path clip = *settings_.cache / (clip_key_text(clip_key(*settings_.command, "broken")) + ".wav");
+  write_bytes(clip, testing::riff(testing::wav_chunk("fmt ", testing::fmt_body(1, 1, 16000, 24))));
+  for (int i = 0; i < 2; ++i) {
+    const TextResult<JsonValue> r = narrate("broken");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.message(), clip.string() + ": no data chunk");
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "texts.txt"));
+  EXPECT_TRUE(fs::exists(clip));
+}
+
+// The shared fallback cache is private to its user.
+TEST_F(NarrateSpeak, FallbackCacheFolder) {
+  const ScopedEnv tmpdir("TMPDIR", (dir_ / "tmp").string());
+  settings_.cache.reset();
+  EXPECT_EQ(clip_cache_folder(settings_), dir_ / "tmp" / "zumira-tts-cache");
+  use_clip(100);
+  settings_.cache.reset();
+  ASSERT_TRUE(narrate("private").ok());
+  struct stat info {};
+  ASSERT_EQ(::lstat((dir_ / "tmp" / "zumira-tts-cache").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+  // An existing one open to others is closed.
+  ::chmod((dir_ / "tmp" / "zumira-tts-cache").c_str(), 0777);
+  ASSERT_TRUE(narrate("private").ok());
+  ASSERT_EQ(::lstat((dir_ / "tmp" / "zumira-tts-cache").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(NarrateSpeak, FallbackCacheThatIsALinkIsRefused) {
+  const ScopedEnv tmpdir("TMPDIR", (dir_ / "tmp").string());
+  fs::create_directories(dir_ / "tmp");
+  fs::create_directories(dir_ / "elsewhere");
+  fs::create_directory_symlink(dir_ / "elsewhere", dir_ / "tmp" / "zumira-tts-cache");
+  use_clip(100);
+  settings_.cache.reset();
+  const TextResult<JsonValue> r = narrate("linked");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.message(), "could not make " + (dir_ / "tmp" / "zumira-tts-cache").string() + ": it is a symbolic link");
+  EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
+  EXPECT_FALSE(fs::exists(dir_ / "texts.txt"));
+}
+
+TEST_F(NarrateSpeak, FallbackCacheOfAnotherUserIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
+  const ScopedEnv tmpdir("TMPDIR", (dir_ / "tmp").string());
+  const fs::path folder = dir_ / "tmp" / "zumira-tts-cache";
+  fs::create_directories(folder);
+  ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+  use_clip(100);
+  settings_.cache.reset();
+  const TextResult<JsonValue> r = narrate("theirs");
+  EXPECT_EQ(r.message(), "could not make " + folder.string() + ": it belongs to another user");
+}
+
+// A cache folder that cannot be made.
+TEST_F(NarrateSpeak, CacheFolderCannotBeMade) {
+  write_bytes(dir_ / "file", "x");
+  use_clip(100);
+  settings_.cache = dir_ / "file" / "cache";
+  const TextResult<JsonValue> r = narrate("nowhere");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.message(), "could not make " + (dir_ / "file" / "cache").string() + ": Not a directory (os error 20)");
+}
+
+// One real clip from espeak-ng through the "command" setting.
+TEST_F(NarrateSpeak, EspeakClip) {
+  process::RunOptions probe;
+  probe.argv = {"espeak-ng", "--version"};
+  probe.limit = 10s;
+  const process::RunResult answer = process::run_program(probe);
+  if (!answer.ok() || !answer.value().status.success()) GTEST_SKIP() << "espeak-ng is not installed";
+  settings_.command = std::vector<std::string>{"espeak-ng", "--stdin", "-w", "{wav}"};
+  const TextResult<JsonValue> r = narrate("The weir is two metres wide.", {}, true);
+  ASSERT_TRUE(r.ok()) << r.message();
+  EXPECT_TRUE(r.value().find("spoken")->as_bool());
+  ASSERT_EQ(recorder_.spoken_clips.size(), 1u);
+  const record::SpokenClip& clip = recorder_.spoken_clips[0];
+  EXPECT_EQ(clip.sample_rate, 22050u);
+  const double seconds = static_cast<double>(clip.samples.size()) / clip.sample_rate;
+  EXPECT_GT(seconds, 1.0);
+  EXPECT_LT(seconds, 5.0);
+  // Trimmed: within 50 ms of each end there is a loud sample.
+  const auto loud = [](std::int16_t s) { return std::abs(int{s}) > 180; };
+  EXPECT_TRUE(std::any_of(clip.samples.begin(), clip.samples.begin() + 1103, loud));
+  EXPECT_TRUE(std::any_of(clip.samples.end() - 1103, clip.samples.end(), loud));
+  EXPECT_EQ(recorder_.frame_count, recorder_.narration_until);
+}
+
+} // namespace
+} // namespace zu::desktop::narrate
