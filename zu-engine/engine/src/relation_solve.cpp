@@ -231,8 +231,8 @@ Answer solve_relation(const Model& model, const Relation& relation, std::span<co
     if (bindings.count(s.name) || (target && *target == s.name) || !s.default_value) continue;
     const SymbolDefault& d = *s.default_value;
     auto unit = parse_quantity(d.unit);
-    if (!std::holds_alternative<Unit>(unit)) continue;
-    const Unit& u = std::get<Unit>(unit);
+    if (!unit.ok()) continue;
+    const Unit& u = unit.value();
     bindings[s.name] = d.value * u.scale + u.offset;
     order.push_back(s.name);
     notes[s.name] = "default: " + d.assumption.value_or("");
