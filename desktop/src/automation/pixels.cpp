@@ -166,9 +166,9 @@ std::optional<std::string> save_image(const std::string& path, const WindowPictu
   }
   if (written == 0) return "the image could not be encoded";
   // Written whole: a failed save leaves nothing behind.
-  if (const std::optional<int> error = process::write_whole_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
-    return process::os_error_text(*error);
-  }
+  const std::string_view encoded(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (const Expected<Ok, int> saved = process::write_whole_file(path, encoded); !saved.ok())
+    return process::os_error_text(saved.error());
   return std::nullopt;
 }
 

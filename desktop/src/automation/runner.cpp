@@ -465,8 +465,9 @@ StepResult write_state(DesktopApp& app, const WriteState& w) {
   // Written whole: a failure leaves no half-written report, and an old one
   // stays whole.
   make_parent_folder(*w.path);
-  if (const std::optional<int> error = process::write_whole_file(*w.path, json_write(report, JsonLayout::Indented) + "\n")) {
-    return StepResult::failure("could not write " + *w.path + ": " + process::os_error_text(*error));
+  if (const Expected<Ok, int> written = process::write_whole_file(*w.path, json_write(report, JsonLayout::Indented) + "\n");
+      !written.ok()) {
+    return StepResult::failure("could not write " + *w.path + ": " + process::os_error_text(written.error()));
   }
   return StepResult::ok(file_reply(*w.path));
 }

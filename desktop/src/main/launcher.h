@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "zu/base/text_result.h"
+
 namespace zu::desktop {
 
 namespace automation {
@@ -55,7 +57,7 @@ public:
 using CreateApp = std::function<std::unique_ptr<ShellApp>(const StartOptions&)>;
 
 // Tries the renderers in order until one opens a window that later closes.
-// Returns the error text of the last attempt when none started.
-std::optional<std::string> launch_with_renderer(const LaunchOptions& options, const CreateApp& create_app);
+// Fails with the error text of the last attempt when none started.
+TextResult<Ok> launch_with_renderer(const LaunchOptions& options, const CreateApp& create_app);
 
 } // namespace zu::desktop

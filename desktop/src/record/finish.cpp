@@ -128,8 +128,9 @@ std::optional<std::string> finish_frames(Recorder& r, ToFrames& out, JsonValue& 
     out.frame_list += fmt::format("file 'f{:06}.png'\n", out.frames_written);
     out.pending.reset();
   }
-  if (const std::optional<int> error = process::write_whole_file(out.folder / "frames.txt", out.frame_list)) {
-    return "could not write frames.txt: " + process::os_error_text(*error);
+  if (const Expected<Ok, int> written = process::write_whole_file(out.folder / "frames.txt", out.frame_list);
+      !written.ok()) {
+    return "could not write frames.txt: " + process::os_error_text(written.error());
   }
   reply.set("frames_folder", path_value(out.folder));
   reply.set("frames_written", count(out.frames_written));

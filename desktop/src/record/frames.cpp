@@ -93,9 +93,9 @@ std::optional<std::string> send_frame(Recorder& recorder, const std::vector<std:
             // the encoder's raw stream.
             if (pixels.size() != frame_bytes) return std::string("frame size");
             const std::string_view bytes(reinterpret_cast<const char*>(pixels.data()), pixels.size());
-            if (std::optional<std::string> failed = out.encoder.write_input(bytes)) {
+            if (const TextResult<Ok> written = out.encoder.write_input(bytes); !written.ok()) {
               out.broken = true;
-              return "ffmpeg stopped taking frames: " + *failed;
+              return "ffmpeg stopped taking frames: " + written.message();
             }
             return std::nullopt;
           },

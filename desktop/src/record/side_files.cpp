@@ -34,7 +34,8 @@ std::uint64_t whole(double x) {
 }
 
 std::optional<std::string> write_side_file(const fs::path& path, std::string_view text) {
-  if (const std::optional<int> error = process::write_whole_file(path, text)) return write_error_text(path, *error);
+  if (const Expected<Ok, int> written = process::write_whole_file(path, text); !written.ok())
+    return write_error_text(path, written.error());
   return std::nullopt;
 }
 
