@@ -8,7 +8,6 @@
 #include <imgui_internal.h>
 
 #include "app/start_work.h"
-#include "automation/runner.h"
 #include "main/window/datafolder.h"
 #include "main/window/renderer.h"
 #include "math/math_fonts.h"

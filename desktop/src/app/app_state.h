@@ -33,11 +33,18 @@
 
 namespace zu::desktop {
 
-namespace automation {
-struct ScriptRunner;
-}
-
 using Clock = std::chrono::steady_clock;
+
+struct DesktopApp;
+
+// The scheduler of a script, a command sentence or control mode, as the
+// frame update sees it (the automation's runner is one): each frame gives it
+// one unit of work, on the layout of the last frame.
+class FrameRunner {
+ public:
+  virtual ~FrameRunner() = default;
+  virtual void step(DesktopApp& app, Clock::time_point now) = 0;
+};
 
 // [SECTION] What the platform does for the window
 
@@ -235,7 +242,7 @@ struct DesktopApp {
   // The warm-up waits for start_due_warm_up.
   bool warm_up_due = false;
   // The scheduler of a script, a command sentence or control mode.
-  std::unique_ptr<automation::ScriptRunner> runner;
+  std::unique_ptr<FrameRunner> runner;
   // A picture of the window that arrived for this frame; dropped at its end
   // when nothing took it.
   std::optional<WindowPicture> window_picture;
@@ -260,7 +267,7 @@ struct DesktopApp {
   // (tests may run jobs in place or hold them).
   std::function<bool(std::function<void()>)> spawn = start_detached;
 
-  DesktopApp();  // out of line: the runner is only declared here
+  DesktopApp();
   DesktopApp(const DesktopApp&) = delete;
   DesktopApp& operator=(const DesktopApp&) = delete;
   ~DesktopApp();

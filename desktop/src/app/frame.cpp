@@ -14,7 +14,6 @@
 #include "app/scroll.h"
 #include "app/start_work.h"
 #include "app/widgets.h"
-#include "automation/runner.h"
 #include "main/window/datafolder.h"
 #include "main/window/renderer.h"
 #include "math/math_fonts.h"
@@ -385,8 +384,8 @@ void update_frame(DesktopApp& app, Clock::time_point now) {
   app.screen = ScreenReport{};
   // 3. The automation's one unit of work, on the layout of the last frame.
   if (app.runner) {
-    std::unique_ptr<automation::ScriptRunner> runner = std::move(app.runner);
-    automation::step_script(*runner, app, now);
+    std::unique_ptr<FrameRunner> runner = std::move(app.runner);
+    runner->step(app, now);
     app.runner = std::move(runner);
   }
   // 4. The frame's colours.

@@ -5,7 +5,14 @@
 
 #include <fmt/format.h>
 
+#include "process/command_line.h"
+
 namespace zu::desktop::automation {
+
+using process::has_flag;
+using process::option_value;
+using process::parse_scale;
+using process::parse_size;
 
 namespace {
 
@@ -92,6 +99,14 @@ TextResult<Plan> parse_script(std::string_view text) {
     plan.steps.push_back(std::move(step).value());
   }
   return plan;
+}
+
+RecordSettings record_options(const std::vector<std::string>& args) {
+  RecordSettings r;
+  r.file = option_value(args, "--record").value_or("");
+  r.fps = process::parse_fps(option_value(args, "--fps"));
+  r.frames = has_flag(args, "--frames");
+  return r;
 }
 
 void merge_command_line(Plan& plan, const std::vector<std::string>& args) {

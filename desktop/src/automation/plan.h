@@ -6,6 +6,7 @@
 //
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,12 +14,22 @@
 #include <vector>
 
 #include "action/steps.h"
-#include "main/entry.h"
 #include "narrate/narration_settings.h"
 #include "zu/base/json.h"
 #include "zu/base/text_result.h"
 
 namespace zu::desktop::automation {
+
+// How a run is recorded: a script's "record", or the command line's --record.
+struct RecordSettings {
+  std::string file;
+  std::uint32_t fps = 30;
+  double hold = 1.2;  // seconds
+  bool pointer = true;
+  bool frames = false;
+};
+// The settings of a run with --record: its file, --fps, and --frames.
+RecordSettings record_options(const std::vector<std::string>& args);
 
 struct Plan {
   std::vector<action::Step> steps;

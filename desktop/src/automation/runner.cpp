@@ -10,13 +10,18 @@
 #include "automation/pixels.h"
 #include "automation/regions.h"
 #include "automation/state_report.h"
-#include "main/entry.h"
 #include "main/window/renderer.h"
 #include "process/os_text.h"
 #include "process/write_file.h"
 #include "narrate/timing.h"
 #include "zu/base/overloaded.h"
 #include "zu/base/text.h"
+
+namespace zu::desktop {
+
+std::atomic<int> exit_status{0};
+
+} // namespace zu::desktop
 
 namespace zu::desktop::automation {
 
@@ -681,5 +686,7 @@ void step_script(ScriptRunner& runner, DesktopApp& app, Clock::time_point now) {
     app.host->request_repaint_after(kControlPoll);
   }
 }
+
+void ScriptRunner::step(DesktopApp& app, Clock::time_point now) { step_script(*this, app, now); }
 
 } // namespace zu::desktop::automation

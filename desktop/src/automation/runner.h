@@ -10,6 +10,7 @@
 //
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -29,6 +30,14 @@
 #include "narrate/narration_settings.h"
 #include "zu/base/json.h"
 #include "zu/base/text_result.h"
+
+namespace zu::desktop {
+
+// The process's exit status once the window has closed; the window side and
+// the automation write it.
+extern std::atomic<int> exit_status;
+
+} // namespace zu::desktop
 
 namespace zu::desktop::automation {
 
@@ -165,7 +174,7 @@ struct Capturing {
 struct Finished {};
 using RunnerPhase = std::variant<Ready, Settling, Waiting, Resizing, Capturing, Typing, Finished>;
 
-struct ScriptRunner {
+struct ScriptRunner final : FrameRunner {
   std::unique_ptr<RunRecorder> recorder;
   std::deque<action::Step> injected;
   std::optional<std::deque<action::Step>> plan_steps;  // none in control mode
@@ -188,6 +197,9 @@ struct ScriptRunner {
   ReplyWriter write_line = standard_output_writer();
   SentenceReader read_sentence;
   RecorderStarter start_recorder;
+
+  // step_script.
+  void step(DesktopApp& app, Clock::time_point now) override;
 };
 
 // The runner of a plan: its steps (between a record start and a record

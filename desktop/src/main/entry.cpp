@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "automation/plan.h"
+#include "automation/runner.h"
 #include "course/course_runner.h"
 #include "main/window/app_info.h"
 #include "main/window/datafolder.h"
@@ -20,6 +20,7 @@
 #include "main/launcher.h"
 #include "main/window/renderer.h"
 #include "narrate/narration_settings.h"
+#include "process/command_line.h"
 #include "process/read_file.h"
 #include "selftest/selftest.h"
 #include "zu/base/text.h"
@@ -28,80 +29,12 @@
 
 namespace zu::desktop {
 
-std::atomic<int> exit_status{0};
-
-std::optional<std::string> option_value(const std::vector<std::string>& args, std::string_view name) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == name) {
-      if (i + 1 < args.size()) return args[i + 1];
-      return std::nullopt;
-    }
-  }
-  return std::nullopt;
-}
-
-bool has_flag(const std::vector<std::string>& args, std::string_view name) {
-  for (const auto& a : args) {
-    if (a == name) return true;
-  }
-  return false;
-}
-
-namespace {
-
-std::optional<float> parse_float(std::string_view s) {
-  // A float as the command line reads one: an optional sign, then a plain,
-  // decimal or exponent form (from_chars takes no "+").
-  if (s.starts_with('+')) s.remove_prefix(1);
-  float value = 0.0f;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return value;
-}
-
-// An optional "+" then one or more decimal digits, within the type's range.
-template <typename T>
-std::optional<T> parse_unsigned(std::string_view s) {
-  if (s.starts_with('+')) s.remove_prefix(1);
-  if (s.empty() || s.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-  T value = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return value;
-}
-
-} // namespace
-
-std::optional<std::pair<float, float>> parse_size(std::string_view text) {
-  const auto x = text.find_first_of("xX");
-  if (x == std::string_view::npos) return std::nullopt;
-  const auto w = parse_float(trim_white_space(text.substr(0, x)));
-  const auto h = parse_float(trim_white_space(text.substr(x + 1)));
-  if (!w || !h) return std::nullopt;
-  return std::pair{*w, *h};
-}
-
-std::uint32_t parse_fps(const std::optional<std::string>& text) {
-  if (!text) return 30;
-  const std::optional<std::uint32_t> fps = parse_unsigned<std::uint32_t>(*text);
-  return fps && *fps >= 1 && *fps <= 120 ? *fps : 30;
-}
-
-std::optional<float> parse_scale(std::string_view text) {
-  const std::optional<float> scale = parse_float(text);
-  if (!scale || !(*scale >= 0.5f && *scale <= 4.0f)) return std::nullopt;
-  return scale;
-}
-
-std::optional<std::uint64_t> parse_enlarge(std::string_view text) { return parse_unsigned<std::uint64_t>(text); }
-
-RecordSettings record_options(const std::vector<std::string>& args) {
-  RecordSettings r;
-  r.file = option_value(args, "--record").value_or("");
-  r.fps = parse_fps(option_value(args, "--fps"));
-  r.frames = has_flag(args, "--frames");
-  return r;
-}
+using process::has_flag;
+using process::option_value;
+using process::parse_enlarge;
+using process::parse_fps;
+using process::parse_scale;
+using process::parse_size;
 
 std::string usage_text() {
   const std::string id = kAppId;
@@ -216,9 +149,10 @@ int run_main(const std::vector<std::string>& args) {
   }
   options.automation = std::move(setup);
 
-  if (const TextResult<Ok> launched = launch_with_renderer(options, create_app); !launched.ok()) {
+  if (const TextResult<Ok> launched = launch_with_renderer(options, create_window_app); !launched.ok()) {
     log_line(fmt::format("the window could not open: {}", launched.message()));
-    std::fprintf(stderr, "ZUMIRA could not open its window: %s\n", launched.message().c_str());
+    std::fprintf(stderr, "ZUMIRA could not open its window: %s
+", launched.message().c_str());
     return 1;
   }
   return exit_status.load();

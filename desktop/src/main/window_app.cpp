@@ -12,7 +12,6 @@
 #include "app/frame.h"
 #include "automation/runner.h"
 #include "intent/interpret.h"
-#include "main/entry.h"
 #include "record/run_recorder.h"
 
 namespace zu::desktop {
@@ -91,7 +90,7 @@ class WindowApp final : public ShellApp {
 
 } // namespace
 
-std::unique_ptr<ShellApp> create_app(const StartOptions& start) {
+std::unique_ptr<ShellApp> create_window_app(const StartOptions& start) {
   AppStart s;
   s.enlarge = start.enlarge;
   s.open = start.open;

@@ -1,4 +1,4 @@
-//===- track.h - The narration track and the loudness pass ----------------===//
+//===- narration_track.h - The narration track and the loudness pass ------===//
 //
 // At the end of a recording the spoken clips are mixed, each at its frame,
 // into one mono WAV beside the video, and ffmpeg adds that track to the video

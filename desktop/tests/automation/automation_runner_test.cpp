@@ -18,7 +18,6 @@
 #include "automation/control.h"
 #include "automation/pixels.h"
 #include "automation/runner.h"
-#include "main/entry.h"
 #include "support/process_util.h"
 #include "support/record_support.h"
 #include "narrate/timing.h"
@@ -147,9 +146,11 @@ class RunnerTest : public testing::FrameTest {
 
   ScriptRunner& attach(ScriptRunner r) {
     r.write_line = [this](std::string_view line) { lines.emplace_back(line); };
-    app_->runner = std::make_unique<ScriptRunner>(std::move(r));
+    auto owned = std::make_unique<ScriptRunner>(std::move(r));
+    ScriptRunner& attached = *owned;
+    app_->runner = std::move(owned);
     app_->automated = true;
-    return *app_->runner;
+    return attached;
   }
 
   // A plan of steps in the text form (objects where a text begins with "{").
@@ -180,8 +181,8 @@ class RunnerTest : public testing::FrameTest {
     return ref;
   }
 
-  ScriptRunner* runner() { return app_->runner.get(); }
-  bool finished() { return std::holds_alternative<Finished>(app_->runner->phase); }
+  ScriptRunner* runner() { return static_cast<ScriptRunner*>(app_->runner.get()); }
+  bool finished() { return std::holds_alternative<Finished>(runner()->phase); }
 
   // A picture asked for arrives with the next frame, as the window draws it.
   void tick(std::chrono::milliseconds step = 1ms) {

@@ -1,18 +1,17 @@
 // The sentence context: read from a state report (a fixture written as plain
-// data, and the window's own report), changed by playing actions on it, and
-// the two capability lookups on the civil model.
+// data; the window's own report is read in main/intent_window_report_test),
+// changed by playing actions on it, and the two capability lookups on the
+// civil model.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "action/action.h"
-#include "app/start_work.h"
-#include "automation/state_report.h"
+#include "compute/capability_form.h"
 #include "data/model_card.h"
 #include "intent/capability_lookups.h"
 #include "intent/context.h"
-#include "support/window_frame_support.h"
 #include "zu/base/json.h"
 
 namespace zu::desktop::intent {
@@ -385,33 +384,6 @@ TEST(IntentLookups, FigureTitlesFollowTheInputs) {
   c.figure_titles = {"old"};
   capability_figure_titles(c);
   EXPECT_EQ(c.figure_titles, std::vector<std::string>{"old"});
-}
-
-// [SECTION] The window's own report
-
-class IntentWindowReport : public desktop::testing::FrameTest {};
-
-// The report of a capability page reads into the same inputs that the
-// lookup pictures for that page.
-TEST_F(IntentWindowReport, ReportAndLookupAgree) {
-  make();
-  frame(1320, 860);
-  open_capability(*app_, kCivilModelId, "rectangular_weir_discharge", false);
-  ASSERT_NE(app_->page(), nullptr);
-  frame(1320, 860);
-  WindowContext w;
-  w.content = Rect{0, 0, 1320, 860};
-  const SentenceContext read = read_sentence_context(state_report(*app_, w));
-  SentenceContext pictured;
-  resolve_capability_path(pictured, kCivilModelId, "rectangular_weir_discharge");
-  EXPECT_EQ(read.view, "capability");
-  EXPECT_EQ(read.open_path, pictured.open_path);
-  EXPECT_EQ(read.model_id, pictured.model_id);
-  EXPECT_EQ(read.capability_name, pictured.capability_name);
-  EXPECT_EQ(read.inputs, pictured.inputs);
-  EXPECT_EQ(read.app_version, "1.5.0");
-  EXPECT_TRUE(read.dark);
-  held_.jobs.clear();
 }
 
 } // namespace

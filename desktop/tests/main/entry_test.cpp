@@ -6,8 +6,10 @@
 #include <limits>
 #include <regex>
 
+#include "automation/plan.h"
 #include "main/headless.h"
 #include "main/window/shell.h"
+#include "process/command_line.h"
 #include "support/process_util.h"
 
 namespace zu::desktop {
@@ -18,6 +20,14 @@ using testing::environment_with;
 using testing::fresh_folder;
 using testing::read_text;
 using testing::run_program;
+using automation::RecordSettings;
+using automation::record_options;
+using process::has_flag;
+using process::option_value;
+using process::parse_enlarge;
+using process::parse_fps;
+using process::parse_scale;
+using process::parse_size;
 
 TEST(CommandLine, OptionValueAndFlag) {
   const std::vector<std::string> args{"--out", "--headless", "--size", "800x600", "--size", "1x1", "--theme"};

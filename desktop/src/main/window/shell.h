@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "main/launcher.h"
+#include "main/window/shell_app.h"
+#include "zu/base/text_result.h"
 
 namespace zu::desktop {
 
