@@ -151,8 +151,7 @@ int run_main(const std::vector<std::string>& args) {
 
   if (const TextResult<Ok> launched = launch_with_renderer(options, create_window_app); !launched.ok()) {
     log_line(fmt::format("the window could not open: {}", launched.message()));
-    std::fprintf(stderr, "ZUMIRA could not open its window: %s
-", launched.message().c_str());
+    std::fprintf(stderr, "ZUMIRA could not open its window: %s\n", launched.message().c_str());
     return 1;
   }
   return exit_status.load();
