@@ -70,13 +70,14 @@ ScriptRunner control_runner(std::shared_ptr<ControlChannel> channel, std::string
   return r;
 }
 
-std::optional<std::string> video_name_error(std::string_view file) {
+TextResult<Ok> video_name_error(std::string_view file) {
   // No name: the recording only counts frames.
-  if (file.empty()) return std::nullopt;
+  if (file.empty()) return Ok{};
   const std::string extension = std::filesystem::path(std::string(file)).extension().string();
   for (const std::string_view video : kVideoExtensions)
-    if (equals_ignoring_ascii_case(extension, video)) return std::nullopt;
-  return "record start needs a video file ending in .mp4, .m4v, .mov or .mkv, not \"" + std::string(file) + "\"";
+    if (equals_ignoring_ascii_case(extension, video)) return Ok{};
+  return error_text("record start needs a video file ending in .mp4, .m4v, .mov or .mkv, not \"" + std::string(file) +
+                    "\"");
 }
 
 std::string resolve_output_path(const std::string& out_folder, const std::string& file) {
@@ -383,8 +384,8 @@ void start_step(ScriptRunner& runner, DesktopApp& app, const action::Step& step,
           [&](const action::RecordStart& r) {
             if (runner.recorder) return reply(runner, app, StepResult::failure(std::string(kRecordingRunning)));
             if (holds_nul(r.file)) return reply(runner, app, StepResult::failure(std::string(kNulInFileName)));
-            if (std::optional<std::string> refused = video_name_error(r.file)) {
-              return reply(runner, app, StepResult::failure(std::move(*refused)));
+            if (TextResult<Ok> taken = video_name_error(r.file); !taken.ok()) {
+              return reply(runner, app, StepResult::failure(std::move(taken).error().text));
             }
             if (r.fps) runner.fps = *r.fps;
             settle(runner, StartRecording{resolve_output_path(runner.out_folder, r.file), runner.fps}, now, true);
@@ -566,8 +567,8 @@ StepResult save_screenshot(const DesktopApp& app, const TakeScreenshot& shot, co
     out = crop_image(out, r.value());
   }
   make_parent_folder(shot.path);
-  if (std::optional<std::string> error = save_image(shot.path, out)) {
-    return StepResult::failure("could not save " + shot.path + ": " + *error);
+  if (const TextResult<Ok> saved = save_image(shot.path, out); !saved.ok()) {
+    return StepResult::failure("could not save " + shot.path + ": " + saved.message());
   }
   return StepResult::ok(JsonValue::object({{"file", JsonValue::string(shot.path)},
                                            {"width", count(out.width)},

@@ -224,9 +224,9 @@ void write_final_replies(ScriptRunner& runner, DesktopApp& app);
 
 // The videos the encoder writes (H.264 in these containers).
 inline constexpr std::string_view kVideoExtensions[] = {".mp4", ".m4v", ".mov", ".mkv"};
-// Why "record start" cannot record to the file, or none (a name without a
+// Fails with why "record start" cannot record to the file (a name without a
 // file records nothing but is no error).
-std::optional<std::string> video_name_error(std::string_view file);
+TextResult<Ok> video_name_error(std::string_view file);
 
 // A file name of a step: an absolute one as it is, any other inside the
 // output folder.

@@ -90,7 +90,7 @@ std::optional<std::string> finish_encoder(Recorder& r, ToEncoder& out, JsonValue
     return fmt::format("nothing was recorded: {} would have no frame, and is not kept", process::path_text(out.video));
   }
   reply.set("file", path_value(out.video));
-  if (std::optional<std::string> error = write_captions(r, out.video, reply)) return error;
+  if (TextResult<Ok> captions = write_captions(r, out.video, reply); !captions.ok()) return captions.message();
   TextResult<std::optional<fs::path>> track = narrate::write_narration_track(r, out.video);
   if (!track.ok()) return track.message();
   if (!track.value()) return std::nullopt;
@@ -111,7 +111,7 @@ std::optional<std::string> finish_encoder(Recorder& r, ToEncoder& out, JsonValue
 }
 
 std::optional<std::string> finish_frames(Recorder& r, ToFrames& out, JsonValue& reply) {
-  if (std::optional<std::string> error = write_captions(r, out.video, reply)) return error;
+  if (TextResult<Ok> captions = write_captions(r, out.video, reply); !captions.ok()) return captions.message();
   TextResult<std::optional<fs::path>> track = narrate::write_narration_track(r, out.video);
   if (!track.ok()) return track.message();
   if (track.value()) {

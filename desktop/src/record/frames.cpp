@@ -29,9 +29,9 @@ std::uint64_t load_le64(const std::uint8_t* p) {
 std::optional<std::string> write_png(const std::filesystem::path& path, std::vector<std::uint8_t>& rgba,
                                      std::uint32_t width, std::uint32_t height) {
   WindowPicture image{width, height, std::move(rgba)};
-  std::optional<std::string> error = automation::save_image(path.string(), image);
+  const TextResult<Ok> saved = automation::save_image(path.string(), image);
   rgba = std::move(image.rgba);
-  if (error) return write_error_text(path, *error);
+  if (!saved.ok()) return write_error_text(path, saved.message());
   return std::nullopt;
 }
 

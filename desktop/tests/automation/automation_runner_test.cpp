@@ -20,6 +20,7 @@
 #include "automation/runner.h"
 #include "support/process_util.h"
 #include "support/record_support.h"
+#include "support/result_support.h"
 #include "narrate/timing.h"
 #include "support/window_frame_support.h"
 #include "zu/base/text.h"
@@ -371,8 +372,8 @@ TEST_F(RunnerTest, RecordStartNeedsAVideoName) {
   } cases[] = {{"noext", false}, {"f.jpeg", false}, {"talk.webm", false}, {"dir.mp4/", false}, {".mp4", false},
                {"talk.mp4", true}, {"TALK.MP4", true}, {"a/b.mkv", true}, {"c.mov", true}, {"d.m4v", true},
                {"", true}};
-  for (const auto& c : cases) EXPECT_EQ(!video_name_error(c.file).has_value(), c.taken) << c.file;
-  EXPECT_EQ(video_name_error("noext").value_or(""),
+  for (const auto& c : cases) EXPECT_EQ(video_name_error(c.file).ok(), c.taken) << c.file;
+  EXPECT_EQ(testing::failure_of(video_name_error("noext")),
             "record start needs a video file ending in .mp4, .m4v, .mov or .mkv, not \"noext\"");
 
   ScriptRunner& r = control();
