@@ -186,8 +186,8 @@ void settle(ScriptRunner& runner, PendingReply pending, Clock::time_point now, b
   runner.phase = Settling{std::move(pending), now, std::nullopt, 0, wait};
 }
 
-StepResult done(const std::optional<std::string>& error, JsonValue keys = {}) {
-  return error ? StepResult::failure(*error) : StepResult::ok(std::move(keys));
+StepResult done(const TextResult<Ok>& result, JsonValue keys = {}) {
+  return result.ok() ? StepResult::ok(std::move(keys)) : StepResult::failure(result.message());
 }
 
 // The window's size in pixels: points times the pixel factor, to the
@@ -214,11 +214,11 @@ TextResult<FrameRect> region_fractions(const DesktopApp& app, const RunRecorder&
 
 // The pointer travels to the action's region, marks it and clicks; nothing
 // when the action has no region on screen.
-std::optional<std::string> pointer_travel(const DesktopApp& app, RunRecorder& recorder, const action::Action& a) {
+TextResult<Ok> pointer_travel(const DesktopApp& app, RunRecorder& recorder, const action::Action& a) {
   const std::optional<std::string> region = region_id(app, a);
-  if (!region) return std::nullopt;
+  if (!region) return Ok{};
   TextResult<FrameRect> rect = region_fractions(app, recorder, *region);
-  if (!rect.ok()) return rect.message();
+  if (!rect.ok()) return error_text(rect.message());
   const FrameRect& r = rect.value();
   const bool typed = std::holds_alternative<action::Search>(a) || std::holds_alternative<action::Ask>(a);
   const float tx = r.x + r.w * (typed ? 0.86f : 0.5f);
@@ -233,13 +233,13 @@ std::optional<std::string> pointer_travel(const DesktopApp& app, RunRecorder& re
     const float t = std::min(1.0f, static_cast<float>(i) / static_cast<float>(n));
     const float e = (3.0f - 2.0f * t) * t * t;
     recorder.set_pointer(from.first + (tx - from.first) * e, from.second + (ty - from.second) * e);
-    if (std::optional<std::string> error = recorder.record_frame()) return error;
+    TRY(recorder.record_frame());
   }
   recorder.set_click(tx, ty, recorder.frames_written());
   for (std::uint64_t i = record::frames_for_seconds(kPointerClickSeconds, fps); i > 0; --i) {
-    if (std::optional<std::string> error = recorder.record_frame()) return error;
+    TRY(recorder.record_frame());
   }
-  return std::nullopt;
+  return Ok{};
 }
 
 // A "set" whose input is out of view while recording: the form scrolls to
@@ -266,8 +266,8 @@ void ordinary_action(ScriptRunner& runner, DesktopApp& app, const action::Step& 
   if (runner.recorder) {
     if (prepare_set(runner, app, step, now)) return;
     if (runner.recorder->draws_pointer()) {
-      if (std::optional<std::string> error = pointer_travel(app, *runner.recorder, step.action)) {
-        return reply(runner, app, StepResult::failure(*error));
+      if (const TextResult<Ok> travelled = pointer_travel(app, *runner.recorder, step.action); !travelled.ok()) {
+        return reply(runner, app, StepResult::failure(travelled.message()));
       }
     }
     // A search or a question is typed word by word before it is carried out.
@@ -618,8 +618,8 @@ void capturing(ScriptRunner& runner, DesktopApp& app, Capturing& c, std::optiona
                    if (!runner.recorder) return reply(runner, app, StepResult::failure(std::string(kNothingRecorded)));
                    runner.recorder->set_window_picture(std::move(image).value());
                    runner.recorder->set_dark(app.dark);
-                   if (std::optional<std::string> error = runner.recorder->record_for_seconds(hold.hold)) {
-                     return reply(runner, app, StepResult::failure(*error));
+                   if (const TextResult<Ok> held = runner.recorder->record_for_seconds(hold.hold); !held.ok()) {
+                     return reply(runner, app, StepResult::failure(held.message()));
                    }
                    std::visit(Overloaded{
                                   [&](std::monostate) { reply(runner, app, StepResult::ok(std::move(hold.keys))); },

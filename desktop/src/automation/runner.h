@@ -87,16 +87,16 @@ class RunRecorder {
   virtual void set_dark(bool dark) = 0;
   virtual void set_narration(const narrate::NarrationSettings& settings) = 0;
   virtual void set_window_picture(WindowPicture picture) = 0;
-  virtual std::optional<std::string> record_frame() = 0;
-  virtual std::optional<std::string> record_for_seconds(float seconds) = 0;
-  virtual std::optional<std::string> record_for_ms(std::uint64_t ms) = 0;
-  virtual std::optional<std::string> start_chapter(std::string_view title) = 0;
-  virtual std::optional<std::string> draw_caption_card(std::string_view text, float seconds) = 0;
-  virtual std::optional<std::string> draw_title_card(std::string_view title, std::string_view subtitle,
-                                                     std::optional<std::string> chapter, float seconds) = 0;
+  virtual TextResult<Ok> record_frame() = 0;
+  virtual TextResult<Ok> record_for_seconds(float seconds) = 0;
+  virtual TextResult<Ok> record_for_ms(std::uint64_t ms) = 0;
+  virtual TextResult<Ok> start_chapter(std::string_view title) = 0;
+  virtual TextResult<Ok> draw_caption_card(std::string_view text, float seconds) = 0;
+  virtual TextResult<Ok> draw_title_card(std::string_view title, std::string_view subtitle,
+                                         std::optional<std::string> chapter, float seconds) = 0;
   // None zooms back out to the whole frame.
-  virtual std::optional<std::string> zoom_to_region(std::optional<FrameRect> region, float seconds) = 0;
-  virtual std::optional<std::string> record_highlight(const FrameRect& rect, float seconds) = 0;
+  virtual TextResult<Ok> zoom_to_region(std::optional<FrameRect> region, float seconds) = 0;
+  virtual TextResult<Ok> record_highlight(const FrameRect& rect, float seconds) = 0;
   // The reply keys of the narration ("seconds" among them).
   virtual TextResult<JsonValue> narrate_text(std::string_view text, std::optional<std::string> caption,
                                              bool block) = 0;

@@ -47,11 +47,11 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
 
 // Counted rather than watched, so the loop ends even if a frame were not
 // counted.
-std::optional<std::string> record_frames_until(record::Recorder& recorder, std::uint64_t frame) {
+TextResult<Ok> record_frames_until(record::Recorder& recorder, std::uint64_t frame) {
   const std::uint64_t pending = frame > recorder.frame_count ? frame - recorder.frame_count : 0;
   for (std::uint64_t i = 0; i < pending; ++i)
-    if (auto error = record::record_frame(recorder)) return error;
-  return std::nullopt;
+    TRY(record::record_frame(recorder));
+  return Ok{};
 }
 
 // The clip made by the command into `part`, then kept under `clip`. A
@@ -239,7 +239,7 @@ TextResult<JsonValue> narrate_text(NarrateRun run, std::string_view text, std::o
   // screen finishes, before this one starts.
   std::uint64_t until = recorder.narration_until;
   if (recorder.caption_overlay) until = std::max(until, recorder.caption_overlay->end_frame);
-  if (auto error = record_frames_until(recorder, until)) return error_text(std::move(*error));
+  TRY(record_frames_until(recorder, until));
 
   // 3. Its length: the clip's, or a reading pace of 2.5 words a second.
   float seconds = 0.0f;
@@ -263,10 +263,10 @@ TextResult<JsonValue> narrate_text(NarrateRun run, std::string_view text, std::o
 
   // 5. The caption, and the frames of the speech when the step waits.
   if (caption && !trim_white_space(*caption).empty()) {
-    if (auto error = record::draw_caption_card(recorder, *caption, seconds + pad)) return error_text(std::move(*error));
+    TRY(record::draw_caption_card(recorder, *caption, seconds + pad));
   }
   if (wait) {
-    if (auto error = record_frames_until(recorder, recorder.narration_until)) return error_text(std::move(*error));
+    TRY(record_frames_until(recorder, recorder.narration_until));
   }
 
   // 6. The reply, to the millisecond.

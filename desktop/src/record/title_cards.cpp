@@ -151,26 +151,26 @@ std::uint32_t title_opacity_key(std::uint64_t frame, std::uint64_t fade_frames) 
   return static_cast<std::uint32_t>(opacity * 1000.0f);
 }
 
-std::optional<std::string> draw_caption_card(Recorder& recorder, std::string_view text, float seconds) {
+TextResult<Ok> draw_caption_card(Recorder& recorder, std::string_view text, float seconds) {
   // 1. The caption on screen shows for its whole time first.
   if (recorder.caption_overlay) {
     while (recorder.frame_count < recorder.caption_overlay->end_frame) {
-      if (std::optional<std::string> error = record_frame(recorder)) return error;
+      TRY(record_frame(recorder));
     }
     recorder.caption_overlay.reset();
   }
   // 2.
   const std::string_view trimmed = trim_white_space(text);
-  if (trimmed.empty()) return std::nullopt;
+  if (trimmed.empty()) return Ok{};
   // 3.-7.
   const CaptionLayout layout = caption_layout(trimmed, recorder.frame_width, recorder.frame_height);
-  if (layout.svg.empty()) return std::string("the caption could not be drawn");
+  if (layout.svg.empty()) return error_text("the caption could not be drawn");
   // 8. A box taller than the frame is drawn only as far as the frame shows
   // it: its top never sits above the frame's top, so the rest is never seen.
   const std::uint32_t drawn_height =
       std::min(whole_pixels(layout.height), std::max<std::uint32_t>(recorder.frame_height, 1));
   std::optional<RgbaImage> card = render_svg_card(layout.svg, whole_pixels(layout.width), drawn_height);
-  if (!card) return std::string("the caption could not be drawn");
+  if (!card) return error_text("the caption could not be drawn");
   // 9.
   const float width = static_cast<float>(recorder.frame_width), height = static_cast<float>(recorder.frame_height);
   const std::int32_t x = rounded_i32((width - layout.width) * 0.5f);
@@ -185,20 +185,20 @@ std::optional<std::string> draw_caption_card(Recorder& recorder, std::string_vie
   recorder.caption_cues.push_back(Cue{start, end, std::string(trimmed)});
   // 12.
   recorder.caption_overlay = CaptionOverlay{std::move(*card), start, end, x, y_low, y_high, raise};
-  return std::nullopt;
+  return Ok{};
 }
 
-std::optional<std::string> draw_title_card(Recorder& recorder, std::string_view title, std::string_view subtitle,
-                                           float seconds, std::optional<std::string_view> chapter) {
+TextResult<Ok> draw_title_card(Recorder& recorder, std::string_view title, std::string_view subtitle,
+                               float seconds, std::optional<std::string_view> chapter) {
   // 1.
-  if (std::optional<std::string> error = draw_caption_card(recorder, "", 0.0f)) return error;
+  TRY(draw_caption_card(recorder, "", 0.0f));
   // 2. Narration started for this card plays over it; an earlier one is
   // let finish first.
   const bool own_narration =
       !recorder.narration_cues.empty() && recorder.narration_cues.back().start_frame == recorder.frame_count;
   if (!own_narration) {
     while (recorder.frame_count < recorder.narration_until) {
-      if (std::optional<std::string> error = record_frame(recorder)) return error;
+      TRY(record_frame(recorder));
     }
   }
   // 3.
@@ -209,13 +209,13 @@ std::optional<std::string> draw_title_card(Recorder& recorder, std::string_view 
   const std::size_t frame_bytes = std::size_t{recorder.frame_width} * recorder.frame_height * 4;
   if (from_black && (recorder.frame_width == 0 || recorder.frame_height == 0 ||
                      recorder.frame_width > 536'870'911u || frame_bytes / 4 / recorder.frame_width != recorder.frame_height)) {
-    return std::string("frame size");
+    return error_text("frame size");
   }
   // 5.-11.
   const std::string svg =
       title_card_document(title, subtitle, recorder.frame_width, recorder.frame_height, recorder.dark_cards);
   std::optional<RgbaImage> card = render_svg_card(svg, recorder.frame_width, recorder.frame_height);
-  if (!card) return std::string("the title card could not be drawn");
+  if (!card) return error_text("the title card could not be drawn");
   // 12.
   const std::uint64_t n = std::max<std::uint64_t>(frames_for_seconds(seconds, recorder.fps), 1);
   const std::uint64_t fade =
@@ -236,20 +236,20 @@ std::optional<std::string> draw_title_card(Recorder& recorder, std::string_view 
   if (base.size() < frame_bytes) base.resize(frame_bytes, 0);
   for (std::uint64_t i = 1; i <= n; ++i) {
     std::string key = fmt::format("title:{}:{}:{}", card_hash, title_opacity_key(i, fade), from_black);
-    std::optional<std::string> error;
+    TextResult<Ok> written = Ok{};
     if (recorder.last_frame && key == recorder.last_key) {
-      error = write_last_frame_again(recorder);
+      written = write_last_frame_again(recorder);
     } else {
       std::vector<std::uint8_t> pixels = base;
       const float opacity = i <= fade ? static_cast<float>(i) / static_cast<float>(fade) : 1.0f;
       draw_picture(pixels, recorder.frame_width, recorder.frame_height, *card, 0, 0, opacity);
-      error = write_frame(recorder, std::move(pixels), std::move(key));
+      written = write_frame(recorder, std::move(pixels), std::move(key));
     }
-    if (error) return error;
+    TRY(std::move(written));
   }
   // 15.
   recorder.title_fade = TitleFade{std::move(*card), recorder.frame_count};
-  return std::nullopt;
+  return Ok{};
 }
 
 } // namespace zu::desktop::record
