@@ -42,9 +42,9 @@ rec::Recorder full_hd_recorder() {
 void BM_RecordFrameStill(benchmark::State& state) {
   rec::Recorder r = full_hd_recorder();
   r.pointer = std::array{0.4f, 0.4f};
-  if (rec::record_frame(r)) state.SkipWithError("record_frame failed");
+  if (!rec::record_frame(r).ok()) state.SkipWithError("record_frame failed");
   for (auto _ : state) {
-    if (rec::record_frame(r)) state.SkipWithError("record_frame failed");
+    if (!rec::record_frame(r).ok()) state.SkipWithError("record_frame failed");
   }
   state.counters["distinct"] = static_cast<double>(r.distinct_frames);
 }
@@ -68,7 +68,7 @@ void BM_RecordFrameComposed(benchmark::State& state) {
   r.frame_count = 100;
   for (auto _ : state) {
     ++r.picture_serial;  // a new picture: the key changes
-    if (rec::record_frame(r)) state.SkipWithError("record_frame failed");
+    if (!rec::record_frame(r).ok()) state.SkipWithError("record_frame failed");
   }
 }
 BENCHMARK(BM_RecordFrameComposed)->Unit(benchmark::kMillisecond);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "civil_documented_questions.h"
 #include "figures/svg_check.h"
 #include "zu/base/json.h"
 #include "zu/civil/model.h"
@@ -189,19 +190,9 @@ struct Question {
 std::vector<Question> first_questions() {
   std::vector<Question> out;
   std::set<std::string> seen;
-  for (const JsonValue& form : civil_model().forms) {
-    const JsonValue* outcome = form.find("outcome");
-    const JsonValue* key = form.find("key");
-    const JsonValue* inputs = form.find("inputs");
-    if (!outcome || !outcome->is_string() || outcome->as_string() != "SOLVED" || !key || !key->is_string() || !inputs)
-      continue;
-    if (!seen.insert(key->as_string()).second) continue;
-    JsonValue request = JsonValue::object();
-    request.set("key", *key);
-    request.set("inputs", *inputs);
-    request.set("target", JsonValue::null());
-    request.set("clock", JsonValue::boolean(false));
-    out.push_back({key->as_string(), json_write(request)});
+  for (const testing::DocumentedQuestion& q : testing::solved_documented_questions()) {
+    if (!seen.insert(q.key).second) continue;
+    out.push_back({q.key, testing::documented_request(q, testing::RequestClock::Off)});
   }
   return out;
 }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "civil_documented_questions.h"
 #include "figures/figures.h"
 #include "figures/svg_check.h"
 #include "zu/base/json.h"
@@ -28,6 +29,10 @@ namespace {
 
 using figures::testing::SvgElement;
 using figures::testing::svg_elements;
+using testing::DocumentedQuestion;
+using testing::documented_request;
+using testing::RequestClock;
+using testing::solved_documented_questions;
 
 struct Expected {
   const char* kind;
@@ -124,50 +129,14 @@ std::set<std::string> drawn_keys() {
   return ::testing::AssertionSuccess();
 }
 
-struct Question {
-  std::string key;
-  std::string text;
-  const JsonValue* inputs;
-};
-
-std::vector<Question> solved_questions() {
-  std::vector<Question> out;
-  for (const JsonValue& form : civil_model().forms) {
-    const JsonValue* outcome = form.find("outcome");
-    const JsonValue* key = form.find("key");
-    const JsonValue* inputs = form.find("inputs");
-    if (!outcome || !outcome->is_string() || outcome->as_string() != "SOLVED" || !key || !key->is_string() || !inputs)
-      continue;
-    const JsonValue* q = form.find("q");
-    out.push_back({key->as_string(), q && q->is_string() ? q->as_string() : "", inputs});
-  }
-  return out;
-}
-
-std::string request_text(const Question& q) {
-  JsonValue request = JsonValue::object();
-  request.set("key", JsonValue::string(q.key));
-  request.set("inputs", *q.inputs);
-  request.set("target", JsonValue::null());
-  return json_write(request);
-}
-
-// The request with "clock": false; the answer cache keys on key, inputs
-// and target only, so the figures still take the solved answer.
-std::string without_clock(const std::string& request) {
-  JsonValue r = json_parse(request).value();
-  r.set("clock", JsonValue::boolean(false));
-  return json_write(r);
-}
-
 TEST(CivilFiguresEndToEnd, EveryDocumentedQuestionGivesItsModelFigureFirst) {
   const std::set<std::string> drawn = drawn_keys();
-  const std::vector<Question> questions = solved_questions();
+  const std::vector<DocumentedQuestion> questions = solved_documented_questions();
   ASSERT_FALSE(questions.empty());
   std::size_t with_model_figure = 0, figures_seen = 0;
-  for (const Question& q : questions) {
+  for (const DocumentedQuestion& q : questions) {
     SCOPED_TRACE(q.text);
-    const std::string request = request_text(q);
+    const std::string request = documented_request(q);
     const JsonRead answer = json_parse(solve_json(civil_model(), request));
     ASSERT_TRUE(answer.ok());
     const JsonValue* outcome = answer.value().find("outcome");
@@ -175,7 +144,7 @@ TEST(CivilFiguresEndToEnd, EveryDocumentedQuestionGivesItsModelFigureFirst) {
     if (outcome->as_string() != "SOLVED") continue;  // the documented-solve test reports these
     // Without the clock: which figures come first must not depend on how
     // busy the machine is.
-    const JsonRead list = json_parse(figures::figure_request(civil_model(), without_clock(request)));
+    const JsonRead list = json_parse(figures::figure_request(civil_model(), documented_request(q, RequestClock::Off)));
     ASSERT_TRUE(list.ok());
     ASSERT_TRUE(list.value().is_array());
     const std::vector<JsonValue>& items = list.value().items();
@@ -215,7 +184,7 @@ TEST(CivilFiguresEndToEnd, UserTextIsEscapedInEveryModelFigure) {
   const std::string note = "<b>&\"x\"";
   std::set<std::string> done;
   std::size_t checked = 0;
-  for (const Question& q : solved_questions()) {
+  for (const DocumentedQuestion& q : solved_documented_questions()) {
     if (!done.insert(q.key).second) continue;
     std::vector<GivenInput> inputs;
     for (const auto& [name, value] : q.inputs->members()) inputs.emplace_back(name, json_to_engine_value(value));

@@ -270,8 +270,8 @@ TEST(FloatLane, NormalDepthAsTheRuntimeAtEveryLimit) {
     const FloatLane lane = rect_manning_discharge_lane(b, S, n);
     ASSERT_TRUE(lane);
     const std::string what = "Q=" + float_repr(r.Q) + " b=" + float_repr(r.b);
-    auto chain = [&] { return normal_depth_solve(discharge, Q, 10000.0); };
-    auto fast = [&] { return normal_depth_solve(discharge, Q, 10000.0, lane); };
+    auto chain = [&] { return normal_depth_solve(discharge, Q, kNormalDepthLimit); };
+    auto fast = [&] { return normal_depth_solve(discharge, Q, kNormalDepthLimit, lane); };
     const Outcome whole = run(chain);
     ASSERT_EQ(run(fast), whole) << what;
     // Every limit for the documented question, every 7th for the others.
@@ -288,8 +288,8 @@ TEST(FloatLane, TrapezoidNormalDepthAsTheRuntime) {
       const PyValue discharge = trap_manning_discharge(b, zv, S, n);
       const FloatLane lane = trap_manning_discharge_lane(b, zv, S, n);
       ASSERT_TRUE(lane);
-      const Outcome whole = run([&] { return normal_depth_solve(discharge, f(Q), 10000.0); });
-      EXPECT_EQ(run([&] { return normal_depth_solve(discharge, f(Q), 10000.0, lane); }), whole)
+      const Outcome whole = run([&] { return normal_depth_solve(discharge, f(Q), kNormalDepthLimit); });
+      EXPECT_EQ(run([&] { return normal_depth_solve(discharge, f(Q), kNormalDepthLimit, lane); }), whole)
           << "Q=" << float_repr(Q) << " z=" << float_repr(z);
     }
 }

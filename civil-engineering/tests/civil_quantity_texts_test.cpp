@@ -385,8 +385,8 @@ void expect_all_read(const std::vector<Written>& written, std::size_t at_least) 
   std::set<std::string> reported;
   for (const Written& w : written) {
     const auto parsed = zu::parse_quantity(w.unit);
-    if (std::holds_alternative<zu::Unit>(parsed) || !reported.insert(w.unit).second) continue;
-    ADD_FAILURE() << "'" << w.unit << "' (" << w.where << "): " << std::get<std::string>(parsed);
+    if (parsed.ok() || !reported.insert(w.unit).second) continue;
+    ADD_FAILURE() << "'" << w.unit << "' (" << w.where << "): " << parsed.message();
   }
 }
 
@@ -395,8 +395,8 @@ TEST(CivilQuantityTexts, EveryUnitTheModelDataWritesReads) {
   // The kinds' own units measure their kinds.
   for (const auto& [name, kind] : model.kinds) {
     const auto parsed = zu::parse_quantity(kind.unit);
-    ASSERT_TRUE(std::holds_alternative<zu::Unit>(parsed)) << name << ": " << kind.unit;
-    EXPECT_TRUE(std::get<zu::Unit>(parsed).dimension == kind.dimension) << name;
+    ASSERT_TRUE(parsed.ok()) << name << ": " << kind.unit;
+    EXPECT_TRUE(parsed.value().dimension == kind.dimension) << name;
   }
   std::vector<Written> written;
   for (const zu::Capability& c : model.procedures) {

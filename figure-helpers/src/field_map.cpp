@@ -10,6 +10,7 @@
 #include "zu/figure_helpers/labels.h"
 #include "zu/figure_helpers/values.h"
 #include "zu/figures/heat_map.h"
+#include "zu/figures/plot_area.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/text_metrics.h"
 
@@ -22,10 +23,10 @@ namespace {
 // The plot area heat_map draws in.
 PlotFrame field_frame(const ScaleRange& x, const ScaleRange& y) {
   PlotFrame f;
-  f.left = 96;
-  f.right = 504;
-  f.top = 44;
-  f.bottom = 278;
+  f.left = figures::kPlotArea.left;
+  f.right = figures::kPlotArea.right();
+  f.top = figures::kPlotArea.top;
+  f.bottom = figures::kPlotArea.bottom();
   f.x = x;
   f.y = y;
   return f;
@@ -157,7 +158,8 @@ std::optional<Drawn> draw_field(const figures::FigureContext& ctx, const Cells& 
   // The marked value, beside the marker where it fits.
   const std::string label = value_with_unit(given_out, quantity_unit(ctx, out));
   const double w = figures::measured_width(label, "zup-mt");
-  const double tx = px + 12 + w < 504 ? px + 12 : std::max(px - 12 - w, 98.0);
+  const double tx =
+      px + 12 + w < figures::kPlotArea.right() ? px + 12 : std::max(px - 12 - w, figures::kPlotArea.left + 2);
   const double ty = std::max(py - 8, 58.0);
   d.body += label_backing(tx - 3, ty - 13, w + 6, 17);
   d.body += "<text class=\"zup-mt\" x=\"" + fixed1(tx) + "\" y=\"" + fixed1(ty) + "\">" + xml_escape(label) + "</text>";

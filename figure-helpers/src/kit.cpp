@@ -182,8 +182,8 @@ int legend_rows(std::string& body, const std::vector<LegendEntry>& entries) {
   };
   double total = 0;
   for (const LegendEntry& e : entries) total += width(e);
-  if (total + 96 <= kRightEdge) {
-    double x = 96;
+  if (total + figures::kPlotArea.left <= kRightEdge) {
+    double x = figures::kPlotArea.left;
     for (const LegendEntry& e : entries) {
       draw(e, x, 34);
       x += width(e);
@@ -211,32 +211,15 @@ int legend_rows(std::string& body, const std::vector<LegendEntry>& entries) {
 std::string xml_escape(std::string_view text) { return figures::svg_escape(text); }
 
 std::string fit_centred_texts(std::string_view body) {
-  static constexpr std::string_view kOpen = "<text ";
-  static constexpr std::string_view kClose = "</text>";
   static constexpr std::string_view kX = " x=\"";
   static constexpr std::string_view kMiddle = "text-anchor=\"middle\"";
-  std::string out;
-  out.reserve(body.size() + 64);
-  std::size_t at = 0;
-  while (at < body.size()) {
-    // The next text element.
-    const std::size_t open = body.find(kOpen, at);
-    if (open == std::string_view::npos) break;
-    out.append(body.substr(at, open - at));
-    // Its end.
-    const std::size_t close = body.find(kClose, open);
-    if (close == std::string_view::npos) {
-      at = open;
-      break;
-    }
-    const std::size_t end = close + kClose.size();
-    const std::string_view element = body.substr(open, end - open);
-    at = end;
+  return figures::rewrite_text_elements(body, [](std::string& out, const figures::TextElement& text) {
+    const std::string_view element = text.whole;
     // Its x.
     const std::size_t xs = element.find(kX);
     if (xs == std::string_view::npos) {
       out.append(element);
-      continue;
+      return;
     }
     const std::size_t xv = xs + kX.size();
     const std::size_t xe = element.find('"', xv);
@@ -244,17 +227,14 @@ std::string fit_centred_texts(std::string_view body) {
         xe == std::string_view::npos ? std::nullopt : parse_float_text(element.substr(xv, xe - xv));
     if (!x || !std::isfinite(*x)) {
       out.append(element);
-      continue;
+      return;
     }
-    // Its content and measured width, in its class's font.
-    const std::size_t gt = element.find('>');
-    const std::size_t lt = element.find('<', gt);
-    const std::string_view content = element.substr(gt + 1, lt - gt - 1);
+    // Its measured width, in its class's font.
     const std::size_t cs = element.find(" class=\"");
     const std::size_t ce = cs == std::string_view::npos ? cs : element.find('"', cs + 8);
     const std::string_view cls =
         ce == std::string_view::npos ? std::string_view() : element.substr(cs + 8, ce - cs - 8);
-    const double w = figures::measured_width(figures::svg_unescape(content), cls);
+    const double w = figures::measured_width(figures::svg_unescape(text.content), cls);
     // A centred text past the right edge is anchored at its end there.
     const std::size_t middle = element.find(kMiddle);
     if (middle != std::string_view::npos && *x + w / 2 > kRightEdge &&
@@ -266,9 +246,7 @@ std::string fit_centred_texts(std::string_view body) {
     } else {
       out.append(element);
     }
-  }
-  if (at < body.size()) out.append(body.substr(at));
-  return out;
+  });
 }
 
 std::string path_data(const std::vector<Point>& points) {

@@ -146,9 +146,9 @@ std::string lower_extension(const std::string& path) {
 
 } // namespace
 
-std::optional<std::string> save_image(const std::string& path, const WindowPicture& image) {
-  if (image.width == 0 || image.height == 0) return "the image is empty";
-  if (image.width > 65535 || image.height > 65535) return "the image is too large to save";
+TextResult<Ok> save_image(const std::string& path, const WindowPicture& image) {
+  if (image.width == 0 || image.height == 0) return error_text("the image is empty");
+  if (image.width > 65535 || image.height > 65535) return error_text("the image is too large to save");
   const std::string ext = lower_extension(path);
   const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
   std::vector<std::uint8_t> bytes;
@@ -162,14 +162,14 @@ std::optional<std::string> save_image(const std::string& path, const WindowPictu
   } else if (ext == ".jpg" || ext == ".jpeg") {
     written = stbi_write_jpg_to_func(append_bytes, &bytes, w, h, 4, image.rgba.data(), 92);
   } else {
-    return "the file name does not end in .png, .bmp, .tga, .jpg or .jpeg";
+    return error_text("the file name does not end in .png, .bmp, .tga, .jpg or .jpeg");
   }
-  if (written == 0) return "the image could not be encoded";
+  if (written == 0) return error_text("the image could not be encoded");
   // Written whole: a failed save leaves nothing behind.
-  if (const std::optional<int> error = process::write_whole_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
-    return process::os_error_text(*error);
-  }
-  return std::nullopt;
+  const std::string_view encoded(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (const Expected<Ok, int> saved = process::write_whole_file(path, encoded); !saved.ok())
+    return error_text(process::os_error_text(saved.error()));
+  return Ok{};
 }
 
 } // namespace zu::desktop::automation

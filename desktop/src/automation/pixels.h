@@ -43,6 +43,6 @@ std::vector<std::string> typing_steps(std::string_view text);
 // Saves the image in the format the file's extension names (.png, .bmp,
 // .tga, .jpg or .jpeg, any case), written beside it and renamed over it:
 // a failure leaves no file. The message is the writer's reason.
-std::optional<std::string> save_image(const std::string& path, const WindowPicture& image);
+TextResult<Ok> save_image(const std::string& path, const WindowPicture& image);
 
 } // namespace zu::desktop::automation

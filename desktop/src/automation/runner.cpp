@@ -70,13 +70,14 @@ ScriptRunner control_runner(std::shared_ptr<ControlChannel> channel, std::string
   return r;
 }
 
-std::optional<std::string> video_name_error(std::string_view file) {
+TextResult<Ok> video_name_error(std::string_view file) {
   // No name: the recording only counts frames.
-  if (file.empty()) return std::nullopt;
+  if (file.empty()) return Ok{};
   const std::string extension = std::filesystem::path(std::string(file)).extension().string();
   for (const std::string_view video : kVideoExtensions)
-    if (equals_ignoring_ascii_case(extension, video)) return std::nullopt;
-  return "record start needs a video file ending in .mp4, .m4v, .mov or .mkv, not \"" + std::string(file) + "\"";
+    if (equals_ignoring_ascii_case(extension, video)) return Ok{};
+  return error_text("record start needs a video file ending in .mp4, .m4v, .mov or .mkv, not \"" + std::string(file) +
+                    "\"");
 }
 
 std::string resolve_output_path(const std::string& out_folder, const std::string& file) {
@@ -185,8 +186,8 @@ void settle(ScriptRunner& runner, PendingReply pending, Clock::time_point now, b
   runner.phase = Settling{std::move(pending), now, std::nullopt, 0, wait};
 }
 
-StepResult done(const std::optional<std::string>& error, JsonValue keys = {}) {
-  return error ? StepResult::failure(*error) : StepResult::ok(std::move(keys));
+StepResult done(const TextResult<Ok>& result, JsonValue keys = {}) {
+  return result.ok() ? StepResult::ok(std::move(keys)) : StepResult::failure(result.message());
 }
 
 // The window's size in pixels: points times the pixel factor, to the
@@ -213,11 +214,11 @@ TextResult<FrameRect> region_fractions(const DesktopApp& app, const RunRecorder&
 
 // The pointer travels to the action's region, marks it and clicks; nothing
 // when the action has no region on screen.
-std::optional<std::string> pointer_travel(const DesktopApp& app, RunRecorder& recorder, const action::Action& a) {
+TextResult<Ok> pointer_travel(const DesktopApp& app, RunRecorder& recorder, const action::Action& a) {
   const std::optional<std::string> region = region_id(app, a);
-  if (!region) return std::nullopt;
+  if (!region) return Ok{};
   TextResult<FrameRect> rect = region_fractions(app, recorder, *region);
-  if (!rect.ok()) return rect.message();
+  if (!rect.ok()) return error_text(rect.message());
   const FrameRect& r = rect.value();
   const bool typed = std::holds_alternative<action::Search>(a) || std::holds_alternative<action::Ask>(a);
   const float tx = r.x + r.w * (typed ? 0.86f : 0.5f);
@@ -232,13 +233,13 @@ std::optional<std::string> pointer_travel(const DesktopApp& app, RunRecorder& re
     const float t = std::min(1.0f, static_cast<float>(i) / static_cast<float>(n));
     const float e = (3.0f - 2.0f * t) * t * t;
     recorder.set_pointer(from.first + (tx - from.first) * e, from.second + (ty - from.second) * e);
-    if (std::optional<std::string> error = recorder.record_frame()) return error;
+    TRY(recorder.record_frame());
   }
   recorder.set_click(tx, ty, recorder.frames_written());
   for (std::uint64_t i = record::frames_for_seconds(kPointerClickSeconds, fps); i > 0; --i) {
-    if (std::optional<std::string> error = recorder.record_frame()) return error;
+    TRY(recorder.record_frame());
   }
-  return std::nullopt;
+  return Ok{};
 }
 
 // A "set" whose input is out of view while recording: the form scrolls to
@@ -265,8 +266,8 @@ void ordinary_action(ScriptRunner& runner, DesktopApp& app, const action::Step& 
   if (runner.recorder) {
     if (prepare_set(runner, app, step, now)) return;
     if (runner.recorder->draws_pointer()) {
-      if (std::optional<std::string> error = pointer_travel(app, *runner.recorder, step.action)) {
-        return reply(runner, app, StepResult::failure(*error));
+      if (const TextResult<Ok> travelled = pointer_travel(app, *runner.recorder, step.action); !travelled.ok()) {
+        return reply(runner, app, StepResult::failure(travelled.message()));
       }
     }
     // A search or a question is typed word by word before it is carried out.
@@ -383,8 +384,8 @@ void start_step(ScriptRunner& runner, DesktopApp& app, const action::Step& step,
           [&](const action::RecordStart& r) {
             if (runner.recorder) return reply(runner, app, StepResult::failure(std::string(kRecordingRunning)));
             if (holds_nul(r.file)) return reply(runner, app, StepResult::failure(std::string(kNulInFileName)));
-            if (std::optional<std::string> refused = video_name_error(r.file)) {
-              return reply(runner, app, StepResult::failure(std::move(*refused)));
+            if (TextResult<Ok> taken = video_name_error(r.file); !taken.ok()) {
+              return reply(runner, app, StepResult::failure(std::move(taken).error().text));
             }
             if (r.fps) runner.fps = *r.fps;
             settle(runner, StartRecording{resolve_output_path(runner.out_folder, r.file), runner.fps}, now, true);
@@ -470,8 +471,9 @@ StepResult write_state(DesktopApp& app, const WriteState& w) {
   // Written whole: a failure leaves no half-written report, and an old one
   // stays whole.
   make_parent_folder(*w.path);
-  if (const std::optional<int> error = process::write_whole_file(*w.path, json_write(report, JsonLayout::Indented) + "\n")) {
-    return StepResult::failure("could not write " + *w.path + ": " + process::os_error_text(*error));
+  if (const Expected<Ok, int> written = process::write_whole_file(*w.path, json_write(report, JsonLayout::Indented) + "\n");
+      !written.ok()) {
+    return StepResult::failure("could not write " + *w.path + ": " + process::os_error_text(written.error()));
   }
   return StepResult::ok(file_reply(*w.path));
 }
@@ -565,8 +567,8 @@ StepResult save_screenshot(const DesktopApp& app, const TakeScreenshot& shot, co
     out = crop_image(out, r.value());
   }
   make_parent_folder(shot.path);
-  if (std::optional<std::string> error = save_image(shot.path, out)) {
-    return StepResult::failure("could not save " + shot.path + ": " + *error);
+  if (const TextResult<Ok> saved = save_image(shot.path, out); !saved.ok()) {
+    return StepResult::failure("could not save " + shot.path + ": " + saved.message());
   }
   return StepResult::ok(JsonValue::object({{"file", JsonValue::string(shot.path)},
                                            {"width", count(out.width)},
@@ -616,8 +618,8 @@ void capturing(ScriptRunner& runner, DesktopApp& app, Capturing& c, std::optiona
                    if (!runner.recorder) return reply(runner, app, StepResult::failure(std::string(kNothingRecorded)));
                    runner.recorder->set_window_picture(std::move(image).value());
                    runner.recorder->set_dark(app.dark);
-                   if (std::optional<std::string> error = runner.recorder->record_for_seconds(hold.hold)) {
-                     return reply(runner, app, StepResult::failure(*error));
+                   if (const TextResult<Ok> held = runner.recorder->record_for_seconds(hold.hold); !held.ok()) {
+                     return reply(runner, app, StepResult::failure(held.message()));
                    }
                    std::visit(Overloaded{
                                   [&](std::monostate) { reply(runner, app, StepResult::ok(std::move(hold.keys))); },

@@ -87,16 +87,16 @@ class RunRecorder {
   virtual void set_dark(bool dark) = 0;
   virtual void set_narration(const narrate::NarrationSettings& settings) = 0;
   virtual void set_window_picture(WindowPicture picture) = 0;
-  virtual std::optional<std::string> record_frame() = 0;
-  virtual std::optional<std::string> record_for_seconds(float seconds) = 0;
-  virtual std::optional<std::string> record_for_ms(std::uint64_t ms) = 0;
-  virtual std::optional<std::string> start_chapter(std::string_view title) = 0;
-  virtual std::optional<std::string> draw_caption_card(std::string_view text, float seconds) = 0;
-  virtual std::optional<std::string> draw_title_card(std::string_view title, std::string_view subtitle,
-                                                     std::optional<std::string> chapter, float seconds) = 0;
+  virtual TextResult<Ok> record_frame() = 0;
+  virtual TextResult<Ok> record_for_seconds(float seconds) = 0;
+  virtual TextResult<Ok> record_for_ms(std::uint64_t ms) = 0;
+  virtual TextResult<Ok> start_chapter(std::string_view title) = 0;
+  virtual TextResult<Ok> draw_caption_card(std::string_view text, float seconds) = 0;
+  virtual TextResult<Ok> draw_title_card(std::string_view title, std::string_view subtitle,
+                                         std::optional<std::string> chapter, float seconds) = 0;
   // None zooms back out to the whole frame.
-  virtual std::optional<std::string> zoom_to_region(std::optional<FrameRect> region, float seconds) = 0;
-  virtual std::optional<std::string> record_highlight(const FrameRect& rect, float seconds) = 0;
+  virtual TextResult<Ok> zoom_to_region(std::optional<FrameRect> region, float seconds) = 0;
+  virtual TextResult<Ok> record_highlight(const FrameRect& rect, float seconds) = 0;
   // The reply keys of the narration ("seconds" among them).
   virtual TextResult<JsonValue> narrate_text(std::string_view text, std::optional<std::string> caption,
                                              bool block) = 0;
@@ -224,9 +224,9 @@ void write_final_replies(ScriptRunner& runner, DesktopApp& app);
 
 // The videos the encoder writes (H.264 in these containers).
 inline constexpr std::string_view kVideoExtensions[] = {".mp4", ".m4v", ".mov", ".mkv"};
-// Why "record start" cannot record to the file, or none (a name without a
+// Fails with why "record start" cannot record to the file (a name without a
 // file records nothing but is no error).
-std::optional<std::string> video_name_error(std::string_view file);
+TextResult<Ok> video_name_error(std::string_view file);
 
 // A file name of a step: an absolute one as it is, any other inside the
 // output folder.

@@ -207,9 +207,11 @@ TextResult<JsonValue> finish_lesson(const RecordedLesson& r, const std::optional
 
   JsonValue metadata = lesson_metadata(r);
   const fs::path metadata_path = lesson_file(r, ".metadata.json");
-  if (const std::optional<int> error =
-          process::write_whole_file(metadata_path, json_write(metadata, JsonLayout::Indented) + "\n"))
-    return error_text(fmt::format("could not write {}: {}", path_text(metadata_path), process::os_error_text(*error)));
+  if (const Expected<Ok, int> written =
+          process::write_whole_file(metadata_path, json_write(metadata, JsonLayout::Indented) + "\n");
+      !written.ok())
+    return error_text(
+        fmt::format("could not write {}: {}", path_text(metadata_path), process::os_error_text(written.error())));
   return lesson_summary(r, metadata);
 }
 

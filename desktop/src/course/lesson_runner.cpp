@@ -163,9 +163,11 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
   fs::create_directories(folder, ec);
   if (ec) return error_text(fmt::format("could not make {}: {}", path_text(folder), process::os_error_text(ec.value())));
   const fs::path script_path = folder / (slug + ".script.json");
-  if (const std::optional<int> error =
-          process::write_whole_file(script_path, json_write(prepared.script, JsonLayout::Indented) + "\n"))
-    return error_text(fmt::format("could not write {}: {}", path_text(script_path), process::os_error_text(*error)));
+  if (const Expected<Ok, int> written =
+          process::write_whole_file(script_path, json_write(prepared.script, JsonLayout::Indented) + "\n");
+      !written.ok())
+    return error_text(
+        fmt::format("could not write {}: {}", path_text(script_path), process::os_error_text(written.error())));
 
   Expected<fs::path, std::string> program = lesson_program(tools);
   if (!program.ok()) return error_text("where is this program? " + program.error());

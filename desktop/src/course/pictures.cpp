@@ -204,7 +204,8 @@ TextResult<Ok> write_png(const Picture& picture, const std::filesystem::path& pa
   const int w = static_cast<int>(picture.width), h = static_cast<int>(picture.height);
   if (stbi_write_png_to_func(append, &png, w, h, 4, picture.rgba.data(), w * 4) == 0)
     return cannot("the picture could not be encoded");
-  if (const std::optional<int> error = process::write_whole_file(path, png)) return cannot(process::os_error_text(*error));
+  if (const Expected<Ok, int> written = process::write_whole_file(path, png); !written.ok())
+    return cannot(process::os_error_text(written.error()));
   return Ok{};
 }
 

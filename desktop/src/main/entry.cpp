@@ -149,9 +149,9 @@ int run_main(const std::vector<std::string>& args) {
   }
   options.automation = std::move(setup);
 
-  if (auto error = launch_with_renderer(options, create_window_app)) {
-    log_line(fmt::format("the window could not open: {}", *error));
-    std::fprintf(stderr, "ZUMIRA could not open its window: %s\n", error->c_str());
+  if (const TextResult<Ok> launched = launch_with_renderer(options, create_window_app); !launched.ok()) {
+    log_line(fmt::format("the window could not open: {}", launched.message()));
+    std::fprintf(stderr, "ZUMIRA could not open its window: %s\n", launched.message().c_str());
     return 1;
   }
   return exit_status.load();

@@ -15,7 +15,7 @@ std::string_view window_icon();
 
 namespace zu::desktop {
 
-std::optional<std::string> launch_with_renderer(const LaunchOptions& options, const CreateApp& create_app) {
+TextResult<Ok> launch_with_renderer(const LaunchOptions& options, const CreateApp& create_app) {
   // The renderers to try: the preferred one, then the defaults, those that
   // failed in earlier runs last.
   const auto preferred = preferred_renderer(options.renderer, std::getenv("ZUMIRA_RENDERER"));
@@ -30,21 +30,21 @@ std::optional<std::string> launch_with_renderer(const LaunchOptions& options, co
   log_line(fmt::format("start {} {}; renderers to try: {}", app_title(), civil::kModelVersion, words));
 
   // Each kind in turn, until one opens the window.
-  std::optional<std::string> error;
+  TextResult<Ok> attempt = Ok{};
   for (int kind : order) {
     set_current_renderer(kind);
     ShellSettings settings{app_title(), app_id(), options.size, zu::embedded::window_icon(), kind};
     StartOptions start{options.enlarge, options.open,  options.theme, options.ask,
                        options.scale,   options.size, kind,          options.automation};
-    error = run_shell(settings, start, create_app);
-    if (!error) {
+    attempt = run_shell(settings, start, create_app);
+    if (attempt.ok()) {
       log_line(fmt::format("closed normally (renderer {})", renderer_display_word(kind)));
-      return std::nullopt;
+      return Ok{};
     }
-    log_line(fmt::format("renderer {} did not start: {}", renderer_display_word(kind), *error));
+    log_line(fmt::format("renderer {} did not start: {}", renderer_display_word(kind), attempt.message()));
   }
   // None opened: the last kind's error stands for all.
-  return error;
+  return attempt;
 }
 
 } // namespace zu::desktop

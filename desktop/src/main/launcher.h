@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "main/window/shell_app.h"
+#include "zu/base/text_result.h"
 
 namespace zu::desktop {
 
@@ -25,7 +26,7 @@ struct LaunchOptions {
 };
 
 // Tries the renderers in order until one opens a window that later closes.
-// Returns the error text of the last attempt when none started.
-std::optional<std::string> launch_with_renderer(const LaunchOptions& options, const CreateApp& create_app);
+// Fails with the error text of the last attempt when none started.
+TextResult<Ok> launch_with_renderer(const LaunchOptions& options, const CreateApp& create_app);
 
 } // namespace zu::desktop

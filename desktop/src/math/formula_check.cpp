@@ -25,8 +25,8 @@ struct Pending {
 };
 
 // Checks one node's own shape and pushes its children so that they pop in
-// order, left to right. The message of the node, or nothing.
-std::optional<std::string> check_node(const JsonValue& node, std::vector<Pending>& stack) {
+// order, left to right. Fails with the message of the node.
+Expected<Ok, std::string> check_node(const JsonValue& node, std::vector<Pending>& stack) {
   if (!node.is_array() || node.items().empty() || !node.items()[0].is_string())
     return "not a node: " + json_write(node);
   const std::vector<JsonValue>& a = node.items();
@@ -38,28 +38,28 @@ std::optional<std::string> check_node(const JsonValue& node, std::vector<Pending
   };
   if (tag == "i" || tag == "k" || tag == "n" || tag == "o" || tag == "p" || tag == "r" || tag == "t") {
     if (n < 1 || !a[1].is_string()) return text_message(tag);
-    return std::nullopt;
+    return Ok{};
   }
   if (tag == "^" || tag == "_") {
     if (n != 2) return arity_message(tag, n);
     push({&a[1], &a[2]});
-    return std::nullopt;
+    return Ok{};
   }
   if (tag == "^_") {
     if (n != 3) return arity_message(tag, n);
     push({&a[1], &a[2], &a[3]});
-    return std::nullopt;
+    return Ok{};
   }
   if (tag == "f") {
     if (n < 2) return arity_message(tag, n);
     push({&a[1], &a[2]});
-    return std::nullopt;
+    return Ok{};
   }
   if (tag == "q") {
     if (n < 1) return arity_message(tag, n);
     if (n >= 2) push({&a[1], &a[2]});
     else push({&a[1]});
-    return std::nullopt;
+    return Ok{};
   }
   if (tag == "s") {
     bool ok = n >= 1 && a[1].is_number();
@@ -68,32 +68,32 @@ std::optional<std::string> check_node(const JsonValue& node, std::vector<Pending
       ok = v && std::isfinite(*v);
     }
     if (!ok) return std::string("s: em");
-    return std::nullopt;
+    return Ok{};
   }
   if (tag == "g") {
     if (n < 1 || !a[1].is_array()) return std::string("g: row");
     const std::vector<JsonValue>& list = a[1].items();
     for (auto it = list.rbegin(); it != list.rend(); ++it) stack.push_back(Pending{&*it, Work::Node});
-    return std::nullopt;
+    return Ok{};
   }
   if (tag == "L") {
     if (n != 3) return arity_message(tag, n);
     if (!a[1].is_string()) return text_message(tag);
     if (!a[3].is_null()) stack.push_back(Pending{&a[3], Work::Node});
     if (!a[2].is_null()) stack.push_back(Pending{&a[2], Work::Node});
-    return std::nullopt;
+    return Ok{};
   }
   if (tag == "a") {
     if (n != 2) return arity_message(tag, n);
     if (!a[1].is_string()) return text_message(tag);
     push({&a[2]});
-    return std::nullopt;
+    return Ok{};
   }
   if (tag == "d") {
     if (n != 3) return arity_message(tag, n);
     if (!a[1].is_string() || !a[2].is_string()) return text_message(tag);
     push({&a[3]});
-    return std::nullopt;
+    return Ok{};
   }
   if (tag == "m") {
     if (n < 3) return arity_message(tag, n);
@@ -111,7 +111,7 @@ std::optional<std::string> check_node(const JsonValue& node, std::vector<Pending
       const std::vector<JsonValue>& cells = it->items();
       for (auto c = cells.rbegin(); c != cells.rend(); ++c) stack.push_back(Pending{&*c, Work::Node});
     }
-    return std::nullopt;
+    return Ok{};
   }
   return arity_message(tag, n);
 }
@@ -129,7 +129,7 @@ Expected<Ok, std::string> check_formula_tree(const JsonValue& node) {
       if (!a[2].is_string() || !a[3].is_string()) return text_message("m");
       continue;
     }
-    if (auto message = check_node(*p.node, stack)) return std::move(*message);
+    TRY(check_node(*p.node, stack));
   }
   return Ok{};
 }

@@ -354,8 +354,8 @@ Expected<Child, RunError> Child::start(const SpawnOptions& options) {
 
 // [SECTION] Talking to a child
 
-std::optional<std::string> Child::write_input(std::string_view bytes) {
-  if (in_ < 0) return os_error_text(EBADF);
+TextResult<Ok> Child::write_input(std::string_view bytes) {
+  if (in_ < 0) return error_text(os_error_text(EBADF));
   while (!bytes.empty()) {
     const ssize_t n = write_without_sigpipe(in_, bytes.data(), std::min(bytes.size(), kChunk * 16));
     if (n < 0) {
@@ -365,11 +365,11 @@ std::optional<std::string> Child::write_input(std::string_view bytes) {
         (void)::poll(&p, 1, -1);
         continue;
       }
-      return os_error_text(errno);
+      return error_text(os_error_text(errno));
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  return std::nullopt;
+  return Ok{};
 }
 
 void Child::close_input() { close_fd(in_); }

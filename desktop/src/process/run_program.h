@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "zu/base/result.h"
+#include "zu/base/text_result.h"
 
 namespace zu::desktop::process {
 
@@ -166,7 +167,7 @@ class Child {
   // Writes every byte to the child's standard input, blocking while its pipe
   // is full. The system's text on failure ("Broken pipe (os error 32)" once
   // the child has gone); a closed or absent input: "Bad file descriptor".
-  std::optional<std::string> write_input(std::string_view bytes);
+  TextResult<Ok> write_input(std::string_view bytes);
   // The child sees the end of its input. Does nothing when already closed.
   void close_input();
 

@@ -8,7 +8,7 @@
 
 namespace zu::desktop::process {
 
-std::optional<int> write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
+Expected<Ok, int> write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
   const std::string temp = path.string() + ".part-" + std::to_string(::getpid());
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (f == nullptr) return errno;
@@ -16,7 +16,7 @@ std::optional<int> write_whole_file(const std::filesystem::path& path, std::stri
   if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) error_number = errno != 0 ? errno : EIO;
   if (std::fclose(f) != 0 && error_number == 0) error_number = errno;
   if (error_number == 0 && std::rename(temp.c_str(), path.c_str()) != 0) error_number = errno;
-  if (error_number == 0) return std::nullopt;
+  if (error_number == 0) return Ok{};
   (void)std::remove(temp.c_str());
   return error_number;
 }

@@ -7,12 +7,13 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string_view>
+
+#include "zu/base/result.h"
 
 namespace zu::desktop::process {
 
-// The error number on failure.
-std::optional<int> write_whole_file(const std::filesystem::path& path, std::string_view bytes);
+// Nothing on success; the error number on failure.
+Expected<Ok, int> write_whole_file(const std::filesystem::path& path, std::string_view bytes);
 
 } // namespace zu::desktop::process

@@ -373,7 +373,7 @@ void draw_picture(std::span<std::uint8_t> frame, std::uint32_t width, std::uint3
   if (canvas.cr()) paint_picture(canvas.cr(), width, height, picture, x, y, opacity);
 }
 
-std::optional<std::string> record_frame(Recorder& r) {
+TextResult<Ok> record_frame(Recorder& r) {
   FramePlan plan = plan_frame(r);
   // Fast path: a still scene repeats the last frame's bytes as they are.
   if (r.last_frame && plan.key == r.last_key) return write_last_frame_again(r);

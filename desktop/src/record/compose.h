@@ -64,7 +64,7 @@ void draw_picture(std::span<std::uint8_t> frame, std::uint32_t width, std::uint3
 // step and ends a title fade that is over. A frame whose key equals the last
 // one is the last frame again (write_last_frame_again). Result: nothing, or
 // the error of writing the frame, unchanged.
-std::optional<std::string> record_frame(Recorder& recorder);
+TextResult<Ok> record_frame(Recorder& recorder);
 
 // The view rectangle's part of the window picture as W x H RGBA (bilinear).
 std::vector<std::uint8_t> fit_frame(const Recorder& recorder);

@@ -50,20 +50,20 @@ void remove_video(const fs::path& video) {
 
 // The encoder sees the end of its input and is waited for. Any failure
 // leaves no video behind.
-std::optional<std::string> close_encoder(ToEncoder& out, double seconds) {
+TextResult<Ok> close_encoder(ToEncoder& out, double seconds) {
   out.encoder.close_input();
   const Expected<process::ExitStatus, process::RunError> waited = out.encoder.wait(process::ffmpeg_pass_limit(seconds));
   if (!waited.ok()) {
     remove_video(out.video);
     const process::RunError& e = waited.error();
-    return e.kind == process::RunError::Kind::TimedOut ? e.describe("ffmpeg") : "ffmpeg: " + e.system_text;
+    return error_text(e.kind == process::RunError::Kind::TimedOut ? e.describe("ffmpeg") : "ffmpeg: " + e.system_text);
   }
   if (!waited.value().success()) {
     remove_video(out.video);
-    return fmt::format("ffmpeg could not write {} ({})", process::path_text(out.video),
-                       process::describe(waited.value()));
+    return error_text(fmt::format("ffmpeg could not write {} ({})", process::path_text(out.video),
+                                  process::describe(waited.value())));
   }
-  return std::nullopt;
+  return Ok{};
 }
 
 // The frames the last caption and narration still need, so neither is cut.
@@ -81,25 +81,26 @@ fs::path absolute_path(const fs::path& path) {
   return error ? path : absolute.lexically_normal();
 }
 
-std::optional<std::string> finish_encoder(Recorder& r, ToEncoder& out, JsonValue& reply) {
-  if (std::optional<std::string> error = close_encoder(out, video_seconds(r))) return error;
+TextResult<Ok> finish_encoder(Recorder& r, ToEncoder& out, JsonValue& reply) {
+  TRY(close_encoder(out, video_seconds(r)));
   // ffmpeg completes a file even without a frame: a video with no picture
   // in it is no recording.
   if (r.frame_count == 0) {
     remove_video(out.video);
-    return fmt::format("nothing was recorded: {} would have no frame, and is not kept", process::path_text(out.video));
+    return error_text(
+        fmt::format("nothing was recorded: {} would have no frame, and is not kept", process::path_text(out.video)));
   }
   reply.set("file", path_value(out.video));
-  if (std::optional<std::string> error = write_captions(r, out.video, reply)) return error;
+  TRY(write_captions(r, out.video, reply));
   TextResult<std::optional<fs::path>> track = narrate::write_narration_track(r, out.video);
-  if (!track.ok()) return track.message();
-  if (!track.value()) return std::nullopt;
+  if (!track.ok()) return error_text(track.message());
+  if (!track.value()) return Ok{};
   const fs::path track_path = *track.value();
   const std::optional<std::string> ffmpeg = ffmpeg_available();
-  if (!ffmpeg) return std::string("ffmpeg went away");
+  if (!ffmpeg) return error_text("ffmpeg went away");
   const std::optional<float> target = r.narration.loudness;
   TextResult<std::optional<double>> mixed = narrate::mux_narration(*ffmpeg, out.video, track_path, target);
-  if (!mixed.ok()) return mixed.message();
+  if (!mixed.ok()) return error_text(mixed.message());
   std::error_code ignored;
   fs::remove(track_path, ignored);
   reply.set("audio", JsonValue::object({{"codec", JsonValue::string("aac")},
@@ -107,13 +108,13 @@ std::optional<std::string> finish_encoder(Recorder& r, ToEncoder& out, JsonValue
                                         {"loudness_target_lufs", target ? json_float(*target) : JsonValue::null()},
                                         {"loudness_lufs", mixed.value() ? rounded(*mixed.value(), 10.0)
                                                                         : JsonValue::null()}}));
-  return std::nullopt;
+  return Ok{};
 }
 
-std::optional<std::string> finish_frames(Recorder& r, ToFrames& out, JsonValue& reply) {
-  if (std::optional<std::string> error = write_captions(r, out.video, reply)) return error;
+TextResult<Ok> finish_frames(Recorder& r, ToFrames& out, JsonValue& reply) {
+  TRY(write_captions(r, out.video, reply));
   TextResult<std::optional<fs::path>> track = narrate::write_narration_track(r, out.video);
-  if (!track.ok()) return track.message();
+  if (!track.ok()) return error_text(track.message());
   if (track.value()) {
     // make_video writes the video inside the frames folder; the mix reads it
     // there, and both inputs are named so that it runs from any folder.
@@ -128,14 +129,15 @@ std::optional<std::string> finish_frames(Recorder& r, ToFrames& out, JsonValue& 
     out.frame_list += fmt::format("file 'f{:06}.png'\n", out.frames_written);
     out.pending.reset();
   }
-  if (const std::optional<int> error = process::write_whole_file(out.folder / "frames.txt", out.frame_list)) {
-    return "could not write frames.txt: " + process::os_error_text(*error);
+  if (const Expected<Ok, int> written = process::write_whole_file(out.folder / "frames.txt", out.frame_list);
+      !written.ok()) {
+    return error_text("could not write frames.txt: " + process::os_error_text(written.error()));
   }
   reply.set("frames_folder", path_value(out.folder));
   reply.set("frames_written", count(out.frames_written));
   reply.set("make_video", JsonValue::string(make_video_command(r.fps, out.video)));
   reply.set("note", JsonValue::string(std::string(out.asked ? kAskedFramesNote : kFramesNote)));
-  return std::nullopt;
+  return Ok{};
 }
 
 } // namespace
@@ -146,12 +148,12 @@ TextResult<JsonValue> finish_recording(Recorder recorder) {
   // closed and waited for, and what it made is removed with the step failed.
   const std::uint64_t n = play_out_frames(r);
   for (std::uint64_t i = 0; i < n; ++i) {
-    if (std::optional<std::string> error = record_frame(r)) {
+    if (TextResult<Ok> recorded = record_frame(r); !recorded.ok()) {
       if (ToEncoder* out = std::get_if<ToEncoder>(&r.output)) {
         (void)close_encoder(*out, video_seconds(r));
         remove_video(out->video);
       }
-      return error_text(std::move(*error));
+      return std::move(recorded).error();
     }
   }
   // The reply: what was recorded.
@@ -164,10 +166,8 @@ TextResult<JsonValue> finish_recording(Recorder recorder) {
                                        {"digest", JsonValue::string(fmt::format("{:016x}", r.digest))}});
   // The output finished, its own fields added to the reply.
   RecorderOutput output = std::exchange(r.output, RecorderOutput{Discard{}});
-  std::optional<std::string> error;
-  if (ToEncoder* out = std::get_if<ToEncoder>(&output)) error = finish_encoder(r, *out, reply);
-  else if (ToFrames* out = std::get_if<ToFrames>(&output)) error = finish_frames(r, *out, reply);
-  if (error) return error_text(std::move(*error));
+  if (ToEncoder* out = std::get_if<ToEncoder>(&output)) TRY(finish_encoder(r, *out, reply));
+  else if (ToFrames* out = std::get_if<ToFrames>(&output)) TRY(finish_frames(r, *out, reply));
   return reply;
 }
 

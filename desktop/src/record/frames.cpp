@@ -26,21 +26,21 @@ std::uint64_t load_le64(const std::uint8_t* p) {
 
 // One PNG of the frames folder, written beside its name and renamed, so a
 // failure leaves no file.
-std::optional<std::string> write_png(const std::filesystem::path& path, std::vector<std::uint8_t>& rgba,
-                                     std::uint32_t width, std::uint32_t height) {
+TextResult<Ok> write_png(const std::filesystem::path& path, std::vector<std::uint8_t>& rgba,
+                         std::uint32_t width, std::uint32_t height) {
   WindowPicture image{width, height, std::move(rgba)};
-  std::optional<std::string> error = automation::save_image(path.string(), image);
+  const TextResult<Ok> saved = automation::save_image(path.string(), image);
   rgba = std::move(image.rgba);
-  if (error) return write_error_text(path, *error);
-  return std::nullopt;
+  if (!saved.ok()) return error_text(write_error_text(path, saved.message()));
+  return Ok{};
 }
 
-std::optional<std::string> store(ToFrames& out, const Recorder& recorder, const std::vector<std::uint8_t>& pixels,
-                                 std::uint64_t hash) {
+TextResult<Ok> store(ToFrames& out, const Recorder& recorder, const std::vector<std::uint8_t>& pixels,
+                     std::uint64_t hash) {
   // A repeat of the pending PNG only lengthens it.
   if (out.pending && out.pending->hash == hash) {
     ++out.pending->repeats;
-    return std::nullopt;
+    return Ok{};
   }
   // A new frame closes the pending one.
   if (out.pending) out.frame_list += duration_line(out.pending->repeats, recorder.fps);
@@ -50,15 +50,13 @@ std::optional<std::string> store(ToFrames& out, const Recorder& recorder, const 
   const std::string name = fmt::format("f{:06}.png", out.frames_written);
   // The frame's own bytes, written under its name.
   const std::size_t bytes = std::size_t{recorder.frame_width} * recorder.frame_height * 4;
-  if (pixels.size() < bytes) return std::string("frame size");
+  if (pixels.size() < bytes) return error_text("frame size");
   std::vector<std::uint8_t> image(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(bytes));
-  if (std::optional<std::string> error = write_png(out.folder / name, image, recorder.frame_width, recorder.frame_height)) {
-    return error;
-  }
+  TRY(write_png(out.folder / name, image, recorder.frame_width, recorder.frame_height));
   // It is pending now: listed, its duration still to come.
   out.frame_list += fmt::format("file '{}'\n", name);
   out.pending = ToFrames::Pending{hash, 1};
-  return std::nullopt;
+  return Ok{};
 }
 
 } // namespace
@@ -79,51 +77,51 @@ std::string duration_line(std::uint64_t repeats, std::uint32_t fps) {
 namespace {
 
 // The frame into the recording's digest, then to the output.
-std::optional<std::string> send_frame(Recorder& recorder, const std::vector<std::uint8_t>& pixels, std::uint64_t hash) {
+TextResult<Ok> send_frame(Recorder& recorder, const std::vector<std::uint8_t>& pixels, std::uint64_t hash) {
   recorder.digest = (recorder.digest ^ hash) * kPrime;
   const std::size_t frame_bytes = std::size_t{recorder.frame_width} * recorder.frame_height * 4;
   return std::visit(
       Overloaded{
-          [&](ToEncoder& out) -> std::optional<std::string> {
-            if (out.broken || !out.encoder.input_open()) return std::string("ffmpeg is closed");
+          [&](ToEncoder& out) -> TextResult<Ok> {
+            if (out.broken || !out.encoder.input_open()) return error_text("ffmpeg is closed");
             // A frame of another size would shift every frame after it in
             // the encoder's raw stream.
-            if (pixels.size() != frame_bytes) return std::string("frame size");
+            if (pixels.size() != frame_bytes) return error_text("frame size");
             const std::string_view bytes(reinterpret_cast<const char*>(pixels.data()), pixels.size());
-            if (std::optional<std::string> failed = out.encoder.write_input(bytes)) {
+            if (const TextResult<Ok> written = out.encoder.write_input(bytes); !written.ok()) {
               out.broken = true;
-              return "ffmpeg stopped taking frames: " + *failed;
+              return error_text("ffmpeg stopped taking frames: " + written.message());
             }
-            return std::nullopt;
+            return Ok{};
           },
           [&](ToFrames& out) { return store(out, recorder, pixels, hash); },
-          [&](Discard&) -> std::optional<std::string> { return std::nullopt; },
+          [&](Discard&) -> TextResult<Ok> { return Ok{}; },
       },
       recorder.output);
 }
 
 } // namespace
 
-std::optional<std::string> write_frame(Recorder& recorder, std::vector<std::uint8_t> pixels, std::string key) {
+TextResult<Ok> write_frame(Recorder& recorder, std::vector<std::uint8_t> pixels, std::string key) {
   // Fast path: the same key means the same pixels; a held still picture
   // costs a comparison instead of a pass over the frame.
   const std::uint64_t hash =
       recorder.last_frame && key == recorder.last_key ? recorder.last_hash : frame_hash(pixels);
-  if (std::optional<std::string> error = send_frame(recorder, pixels, hash)) return error;
+  TRY(send_frame(recorder, pixels, hash));
   // Kept as the last frame, to be repeated or compared with the next.
   if (!recorder.last_frame || hash != recorder.last_hash) ++recorder.distinct_frames;
   recorder.last_frame = std::move(pixels);
   recorder.last_hash = hash;
   recorder.last_key = std::move(key);
   ++recorder.frame_count;
-  return std::nullopt;
+  return Ok{};
 }
 
-std::optional<std::string> write_last_frame_again(Recorder& recorder) {
-  if (!recorder.last_frame) return std::string("there is no frame to repeat");
-  if (std::optional<std::string> error = send_frame(recorder, *recorder.last_frame, recorder.last_hash)) return error;
+TextResult<Ok> write_last_frame_again(Recorder& recorder) {
+  if (!recorder.last_frame) return error_text("there is no frame to repeat");
+  TRY(send_frame(recorder, *recorder.last_frame, recorder.last_hash));
   ++recorder.frame_count;
-  return std::nullopt;
+  return Ok{};
 }
 
 } // namespace zu::desktop::record

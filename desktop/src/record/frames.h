@@ -29,12 +29,12 @@ std::uint64_t frame_hash(std::span<const std::uint8_t> bytes);
 // frame before it is stored, so it advances even when storing fails; the
 // counts advance only on success. Errors: "ffmpeg is closed", "ffmpeg stopped
 // taking frames: {}", "frame size", "could not write {png}: {}".
-std::optional<std::string> write_frame(Recorder& recorder, std::vector<std::uint8_t> pixels, std::string key);
+TextResult<Ok> write_frame(Recorder& recorder, std::vector<std::uint8_t> pixels, std::string key);
 
 // Writes the last frame again, as write_frame with a copy of it and its key
 // would, without copying it: a held still scene costs no pass over its
 // pixels. Errors: those of write_frame; "there is no frame to repeat".
-std::optional<std::string> write_last_frame_again(Recorder& recorder);
+TextResult<Ok> write_last_frame_again(Recorder& recorder);
 
 // The list's duration line: the seconds a PNG stays on screen, six decimals.
 std::string duration_line(std::uint64_t repeats, std::uint32_t fps);

@@ -36,34 +36,34 @@ void RecorderDriver::set_click(float x, float y, std::uint64_t frame) {
 
 void RecorderDriver::set_window_picture(WindowPicture picture) { record::set_window_picture(recorder_, picture); }
 
-std::optional<std::string> RecorderDriver::record_frame() { return record::record_frame(recorder_); }
+TextResult<Ok> RecorderDriver::record_frame() { return record::record_frame(recorder_); }
 
-std::optional<std::string> RecorderDriver::record_for_seconds(float seconds) {
+TextResult<Ok> RecorderDriver::record_for_seconds(float seconds) {
   return record::record_for_seconds(recorder_, seconds);
 }
 
-std::optional<std::string> RecorderDriver::record_for_ms(std::uint64_t ms) { return record::record_for_ms(recorder_, ms); }
+TextResult<Ok> RecorderDriver::record_for_ms(std::uint64_t ms) { return record::record_for_ms(recorder_, ms); }
 
-std::optional<std::string> RecorderDriver::start_chapter(std::string_view title) {
+TextResult<Ok> RecorderDriver::start_chapter(std::string_view title) {
   return record::start_chapter(recorder_, title);
 }
 
-std::optional<std::string> RecorderDriver::draw_caption_card(std::string_view text, float seconds) {
+TextResult<Ok> RecorderDriver::draw_caption_card(std::string_view text, float seconds) {
   return record::draw_caption_card(recorder_, text, seconds);
 }
 
-std::optional<std::string> RecorderDriver::draw_title_card(std::string_view title, std::string_view subtitle,
-                                                           std::optional<std::string> chapter, float seconds) {
+TextResult<Ok> RecorderDriver::draw_title_card(std::string_view title, std::string_view subtitle,
+                                               std::optional<std::string> chapter, float seconds) {
   return record::draw_title_card(recorder_, title, subtitle, seconds, chapter);
 }
 
-std::optional<std::string> RecorderDriver::zoom_to_region(std::optional<automation::FrameRect> region, float seconds) {
+TextResult<Ok> RecorderDriver::zoom_to_region(std::optional<automation::FrameRect> region, float seconds) {
   std::optional<WindowRect> rect;
   if (region) rect = window_rect(*region);
   return record::zoom_to_region(recorder_, rect, seconds);
 }
 
-std::optional<std::string> RecorderDriver::record_highlight(const automation::FrameRect& rect, float seconds) {
+TextResult<Ok> RecorderDriver::record_highlight(const automation::FrameRect& rect, float seconds) {
   return record::record_highlight(recorder_, window_rect(rect), seconds);
 }
 

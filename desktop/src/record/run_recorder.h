@@ -35,15 +35,15 @@ class RecorderDriver final : public automation::RunRecorder {
   void set_dark(bool dark) override { recorder_.dark_cards = dark; }
   void set_narration(const narrate::NarrationSettings& settings) override { recorder_.narration = settings; }
   void set_window_picture(WindowPicture picture) override;
-  std::optional<std::string> record_frame() override;
-  std::optional<std::string> record_for_seconds(float seconds) override;
-  std::optional<std::string> record_for_ms(std::uint64_t ms) override;
-  std::optional<std::string> start_chapter(std::string_view title) override;
-  std::optional<std::string> draw_caption_card(std::string_view text, float seconds) override;
-  std::optional<std::string> draw_title_card(std::string_view title, std::string_view subtitle,
-                                             std::optional<std::string> chapter, float seconds) override;
-  std::optional<std::string> zoom_to_region(std::optional<automation::FrameRect> region, float seconds) override;
-  std::optional<std::string> record_highlight(const automation::FrameRect& rect, float seconds) override;
+  TextResult<Ok> record_frame() override;
+  TextResult<Ok> record_for_seconds(float seconds) override;
+  TextResult<Ok> record_for_ms(std::uint64_t ms) override;
+  TextResult<Ok> start_chapter(std::string_view title) override;
+  TextResult<Ok> draw_caption_card(std::string_view text, float seconds) override;
+  TextResult<Ok> draw_title_card(std::string_view title, std::string_view subtitle,
+                                 std::optional<std::string> chapter, float seconds) override;
+  TextResult<Ok> zoom_to_region(std::optional<automation::FrameRect> region, float seconds) override;
+  TextResult<Ok> record_highlight(const automation::FrameRect& rect, float seconds) override;
   TextResult<JsonValue> narrate_text(std::string_view text, std::optional<std::string> caption, bool block) override;
   // The reply of a finished recording; the recorder is spent afterwards.
   TextResult<JsonValue> finish() override;

@@ -33,13 +33,14 @@ std::uint64_t whole(double x) {
   return static_cast<std::uint64_t>(x);
 }
 
-std::optional<std::string> write_side_file(const fs::path& path, std::string_view text) {
-  if (const std::optional<int> error = process::write_whole_file(path, text)) return write_error_text(path, *error);
-  return std::nullopt;
+TextResult<Ok> write_side_file(const fs::path& path, std::string_view text) {
+  if (const Expected<Ok, int> written = process::write_whole_file(path, text); !written.ok())
+    return error_text(write_error_text(path, written.error()));
+  return Ok{};
 }
 
-std::optional<std::string> write_subtitles(const Recorder& r, std::uint32_t fps, const fs::path& video,
-                                           JsonValue& reply) {
+TextResult<Ok> write_subtitles(const Recorder& r, std::uint32_t fps, const fs::path& video,
+                               JsonValue& reply) {
   const bool from_narration = !r.narration_cues.empty();
   const std::vector<Cue>& source = from_narration ? r.narration_cues : r.caption_cues;
   std::vector<TimedText> timed;
@@ -47,7 +48,7 @@ std::optional<std::string> write_subtitles(const Recorder& r, std::uint32_t fps,
     if (cue.text.empty()) continue;
     timed.push_back(TimedText{cue.text, frame_seconds(cue.start_frame, fps), frame_seconds(cue.end_frame, fps)});
   }
-  if (timed.empty()) return std::nullopt;
+  if (timed.empty()) return Ok{};
   std::string srt, vtt = "WEBVTT\n\n";
   std::size_t number = 0;
   for (const TimedText& piece : split_subtitle_cues(timed)) {
@@ -58,21 +59,21 @@ std::optional<std::string> write_subtitles(const Recorder& r, std::uint32_t fps,
   }
   const fs::path srt_path = sibling_path(video, "srt");
   const fs::path vtt_path = sibling_path(video, "vtt");
-  if (std::optional<std::string> error = write_side_file(srt_path, srt)) return error;
-  if (std::optional<std::string> error = write_side_file(vtt_path, vtt)) return error;
+  TRY(write_side_file(srt_path, srt));
+  TRY(write_side_file(vtt_path, vtt));
   reply.set("subtitles", JsonValue::object({{"srt", path_value(srt_path)},
                                             {"vtt", path_value(vtt_path)},
                                             {"cues", count(timed.size())},
                                             {"from", JsonValue::string(from_narration ? "narration" : "captions")}}));
-  return std::nullopt;
+  return Ok{};
 }
 
 // The chapter rules of the video site the list is pasted into: the first
 // chapter at 0:00, at least three chapters, each at least 10 s long. Breaking
 // one is not an error, the site just shows no chapters; so they are listed.
-std::optional<std::string> write_chapters(const Recorder& r, std::uint32_t fps, const fs::path& video,
-                                          JsonValue& reply) {
-  if (r.chapters.empty()) return std::nullopt;
+TextResult<Ok> write_chapters(const Recorder& r, std::uint32_t fps, const fs::path& video,
+                              JsonValue& reply) {
+  if (r.chapters.empty()) return Ok{};
   const double length = frame_seconds(r.frame_count, fps);
   std::string text;
   std::vector<JsonValue> list;
@@ -84,7 +85,7 @@ std::optional<std::string> write_chapters(const Recorder& r, std::uint32_t fps, 
                                       {"title", JsonValue::string(mark.title)}}));
   }
   const fs::path path = sibling_path(video, "chapters.txt");
-  if (std::optional<std::string> error = write_side_file(path, text)) return error;
+  TRY(write_side_file(path, text));
 
   std::vector<JsonValue> problems;
   const double first = frame_seconds(r.chapters.front().frame, fps);
@@ -107,12 +108,12 @@ std::optional<std::string> write_chapters(const Recorder& r, std::uint32_t fps, 
                                            {"list", JsonValue::array(std::move(list))},
                                            {"youtube_ok", JsonValue::boolean(ok)},
                                            {"problems", JsonValue::array(std::move(problems))}}));
-  return std::nullopt;
+  return Ok{};
 }
 
-std::optional<std::string> write_script(const Recorder& r, std::uint32_t fps, const fs::path& video,
-                                        JsonValue& reply) {
-  if (r.narration_cues.empty()) return std::nullopt;
+TextResult<Ok> write_script(const Recorder& r, std::uint32_t fps, const fs::path& video,
+                            JsonValue& reply) {
+  if (r.narration_cues.empty()) return Ok{};
   std::string text;
   for (const Cue& cue : r.narration_cues) {
     text += fmt::format("[{} - {}] {}\n", clock_time(frame_seconds(cue.start_frame, fps)),
@@ -121,7 +122,7 @@ std::optional<std::string> write_script(const Recorder& r, std::uint32_t fps, co
     if (spoken != cue.text) text += fmt::format("    spoken: {}\n", spoken);
   }
   const fs::path path = sibling_path(video, "narration.txt");
-  if (std::optional<std::string> error = write_side_file(path, text)) return error;
+  TRY(write_side_file(path, text));
   JsonValue narration = JsonValue::object(
       {{"texts", count(r.narration_cues.size())},
        {"script", path_value(path)},
@@ -135,7 +136,7 @@ std::optional<std::string> write_script(const Recorder& r, std::uint32_t fps, co
                               r.silent_narrations, r.narration_cues.size())));
   }
   reply.set("narration", std::move(narration));
-  return std::nullopt;
+  return Ok{};
 }
 
 } // namespace
@@ -161,10 +162,10 @@ std::string clock_time(double seconds) {
   return fmt::format("{}:{:02}:{:02}", s / 3600, s / 60 % 60, s % 60);
 }
 
-std::optional<std::string> write_captions(const Recorder& recorder, const fs::path& video, JsonValue& reply) {
+TextResult<Ok> write_captions(const Recorder& recorder, const fs::path& video, JsonValue& reply) {
   const std::uint32_t fps = std::max<std::uint32_t>(recorder.fps, 1);
-  if (std::optional<std::string> error = write_subtitles(recorder, fps, video, reply)) return error;
-  if (std::optional<std::string> error = write_chapters(recorder, fps, video, reply)) return error;
+  TRY(write_subtitles(recorder, fps, video, reply));
+  TRY(write_chapters(recorder, fps, video, reply));
   return write_script(recorder, fps, video, reply);
 }
 

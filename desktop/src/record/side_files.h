@@ -15,6 +15,7 @@
 
 #include "record/recorder.h"
 #include "zu/base/json.h"
+#include "zu/base/text_result.h"
 
 namespace zu::desktop::record {
 
@@ -33,7 +34,6 @@ std::string clock_time(double seconds);
 // and sets the reply's "subtitles", "chapters" and "narration" keys for what
 // was written. The first file that cannot be written ends it with
 // "could not write {path}: {error}" (files already written stay).
-std::optional<std::string> write_captions(const Recorder& recorder, const std::filesystem::path& video,
-                                          JsonValue& reply);
+TextResult<Ok> write_captions(const Recorder& recorder, const std::filesystem::path& video, JsonValue& reply);
 
 } // namespace zu::desktop::record

@@ -47,16 +47,16 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
 
 // Counted rather than watched, so the loop ends even if a frame were not
 // counted.
-std::optional<std::string> record_frames_until(record::Recorder& recorder, std::uint64_t frame) {
+TextResult<Ok> record_frames_until(record::Recorder& recorder, std::uint64_t frame) {
   const std::uint64_t pending = frame > recorder.frame_count ? frame - recorder.frame_count : 0;
   for (std::uint64_t i = 0; i < pending; ++i)
-    if (auto error = record::record_frame(recorder)) return error;
-  return std::nullopt;
+    TRY(record::record_frame(recorder));
+  return Ok{};
 }
 
 // The clip made by the command into `part`, then kept under `clip`. A
 // failure removes the part file, so the cache never holds half a clip.
-std::optional<std::string> synthesise(const std::vector<std::string>& command, std::string_view spoken,
+TextResult<Ok> synthesise(const std::vector<std::string>& command, std::string_view spoken,
                                       const std::filesystem::path& part, const std::filesystem::path& clip,
                                       std::chrono::milliseconds limit) {
   process::RunOptions options;
@@ -77,9 +77,9 @@ std::optional<std::string> synthesise(const std::vector<std::string>& command, s
   options.limit = limit;
 
   std::error_code ignored;
-  const auto fail = [&](std::string message) -> std::optional<std::string> {
+  const auto fail = [&](std::string message) -> TextResult<Ok> {
     std::filesystem::remove(part, ignored);
-    return message;
+    return error_text(std::move(message));
   };
   process::RunResult run = process::run_program(options);
   if (!run.ok()) {
@@ -105,7 +105,7 @@ std::optional<std::string> synthesise(const std::vector<std::string>& command, s
   if (::stat(part.c_str(), &info) == 0) {
     if (::rename(part.c_str(), clip.c_str()) != 0)
       return fail("could not keep " + path_text(clip) + ": " + os_error_text(errno));
-    return std::nullopt;
+    return Ok{};
   }
   return fail("the text-to-speech program failed (" + process::describe(output.status) + "): " +
               last_error_line(output.err));
@@ -168,29 +168,29 @@ std::filesystem::path clip_cache_folder(const NarrationSettings& settings) {
   return temporary / "zumira-tts-cache";
 }
 
-std::optional<std::string> make_cache_folder(const std::filesystem::path& folder, bool private_folder) {
+TextResult<Ok> make_cache_folder(const std::filesystem::path& folder, bool private_folder) {
   std::error_code error;
   if (!private_folder) {
     std::filesystem::create_directories(folder, error);
-    if (error) return make_error(folder, os_error_text(error.value()));
-    return std::nullopt;
+    if (error) return error_text(make_error(folder, os_error_text(error.value())));
+    return Ok{};
   }
   // A folder in the shared temporary folder: another user could have made
   // it first (to read the clips, or to swap them) or put a link there.
   const std::filesystem::path parent = folder.parent_path();
   if (!parent.empty()) {
     std::filesystem::create_directories(parent, error);
-    if (error) return make_error(folder, os_error_text(error.value()));
+    if (error) return error_text(make_error(folder, os_error_text(error.value())));
   }
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return make_error(folder, os_error_text(errno));
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return error_text(make_error(folder, os_error_text(errno)));
   struct stat info {};
-  if (::lstat(folder.c_str(), &info) != 0) return make_error(folder, os_error_text(errno));
-  if (S_ISLNK(info.st_mode)) return make_error(folder, "it is a symbolic link");
-  if (!S_ISDIR(info.st_mode)) return make_error(folder, os_error_text(ENOTDIR));
-  if (info.st_uid != ::geteuid()) return make_error(folder, "it belongs to another user");
+  if (::lstat(folder.c_str(), &info) != 0) return error_text(make_error(folder, os_error_text(errno)));
+  if (S_ISLNK(info.st_mode)) return error_text(make_error(folder, "it is a symbolic link"));
+  if (!S_ISDIR(info.st_mode)) return error_text(make_error(folder, os_error_text(ENOTDIR)));
+  if (info.st_uid != ::geteuid()) return error_text(make_error(folder, "it belongs to another user"));
   // One made by an earlier version with mode 0777 is closed now.
-  if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) return make_error(folder, os_error_text(errno));
-  return std::nullopt;
+  if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) return error_text(make_error(folder, os_error_text(errno)));
+  return Ok{};
 }
 
 TextResult<MonoClip> spoken_clip(const NarrationSettings& settings, std::string_view spoken,
@@ -201,7 +201,7 @@ TextResult<MonoClip> spoken_clip(const NarrationSettings& settings, std::string_
 
   // The cache folder, made on the first clip needed.
   const std::filesystem::path folder = clip_cache_folder(settings);
-  if (auto error = make_cache_folder(folder, !settings.cache)) return error_text(std::move(*error));
+  TRY(make_cache_folder(folder, !settings.cache));
 
   // The clip from the cache, else from the program.
   const std::filesystem::path clip = folder / (name + ".wav");
@@ -209,7 +209,7 @@ TextResult<MonoClip> spoken_clip(const NarrationSettings& settings, std::string_
   if (::stat(clip.c_str(), &info) != 0) {
     const std::filesystem::path part = folder / (name + ".part.wav");
     clear_stale_parts(folder, limit);
-    if (auto error = synthesise(command, spoken, part, clip, limit)) return error_text(std::move(*error));
+    TRY(synthesise(command, spoken, part, clip, limit));
   }
 
   // Its samples, one channel, without the quiet ends.
@@ -274,7 +274,7 @@ TextResult<JsonValue> narrate_text(NarrateRun run, std::string_view text, std::o
   // screen finishes, before this one starts.
   std::uint64_t until = recorder.narration_until;
   if (recorder.caption_overlay) until = std::max(until, recorder.caption_overlay->end_frame);
-  if (auto error = record_frames_until(recorder, until)) return error_text(std::move(*error));
+  TRY(record_frames_until(recorder, until));
 
   const float seconds = narration_seconds(clip, text, recorder);
 
@@ -290,10 +290,10 @@ TextResult<JsonValue> narrate_text(NarrateRun run, std::string_view text, std::o
 
   // The caption, and the frames of the speech when the step waits.
   if (caption && !trim_white_space(*caption).empty()) {
-    if (auto error = record::draw_caption_card(recorder, *caption, seconds + pad)) return error_text(std::move(*error));
+    TRY(record::draw_caption_card(recorder, *caption, seconds + pad));
   }
   if (wait) {
-    if (auto error = record_frames_until(recorder, recorder.narration_until)) return error_text(std::move(*error));
+    TRY(record_frames_until(recorder, recorder.narration_until));
   }
 
   return narration_reply(run, seconds + pad, spoken);

@@ -61,7 +61,7 @@ std::string clip_key_text(std::uint64_t key);
 std::filesystem::path clip_cache_folder(const NarrationSettings& settings);
 // Makes the folder (with its parents) when missing and checks it as above.
 // Error: "could not make {}: {}".
-std::optional<std::string> make_cache_folder(const std::filesystem::path& folder, bool private_folder);
+TextResult<Ok> make_cache_folder(const std::filesystem::path& folder, bool private_folder);
 
 // The trimmed mono clip of a spoken text, from the cache or made by the
 // command (which the settings must hold).

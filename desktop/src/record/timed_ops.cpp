@@ -12,11 +12,11 @@ namespace zu::desktop::record {
 
 namespace {
 
-std::optional<std::string> record_frames(Recorder& recorder, std::uint64_t n) {
+TextResult<Ok> record_frames(Recorder& recorder, std::uint64_t n) {
   for (std::uint64_t i = 0; i < n; ++i) {
-    if (std::optional<std::string> error = record_frame(recorder)) return error;
+    TRY(record_frame(recorder));
   }
-  return std::nullopt;
+  return Ok{};
 }
 
 // The view a zoom ends on.
@@ -37,21 +37,21 @@ WindowRect zoom_target(const std::optional<WindowRect>& region) {
 
 } // namespace
 
-std::optional<std::string> record_for_ms(Recorder& recorder, std::uint64_t ms) {
+TextResult<Ok> record_for_ms(Recorder& recorder, std::uint64_t ms) {
   return record_frames(recorder, frames_for_seconds(static_cast<float>(ms) / 1000.0f, recorder.fps));
 }
 
-std::optional<std::string> record_for_seconds(Recorder& recorder, float seconds) {
+TextResult<Ok> record_for_seconds(Recorder& recorder, float seconds) {
   return record_frames(recorder, frames_for_seconds(std::max(seconds, 0.0f), recorder.fps));
 }
 
-std::optional<std::string> start_chapter(Recorder& recorder, std::string_view title) {
+TextResult<Ok> start_chapter(Recorder& recorder, std::string_view title) {
   // The narration still speaking finishes before the chapter begins.
   while (recorder.frame_count < recorder.narration_until) {
-    if (std::optional<std::string> error = record_frame(recorder)) return error;
+    TRY(record_frame(recorder));
   }
   add_chapter_mark(recorder, title);
-  return std::nullopt;
+  return Ok{};
 }
 
 void add_chapter_mark(Recorder& recorder, std::string_view title) {
@@ -60,7 +60,7 @@ void add_chapter_mark(Recorder& recorder, std::string_view title) {
   recorder.chapters.push_back(ChapterMark{recorder.frame_count, std::string(trimmed)});
 }
 
-std::optional<std::string> zoom_to_region(Recorder& recorder, std::optional<WindowRect> region, float seconds) {
+TextResult<Ok> zoom_to_region(Recorder& recorder, std::optional<WindowRect> region, float seconds) {
   const WindowRect target = zoom_target(region);
   const std::uint64_t n = std::max<std::uint64_t>(frames_for_seconds(std::max(seconds, 0.0f), recorder.fps), 1);
   const WindowRect from = recorder.view_rect;
@@ -69,13 +69,13 @@ std::optional<std::string> zoom_to_region(Recorder& recorder, std::optional<Wind
     const float g = std::min(static_cast<float>(k) / static_cast<float>(n), 1.0f);
     const float e = (3.0f - 2.0f * g) * g * g;
     for (std::size_t i = 0; i < 4; ++i) recorder.view_rect[i] = from[i] + e * (target[i] - from[i]);
-    if (std::optional<std::string> error = record_frame(recorder)) return error;
+    TRY(record_frame(recorder));
   }
   recorder.view_rect = target;
-  return std::nullopt;
+  return Ok{};
 }
 
-std::optional<std::string> record_highlight(Recorder& recorder, WindowRect rect, float seconds) {
+TextResult<Ok> record_highlight(Recorder& recorder, WindowRect rect, float seconds) {
   const std::uint64_t n = frames_for_seconds(std::max(seconds, 0.0f), recorder.fps);
   // The end saturates: a ring of the largest count lasts the recording.
   constexpr std::uint64_t kLast = std::numeric_limits<std::uint64_t>::max();

@@ -18,14 +18,14 @@
 namespace zu::desktop::record {
 
 // round(fps * ms / 1000) frames.
-std::optional<std::string> record_for_ms(Recorder& recorder, std::uint64_t ms);
+TextResult<Ok> record_for_ms(Recorder& recorder, std::uint64_t ms);
 
 // round(max(seconds, 0) * fps) frames.
-std::optional<std::string> record_for_seconds(Recorder& recorder, float seconds);
+TextResult<Ok> record_for_seconds(Recorder& recorder, float seconds);
 
 // Lets the narration still speaking finish, then marks a chapter at the
 // current frame. On a frame error no chapter is added.
-std::optional<std::string> start_chapter(Recorder& recorder, std::string_view title);
+TextResult<Ok> start_chapter(Recorder& recorder, std::string_view title);
 
 // Appends {frame_count, title trimmed} to the chapters unless the trimmed
 // title is empty.
@@ -35,10 +35,10 @@ void add_chapter_mark(Recorder& recorder, std::string_view title);
 // at least 0.32 and at most the whole window, kept inside it; without a
 // region back to the whole window. Takes max(round(fps * seconds), 1)
 // frames; on an error the view stays where it got to.
-std::optional<std::string> zoom_to_region(Recorder& recorder, std::optional<WindowRect> region, float seconds);
+TextResult<Ok> zoom_to_region(Recorder& recorder, std::optional<WindowRect> region, float seconds);
 
 // Rings the rectangle for round(max(seconds, 0) * fps) frames, replacing any
 // ring in progress.
-std::optional<std::string> record_highlight(Recorder& recorder, WindowRect rect, float seconds);
+TextResult<Ok> record_highlight(Recorder& recorder, WindowRect rect, float seconds);
 
 } // namespace zu::desktop::record

@@ -151,25 +151,25 @@ std::uint32_t title_opacity_key(std::uint64_t frame, std::uint64_t fade_frames) 
   return static_cast<std::uint32_t>(opacity * 1000.0f);
 }
 
-std::optional<std::string> draw_caption_card(Recorder& recorder, std::string_view text, float seconds) {
+TextResult<Ok> draw_caption_card(Recorder& recorder, std::string_view text, float seconds) {
   // The caption on screen shows for its whole time first.
   if (recorder.caption_overlay) {
     while (recorder.frame_count < recorder.caption_overlay->end_frame) {
-      if (std::optional<std::string> error = record_frame(recorder)) return error;
+      TRY(record_frame(recorder));
     }
     recorder.caption_overlay.reset();
   }
   // An empty caption only ends the one on screen.
   const std::string_view trimmed = trim_white_space(text);
-  if (trimmed.empty()) return std::nullopt;
+  if (trimmed.empty()) return Ok{};
   const CaptionLayout layout = caption_layout(trimmed, recorder.frame_width, recorder.frame_height);
-  if (layout.svg.empty()) return std::string("the caption could not be drawn");
+  if (layout.svg.empty()) return error_text("the caption could not be drawn");
   // A box taller than the frame is drawn only as far as the frame shows
   // it: its top never sits above the frame's top, so the rest is never seen.
   const std::uint32_t drawn_height =
       std::min(whole_pixels(layout.height), std::max<std::uint32_t>(recorder.frame_height, 1));
   std::optional<RgbaImage> card = render_svg_card(layout.svg, whole_pixels(layout.width), drawn_height);
-  if (!card) return std::string("the caption could not be drawn");
+  if (!card) return error_text("the caption could not be drawn");
   // Centred across; low above the bottom edge, or raised near the top.
   const float width = static_cast<float>(recorder.frame_width), height = static_cast<float>(recorder.frame_height);
   const std::int32_t x = rounded_i32((width - layout.width) * 0.5f);
@@ -183,21 +183,21 @@ std::optional<std::string> draw_caption_card(Recorder& recorder, std::string_vie
   // A subtitle cue for the caption, and the card over the frames to come.
   recorder.caption_cues.push_back(Cue{start, end, std::string(trimmed)});
   recorder.caption_overlay = CaptionOverlay{std::move(*card), start, end, x, y_low, y_high, raise};
-  return std::nullopt;
+  return Ok{};
 }
 
 namespace {
 
 // Narration started for this card plays over it; an earlier one is let
 // finish first.
-std::optional<std::string> finish_earlier_narration(Recorder& recorder) {
+TextResult<Ok> finish_earlier_narration(Recorder& recorder) {
   const bool own_narration =
       !recorder.narration_cues.empty() && recorder.narration_cues.back().start_frame == recorder.frame_count;
-  if (own_narration) return std::nullopt;
+  if (own_narration) return Ok{};
   while (recorder.frame_count < recorder.narration_until) {
-    if (std::optional<std::string> error = record_frame(recorder)) return error;
+    TRY(record_frame(recorder));
   }
-  return std::nullopt;
+  return Ok{};
 }
 
 // What the card fades in over: black at the recording's start, else the
@@ -216,33 +216,32 @@ std::vector<std::uint8_t> title_background(const Recorder& recorder, bool from_b
 
 // `n` frames of the card, fading in over the first `fade`. The held frames
 // are one picture: composed once, then the last frame written again.
-std::optional<std::string> hold_title_card(Recorder& recorder, const RgbaImage& card,
-                                           const std::vector<std::uint8_t>& base, std::uint64_t n,
-                                           std::uint64_t fade, bool from_black) {
+TextResult<Ok> hold_title_card(Recorder& recorder, const RgbaImage& card, const std::vector<std::uint8_t>& base,
+                               std::uint64_t n, std::uint64_t fade, bool from_black) {
   const std::uint64_t card_hash = frame_hash(card.rgba);
   for (std::uint64_t i = 1; i <= n; ++i) {
     std::string key = fmt::format("title:{}:{}:{}", card_hash, title_opacity_key(i, fade), from_black);
-    std::optional<std::string> error;
+    TextResult<Ok> written = Ok{};
     if (recorder.last_frame && key == recorder.last_key) {
-      error = write_last_frame_again(recorder);
+      written = write_last_frame_again(recorder);
     } else {
       std::vector<std::uint8_t> pixels = base;
       const float opacity = i <= fade ? static_cast<float>(i) / static_cast<float>(fade) : 1.0f;
       draw_picture(pixels, recorder.frame_width, recorder.frame_height, card, 0, 0, opacity);
-      error = write_frame(recorder, std::move(pixels), std::move(key));
+      written = write_frame(recorder, std::move(pixels), std::move(key));
     }
-    if (error) return error;
+    TRY(std::move(written));
   }
-  return std::nullopt;
+  return Ok{};
 }
 
 } // namespace
 
-std::optional<std::string> draw_title_card(Recorder& recorder, std::string_view title, std::string_view subtitle,
-                                           float seconds, std::optional<std::string_view> chapter) {
+TextResult<Ok> draw_title_card(Recorder& recorder, std::string_view title, std::string_view subtitle,
+                               float seconds, std::optional<std::string_view> chapter) {
   // The caption on screen plays out first.
-  if (std::optional<std::string> error = draw_caption_card(recorder, "", 0.0f)) return error;
-  if (std::optional<std::string> error = finish_earlier_narration(recorder)) return error;
+  TRY(draw_caption_card(recorder, "", 0.0f));
+  TRY(finish_earlier_narration(recorder));
   if (chapter) add_chapter_mark(recorder, *chapter);
   // A card that opens the recording fades in from black, which needs a
   // frame of a size that can be held.
@@ -251,12 +250,12 @@ std::optional<std::string> draw_title_card(Recorder& recorder, std::string_view 
   const std::size_t frame_bytes = std::size_t{recorder.frame_width} * recorder.frame_height * 4;
   if (from_black && (recorder.frame_width == 0 || recorder.frame_height == 0 ||
                      recorder.frame_width > 536'870'911u || frame_bytes / 4 / recorder.frame_width != recorder.frame_height)) {
-    return std::string("frame size");
+    return error_text("frame size");
   }
   const std::string svg =
       title_card_document(title, subtitle, recorder.frame_width, recorder.frame_height, recorder.dark_cards);
   std::optional<RgbaImage> card = render_svg_card(svg, recorder.frame_width, recorder.frame_height);
-  if (!card) return std::string("the title card could not be drawn");
+  if (!card) return error_text("the title card could not be drawn");
   // The fade takes a third of the card's time, at most half a second; the
   // card hides the ring and the click mark.
   const std::uint64_t n = std::max<std::uint64_t>(frames_for_seconds(seconds, recorder.fps), 1);
@@ -265,10 +264,10 @@ std::optional<std::string> draw_title_card(Recorder& recorder, std::string_view 
   recorder.highlight.reset();
   recorder.click_mark.reset();
   const std::vector<std::uint8_t> base = title_background(recorder, from_black, frame_bytes);
-  if (std::optional<std::string> error = hold_title_card(recorder, *card, base, n, fade, from_black)) return error;
+  TRY(hold_title_card(recorder, *card, base, n, fade, from_black));
   // The card fades out over the frames after it.
   recorder.title_fade = TitleFade{std::move(*card), recorder.frame_count};
-  return std::nullopt;
+  return Ok{};
 }
 
 } // namespace zu::desktop::record

@@ -37,14 +37,14 @@ std::uint32_t title_opacity_key(std::uint64_t frame, std::uint64_t fade_frames);
 // Shows `text` as the caption for `seconds` (at least one frame); a blank
 // text only removes the caption on screen once its time has run.
 // Errors: "the caption could not be drawn", or a frame's own error.
-std::optional<std::string> draw_caption_card(Recorder& recorder, std::string_view text,
-                                             float seconds);
+TextResult<Ok> draw_caption_card(Recorder& recorder, std::string_view text,
+                                 float seconds);
 
 // Records a title card for `seconds` (at least one frame), marking a chapter
 // when `chapter` is given.
 // Errors: "the title card could not be drawn", or a frame's own error.
-std::optional<std::string> draw_title_card(Recorder& recorder, std::string_view title,
-                                           std::string_view subtitle, float seconds,
-                                           std::optional<std::string_view> chapter);
+TextResult<Ok> draw_title_card(Recorder& recorder, std::string_view title,
+                               std::string_view subtitle, float seconds,
+                               std::optional<std::string_view> chapter);
 
 } // namespace zu::desktop::record

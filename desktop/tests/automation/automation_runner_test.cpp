@@ -20,6 +20,7 @@
 #include "automation/runner.h"
 #include "support/process_util.h"
 #include "support/record_support.h"
+#include "support/result_support.h"
 #include "narrate/timing.h"
 #include "support/window_frame_support.h"
 #include "zu/base/text.h"
@@ -76,38 +77,38 @@ struct FakeRecorder final : RunRecorder {
     if (settings_into != nullptr) *settings_into = s;
   }
   void set_window_picture(WindowPicture p) override { note(fmt::format("picture {}x{}", p.width, p.height)); }
-  std::optional<std::string> record_frame() override {
-    if (frame_error) return frame_error;
+  TextResult<Ok> record_frame() override {
+    if (frame_error) return error_text(*frame_error);
     ++frames;
     if (log != nullptr && at) log->positions.push_back(*at);
-    return std::nullopt;
+    return Ok{};
   }
-  std::optional<std::string> record_for_seconds(float s) override {
+  TextResult<Ok> record_for_seconds(float s) override {
     note(fmt::format("hold {:.4f}", s));
     frames += static_cast<std::uint64_t>(std::lround(s * static_cast<float>(rate)));
-    return std::nullopt;
+    return Ok{};
   }
-  std::optional<std::string> record_for_ms(std::uint64_t ms) override {
+  TextResult<Ok> record_for_ms(std::uint64_t ms) override {
     note(fmt::format("wait {}", ms));
     // As the encoder that has gone: this write fails, and every one after.
-    if (encoder_gone) return (dead = true), std::optional<std::string>("ffmpeg stopped taking frames: Broken pipe (os error 32)");
+    if (encoder_gone) return (dead = true), error_text("ffmpeg stopped taking frames: Broken pipe (os error 32)");
     frames += ms * rate / 1000;
-    return std::nullopt;
+    return Ok{};
   }
-  std::optional<std::string> start_chapter(std::string_view t) override { return note(fmt::format("chapter {}", t)), std::nullopt; }
-  std::optional<std::string> draw_caption_card(std::string_view t, float s) override {
-    return note(fmt::format("caption {} {:.4f}", t, s)), std::nullopt;
+  TextResult<Ok> start_chapter(std::string_view t) override { return note(fmt::format("chapter {}", t)), Ok{}; }
+  TextResult<Ok> draw_caption_card(std::string_view t, float s) override {
+    return note(fmt::format("caption {} {:.4f}", t, s)), Ok{};
   }
-  std::optional<std::string> draw_title_card(std::string_view t, std::string_view sub, std::optional<std::string> chapter,
-                                             float s) override {
-    return note(fmt::format("title {}|{}|{} {:.4f}", t, sub, chapter.value_or("-"), s)), std::nullopt;
+  TextResult<Ok> draw_title_card(std::string_view t, std::string_view sub, std::optional<std::string> chapter,
+                                 float s) override {
+    return note(fmt::format("title {}|{}|{} {:.4f}", t, sub, chapter.value_or("-"), s)), Ok{};
   }
-  std::optional<std::string> zoom_to_region(std::optional<FrameRect> r, float s) override {
-    if (!r) return note(fmt::format("zoom out {:.4f}", s)), std::nullopt;
-    return note(fmt::format("zoom {:.6f} {:.6f} {:.6f} {:.6f} {:.4f}", r->x, r->y, r->w, r->h, s)), std::nullopt;
+  TextResult<Ok> zoom_to_region(std::optional<FrameRect> r, float s) override {
+    if (!r) return note(fmt::format("zoom out {:.4f}", s)), Ok{};
+    return note(fmt::format("zoom {:.6f} {:.6f} {:.6f} {:.6f} {:.4f}", r->x, r->y, r->w, r->h, s)), Ok{};
   }
-  std::optional<std::string> record_highlight(const FrameRect& r, float s) override {
-    return note(fmt::format("highlight {:.6f} {:.6f} {:.6f} {:.6f} {:.4f}", r.x, r.y, r.w, r.h, s)), std::nullopt;
+  TextResult<Ok> record_highlight(const FrameRect& r, float s) override {
+    return note(fmt::format("highlight {:.6f} {:.6f} {:.6f} {:.6f} {:.4f}", r.x, r.y, r.w, r.h, s)), Ok{};
   }
   TextResult<JsonValue> narrate_text(std::string_view t, std::optional<std::string> caption, bool block) override {
     note(fmt::format("narrate {}|{}|{}", t, caption.value_or("-"), block));
@@ -371,8 +372,8 @@ TEST_F(RunnerTest, RecordStartNeedsAVideoName) {
   } cases[] = {{"noext", false}, {"f.jpeg", false}, {"talk.webm", false}, {"dir.mp4/", false}, {".mp4", false},
                {"talk.mp4", true}, {"TALK.MP4", true}, {"a/b.mkv", true}, {"c.mov", true}, {"d.m4v", true},
                {"", true}};
-  for (const auto& c : cases) EXPECT_EQ(!video_name_error(c.file).has_value(), c.taken) << c.file;
-  EXPECT_EQ(video_name_error("noext").value_or(""),
+  for (const auto& c : cases) EXPECT_EQ(video_name_error(c.file).ok(), c.taken) << c.file;
+  EXPECT_EQ(testing::failure_of(video_name_error("noext")),
             "record start needs a video file ending in .mp4, .m4v, .mov or .mkv, not \"noext\"");
 
   ScriptRunner& r = control();

@@ -22,8 +22,8 @@ void expect_reads(const std::string& unit, const std::string& where, std::set<st
                   std::size_t& count) {
   ++count;
   const auto parsed = parse_quantity(unit);
-  if (std::holds_alternative<Unit>(parsed) || !reported.insert(unit).second) return;
-  ADD_FAILURE() << "'" << unit << "' (" << where << "): " << std::get<std::string>(parsed);
+  if (parsed.ok() || !reported.insert(unit).second) return;
+  ADD_FAILURE() << "'" << unit << "' (" << where << "): " << parsed.message();
 }
 
 using Symbols = std::set<std::string, std::less<>>;

@@ -23,12 +23,14 @@
 #include "process/os_text.h"
 #include "process/time_limits.h"
 #include "support/process_util.h"
+#include "support/result_support.h"
 
 namespace zu::desktop::process {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::failure_of;
 using testing::fresh_folder;
 using testing::read_text;
 
@@ -306,7 +308,7 @@ TEST_F(RunProgramTest, SpawnedChildTakesStreamedInput) {
   ASSERT_TRUE(started.ok());
   Child child = std::move(started).value();
   const std::string frame(64 * 36 * 4, '\x7f');
-  for (int i = 0; i < 30; ++i) ASSERT_EQ(child.write_input(frame), std::nullopt);
+  for (int i = 0; i < 30; ++i) ASSERT_TRUE(child.write_input(frame).ok());
   child.close_input();
   EXPECT_FALSE(child.input_open());
   std::string out;
@@ -333,9 +335,9 @@ TEST_F(RunProgramTest, WritingToAnEndedChild) {
   ASSERT_TRUE(started.ok());
   Child child = std::move(started).value();
   ASSERT_TRUE(child.wait(20s).ok());
-  EXPECT_EQ(child.write_input(std::string(1 << 20, 'x')), std::optional<std::string>("Broken pipe (os error 32)"));
+  EXPECT_EQ(failure_of(child.write_input(std::string(1 << 20, 'x'))), "Broken pipe (os error 32)");
   child.close_input();
-  EXPECT_EQ(child.write_input("x"), std::optional<std::string>("Bad file descriptor (os error 9)"));
+  EXPECT_EQ(failure_of(child.write_input("x")), "Bad file descriptor (os error 9)");
 }
 
 // A child that goes away while a large write is blocked on the full pipe:
@@ -350,7 +352,7 @@ TEST_F(RunProgramTest, ChildLeavingDuringABlockedWrite) {
     Expected<Child, RunError> started = Child::spawn(s);
     ASSERT_TRUE(started.ok());
     Child child = std::move(started).value();
-    EXPECT_EQ(child.write_input(std::string(4 << 20, 'x')), std::optional<std::string>("Broken pipe (os error 32)"));
+    EXPECT_EQ(failure_of(child.write_input(std::string(4 << 20, 'x'))), "Broken pipe (os error 32)");
     ASSERT_TRUE(child.wait(20s).ok());
   }
 }

@@ -76,7 +76,7 @@ class NarrateSpeak : public ::testing::Test {
   }
 
   void record_frames(int n) {
-    for (int i = 0; i < n; ++i) ASSERT_EQ(record::record_frame(recorder_), std::nullopt);
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(record::record_frame(recorder_).ok());
   }
 
   std::vector<std::string> cache_files() const {
@@ -206,7 +206,7 @@ TEST_F(NarrateSpeak, ConsecutiveNarrationsDoNotOverlap) {
 // narration's own caption shows for the speech and the pause.
 TEST_F(NarrateSpeak, CaptionsAndNarration) {
   use_clip(16000);
-  ASSERT_EQ(record::draw_caption_card(recorder_, "Read this first", 3.0f), std::nullopt);
+  ASSERT_TRUE(record::draw_caption_card(recorder_, "Read this first", 3.0f).ok());
   ASSERT_TRUE(recorder_.caption_overlay.has_value());
   const std::uint64_t caption_end = recorder_.caption_overlay->end_frame;
   EXPECT_EQ(caption_end, 90u);

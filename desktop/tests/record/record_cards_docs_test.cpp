@@ -90,7 +90,7 @@ TEST(RecordCardDocuments, CaptionDocuments) {
     Recorder recorder;
     recorder.frame_width = c.width;
     recorder.frame_height = c.height;
-    ASSERT_EQ(draw_caption_card(recorder, c.text, 2.0f), std::nullopt) << c.text;
+    ASSERT_TRUE(draw_caption_card(recorder, c.text, 2.0f).ok()) << c.text;
     ASSERT_TRUE(recorder.caption_overlay);
     const CaptionOverlay& overlay = *recorder.caption_overlay;
     EXPECT_EQ(overlay.x, c.x) << c.text;

@@ -87,7 +87,7 @@ TEST(RecordCaptionCard, LastsItsFramesAndBecomesACue) {
   for (const auto& c : cases) {
     Recorder r = window_recording(320, 180);
     r.frame_count = 7;
-    ASSERT_EQ(draw_caption_card(r, "  Set H to 0.3 m \n", c.seconds), std::nullopt);
+    ASSERT_TRUE(draw_caption_card(r, "  Set H to 0.3 m \n", c.seconds).ok());
     EXPECT_EQ(r.frame_count, 7u) << "a caption writes no frames of its own";
     ASSERT_TRUE(r.caption_overlay);
     EXPECT_EQ(r.caption_overlay->start_frame, 7u);
@@ -101,8 +101,8 @@ TEST(RecordCaptionCard, LastsItsFramesAndBecomesACue) {
 
 TEST(RecordCaptionCard, TheNextCaptionWaitsForTheLast) {
   Recorder r = window_recording(320, 180);
-  ASSERT_EQ(draw_caption_card(r, "first", 1.0f), std::nullopt);
-  ASSERT_EQ(draw_caption_card(r, "second", 2.0f), std::nullopt);
+  ASSERT_TRUE(draw_caption_card(r, "first", 1.0f).ok());
+  ASSERT_TRUE(draw_caption_card(r, "second", 2.0f).ok());
   EXPECT_EQ(r.frame_count, 30u);
   ASSERT_EQ(r.caption_cues.size(), 2u);
   EXPECT_EQ(r.caption_cues[1].start_frame, 30u);
@@ -110,16 +110,16 @@ TEST(RecordCaptionCard, TheNextCaptionWaitsForTheLast) {
   EXPECT_EQ(r.caption_overlay->start_frame, 30u);
 
   // A blank text lets the caption on screen finish, removes it, and adds no cue.
-  ASSERT_EQ(draw_caption_card(r, " \t\n", 5.0f), std::nullopt);
+  ASSERT_TRUE(draw_caption_card(r, " \t\n", 5.0f).ok());
   EXPECT_EQ(r.frame_count, 90u);
   EXPECT_FALSE(r.caption_overlay);
   EXPECT_EQ(r.caption_cues.size(), 2u);
   // A caption whose time has already run is removed without a frame.
-  ASSERT_EQ(draw_caption_card(r, "third", 0.0f), std::nullopt);
-  ASSERT_EQ(draw_caption_card(r, "", 0.0f), std::nullopt);
+  ASSERT_TRUE(draw_caption_card(r, "third", 0.0f).ok());
+  ASSERT_TRUE(draw_caption_card(r, "", 0.0f).ok());
   EXPECT_EQ(r.frame_count, 91u);
   // Its time over, the next caption starts at once.
-  ASSERT_EQ(draw_caption_card(r, "fourth", 1.0f), std::nullopt);
+  ASSERT_TRUE(draw_caption_card(r, "fourth", 1.0f).ok());
   EXPECT_EQ(r.frame_count, 91u);
   EXPECT_EQ(r.caption_cues.back().start_frame, 91u);
 }
@@ -145,20 +145,20 @@ TEST(RecordCaptionCard, StepsOutOfThePointersWay) {
     Recorder r = window_recording(1920, 1080);
     r.pointer_target = c.target;
     r.view_rect = c.view;
-    ASSERT_EQ(draw_caption_card(r, "Set H to 0.3 m", 2.0f), std::nullopt);
+    ASSERT_TRUE(draw_caption_card(r, "Set H to 0.3 m", 2.0f).ok());
     ASSERT_EQ(r.caption_overlay->x, 822);
     ASSERT_EQ(r.caption_overlay->y_low, 946.0f);
     EXPECT_EQ(r.caption_overlay->raise, c.raise) << c.target[0] << "," << c.target[1] << " " << c.target[2] << "x"
                                                  << c.target[3];
   }
   Recorder none = window_recording(1920, 1080);
-  ASSERT_EQ(draw_caption_card(none, "Set H to 0.3 m", 2.0f), std::nullopt);
+  ASSERT_TRUE(draw_caption_card(none, "Set H to 0.3 m", 2.0f).ok());
   EXPECT_EQ(none.caption_overlay->raise, 0.0f);
 }
 
 TEST(RecordCaptionCard, ThePicture) {
   Recorder r = window_recording(1920, 1080);
-  ASSERT_EQ(draw_caption_card(r, "Set H to 0.3 m", 2.0f), std::nullopt);
+  ASSERT_TRUE(draw_caption_card(r, "Set H to 0.3 m", 2.0f).ok());
   const RgbaImage& card = r.caption_overlay->card;
   ASSERT_EQ(card.width, 276u);
   ASSERT_EQ(card.height, 80u);
@@ -190,7 +190,7 @@ TEST(RecordCaptionCard, ThePicture) {
 
 TEST(RecordCaptionCard, WiderThanTheFrame) {
   Recorder r = window_recording(100, 200);
-  ASSERT_EQ(draw_caption_card(r, "Supercalifragilistic", 1.0f), std::nullopt);
+  ASSERT_TRUE(draw_caption_card(r, "Supercalifragilistic", 1.0f).ok());
   const CaptionOverlay& o = *r.caption_overlay;
   EXPECT_EQ(o.card.width, 92u);
   EXPECT_EQ(o.x, 4);
@@ -208,16 +208,16 @@ TEST(RecordCaptionCard, TallerThanTheFrameIsDrawnAsFarAsItShows) {
   Recorder r = window_recording(320, 180);
   std::string words;
   for (int i = 0; i < 400; ++i) words += "word ";
-  ASSERT_EQ(draw_caption_card(r, words, 1.0f), std::nullopt);
+  ASSERT_TRUE(draw_caption_card(r, words, 1.0f).ok());
   EXPECT_EQ(r.caption_overlay->card.height, 180u);
   EXPECT_EQ(r.caption_overlay->y_low, 0.0f);
 }
 
 TEST(RecordCaptionCard, Failures) {
   Recorder r = window_recording(320, 180);
-  ASSERT_EQ(draw_caption_card(r, "first", 1.0f), std::nullopt);
+  ASSERT_TRUE(draw_caption_card(r, "first", 1.0f).ok());
   // A character XML cannot hold is left out of the card, which is drawn.
-  EXPECT_EQ(draw_caption_card(r, "bell \x07 here", 1.0f), std::nullopt);
+  EXPECT_TRUE(draw_caption_card(r, "bell \x07 here", 1.0f).ok());
   EXPECT_EQ(r.frame_count, 30u);
   EXPECT_TRUE(r.caption_overlay);
   EXPECT_EQ(r.caption_cues.size(), 2u);
@@ -226,10 +226,10 @@ TEST(RecordCaptionCard, Failures) {
   const fs::path missing = fs::temp_directory_path() / "zu-cards-no-such-folder" / "deeper";
   Recorder failing = window_recording(64, 36);
   failing.output = ToFrames{missing, "ffconcat version 1.0\n", missing / "v.mp4", std::nullopt, 0, false};
-  ASSERT_EQ(draw_caption_card(failing, "first", 1.0f), std::nullopt);
-  const std::optional<std::string> error = draw_caption_card(failing, "second", 1.0f);
-  ASSERT_TRUE(error);
-  EXPECT_TRUE(error->starts_with("could not write " + (missing / "f000001.png").string())) << *error;
+  ASSERT_TRUE(draw_caption_card(failing, "first", 1.0f).ok());
+  const TextResult<Ok> drawn = draw_caption_card(failing, "second", 1.0f);
+  ASSERT_FALSE(drawn.ok());
+  EXPECT_TRUE(drawn.message().starts_with("could not write " + (missing / "f000001.png").string())) << drawn.message();
   EXPECT_EQ(failing.caption_cues.size(), 1u);
 }
 
@@ -240,7 +240,7 @@ TEST(RecordTitleCard, FramesAndFade) {
   } cases[] = {{0.0f, 1}, {-2.0f, 1}, {NAN, 1}, {0.1f, 3}, {3.0f, 90}};
   for (const auto& c : cases) {
     Recorder r = window_recording(160, 90);
-    ASSERT_EQ(draw_title_card(r, "Weirs", "", c.seconds, std::nullopt), std::nullopt);
+    ASSERT_TRUE(draw_title_card(r, "Weirs", "", c.seconds, std::nullopt).ok());
     EXPECT_EQ(r.frame_count, c.frames) << c.seconds;
     ASSERT_TRUE(r.title_fade);
     EXPECT_EQ(r.title_fade->ended_at, c.frames);
@@ -258,7 +258,7 @@ TEST(RecordTitleCard, FadesInFromBlackThenFromTheWindow) {
   r.output = ToFrames{dir.path(), "ffconcat version 1.0\n", dir.path() / "v.mp4", std::nullopt, 0, false};
   r.highlight = HighlightRing{{0.1f, 0.1f, 0.2f, 0.2f}, 0, 100};
   r.click_mark = ClickMark{{0.5f, 0.5f}, 0};
-  ASSERT_EQ(draw_title_card(r, "Weirs", "", 3.0f, std::nullopt), std::nullopt);
+  ASSERT_TRUE(draw_title_card(r, "Weirs", "", 3.0f, std::nullopt).ok());
   EXPECT_FALSE(r.highlight);
   EXPECT_FALSE(r.click_mark);
   EXPECT_EQ(r.frame_count, 90u);
@@ -277,13 +277,13 @@ TEST(RecordTitleCard, FadesInFromBlackThenFromTheWindow) {
   Recorder later = window_recording(160, 90, false);
   later.frame_count = 5;
   later.last_frame = later.picture;
-  ASSERT_EQ(draw_title_card(later, "Weirs", "", 1.0f, std::nullopt), std::nullopt);
+  ASSERT_TRUE(draw_title_card(later, "Weirs", "", 1.0f, std::nullopt).ok());
   EXPECT_EQ(later.last_key, fmt::format("title:{}:1000:false", frame_hash(later.title_fade->card.rgba)));
   TempFolder dir2("zu-cards-title-later");
   Recorder shown = window_recording(160, 90, false);
   shown.frame_count = 5;
   shown.output = ToFrames{dir2.path(), "ffconcat version 1.0\n", dir2.path() / "v.mp4", std::nullopt, 0, false};
-  ASSERT_EQ(draw_title_card(shown, "Weirs", "", 1.0f, std::nullopt), std::nullopt);
+  ASSERT_TRUE(draw_title_card(shown, "Weirs", "", 1.0f, std::nullopt).ok());
   // 1 s at 30: ten frames, a fade of ten; the first at 1/10 over green.
   expect_near(png_pixel(dir2.path() / "f000001.png", 0, 0), {246 * 0.1, 244 * 0.1 + 200 * 0.9, 239 * 0.1}, 1.5,
               "first frame over the window");
@@ -297,7 +297,7 @@ TEST(RecordTitleCard, ThemesAndParts) {
                 {false, {0xf6, 0xf4, 0xef, 255}, {0xc8, 0x15, 0x5a, 255}}};
   for (const auto& t : themes) {
     Recorder r = window_recording(1920, 1080, t.dark);
-    ASSERT_EQ(draw_title_card(r, "Broad-crested weirs", "Discharge over a weir", 0.0f, std::nullopt), std::nullopt);
+    ASSERT_TRUE(draw_title_card(r, "Broad-crested weirs", "Discharge over a weir", 0.0f, std::nullopt).ok());
     const RgbaImage& card = r.title_fade->card;
     EXPECT_EQ(pixel(card, 0, 0), t.background);
     EXPECT_EQ(pixel(card, 1919, 1079), t.background);
@@ -314,7 +314,7 @@ TEST(RecordTitleCard, ThemesAndParts) {
   }
   // Without a subtitle there is no bar.
   Recorder bare = window_recording(1920, 1080, true);
-  ASSERT_EQ(draw_title_card(bare, "Broad-crested weirs", "", 0.0f, std::nullopt), std::nullopt);
+  ASSERT_TRUE(draw_title_card(bare, "Broad-crested weirs", "", 0.0f, std::nullopt).ok());
   const std::vector<std::uint8_t>& bytes = bare.title_fade->card.rgba;
   for (std::size_t i = 0; i < bytes.size(); i += 4) {
     ASSERT_FALSE(bytes[i] == 0xf0 && bytes[i + 1] == 0x34 && bytes[i + 2] == 0x7a) << "accent at pixel " << i / 4;
@@ -339,7 +339,7 @@ TEST(RecordTitleCard, WaitsForEarlierNarrationOnly) {
     r.last_frame = r.picture;
     r.narration_until = c.until;
     if (c.cue_start) r.narration_cues.push_back(Cue{*c.cue_start, c.until, "spoken"});
-    ASSERT_EQ(draw_title_card(r, "T", "", 0.0f, "Part one"), std::nullopt) << c.what;
+    ASSERT_TRUE(draw_title_card(r, "T", "", 0.0f, "Part one").ok()) << c.what;
     EXPECT_EQ(r.frame_count, c.frames_after) << c.what;
     ASSERT_EQ(r.chapters.size(), 1u);
     EXPECT_EQ(r.chapters[0].frame, c.frames_after - 1) << "the chapter starts with the card: " << c.what;
@@ -347,15 +347,15 @@ TEST(RecordTitleCard, WaitsForEarlierNarrationOnly) {
   }
   // A blank chapter marks nothing; no chapter marks nothing.
   Recorder r = window_recording(64, 36);
-  ASSERT_EQ(draw_title_card(r, "T", "", 0.0f, " "), std::nullopt);
-  ASSERT_EQ(draw_title_card(r, "T", "", 0.0f, std::nullopt), std::nullopt);
+  ASSERT_TRUE(draw_title_card(r, "T", "", 0.0f, " ").ok());
+  ASSERT_TRUE(draw_title_card(r, "T", "", 0.0f, std::nullopt).ok());
   EXPECT_TRUE(r.chapters.empty());
 }
 
 TEST(RecordTitleCard, FinishesTheCaptionFirst) {
   Recorder r = window_recording(64, 36);
-  ASSERT_EQ(draw_caption_card(r, "before", 1.0f), std::nullopt);
-  ASSERT_EQ(draw_title_card(r, "T", "", 0.0f, std::nullopt), std::nullopt);
+  ASSERT_TRUE(draw_caption_card(r, "before", 1.0f).ok());
+  ASSERT_TRUE(draw_title_card(r, "T", "", 0.0f, std::nullopt).ok());
   EXPECT_EQ(r.frame_count, 31u);
   EXPECT_FALSE(r.caption_overlay);
 }
@@ -363,23 +363,23 @@ TEST(RecordTitleCard, FinishesTheCaptionFirst) {
 TEST(RecordTitleCard, Failures) {
   // Characters XML cannot hold are left out of the card, which is drawn.
   Recorder r = window_recording(64, 36);
-  EXPECT_EQ(draw_title_card(r, "\x07" "bell", "", 1.0f, "Kept"), std::nullopt);
+  EXPECT_TRUE(draw_title_card(r, "\x07" "bell", "", 1.0f, "Kept").ok());
   EXPECT_EQ(r.frame_count, 30u);
   ASSERT_EQ(r.chapters.size(), 1u);
   EXPECT_EQ(r.chapters[0].title, "Kept");
-  EXPECT_EQ(draw_title_card(r, "fine", "sub \x1b", 1.0f, std::nullopt), std::nullopt);
+  EXPECT_TRUE(draw_title_card(r, "fine", "sub \x1b", 1.0f, std::nullopt).ok());
 
   Recorder empty;
   empty.frame_width = 0;
   empty.frame_height = 0;
-  EXPECT_EQ(draw_title_card(empty, "T", "", 1.0f, std::nullopt), "frame size");
+  EXPECT_EQ(draw_title_card(empty, "T", "", 1.0f, std::nullopt).message(), "frame size");
 
   const fs::path missing = fs::temp_directory_path() / "zu-cards-no-such-folder" / "deeper";
   Recorder failing = window_recording(64, 36);
   failing.output = ToFrames{missing, "ffconcat version 1.0\n", missing / "v.mp4", std::nullopt, 0, false};
-  const std::optional<std::string> error = draw_title_card(failing, "T", "", 1.0f, std::nullopt);
-  ASSERT_TRUE(error);
-  EXPECT_TRUE(error->starts_with("could not write " + (missing / "f000001.png").string())) << *error;
+  const TextResult<Ok> drawn = draw_title_card(failing, "T", "", 1.0f, std::nullopt);
+  ASSERT_FALSE(drawn.ok());
+  EXPECT_TRUE(drawn.message().starts_with("could not write " + (missing / "f000001.png").string())) << drawn.message();
   EXPECT_FALSE(failing.title_fade);
 }
 
@@ -405,13 +405,13 @@ TEST(RecordCardsOnFrames, FuzzedTexts) {
     for (int i = 0; i < n; ++i) text += pieces[random() % pieces.size()];
     const auto size = sizes[random() % sizes.size()];
     Recorder r = window_recording(size[0], size[1], random() % 2 == 0);
-    const std::optional<std::string> caption = draw_caption_card(r, text, 0.1f);
-    if (caption) {
-      EXPECT_EQ(*caption, "the caption could not be drawn") << text;
+    const TextResult<Ok> caption = draw_caption_card(r, text, 0.1f);
+    if (!caption.ok()) {
+      EXPECT_EQ(caption.message(), "the caption could not be drawn") << text;
     }
-    const std::optional<std::string> title = draw_title_card(r, text, text, 0.05f, text);
-    if (title) {
-      EXPECT_EQ(*title, "the title card could not be drawn") << text;
+    const TextResult<Ok> title = draw_title_card(r, text, text, 0.05f, text);
+    if (!title.ok()) {
+      EXPECT_EQ(title.message(), "the title card could not be drawn") << text;
     }
   }
   // Ten thousand words on a caption; a tenth of that as a title and its
@@ -419,10 +419,10 @@ TEST(RecordCardsOnFrames, FuzzedTexts) {
   std::string many;
   for (int i = 0; i < kWords; ++i) many += "weir ";
   Recorder r = window_recording(1280, 720);
-  EXPECT_EQ(draw_caption_card(r, many, 0.1f), std::nullopt);
+  EXPECT_TRUE(draw_caption_card(r, many, 0.1f).ok());
   EXPECT_EQ(r.caption_overlay->card.height, 720u);
   const std::string tenth = many.substr(0, many.size() / 10);
-  EXPECT_EQ(draw_title_card(r, tenth, tenth, 0.0f, std::nullopt), std::nullopt);
+  EXPECT_TRUE(draw_title_card(r, tenth, tenth, 0.0f, std::nullopt).ok());
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 
 #include "record/frames.h"
 #include "support/record_support.h"
+#include "support/result_support.h"
 
 namespace zu::desktop::record {
 namespace {
@@ -64,7 +65,7 @@ RgbaImage solid_card(std::uint32_t width, std::uint32_t height, std::array<std::
   return RgbaImage{testing::solid_pixels(width, height, premultiplied), width, height};
 }
 
-std::optional<std::string> record_at(Recorder& r, std::uint64_t frame) {
+TextResult<Ok> record_at(Recorder& r, std::uint64_t frame) {
   r.frame_count = frame;
   return record_frame(r);
 }
@@ -123,7 +124,7 @@ TEST(RecordCompose, RingStrengthOverItsLife) {
   Recorder r = recorder(64, 36, 50);
   r.highlight = HighlightRing{{0.25f, 0.25f, 0.5f, 0.5f}, 10, 55};
   for (std::uint64_t c = 8; c < 58; ++c) {
-    ASSERT_EQ(record_at(r, c), std::nullopt);
+    ASSERT_TRUE(record_at(r, c).ok());
     const std::size_t at = r.last_key.find(":ring");
     if (c < 10 || c >= 55) {
       EXPECT_EQ(at, std::string::npos) << c;
@@ -154,7 +155,7 @@ TEST(RecordCompose, RingPixels) {
     // Frame pixels (480, 270) to (960, 540); grown by 6: the path's top edge
     // runs along y = 264 and its left edge along x = 474.
     r.highlight = HighlightRing{{0.25f, 0.25f, 0.25f, 0.25f}, 0, 100};
-    ASSERT_EQ(record_at(r, row.frame), std::nullopt);
+    ASSERT_TRUE(record_at(r, row.frame).ok());
     const Rgb outer = over(accent, row.outer_alpha / 255.0, grey(40));
     const Rgb both = over(accent, row.inner_alpha / 255.0, outer);
     EXPECT_TRUE(near(pixel(r, 700, 264), both)) << row.name;
@@ -174,7 +175,7 @@ TEST(RecordCompose, ClickMark) {
   Recorder small = recorder(64, 36, 50);
   small.click_mark = ClickMark{{0.5f, 0.5f}, 5};
   for (std::uint64_t c = 0; c < 20; ++c) {
-    ASSERT_EQ(record_at(small, c), std::nullopt);
+    ASSERT_TRUE(record_at(small, c).ok());
     EXPECT_EQ(small.last_key.find(":click") != std::string::npos, c >= 5 && c <= 15) << c;
   }
   struct Row {
@@ -187,7 +188,7 @@ TEST(RecordCompose, ClickMark) {
   for (const Row& row : {Row{5, 9, 10, 6, 13, 220}, Row{15, 33, 34, 29, 37, 20}}) {
     Recorder r = recorder(1920, 1080, 40);
     r.click_mark = ClickMark{{0.5f, 0.5f}, 5};
-    ASSERT_EQ(record_at(r, row.frame), std::nullopt);
+    ASSERT_TRUE(record_at(r, row.frame).ok());
     for (std::uint32_t d = row.covered_from; d <= row.covered_to; ++d) {
       EXPECT_TRUE(near(pixel(r, 960 + d, 540), over(kDarkAccent, row.alpha / 255.0, grey(40)))) << row.frame << " +" << d;
       EXPECT_TRUE(near(pixel(r, 959 - d, 539), over(kDarkAccent, row.alpha / 255.0, grey(40)))) << row.frame << " -" << d;
@@ -199,7 +200,7 @@ TEST(RecordCompose, ClickMark) {
   // Gone on c0 + 11.
   Recorder r = recorder(1920, 1080, 40);
   r.click_mark = ClickMark{{0.5f, 0.5f}, 5};
-  ASSERT_EQ(record_at(r, 16), std::nullopt);
+  ASSERT_TRUE(record_at(r, 16).ok());
   for (std::uint32_t d = 0; d < 40; ++d) EXPECT_EQ(pixel(r, 960 + d, 540), grey(40)) << d;
 }
 
@@ -207,7 +208,7 @@ TEST(RecordCompose, ClickMark) {
 TEST(RecordCompose, ClickInTheFuture) {
   Recorder r = recorder(64, 36, 50);
   r.click_mark = ClickMark{{0.5f, 0.5f}, 30};
-  ASSERT_EQ(record_at(r, 29), std::nullopt);
+  ASSERT_TRUE(record_at(r, 29).ok());
   EXPECT_EQ(r.last_key.find(":click"), std::string::npos);
   EXPECT_EQ(r.last_frame, testing::solid_pixels(64, 36, {50, 50, 50, 255}));
 }
@@ -217,7 +218,7 @@ TEST(RecordCompose, ClickInTheFuture) {
 TEST(RecordCompose, PointerPixels) {
   Recorder r = recorder(1920, 1080, 200);
   r.pointer = std::array{0.5f, 0.5f};  // tip at (960, 540)
-  ASSERT_EQ(record_frame(r), std::nullopt);
+  ASSERT_TRUE(record_frame(r).ok());
   EXPECT_TRUE(near(pixel(r, 963, 554), grey(255), 1));
   EXPECT_TRUE(near(pixel(r, 961, 545), grey(255), 1));
   EXPECT_TRUE(near(pixel(r, 963, 571), over({0, 0, 0}, 70 / 255.0, grey(200))));
@@ -230,7 +231,7 @@ TEST(RecordCompose, PointerPixels) {
   Recorder hidden = recorder(1920, 1080, 200);
   hidden.pointer = std::array{0.5f, 0.5f};
   hidden.draw_pointer = false;
-  ASSERT_EQ(record_frame(hidden), std::nullopt);
+  ASSERT_TRUE(record_frame(hidden).ok());
   EXPECT_EQ(pixel(hidden, 963, 554), grey(200));
   EXPECT_EQ(pixel(hidden, 963, 571), grey(200));
 }
@@ -247,7 +248,7 @@ TEST(RecordCompose, TitleFade) {
   };
   for (const Row& row : {Row{20, 15.0 / 16, ":fade0.9375"}, Row{21, 14.0 / 16, ":fade0.8750"},
                          Row{34, 1.0 / 16, ":fade0.0625"}, Row{35, 0, nullptr}}) {
-    ASSERT_EQ(record_at(r, row.frame), std::nullopt);
+    ASSERT_TRUE(record_at(r, row.frame).ok());
     if (!row.key) {
       EXPECT_EQ(r.title_fade, std::nullopt);
       EXPECT_EQ(r.last_key.find(":fade"), std::string::npos);
@@ -307,12 +308,12 @@ TEST(RecordCompose, CaptionMovesOutOfTheWay) {
   r.caption_overlay = CaptionOverlay{solid_card(20, 6, {250, 250, 250, 255}), 0, 1000, 22, 26.0f, 2.0f, 0.0f};
   r.pointer_target = WindowRect{0.5f, 0.8f, 0.05f, 0.05f};
   std::uint64_t c = 0;
-  ASSERT_EQ(record_at(r, c++), std::nullopt);
+  ASSERT_TRUE(record_at(r, c++).ok());
   EXPECT_FLOAT_EQ(r.caption_overlay->raise, 1.0f / 11);
   // First frame at 1/8 opacity.
   EXPECT_TRUE(near(pixel(r, 30, 26), over(grey(250), 1.0 / 8, grey(30)), 1));
   for (int k = 2; k <= 11; ++k) {
-    ASSERT_EQ(record_at(r, c++), std::nullopt);
+    ASSERT_TRUE(record_at(r, c++).ok());
     if (k < 11) { EXPECT_NEAR(r.caption_overlay->raise, k / 11.0, 1e-6) << k; }
     const float e = (3 - 2 * r.caption_overlay->raise) * r.caption_overlay->raise * r.caption_overlay->raise;
     const auto top = static_cast<std::uint32_t>(std::lround(26 - 24 * e));
@@ -327,14 +328,14 @@ TEST(RecordCompose, CaptionMovesOutOfTheWay) {
   // Held at the top: the same key, the same frame.
   const std::string held = r.last_key;
   const std::uint64_t distinct = r.distinct_frames;
-  for (int k = 0; k < 5; ++k) ASSERT_EQ(record_at(r, c++), std::nullopt);
+  for (int k = 0; k < 5; ++k) ASSERT_TRUE(record_at(r, c++).ok());
   EXPECT_EQ(r.caption_overlay->raise, 1.0f);
   EXPECT_EQ(r.last_key, held);
   EXPECT_EQ(r.distinct_frames, distinct);
   // The target moves away: down by 1/11 a frame.
   r.pointer_target = WindowRect{0.0f, 0.0f, 0.05f, 0.05f};
   for (int k = 10; k >= 0; --k) {
-    ASSERT_EQ(record_at(r, c++), std::nullopt);
+    ASSERT_TRUE(record_at(r, c++).ok());
     if (k > 0) { EXPECT_NEAR(r.caption_overlay->raise, k / 11.0, 1e-6) << k; }
   }
   EXPECT_EQ(r.caption_overlay->raise, 0.0f);
@@ -375,7 +376,7 @@ TEST(RecordCompose, RaiseMovesBeforeTheCaptionShows) {
   Recorder r = recorder(64, 36, 30);
   r.caption_overlay = CaptionOverlay{solid_card(20, 6, {250, 250, 250, 255}), 50, 60, 22, 26.0f, 2.0f, 0.0f};
   r.pointer_target = WindowRect{0.5f, 0.8f, 0.05f, 0.05f};
-  ASSERT_EQ(record_at(r, 3), std::nullopt);
+  ASSERT_TRUE(record_at(r, 3).ok());
   EXPECT_FLOAT_EQ(r.caption_overlay->raise, 1.0f / 11);
   EXPECT_EQ(r.last_key.find(":cap"), std::string::npos);
   EXPECT_EQ(pixel(r, 30, 26), grey(30));
@@ -390,12 +391,12 @@ TEST(RecordCompose, StillFrames) {
   out.folder = dir;
   r.output = std::move(out);
   r.pointer = std::array{0.25f, 0.25f};
-  ASSERT_EQ(record_frame(r), std::nullopt);
+  ASSERT_TRUE(record_frame(r).ok());
   const std::string key = r.last_key;
   const std::uint8_t* buffer = r.last_frame->data();
   const std::uint64_t digest = r.digest;
-  ASSERT_EQ(record_frame(r), std::nullopt);
-  ASSERT_EQ(record_frame(r), std::nullopt);
+  ASSERT_TRUE(record_frame(r).ok());
+  ASSERT_TRUE(record_frame(r).ok());
   EXPECT_EQ(r.last_key, key);
   EXPECT_EQ(r.last_frame->data(), buffer);
   EXPECT_EQ(r.frame_count, 3u);
@@ -414,14 +415,14 @@ TEST(RecordCompose, StillFrames) {
 TEST(RecordCompose, StillFrameDigestAsWriteFrame) {
   Recorder a = recorder(64, 36, 30);
   Recorder b = recorder(64, 36, 30);
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(record_frame(a), std::nullopt);
-  ASSERT_EQ(record_frame(b), std::nullopt);
-  for (int i = 0; i < 2; ++i) ASSERT_EQ(write_frame(b, *b.last_frame, b.last_key), std::nullopt);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(record_frame(a).ok());
+  ASSERT_TRUE(record_frame(b).ok());
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(write_frame(b, *b.last_frame, b.last_key).ok());
   EXPECT_EQ(a.digest, b.digest);
   EXPECT_EQ(a.frame_count, b.frame_count);
   EXPECT_EQ(a.distinct_frames, b.distinct_frames);
   Recorder empty = recorder(64, 36, 30);
-  EXPECT_EQ(write_last_frame_again(empty), "there is no frame to repeat");
+  EXPECT_EQ(testing::failure_of(write_last_frame_again(empty)), "there is no frame to repeat");
 }
 
 // Each value drawn from changes the key.
@@ -448,10 +449,10 @@ TEST(RecordCompose, KeyChanges) {
   for (const Row& row : rows) {
     Recorder r = recorder(64, 36, 30);
     r.pointer = std::array{0.25f, 0.25f};
-    ASSERT_EQ(record_frame(r), std::nullopt);
+    ASSERT_TRUE(record_frame(r).ok());
     const std::string key = r.last_key;
     row.change(r);
-    ASSERT_EQ(record_frame(r), std::nullopt);
+    ASSERT_TRUE(record_frame(r).ok());
     EXPECT_NE(r.last_key, key) << row.name;
   }
 }
@@ -459,12 +460,12 @@ TEST(RecordCompose, KeyChanges) {
 // A ring, click or caption whose time has passed adds nothing to the key.
 TEST(RecordCompose, PastEffectsLeaveTheKey) {
   Recorder plain = recorder(64, 36, 30);
-  ASSERT_EQ(record_at(plain, 200), std::nullopt);
+  ASSERT_TRUE(record_at(plain, 200).ok());
   Recorder r = recorder(64, 36, 30);
   r.highlight = HighlightRing{{0.1f, 0.1f, 0.2f, 0.2f}, 0, 100};
   r.click_mark = ClickMark{{0.5f, 0.5f}, 10};
   r.caption_overlay = CaptionOverlay{solid_card(4, 4, {9, 9, 9, 255}), 0, 100, 0, 20.0f, 2.0f, 0.0f};
-  ASSERT_EQ(record_at(r, 200), std::nullopt);
+  ASSERT_TRUE(record_at(r, 200).ok());
   EXPECT_EQ(r.last_key, plain.last_key);
   EXPECT_EQ(r.last_frame, plain.last_frame);
 }
@@ -484,7 +485,7 @@ TEST(RecordCompose, OutlandishOverlays) {
     r.pointer_target = rect;
     r.caption_overlay = CaptionOverlay{solid_card(4, 4, {9, 9, 9, 255}), 0, 100, -5, nan, inf, 0.5f};
     r.title_fade = TitleFade{solid_card(64, 2, {9, 9, 9, 255}), 0};
-    for (std::uint64_t c = 0; c < 12; ++c) ASSERT_EQ(record_at(r, c), std::nullopt) << rect[0] << " " << rect[2];
+    for (std::uint64_t c = 0; c < 12; ++c) ASSERT_TRUE(record_at(r, c).ok()) << rect[0] << " " << rect[2];
     EXPECT_EQ(r.last_frame->size(), 64u * 36 * 4);
   }
 }
@@ -528,7 +529,7 @@ TEST(RecordFitFrame, MatchesTheIndependentTable) {
 TEST(RecordFitFrame, StretchedToTheFrame) {
   Recorder r = recorder(64, 36, 0);
   set_window_picture(r, WindowPicture{2, 1, {255, 0, 0, 255, 0, 0, 255, 255}});
-  ASSERT_EQ(record_frame(r), std::nullopt);
+  ASSERT_TRUE(record_frame(r).ok());
   EXPECT_EQ(r.last_frame->size(), 64u * 36 * 4);
   EXPECT_EQ(pixel(r, 0, 0), (Rgb{255, 0, 0}));
   EXPECT_EQ(pixel(r, 0, 35), (Rgb{255, 0, 0}));
@@ -558,7 +559,7 @@ TEST(RecordFitFrame, EmptySizes) {
   EXPECT_EQ(fit_frame(z), testing::solid_pixels(4, 2, {9, 9, 9, 255}));
   z.pointer = std::array{0.5f, 0.5f};
   z.click_mark = ClickMark{{0.5f, 0.5f}, 0};
-  EXPECT_EQ(record_frame(z), std::nullopt);
+  EXPECT_TRUE(record_frame(z).ok());
 }
 
 } // namespace

@@ -46,9 +46,8 @@ TEST(RecordDriver, TimedHoldsCountFrames) {
   };
   for (const Row& row : rows) {
     RecorderDriver d = driver(row.fps);
-    const std::optional<std::string> error = std::isnan(row.seconds) ? d.record_for_ms(row.ms)
-                                                                     : d.record_for_seconds(row.seconds);
-    EXPECT_EQ(error, std::nullopt) << row.name;
+    const TextResult<Ok> held = std::isnan(row.seconds) ? d.record_for_ms(row.ms) : d.record_for_seconds(row.seconds);
+    EXPECT_TRUE(held.ok()) << row.name;
     EXPECT_EQ(d.frames_written(), row.frames) << row.name;
   }
 }
@@ -62,9 +61,9 @@ TEST(RecordDriver, FramesForSeconds) {
 // A held picture is one distinct frame; a new picture another.
 TEST(RecordDriver, FramesAreTheWindowPicture) {
   RecorderDriver d = driver();
-  ASSERT_EQ(d.record_for_seconds(0.1f), std::nullopt);
+  ASSERT_TRUE(d.record_for_seconds(0.1f).ok());
   d.set_window_picture(solid_picture(64, 36, {9, 9, 9, 0}));
-  ASSERT_EQ(d.record_frame(), std::nullopt);
+  ASSERT_TRUE(d.record_frame().ok());
   EXPECT_EQ(d.frames_written(), 4u);
   EXPECT_EQ(d.recorder().distinct_frames, 2u);
   EXPECT_EQ(d.recorder().last_frame, solid_pixels(64, 36, {9, 9, 9, 255}));
@@ -74,7 +73,7 @@ TEST(RecordDriver, FramesAreTheWindowPicture) {
 TEST(RecordDriver, PictureOfAnotherSize) {
   RecorderDriver d = driver();
   d.set_window_picture(solid_picture(2, 3, {7, 7, 7, 7}));
-  ASSERT_EQ(d.record_frame(), std::nullopt);
+  ASSERT_TRUE(d.record_frame().ok());
   EXPECT_EQ(d.recorder().last_frame, solid_pixels(64, 36, {7, 7, 7, 255}));
 }
 
@@ -106,10 +105,10 @@ TEST(RecordDriver, CardsAndNarration) {
   auto notice = std::make_shared<bool>(false);
   TextResult<Recorder> r = start_recording(RecordingSettings{"", 30}, solid_picture(64, 36, {1, 2, 3, 4}));
   RecorderDriver d(std::move(r).value(), notice);
-  EXPECT_EQ(d.draw_title_card("T", "S", std::string("One"), 1.0f), std::nullopt);
+  EXPECT_TRUE(d.draw_title_card("T", "S", std::string("One"), 1.0f).ok());
   EXPECT_EQ(d.frames_written(), 30u);
   ASSERT_EQ(d.recorder().chapters.size(), 1u);
-  EXPECT_EQ(d.draw_caption_card("a caption", 2.0f), std::nullopt);
+  EXPECT_TRUE(d.draw_caption_card("a caption", 2.0f).ok());
   ASSERT_EQ(d.recorder().caption_cues.size(), 1u);
   EXPECT_EQ(d.recorder().caption_cues[0].end_frame, 90u);
   // No text-to-speech command: silent, timed from its words (5 / 2.5 s).
@@ -128,20 +127,20 @@ TEST(RecordDriver, CardsAndNarration) {
 // Chapters, zooms and rings record through the composed frames.
 TEST(RecordDriver, TimedOperations) {
   RecorderDriver d = driver();
-  EXPECT_EQ(d.start_chapter(" One "), std::nullopt);
+  EXPECT_TRUE(d.start_chapter(" One ").ok());
   ASSERT_EQ(d.recorder().chapters.size(), 1u);
   EXPECT_EQ(d.recorder().chapters[0].title, "One");
-  EXPECT_EQ(d.zoom_to_region(automation::FrameRect{0.45f, 0.45f, 0.1f, 0.1f}, 0.9f), std::nullopt);
+  EXPECT_TRUE(d.zoom_to_region(automation::FrameRect{0.45f, 0.45f, 0.1f, 0.1f}, 0.9f).ok());
   EXPECT_EQ(d.frames_written(), 27u);
   EXPECT_FLOAT_EQ(d.recorder().view_rect[2], 0.32f);
-  EXPECT_EQ(d.zoom_to_region(std::nullopt, 0.0f), std::nullopt);
+  EXPECT_TRUE(d.zoom_to_region(std::nullopt, 0.0f).ok());
   EXPECT_EQ(d.recorder().view_rect, (WindowRect{0.0f, 0.0f, 1.0f, 1.0f}));
-  EXPECT_EQ(d.record_highlight({0.1f, 0.2f, 0.3f, 0.4f}, 1.5f), std::nullopt);
+  EXPECT_TRUE(d.record_highlight({0.1f, 0.2f, 0.3f, 0.4f}, 1.5f).ok());
   EXPECT_EQ(d.frames_written(), 73u);
   ASSERT_TRUE(d.recorder().highlight);
   EXPECT_EQ(d.recorder().highlight->rect, (WindowRect{0.1f, 0.2f, 0.3f, 0.4f}));
   d.set_pointer(0.5f, 0.5f);
-  ASSERT_EQ(d.record_frame(), std::nullopt);
+  ASSERT_TRUE(d.record_frame().ok());
   EXPECT_NE(d.recorder().last_frame, solid_pixels(64, 36, {1, 2, 3, 255})) << "the pointer is drawn";
 }
 
@@ -153,7 +152,7 @@ TEST(RecordDriverFinish, Discard) {
   };
   for (const Row row : {Row{45, "1.5"}, Row{1, "0.033"}, Row{0, "0.0"}}) {
     RecorderDriver d = driver();
-    for (std::uint64_t i = 0; i < row.frames; ++i) ASSERT_EQ(d.record_frame(), std::nullopt);
+    for (std::uint64_t i = 0; i < row.frames; ++i) ASSERT_TRUE(d.record_frame().ok());
     const TextResult<JsonValue> done = d.finish();
     ASSERT_TRUE(done.ok()) << done.message();
     const std::string digest = fmt::format("{:016x}", d.recorder().digest);
@@ -172,7 +171,7 @@ TEST(RecordDriverFinish, FramesFolder) {
   out.video = dir / "talk.mp4";
   fs::create_directories(out.folder);
   RecorderDriver d = driver(30, std::move(out));
-  ASSERT_EQ(d.record_for_seconds(0.1f), std::nullopt);
+  ASSERT_TRUE(d.record_for_seconds(0.1f).ok());
   const TextResult<JsonValue> done = d.finish();
   ASSERT_TRUE(done.ok()) << done.message();
   EXPECT_EQ(read_text(dir / "talk_frames" / "frames.txt"),
@@ -206,7 +205,7 @@ TEST_F(RecordDriverEncoder, FinishWaitsForTheEncoder) {
   automation::RunRecorder& d = *started.value();
   EXPECT_EQ(d.frame_width(), 64u);
   EXPECT_EQ(d.fps(), 30u);
-  ASSERT_EQ(d.record_for_seconds(1.0f), std::nullopt);
+  ASSERT_TRUE(d.record_for_seconds(1.0f).ok());
   const TextResult<JsonValue> done = d.finish();
   ASSERT_TRUE(done.ok()) << done.message();
   EXPECT_EQ(done.value().find("file")->as_string(), video.string());
@@ -221,7 +220,7 @@ TEST_F(RecordDriverEncoder, FailedEncoderRemovesTheVideo) {
   auto started = recorder_starter()(automation::RecordingRequest{video.string(), 30, 1.2f, true, false, true,
                                                                  solid_picture(64, 36, {0, 0, 0, 0})});
   ASSERT_TRUE(started.ok()) << started.message();
-  ASSERT_EQ(started.value()->record_frame(), std::nullopt);
+  ASSERT_TRUE(started.value()->record_frame().ok());
   const TextResult<JsonValue> done = started.value()->finish();
   ASSERT_FALSE(done.ok());
   EXPECT_EQ(done.message(), "ffmpeg could not write " + video.string() + " (exit status: 1)");

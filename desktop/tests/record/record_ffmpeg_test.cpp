@@ -51,9 +51,8 @@ class RecordFfmpeg : public ::testing::Test {
     Recorder& rec = r.value();
     ASSERT_TRUE(std::holds_alternative<ToEncoder>(rec.output));
     for (int i = 0; i < 30; ++i) {
-      ASSERT_EQ(write_frame(rec, testing::solid_pixels(64, 36, {std::uint8_t(250 - 8 * i), 40, 90, 255}),
-                            std::to_string(i)),
-                std::nullopt);
+      ASSERT_TRUE(write_frame(rec, testing::solid_pixels(64, 36, {std::uint8_t(250 - 8 * i), 40, 90, 255}),
+                            std::to_string(i)).ok());
     }
     process::Child& encoder = std::get<ToEncoder>(rec.output).encoder;
     encoder.close_input();

@@ -60,7 +60,7 @@ Recorder started(const std::string& file, bool frames = false) {
 }
 
 void record(Recorder& r, std::uint64_t n) {
-  for (std::uint64_t i = 0; i < n; ++i) ASSERT_EQ(record_frame(r), std::nullopt);
+  for (std::uint64_t i = 0; i < n; ++i) ASSERT_TRUE(record_frame(r).ok());
 }
 
 // One second of a quiet tone, as a spoken clip at the recording's start.

@@ -13,6 +13,7 @@
 #include <stb/stb_image.h>
 
 #include "support/record_support.h"
+#include "support/result_support.h"
 
 namespace zu::desktop::record {
 namespace {
@@ -88,12 +89,12 @@ TEST(RecordHash, EveryByteCounts) {
 TEST(RecordFrames, CountsAndDigestAlikeForEveryOutput) {
   const fs::path dir = testing::fresh_folder("zu-record-frames");
   const auto check = [](Recorder rec) {
-    ASSERT_EQ(write_frame(rec, frame_a(), "a"), std::nullopt);
+    ASSERT_TRUE(write_frame(rec, frame_a(), "a").ok());
     EXPECT_EQ(rec.frame_count, 1u);
     EXPECT_EQ(rec.distinct_frames, 1u);
-    ASSERT_EQ(write_frame(rec, frame_a(), "a"), std::nullopt);
-    ASSERT_EQ(write_frame(rec, frame_a(), "a again"), std::nullopt);
-    ASSERT_EQ(write_frame(rec, frame_b(), "b"), std::nullopt);
+    ASSERT_TRUE(write_frame(rec, frame_a(), "a").ok());
+    ASSERT_TRUE(write_frame(rec, frame_a(), "a again").ok());
+    ASSERT_TRUE(write_frame(rec, frame_b(), "b").ok());
     EXPECT_EQ(rec.frame_count, 4u);
     EXPECT_EQ(rec.distinct_frames, 2u);
     EXPECT_EQ(rec.digest, RECORD_DIGEST_AAAB);
@@ -117,8 +118,8 @@ TEST(RecordFrames, CountsAndDigestAlikeForEveryOutput) {
 // A key equal to the last frame's stands for its pixels, which are not read.
 TEST(RecordFrames, SameKeyIsNotHashedAgain) {
   Recorder rec = recorder();
-  ASSERT_EQ(write_frame(rec, frame_a(), "k"), std::nullopt);
-  ASSERT_EQ(write_frame(rec, frame_b(), "k"), std::nullopt);
+  ASSERT_TRUE(write_frame(rec, frame_a(), "k").ok());
+  ASSERT_TRUE(write_frame(rec, frame_b(), "k").ok());
   EXPECT_EQ(rec.distinct_frames, 1u);
   EXPECT_EQ(rec.last_hash, RECORD_HASH_SOLID_A);
 }
@@ -141,13 +142,13 @@ class RecordFramesFolder : public ::testing::Test {
 
 // A, A, A, B: one PNG for the run of A with its duration, B pending.
 TEST_F(RecordFramesFolder, RepeatsLengthenThePendingPng) {
-  ASSERT_EQ(write_frame(rec_, frame_a(), "1"), std::nullopt);
-  ASSERT_EQ(write_frame(rec_, frame_a(), "1"), std::nullopt);
-  ASSERT_EQ(write_frame(rec_, frame_a(), "2"), std::nullopt);  // new key, same pixels
+  ASSERT_TRUE(write_frame(rec_, frame_a(), "1").ok());
+  ASSERT_TRUE(write_frame(rec_, frame_a(), "1").ok());
+  ASSERT_TRUE(write_frame(rec_, frame_a(), "2").ok());  // new key, same pixels
   EXPECT_EQ(rec_.distinct_frames, 1u);
   ASSERT_TRUE(out().pending);
   EXPECT_EQ(out().pending->repeats, 3u);
-  ASSERT_EQ(write_frame(rec_, frame_b(), "3"), std::nullopt);
+  ASSERT_TRUE(write_frame(rec_, frame_b(), "3").ok());
   EXPECT_EQ(out().frame_list, "ffconcat version 1.0\nfile 'f000001.png'\nduration 0.100000\nfile 'f000002.png'\n");
   ASSERT_TRUE(out().pending);
   EXPECT_EQ(out().pending->hash, RECORD_HASH_SOLID_B);
@@ -177,18 +178,18 @@ TEST(RecordFramesDuration, SixDecimals) {
 // Short pixels close the pending PNG and use up a number; the next frame
 // takes the next one.
 TEST_F(RecordFramesFolder, ShortFrame) {
-  ASSERT_EQ(write_frame(rec_, frame_a(), "a"), std::nullopt);
+  ASSERT_TRUE(write_frame(rec_, frame_a(), "a").ok());
   std::vector<std::uint8_t> short_b = frame_b();
   short_b.pop_back();
   const std::uint64_t digest_before = rec_.digest;
-  EXPECT_EQ(write_frame(rec_, short_b, "b"), "frame size");
+  EXPECT_EQ(testing::failure_of(write_frame(rec_, short_b, "b")), "frame size");
   EXPECT_NE(rec_.digest, digest_before);
   EXPECT_EQ(rec_.frame_count, 1u);
   EXPECT_EQ(rec_.last_key, "a");
   EXPECT_FALSE(out().pending);
   EXPECT_EQ(out().frames_written, 2u);
   EXPECT_EQ(out().frame_list, "ffconcat version 1.0\nfile 'f000001.png'\nduration 0.033333\n");
-  ASSERT_EQ(write_frame(rec_, frame_b(), "b"), std::nullopt);
+  ASSERT_TRUE(write_frame(rec_, frame_b(), "b").ok());
   EXPECT_EQ(out().frame_list,
             "ffconcat version 1.0\nfile 'f000001.png'\nduration 0.033333\nfile 'f000003.png'\n");
   EXPECT_TRUE(fs::exists(dir_ / "f000003.png"));
@@ -198,14 +199,14 @@ TEST_F(RecordFramesFolder, ShortFrame) {
 // A PNG that cannot be written is named, left out of the list and leaves no file.
 TEST_F(RecordFramesFolder, UnwritablePng) {
   fs::remove_all(dir_);
-  EXPECT_EQ(write_frame(rec_, frame_a(), "a"),
+  EXPECT_EQ(testing::failure_of(write_frame(rec_, frame_a(), "a")),
             "could not write " + (dir_ / "f000001.png").string() + ": No such file or directory (os error 2)");
   EXPECT_EQ(rec_.frame_count, 0u);
   EXPECT_EQ(rec_.distinct_frames, 0u);
   EXPECT_FALSE(rec_.last_frame);
   EXPECT_EQ(out().frame_list, "ffconcat version 1.0\n");
   fs::create_directories(dir_);
-  ASSERT_EQ(write_frame(rec_, frame_a(), "a"), std::nullopt);
+  ASSERT_TRUE(write_frame(rec_, frame_a(), "a").ok());
   EXPECT_EQ(out().frame_list, "ffconcat version 1.0\nfile 'f000002.png'\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
@@ -230,7 +231,8 @@ class RecordFramesEncoder : public ::testing::Test {
 TEST_F(RecordFramesEncoder, EncoderGone) {
   Recorder rec = encoding("exit 0");
   ASSERT_TRUE(std::get<ToEncoder>(rec.output).encoder.wait(20s).ok());
-  EXPECT_EQ(write_frame(rec, frame_a(), "a"), "ffmpeg stopped taking frames: Broken pipe (os error 32)");
+  EXPECT_EQ(testing::failure_of(write_frame(rec, frame_a(), "a")),
+            "ffmpeg stopped taking frames: Broken pipe (os error 32)");
   EXPECT_EQ(rec.frame_count, 0u);
   EXPECT_EQ(rec.distinct_frames, 0u);
   EXPECT_EQ(rec.digest, (0xcbf29ce484222325ull ^ RECORD_HASH_SOLID_A) * 0x100000001b3ull);
@@ -239,9 +241,9 @@ TEST_F(RecordFramesEncoder, EncoderGone) {
 TEST_F(RecordFramesEncoder, InputClosed) {
   Recorder rec = encoding("cat > /dev/null");
   ToEncoder& out = std::get<ToEncoder>(rec.output);
-  ASSERT_EQ(write_frame(rec, frame_a(), "a"), std::nullopt);
+  ASSERT_TRUE(write_frame(rec, frame_a(), "a").ok());
   out.encoder.close_input();
-  EXPECT_EQ(write_frame(rec, frame_b(), "b"), "ffmpeg is closed");
+  EXPECT_EQ(testing::failure_of(write_frame(rec, frame_b(), "b")), "ffmpeg is closed");
   EXPECT_EQ(rec.frame_count, 1u);
   EXPECT_EQ(rec.digest, RECORD_DIGEST_AB);
   ASSERT_TRUE(out.encoder.wait(20s).ok());
@@ -252,7 +254,7 @@ TEST_F(RecordFramesEncoder, WrongSizeRefused) {
   Recorder rec = encoding("cat > /dev/null");
   std::vector<std::uint8_t> long_frame = frame_a();
   long_frame.push_back(0);
-  EXPECT_EQ(write_frame(rec, long_frame, "a"), "frame size");
+  EXPECT_EQ(testing::failure_of(write_frame(rec, long_frame, "a")), "frame size");
   EXPECT_EQ(rec.frame_count, 0u);
   std::get<ToEncoder>(rec.output).encoder.close_input();
   ASSERT_TRUE(std::get<ToEncoder>(rec.output).encoder.wait(20s).ok());

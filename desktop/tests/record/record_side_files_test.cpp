@@ -129,7 +129,7 @@ TEST_F(RecordSideFiles, FilesAndReplyAsTheReferenceWritesThem) {
     const fs::path video = folder / row.video;
     fs::create_directories(video.parent_path());
     JsonValue reply = JsonValue::object();
-    ASSERT_EQ(write_captions(recorder_for(row), video, reply), std::nullopt);
+    ASSERT_TRUE(write_captions(recorder_for(row), video, reply).ok());
 
     std::set<std::string> expected_files;
     const std::string stem = fs::path(row.video).replace_extension().string();
@@ -190,7 +190,7 @@ TEST_F(RecordSideFiles, ReplyKeysReplacedInPlace) {
   r.chapters = {{0, "A"}, {300, "B"}, {900, "C"}};
   r.caption_cues = {{0, 30, "Hello."}};
   JsonValue reply = JsonValue::object({{"frames", JsonValue::number("1")}, {"chapters", JsonValue::string("old")}});
-  ASSERT_EQ(write_captions(r, dir_ / "v.mp4", reply), std::nullopt);
+  ASSERT_TRUE(write_captions(r, dir_ / "v.mp4", reply).ok());
   ASSERT_EQ(reply.members().size(), 3u);
   EXPECT_EQ(reply.members()[0].key, "frames");
   EXPECT_EQ(reply.members()[1].key, "chapters");
@@ -203,7 +203,7 @@ TEST_F(RecordSideFiles, NothingToWrite) {
   r.frame_count = 100;
   r.caption_cues = {{0, 10, ""}};
   JsonValue reply = JsonValue::object();
-  ASSERT_EQ(write_captions(r, dir_ / "v.mp4", reply), std::nullopt);
+  ASSERT_TRUE(write_captions(r, dir_ / "v.mp4", reply).ok());
   EXPECT_TRUE(reply.members().empty());
   EXPECT_TRUE(files_in(dir_).empty());
 }
@@ -217,15 +217,15 @@ TEST_F(RecordSideFiles, UnwritableFileStops) {
   r.chapters = {{0, "Only"}};
   fs::create_directories(dir_ / "v.vtt" / "inside");
   JsonValue reply = JsonValue::object();
-  const std::optional<std::string> error = write_captions(r, dir_ / "v.mp4", reply);
-  ASSERT_TRUE(error.has_value());
-  EXPECT_TRUE(error->starts_with("could not write " + (dir_ / "v.vtt").string() + ": ")) << *error;
+  const TextResult<Ok> error = write_captions(r, dir_ / "v.mp4", reply);
+  ASSERT_FALSE(error.ok());
+  EXPECT_TRUE(error.message().starts_with("could not write " + (dir_ / "v.vtt").string() + ": ")) << error.message();
   EXPECT_TRUE(reply.members().empty());
   EXPECT_EQ(files_in(dir_), (std::set<std::string>{"v.srt"}));
 
-  const std::optional<std::string> missing = write_captions(r, dir_ / "no-such-folder" / "v.mp4", reply);
-  ASSERT_TRUE(missing.has_value());
-  EXPECT_EQ(*missing, "could not write " + (dir_ / "no-such-folder" / "v.srt").string() +
+  const TextResult<Ok> missing = write_captions(r, dir_ / "no-such-folder" / "v.mp4", reply);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.message(), "could not write " + (dir_ / "no-such-folder" / "v.srt").string() +
                           ": No such file or directory (os error 2)");
 }
 

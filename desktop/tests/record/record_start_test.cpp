@@ -186,8 +186,7 @@ TEST_F(RecordStart, EncoderGetsItsArgumentsAndEveryByte) {
   ASSERT_TRUE(r.ok()) << r.message();
   EXPECT_TRUE(fs::is_directory(dir_ / "talks"));
   for (int i = 0; i < 30; ++i) {
-    ASSERT_EQ(write_frame(r.value(), solid_pixels(64, 36, {std::uint8_t(i), 0, 0, 255}), std::to_string(i)),
-              std::nullopt);
+    ASSERT_TRUE(write_frame(r.value(), solid_pixels(64, 36, {std::uint8_t(i), 0, 0, 255}), std::to_string(i)).ok());
   }
   close_and_wait(r.value());
   const std::vector<std::string> expected{

@@ -64,8 +64,8 @@ TEST(RecordTimed, HoldsAndWaits) {
   };
   for (const Row& row : rows) {
     Recorder r = recorder(row.fps);
-    const std::optional<std::string> error = row.seconds ? record_for_seconds(r, *row.seconds) : record_for_ms(r, row.ms);
-    EXPECT_EQ(error, std::nullopt) << row.name;
+    const TextResult<Ok> held = row.seconds ? record_for_seconds(r, *row.seconds) : record_for_ms(r, row.ms);
+    EXPECT_TRUE(held.ok()) << row.name;
     EXPECT_EQ(r.frame_count, row.frames) << row.name;
   }
 }
@@ -74,11 +74,11 @@ TEST(RecordTimed, HoldsAndWaits) {
 TEST(RecordTimed, HoldStopsAtTheFirstError) {
   Recorder r = recorder();
   fail_frames(r);
-  const std::optional<std::string> error = record_for_seconds(r, 1.0f);
-  ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(error->rfind("could not write ", 0), 0u) << *error;
+  const TextResult<Ok> held = record_for_seconds(r, 1.0f);
+  ASSERT_FALSE(held.ok());
+  EXPECT_EQ(held.message().rfind("could not write ", 0), 0u) << held.message();
   EXPECT_EQ(r.frame_count, 0u);
-  EXPECT_TRUE(record_for_ms(r, 1000).has_value());
+  EXPECT_FALSE(record_for_ms(r, 1000).ok());
   EXPECT_EQ(r.frame_count, 0u);
 }
 
@@ -106,7 +106,7 @@ TEST(RecordTimed, ZoomTargets) {
   for (const Row& row : rows) {
     Recorder r = recorder();
     r.view_rect = {0.1f, 0.2f, 0.5f, 0.5f};
-    ASSERT_EQ(zoom_to_region(r, row.region, 0.0f), std::nullopt) << row.name;
+    ASSERT_TRUE(zoom_to_region(r, row.region, 0.0f).ok()) << row.name;
     EXPECT_EQ(r.frame_count, 1u) << row.name;
     EXPECT_TRUE(near_view(r.view_rect, row.view)) << row.name;
   }
@@ -117,14 +117,14 @@ TEST(RecordTimed, ZoomTargets) {
 TEST(RecordTimed, ZoomEases) {
   Recorder r = recorder();
   const WindowRect target{0.34f, 0.34f, 0.32f, 0.32f};
-  ASSERT_EQ(zoom_to_region(r, WindowRect{0.45f, 0.45f, 0.1f, 0.1f}, 0.9f), std::nullopt);
+  ASSERT_TRUE(zoom_to_region(r, WindowRect{0.45f, 0.45f, 0.1f, 0.1f}, 0.9f).ok());
   EXPECT_EQ(r.frame_count, 27u);
   EXPECT_EQ(r.distinct_frames, 1u) << "a solid picture looks the same in every view";
   EXPECT_EQ(r.view_rect, target);
   EXPECT_NE(r.last_key.find(fmt::format("{},{},{},{}", target[0], target[1], target[2], target[3])), std::string::npos)
       << r.last_key;
   // Back out, over a zero-length zoom: one frame.
-  ASSERT_EQ(zoom_to_region(r, std::nullopt, -3.0f), std::nullopt);
+  ASSERT_TRUE(zoom_to_region(r, std::nullopt, -3.0f).ok());
   EXPECT_EQ(r.frame_count, 28u);
   EXPECT_EQ(r.view_rect, (WindowRect{0.0f, 0.0f, 1.0f, 1.0f}));
 }
@@ -134,8 +134,8 @@ TEST(RecordTimed, ZoomEases) {
 TEST(RecordTimed, ZoomStopsWhereItFailed) {
   Recorder r = recorder();
   fail_frames(r);
-  const std::optional<std::string> error = zoom_to_region(r, WindowRect{0.45f, 0.45f, 0.1f, 0.1f}, 0.9f);
-  ASSERT_TRUE(error.has_value());
+  const TextResult<Ok> zoomed = zoom_to_region(r, WindowRect{0.45f, 0.45f, 0.1f, 0.1f}, 0.9f);
+  ASSERT_FALSE(zoomed.ok());
   EXPECT_EQ(r.frame_count, 0u);
   const double g = 1.0 / 27, e = (3 - 2 * g) * g * g;
   EXPECT_NEAR(r.view_rect[0], 0.34 * e, 1e-6);
@@ -163,7 +163,7 @@ TEST(RecordTimed, Chapters) {
     Recorder r = recorder();
     r.frame_count = row.at;
     r.narration_until = row.narration_until;
-    ASSERT_EQ(start_chapter(r, row.title), std::nullopt) << row.name;
+    ASSERT_TRUE(start_chapter(r, row.title).ok()) << row.name;
     EXPECT_EQ(r.frame_count, row.frames_after) << row.name;
     if (!row.marked) {
       EXPECT_TRUE(r.chapters.empty()) << row.name;
@@ -193,7 +193,7 @@ TEST(RecordTimed, ChapterNotAddedOnError) {
   Recorder r = recorder();
   fail_frames(r);
   r.narration_until = 10;
-  ASSERT_TRUE(start_chapter(r, "Intro").has_value());
+  ASSERT_FALSE(start_chapter(r, "Intro").ok());
   EXPECT_TRUE(r.chapters.empty());
 }
 
@@ -203,7 +203,7 @@ TEST(RecordTimed, Highlight) {
   Recorder r = recorder();
   r.frame_count = 10;
   const WindowRect rect{0.1f, 0.2f, 0.3f, 0.4f};
-  ASSERT_EQ(record_highlight(r, rect, 1.5f), std::nullopt);
+  ASSERT_TRUE(record_highlight(r, rect, 1.5f).ok());
   EXPECT_EQ(r.frame_count, 55u);
   ASSERT_TRUE(r.highlight);
   EXPECT_EQ(r.highlight->rect, rect);
@@ -213,19 +213,19 @@ TEST(RecordTimed, Highlight) {
   EXPECT_NE(r.last_key.find(":0.125"), std::string::npos) << "the last frame of the ring: " << r.last_key;
 
   r.highlight = HighlightRing{rect, 50, 200};
-  ASSERT_EQ(record_highlight(r, {0.5f, 0.5f, 0.1f, 0.1f}, 0.0f), std::nullopt);
+  ASSERT_TRUE(record_highlight(r, {0.5f, 0.5f, 0.1f, 0.1f}, 0.0f).ok());
   EXPECT_EQ(r.frame_count, 55u);
   ASSERT_TRUE(r.highlight);
   EXPECT_EQ(r.highlight->start_frame, 55u);
   EXPECT_EQ(r.highlight->end_frame, 55u);
-  ASSERT_EQ(record_frame(r), std::nullopt);
+  ASSERT_TRUE(record_frame(r).ok());
   EXPECT_EQ(r.last_key.find(":ring"), std::string::npos);
 }
 
 TEST(RecordTimed, HighlightStopsAtTheFirstError) {
   Recorder r = recorder();
   fail_frames(r);
-  ASSERT_TRUE(record_highlight(r, {0.1f, 0.1f, 0.2f, 0.2f}, 1.0f).has_value());
+  ASSERT_FALSE(record_highlight(r, {0.1f, 0.1f, 0.2f, 0.2f}, 1.0f).ok());
   EXPECT_EQ(r.frame_count, 0u);
   ASSERT_TRUE(r.highlight);
   EXPECT_EQ(r.highlight->end_frame, 30u);

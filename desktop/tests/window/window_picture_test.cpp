@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/result_support.h"
 #include "app/shell_hooks.h"
 #include "main/launcher.h"
 #include "main/window/renderer.h"
@@ -26,6 +27,7 @@ namespace zu::desktop {
 namespace {
 
 using Rgba = std::array<int, 4>;
+using testing::failure_of;
 
 // Channels as exact multiples of 1/255, so every renderer stores them as given.
 constexpr Rgba kBackground{32, 64, 128, 255};
@@ -168,7 +170,7 @@ TEST(WindowPicture, EachRendererReadsBackTheFrameItDrew) {
       seen.renderer = start.renderer;
       return std::make_unique<PictureApp>(seen);
     });
-    ASSERT_EQ(error, std::nullopt) << c.word;
+    ASSERT_EQ(failure_of(error), "") << c.word;
     ASSERT_EQ(seen.renderer, c.index) << c.word;
     EXPECT_FALSE(seen.early_picture) << c.word;
     ASSERT_TRUE(seen.picture.has_value()) << c.word << ": no picture " << kFramesToArrive << " frames after the request";

@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "../support/process_util.h"
+#include "../support/result_support.h"
 #include "main/window/datafolder.h"
 #include "main/launcher.h"
 #include "main/window/renderer.h"
@@ -41,6 +42,7 @@ class PrivateDataHome : public ::testing::Environment {
 };
 [[maybe_unused]] ::testing::Environment* const kPrivateDataHome =
     ::testing::AddGlobalTestEnvironment(new PrivateDataHome);
+using testing::failure_of;
 using testing::read_text;
 
 enum class CloseBy { QuitEvent, CloseButton };
@@ -191,7 +193,7 @@ TEST_F(WindowTest, EachRendererOpensAndClosesItsWindow) {
           seen.renderer = start.renderer;
           return std::make_unique<TestApp>(seen, c.dark, c.close_by);
         });
-    ASSERT_EQ(error, std::nullopt) << c.word;
+    ASSERT_EQ(failure_of(error), "") << c.word;
     EXPECT_EQ(seen.renderer, c.index) << c.word;
     EXPECT_EQ(current_renderer(), c.index) << c.word;
     EXPECT_GE(seen.frames, 4) << c.word;
@@ -241,7 +243,7 @@ TEST_F(WindowTest, FailedRenderersFallBack) {
     });
     ::unsetenv("VK_ICD_FILENAMES");
     ::unsetenv("VK_DRIVER_FILES");
-    ASSERT_EQ(error, std::nullopt) << c.name;
+    ASSERT_EQ(failure_of(error), "") << c.name;
     EXPECT_EQ(renderer_display_word(seen.renderer), std::string(c.opened)) << c.name;
     const std::string text = log();
     EXPECT_NE(text.find(std::string(" UTC ") + c.failure), std::string::npos) << c.name << ": " << text;

@@ -255,8 +255,8 @@ void fill_defaults(const Relation& relation, const std::optional<std::string>& t
     if (given.bindings.count(s.name) || (target && *target == s.name) || !s.default_value) continue;
     const SymbolDefault& d = *s.default_value;
     auto unit = parse_quantity(d.unit);
-    if (!std::holds_alternative<Unit>(unit)) continue;
-    const Unit& u = std::get<Unit>(unit);
+    if (!unit.ok()) continue;
+    const Unit& u = unit.value();
     given.bindings[s.name] = d.value * u.scale + u.offset;
     given.order.push_back(s.name);
     given.notes[s.name] = "default: " + d.assumption.value_or("");

@@ -118,9 +118,9 @@ NumberRead read_number_input(const Model& model, const CapabilityInput& input, c
   std::optional<QuantityText> q = split_quantity_text(value, k.unit);
   if (!q) return out.fault = NumberReadFault::NotAQuantity, out;
   auto unit = parse_quantity(q->unit);
-  if (!std::holds_alternative<Unit>(unit)) return out.fault = NumberReadFault::NotAQuantity, out;
+  if (!unit.ok()) return out.fault = NumberReadFault::NotAQuantity, out;
   // The unit must measure the kind's dimension.
-  const Unit& u = std::get<Unit>(unit);
+  const Unit& u = unit.value();
   if (u.dimension != k.dimension) {
     out.fault = NumberReadFault::WrongDimension;
     out.unit = q->unit;

@@ -172,10 +172,10 @@ class UnitReader {
  public:
   UnitReader(std::vector<Token> tokens, std::string_view original) : tokens_(std::move(tokens)), original_(original) {}
 
-  std::variant<Unit, std::string> read() {
+  TextResult<Unit> read() {
     auto unit = term();
-    if (!unit) return error_;
-    if (pos_ != tokens_.size()) return not_a_unit();
+    if (!unit) return error_text(error_);
+    if (pos_ != tokens_.size()) return error_text(not_a_unit());
     return *unit;
   }
 
@@ -384,7 +384,7 @@ std::optional<Dimension> dimension_pow(const Dimension& d, std::int64_t num, std
 
 namespace {
 
-std::variant<Unit, std::string> read_quantity(std::string_view text);
+TextResult<Unit> read_quantity(std::string_view text);
 
 // Texts as keys, found by a string_view without making a string.
 struct TextHash {
@@ -394,14 +394,14 @@ struct TextHash {
 
 }  // namespace
 
-std::variant<Unit, std::string> parse_quantity(std::string_view text) {
+TextResult<Unit> parse_quantity(std::string_view text) {
   // Reading a unit is a function of its text alone, and the same few texts
   // come back in solve after solve: each thread keeps what it has read. The
   // memo is bounded by starting afresh once it holds kMemoLimit texts.
   constexpr std::size_t kMemoLimit = 512;
-  thread_local std::unordered_map<std::string, std::variant<Unit, std::string>, TextHash, std::equal_to<>> memo;
+  thread_local std::unordered_map<std::string, TextResult<Unit>, TextHash, std::equal_to<>> memo;
   if (auto it = memo.find(text); it != memo.end()) return it->second;
-  std::variant<Unit, std::string> read = read_quantity(text);
+  TextResult<Unit> read = read_quantity(text);
   if (memo.size() >= kMemoLimit) memo.clear();
   memo.emplace(std::string(text), read);
   return read;
@@ -409,7 +409,7 @@ std::variant<Unit, std::string> parse_quantity(std::string_view text) {
 
 namespace {
 
-std::variant<Unit, std::string> read_quantity(std::string_view text) {
+TextResult<Unit> read_quantity(std::string_view text) {
   // Superscripts, dots and the minus sign to their ASCII forms.
   std::vector<char32_t> normal;
   for (char32_t c : decode_utf8(text)) {
@@ -437,12 +437,12 @@ std::variant<Unit, std::string> read_quantity(std::string_view text) {
   std::size_t b = 0, e = c.size();
   while (b < e && is_white_space(c[b])) ++b;
   while (e > b && is_white_space(c[e - 1])) --e;
-  if (e == b || e - b > 60) return std::string("empty or oversized unit");
+  if (e == b || e - b > 60) return error_text("empty or oversized unit");
   std::vector<char32_t> trimmed(c.begin() + static_cast<std::ptrdiff_t>(b), c.begin() + static_cast<std::ptrdiff_t>(e));
   // Tokens, then the unit they spell; "not a unit" quotes the text as given,
   // not its rewritten form.
   auto tokens = tokenize(trimmed);
-  if (!tokens) return "not a unit: " + std::string(text);
+  if (!tokens) return error_text("not a unit: " + std::string(text));
   return UnitReader(std::move(*tokens), text).read();
 }
 

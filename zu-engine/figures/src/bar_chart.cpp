@@ -9,6 +9,7 @@
 #include "zu/base/num.h"
 #include "zu/base/utf8.h"
 #include "zu/figures/line_chart.h"
+#include "zu/figures/plot_area.h"
 #include "zu/figures/primitives.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/text_metrics.h"
@@ -17,10 +18,10 @@ namespace zu::figures {
 
 namespace {
 
-constexpr double kLeft = 96;
-constexpr double kWidth = 408;
-constexpr double kBottom = 278;
-constexpr double kTop = 44;
+constexpr double kLeft = kPlotArea.left;
+constexpr double kWidth = kPlotArea.width;
+constexpr double kBottom = kPlotArea.bottom();
+constexpr double kTop = kPlotArea.top;
 // Value texts only where the bars are few enough to carry them.
 constexpr std::size_t kValueTextsUpTo = 16;
 constexpr std::size_t kCellTextsUpTo = 144;

@@ -8,6 +8,7 @@
 #include "zu/base/text.h"
 #include "zu/figures/line_chart.h"
 #include "zu/figures/plane_frame.h"
+#include "zu/figures/plot_area.h"
 #include "zu/figures/primitives.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/sweep_samples.h"
@@ -117,8 +118,7 @@ std::string complex_plane_figure(std::span<const TracedCurve> curves, std::span<
   // The body.
   std::string body;
   plot_axes(body, f.x, f.y, "Real part", "Imaginary part", marker);
-  body += "<clipPath id=\"CLIPID\"><rect x=\"96\" y=\"44\" width=\"408\" height=\"234\"/></clipPath>"
-          "<g clip-path=\"url(#CLIPID)\">";
+  body += plot_area_clip_open();
   if (unit_circle)
     body += "<circle class=\"zup-c4\" stroke-dasharray=\"5 4\" cx=\"" + fixed1(f.px(0)) + "\" cy=\"" +
             fixed1(f.py(0)) + "\" r=\"" + fixed1(std::fabs(f.px(1) - f.px(0))) + "\"/>";

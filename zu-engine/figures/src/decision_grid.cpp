@@ -5,6 +5,7 @@
 #include <string>
 
 #include "zu/figures/line_chart.h"
+#include "zu/figures/plot_area.h"
 #include "zu/figures/primitives.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/sweep_samples.h"
@@ -109,17 +110,17 @@ std::optional<FigureDraft> grid_figure(ResolveBudget& budget, const AnswerFacts&
 
   const auto [x_lo, x_hi] = axis_range(xs);
   const auto [y_lo, y_hi] = axis_range(ys);
-  const AxisScale x{x_lo, x_hi, 96, 504, false};
-  const AxisScale y{y_lo, y_hi, 278, 44, false};
+  const AxisScale x{x_lo, x_hi, kPlotArea.left, kPlotArea.right(), false};
+  const AxisScale y{y_lo, y_hi, kPlotArea.bottom(), kPlotArea.top, false};
   const std::vector<double> x_edges = cell_edges(xs);
   const std::vector<double> y_edges = cell_edges(ys);
 
   std::string body;
   for (const Cell& c : cells) {
-    const double left = std::max(axis_pixel(x, x_edges[c.ia]), 96.0);
-    const double right = std::min(axis_pixel(x, x_edges[c.ia + 1]), 504.0);
-    const double top = std::max(axis_pixel(y, y_edges[c.ib + 1]), 44.0);
-    const double bottom = std::min(axis_pixel(y, y_edges[c.ib]), 278.0);
+    const double left = std::max(axis_pixel(x, x_edges[c.ia]), kPlotArea.left);
+    const double right = std::min(axis_pixel(x, x_edges[c.ia + 1]), kPlotArea.right());
+    const double top = std::max(axis_pixel(y, y_edges[c.ib + 1]), kPlotArea.top);
+    const double bottom = std::min(axis_pixel(y, y_edges[c.ib]), kPlotArea.bottom());
     if (!(right - left > 0) || !(bottom - top > 0)) continue;
     body += std::string("<rect class=\"") + kCategoryClass[c.category] + "\" x=\"" + fixed1(left) + "\" y=\"" +
             fixed1(top) + "\" width=\"" + fixed1(right - left) + "\" height=\"" + fixed1(bottom - top) + "\"/>";

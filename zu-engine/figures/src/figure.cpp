@@ -3,6 +3,8 @@
 #include "zu/engine/solve.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "zu/base/json.h"
 #include "zu/base/num.h"
@@ -35,24 +37,15 @@ std::optional<Answer> solved_only(Answer a) {
 } // namespace
 
 std::string figures_json(std::span<const Figure> figures) {
-  std::string out = "[";
-  for (std::size_t i = 0; i < figures.size(); ++i) {
-    const Figure& f = figures[i];
-    if (i) out += ',';
-    out += "{\"slug\":";
-    json_write_string(out, f.slug);
-    out += ",\"kind\":";
-    json_write_string(out, f.kind);
-    out += ",\"title\":";
-    json_write_string(out, f.title);
-    out += ",\"svg\":";
-    json_write_string(out, f.svg);
-    out += ",\"caption\":";
-    json_write_string(out, f.caption);
-    out += '}';
-  }
-  out += ']';
-  return out;
+  std::vector<JsonValue> items;
+  items.reserve(figures.size());
+  for (const Figure& f : figures)
+    items.push_back(JsonValue::object({{"slug", JsonValue::string(f.slug)},
+                                       {"kind", JsonValue::string(f.kind)},
+                                       {"title", JsonValue::string(f.title)},
+                                       {"svg", JsonValue::string(f.svg)},
+                                       {"caption", JsonValue::string(f.caption)}}));
+  return json_write(JsonValue::array(std::move(items)));
 }
 
 std::optional<std::string> engine_value_text(const EngineValue& value) {

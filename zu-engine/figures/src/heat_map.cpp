@@ -6,6 +6,7 @@
 
 #include "zu/base/num.h"
 #include "zu/base/utf8.h"
+#include "zu/figures/plot_area.h"
 #include "zu/figures/primitives.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/text_metrics.h"
@@ -48,7 +49,7 @@ std::string opacity_text(double x) {
 void heat_legend(std::string& body, std::string_view low, std::string_view high, bool spread) {
   // The swatches are drawn as the cells are, so that the legend reads true on
   // either theme: on a light panel the strongest cell is the darkest, on a
-  // dark one the brightest. Laid out from the right end at 504.
+  // dark one the brightest. Laid out from the plot area's right edge.
   const double low_opacity = spread ? 0.08 : 0.5;
   const double high_opacity = spread ? 0.90 : 0.5;
   auto swatch = [&body](double right, double opacity) {
@@ -59,7 +60,7 @@ void heat_legend(std::string& body, std::string_view low, std::string_view high,
     body += "<text class=\"zup-lt\" x=\"" + fixed1(end) + "\" y=\"37\" text-anchor=\"end\">" + svg_escape(t) +
             "</text>";
   };
-  double x = 504;
+  double x = kPlotArea.right();
   text(x, high);
   x -= measured_width(high, "zup-lt") + 4;
   swatch(x, high_opacity);
@@ -91,8 +92,8 @@ std::string heat_map(std::span<const double> xs, std::span<const double> ys,
   if (std::fabs(vmin) < 1e-12 * std::fabs(vmax)) vmin = 0;
 
   // No padding: the cells fill the plot area.
-  const AxisScale x = heat_axis(xs, x_log, 96, 504);
-  const AxisScale y = heat_axis(ys, y_log, 278, 44);
+  const AxisScale x = heat_axis(xs, x_log, kPlotArea.left, kPlotArea.right());
+  const AxisScale y = heat_axis(ys, y_log, kPlotArea.bottom(), kPlotArea.top);
 
   // The cells, each spanning halfway to its neighbours.
   std::string body;

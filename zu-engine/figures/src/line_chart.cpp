@@ -4,17 +4,17 @@
 #include <cmath>
 
 #include "zu/base/utf8.h"
+#include "zu/figures/plot_area.h"
 #include "zu/figures/svg.h"
 
 namespace zu::figures {
 
 namespace {
 
-// The standard plot area.
-constexpr double kLeft = 96;
-constexpr double kRight = 504;
-constexpr double kTop = 44;
-constexpr double kBottom = 278;
+constexpr double kLeft = kPlotArea.left;
+constexpr double kRight = kPlotArea.right();
+constexpr double kTop = kPlotArea.top;
+constexpr double kBottom = kPlotArea.bottom();
 // A sign change whose pixel jump is more than 0.6 of the plot height is a
 // pole, not a steep stretch of the curve.
 constexpr double kPoleJump = 140.4;
@@ -124,8 +124,9 @@ void draw_bands(std::string& body, std::span<const ChartBand> bands, const AxisS
     if (left < kLeft) left = kLeft;
     if (right > kRight) right = kRight;
     if (left < right)
-      body += std::string("<rect class=\"") + kBand[k % 4] + "\" x=\"" + fixed1(left) + "\" y=\"44\" width=\"" +
-              fixed1(right - left) + "\" height=\"234\"/>";
+      body += std::string("<rect class=\"") + kBand[k % 4] + "\" x=\"" + fixed1(left) + "\" y=\"" +
+              plot_edge_text(kTop) + "\" width=\"" + fixed1(right - left) + "\" height=\"" +
+              plot_edge_text(kPlotArea.height) + "\"/>";
     i = j + 1;
   }
   // The band legend in the lower left corner, one row per label.
@@ -223,14 +224,14 @@ std::string line_chart(std::span<const ChartSeries> series, std::span<const Char
     if (marker) {
       const double mx = axis_pixel(axes.x, marker->first);
       if (finite(mx))
-        body += "<line class=\"zup-k\" x1=\"" + fixed1(mx) + "\" y1=\"44\" x2=\"" + fixed1(mx) + "\" y2=\"278\"/>";
+        body += "<line class=\"zup-k\" x1=\"" + fixed1(mx) + "\" y1=\"" + plot_edge_text(kTop) +
+                "\" x2=\"" + fixed1(mx) + "\" y2=\"" + plot_edge_text(kBottom) + "\"/>";
     }
     return body;
   }
   const AxisScale& y = *axes.y;
   // The curves, clipped to the plot area.
-  body += "<clipPath id=\"CLIPID\"><rect x=\"96\" y=\"44\" width=\"408\" height=\"234\"/></clipPath>"
-          "<g clip-path=\"url(#CLIPID)\">";
+  body += plot_area_clip_open();
   for (std::size_t k = 0; k < series.size(); ++k) {
     const ChartSeries& s = series[k];
     const std::string d = series_path(s.points, axes.x, y);

@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "zu/figures/plot_area.h"
+
 namespace zu::figures {
 
 namespace {
 
-constexpr double kLeft = 96;
-constexpr double kRight = 504;
-constexpr double kTop = 44;
-constexpr double kBottom = 278;
-constexpr double kWidth = kRight - kLeft;   // 408
-constexpr double kHeight = kBottom - kTop;  // 234
+constexpr double kLeft = kPlotArea.left;
+constexpr double kRight = kPlotArea.right();
+constexpr double kTop = kPlotArea.top;
+constexpr double kBottom = kPlotArea.bottom();
+constexpr double kWidth = kPlotArea.width;
+constexpr double kHeight = kPlotArea.height;
 // Half the window is 0.58 of the data's extent: the extent fills 1 / 1.16.
 constexpr double kHalf = 0.58;
 

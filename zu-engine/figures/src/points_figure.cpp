@@ -11,6 +11,7 @@
 #include "zu/figures/bar_chart.h"
 #include "zu/figures/line_chart.h"
 #include "zu/figures/plane_frame.h"
+#include "zu/figures/plot_area.h"
 #include "zu/figures/primitives.h"
 #include "zu/figures/input_coerce.h"
 #include "zu/figures/svg.h"
@@ -156,8 +157,7 @@ std::optional<double> offset_b(const AnswerFacts& facts) {
 }
 
 std::string clip_open() {
-  return "<clipPath id=\"CLIPID\"><rect x=\"96\" y=\"44\" width=\"408\" height=\"234\"/></clipPath>"
-         "<g clip-path=\"url(#CLIPID)\">";
+  return plot_area_clip_open();
 }
 
 // The dashed line w.x + b = 0 across the window.

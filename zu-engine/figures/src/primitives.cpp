@@ -5,6 +5,7 @@
 
 #include "zu/base/num.h"
 #include "zu/base/utf8.h"
+#include "zu/figures/plot_area.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/text_metrics.h"
 
@@ -75,7 +76,24 @@ std::string label_fitted(std::string_view label, std::size_t most, double room) 
   return svg_escape(fit_to_width(truncate_text(label, most), text_style_of_class("zup-l"), room));
 }
 
+constexpr double kLeft = kPlotArea.left;
+constexpr double kRight = kPlotArea.right();
+constexpr double kTop = kPlotArea.top;
+constexpr double kBottom = kPlotArea.bottom();
+
 } // namespace
+
+std::string plot_edge_text(double edge) { return std::to_string(saturate_i32(edge)); }
+
+std::string plot_area_rect_attributes() {
+  return "x=\"" + plot_edge_text(kPlotArea.left) + "\" y=\"" + plot_edge_text(kPlotArea.top) + "\" width=\"" +
+         plot_edge_text(kPlotArea.width) + "\" height=\"" + plot_edge_text(kPlotArea.height) + "\"";
+}
+
+std::string plot_area_clip_open() {
+  return "<clipPath id=\"CLIPID\"><rect " + plot_area_rect_attributes() +
+         "/></clipPath><g clip-path=\"url(#CLIPID)\">";
+}
 
 void plot_axes(std::string& body, const std::optional<AxisScale>& x, const std::optional<AxisScale>& y,
                std::string_view x_label, std::string_view y_label, std::string_view marker) {
@@ -85,7 +103,8 @@ void plot_axes(std::string& body, const std::optional<AxisScale>& x, const std::
       // A tick that maps nowhere (a degenerate axis) has no place on the frame.
       if (!std::isfinite(px)) continue;
       const std::string p = fixed1(px);
-      body += "<line class=\"zup-g\" x1=\"" + p + "\" y1=\"44\" x2=\"" + p + "\" y2=\"278\"/>";
+      body += "<line class=\"zup-g\" x1=\"" + p + "\" y1=\"" + plot_edge_text(kTop) + "\" x2=\"" + p + "\" y2=\"" +
+              plot_edge_text(kBottom) + "\"/>";
       // An end tick's text is held inside the figure; its line stays.
       const double half = measured_width(svg_unescape(tick_label(v)), "zup-t") / 2;
       const double tx = std::min(std::max(px, 4 + half), std::max(4 + half, 516 - half));
@@ -98,12 +117,13 @@ void plot_axes(std::string& body, const std::optional<AxisScale>& x, const std::
       const double py = axis_pixel(*y, v);
       if (!std::isfinite(py)) continue;
       const std::string p = fixed1(py);
-      body += "<line class=\"zup-g\" x1=\"96\" y1=\"" + p + "\" x2=\"504\" y2=\"" + p + "\"/>";
+      body += "<line class=\"zup-g\" x1=\"" + plot_edge_text(kLeft) + "\" y1=\"" + p + "\" x2=\"" +
+              plot_edge_text(kRight) + "\" y2=\"" + p + "\"/>";
       body += "<text class=\"zup-t\" x=\"90\" y=\"" + fixed1(py + 5) + "\" text-anchor=\"end\">" + tick_label(v) +
               "</text>";
     }
   }
-  body += "<rect class=\"zup-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>";
+  body += "<rect class=\"zup-f\" " + plot_area_rect_attributes() + "/>";
   if (!x_label.empty())
     body += "<text class=\"zup-l\" x=\"300.0\" y=\"326\" text-anchor=\"middle\">" +
             label_fitted(x_label, 62, kXLabelRoom) + "</text>";
@@ -115,7 +135,7 @@ void plot_axes(std::string& body, const std::optional<AxisScale>& x, const std::
 
 void marker_title(std::string& body, std::string_view text) {
   if (text.empty()) return;
-  body += "<text class=\"zup-mt\" x=\"96\" y=\"20\">" + svg_escape(text) + "</text>";
+  body += "<text class=\"zup-mt\" x=\"" + plot_edge_text(kLeft) + "\" y=\"20\">" + svg_escape(text) + "</text>";
 }
 
 void dot_marker(std::string& body, double x) {

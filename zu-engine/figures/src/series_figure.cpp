@@ -8,6 +8,7 @@
 #include "zu/base/utf8.h"
 #include "zu/figures/bar_chart.h"
 #include "zu/figures/line_chart.h"
+#include "zu/figures/plot_area.h"
 #include "zu/figures/primitives.h"
 #include "zu/figures/svg.h"
 
@@ -105,8 +106,8 @@ FigureDraft against_mode(const AnswerFacts& facts, const NumberList& xs, const s
       ylo = std::min(ylo, v);
       yhi = std::max(yhi, v);
     }
-  const AxisScale x = padded_axis(*xmin, *xmax, 96, 504);
-  const AxisScale y = padded_axis(ylo, yhi, 278, 44);
+  const AxisScale x = padded_axis(*xmin, *xmax, kPlotArea.left, kPlotArea.right());
+  const AxisScale y = padded_axis(ylo, yhi, kPlotArea.bottom(), kPlotArea.top);
 
   // Labels.
   const std::string x_label = whole_label(facts, xs);

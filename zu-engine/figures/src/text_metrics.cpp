@@ -258,7 +258,8 @@ std::string fit_element(std::string_view tag, std::string_view content, double w
 
 } // namespace
 
-std::string fit_texts_inside(std::string_view body, double width, double height) {
+std::string rewrite_text_elements(std::string_view body,
+                                  const std::function<void(std::string& out, const TextElement& element)>& rewrite) {
   static constexpr std::string_view kOpen = "<text ";
   static constexpr std::string_view kClose = "</text>";
   std::string out;
@@ -277,12 +278,20 @@ std::string fit_texts_inside(std::string_view body, double width, double height)
       continue;
     }
     out.append(body.substr(at, open - at));
-    out += fit_element(body.substr(open, gt + 1 - open), body.substr(gt + 1, close - gt - 1), width, height);
-    out += kClose;
-    at = close + kClose.size();
+    const std::size_t end = close + kClose.size();
+    rewrite(out, TextElement{body.substr(open, end - open), body.substr(open, gt + 1 - open),
+                             body.substr(gt + 1, close - gt - 1)});
+    at = end;
   }
   if (at < body.size()) out.append(body.substr(at));
   return out;
+}
+
+std::string fit_texts_inside(std::string_view body, double width, double height) {
+  return rewrite_text_elements(body, [&](std::string& out, const TextElement& e) {
+    out += fit_element(e.start_tag, e.content, width, height);
+    out += "</text>";
+  });
 }
 
 } // namespace zu::figures

@@ -111,7 +111,7 @@ class Binder {
         const auto* form = pos ? std::get_if<value_form::converted>(&pos->form) : nullptr;
         if (!form) continue;
         const auto unit = parse_quantity(form->unit_text);
-        if (const Unit* u = std::get_if<Unit>(&unit); u && is_per_time(u->dimension)) return true;
+        if (unit.ok() && is_per_time(unit.value().dimension)) return true;
       }
     }
     return false;
@@ -262,7 +262,7 @@ class Binder {
       if (word == "days") word = "day";
       if (word == "degrees") word = "deg";
       const auto unit = parse_quantity(word);
-      if (const Unit* u = std::get_if<Unit>(&unit)) return *u;
+      if (unit.ok()) return unit.value();
     }
     return std::nullopt;
   }

@@ -77,9 +77,9 @@ std::optional<EngineValue> read_value(const DocumentedQuestion& doc, const input
   }
   if (const auto* f = std::get_if<converted>(&pos.form)) {
     const auto parsed = parse_quantity(f->unit_text);
-    const Unit* unit = std::get_if<Unit>(&parsed);
-    if (!unit) return std::nullopt;
-    return EngineValue::float_value(t.value * unit->scale + unit->offset);
+    if (!parsed.ok()) return std::nullopt;
+    const Unit& unit = parsed.value();
+    return EngineValue::float_value(t.value * unit.scale + unit.offset);
   }
   if (const auto* f = std::get_if<list_element>(&pos.form)) {
     const std::optional<JsonValue> list = read_list_value(t.raw);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "zu/base/json.h"
 #include "zu/base/text.h"
@@ -117,8 +119,9 @@ std::string rank_capabilities(const Model& model, std::string_view text, std::si
   for (const std::vector<WordMatch>& list : lists)
     for (const WordMatch& m : list) matched.insert(m.word);
 
-  std::string out = "[";
+  std::vector<JsonValue> items;
   const std::size_t n = std::min(limit, hits.size());
+  items.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     const IndexEntry& e = index.entries[hits[i].entry];
     const std::string* source = &e.summary;
@@ -132,23 +135,14 @@ std::string rank_capabilities(const Model& model, std::string_view text, std::si
         }
       }
     }
-    if (i > 0) out += ',';
-    out += "{\"key\":";
-    json_write_string(out, e.key);
-    out += ",\"name\":";
-    json_write_string(out, e.name);
-    out += ",\"kind\":";
-    json_write_string(out, e.kind);
-    out += ",\"topic\":";
-    json_write_string(out, e.topic);
-    out += ",\"score\":";
-    out += score_text(hits[i].score);
-    out += ",\"snippet\":";
-    json_write_string(out, shorten_snippet(*source));
-    out += '}';
+    items.push_back(JsonValue::object({{"key", JsonValue::string(e.key)},
+                                       {"name", JsonValue::string(e.name)},
+                                       {"kind", JsonValue::string(std::string(e.kind))},
+                                       {"topic", JsonValue::string(e.topic)},
+                                       {"score", JsonValue::number(score_text(hits[i].score))},
+                                       {"snippet", JsonValue::string(shorten_snippet(*source))}}));
   }
-  out += ']';
-  return out;
+  return json_write(JsonValue::array(std::move(items)));
 }
 
 } // namespace zu

@@ -62,7 +62,7 @@ std::optional<UnitReading> read_unit_after(std::span<const Token> tokens, std::s
     const char last = text.back();
     if (last == '(' || last == '*' || last == '-' || last == '/' || last == '^') continue;
     auto parsed = parse_quantity(text);
-    if (auto* unit = std::get_if<Unit>(&parsed)) best = UnitReading{text, i, *unit};
+    if (parsed.ok()) best = UnitReading{text, i, parsed.value()};
   }
   return best;
 }

@@ -402,8 +402,8 @@ TEST(Pack, KindDimensionMatchesUnitText) {
   Model m = load_ok(R"({"relations": [], "kinds": {"chezy_coefficient":
       {"dim": ["0", "1/2", "-1", "0", "0", "0", "0", "0"], "unit": "m^0.5/s"}}})");
   auto unit = parse_quantity("m^0.5/s");
-  ASSERT_TRUE(std::holds_alternative<Unit>(unit));
-  EXPECT_EQ(std::get<Unit>(unit).dimension, m.kinds.at("chezy_coefficient").dimension);
+  ASSERT_TRUE(unit.ok());
+  EXPECT_EQ(unit.value().dimension, m.kinds.at("chezy_coefficient").dimension);
 }
 
 }  // namespace

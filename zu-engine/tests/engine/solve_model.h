@@ -16,7 +16,7 @@ inline QuantityKind kind(const char* name, const char* unit, bool difference = f
   QuantityKind k;
   k.name = name;
   k.unit = unit;
-  k.dimension = std::get<Unit>(parse_quantity(unit)).dimension;
+  k.dimension = parse_quantity(unit).value().dimension;
   k.difference = difference;
   return k;
 }

@@ -23,7 +23,7 @@ const Dimension kEnergy = D({{1, 1}, {2, 1}, {-2, 1}});
 
 std::string message_of(std::string_view text) {
   auto r = parse_quantity(text);
-  return std::holds_alternative<std::string>(r) ? std::get<std::string>(r) : "ok";
+  return r.ok() ? "ok" : r.message();
 }
 
 // Texts that read, with their scale, offset and dimension.
@@ -108,8 +108,8 @@ TEST(Units, Reads) {
   };
   for (const auto& r : rows) {
     auto got = parse_quantity(r.text);
-    ASSERT_TRUE(std::holds_alternative<Unit>(got)) << r.text << ": " << std::get<std::string>(got);
-    const Unit& u = std::get<Unit>(got);
+    ASSERT_TRUE(got.ok()) << r.text << ": " << got.message();
+    const Unit& u = got.value();
     EXPECT_DOUBLE_EQ(u.scale, r.scale) << r.text;
     EXPECT_EQ(u.offset, r.offset) << r.text;
     EXPECT_TRUE(u.dimension == r.dim) << r.text;
@@ -191,12 +191,12 @@ TEST(Units, LengthLimitCountsCharactersAfterNormalising) {
 }
 
 TEST(Units, ConversionToSi) {
-  auto c = std::get<Unit>(parse_quantity("degC"));
+  auto c = parse_quantity("degC").value();
   EXPECT_DOUBLE_EQ(to_si(20, c, false), 293.15);
   EXPECT_EQ(to_si(20, c, true), 20);
-  auto lps = std::get<Unit>(parse_quantity("L/s"));
+  auto lps = parse_quantity("L/s").value();
   EXPECT_DOUBLE_EQ(to_si(6, lps, false), 0.006);
-  auto kpa = std::get<Unit>(parse_quantity("kN/m^2"));
+  auto kpa = parse_quantity("kN/m^2").value();
   EXPECT_EQ(to_si(5, kpa, false), 5000);
 }
 
@@ -271,14 +271,14 @@ TEST(Units, UnitTextFuzz) {
     const std::size_t count = 1 + next() % 6;
     for (std::size_t k = 0; k < count; ++k) text += pieces[next() % std::size(pieces)];
     const auto r = parse_quantity(text);
-    if (const std::string* message = std::get_if<std::string>(&r)) {
+    if (!r.ok()) {
       bool known = false;
-      for (const std::string& m : messages) known = known || message->starts_with(m);
-      EXPECT_TRUE(known) << text << ": " << *message;
+      for (const std::string& m : messages) known = known || r.message().starts_with(m);
+      EXPECT_TRUE(known) << text << ": " << r.message();
       continue;
     }
     ++read;
-    const Unit& u = std::get<Unit>(r);
+    const Unit& u = r.value();
     EXPECT_FALSE(u.scale <= 0) << text;  // positive, or an overflow to infinity
     // "m3" reads as "m^3": the same text with the digit powers marked.
     std::string marked;
@@ -290,11 +290,11 @@ TEST(Units, UnitTextFuzz) {
     }
     if (marked != text && marked.find("^^") == std::string::npos) {
       const auto again = parse_quantity(marked);
-      if (const Unit* v = std::get_if<Unit>(&again)) {
-        EXPECT_TRUE(v->dimension == u.dimension) << text << " / " << marked;
-        EXPECT_EQ(v->scale, u.scale) << text << " / " << marked;
+      if (again.ok()) {
+        EXPECT_TRUE(again.value().dimension == u.dimension) << text << " / " << marked;
+        EXPECT_EQ(again.value().scale, u.scale) << text << " / " << marked;
       } else {
-        ADD_FAILURE() << text << " reads but " << marked << " does not: " << std::get<std::string>(again);
+        ADD_FAILURE() << text << " reads but " << marked << " does not: " << again.message();
       }
     }
   }
@@ -306,9 +306,9 @@ TEST(Units, UnitTextFuzz) {
 // afresh, is the unit read the first time: scale, offset, dimension or the
 // refusal text, bit for bit.
 TEST(Units, ReadingAgainGivesTheSameUnit) {
-  auto text_of = [](const std::variant<Unit, std::string>& r) {
-    if (const std::string* refusal = std::get_if<std::string>(&r)) return "refused " + *refusal;
-    const Unit& u = std::get<Unit>(r);
+  auto text_of = [](const TextResult<Unit>& r) {
+    if (!r.ok()) return "refused " + r.message();
+    const Unit& u = r.value();
     std::string out = std::to_string(std::bit_cast<std::uint64_t>(u.scale)) + " " +
                       std::to_string(std::bit_cast<std::uint64_t>(u.offset));
     for (const Rational64& e : u.dimension.exp) out += " " + std::to_string(e.num) + "/" + std::to_string(e.den);

@@ -19,7 +19,7 @@ inline QuantityKind quantity_kind(const char* name, const char* unit) {
   QuantityKind k;
   k.name = name;
   k.unit = unit;
-  k.dimension = std::get<Unit>(parse_quantity(unit)).dimension;
+  k.dimension = parse_quantity(unit).value().dimension;
   return k;
 }
 

@@ -210,7 +210,7 @@ TEST(FigureRecord, NumberInputsReadAsTheSolveReadsThem) {
   QuantityKind length;
   length.name = "length";
   length.unit = "m";
-  length.dimension = std::get<Unit>(parse_quantity("m")).dimension;
+  length.dimension = parse_quantity("m").value().dimension;
   model.kinds.emplace("length", length);
   Capability cap;
   cap.key = "pipe";

@@ -12,6 +12,7 @@
 #include "zu/figure_helpers/kit.h"
 #include "zu/figure_helpers/values.h"
 #include "zu/figures/heat_map.h"
+#include "zu/figures/plot_area.h"
 #include "zu/figures/svg.h"
 
 namespace zu::civil {
@@ -72,17 +73,19 @@ std::optional<figures::Figure> hyetograph_figure(figures::FigureContext& ctx) {
   fh::frame_axes(frame, body, "interval", "rainfall intensity (mm/h)", "");
   // The bars: the rainfall from zero, the excess over it as the part of
   // the bar above the phi line (the loss lies below it).
-  const double w = 0.8 * 408 / count;
-  const double y_phi = 278 - *phi / y_hi * 234;
+  const figures::PlotArea& area = figures::kPlotArea;
+  const double w = 0.8 * area.width / count;
+  const double y_phi = area.bottom() - *phi / y_hi * area.height;
   for (std::size_t i = 0; i < n; ++i) {
-    const double c = (static_cast<double>(i) + 0.5) / count * 408 + 96;
-    const double y_rain = 278 - intensity[i] / y_hi * 234;
-    bar(body, "zup-b4", c - w / 2, y_rain, w, std::max(0.0, 278 - y_rain));
-    const double y_top = 278 - (*phi + excess_intensity[i]) / y_hi * 234;
+    const double c = (static_cast<double>(i) + 0.5) / count * area.width + area.left;
+    const double y_rain = area.bottom() - intensity[i] / y_hi * area.height;
+    bar(body, "zup-b4", c - w / 2, y_rain, w, std::max(0.0, area.bottom() - y_rain));
+    const double y_top = area.bottom() - (*phi + excess_intensity[i]) / y_hi * area.height;
     bar(body, "zup-b", c - w / 2, y_top, w, std::max(0.0, y_phi - y_top));
   }
   // The phi line and its value.
-  body += "<path class=\"zup-c3\" d=\"M96," + fixed1(y_phi) + " L504," + fixed1(y_phi) + "\"/>";
+  body += "<path class=\"zup-c3\" d=\"M" + figures::plot_edge_text(area.left) + "," + fixed1(y_phi) + " L" +
+          figures::plot_edge_text(area.right()) + "," + fixed1(y_phi) + "\"/>";
   fh::clamped_text(body, "end", "zup-mt", "\u03C6 = " + fh::sig4(*phi) + " mm/h", 498, y_phi - 6);
   const std::string caption = "Hyetograph of a storm (rain [" + fh::sig4_list(*rain) + "] mm per interval of " +
                               fh::sig4(dt_h) + " h) and the returned \u03C6-index " + fh::sig4(*phi) +
@@ -120,13 +123,14 @@ std::optional<figures::Figure> routing_hydrograph_figure(figures::FigureContext&
   const double w = 0.6 * (fh::map_point(frame, dt_h, 0).first - fh::map_point(frame, 0, 0).first);
   for (std::size_t i = 0; i < n; ++i) {
     const auto [px, py] = at(i, (*inflow)[i]);
-    bar(body, "zup-b4", px - w / 2, py, w, std::max(0.0, 278 - py));
+    bar(body, "zup-b4", px - w / 2, py, w, std::max(0.0, frame.bottom - py));
   }
   // The outflow stems; the peak is the first largest ordinate.
   std::size_t peak = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const auto [px, py] = at(i, (*outflow)[i]);
-    body += "<path class=\"zup-c\" d=\"M" + fixed1(px) + ",278.0 L" + fixed1(px) + "," + fixed1(py) + "\"/>";
+    body += "<path class=\"zup-c\" d=\"M" + fixed1(px) + "," + fixed1(frame.bottom) + " L" + fixed1(px) + "," +
+            fixed1(py) + "\"/>";
     fh::circle_mark(body, "zup-d", px, py, 3.5);
     if ((*outflow)[i] > (*outflow)[peak]) peak = i;
   }

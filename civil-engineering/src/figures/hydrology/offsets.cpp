@@ -45,9 +45,9 @@ std::optional<figures::Figure> offsets_area_figure(figures::FigureContext& ctx) 
   fh::legend_rows(body, {{"area enclosed by the offsets", "zup-s", false}});
   fh::frame_axes(frame, body, "chainage along the base line (m)", "offset (m)", "");
   // The enclosed area.
-  std::vector<fh::Point> outline{{96, base}};
+  std::vector<fh::Point> outline{{frame.left, base}};
   outline.insert(outline.end(), ends.begin(), ends.end());
-  outline.emplace_back(504, base);
+  outline.emplace_back(frame.right, base);
   body += "<path class=\"zup-s\" d=\"" + fh::path_data(outline) + " Z\"/>";
   // The offsets, with their values while they have room.
   for (std::size_t i = 0; i < n; ++i) {

@@ -9,6 +9,7 @@
 #include "zu/base/num.h"
 #include "zu/figure_helpers/kit.h"
 #include "zu/figure_helpers/values.h"
+#include "zu/figures/plot_area.h"
 
 namespace zu::civil {
 
@@ -75,7 +76,7 @@ fh::PlotFrame equal_scale_frame(const std::vector<double>& bx, const std::vector
   const double sx = 340 / (x_hi - x_lo), sy = 234 / (y_hi - y_lo);
   const double s = std::isnan(sy) ? sx : std::min(sx, sy);
   const double cx = (x_lo + x_hi) / 2, cy = (y_lo + y_hi) / 2;
-  return fh::PlotFrame{40, 380, 44, 278, {cx - 170 / s, cx + 170 / s, false}, {cy - 117 / s, cy + 117 / s, false}};
+  return fh::PlotFrame{40, 380, figures::kPlotArea.top, figures::kPlotArea.bottom(), {cx - 170 / s, cx + 170 / s, false}, {cy - 117 / s, cy + 117 / s, false}};
 }
 
 // The cells in four alternating colours, the boundary over them and the

@@ -18,10 +18,6 @@ namespace zu::civil {
 
 namespace {
 
-// The deepest flow the normal-depth search considers, in metres.
-constexpr double kDepthLimit = 10000.0;
-constexpr int kHalvings = 300;
-
 // The one depth each of the procedure's functions is called with.
 Result<Num> one_depth(std::span<const PyValue> args) {
   if (args.size() != 1) return type_error("a profile function takes one depth");
@@ -101,7 +97,7 @@ PyResult gradually_varied_flow_length(PyValue Q_, PyValue b_, PyValue S0_, PyVal
   Num yc = TRY(pow(qq_g, TRY(Num(1.0) / 3.0)));
   // yn: Manning's discharge equals Q, between zero depth and the limit.
   PyValue residual = target_residual(gvf_manning_discharge(b, S0, n), Q);
-  Num yn = TRY(bisect_root(residual, 0.0, kDepthLimit, kHalvings));
+  Num yn = TRY(bisect_root(residual, 0.0, kNormalDepthLimit, kNormalDepthHalvings));
 
   // Both depths on one side of yn and of yc, 2% clear of each.
   Num lo = TRY(smaller(y1, y2));

@@ -16,10 +16,6 @@ namespace zu::civil {
 
 namespace {
 
-// The deepest flow the search considers, in metres.
-constexpr double kDepthLimit = 10000.0;
-constexpr int kHalvings = 300;
-
 // The one depth a discharge function is called with.
 Result<Num> depth_argument(std::span<const PyValue> args) {
   if (args.size() != 1) return type_error("a discharge function takes one depth");
@@ -200,7 +196,7 @@ PyResult normal_depth_solve(const PyValue& f, const Num& Q, const Num& limit, co
   TRY(require(TRY(lt(Q, capacity)), "the discharge exceeds what the channel can carry below the depth limit"));
   // The residual is -Q at zero depth and positive at the limit.
   PyValue residual = target_residual(f, Q);
-  return bisect_root(residual, 0.0, limit, kHalvings, residual_lane);
+  return bisect_root(residual, 0.0, limit, kNormalDepthHalvings, residual_lane);
 }
 
 // [SECTION] Procedures
@@ -210,7 +206,7 @@ PyResult normal_depth_rectangular(PyValue Q, PyValue b, PyValue S, PyValue n) {
   TRY(require_positive({{"Q", Q}, {"b", b}}));
   TRY(manning_checks(S, n));
   const std::optional<RectDischarge> lane = rect_discharge(b, S, n);
-  Num yn = TRY(normal_depth_solve(rect_manning_discharge(b, S, n), Q, kDepthLimit, lane_of(lane),
+  Num yn = TRY(normal_depth_solve(rect_manning_discharge(b, S, n), Q, kNormalDepthLimit, lane_of(lane),
                                   residual_lane_of(lane, Q)));
   // V = Q / (b yn)
   Num flow_area = TRY(Num(b) * yn);
@@ -228,7 +224,7 @@ PyResult normal_depth_trapezoidal(PyValue Q, PyValue b, PyValue z, PyValue S, Py
   TRY(require_trapezoid_sides(b, z));
   TRY(manning_checks(S, n));
   const std::optional<TrapDischarge> lane = trap_discharge(b, z, S, n);
-  Num yn = TRY(normal_depth_solve(trap_manning_discharge(b, z, S, n), Q, kDepthLimit, lane_of(lane),
+  Num yn = TRY(normal_depth_solve(trap_manning_discharge(b, z, S, n), Q, kNormalDepthLimit, lane_of(lane),
                                   residual_lane_of(lane, Q)));
   // The section at the unrounded depth.
   auto [A, P, T] = TRY(trapezoidal_section_geometry(b, yn, z));

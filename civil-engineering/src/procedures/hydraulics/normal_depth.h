@@ -1,8 +1,8 @@
 //===- normal_depth.h - Normal depth of uniform flow by bisection -------------===//
 //
 // The depth at which Manning's discharge of a channel equals a given
-// discharge, bracketed between zero depth and a fixed depth limit of
-// 10000 m and bisected.
+// discharge, bracketed between zero depth and a fixed depth limit and
+// bisected.
 //
 #pragma once
 
@@ -11,6 +11,11 @@
 #include "zu/runtime/value.h"
 
 namespace zu::civil {
+
+// The bracket of every normal-depth search: from zero depth to the deepest
+// flow considered, in metres, halved at most this many times.
+inline constexpr double kNormalDepthLimit = 10000.0;
+inline constexpr int kNormalDepthHalvings = 300;
 
 // Manning's discharge of a rectangle of width b, and of a trapezoid of
 // bottom width b and side slope z, as function values of one depth; nothing

@@ -22,9 +22,9 @@
 namespace zu::desktop {
 
 namespace shell {
-std::optional<std::string> run_vulkan(const ShellSettings& settings, const StartOptions& start,
+TextResult<Ok> run_vulkan(const ShellSettings& settings, const StartOptions& start,
                                       const CreateApp& create_app);
-std::optional<std::string> run_gl(const ShellSettings& settings, const StartOptions& start,
+TextResult<Ok> run_gl(const ShellSettings& settings, const StartOptions& start,
                                   const CreateApp& create_app);
 } // namespace shell
 
@@ -67,15 +67,15 @@ EarlyFontAtlas& early_font_atlas() {
 
 } // namespace
 
-std::optional<std::string> run_shell(const ShellSettings& settings, const StartOptions& start,
+TextResult<Ok> run_shell(const ShellSettings& settings, const StartOptions& start,
                                      const CreateApp& create_app) {
   (void)early_font_atlas();
   switch (settings.renderer) {
-  case kRendererDx12: return std::string("Direct3D 12 is not available on Linux");
+  case kRendererDx12: return error_text(std::string("Direct3D 12 is not available on Linux"));
   case kRendererVulkan: return shell::run_vulkan(settings, start, create_app);
   case kRendererGl:
   case kRendererPainter: return shell::run_gl(settings, start, create_app);
-  default: return std::string("unknown renderer");
+  default: return error_text(std::string("unknown renderer"));
   }
 }
 
@@ -188,7 +188,7 @@ void keep_only_rgba_font_pixels() {
 
 void release_font_pixels() { ImGui::GetIO().Fonts->ClearTexData(); }
 
-std::optional<std::string> run_frames(SDL_Window* window, ShellApp& app, const FrameHooks& hooks) {
+TextResult<Ok> run_frames(SDL_Window* window, ShellApp& app, const FrameHooks& hooks) {
   FramePicturesOfThisWindow pictures;
   const Uint32 window_id = SDL_GetWindowID(window);
   // ImGui settles hover and layout over a couple of frames after each input.
@@ -233,10 +233,10 @@ std::optional<std::string> run_frames(SDL_Window* window, ShellApp& app, const F
         io.KeyAlt = (mod & KMOD_ALT) != 0;
         io.KeySuper = (mod & KMOD_GUI) != 0;
       }
-      if (event.type == SDL_QUIT) return std::nullopt;
+      if (event.type == SDL_QUIT) return Ok{};
       if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
           event.window.windowID == window_id) {
-        return std::nullopt;
+        return Ok{};
       }
       frames_owed = kFramesAfterInput;
       have_event = SDL_PollEvent(&event) != 0;
@@ -251,7 +251,7 @@ std::optional<std::string> run_frames(SDL_Window* window, ShellApp& app, const F
     ImGui::NewFrame();
     app.update_frame();
     ImGui::Render();
-    if (auto error = hooks.render(app.background())) return error;
+    TRY(hooks.render(app.background()));
   }
 }
 

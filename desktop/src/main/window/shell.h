@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "main/window/shell_app.h"
+#include "zu/base/text_result.h"
 
 namespace zu::desktop {
 
@@ -22,9 +23,9 @@ struct ShellSettings {
   int renderer = 0;
 };
 
-// Opens the window with the one renderer of the settings, runs it until it is
-// closed and returns nothing; returns the error text when it could not start.
-std::optional<std::string> run_shell(const ShellSettings& settings, const StartOptions& start,
+// Opens the window with the one renderer of the settings and runs it until it
+// is closed; the error text when it could not start or stopped drawing.
+TextResult<Ok> run_shell(const ShellSettings& settings, const StartOptions& start,
                                      const CreateApp& create_app);
 
 // The window's inner size in points: the given one when positive and finite

@@ -157,12 +157,12 @@ private:
 
 } // namespace
 
-std::optional<std::string> run_gl(const ShellSettings& settings, const StartOptions& start,
+TextResult<Ok> run_gl(const ShellSettings& settings, const StartOptions& start,
                                   const CreateApp& create_app) {
   const bool es = settings.renderer == kRendererGl;
-  if (es && !ZuGles3_Available()) return std::string("this build has no OpenGL ES renderer");
+  if (es && !ZuGles3_Available()) return error_text(std::string("this build has no OpenGL ES renderer"));
   SdlSession sdl(settings);
-  if (sdl.error()) return sdl.error();
+  if (sdl.error()) return error_text(*sdl.error());
 
   if (es) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -179,15 +179,15 @@ std::optional<std::string> run_gl(const ShellSettings& settings, const StartOpti
 
   std::string error;
   SDL_Window* window = create_window(settings, SDL_WINDOW_OPENGL, error);
-  if (window == nullptr) return error;
+  if (window == nullptr) return error_text(error);
   WindowOwner window_owner(window);
 
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (context == nullptr) {
-    return std::string(es ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") + SDL_GetError();
+    return error_text(std::string(es ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") + SDL_GetError());
   }
   GlContextOwner context_owner(context);
-  if (SDL_GL_MakeCurrent(window, context) != 0) return std::string("the GL context cannot be made current: ") + SDL_GetError();
+  if (SDL_GL_MakeCurrent(window, context) != 0) return error_text(std::string("the GL context cannot be made current: ") + SDL_GetError());
   (void)SDL_GL_SetSwapInterval(1); // no vsync is fine too
 
   GlCalls gl;
@@ -195,7 +195,7 @@ std::optional<std::string> run_gl(const ShellSettings& settings, const StartOpti
   gl.clear_color = reinterpret_cast<decltype(gl.clear_color)>(SDL_GL_GetProcAddress("glClearColor"));
   gl.clear = reinterpret_cast<decltype(gl.clear)>(SDL_GL_GetProcAddress("glClear"));
   if (gl.viewport == nullptr || gl.clear_color == nullptr || gl.clear == nullptr) {
-    return std::string("the GL library lacks glViewport, glClearColor or glClear");
+    return error_text(std::string("the GL library lacks glViewport, glClearColor or glClear"));
   }
   gl.pixel_store = reinterpret_cast<decltype(gl.pixel_store)>(SDL_GL_GetProcAddress("glPixelStorei"));
   gl.read_pixels = reinterpret_cast<decltype(gl.read_pixels)>(SDL_GL_GetProcAddress("glReadPixels"));
@@ -203,9 +203,9 @@ std::optional<std::string> run_gl(const ShellSettings& settings, const StartOpti
   GuiContext gui;
   GlBackends backends(es);
   backends.platform_ = ImGui_ImplSDL2_InitForOpenGL(window, context);
-  if (!backends.platform_) return std::string("the GUI could not attach to the window");
+  if (!backends.platform_) return error_text(std::string("the GUI could not attach to the window"));
   backends.renderer_ = es ? ZuGles3_Init("#version 300 es") : ImGui_ImplOpenGL3_Init("#version 330 core");
-  if (!backends.renderer_) return std::string("the GUI renderer could not start on this GL context");
+  if (!backends.renderer_) return error_text(std::string("the GUI renderer could not start on this GL context"));
 
   std::unique_ptr<ShellApp> app = create_app(start);
   // Deleted in the context, before the back ends shut down.
@@ -223,7 +223,7 @@ std::optional<std::string> run_gl(const ShellSettings& settings, const StartOpti
     release_font_pixels();
     fonts_uploaded = true;
   };
-  hooks.render = [&](const std::array<float, 4>& bg) -> std::optional<std::string> {
+  hooks.render = [&](const std::array<float, 4>& bg) -> TextResult<Ok> {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
     gl.viewport(0, 0, w, h);
@@ -238,7 +238,7 @@ std::optional<std::string> run_gl(const ShellSettings& settings, const StartOpti
       if (std::optional<FramePicture> picture = read_back_buffer(gl, w, h)) deliver_frame_picture(std::move(*picture));
     }
     SDL_GL_SwapWindow(window);
-    return std::nullopt;
+    return Ok{};
   };
   return run_frames(window, *app, hooks);
 }

@@ -55,7 +55,7 @@ struct FrameHooks {
   std::function<void()> new_frame;  // the renderer back end's part of a new frame
   // Draws the finished GUI frame over the background and presents it; when a
   // picture was asked for (window_picture.h), reads the frame back first.
-  std::function<std::optional<std::string>(const std::array<float, 4>& background)> render;
+  std::function<TextResult<Ok>(const std::array<float, 4>& background)> render;
 };
 
 // The font atlas as the back ends upload it (RGBA), the alpha copy it was
@@ -66,6 +66,6 @@ void keep_only_rgba_font_pixels();
 void release_font_pixels();
 
 // Runs frames until the window is closed; an error when rendering fails.
-std::optional<std::string> run_frames(SDL_Window* window, ShellApp& app, const FrameHooks& hooks);
+TextResult<Ok> run_frames(SDL_Window* window, ShellApp& app, const FrameHooks& hooks);
 
 } // namespace zu::desktop::shell

@@ -88,14 +88,14 @@ public:
   bool renderer_ = false;
 };
 
-std::optional<std::string> create_instance(SDL_Window* sdl_window, VulkanState& vk) {
+TextResult<Ok> create_instance(SDL_Window* sdl_window, VulkanState& vk) {
   unsigned count = 0;
   if (!SDL_Vulkan_GetInstanceExtensions(sdl_window, &count, nullptr)) {
-    return std::string("no Vulkan surface extensions: ") + SDL_GetError();
+    return error_text(std::string("no Vulkan surface extensions: ") + SDL_GetError());
   }
   std::vector<const char*> extensions(count);
   if (!SDL_Vulkan_GetInstanceExtensions(sdl_window, &count, extensions.data())) {
-    return std::string("no Vulkan surface extensions: ") + SDL_GetError();
+    return error_text(std::string("no Vulkan surface extensions: ") + SDL_GetError());
   }
   VkApplicationInfo app{};
   app.sType = VK_STRUCTURE_TYPE_APPLICATION_INFO;
@@ -108,18 +108,18 @@ std::optional<std::string> create_instance(SDL_Window* sdl_window, VulkanState& 
   info.ppEnabledExtensionNames = extensions.data();
   if (VkResult r = vkCreateInstance(&info, nullptr, &vk.instance); r != VK_SUCCESS) {
     vk.instance = VK_NULL_HANDLE;
-    return vk_error("vkCreateInstance", r);
+    return error_text(vk_error("vkCreateInstance", r));
   }
   if (!SDL_Vulkan_CreateSurface(sdl_window, vk.instance, &vk.surface)) {
-    return std::string("no Vulkan surface for the window: ") + SDL_GetError();
+    return error_text(std::string("no Vulkan surface for the window: ") + SDL_GetError());
   }
-  return std::nullopt;
+  return Ok{};
 }
 
-std::optional<std::string> choose_device(VulkanState& vk) {
+TextResult<Ok> choose_device(VulkanState& vk) {
   uint32_t count = 0;
   if (VkResult r = vkEnumeratePhysicalDevices(vk.instance, &count, nullptr); r != VK_SUCCESS) {
-    return vk_error("vkEnumeratePhysicalDevices", r);
+    return error_text(vk_error("vkEnumeratePhysicalDevices", r));
   }
   std::vector<VkPhysicalDevice> devices(count);
   if (count > 0) vkEnumeratePhysicalDevices(vk.instance, &count, devices.data());
@@ -143,7 +143,7 @@ std::optional<std::string> choose_device(VulkanState& vk) {
       break;
     }
   }
-  if (vk.physical == VK_NULL_HANDLE) return std::string("no Vulkan device can draw to this window");
+  if (vk.physical == VK_NULL_HANDLE) return error_text(std::string("no Vulkan device can draw to this window"));
 
   const float priority = 1.0f;
   VkDeviceQueueCreateInfo queue{};
@@ -160,7 +160,7 @@ std::optional<std::string> choose_device(VulkanState& vk) {
   info.ppEnabledExtensionNames = extensions;
   if (VkResult r = vkCreateDevice(vk.physical, &info, nullptr, &vk.device); r != VK_SUCCESS) {
     vk.device = VK_NULL_HANDLE;
-    return vk_error("vkCreateDevice", r);
+    return error_text(vk_error("vkCreateDevice", r));
   }
   vkGetDeviceQueue(vk.device, vk.queue_family, 0, &vk.queue);
 
@@ -173,16 +173,16 @@ std::optional<std::string> choose_device(VulkanState& vk) {
   pool.pPoolSizes = sizes;
   if (VkResult r = vkCreateDescriptorPool(vk.device, &pool, nullptr, &vk.pool); r != VK_SUCCESS) {
     vk.pool = VK_NULL_HANDLE;
-    return vk_error("vkCreateDescriptorPool", r);
+    return error_text(vk_error("vkCreateDescriptorPool", r));
   }
-  return std::nullopt;
+  return Ok{};
 }
 
 // Builds or rebuilds the swap chain at the window's drawable size.
-std::optional<std::string> make_swapchain(SDL_Window* sdl_window, VulkanState& vk) {
+TextResult<Ok> make_swapchain(SDL_Window* sdl_window, VulkanState& vk) {
   int w = 0, h = 0;
   SDL_Vulkan_GetDrawableSize(sdl_window, &w, &h);
-  if (w <= 0 || h <= 0) return std::nullopt; // minimised: keep the old one
+  if (w <= 0 || h <= 0) return Ok{}; // minimised: keep the old one
   if (!vk.window_made) {
     vk.window.Surface = vk.surface;
     const VkFormat formats[] = {VK_FORMAT_B8G8R8A8_UNORM, VK_FORMAT_R8G8B8A8_UNORM, VK_FORMAT_B8G8R8_UNORM,
@@ -199,12 +199,12 @@ std::optional<std::string> make_swapchain(SDL_Window* sdl_window, VulkanState& v
                                          h, kMinImageCount);
   vk.window.FrameIndex = 0;
   if (vk.window.Swapchain == VK_NULL_HANDLE || vk.window.ImageCount < kMinImageCount) {
-    return std::string("no Vulkan swap chain for the window");
+    return error_text(std::string("no Vulkan swap chain for the window"));
   }
-  return std::nullopt;
+  return Ok{};
 }
 
-std::optional<std::string> upload_fonts(VulkanState& vk, VulkanTextures& textures) {
+TextResult<Ok> upload_fonts(VulkanState& vk, VulkanTextures& textures) {
   // The atlas goes up as one channel when the device takes it; the back end
   // then uploads a one-texel stand-in, never drawn.
   ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
@@ -218,7 +218,7 @@ std::optional<std::string> upload_fonts(VulkanState& vk, VulkanTextures& texture
   else keep_only_rgba_font_pixels();
   ImGui_ImplVulkanH_Frame& frame = vk.window.Frames[vk.window.FrameIndex];
   if (VkResult r = vkResetCommandPool(vk.device, frame.CommandPool, 0); r != VK_SUCCESS) {
-    return vk_error("vkResetCommandPool", r);
+    return error_text(vk_error("vkResetCommandPool", r));
   }
   VkCommandBufferBeginInfo begin{};
   begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
@@ -242,12 +242,12 @@ std::optional<std::string> upload_fonts(VulkanState& vk, VulkanTextures& texture
   submit.commandBufferCount = 1;
   submit.pCommandBuffers = &frame.CommandBuffer;
   if (VkResult r = vkQueueSubmit(vk.queue, 1, &submit, VK_NULL_HANDLE); r != VK_SUCCESS) {
-    return vk_error("vkQueueSubmit", r);
+    return error_text(vk_error("vkQueueSubmit", r));
   }
   vkDeviceWaitIdle(vk.device);
   ImGui_ImplVulkan_DestroyFontUploadObjects();
   release_font_pixels();
-  return std::nullopt;
+  return Ok{};
 }
 
 enum class FrameOutcome { Drawn, SwapchainStale, Failed };
@@ -346,25 +346,25 @@ FrameOutcome render_frame(VulkanState& vk, VulkanTextures& textures, VulkanReadb
 
 } // namespace
 
-std::optional<std::string> run_vulkan(const ShellSettings& settings, const StartOptions& start,
+TextResult<Ok> run_vulkan(const ShellSettings& settings, const StartOptions& start,
                                       const CreateApp& create_app) {
   SdlSession sdl(settings);
-  if (sdl.error()) return sdl.error();
+  if (sdl.error()) return error_text(*sdl.error());
   std::string error;
   SDL_Window* window = create_window(settings, SDL_WINDOW_VULKAN, error);
-  if (window == nullptr) return error;
+  if (window == nullptr) return error_text(error);
   WindowOwner window_owner(window);
 
   VulkanState vk;
-  if (auto e = create_instance(window, vk)) return e;
-  if (auto e = choose_device(vk)) return e;
-  if (auto e = make_swapchain(window, vk)) return e;
-  if (!vk.window_made) return std::string("the window has no area to draw on");
+  TRY(create_instance(window, vk));
+  TRY(choose_device(vk));
+  TRY(make_swapchain(window, vk));
+  if (!vk.window_made) return error_text(std::string("the window has no area to draw on"));
 
   GuiContext gui;
   VulkanBackends backends;
   backends.platform_ = ImGui_ImplSDL2_InitForVulkan(window);
-  if (!backends.platform_) return std::string("the GUI could not attach to the window");
+  if (!backends.platform_) return error_text(std::string("the GUI could not attach to the window"));
   ImGui_ImplVulkan_InitInfo init{};
   init.Instance = vk.instance;
   init.PhysicalDevice = vk.physical;
@@ -376,18 +376,18 @@ std::optional<std::string> run_vulkan(const ShellSettings& settings, const Start
   init.ImageCount = vk.window.ImageCount;
   init.MSAASamples = VK_SAMPLE_COUNT_1_BIT;
   backends.renderer_ = ImGui_ImplVulkan_Init(&init, vk.window.RenderPass);
-  if (!backends.renderer_) return std::string("the GUI renderer could not start on Vulkan");
+  if (!backends.renderer_) return error_text(std::string("the GUI renderer could not start on Vulkan"));
   // Figures draw through textures of our own; they are destroyed after the
   // application that holds them and before the device.
   std::unique_ptr<VulkanTextures> textures =
       VulkanTextures::create(VulkanDevice{vk.physical, vk.device, vk.queue, vk.queue_family}, error);
-  if (!textures) return error;
+  if (!textures) return error_text(error);
   // Destroyed before the device, after the frames that use it.
   VulkanReadback readback(VulkanDevice{vk.physical, vk.device, vk.queue, vk.queue_family});
   // The application installs the window's fonts, so the atlas is uploaded
   // after it exists (the GL back ends upload on their first frame).
   std::unique_ptr<ShellApp> app = create_app(start);
-  if (auto e = upload_fonts(vk, *textures)) return e;
+  TRY(upload_fonts(vk, *textures));
   bool stale = false;
   FrameHooks hooks;
   hooks.new_frame = [&] {
@@ -395,22 +395,22 @@ std::optional<std::string> run_vulkan(const ShellSettings& settings, const Start
     SDL_Vulkan_GetDrawableSize(window, &w, &h);
     if (w > 0 && h > 0 && (w != vk.window.Width || h != vk.window.Height)) stale = true;
     if (stale) {
-      if (auto e = make_swapchain(window, vk)) error = *e;
+      if (const TextResult<Ok> made = make_swapchain(window, vk); !made.ok()) error = made.message();
       textures->device_idle(); // the frame slots are new
       stale = false;
     }
     ImGui_ImplVulkan_NewFrame();
   };
-  hooks.render = [&](const std::array<float, 4>& bg) -> std::optional<std::string> {
-    if (!error.empty()) return error;
+  hooks.render = [&](const std::array<float, 4>& bg) -> TextResult<Ok> {
+    if (!error.empty()) return error_text(error);
     ImDrawData* draw_data = ImGui::GetDrawData();
-    if (draw_data->DisplaySize.x <= 0.0f || draw_data->DisplaySize.y <= 0.0f) return std::nullopt;
+    if (draw_data->DisplaySize.x <= 0.0f || draw_data->DisplaySize.y <= 0.0f) return Ok{};
     switch (render_frame(vk, *textures, readback, draw_data, bg, error)) {
-    case FrameOutcome::Drawn: return std::nullopt;
-    case FrameOutcome::SwapchainStale: stale = true; return std::nullopt;
-    case FrameOutcome::Failed: return error;
+    case FrameOutcome::Drawn: return Ok{};
+    case FrameOutcome::SwapchainStale: stale = true; return Ok{};
+    case FrameOutcome::Failed: return error_text(error);
     }
-    return std::nullopt;
+    return Ok{};
   };
   return run_frames(window, *app, hooks);
 }

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "zu/figures/plot_area.h"
+
 namespace zu::figure_helpers {
 
 using Point = std::pair<double, double>;
@@ -32,10 +34,10 @@ struct ScaleRange {
 // Pixels of the plot area (top is the smaller y) and the data ranges: x.lo
 // lies at left, x.hi at right, y.lo at bottom, y.hi at top.
 struct PlotFrame {
-  double left = 96;
-  double right = 504;
-  double top = 44;
-  double bottom = 278;
+  double left = figures::kPlotArea.left;
+  double right = figures::kPlotArea.right();
+  double top = figures::kPlotArea.top;
+  double bottom = figures::kPlotArea.bottom();
   ScaleRange x;
   ScaleRange y;
 };
@@ -88,16 +90,16 @@ void clamped_text(std::string& body, std::string_view anchor, std::string_view c
 void frame_text(const PlotFrame& frame, std::string& body, std::string_view anchor, std::string_view cls,
                 std::string_view text, double x, double y, bool backed = false);
 
-// The legend above the plot area: one row at y 34 from x 96 when it fits
+// The legend above the plot area: one row at y 34 from its left edge when it fits
 // within 516, else two rows from x 40 (y 16 and 34). Returns the rows used.
 int legend_rows(std::string& body, const std::vector<LegendEntry>& entries);
 
 // & < > and " as entities, through the figure engine's escape.
 std::string xml_escape(std::string_view text);
 
-// A copy of the body in which every centred text without a transform whose
-// estimated right end (7.6 px a character of its content) passes 516 is
-// anchored at its end at x 516 instead.
+// A copy of the body in which every plain centred text without a transform
+// whose measured right end (in its class's font) passes 516 is anchored at
+// its end at x 516 instead.
 std::string fit_centred_texts(std::string_view body);
 
 // "M{x},{y} L{x},{y} ..." over the points with finite coordinates; the

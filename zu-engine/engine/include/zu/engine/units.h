@@ -13,6 +13,8 @@
 #include <string_view>
 #include <variant>
 
+#include "zu/base/text_result.h"
+
 namespace zu {
 
 // An exact exponent: reduced, sign on the numerator, positive denominator.
@@ -54,7 +56,7 @@ std::optional<UnitEntry> unit_lookup(std::string_view symbol);
 std::optional<Dimension> dimension_pow(const Dimension& d, std::int64_t num, std::int64_t den);
 
 // A unit text as a Unit, or the message saying why it is not one.
-std::variant<Unit, std::string> parse_quantity(std::string_view text);
+TextResult<Unit> parse_quantity(std::string_view text);
 
 // SI value of a value given in a unit; a difference kind takes no offset.
 double to_si(double value, const Unit& unit, bool difference);

@@ -8,6 +8,7 @@
 //
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,21 @@ std::string svg_unescape(std::string_view content);
 } // namespace zu::figures
 
 namespace zu::figures {
+
+// One plain text element of an SVG body: its start tag, content without
+// markup, then "</text>".
+struct TextElement {
+  std::string_view whole;      // from "<text " to "</text>" included
+  std::string_view start_tag;  // "<text ...>"
+  std::string_view content;    // escaped, as written
+};
+
+// A copy of an SVG body in which `rewrite` appends, in place of each plain
+// text element, what it makes of it. A text element that is not plain
+// (self-closing, holding markup or never closed) and everything between the
+// elements are copied as they stand.
+std::string rewrite_text_elements(std::string_view body,
+                                  const std::function<void(std::string& out, const TextElement& element)>& rewrite);
 
 // A copy of an SVG body in which every text element lies inside a figure of
 // this width and height, 4 px clear of each edge, by its measured extent: a
