@@ -225,9 +225,9 @@ TextResult<Ok> pointer_travel(const DesktopApp& app, RunRecorder& recorder, cons
   const float ty = r.y + r.h * (typed ? 0.6f : 0.5f);
   const std::pair<float, float> from = recorder.pointer().value_or(std::pair{0.5f, 0.62f});
   const std::uint32_t fps = recorder.fps();
-  const std::uint64_t n = std::max<std::uint64_t>(record::frames_for_seconds(kPointerMoveSeconds, fps), 1);
+  const std::uint64_t n = std::max<std::uint64_t>(narrate::frames_for_seconds(kPointerMoveSeconds, fps), 1);
   const std::uint64_t at = recorder.frames_written();
-  recorder.mark_target(r, at + n / 2, at + n + record::frames_for_seconds(kPointerMarkSeconds, fps));
+  recorder.mark_target(r, at + n / 2, at + n + narrate::frames_for_seconds(kPointerMarkSeconds, fps));
   recorder.set_target(r);
   for (std::uint64_t i = 1; i <= n; ++i) {
     const float t = std::min(1.0f, static_cast<float>(i) / static_cast<float>(n));
@@ -236,7 +236,7 @@ TextResult<Ok> pointer_travel(const DesktopApp& app, RunRecorder& recorder, cons
     TRY(recorder.record_frame());
   }
   recorder.set_click(tx, ty, recorder.frames_written());
-  for (std::uint64_t i = record::frames_for_seconds(kPointerClickSeconds, fps); i > 0; --i) {
+  for (std::uint64_t i = narrate::frames_for_seconds(kPointerClickSeconds, fps); i > 0; --i) {
     TRY(recorder.record_frame());
   }
   return Ok{};
@@ -298,7 +298,7 @@ StepResult video_step(ScriptRunner& runner, DesktopApp& app, const action::Actio
   return std::visit(
       Overloaded{
           [&](const action::Caption& c) {
-            return done(rec.draw_caption_card(c.text, c.seconds.value_or(record::estimate_speech_seconds(c.text))));
+            return done(rec.draw_caption_card(c.text, c.seconds.value_or(narrate::estimate_speech_seconds(c.text))));
           },
           [&](const action::Chapter& c) { return done(rec.start_chapter(c.title)); },
           [&](const action::Narrate& n) {

@@ -7,7 +7,7 @@
 #include "zu/base/text.h"
 #include "zu/base/utf8.h"
 
-namespace zu::desktop::record {
+namespace zu::desktop::narrate {
 
 std::size_t word_count(std::string_view text) {
   std::size_t words = 0;
@@ -32,4 +32,4 @@ std::uint64_t frames_for_seconds(float seconds, std::uint32_t fps) {
   return static_cast<std::uint64_t>(n);
 }
 
-} // namespace zu::desktop::record
+} // namespace zu::desktop::narrate

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace zu::desktop::record {
+namespace zu::desktop::narrate {
 
 // The runs of characters that are not Unicode white space.
 std::size_t word_count(std::string_view text);
@@ -19,4 +19,4 @@ float estimate_speech_seconds(std::string_view text);
 // beyond the 64-bit range the largest count.
 std::uint64_t frames_for_seconds(float seconds, std::uint32_t fps);
 
-} // namespace zu::desktop::record
+} // namespace zu::desktop::narrate

@@ -92,14 +92,14 @@ TextResult<Ok> finish_encoder(Recorder& r, ToEncoder& out, JsonValue& reply) {
   }
   reply.set("file", path_value(out.video));
   TRY(write_captions(r, out.video, reply));
-  TextResult<std::optional<fs::path>> track = narrate::write_narration_track(r, out.video);
+  TextResult<std::optional<fs::path>> track = write_narration_track(r, out.video);
   if (!track.ok()) return error_text(track.message());
   if (!track.value()) return Ok{};
   const fs::path track_path = *track.value();
   const std::optional<std::string> ffmpeg = ffmpeg_available();
   if (!ffmpeg) return error_text("ffmpeg went away");
   const std::optional<float> target = r.narration.loudness;
-  TextResult<std::optional<double>> mixed = narrate::mux_narration(*ffmpeg, out.video, track_path, target);
+  TextResult<std::optional<double>> mixed = mux_narration(*ffmpeg, out.video, track_path, target);
   if (!mixed.ok()) return error_text(mixed.message());
   std::error_code ignored;
   fs::remove(track_path, ignored);
@@ -113,7 +113,7 @@ TextResult<Ok> finish_encoder(Recorder& r, ToEncoder& out, JsonValue& reply) {
 
 TextResult<Ok> finish_frames(Recorder& r, ToFrames& out, JsonValue& reply) {
   TRY(write_captions(r, out.video, reply));
-  TextResult<std::optional<fs::path>> track = narrate::write_narration_track(r, out.video);
+  TextResult<std::optional<fs::path>> track = write_narration_track(r, out.video);
   if (!track.ok()) return error_text(track.message());
   if (track.value()) {
     // make_video writes the video inside the frames folder; the mix reads it

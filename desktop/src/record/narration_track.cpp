@@ -20,7 +20,11 @@
 #include "zu/base/num.h"
 #include "zu/base/text.h"
 
-namespace zu::desktop::narrate {
+namespace zu::desktop::record {
+
+using narrate::WavData;
+using narrate::last_error_line;
+using narrate::read_wav;
 
 namespace {
 
@@ -348,4 +352,4 @@ TextResult<std::string> run_ffmpeg(const std::filesystem::path& program, const s
   return process::lossy_utf8(run.value().err);
 }
 
-} // namespace zu::desktop::narrate
+} // namespace zu::desktop::record

@@ -20,7 +20,7 @@
 #include "zu/base/json.h"
 #include "zu/base/text_result.h"
 
-namespace zu::desktop::narrate {
+namespace zu::desktop::record {
 
 // "out/lesson.mp4" -> "out/lesson.narration.wav" ("video.narration.wav" when
 // the path has no file name).
@@ -80,4 +80,4 @@ TextResult<std::string> run_ffmpeg(const std::filesystem::path& program, const s
 TextResult<std::string> run_ffmpeg(const std::filesystem::path& program, const std::vector<std::string>& args,
                                    std::chrono::milliseconds limit);
 
-} // namespace zu::desktop::narrate
+} // namespace zu::desktop::record

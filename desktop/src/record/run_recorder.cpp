@@ -70,7 +70,7 @@ TextResult<Ok> RecorderDriver::record_highlight(const automation::FrameRect& rec
 TextResult<JsonValue> RecorderDriver::narrate_text(std::string_view text, std::optional<std::string> caption,
                                                    bool block) {
   // The recording took a copy of the run's settings when it started.
-  return narrate::narrate_text(narrate::NarrateRun{recorder_.narration, &recorder_, *silent_notice_printed_}, text,
+  return record::narrate_text(NarrateRun{recorder_.narration, &recorder_, *silent_notice_printed_}, text,
                                caption, block);
 }
 

@@ -20,7 +20,14 @@
 #include "record/title_cards.h"
 #include "zu/base/text.h"
 
-namespace zu::desktop::narrate {
+namespace zu::desktop::record {
+
+using narrate::MonoClip;
+using narrate::NarrationSettings;
+using narrate::last_error_line;
+using narrate::mono_clip;
+using narrate::spoken_form;
+using narrate::trim_silence;
 
 namespace {
 
@@ -38,7 +45,7 @@ std::string make_error(const std::filesystem::path& folder, std::string_view rea
 
 // Seconds on the frame clock, at least one frame.
 std::uint64_t frames_at_least_one(float seconds, std::uint32_t fps) {
-  return std::max<std::uint64_t>(1, record::frames_for_seconds(seconds, fps));
+  return std::max<std::uint64_t>(1, narrate::frames_for_seconds(seconds, fps));
 }
 
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
@@ -232,7 +239,7 @@ float narration_seconds(const std::optional<MonoClip>& clip, std::string_view te
     return static_cast<float>(clip->samples.size()) / rate;
   }
   ++recorder.silent_narrations;
-  return std::max(static_cast<float>(record::word_count(text)) / 2.5f, 0.8f);
+  return std::max(static_cast<float>(narrate::word_count(text)) / 2.5f, 0.8f);
 }
 
 // The reply, to the millisecond. A silent narration says why, and the first
@@ -299,4 +306,4 @@ TextResult<JsonValue> narrate_text(NarrateRun run, std::string_view text, std::o
   return narration_reply(run, seconds + pad, spoken);
 }
 
-} // namespace zu::desktop::narrate
+} // namespace zu::desktop::record

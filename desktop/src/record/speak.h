@@ -29,7 +29,7 @@
 #include "zu/base/json.h"
 #include "zu/base/text_result.h"
 
-namespace zu::desktop::narrate {
+namespace zu::desktop::record {
 
 // Writes one line (with its "\n") to standard error.
 using ErrorLineWriter = std::function<void(std::string_view line)>;
@@ -40,7 +40,7 @@ ErrorLineWriter standard_error_writer();
 // (none when nothing is recorded; its own copy of the settings gives the
 // pause), and the run's flag that the silent-narration notice was printed.
 struct NarrateRun {
-  const NarrationSettings& settings;
+  const narrate::NarrationSettings& settings;
   record::Recorder* recorder = nullptr;
   bool& silent_notice_printed;
   ErrorLineWriter write_error_line = standard_error_writer();
@@ -58,18 +58,18 @@ std::string clip_key_text(std::uint64_t key);
 // The cache folder: the settings' cache, else "zumira-tts-cache" in TMPDIR
 // (else /tmp). The shared fallback is made private (0700) and refused when it
 // is a symbolic link or belongs to another user.
-std::filesystem::path clip_cache_folder(const NarrationSettings& settings);
+std::filesystem::path clip_cache_folder(const narrate::NarrationSettings& settings);
 // Makes the folder (with its parents) when missing and checks it as above.
 // Error: "could not make {}: {}".
 TextResult<Ok> make_cache_folder(const std::filesystem::path& folder, bool private_folder);
 
 // The trimmed mono clip of a spoken text, from the cache or made by the
 // command (which the settings must hold).
-TextResult<MonoClip> spoken_clip(const NarrationSettings& settings, std::string_view spoken,
+TextResult<narrate::MonoClip> spoken_clip(const narrate::NarrationSettings& settings, std::string_view spoken,
                                  std::chrono::milliseconds limit);
 
 // One narrate step: the reply {"seconds", "spoken"[, "note"]} or the message.
 TextResult<JsonValue> narrate_text(NarrateRun run, std::string_view text, std::optional<std::string_view> caption,
                                    bool wait);
 
-} // namespace zu::desktop::narrate
+} // namespace zu::desktop::record

@@ -38,11 +38,11 @@ WindowRect zoom_target(const std::optional<WindowRect>& region) {
 } // namespace
 
 TextResult<Ok> record_for_ms(Recorder& recorder, std::uint64_t ms) {
-  return record_frames(recorder, frames_for_seconds(static_cast<float>(ms) / 1000.0f, recorder.fps));
+  return record_frames(recorder, narrate::frames_for_seconds(static_cast<float>(ms) / 1000.0f, recorder.fps));
 }
 
 TextResult<Ok> record_for_seconds(Recorder& recorder, float seconds) {
-  return record_frames(recorder, frames_for_seconds(std::max(seconds, 0.0f), recorder.fps));
+  return record_frames(recorder, narrate::frames_for_seconds(std::max(seconds, 0.0f), recorder.fps));
 }
 
 TextResult<Ok> start_chapter(Recorder& recorder, std::string_view title) {
@@ -62,7 +62,7 @@ void add_chapter_mark(Recorder& recorder, std::string_view title) {
 
 TextResult<Ok> zoom_to_region(Recorder& recorder, std::optional<WindowRect> region, float seconds) {
   const WindowRect target = zoom_target(region);
-  const std::uint64_t n = std::max<std::uint64_t>(frames_for_seconds(std::max(seconds, 0.0f), recorder.fps), 1);
+  const std::uint64_t n = std::max<std::uint64_t>(narrate::frames_for_seconds(std::max(seconds, 0.0f), recorder.fps), 1);
   const WindowRect from = recorder.view_rect;
   // Eased from the view on screen to the target, smoothstep in time.
   for (std::uint64_t k = 1; k <= n; ++k) {
@@ -76,7 +76,7 @@ TextResult<Ok> zoom_to_region(Recorder& recorder, std::optional<WindowRect> regi
 }
 
 TextResult<Ok> record_highlight(Recorder& recorder, WindowRect rect, float seconds) {
-  const std::uint64_t n = frames_for_seconds(std::max(seconds, 0.0f), recorder.fps);
+  const std::uint64_t n = narrate::frames_for_seconds(std::max(seconds, 0.0f), recorder.fps);
   // The end saturates: a ring of the largest count lasts the recording.
   constexpr std::uint64_t kLast = std::numeric_limits<std::uint64_t>::max();
   const std::uint64_t end = n > kLast - recorder.frame_count ? kLast : recorder.frame_count + n;

@@ -176,7 +176,7 @@ TextResult<Ok> draw_caption_card(Recorder& recorder, std::string_view text, floa
   const float y_low = std::max(round_half_away(height - layout.height - 0.05f * height), 0.0f);
   const float y_high = round_half_away(0.06f * height);
   const std::uint64_t start = recorder.frame_count;
-  const std::uint64_t length = std::max<std::uint64_t>(frames_for_seconds(seconds, recorder.fps), 1);
+  const std::uint64_t length = std::max<std::uint64_t>(narrate::frames_for_seconds(seconds, recorder.fps), 1);
   const std::uint64_t end = length > UINT64_MAX - start ? UINT64_MAX : start + length;
   // Raised when the pointer's target would be under the card.
   const float raise = target_near_caption(recorder, card->width, card->height, x, y_low) ? 1.0f : 0.0f;
@@ -258,9 +258,9 @@ TextResult<Ok> draw_title_card(Recorder& recorder, std::string_view title, std::
   if (!card) return error_text("the title card could not be drawn");
   // The fade takes a third of the card's time, at most half a second; the
   // card hides the ring and the click mark.
-  const std::uint64_t n = std::max<std::uint64_t>(frames_for_seconds(seconds, recorder.fps), 1);
+  const std::uint64_t n = std::max<std::uint64_t>(narrate::frames_for_seconds(seconds, recorder.fps), 1);
   const std::uint64_t fade =
-      std::max<std::uint64_t>(std::min<std::uint64_t>(n / 3, frames_for_seconds(0.5f, recorder.fps)), 1);
+      std::max<std::uint64_t>(std::min<std::uint64_t>(n / 3, narrate::frames_for_seconds(0.5f, recorder.fps)), 1);
   recorder.highlight.reset();
   recorder.click_mark.reset();
   const std::vector<std::uint8_t> base = title_background(recorder, from_black, frame_bytes);

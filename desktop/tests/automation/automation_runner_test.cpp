@@ -754,10 +754,10 @@ TEST(Pixels, TypingPrefixesAndPictures) {
   const WindowPicture big{2, 2, std::vector<std::uint8_t>(20, 9)};
   EXPECT_EQ(screenshot_image(big).value().rgba.size(), 16u);
 
-  EXPECT_FLOAT_EQ(record::estimate_speech_seconds(""), 2.5f);
-  EXPECT_FLOAT_EQ(record::estimate_speech_seconds("one two three four five six seven eight nine ten eleven twelve thirteen"),
+  EXPECT_FLOAT_EQ(narrate::estimate_speech_seconds(""), 2.5f);
+  EXPECT_FLOAT_EQ(narrate::estimate_speech_seconds("one two three four five six seven eight nine ten eleven twelve thirteen"),
                   6.0f);
-  EXPECT_FLOAT_EQ(record::estimate_speech_seconds(" a\u00a0b\tc "), 2.5f);
+  EXPECT_FLOAT_EQ(narrate::estimate_speech_seconds(" a\u00a0b\tc "), 2.5f);
 }
 
 TEST(Pixels, RegionsNeverLeaveTheWindow) {

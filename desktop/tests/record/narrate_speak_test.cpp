@@ -19,6 +19,15 @@
 #include "record/title_cards.h"
 
 namespace zu::desktop::narrate {
+
+// Speaking a narration and its track are the recorder's; these tests read
+// them beside the narration tables.
+using record::NarrateRun;
+using record::clip_cache_folder;
+using record::clip_key;
+using record::clip_key_text;
+using record::narrate_text;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -18,6 +18,23 @@
 #include "process/run_program.h"
 
 namespace zu::desktop::narrate {
+
+// Speaking a narration and its track are the recorder's; these tests read
+// them beside the narration tables.
+using record::Loudness;
+using record::loudness_filter;
+using record::loudnorm_apply_filter;
+using record::loudnorm_measure_filter;
+using record::mix_clips;
+using record::mux_arguments;
+using record::mux_narration;
+using record::mux_temporary_path;
+using record::narration_track_path;
+using record::read_loudness_report;
+using record::run_ffmpeg;
+using record::spoken_clip;
+using record::write_narration_track;
+
 namespace {
 
 namespace fs = std::filesystem;

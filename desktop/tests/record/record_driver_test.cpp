@@ -53,9 +53,9 @@ TEST(RecordDriver, TimedHoldsCountFrames) {
 }
 
 TEST(RecordDriver, FramesForSeconds) {
-  EXPECT_EQ(frames_for_seconds(std::numeric_limits<float>::quiet_NaN(), 30), 0u);
-  EXPECT_EQ(frames_for_seconds(1e30f, 120), std::numeric_limits<std::uint64_t>::max());
-  EXPECT_EQ(frames_for_seconds(0.05f, 30), 2u);
+  EXPECT_EQ(narrate::frames_for_seconds(std::numeric_limits<float>::quiet_NaN(), 30), 0u);
+  EXPECT_EQ(narrate::frames_for_seconds(1e30f, 120), std::numeric_limits<std::uint64_t>::max());
+  EXPECT_EQ(narrate::frames_for_seconds(0.05f, 30), 2u);
 }
 
 // A held picture is one distinct frame; a new picture another.

@@ -83,8 +83,8 @@ TEST(RecordTimed, HoldStopsAtTheFirstError) {
 }
 
 TEST(RecordTimed, SpeechSeconds) {
-  EXPECT_EQ(estimate_speech_seconds(""), 2.5f);
-  EXPECT_EQ(estimate_speech_seconds("one two three four five six seven eight nine ten eleven twelve thirteen"), 6.0f);
+  EXPECT_EQ(narrate::estimate_speech_seconds(""), 2.5f);
+  EXPECT_EQ(narrate::estimate_speech_seconds("one two three four five six seven eight nine ten eleven twelve thirteen"), 6.0f);
 }
 
 // The view a zoom ends on, after a zoom of no time (one frame).
