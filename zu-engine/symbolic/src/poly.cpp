@@ -131,7 +131,104 @@ namespace {
 // and the division is exact since B**n has integer coefficients. This
 // takes (n*d + 1) * d products where repeated multiplication takes about
 // n*n*d*d / 2.
+std::vector<mpz_class> integer_power_by_recurrence(const std::vector<mpz_class>& B, std::uint32_t n);
+
+// The same recurrence where no entry of B is negative, B[0] > 0 and the
+// entries, their total, each ((n + 1) * j - k) * B[j] and each k * B[0] fit
+// a word: then no Q[k] is negative, and the terms of positive and of
+// negative factor gather in two unsigned sums whose difference,
+// k * B0 * Q[k], is not negative either. Fixed-width limb arithmetic in one
+// buffer then allocates nothing while it sums and never meets a sign
+// change. None where B does not qualify (or, as a guard, a sum outgrows
+// its width).
+std::optional<std::vector<mpz_class>> nonnegative_power_by_recurrence(const std::vector<mpz_class>& B,
+                                                                      std::uint32_t n) {
+  const std::size_t d = B.size() - 1;
+  const std::size_t degree = static_cast<std::size_t>(n) * d;
+  std::vector<unsigned long> b(d + 1);
+  unsigned long total = 0;
+  for (std::size_t j = 0; j <= d; ++j) {
+    if (sgn(B[j]) < 0 || !mpz_fits_ulong_p(B[j].get_mpz_t())) return std::nullopt;
+    b[j] = mpz_get_ui(B[j].get_mpz_t());
+    if (__builtin_add_overflow(total, b[j], &total)) return std::nullopt;
+  }
+  if (b[0] == 0) return std::nullopt;
+  unsigned long top_divisor;
+  if (__builtin_mul_overflow(b[0], static_cast<unsigned long>(degree), &top_divisor)) return std::nullopt;
+  // Q[k] <= total**n, and a sum holds at most d terms each under one word
+  // times a Q: two words over the largest Q cover both, a third the carry.
+  const std::size_t width = (static_cast<std::size_t>(n) * bit_length(total)) / GMP_NUMB_BITS + 4;
+  if (width * (degree + 1) * sizeof(mp_limb_t) > (std::size_t(16) << 20)) return std::nullopt;
+  std::vector<mp_limb_t> q(width * (degree + 1), 0);
+  std::vector<mp_size_t> size(degree + 1, 0);
+  {
+    mpz_class first;
+    mpz_ui_pow_ui(first.get_mpz_t(), b[0], n);
+    size[0] = static_cast<mp_size_t>(mpz_size(first.get_mpz_t()));
+    if (static_cast<std::size_t>(size[0]) > width) return std::nullopt;
+    std::copy_n(mpz_limbs_read(first.get_mpz_t()), size[0], q.begin());
+  }
+  // The two sums, each with the count of its low limbs in use (the limbs
+  // above are zero), so that the difference and the division take only
+  // those.
+  std::vector<mp_limb_t> positive(width, 0), negative(width, 0);
+  std::size_t positive_used = 0, negative_used = 0;
+  // Adds the product of a Q of s limbs and a word; false when the carry
+  // leaves the width.
+  const auto add_product = [width](std::vector<mp_limb_t>& sum, std::size_t& used, const mp_limb_t* x,
+                                   std::size_t s, mp_limb_t factor) {
+    mp_limb_t carry = mpn_addmul_1(sum.data(), x, static_cast<mp_size_t>(s), factor);
+    for (; carry != 0; ++s) {
+      if (s == width) return false;
+      sum[s] += carry;
+      carry = sum[s] < carry;
+    }
+    used = std::max(used, s);
+    return true;
+  };
+  for (std::size_t k = 1; k <= degree; ++k) {
+    const std::size_t top = std::min(k, d);
+    for (std::size_t j = 1; j <= top; ++j) {
+      const mp_size_t s = size[k - j];
+      if (b[j] == 0 || s == 0) continue;
+      const long factor = static_cast<long>((static_cast<std::uint64_t>(n) + 1) * j) - static_cast<long>(k);
+      if (factor == 0) continue;
+      const unsigned __int128 both =
+          static_cast<unsigned __int128>(factor > 0 ? factor : -factor) * static_cast<unsigned __int128>(b[j]);
+      if (both > static_cast<unsigned __int128>(GMP_NUMB_MAX)) return std::nullopt;
+      const bool added = factor > 0 ? add_product(positive, positive_used, q.data() + (k - j) * width,
+                                                  static_cast<std::size_t>(s), static_cast<mp_limb_t>(both))
+                                    : add_product(negative, negative_used, q.data() + (k - j) * width,
+                                                  static_cast<std::size_t>(s), static_cast<mp_limb_t>(both));
+      if (!added) return std::nullopt;
+    }
+    const std::size_t used = std::max(positive_used, negative_used);
+    mp_limb_t* qk = q.data() + k * width;
+    if (used > 0) {
+      if (mpn_sub_n(positive.data(), positive.data(), negative.data(), static_cast<mp_size_t>(used)) != 0)
+        return std::nullopt;
+      mpn_divexact_1(qk, positive.data(), static_cast<mp_size_t>(used), b[0] * static_cast<unsigned long>(k));
+    }
+    std::size_t s = used;
+    while (s > 0 && qk[s - 1] == 0) --s;
+    size[k] = static_cast<mp_size_t>(s);
+    std::fill_n(positive.begin(), used, 0);
+    std::fill_n(negative.begin(), used, 0);
+    positive_used = negative_used = 0;
+  }
+  std::vector<mpz_class> Q(degree + 1);
+  for (std::size_t k = 0; k <= degree; ++k) {
+    if (size[k] == 0) continue;
+    std::copy_n(q.data() + k * width, size[k], mpz_limbs_write(Q[k].get_mpz_t(), size[k]));
+    mpz_limbs_finish(Q[k].get_mpz_t(), size[k]);
+  }
+  return Q;
+}
+
+// Where B has no negative entry, by the limb sums above; otherwise in
+// mpz_class terms of either sign.
 std::vector<mpz_class> integer_power_by_recurrence(const std::vector<mpz_class>& B, std::uint32_t n) {
+  if (std::optional<std::vector<mpz_class>> Q = nonnegative_power_by_recurrence(B, n)) return std::move(*Q);
   const std::size_t d = B.size() - 1;
   const std::size_t degree = static_cast<std::size_t>(n) * d;
   // Room for the largest coefficient, at most (sum of |B[j]|)**n, in each
