@@ -6,6 +6,8 @@
 // their own node.
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <numeric>
 #include <memory_resource>
 
 #include "expr_node.h"
@@ -77,17 +79,20 @@ void flatten(std::span<const Expr> items, ExprKind kind, List<const Expr*>& out)
   }
 }
 
-bool small_integer_of(const mpq_class& q, long& out) {
-  if (q.get_den() != 1 || !mpz_fits_slong_p(q.get_num_mpz_t())) return false;
-  out = mpz_get_si(q.get_num_mpz_t());
-  return true;
+// A rational whose numerator and denominator fit machine words (the
+// numerator short of the most negative one, so that its magnitude does).
+bool small_rational_of(const mpq_class& q, long& num, long& den) {
+  if (!mpz_fits_slong_p(q.get_num_mpz_t()) || !mpz_fits_slong_p(q.get_den_mpz_t())) return false;
+  num = mpz_get_si(q.get_num_mpz_t());
+  den = mpz_get_si(q.get_den_mpz_t());
+  return num != LONG_MIN;
 }
 
 enum class Op { Add, Mul };
 
 // A running sum or product of rationals. It keeps the first rational's node
-// while it is alone, works in machine integers while they suffice, and
-// only then in exact rationals.
+// while it is alone, works in machine-word fractions in lowest terms while
+// they suffice, and only then in exact rationals.
 class Running {
  public:
   explicit Running(Op op) : op_(op), small_(op == Op::Add ? 0 : 1) {}
@@ -108,15 +113,15 @@ class Running {
   void join_value(const mpq_class& q) {
     if (state_ == State::Start) {
       state_ = State::Small;
-      if (long v; small_integer_of(q, v) && combine_small(v)) return;
+      if (long n, d; small_rational_of(q, n, d) && combine_small(n, d)) return;
       big(q);
       return;
     }
     if (state_ == State::One) {
       const mpq_class& first = one_->rational();
-      long v;
-      if (small_integer_of(first, v)) {
-        small_ = v;
+      if (long n, d; small_rational_of(first, n, d)) {
+        small_ = n;
+        small_den_ = d;
         state_ = State::Small;
       } else {
         state_ = State::Big;
@@ -124,8 +129,8 @@ class Running {
       }
     }
     if (state_ == State::Small) {
-      if (long v; small_integer_of(q, v) && combine_small(v)) return;
-      value_.emplace(small_);
+      if (long n, d; small_rational_of(q, n, d) && combine_small(n, d)) return;
+      value_.emplace(small_value());
       state_ = State::Big;
     }
     big(q);
@@ -134,7 +139,7 @@ class Running {
   bool is(long n) const {
     switch (state_) {
       case State::Start:
-      case State::Small: return small_ == n;
+      case State::Small: return small_ == n && small_den_ == 1;
       case State::One: return expr_is_rational(*one_, n);
       case State::Big: return value_->get_den() == 1 && mpz_cmp_si(value_->get_num_mpz_t(), n) == 0;
     }
@@ -144,7 +149,7 @@ class Running {
   Expr expr() const {
     switch (state_) {
       case State::Start:
-      case State::Small: return small_integer(small_);
+      case State::Small: return small_den_ == 1 ? small_integer(small_) : rational_node(small_value());
       case State::One: return *one_;
       case State::Big: return rational_node(*value_);
     }
@@ -154,18 +159,42 @@ class Running {
  private:
   enum class State { Start, One, Small, Big };
 
-  bool combine_small(long v) {
-    long r;
-    const bool overflow =
-        op_ == Op::Add ? __builtin_add_overflow(small_, v, &r) : __builtin_mul_overflow(small_, v, &r);
-    if (overflow) return false;
-    small_ = r;
+  mpq_class small_value() const {
+    mpq_class q;
+    mpq_set_si(q.get_mpq_t(), small_, static_cast<unsigned long>(small_den_));
+    return q;
+  }
+
+  // Joins num/den (in lowest terms, den > 0) in words; false where a word
+  // would overflow, leaving the running value as it was.
+  bool combine_small(long num, long den) {
+    long n, d;
+    if (small_den_ == 1 && den == 1) {
+      const bool overflow =
+          op_ == Op::Add ? __builtin_add_overflow(small_, num, &n) : __builtin_mul_overflow(small_, num, &n);
+      if (overflow || n == LONG_MIN) return false;
+      small_ = n;
+      return true;
+    }
+    if (op_ == Op::Add) {
+      long a, b;
+      if (__builtin_mul_overflow(small_, den, &a) || __builtin_mul_overflow(num, small_den_, &b) ||
+          __builtin_add_overflow(a, b, &n) || __builtin_mul_overflow(small_den_, den, &d))
+        return false;
+    } else {
+      if (__builtin_mul_overflow(small_, num, &n) || __builtin_mul_overflow(small_den_, den, &d)) return false;
+    }
+    if (n == LONG_MIN) return false;
+    // Lowest terms: the gcd of 0 and d is d, which leaves 0/1.
+    const long g = std::gcd(n < 0 ? -n : n, d);
+    small_ = n / g;
+    small_den_ = d / g;
     return true;
   }
 
   void big(const mpq_class& q) {
     if (state_ != State::Big) {
-      value_.emplace(small_);
+      value_.emplace(small_value());
       state_ = State::Big;
     }
     if (op_ == Op::Add)
@@ -177,6 +206,7 @@ class Running {
   Op op_;
   State state_ = State::Start;
   long small_;
+  long small_den_ = 1;
   const Expr* one_ = nullptr;
   std::optional<mpq_class> value_;
 };
