@@ -139,6 +139,45 @@ TEST(ExprSum, CollectsAndFolds) {
   });
 }
 
+// Running coefficients at the edges of a machine word: sums and products
+// of rationals whose numerators, denominators or cross products leave a
+// word part way, the most negative word among them. The collected number
+// is the exact one GMP's own rationals give.
+TEST(ExprSum, CoefficientsPastAMachineWord) {
+  const std::vector<std::vector<const char*>> lists = {
+      {"9223372036854775807", "1"},
+      {"-9223372036854775807", "-1", "1"},
+      {"-9223372036854775808", "1"},
+      {"9223372036854775807/2", "1/2", "-3/4"},
+      {"1/9223372036854775807", "1/9223372036854775806"},
+      {"1/3037000499", "1/3037000493", "-5/7"},
+      {"1/4294967311", "1/4294967357"},
+      {"-3/4294967311", "5/4294967357", "1/2"},
+      {"4611686018427387904/3", "4611686018427387904/3", "-1/3", "2/3"},
+      {"3037000500/7", "3037000500/11", "-77/3037000500"},
+      {"1/6", "1/3", "1/2", "-1"},
+      {"5/4", "-1/4", "2/3", "1/3"},
+  };
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    mpq_class sum = 0, product = 1;
+    std::vector<Expr> constants, terms, factors{x};
+    for (const char* text : lists[i]) {
+      mpq_class q(text);
+      q.canonicalize();
+      sum += q;
+      product *= q;
+      constants.push_back(expr_rational(q));
+      terms.push_back(mul(expr_rational(q), x));
+      factors.push_back(expr_rational(q));
+    }
+    EXPECT_EQ(ord(add(constants), expr_rational(sum)), 0) << "row " << i;
+    EXPECT_EQ(ord(add(terms), mul(expr_rational(sum), x)), 0) << "row " << i;
+    EXPECT_EQ(ord(mul(constants), expr_rational(product)), 0) << "row " << i;
+    EXPECT_EQ(ord(mul(factors), mul(expr_rational(product), x)), 0) << "row " << i;
+    EXPECT_TRUE(expr_is_canonical_tree(add(terms))) << "row " << i;
+  }
+}
+
 TEST(ExprProduct, CollectsAndFolds) {
   const Expr sqrt2 = expr_sqrt(R(2)), sqrt3 = expr_sqrt(R(3));
   expect_shapes({
