@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <numeric>
 #include <memory_resource>
+#include <numeric>
 
 #include "expr_node.h"
 #include "zu/symbolic/canonical.h"
