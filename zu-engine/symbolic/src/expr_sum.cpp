@@ -79,13 +79,20 @@ void flatten(std::span<const Expr> items, ExprKind kind, List<const Expr*>& out)
   }
 }
 
+// An integer of at most one limb short of the most negative word, read
+// from the limb without a library call: most coefficients are such.
+bool word_of(mpz_srcptr z, long& out) {
+  if (mpz_size(z) > 1) return false;
+  const mp_limb_t limb = mpz_getlimbn(z, 0);
+  if (limb > static_cast<mp_limb_t>(LONG_MAX)) return false;
+  out = mpz_sgn(z) < 0 ? -static_cast<long>(limb) : static_cast<long>(limb);
+  return true;
+}
+
 // A rational whose numerator and denominator fit machine words (the
 // numerator short of the most negative one, so that its magnitude does).
 bool small_rational_of(const mpq_class& q, long& num, long& den) {
-  if (!mpz_fits_slong_p(q.get_num_mpz_t()) || !mpz_fits_slong_p(q.get_den_mpz_t())) return false;
-  num = mpz_get_si(q.get_num_mpz_t());
-  den = mpz_get_si(q.get_den_mpz_t());
-  return num != LONG_MIN;
+  return word_of(q.get_den_mpz_t(), den) && word_of(q.get_num_mpz_t(), num);
 }
 
 enum class Op { Add, Mul };
