@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -156,17 +157,20 @@ std::optional<std::vector<mpz_class>> nonnegative_power_by_recurrence(const std:
   unsigned long top_divisor;
   if (__builtin_mul_overflow(b[0], static_cast<unsigned long>(degree), &top_divisor)) return std::nullopt;
   // Q[k] <= total**n, and a sum holds at most d terms each under one word
-  // times a Q: two words over the largest Q cover both, a third the carry.
-  const std::size_t width = (static_cast<std::size_t>(n) * bit_length(total)) / GMP_NUMB_BITS + 4;
+  // times a Q: two words over the largest Q cover both.
+  mpz_class largest;
+  mpz_ui_pow_ui(largest.get_mpz_t(), total, n);
+  const std::size_t width = (mpz_sizeinbase(largest.get_mpz_t(), 2) + 2 * GMP_NUMB_BITS) / GMP_NUMB_BITS + 1;
   if (width * (degree + 1) * sizeof(mp_limb_t) > (std::size_t(16) << 20)) return std::nullopt;
-  std::vector<mp_limb_t> q(width * (degree + 1), 0);
+  // Row k holds Q[k] in its low size[k] limbs; nothing reads above them.
+  const std::unique_ptr<mp_limb_t[]> q = std::make_unique_for_overwrite<mp_limb_t[]>(width * (degree + 1));
   std::vector<mp_size_t> size(degree + 1, 0);
   {
     mpz_class first;
     mpz_ui_pow_ui(first.get_mpz_t(), b[0], n);
     size[0] = static_cast<mp_size_t>(mpz_size(first.get_mpz_t()));
     if (static_cast<std::size_t>(size[0]) > width) return std::nullopt;
-    std::copy_n(mpz_limbs_read(first.get_mpz_t()), size[0], q.begin());
+    std::copy_n(mpz_limbs_read(first.get_mpz_t()), size[0], q.get());
   }
   // The two sums, each with the count of its low limbs in use (the limbs
   // above are zero), so that the difference and the division take only
@@ -196,16 +200,17 @@ std::optional<std::vector<mpz_class>> nonnegative_power_by_recurrence(const std:
       const unsigned __int128 both =
           static_cast<unsigned __int128>(factor > 0 ? factor : -factor) * static_cast<unsigned __int128>(b[j]);
       if (both > static_cast<unsigned __int128>(GMP_NUMB_MAX)) return std::nullopt;
-      const bool added = factor > 0 ? add_product(positive, positive_used, q.data() + (k - j) * width,
+      const bool added = factor > 0 ? add_product(positive, positive_used, q.get() + (k - j) * width,
                                                   static_cast<std::size_t>(s), static_cast<mp_limb_t>(both))
-                                    : add_product(negative, negative_used, q.data() + (k - j) * width,
+                                    : add_product(negative, negative_used, q.get() + (k - j) * width,
                                                   static_cast<std::size_t>(s), static_cast<mp_limb_t>(both));
       if (!added) return std::nullopt;
     }
     const std::size_t used = std::max(positive_used, negative_used);
-    mp_limb_t* qk = q.data() + k * width;
+    mp_limb_t* qk = q.get() + k * width;
     if (used > 0) {
-      if (mpn_sub_n(positive.data(), positive.data(), negative.data(), static_cast<mp_size_t>(used)) != 0)
+      if (negative_used > 0 &&
+          mpn_sub_n(positive.data(), positive.data(), negative.data(), static_cast<mp_size_t>(used)) != 0)
         return std::nullopt;
       mpn_divexact_1(qk, positive.data(), static_cast<mp_size_t>(used), b[0] * static_cast<unsigned long>(k));
     }
@@ -219,7 +224,7 @@ std::optional<std::vector<mpz_class>> nonnegative_power_by_recurrence(const std:
   std::vector<mpz_class> Q(degree + 1);
   for (std::size_t k = 0; k <= degree; ++k) {
     if (size[k] == 0) continue;
-    std::copy_n(q.data() + k * width, size[k], mpz_limbs_write(Q[k].get_mpz_t(), size[k]));
+    std::copy_n(q.get() + k * width, size[k], mpz_limbs_write(Q[k].get_mpz_t(), size[k]));
     mpz_limbs_finish(Q[k].get_mpz_t(), size[k]);
   }
   return Q;
