@@ -6,8 +6,6 @@
 // worked example shown for a question that was not read, and the input form
 // staying where it is while the answer card changes. Expected numbers come
 // from data/page_view_values.py.
-// Before Xlib's macros (Bool, None), which the support header brings in.
-#include <stb/stb_image.h>
 
 #include "zu/base/json.h"
 
@@ -34,18 +32,10 @@ bool ok(const JsonValue& reply) { return reply.find("ok") != nullptr && reply.fi
 
 const JsonValue* state_of(const JsonValue& reply) { return reply.find("state"); }
 
-// A rectangle of the state's "rects", in pixels: x, y, width, height.
-struct PixelRect {
-  int x = 0, y = 0, w = 0, h = 0;
-};
+// A rectangle of the state's "rects", in pixels.
 std::optional<PixelRect> rect_of(const JsonValue& reply, const std::string& name) {
   const JsonValue* state = state_of(reply);
-  const JsonValue* rects = state ? state->find("rects") : nullptr;
-  const JsonValue* r = rects ? rects->find(name) : nullptr;
-  if (r == nullptr || !r->is_array() || r->items().size() != 4) return std::nullopt;
-  int v[4];
-  for (int i = 0; i < 4; ++i) v[i] = static_cast<int>(json_number_to_double(r->items()[i].number_text()).value_or(0));
-  return PixelRect{v[0], v[1], v[2], v[3]};
+  return state ? state_rect(*state, name) : std::nullopt;
 }
 
 // The form's fields in a state: symbol to (value, unit).
@@ -65,35 +55,13 @@ std::string answer_member(const JsonValue& reply, const char* member) {
   return answer ? answer->string_member(member) : "";
 }
 
-// A screenshot read back: 0xRRGGBB a pixel.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned long> px;
-  unsigned long at(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return 0xfffffffful;
-    return px[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
-  }
-};
-Picture read_picture(const fs::path& path) {
-  Picture p;
-  int channels = 0;
-  stbi_uc* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 4);
-  if (data == nullptr) return Picture{};
-  const std::size_t n = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height);
-  p.px.resize(n);
-  for (std::size_t i = 0; i < n; ++i)
-    p.px[i] = (static_cast<unsigned long>(data[4 * i]) << 16) | (static_cast<unsigned long>(data[4 * i + 1]) << 8) | data[4 * i + 2];
-  stbi_image_free(data);
-  return p;
-}
-
 // A text box of the form found in a screenshot: its fill's extent.
 struct Box {
   int left = 0, right = 0, top = 0, bottom = 0;  // right and bottom past the last fill pixel
 };
 
 // The runs of field fill along row y of [x0, x1) at least `min_width` long.
-std::vector<std::pair<int, int>> fill_runs(const Picture& pic, int y, int x0, int x1, int min_width) {
+std::vector<std::pair<int, int>> fill_runs(const Screenshot& pic, int y, int x0, int x1, int min_width) {
   std::vector<std::pair<int, int>> runs;
   int start = -1;
   for (int x = x0; x <= x1; ++x) {
@@ -112,7 +80,7 @@ std::vector<std::pair<int, int>> fill_runs(const Picture& pic, int y, int x0, in
 // has any; each box then takes in the fill runs below that overlap it (its
 // text and rounded corners leave shorter ones) down to the first row
 // without one.
-std::vector<Box> boxes_in_row(const Picture& pic, const PixelRect& row, int min_width) {
+std::vector<Box> boxes_in_row(const Screenshot& pic, const PixelRect& row, int min_width) {
   std::vector<Box> boxes;
   int y0 = row.y;
   for (; y0 < row.y + row.h && boxes.empty(); ++y0)
@@ -170,7 +138,7 @@ TEST(ProgramPageView, ScaleTwoZoomsTheWholePageAndCutsNothing) {
       const JsonValue* window = state_of(shot)->find("window");
       EXPECT_DOUBLE_EQ(json_number_to_double(window->find("pixels_per_point")->number_text()).value_or(0), scale);
       EXPECT_DOUBLE_EQ(json_number_to_double(window->find("width")->number_text()).value_or(0), 1900.0 / scale);
-      const Picture pic = read_picture(data / file);
+      const Screenshot pic = read_screenshot(data / file);
       ASSERT_EQ(pic.width, 1900);
       ASSERT_EQ(pic.height, 1060);
       for (const char* symbol : {"Q", "T", "S", "r", "t"}) {
@@ -297,7 +265,7 @@ TEST(ProgramPageView, AnUnreadQuestionGetsNoAnswer) {
     EXPECT_LT(card->y + card->h, answer->y);
   }
   const std::optional<PixelRect> answer = rect_of(replies[2], "answer");
-  const Picture pic = read_picture(data / "unread.png");
+  const Screenshot pic = read_screenshot(data / "unread.png");
   std::size_t green = 0;
   for (int y = answer->y; y < answer->y + answer->h; ++y)
     for (int x = answer->x; x < answer->x + answer->w; ++x) green += pic.at(x, y) == kGood;

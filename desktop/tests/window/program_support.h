@@ -287,6 +287,47 @@ class ProgramOnDisplay {
   Clock::time_point started_at_{};
 };
 
+// [SECTION] Screenshots and the rectangles a state report names
+
+// A rectangle of a state report's "rects", in pixels: x, y, width, height.
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The rectangle `name` of a state report; nothing when it names none.
+[[maybe_unused]] std::optional<PixelRect> state_rect(const JsonValue& state, const std::string& name) {
+  const JsonValue* rects = state.find("rects");
+  const JsonValue* r = rects ? rects->find(name) : nullptr;
+  if (r == nullptr || !r->is_array() || r->items().size() != 4) return std::nullopt;
+  int v[4];
+  for (int i = 0; i < 4; ++i) v[i] = static_cast<int>(json_number_to_double(r->items()[i].number_text()).value_or(0));
+  return PixelRect{v[0], v[1], v[2], v[3]};
+}
+
+// A screenshot read back: 0xRRGGBB a pixel, rows from the top; empty when
+// the file cannot be read.
+struct Screenshot {
+  int width = 0, height = 0;
+  std::vector<unsigned long> px;
+  unsigned long at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0xfffffffful;
+    return px[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+  }
+};
+
+[[maybe_unused]] Screenshot read_screenshot(const fs::path& path) {
+  Screenshot p;
+  int channels = 0;
+  stbi_uc* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 4);
+  if (data == nullptr) return Screenshot{};
+  const std::size_t n = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height);
+  p.px.resize(n);
+  for (std::size_t i = 0; i < n; ++i)
+    p.px[i] = (static_cast<unsigned long>(data[4 * i]) << 16) | (static_cast<unsigned long>(data[4 * i + 1]) << 8) | data[4 * i + 2];
+  stbi_image_free(data);
+  return p;
+}
+
 // [SECTION] What control mode says a page should look like
 
 // A region as the program in control mode drew it: where it lies in the
@@ -336,31 +377,17 @@ struct RegionPicture {
     if (state == nullptr) continue;
     RegionPicture& p = pictures[k];
     p.state = *state;
-    const JsonValue* rects = state->find("rects");
-    const JsonValue* rect = rects ? rects->find(wanted[k].second) : nullptr;
-    if (rect == nullptr || !rect->is_array() || rect->items().size() != 4) continue;
-    int v[4];
-    for (int i = 0; i < 4; ++i) {
-      v[i] = static_cast<int>(json_number_to_double(rect->items()[i].number_text()).value_or(0));
-    }
-    int width = 0, height = 0, channels = 0;
-    const fs::path png = out / ("shot" + std::to_string(k) + ".png");
-    stbi_uc* rgba = stbi_load(png.c_str(), &width, &height, &channels, 4);
-    if (rgba == nullptr) continue;
+    const std::optional<PixelRect> rect = state_rect(*state, wanted[k].second);
+    if (!rect) continue;
+    Screenshot shot_picture = read_screenshot(out / ("shot" + std::to_string(k) + ".png"));
     // The picture is the region's pixels, so its size is the rectangle's.
-    if (width == v[2] && height == v[3]) {
-      p.x = v[0];
-      p.y = v[1];
-      p.width = width;
-      p.height = height;
-      const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-      p.pixels.resize(n);
-      for (std::size_t i = 0; i < n; ++i) {
-        p.pixels[i] = (static_cast<unsigned long>(rgba[4 * i]) << 16) |
-                      (static_cast<unsigned long>(rgba[4 * i + 1]) << 8) | rgba[4 * i + 2];
-      }
+    if (!shot_picture.px.empty() && shot_picture.width == rect->w && shot_picture.height == rect->h) {
+      p.x = rect->x;
+      p.y = rect->y;
+      p.width = rect->w;
+      p.height = rect->h;
+      p.pixels = std::move(shot_picture.px);
     }
-    stbi_image_free(rgba);
   }
   return pictures;
 }
