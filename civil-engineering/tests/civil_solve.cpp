@@ -10,6 +10,7 @@
 #include <string>
 
 #include "zu/base/heap.h"
+#include "zu/symbolic/gmp_blocks.h"
 #include "zu/base/json.h"
 #include "zu/civil/model.h"
 #include "zu/engine/solve_json.h"
@@ -37,6 +38,7 @@ std::optional<DriverLine> driver_line(const std::string& line) {
 
 int main() {
   zu::keep_heap_blocks();
+  zu::reuse_small_gmp_blocks();
   const zu::Model& model = zu::civil::civil_model();
   // Every line gets exactly one answer line, a blank one included, so the
   // answers pair with the requests by position.

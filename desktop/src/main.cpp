@@ -10,6 +10,7 @@
 
 #include "main/entry.h"
 #include "zu/base/heap.h"
+#include "zu/symbolic/gmp_blocks.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ void make_standard_descriptors_valid() {
 
 int main(int argc, char** argv) {
   zu::keep_heap_blocks();
+  zu::reuse_small_gmp_blocks();
   make_standard_descriptors_valid();
   // A write to a closed pipe should fail with EPIPE, not end the process.
   std::signal(SIGPIPE, SIG_IGN);

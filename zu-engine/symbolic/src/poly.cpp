@@ -142,35 +142,63 @@ std::vector<mpz_class> integer_power_by_recurrence(const std::vector<mpz_class>&
 // buffer then allocates nothing while it sums and never meets a sign
 // change. None where B does not qualify (or, as a guard, a sum outgrows
 // its width).
-std::optional<std::vector<mpz_class>> nonnegative_power_by_recurrence(const std::vector<mpz_class>& B,
-                                                                      std::uint32_t n) {
+// The rows of such a power: Q[k] in the low size[k] limbs of row k, each
+// row width limbs apart. Kept per thread and reused, so that a power costs
+// no large allocation (which would also make the allocator gather every
+// small block freed since the last one).
+struct LimbRows {
+  std::vector<mp_limb_t> limbs;
+  std::vector<mp_size_t> size;
+  std::size_t width = 0;
+  // Reused up to this many limbs (1 MB); a larger power's room is handed
+  // back when it is done.
+  static constexpr std::size_t kKeptLimbs = std::size_t(1) << 17;
+  void release_if_large() {
+    if (limbs.capacity() > kKeptLimbs) {
+      limbs = {};
+      size = {};
+    }
+  }
+};
+
+LimbRows& limb_rows() {
+  thread_local LimbRows rows;
+  return rows;
+}
+
+// Fills rows with B**n; false where B does not qualify.
+bool nonnegative_power_by_recurrence(const std::vector<mpz_class>& B, std::uint32_t n, LimbRows& rows) {
   const std::size_t d = B.size() - 1;
   const std::size_t degree = static_cast<std::size_t>(n) * d;
   std::vector<unsigned long> b(d + 1);
   unsigned long total = 0;
   for (std::size_t j = 0; j <= d; ++j) {
-    if (sgn(B[j]) < 0 || !mpz_fits_ulong_p(B[j].get_mpz_t())) return std::nullopt;
+    if (sgn(B[j]) < 0 || !mpz_fits_ulong_p(B[j].get_mpz_t())) return false;
     b[j] = mpz_get_ui(B[j].get_mpz_t());
-    if (__builtin_add_overflow(total, b[j], &total)) return std::nullopt;
+    if (__builtin_add_overflow(total, b[j], &total)) return false;
   }
-  if (b[0] == 0) return std::nullopt;
+  if (b[0] == 0) return false;
   unsigned long top_divisor;
-  if (__builtin_mul_overflow(b[0], static_cast<unsigned long>(degree), &top_divisor)) return std::nullopt;
+  if (__builtin_mul_overflow(b[0], static_cast<unsigned long>(degree), &top_divisor)) return false;
   // Q[k] <= total**n, and a sum holds at most d terms each under one word
   // times a Q: two words over the largest Q cover both.
   mpz_class largest;
   mpz_ui_pow_ui(largest.get_mpz_t(), total, n);
   const std::size_t width = (mpz_sizeinbase(largest.get_mpz_t(), 2) + 2 * GMP_NUMB_BITS) / GMP_NUMB_BITS + 1;
-  if (width * (degree + 1) * sizeof(mp_limb_t) > (std::size_t(16) << 20)) return std::nullopt;
-  // Row k holds Q[k] in its low size[k] limbs; nothing reads above them.
-  const std::unique_ptr<mp_limb_t[]> q = std::make_unique_for_overwrite<mp_limb_t[]>(width * (degree + 1));
-  std::vector<mp_size_t> size(degree + 1, 0);
+  if (width * (degree + 1) * sizeof(mp_limb_t) > (std::size_t(16) << 20)) return false;
+  // Row k holds Q[k] in its low size[k] limbs; nothing reads above them,
+  // so the rows are not cleared.
+  if (rows.limbs.size() < width * (degree + 1)) rows.limbs.resize(width * (degree + 1));
+  rows.size.assign(degree + 1, 0);
+  rows.width = width;
+  mp_limb_t* const q = rows.limbs.data();
+  std::vector<mp_size_t>& size = rows.size;
   {
     mpz_class first;
     mpz_ui_pow_ui(first.get_mpz_t(), b[0], n);
     size[0] = static_cast<mp_size_t>(mpz_size(first.get_mpz_t()));
-    if (static_cast<std::size_t>(size[0]) > width) return std::nullopt;
-    std::copy_n(mpz_limbs_read(first.get_mpz_t()), size[0], q.get());
+    if (static_cast<std::size_t>(size[0]) > width) return false;
+    std::copy_n(mpz_limbs_read(first.get_mpz_t()), size[0], q);
   }
   // The two sums, each with the count of its low limbs in use (the limbs
   // above are zero), so that the difference and the division take only
@@ -181,7 +209,19 @@ std::optional<std::vector<mpz_class>> nonnegative_power_by_recurrence(const std:
   // leaves the width.
   const auto add_product = [width](std::vector<mp_limb_t>& sum, std::size_t& used, const mp_limb_t* x,
                                    std::size_t s, mp_limb_t factor) {
-    mp_limb_t carry = mpn_addmul_1(sum.data(), x, static_cast<mp_size_t>(s), factor);
+    // Most rows are a few limbs long, where a call into the library costs
+    // more than the multiply-adds themselves.
+    static_assert(GMP_NUMB_BITS == 64 && sizeof(mp_limb_t) == 8, "full 64-bit limbs");
+    mp_limb_t carry = 0;
+    if (s <= 4) {
+      for (std::size_t i = 0; i < s; ++i) {
+        const unsigned __int128 t = static_cast<unsigned __int128>(x[i]) * factor + sum[i] + carry;
+        sum[i] = static_cast<mp_limb_t>(t);
+        carry = static_cast<mp_limb_t>(t >> 64);
+      }
+    } else {
+      carry = mpn_addmul_1(sum.data(), x, static_cast<mp_size_t>(s), factor);
+    }
     for (; carry != 0; ++s) {
       if (s == width) return false;
       sum[s] += carry;
@@ -199,19 +239,19 @@ std::optional<std::vector<mpz_class>> nonnegative_power_by_recurrence(const std:
       if (factor == 0) continue;
       const unsigned __int128 both =
           static_cast<unsigned __int128>(factor > 0 ? factor : -factor) * static_cast<unsigned __int128>(b[j]);
-      if (both > static_cast<unsigned __int128>(GMP_NUMB_MAX)) return std::nullopt;
-      const bool added = factor > 0 ? add_product(positive, positive_used, q.get() + (k - j) * width,
+      if (both > static_cast<unsigned __int128>(GMP_NUMB_MAX)) return false;
+      const bool added = factor > 0 ? add_product(positive, positive_used, q + (k - j) * width,
                                                   static_cast<std::size_t>(s), static_cast<mp_limb_t>(both))
-                                    : add_product(negative, negative_used, q.get() + (k - j) * width,
+                                    : add_product(negative, negative_used, q + (k - j) * width,
                                                   static_cast<std::size_t>(s), static_cast<mp_limb_t>(both));
-      if (!added) return std::nullopt;
+      if (!added) return false;
     }
     const std::size_t used = std::max(positive_used, negative_used);
-    mp_limb_t* qk = q.get() + k * width;
+    mp_limb_t* qk = q + k * width;
     if (used > 0) {
       if (negative_used > 0 &&
           mpn_sub_n(positive.data(), positive.data(), negative.data(), static_cast<mp_size_t>(used)) != 0)
-        return std::nullopt;
+        return false;
       mpn_divexact_1(qk, positive.data(), static_cast<mp_size_t>(used), b[0] * static_cast<unsigned long>(k));
     }
     std::size_t s = used;
@@ -221,19 +261,11 @@ std::optional<std::vector<mpz_class>> nonnegative_power_by_recurrence(const std:
     std::fill_n(negative.begin(), used, 0);
     positive_used = negative_used = 0;
   }
-  std::vector<mpz_class> Q(degree + 1);
-  for (std::size_t k = 0; k <= degree; ++k) {
-    if (size[k] == 0) continue;
-    std::copy_n(q.get() + k * width, size[k], mpz_limbs_write(Q[k].get_mpz_t(), size[k]));
-    mpz_limbs_finish(Q[k].get_mpz_t(), size[k]);
-  }
-  return Q;
+  return true;
 }
 
-// Where B has no negative entry, by the limb sums above; otherwise in
-// mpz_class terms of either sign.
+// In mpz_class terms of either sign.
 std::vector<mpz_class> integer_power_by_recurrence(const std::vector<mpz_class>& B, std::uint32_t n) {
-  if (std::optional<std::vector<mpz_class>> Q = nonnegative_power_by_recurrence(B, n)) return std::move(*Q);
   const std::size_t d = B.size() - 1;
   const std::size_t degree = static_cast<std::size_t>(n) * d;
   // Room for the largest coefficient, at most (sum of |B[j]|)**n, in each
@@ -302,16 +334,36 @@ Poly poly_pow(const Poly& a, std::uint32_t n) {
     mpz_divexact(B[j].get_mpz_t(), D.get_mpz_t(), b[j].get_den_mpz_t());
     B[j] *= b[j].get_num();
   }
+  std::vector<mpq_class> c(m * n + static_cast<std::size_t>(n) * d + 1);
+  mpz_class scale;
+  if (D != 1) mpz_pow_ui(scale.get_mpz_t(), D.get_mpz_t(), n);
+  // Where B has no negative entry, by the limb rows, which go straight into
+  // the numerators; otherwise in mpz_class terms.
+  LimbRows& rows = limb_rows();
+  if (nonnegative_power_by_recurrence(B, n, rows)) {
+    for (std::size_t k = 0; k < rows.size.size(); ++k) {
+      const mp_size_t s = rows.size[k];
+      if (s == 0) continue;
+      mpq_class& q = c[m * n + k];
+      mpz_ptr num = mpq_numref(q.get_mpq_t());
+      std::copy_n(rows.limbs.data() + k * rows.width, s, mpz_limbs_write(num, s));
+      mpz_limbs_finish(num, s);
+      if (D != 1) {
+        mpz_set(mpq_denref(q.get_mpq_t()), scale.get_mpz_t());
+        q.canonicalize();
+      }
+    }
+    rows.release_if_large();
+    return with_coeffs(a, std::move(c));
+  }
+  rows.release_if_large();
   std::vector<mpz_class> Q = integer_power_by_recurrence(B, n);
   const std::size_t degree = Q.size() - 1;
-  std::vector<mpq_class> c(m * n + degree + 1);
   if (D == 1) {
     // Integers already in lowest terms: the numerators move in.
     for (std::size_t k = 0; k <= degree; ++k) mpz_swap(mpq_numref(c[m * n + k].get_mpq_t()), Q[k].get_mpz_t());
     return with_coeffs(a, std::move(c));
   }
-  mpz_class scale;
-  mpz_pow_ui(scale.get_mpz_t(), D.get_mpz_t(), n);
   for (std::size_t k = 0; k <= degree; ++k) {
     mpq_class& q = c[m * n + k];
     mpz_swap(mpq_numref(q.get_mpq_t()), Q[k].get_mpz_t());
