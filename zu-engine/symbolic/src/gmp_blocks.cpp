@@ -110,7 +110,8 @@ void* resize(void* p, std::size_t old_bytes, std::size_t new_bytes) {
 } // namespace
 
 void reuse_small_gmp_blocks() {
-  if constexpr (kKeepBlocks) mp_set_memory_functions(take, resize, give_back);
+  // A plain test, so that the functions stay referenced when left out.
+  if (kKeepBlocks) mp_set_memory_functions(take, resize, give_back);
 }
 
 } // namespace zu
