@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -134,16 +133,8 @@ namespace {
 // n*n*d*d / 2.
 std::vector<mpz_class> integer_power_by_recurrence(const std::vector<mpz_class>& B, std::uint32_t n);
 
-// The same recurrence where no entry of B is negative, B[0] > 0 and the
-// entries, their total, each ((n + 1) * j - k) * B[j] and each k * B[0] fit
-// a word: then no Q[k] is negative, and the terms of positive and of
-// negative factor gather in two unsigned sums whose difference,
-// k * B0 * Q[k], is not negative either. Fixed-width limb arithmetic in one
-// buffer then allocates nothing while it sums and never meets a sign
-// change. None where B does not qualify (or, as a guard, a sum outgrows
-// its width).
-// The rows of such a power: Q[k] in the low size[k] limbs of row k, each
-// row width limbs apart. Kept per thread and reused, so that a power costs
+// A power's coefficients in limbs: Q[k] in the low size[k] limbs of row
+// k, each row width limbs apart. Kept per thread and reused, so that a power costs
 // no large allocation (which would also make the allocator gather every
 // small block freed since the last one).
 struct LimbRows {
@@ -166,7 +157,14 @@ LimbRows& limb_rows() {
   return rows;
 }
 
-// Fills rows with B**n; false where B does not qualify.
+// The same recurrence where no entry of B is negative, B[0] > 0 and the
+// entries, their total, each ((n + 1) * j - k) * B[j] and each k * B[0] fit
+// a word: then no Q[k] is negative, and the terms of positive and of
+// negative factor gather in two unsigned sums whose difference,
+// k * B0 * Q[k], is not negative either. Fixed-width limb arithmetic in one
+// buffer then allocates nothing while it sums and never meets a sign
+// change. Fills rows with B**n; false where B does not qualify (or, as a
+// guard, a sum outgrows its width).
 bool nonnegative_power_by_recurrence(const std::vector<mpz_class>& B, std::uint32_t n, LimbRows& rows) {
   const std::size_t d = B.size() - 1;
   const std::size_t degree = static_cast<std::size_t>(n) * d;
@@ -209,19 +207,7 @@ bool nonnegative_power_by_recurrence(const std::vector<mpz_class>& B, std::uint3
   // leaves the width.
   const auto add_product = [width](std::vector<mp_limb_t>& sum, std::size_t& used, const mp_limb_t* x,
                                    std::size_t s, mp_limb_t factor) {
-    // Most rows are a few limbs long, where a call into the library costs
-    // more than the multiply-adds themselves.
-    static_assert(GMP_NUMB_BITS == 64 && sizeof(mp_limb_t) == 8, "full 64-bit limbs");
-    mp_limb_t carry = 0;
-    if (s <= 4) {
-      for (std::size_t i = 0; i < s; ++i) {
-        const unsigned __int128 t = static_cast<unsigned __int128>(x[i]) * factor + sum[i] + carry;
-        sum[i] = static_cast<mp_limb_t>(t);
-        carry = static_cast<mp_limb_t>(t >> 64);
-      }
-    } else {
-      carry = mpn_addmul_1(sum.data(), x, static_cast<mp_size_t>(s), factor);
-    }
+    mp_limb_t carry = mpn_addmul_1(sum.data(), x, static_cast<mp_size_t>(s), factor);
     for (; carry != 0; ++s) {
       if (s == width) return false;
       sum[s] += carry;
@@ -335,40 +321,32 @@ Poly poly_pow(const Poly& a, std::uint32_t n) {
     B[j] *= b[j].get_num();
   }
   std::vector<mpq_class> c(m * n + static_cast<std::size_t>(n) * d + 1);
-  mpz_class scale;
-  if (D != 1) mpz_pow_ui(scale.get_mpz_t(), D.get_mpz_t(), n);
   // Where B has no negative entry, by the limb rows, which go straight into
-  // the numerators; otherwise in mpz_class terms.
+  // the numerators; otherwise in mpz_class terms, moved in.
   LimbRows& rows = limb_rows();
   if (nonnegative_power_by_recurrence(B, n, rows)) {
     for (std::size_t k = 0; k < rows.size.size(); ++k) {
       const mp_size_t s = rows.size[k];
       if (s == 0) continue;
-      mpq_class& q = c[m * n + k];
-      mpz_ptr num = mpq_numref(q.get_mpq_t());
+      mpz_ptr num = mpq_numref(c[m * n + k].get_mpq_t());
       std::copy_n(rows.limbs.data() + k * rows.width, s, mpz_limbs_write(num, s));
       mpz_limbs_finish(num, s);
-      if (D != 1) {
-        mpz_set(mpq_denref(q.get_mpq_t()), scale.get_mpz_t());
-        q.canonicalize();
-      }
     }
     rows.release_if_large();
-    return with_coeffs(a, std::move(c));
+  } else {
+    rows.release_if_large();
+    std::vector<mpz_class> Q = integer_power_by_recurrence(B, n);
+    for (std::size_t k = 0; k < Q.size(); ++k) mpz_swap(mpq_numref(c[m * n + k].get_mpq_t()), Q[k].get_mpz_t());
   }
-  rows.release_if_large();
-  std::vector<mpz_class> Q = integer_power_by_recurrence(B, n);
-  const std::size_t degree = Q.size() - 1;
-  if (D == 1) {
-    // Integers already in lowest terms: the numerators move in.
-    for (std::size_t k = 0; k <= degree; ++k) mpz_swap(mpq_numref(c[m * n + k].get_mpq_t()), Q[k].get_mpz_t());
-    return with_coeffs(a, std::move(c));
-  }
-  for (std::size_t k = 0; k <= degree; ++k) {
-    mpq_class& q = c[m * n + k];
-    mpz_swap(mpq_numref(q.get_mpq_t()), Q[k].get_mpz_t());
-    mpz_set(mpq_denref(q.get_mpq_t()), scale.get_mpz_t());
-    q.canonicalize();
+  // Integers are already in lowest terms; otherwise each is over D**n.
+  if (D != 1) {
+    mpz_class scale;
+    mpz_pow_ui(scale.get_mpz_t(), D.get_mpz_t(), n);
+    for (std::size_t k = m * n; k < c.size(); ++k) {
+      mpq_class& q = c[k];
+      mpz_set(mpq_denref(q.get_mpq_t()), scale.get_mpz_t());
+      q.canonicalize();
+    }
   }
   return with_coeffs(a, std::move(c));
 }
