@@ -67,17 +67,6 @@ void reset_to_worked_example(CapabilityPage& page) {
   page.form.target = page.form.default_target;
 }
 
-// The input a set names, never the current target: exactly, else ASCII
-// case ignored.
-FormField* find_input(CapabilityForm& form, std::string_view name) {
-  const auto is_target = [&](const FormField& f) { return form.target && f.symbol == *form.target; };
-  for (FormField& f : form.fields)
-    if (!is_target(f) && f.symbol == name) return &f;
-  for (FormField& f : form.fields)
-    if (!is_target(f) && zu::equals_ignoring_ascii_case(f.symbol, name)) return &f;
-  return nullptr;
-}
-
 // The value and the unit texts of a set: as written when it names a unit or
 // the input has none, else split from the value ("0.3 m").
 std::pair<std::string, std::string> set_texts(const Set& a, bool unitless) {
@@ -88,7 +77,8 @@ std::pair<std::string, std::string> set_texts(const Set& a, bool unitless) {
 
 TextResult<JsonValue> apply_set(DesktopApp& app, const Set& a) {
   CapabilityPage* page = TRY(require_page(app));
-  FormField* field = find_input(page->form, a.input);
+  // The input a set names is never the current target.
+  FormField* field = find_field(page->form, a.input, true);
   if (field == nullptr) return error_text(fmt::format("the open capability has no input \"{}\"", a.input));
   const bool unitless = field->si_unit.empty() || field->si_unit == "1";
   const auto [value, unit] = set_texts(a, unitless);
@@ -124,19 +114,7 @@ TextResult<JsonValue> apply_set(DesktopApp& app, const Set& a) {
 TextResult<JsonValue> apply_find(DesktopApp& app, const Find& a) {
   CapabilityPage* page = TRY(require_page(app));
   if (!page->form.relation) return error_text("this capability is a procedure: its outputs are fixed (find is for a formula)");
-  const FormField* found = nullptr;
-  for (const FormField& f : page->form.fields)
-    if (f.symbol == a.symbol) {
-      found = &f;
-      break;
-    }
-  if (found == nullptr) {
-    for (const FormField& f : page->form.fields)
-      if (zu::equals_ignoring_ascii_case(f.symbol, a.symbol)) {
-        found = &f;
-        break;
-      }
-  }
+  const FormField* found = find_field(page->form, a.symbol, false);
   if (found == nullptr) return error_text(fmt::format("the formula has no symbol \"{}\"", a.symbol));
   page->form.target = found->symbol;
   mark_edit(app);

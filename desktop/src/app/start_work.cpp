@@ -30,8 +30,6 @@ std::string spaced_key(std::string_view key) {
   return out;
 }
 
-bool is_target(const std::optional<std::string>& target, const FormField& f) { return target && f.symbol == *target; }
-
 // The value the reading gave for an input, if any.
 const ReadInput* read_input(const Reading& r, const FormField& f) {
   for (const ReadInput& in : r.inputs)
@@ -48,17 +46,17 @@ void take_reading_target(CapabilityForm& form, const Reading& r) {
 }
 
 // The inputs other than the target that the reading gave a value.
-std::size_t count_read_inputs(const CapabilityForm& form, const Reading& r, const std::optional<std::string>& target) {
+std::size_t count_read_inputs(const CapabilityForm& form, const Reading& r) {
   std::size_t count = 0;
   for (const FormField& f : form.fields)
-    if (!is_target(target, f) && read_input(r, f) != nullptr) ++count;
+    if (!is_target(form, f) && read_input(r, f) != nullptr) ++count;
   return count;
 }
 
 // The values read replace the example; the others are emptied.
-void fill_read_values(CapabilityForm& form, const Reading& r, const std::optional<std::string>& target) {
+void fill_read_values(CapabilityForm& form, const Reading& r) {
   for (FormField& f : form.fields) {
-    if (is_target(target, f)) continue;
+    if (is_target(form, f)) continue;
     if (const ReadInput* in = read_input(r, f)) {
       f.value = trim_point_zero(in->value);
       if (!f.si_unit.empty() && f.si_unit != "1") f.unit = in->unit;
@@ -69,11 +67,10 @@ void fill_read_values(CapabilityForm& form, const Reading& r, const std::optiona
 }
 
 // The focus: the reader's first needed input, else the first required empty one.
-std::optional<std::string> reading_focus(const CapabilityForm& form, const Reading& r, bool matches,
-                                         const std::optional<std::string>& target) {
+std::optional<std::string> reading_focus(const CapabilityForm& form, const Reading& r, bool matches) {
   std::optional<std::string> focus;
   for (const FormField& f : form.fields) {
-    if (f.required && zu::trim_white_space(f.value).empty() && !is_target(target, f)) {
+    if (f.required && zu::trim_white_space(f.value).empty() && !is_target(form, f)) {
       focus = f.symbol;
       break;
     }
@@ -135,16 +132,15 @@ void open_reading(DesktopApp& app, std::string_view model, std::string_view key)
   if (page == nullptr) return;
   CapabilityForm& form = page->form;
   take_reading_target(form, r);
-  const std::optional<std::string> t = form.target;
   // Nothing read for this form: the worked example stays and is computed.
-  if (count_read_inputs(form, r, t) == 0 && !(matches && r.has_answer)) {
+  if (count_read_inputs(form, r) == 0 && !(matches && r.has_answer)) {
     page->example_for_question = true;
     start_compute_worker(app);
     return;
   }
   page->edited = true;
-  fill_read_values(form, r, t);
-  app.focus_input = reading_focus(form, r, matches, t);
+  fill_read_values(form, r);
+  app.focus_input = reading_focus(form, r, matches);
   start_compute_worker(app);
 }
 

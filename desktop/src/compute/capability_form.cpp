@@ -1,9 +1,24 @@
 #include "compute/capability_form.h"
 
 #include "data/model_card.h"
+#include "zu/base/text.h"
 #include "zu/civil/model.h"
 
 namespace zu::desktop {
+
+const FormField* find_field(const CapabilityForm& form, std::string_view name, bool skip_target) {
+  const auto skipped = [&](const FormField& f) { return skip_target && is_target(form, f); };
+  for (const FormField& f : form.fields)
+    if (!skipped(f) && f.symbol == name) return &f;
+  for (const FormField& f : form.fields)
+    if (!skipped(f) && zu::equals_ignoring_ascii_case(f.symbol, name)) return &f;
+  return nullptr;
+}
+
+FormField* find_field(CapabilityForm& form, std::string_view name, bool skip_target) {
+  return const_cast<FormField*>(find_field(std::as_const(form), name, skip_target));
+}
+
 namespace {
 
 // The opening value and unit of an input: the card's example, its unit

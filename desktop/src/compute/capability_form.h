@@ -38,6 +38,15 @@ struct CapabilityForm {
   bool relation = false;
 };
 
+// Whether f is the symbol the form is solved for.
+inline bool is_target(const CapabilityForm& form, const FormField& f) { return form.target && f.symbol == *form.target; }
+
+// The field a name given by the user names: exactly, else ASCII case
+// ignored (so "t" finds t before T); the target left out when asked. None
+// when no field has the name.
+FormField* find_field(CapabilityForm& form, std::string_view name, bool skip_target);
+const FormField* find_field(const CapabilityForm& form, std::string_view name, bool skip_target);
+
 // The form of a relation or capability of the civil model; none for a key
 // the model does not have.
 std::optional<CapabilityForm> capability_info(std::string_view key);

@@ -210,8 +210,7 @@ TextResult<JsonValue> finish_lesson(const RecordedLesson& r, const std::optional
   if (const Expected<Ok, int> written =
           process::write_whole_file(metadata_path, json_write(metadata, JsonLayout::Indented) + "\n");
       !written.ok())
-    return error_text(
-        fmt::format("could not write {}: {}", path_text(metadata_path), process::os_error_text(written.error())));
+    return error_text(process::write_error_text(metadata_path, written.error()));
   return lesson_summary(r, metadata);
 }
 

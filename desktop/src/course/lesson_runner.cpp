@@ -166,8 +166,7 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
   if (const Expected<Ok, int> written =
           process::write_whole_file(script_path, json_write(prepared.script, JsonLayout::Indented) + "\n");
       !written.ok())
-    return error_text(
-        fmt::format("could not write {}: {}", path_text(script_path), process::os_error_text(written.error())));
+    return error_text(process::write_error_text(script_path, written.error()));
 
   Expected<fs::path, std::string> program = lesson_program(tools);
   if (!program.ok()) return error_text("where is this program? " + program.error());
@@ -196,7 +195,7 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
   if (log == nullptr) {
     const int error = errno;
     abandon();
-    return error_text(fmt::format("could not write {}: {}", path_text(log_path), process::os_error_text(error)));
+    return error_text(process::write_error_text(log_path, error));
   }
   if (!child.output_open()) {
     std::fclose(log);

@@ -189,7 +189,7 @@ TextResult<Ok> write_png(const Picture& picture, const std::filesystem::path& pa
   const std::uint64_t pixels = std::uint64_t(picture.width) * std::uint64_t(picture.height);
   if (picture.rgba.empty() || pixels > UINT64_MAX / 4 || picture.rgba.size() < pixels * 4)
     return error_text("picture size");
-  const auto cannot = [&](std::string_view why) { return error_text(fmt::format("could not write {}: {}", path_text(path), why)); };
+  const auto cannot = [&](std::string_view why) { return error_text(process::write_error_text(path, why)); };
   if (pixels == 0) return cannot("the picture has no pixels");
   // The encoder counts bytes in int; the pictures made here are far smaller.
   if (pixels * 4 > kMaxDecodedBytes || picture.width > kMaxWidth)

@@ -1,5 +1,7 @@
 #include "process/write_file.h"
 
+#include "process/os_text.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +21,14 @@ Expected<Ok, int> write_whole_file(const std::filesystem::path& path, std::strin
   if (error_number == 0) return Ok{};
   (void)std::remove(temp.c_str());
   return error_number;
+}
+
+std::string write_error_text(const std::filesystem::path& path, std::string_view error) {
+  return "could not write " + path_text(path) + ": " + std::string(error);
+}
+
+std::string write_error_text(const std::filesystem::path& path, int error_number) {
+  return write_error_text(path, os_error_text(error_number));
 }
 
 } // namespace zu::desktop::process

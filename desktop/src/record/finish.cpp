@@ -92,36 +92,32 @@ TextResult<Ok> finish_encoder(Recorder& r, ToEncoder& out, JsonValue& reply) {
   }
   reply.set("file", path_value(out.video));
   TRY(write_captions(r, out.video, reply));
-  TextResult<std::optional<fs::path>> track = write_narration_track(r, out.video);
-  if (!track.ok()) return error_text(track.message());
-  if (!track.value()) return Ok{};
-  const fs::path track_path = *track.value();
+  const std::optional<fs::path> track = TRY(write_narration_track(r, out.video));
+  if (!track) return Ok{};
+  const fs::path& track_path = *track;
   const std::optional<std::string> ffmpeg = ffmpeg_available();
   if (!ffmpeg) return error_text("ffmpeg went away");
   const std::optional<float> target = r.narration.loudness;
-  TextResult<std::optional<double>> mixed = mux_narration(*ffmpeg, out.video, track_path, target);
-  if (!mixed.ok()) return error_text(mixed.message());
+  const std::optional<double> mixed = TRY(mux_narration(*ffmpeg, out.video, track_path, target));
   std::error_code ignored;
   fs::remove(track_path, ignored);
   reply.set("audio", JsonValue::object({{"codec", JsonValue::string("aac")},
                                         {"rate", count(48000)},
                                         {"loudness_target_lufs", target ? json_float(*target) : JsonValue::null()},
-                                        {"loudness_lufs", mixed.value() ? rounded(*mixed.value(), 10.0)
-                                                                        : JsonValue::null()}}));
+                                        {"loudness_lufs", mixed ? rounded(*mixed, 10.0) : JsonValue::null()}}));
   return Ok{};
 }
 
 TextResult<Ok> finish_frames(Recorder& r, ToFrames& out, JsonValue& reply) {
   TRY(write_captions(r, out.video, reply));
-  TextResult<std::optional<fs::path>> track = write_narration_track(r, out.video);
-  if (!track.ok()) return error_text(track.message());
-  if (track.value()) {
+  const std::optional<fs::path> track = TRY(write_narration_track(r, out.video));
+  if (track) {
     // make_video writes the video inside the frames folder; the mix reads it
     // there, and both inputs are named so that it runs from any folder.
     const fs::path made = out.folder / (out.video.filename().empty() ? fs::path("video.mp4") : out.video.filename());
-    reply.set("audio", JsonValue::object({{"track", path_value(*track.value())},
+    reply.set("audio", JsonValue::object({{"track", path_value(*track)},
                                           {"mux_command", JsonValue::string(mux_command(
-                                                              absolute_path(made), absolute_path(*track.value())))}}));
+                                                              absolute_path(made), absolute_path(*track)))}}));
   }
   // The last PNG is listed twice so that the concat reader honours its duration.
   if (out.pending) {

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "automation/pixels.h"
+#include "process/write_file.h"
 #include "zu/base/overloaded.h"
 
 namespace zu::desktop::record {
@@ -31,7 +32,7 @@ TextResult<Ok> write_png(const std::filesystem::path& path, std::vector<std::uin
   WindowPicture image{width, height, std::move(rgba)};
   const TextResult<Ok> saved = automation::save_image(path.string(), image);
   rgba = std::move(image.rgba);
-  if (!saved.ok()) return error_text(write_error_text(path, saved.message()));
+  if (!saved.ok()) return error_text(process::write_error_text(path, saved.message()));
   return Ok{};
 }
 

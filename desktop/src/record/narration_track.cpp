@@ -185,7 +185,7 @@ TextResult<std::optional<std::filesystem::path>> write_narration_track(const rec
   // as one WAV file.
   const std::uint64_t data_size = std::uint64_t{samples.size()} * 2;
   if (data_size > std::numeric_limits<std::uint32_t>::max() - 36)
-    return error_text(record::write_error_text(track, "the narration is too long for one WAV file"));
+    return error_text(process::write_error_text(track, "the narration is too long for one WAV file"));
 
   std::string bytes;
   bytes.reserve(kWavHeaderBytes + data_size);
@@ -204,7 +204,7 @@ TextResult<std::optional<std::filesystem::path>> write_narration_track(const rec
   for (const std::int16_t s : samples) put16(bytes, static_cast<std::uint16_t>(s));
 
   if (const Expected<Ok, int> written = process::write_whole_file(track, bytes); !written.ok())
-    return error_text(record::write_error_text(track, written.error()));
+    return error_text(process::write_error_text(track, written.error()));
   return std::optional<std::filesystem::path>{track};
 }
 

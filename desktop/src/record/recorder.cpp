@@ -115,12 +115,4 @@ void set_window_picture(Recorder& recorder, const WindowPicture& picture) {
   }
 }
 
-std::string write_error_text(const fs::path& path, std::string_view error) {
-  return fmt::format("could not write {}: {}", process::path_text(path), error);
-}
-
-std::string write_error_text(const fs::path& path, int error_number) {
-  return write_error_text(path, process::os_error_text(error_number));
-}
-
 } // namespace zu::desktop::record

@@ -171,8 +171,4 @@ std::filesystem::path frames_folder_for(const std::filesystem::path& video);
 // under a highlight ring that has not ended yet ends the ring.
 void set_window_picture(Recorder& recorder, const WindowPicture& picture);
 
-// "could not write {path}: {error}".
-std::string write_error_text(const std::filesystem::path& path, std::string_view error);
-std::string write_error_text(const std::filesystem::path& path, int error_number);
-
 } // namespace zu::desktop::record

@@ -35,7 +35,7 @@ std::uint64_t whole(double x) {
 
 TextResult<Ok> write_side_file(const fs::path& path, std::string_view text) {
   if (const Expected<Ok, int> written = process::write_whole_file(path, text); !written.ok())
-    return error_text(write_error_text(path, written.error()));
+    return error_text(process::write_error_text(path, written.error()));
   return Ok{};
 }
 

@@ -4,6 +4,7 @@
 // arguments and the bytes it read), found through ZUMIRA_FFMPEG or a PATH
 // that holds only the test's folder.
 //
+#include "process/write_file.h"
 #include "record/recorder.h"
 
 #include <gtest/gtest.h>
@@ -281,8 +282,8 @@ TEST(RecordWindowPicture, ShortPictureIsFilled) {
 }
 
 TEST(RecordWriteError, Text) {
-  EXPECT_EQ(write_error_text("/out/a.png", 28), "could not write /out/a.png: No space left on device (os error 28)");
-  EXPECT_EQ(write_error_text(std::string("/out/\xff.png"), "the image is empty"),
+  EXPECT_EQ(process::write_error_text("/out/a.png", 28), "could not write /out/a.png: No space left on device (os error 28)");
+  EXPECT_EQ(process::write_error_text(std::string("/out/\xff.png"), "the image is empty"),
             "could not write /out/\xef\xbf\xbd.png: the image is empty");
 }
 
