@@ -27,17 +27,20 @@ std::optional<std::size_t> figure_number(const DesktopApp& app, const ItemRef& i
   return i.value() + 1;
 }
 
-// The input region as the model writes the symbol; the name as asked when
-// no recorded input matches.
+// The input region as the model writes the symbol: the symbol as written
+// first (t and T can both be inputs), else ASCII case ignored; the name as
+// asked when no recorded input matches.
 std::string input_region(const ScreenReport& shown, std::string_view symbol) {
   constexpr std::string_view kPrefix = "input:";
+  std::string exact = fmt::format("input:{}", symbol);
+  if (shown.regions.contains(exact)) return exact;
   // The map is sorted by name, so the inputs form one run.
   for (auto it = shown.regions.lower_bound(std::string(kPrefix)); it != shown.regions.end(); ++it) {
     const std::string_view name = it->first;
     if (!name.starts_with(kPrefix)) break;
     if (zu::equals_ignoring_ascii_case(name.substr(kPrefix.size()), symbol)) return it->first;
   }
-  return fmt::format("input:{}", symbol);
+  return exact;
 }
 
 Candidate candidate_of(const DesktopApp& app, const Action& action) {

@@ -217,9 +217,7 @@ TextResult<FrameRect> region_fractions(const DesktopApp& app, const RunRecorder&
 TextResult<Ok> pointer_travel(const DesktopApp& app, RunRecorder& recorder, const action::Action& a) {
   const std::optional<std::string> region = region_id(app, a);
   if (!region) return Ok{};
-  TextResult<FrameRect> rect = region_fractions(app, recorder, *region);
-  if (!rect.ok()) return error_text(rect.message());
-  const FrameRect& r = rect.value();
+  const FrameRect r = TRY(region_fractions(app, recorder, *region));
   const bool typed = std::holds_alternative<action::Search>(a) || std::holds_alternative<action::Ask>(a);
   const float tx = r.x + r.w * (typed ? 0.86f : 0.5f);
   const float ty = r.y + r.h * (typed ? 0.6f : 0.5f);
@@ -248,9 +246,8 @@ bool prepare_set(ScriptRunner& runner, DesktopApp& app, const action::Step& step
   const auto* set = std::get_if<action::Set>(&step.action);
   CapabilityPage* page = app.page();
   if (set == nullptr || page == nullptr || runner.last_prepared == runner.description) return false;
-  const FormField* field = nullptr;
-  for (const FormField& f : page->form.fields)
-    if (field == nullptr && equals_ignoring_ascii_case(f.symbol, set->input)) field = &f;
+  // The field the set itself will change.
+  const FormField* field = find_field(page->form, set->input, true);
   if (field == nullptr || region_id(app, step.action)) return false;
   page->last_edited_input = field->symbol;
   page->scroll_to_input = field->symbol;

@@ -98,15 +98,17 @@ TEST_F(AutomationRegions, ActionToRegionName) {
 }
 
 // "set" finds its input whatever the case the symbol was written in, and
-// names the region as recorded.
+// names the region as recorded; where two inputs differ only in case (the
+// time t and the transmissivity T), the one written exactly.
 TEST_F(AutomationRegions, SetFindsTheInputIgnoringCase) {
   make();
-  page_with({}, {"input:R1", "input:b", "input_note", "inputs"});
+  page_with({}, {"input:R1", "input:T", "input:b", "input:t", "input_note", "inputs"});
   const struct {
     const char* symbol;
     std::optional<std::string> region;
   } rows[] = {
       {"r1", "input:R1"}, {"R1", "input:R1"}, {"B", "input:b"}, {"b", "input:b"},
+      {"t", "input:t"},   {"T", "input:T"},
       {"r", std::nullopt}, {"R12", std::nullopt}, {"", std::nullopt}, {"note", std::nullopt},
   };
   for (const auto& row : rows) EXPECT_EQ(region_id(*app_, Set{row.symbol, "1", std::nullopt}), row.region) << row.symbol;
