@@ -32,7 +32,6 @@ namespace zu::desktop {
 using process::has_flag;
 using process::option_value;
 using process::parse_enlarge;
-using process::parse_fps;
 using process::parse_scale;
 using process::parse_size;
 

@@ -231,14 +231,13 @@ TextResult<MonoClip> spoken_clip(const NarrationSettings& settings, std::string_
 
 namespace {
 
-// How long the narration speaks: the clip's length, or for a silent one
-// (counted) a reading pace of 2.5 words a second.
-float narration_seconds(const std::optional<MonoClip>& clip, std::string_view text, record::Recorder& recorder) {
+// How long the narration speaks: the clip's length, or for a silent one a
+// reading pace of 2.5 words a second.
+float narration_seconds(const std::optional<MonoClip>& clip, std::string_view text) {
   if (clip) {
     const float rate = clip->sample_rate == 0 ? 1.0f : static_cast<float>(clip->sample_rate);
     return static_cast<float>(clip->samples.size()) / rate;
   }
-  ++recorder.silent_narrations;
   return std::max(static_cast<float>(narrate::word_count(text)) / 2.5f, 0.8f);
 }
 
@@ -283,7 +282,8 @@ TextResult<JsonValue> narrate_text(NarrateRun run, std::string_view text, std::o
   if (recorder.caption_overlay) until = std::max(until, recorder.caption_overlay->end_frame);
   TRY(record_frames_until(recorder, until));
 
-  const float seconds = narration_seconds(clip, text, recorder);
+  if (!clip) ++recorder.silent_narrations;
+  const float seconds = narration_seconds(clip, text);
 
   // Its place on the frame clock. The subtitle leaves at most 0.3 s into the
   // pause, so that it is gone before the next one comes.

@@ -221,16 +221,14 @@ TextResult<Ok> hold_title_card(Recorder& recorder, const RgbaImage& card, const 
   const std::uint64_t card_hash = frame_hash(card.rgba);
   for (std::uint64_t i = 1; i <= n; ++i) {
     std::string key = fmt::format("title:{}:{}:{}", card_hash, title_opacity_key(i, fade), from_black);
-    TextResult<Ok> written = Ok{};
     if (recorder.last_frame && key == recorder.last_key) {
-      written = write_last_frame_again(recorder);
-    } else {
-      std::vector<std::uint8_t> pixels = base;
-      const float opacity = i <= fade ? static_cast<float>(i) / static_cast<float>(fade) : 1.0f;
-      draw_picture(pixels, recorder.frame_width, recorder.frame_height, card, 0, 0, opacity);
-      written = write_frame(recorder, std::move(pixels), std::move(key));
+      TRY(write_last_frame_again(recorder));
+      continue;
     }
-    TRY(std::move(written));
+    std::vector<std::uint8_t> pixels = base;
+    const float opacity = i <= fade ? static_cast<float>(i) / static_cast<float>(fade) : 1.0f;
+    draw_picture(pixels, recorder.frame_width, recorder.frame_height, card, 0, 0, opacity);
+    TRY(write_frame(recorder, std::move(pixels), std::move(key)));
   }
   return Ok{};
 }
