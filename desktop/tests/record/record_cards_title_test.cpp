@@ -15,6 +15,7 @@
 
 #include "record/cards.h"
 #include "record/frames.h"
+#include "support/result_support.h"
 
 namespace zu::desktop::record {
 namespace {
@@ -372,7 +373,7 @@ TEST(RecordTitleCard, Failures) {
   Recorder empty;
   empty.frame_width = 0;
   empty.frame_height = 0;
-  EXPECT_EQ(draw_title_card(empty, "T", "", 1.0f, std::nullopt).message(), "frame size");
+  EXPECT_EQ(testing::failure_of(draw_title_card(empty, "T", "", 1.0f, std::nullopt)), "frame size");
 
   const fs::path missing = fs::temp_directory_path() / "zu-cards-no-such-folder" / "deeper";
   Recorder failing = window_recording(64, 36);

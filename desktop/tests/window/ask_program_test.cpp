@@ -58,7 +58,7 @@ TEST(ProgramAsk, EnterAsksShiftEnterAddsALineNotReadCard) {
   shift_return();
   ASSERT_TRUE(program.xdotool({"type", "--delay", "5", "--window", id, "for Q = 8 m^3/s and b = 3 m?"}));
   // The box's card fill (#15151d) reaches higher once it holds three rows:
-  // its top moves from about 610 to about 593 (window_ask_values.py).
+  // its top moves from about 610 to about 593 (app/data/window_ask_values.py).
   const bool grew = poll_until(60s, [&] { return count_colour(program.area(320, 595, 380, 10), 0x15151dul) > 2000; });
   EXPECT_TRUE(grew) << "the field did not grow with the new line";
   EXPECT_EQ(program.area(300, 60, 680, 60), home) << "Shift+Enter asked";

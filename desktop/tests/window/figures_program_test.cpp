@@ -54,10 +54,9 @@ double differing_share(const std::vector<unsigned long>& a, const std::vector<un
 constexpr int kFigureX = 820, kFigureY = 330, kFigureWidth = 230, kFigureHeight = 140;
 
 // The enlarged figure is compared with `reference` when given (as another
-// renderer drew it) and, once it no longer changes, kept in `enlarged`.
+// renderer drew it).
 void figures_drawn_and_enlarged(const char* theme, const char* renderer,
-                                const std::vector<unsigned long>* reference = nullptr,
-                                std::vector<unsigned long>* enlarged = nullptr) {
+                                const std::vector<unsigned long>* reference = nullptr) {
   // The pointer goes back to the middle of the screen afterwards, where the
   // next program's window will be.
   struct PointerBack {
@@ -117,17 +116,6 @@ void figures_drawn_and_enlarged(const char* theme, const char* renderer,
       return differing < 0.08;
     })) << theme << ": the enlarged figure differs from the reference in " << differing << " of its pixels";
   }
-  if (enlarged != nullptr) {
-    // The raster at the enlarged width replaces the card's when it comes.
-    std::vector<unsigned long> last;
-    EXPECT_TRUE(poll_until(90s, [&] {
-      std::vector<unsigned long> now = enlarged_area();
-      const bool same = ink_share(now) > 0.08 && now == last;
-      last = std::move(now);
-      return same;
-    })) << theme << ": the enlarged figure keeps changing";
-    *enlarged = std::move(last);
-  }
 
   // Escape closes it. The key stays down until the window is gone: a press
   // and release inside one slow frame would not be seen.
@@ -147,10 +135,16 @@ TEST(ProgramFigures, DrawnAndEnlargedUnderVulkanInTheDarkTheme) {
   // last client leaves.
   Display* d = open_display();
   ASSERT_NE(d, nullptr) << "no display";
-  std::vector<unsigned long> gl;
-  figures_drawn_and_enlarged("dark", "gl", nullptr, &gl);
-  EXPECT_FALSE(gl.empty()) << "the OpenGL renderer drew no settled figure to compare with";
-  if (!gl.empty()) figures_drawn_and_enlarged("dark", "vulkan", &gl);
+  // The OpenGL picture from control mode, which takes it once the raster at
+  // the enlarged width has replaced the card's scaled up (a window read
+  // while that raster is still being made would hold the card's).
+  const std::vector<RegionPicture> shot = control_mode_regions(
+      {"--size", "1400x900", "--theme", "dark", "--renderer", "gl", "--ask", kQuestion}, {"wait idle", "enlarge 1"},
+      {{1, "enlarged"}});
+  ASSERT_EQ(shot.size(), 1u);
+  const RegionPicture gl = crop(shot[0], 500 - shot[0].x, 300 - shot[0].y, 400, 300);
+  EXPECT_FALSE(gl.pixels.empty()) << "the OpenGL renderer drew no enlarged figure to compare with";
+  if (!gl.pixels.empty()) figures_drawn_and_enlarged("dark", "vulkan", &gl.pixels);
   XCloseDisplay(d);
 }
 TEST(ProgramFigures, DrawnAndEnlargedUnderVulkanInTheLightTheme) { figures_drawn_and_enlarged("light", "vulkan"); }

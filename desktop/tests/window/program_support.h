@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -349,8 +350,9 @@ struct RegionPicture {
     const std::vector<std::pair<std::size_t, std::string>>& wanted) {
   const TestFolder out("zu-control-reference");
   std::string input;
-  // The reply index of each screenshot.
-  std::vector<std::size_t> shot_replies;
+  // The reply index of each screenshot, by its place in `wanted` (none
+  // when its line is past the last).
+  std::vector<std::size_t> shot_replies(wanted.size(), SIZE_MAX);
   std::size_t replies = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     input += lines[i] + "\n";
@@ -359,7 +361,7 @@ struct RegionPicture {
       if (wanted[k].first != i) continue;
       input += "wait idle\nscreenshot shot" + std::to_string(k) + ".png " + wanted[k].second + "\n";
       replies += 2;
-      shot_replies.push_back(replies - 1);
+      shot_replies[k] = replies - 1;
     }
   }
   std::vector<std::string> argv{"--control", "--out", out.string()};
@@ -368,8 +370,8 @@ struct RegionPicture {
   EXPECT_EQ(run.status, 0) << run.err;
   const std::vector<JsonValue>& reply = run.replies;
   std::vector<RegionPicture> pictures(wanted.size());
-  for (std::size_t k = 0; k < wanted.size() && k < shot_replies.size(); ++k) {
-    if (shot_replies[k] >= reply.size()) break;
+  for (std::size_t k = 0; k < wanted.size(); ++k) {
+    if (shot_replies[k] >= reply.size()) continue;
     const JsonValue& shot = reply[shot_replies[k]];
     const JsonValue* ok = shot.find("ok");
     const JsonValue* state = shot.find("state");

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Expected values of window/page_view_program_test.cpp, computed apart from
+"""Expected values of page_view_program_test.cpp, computed apart from
 the program with mpmath.
 
 Run with CPython 3.11 and mpmath: python3 page_view_values.py
