@@ -13,11 +13,6 @@ namespace {
 using namespace program_testing;
 using namespace std::chrono_literals;
 
-// The number of pixels of `colour` among `pixels`.
-std::size_t count_colour(const std::vector<unsigned long>& pixels, unsigned long colour) {
-  return static_cast<std::size_t>(std::count(pixels.begin(), pixels.end(), colour));
-}
-
 void press_return(const ProgramOnDisplay& program) {
   ASSERT_TRUE(program.xdotool({"keydown", "--window", program.id(), "Return"}));
   ASSERT_TRUE(program.xdotool({"keyup", "--window", program.id(), "Return"}));

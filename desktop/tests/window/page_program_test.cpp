@@ -36,17 +36,6 @@ std::vector<int> field_middles(Display* d, Window w, int x, int top, int bottom)
   return middles;
 }
 
-std::size_t count_of(const std::vector<unsigned long>& pixels, unsigned long color) {
-  return static_cast<std::size_t>(std::count(pixels.begin(), pixels.end(), color));
-}
-
-// How many pixels of two equal areas differ.
-std::size_t differ(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
-  return n;
-}
-
 // A click into the field at height y, once its text cursor shows (the
 // field's fill stays the same).
 bool click_field(Display* d, Window w, int x, int y) {
@@ -54,7 +43,7 @@ bool click_field(Display* d, Window w, int x, int y) {
   if (run_tool({"xdotool", "mousemove", "--window", std::to_string(w), std::to_string(x), std::to_string(y), "click", "1"}) != 0) {
     return false;
   }
-  return poll_until(60s, [&] { return differ(area(d, w, 480, y - 8, 240, 16), before) > 10; });
+  return poll_until(60s, [&] { return differing_pixels(area(d, w, 480, y - 8, 240, 16), before) > 10; });
 }
 
 // Ctrl+A held until the field shows its text selected: a press and release
@@ -63,7 +52,7 @@ bool select_all(Display* d, Window w, int y) {
   const std::string id = std::to_string(w);
   const std::vector<unsigned long> before = area(d, w, 480, y - 8, 240, 16);
   if (run_tool({"xdotool", "keydown", "--window", id, "ctrl+a"}) != 0) return false;
-  const bool selected = poll_until(60s, [&] { return differ(area(d, w, 480, y - 8, 240, 16), before) > 150; });
+  const bool selected = poll_until(60s, [&] { return differing_pixels(area(d, w, 480, y - 8, 240, 16), before) > 150; });
   return run_tool({"xdotool", "keyup", "--window", id, "ctrl+a"}) == 0 && selected;
 }
 
@@ -115,7 +104,7 @@ TEST(ProgramPage, AnInputEditRecomputesTheAnswer) {
   EXPECT_TRUE(shows(program, expected[1], 60s))
       << "the answer did not follow the new n: " << mismatch(program, expected[1]);
   // A new answer, not a refusal.
-  EXPECT_EQ(count_of(program.area(300, 150, 450, 160), kBadSoft), 0u);
+  EXPECT_EQ(count_colour(program.area(300, 150, 450, 160), kBadSoft), 0u);
 
   // A value that is no number: the answer card shows the engine's message
   // in its soft red box, and the program lives on. The field still has the
@@ -123,7 +112,7 @@ TEST(ProgramPage, AnInputEditRecomputesTheAnswer) {
   ASSERT_TRUE(select_all(d, w, fields[2])) << "the text of n was not selected";
   ASSERT_TRUE(program.xdotool({"type", "--delay", "20", "--window", id, "abc"}));
   ASSERT_TRUE(program.xdotool({"mousemove", "--window", id, "1300", "880"}));
-  const bool refused = poll_until(60s, [&] { return count_of(program.area(300, 150, 450, 160), kBadSoft) > 2000; });
+  const bool refused = poll_until(60s, [&] { return count_colour(program.area(300, 150, 450, 160), kBadSoft) > 2000; });
   EXPECT_TRUE(refused) << "no message box on the answer card";
   EXPECT_TRUE(shows(program, expected[2], 60s))
       << "not the engine's message for n = abc: " << mismatch(program, expected[2]);

@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -316,6 +318,24 @@ struct Screenshot {
   }
 };
 
+// The red, green and blue bytes of a pixel as the readers here pack it
+// (0xRRGGBB).
+[[maybe_unused]] std::array<int, 3> rgb_of(unsigned long pixel) {
+  return {static_cast<int>((pixel >> 16) & 0xff), static_cast<int>((pixel >> 8) & 0xff), static_cast<int>(pixel & 0xff)};
+}
+
+// The number of pixels of `colour` (0xRRGGBB) among `pixels`.
+[[maybe_unused]] std::size_t count_colour(const std::vector<unsigned long>& pixels, unsigned long colour) {
+  return static_cast<std::size_t>(std::count(pixels.begin(), pixels.end(), colour));
+}
+
+// How many pixels of two areas differ, over the length they share.
+[[maybe_unused]] std::size_t differing_pixels(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
 [[maybe_unused]] Screenshot read_screenshot(const fs::path& path) {
   Screenshot p;
   int channels = 0;
@@ -434,9 +454,7 @@ struct RegionPicture {
 // otherwise, and where the picture lies.
 [[maybe_unused]] std::string mismatch(const ProgramOnDisplay& program, const RegionPicture& picture) {
   const std::vector<unsigned long> now = program.area(picture.x, picture.y, picture.width, picture.height);
-  std::size_t differ = 0;
-  for (std::size_t i = 0; i < now.size() && i < picture.pixels.size(); ++i) differ += now[i] != picture.pixels[i];
-  return std::to_string(differ) + " of " + std::to_string(picture.pixels.size()) + " pixels differ in " +
+  return std::to_string(differing_pixels(now, picture.pixels)) + " of " + std::to_string(picture.pixels.size()) + " pixels differ in " +
          std::to_string(picture.width) + "x" + std::to_string(picture.height) + " at " + std::to_string(picture.x) + "," +
          std::to_string(picture.y);
 }

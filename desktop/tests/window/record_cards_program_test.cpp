@@ -6,7 +6,6 @@
 // Before Xlib's macros (Bool, None), which the support header brings in.
 #include "zu/base/json.h"
 
-#include <stb/stb_image.h>
 
 #include <fstream>
 
@@ -21,32 +20,17 @@ namespace fs = std::filesystem;
 
 using Rgb = std::array<int, 3>;
 
-// A frame's pixels, RGB; empty when it cannot be read.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgba;
-  Rgb at(int x, int y) const {
-    const std::size_t i = (std::size_t(y) * width + x) * 4;
-    return {rgba[i], rgba[i + 1], rgba[i + 2]};
-  }
-  long count(Rgb colour) const {
-    long n = 0;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        if (at(x, y) == colour) ++n;
-    return n;
+// A frame's pixels as red, green and blue; empty when it cannot be read.
+struct Picture : Screenshot {
+  Rgb at(int x, int y) const { return rgb_of(Screenshot::at(x, y)); }
+  long count(Rgb c) const {
+    const unsigned long colour = (static_cast<unsigned long>(c[0]) << 16) | (static_cast<unsigned long>(c[1]) << 8) |
+                                 static_cast<unsigned long>(c[2]);
+    return static_cast<long>(count_colour(px, colour));
   }
 };
 
-Picture load(const fs::path& png) {
-  Picture p;
-  int channels = 0;
-  stbi_uc* pixels = stbi_load(png.c_str(), &p.width, &p.height, &channels, 4);
-  if (pixels == nullptr) return {};
-  p.rgba.assign(pixels, pixels + std::size_t(p.width) * p.height * 4);
-  stbi_image_free(pixels);
-  return p;
-}
+Picture load(const fs::path& png) { return Picture{read_screenshot(png)}; }
 
 // Pixels of the band [y0, y1) x [x0, x1) that differ by more than 48 in a
 // channel between two frames.

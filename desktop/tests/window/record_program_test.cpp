@@ -6,7 +6,6 @@
 // Before Xlib's macros (Bool, None), which the support header brings in.
 #include "zu/base/json.h"
 
-#include <stb/stb_image.h>
 
 #include <fstream>
 
@@ -23,15 +22,12 @@ namespace fs = std::filesystem;
 
 // Pixels of exactly this colour in a PNG; -1 when it cannot be read.
 long count_colour(const fs::path& png, std::array<std::uint8_t, 3> rgb, int& width, int& height) {
-  int channels = 0;
-  stbi_uc* pixels = stbi_load(png.c_str(), &width, &height, &channels, 4);
-  if (pixels == nullptr) return -1;
-  long n = 0;
-  for (std::size_t i = 0; i < std::size_t(width) * height * 4; i += 4) {
-    if (pixels[i] == rgb[0] && pixels[i + 1] == rgb[1] && pixels[i + 2] == rgb[2]) ++n;
-  }
-  stbi_image_free(pixels);
-  return n;
+  const Screenshot shot = read_screenshot(png);
+  width = shot.width;
+  height = shot.height;
+  if (shot.px.empty()) return -1;
+  const unsigned long colour = (static_cast<unsigned long>(rgb[0]) << 16) | (static_cast<unsigned long>(rgb[1]) << 8) | rgb[2];
+  return static_cast<long>(program_testing::count_colour(shot.px, colour));
 }
 
 TEST(ProgramRecording, ScriptToAFramesFolder) {

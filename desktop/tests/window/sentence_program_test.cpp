@@ -1,7 +1,6 @@
 // Command sentences in the real program: "do" and "plan" lines of a control
 // session, and --do and --plan on the command line.
 // Before Xlib's macros (Bool, None), which the support header brings in.
-#include <stb/stb_image.h>
 
 #include "zu/base/json.h"
 
@@ -66,14 +65,14 @@ TEST(ProgramSentences, DoAndPlanInAControlSession) {
 // The mean of the red, green and blue bytes of a PNG; -1 when it does not
 // read.
 double mean_brightness(const fs::path& path) {
-  int w = 0, h = 0, channels = 0;
-  stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
-  if (pixels == nullptr) return -1.0;
+  const Screenshot shot = read_screenshot(path);
+  if (shot.px.empty()) return -1.0;
   double sum = 0.0;
-  const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-  for (std::size_t i = 0; i < n; ++i) sum += pixels[4 * i] + pixels[4 * i + 1] + pixels[4 * i + 2];
-  stbi_image_free(pixels);
-  return n ? sum / (3.0 * static_cast<double>(n)) : -1.0;
+  for (unsigned long p : shot.px) {
+    const std::array<int, 3> c = rgb_of(p);
+    sum += c[0] + c[1] + c[2];
+  }
+  return sum / (3.0 * static_cast<double>(shot.px.size()));
 }
 
 TEST(ProgramSentences, DoWithAScreenshot) {
