@@ -1,6 +1,7 @@
 // Opens real windows on the virtual display that CTest's xvfb-run provides.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 
 #include "../support/process_util.h"
@@ -134,7 +135,11 @@ public:
         SDL_PushEvent(&quit);
       }
     }
-    if (seen_.frames > 200) std::abort(); // the close never arrived
+    // The close never arrived: a bound on a hang, in time rather than in
+    // frames, which a fast renderer can draw many of before a busy X
+    // server delivers the close.
+    if (seen_.frames == 4) asked_ = std::chrono::steady_clock::now();
+    if (seen_.frames > 4 && std::chrono::steady_clock::now() - asked_ > std::chrono::seconds(60)) std::abort();
   }
   std::array<float, 4> background() const override {
     return dark_ ? std::array<float, 4>{0x0b / 255.0f, 0x0b / 255.0f, 0x10 / 255.0f, 1.0f}
@@ -146,6 +151,7 @@ private:
   Seen& seen_;
   bool dark_;
   CloseBy close_by_;
+  std::chrono::steady_clock::time_point asked_{};
 };
 
 class WindowTest : public ::testing::Test {
