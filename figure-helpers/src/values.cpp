@@ -8,6 +8,7 @@
 #include "zu/base/num.h"
 #include "zu/figure_helpers/kit.h"
 #include "zu/figures/primitives.h"
+#include "zu/base/text.h"
 
 namespace zu::figure_helpers {
 
@@ -18,9 +19,7 @@ std::string capability_name(const figures::FigureContext& ctx) {
     for (const Capability& c : ctx.model->procedures)
       if (c.key == ctx.key) return c.name;
   }
-  std::string out = ctx.key;
-  std::replace(out.begin(), out.end(), '_', ' ');
-  return out;
+  return underscores_as_spaces(ctx.key);
 }
 
 std::optional<double> input_number(const figures::FigureContext& ctx, std::string_view name) {

@@ -11,13 +11,6 @@ namespace zu::desktop::action {
 
 std::string_view trim(std::string_view text) { return zu::trim_white_space(text); }
 
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 namespace {
 
 std::string_view trim_start(std::string_view s) { return zu::trim_if(s, true, false, zu::is_white_space); }

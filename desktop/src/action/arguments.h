@@ -18,6 +18,7 @@
 #include <variant>
 
 #include "zu/base/text_result.h"
+#include "zu/base/text.h"
 
 namespace zu::desktop::action {
 
@@ -55,7 +56,7 @@ struct TextAndTime {
 // The text without Unicode white space at either end.
 std::string_view trim(std::string_view text);
 // ASCII letters lowered, every other byte kept.
-std::string ascii_lower(std::string_view text);
+using zu::ascii_lower;
 
 // The first word (a phrase in double quotes, or the text up to the first
 // white space) and what follows it with its start trimmed.

@@ -23,13 +23,6 @@ std::string topic_of(std::string_view key) {
   return "";
 }
 
-std::string spaced_key(std::string_view key) {
-  std::string out(key);
-  for (char& c : out)
-    if (c == '_') c = ' ';
-  return out;
-}
-
 // The value the reading gave for an input, if any.
 const ReadInput* read_input(const Reading& r, const FormField& f) {
   for (const ReadInput& in : r.inputs)
@@ -97,7 +90,7 @@ void open_capability(DesktopApp& app, std::string_view model, std::string_view k
   auto page = std::make_unique<CapabilityPage>();
   page->key = std::string(key);
   page->card = find_cap_data(model, key);
-  page->title = page->card != nullptr && !page->card->name.empty() ? page->card->name : spaced_key(key);
+  page->title = page->card != nullptr && !page->card->name.empty() ? page->card->name : zu::underscores_as_spaces(key);
   page->topic = topic_of(key);
   page->form = std::move(*form);
   page->form_serial = next_form_serial();

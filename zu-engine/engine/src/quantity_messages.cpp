@@ -4,6 +4,7 @@
 
 #include "zu/base/num.h"
 #include "zu/runtime/repr.h"
+#include "zu/base/text.h"
 
 namespace zu {
 
@@ -14,9 +15,16 @@ std::string given_value_text(const EngineValue& v) {
   return json_value_repr(v.json());
 }
 
+Answer wrong_dimension_error(std::string_view symbol, const QuantityKind& kind, std::string_view unit) {
+  Answer a;
+  a.outcome = Outcome::InvalidInput;
+  a.message = std::string(symbol) + " is a " + underscores_as_spaces(kind.name) + ": its unit must be like " + kind.unit +
+              ", not '" + std::string(unit) + "'.";
+  return a;
+}
+
 Answer quantity_read_error(std::string_view symbol, const EngineValue& given, const QuantityKind& kind) {
-  std::string kind_words = kind.name;
-  std::replace(kind_words.begin(), kind_words.end(), '_', ' ');
+  const std::string kind_words = underscores_as_spaces(kind.name);
   Answer a;
   a.outcome = Outcome::InvalidInput;
   a.message = "cannot read " + std::string(symbol) + "=" + given_value_text(given) + ": give a number and a unit of " +

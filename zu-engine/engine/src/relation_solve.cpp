@@ -21,19 +21,8 @@ namespace {
 
 using Notes = std::unordered_map<std::string, std::string>;
 
-std::string spaced(std::string s) {
-  std::replace(s.begin(), s.end(), '_', ' ');
-  return s;
-}
-
 std::string underscored(std::string s) {
   std::replace(s.begin(), s.end(), ' ', '_');
-  return s;
-}
-
-std::string ascii_lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return s;
 }
 
@@ -49,7 +38,7 @@ std::string shown_unit(const Model& model, const std::string& kind) {
   return u == "1" ? std::string() : u;
 }
 
-std::string label_of(const RelationSymbol& s) { return s.desc.empty() ? spaced(s.kind) : s.desc; }
+std::string label_of(const RelationSymbol& s) { return s.desc.empty() ? underscores_as_spaces(s.kind) : s.desc; }
 
 std::string requirement_word(std::string_view sign) {
   if (sign == "nonnegative") return "zero or more";
@@ -101,7 +90,7 @@ std::optional<std::string> resolve_relation_symbol(const Relation& relation, con
   };
   // The name itself.
   if (auto r = settle(pick(relation, [&](const RelationSymbol& s) { return s.name == name; }, out))) return *r;
-  const std::string text = spaced(ascii_lower(std::string(trim_white_space(name))));
+  const std::string text = underscores_as_spaces(ascii_lower(std::string(trim_white_space(name))));
   // "kind/role".
   if (std::size_t slash = text.find('/'); slash != std::string::npos) {
     const std::string kind = underscored(text.substr(0, slash));
@@ -111,7 +100,7 @@ std::optional<std::string> resolve_relation_symbol(const Relation& relation, con
       return *r;
   }
   // The kind in words.
-  if (auto r = settle(pick(relation, [&](const RelationSymbol& s) { return spaced(s.kind) == text; }, out))) return *r;
+  if (auto r = settle(pick(relation, [&](const RelationSymbol& s) { return underscores_as_spaces(s.kind) == text; }, out))) return *r;
   // A phrase label of the model.
   if (auto label = model.labels.find(text); label != model.labels.end()) {
     const auto& [kind, role] = label->second;
@@ -184,7 +173,7 @@ struct Given {
   Bindings bindings;
   std::vector<std::string> order;  // the bound names, in the order bound
   Notes notes;                     // how each value was given, for messages
-  std::vector<std::string> assumptions;
+  std::vector<std::string> assumptions;  // besides the relation's own
 };
 
 // A refusal that ends the solve early.
@@ -196,7 +185,7 @@ using OrRefusal = Expected<T, Answer>;
 std::string listed_symbols(const Model& model, const Relation& relation) {
   std::vector<std::string> listed;
   for (const RelationSymbol& s : relation.symbols)
-    listed.push_back(s.name + " (" + spaced(s.kind) + (s.role == "plain" ? "" : "/" + s.role) + ", " +
+    listed.push_back(s.name + " (" + underscores_as_spaces(s.kind) + (s.role == "plain" ? "" : "/" + s.role) + ", " +
                      kind_unit(model, s.kind) + ")");
   return join(listed, ", ");
 }
@@ -204,12 +193,12 @@ std::string listed_symbols(const Model& model, const Relation& relation) {
 // The given quantities, in the order given, each resolved to a symbol and
 // read into its SI value.
 OrRefusal<Ok> read_given_values(const Model& model, const Relation& relation, std::span<const GivenInput> inputs,
-                                const std::string& symbols_text, Given& given) {
+                                Given& given) {
   for (const auto& [given_name, value] : inputs) {
     std::optional<std::string> name = resolve_relation_symbol(relation, model, given_name);
     if (!name)
       return make_answer(Outcome::InvalidInput, "'" + given_name + "' is not an input of " + relation.key +
-                                              ". It takes: " + symbols_text + ".");
+                                              ". It takes: " + listed_symbols(model, relation) + ".");
     const RelationSymbol& sym = *find_relation_symbol(relation.symbols, *name);
     auto kind = model.kinds.find(sym.kind);
     // A relation symbol of an unknown kind is broken model data.
@@ -220,9 +209,7 @@ OrRefusal<Ok> read_given_values(const Model& model, const Relation& relation, st
     NumberRead read = read_number_input(model, as_input, value);
     if (!read.si) {
       if (read.fault == NumberReadFault::WrongDimension)
-        return make_answer(Outcome::InvalidInput, given_name + " is a " + spaced(kind->second.name) +
-                                                ": its unit must be like " + kind->second.unit + ", not '" +
-                                                read.unit + "'.");
+        return wrong_dimension_error(given_name, kind->second, read.unit);
       return quantity_read_error(given_name, value, kind->second);
     }
     if (!given.bindings.count(sym.name)) given.order.push_back(sym.name);
@@ -237,12 +224,12 @@ OrRefusal<Ok> read_given_values(const Model& model, const Relation& relation, st
 // also given.
 OrRefusal<std::optional<std::string>> read_target(const Model& model, const Relation& relation,
                                                   std::optional<std::string_view> target_text,
-                                                  const std::string& symbols_text, const Bindings& bindings) {
+                                                  const Bindings& bindings) {
   if (!target_text) return std::optional<std::string>();
   std::optional<std::string> target = resolve_relation_symbol(relation, model, *target_text);
   if (!target)
     return make_answer(Outcome::InvalidInput, "target '" + std::string(*target_text) + "' is not a quantity of " +
-                                            relation.key + ". It has: " + symbols_text + ".");
+                                            relation.key + ". It has: " + listed_symbols(model, relation) + ".");
   if (bindings.count(*target))
     return make_answer(Outcome::InvalidInput, *target + " is given as an input and asked for as the target.");
   return target;
@@ -348,21 +335,18 @@ Answer cancellation_answer(const Model& model, const Relation& relation, const R
   const std::string label = t ? label_of(*t) : target;
   std::string message;
   if (d < 2) {
-    message = relation.name + ": with these inputs " + label + " (" + target +
+    message = "with these inputs " + label + " (" + target +
               ") cannot be computed reliably: nearly equal quantities cancel in the formula. Give the inputs "
               "with more significant digits, or check that they are not almost equal by mistake.";
   } else {
     const std::string unit = shown_unit(model, t ? t->kind : std::string());
-    message = relation.name + ": with these inputs only about " + integer_text(d) + " significant digits of " +
+    message = "with these inputs only about " + integer_text(d) + " significant digits of " +
               label + " (" + target + ") are certain (nearly equal quantities cancel in the formula): " + label +
               " \u2248 " + format_sig(static_cast<unsigned>(d), v) + (unit.empty() ? "" : " " + unit) +
               ". Give the inputs with more significant digits, or check that they are not almost equal by "
               "mistake.";
   }
-  Answer a = make_answer(Outcome::OutOfScope, std::move(message));
-  a.solved_for = target;
-  a.si = si;
-  return a;
+  return refusal_for(Outcome::OutOfScope, relation, message, target, si);
 }
 
 // The solved value, checked once more on the relation itself before it is
@@ -389,7 +373,7 @@ Answer checked_answer(const Model& model, const Relation& relation, const Target
   const bool solved = passed && relation.dimensions_consistent;
   if (!relation.requires_.empty()) {
     std::vector<std::string> tags;
-    for (const std::string& tag : relation.requires_) tags.push_back(spaced(tag));
+    for (const std::string& tag : relation.requires_) tags.push_back(underscores_as_spaces(tag));
     given.assumptions.push_back("the situation is: " + join(tags, ", "));
   }
   Answer a = make_answer(solved ? Outcome::Solved : Outcome::InternalError, "");
@@ -405,7 +389,9 @@ Answer checked_answer(const Model& model, const Relation& relation, const Target
                              note != given.notes.end() ? note->second : std::string()});
   }
   a.phrase = t ? label_of(*t) : target;
-  a.assumptions = std::move(given.assumptions);
+  // The relation's own assumptions first, then those of this solve.
+  a.assumptions = relation.assumptions;
+  a.assumptions.insert(a.assumptions.end(), given.assumptions.begin(), given.assumptions.end());
   a.name = relation.name;
   a.equation = relation.equation;
   return a;
@@ -415,10 +401,9 @@ Answer checked_answer(const Model& model, const Relation& relation, const Target
 
 Answer solve_relation(const Model& model, const Relation& relation, std::span<const GivenInput> inputs,
                       std::optional<std::string_view> target_text) {
-  const std::string symbols_text = listed_symbols(model, relation);
-  Given given{{}, {}, {}, relation.assumptions};
-  TRY(read_given_values(model, relation, inputs, symbols_text, given));
-  std::optional<std::string> target = TRY(read_target(model, relation, target_text, symbols_text, given.bindings));
+  Given given;
+  TRY(read_given_values(model, relation, inputs, given));
+  std::optional<std::string> target = TRY(read_target(model, relation, target_text, given.bindings));
   fill_defaults(relation, target, given);
   const std::vector<std::string> missing = missing_symbols(relation, given.bindings);
   choose_unknown(relation, missing, target);

@@ -131,13 +131,16 @@ std::optional<Choice> first_finite_form(const FormVariant& fv, const Bindings& b
 
 // Precision: the variant with the smallest relative error bound wins.
 void prefer_most_precise(const FormVariant& fv, const Bindings& b, Choice& c) {
+  // The chosen form's bound, evaluated again only when the choice changes.
+  std::optional<FormulaBounded> ec = bounded_value(*c.form, b);
+  if (!ec) return;
   for (const FormulaNode& f : fv.variants) {
-    std::optional<FormulaBounded> ef = bounded_value(f, b), ec = bounded_value(*c.form, b);
-    if (!ef || !ec) continue;
+    std::optional<FormulaBounded> ef = bounded_value(f, b);
+    if (!ef) continue;
     const double mod_f = complex_mod({ef->re, ef->im}), mod_c = complex_mod(c.value);
     if (!std::isfinite(ef->re) || !std::isfinite(ef->im) || !(mod_f > 0)) continue;
     const double rel_c = mod_c == 0 ? kInf : ec->err / mod_c;
-    if (ef->err / mod_f < rel_c) c.form = &f, c.value = {ef->re, ef->im};
+    if (ef->err / mod_f < rel_c) c.form = &f, c.value = {ef->re, ef->im}, ec = ef;
   }
 }
 

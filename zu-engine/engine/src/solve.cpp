@@ -177,13 +177,7 @@ std::optional<Answer> read_input(const Model& model, const Capability& cap, cons
         return make_answer(Outcome::InvalidInput, name + "=" + given_value_text(value) + " is not a number.");
       case NumberReadFault::NotFinite: return not_finite(name, value);
       case NumberReadFault::NotAQuantity: return quantity_read_error(name, value, model.kinds.at(in->kind));
-      case NumberReadFault::WrongDimension: {
-        const QuantityKind& k = model.kinds.at(in->kind);
-        std::string kind_words = k.name;
-        std::replace(kind_words.begin(), kind_words.end(), '_', ' ');
-        return make_answer(Outcome::InvalidInput, name + " is a " + kind_words + ": its unit must be like " +
-                                                      k.unit + ", not '" + read.unit + "'.");
-      }
+      case NumberReadFault::WrongDimension: return wrong_dimension_error(name, model.kinds.at(in->kind), read.unit);
     }
   }
 

@@ -19,13 +19,6 @@ bool name_char(char c) { return ascii_alnum(c) || c == '_'; }
 bool ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 bool separator(char c) { return ascii_space(c) || c == ',' || c == ';'; }
 
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 bool is_truth_word(std::string_view lowered) {
   static constexpr std::string_view kWords[] = {"true", "false", "t", "f", "1", "0"};
   return std::find(std::begin(kWords), std::end(kWords), lowered) != std::end(kWords);

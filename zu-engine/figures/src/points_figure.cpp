@@ -156,10 +156,6 @@ std::optional<double> offset_b(const AnswerFacts& facts) {
   return std::nullopt;
 }
 
-std::string clip_open() {
-  return plot_area_clip_open();
-}
-
 // The dashed line w.x + b = 0 across the window.
 std::string separating_line(const PlaneFrame& f, const VectorRecord& w, double b0) {
   const double w1 = w.tip.x;
@@ -240,7 +236,7 @@ std::optional<FigureDraft> points_mode(const AnswerFacts& facts, const PointSet&
   // The body.
   std::string body;
   plot_axes(body, f.x, f.y, "First column", "Second column", facts.answer_label);
-  body += clip_open();
+  body += plot_area_clip_open();
   // A w too small to point anywhere gives no line.
   const bool line = w && b && (std::fabs(w->tip.y) > kTiny || std::fabs(w->tip.x) > kTiny);
   if (line) body += separating_line(f, *w, b.value_or(0));

@@ -294,7 +294,7 @@ std::string shown_quantity(const AnswerFacts& facts, const SweepVariable& var, b
 // why, the marked point and the shading.
 std::string sweep_caption(const AnswerFacts& facts, const SweepVariable& var, const Sweep& sweep,
                           const std::string& q, const std::string& label, const Stretch& stretch, std::size_t data,
-                          std::size_t shown, const std::optional<double>& y0,
+                          const std::optional<double>& y0,
                           const std::vector<std::string>& shades, bool shading) {
   const double v = var.entered;
   const std::string unit = unit_part(var.unit);
@@ -305,7 +305,7 @@ std::string sweep_caption(const AnswerFacts& facts, const SweepVariable& var, co
   for (const SweepPoint& p : sweep.points) refused += p.data() ? 0 : 1;
   if (refused > 0)
     caption += " Values in this range where the inputs admit no answer (" + std::to_string(refused) + " of " +
-               std::to_string(shown) + ") are left out.";
+               std::to_string(sweep.points.size()) + ") are left out.";
   const std::size_t slow = static_cast<std::size_t>(
       std::count_if(sweep.too_long.begin(), sweep.too_long.end(),
                     [&](double x) { return x >= stretch.plot_lo && x <= stretch.plot_hi; }));
@@ -347,7 +347,6 @@ std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts
   if (flat && !shading) return std::nullopt;
 
   const Stretch stretch = keep_shown_stretch(points, var.entered);
-  const std::size_t shown = points.size();
   std::vector<ChartSeries> series;
   if (!flat) series = plotted_series(var, points);
   const std::string y_text = value_axis_text(facts, var, series.size());
@@ -368,7 +367,7 @@ std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts
   const std::string title = capitalise_first(truncate_text(strip_unit(q), 60)) + " as " +
                             lower_first_word(truncate_text(var.label, 50)) + " varies";
   const std::string caption =
-      sweep_caption(facts, var, sweep, q, label, stretch, data, shown, mark.y0, shades, shading);
+      sweep_caption(facts, var, sweep, q, label, stretch, data, mark.y0, shades, shading);
   return FigureDraft{title, body, caption};
 }
 

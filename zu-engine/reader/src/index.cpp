@@ -14,12 +14,6 @@ namespace zu {
 
 namespace {
 
-std::string underscores_as_spaces(std::string_view s) {
-  std::string out(s);
-  std::replace(out.begin(), out.end(), '_', ' ');
-  return out;
-}
-
 void append_u64_le(std::string& out, std::uint64_t n) {
   for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
 }

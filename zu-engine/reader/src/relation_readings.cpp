@@ -13,6 +13,7 @@
 #include "zu/reader/word_lists.h"
 #include "zu/reader/words.h"
 #include "zu/reader/written_values.h"
+#include "zu/base/text.h"
 
 namespace zu {
 
@@ -30,10 +31,6 @@ WordSet word_set(std::string_view text) {
   return out;
 }
 
-std::string spaced(std::string s) {
-  std::replace(s.begin(), s.end(), '_', ' ');
-  return s;
-}
 
 void add_part_forms(WordSet& set, std::string_view text) {
   std::size_t from = 0;
@@ -95,7 +92,7 @@ std::optional<CandidateReading> read_relation(const Model& model, const Question
   r.target = target->name;
 
   for (const std::string& tag : relation.requires_)
-    if (!s.situation_tags.contains(tag)) r.doubt.push_back("the situation '" + spaced(tag) + "' is not stated");
+    if (!s.situation_tags.contains(tag)) r.doubt.push_back("the situation '" + underscores_as_spaces(tag) + "' is not stated");
   if (has_tag(s, relation.excludes)) return std::nullopt;
 
   std::vector<const RelationSymbol*> others;

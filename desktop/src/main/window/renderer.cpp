@@ -7,6 +7,7 @@
 #include "main/window/app_info.h"
 #include "main/window/datafolder.h"
 #include "zu/base/utf8.h"
+#include "zu/base/text.h"
 
 namespace zu::desktop {
 
@@ -43,10 +44,7 @@ std::optional<int> renderer_names(std::string_view word) {
   while (!word.empty() && is_space(word.front())) word.remove_prefix(1);
   while (!word.empty() && is_space(word.back())) word.remove_suffix(1);
   if (word.empty()) return std::nullopt;
-  std::string lowered(word);
-  for (char& c : lowered) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string lowered = zu::ascii_lower(word);
   for (const auto& w : kWords) {
     if (lowered == w.word) return w.index;
   }

@@ -68,6 +68,12 @@ inline bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 // must match exactly.
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
 
+// The text with its ASCII capitals in lower case; other bytes unchanged.
+std::string ascii_lower(std::string_view s);
+
+// A name written with underscores as words ("unit_weight" to "unit weight").
+std::string underscores_as_spaces(std::string_view s);
+
 // Unicode full lower-case mapping of the whole text (as Python's str.lower()).
 std::string unicode_lower(std::string_view s);
 

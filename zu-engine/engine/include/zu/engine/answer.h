@@ -19,8 +19,9 @@ namespace zu {
 // INVALID_INPUT: the inputs cannot be used; AMBIGUOUS: more than one value
 // or reading fits; OUT_OF_SCOPE: beyond what can be answered with these
 // inputs; UNRECOGNIZED_FORMAT: a request or question that does not read;
-// INTERNAL_ERROR: a defect, or a result that failed its check. Nothing here
-// produces the last two; the window still has a heading for each.
+// INTERNAL_ERROR: a defect, or a result that failed its check; NO_SOLUTION
+// and MISSING_INPUT, which nothing in the engine produces: the window still
+// has a heading for each.
 #define ZU_OUTCOMES(X)                         \
   X(Solved, "SOLVED")                          \
   X(NeedsInput, "NEEDS_INPUT")                 \

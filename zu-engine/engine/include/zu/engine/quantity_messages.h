@@ -21,4 +21,8 @@ std::string given_value_text(const EngineValue& v);
 // (e.g. '3 m^3/s')." Every other field of the answer is empty.
 Answer quantity_read_error(std::string_view symbol, const EngineValue& given, const QuantityKind& kind);
 
+// The INVALID_INPUT answer for a quantity given in a unit of another
+// dimension: "R is a length: its unit must be like m, not 'kg'."
+Answer wrong_dimension_error(std::string_view symbol, const QuantityKind& kind, std::string_view unit);
+
 } // namespace zu
