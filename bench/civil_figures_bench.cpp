@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compute/rasterize.h"
+#include "documented_requests.h"
 #include "zu/base/json.h"
 #include "zu/civil/model.h"
 #include "zu/engine/answer.h"
@@ -35,17 +36,9 @@ struct Question {
 const std::vector<Question>& questions() {
   static const std::vector<Question> all = [] {
     std::vector<Question> out;
-    for (const zu::JsonValue& form : zu::civil::civil_model().forms) {
-      const zu::JsonValue* k = form.find("key");
-      const zu::JsonValue* inputs = form.find("inputs");
-      if (!k || !k->is_string() || zu::outcome_member(form) != zu::Outcome::Solved || !inputs)
-        continue;
-      zu::JsonValue request = zu::JsonValue::object();
-      request.set("key", *k);
-      request.set("inputs", *inputs);
-      request.set("target", zu::JsonValue::null());
-      out.push_back({k->as_string(), zu::json_write(request)});
-    }
+    for (const zu::JsonValue& form : zu::civil::civil_model().forms)
+      if (std::optional<std::string> request = documented_request_of(form))
+        out.push_back({form.find("key")->as_string(), std::move(*request)});
     return out;
   }();
   return all;

@@ -8,17 +8,27 @@
 #include "zu/civil/model.h"
 #include "zu/engine/answer.h"
 
-// The request text of a capability's first SOLVED documented question, as
-// the window sends it; "{}" when the capability has none.
+// The request text of a SOLVED documented question, as the window sends
+// it (its key, its inputs and a null target); none for a form that is not
+// SOLVED or lacks a key or inputs.
+inline std::optional<std::string> documented_request_of(const zu::JsonValue& form) {
+  const zu::JsonValue* k = form.find("key");
+  const zu::JsonValue* inputs = form.find("inputs");
+  if (!k || !k->is_string() || !inputs || zu::outcome_member(form) != zu::Outcome::Solved) return std::nullopt;
+  zu::JsonValue request = zu::JsonValue::object();
+  request.set("key", *k);
+  request.set("inputs", *inputs);
+  request.set("target", zu::JsonValue::null());
+  return zu::json_write(request);
+}
+
+// The request text of a capability's first SOLVED documented question; "{}"
+// when the capability has none.
 inline std::string documented_request(const std::string& key) {
   for (const zu::JsonValue& form : zu::civil::civil_model().forms) {
     const zu::JsonValue* k = form.find("key");
-    if (!k || !k->is_string() || k->as_string() != key || zu::outcome_member(form) != zu::Outcome::Solved) continue;
-    zu::JsonValue request = zu::JsonValue::object();
-    request.set("key", *k);
-    request.set("inputs", *form.find("inputs"));
-    request.set("target", zu::JsonValue::null());
-    return zu::json_write(request);
+    if (!k || !k->is_string() || k->as_string() != key) continue;
+    if (std::optional<std::string> request = documented_request_of(form)) return *request;
   }
   return "{}";
 }

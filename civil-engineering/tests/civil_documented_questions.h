@@ -10,6 +10,7 @@
 
 #include "zu/base/json.h"
 #include "zu/civil/model.h"
+#include "zu/engine/answer.h"
 
 namespace zu::civil::testing {
 
@@ -23,11 +24,9 @@ struct DocumentedQuestion {
 inline std::vector<DocumentedQuestion> solved_documented_questions() {
   std::vector<DocumentedQuestion> out;
   for (const JsonValue& form : civil_model().forms) {
-    const JsonValue* outcome = form.find("outcome");
     const JsonValue* key = form.find("key");
     const JsonValue* inputs = form.find("inputs");
-    if (!outcome || !outcome->is_string() || outcome->as_string() != "SOLVED" || !key || !key->is_string() || !inputs)
-      continue;
+    if (outcome_member(form) != Outcome::Solved || !key || !key->is_string() || !inputs) continue;
     const JsonValue* q = form.find("q");
     out.push_back({key->as_string(), q && q->is_string() ? q->as_string() : "", inputs});
   }

@@ -17,6 +17,7 @@
 #include "zu/figures/figure_request.h"
 #include "zu/figures/svg.h"
 
+#include "civil_documented_questions.h"
 #include "figures/svg_check.h"
 
 namespace zu::civil {
@@ -32,21 +33,14 @@ struct Question {
 std::vector<Question> solved_questions() {
   std::vector<Question> out;
   const Model& model = civil_model();
-  for (const JsonValue& form : model.forms) {
-    const JsonValue* outcome = form.find("outcome");
-    const JsonValue* key = form.find("key");
-    const JsonValue* inputs = form.find("inputs");
-    if (!outcome || !outcome->is_string() || outcome->as_string() != "SOLVED" || !key || !key->is_string() || !inputs)
-      continue;
-    const Capability* cap = find_capability(model.procedures, key->as_string());
-    const JsonValue* q = form.find("q");
+  for (const testing::DocumentedQuestion& d : testing::solved_documented_questions()) {
+    const Capability* cap = find_capability(model.procedures, d.key);
     JsonValue request = JsonValue::object();
-    request.set("key", *key);
-    request.set("inputs", *inputs);
+    request.set("key", JsonValue::string(d.key));
+    request.set("inputs", *d.inputs);
     request.set("budget", JsonValue::number("400"));
     request.set("clock", JsonValue::boolean(false));
-    out.push_back(Question{key->as_string(), cap ? cap->topic : "", q && q->is_string() ? q->as_string() : "",
-                           json_write(request)});
+    out.push_back(Question{d.key, cap ? cap->topic : "", d.text, json_write(request)});
   }
   return out;
 }

@@ -20,13 +20,9 @@ using figures::fixed1;
 
 namespace {
 
-// The plot area heat_map draws in.
+// The plot area heat_map draws in: a PlotFrame's own.
 PlotFrame field_frame(const ScaleRange& x, const ScaleRange& y) {
   PlotFrame f;
-  f.left = figures::kPlotArea.left;
-  f.right = figures::kPlotArea.right();
-  f.top = figures::kPlotArea.top;
-  f.bottom = figures::kPlotArea.bottom();
   f.x = x;
   f.y = y;
   return f;

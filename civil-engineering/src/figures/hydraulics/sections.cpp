@@ -57,18 +57,22 @@ std::optional<std::array<double, N>> known_numbers(const figures::FigureContext&
 std::string q_text(double q) { return figure_helpers::value_with_unit(q, "m^3/s"); }
 std::string depth_label(double y) { return "y = " + metres_text(y); }
 
-// How a section is drawn: the height it shows (m), the pixels per metre and
-// the top of the drawing (px).
-struct SectionScale {
-  double h_s = 0;
-  double s = 0;
-  double top = 0;
+// Where a section is drawn: the depth (m), the drawn height (m), the pixels
+// per metre, and the bed, the water surface and the dashed level (px).
+struct SectionLevels {
+  double y;
+  double h_s;
+  double s;
+  double y_bed;
+  double y_w;
+  double y_l;
 };
 
-// The scale and bed line by shape. The shape's own numbers must be finite:
-// an infinite width or slope would collapse the scale to 0 and draw nothing
-// recognisable.
-std::optional<SectionScale> section_scale(const ChannelShape& shape, double y, double y_top) {
+// The scale and levels by shape, the drawing reaching down from its top to
+// the bed. The shape's own numbers must be finite: an infinite width or
+// slope would collapse the scale to 0 and draw nothing recognisable.
+std::optional<SectionLevels> section_levels(const ChannelShape& shape, double y, double y_top,
+                                            const std::optional<DashedLevel>& level) {
   double h_s = 0, s = 0, top = 0;
   switch (shape.kind) {
     case ChannelShape::Kind::Rectangular:
@@ -92,19 +96,9 @@ std::optional<SectionScale> section_scale(const ChannelShape& shape, double y, d
       break;
   }
   if (!std::isfinite(h_s * s) || !(s > 0)) return std::nullopt;
-  return SectionScale{h_s, s, top};
+  const double y_bed = top + h_s * s;
+  return SectionLevels{y, h_s, s, y_bed, y_bed - y * s, level ? y_bed - level->level * s : 0};
 }
-
-// Where a section is drawn: the depth (m), the drawn height (m), the pixels
-// per metre, and the bed, the water surface and the dashed level (px).
-struct SectionLevels {
-  double y;
-  double h_s;
-  double s;
-  double y_bed;
-  double y_w;
-  double y_l;
-};
 
 // A rectangular channel: walls up to the top of the drawing, the width under
 // the bed.
@@ -185,27 +179,22 @@ std::optional<figures::Figure> channel_section_figure(const figures::FigureConte
   if (level && !std::isfinite(level->level)) return std::nullopt;
   const double y_top = level ? std::fmax(y, level->level) : y;
 
-  const std::optional<SectionScale> scale = section_scale(shape, y, y_top);
-  if (!scale) return std::nullopt;
-  const double h_s = scale->h_s, s = scale->s;
-  const double y_bed = scale->top + h_s * s;
-  const double y_w = y_bed - y * s;
-  const double y_l = level ? y_bed - level->level * s : 0;
+  const std::optional<SectionLevels> at = section_levels(shape, y, y_top, level);
+  if (!at) return std::nullopt;
 
   // The labels stand in two columns under the drawing; the height is set
   // before anything is drawn, since texts are kept inside it.
   const std::size_t n = labels.size();
   const std::size_t half = n - n / 2;
-  const double labels_top = y_bed + 50;
+  const double labels_top = at->y_bed + 50;
   figures::FigureCanvas canvas;
   canvas.width = 520;
   canvas.height = labels_top + 17 * static_cast<double>(half) + 4;
 
-  const SectionLevels at{y, h_s, s, y_bed, y_w, y_l};
   switch (shape.kind) {
-    case ChannelShape::Kind::Rectangular: draw_rectangular(canvas, shape, at, depth_label_text, level); break;
-    case ChannelShape::Kind::Trapezoidal: draw_trapezoidal(canvas, shape, at, depth_label_text, level); break;
-    case ChannelShape::Kind::Circular: draw_circular(canvas, shape, at, depth_label_text, level); break;
+    case ChannelShape::Kind::Rectangular: draw_rectangular(canvas, shape, *at, depth_label_text, level); break;
+    case ChannelShape::Kind::Trapezoidal: draw_trapezoidal(canvas, shape, *at, depth_label_text, level); break;
+    case ChannelShape::Kind::Circular: draw_circular(canvas, shape, *at, depth_label_text, level); break;
   }
 
   // The labels: the larger half on the left.

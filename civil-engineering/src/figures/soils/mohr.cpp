@@ -41,10 +41,11 @@ std::optional<std::vector<double>> stress_list(figures::FigureContext& ctx, std:
 
 MohrWindow equal_scale_window(double x0, double x1, double y0, double y1) {
   // Pixels per kPa: the tighter of the two directions.
-  const double k = std::min(408 / std::max(x1 - x0, 1e-300), 234 / std::max(y1 - y0, 1e-300));
+  const figures::PlotArea& area = figures::kPlotArea;
+  const double k = std::min(area.width / std::max(x1 - x0, 1e-300), area.height / std::max(y1 - y0, 1e-300));
   // The window round the centre.
   const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-  return MohrWindow{cx - 204 / k, cx + 204 / k, cy - 117 / k, cy + 117 / k};
+  return MohrWindow{cx - area.width / 2 / k, cx + area.width / 2 / k, cy - area.height / 2 / k, cy + area.height / 2 / k};
 }
 
 std::optional<figures::Figure> mohr_failure_figure(figures::FigureContext& ctx) {

@@ -100,8 +100,8 @@ std::optional<figures::Figure> stresses_with_depth_figure(figures::FigureContext
   draw_layers(body, frame, *h, *gam);
   if (*zw <= dmax) {
     const double py = fh::map_point(frame, 0, -*zw).second;
-    body += "<path class=\"zup-c3\" stroke-dasharray=\"6 4\" stroke-width=\"1.4\" d=\"M96," + fixed1(py) + " L504," +
-            fixed1(py) + "\"/>";
+    body += "<path class=\"zup-c3\" stroke-dasharray=\"6 4\" stroke-width=\"1.4\" d=\"M" + figures::plot_edge_text(frame.left) + "," +
+            fixed1(py) + " L" + figures::plot_edge_text(frame.right) + "," + fixed1(py) + "\"/>";
     fh::clamped_text(body, "end", "zup-lt", "water table " + figures::fmt_si("m", *zw), 496, py - 5);
   }
   fh::path_line(body, fh::map_points(total, frame), "zup-c", false);

@@ -51,10 +51,11 @@ std::optional<figures::Figure> traverse_figure(figures::FigureContext& ctx) {
   // One scale for both directions, the tighter of the two.
   const auto [we, ce] = span_and_centre(*e);
   const auto [wn, cn] = span_and_centre(*n);
-  const double scale = std::min(408 / we, 234 / wn);
+  const figures::PlotArea& plot = figures::kPlotArea;
+  const double scale = std::min(plot.width / we, plot.height / wn);
   fh::PlotFrame frame;
-  frame.x = {ce - 204 / scale, ce + 204 / scale, false};
-  frame.y = {cn - 117 / scale, cn + 117 / scale, false};
+  frame.x = {ce - plot.width / 2 / scale, ce + plot.width / 2 / scale, false};
+  frame.y = {cn - plot.height / 2 / scale, cn + plot.height / 2 / scale, false};
   // The area, read once for the axes' note and the caption.
   const double nan = std::nan("");
   const std::string area = traverse_area_text(returned_number(ctx, "area").value_or(nan));
