@@ -4,8 +4,8 @@
 #include "app/panels.h"
 #include "app/widgets.h"
 #include "data/model_card.h"
-#include "main/window/datafolder.h"
-#include "main/window/renderer.h"
+#include "window/datafolder.h"
+#include "window/renderer.h"
 
 namespace zu::desktop {
 

@@ -8,8 +8,8 @@
 #include <imgui_internal.h>
 
 #include "app/start_work.h"
-#include "main/window/datafolder.h"
-#include "main/window/renderer.h"
+#include "window/datafolder.h"
+#include "window/renderer.h"
 #include "math/math_fonts.h"
 #include "zu/base/panic.h"
 

@@ -3,8 +3,8 @@
 #include <SDL.h>
 
 #include "app/frame.h"
-#include "main/window/vulkan_textures.h"
-#include "main/window/window_picture.h"
+#include "window/vulkan_textures.h"
+#include "window/window_picture.h"
 
 namespace zu::desktop {
 

@@ -10,7 +10,7 @@
 #include "automation/pixels.h"
 #include "automation/regions.h"
 #include "automation/state_report.h"
-#include "main/window/renderer.h"
+#include "window/renderer.h"
 #include "process/os_text.h"
 #include "process/write_file.h"
 #include "narrate/timing.h"

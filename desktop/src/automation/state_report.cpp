@@ -21,7 +21,7 @@
 #include "automation/report_rows.h"
 #include "compute/compute_bridge.h"
 #include "data/model_card.h"
-#include "main/window/renderer.h"
+#include "window/renderer.h"
 #include "process/os_text.h"
 #include "zu/base/text.h"
 #include "zu/base/utf8.h"

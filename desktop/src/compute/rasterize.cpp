@@ -20,7 +20,7 @@
 #include <pango/pangofc-fontmap.h>
 
 #include "data/fonts.h"
-#include "main/window/datafolder.h"
+#include "window/datafolder.h"
 #include "zu/base/num.h"
 #include "zu/figures/svg.h"
 

@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "course/pictures.h"
-#include "main/window/renderer.h"
+#include "window/renderer.h"
 #include "process/os_text.h"
 #include "process/read_file.h"
 #include "process/write_file.h"

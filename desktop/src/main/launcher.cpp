@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "main/window/datafolder.h"
-#include "main/window/renderer.h"
-#include "main/window/shell.h"
+#include "window/datafolder.h"
+#include "window/renderer.h"
+#include "window/shell.h"
 #include "zu/civil/model_info.h"
 
 namespace zu::embedded {

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "main/window/shell_app.h"
+#include "window/shell_app.h"
 #include "zu/base/text_result.h"
 
 namespace zu::desktop {

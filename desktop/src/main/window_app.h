@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "main/window/shell_app.h"
+#include "window/shell_app.h"
 
 namespace zu::desktop {
 

@@ -16,7 +16,7 @@
 
 #include "compute/capability_form.h"
 #include "compute/rasterize.h"
-#include "main/window/renderer.h"
+#include "window/renderer.h"
 #include "math/formula_check.h"
 #include "math/math_fonts.h"
 #include "search/question_bridge.h"

@@ -20,7 +20,7 @@
 #include "app/shell_hooks.h"
 #include "app/start_work.h"
 #include "app/widgets.h"
-#include "main/window/datafolder.h"
+#include "window/datafolder.h"
 #include "support/window_frame_support.h"
 
 namespace zu::desktop {

@@ -20,7 +20,7 @@
 #include "automation/report_rows.h"
 #include "automation/state_report.h"
 #include "data/model_card.h"
-#include "main/window/renderer.h"
+#include "window/renderer.h"
 #include "search/capability_search.h"
 #include "support/window_frame_support.h"
 #include "zu/base/json.h"

@@ -1,4 +1,4 @@
-#include "main/window/datafolder.h"
+#include "window/datafolder.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

@@ -8,7 +8,7 @@
 
 #include "automation/plan.h"
 #include "main/headless.h"
-#include "main/window/shell.h"
+#include "window/shell.h"
 #include "process/command_line.h"
 #include "support/process_util.h"
 

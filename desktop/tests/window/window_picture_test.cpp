@@ -20,8 +20,8 @@
 #include "../support/result_support.h"
 #include "app/shell_hooks.h"
 #include "main/launcher.h"
-#include "main/window/renderer.h"
-#include "main/window/window_picture.h"
+#include "window/renderer.h"
+#include "window/window_picture.h"
 
 namespace zu::desktop {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "../support/process_util.h"
 #include "../support/result_support.h"
-#include "main/window/datafolder.h"
+#include "window/datafolder.h"
 #include "main/launcher.h"
-#include "main/window/renderer.h"
+#include "window/renderer.h"
 
 // Xlib's macros (None, Bool, Status) last: they clash with GoogleTest's names.
 #include <SDL.h>

@@ -1,4 +1,4 @@
-#include "main/window/vulkan_readback.h"
+#include "window/vulkan_readback.h"
 
 #include <cstring>
 

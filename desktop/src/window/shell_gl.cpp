@@ -9,10 +9,10 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
-#include "main/window/gles_backend.h"
-#include "main/window/renderer.h"
-#include "main/window/shell_internal.h"
-#include "main/window/window_picture.h"
+#include "window/gles_backend.h"
+#include "window/renderer.h"
+#include "window/shell_internal.h"
+#include "window/window_picture.h"
 
 namespace zu::desktop::shell {
 

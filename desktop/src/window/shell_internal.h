@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "main/window/shell.h"
+#include "window/shell.h"
 
 namespace zu::desktop::shell {
 

@@ -1,4 +1,4 @@
-#include "main/window/renderer.h"
+#include "window/renderer.h"
 
 #include <gtest/gtest.h>
 

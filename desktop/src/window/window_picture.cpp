@@ -1,4 +1,4 @@
-#include "main/window/window_picture.h"
+#include "window/window_picture.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "main/window/vulkan_textures.h"
+#include "window/vulkan_textures.h"
 
 #include <algorithm>
 #include <cstring>

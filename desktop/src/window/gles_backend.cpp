@@ -1,6 +1,6 @@
 // The OpenGL ES 3 flavour of ImGui's OpenGL 3 renderer, compiled from the
 // source Debian ships with libimgui-dev, every outside name renamed.
-#include "main/window/gles_backend.h"
+#include "window/gles_backend.h"
 
 #ifdef ZU_IMGUI_OPENGL3_SOURCE
 

@@ -1,4 +1,4 @@
-#include "main/window/shell.h"
+#include "window/shell.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +14,10 @@
 #include <imgui_impl_sdl.h>
 #include <stb/stb_image.h>
 
-#include "main/window/renderer.h"
+#include "window/renderer.h"
 #include "math/math_fonts.h"
-#include "main/window/shell_internal.h"
-#include "main/window/window_picture.h"
+#include "window/shell_internal.h"
+#include "window/window_picture.h"
 
 namespace zu::desktop {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/window/shell_app.h"
+#include "window/shell_app.h"
 #include "zu/base/text_result.h"
 
 namespace zu::desktop {

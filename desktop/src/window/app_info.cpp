@@ -1,4 +1,4 @@
-#include "main/window/app_info.h"
+#include "window/app_info.h"
 
 #include "zu/civil/model_info.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data/model_card.h"
-#include "main/window/renderer.h"
+#include "window/renderer.h"
 #include "zu/base/json.h"
 #include "zu/base/panic.h"
 

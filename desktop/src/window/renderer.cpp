@@ -1,11 +1,11 @@
-#include "main/window/renderer.h"
+#include "window/renderer.h"
 
 #include <algorithm>
 #include <array>
 #include <mutex>
 
-#include "main/window/app_info.h"
-#include "main/window/datafolder.h"
+#include "window/app_info.h"
+#include "window/datafolder.h"
 #include "zu/base/utf8.h"
 #include "zu/base/text.h"
 

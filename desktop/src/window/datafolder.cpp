@@ -1,4 +1,4 @@
-#include "main/window/datafolder.h"
+#include "window/datafolder.h"
 
 #include <execinfo.h>
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 
 #include <fmt/format.h>
 
-#include "main/window/renderer.h"
+#include "window/renderer.h"
 #include "zu/civil/model_info.h"
 
 namespace zu::desktop {

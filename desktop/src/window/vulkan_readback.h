@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "main/window/vulkan_textures.h"
-#include "main/window/window_picture.h"
+#include "window/vulkan_textures.h"
+#include "window/window_picture.h"
 
 namespace zu::desktop::shell {
 

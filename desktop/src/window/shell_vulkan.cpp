@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "main/window/shell_internal.h"
-#include "main/window/vulkan_readback.h"
-#include "main/window/vulkan_textures.h"
-#include "main/window/window_picture.h"
+#include "window/shell_internal.h"
+#include "window/vulkan_readback.h"
+#include "window/vulkan_textures.h"
+#include "window/window_picture.h"
 
 namespace zu::desktop::shell {
 
