@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "figures/chooser_support.h"
+#include "figures/core/field_setup.h"
 #include "figures/figures.h"
 #include "figures/svg_check.h"
 #include "zu/engine/solve.h"

@@ -1,4 +1,4 @@
-// The civil model's figure hook and its three dispatchers: which keys they
+// The civil model's figure hook and its four dispatchers: which keys they
 // know, that a key draws at most one model figure, that a key whose drawing
 // is still to come gives none (never a broken one), and the figures this
 // build draws for the documented questions, checked structurally.
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "figures/figures.h"
+#include "figures/soils/mohr.h"
 #include "figures/svg_check.h"
 #include "zu/base/json.h"
 #include "zu/civil/model.h"
@@ -55,12 +56,15 @@ void expect_sound(const figures::Figure& f) {
 
 // [SECTION] The key tables
 
-// 24 + 22 + 12 keys, all distinct, all capabilities of the model.
-TEST(CivilFigureDispatch, TheThreeTablesHoldTheFiftyEightKeys) {
+// 24 + 14 + 15 + 5 keys, all distinct, all capabilities of the model.
+TEST(CivilFigureDispatch, TheFourTablesHoldTheFiftyEightKeys) {
   std::set<std::string> all;
   std::size_t total = 0;
   for (const auto& [table, size] : std::vector<std::pair<std::span<const KeyFigure>, std::size_t>>{
-           {hydraulics_figure_keys(), 24}, {geo_figure_keys(), 22}, {soil_figure_keys(), 12}}) {
+           {hydraulics_figure_keys(), 24},
+           {hydrology_figure_keys(), 14},
+           {soil_figure_keys(), 15},
+           {surveying_figure_keys(), 5}}) {
     EXPECT_EQ(table.size(), size);
     for (const KeyFigure& k : table) {
       all.insert(std::string(k.key));
@@ -72,17 +76,18 @@ TEST(CivilFigureDispatch, TheThreeTablesHoldTheFiftyEightKeys) {
   EXPECT_EQ(all.size(), 58u);
 }
 
-// The hydraulics keys are those of open-channel hydraulics and pipe flow;
-// the others of every other topic.
+// Each dispatcher holds the keys of its own topics and of no other.
 TEST(CivilFigureDispatch, KeysSitWithTheirTopics) {
-  for (const KeyFigure& k : hydraulics_figure_keys()) {
-    const std::string& topic = find_capability(civil_model().procedures, k.key)->topic;
-    EXPECT_TRUE(topic == "open-channel hydraulics" || topic == "pipe flow and water networks") << k.key;
-  }
-  for (auto table : {geo_figure_keys(), soil_figure_keys()})
+  const std::vector<std::pair<std::span<const KeyFigure>, std::set<std::string>>> tables = {
+      {hydraulics_figure_keys(), {"open-channel hydraulics", "pipe flow and water networks"}},
+      {hydrology_figure_keys(), {"hydrology", "groundwater"}},
+      {soil_figure_keys(), {"soil mechanics", "foundations"}},
+      {surveying_figure_keys(), {"surveying"}},
+  };
+  for (const auto& [table, topics] : tables)
     for (const KeyFigure& k : table) {
       const std::string& topic = find_capability(civil_model().procedures, k.key)->topic;
-      EXPECT_FALSE(topic == "open-channel hydraulics" || topic == "pipe flow and water networks") << k.key;
+      EXPECT_TRUE(topics.count(topic)) << k.key << " of " << topic;
     }
 }
 
@@ -93,7 +98,7 @@ TEST(CivilFigureDispatch, UnknownAndUndrawnKeysGiveNoFigure) {
   Answer empty;
   empty.outcome = Outcome::Solved;
   std::size_t undrawn = 0;
-  for (auto table : {hydraulics_figure_keys(), geo_figure_keys(), soil_figure_keys()})
+  for (auto table : {hydraulics_figure_keys(), hydrology_figure_keys(), soil_figure_keys(), surveying_figure_keys()})
     for (const KeyFigure& k : table) {
       if (k.draw != nullptr) continue;
       ++undrawn;
@@ -114,8 +119,7 @@ TEST(CivilFigureDispatch, UnknownAndUndrawnKeysGiveNoFigure) {
   odd.model = &civil_model();
   odd.answer = &empty;
   odd.key = "orifice_dischargf";
-  EXPECT_TRUE(hydraulics_figures(odd).empty());
-  EXPECT_TRUE(geo_figures(odd).empty());
+  EXPECT_TRUE(topic_figures(odd).empty());
   odd.key = "";
   EXPECT_TRUE(model_figures(odd).empty());
 }
@@ -141,13 +145,9 @@ const std::vector<Drawn> kDrawnHere = {
      "triaxial-strength-parameters-mohr", "mohr"},
 };
 
-// The hook without its time window: the two dispatchers in its order, so
-// that a slow machine cannot change what is drawn.
-std::vector<figures::Figure> dispatched(figures::FigureContext& ctx) {
-  std::vector<figures::Figure> out = hydraulics_figures(ctx);
-  for (figures::Figure& f : geo_figures(ctx)) out.push_back(std::move(f));
-  return out;
-}
+// The hook without its time window, so that a slow machine cannot change
+// what is drawn.
+std::vector<figures::Figure> dispatched(figures::FigureContext& ctx) { return topic_figures(ctx); }
 
 // Each key this build draws gives exactly one sound figure.
 TEST(CivilFigureDispatch, TheFiguresOfThisBuild) {
@@ -165,17 +165,44 @@ TEST(CivilFigureDispatch, TheFiguresOfThisBuild) {
   }
 }
 
-// The geo dispatcher hands every key on to the soils dispatcher: a soil key
-// gets its figure there and from no one else.
-TEST(CivilFigureDispatch, GeoFiguresAppendTheSoilFigures) {
-  auto s = solved("mohr_coulomb_failure_stress", R"({"c": 0.0, "phi": 35.0, "s3": 200000.0})");
-  EXPECT_TRUE(hydraulics_figures(s->ctx).empty());
-  const std::vector<figures::Figure> g = geo_figures(s->ctx);
-  ASSERT_EQ(g.size(), 1u);
-  EXPECT_EQ(g[0].slug, "mohr-coulomb-failure-stress-mohr");
-  auto h = solved("chezy_from_manning", R"({"R": 2.0, "n": 0.03})");
-  EXPECT_TRUE(geo_figures(h->ctx).empty());
-  EXPECT_TRUE(soil_figures(h->ctx).empty());
+// A key gets its figure from the dispatcher of its topic and from no other
+// (a soil test and the horizontal curve were once drawn by a neighbour's).
+TEST(CivilFigureDispatch, OnlyTheTopicsOwnDispatcherDrawsAKey) {
+  using Dispatcher = std::vector<figures::Figure> (*)(figures::FigureContext&);
+  const std::vector<std::pair<const char*, Dispatcher>> dispatchers = {
+      {"hydraulics", &hydraulics_figures},
+      {"hydrology", &hydrology_figures},
+      {"soils", &soil_figures},
+      {"surveying", &surveying_figures},
+  };
+  struct Row {
+    const char* key;
+    const char* inputs;
+    const char* dispatcher;
+    const char* slug;
+  };
+  const Row rows[] = {
+      {"chezy_from_manning", R"({"R": 2.0, "n": 0.03})", "hydraulics", "chezy-from-manning-field"},
+      {"flood_exceedance_risk", R"({"T": 100.0, "n": 50})", "hydrology", "flood-exceedance-risk-field"},
+      {"mohr_coulomb_failure_stress", R"({"c": 0.0, "phi": 35.0, "s3": 200000.0})", "soils",
+       "mohr-coulomb-failure-stress-mohr"},
+      {"liquid_limit_flow_curve", R"({"PL": 21.0, "blows": [15.0, 22.0, 30.0, 38.0], "w": [42.1, 40.3, 38.7, 37.6]})",
+       "soils", "liquid-limit-flow-curve-fit"},
+      {"horizontal_circular_curve", R"({"Delta": 40.0, "PI": 1250.0, "R": 300.0})", "surveying",
+       "horizontal-circular-curve-geometry"},
+  };
+  for (const Row& r : rows) {
+    auto s = solved(r.key, r.inputs);
+    for (const auto& [name, dispatcher] : dispatchers) {
+      const std::vector<figures::Figure> drawn = dispatcher(s->ctx);
+      if (std::string(name) != r.dispatcher) {
+        EXPECT_TRUE(drawn.empty()) << r.key << " drawn by " << name;
+        continue;
+      }
+      ASSERT_EQ(drawn.size(), 1u) << r.key;
+      EXPECT_EQ(drawn[0].slug, r.slug);
+    }
+  }
 }
 
 // Through the figure request (and so the hook stored in the model) the model

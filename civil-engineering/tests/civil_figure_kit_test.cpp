@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "figures/soils/soil_drawing.h"
+#include "figures/core/soil_drawing.h"
 #include "figures/figures.h"
+#include "figures/soils/mohr.h"
 #include "figures/svg_check.h"
 #include "zu/engine/model.h"
 #include "zu/figure_helpers/kit.h"

@@ -112,7 +112,7 @@ const std::map<std::string, Expected>& expected_figures() {
 // The keys whose drawing is part of this build.
 std::set<std::string> drawn_keys() {
   std::set<std::string> out;
-  for (auto keys : {hydraulics_figure_keys(), geo_figure_keys(), soil_figure_keys()})
+  for (auto keys : {hydraulics_figure_keys(), hydrology_figure_keys(), soil_figure_keys(), surveying_figure_keys()})
     for (const KeyFigure& k : keys)
       if (k.draw != nullptr) out.insert(std::string(k.key));
   return out;

@@ -13,12 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "figures/core/samplers.h"
 #include "figures/figures.h"
 #include "figures/hydrology/groundwater.h"
-#include "figures/hydrology/levelling.h"
-#include "figures/hydrology/samplers.h"
 #include "figures/hydrology/thiem.h"
 #include "figures/hydrology/thiessen.h"
+#include "figures/surveying/levelling.h"
 #include "civil_figure_case.h"
 #include "figures/svg_check.h"
 #include "zu/base/json.h"
@@ -65,7 +65,7 @@ struct Case : FigureCase {
       if (g.first == input.first) g.second = input.second;
   }
   // What the dispatcher draws for the key: nothing or one figure.
-  std::optional<figures::Figure> figure() { return only(geo_figures(ctx)); }
+  std::optional<figures::Figure> figure() { return only(topic_figures(ctx)); }
 };
 
 std::vector<std::string> texts_of(const std::vector<SvgElement>& all, const std::string& cls) {

@@ -17,6 +17,7 @@
 
 #include "figures/figures.h"
 #include "figures/soils/isochrones.h"
+#include "figures/soils/mohr.h"
 #include "figures/surveying/traverse.h"
 #include "civil_figure_case.h"
 #include "figures/svg_check.h"
@@ -57,7 +58,7 @@ struct Case : FigureCase {
       if (g.first == name) g.second = EngineValue(json_list(xs));
   }
   // What the dispatchers draw for the key: nothing or one figure.
-  std::optional<figures::Figure> figure() { return only(geo_figures(ctx)); }
+  std::optional<figures::Figure> figure() { return only(topic_figures(ctx)); }
 };
 
 bool has_circle(const std::vector<SvgElement>& all, const std::string& cls, const std::string& cx,

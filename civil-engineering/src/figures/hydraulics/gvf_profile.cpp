@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "figures/hydraulics/drawing.h"
-#include "figures/hydrology/reading.h"
+#include "figures/core/reading.h"
 #include "zu/base/num.h"
 #include "zu/figure_helpers/hook_allowance.h"
 #include "zu/figure_helpers/values.h"

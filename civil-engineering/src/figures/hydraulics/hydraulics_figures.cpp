@@ -1,5 +1,7 @@
 //===- hydraulics_figures.cpp - Figures of the hydraulics and pipe keys -------===//
-#include "figures/figures.h"
+#include "figures/hydraulics/hydraulics_figures.h"
+
+#include "figures/core/field_setup.h"
 #include "figures/hydraulics/energy_diagrams.h"
 #include "figures/hydraulics/gvf_profile.h"
 #include "figures/hydraulics/sections.h"

@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "figures/hydraulics/drawing.h"
-#include "figures/hydrology/reading.h"
+#include "figures/core/reading.h"
 #include "procedures/core/common.h"
 #include "zu/base/num.h"
 #include "zu/base/text.h"

@@ -1,4 +1,4 @@
-//===- drawn_keys.h - Builders of the hydrology, groundwater and survey keys --===//
+//===- drawn_keys.h - Builders of the hydrology and groundwater keys ----------===//
 //
 // One include for the dispatcher's table: every builder here takes the
 // figure context alone and returns one figure or nothing.
@@ -7,7 +7,5 @@
 
 #include "figures/hydrology/groundwater.h"
 #include "figures/hydrology/hydrology.h"
-#include "figures/hydrology/levelling.h"
-#include "figures/hydrology/offsets.h"
 #include "figures/hydrology/thiem.h"
 #include "figures/hydrology/thiessen.h"

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <utility>
 
-#include "figures/figures.h"
-#include "figures/hydrology/reading.h"
-#include "figures/hydrology/samplers.h"
+#include "figures/core/field_setup.h"
+#include "figures/core/reading.h"
+#include "figures/core/samplers.h"
 #include "zu/base/num.h"
 #include "zu/figure_helpers/field_map.h"
 #include "zu/figure_helpers/kit.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "figures/hydrology/reading.h"
+#include "figures/core/reading.h"
 #include "zu/base/num.h"
 #include "zu/figure_helpers/field_map.h"
 #include "zu/figure_helpers/kit.h"

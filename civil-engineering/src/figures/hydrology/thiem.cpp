@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "figures/hydrology/reading.h"
+#include "figures/core/reading.h"
 #include "zu/base/num.h"
 #include "zu/figure_helpers/hook_allowance.h"
 #include "zu/figure_helpers/values.h"

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "figures/hydrology/reading.h"
-#include "figures/hydrology/samplers.h"
+#include "figures/core/reading.h"
+#include "figures/core/samplers.h"
 #include "zu/base/num.h"
 #include "zu/figure_helpers/kit.h"
 #include "zu/figure_helpers/values.h"

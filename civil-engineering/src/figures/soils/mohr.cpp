@@ -4,12 +4,13 @@
 // Stresses are drawn in kPa at equal scales on both axes, so a circle looks
 // round and the envelope's slope is the friction angle.
 //
+#include "figures/soils/mohr.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "figures/figures.h"
-#include "figures/soils/soil_drawing.h"
+#include "figures/core/soil_drawing.h"
 #include "zu/base/num.h"
 #include "zu/figure_helpers/kit.h"
 #include "zu/figure_helpers/values.h"

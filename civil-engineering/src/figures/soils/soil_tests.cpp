@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "figures/hydrology/reading.h"
+#include "figures/core/reading.h"
 #include "zu/base/num.h"
 #include "zu/figure_helpers/values.h"
 #include "zu/figures/heat_map.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "figures/hydrology/reading.h"
+#include "figures/core/reading.h"
 #include "zu/base/num.h"
 #include "zu/figure_helpers/hook_allowance.h"
 #include "zu/figure_helpers/kit.h"

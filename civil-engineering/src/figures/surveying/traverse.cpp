@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "figures/hydrology/reading.h"
+#include "figures/core/reading.h"
 #include "zu/base/num.h"
 #include "zu/figure_helpers/kit.h"
 #include "zu/figure_helpers/values.h"

@@ -1,5 +1,5 @@
 //===- samplers.cpp - Points of a curve, one re-solve each --------------------===//
-#include "figures/hydrology/samplers.h"
+#include "figures/core/samplers.h"
 
 #include <cmath>
 

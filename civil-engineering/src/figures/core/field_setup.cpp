@@ -1,8 +1,9 @@
 //===- field_setup.cpp - Field maps of the civil keys -------------------------===//
+#include "figures/core/field_setup.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "figures/figures.h"
 #include "zu/base/num.h"
 #include "zu/figure_helpers/field_map.h"
 #include "zu/figure_helpers/labels.h"

@@ -1,5 +1,5 @@
 //===- soil_drawing.cpp - Drawing shapes of the soil, foundation and curve figures -===//
-#include "figures/soils/soil_drawing.h"
+#include "figures/core/soil_drawing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
 //===- offsets.cpp - Area between a base line and a boundary from offsets -----===//
-#include "figures/hydrology/offsets.h"
+#include "figures/surveying/offsets.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "figures/hydrology/reading.h"
+#include "figures/core/reading.h"
 #include "zu/base/num.h"
 #include "zu/figure_helpers/kit.h"
 #include "zu/figure_helpers/values.h"

@@ -1,11 +1,11 @@
 //===- levelling.cpp - Levelling run: reduced levels over the stations --------===//
-#include "figures/hydrology/levelling.h"
+#include "figures/surveying/levelling.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "figures/hydrology/reading.h"
+#include "figures/core/reading.h"
 #include "zu/base/num.h"
 #include "zu/figure_helpers/kit.h"
 #include "zu/figure_helpers/values.h"

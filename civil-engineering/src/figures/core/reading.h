@@ -1,8 +1,8 @@
-//===- reading.h - Lists and numbers of a hydrology or groundwater figure -----===//
+//===- reading.h - Lists and numbers a figure reads from its context ------===//
 //
-// The figures of these keys read lists in one order: the given vector first
-// (only when every entry is finite), then the answer's own list of the same
-// name. A miss is simply nothing; the figure that needed it is not drawn.
+// A figure reads a list in one order: the given vector first (only when
+// every entry is finite), then the answer's own list of the same name. A
+// miss is simply nothing; the figure that needed it is not drawn.
 //
 #pragma once
 

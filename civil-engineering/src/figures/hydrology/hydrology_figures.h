@@ -1,0 +1,18 @@
+//===- hydrology_figures.h - The dispatcher of the hydrology and groundwater keys --===//
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "figures/core/key_figures.h"
+
+namespace zu::civil {
+
+// The figure of the context's key when it is one of the hydrology and groundwater keys,
+// else none.
+std::vector<figures::Figure> hydrology_figures(figures::FigureContext& ctx);
+
+// The keys of the dispatcher, in the order of its table.
+std::span<const KeyFigure> hydrology_figure_keys();
+
+} // namespace zu::civil
