@@ -213,7 +213,6 @@ NativeResult run_dispatch_row(const DispatchRow& row, Procedure procedure, const
 NativeResult solve_native(std::string_view key, const InputMap& inputs) {
   const DispatchRow* row = find_dispatch_row(key);
   if (row == nullptr) return NativeFailed{};
-  if (row->procedure == nullptr) return NativeRefused{std::string(kNotAvailable)};
   return run_dispatch_row(*row, row->procedure, inputs);
 }
 

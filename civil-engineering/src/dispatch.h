@@ -2,9 +2,7 @@
 //
 // One fixed row per civil capability: its procedure, the input symbols in
 // the procedure's parameter order with the defaults of optional inputs, and
-// the finish step. A capability whose procedure has not been written yet has
-// a row without one and is refused as not available in this build, so that
-// a gap in the build never reads as a defect of the engine.
+// the finish step.
 //
 #pragma once
 
@@ -42,7 +40,7 @@ inline constexpr std::size_t kMaxParams = 9;
 
 struct DispatchRow {
   std::string_view key;
-  Procedure procedure;  // null until the capability's procedure exists
+  Procedure procedure;  // never null: every capability has its procedure
   Finish finish;
   std::array<Param, kMaxParams> params;  // unused slots have an empty symbol
 
@@ -62,14 +60,8 @@ const DispatchRow* find_dispatch_row(std::string_view key);
 // missing gives Failed before anything runs.
 NativeResult run_dispatch_row(const DispatchRow& row, Procedure procedure, const InputMap& inputs);
 
-// What a capability without a procedure answers. The engine words a
-// refusal as "{capability name}: {refusal}." with the INVALID_INPUT outcome,
-// the only outcome whose message a compute hook chooses.
-inline constexpr std::string_view kNotAvailable = "not available in this build";
-
 // The compute hook of the civil model. A key without a row fails (the engine
-// asks only for its own capabilities, so that is a defect); a row without a
-// procedure refuses with kNotAvailable.
+// asks only for its own capabilities, so that is a defect).
 NativeResult solve_native(std::string_view key, const InputMap& inputs);
 
 // [SECTION] Adapting a procedure with named parameters

@@ -71,45 +71,8 @@ TEST(Dispatch, KeysMatchExactly) {
   EXPECT_EQ(find_dispatch_row("manning_velocity "), nullptr);
 }
 
-// A capability whose procedure has not landed says so, as a refusal naming
-// the capability, and never with the engine's defect message: a gap in the
-// build must not read as a crash.
-TEST(Dispatch, CapabilitiesWithoutAProcedureAreNotAvailable) {
-  const Model& model = civil_model();
-  const std::string not_available = ": " + std::string(kNotAvailable) + ".";
-  int waiting = 0;
-  for (const Capability& cap : model.procedures) {
-    const DispatchRow* row = find_dispatch_row(cap.key);
-    ASSERT_NE(row, nullptr) << cap.key;
-    if (row->procedure != nullptr) continue;
-    ++waiting;
-    // The hook refuses before it reads anything.
-    NativeResult hook = solve_native(cap.key, {});
-    ASSERT_TRUE(std::holds_alternative<NativeRefused>(hook)) << cap.key;
-    EXPECT_EQ(std::get<NativeRefused>(hook).message, kNotAvailable) << cap.key;
-    // Through the JSON exchange with the inputs of the capability's first
-    // documented question, which the engine reads before it asks the hook.
-    const JsonValue* inputs = nullptr;
-    for (const JsonValue& form : model.forms) {
-      const JsonValue* key = form.find("key");
-      if (key && key->is_string() && key->as_string() == cap.key) {
-        inputs = form.find("inputs");
-        break;
-      }
-    }
-    ASSERT_NE(inputs, nullptr) << cap.key;
-    const test::Reply reply = test::solve_inputs(cap.key, *inputs);
-    EXPECT_EQ(reply.outcome, "INVALID_INPUT") << cap.key << "\n" << reply.message;
-    EXPECT_EQ(reply.message, cap.name + not_available) << cap.key;
-    EXPECT_EQ(reply.message.find(kInternalErrorMessage), std::string::npos) << cap.key;
-  }
-  // None waits once every procedure is built; the loop then has nothing to
-  // see, which is the goal.
-  RecordProperty("waiting", waiting);
-}
-
-// Every capability of the built-in model computes: a row left without its
-// procedure would answer "not available in this build".
+// Every capability of the built-in model computes: the hook calls a row's
+// procedure without looking for a null one.
 TEST(Dispatch, EveryCapabilityHasItsProcedure) {
   const Model& model = civil_model();
   EXPECT_EQ(model.procedures.size(), 88u);

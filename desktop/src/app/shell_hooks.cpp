@@ -46,8 +46,6 @@ bool keep_sdl_event_when_automated(const SDL_Event& event) {
   }
 }
 
-Reading reading_clone(const Reading& reading) { return reading; }
-
 std::array<float, 4> shell_clear_color() {
   constexpr float a = 180.0f / 255.0f;
   constexpr float c = 12.0f / 255.0f * a;

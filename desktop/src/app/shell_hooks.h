@@ -51,10 +51,6 @@ void app_raw_input_hook(const DesktopApp& app, RawInput& input);
 // The same rule for one SDL event before the toolkit sees it: false drops it.
 bool keep_sdl_event_when_automated(const SDL_Event& event);
 
-// [SECTION] Copies
-
-Reading reading_clone(const Reading& reading);
-
 // [SECTION] The shell's host of the window
 
 // Repaints through SDL's event queue (safe from any thread), textures

@@ -6,7 +6,6 @@
 
 #include <pthread.h>
 
-#include "zu/base/panic.h"
 #include "zu/civil/model.h"
 #include "zu/reader/search.h"
 
@@ -63,8 +62,6 @@ bool guarded(F&& job) {
   try {
     job();
     return true;
-  } catch (const PanicUnwind&) {
-    return false;
   } catch (...) {
     return false;
   }

@@ -167,8 +167,8 @@ TextResult<Ok> save_image(const std::string& path, const WindowPicture& image) {
   if (written == 0) return error_text("the image could not be encoded");
   // Written whole: a failed save leaves nothing behind.
   const std::string_view encoded(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (const Expected<Ok, int> saved = process::write_whole_file(path, encoded); !saved.ok())
-    return error_text(process::os_error_text(saved.error()));
+  if (const Expected<Ok, process::WriteFailure> saved = process::write_whole_file(path, encoded); !saved.ok())
+    return error_text(process::write_failure_reason(saved.error()));
   return Ok{};
 }
 

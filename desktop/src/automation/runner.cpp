@@ -468,9 +468,10 @@ StepResult write_state(DesktopApp& app, const WriteState& w) {
   // Written whole: a failure leaves no half-written report, and an old one
   // stays whole.
   make_parent_folder(*w.path);
-  if (const Expected<Ok, int> written = process::write_whole_file(*w.path, json_write(report, JsonLayout::Indented) + "\n");
+  if (const Expected<Ok, process::WriteFailure> written =
+          process::write_whole_file(*w.path, json_write(report, JsonLayout::Indented) + "\n");
       !written.ok()) {
-    return StepResult::failure("could not write " + *w.path + ": " + process::os_error_text(written.error()));
+    return StepResult::failure(process::write_error_text(*w.path, written.error()));
   }
   return StepResult::ok(file_reply(*w.path));
 }
@@ -563,6 +564,7 @@ StepResult save_screenshot(const DesktopApp& app, const TakeScreenshot& shot, co
     if (!r.ok()) return StepResult::failure(r.message());
     out = crop_image(out, r.value());
   }
+  if (std::optional<std::string> refused = process::not_a_regular_file(shot.path)) return StepResult::failure(*refused);
   make_parent_folder(shot.path);
   if (const TextResult<Ok> saved = save_image(shot.path, out); !saved.ok()) {
     return StepResult::failure("could not save " + shot.path + ": " + saved.message());

@@ -207,7 +207,7 @@ TextResult<JsonValue> finish_lesson(const RecordedLesson& r, const std::optional
 
   JsonValue metadata = lesson_metadata(r);
   const fs::path metadata_path = lesson_file(r, ".metadata.json");
-  if (const Expected<Ok, int> written =
+  if (const Expected<Ok, process::WriteFailure> written =
           process::write_whole_file(metadata_path, json_write(metadata, JsonLayout::Indented) + "\n");
       !written.ok())
     return error_text(process::write_error_text(metadata_path, written.error()));

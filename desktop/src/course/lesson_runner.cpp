@@ -163,7 +163,7 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
   fs::create_directories(folder, ec);
   if (ec) return error_text(fmt::format("could not make {}: {}", path_text(folder), process::os_error_text(ec.value())));
   const fs::path script_path = folder / (slug + ".script.json");
-  if (const Expected<Ok, int> written =
+  if (const Expected<Ok, process::WriteFailure> written =
           process::write_whole_file(script_path, json_write(prepared.script, JsonLayout::Indented) + "\n");
       !written.ok())
     return error_text(process::write_error_text(script_path, written.error()));

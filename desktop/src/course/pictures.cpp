@@ -204,8 +204,8 @@ TextResult<Ok> write_png(const Picture& picture, const std::filesystem::path& pa
   const int w = static_cast<int>(picture.width), h = static_cast<int>(picture.height);
   if (stbi_write_png_to_func(append, &png, w, h, 4, picture.rgba.data(), w * 4) == 0)
     return cannot("the picture could not be encoded");
-  if (const Expected<Ok, int> written = process::write_whole_file(path, png); !written.ok())
-    return cannot(process::os_error_text(written.error()));
+  if (const Expected<Ok, process::WriteFailure> written = process::write_whole_file(path, png); !written.ok())
+    return error_text(process::write_error_text(path, written.error()));
   return Ok{};
 }
 

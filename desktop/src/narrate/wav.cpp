@@ -86,9 +86,15 @@ TextResult<MonoClip> mono_clip(std::string_view bytes) {
   return clip;
 }
 
+namespace {
+
+constexpr int kQuiet = 180;  // the hiss of a voice model between words stays under this
+
+bool loud(std::int16_t s) { return std::abs(static_cast<int>(s)) > kQuiet; }
+
+} // namespace
+
 void trim_silence(std::vector<std::int16_t>& samples, std::uint32_t sample_rate) {
-  constexpr int kQuiet = 180;  // the hiss of a voice model between words stays under this
-  const auto loud = [](std::int16_t s) { return std::abs(static_cast<int>(s)) > kQuiet; };
   const auto first = std::find_if(samples.begin(), samples.end(), loud);
   if (first == samples.end()) return;
   const auto last = std::find_if(samples.rbegin(), samples.rend(), loud);
@@ -100,5 +106,7 @@ void trim_silence(std::vector<std::int16_t>& samples, std::uint32_t sample_rate)
   samples.erase(samples.begin() + static_cast<std::ptrdiff_t>(to), samples.end());
   samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(from));
 }
+
+bool is_silent(const std::vector<std::int16_t>& samples) { return std::none_of(samples.begin(), samples.end(), loud); }
 
 } // namespace zu::desktop::narrate

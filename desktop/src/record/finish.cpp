@@ -125,9 +125,10 @@ TextResult<Ok> finish_frames(Recorder& r, ToFrames& out, JsonValue& reply) {
     out.frame_list += fmt::format("file 'f{:06}.png'\n", out.frames_written);
     out.pending.reset();
   }
-  if (const Expected<Ok, int> written = process::write_whole_file(out.folder / "frames.txt", out.frame_list);
+  if (const Expected<Ok, process::WriteFailure> written =
+          process::write_whole_file(out.folder / "frames.txt", out.frame_list);
       !written.ok()) {
-    return error_text("could not write frames.txt: " + process::os_error_text(written.error()));
+    return error_text("could not write frames.txt: " + process::write_failure_reason(written.error()));
   }
   reply.set("frames_folder", path_value(out.folder));
   reply.set("frames_written", count(out.frames_written));

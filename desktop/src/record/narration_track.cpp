@@ -203,7 +203,7 @@ TextResult<std::optional<std::filesystem::path>> write_narration_track(const rec
   put32(bytes, static_cast<std::uint32_t>(data_size));
   for (const std::int16_t s : samples) put16(bytes, static_cast<std::uint16_t>(s));
 
-  if (const Expected<Ok, int> written = process::write_whole_file(track, bytes); !written.ok())
+  if (const Expected<Ok, process::WriteFailure> written = process::write_whole_file(track, bytes); !written.ok())
     return error_text(process::write_error_text(track, written.error()));
   return std::optional<std::filesystem::path>{track};
 }

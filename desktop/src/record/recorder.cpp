@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "process/os_text.h"
+#include "process/write_file.h"
 #include "record/video_tool.h"
 
 namespace zu::desktop::record {
@@ -78,6 +79,9 @@ TextResult<Recorder> start_recording(const RecordingSettings& settings, WindowPi
   Recorder recorder;
   if (!settings.file.empty()) {
     const fs::path video(settings.file);
+    // ffmpeg would write into a FIFO or a device (or wait for a reader): the
+    // video goes only to a regular file or a free name.
+    if (std::optional<std::string> refused = process::not_a_regular_file(video)) return error_text(*refused);
     const std::optional<std::string> ffmpeg = ffmpeg_available();
     TextResult<RecorderOutput> output = ffmpeg && !settings.frames
                                             ? start_encoder(*ffmpeg, video, first.width, first.height, settings.fps)

@@ -69,7 +69,13 @@ struct TitleFade {
 struct Cue {
   std::uint64_t start_frame = 0, end_frame = 0;
   std::string text;
+  // A narration whose clip from the text-to-speech program held only
+  // silence: the video does not speak it, and the narration script says so.
+  bool silent_clip = false;
 };
+
+// Why a narration with a text-to-speech program was not spoken.
+inline constexpr std::string_view kSilentClipReason = "the text-to-speech program gave only silence";
 
 struct SpokenClip {
   std::uint64_t start_frame = 0;

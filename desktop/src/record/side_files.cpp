@@ -34,7 +34,7 @@ std::uint64_t whole(double x) {
 }
 
 TextResult<Ok> write_side_file(const fs::path& path, std::string_view text) {
-  if (const Expected<Ok, int> written = process::write_whole_file(path, text); !written.ok())
+  if (const Expected<Ok, process::WriteFailure> written = process::write_whole_file(path, text); !written.ok())
     return error_text(process::write_error_text(path, written.error()));
   return Ok{};
 }
@@ -120,6 +120,7 @@ TextResult<Ok> write_script(const Recorder& r, std::uint32_t fps, const fs::path
                         clock_time(frame_seconds(cue.end_frame, fps)), cue.text);
     const std::string spoken = narrate::spoken_form(r.narration.pronunciations, cue.text);
     if (spoken != cue.text) text += fmt::format("    spoken: {}\n", spoken);
+    if (cue.silent_clip) text += fmt::format("    silent: {}\n", kSilentClipReason);
   }
   const fs::path path = sibling_path(video, "narration.txt");
   TRY(write_side_file(path, text));
@@ -129,11 +130,13 @@ TextResult<Ok> write_script(const Recorder& r, std::uint32_t fps, const fs::path
        {"spoken", count(r.spoken_clips.size())},
        {"voice", r.spoken_clips.empty() ? JsonValue::null() : JsonValue::string(r.narration.voice_name)}});
   if (r.silent_narrations > 0) {
+    // With a program, a text goes unspoken only when its clip was silent.
+    std::string reason = r.narration.silent_reason.value_or("no text-to-speech program");
+    if (!r.narration.silent_reason && r.narration.command) reason = kSilentClipReason;
     narration.set("note", JsonValue::string(fmt::format(
                               "{}: {} of {} texts were not spoken (their time is estimated from the words); the "
                               "subtitles and the narration script are written",
-                              r.narration.silent_reason.value_or("no text-to-speech program"),
-                              r.silent_narrations, r.narration_cues.size())));
+                              reason, r.silent_narrations, r.narration_cues.size())));
   }
   reply.set("narration", std::move(narration));
   return Ok{};

@@ -242,18 +242,20 @@ float narration_seconds(const std::optional<MonoClip>& clip, std::string_view te
 }
 
 // The reply, to the millisecond. A silent narration says why, and the first
-// one of the run says it on the error stream as well.
-JsonValue narration_reply(NarrateRun& run, float seconds_with_pad, bool spoken) {
+// one of the run without a program says it on the error stream as well (a
+// silent clip leaves the other narrations of the run spoken).
+JsonValue narration_reply(NarrateRun& run, float seconds_with_pad, bool spoken, bool silent_clip) {
   const double milliseconds = std::round(static_cast<double>(seconds_with_pad) * 1000.0);
   JsonValue reply = JsonValue::object();
   reply.set("seconds", JsonValue::number(json_double_text(milliseconds / 1000.0)));
   reply.set("spoken", JsonValue::boolean(spoken));
   if (!spoken) {
-    const std::string reason = run.settings.silent_reason.value_or("no text-to-speech program");
+    const std::string reason =
+        silent_clip ? std::string(kSilentClipReason) : run.settings.silent_reason.value_or("no text-to-speech program");
     reply.set("note", JsonValue::string(reason +
                                         ": the video stays silent here; the text goes into the subtitles and the "
                                         "narration script"));
-    if (!run.silent_notice_printed) {
+    if (!silent_clip && !run.silent_notice_printed) {
       run.silent_notice_printed = true;
       run.write_error_line("narration: " + reason + "; the video is made silent, with subtitles and a narration script\n");
     }
@@ -272,6 +274,10 @@ TextResult<JsonValue> narrate_text(NarrateRun run, std::string_view text, std::o
   std::optional<MonoClip> clip;
   if (settings.command && !settings.command->empty())
     clip = TRY(spoken_clip(settings, spoken_form(settings.pronunciations, text), run.clip_limit));
+  // A clip of silence speaks nothing: the narration is timed from its words
+  // and counted as silent, as without a program.
+  const bool silent_clip = clip && narrate::is_silent(clip->samples);
+  if (silent_clip) clip.reset();
 
   if (run.recorder == nullptr) return error_text("nothing is being recorded");
   record::Recorder& recorder = *run.recorder;
@@ -291,7 +297,7 @@ TextResult<JsonValue> narrate_text(NarrateRun run, std::string_view text, std::o
   const std::uint64_t start = recorder.frame_count;
   recorder.narration_until = saturating_add(start, frames_at_least_one(seconds + pad, recorder.fps));
   const std::uint64_t cue_end = saturating_add(start, frames_at_least_one(seconds + std::min(pad, 0.3f), recorder.fps));
-  recorder.narration_cues.push_back(record::Cue{start, cue_end, std::string(trim_white_space(text))});
+  recorder.narration_cues.push_back(record::Cue{start, cue_end, std::string(trim_white_space(text)), silent_clip});
   const bool spoken = clip.has_value();
   if (clip) recorder.spoken_clips.push_back(record::SpokenClip{start, std::move(clip->samples), clip->sample_rate});
 
@@ -303,7 +309,7 @@ TextResult<JsonValue> narrate_text(NarrateRun run, std::string_view text, std::o
     TRY(record_frames_until(recorder, recorder.narration_until));
   }
 
-  return narration_reply(run, seconds + pad, spoken);
+  return narration_reply(run, seconds + pad, spoken, silent_clip);
 }
 
 } // namespace zu::desktop::record

@@ -125,8 +125,9 @@ void set_current_renderer(int index) {
   g_current = index;
 }
 
-// FIXME: the title should come from the built-in model index's display name
-// once that index exists; today the program knows only its own model.
+// A constant, not a read of the model index: crash reports print the title,
+// and a panic while the index is being read must not read it again. The
+// model index tests hold the constant to the index's display name.
 std::string app_title() { return std::string("ZUMIRA ") + kModelDisplayName; }
 
 std::string app_id() { return kAppId; }

@@ -485,6 +485,4 @@ void VulkanTextures::device_idle() {
   store_->collect();
 }
 
-std::size_t VulkanTextures::image_count() const { return store_->live.size() + store_->retired.size(); }
-
 } // namespace zu::desktop::shell

@@ -96,9 +96,6 @@ public:
   // Nothing is in flight (the device was waited for), as after a new swap chain.
   void device_idle();
 
-  // Images alive and waiting for destruction, for tests and logs.
-  std::size_t image_count() const;
-
 private:
   explicit VulkanTextures(std::shared_ptr<VulkanTextureStore> store) : store_(std::move(store)) {}
   std::shared_ptr<VulkanTextureStore> store_;

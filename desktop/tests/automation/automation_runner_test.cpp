@@ -21,6 +21,7 @@
 #include "support/process_util.h"
 #include "support/record_support.h"
 #include "support/result_support.h"
+#include "support/special_nodes.h"
 #include "narrate/timing.h"
 #include "support/window_frame_support.h"
 #include "zu/base/text.h"
@@ -653,6 +654,30 @@ TEST_F(RunnerTest, TheStateGoesToAFileWrittenWhole) {
   ASSERT_TRUE(run_out());
   EXPECT_EQ(parse(lines[0]).string_member("error"),
             "could not write " + (dir / "plain" / "now.json").string() + ": Not a directory (os error 20)");
+  fs::remove_all(dir);
+}
+
+// A FIFO, a socket, a folder or a device named by a state or screenshot step
+// is refused and stays as it was: a rename would put a regular file in its
+// place (and the window would wait forever on a FIFO nobody reads).
+TEST_F(RunnerTest, StateAndScreenshotNeverReplaceASpecialNode) {
+  const fs::path dir = fresh_folder("zu-special-nodes");
+  out_folder = dir.string();
+  const std::vector<testing::SpecialNode> nodes = testing::make_special_nodes(dir, "out", ".png");
+  ASSERT_GE(nodes.size(), 3u);  // the device only as root
+  for (const testing::SpecialNode& node : nodes) {
+    for (const char* step : {"state", "screenshot"}) {
+      SCOPED_TRACE(std::string(step) + " onto a " + node.kind);
+      const testing::NodeIdentity identity = testing::node_identity(node.path);
+      lines.clear();
+      plan({std::string(step) + " " + node.path.string()});
+      ASSERT_TRUE(run_out());
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(parse(lines[0]).string_member("error"), node.path.string() + " is not a regular file");
+      EXPECT_EQ(testing::node_identity(node.path), identity);
+    }
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), std::ptrdiff_t(nodes.size()));
   fs::remove_all(dir);
 }
 

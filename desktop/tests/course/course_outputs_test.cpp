@@ -179,14 +179,14 @@ TEST_F(Outputs, NoFfmpegAndUnwritableMetadata) {
   ASSERT_FALSE(none.ok());
   EXPECT_EQ(none.message(), "ffmpeg is needed for a course (thumbnails, contact sheets)");
 
-  // The pictures are drawn, then the metadata cannot be written: the
-  // pictures stay, no temporary file does.
+  // The pictures are drawn, then the metadata cannot be written (a folder
+  // holds its name, which is never replaced): the pictures stay, no
+  // temporary file does.
   const fs::path ffmpeg = fake_picture_ffmpeg(folder);
   fs::create_directories(folder / "flow-in-pipes.metadata.json");
   TextResult<JsonValue> blocked = finish_lesson(r, ffmpeg.string());
   ASSERT_FALSE(blocked.ok());
-  EXPECT_EQ(blocked.message(), "could not write " + (folder / "flow-in-pipes.metadata.json").string() +
-                                   ": Is a directory (os error 21)");
+  EXPECT_EQ(blocked.message(), (folder / "flow-in-pipes.metadata.json").string() + " is not a regular file");
   EXPECT_TRUE(fs::exists(folder / "flow-in-pipes.contact.png"));
   for (const auto& entry : fs::directory_iterator(folder))
     EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();

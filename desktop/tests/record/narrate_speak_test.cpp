@@ -66,10 +66,12 @@ class NarrateSpeak : public ::testing::Test {
     if (!dir_.empty()) fs::remove_all(dir_);
   }
 
-  // The voice program copying a clip of `samples` zeros (quiet, so kept whole).
-  void use_clip(std::size_t samples, std::uint32_t rate = 16000, const std::string& name = "voice") {
+  // The voice program copying a clip of `samples` loud samples (no quiet end,
+  // so kept whole).
+  void use_clip(std::size_t samples, std::uint32_t rate = 16000, const std::string& name = "voice",
+                std::int16_t level = 1000) {
     const fs::path clip = dir_ / (name + ".wav");
-    write_bytes(clip, pcm_wav(std::vector<std::int16_t>(samples, 0), rate));
+    write_bytes(clip, pcm_wav(std::vector<std::int16_t>(samples, level), rate));
     settings_.command = std::vector<std::string>{testing::fake_voice(dir_, clip, name), "{wav}"};
   }
   void use_program(const std::string& body) {
@@ -145,6 +147,45 @@ TEST_F(NarrateSpeak, SilentNarration) {
   EXPECT_TRUE(notice_printed_);
   EXPECT_EQ(notices_, std::vector<std::string>{"narration: piper was not found; the video is made silent, with "
                                                "subtitles and a narration script\n"});
+}
+
+// A program that writes a clip of silence (or of hiss under the quiet level,
+// or no samples at all) spoke nothing: the text is timed from its words as
+// without a program, and the reply says the clip was silent. The notice on
+// standard error stays for runs without a program.
+TEST_F(NarrateSpeak, SilentClipIsNotSpoken) {
+  const struct {
+    const char* name;
+    std::size_t samples;
+    std::int16_t level;
+  } cases[] = {{"zeros", 32000, 0}, {"hiss", 32000, -180}, {"empty", 0, 0}};
+  std::uint64_t count = 0;
+  for (const auto& c : cases) {
+    use_clip(c.samples, 16000, c.name, c.level);
+    const std::uint64_t start = recorder_.frame_count;
+    const TextResult<JsonValue> r = narrate(std::string("one two three four five ") + c.name, {}, true);
+    ASSERT_TRUE(r.ok()) << c.name << ": " << r.message();
+    // Six words at 2.5 a second, and the pause.
+    EXPECT_EQ(json_write(r.value()),
+              "{\"seconds\":2.85,\"spoken\":false,\"note\":\"the text-to-speech program gave only silence: the video "
+              "stays silent here; the text goes into the subtitles and the narration script\"}")
+        << c.name;
+    EXPECT_EQ(recorder_.frame_count, start + 86) << c.name;
+    EXPECT_EQ(recorder_.silent_narrations, ++count);
+    EXPECT_TRUE(recorder_.narration_cues.back().silent_clip) << c.name;
+  }
+  EXPECT_TRUE(recorder_.spoken_clips.empty());
+  EXPECT_TRUE(notices_.empty());
+  // One loud sample makes a clip spoken again.
+  std::vector<std::int16_t> samples(16000, 0);
+  samples[8000] = 181;
+  write_bytes(dir_ / "one.wav", pcm_wav(samples, 16000));
+  settings_.command = std::vector<std::string>{testing::fake_voice(dir_, dir_ / "one.wav", "one"), "{wav}"};
+  const TextResult<JsonValue> loud = narrate("a click");
+  ASSERT_TRUE(loud.ok()) << loud.message();
+  EXPECT_TRUE(loud.value().find("spoken")->as_bool());
+  EXPECT_FALSE(recorder_.narration_cues.back().silent_clip);
+  EXPECT_EQ(recorder_.spoken_clips.size(), 1u);
 }
 
 TEST_F(NarrateSpeak, SilentWithoutReasonAndNoticeAlreadyPrinted) {

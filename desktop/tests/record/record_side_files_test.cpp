@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 struct CueRow {
   std::uint64_t start, end;
   const char* text;
+  bool silent_clip = false;
 };
 
 struct ChapterRow {
@@ -76,7 +77,7 @@ const TimeRow kTimeRows[] = {
 
 std::vector<Cue> cues(const std::vector<CueRow>& rows) {
   std::vector<Cue> out;
-  for (const CueRow& r : rows) out.push_back(Cue{r.start, r.end, r.text});
+  for (const CueRow& r : rows) out.push_back(Cue{r.start, r.end, r.text, r.silent_clip});
   return out;
 }
 
@@ -208,8 +209,9 @@ TEST_F(RecordSideFiles, NothingToWrite) {
   EXPECT_TRUE(files_in(dir_).empty());
 }
 
-// The first file that cannot be written ends it: what was written stays,
-// nothing after it is written, and no temporary file is left.
+// The first file that cannot be written ends it (here a folder holds the
+// name, which is never replaced): what was written stays, nothing after it
+// is written, and no temporary file is left.
 TEST_F(RecordSideFiles, UnwritableFileStops) {
   Recorder r;
   r.frame_count = 300;
@@ -219,7 +221,7 @@ TEST_F(RecordSideFiles, UnwritableFileStops) {
   JsonValue reply = JsonValue::object();
   const TextResult<Ok> error = write_captions(r, dir_ / "v.mp4", reply);
   ASSERT_FALSE(error.ok());
-  EXPECT_TRUE(error.message().starts_with("could not write " + (dir_ / "v.vtt").string() + ": ")) << error.message();
+  EXPECT_EQ(error.message(), (dir_ / "v.vtt").string() + " is not a regular file");
   EXPECT_TRUE(reply.members().empty());
   EXPECT_EQ(files_in(dir_), (std::set<std::string>{"v.srt"}));
 

@@ -15,6 +15,7 @@
 #include "record/frames.h"
 #include "record/video_tool.h"
 #include "support/record_support.h"
+#include "support/special_nodes.h"
 
 namespace zu::desktop::record {
 namespace {
@@ -176,6 +177,30 @@ TEST_F(RecordStart, Refusals) {
   ASSERT_FALSE(no_pixels.ok());
   EXPECT_EQ(no_pixels.message(), "the picture has no pixels");
   EXPECT_FALSE(start_recording(RecordingSettings{}, WindowPicture{0, 0, {}}).ok());
+}
+
+// A FIFO, a socket, a folder or a device is never the video: ffmpeg would
+// write into it (or wait for a reader) and the frames folder would sit
+// beside it. The step is refused before ffmpeg is looked for, and the node
+// stays as it was.
+TEST_F(RecordStart, SpecialNodesAreRefused) {
+  fake_ffmpeg(bin_);
+  const auto env = lookup(std::nullopt);
+  const std::vector<testing::SpecialNode> nodes = testing::make_special_nodes(dir_, "talk", ".mp4");
+  ASSERT_GE(nodes.size(), 3u);  // the device only as root
+  for (const testing::SpecialNode& node : nodes) {
+    for (const bool frames : {false, true}) {
+      SCOPED_TRACE(node.kind + (frames ? " (frames)" : ""));
+      const testing::NodeIdentity identity = testing::node_identity(node.path);
+      TextResult<Recorder> r = start(node.path.string(), frames);
+      ASSERT_FALSE(r.ok());
+      EXPECT_EQ(r.message(), node.path.string() + " is not a regular file");
+      EXPECT_EQ(testing::node_identity(node.path), identity);
+    }
+  }
+  EXPECT_FALSE(probed());
+  EXPECT_FALSE(fs::exists(bin_ / "args.txt"));
+  EXPECT_FALSE(fs::exists(dir_ / "talk-fifo_frames"));
 }
 
 // 30 frames of 64 x 36 reach the encoder whole, after its exact arguments.

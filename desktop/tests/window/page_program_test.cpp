@@ -4,8 +4,9 @@
 // message in the answer card's tinted box, and the program lives on.
 // The field is found by its fill in the inputs card; the answer card is
 // compared with the one control mode draws for the same value of the input
-// (its state report saying an answer, or a refusal). Screens are read back
-// with Xlib.
+// (its state report saying an answer, or a refusal), once the field's row
+// shows the value typed as control mode draws it. Screens are read back with
+// Xlib.
 #include <algorithm>
 
 #include "program_support.h"
@@ -56,20 +57,49 @@ bool select_all(Display* d, Window w, int y) {
   return run_tool({"xdotool", "keyup", "--window", id, "ctrl+a"}) == 0 && selected;
 }
 
+// Types `text` over the field's old text at height y and ends the edit with
+// Enter, until the row shows what control mode drew for it holding `text`: a
+// keystroke lost on a busy machine leaves another text there, and the value
+// is typed again. Enter is held until the row shows the text or the look
+// ends, since a press and release between two frames would not be seen. The
+// bound on each look only ends a hang; the verdict is the row's text.
+bool type_value(ProgramOnDisplay& program, int x, int y, const std::string& text, const RegionPicture& row) {
+  Display* d = program.display();
+  const Window w = program.window();
+  const std::string& id = program.id();
+  constexpr int kAttempts = 4;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (!click_field(d, w, x, y) || !select_all(d, w, y)) continue;
+    if (!program.xdotool({"type", "--delay", "20", "--window", id, text})) return false;
+    if (!program.xdotool({"mousemove", "--window", id, "1300", "880"})) return false;
+    if (!program.xdotool({"keydown", "--window", id, "Return"})) return false;
+    const bool shown = shows(program, row, 30s);
+    if (!program.xdotool({"keyup", "--window", id, "Return"})) return false;
+    if (shown) return true;
+  }
+  return false;
+}
+
 TEST(ProgramPage, AnInputEditRecomputesTheAnswer) {
   const std::vector<std::string> look{"--size", "1400x900", "--theme", "dark",
                                       "--open", "civil_engineering/manning_velocity"};
   // The answer card as control mode draws it for the worked example, for n
   // = 0.02 and for n = abc. Its left half: the right one holds the time the
   // computation took.
-  const std::vector<RegionPicture> cards = control_mode_regions(
-      look, {"wait idle", "set n 0.02", "set n abc"}, {{0, "answer"}, {1, "answer"}, {2, "answer"}});
-  ASSERT_EQ(cards.size(), 3u);
+  // Then n's row holding each new value.
+  const std::vector<RegionPicture> cards =
+      control_mode_regions(look, {"wait idle", "set n 0.02", "set n abc"},
+                           {{0, "answer"}, {1, "answer"}, {2, "answer"}, {1, "input:n"}, {2, "input:n"}});
+  ASSERT_EQ(cards.size(), 5u);
   std::vector<RegionPicture> expected;
-  for (const RegionPicture& card : cards) {
-    expected.push_back(crop(card, 0, 0, card.width / 2, card.height));
+  for (std::size_t i = 0; i < 3; ++i) {
+    expected.push_back(crop(cards[i], 0, 0, cards[i].width / 2, cards[i].height));
     ASSERT_FALSE(expected.back().pixels.empty()) << "control mode drew no answer card";
   }
+  const RegionPicture& row_002 = cards[3];
+  const RegionPicture& row_abc = cards[4];
+  ASSERT_FALSE(row_002.pixels.empty() || row_abc.pixels.empty()) << "control mode drew no row for n";
+  ASSERT_NE(row_002.pixels, row_abc.pixels);
   const auto answer_state = [](const RegionPicture& p) {
     const JsonValue* answer = p.state.find("answer");
     return answer != nullptr ? answer->string_member("state") : "";
@@ -82,7 +112,6 @@ TEST(ProgramPage, AnInputEditRecomputesTheAnswer) {
   ASSERT_TRUE(program.start("zu-page", look));
   Display* d = program.display();
   const Window w = program.window();
-  const std::string& id = program.id();
 
   // The page with its worked example: three fields (R, S, n) in the inputs
   // card of the left column, and the example's answer on the card.
@@ -97,21 +126,17 @@ TEST(ProgramPage, AnInputEditRecomputesTheAnswer) {
       << "not the worked example's answer: " << mismatch(program, expected[0]);
 
   // n becomes 0.02: the answer follows once the typing has stopped.
-  ASSERT_TRUE(click_field(d, w, kColumn, fields[2])) << "n's field did not take the click";
-  ASSERT_TRUE(select_all(d, w, fields[2])) << "the text of n was not selected";
-  ASSERT_TRUE(program.xdotool({"type", "--delay", "20", "--window", id, "0.02"}));
-  ASSERT_TRUE(program.xdotool({"mousemove", "--window", id, "1300", "880"}));
+  ASSERT_TRUE(type_value(program, kColumn, fields[2], "0.02", row_002))
+      << "n's row does not show 0.02: " << mismatch(program, row_002);
   EXPECT_TRUE(shows(program, expected[1], 60s))
       << "the answer did not follow the new n: " << mismatch(program, expected[1]);
   // A new answer, not a refusal.
   EXPECT_EQ(count_colour(program.area(300, 150, 450, 160), kBadSoft), 0u);
 
   // A value that is no number: the answer card shows the engine's message
-  // in its soft red box, and the program lives on. The field still has the
-  // keyboard.
-  ASSERT_TRUE(select_all(d, w, fields[2])) << "the text of n was not selected";
-  ASSERT_TRUE(program.xdotool({"type", "--delay", "20", "--window", id, "abc"}));
-  ASSERT_TRUE(program.xdotool({"mousemove", "--window", id, "1300", "880"}));
+  // in its soft red box, and the program lives on.
+  ASSERT_TRUE(type_value(program, kColumn, fields[2], "abc", row_abc))
+      << "n's row does not show abc: " << mismatch(program, row_abc);
   const bool refused = poll_until(60s, [&] { return count_colour(program.area(300, 150, 450, 160), kBadSoft) > 2000; });
   EXPECT_TRUE(refused) << "no message box on the answer card";
   EXPECT_TRUE(shows(program, expected[2], 60s))

@@ -293,11 +293,6 @@ class Reader {
     return false;
   }
 
-  bool fail_end_or(std::string description) {
-    if (at_end()) return fail("unexpected end of text");
-    return fail(std::move(description));
-  }
-
   bool read_value(JsonValue& out, unsigned depth) {
     if (at_end()) return fail("unexpected end of text");
     switch (peek()) {

@@ -354,7 +354,7 @@ std::optional<Rational64> parse_rational_text(std::string_view text) {
     const bool negative = !t.empty() && t[0] == '-';
     std::string_view before = t.substr(0, dot), after = t.substr(dot + 1);
     while (!before.empty() && (before[0] == '+' || before[0] == '-')) before.remove_prefix(1);
-    if (after.size() >= 32 || after.size() > 18) return std::nullopt;  // 10^19 passes the 64-bit range
+    if (after.size() > 18) return std::nullopt;  // 10^19 passes the 64-bit range
     auto joined = parse_i64(std::string(before) + std::string(after));
     if (!joined) return std::nullopt;
     std::int64_t den = 1;

@@ -124,13 +124,6 @@ Result<std::vector<std::uint64_t>> orders_from_values(std::span<const PyValue> v
   return orders;
 }
 
-Result<double> jet_derivative_value(const Expr& e, std::span<const std::string> names, std::span<const double> point,
-                                    std::span<const double> direction, std::uint64_t k) {
-  Expected<double, EvalFailure> d = jet_derivative(e, names, point, direction, k);
-  if (!d.ok()) return eval_failure_error(d.error());
-  return d.value();
-}
-
 Result<double> expr_eval_at_point_value(const Expr& e, std::span<const std::string> names,
                                         std::span<const double> point, std::span<const std::uint64_t> orders) {
   Expected<double, AtPointFailure> d = expr_eval_at_point(e, names, point, orders);

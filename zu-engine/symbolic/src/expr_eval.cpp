@@ -489,11 +489,6 @@ Jet jet_exp(const Jet& a) {
   return r;
 }
 
-Jet jet_negate(Jet a) {
-  for (double& x : a) x = -x;
-  return a;
-}
-
 Jet jet_scale(Jet a, double s) {
   for (double& x : a) x *= s;
   return a;

@@ -170,10 +170,4 @@ mpq_class term_degree(const Expr& e) {
   }
 }
 
-bool term_compare(const Expr& a, const Expr& b) {
-  const mpq_class da = term_degree(a), db = term_degree(b);
-  if (da != db) return da > db;
-  return !a.is(ExprKind::Rational) && b.is(ExprKind::Rational);
-}
-
 } // namespace zu

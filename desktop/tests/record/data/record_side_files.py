@@ -25,6 +25,9 @@ SENTENCE = ".!?"
 CLAUSE = ",;:"
 PIECE = 84
 LINE = 42
+# The test's recorder holds a text-to-speech command unless a silent reason is
+# given: a text then goes unspoken only when its clip held only silence.
+SILENT_CLIP = "the text-to-speech program gave only silence"
 
 
 def words(text):
@@ -161,7 +164,7 @@ def side_files(s):
     files, reply = {}, {}
     source = s["narration"] or s["captions"]
     from_ = "narration" if s["narration"] else "captions"
-    timed = [(t, a / fps, b / fps) for a, b, t in source if t]
+    timed = [(t, a / fps, b / fps) for a, b, t, *_ in source if t]
     if timed:
         srt, vtt = "", "WEBVTT\n\n"
         for n, (t, a, b) in enumerate(split_cues(timed), 1):
@@ -193,18 +196,20 @@ def side_files(s):
                              "problems": problems}
     if s["narration"]:
         text = ""
-        for a, b, t in s["narration"]:
+        for a, b, t, *silent_clip in s["narration"]:
             text += "[%s - %s] %s\n" % (clock_time(a / fps), clock_time(b / fps), t)
             spoken = spoken_form(s["pronunciations"], t)
             if spoken != t:
                 text += "    spoken: %s\n" % spoken
+            if silent_clip:
+                text += "    silent: %s\n" % SILENT_CLIP
         files["narration.txt"] = text
         n = {"texts": len(s["narration"]), "script": "@/" + stem + ".narration.txt", "spoken": s["spoken"],
              "voice": s["voice"] if s["spoken"] else None}
         if s["silent"]:
             n["note"] = ("%s: %d of %d texts were not spoken (their time is estimated from the words); the "
                          "subtitles and the narration script are written" % (
-                             s["silent_reason"] or "no text-to-speech program", s["silent"], len(s["narration"])))
+                             s["silent_reason"] or SILENT_CLIP, s["silent"], len(s["narration"])))
         reply["narration"] = n
     return files, reply
 
@@ -217,9 +222,10 @@ assert len(HUNDRED) == 100
 
 SCENARIOS = [
     # Narration and captions: subtitles from the narration, which has a long
-    # text, an empty text, a text with a pronunciation; 3 chapters in 70 s.
+    # text, an empty text whose clip was silent, a text with a pronunciation;
+    # 3 chapters in 70 s.
     dict(name="narrated", video="lesson-1.mp4", fps=30, frames=2100,
-         narration=[(0, 240, "Open the weir."), (240, 900, LONG), (900, 960, ""),
+         narration=[(0, 240, "Open the weir."), (240, 900, LONG), (900, 960, "", True),
                     (960, 1200, "A load of 12 kN acts on 3.5 m.")],
          captions=[(30, 60, "never used")],
          chapters=[(0, "Intro"), (900, "The \"weir\" — crest"), (1800, "Wrap-up")],
@@ -335,7 +341,8 @@ def main():
         files, reply = side_files(s)
 
         def cues(lst):
-            return "{" + ", ".join("{%d, %d, %s}" % (a, b, c_string(t)) for a, b, t in lst) + "}"
+            return "{" + ", ".join("{%d, %d, %s%s}" % (a, b, c_string(t), ", true" if silent else "")
+                                   for a, b, t, *silent in lst) + "}"
 
         chapters = "{" + ", ".join("{%d, %s}" % (f, c_string(t)) for f, t in s["chapters"]) + "}"
         prons = "{" + ", ".join("{%s, %s}" % (c_string(w), c_string(p)) for w, p in s["pronunciations"]) + "}"

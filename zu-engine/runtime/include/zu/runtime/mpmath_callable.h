@@ -67,10 +67,8 @@ PyError eval_failure_error(EvalFailure f);
 // first conversion error is the result.
 Result<std::vector<std::uint64_t>> orders_from_values(std::span<const PyValue> values);
 
-// The runtime forms of the derivatives at a point, their failures mapped
-// by eval_failure_error.
-Result<double> jet_derivative_value(const Expr& e, std::span<const std::string> names, std::span<const double> point,
-                                    std::span<const double> direction, std::uint64_t k);
+// The runtime form of the mixed derivative at a point: an evaluation failure
+// mapped by eval_failure_error, a point too large or singular as Unsupported.
 Result<double> expr_eval_at_point_value(const Expr& e, std::span<const std::string> names,
                                         std::span<const double> point, std::span<const std::uint64_t> orders);
 

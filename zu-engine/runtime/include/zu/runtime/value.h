@@ -243,7 +243,6 @@ class PyValue {
   bool is_dict() const { return kind_ == Kind::Dict; }
   bool is_set() const { return kind_ == Kind::Set; }
   bool is_function() const { return kind_ == Kind::Function; }
-  bool is_pattern() const { return kind_ == Kind::Pattern; }
   bool is_match() const { return kind_ == Kind::Match; }
   bool is_expr() const { return kind_ == Kind::Expr; }
   bool is_poly() const { return kind_ == Kind::Poly; }

@@ -189,9 +189,6 @@ bool expr_is_zero(const Expr& e);
 // True when e is the rational r.
 bool expr_is_rational(const Expr& e, long r);
 
-// A copy sharing every child.
-inline Expr expr_clone(const Expr& e) { return e; }
-
 // (coefficient, rest): a rational r gives (r, 1); a product whose first
 // factor is a rational c gives (c, the other factors: the second factor
 // itself when it is alone); anything else gives (1, e).
@@ -218,9 +215,6 @@ bool expr_is_canonical_tree(const Expr& e);
 // The text form: powers with "**", square roots as sqrt, fractions with a
 // slash, minus signs folded into sums, sum terms by falling degree.
 std::string expr_print(const Expr& e);
-// Whether the sum term a prints before b: a greater print degree first; at
-// equal degree a non-rational before a rational.
-bool term_compare(const Expr& a, const Expr& b);
 // The print degree of a sum term: 1 for a symbol, r for a symbol to the
 // rational power r, the sum of its factors' degrees for a product, else 0.
 mpq_class term_degree(const Expr& e);

@@ -77,7 +77,6 @@ Jet jet_integral(double c0, const Jet& a, const Jet& b);
 // (sin a, cos a), or (sinh a, cosh a).
 std::pair<Jet, Jet> jet_sin_cos(const Jet& a, bool hyperbolic);
 Jet jet_exp(const Jet& a);
-Jet jet_negate(Jet a);
 Jet jet_scale(Jet a, double s);
 
 } // namespace zu
