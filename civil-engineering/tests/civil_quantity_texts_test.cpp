@@ -11,11 +11,15 @@
 #include "zu/engine/solve_json.h"
 #include "zu/engine/units.h"
 #include "zu/figures/figure_request.h"
+#include "zu/base/num.h"
 #include "zu/reader/read_question.h"
+#include "zu/reader/tokens.h"
+#include "zu/reader/written_values.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <map>
 #include <set>
 #include <string>
@@ -319,6 +323,314 @@ TEST(CivilQuantityTexts, UnitTextFuzz) {
       EXPECT_NE(a.find(' '), std::string::npos) << q << "\n" << a;
     }
   }
+}
+
+// [SECTION] What a question states is never taken as something else
+
+// A rate written in words on Horton's k, a rate per second: converted as
+// "/h" is. The question names no single result, so the window opens the
+// form with these values and computes: 4 per hour over 30 min gives
+// f = 18.80 mm/h and F = 19.05 mm (CPython: 10 + 65 e^-2 =
+// 18.796793410379827; 5 + 65 (1 - e^-2)/4 = 19.050801647405045), never
+// the 10 mm/h of 4 per second.
+TEST(CivilQuantityTexts, RatesWrittenInWords) {
+  auto with_k = [](std::string text, const char* k) {
+    text.replace(text.find("%K%"), 3, k);
+    return text;
+  };
+  // f0 = 75/3600 mm/s, fc = 10/3600 mm/s, t = 1800 s.
+  const char* si = R"({"f0":2.0833333333333333e-05,"fc":2.777777777777778e-06,"k":%K%,"t":1800.0})";
+  const char* read = R"({"f0":"75 mm/h","fc":"10 mm/h","k":%K%,"t":"30 min"})";
+  const struct {
+    const char* rate;
+    const char* k;  // in SI, by hand
+  } rows[] = {
+      {"4 per hour", "0.0011111111111111111"},  // 4/3600
+      {"4 an hour", "0.0011111111111111111"},
+      {"4 per hr", "0.0011111111111111111"},
+      {"4 hr^-1", "0.0011111111111111111"},
+      {"4 h-1", "0.0011111111111111111"},
+      {"4 /hr", "0.0011111111111111111"},
+      {"4 1/hour", "0.0011111111111111111"},
+      {"2 per day", "0.000023148148148148147"},  // 2/86400
+      {"0.08 per minute", "0.0013333333333333333"},  // 0.08/60
+      {"0.001 per second", "0.001"},
+  };
+  for (const auto& row : rows) {
+    for (const char* form : {"Horton infiltration, initial rate 75 mm/h, final rate 10 mm/h, decay constant %R%, time "
+                             "30 min",
+                             "f0 = 75 mm/h, fc = 10 mm/h, k = %R% and t = 30 min. What is the cumulative infiltration "
+                             "by Horton?"}) {
+      std::string q = form;
+      q.replace(q.find("%R%"), 3, row.rate);
+      const std::string inputs = with_k(read, row.k);
+      const std::string si_inputs = with_k(si, row.k);
+      expect_read({q.c_str(), "horton_infiltration", inputs.c_str(), si_inputs.c_str(), false});
+    }
+  }
+  const zu::JsonValue o = zu::read_question(
+      civil_model(), "Horton infiltration, initial rate 75 mm/h, final rate 10 mm/h, decay constant 4 per hour, time 30 min");
+  const zu::civil::test::Reply r = zu::civil::test::solve_inputs("horton_infiltration", *o.find("inputs"));
+  ASSERT_EQ(r.outcome, "SOLVED") << r.message;
+  EXPECT_NEAR(std::stod(r.output("f_mm_h")), 18.796793410379827, 1e-9);
+  EXPECT_NEAR(std::stod(r.output("F_mm")), 19.050801647405045, 1e-9);
+}
+
+// The plural and the written name of a unit the table holds read as that
+// unit: "2 days" is "2 d", "48 hours" is "48 h", "32 degrees" on an angle
+// counted in degrees is 32.
+TEST(CivilQuantityTexts, UnitsWrittenInWords) {
+  const char* theis_si = R"({"Q":0.023148148148148147,"T":0.005787037037037037,"S":0.0002,"r":100.0,"t":172800.0})";
+  const ReadRow rows[] = {
+      // 2000/86400, 500/86400; two days are 172800 s, as are 48 hours.
+      {"What is the Theis drawdown for Q = 2000 m^3/d, T = 500 m^2/d, S = 0.0002, r = 100 m and t = 2 d?",
+       "theis_drawdown", R"({"Q":"2000 m^3/d","T":"500 m^2/d","S":0.0002,"r":"100 m","t":"2 d"})", theis_si},
+      {"What is the Theis drawdown for Q = 2000 m^3/d, T = 500 m^2/d, S = 0.0002, r = 100 m and t = 2 days?",
+       "theis_drawdown", R"({"Q":"2000 m^3/d","T":"500 m^2/d","S":0.0002,"r":"100 m","t":"2 day"})", theis_si},
+      {"What is the Theis drawdown for Q = 2000 m^3/d, T = 500 m^2/d, S = 0.0002, r = 100 metres and t = 48 hours?",
+       "theis_drawdown", R"({"Q":"2000 m^3/d","T":"500 m^2/d","S":0.0002,"r":"100 m","t":"48 h"})", theis_si},
+      {"What is the Theis drawdown for Q = 2000 m^3 per day, T = 500 m^2 per day, S = 0.0002, r = 100 meters and "
+       "t = 2880 minutes?",
+       "theis_drawdown", R"({"Q":"2000 m^3/day","T":"500 m^2/day","S":0.0002,"r":"100 m","t":"2880 min"})", theis_si},
+      // The infinite slope's angles are counted in degrees.
+      {"What is the factor of safety of the infinite slope for cohesion 5 kPa, friction angle 32 degrees, unit "
+       "weight 18 kN/m^3, depth 3 m and slope angle 30 degrees?",
+       "infinite_slope_factor_of_safety", R"({"c":"5 kPa","phi":32.0,"gam":"18 kN/m^3","z":"3 m","beta":30.0})",
+       R"({"c":5000.0,"phi":32.0,"gam":18000.0,"z":3.0,"beta":30.0})"},
+      // Return periods and design lives are counted in years.
+      {"What is the flood exceedance risk for a return period of 100 years and a design life of 50 years?",
+       "flood_exceedance_risk", R"({"T":100.0,"n":50})", R"({"T":100.0,"n":50})"},
+      {"What is the flood exceedance risk for a return period of 100 yr and a design life of 50 years?",
+       "flood_exceedance_risk", R"({"T":100.0,"n":50})", R"({"T":100.0,"n":50})"},
+      // 10 feet is 3.048 m; 8000 litres per second 8 m^3/s.
+      {"What is the critical depth in the rectangular channel for Q = 8000 litres per second and b = 10 feet?",
+       "critical_depth_rectangular", R"({"Q":"8000 L/s","b":"10 ft"})", R"({"Q":8.0,"b":3.048})"},
+      {"What is the critical depth in the rectangular channel for Q = 8 m^3 per second and a width of 3 metres?",
+       "critical_depth_rectangular", R"({"Q":"8 m^3/s","b":"3 m"})", R"({"Q":8.0,"b":3.0})"},
+  };
+  for (const ReadRow& row : rows) expect_read(row);
+}
+
+// A number followed by a unit the reader cannot read is never placed as a
+// plain number, nor in another unit: it stays unplaced and the message
+// says why.
+TEST(CivilQuantityTexts, UnreadableUnitWordsLeaveTheNumberUnplaced) {
+  const struct {
+    const char* question;
+    const char* absent;  // the input the number must not be placed on
+    const char* doubt;
+  } rows[] = {
+      {"a weir 4 feet long with two end contractions under a head of 9 inches", "contractions",
+       "9 inches is written with a unit this reader cannot read"},
+      {"a weir 4 feet long with two end contractions under a head of 9 inches", "H",
+       "9 inches is written with a unit this reader cannot read"},
+      {"What is the discharge over a rectangular weir with Cd = 0.62, b = 4 ft and H = 9 in.?", "H",
+       "H is written with a unit this reader cannot read"},
+      {"What is the cumulative infiltration by Horton for initial rate 75 mm/h, final rate 10 mm/h, decay constant 4 "
+       "per fortnight and time 30 min?",
+       "k", "4 per fortnight is written with a unit this reader cannot read"},
+      {"What is the cumulative infiltration by Horton for f0 = 75 mm/h, fc = 10 mm/h, k = 2 a week and t = 1 h?", "k",
+       "k is written with a unit this reader cannot read"},
+      {"What is the peak runoff by the rational method for C = 0.6, i = 50 mm/h and a catchment area of 5 acres?", "A",
+       "5 acres is written with a unit this reader cannot read"},
+      {"What is the peak runoff by the rational method for C = 0.6, i = 50 mm/h and A = 120 square feet?", "A",
+       "A is written with a unit this reader cannot read"},
+      {"What is the Theis drawdown for Q = 200 gpm, T = 500 m^2/d, S = 0.0002, r = 100 m and t = 1 d?", "Q",
+       "Q is written with a unit this reader cannot read"},
+      {"What is the Manning velocity for n = 0.013, S = 0.001 and R = 0.5 m per week?", "R",
+       "R is written with a unit this reader cannot read"},
+  };
+  for (const auto& row : rows) {
+    const zu::JsonValue o = zu::read_question(civil_model(), row.question);
+    EXPECT_NE(member_text(o, "outcome"), "SOLVED") << row.question;
+    if (const zu::JsonValue* inputs = o.find("inputs"); inputs && inputs->is_object()) {
+      EXPECT_EQ(inputs->find(row.absent), nullptr) << row.question << "\n" << zu::json_write(*inputs);
+    }
+    EXPECT_NE(member_text(o, "message").find(row.doubt), std::string::npos)
+        << row.question << "\n" << member_text(o, "message");
+  }
+}
+
+// A side slope written as the channel figures write it, or as a ratio,
+// reads as the one number z, horizontal per unit vertical.
+TEST(CivilQuantityTexts, SideSlopeRatios) {
+  const char* ask = "What is the flow area of a trapezoidal channel with bottom width 3 m, depth 1.2 m and ";
+  const struct {
+    const char* slope;
+    const char* z;  // as read; null: doubted, not placed
+  } rows[] = {
+      {"3:1 side slopes?", "3.0"},
+      {"1.5:1 side slopes?", "1.5"},
+      {"side slopes of 3 : 1?", "3.0"},
+      {"side slope 1.5H : 1V?", "1.5"},
+      {"side slope 1.5 H : 1 V?", "1.5"},
+      {"side slope 2H:1V?", "2.0"},
+      {"side slopes 1V:1.5H?", "1.5"},
+      {"side slopes 3:2?", "1.5"},
+      {"side slope z = 1.5:1?", "1.5"},
+      // Vertical first, or neither part named where the order matters.
+      {"side slopes 1:1.5?", nullptr},
+      {"side slopes 1H:2H?", nullptr},
+      {"side slopes 3:0?", nullptr},
+  };
+  for (const auto& row : rows) {
+    const std::string q = std::string(ask) + row.slope;
+    const zu::JsonValue o = zu::read_question(civil_model(), q);
+    ASSERT_EQ(member_text(o, "capability"), "trapezoidal_channel_section") << q;
+    const zu::JsonValue* inputs = o.find("inputs");
+    ASSERT_NE(inputs, nullptr) << q;
+    if (!row.z) {
+      EXPECT_NE(member_text(o, "outcome"), "SOLVED") << q;
+      EXPECT_EQ(inputs->find("z"), nullptr) << q << "\n" << zu::json_write(*inputs);
+      EXPECT_NE(member_text(o, "message").find("z is written as a ratio that does not say which part is horizontal"),
+                std::string::npos)
+          << q << "\n" << member_text(o, "message");
+      continue;
+    }
+    EXPECT_EQ(member_text(o, "outcome"), "SOLVED") << q << "\n" << member_text(o, "message");
+    EXPECT_EQ(member_text(*inputs, "z"), row.z) << q;
+    EXPECT_EQ(member_text(*inputs, "b"), "3 m") << q;
+    EXPECT_EQ(member_text(*inputs, "y"), "1.2 m") << q;
+  }
+  // 1.5H : 1V with b = 3 m and y = 1.2 m: A = (b + z y) y = 5.76 m^2 (by hand).
+  const zu::JsonValue o = zu::read_question(civil_model(), std::string(ask) + "side slope 1.5H : 1V?");
+  EXPECT_NEAR(output_numbers(*o.find("answer")->find("values")).at("A"), 5.76, 1e-12);
+}
+
+// [SECTION] A scan: documented values written in other words
+
+// The SI number of a value as the reader writes it: a number as it is, a
+// text "75 mm/h" through the unit table.
+std::optional<double> si_of(const zu::JsonValue& v) {
+  if (v.is_number()) return std::stod(v.number_text());
+  if (!v.is_string()) return std::nullopt;
+  const std::string& t = v.as_string();
+  const std::size_t space = t.find(' ');
+  if (space == std::string::npos) return std::nullopt;
+  const auto unit = zu::parse_quantity(t.substr(space + 1));
+  if (!unit.ok()) return std::nullopt;
+  return std::stod(t.substr(0, space)) * unit.value().scale + unit.value().offset;
+}
+
+// Whether a value read from a question is the documented one: numbers and
+// quantities within 1e-9 in SI, lists element by element, texts as written.
+bool same_value(const zu::JsonValue& read, const zu::JsonValue& documented) {
+  if (read.is_array() || documented.is_array()) return zu::lists_equal(read, documented);
+  const std::optional<double> a = si_of(read);
+  const std::optional<double> b = si_of(documented);
+  if (a && b) return zu::numbers_match(*a, *b);
+  return !a && !b && read.is_string() && documented.is_string() && read.as_string() == documented.as_string();
+}
+
+// Every value a reading of the documented capability carries is the
+// documented value: none is taken in another unit, or as a plain number.
+void expect_only_stated_values(const zu::JsonValue& o, const std::string& key, const zu::JsonValue& documented,
+                               const std::string& q) {
+  if (member_text(o, "capability") != key) return;
+  const zu::JsonValue* inputs = o.find("inputs");
+  if (!inputs || !inputs->is_object()) return;
+  for (const zu::JsonMember& m : inputs->members()) {
+    const zu::JsonValue* d = documented.find(m.key);
+    EXPECT_TRUE(d && same_value(m.value, *d))
+        << q << "\n" << m.key << " read " << zu::json_write(m.value) << ", documented "
+        << (d ? zu::json_write(*d) : std::string("nothing")) << "\n" << member_text(o, "message");
+  }
+}
+
+// Another spelling of a unit the documented questions write: the number
+// written becomes the documented one times `factor`.
+struct Respelling {
+  const char* unit;  // the unit as the reader reads it in the documented question
+  const char* written;
+  double factor;
+};
+
+constexpr Respelling kRespellings[] = {
+    {"h", "hours", 1.0},         {"h", "hrs", 1.0},           {"h", "minutes", 60.0},
+    {"min", "minutes", 1.0},     {"min", "seconds", 60.0},    {"s", "seconds", 1.0},
+    {"d", "days", 1.0},          {"d", "hours", 24.0},        {"day", "days", 1.0},
+    {"yr", "years", 1.0},        {"yr", "yrs", 1.0},          {"yr", "days", 365.25},
+    {"m", "metres", 1.0},        {"m", "meters", 1.0},        {"m", "millimetres", 1000.0},
+    {"m", "feet", 1.0 / 0.3048}, {"mm", "millimeters", 1.0},  {"km", "kilometres", 1.0},
+    {"L/s", "litres per second", 1.0}, {"m/s", "metres per second", 1.0}, {"mm/h", "mm per hour", 1.0},
+    {"m/d", "m per day", 1.0},   {"m^3/d", "m^3 per day", 1.0},  {"1/h", "per hour", 1.0},
+    {"1/h", "an hour", 1.0},     {"1/h", "/hr", 1.0},         {"1/h", "hr^-1", 1.0},
+    {"1/h", "h-1", 1.0},         {"1/h", "per day", 24.0},    {"1/h", "per minute", 1.0 / 60.0},
+    {"deg", "degree", 1.0},      {"deg", "\xC2\xB0", 1.0},    {"deg", "deg", 1.0},
+};
+
+// Units this reader cannot read, written after seven times the documented
+// number: placed at all, the number could only be another value.
+constexpr const char* kUnreadable[] = {"inches", "cfs", "per week", "square feet", "acres", "psi"};
+
+std::string number_text(double x) { return zu::float_repr(x); }
+
+// Each "= value" of every solved documented question written with another
+// spelling of its unit, a ratio for a side slope, or a unit the reader
+// cannot read. A reading of the documented capability carries only the
+// documented values; an unreadable unit is never solved.
+TEST(CivilQuantityTexts, ScanOfDocumentedValuesInOtherWords) {
+  const zu::Model& model = civil_model();
+  std::size_t asked = 0, complete = 0;
+  for (const zu::JsonValue& form : model.forms) {
+    if (member_text(form, "outcome") != "SOLVED") continue;
+    const zu::JsonValue* documented = form.find("inputs");
+    if (!documented || !documented->is_object()) continue;
+    const std::string q = member_text(form, "q");
+    const std::string key = member_text(form, "key");
+    const std::vector<zu::Token> tokens = zu::tokenize_question(q);
+    for (std::size_t i = 1; i < tokens.size(); ++i) {
+      if (tokens[i].kind != zu::TokenKind::number || tokens[i - 1].raw != "=") continue;
+      const std::optional<zu::UnitReading> unit = zu::read_unit_after(tokens, tokens.size(), i);
+      std::string as_written = tokens[i].raw;
+      for (std::size_t k = 1; unit && k <= unit->token_count; ++k)
+        as_written += (tokens[i + k].spaced ? " " : "") + tokens[i + k].raw;
+      const std::size_t at = q.find("= " + as_written);
+      if (at == std::string::npos) continue;
+      auto with = [&](const std::string& value) {
+        std::string out = q;
+        out.replace(at + 2, as_written.size(), value);
+        return out;
+      };
+      std::vector<std::string> same;
+      for (const Respelling& r : kRespellings)
+        if (unit && unit->unit_text == r.unit)
+          same.push_back(number_text(tokens[i].value * r.factor) + " " + r.written);
+      // A side slope: z horizontal to 1 vertical.
+      const bool side_slope = i >= 2 && tokens[i - 2].text == "slope" && key.find("trapezoidal") != std::string::npos;
+      if (side_slope) {
+        for (const char* f : {"{}:1", "{}H : 1V", "{} H : 1 V", "1V:{}H"}) {
+          std::string r = f;
+          r.replace(r.find("{}"), 2, tokens[i].raw);
+          same.push_back(r);
+        }
+      }
+      for (const std::string& value : same) {
+        const std::string v = with(value);
+        const zu::JsonValue o = zu::read_question(model, v);
+        expect_only_stated_values(o, key, *documented, v);
+        ++asked;
+        if (member_text(o, "capability") == key && o.find("inputs") &&
+            o.find("inputs")->members().size() == documented->members().size())
+          ++complete;
+      }
+      std::vector<std::string> refused;
+      for (const char* u : kUnreadable) refused.push_back(number_text(tokens[i].value * 7) + " " + u);
+      if (side_slope && tokens[i].value != 1.0) refused.push_back("1:" + tokens[i].raw);
+      for (const std::string& value : refused) {
+        const std::string v = with(value);
+        const zu::JsonValue o = zu::read_question(model, v);
+        EXPECT_NE(member_text(o, "outcome"), "SOLVED") << v;
+        expect_only_stated_values(o, key, *documented, v);
+        ++asked;
+      }
+    }
+  }
+  // The scan reaches most documented values, and most respelled questions
+  // still read whole.
+  EXPECT_GE(asked, 1000u);
+  EXPECT_GE(complete, 100u);
+  std::cout << "[ scanned " << asked << " questions, " << complete << " read whole ]\n";
 }
 
 // [SECTION] Every unit text the model writes reads back

@@ -35,6 +35,11 @@ void open_with_example(FormField& f, const CapData* card) {
   f.example_unit = f.unit;
 }
 
+// The unit of a kind the model names but does not declare, so that the
+// form has no unit box for it: the field's label says it, and a user typing
+// 4 knows what 4 means. Horton's k is a rate per second.
+std::string_view undeclared_kind_unit(std::string_view kind) { return kind == "first_order_rate_constant" ? "1/s" : ""; }
+
 std::string spaced_symbol(std::string symbol) {
   for (char& c : symbol)
     if (c == '_') c = ' ';
@@ -81,6 +86,8 @@ std::optional<CapabilityForm> capability_info(std::string_view key) {
     f.symbol = in.symbol;
     f.meaning = in.meaning;
     f.si_unit = kind_si_unit(model, in.kind);
+    if (const std::string_view unit = undeclared_kind_unit(in.kind); f.si_unit.empty() && !unit.empty())
+      f.meaning += " (" + std::string(unit) + ")";
     f.type = in.type.empty() ? "number" : in.type;
     f.choices = in.choices;
     f.required = in.required;

@@ -31,5 +31,29 @@ TEST(CapabilityForm, FindFieldPrefersTheSymbolAsWrittenAndCanSkipTheTarget) {
   EXPECT_EQ(find_field(form, "T", true)->symbol, "T") << "no target, nothing left out";
 }
 
+// An input counted in a unit the form has no box for says its unit in its
+// label; inputs with a unit box or a pure number keep their meaning as the
+// model writes it.
+TEST(CapabilityForm, AnInputWithoutAUnitBoxSaysItsUnit) {
+  const struct {
+    const char* key;
+    const char* symbol;
+    const char* meaning;
+    const char* si_unit;
+  } rows[] = {
+      {"horton_infiltration", "k", "Horton decay constant (1/s)", ""},
+      {"horton_infiltration", "f0", "initial infiltration capacity", "m/s"},
+      {"manning_velocity", "n", "Manning roughness coefficient", ""},
+  };
+  for (const auto& row : rows) {
+    const std::optional<CapabilityForm> form = capability_info(row.key);
+    ASSERT_TRUE(form.has_value()) << row.key;
+    const FormField* f = find_field(*form, row.symbol, false);
+    ASSERT_NE(f, nullptr) << row.key << " " << row.symbol;
+    EXPECT_EQ(f->meaning, row.meaning) << row.key;
+    EXPECT_EQ(f->si_unit, row.si_unit) << row.key;
+  }
+}
+
 } // namespace
 } // namespace zu::desktop

@@ -1,5 +1,6 @@
 #include "zu/reader/binder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -52,24 +53,30 @@ bool measured_in_percent(const CapabilityInput& input) {
          m.find("(%)") != std::string::npos;
 }
 
-// "friction angle (degrees)": a pure number counted in degrees.
-bool measured_in_degrees(const CapabilityInput& input) {
-  return lower_text(input.meaning).find("degrees") != std::string::npos;
+// "friction angle (degrees)", "return period (years)": a pure number
+// counted in a unit its meaning names, which a number written in another
+// unit of that dimension is converted to ("0.5 rad" on degrees).
+std::optional<Unit> counted_unit(const CapabilityInput& input) {
+  const std::string m = lower_text(input.meaning);
+  const char* unit = m.find("degrees") != std::string::npos ? "deg" : m.find("years") != std::string::npos ? "yr" : nullptr;
+  if (!unit) return std::nullopt;
+  auto parsed = parse_quantity(unit);
+  return parsed.ok() ? std::optional<Unit>(parsed.value()) : std::nullopt;
 }
 
-bool is_angle(const Dimension& d) {
-  Dimension angle;
-  angle.exp[static_cast<std::size_t>(BaseDim::Angle)] = {1, 1};
-  return d == angle;
+// "side slope, horizontal per unit vertical": a ratio written "3:1" or
+// "1.5H : 1V" is this one number.
+bool counted_as_ratio(const CapabilityInput& input) {
+  return lower_text(input.meaning).find("horizontal per") != std::string::npos;
 }
+
+constexpr const char* kRatioDoubt = "{} is written as a ratio that does not say which part is horizontal";
 
 bool is_per_time(const Dimension& d) {
   Dimension rate;
   rate.exp[static_cast<std::size_t>(BaseDim::Time)] = {-1, 1};
   return d == rate;
 }
-
-constexpr double kRadiansPerDegree = 0.017453292519943295;  // pi/180
 
 class Binder {
  public:
@@ -119,22 +126,81 @@ class Binder {
 
   // The value of a number written with `unit` (and a "%" after it when
   // `percent`) on a pure-number input: the number as written; divided by
-  // 100 for a percent, unless the input is counted in percent; an angle in
-  // the input's degrees; a rate per hour or minute as per second where the
-  // input is a documented rate. None when the unit does not belong there:
-  // a stated value is never silently read in another unit.
+  // 100 for a percent, unless the input is counted in percent; an angle or
+  // a time in the unit the input counts in (degrees, years); a rate per
+  // hour or minute as per second where the input is a documented rate.
+  // None when the unit does not belong there: a stated value is never
+  // silently read in another unit.
   std::optional<double> pure_number(const CapabilityInput& input, double x, const std::optional<UnitReading>& unit,
                                     bool percent) const {
     if (percent) return measured_in_percent(input) ? x : x / 100.0;
     if (!unit || is_dimensionless(unit->unit.dimension)) return x;
-    if (is_angle(unit->unit.dimension) && measured_in_degrees(input)) return x * (unit->unit.scale / kRadiansPerDegree);
+    if (const std::optional<Unit> counted = counted_unit(input);
+        counted && same_dimension(counted->dimension, unit->unit.dimension))
+      return x * (unit->unit.scale / counted->scale);
     if (is_per_time(unit->unit.dimension) && documented_rate(input)) return x * unit->unit.scale;
     return std::nullopt;
   }
 
-  // "2 /week", "2 1/fortnight": a rate whose unit does not read.
-  bool unreadable_rate_after(std::size_t v, const std::optional<UnitReading>& unit) const {
-    return !unit && v + 1 < tokens_.size() && opens_per_unit(tokens_, tokens_.size(), v + 1);
+  bool doubted(std::size_t v) const { return std::find(doubted_.begin(), doubted_.end(), v) != doubted_.end(); }
+
+  bool unreadable_unit(std::size_t v, const std::optional<UnitReading>& unit) const {
+    return unreadable_unit_after(tokens_, tokens_.size(), v, unit);
+  }
+
+  // -- Ratios: "3:1", "1.5H : 1V", "1V:1.5H".
+
+  struct Ratio {
+    double value = 0.0;
+    bool doubtful = false;  // which part is horizontal is not written
+    std::size_t last = 0;   // its last token
+  };
+
+  // "h" or "v" naming a part of a ratio at `at`: written right after its
+  // number, or after a space when `spaced_ok`.
+  char part_letter(std::size_t at, bool spaced_ok) const {
+    if (at >= tokens_.size() || tokens_[at].kind != TokenKind::word) return 0;
+    if (tokens_[at].spaced && !spaced_ok) return 0;
+    return tokens_[at].text == "h" ? 'h' : tokens_[at].text == "v" ? 'v' : 0;
+  }
+
+  // The ratio whose first number is at `n`. Horizontal first unless the
+  // letters say otherwise: "3:1" and "1.5H : 1V" are 3 and 1.5, "1V:1.5H"
+  // is 1.5; "1:1.5" could be either way round and is doubtful.
+  std::optional<Ratio> ratio_at(std::size_t n) const {
+    std::size_t k = n + 1;
+    // Letters after a space must come in pairs: "1.5 H : 1 V" is a ratio,
+    // while in "3 H: 2 m" the H names the next statement.
+    char first = part_letter(k, true);
+    const bool first_spaced = first && tokens_[k].spaced;
+    if (first) ++k;
+    if (k >= tokens_.size() || tokens_[k].raw != ":") return std::nullopt;
+    ++k;
+    if (k >= tokens_.size() || tokens_[k].kind != TokenKind::number || state_.consumed[k]) return std::nullopt;
+    const double a = tokens_[n].value;
+    const double b = tokens_[k].value;
+    std::size_t last = k;
+    const char second = part_letter(k + 1, true);
+    if (second) last = k + 1;
+    if (first_spaced && !second) return std::nullopt;
+    if (second && tokens_[k + 1].spaced && !first) return std::nullopt;
+    Ratio r;
+    r.last = last;
+    if ((first && first == second) || (!first && !second && a == 1.0 && b != 1.0)) {
+      r.doubtful = true;
+    } else {
+      r.value = first == 'v' || second == 'h' ? b / a : a / b;
+      r.doubtful = !std::isfinite(r.value);
+    }
+    return r;
+  }
+
+  // The slope input a ratio may belong to, for a doubt to name; none when
+  // the capability has none left unbound.
+  const CapabilityInput* ratio_input() const {
+    for (const CapabilityInput& in : capability_.inputs)
+      if (counted_as_ratio(in) && is_number_input_type(in.type) && !state_.bindings.contains(in.symbol)) return &in;
+    return nullptr;
   }
 
   WordSet bound_symbols() const {
@@ -149,6 +215,8 @@ class Binder {
     for (std::size_t i = 0; i + 2 < tokens_.size(); ++i) {
       const Token& name = tokens_[i];
       if (name.kind != TokenKind::word || !(tokens_[i + 1].raw == "=" || tokens_[i + 1].raw == ":")) continue;
+      // The H of "1.5H : 1V" names a part of a ratio, not an input.
+      if (i > 0 && tokens_[i - 1].kind == TokenKind::number && ratio_at(i - 1)) continue;
       const std::size_t v = i + 2;
       const CapabilityInput* input = statement_input(name);
       if (!input) {
@@ -183,7 +251,25 @@ class Binder {
       }
       case TokenKind::number: {
         if (!is_number_input_type(type)) return std::nullopt;
+        if (const std::optional<Ratio> ratio = ratio_at(v)) {
+          if (!counted_as_ratio(input) || unit_kind_of(model_, input)) {
+            state_.doubt.push_back(fill("{} is written as an expression this reader does not read", input.symbol));
+            return std::nullopt;
+          }
+          if (ratio->doubtful) {
+            state_.doubt.push_back(fill(kRatioDoubt, input.symbol));
+            doubted_.push_back(v);
+            return std::nullopt;
+          }
+          for (std::size_t k = v + 1; k <= ratio->last; ++k) state_.consumed[k] = true;
+          return EngineValue::float_value(ratio->value);
+        }
         const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), v);
+        if (unreadable_unit(v, unit)) {
+          state_.doubt.push_back(fill("{} is written with a unit this reader cannot read", input.symbol));
+          doubted_.push_back(v);
+          return std::nullopt;
+        }
         if (const QuantityKind* kind = unit_kind_of(model_, input)) {
           if (!unit || !same_dimension(unit->unit.dimension, kind->dimension)) {
             state_.doubt.push_back(fill("{} needs a unit of its kind", input.symbol));
@@ -191,10 +277,6 @@ class Binder {
           }
           for (std::size_t k = 1; k <= unit->token_count; ++k) state_.consumed[v + k] = true;
           return EngineValue::text(t.raw + " " + unit->unit_text);
-        }
-        if (unreadable_rate_after(v, unit)) {
-          state_.doubt.push_back(fill("{} is written with a unit this reader cannot read", input.symbol));
-          return std::nullopt;
         }
         const bool percent = raw_is(tokens_, v + 1, "%") && (!unit || unit->token_count == 1);
         const std::optional<double> x = pure_number(input, t.value, unit, percent);
@@ -257,10 +339,7 @@ class Binder {
       std::string_view rest = meaning.substr(at + 4);
       std::string_view word = rest.substr(0, rest.find_first_of(" ,;)"));
       // Units the meanings spell out in words.
-      if (word == "minutes") word = "min";
-      if (word == "hours") word = "h";
-      if (word == "days") word = "day";
-      if (word == "degrees") word = "deg";
+      if (const std::optional<std::string_view> symbol = unit_word_symbol(word)) word = *symbol;
       const auto unit = parse_quantity(word);
       if (unit.ok()) return unit.value();
     }
@@ -375,6 +454,18 @@ class Binder {
     return false;
   }
 
+  // Whether a list's words name another list input and none of this one's:
+  // "pumping rates = [2000, 1500]" is no well's x coordinates, whatever its
+  // position.
+  bool words_name_another(const ListCandidate& candidate, const CapabilityInput& at,
+                          const std::vector<const CapabilityInput*>& inputs) const {
+    const std::vector<ContextWord> context = context_words(tokens_, candidate.token, 0);
+    if (context_score(context, input_words(at), index_.word_weight) > 0.0f) return false;
+    for (const CapabilityInput* in : inputs)
+      if (in != &at && context_score(context, input_words(*in), index_.word_weight) > 0.0f) return true;
+    return false;
+  }
+
   void place_lists_by_position(const std::vector<ListCandidate>& candidates,
                                const std::vector<const CapabilityInput*>& inputs) {
     std::size_t p = 0;
@@ -384,6 +475,7 @@ class Binder {
       while (p < inputs.size()) {
         const CapabilityInput& in = *inputs[p];
         if (fits_list_type(depth, in.type)) {
+          if (words_name_another(candidate, in, inputs)) break;
           bind_list(candidate, in);
           ++p;
           placed = true;
@@ -404,6 +496,7 @@ class Binder {
     bool percent = false;
     bool plain = true;
     bool unreadable = false;  // a unit follows that does not read: no input takes it
+    std::optional<Ratio> ratio;  // "3:1": one number, for a slope input only
     std::vector<ContextWord> context;
   };
 
@@ -416,10 +509,23 @@ class Binder {
       if (n < unit_end) continue;                         // the 1 of "3 1/min"
       FreeNumber f;
       f.token = n;
+      if ((f.ratio = ratio_at(n))) {
+        f.plain = false;
+        unit_end = f.ratio->last + 1;
+        f.context = context_words(tokens_, n, f.ratio->last - n);
+        if (f.ratio->doubtful && !doubted(n))
+          if (const CapabilityInput* slope = ratio_input()) state_.doubt.push_back(fill(kRatioDoubt, slope->symbol));
+        numbers.push_back(std::move(f));
+        continue;
+      }
       f.unit = read_unit_after(tokens_, tokens_.size(), n);
       f.percent = raw_is(tokens_, n + 1, "%") && (!f.unit || f.unit->token_count == 1);
       f.plain = !f.unit || is_dimensionless(f.unit->unit.dimension);
-      f.unreadable = unreadable_rate_after(n, f.unit);
+      f.unreadable = unreadable_unit(n, f.unit);
+      // Said once: a statement has named its input already.
+      if (f.unreadable && !doubted(n))
+        state_.doubt.push_back(fill("{} is written with a unit this reader cannot read",
+                                    written_with_unit(tokens_, tokens_.size(), n, f.unit)));
       if (f.unit) unit_end = n + 1 + f.unit->token_count;
       const std::size_t taken = f.percent ? 1 : (f.unit ? f.unit->token_count : 0);
       f.context = context_words(tokens_, n, taken);
@@ -463,16 +569,16 @@ class Binder {
 
   bool compatible(const FreeNumber& f, const CapabilityInput& input) const {
     if (f.unreadable) return false;
+    if (f.ratio) return !f.ratio->doubtful && counted_as_ratio(input) && !unit_kind_of(model_, input);
     if (const QuantityKind* kind = unit_kind_of(model_, input)) {
       if (!f.unit || !same_dimension(f.unit->unit.dimension, kind->dimension)) return false;
-    } else if (!pure_number(input, tokens_[f.token].value, f.unit, f.percent)) {
-      return false;
-    }
-    if (input.type == "integer") {
       const double x = tokens_[f.token].value;
-      return x == std::trunc(x) && !f.percent;  // false for NaN
+      return input.type != "integer" || (x == std::trunc(x) && !f.percent);
     }
-    return true;
+    const std::optional<double> x = pure_number(input, tokens_[f.token].value, f.unit, f.percent);
+    if (!x) return false;
+    // Whole in the unit the input counts in: "2 days" is no design life.
+    return input.type != "integer" || (*x == std::trunc(*x) && !f.percent);  // false for NaN
   }
 
   // One number left with no words for any input, and one required input
@@ -492,6 +598,7 @@ class Binder {
     for (float s : scores[r])
       if (s != 0.0f) return;  // a NaN counts as a score
     const FreeNumber& f = numbers[r];
+    if (f.unreadable || f.ratio) return;  // never a plain number
     const CapabilityInput& c = *inputs[*required];
     if (unit_kind_of(model_, c)) return;
     const double x = tokens_[f.token].value;
@@ -513,15 +620,26 @@ class Binder {
 
   EngineValue number_value(const FreeNumber& f, const CapabilityInput& input) const {
     const Token& t = tokens_[f.token];
+    if (f.ratio) return EngineValue::float_value(f.ratio->value);
     if (unit_kind_of(model_, input)) return EngineValue::text(t.raw + " " + f.unit->unit_text);
-    if (input.type == "integer") return EngineValue::int_value(saturating_i64(t.value));
-    return EngineValue::float_value(pure_number(input, t.value, f.unit, f.percent).value_or(t.value));
+    const double x = pure_number(input, t.value, f.unit, f.percent).value_or(t.value);
+    if (input.type == "integer") return EngineValue::int_value(saturating_i64(x));
+    return EngineValue::float_value(x);
   }
 
   // -- Choices written as words anywhere in the question.
 
   void choices() {
-    const std::vector<std::string> words = question_words(tokens_);
+    // The words of a unit the reader cannot read are no choice: the square
+    // of "10 square feet" is no footing's shape.
+    std::vector<Token> kept;
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+      kept.push_back(tokens_[i]);
+      if (tokens_[i].kind != TokenKind::number) continue;
+      const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), i);
+      if (const std::optional<std::size_t> end = unreadable_unit_end(tokens_, tokens_.size(), i, unit)) i = *end;
+    }
+    const std::vector<std::string> words = question_words(kept);
     std::vector<std::string> forms;
     forms.reserve(words.size());
     for (const std::string& w : words) forms.push_back(normalize_word(w));
@@ -548,6 +666,7 @@ class Binder {
   const Capability& capability_;
   std::span<const Token> tokens_;
   StatedValues state_;
+  std::vector<std::size_t> doubted_;  // numbers whose statement doubted how they are written
 };
 
 } // namespace

@@ -30,6 +30,145 @@ bool opens_per_unit(std::span<const Token> tokens, std::size_t count, std::size_
          !tokens[at + 1].spaced && !tokens[at + 2].spaced && tokens[at + 2].kind == TokenKind::word;
 }
 
+std::optional<std::string_view> unit_word_symbol(std::string_view lower) {
+  // Only units the table holds: a word for any other unit stays unreadable.
+  static constexpr std::pair<std::string_view, std::string_view> kWords[] = {
+      {"second", "s"},       {"seconds", "s"},       {"sec", "s"},          {"secs", "s"},
+      {"minute", "min"},     {"minutes", "min"},     {"mins", "min"},       {"hour", "h"},
+      {"hours", "h"},        {"hrs", "h"},           {"days", "day"},       {"year", "yr"},
+      {"years", "yr"},       {"yrs", "yr"},          {"degree", "deg"},     {"degrees", "deg"},
+      {"foot", "ft"},        {"feet", "ft"},         {"metre", "m"},        {"metres", "m"},
+      {"meter", "m"},        {"meters", "m"},        {"millimetre", "mm"},  {"millimetres", "mm"},
+      {"millimeter", "mm"},  {"millimeters", "mm"},  {"centimetre", "cm"},  {"centimetres", "cm"},
+      {"centimeter", "cm"},  {"centimeters", "cm"},  {"kilometre", "km"},   {"kilometres", "km"},
+      {"kilometer", "km"},   {"kilometers", "km"},   {"litre", "L"},        {"litres", "L"},
+      {"liter", "L"},        {"liters", "L"},        {"mile", "mi"},        {"miles", "mi"},
+      {"yard", "yd"},        {"yards", "yd"},        {"hectare", "ha"},     {"hectares", "ha"},
+  };
+  for (const auto& [word, symbol] : kWords)
+    if (word == lower) return symbol;
+  return std::nullopt;
+}
+
+namespace {
+
+// Words for units the table lacks, kept few: the ones engineers write
+// after a number in questions like these. Each leaves its number unread
+// rather than taken as a plain number or in another unit.
+bool names_outside_unit(std::string_view lower) {
+  static constexpr std::string_view kWords[] = {
+      "inch",  "inches", "cfs",   "gpm",  "gallon", "gallons", "psi",   "psf",   "pcf",       "ksf",
+      "acre",  "acres",  "lb",    "lbs",  "kip",    "kips",    "week",  "weeks", "month",     "months",
+      "fortnight",
+  };
+  return std::find(std::begin(kWords), std::end(kWords), lower) != std::end(kWords);
+}
+
+// A length named after "square" or "cubic": "square feet", "cubic metres".
+bool names_length(const Token& t) {
+  if (t.kind != TokenKind::word) return false;
+  if (t.text == "inch" || t.text == "inches" || t.text == "in") return true;
+  const std::optional<std::string_view> symbol = unit_word_symbol(t.text);
+  const auto unit = parse_quantity(symbol ? *symbol : std::string_view(t.raw));
+  Dimension length;
+  length.exp[static_cast<std::size_t>(BaseDim::Length)] = {1, 1};
+  return unit.ok() && unit.value().dimension == length;
+}
+
+// The text a unit token adds: a word as its table symbol, and the "-" of
+// "h-1" as the power it writes.
+std::string unit_piece(std::span<const Token> tokens, std::size_t count, std::size_t at) {
+  const Token& t = tokens[at];
+  if (t.kind == TokenKind::word) {
+    if (const std::optional<std::string_view> symbol = unit_word_symbol(t.text)) return std::string(*symbol);
+    return t.raw;
+  }
+  if (t.raw == "-" && at > 0 && tokens[at - 1].kind == TokenKind::word && at + 1 < count &&
+      tokens[at + 1].kind == TokenKind::number && !tokens[at + 1].spaced)
+    return "^-";
+  return t.raw;
+}
+
+bool is_time(const Dimension& d) {
+  Dimension time;
+  time.exp[static_cast<std::size_t>(BaseDim::Time)] = {1, 1};
+  return d == time;
+}
+
+// "per" followed by a unit word, or "a"/"an" followed by a unit of time,
+// at `at`: the "per hour" of "4 per hour", the "an hour" of "4 an hour".
+bool opens_rate_words(std::span<const Token> tokens, std::size_t count, std::size_t at) {
+  if (at + 1 >= count || tokens[at].kind != TokenKind::word || tokens[at + 1].kind != TokenKind::word) return false;
+  const std::string& w = tokens[at].text;
+  return w == "per" || w == "a" || w == "an";
+}
+
+// Rates written in words after the unit read so far (or after the number
+// alone): "4 per hour" is 1/h, "50 mm per hour" mm/h, "4 an hour" 1/h.
+void read_rate_words(std::span<const Token> tokens, std::size_t count, std::size_t index,
+                     std::optional<UnitReading>& best) {
+  std::size_t used = best ? best->token_count : 0;
+  std::string text = best ? best->unit_text : "1";
+  while (used + 2 <= UNIT_TOKEN_LIMIT) {
+    const std::size_t at = index + used + 1;
+    if (!opens_rate_words(tokens, count, at) || names_next_statement(tokens, count, at + 1)) return;
+    const std::string symbol = unit_piece(tokens, count, at + 1);
+    auto per = parse_quantity(symbol);
+    if (!per.ok()) return;
+    // "a" and "an" are rates only before a time: "4 an hour", not "2 a m".
+    if (tokens[at].text != "per" && !is_time(per.value().dimension)) return;
+    std::string joined = text + "/" + symbol;
+    auto parsed = parse_quantity(joined);
+    if (!parsed.ok()) return;
+    used += 2;
+    text = std::move(joined);
+    best = UnitReading{text, used, parsed.value()};
+  }
+}
+
+} // namespace
+
+std::optional<std::size_t> unreadable_unit_end(std::span<const Token> tokens, std::size_t count, std::size_t index,
+                                               const std::optional<UnitReading>& unit) {
+  count = std::min(count, tokens.size());
+  const std::size_t k = index + 1 + (unit ? unit->token_count : 0);
+  if (k >= count) return std::nullopt;
+  const Token& t = tokens[k];
+  // "2 m/week": the unit goes on, written without a space, where the
+  // reading stopped.
+  if (unit && !t.spaced && (t.raw == "/" || t.raw == "*" || t.raw == "^"))
+    return k + 1 < count && !tokens[k + 1].spaced && tokens[k + 1].kind != TokenKind::list ? k + 1 : k;
+  // "2 /week", "2 1/fortnight": a rate whose unit does not read.
+  if (!unit && opens_per_unit(tokens, count, k)) return t.raw == "/" ? k + 1 : k + 2;
+  if (t.kind != TokenKind::word) return std::nullopt;
+  // "3 per month", "2 a week", "50 mm per week".
+  if (opens_rate_words(tokens, count, k) && names_outside_unit(tokens[k + 1].text)) return k + 1;
+  if (unit) return std::nullopt;
+  if (names_outside_unit(t.text)) return k;
+  // "9 in." is inches; "in" before anything else is a word.
+  if (t.text == "in") return k + 1 < count && tokens[k + 1].raw == "." ? std::optional(k + 1) : std::nullopt;
+  if ((t.text == "square" || t.text == "cubic") && k + 1 < count && names_length(tokens[k + 1])) return k + 1;
+  return std::nullopt;
+}
+
+bool unreadable_unit_after(std::span<const Token> tokens, std::size_t count, std::size_t index,
+                           const std::optional<UnitReading>& unit) {
+  return unreadable_unit_end(tokens, count, index, unit).has_value();
+}
+
+std::string written_with_unit(std::span<const Token> tokens, std::size_t count, std::size_t index,
+                              const std::optional<UnitReading>& unit) {
+  count = std::min(count, tokens.size());
+  if (index >= count) return {};
+  std::string out = tokens[index].raw;
+  const std::size_t end = unreadable_unit_end(tokens, count, index, unit).value_or(index);
+  for (std::size_t k = index + 1; k <= end; ++k) {
+    if (tokens[k].spaced) out += ' ';
+    out += tokens[k].raw;
+  }
+  return out;
+}
+
 std::optional<UnitReading> read_unit_after(std::span<const Token> tokens, std::size_t count, std::size_t index) {
   count = std::min(count, tokens.size());
   std::optional<UnitReading> best;
@@ -56,7 +195,7 @@ std::optional<UnitReading> read_unit_after(std::span<const Token> tokens, std::s
     if (!accepted) break;
     // A rate written "2/h" or "0.08 /min" is per that unit, as "1/h".
     if (i == 1 && t.raw == "/") text = "1";
-    text += t.raw;
+    text += unit_piece(tokens, count, index + i);
     // An operator at the end leaves the text incomplete: try it once its
     // operand has been added.
     const char last = text.back();
@@ -64,6 +203,7 @@ std::optional<UnitReading> read_unit_after(std::span<const Token> tokens, std::s
     auto parsed = parse_quantity(text);
     if (parsed.ok()) best = UnitReading{text, i, parsed.value()};
   }
+  read_rate_words(tokens, count, index, best);
   return best;
 }
 

@@ -310,6 +310,18 @@ TEST(BindValues, TwoListsByWordsOrByPosition) {
   expect_bindings(series({input("a", "", "first", "vector", false), input("M", "", "table", "matrix"),
                           input("c", "", "last", "vector")}),
                   {{"[[1, 2], [3, 4]] [5, 6]", "M=[[1,2],[3,4]] c=[5,6]"}});
+  // A list whose words name another input is not put on the first by
+  // position: with the wells' x stated for another capability's x, the
+  // pumping rates are no x coordinates.
+  const Capability wells = series({input("wx", "", "well x coordinates in m", "vector"),
+                                   input("wy", "", "well y coordinates in m", "vector"),
+                                   input("Qs", "", "pumping rates in m^3/day", "vector")});
+  expect_bindings(wells, {
+      {"well x = [0, 200], pumping rates = [2000, 1500]", "| unread 2"},
+      {"[0, 200], pumping rates [2000, 1500]",
+       "wx=[0,200] | which list is which is not clear from the words before them | unread 1"},
+      {"[0, 200] [0, 0] [2000, 1500]", "wx=[0,200] wy=[0,0] Qs=[2000,1500]"},
+  });
 }
 
 TEST(BindValues, FreeNumbers) {
@@ -353,6 +365,8 @@ TEST(BindValues, LoneNumberAndResultWords) {
       {"use 7 m", "| unread 1"},            // a unit of length
       {"use 7.5", "| unread 1"},            // not integral
       {"the mean of 7", "| unread 1"},      // the words name the result
+      {"use 7 inches", "| 7 inches is written with a unit this reader cannot read | unread 1"},
+      {"use 7 /week", "| 7 /week is written with a unit this reader cannot read | unread 1"},
   });
   Capability storeys = c;
   storeys.inputs[0].meaning = "number of storeys";  // a particular word
@@ -404,7 +418,20 @@ TEST(BindValues, UnitsOnPureNumbers) {
       {"k = 0.08 /min", "k=0.0013333333333333333"},  // 0.08/60
       {"decay constant 3 1/min", "k=0.05"},          // 3/60
       {"k = 2 /fortnight", "| k is written with a unit this reader cannot read | unread 1"},
-      {"decay constant 2 /fortnight", "| unread 1"},
+      {"decay constant 2 /fortnight", "| 2 /fortnight is written with a unit this reader cannot read | unread 1"},
+      // Rates in words, converted as "/h" is; "per week" is no unit here.
+      {"k = 4 per hour", "k=0.0011111111111111111"},   // 4/3600
+      {"decay constant 4 an hour", "k=0.0011111111111111111"},
+      {"decay constant 2 per day", "k=0.000023148148148148147"},  // 2/86400, CPython
+      {"decay constant 2 h-1", "k=0.0005555555555555556"},
+      {"k = 2 per week", "| k is written with a unit this reader cannot read | unread 1"},
+      {"decay constant 2 per week", "| 2 per week is written with a unit this reader cannot read | unread 1"},
+      {"m = 2 per hour", "| m is a pure number, but a unit is written after it | unread 1"},
+      // Not a plain number: a unit outside the table, whether words fit or not.
+      {"mass ratio 9 inches", "| 9 inches is written with a unit this reader cannot read | unread 1"},
+      {"m = 9 inches", "| m is written with a unit this reader cannot read | unread 1"},
+      {"phi = 30 degrees", "phi=30.0"},
+      {"friction angle 32 degrees", "phi=32.0"},
       {"m = 2/h", "| m is a pure number, but a unit is written after it | unread 1"},
       {"k = 2 m", "| k is a pure number, but a unit is written after it | unread 1"},
       // A symbol before "=" names a statement, not the unit before it.
@@ -421,6 +448,62 @@ TEST(BindValues, UnitsOnPureNumbers) {
     const std::vector<Token> tokens = tokenize_question(row.question);
     EXPECT_EQ(describe(c, bind_stated_values(test_model(), index, c, tokens)), row.expected) << row.question;
   }
+}
+
+// A ratio is one number, horizontal per vertical, for a side slope only;
+// numbers counted in years or degrees take a time or an angle converted to
+// that unit, whole where the input counts whole years.
+TEST(BindValues, RatiosAndCountedUnits) {
+  Capability channel;
+  channel.key = "channel";
+  channel.inputs = {
+      input("b", "length", "bottom width", "number", false),
+      input("z", "", "side slope, horizontal per unit vertical", "number", false),
+      input("n", "", "roughness coefficient", "number", false),
+  };
+  expect_bindings(channel, {
+      {"3:1 side slopes", "z=3.0"},
+      {"side slopes 3 : 1", "z=3.0"},
+      {"side slope 1.5H : 1V", "z=1.5"},
+      {"side slope 1.5 H : 1 V", "z=1.5"},
+      {"side slope 1V:1.5H", "z=1.5"},
+      {"side slope 1.5H:1", "z=1.5"},
+      {"side slope 1:1.5H", "z=1.5"},          // the H names the second part
+      {"side slope 3:2", "z=1.5"},
+      {"z = 1.5:1", "z=1.5"},
+      {"z: 2:1", "z=2.0"},
+      {"bottom width 2 m, side slope 2:1", "b='2 m' z=2.0"},
+      // Which part is horizontal is not written, or written twice.
+      {"side slope 1:1.5", "| z is written as a ratio that does not say which part is horizontal | unread 1"},
+      {"side slope 1H:2H", "| z is written as a ratio that does not say which part is horizontal | unread 1"},
+      {"side slope 2:0", "| z is written as a ratio that does not say which part is horizontal | unread 1"},
+      {"z = 1:1.5", "| z is written as a ratio that does not say which part is horizontal | unread 1"},
+      // A ratio is no roughness, nor a plain number on any input.
+      {"roughness 3:1", "| unread 1"},
+      {"n = 3:1", "| n is written as an expression this reader does not read | unread 1"},
+      // No ratio: the H names a statement, so the 3 has no unit.
+      {"b = 3 H: 2 m", "| b needs a unit of its kind | unread 2"},
+  });
+  Capability risk;
+  risk.key = "risk";
+  risk.inputs = {
+      input("T", "", "return period (years)", "number", false),
+      input("n", "", "design life (whole years)", "integer", false),
+      input("phi", "", "friction angle (degrees)", "number", false),
+  };
+  expect_bindings(risk, {
+      {"return period 100 years", "T=100.0"},
+      {"return period 100 yr", "T=100.0"},
+      {"T = 100 years", "T=100.0"},
+      {"return period 73.05 days", "T=0.19999999999999998"},  // 73.05 * (86400/31557600), CPython
+      {"design life 50 years", "n=int 50"},
+      {"design life 1 year", "n=int 1"},
+      {"design life 730.5 days", "n=int 2"},      // two Julian years
+      {"design life 2 days", "| unread 1"},       // not whole in years
+      {"design life 6 months", "| 6 months is written with a unit this reader cannot read | unread 1"},
+      {"friction angle 32 degrees", "phi=32.0"},
+      {"friction angle 32 years", "| unread 1"},
+  });
 }
 
 TEST(BindValues, ValuesAtTheEdges) {

@@ -123,10 +123,30 @@ class ReaderFuzzChecks {
     if (u->token_count < 1 || u->token_count > UNIT_TOKEN_LIMIT || index + u->token_count >= tokens.size())
       return "a unit of a wrong token count";
     std::string joined;
-    for (std::size_t k = 1; k <= u->token_count; ++k) joined += tokens[index + k].raw;
+    for (std::size_t k = 1; k <= u->token_count; ++k) {
+      const Token& t = tokens[index + k];
+      // Words are read as the table's symbols ("hours" as "h"), a rate in
+      // words as a quotient ("per hour" as "/h"), and "h-1" as "h^-1".
+      const std::optional<std::string_view> symbol =
+          t.kind == TokenKind::word ? unit_word_symbol(t.text) : std::nullopt;
+      const bool rate_word = t.kind == TokenKind::word && (t.text == "per" || t.text == "a" || t.text == "an") &&
+                             k < u->token_count && tokens[index + k + 1].spaced;
+      if (rate_word)
+        joined += "/";
+      else if (symbol)
+        joined += *symbol;
+      else if (t.raw == "-" && tokens[index + k - 1].kind == TokenKind::word)
+        joined += "^-";
+      else
+        joined += t.raw;
+    }
     // A rate written "/h" is read as "1/h".
     if (joined.starts_with("/")) joined = "1" + joined;
     if (joined != u->unit_text) return "a unit text that is not its tokens";
+    // The text is the one the engine reads, as the unit read.
+    const auto again = parse_quantity(u->unit_text);
+    if (!again.ok() || !(again.value().dimension == u->unit.dimension) || again.value().scale != u->unit.scale)
+      return "a unit text that does not read as its unit";
     return "";
   }
 

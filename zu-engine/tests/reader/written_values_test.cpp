@@ -94,6 +94,114 @@ TEST(ReaderUnits, CountBoundsTheTokensLookedAt) {
   EXPECT_DOUBLE_EQ(pct->unit.scale, 0.01);
 }
 
+// Units written as words, read as the table's symbols; the scale is the SI
+// value of one such unit, by hand (an hour 3600 s, a Julian year 31557600 s,
+// a foot 0.3048 m, a degree pi/180 rad).
+TEST(ReaderUnits, UnitsWrittenInWords) {
+  const struct {
+    const char* text;
+    const char* unit;    // null: no unit
+    std::size_t tokens;  // taken by the unit
+    double scale;
+  } cases[] = {
+      {"2 days", "day", 1, 86400.0},
+      {"2 Days", "day", 1, 86400.0},
+      {"48 hours", "h", 1, 3600.0},
+      {"48 hrs", "h", 1, 3600.0},
+      {"30 seconds", "s", 1, 1.0},
+      {"30 secs", "s", 1, 1.0},
+      {"5 minutes", "min", 1, 60.0},
+      {"5 mins", "min", 1, 60.0},
+      {"1 year", "yr", 1, 31557600.0},
+      {"3 yrs", "yr", 1, 31557600.0},
+      {"30 degrees", "deg", 1, 0.017453292519943295},
+      {"4 feet", "ft", 1, 0.3048},
+      {"1 foot", "ft", 1, 0.3048},
+      {"3 metres", "m", 1, 1.0},
+      {"3 meters", "m", 1, 1.0},
+      {"250 millimetres", "mm", 1, 0.001},
+      {"1.5 kilometers", "km", 1, 1000.0},
+      {"50 litres", "L", 1, 0.001},
+      {"2 hectares", "ha", 1, 1e4},
+      // Rates in words: the number alone, or a unit read before them.
+      {"4 per hour", "1/h", 2, 1.0 / 3600.0},
+      {"4 per day", "1/day", 2, 1.0 / 86400.0},
+      {"0.1 per minute", "1/min", 2, 1.0 / 60.0},
+      {"0.001 per second", "1/s", 2, 1.0},
+      {"4 an hour", "1/h", 2, 1.0 / 3600.0},
+      {"2 a day", "1/day", 2, 1.0 / 86400.0},
+      {"50 mm per hour", "mm/h", 3, 0.001 / 3600.0},
+      {"2 metres per second", "m/s", 3, 1.0},
+      {"4 /hr", "1/hr", 2, 1.0 / 3600.0},
+      {"4/hours", "1/h", 2, 1.0 / 3600.0},
+      {"4 1/hour", "1/h", 3, 1.0 / 3600.0},
+      {"4 hr^-1", "hr^-1", 4, 1.0 / 3600.0},
+      {"4 h-1", "h^-1", 3, 1.0 / 3600.0},
+      {"4 per fortnight", nullptr, 0, 0.0},  // no unit of that name
+      {"5 per cent", nullptr, 0, 0.0},
+      {"2 a m", "", 0, 0.0},                 // "a" is a rate only before a time
+      {"9 inches", nullptr, 0, 0.0},
+      {"120 square feet", nullptr, 0, 0.0},
+  };
+  for (const auto& c : cases) {
+    const std::vector<Token> t = tokenize_question(c.text);
+    const std::optional<UnitReading> u = read_unit_after(t, t.size(), 0);
+    if (!c.unit || !*c.unit) {
+      EXPECT_FALSE(u.has_value()) << c.text << " read " << u->unit_text;
+      continue;
+    }
+    ASSERT_TRUE(u.has_value()) << c.text;
+    EXPECT_EQ(u->unit_text, c.unit) << c.text;
+    EXPECT_EQ(u->token_count, c.tokens) << c.text;
+    EXPECT_NEAR(u->unit.scale, c.scale, 1e-12 * c.scale) << c.text;
+  }
+}
+
+// A unit the reader cannot read leaves its number unplaced: the doubt
+// quotes the number with that unit as written.
+TEST(ReaderUnits, UnreadableUnitsAfterANumber) {
+  const struct {
+    const char* text;
+    const char* written;  // null: readable, or no unit at all
+  } cases[] = {
+      {"a head of 9 inches", "9 inches"},
+      {"a head of 9 in.", "9 in."},
+      {"9 in the channel", nullptr},
+      {"3 cfs", "3 cfs"},
+      {"200 gpm", "200 gpm"},
+      {"2 psi", "2 psi"},
+      {"110 pcf", "110 pcf"},
+      {"5 acres", "5 acres"},
+      {"3 weeks", "3 weeks"},
+      {"120 square feet", "120 square feet"},
+      {"12 cubic metres", "12 cubic metres"},
+      {"a 2 square footing", nullptr},      // square is no unit without a length
+      {"4 per fortnight", "4 per fortnight"},
+      {"2 a week", "2 a week"},
+      {"50 mm per week", "50 mm per week"},
+      {"2 /week", "2 /week"},
+      {"2 1/fortnight", "2 1/fortnight"},
+      {"2 m/week", "2 m/week"},
+      {"4 per hour", nullptr},
+      {"5 per cent", nullptr},
+      {"2 per side", nullptr},
+      {"3 m long", nullptr},
+      {"5 apples", nullptr},
+      {"4", nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::vector<Token> t = tokenize_question(c.text);
+    std::size_t n = 0;
+    while (n < t.size() && t[n].kind != TokenKind::number) ++n;
+    ASSERT_LT(n, t.size()) << c.text;
+    const std::optional<UnitReading> u = read_unit_after(t, t.size(), n);
+    EXPECT_EQ(unreadable_unit_after(t, t.size(), n, u), c.written != nullptr) << c.text;
+    if (c.written) {
+      EXPECT_EQ(written_with_unit(t, t.size(), n, u), c.written) << c.text;
+    }
+  }
+}
+
 std::string list_text(std::string_view text) {
   const std::optional<JsonValue> v = read_list_value(text);
   return v ? json_write(*v) : "absent";

@@ -45,8 +45,37 @@ struct UnitReading {
 // looked at (at most the list's size).
 // A word that names a statement ("S" in "n=0.013 S=0.001") is never a unit
 // token. A rate may begin with "/" or "1/" ("2/h", "2 1/h", "0.08 /min"):
-// its unit text is then written "1/h".
+// its unit text is then written "1/h". Units written as words are read as
+// their table symbols ("2 days" is "2 day", "4 feet" is "4 ft"), a power
+// written "h-1" as "h^-1", and a rate in words ("4 per hour", "50 mm per
+// hour", "4 an hour") as its quotient ("1/h", "mm/h"): the unit text is the
+// one the engine reads.
 std::optional<UnitReading> read_unit_after(std::span<const Token> tokens, std::size_t count, std::size_t index);
+
+// The table symbol of a unit a question writes as a word: the written name
+// or plural of a unit the table holds ("hours" h, "days" day, "feet" ft,
+// "degrees" deg, "metres" m, "litres" L). `lower` is the word in lower
+// case; none for any other word, the table's own symbols included.
+std::optional<std::string_view> unit_word_symbol(std::string_view lower);
+
+// Whether the number at `index` is followed by a unit this reader cannot
+// read, given the unit read after it (if any): a word that names a unit
+// outside the table ("inches", "cfs", "psi", "acres", "weeks", "square
+// feet"), a rate of one ("2 /week", "3 per month"), or a unit read only in
+// part ("2 m/week"). Such a number is the user's in a unit the reader does
+// not know, never a plain number.
+bool unreadable_unit_after(std::span<const Token> tokens, std::size_t count, std::size_t index,
+                           const std::optional<UnitReading>& unit);
+
+// The last token of the unreadable unit after the number at `index`; none
+// when unreadable_unit_after is false.
+std::optional<std::size_t> unreadable_unit_end(std::span<const Token> tokens, std::size_t count, std::size_t index,
+                                               const std::optional<UnitReading>& unit);
+
+// The number at `index` with the tokens of its unreadable unit as written
+// ("9 inches", "4 per fortnight"), for a doubt to quote.
+std::string written_with_unit(std::span<const Token> tokens, std::size_t count, std::size_t index,
+                              const std::optional<UnitReading>& unit);
 
 // Whether the word at `at` names a statement (within `count`): "=" follows
 // it, or ":" and then a number or a list.
