@@ -100,6 +100,25 @@ std::vector<double> iso_levels(const Drawn& d, double given_out) {
   return levels;
 }
 
+// The squares round the circles of an overlay (the wells of a well field),
+// which a label must not cover either.
+std::vector<figures::TextBox> circle_boxes(std::string_view svg) {
+  std::vector<figures::TextBox> out;
+  auto number = [](std::string_view tag, std::string_view name) -> std::optional<double> {
+    const std::string key = " " + std::string(name) + "=\"";
+    const std::size_t at = tag.find(key);
+    if (at == std::string_view::npos) return std::nullopt;
+    const std::size_t from = at + key.size();
+    return parse_float_text(tag.substr(from, tag.find('"', from) - from));
+  };
+  for (std::size_t at = svg.find("<circle "); at != std::string_view::npos; at = svg.find("<circle ", at + 1)) {
+    const std::string_view tag = svg.substr(at, svg.find('>', at) - at);
+    const auto cx = number(tag, "cx"), cy = number(tag, "cy"), r = number(tag, "r");
+    if (cx && cy && r) out.push_back({*cx - *r, *cy - *r, *cx + *r, *cy + *r});
+  }
+  return out;
+}
+
 // The backing box of an iso-line label centred at the midpoint of a
 // segment (moved up 3 px and held inside the plot), when it keeps clear of
 // every text already placed. The midpoints are tried in the order
@@ -169,6 +188,7 @@ std::optional<Drawn> draw_field(const figures::FigureContext& ctx, const Cells& 
   // the ringed marker and its value.
   std::vector<figures::TextBox> taken = figures::text_boxes(d.body);
   for (const figures::TextBox& b : figures::text_boxes(overlaid)) taken.push_back(b);
+  for (const figures::TextBox& b : circle_boxes(overlaid)) taken.push_back(b);
   taken.push_back({px - 9, py - 9, px + 9, py + 9});
   taken.push_back({tx - 3, ty - 13, tx + w + 3, ty + 4});
   // Each level: its path, then its label where no other text is.
