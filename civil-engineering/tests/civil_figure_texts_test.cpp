@@ -445,5 +445,30 @@ TEST(CivilFigureTexts, EveryAxisNamesItsUnit) {
   for (const std::string& fault : faults) ADD_FAILURE() << fault;
 }
 
+// A figure with an axis in Pa, N or N/m³ writes no tick of 10^4 or more in
+// the exponent form: such an axis is drawn in kPa or kN instead, as the
+// civil figures' own stresses are.
+TEST(CivilFigureTexts, LargeStressesAndForcesInKilo) {
+  static const std::regex kBase(R"(\((Pa|N|N/m\^3|N/m\^2)\)$)");
+  static const std::regex kLargeTick(R"(^-?[0-9.]+e\+[0-9]+$)");
+  std::vector<std::string> faults;
+  std::size_t kilo_axes = 0;
+  for (const Figure& f : all_figures()) {
+    const std::vector<SvgElement> doc = svg_elements(f.svg);
+    bool base = false;
+    for (const SvgElement& e : doc) {
+      if (e.name != "text" || e.attr("class") != "zup-l") continue;
+      base = base || std::regex_search(e.text, kBase);
+      kilo_axes += e.text.ends_with("(kPa)") || e.text.ends_with("(kN/m^3)") ? 1 : 0;
+    }
+    if (!base) continue;
+    for (const SvgElement& e : doc)
+      if (e.name == "text" && e.attr("class") == "zup-t" && std::regex_match(e.text, kLargeTick))
+        faults.push_back(f.slug + ": tick \"" + e.text + "\"");
+  }
+  EXPECT_GT(kilo_axes, 0u);
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
 } // namespace
 } // namespace zu::civil
