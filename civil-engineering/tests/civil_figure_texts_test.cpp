@@ -5,6 +5,10 @@
 // twice, and each text's colour, from the style sheet as the theme resolves
 // it, must stand at least 4.5:1 against what lies under it (WCAG relative
 // luminance): the figure panel and any filled box or disc drawn below it.
+// No two texts of a figure (with their backings) may meet, no text, title or
+// caption may write a unit twice, every axis of a quantity with a unit must
+// name it, and Pa or N axes are drawn in kPa or kN once their ticks would
+// take the exponent form.
 #include <gtest/gtest.h>
 
 #include <algorithm>
