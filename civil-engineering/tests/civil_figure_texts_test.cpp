@@ -5,6 +5,10 @@
 // twice, and each text's colour, from the style sheet as the theme resolves
 // it, must stand at least 4.5:1 against what lies under it (WCAG relative
 // luminance): the figure panel and any filled box or disc drawn below it.
+// No two texts of a figure (with their backings) may meet, no text, title or
+// caption may write a unit twice, every axis of a quantity with a unit must
+// name it, and Pa or N axes are drawn in kPa or kN once their ticks would
+// take the exponent form.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -198,7 +202,10 @@ std::vector<Question> first_questions() {
 }
 
 struct Figure {
+  std::string key;
   std::string slug;
+  std::string title;
+  std::string caption;
   std::string svg;
 };
 
@@ -207,57 +214,68 @@ std::vector<Figure> figures_of(const Question& q) {
   std::vector<Figure> out;
   const JsonRead list = json_parse(figures::figure_request(civil_model(), q.request));
   if (!list.ok() || !list.value().is_array()) return out;
-  for (const JsonValue& f : list.value().items()) out.push_back({f.find("slug")->as_string(), f.find("svg")->as_string()});
+  for (const JsonValue& f : list.value().items())
+    out.push_back({q.key, f.find("slug")->as_string(), f.find("title")->as_string(), f.find("caption")->as_string(),
+                   f.find("svg")->as_string()});
   return out;
+}
+
+// Every figure of the first questions, drawn once for all the tests here.
+const std::vector<Figure>& all_figures() {
+  static const std::vector<Figure> figures = [] {
+    std::vector<Figure> out;
+    for (const Question& q : first_questions())
+      for (Figure& f : figures_of(q)) out.push_back(std::move(f));
+    return out;
+  }();
+  return figures;
 }
 
 TEST(CivilFigureTexts, EveryTextFitsReadsOnceAndStandsOut) {
   std::size_t figures_seen = 0, texts_seen = 0;
   std::vector<std::string> faults;
   static const std::regex kTwice(R"(\(([^()]+)\) \(\1\))");
-  for (const Question& q : first_questions()) {
-    for (const Figure& f : figures_of(q)) {
-      ++figures_seen;
-      for (const bool dark : {false, true}) {
-        const std::vector<SvgElement> doc = svg_elements(themed(f.svg, dark));
-        ASSERT_FALSE(doc.empty()) << f.slug;
-        const std::map<std::string, std::string> fills = class_fills(doc);
-        const Rgba panel = *colour(dark ? kDarkPanel : kLightPanel);
-        const double height = number(doc.front().attr("height")).value_or(340);
-        const Box figure{0, 0, 520, height};
-        std::vector<Box> frames;
-        for (const SvgElement& e : doc)
-          if (e.name == "rect" && e.attr("class") == "zup-f") {
-            const double x = *number(e.attr("x")), y = *number(e.attr("y"));
-            frames.push_back({x, y, x + *number(e.attr("width")), y + *number(e.attr("height"))});
-          }
-        const std::string where = f.slug + (dark ? " (dark)" : " (light)") + ": ";
-        for (std::size_t i = 0; i < doc.size(); ++i) {
-          const SvgElement& e = doc[i];
-          if (e.name != "text" || e.text.empty()) continue;
-          if (!dark) ++texts_seen;
-          const std::optional<Box> b = text_box(e);
-          if (!b) {
-            faults.push_back(where + "no box for \"" + e.text + "\"");
-            continue;
-          }
-          if (!inside(*b, figure, 0.5)) faults.push_back(where + "outside the figure: \"" + e.text + "\"");
-          for (const Box& fr : frames)
-            if (!inside(*b, fr, 1) && !apart(*b, fr, 1))
-              faults.push_back(where + "across the frame line: \"" + e.text + "\"");
-          if (!dark && std::regex_search(e.text, kTwice)) faults.push_back(where + "unit twice: \"" + e.text + "\"");
-          const auto fill = fills.find(e.attr("class"));
-          const std::optional<Rgba> ink = fill == fills.end() ? colour("#000000") : colour(fill->second);
-          if (!ink) {
-            faults.push_back(where + "no colour for \"" + e.text + "\"");
-            continue;
-          }
-          const Rgba under = ground(doc, i, (b->x0 + b->x1) / 2, (b->y0 + b->y1) / 2, fills, panel);
-          const double ratio = contrast(over(*ink, 1, under), under);
-          if (ratio < 4.5)
-            faults.push_back(where + "contrast " + std::to_string(ratio) + " for \"" + e.text + "\" (" +
-                             e.attr("class") + ")");
+  for (const Figure& f : all_figures()) {
+    ++figures_seen;
+    for (const bool dark : {false, true}) {
+      const std::vector<SvgElement> doc = svg_elements(themed(f.svg, dark));
+      ASSERT_FALSE(doc.empty()) << f.slug;
+      const std::map<std::string, std::string> fills = class_fills(doc);
+      const Rgba panel = *colour(dark ? kDarkPanel : kLightPanel);
+      const double height = number(doc.front().attr("height")).value_or(340);
+      const Box figure{0, 0, 520, height};
+      std::vector<Box> frames;
+      for (const SvgElement& e : doc)
+        if (e.name == "rect" && e.attr("class") == "zup-f") {
+          const double x = *number(e.attr("x")), y = *number(e.attr("y"));
+          frames.push_back({x, y, x + *number(e.attr("width")), y + *number(e.attr("height"))});
         }
+      const std::string where = f.slug + (dark ? " (dark)" : " (light)") + ": ";
+      for (std::size_t i = 0; i < doc.size(); ++i) {
+        const SvgElement& e = doc[i];
+        if (e.name != "text" || e.text.empty()) continue;
+        if (!dark) ++texts_seen;
+        const std::optional<Box> b = text_box(e);
+        if (!b) {
+          faults.push_back(where + "no box for \"" + e.text + "\"");
+          continue;
+        }
+        if (!inside(*b, figure, 0.5)) faults.push_back(where + "outside the figure: \"" + e.text + "\"");
+        for (const Box& fr : frames)
+          if (!inside(*b, fr, 1) && !apart(*b, fr, 1))
+            faults.push_back(where + "across the frame line: \"" + e.text + "\"");
+        if (!dark && std::regex_search(e.text, kTwice)) faults.push_back(where + "unit twice: \"" + e.text + "\"");
+        const auto fill = fills.find(e.attr("class"));
+        const std::optional<Rgba> ink = fill == fills.end() ? colour("#000000") : colour(fill->second);
+        if (!ink) {
+          faults.push_back(where + "no colour for \"" + e.text + "\"");
+          continue;
+        }
+        const Rgba under = ground(doc, i, (b->x0 + b->x1) / 2, (b->y0 + b->y1) / 2, fills, panel);
+        const double ratio = contrast(over(*ink, 1, under), under);
+        if (ratio < 4.5)
+          faults.push_back(where + "contrast " + std::to_string(ratio) + " for \"" + e.text + "\" (" +
+                           e.attr("class") + ")");
       }
     }
   }
@@ -265,6 +283,195 @@ TEST(CivilFigureTexts, EveryTextFitsReadsOnceAndStandsOut) {
   for (const std::string& fault : faults) ADD_FAILURE() << fault;
   RecordProperty("figures", static_cast<int>(figures_seen));
   RecordProperty("texts", static_cast<int>(texts_seen));
+}
+
+// A text as another text must keep clear of it: its measured box joined with
+// the backing drawn just before it, when it has one.
+struct Placed {
+  std::string text;
+  Box box;
+  bool turned = false;  // a quarter left: its lines stack along x
+};
+
+Box joined(const Box& a, const Box& b) {
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+std::vector<Placed> placed_texts(const std::vector<SvgElement>& doc) {
+  std::vector<Placed> out;
+  std::optional<Box> backing;
+  for (const SvgElement& e : doc) {
+    if (e.name == "rect" && e.attr("class") == "zup-lb") {
+      const auto x = number(e.attr("x")), y = number(e.attr("y")), w = number(e.attr("width")),
+                 h = number(e.attr("height"));
+      if (x && y && w && h) backing = Box{*x, *y, *x + *w, *y + *h};
+      continue;
+    }
+    if (e.name != "text" || e.text.empty()) continue;
+    const std::optional<Box> b = text_box(e);
+    if (!b) continue;  // the test above reports it
+    out.push_back({e.text, backing ? joined(*b, *backing) : *b, !e.attr("transform").empty()});
+    backing.reset();
+  }
+  return out;
+}
+
+// Two texts closer than this, measured box to measured box, read as one:
+// side by side, a blank of the smallest figure text apart; one line above
+// the other, a pixel between them. Two texts turned a quarter left stack
+// their lines along x.
+constexpr double kSideGap = 4;
+constexpr double kLineGap = 1;
+
+bool clear_of(const Placed& p, const Placed& q) {
+  const Box &a = p.box, &b = q.box;
+  const bool turned = p.turned && q.turned;
+  const double gx = turned ? kLineGap : kSideGap, gy = turned ? kSideGap : kLineGap;
+  return a.x1 + gx <= b.x0 || b.x1 + gx <= a.x0 || a.y1 + gy <= b.y0 || b.y1 + gy <= a.y0;
+}
+
+// Every text of a figure against every other text of it, backings included.
+// The window draws a figure at any width with unhinted font metrics, as
+// librsvg lays text out, so boxes apart in the view box stay apart at every
+// scale; the dark theme changes colours only, and is walked all the same.
+TEST(CivilFigureTexts, NoTextOverAnother) {
+  std::vector<std::string> faults;
+  std::size_t figures_seen = 0;
+  for (const Figure& f : all_figures()) {
+    ++figures_seen;
+    for (const bool dark : {false, true}) {
+      const std::vector<Placed> texts = placed_texts(svg_elements(themed(f.svg, dark)));
+      for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+          if (!clear_of(texts[i], texts[j]))
+            faults.push_back(f.slug + (dark ? " (dark)" : " (light)") + ": \"" + texts[i].text + "\" meets \"" +
+                             texts[j].text + "\"");
+    }
+  }
+  EXPECT_GE(figures_seen, 249u);
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
+// The unit a text writes twice: a group in brackets repeated, whole or as
+// its first word ("(mm) (mm)", "(m^3/s per cm) (m^3/s)"), or a quantity's
+// own bracketed label inside another's ("D10 (D10 (mm))"); the empty text
+// when there is none.
+std::string repeated_unit(const std::string& text) {
+  static const std::regex kTwice(R"(\(([^()\s]+)( [^()]*)?\) \(\1\))");
+  static const std::regex kNested(R"((\S+) \(\1 \([^()]+\)\))");
+  std::smatch m;
+  if (std::regex_search(text, m, kTwice) || std::regex_search(text, m, kNested)) return m[0];
+  return "";
+}
+
+TEST(CivilFigureTexts, RepeatedUnitsAreFound) {
+  EXPECT_EQ(repeated_unit("D10 (mm) (mm)"), "(mm) (mm)");
+  EXPECT_EQ(repeated_unit("Ordinates (m^3/s per cm) (m^3/s)"), "(m^3/s per cm) (m^3/s)");
+  EXPECT_EQ(repeated_unit("D10 (D10 (mm)) = 0.1061"), "D10 (D10 (mm))");
+  EXPECT_EQ(repeated_unit("x (m) and y (m)"), "");
+  EXPECT_EQ(repeated_unit("t_days (time (days))"), "");
+  EXPECT_EQ(repeated_unit("D10, effective size (mm)"), "");
+  EXPECT_EQ(repeated_unit("Q (m\u00b3/s) at h (m)"), "");
+}
+
+// No text of a figure, its title or its caption writes one unit twice.
+TEST(CivilFigureTexts, NoUnitWrittenTwice) {
+  std::vector<std::string> faults;
+  for (const Figure& f : all_figures()) {
+    std::vector<std::string> texts{f.title, f.caption};
+    for (const SvgElement& e : svg_elements(f.svg))
+      if (e.name == "text") texts.push_back(e.text);
+    for (const std::string& t : texts)
+      if (const std::string twice = repeated_unit(t); !twice.empty())
+        faults.push_back(f.slug + ": " + twice + " in \"" + t + "\"");
+  }
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
+// Axis titles that name no quantity with a unit: categories, counts,
+// several dimensionless quantities on one value axis, and annual peaks in
+// whatever unit they were given.
+const std::set<std::string> kNoQuantityTitles = {"Entry", "Pipe", "Station", "Interval", "interval", "Gauge",
+                                                 "Well", "number of blows", "Value", "annual peak"};
+
+// The title of a dimensionless quantity of the capability: its symbol, or
+// the start of its meaning (the title may close with ", entry N", and be cut).
+bool names_dimensionless(const std::string& key, std::string title) {
+  static const std::regex kEntry(R"(, entry [0-9]+$)");
+  title = std::regex_replace(title, kEntry, "");
+  for (const char* cut : {"\u2026", "..."})
+    if (title.ends_with(cut)) title.resize(title.size() - std::string(cut).size());
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  const Model& model = civil_model();
+  const Capability* cap = find_capability(model.procedures, key);
+  if (!cap || title.empty()) return false;
+  auto dimensionless = [&](const std::string& kind) {
+    const auto k = model.kinds.find(kind);
+    return k == model.kinds.end() || k->second.unit == "1" || k->second.unit.empty();
+  };
+  auto matches = [&](const std::string& symbol, const std::string& meaning) {
+    const std::string t = lower(title), m = lower(meaning);
+    return title == symbol || title.starts_with(symbol + ", ") || (!m.empty() && (m.starts_with(t) || t.starts_with(m)));
+  };
+  for (const CapabilityInput& in : cap->inputs)
+    if (dimensionless(in.kind) && matches(in.symbol, in.meaning)) return true;
+  for (const CapabilityOutput& out : cap->outputs)
+    if (dimensionless(out.kind) && matches(out.symbol, out.meaning)) return true;
+  return false;
+}
+
+// Every axis title names the unit of its quantity in brackets, unless the
+// quantity has none.
+TEST(CivilFigureTexts, EveryAxisNamesItsUnit) {
+  static const std::regex kUnit(R"(\([^()]+\))");
+  std::vector<std::string> faults;
+  for (const Figure& f : all_figures()) {
+    // A title in two lines is two texts one after the other.
+    std::vector<std::string> titles;
+    const SvgElement* last = nullptr;
+    for (const SvgElement& e : svg_elements(f.svg)) {
+      if (e.name != "text") continue;
+      const bool title = e.attr("class") == "zup-l" && !e.text.empty();
+      const bool turned = !e.attr("transform").empty();
+      if (title && last && turned == !last->attr("transform").empty() && (turned || e.attr("x") == last->attr("x")))
+        titles.back() += " " + e.text;
+      else if (title)
+        titles.push_back(e.text);
+      last = title ? &e : nullptr;
+    }
+    for (const std::string& t : titles)
+      if (!std::regex_search(t, kUnit) && !kNoQuantityTitles.count(t) && !names_dimensionless(f.key, t))
+        faults.push_back(f.slug + ": \"" + t + "\"");
+  }
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
+// A figure with an axis in Pa, N or N/m³ writes no tick of 10^4 or more in
+// the exponent form: such an axis is drawn in kPa or kN instead, as the
+// civil figures' own stresses are.
+TEST(CivilFigureTexts, LargeStressesAndForcesInKilo) {
+  static const std::regex kBase(R"(\((Pa|N|N/m\^3|N/m\^2)\)$)");
+  static const std::regex kLargeTick(R"(^-?[0-9.]+e\+[0-9]+$)");
+  std::vector<std::string> faults;
+  std::size_t kilo_axes = 0;
+  for (const Figure& f : all_figures()) {
+    const std::vector<SvgElement> doc = svg_elements(f.svg);
+    bool base = false;
+    for (const SvgElement& e : doc) {
+      if (e.name != "text" || e.attr("class") != "zup-l") continue;
+      base = base || std::regex_search(e.text, kBase);
+      kilo_axes += e.text.ends_with("(kPa)") || e.text.ends_with("(kN/m^3)") ? 1 : 0;
+    }
+    if (!base) continue;
+    for (const SvgElement& e : doc)
+      if (e.name == "text" && e.attr("class") == "zup-t" && std::regex_match(e.text, kLargeTick))
+        faults.push_back(f.slug + ": tick \"" + e.text + "\"");
+  }
+  EXPECT_GT(kilo_axes, 0u);
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
 }
 
 } // namespace

@@ -575,6 +575,11 @@ TEST(CivilStructureFigures, ThreeReservoirsFromTheModel) {
   for (const char* t : {"junction head 91.95 m", "pipe 1 (R1): 299.8 L/s \u2192 J", "pipe 2 (R2): 38.91 L/s from J",
                         "pipe 3 (R3): 260.9 L/s from J"})
     EXPECT_NE(text_with(all, t), nullptr) << t;
+  // The junction head (y = 250 - 210 (91.95 - 4) / 133.6 = 111.8) would
+  // stand 6.6 px right of "R2: 90 m" above its line: it goes below the line
+  // instead, right of R2's tank, 6 px in from the frame.
+  EXPECT_NE(f->svg.find(R"(<text class="zup-vt" x="498.0" y="127.8" text-anchor="end">junction head 91.95 m</text>)"),
+            std::string::npos);
 }
 
 // [SECTION] Looped network

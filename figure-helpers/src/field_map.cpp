@@ -100,6 +100,56 @@ std::vector<double> iso_levels(const Drawn& d, double given_out) {
   return levels;
 }
 
+// The squares round the circles of an overlay (the wells of a well field),
+// which a label must not cover either.
+std::vector<figures::TextBox> circle_boxes(std::string_view svg) {
+  std::vector<figures::TextBox> out;
+  auto number = [](std::string_view tag, std::string_view name) -> std::optional<double> {
+    const std::string key = " " + std::string(name) + "=\"";
+    const std::size_t at = tag.find(key);
+    if (at == std::string_view::npos) return std::nullopt;
+    const std::size_t from = at + key.size();
+    return parse_float_text(tag.substr(from, tag.find('"', from) - from));
+  };
+  for (std::size_t at = svg.find("<circle "); at != std::string_view::npos; at = svg.find("<circle ", at + 1)) {
+    const std::string_view tag = svg.substr(at, svg.find('>', at) - at);
+    const auto cx = number(tag, "cx"), cy = number(tag, "cy"), r = number(tag, "r");
+    if (cx && cy && r) out.push_back({*cx - *r, *cy - *r, *cx + *r, *cy + *r});
+  }
+  return out;
+}
+
+// The backing box of an iso-line label centred at the midpoint of a
+// segment (moved up 3 px and held inside the plot), when it keeps clear of
+// every text already placed. The midpoints are tried in the order
+// iso_label_spot takes them (clear of the marker when asked), then every
+// other segment from the middle outwards.
+std::optional<figures::TextBox> iso_label_place(const std::vector<Segment>& segments, double px, double py,
+                                                bool clear_of_marker, const std::string& text,
+                                                const std::vector<figures::TextBox>& taken) {
+  // Labels keep a blank's width from other texts.
+  constexpr double kGap = 4;
+  const double lw = figures::measured_width(text, figures::TextStyle{figures::TextFace::Mono, 11});
+  const std::size_t n = segments.size();
+  std::vector<std::size_t> order;
+  if (clear_of_marker)
+    for (std::size_t k : {n / 2, n / 4, 3 * n / 4, n / 8, 7 * n / 8})
+      if (iso_label_spot({segments[k]}, px, py)) order.push_back(k);
+  for (std::size_t step = 0; step <= n; ++step) {
+    if (n / 2 + step < n) order.push_back(n / 2 + step);
+    if (step > 0 && step <= n / 2) order.push_back(n / 2 - step);
+  }
+  for (std::size_t k : order) {
+    const Segment& s = segments[k];
+    const double lx = std::clamp((s.first.first + s.second.first) / 2, 114.0, 486.0);
+    const double ly = std::clamp((s.first.second + s.second.second) / 2 - 3, 56.0, 275.0);
+    const figures::TextBox box{lx - lw / 2 - 2, ly - 10, lx + lw / 2 + 2, ly + 3};
+    if (std::all_of(taken.begin(), taken.end(), [&](const figures::TextBox& t) { return box.clear_of(t, kGap); }))
+      return box;
+  }
+  return std::nullopt;
+}
+
 // The shared steps: shading, heat map, legend, iso-lines with labels, the
 // overlay and the marked value, then the text-fitting pass.
 std::optional<Drawn> draw_field(const figures::FigureContext& ctx, const Cells& cells, const std::vector<double>& xs,
@@ -125,7 +175,23 @@ std::optional<Drawn> draw_field(const figures::FigureContext& ctx, const Cells& 
   const double lo = d.log_shading ? std::log10(d.min) : d.min;
   const double hi = d.log_shading ? std::log10(d.max) : d.max;
   const auto [px, py] = map_point(frame, mx, my);
-  // Each level: its path, then its label.
+  // The marked value, beside the marker where it fits; placed first, so that
+  // no iso-line label is written over it.
+  const std::string label = value_with_unit(given_out, quantity_unit(ctx, out));
+  const double w = figures::measured_width(label, "zup-mt");
+  const double tx =
+      px + 12 + w < figures::kPlotArea.right() ? px + 12 : std::max(px - 12 - w, figures::kPlotArea.left + 2);
+  const double ty = std::max(py - 8, 58.0);
+  // The overlay of a sampled field, drawn over the iso-lines.
+  const std::string overlaid = overlay ? overlay(LogAxisMap(frame)) : std::string();
+  // Where texts already stand: the axes, the legend, the overlay's texts,
+  // the ringed marker and its value.
+  std::vector<figures::TextBox> taken = figures::text_boxes(d.body);
+  for (const figures::TextBox& b : figures::text_boxes(overlaid)) taken.push_back(b);
+  for (const figures::TextBox& b : circle_boxes(overlaid)) taken.push_back(b);
+  taken.push_back({px - 9, py - 9, px + 9, py + 9});
+  taken.push_back({tx - 3, ty - 13, tx + w + 3, ty + 4});
+  // Each level: its path, then its label where no other text is.
   for (std::size_t k = 0; k < levels.size(); ++k) {
     const std::vector<Segment> segments = trace_level(shading, xs, ys, frame, levels[k] + (hi - lo) * 1e-9);
     if (segments.empty()) continue;
@@ -135,28 +201,17 @@ std::optional<Drawn> draw_field(const figures::FigureContext& ctx, const Cells& 
       data += "M" + fixed1(p.first) + "," + fixed1(p.second) + " L" + fixed1(q.first) + "," + fixed1(q.second);
     }
     d.body += "<path class=\"zup-c4\" stroke-width=\"1.2\" d=\"" + data + "\"/>";
-    std::optional<Point> at = spot == LabelSpot::ClearOfMarker ? iso_label_spot(segments, px, py) : std::nullopt;
-    if (!at) {
-      const Segment& s = segments[segments.size() / 2];
-      at = Point{(s.first.first + s.second.first) / 2, (s.first.second + s.second.second) / 2};
-    }
-    const double lx = std::clamp(at->first, 114.0, 486.0);
-    const double ly = std::clamp(at->second - 3, 56.0, 275.0);
+    const std::optional<figures::TextBox> at = iso_label_place(segments, px, py, spot == LabelSpot::ClearOfMarker,
+                                                               d.levels[k], taken);
+    if (!at) continue;  // no free place: better no label than one over another text
+    taken.push_back(*at);
     // Each label on a backing of the panel's colour: the cells under it may
     // be of any strength.
-    const double lw = figures::measured_width(d.levels[k], figures::TextStyle{figures::TextFace::Mono, 11});
-    d.body += label_backing(lx - lw / 2 - 2, ly - 10, lw + 4, 13);
-    d.body += "<text class=\"zup-t\" font-size=\"11\" x=\"" + fixed1(lx) + "\" y=\"" + fixed1(ly) +
-              "\" text-anchor=\"middle\">" + xml_escape(d.levels[k]) + "</text>";
+    d.body += label_backing(at->left, at->top, at->right - at->left, at->bottom - at->top);
+    d.body += "<text class=\"zup-t\" font-size=\"11\" x=\"" + fixed1((at->left + at->right) / 2) + "\" y=\"" +
+              fixed1(at->top + 10) + "\" text-anchor=\"middle\">" + xml_escape(d.levels[k]) + "</text>";
   }
-  // The overlay of a sampled field.
-  if (overlay) d.body += overlay(LogAxisMap(frame));
-  // The marked value, beside the marker where it fits.
-  const std::string label = value_with_unit(given_out, quantity_unit(ctx, out));
-  const double w = figures::measured_width(label, "zup-mt");
-  const double tx =
-      px + 12 + w < figures::kPlotArea.right() ? px + 12 : std::max(px - 12 - w, figures::kPlotArea.left + 2);
-  const double ty = std::max(py - 8, 58.0);
+  d.body += overlaid;
   d.body += label_backing(tx - 3, ty - 13, w + 6, 17);
   d.body += "<text class=\"zup-mt\" x=\"" + fixed1(tx) + "\" y=\"" + fixed1(ty) + "\">" + xml_escape(label) + "</text>";
   // Centred texts back inside the right edge.

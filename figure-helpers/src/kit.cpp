@@ -48,10 +48,13 @@ double centred_inside(std::string_view text, std::string_view cls, double x) {
   return std::clamp(x, 4 + half, std::max(4 + half, kRightEdge - half));
 }
 
-// An axis label cut to the room either side of its centre.
+// An axis label cut to the room either side of its centre, its unit kept.
 std::string label_in_room(std::string_view label, double room) {
-  return figures::fit_to_width(label, figures::text_style_of_class("zup-l"), std::max(room, 0.0));
+  return figures::fit_keeping_unit(label, figures::text_style_of_class("zup-l"), std::max(room, 0.0));
 }
+
+// Tick texts nearer than this read as one number.
+constexpr double kTickGap = 8;
 
 } // namespace
 
@@ -70,15 +73,25 @@ std::vector<Point> map_points(const std::vector<Point>& points, const PlotFrame&
 
 void frame_axes(const PlotFrame& frame, std::string& body, std::string_view x_label, std::string_view y_label,
                 std::string_view title) {
-  // The x ticks: grid line from top to bottom, text 20 px below.
+  // The x ticks: grid line from top to bottom, text 20 px below; only as
+  // many texts as stand apart (every second, third, ...).
+  std::vector<std::pair<double, double>> x_ticks;  // value, pixel
+  std::vector<std::pair<double, double>> extents;  // text centre, width
   for (double v : decade_ticks(frame.x, 6)) {
     const double px = map_point(frame, v, frame.y.lo).first;
     if (!(px >= frame.left - 0.5 && px <= frame.right + 0.5)) continue;
+    const std::string shown = tick_value(v, frame.x.hi - frame.x.lo);
+    x_ticks.emplace_back(v, px);
+    extents.emplace_back(centred_inside(shown, "zup-t", px), figures::measured_width(shown, "zup-t"));
+  }
+  const std::size_t stride = figures::label_stride(extents, kTickGap);
+  for (std::size_t i = 0; i < x_ticks.size(); ++i) {
+    const auto [v, px] = x_ticks[i];
     body += "<line class=\"zup-g\" x1=\"" + fixed1(px) + "\" y1=\"" + fixed1(frame.top) + "\" x2=\"" + fixed1(px) +
-            "\" y2=\"" + fixed1(frame.bottom) + "\"/><text class=\"zup-t\" x=\"" +
-            fixed1(centred_inside(tick_value(v, frame.x.hi - frame.x.lo), "zup-t", px)) + "\" y=\"" +
-            fixed1(frame.bottom + 20) + "\" text-anchor=\"middle\">" + tick_text(v, frame.x.hi - frame.x.lo) +
-            "</text>";
+            "\" y2=\"" + fixed1(frame.bottom) + "\"/>";
+    if (i % stride == 0)
+      body += "<text class=\"zup-t\" x=\"" + fixed1(extents[i].first) + "\" y=\"" + fixed1(frame.bottom + 20) +
+              "\" text-anchor=\"middle\">" + tick_text(v, frame.x.hi - frame.x.lo) + "</text>";
   }
   // The y ticks: grid line across, text at the left, right-aligned.
   for (double v : decade_ticks(frame.y, 5)) {

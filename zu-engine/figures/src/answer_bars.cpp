@@ -151,8 +151,12 @@ std::optional<FigureDraft> answers_side_by_side(const AnswerFacts& facts, std::s
     if (labels.size() == kSideBySideMost) break;
     labels.push_back(truncate_text(e->name, 12));
     series.values.emplace_back(x);
-    items += (items.empty() ? "" : "; ") + e->name + " (" + (e->meaning.empty() ? e->name : e->meaning) +
-             ") = " + format_sig(4, x);
+    // A meaning that opens with the name itself ("D10 (mm)") stands alone:
+    // in brackets after the name it would write the name twice.
+    const bool named = e->meaning.starts_with(e->name + " (");
+    items += (items.empty() ? "" : "; ") +
+             (named ? e->meaning : e->name + " (" + (e->meaning.empty() ? e->name : e->meaning) + ")") + " = " +
+             format_sig(4, x);
   }
   const std::string y_label = (unit->empty() || *unit == "1") ? std::string("Value") : "Value (" + *unit + ")";
 

@@ -144,17 +144,26 @@ std::string value_label(std::span<const OutputEntry> entries, const PlottedQuant
   const OutputEntry* e = find_entry(entries, q.name);
   std::string base = (e && !e->meaning.empty()) ? e->meaning : q.name;
   const bool with_unit = e && !e->unit.empty() && e->unit != "1";
-  // Most meanings already close with their unit in parentheses; it is taken
-  // off and written once at the end, after the entry number, so that cutting
-  // a long meaning never cuts the unit.
+  // Most meanings already close with their unit in parentheses, some with
+  // more words after it ("(m^3/s per cm)"); that group is taken off and
+  // written once at the end, after the entry number, so that cutting a long
+  // meaning never cuts the unit and the unit is never written twice.
+  std::string tail;
   if (with_unit) {
-    const std::string tail = " (" + e->unit + ")";
-    if (base.size() > tail.size() && base.ends_with(tail)) base.resize(base.size() - tail.size());
+    tail = " (" + e->unit + ")";
+    const std::size_t open = base.rfind(" (" + e->unit);
+    if (open != std::string::npos && open > 0 && base.ends_with(")")) {
+      const std::string group = base.substr(open);
+      const char after = group[2 + e->unit.size()];
+      if ((after == ')' || after == ' ') && group.find('(', 2) == std::string::npos) {
+        tail = group;
+        base.resize(open);
+      }
+    }
   }
   std::string label = truncate_text(capitalise_first(base), 48);
   if (q.index) label += ", entry " + std::to_string(*q.index + 1);
-  if (with_unit) label += " (" + e->unit + ")";
-  return label;
+  return label + tail;
 }
 
 std::string output_label(std::span<const OutputEntry> entries, std::string_view name) {

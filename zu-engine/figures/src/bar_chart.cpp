@@ -13,6 +13,7 @@
 #include "zu/figures/primitives.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/text_metrics.h"
+#include "zu/figures/values.h"
 
 namespace zu::figures {
 
@@ -87,8 +88,15 @@ std::string bar_chart(std::span<const std::string> labels, std::span<const BarSe
   if (labels.empty() || !range) return "";
   const AxisScale y = value_axis(range->first, range->second);
 
+  // Stresses and forces in kPa and kN: the same pixels, the ticks and the
+  // bars' texts of the kilo values.
+  std::string value_title(y_label);
+  const double kilo = kilo_axis(value_title, std::max(std::fabs(range->first), std::fabs(range->second)));
+  AxisScale y_shown = y;
+  y_shown.lo /= kilo;
+  y_shown.hi /= kilo;
   std::string body;
-  plot_axes(body, std::nullopt, y, x_label, y_label, marker);
+  plot_axes(body, std::nullopt, y_shown, x_label, value_title, marker);
 
   // Geometry.
   const std::size_t n = labels.size();
@@ -103,7 +111,7 @@ std::string bar_chart(std::span<const std::string> labels, std::span<const BarSe
   // neighbours ("70.7170.71"): then the values are left to the caption.
   for (const BarSeries& ser : series)
     for (const std::optional<double>& v : ser.values)
-      if (v && measured_width(format_sig(4, *v), "zup-bt") > step / static_cast<double>(s) - 2) value_texts = false;
+      if (v && measured_width(format_sig(4, *v / kilo), "zup-bt") > step / static_cast<double>(s) - 2) value_texts = false;
 
   // The bars, with their values where they fit.
   for (std::size_t k = 0; k < n; ++k) {
@@ -129,7 +137,7 @@ std::string bar_chart(std::span<const std::string> labels, std::span<const BarSe
         if (ty > kBottom - 4) ty = base - 4;
         if (ty < 55) ty = 55;
         body += "<text class=\"zup-bt\" x=\"" + fixed1(x + w / 2) + "\" y=\"" + fixed1(ty) +
-                "\" text-anchor=\"middle\">" + svg_escape(format_sig(4, v)) + "</text>";
+                "\" text-anchor=\"middle\">" + svg_escape(format_sig(4, v / kilo)) + "</text>";
       }
     }
     if (k % stride == 0)

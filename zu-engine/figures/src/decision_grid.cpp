@@ -8,6 +8,7 @@
 #include "zu/figures/plot_area.h"
 #include "zu/figures/primitives.h"
 #include "zu/figures/svg.h"
+#include "zu/figures/values.h"
 #include "zu/figures/sweep_samples.h"
 
 namespace zu::figures {
@@ -125,7 +126,17 @@ std::optional<FigureDraft> grid_figure(ResolveBudget& budget, const AnswerFacts&
     body += std::string("<rect class=\"") + kCategoryClass[c.category] + "\" x=\"" + fixed1(left) + "\" y=\"" +
             fixed1(top) + "\" width=\"" + fixed1(right - left) + "\" height=\"" + fixed1(bottom - top) + "\"/>";
   }
-  plot_axes(body, x, y, sweep_axis_text(a), sweep_axis_text(b), facts.answer_label);
+  // Stresses and forces in kPa and kN: the same pixels, the ticks of the
+  // kilo values.
+  std::string x_text = sweep_axis_text(a), y_text = sweep_axis_text(b);
+  AxisScale x_shown = x, y_shown = y;
+  const double kx = kilo_axis(x_text, std::max(std::fabs(x.lo), std::fabs(x.hi)));
+  const double ky = kilo_axis(y_text, std::max(std::fabs(y.lo), std::fabs(y.hi)));
+  x_shown.lo /= kx;
+  x_shown.hi /= kx;
+  y_shown.lo /= ky;
+  y_shown.hi /= ky;
+  plot_axes(body, x_shown, y_shown, x_text, y_text, facts.answer_label);
   const std::string cx = fixed1(axis_pixel(x, a.entered));
   const std::string cy = fixed1(axis_pixel(y, b.entered));
   body += "<circle class=\"zup-k\" cx=\"" + cx + "\" cy=\"" + cy + "\" r=\"8\"/><circle class=\"zup-m\" cx=\"" + cx +

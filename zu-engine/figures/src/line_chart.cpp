@@ -6,6 +6,7 @@
 #include "zu/base/utf8.h"
 #include "zu/figures/plot_area.h"
 #include "zu/figures/svg.h"
+#include "zu/figures/text_metrics.h"
 
 namespace zu::figures {
 
@@ -159,9 +160,14 @@ void draw_marker(std::string& body, const AxisScale& x, const AxisScale& y, std:
     anchor = "middle";
   }
   const double ty = my < 74 ? my + 22 : my - 10;
-  body += "<circle class=\"zup-m\" cx=\"" + fixed1(mx) + "\" cy=\"" + fixed1(my) +
-          "\" r=\"6\"/><text class=\"zup-mt\" x=\"" + fixed1(tx) + "\" y=\"" + fixed1(ty) + "\" text-anchor=\"" +
-          anchor + "\">" + svg_escape(label) + "</text>";
+  // The label on a backing of the panel's colour, so that a curve running
+  // under it does not cross its letters.
+  const TextStyle style = text_style_of_class("zup-mt");
+  const TextBox box = text_box(label, style, anchor, tx, ty);
+  body += "<circle class=\"zup-m\" cx=\"" + fixed1(mx) + "\" cy=\"" + fixed1(my) + "\" r=\"6\"/><rect class=\"zup-lb\" x=\"" +
+          fixed1(box.left - 2) + "\" y=\"" + fixed1(box.top - 2) + "\" width=\"" + fixed1(box.right - box.left + 4) +
+          "\" height=\"" + fixed1(box.bottom - box.top + 4) + "\" rx=\"3\"/><text class=\"zup-mt\" x=\"" + fixed1(tx) +
+          "\" y=\"" + fixed1(ty) + "\" text-anchor=\"" + anchor + "\">" + svg_escape(label) + "</text>";
 }
 
 } // namespace

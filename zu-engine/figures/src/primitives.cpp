@@ -1,7 +1,11 @@
 #include "zu/figures/primitives.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "zu/base/num.h"
 #include "zu/base/utf8.h"
@@ -68,18 +72,59 @@ std::vector<double> axis_ticks(const AxisScale& axis) {
 namespace {
 
 // Axis labels take the room the plot gives them: the x label either side of
-// its centre at 300 up to the edges, the y label the height of the figure.
+// its centre at 300 up to the edges; the y label the height of the figure
+// below the marker title's line.
 constexpr double kXLabelRoom = 2 * (516 - 300);
-constexpr double kYLabelRoom = 2 * (161 - 4);
-
-std::string label_fitted(std::string_view label, std::size_t most, double room) {
-  return svg_escape(fit_to_width(truncate_text(label, most), text_style_of_class("zup-l"), room));
-}
+constexpr double kYLabelTop = 30;
+constexpr double kYLabelBottom = 336;
+constexpr double kYLabelCentre = 161;
+// Tick texts nearer than this read as one number.
+constexpr double kTickGap = 8;
+// The y ticks' texts end here; a second line of the y label needs this much
+// room left of the widest.
+constexpr double kYTickEnd = 90;
+constexpr double kSecondYLine = 36;
 
 constexpr double kLeft = kPlotArea.left;
 constexpr double kRight = kPlotArea.right();
 constexpr double kTop = kPlotArea.top;
 constexpr double kBottom = kPlotArea.bottom();
+
+const TextStyle& label_style() {
+  static const TextStyle style = text_style_of_class("zup-l");
+  return style;
+}
+
+// The x label centred under the plot: one line, else two, else cut with its
+// unit kept.
+void x_label_lines(std::string& body, std::string_view label) {
+  std::vector<std::string> lines = wrap_in_two(label, label_style(), kXLabelRoom);
+  if (lines.empty()) lines = {fit_keeping_unit(label, label_style(), kXLabelRoom)};
+  const char* ys[2][2] = {{"326", ""}, {"317", "334"}};
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    body += std::string("<text class=\"zup-l\" x=\"300.0\" y=\"") + ys[lines.size() - 1][i] +
+            "\" text-anchor=\"middle\">" + svg_escape(lines[i]) + "</text>";
+}
+
+// The y label turned a quarter left beside the plot: one line, moved down
+// when it would reach the marker title's line; else two lines when the y
+// ticks leave room for the second; else cut with its unit kept.
+void y_label_lines(std::string& body, std::string_view label, double widest_tick) {
+  const double room = kYLabelBottom - kYLabelTop;
+  std::vector<std::string> lines;
+  if (measured_width(label, label_style()) <= room || kYTickEnd - widest_tick < kSecondYLine + kTickGap)
+    lines = {fit_keeping_unit(label, label_style(), room)};
+  else
+    lines = wrap_in_two(label, label_style(), room);
+  if (lines.empty()) lines = {fit_keeping_unit(label, label_style(), room)};
+  double w = 0;
+  for (const std::string& l : lines) w = std::max(w, measured_width(l, label_style()));
+  const double centre = std::max(kYLabelCentre, kYLabelTop + w / 2);
+  const char* xs[2][2] = {{"16", ""}, {"14", "31"}};
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    body += std::string("<text class=\"zup-l\" transform=\"translate(") + xs[lines.size() - 1][i] + "," +
+            fixed1(centre) + ") rotate(-90)\" text-anchor=\"middle\">" + svg_escape(lines[i]) + "</text>";
+}
 
 } // namespace
 
@@ -98,20 +143,37 @@ std::string plot_area_clip_open() {
 void plot_axes(std::string& body, const std::optional<AxisScale>& x, const std::optional<AxisScale>& y,
                std::string_view x_label, std::string_view y_label, std::string_view marker) {
   if (x) {
+    struct Tick {
+      double px;
+      double tx;
+      std::string label;
+    };
+    std::vector<Tick> ticks;
+    std::vector<std::pair<double, double>> extents;
     for (double v : axis_ticks(*x)) {
       const double px = axis_pixel(*x, v);
       // A tick that maps nowhere (a degenerate axis) has no place on the frame.
       if (!std::isfinite(px)) continue;
-      const std::string p = fixed1(px);
+      // An end tick's text is held inside the figure; its line stays.
+      const std::string label = tick_label(v);
+      const double w = measured_width(svg_unescape(label), "zup-t");
+      const double half = w / 2;
+      const double tx = std::min(std::max(px, 4 + half), std::max(4 + half, 516 - half));
+      ticks.push_back({px, tx, label});
+      extents.emplace_back(tx, w);
+    }
+    // Every line, but only as many texts as stand apart.
+    const std::size_t stride = label_stride(extents, kTickGap);
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+      const std::string p = fixed1(ticks[i].px);
       body += "<line class=\"zup-g\" x1=\"" + p + "\" y1=\"" + plot_edge_text(kTop) + "\" x2=\"" + p + "\" y2=\"" +
               plot_edge_text(kBottom) + "\"/>";
-      // An end tick's text is held inside the figure; its line stays.
-      const double half = measured_width(svg_unescape(tick_label(v)), "zup-t") / 2;
-      const double tx = std::min(std::max(px, 4 + half), std::max(4 + half, 516 - half));
-      body += "<text class=\"zup-t\" x=\"" + fixed1(tx) + "\" y=\"298\" text-anchor=\"middle\">" + tick_label(v) +
-              "</text>";
+      if (i % stride == 0)
+        body += "<text class=\"zup-t\" x=\"" + fixed1(ticks[i].tx) + "\" y=\"298\" text-anchor=\"middle\">" +
+                ticks[i].label + "</text>";
     }
   }
+  double widest_y_tick = 0;
   if (y) {
     for (double v : axis_ticks(*y)) {
       const double py = axis_pixel(*y, v);
@@ -121,15 +183,12 @@ void plot_axes(std::string& body, const std::optional<AxisScale>& x, const std::
               plot_edge_text(kRight) + "\" y2=\"" + p + "\"/>";
       body += "<text class=\"zup-t\" x=\"90\" y=\"" + fixed1(py + 5) + "\" text-anchor=\"end\">" + tick_label(v) +
               "</text>";
+      widest_y_tick = std::max(widest_y_tick, measured_width(svg_unescape(tick_label(v)), "zup-t"));
     }
   }
   body += "<rect class=\"zup-f\" " + plot_area_rect_attributes() + "/>";
-  if (!x_label.empty())
-    body += "<text class=\"zup-l\" x=\"300.0\" y=\"326\" text-anchor=\"middle\">" +
-            label_fitted(x_label, 62, kXLabelRoom) + "</text>";
-  if (!y_label.empty())
-    body += "<text class=\"zup-l\" transform=\"translate(16,161.0) rotate(-90)\" text-anchor=\"middle\">" +
-            label_fitted(y_label, 34, kYLabelRoom) + "</text>";
+  if (!x_label.empty()) x_label_lines(body, x_label);
+  if (!y_label.empty()) y_label_lines(body, y_label, widest_y_tick);
   marker_title(body, marker);
 }
 

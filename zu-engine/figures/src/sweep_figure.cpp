@@ -11,6 +11,7 @@
 #include "zu/figures/line_chart.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/sweep_samples.h"
+#include "zu/figures/values.h"
 
 namespace zu::figures {
 
@@ -357,11 +358,44 @@ std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts
   std::vector<ChartBand> bands;
   if (shading)
     for (const SweepPoint& p : points) bands.push_back(ChartBand{p.x, p.shade});
+  // Axes of large stresses and forces in kPa and kN.
+  std::string x_text = sweep_axis_text(var);
+  std::string y_axis_text = y_text;
+  double plot_lo = stretch.plot_lo, plot_hi = stretch.plot_hi;
+  ChartMarker marker = mark.marker;
+  std::string marker_text = mark.text;
+  const double kx = kilo_axis(x_text, std::max(std::fabs(plot_lo), std::fabs(plot_hi)));
+  if (const double k = kx; k != 1) {
+    plot_lo /= k;
+    plot_hi /= k;
+    for (ChartSeries& c : series)
+      for (ChartPoint& p : c.points) p.x /= k;
+    for (ChartBand& b : bands) b.x /= k;
+    if (marker) marker->first /= k;
+  }
+  if (!series.empty()) {
+    const OutputEntry* e = entry_named(facts.outputs, var.plotted.front().name);
+    double largest = 0;
+    for (const ChartSeries& c : series)
+      for (const ChartPoint& p : c.points)
+        if (p.valid && std::isfinite(p.y)) largest = std::max(largest, std::fabs(p.y));
+    const double ky = kilo_axis(y_axis_text, largest);
+    if (const double k = ky; k != 1) {
+      for (ChartSeries& c : series)
+        for (ChartPoint& p : c.points) p.y /= k;
+      if (marker) marker->second /= k;
+    }
+    // The marked values as the axes show them, with their unit.
+    if (mark.y0 && e && (kx != 1 || ky != 1))
+      marker_text = quantity_short_name(var.plotted.front()) + " = " + fmt4(*mark.y0 / ky) +
+                    (ky != 1 ? " k" + e->unit : "") + " at " + label + " = " + fmt4(var.entered / kx) +
+                    (kx != 1 ? " k" + var.unit : "");
+  }
   LineChartFlags flags;
   flags.points = discrete;
   flags.log_x = var.log;
-  const std::string body = line_chart(series, bands, sweep_axis_text(var), stretch.plot_lo, stretch.plot_hi, y_text,
-                                      mark.marker, mark.text, facts.answer_label, flags);
+  const std::string body = line_chart(series, bands, x_text, plot_lo, plot_hi, y_axis_text, marker, marker_text,
+                                      facts.answer_label, flags);
 
   const std::string q = shown_quantity(facts, var, flat);
   const std::string title = capitalise_first(truncate_text(strip_unit(q), 60)) + " as " +

@@ -97,6 +97,50 @@ std::string fit_to_width(std::string_view text, const TextStyle& style, double r
   return std::string(text.substr(0, end)) + std::string(kEllipsis);
 }
 
+std::string fit_keeping_unit(std::string_view text, const TextStyle& style, double room) {
+  if (measured_width(text, style) <= room) return std::string(text);
+  const std::size_t open = text.rfind(" (");
+  if (text.ends_with(")") && open != std::string_view::npos && open > 0 &&
+      text.substr(open + 2).find('(') == std::string_view::npos) {
+    const std::string_view unit = text.substr(open);
+    const std::string head = fit_to_width(text.substr(0, open), style, room - measured_width(unit, style));
+    // A head cut to nothing but "…" says nothing: the plain cut then.
+    if (head.size() > std::string_view("\u2026").size()) return head + std::string(unit);
+  }
+  return fit_to_width(text, style, room);
+}
+
+std::vector<std::string> wrap_in_two(std::string_view text, const TextStyle& style, double room) {
+  if (measured_width(text, style) <= room) return {std::string(text)};
+  std::vector<std::string> best;
+  double best_long = 0;
+  for (std::size_t at = text.find(' '); at != std::string_view::npos; at = text.find(' ', at + 1)) {
+    const std::string_view a = text.substr(0, at);
+    std::string_view b = text.substr(at + 1);
+    while (b.starts_with(' ')) b.remove_prefix(1);
+    if (a.empty() || b.empty()) continue;
+    const double longer = std::max(measured_width(a, style), measured_width(b, style));
+    if (longer > room || (!best.empty() && longer >= best_long)) continue;
+    best = {std::string(a), std::string(b)};
+    best_long = longer;
+  }
+  return best;
+}
+
+std::size_t label_stride(const std::vector<std::pair<double, double>>& labels, double gap) {
+  const std::size_t n = labels.size();
+  for (std::size_t k = 1; k < n; ++k) {
+    bool clear = true;
+    for (std::size_t i = 0; i + k < n && clear; i += k) {
+      const auto& [a, wa] = labels[i];
+      const auto& [b, wb] = labels[i + k];
+      clear = std::fabs(b - a) >= (wa + wb) / 2 + gap;
+    }
+    if (clear) return k;
+  }
+  return std::max<std::size_t>(n, 1);
+}
+
 std::string svg_unescape(std::string_view content) {
   std::string out;
   out.reserve(content.size());
@@ -284,6 +328,32 @@ std::string rewrite_text_elements(std::string_view body,
     at = end;
   }
   if (at < body.size()) out.append(body.substr(at));
+  return out;
+}
+
+TextBox text_box(std::string_view text, const TextStyle& style, std::string_view anchor, double x, double y) {
+  const double w = measured_width(text, style);
+  const double left = anchor == "end" ? x - w : anchor == "middle" ? x - w / 2 : x;
+  return {left, y - kAscent * style.size, left + w, y + kDescent * style.size};
+}
+
+std::vector<TextBox> text_boxes(std::string_view body) {
+  std::vector<TextBox> out;
+  rewrite_text_elements(body, [&](std::string&, const TextElement& e) {
+    const std::string_view tag = e.start_tag;
+    if (attribute_span(tag, "transform").first != std::string_view::npos) return;
+    auto attribute = [&](std::string_view name) -> std::string_view {
+      const auto at = attribute_span(tag, name);
+      return at.first == std::string_view::npos ? std::string_view() : tag.substr(at.first, at.second);
+    };
+    const auto x = number_at(attribute("x"));
+    const auto y = number_at(attribute("y"));
+    if (!x || !y) return;
+    TextStyle style = text_style_of_class(attribute("class"));
+    if (const auto size = number_at(attribute("font-size")); size && *size > 0) style.size = *size;
+    const std::string_view anchor = attribute("text-anchor");
+    out.push_back(text_box(svg_unescape(e.content), style, anchor.empty() ? "start" : anchor, *x, *y));
+  });
   return out;
 }
 

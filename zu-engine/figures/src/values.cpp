@@ -56,4 +56,18 @@ std::optional<NumberAndUnit> number_and_unit(std::string_view text_in) {
   return NumberAndUnit{*x, std::string(rest)};
 }
 
+double kilo_axis(std::string& title, double largest) {
+  // From 10^4 on, format_sig writes four digits in the exponent form.
+  constexpr double kLarge = 1e4;
+  if (!(largest >= kLarge)) return 1;
+  for (const char* unit : {"Pa", "N", "N/m^2", "N/m^3"}) {
+    const std::string tail = " (" + std::string(unit) + ")";
+    if (!title.ends_with(tail)) continue;
+    title.resize(title.size() - tail.size());
+    title += " (k" + std::string(unit) + ")";
+    return 1000;
+  }
+  return 1;
+}
+
 } // namespace zu::figures

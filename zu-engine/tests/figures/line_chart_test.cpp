@@ -176,7 +176,13 @@ TEST(FigureLineChart, MarkerPlacement) {
   // Near the top: 22 px below the point. The y axis is padded by 6 %, so
   // y = 10 maps to 278 - 10.6 / 11.2 x 234.
   body = line_chart(s, {}, "x", 0, 10, "y", std::pair{0.0, 10.0}, "top", "", {});
-  EXPECT_NE(body.find("cy=\"56.5\" r=\"6\"/><text class=\"zup-mt\" x=\"106.0\" y=\"78.5\""), std::string::npos) << body;
+  // The label on a backing 2 px round its box: "top" in bold mono 15 px is
+  // 3 x 1233/2048 x 15 = 27.1 px wide, from 0.76 x 15 above the baseline to
+  // 0.24 x 15 below it.
+  EXPECT_NE(body.find("cy=\"56.5\" r=\"6\"/><rect class=\"zup-lb\" x=\"104.0\" y=\"65.1\" width=\"31.1\" "
+                      "height=\"19.0\" rx=\"3\"/><text class=\"zup-mt\" x=\"106.0\" y=\"78.5\""),
+            std::string::npos)
+      << body;
   // A long label has no room either side of a middle point: centred at 300,
   // cut to 40 characters.
   body = line_chart(s, {}, "x", 0, 10, "y", std::pair{5.0, 5.0}, std::string(50, 'w') + "<", "", {});

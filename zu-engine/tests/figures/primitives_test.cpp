@@ -121,7 +121,9 @@ TEST(FigurePrimitives, PlotAxesWholeFigure) {
   EXPECT_TRUE(facts.bad_numbers.empty());
   EXPECT_EQ(facts.elements.count("line"), 6u + 5u);
   EXPECT_EQ(facts.elements.count("rect"), 1u);
-  EXPECT_EQ(facts.elements.count("text"), 6u + 5u + 3u);
+  // Six x ticks, five y ticks, the x label, the y label in two lines (the
+  // widest y tick, "1e+06", leaves room for the second) and the marker.
+  EXPECT_EQ(facts.elements.count("text"), 6u + 5u + 4u);
   // Key coordinates: the x ticks 0 and 10 at the frame's edges, the y tick
   // 1000 at 278 - 234 * 6/12.
   EXPECT_NE(body.find("<line class=\"zup-g\" x1=\"96.0\" y1=\"44\" x2=\"96.0\" y2=\"278\"/>"), std::string::npos);
@@ -135,7 +137,11 @@ TEST(FigurePrimitives, PlotAxesWholeFigure) {
   // 15 px "q" is 1466/2048 of 15 px (10.74 px) and "…" 15 px, so 38 of them
   // and the ellipsis (423.0 px) fit.
   EXPECT_NE(body.find(">" + std::string(38, 'q') + "\u2026</text>"), std::string::npos);
-  EXPECT_NE(body.find("rotate(-90)\" text-anchor=\"middle\">Flow &amp; &quot;head&quot; over a long y lab...</text>"),
+  // The y label (321.7 px), longer than the 306 px below the marker title,
+  // broken where the longer line is shortest (data/axis_label_lines.py).
+  EXPECT_NE(body.find("<text class=\"zup-l\" transform=\"translate(14,161.0) rotate(-90)\" text-anchor=\"middle\">"
+                      "Flow &amp; &quot;head&quot; over</text><text class=\"zup-l\" transform=\"translate(31,161.0) "
+                      "rotate(-90)\" text-anchor=\"middle\">a long y label text</text>"),
             std::string::npos);
   EXPECT_TRUE(body.ends_with("<text class=\"zup-mt\" x=\"96\" y=\"20\">Q = 5 &lt;m&gt;</text>"));
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "zu/figures/text_metrics.h"
 
@@ -46,6 +48,44 @@ TEST(TextMetrics, ClassesTakeTheStyleSheetFonts) {
   // A character outside the table counts at least as wide as the face's em.
   EXPECT_GE(measured_width("\u4e2d", TextStyle{TextFace::Sans, 10}), 10);
   EXPECT_EQ(measured_width("", "zup-l"), 0);
+}
+
+// A cut title keeps its bracketed unit whole after the "…"; a text with no
+// unit, or whose unit leaves no room for its start, is cut as fit_to_width
+// cuts it. Mono 14 px: every character one cell.
+TEST(TextMetrics, FitKeepingUnitKeepsTheUnit) {
+  const TextStyle mono{TextFace::Mono, 14};
+  const double cell = 1233.0 / 2048 * 14;
+  EXPECT_EQ(fit_keeping_unit("Flow in each pipe (m)", mono, 21 * cell), "Flow in each pipe (m)");
+  // Room for 12 cells: " (m)" takes 4, "Flow in" and "…" the other 8.
+  EXPECT_EQ(fit_keeping_unit("Flow in each pipe (m)", mono, 12 * cell + 0.01), "Flow in\u2026 (m)");
+  EXPECT_EQ(fit_keeping_unit("Flow in each pipe", mono, 12 * cell + 0.01), "Flow in eac\u2026");
+  // Only "…" would be left before the unit: cut plainly instead (the blank
+  // before "…" dropped).
+  EXPECT_EQ(fit_keeping_unit("Flowing (m^3/s)", mono, 9 * cell + 0.01), "Flowing\u2026");
+}
+
+// Two lines only when one does not fit, broken at the blank that leaves the
+// longer line shortest; none when a word alone is too long.
+TEST(TextMetrics, WrapInTwoBalancesTheLines) {
+  const TextStyle mono{TextFace::Mono, 14};
+  const double cell = 1233.0 / 2048 * 14;
+  EXPECT_EQ(wrap_in_two("aa bb cc", mono, 8 * cell), (std::vector<std::string>{"aa bb cc"}));
+  // Both breaks leave five cells on the longer line: the earlier one.
+  EXPECT_EQ(wrap_in_two("aa bb cc", mono, 6 * cell), (std::vector<std::string>{"aa", "bb cc"}));
+  EXPECT_EQ(wrap_in_two("aaaa b cc dddd", mono, 9 * cell), (std::vector<std::string>{"aaaa b", "cc dddd"}));
+  EXPECT_TRUE(wrap_in_two("aaaaaaaa b", mono, 5 * cell).empty());
+}
+
+// Every k-th label from the first, for the least k at which each keeps the
+// gap from the next one drawn.
+TEST(TextMetrics, LabelStrideThinsCrowdedRows) {
+  using Row = std::vector<std::pair<double, double>>;
+  EXPECT_EQ(label_stride(Row{{100, 40}, {150, 40}, {200, 40}}, 8), 1u);  // 10 px apart
+  EXPECT_EQ(label_stride(Row{{100, 40}, {145, 40}, {190, 40}, {235, 40}}, 8), 2u);  // 5 px, then 50
+  EXPECT_EQ(label_stride(Row{{100, 60}, {130, 60}, {160, 60}, {190, 60}}, 8), 3u);
+  EXPECT_EQ(label_stride(Row{{100, 60}, {110, 60}}, 8), 2u);  // only the first
+  EXPECT_EQ(label_stride(Row{}, 8), 1u);
 }
 
 TEST(TextMetrics, FitToWidthCutsWholeCharacters) {

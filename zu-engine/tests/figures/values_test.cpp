@@ -112,5 +112,25 @@ TEST(FigureValues, NumberAndUnitTable) {
   }
 }
 
+// Pa and N axes from 10^4 on are drawn in kPa and kN; every other axis,
+// and a small one, stays as it is.
+TEST(FigureValues, KiloAxes) {
+  struct Row {
+    const char* title;
+    double largest;
+    double factor;
+    const char* shown;
+  };
+  for (const Row& r : {Row{"Value (Pa)", 8e5, 1000, "Value (kPa)"}, Row{"Load (N)", 1e4, 1000, "Load (kN)"},
+                       Row{"Unit weight (N/m^3)", 1.78e4, 1000, "Unit weight (kN/m^3)"},
+                       Row{"Value (Pa)", 9999, 1, "Value (Pa)"}, Row{"Flow (m^3/s)", 1e6, 1, "Flow (m^3/s)"},
+                       Row{"Pressure (kPa)", 1e6, 1, "Pressure (kPa)"}, Row{"Pa", 1e6, 1, "Pa"},
+                       Row{"Value (Pa)", std::nan(""), 1, "Value (Pa)"}}) {
+    std::string title = r.title;
+    EXPECT_EQ(kilo_axis(title, r.largest), r.factor) << r.title;
+    EXPECT_EQ(title, r.shown);
+  }
+}
+
 } // namespace
 } // namespace zu::figures

@@ -13,6 +13,7 @@
 #include "zu/figure_helpers/kit.h"
 #include "zu/figure_helpers/values.h"
 #include "zu/figures/svg.h"
+#include "zu/figures/text_metrics.h"
 
 namespace zu::civil {
 
@@ -87,6 +88,58 @@ void draw_reservoir(figures::FigureCanvas& canvas, int i, double level, double y
   figures::anchored_text(canvas, "start", "zup-lt", sig4(length) + " m, \u00D8" + sig4(diameter) + " mm", 320, y_r);
 }
 
+// Whether the segment from a to b passes through the box.
+bool crosses(const figures::TextBox& box, std::pair<double, double> a, std::pair<double, double> b) {
+  const double len = std::hypot(b.first - a.first, b.second - a.second);
+  const int steps = static_cast<int>(std::min(std::ceil(len / 2), 1000.0));
+  for (int k = 0; k <= steps; ++k) {
+    const double t = steps == 0 ? 0 : static_cast<double>(k) / steps;
+    const double x = a.first + t * (b.first - a.first), y = a.second + t * (b.second - a.second);
+    if (x >= box.left && x <= box.right && y >= box.top && y <= box.bottom) return true;
+  }
+  return false;
+}
+
+// The junction head's text along its dashed line, just above it (else just
+// below it), from the right end of the frame leftwards, at the first place
+// well clear of the reservoirs' texts, clear of their tanks, of the pipes
+// and of the frame;
+// at the right above the line when no place is clear.
+void junction_head_text(figures::FigureCanvas& canvas, const std::string& text, double y_h, double y_j,
+                        const std::vector<double>& z, const ElevationScale& scale) {
+  // Clear by a wide gap of other texts (at a smaller one it reads as their
+  // continuation), a narrow one of the tanks' walls, and a blank and a half
+  // of the frame.
+  constexpr double kTextGap = 12, kWallGap = 3, kGap = 6;
+  constexpr double kFrameLeft = 70, kFrameRight = 504;
+  const figures::TextStyle style = figures::text_style_of_class("zup-vt");
+  const double w = figures::measured_width(text, style);
+  const std::vector<figures::TextBox> texts = figures::text_boxes(canvas.body);
+  std::vector<figures::TextBox> tanks;
+  for (int i = 0; i < 3; ++i) {
+    const double y_i = scale.y_of(z[i]);
+    tanks.push_back({kReservoirX[i] - 30, y_i - 10, kReservoirX[i] + 30, y_i + 30});
+  }
+  auto clear = [&](double right, double y) {
+    const figures::TextBox box = figures::text_box(text, style, "end", right, y);
+    for (int i = 0; i < 3; ++i) {
+      const double y_i = scale.y_of(z[i]);
+      if (crosses({box.left - 2, box.top - 2, box.right + 2, box.bottom + 2}, {kReservoirX[i], y_i + 30},
+                  {kJunctionX, y_j}))
+        return false;
+    }
+    return std::all_of(texts.begin(), texts.end(), [&](const figures::TextBox& t) { return box.clear_of(t, kTextGap); }) &&
+           std::all_of(tanks.begin(), tanks.end(), [&](const figures::TextBox& t) { return box.clear_of(t, kWallGap); });
+  };
+  for (const double y : {y_h - 6, y_h + 16})
+    for (double right = kFrameRight - kGap; right - w >= kFrameLeft + kGap; right -= 8)
+      if (clear(right, y)) {
+        figures::anchored_text(canvas, "end", "zup-vt", text, right, y);
+        return;
+      }
+  figures::anchored_text(canvas, "end", "zup-vt", text, kFrameRight - kGap, y_h - 6);
+}
+
 } // namespace
 
 std::optional<figures::Figure> three_reservoirs_figure(figures::FigureContext& ctx) {
@@ -128,7 +181,7 @@ std::optional<figures::Figure> three_reservoirs_figure(figures::FigureContext& c
   // The junction and its head.
   canvas.body += "<circle class=\"zup-kd\" cx=\"300.0\" cy=\"" + fixed1(y_j) + "\" r=\"5\"/>";
   figures::anchored_text(canvas, "end", "zup-bt", "J", 290, y_j + 5);
-  figures::anchored_text(canvas, "end", "zup-vt", "junction head " + metres_text(*h_j), 500, y_h - 6);
+  junction_head_text(canvas, "junction head " + metres_text(*h_j), y_h, y_j, *z, scale);
 
   const std::string caption =
       "Three reservoirs with water levels [" + figure_helpers::sig4_list(*z) +

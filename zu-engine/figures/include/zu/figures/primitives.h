@@ -38,7 +38,11 @@ struct FigureCanvas {
 std::vector<double> axis_ticks(const AxisScale& axis);
 
 // Grid and tick labels of the given axes, the frame, the axis labels and the
-// marker title line.
+// marker title line. Every tick has its grid line; an x tick's text only
+// where it stands clear of its neighbours' (every second, third, ...). An
+// axis label too long for its room takes two lines, the y label only where
+// the y ticks leave room for the second; one still too long is cut with its
+// unit kept.
 void plot_axes(std::string& body, const std::optional<AxisScale>& x, const std::optional<AxisScale>& y,
                std::string_view x_label, std::string_view y_label, std::string_view marker);
 

@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace zu::figures {
 
@@ -38,6 +40,23 @@ inline double measured_width(std::string_view text, std::string_view cls) {
 // when not even "…" fits.
 std::string fit_to_width(std::string_view text, const TextStyle& style, double room);
 
+// The text when it fits in room px; else, for a text that closes with its
+// unit in brackets (" (m³/s)"), the start cut by fit_to_width with the unit
+// kept after it, so that a cut title still names its unit; else
+// fit_to_width.
+std::string fit_keeping_unit(std::string_view text, const TextStyle& style, double room);
+
+// The text as one line when it fits in room px, else as two lines that each
+// fit, broken at the blank that leaves the longer line shortest; empty when
+// no break fits.
+std::vector<std::string> wrap_in_two(std::string_view text, const TextStyle& style, double room);
+
+// The step k (1, 2, 3, ...) at which every k-th label of a row, from the
+// first, keeps at least `gap` px from the next; each label is its centre
+// and width along the row, in order. The labels beyond the last are not
+// drawn, so a row too crowded for any step answers the row's length.
+std::size_t label_stride(const std::vector<std::pair<double, double>>& centre_and_width, double gap);
+
 // The plain text of SVG element content: &amp; &lt; &gt; &quot; &apos; and
 // numeric references decoded, anything else kept as written.
 std::string svg_unescape(std::string_view content);
@@ -60,6 +79,21 @@ struct TextElement {
 // elements are copied as they stand.
 std::string rewrite_text_elements(std::string_view body,
                                   const std::function<void(std::string& out, const TextElement& element)>& rewrite);
+
+// The measured box of a text as drawn: its run from the anchor, from 0.76
+// of its size above the baseline to 0.24 below.
+struct TextBox {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  bool clear_of(const TextBox& other, double gap) const {
+    return right + gap <= other.left || other.right + gap <= left || bottom + gap <= other.top ||
+           other.bottom + gap <= top;
+  }
+};
+TextBox text_box(std::string_view text, const TextStyle& style, std::string_view anchor, double x, double y);
+
+// The boxes of the plain text elements of an SVG body that are not turned,
+// in order, each in the font of its class and size.
+std::vector<TextBox> text_boxes(std::string_view body);
 
 // A copy of an SVG body in which every text element lies inside a figure of
 // this width and height, 4 px clear of each edge, by its measured extent: a

@@ -29,4 +29,12 @@ struct NumberAndUnit {
 };
 std::optional<NumberAndUnit> number_and_unit(std::string_view text);
 
+// An axis of pascals or newtons whose values reach 10^4 is written in kPa
+// or kN: ticks such as "8e+05" beside the civil figures' kilopascals read as
+// another quantity. For a title that closes with " (Pa)", " (N)", " (N/m^2)"
+// or " (N/m^3)" and the largest magnitude on the axis, the factor to divide
+// the axis's values by, with the title rewritten to the kilo unit; 1, the
+// title untouched, for any other axis.
+double kilo_axis(std::string& title, double largest);
+
 } // namespace zu::figures
