@@ -328,6 +328,8 @@ TextResult<JsonValue> apply_action(DesktopApp& app, const Action& action) {
             reset_to_worked_example(*page);
             page->form_serial = next_form_serial();
             page->edited = false;
+            // The form no longer holds what the question said.
+            page->changed_by_user = true;
             start_compute_worker(app);
             return JsonValue();
           },
