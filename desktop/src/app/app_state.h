@@ -193,6 +193,9 @@ struct CapabilityPage {
   PageTab tab = PageTab::Inputs;
   PageTab side_tab = PageTab::Figures;  // of the wide layout: figures or explanation
   std::optional<std::string> scroll_to_input;
+  // The figures tab was just chosen: a scrolling page brings it up under the
+  // top of the view when its first figure would not show whole.
+  bool reveal_figures = false;
   std::optional<std::string> last_edited_input;
 };
 

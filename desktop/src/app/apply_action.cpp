@@ -337,7 +337,10 @@ TextResult<JsonValue> apply_action(DesktopApp& app, const Action& action) {
             CapabilityPage* page = TRY(require_page(app));
             switch (a.tab) {
             case TabChoice::Inputs: page->tab = PageTab::Inputs; break;
-            case TabChoice::Figures: page->tab = page->side_tab = PageTab::Figures; break;
+            case TabChoice::Figures:
+              page->tab = page->side_tab = PageTab::Figures;
+              page->reveal_figures = true;
+              break;
             case TabChoice::Explanation: page->tab = page->side_tab = PageTab::Explanation; break;
             }
             return JsonValue();

@@ -285,7 +285,16 @@ std::pair<bool, bool> reading_shown(const DesktopApp& app, const CapabilityPage&
 
 // What the cards that run to the page's bottom need at least, for the
 // layout planned.
-PageNeeds page_needs(const CapabilityPage& page, const PageLayout& layout, float visible_bottom) {
+// The width of the stacked figures of the narrow layout's figures tab: the
+// first figure whole in the view (`view` points high) under the tab row,
+// when it can be readable that way.
+float figures_tab_width(const CapabilityPage& page, const PageLayout& layout, float view) {
+  if (page.figures.empty()) return layout.content.width() - 36.0f;
+  const auto [w, h] = page.figures.front().natural_size;
+  return stacked_figure_width(layout.content.width(), view - (layout.content.top - layout.tabs.top), h / w, kReadableFigure);
+}
+
+PageNeeds page_needs(const CapabilityPage& page, const PageLayout& layout, float view) {
   PageNeeds needs;
   needs.inputs = inputs_card_height(page.form, layout.inputs.width());
   needs.details = kLeastDetails;
@@ -296,10 +305,7 @@ PageNeeds page_needs(const CapabilityPage& page, const PageLayout& layout, float
   case PageTab::Figures: {
     if (page.figures.empty()) break;
     const auto [w, h] = page.figures.front().natural_size;
-    const float aspect = h / w;
-    const float width =
-        stacked_figure_width(layout.content.width(), visible_bottom - layout.content.top, aspect, kReadableFigure);
-    needs.content = stacked_figures_height(page.figures.size(), width, aspect);
+    needs.content = stacked_figures_height(page.figures.size(), figures_tab_width(page, layout, view), h / w);
     break;
   }
   case PageTab::Explanation: needs.content = kLeastSideCard; break;
@@ -311,7 +317,7 @@ PageNeeds page_needs(const CapabilityPage& page, const PageLayout& layout, float
 // out for the room left: side by side, or behind tabs when narrow. A card
 // that would get less than it needs makes the page longer instead (it
 // scrolls as a whole). Returns the page's bottom.
-float page_cards(DesktopApp& app, const Palette& p, CapabilityPage& page, float L, float R, float B,
+float page_cards(DesktopApp& app, const Palette& p, CapabilityPage& page, float L, float R, float T, float B,
                  const std::optional<std::string>& focus, PageOutput& out) {
   PageLayoutInput in;
   in.left = L;
@@ -325,7 +331,7 @@ float page_cards(DesktopApp& app, const Palette& p, CapabilityPage& page, float 
   }
   in.estimate = answer_room(page);
   PageLayout layout = plan_page_layout(in);
-  const PageNeeds needs = page_needs(page, layout, B);
+  const PageNeeds needs = page_needs(page, layout, B - T);
   float bottom = extend_page_layout(layout, needs);
   // The page keeps its length while its layout, tab and size stay: a card
   // that shrinks (a refusal's figures gone) does not pull a scrolled page
@@ -358,10 +364,15 @@ float page_cards(DesktopApp& app, const Palette& p, CapabilityPage& page, float 
     switch (page.tab) {
     case PageTab::Inputs: inputs_section(app, p, layout.content, page, focus, out); break;
     case PageTab::Figures: {
-      float width = layout.content.width() - 36.0f;
-      if (!page.figures.empty()) {
+      const float width = figures_tab_width(page, layout, B - T);
+      // Just chosen, and the first figure would end below the view: the tab
+      // row goes up to the view's top.
+      if (std::exchange(page.reveal_figures, false) && !page.figures.empty()) {
         const auto [w, h] = page.figures.front().natural_size;
-        width = stacked_figure_width(layout.content.width(), B - layout.content.top, h / w, kReadableFigure);
+        const float first_bottom = layout.content.top + stacked_figures_height(1, width, h / w);
+        if (first_bottom > ImGui::GetCurrentWindow()->InnerRect.Max.y) {
+          ImGui::SetScrollFromPosY(layout.tabs.top - ImGui::GetWindowPos().y, 0.0f);
+        }
       }
       figures_section(app, p, layout.content, page, out, width);
       break;
@@ -417,7 +428,7 @@ float page_of(DesktopApp& app, const Palette& p, CapabilityPage& page, float L, 
     record_region(app, "reading", r, current_clip());
     vertical_space(10.0f);
   }
-  const float bottom = page_cards(app, p, page, L, R, B, focus, out);
+  const float bottom = page_cards(app, p, page, L, R, T, B, focus, out);
   // An edit computes once the inputs have been still for a while.
   if (out.inputs_changed) {
     page.edited = true;

@@ -3,8 +3,9 @@
 // (rectangles in pixels), with Ctrl+K typed for real with xdotool: the form
 // under the keyboard stays put while a question's answer turns into a
 // refusal and back; at --scale 2 every field can be scrolled into view and
-// no two texts overlap; a page opens at its top after a scrolled one; and
-// Ctrl+K finds the search field with the navigation hidden.
+// no two texts overlap; a page opens at its top after a scrolled one; the
+// figures tab of a narrow window shows its first figure whole; and Ctrl+K
+// finds the search field with the navigation hidden.
 
 #include <algorithm>
 #include <map>
@@ -225,6 +226,39 @@ TEST(ProgramPageScroll, APageOpensAtItsTop) {
   }
 }
 
+// [SECTION] The first figure whole
+
+// In the narrow layout of an 800x700 window, choosing the figures tab shows
+// the first figure whole: its rectangle has the shape it has in a wide
+// window where nothing cuts it, and lies inside the content panel.
+TEST(ProgramPageScroll, TheFiguresTabShowsTheFirstFigureWhole) {
+  const std::string input =
+      "open civil_engineering/consolidation_settlement_nc
+wait idle
+tab figures
+wait idle
+";
+  std::map<std::string, PixelRect> figure;
+  std::optional<PixelRect> content;
+  for (const char* size : {"1600x1000", "800x700"}) {
+    SCOPED_TRACE(size);
+    const TestFolder data("zu-figure-whole");
+    const auto result = run_to_end(data, {"--control", "--size", size}, input);
+    EXPECT_EQ(result.status, 0) << result.err;
+    ASSERT_EQ(result.replies.size(), 4u) << result.out.substr(0, 400);
+    const std::optional<PixelRect> r = rect_of(result.replies[3], "figure:1");
+    ASSERT_TRUE(r.has_value());
+    figure[size] = *r;
+    content = rect_of(result.replies[3], "content");
+  }
+  const PixelRect wide = figure["1600x1000"], narrow = figure["800x700"];
+  ASSERT_TRUE(content.has_value());
+  EXPECT_TRUE(inside(narrow, *content)) << text_of(narrow);
+  EXPECT_NEAR(static_cast<double>(narrow.h) / narrow.w, static_cast<double>(wide.h) / wide.w, 0.02)
+      << text_of(narrow) << " against " << text_of(wide);
+  EXPECT_GE(narrow.w, 250);
+}
+
 // [SECTION] Ctrl+K with the navigation hidden
 
 // In a window too narrow for the navigation, Ctrl+K opens it with the
@@ -247,9 +281,13 @@ TEST(ProgramPageScroll, CtrlKFindsTheSearchWithTheNavigationHidden) {
   ASSERT_TRUE(program.xdotool({"mousemove", "--window", id, "700", "300"}));
   // Hidden: the page's colour where the navigation would stand.
   ASSERT_NE(pixel(program.display(), program.window(), 140, 400), 0x101017ul);
-  ASSERT_TRUE(program.xdotool({"key", "--window", id, "ctrl+k"}));
-  EXPECT_TRUE(poll_until(60s, [&] { return pixel(program.display(), program.window(), 140, 400) == 0x101017ul; }))
-      << "Ctrl+K did not show the navigation";
+  // Ctrl+K held until the navigation shows: a press and release that reach
+  // the window between two frames would never be seen down.
+  const auto navigation_shown = [&] { return pixel(program.display(), program.window(), 140, 400) == 0x101017ul; };
+  ASSERT_TRUE(program.xdotool({"keydown", "--window", id, "ctrl+k"}));
+  const bool shown = poll_until(60s, navigation_shown);
+  ASSERT_TRUE(program.xdotool({"keyup", "--window", id, "ctrl+k"}));
+  ASSERT_TRUE(shown) << "Ctrl+K did not show the navigation";
   ASSERT_TRUE(program.xdotool({"type", "--delay", "20", "--window", id, "critical depth"}));
   ASSERT_TRUE(shows(program, expected[0], 60s))
       << "the typed search did not list its first result: " << mismatch(program, expected[0]);
