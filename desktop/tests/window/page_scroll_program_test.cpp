@@ -233,11 +233,7 @@ TEST(ProgramPageScroll, APageOpensAtItsTop) {
 // window where nothing cuts it, and lies inside the content panel.
 TEST(ProgramPageScroll, TheFiguresTabShowsTheFirstFigureWhole) {
   const std::string input =
-      "open civil_engineering/consolidation_settlement_nc
-wait idle
-tab figures
-wait idle
-";
+      "open civil_engineering/consolidation_settlement_nc\nwait idle\ntab figures\nwait idle\n";
   std::map<std::string, PixelRect> figure;
   std::optional<PixelRect> content;
   for (const char* size : {"1600x1000", "800x700"}) {
