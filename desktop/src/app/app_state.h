@@ -174,6 +174,7 @@ struct CapabilityPage {
   // The reading card's height on this page, never less than before: the
   // reader's message giving way leaves its place, so the form stays put.
   float reading_room = 0.0f;
+  long reading_room_width = 0;  // the card's width that room was measured at
   // The user's own form got its answer: the reader's message has given way
   // for good (a later refusal does not bring it back).
   bool reading_settled = false;

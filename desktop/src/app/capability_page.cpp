@@ -419,6 +419,11 @@ float page_of(DesktopApp& app, const Palette& p, CapabilityPage& page, float L, 
   if (show_reading) {
     const Reading reading = *app.reading;
     const std::string question = app.question;
+    // A new width wraps the card anew: its room is measured again.
+    if (std::lround(R - L) != page.reading_room_width) {
+      page.reading_room_width = std::lround(R - L);
+      page.reading_room = 0.0f;
+    }
     FramedGroup g = begin_framed_group(L, R, 16.0f, 8.0f);
     reading_card(question, reading, primary, page, p, app.screen, out);
     // The card keeps the height it had: the reader's message giving way
