@@ -171,6 +171,21 @@ struct CapabilityPage {
   // The height the answer card has been given on this page (its estimate,
   // never less than before).
   float answer_room = 0.0f;
+  // The reading card's height on this page, never less than before: the
+  // reader's message giving way leaves its place, so the form stays put.
+  float reading_room = 0.0f;
+  long reading_room_width = 0;  // the card's width that room was measured at
+  // The user's own form got its answer: the reader's message has given way
+  // for good (a later refusal does not bring it back).
+  bool reading_settled = false;
+  // The page's whole height, never less than before while the layout, its
+  // tab and its width stay the same: a card that shrinks (a refusal in place
+  // of an answer, figures gone) does not pull a scrolled page back.
+  float page_room = 0.0f;
+  std::string page_room_key;
+  // Names the page's scroll areas: a page opens at its top, not at the
+  // scroll of the page before.
+  std::uint64_t page_serial = 0;
   // Names the form's widgets: a new one whenever the program puts values in
   // (opening, a reset, a script's set), so that a text edit holding the
   // keyboard focus lets go instead of writing its own copy over them.
@@ -179,6 +194,9 @@ struct CapabilityPage {
   PageTab tab = PageTab::Inputs;
   PageTab side_tab = PageTab::Figures;  // of the wide layout: figures or explanation
   std::optional<std::string> scroll_to_input;
+  // The figures tab was just chosen: a scrolling page brings it up under the
+  // top of the view when its first figure would not show whole.
+  bool reveal_figures = false;
   std::optional<std::string> last_edited_input;
 };
 

@@ -328,6 +328,8 @@ TextResult<JsonValue> apply_action(DesktopApp& app, const Action& action) {
             reset_to_worked_example(*page);
             page->form_serial = next_form_serial();
             page->edited = false;
+            // The form no longer holds what the question said.
+            page->changed_by_user = true;
             start_compute_worker(app);
             return JsonValue();
           },
@@ -335,7 +337,10 @@ TextResult<JsonValue> apply_action(DesktopApp& app, const Action& action) {
             CapabilityPage* page = TRY(require_page(app));
             switch (a.tab) {
             case TabChoice::Inputs: page->tab = PageTab::Inputs; break;
-            case TabChoice::Figures: page->tab = page->side_tab = PageTab::Figures; break;
+            case TabChoice::Figures:
+              page->tab = page->side_tab = PageTab::Figures;
+              page->reveal_figures = true;
+              break;
             case TabChoice::Explanation: page->tab = page->side_tab = PageTab::Explanation; break;
             }
             return JsonValue();

@@ -10,6 +10,7 @@
 #include "app/frame.h"
 #include "app/page_drawing.h"
 #include "app/panels.h"
+#include "app/scroll.h"
 #include "app/widgets.h"
 #include "data/model_card.h"
 #include "math/math_fonts.h"
@@ -118,6 +119,25 @@ PageLayout plan_page_layout(const PageLayoutInput& in) {
   return out;
 }
 
+float extend_page_layout(PageLayout& layout, const PageNeeds& needs) {
+  // The cards that run to the bottom, each with what it needs.
+  std::vector<std::pair<Rect*, float>> to_bottom;
+  if (layout.name == std::string_view(kLayoutNarrow)) {
+    to_bottom.emplace_back(&layout.content, needs.content);
+  } else {
+    to_bottom.emplace_back(&layout.inputs, needs.inputs);
+    if (layout.name == std::string_view(kLayoutWideTabs)) {
+      to_bottom.emplace_back(&layout.content, needs.side);
+    } else {
+      to_bottom.emplace_back(&layout.details, needs.details);
+    }
+  }
+  float bottom = 0.0f;
+  for (const auto& [r, need] : to_bottom) bottom = std::max({bottom, r->bottom, r->top + need});
+  for (const auto& [r, need] : to_bottom) r->bottom = bottom;
+  return bottom;
+}
+
 // [SECTION] Framed groups
 
 FramedGroup begin_framed_group(float left, float right, float margin_x, float margin_y) {
@@ -142,12 +162,12 @@ FramedGroup begin_framed_group(float left, float right, float margin_x, float ma
   return g;
 }
 
-Rect end_framed_group(FramedGroup& g, Rgba fill, Rgba stroke, float radius) {
+Rect end_framed_group(FramedGroup& g, Rgba fill, Rgba stroke, float radius, float least_height) {
   ImGui::EndGroup();
   ImGuiWindow* window = ImGui::GetCurrentWindow();
   window->ContentRegionRect.Max.x = g.saved_content_max;
   window->WorkRect.Max.x = g.saved_work_max;
-  const float bottom = ImGui::GetItemRectMax().y + g.margin_y;
+  const float bottom = std::max(ImGui::GetItemRectMax().y + g.margin_y, g.top + least_height);
   const Rect r{g.left, g.top, g.right, bottom};
   g.splitter.SetCurrentChannel(g.draw_list, 0);
   g.draw_list->AddRectFilled(ImVec2(r.left, r.top), ImVec2(r.right, r.bottom), fill.packed(), radius);
@@ -263,10 +283,42 @@ std::pair<bool, bool> reading_shown(const DesktopApp& app, const CapabilityPage&
   return {show_reading, primary};
 }
 
+// What the cards that run to the page's bottom need at least, for the
+// layout planned.
+// The width of the stacked figures of the narrow layout's figures tab: the
+// first figure whole in the view (`view` points high) under the tab row,
+// when it can be readable that way.
+float figures_tab_width(const CapabilityPage& page, const PageLayout& layout, float view) {
+  if (page.figures.empty()) return layout.content.width() - 36.0f;
+  const auto [w, h] = page.figures.front().natural_size;
+  return stacked_figure_width(layout.content.width(), view - (layout.content.top - layout.tabs.top), h / w, kReadableFigure);
+}
+
+PageNeeds page_needs(const CapabilityPage& page, const PageLayout& layout, float view) {
+  PageNeeds needs;
+  needs.inputs = inputs_card_height(page.form, layout.inputs.width());
+  needs.details = kLeastDetails;
+  needs.side = kLeastSideCard;
+  if (layout.name != std::string_view(kLayoutNarrow)) return needs;
+  switch (page.tab) {
+  case PageTab::Inputs: needs.content = inputs_card_height(page.form, layout.content.width()); break;
+  case PageTab::Figures: {
+    if (page.figures.empty()) break;
+    const auto [w, h] = page.figures.front().natural_size;
+    needs.content = stacked_figures_height(page.figures.size(), figures_tab_width(page, layout, view), h / w);
+    break;
+  }
+  case PageTab::Explanation: needs.content = kLeastSideCard; break;
+  }
+  return needs;
+}
+
 // The answer, inputs, figures and explanation cards below the header, laid
-// out for the room left: side by side, or behind tabs when narrow.
-void page_cards(DesktopApp& app, const Palette& p, CapabilityPage& page, float L, float R, float B,
-                const std::optional<std::string>& focus, PageOutput& out) {
+// out for the room left: side by side, or behind tabs when narrow. A card
+// that would get less than it needs makes the page longer instead (it
+// scrolls as a whole). Returns the page's bottom.
+float page_cards(DesktopApp& app, const Palette& p, CapabilityPage& page, float L, float R, float T, float B,
+                 const std::optional<std::string>& focus, PageOutput& out) {
   PageLayoutInput in;
   in.left = L;
   in.right = R;
@@ -278,7 +330,28 @@ void page_cards(DesktopApp& app, const Palette& p, CapabilityPage& page, float L
     in.aspect = h / w;
   }
   in.estimate = answer_room(page);
-  const PageLayout layout = plan_page_layout(in);
+  PageLayout layout = plan_page_layout(in);
+  const PageNeeds needs = page_needs(page, layout, B - T);
+  float bottom = extend_page_layout(layout, needs);
+  // The page keeps its length while its layout, tab and size stay: a card
+  // that shrinks (a refusal's figures gone) does not pull a scrolled page
+  // back, which would move the form under the pointer.
+  const std::string room_key =
+      fmt::format("{}|{}|{}|{}", layout.name, static_cast<int>(page.tab), std::lround(R - L), std::lround(B - in.top));
+  if (room_key != page.page_room_key) {
+    page.page_room_key = room_key;
+    page.page_room = 0.0f;
+  }
+  page.page_room = std::max(page.page_room, bottom - in.top);
+  if (in.top + page.page_room > bottom) {
+    PageNeeds held = needs;
+    const float to = in.top + page.page_room;
+    held.inputs = std::max(held.inputs, to - layout.inputs.top);
+    held.content = std::max(held.content, to - layout.content.top);
+    held.side = std::max(held.side, to - layout.content.top);
+    held.details = std::max(held.details, to - layout.details.top);
+    bottom = extend_page_layout(layout, held);
+  }
   app.screen.layout = layout.name;
   const std::string figures_tab = fmt::format("Figures ({})", page.figures.size());
   answer_section(app, p, layout.answer, page, out);
@@ -290,7 +363,20 @@ void page_cards(DesktopApp& app, const Palette& p, CapabilityPage& page, float L
             out);
     switch (page.tab) {
     case PageTab::Inputs: inputs_section(app, p, layout.content, page, focus, out); break;
-    case PageTab::Figures: figures_section(app, p, layout.content, page, out, true); break;
+    case PageTab::Figures: {
+      const float width = figures_tab_width(page, layout, B - T);
+      // Just chosen, and the first figure would end below the view: the tab
+      // row goes up to the view's top.
+      if (std::exchange(page.reveal_figures, false) && !page.figures.empty()) {
+        const auto [w, h] = page.figures.front().natural_size;
+        const float first_bottom = layout.content.top + stacked_figures_height(1, width, h / w);
+        if (first_bottom > ImGui::GetCurrentWindow()->InnerRect.Max.y) {
+          ImGui::SetScrollFromPosY(layout.tabs.top - ImGui::GetWindowPos().y, 0.0f);
+        }
+      }
+      figures_section(app, p, layout.content, page, out, width);
+      break;
+    }
     case PageTab::Explanation: details_section(app, p, layout.content, page); break;
     }
   } else {
@@ -311,9 +397,12 @@ void page_cards(DesktopApp& app, const Palette& p, CapabilityPage& page, float L
       details_section(app, p, layout.details, page);
     }
   }
+  return bottom;
 }
 
-void page_of(DesktopApp& app, const Palette& p, CapabilityPage& page, float L, float R, float T, float B) {
+// The page from its header down; `B` is where the visible part of the page
+// ends. Returns the page's bottom (below `B` when the page scrolls).
+float page_of(DesktopApp& app, const Palette& p, CapabilityPage& page, float L, float R, float T, float B) {
   // The focus request is this page's, whatever the page shows.
   const std::optional<std::string> focus = std::exchange(app.focus_input, std::nullopt);
   PageOutput out;
@@ -330,13 +419,21 @@ void page_of(DesktopApp& app, const Palette& p, CapabilityPage& page, float L, f
   if (show_reading) {
     const Reading reading = *app.reading;
     const std::string question = app.question;
+    // A new width wraps the card anew: its room is measured again.
+    if (std::lround(R - L) != page.reading_room_width) {
+      page.reading_room_width = std::lround(R - L);
+      page.reading_room = 0.0f;
+    }
     FramedGroup g = begin_framed_group(L, R, 16.0f, 8.0f);
     reading_card(question, reading, primary, page, p, app.screen, out);
-    const Rect r = end_framed_group(g, p.card, p.border, 12.0f);
+    // The card keeps the height it had: the reader's message giving way
+    // leaves its place, so nothing below moves.
+    const Rect r = end_framed_group(g, p.card, p.border, 12.0f, page.reading_room);
+    page.reading_room = std::max(page.reading_room, r.height());
     record_region(app, "reading", r, current_clip());
     vertical_space(10.0f);
   }
-  page_cards(app, p, page, L, R, B, focus, out);
+  const float bottom = page_cards(app, p, page, L, R, T, B, focus, out);
   // An edit computes once the inputs have been still for a while.
   if (out.inputs_changed) {
     page.edited = true;
@@ -346,6 +443,55 @@ void page_of(DesktopApp& app, const Palette& p, CapabilityPage& page, float L, f
   }
   // What the cards asked for applies after the frame.
   for (action::Action& a : out.actions) app.pending.push_back(std::move(a));
+  return bottom;
+}
+
+// The page's own scroll bar, in the central panel's right margin: the page
+// keeps its width whether it scrolls or not.
+void page_scroll_bar(ImGuiWindow* area, float right, float top, float bottom) {
+  const float avail = area->InnerRect.GetHeight();
+  const float contents = area->ContentSize.y + area->WindowPadding.y * 2.0f;
+  if (!(contents > avail + 0.5f)) return;
+  const ImRect bb(ImVec2(right + 4.0f, top), ImVec2(right + 12.0f, bottom));
+  ImGui::PushClipRect(bb.Min, bb.Max, false);
+  ImS64 scroll = static_cast<ImS64>(area->Scroll.y);
+  if (ImGui::ScrollbarEx(bb, ImGui::GetID("##page_scroll_bar"), ImGuiAxis_Y, &scroll, static_cast<ImS64>(avail),
+                         static_cast<ImS64>(contents), ImDrawFlags_RoundCornersAll)) {
+    area->Scroll.y = static_cast<float>(scroll);
+  }
+  ImGui::PopClipRect();
+}
+
+// The open page in one scroll area: a window shorter than the page scrolls
+// it as a whole. The inputs card holds the whole form, so a script's scroll
+// of "inputs" moves the page, and the page's offset is the form's.
+void scrolled_page(DesktopApp& app, const Palette& palette, CapabilityPage& page, float L, float R, float T, float B) {
+  std::optional<float> y;
+  if (app.last_screen.scroll_offsets.contains("inputs")) y = apply_scroll_request(app, "inputs");
+  ImGui::PushID(static_cast<int>(page.page_serial & 0x7fffffffu));
+  if (y) ImGui::SetNextWindowScroll(ImVec2(-1.0f, *y));
+  ImGui::SetCursorScreenPos(ImVec2(L, T));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+  const ImVec2 size(std::max(R - L, 1.0f), std::max(B - T, 1.0f));
+  ImGui::BeginChild("##page", size, false, ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar);
+  ImGui::PopStyleVar();
+  ImGuiWindow* area = ImGui::GetCurrentWindow();
+  // Where the page starts in the scrolled area, and where its visible part ends.
+  const float top = ImGui::GetCursorScreenPos().y;
+  const float visible_bottom = top + (B - T);
+  if (app.not_read) not_read_frame(app, palette, L, R);
+  const float page_top = ImGui::GetCursorScreenPos().y;
+  const float bottom = page_of(app, palette, page, L, R, page_top, visible_bottom);
+  // The page's length, for the scroll area.
+  ImGui::SetCursorScreenPos(ImVec2(L, top));
+  ImGui::Dummy(ImVec2(1.0f, std::max(bottom - top, 1.0f)));
+  const float offset = ImGui::GetScrollY();
+  if (app.screen.layout != std::string_view(kLayoutNarrow) || page.tab == PageTab::Inputs) {
+    remember_scroll_offset(app, "inputs", offset);
+  }
+  ImGui::EndChild();
+  page_scroll_bar(area, R, T, B);
+  ImGui::PopID();
 }
 
 } // namespace
@@ -357,13 +503,13 @@ void capability_page(DesktopApp& app, const Palette& palette) {
   const float L = at.x;
   const float R = at.x + std::max(room.x, 0.0f);
   const float B = at.y + std::max(room.y, 0.0f);
-  // The not-read card above whatever is open.
-  if (app.not_read) not_read_frame(app, palette, L, R);
-  const float T = ImGui::GetCursorScreenPos().y;
   if (CapabilityPage* page = app.page()) {
-    page_of(app, palette, *page, L, R, T, B);
+    scrolled_page(app, palette, *page, L, R, at.y, B);
     return;
   }
+  // The not-read card above the model's page.
+  if (app.not_read) not_read_frame(app, palette, L, R);
+  const float T = ImGui::GetCursorScreenPos().y;
   const auto* overview = std::get_if<OverviewView>(&app.view);
   model_overview_page(app, palette, overview != nullptr ? overview->model : kCivilModelId, Rect{L, T, R, std::max(B, T)},
                       current_clip());

@@ -81,6 +81,22 @@ struct PageLayout {
 };
 PageLayout plan_page_layout(const PageLayoutInput& in);
 
+// The least heights of the cards that run down to the page's bottom: below
+// them the page does not squeeze its cards but scrolls as a whole.
+struct PageNeeds {
+  float inputs = 0;    // the inputs card with every field of the form
+  float content = 0;   // the narrow layout's card of the current tab
+  float side = 0;      // the tabbed right column's card
+  float details = 0;   // the explanation under the figures
+};
+inline constexpr float kLeastDetails = 150.0f;  // the explanation card, when it runs to the bottom
+inline constexpr float kLeastSideCard = 200.0f; // a tabbed right column's card
+
+// Moves the bottoms of the cards that end at the page's bottom down to what
+// they need, each to the same new bottom, and returns that bottom (the
+// layout's own when everything fits). Nothing above them moves.
+float extend_page_layout(PageLayout& layout, const PageNeeds& needs);
+
 // [SECTION] The sections
 
 // The answer card: heading, then the values in the scroll area "answer".
@@ -143,6 +159,10 @@ void live_answer_note(DesktopApp& app, const Palette& palette, PageOutput& out);
 
 // The quantity to find of a relation's form.
 void find_row(DesktopApp& app, const Palette& palette, CapabilityForm& form, bool& inputs_changed);
+
+// The inputs card's height when it holds every row of the form, for a card
+// `width` points wide (with its frame and margins). Needs a frame.
+float inputs_card_height(const CapabilityForm& form, float width);
 
 // One row per shown input (the target's field is not shown).
 void input_form(CapabilityForm& form, const Palette& palette, PageOutput& out, const std::optional<std::string>& focus,

@@ -258,9 +258,23 @@ float figure_tabs(DesktopApp& app, const Palette& p, const CapabilityPage& page,
 
 } // namespace
 
+float stacked_figure_width(float card_width, float visible, float aspect, float least) {
+  const float full = std::max(card_width - 36.0f, 1.0f);
+  const float fit = (visible - kFiguresCardFrame - 24.0f) / aspect;
+  if (!(fit >= least)) return full;
+  return std::min(full, fit);
+}
+
+float stacked_figures_height(std::size_t n, float width, float aspect) {
+  if (n == 0) return 0.0f;
+  const float count = static_cast<float>(n);
+  return kFiguresCardFrame + count * (width * aspect + 24.0f) + (count - 1.0f) * kGap;
+}
+
 void figures_section(DesktopApp& app, const Palette& palette, const Rect& rect, CapabilityPage& page, PageOutput& out,
-                     bool full_width) {
-  const SectionCard card = begin_section_card(app, palette, rect, "figures", "##figures_card", full_width);
+                     std::optional<float> stack_width) {
+  const bool full_width = stack_width.has_value();
+  const SectionCard card = begin_section_card(app, palette, rect, "figures", "##figures_card");
   figures_header(palette.text, palette.text_faint, page.figures.size());
   vertical_space(4.0f);
   if (page.figures.empty()) {
@@ -272,12 +286,12 @@ void figures_section(DesktopApp& app, const Palette& palette, const Rect& rect, 
   Rect area{rect.left + 18.0f, top, rect.right - 18.0f, std::max(rect.bottom - 14.0f, top)};
   const std::size_t n = page.figures.size();
   if (full_width) {
-    // One column as wide as the card (short of its scroll bar), each cell
-    // as tall as its figure needs; the card scrolls through them.
-    area.right -= ImGui::GetStyle().ScrollbarSize;
-    const auto [nw, nh] = page.figures.front().natural_size;
-    const float cell = area.width() * nh / nw + 24.0f;
-    area.bottom = std::max(area.bottom, area.top + static_cast<float>(n) * (cell + kGap) - kGap);
+    // One column, centred, each cell as tall as its figure needs at the
+    // width asked for; the page gave the card the height of them all.
+    const float w = std::clamp(*stack_width, 1.0f, std::max(area.width(), 1.0f));
+    const float mid = (area.left + area.right) * 0.5f;
+    area.left = mid - w * 0.5f;
+    area.right = mid + w * 0.5f;
   }
   const float W = area.width();
   const float H = area.height();

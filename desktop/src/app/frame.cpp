@@ -72,6 +72,8 @@ void take_computed(DesktopApp& app, Computed& m) {
   if (m.generation != app.compute_generation || page == nullptr) return;
   page->computing = false;
   page->result = std::move(m.result);
+  // The user's own form answered: the reader's message has done its work.
+  if (page->changed_by_user && page->result->solved && !app.last_input_change) page->reading_settled = true;
   std::vector<PageFigure> figures;
   figures.reserve(m.figures.size());
   for (std::size_t i = 0; i < m.figures.size(); ++i) {
@@ -375,7 +377,16 @@ void about_window(DesktopApp& app, Frame& fr) {
 // The window's keys of this frame: focus shortcuts, and the compute keys
 // on an open page with no enlarged figure.
 void frame_keys(DesktopApp& app) {
-  if (consume_key(SDL_SCANCODE_K, Mod::Ctrl)) app.focus_search = true;
+  if (consume_key(SDL_SCANCODE_K, Mod::Ctrl)) {
+    app.focus_search = true;
+    // A hidden navigation opens at once, without its slide, so that its
+    // search field takes the focus in this frame and the keys typed next.
+    const bool shown = app.nav_open ? *app.nav_open : ImGui::GetIO().DisplaySize.x >= kNavigationMinWindowWidth;
+    if (!shown || app.nav_openness < 1.0f) {
+      app.nav_open = true;
+      app.nav_openness = 1.0f;
+    }
+  }
   if (consume_key(SDL_SCANCODE_L, Mod::Ctrl)) app.focus_ask = true;
   if (!app.enlarged_figure && app.page() != nullptr) {
     if (consume_enter(Mod::Ctrl, true)) {

@@ -210,6 +210,24 @@ void find_row(DesktopApp& app, const Palette& p, CapabilityForm& form, bool& inp
   if (form.target != before) inputs_changed = true;
 }
 
+float inputs_card_height(const CapabilityForm& form, float width) {
+  // As the card lays itself out: its frame and margins (1 and 13 points at
+  // the top and the bottom, 1 and 17 at the sides), the header row, the
+  // find row of a relation, then one row a group of fields.
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float spacing = style.ItemSpacing.y;
+  float h = 2.0f * (1.0f + 13.0f) + 32.0f + spacing + 4.0f;
+  if (form.relation) h += ImGui::GetFrameHeight() + spacing + 2.0f;
+  const std::size_t shown = shown_fields(form).size();
+  if (shown == 0) return h + ImGui::GetTextLineHeightWithSpacing();
+  const float V = std::max(width - 2.0f * (1.0f + 17.0f) - 6.0f, 1.0f);
+  const std::size_t columns = static_cast<std::size_t>(input_columns(V));
+  const std::size_t groups = (shown + columns - 1) / columns;
+  const float row = std::max(kLabelHeight, ImGui::GetFontSize() + 2.0f * 6.0f);
+  // A point to spare, so that rounding never gives the form a scroll bar.
+  return h + static_cast<float>(groups) * (row + 2.0f + spacing) - spacing + 2.0f;
+}
+
 void input_form(CapabilityForm& form, const Palette& p, PageOutput& out, const std::optional<std::string>& focus,
                 const std::optional<std::string>& scroll_to, InputRegions& regions) {
   const float V = std::max(ImGui::GetContentRegionAvail().x - 6.0f, 1.0f);

@@ -26,9 +26,10 @@ struct FramedGroup {
   ImDrawListSplitter splitter;
 };
 FramedGroup begin_framed_group(float left, float right, float margin_x, float margin_y);
-// Paints the frame (no stroke when `stroke` is fully transparent) and
-// returns its rectangle; the frame then stands in the layout as one item.
-Rect end_framed_group(FramedGroup& g, Rgba fill, Rgba stroke, float radius);
+// Paints the frame (no stroke when `stroke` is fully transparent), at least
+// `least_height` high, and returns its rectangle; the frame then stands in
+// the layout as one item.
+Rect end_framed_group(FramedGroup& g, Rgba fill, Rgba stroke, float radius, float least_height = 0.0f);
 
 // The clip rectangle of the window being laid out.
 Rect current_clip();

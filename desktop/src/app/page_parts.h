@@ -68,10 +68,23 @@ void details_body(const CapabilityPage& page, const Palette& palette);
 
 // The figures card in `rect`: its frame, header, grid or tabs, raster
 // requests and regions. Reads the theme, the compute generation, the worker
-// channel, the host and the thread spawner of `app`. `full_width`: each
-// figure takes the card's whole width, one under the other, and the card
-// scrolls (a narrow window's figures tab, whose height is short).
+// channel, the host and the thread spawner of `app`. `stack_width`: the
+// figures go one under the other, each at most that wide (a narrow window's
+// figures tab, whose card is as tall as they need and scrolls with the page).
 void figures_section(DesktopApp& app, const Palette& palette, const Rect& rect, CapabilityPage& page, PageOutput& out,
-                     bool full_width = false);
+                     std::optional<float> stack_width = std::nullopt);
+
+// The room of the figures card above and below its figures: its frame and
+// margins, the header row and the gap under it.
+inline constexpr float kFiguresCardFrame = 64.0f;
+
+// The width of the stacked figures of a card `card_width` wide whose first
+// figure has the aspect `aspect` (height over width), when `visible` points
+// of the card show: the first figure whole in view when it can be at least
+// `least` wide that way, else the card's full width (the page scrolls to it).
+float stacked_figure_width(float card_width, float visible, float aspect, float least);
+
+// The card's height that holds `n` figures stacked `width` wide.
+float stacked_figures_height(std::size_t n, float width, float aspect);
 
 } // namespace zu::desktop

@@ -13,17 +13,20 @@ namespace zu::desktop {
 namespace {
 
 // The body's scroll area: vertical only, filling what the card has left,
-// its bar only when the body is taller. Scripts reach it by `name`; `id` is
-// the toolkit's.
+// its bar only when the body is taller. Scripts reach it by `name` (none:
+// the page's scroll stands for it); `id` is the toolkit's.
 void begin_body(DesktopApp& app, const char* name, const char* id) {
-  if (const std::optional<float> y = apply_scroll_request(app, name)) ImGui::SetNextWindowScroll(ImVec2(-1.0f, *y));
+  if (name == nullptr) {
+  } else if (const std::optional<float> y = apply_scroll_request(app, name)) {
+    ImGui::SetNextWindowScroll(ImVec2(-1.0f, *y));
+  }
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
   ImGui::BeginChild(id, ImVec2(0.0f, 0.0f), false, ImGuiWindowFlags_NoBackground);
   ImGui::PopStyleVar();
 }
 
 void end_body(DesktopApp& app, const char* name) {
-  remember_scroll_offset(app, name, ImGui::GetScrollY());
+  if (name != nullptr) remember_scroll_offset(app, name, ImGui::GetScrollY());
   ImGui::EndChild();
 }
 
@@ -55,11 +58,12 @@ void inputs_section(DesktopApp& app, const Palette& palette, const Rect& rect, C
   }
   const std::optional<std::string> scroll_to = std::exchange(page.scroll_to_input, std::nullopt);
   InputRegions regions;
-  begin_body(app, "inputs", "inputs");
+  // The card holds the whole form: the page scrolls, and "inputs" is its scroll.
+  begin_body(app, nullptr, "inputs");
   ImGui::PushID(static_cast<int>(page.form_serial & 0x7fffffffu));
   input_form(page.form, palette, out, focus, scroll_to, regions);
   ImGui::PopID();
-  end_body(app, "inputs");
+  end_body(app, nullptr);
   for (const auto& [name, r] : regions) record_region(app, name, r, card.inner_clip);
   end_section_card(card);
 }

@@ -133,9 +133,14 @@ std::vector<std::string> format_assignment(const std::vector<ReadInput>& inputs)
 std::string_view reading_verb(const Reading& reading, bool primary);
 
 // The reader's message under the reading row, or nothing: only for the
-// reading's own capability without an answer, and not when the page's
-// refusal already says the same.
+// reading's own capability without an answer, not when the page's refusal
+// already says the same, and no more once the user's own form has answered.
 std::optional<std::string> reading_message(const Reading& reading, bool primary, const CapabilityPage& page);
+
+// What the reading card adds once the form no longer holds what was read
+// (an edit, a script's set, a reset): "the form was changed after this
+// reading"; nothing before.
+std::optional<std::string_view> reading_note(const CapabilityPage& page);
 
 // An other reading's label: its name, with its model's name when the model
 // differs from the page's.

@@ -149,14 +149,21 @@ std::string_view reading_verb(const Reading& reading, bool primary) {
 
 std::optional<std::string> reading_message(const Reading& reading, bool primary, const CapabilityPage& page) {
   if (!primary || reading.has_answer || reading.message.empty()) return std::nullopt;
-  // The user completed the form and has an answer of their own.
-  if (page.changed_by_user && page.result && page.result->solved && !page.computing) return std::nullopt;
+  // The user completed the form and had an answer of their own; a refusal
+  // after it does not bring the message back (the card would change its
+  // height between two keystrokes).
+  if (page.reading_settled) return std::nullopt;
   // The page's own refusal already says it.
   if (page.result && !page.result->solved &&
       zu::trim_white_space(page.result->message) == zu::trim_white_space(reading.message)) {
     return std::nullopt;
   }
   return reading.message;
+}
+
+std::optional<std::string_view> reading_note(const CapabilityPage& page) {
+  if (!page.changed_by_user) return std::nullopt;
+  return "the form was changed after this reading";
 }
 
 std::string reading_label(const SearchRow& row, std::string_view page_model) {
@@ -187,12 +194,26 @@ void reading_card(const std::string& question, const Reading& reading, bool prim
                     label_w + 1.0f);
     const float gap = ImGui::GetStyle().ItemSpacing.x;
     const float area_left = at.x + label_w + gap;
-    const float area_w = std::max(full - label_w - gap - 34.0f, 40.0f);
+    // The note that the form was changed sits at the row's right end, before
+    // the close button, where it moves nothing; the question gives it room
+    // down to 40 points, and the note is cut when even that is too much.
+    const std::optional<std::string_view> note = reading_note(page);
+    float note_w = 0.0f;
+    if (note) {
+      const float room = full - label_w - gap - 34.0f - 40.0f - gap;
+      note_w = std::min(text_width(math::kProportionalFamily, kSmall, *note) + 1.0f, std::max(room, 0.0f));
+    }
+    const float area_w = std::max(full - label_w - gap - 34.0f - (note_w > 0.0f ? note_w + gap : 0.0f), 40.0f);
     ImGui::SetCursorScreenPos(ImVec2(area_left, at.y));
     ImGui::InvisibleButton("##question", ImVec2(area_w, kRow));
     if (ImGui::IsItemHovered() && !question.empty()) ImGui::SetTooltip("%s", question.c_str());
     one_line_text(question, p.text, math::kMathItalicFamily, kBody,
                   ImVec2(area_left, at.y + (kRow - text_height(math::kMathItalicFamily, kBody)) * 0.5f), area_w);
+    if (note_w >= 10.0f) {
+      const float note_x = at.x + full - 34.0f - note_w;
+      paint_text_line(*note, p.text_faint, false, note_x, at.y + (kRow - text_height(math::kProportionalFamily, kSmall)) * 0.5f,
+                      kSmall, note_w);
+    }
     if (card_close_button(p, ImVec2(at.x + full - kRow, at.y), kRow, "##close_reading")) out.actions.push_back(action::CloseReading{});
     ImGui::SetCursorScreenPos(at);
     ImGui::Dummy(ImVec2(full, kRow));

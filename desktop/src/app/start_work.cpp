@@ -94,6 +94,7 @@ void open_capability(DesktopApp& app, std::string_view model, std::string_view k
   page->topic = topic_of(key);
   page->form = std::move(*form);
   page->form_serial = next_form_serial();
+  page->page_serial = page->form_serial;
   page->model = *entry;
   app.view = std::move(page);
   // The navigation reveals it; no reading, enlarged figure or delayed compute.

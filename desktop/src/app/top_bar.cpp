@@ -14,6 +14,7 @@ namespace {
 
 constexpr float kBarHeight = 52.0f;
 constexpr float kMargin = 14.0f;
+constexpr float kLeastCrumb = 60.0f;
 
 Rect rect_of(const Response& r) { return Rect{r.min.x, r.min.y, r.max.x, r.max.y}; }
 
@@ -107,41 +108,49 @@ void top_bar_content(DesktopApp& app, const Palette& p, bool nav_shown, const Re
   record_region(app, "home_button", rect_of(brand), screen_rect);
   if (brand.clicked) app.pending.push_back(action::Home{});
   x = brand.max.x + ImGui::GetStyle().ItemSpacing.x;
-  // The model's name.
+  // The right end comes first: what is left of the bar between the brand
+  // and the theme switch holds the model's name and the breadcrumb, each
+  // only when it fits, so that no text is painted over another.
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  const float about_w = outline_width("About");
+  const std::string_view theme_text = theme_switch_label(app.dark);
+  const float theme_left = right - about_w - spacing - outline_width(theme_text);
+  // The model's name, when it leaves the breadcrumb its 60 points.
   if (const IndexModel* record = civil_record()) {
     const SizedFont f = family_font(math::kProportionalFamily, 15.0f);
     const ImVec2 ts = measure(f, record->display);
-    paint_text_line(record->display, p.text, false, x, (kBarHeight - ts.y) * 0.5f, 15.0f, ts.x + 1.0f);
-    x += ts.x;
-  }
-  // The gap, then the breadcrumb: whatever the right end leaves, never under 60.
-  x += kMargin;
-  const float crumb_width = std::max(right - x - 210.0f, 60.0f);
-  const Rect crumb{x, (kBarHeight - 40.0f) * 0.5f, x + crumb_width, (kBarHeight + 40.0f) * 0.5f};
-  ImGui::SetCursorScreenPos(ImVec2(crumb.left, crumb.top));
-  if (ImGui::BeginChild("##breadcrumb", ImVec2(crumb_width, 40.0f), false,
-                        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground)) {
-    if (const CapabilityPage* page = app.page()) {
-      const SizedFont slash = family_font(math::kProportionalFamily, 14.5f);
-      const ImVec2 ss = measure(slash, "/");
-      paint_text_line("/", p.text_faint, false, crumb.left, (kBarHeight - ss.y) * 0.5f, 14.5f, ss.x + 1.0f);
-      const float at = crumb.left + ss.x + ImGui::GetStyle().ItemSpacing.x;
-      const ImVec2 ts = measure(family_font(math::kProportionalFamily, 14.0f), page->title);
-      paint_text_line(page->title, p.text, false, at, (kBarHeight - ts.y) * 0.5f, 14.0f, crumb.right - at);
+    if (x + ts.x + kMargin + kLeastCrumb + kMargin <= theme_left) {
+      paint_text_line(record->display, p.text, false, x, (kBarHeight - ts.y) * 0.5f, 15.0f, ts.x + 1.0f);
+      x += ts.x;
     }
   }
-  ImGui::EndChild();
-  record_region(app, "breadcrumb", crumb, screen_rect);
+  // The gap, then the breadcrumb: whatever the right end leaves, never
+  // under 60 unless even that would reach the theme switch.
+  x += kMargin;
+  const float crumb_width = std::min(std::max(right - x - 210.0f, kLeastCrumb), theme_left - kMargin - x);
+  if (crumb_width >= 10.0f) {
+    const Rect crumb{x, (kBarHeight - 40.0f) * 0.5f, x + crumb_width, (kBarHeight + 40.0f) * 0.5f};
+    ImGui::SetCursorScreenPos(ImVec2(crumb.left, crumb.top));
+    if (ImGui::BeginChild("##breadcrumb", ImVec2(crumb_width, 40.0f), false,
+                          ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground)) {
+      if (const CapabilityPage* page = app.page()) {
+        const SizedFont slash = family_font(math::kProportionalFamily, 14.5f);
+        const ImVec2 ss = measure(slash, "/");
+        paint_text_line("/", p.text_faint, false, crumb.left, (kBarHeight - ss.y) * 0.5f, 14.5f, ss.x + 1.0f);
+        const float at = crumb.left + ss.x + ImGui::GetStyle().ItemSpacing.x;
+        const ImVec2 ts = measure(family_font(math::kProportionalFamily, 14.0f), page->title);
+        paint_text_line(page->title, p.text, false, at, (kBarHeight - ts.y) * 0.5f, 14.0f, crumb.right - at);
+      }
+    }
+    ImGui::EndChild();
+    record_region(app, "breadcrumb", crumb, screen_rect);
+  }
   // The right end, from the edge inwards: About, then the theme switch.
-  const float spacing = ImGui::GetStyle().ItemSpacing.x;
-  const float about_w = outline_width("About");
   ImGui::SetCursorScreenPos(ImVec2(right - about_w, (kBarHeight - outline_height("About")) * 0.5f));
   const Response about = outline_button(p.border, p.text_dim, "About");
   record_region(app, "about_button", rect_of(about), screen_rect);
   if (about.clicked) app.pending.push_back(action::About{});
-  const std::string_view theme_text = theme_switch_label(app.dark);
-  ImGui::SetCursorScreenPos(
-      ImVec2(right - about_w - spacing - outline_width(theme_text), (kBarHeight - outline_height(theme_text)) * 0.5f));
+  ImGui::SetCursorScreenPos(ImVec2(theme_left, (kBarHeight - outline_height(theme_text)) * 0.5f));
   const Response theme = outline_button(p.border, p.text_dim, theme_text);
   hover_text(theme, "Switch the theme");
   record_region(app, "theme_button", rect_of(theme), screen_rect);

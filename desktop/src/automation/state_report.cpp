@@ -244,13 +244,15 @@ JsonValue reading_section(const DesktopApp& app, const CapabilityPage& page) {
   std::vector<JsonValue> other_rows;
   other_rows.reserve(others.size());
   for (std::size_t i = 0; i < others.size(); ++i) other_rows.push_back(result_row_object(*others[i], i));
-  return Obj(7)
+  const std::optional<std::string_view> note = reading_note(page);
+  return Obj(8)
       .text("question", app.question)
       .text("status", status)
       .text("capability", page.title)
       .flag("your_choice", !own)
       .add("values", JsonValue::array(std::move(values)))
       .add("message", message ? JsonValue::string(process::lossy_utf8(*message)) : JsonValue::null())
+      .add("note", note ? JsonValue::string(std::string(*note)) : JsonValue::null())
       .add("other_readings", JsonValue::array(std::move(other_rows)))
       .done();
 }

@@ -92,29 +92,42 @@ TEST(ReadingCardTexts, MessageNotShownTwice) {
   EXPECT_FALSE(reading_message(reading, true, page).has_value());
 }
 
-// The message of a reading not read completely gives way once the user has
-// completed the form and its answer is in; not while that computation runs,
-// and not for the reading's own values.
+// The message of a reading not read completely gives way once the user's
+// own form has had its answer (the page is settled), and stays away when a
+// refusal follows; before that it shows whatever the page holds.
 TEST(ReadingCardTexts, MessageGivesWayToTheUsersAnswer) {
   Reading reading;
   reading.outcome = Outcome::NeedsInput;
   reading.message = "Give the flow Q.";
   struct Row {
-    bool changed_by_user, solved, computing, shown;
+    bool settled, solved, computing, shown;
   };
   const Row rows[] = {
-      {false, true, false, true}, {true, false, false, true}, {true, true, true, true}, {true, true, false, false},
+      {false, true, false, true}, {false, false, false, true}, {false, true, true, true},
+      {true, true, false, false}, {true, false, false, false}, {true, true, true, false},
   };
   for (const Row& r : rows) {
     CapabilityPage page;
-    page.changed_by_user = r.changed_by_user;
+    page.changed_by_user = true;
+    page.reading_settled = r.settled;
     page.computing = r.computing;
     page.result = ComputeResult{};
     page.result->solved = r.solved;
     page.result->message = "Another message.";
-    EXPECT_EQ(reading_message(reading, true, page).has_value(), r.shown)
-        << r.changed_by_user << r.solved << r.computing;
+    EXPECT_EQ(reading_message(reading, true, page).has_value(), r.shown) << r.settled << r.solved << r.computing;
   }
+}
+
+// The note that the form no longer holds what was read comes with the
+// first change of the form (an edit, a set, a reset) and not before.
+TEST(ReadingCardTexts, NoteOnceTheFormChanged) {
+  CapabilityPage page;
+  EXPECT_FALSE(reading_note(page).has_value());
+  page.edited = true;  // values of a reading put in
+  EXPECT_FALSE(reading_note(page).has_value());
+  page.changed_by_user = true;
+  ASSERT_TRUE(reading_note(page).has_value());
+  EXPECT_EQ(*reading_note(page), "the form was changed after this reading");
 }
 
 TEST(ReadingCardTexts, LabelsAndTheirEstimate) {

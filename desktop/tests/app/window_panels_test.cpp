@@ -245,15 +245,28 @@ TEST_F(PanelClicks, ArrowsStopAtTheEnds) {
   EXPECT_EQ(app.search_row, n - 1);
 }
 
-// While the panel is hidden the focus request waits for it.
+// While the panel is hidden a focus request waits for it.
 TEST_F(WindowPanels, FocusRequestWaitsForThePanel) {
   DesktopApp& app = make();
   frame(800, 600);
-  frame(800, 600, {SDL_SCANCODE_K}, true);
+  app.focus_search = true;
+  frame(800, 600);
   EXPECT_TRUE(app.focus_search);
   app.nav_open = true;
   for (int i = 0; i < 40 && app.focus_search; ++i) frame(800, 600);
   EXPECT_FALSE(app.focus_search);
+}
+
+// Ctrl+K in a window too narrow for the navigation opens it at once, and
+// the search field takes the focus in that same frame.
+TEST_F(WindowPanels, CtrlKOpensTheHiddenNavigation) {
+  DesktopApp& app = make();
+  frame(800, 600);
+  EXPECT_FALSE(app.screen.regions.contains("search_box"));
+  frame(800, 600, {SDL_SCANCODE_K}, true);
+  EXPECT_FALSE(app.focus_search);
+  EXPECT_TRUE(app.screen.regions.contains("search_box"));
+  EXPECT_TRUE(app.nav_open.value_or(false));
 }
 
 // [SECTION] Model overview

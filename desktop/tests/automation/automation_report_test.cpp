@@ -527,7 +527,7 @@ TEST_F(ReadingReport, OwnCapabilityThenAnotherReading) {
   read_question();
   JsonValue reading = at(report(), "reading");
   EXPECT_EQ(keys_of(reading), (std::vector<std::string>{"question", "status", "capability", "your_choice", "values",
-                                                        "message", "other_readings"}));
+                                                        "message", "note", "other_readings"}));
   EXPECT_EQ(at(reading, "question").as_string(), "velocity for R 3 m, S -12, n 2.50");
   EXPECT_EQ(at(reading, "status").as_string(), "closest match");
   EXPECT_EQ(at(reading, "capability").as_string(), app_->page()->title);
