@@ -232,7 +232,8 @@ TEST(ProgramPageView, AReadingKeepsItsValuesAndTheExamplesUnits) {
 // [SECTION] A question that was not read
 
 // A question that is no engineering question, and one whose values the
-// capability could not take: the page shows the worked example headed as
+// capability could not take (a "50 year flood" names no input, and months
+// are a unit the reader does not read): the page shows the worked example headed as
 // such, never in the colour of an answer, with the reader's message above.
 TEST(ProgramPageView, AnUnreadQuestionGetsNoAnswer) {
   const TestFolder data("zu-unread");
@@ -240,7 +241,7 @@ TEST(ProgramPageView, AnUnreadQuestionGetsNoAnswer) {
       "ask what is the meaning of life\n"
       "wait idle\n"
       "screenshot unread.png\n"
-      "ask what is the risk that a 50 year flood occurs during a 25 year design life\n"
+      "ask what is the risk that a 50 year flood occurs during a design life of 300 months\n"
       "wait idle\n"
       "open civil_engineering/theis_drawdown\n"
       "wait idle\n";
