@@ -15,7 +15,7 @@ namespace {
 
 // lstat, not stat: a link is the user's name for another file, and renaming
 // over it replaces the link alone.
-bool names_a_special_node(const std::filesystem::path& path) {
+bool names_a_non_regular_file(const std::filesystem::path& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return false;
   return !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode);
@@ -24,7 +24,7 @@ bool names_a_special_node(const std::filesystem::path& path) {
 } // namespace
 
 Expected<Ok, WriteFailure> write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
-  if (names_a_special_node(path)) return WriteFailure{0, true};
+  if (names_a_non_regular_file(path)) return WriteFailure{0, true};
   const std::string temp = path.string() + ".part-" + std::to_string(::getpid());
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (f == nullptr) return WriteFailure{errno, false};
@@ -38,7 +38,7 @@ Expected<Ok, WriteFailure> write_whole_file(const std::filesystem::path& path, s
 }
 
 std::optional<std::string> not_a_regular_file(const std::filesystem::path& path) {
-  if (!names_a_special_node(path)) return std::nullopt;
+  if (!names_a_non_regular_file(path)) return std::nullopt;
   return path_text(path) + " is not a regular file";
 }
 

@@ -21,7 +21,7 @@
 #include "support/process_util.h"
 #include "support/record_support.h"
 #include "support/result_support.h"
-#include "support/special_nodes.h"
+#include "support/non_regular_files.h"
 #include "narrate/timing.h"
 #include "support/window_frame_support.h"
 #include "zu/base/text.h"
@@ -660,12 +660,12 @@ TEST_F(RunnerTest, TheStateGoesToAFileWrittenWhole) {
 // A FIFO, a socket, a folder or a device named by a state or screenshot step
 // is refused and stays as it was: a rename would put a regular file in its
 // place (and the window would wait forever on a FIFO nobody reads).
-TEST_F(RunnerTest, StateAndScreenshotNeverReplaceASpecialNode) {
-  const fs::path dir = fresh_folder("zu-special-nodes");
+TEST_F(RunnerTest, StateAndScreenshotNeverReplaceANonRegularFile) {
+  const fs::path dir = fresh_folder("zu-non-regular-files");
   out_folder = dir.string();
-  const std::vector<testing::SpecialNode> nodes = testing::make_special_nodes(dir, "out", ".png");
+  const std::vector<testing::NonRegularFile> nodes = testing::make_non_regular_files(dir, "out", ".png");
   ASSERT_GE(nodes.size(), 3u);  // the device only as root
-  for (const testing::SpecialNode& node : nodes) {
+  for (const testing::NonRegularFile& node : nodes) {
     for (const char* step : {"state", "screenshot"}) {
       SCOPED_TRACE(std::string(step) + " onto a " + node.kind);
       const testing::NodeIdentity identity = testing::node_identity(node.path);

@@ -1,4 +1,4 @@
-//===- write_file_test.cpp - Files written whole, never over a special node -===//
+//===- write_file_test.cpp - Files written whole, never over a non-regular file -===//
 #include "process/write_file.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "support/process_util.h"
-#include "support/special_nodes.h"
+#include "support/non_regular_files.h"
 
 namespace zu::desktop::process {
 namespace {
@@ -29,11 +29,11 @@ class WriteWholeFile : public ::testing::Test {
 
 // A FIFO, a socket, a folder or a device is refused before anything is
 // written, and stays the node it was.
-TEST_F(WriteWholeFile, SpecialNodesAreRefusedAndKept) {
-  const std::vector<testing::SpecialNode> nodes = testing::make_special_nodes(dir_, "out", ".json");
+TEST_F(WriteWholeFile, NonRegularFilesAreRefusedAndKept) {
+  const std::vector<testing::NonRegularFile> nodes = testing::make_non_regular_files(dir_, "out", ".json");
   ASSERT_GE(nodes.size(), 3u);  // the device only as root
   const std::size_t before = entries();
-  for (const testing::SpecialNode& node : nodes) {
+  for (const testing::NonRegularFile& node : nodes) {
     SCOPED_TRACE(node.kind);
     const testing::NodeIdentity identity = testing::node_identity(node.path);
     const Expected<Ok, WriteFailure> written = write_whole_file(node.path, "{}\n");

@@ -15,7 +15,7 @@
 #include "record/frames.h"
 #include "record/video_tool.h"
 #include "support/record_support.h"
-#include "support/special_nodes.h"
+#include "support/non_regular_files.h"
 
 namespace zu::desktop::record {
 namespace {
@@ -183,12 +183,12 @@ TEST_F(RecordStart, Refusals) {
 // write into it (or wait for a reader) and the frames folder would sit
 // beside it. The step is refused before ffmpeg is looked for, and the node
 // stays as it was.
-TEST_F(RecordStart, SpecialNodesAreRefused) {
+TEST_F(RecordStart, NonRegularFilesAreRefused) {
   fake_ffmpeg(bin_);
   const auto env = lookup(std::nullopt);
-  const std::vector<testing::SpecialNode> nodes = testing::make_special_nodes(dir_, "talk", ".mp4");
+  const std::vector<testing::NonRegularFile> nodes = testing::make_non_regular_files(dir_, "talk", ".mp4");
   ASSERT_GE(nodes.size(), 3u);  // the device only as root
-  for (const testing::SpecialNode& node : nodes) {
+  for (const testing::NonRegularFile& node : nodes) {
     for (const bool frames : {false, true}) {
       SCOPED_TRACE(node.kind + (frames ? " (frames)" : ""));
       const testing::NodeIdentity identity = testing::node_identity(node.path);

@@ -1,4 +1,4 @@
-//===- special_nodes.h - FIFOs, sockets, folders and devices to write onto ---===//
+//===- non_regular_files.h - FIFOs, sockets, folders and devices to write onto -===//
 //
 // The nodes a named output must never replace, made in a test's own scratch
 // folder: a FIFO, a Unix socket, a folder and, when the test runs as root, a
@@ -20,16 +20,16 @@
 
 namespace zu::desktop::testing {
 
-struct SpecialNode {
+struct NonRegularFile {
   std::string kind;
   std::filesystem::path path;
 };
 
 // The nodes, each named `stem` plus its kind and `extension`, in `folder`.
 // A node that cannot be made is left out (the FIFO always can).
-inline std::vector<SpecialNode> make_special_nodes(const std::filesystem::path& folder, const std::string& stem,
+inline std::vector<NonRegularFile> make_non_regular_files(const std::filesystem::path& folder, const std::string& stem,
                                                    const std::string& extension) {
-  std::vector<SpecialNode> nodes;
+  std::vector<NonRegularFile> nodes;
   const auto name = [&](const std::string& kind) { return folder / (stem + "-" + kind + extension); };
   if (::mkfifo(name("fifo").c_str(), 0600) == 0) nodes.push_back({"fifo", name("fifo")});
   const std::filesystem::path socket_path = name("socket");
