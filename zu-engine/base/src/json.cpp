@@ -45,12 +45,16 @@ JsonValue JsonValue::string(std::string utf8) {
   return v;
 }
 
+JsonValue JsonValue::array() { return array(std::vector<JsonValue>{}); }
+
 JsonValue JsonValue::array(std::vector<JsonValue> items) {
   JsonValue v;
   v.kind_ = JsonKind::Array;
   v.p_ = std::move(items);
   return v;
 }
+
+JsonValue JsonValue::object() { return object(std::vector<JsonMember>{}); }
 
 JsonValue JsonValue::object(std::vector<JsonMember> members) {
   JsonValue v;

@@ -22,7 +22,7 @@ void install_panic_info_hook(PanicInfoHook hook) {
   hooks().push_back(std::move(hook));
 }
 
-void panic(std::string_view message, std::source_location where) {
+void panic(std::string_view message, SourceLocation where) {
   std::vector<PanicInfoHook> chain;
   {
     std::lock_guard<std::mutex> lock(g_hooks_mutex);

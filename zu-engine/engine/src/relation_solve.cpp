@@ -103,7 +103,9 @@ std::optional<std::string> resolve_relation_symbol(const Relation& relation, con
   if (auto r = settle(pick(relation, [&](const RelationSymbol& s) { return underscores_as_spaces(s.kind) == text; }, out))) return *r;
   // A phrase label of the model.
   if (auto label = model.labels.find(text); label != model.labels.end()) {
-    const auto& [kind, role] = label->second;
+    // References, not a structured binding: clang 14 cannot capture a binding in a lambda.
+    const auto& kind = label->second.first;
+    const auto& role = label->second.second;
     if (auto r = settle(pick(relation, [&](const RelationSymbol& s) { return s.kind == kind && s.role == role; }, out)))
       return *r;
   }

@@ -252,7 +252,7 @@ TEST(Units, ArbitraryTextNeverCrashes) {
 TEST(Units, UnitTextFuzz) {
   const char* const pieces[] = {
       "m",   "m2",  "m3",  "km2", "mm",  "s",   "d",   "day", "h",     "min",  "ha",   "kN",   "N",   "Pa",  "kPa",
-      "L",   "t",   "g",   "K",   "\xC2\xB0" "C", "\xC2\xB0", "deg", "rad", "%",  "1",  "/",    "/",    "*",   "(",   ")",
+      "L",   "t",   "g",   "K",   ("\xC2\xB0" "C"), "\xC2\xB0", "deg", "rad", "%",  "1",  "/",    "/",    "*",   "(",   ")",
       "^2",  "^-1", "^0.5", "^(1/3)", "2",  "0",   "99999999999999999999", "9",   " ",  "\xC2\xB2", "\xC2\xB3",
       "\xE2\x88\x92", "**", ".", "_", "\xFF", "\xCE\xBC", "\xCE\xA9", "ohm", "x", "=", ":",
   };

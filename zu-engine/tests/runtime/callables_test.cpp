@@ -34,8 +34,6 @@ inline Expr mul(const Expr& a, const Expr& b) { return expr_mul(a, b); }
 inline Expr pw(const Expr& a, const Expr& b) { return expr_pow(a, b); }
 inline Expr pw(const Expr& a, long n) { return expr_pow(a, R(n)); }
 inline Expr fn(F f, const Expr& a) { return expr_apply(f, a); }
-inline std::string P(const Expr& e) { return expr_print(e); }
-
 
 struct Precision {
   std::uint64_t old;

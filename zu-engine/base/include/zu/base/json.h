@@ -31,14 +31,18 @@ class JsonValue {
  public:
   JsonValue() = default;  // null
 
-  static JsonValue null() { return JsonValue(); }
+  static JsonValue null();
   static JsonValue boolean(bool b);
   // The caller guarantees that `text` is a valid JSON number.
   static JsonValue number(std::string text);
   static JsonValue string(std::string utf8);
-  static JsonValue array(std::vector<JsonValue> items = {});
+  // Overloads rather than `= {}` defaults: a default argument would need the
+  // element type complete inside this class (clang instantiates it there).
+  static JsonValue array();
+  static JsonValue array(std::vector<JsonValue> items);
   // The caller guarantees distinct keys (set() keeps them distinct).
-  static JsonValue object(std::vector<JsonMember> members = {});
+  static JsonValue object();
+  static JsonValue object(std::vector<JsonMember> members);
 
   JsonKind kind() const { return kind_; }
   bool is_null() const { return kind_ == JsonKind::Null; }
@@ -88,6 +92,8 @@ struct JsonMember {
 
   friend bool operator==(const JsonMember&, const JsonMember&) = default;
 };
+
+inline JsonValue JsonValue::null() { return JsonValue(); }
 
 // Finds members of an object under construction by key: a scan while the
 // object is small, a hash index once it has grown, so building an object of

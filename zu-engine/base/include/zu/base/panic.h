@@ -15,6 +15,29 @@
 
 namespace zu {
 
+// The place a panic was raised. Where the standard library cannot provide
+// std::source_location (clang 14 with libstdc++ 12 lacks the builtin it
+// needs), the same four facts come from the compiler's own builtins.
+#if defined(__cpp_lib_source_location)
+using SourceLocation = std::source_location;
+#else
+struct SourceLocation {
+  static constexpr SourceLocation current(const char* file = __builtin_FILE(), const char* function = __builtin_FUNCTION(),
+                                          unsigned line = __builtin_LINE(), unsigned column = __builtin_COLUMN()) noexcept {
+    return SourceLocation{file, function, line, column};
+  }
+  constexpr const char* file_name() const noexcept { return file_; }
+  constexpr const char* function_name() const noexcept { return function_; }
+  constexpr unsigned line() const noexcept { return line_; }
+  constexpr unsigned column() const noexcept { return column_; }
+
+  const char* file_ = "";
+  const char* function_ = "";
+  unsigned line_ = 0;
+  unsigned column_ = 0;
+};
+#endif
+
 // Thrown by panic() after the hooks ran; only guards catch it.
 struct PanicUnwind {
   std::string message;
@@ -23,7 +46,7 @@ struct PanicUnwind {
 // What a hook learns of a panic: its message and the place that raised it.
 struct PanicInfo {
   std::string_view message;
-  std::source_location where;
+  SourceLocation where;
 };
 
 // A hook sees the panic's message. Hooks run newest first: a hook installed
@@ -36,7 +59,7 @@ void install_panic_hook(PanicHook hook);
 void install_panic_info_hook(PanicInfoHook hook);
 
 [[noreturn]] void panic(std::string_view message,
-                        std::source_location where = std::source_location::current());
+                        SourceLocation where = SourceLocation::current());
 
 // Runs fn; a panic inside it becomes the returned message (empty: no panic).
 std::string run_guarded(const std::function<void()>& fn);

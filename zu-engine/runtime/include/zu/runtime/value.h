@@ -127,20 +127,24 @@ struct StrObj final : Object {
 };
 
 struct ListObj final : Object {
+  ~ListObj() override;  // defined below, once PyValue is complete
   std::vector<PyValue> items;
   BorrowState borrow;
 };
 
 struct TupleObj final : Object {
+  ~TupleObj() override;  // defined below, once PyValue is complete
   std::vector<PyValue> items;
 };
 
 struct DictObj final : Object {
+  ~DictObj() override;  // defined below, once PyValue is complete
   std::vector<PyPair> items;  // insertion order, distinct keys under value_eq
   BorrowState borrow;
 };
 
 struct SetObj final : Object {
+  ~SetObj() override;  // defined below, once PyValue is complete
   std::vector<PyValue> items;  // first-insertion order, distinct under value_eq
   BorrowState borrow;
 };
@@ -323,6 +327,14 @@ struct MatchObj final : Object {
   std::vector<std::pair<std::int64_t, std::int64_t>> spans;
   std::shared_ptr<const NamedGroups> names;
 };
+
+// Out of line so that the vectors of PyValue are destroyed where PyValue is
+// complete: an implicit virtual destructor would be instantiated inside the
+// payload's own definition.
+inline ListObj::~ListObj() = default;
+inline TupleObj::~TupleObj() = default;
+inline DictObj::~DictObj() = default;
+inline SetObj::~SetObj() = default;
 
 inline MatchObj& PyValue::as_match() const { return obj<MatchObj>(Kind::Match); }
 
