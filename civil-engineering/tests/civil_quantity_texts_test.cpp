@@ -276,7 +276,7 @@ TEST(CivilQuantityTexts, UnitWordsAreNotAskedWords) {
 // input through a solve request and written after numbers in a question:
 // each gives a value or a refusal with its reason, never an internal error.
 TEST(CivilQuantityTexts, UnitTextFuzz) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZU_SANITIZED_BUILD)
   constexpr int kTexts = 300;
 #else
   constexpr int kTexts = 1500;

@@ -244,7 +244,7 @@ TEST(CivilReadQuestion, DebugLines) {
 // Random text, and documented questions with words dropped, swapped and
 // doubled: every one gets an outcome object with a known outcome.
 TEST(CivilReadQuestion, FuzzedQuestions) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZU_SANITIZED_BUILD)
   constexpr int kTexts = 1500;
 #else
   constexpr int kTexts = 12000;

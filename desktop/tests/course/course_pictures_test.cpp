@@ -342,7 +342,7 @@ TEST_F(CoursePng, ReadFailures) {
 
 // Random and damaged files give a picture or one message, never a crash.
 TEST_F(CoursePng, FuzzRead) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZU_SANITIZED_BUILD)
   constexpr int kRounds = 600;
 #else
   constexpr int kRounds = 3000;

@@ -243,7 +243,7 @@ TEST_F(CourseRun, HungLesson) {
 // replies: one line per selected lesson and the closing line, or status 2
 // with one message; never a crash.
 TEST_F(CourseRun, Fuzz) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZU_SANITIZED_BUILD)
   constexpr int kRounds = 40;
 #else
   constexpr int kRounds = 200;

@@ -22,7 +22,7 @@ namespace {
 
 // The sanitizers make every call several times slower; the same cases in
 // smaller numbers still reach every road.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZU_SANITIZED_BUILD)
 constexpr std::size_t kRandomSentences = 4000;
 constexpr std::size_t kLongWords = 20'000;
 constexpr std::size_t kManyClauses = 600;

@@ -137,7 +137,7 @@ TEST(NarrateWav, SilenceTrim) {
 // Random and mutated files give a clip or one message, and never more
 // samples than the bytes could hold.
 TEST(NarrateWav, Fuzz) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZU_SANITIZED_BUILD)
   constexpr int kRounds = 4000;
 #else
   constexpr int kRounds = 40000;

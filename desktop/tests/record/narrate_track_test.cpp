@@ -280,7 +280,7 @@ TEST(NarrateLoudness, MuxArguments) {
 
 // Random standard-error texts give a measurement or one message.
 TEST(NarrateLoudness, FuzzReport) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZU_SANITIZED_BUILD)
   constexpr int kRounds = 3000;
 #else
   constexpr int kRounds = 30000;

@@ -276,7 +276,7 @@ TEST(RecordCards, FiguresAndCardsOnOneThreadKeepTheirOwnFonts) {
 // Random texts of every kind the scripts may hold: a picture or nothing,
 // never a crash, and widths never negative.
 TEST(RecordCards, FuzzedTexts) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZU_SANITIZED_BUILD)
   constexpr int kRounds = 40;
 #else
   constexpr int kRounds = 200;
@@ -308,7 +308,7 @@ TEST(RecordCards, FuzzedTexts) {
   }
   // Thousands of words (ten thousand on a caption: record_cards_title_test)
   // fit into lines that hold them all, in order.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZU_SANITIZED_BUILD)
   constexpr int kWords = 400;
 #else
   constexpr int kWords = 2000;

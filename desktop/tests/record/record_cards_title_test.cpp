@@ -387,7 +387,7 @@ TEST(RecordTitleCard, Failures) {
 // Random texts over small and large frames: the step succeeds or fails with
 // the card's message, never anything else.
 TEST(RecordCardsOnFrames, FuzzedTexts) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZU_SANITIZED_BUILD)
   constexpr int kRounds = 10;
   constexpr int kWords = 1000;
 #else

@@ -34,7 +34,7 @@ TEST(ProgramRecording, ScriptToAFramesFolder) {
   const TestFolder data("zu-record-frames");
   // The sanitizer build composes and writes PNGs several times slower: it
   // records the dark part alone, smaller, without the pointer's travel.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZU_SANITIZED_BUILD)
   constexpr bool kBothThemes = false;
   const std::string size = "640x480";
   const std::string pointer = "false";

@@ -19,7 +19,7 @@ namespace {
 // workers. Under the sanitizers (an unoptimised build some thirty times
 // slower) each shard runs a fifth of its texts: they look for memory
 // faults, which the first texts of a shard reach as well as the last.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZU_SANITIZED_BUILD)
 constexpr int kTextsPerShard = 10000;
 #else
 constexpr int kTextsPerShard = 50000;
