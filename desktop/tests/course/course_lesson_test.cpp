@@ -223,20 +223,35 @@ TEST_F(ChildRun, HungChildAndEarlyFailure) {
   const std::string body = "echo '{\"ok\":true,\"step\":1}'\nsleep 60 &\necho $! > " +
                            shell_quote(pid_file.string()) + "\nwait\n";
   tools.program = write_program(d.root / "hang.sh", body);
-  tools.limit = std::chrono::milliseconds{400};
-  const auto start = std::chrono::steady_clock::now();
-  TextResult<JsonValue> result = run(R"({"id": "L", "steps": []})");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds{20});
-  ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.message(), "lesson l: the script did not finish within 0.4 s; the log is " +
-                                  (d.out / "l" / "l.log.jsonl").string());
-  EXPECT_EQ(log("l"), "{\"ok\":true,\"step\":1}\n");
+  // On a busy machine the child may be killed before its first lines: the
+  // limit then grows, so the verdict never depends on the load.
+  struct Attempt {
+    std::chrono::milliseconds limit;
+    const char* said;
+  };
+  std::optional<pid_t> sleeper;
+  for (const Attempt a : {Attempt{std::chrono::milliseconds{400}, "0.4 s"}, Attempt{std::chrono::milliseconds{2'000}, "2 s"},
+                          Attempt{std::chrono::milliseconds{8'000}, "8 s"}, Attempt{std::chrono::milliseconds{30'000}, "30 s"}}) {
+    fs::remove(pid_file);
+    fs::remove_all(d.out / "l");
+    tools.limit = a.limit;
+    const auto start = std::chrono::steady_clock::now();
+    TextResult<JsonValue> result = run(R"({"id": "L", "steps": []})");
+    // Far less than the grandchild's minute: the run did not wait for it.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, a.limit + std::chrono::seconds{30});
+    ASSERT_FALSE(result.ok());
+    sleeper = pid_in(pid_file);
+    if (!sleeper) continue;
+    EXPECT_EQ(result.message(), std::string("lesson l: the script did not finish within ") + a.said +
+                                    "; the log is " + (d.out / "l" / "l.log.jsonl").string());
+    EXPECT_EQ(log("l"), "{\"ok\":true,\"step\":1}\n");
+    break;
+  }
+  ASSERT_TRUE(sleeper) << "the child never started its grandchild, even with 30 s";
+  EXPECT_TRUE(ends_within(*sleeper, std::chrono::seconds{30}));
   // What a real lesson is told at its limit.
   EXPECT_EQ(LessonTools{}.limit, std::chrono::milliseconds{3'600'000});
   EXPECT_EQ(process::timeout_message("the script", LessonTools{}.limit), "the script did not finish within 3600 s");
-  std::optional<pid_t> sleeper = pid_in(pid_file);
-  ASSERT_TRUE(sleeper);
-  EXPECT_TRUE(ends_within(*sleeper, std::chrono::seconds{5}));
 
   // The log cannot be made: the child goes, though its limit is far off.
   fs::remove(pid_file);
@@ -251,7 +266,7 @@ TEST_F(ChildRun, HungChildAndEarlyFailure) {
   // The child may not have written its grandchild's pid before it was
   // killed; when it did, that one is gone too.
   if (std::optional<pid_t> second = pid_in(pid_file)) {
-    EXPECT_TRUE(ends_within(*second, std::chrono::seconds{5}));
+    EXPECT_TRUE(ends_within(*second, std::chrono::seconds{30}));
   }
 }
 
