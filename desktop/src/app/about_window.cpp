@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <fmt/format.h>
 #include <imgui.h>
 
@@ -52,9 +54,18 @@ std::string about_count_line(const ModelIndex& index) {
   return fmt::format("{} models, {} capabilities.", index.size(), group_digits(total));
 }
 
-bool about_contents(const Palette& p, int renderer) {
-  ImGui::Dummy(ImVec2(kContentWidth, 0.0f));
-  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kContentWidth);
+bool about_contents(const Palette& p, int renderer, const AboutRoom& room, float& body_height) {
+  const float width = std::min(kContentWidth, std::max(room.width, 120.0f));
+  const float close_row = 28.0f + ImGui::GetStyle().ItemSpacing.y;
+  // The text scrolls inside the window when the window cannot hold it all;
+  // the Close row stays below it, always in view.
+  const float text_room = std::max(room.height - close_row, 60.0f);
+  const float shown = body_height > 0.0f ? std::min(body_height, text_room) : text_room;
+  const bool scrolls = body_height > text_room;
+  const float wrap = width - (scrolls ? ImGui::GetStyle().ScrollbarSize : 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+  ImGui::BeginChild("##about_text", ImVec2(width, shown), false, scrolls ? 0 : ImGuiWindowFlags_NoScrollbar);
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrap);
   text_in(p.accent, "bold", 24.0f, app_title(), true);
   text_in(p.text_dim, "proportional", 14.5f, fmt::format("Version {}", kVersion), true);
   gap(8.0f);
@@ -74,11 +85,15 @@ bool about_contents(const Palette& p, int renderer) {
   gap(8.0f);
   text_in(p.text_faint, "proportional", 11.5f,
           "Fonts: Liberation Sans and Noto Sans Mono (SIL Open Font License 1.1), DejaVu (Bitstream Vera licence).", true);
-  gap(8.0f);
   ImGui::PopTextWrapPos();
+  // What the text needs, for the next frame's height.
+  body_height = ImGui::GetCursorPosY();
+  ImGui::EndChild();
+  ImGui::PopStyleVar();
+  gap(8.0f);
   // The button sits against the right edge of the content.
   const float button_width = ImGui::CalcTextSize("Close").x + ImGui::GetStyle().FramePadding.x * 2.0f;
-  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(kContentWidth - button_width - 8.0f, 0.0f));
+  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(width - button_width - 8.0f, 0.0f));
   return outline_button(p.border, p.text_dim, "Close").clicked;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -104,9 +105,12 @@ std::unique_ptr<DesktopApp> create_app(const AppStart& start, std::shared_ptr<Gu
   app->automated = start.automated;
   if (app->automated) reset_view_state(app->styles);
   log_line(fmt::format("window open (renderer {})", renderer_display_word(start.renderer)));
-  // The crash test panics on the window thread like any fault would.
-  if (const char* crash = std::getenv("ZUMIRA_CRASH_TEST"); crash != nullptr && std::strcmp(crash, "panic") == 0) {
-    zu::panic("crash test (ZUMIRA_CRASH_TEST=panic)");
+  // The crash tests fail on the window thread as a fault would: a panic, a
+  // failed assertion's abort, or a bad memory access.
+  if (const char* crash = std::getenv("ZUMIRA_CRASH_TEST"); crash != nullptr) {
+    if (std::strcmp(crash, "panic") == 0) zu::panic("crash test (ZUMIRA_CRASH_TEST=panic)");
+    if (std::strcmp(crash, "abort") == 0) std::abort();
+    if (std::strcmp(crash, "segv") == 0) std::raise(SIGSEGV);
   }
   // The worker channel is made with the state.
   // The automation runner is attached by the caller, which knows the plan.

@@ -194,9 +194,10 @@ struct CapabilityPage {
   PageTab tab = PageTab::Inputs;
   PageTab side_tab = PageTab::Figures;  // of the wide layout: figures or explanation
   std::optional<std::string> scroll_to_input;
-  // The figures tab was just chosen: a scrolling page brings it up under the
-  // top of the view when its first figure would not show whole.
-  bool reveal_figures = false;
+  // The figures tab was just chosen: the next frame measures the room the
+  // view shows below the tab row, which the stacked figures then fit.
+  bool measure_figures_room = false;
+  std::optional<float> figures_room;
   std::optional<std::string> last_edited_input;
 };
 
@@ -251,6 +252,8 @@ struct DesktopApp {
   ThemeStyles styles;
   int renderer = 0;
   bool about_open = false;
+  // The About text's height as last measured; the window holds what fits.
+  float about_text_height = 0.0f;
   // Frame and automation.
   std::vector<action::Action> pending;
   ScreenReport screen;
@@ -316,7 +319,7 @@ struct AppStart {
 };
 
 // Builds the state on the window thread, with the GUI context current and
-// the host of the window. Panics for ZUMIRA_CRASH_TEST=panic.
+// the host of the window. ZUMIRA_CRASH_TEST=panic, abort or segv fails there.
 // `spawn` starts the worker threads (the warm-up among them).
 using WorkerSpawner = std::function<bool(std::function<void()>)>;
 std::unique_ptr<DesktopApp> create_app(const AppStart& start, std::shared_ptr<GuiHost> host,

@@ -339,7 +339,7 @@ TextResult<JsonValue> apply_action(DesktopApp& app, const Action& action) {
             case TabChoice::Inputs: page->tab = PageTab::Inputs; break;
             case TabChoice::Figures:
               page->tab = page->side_tab = PageTab::Figures;
-              page->reveal_figures = true;
+              page->measure_figures_room = true;
               break;
             case TabChoice::Explanation: page->tab = page->side_tab = PageTab::Explanation; break;
             }

@@ -286,12 +286,14 @@ std::pair<bool, bool> reading_shown(const DesktopApp& app, const CapabilityPage&
 // What the cards that run to the page's bottom need at least, for the
 // layout planned.
 // The width of the stacked figures of the narrow layout's figures tab: the
-// first figure whole in the view (`view` points high) under the tab row,
-// when it can be readable that way.
+// first figure whole in the room under the tab row, when it can be readable
+// that way. The room is what the view showed below the row when the tab was
+// chosen (`view` points high, from the row down, before that).
 float figures_tab_width(const CapabilityPage& page, const PageLayout& layout, float view) {
   if (page.figures.empty()) return layout.content.width() - 36.0f;
   const auto [w, h] = page.figures.front().natural_size;
-  return stacked_figure_width(layout.content.width(), view - (layout.content.top - layout.tabs.top), h / w, kReadableFigure);
+  const float room = page.figures_room ? *page.figures_room : view - (layout.content.top - layout.tabs.top);
+  return stacked_figure_width(layout.content.width(), room, h / w, kReadableFigure);
 }
 
 PageNeeds page_needs(const CapabilityPage& page, const PageLayout& layout, float view) {
@@ -331,17 +333,23 @@ float page_cards(DesktopApp& app, const Palette& p, CapabilityPage& page, float 
   }
   in.estimate = answer_room(page);
   PageLayout layout = plan_page_layout(in);
-  const PageNeeds needs = page_needs(page, layout, B - T);
-  float bottom = extend_page_layout(layout, needs);
-  // The page keeps its length while its layout, tab and size stay: a card
-  // that shrinks (a refusal's figures gone) does not pull a scrolled page
-  // back, which would move the form under the pointer.
-  const std::string room_key =
-      fmt::format("{}|{}|{}|{}", layout.name, static_cast<int>(page.tab), std::lround(R - L), std::lround(B - in.top));
+  // The page keeps its length while its layout and size stay, whatever the
+  // tab: a card that shrinks (a refusal's figures gone, another tab) does not
+  // pull a scrolled page back, which would move the form or the tab row
+  // under the pointer.
+  const std::string room_key = fmt::format("{}|{}|{}", layout.name, std::lround(R - L), std::lround(B - in.top));
   if (room_key != page.page_room_key) {
     page.page_room_key = room_key;
     page.page_room = 0.0f;
+    page.figures_room.reset();
   }
+  // The figures tab just chosen: its figures fit the room the view shows
+  // below the tab row where it stands; the page does not scroll for them.
+  if (std::exchange(page.measure_figures_room, false) && layout.name == std::string_view(kLayoutNarrow)) {
+    page.figures_room = ImGui::GetCurrentWindow()->InnerRect.Max.y - layout.content.top;
+  }
+  const PageNeeds needs = page_needs(page, layout, B - T);
+  float bottom = extend_page_layout(layout, needs);
   page.page_room = std::max(page.page_room, bottom - in.top);
   if (in.top + page.page_room > bottom) {
     PageNeeds held = needs;
@@ -365,15 +373,6 @@ float page_cards(DesktopApp& app, const Palette& p, CapabilityPage& page, float 
     case PageTab::Inputs: inputs_section(app, p, layout.content, page, focus, out); break;
     case PageTab::Figures: {
       const float width = figures_tab_width(page, layout, B - T);
-      // Just chosen, and the first figure would end below the view: the tab
-      // row goes up to the view's top.
-      if (std::exchange(page.reveal_figures, false) && !page.figures.empty()) {
-        const auto [w, h] = page.figures.front().natural_size;
-        const float first_bottom = layout.content.top + stacked_figures_height(1, width, h / w);
-        if (first_bottom > ImGui::GetCurrentWindow()->InnerRect.Max.y) {
-          ImGui::SetScrollFromPosY(layout.tabs.top - ImGui::GetWindowPos().y, 0.0f);
-        }
-      }
       figures_section(app, p, layout.content, page, out, width);
       break;
     }

@@ -62,6 +62,10 @@ namespace {
 constexpr float kTopBarHeight = 52.0f;
 constexpr float kNavMinWidth = 230.0f;
 constexpr float kNavMaxWidth = 440.0f;
+// The least width the page and its ask box need beside the navigation: a
+// window narrower than the two together (a large zoom) shows the navigation
+// over the page rather than squeeze the ask box below its controls.
+constexpr float kPageMinWidth = 360.0f;
 
 // [SECTION] Worker messages
 
@@ -259,12 +263,16 @@ void resize_handle(DesktopApp& app, const Rect& panel) {
   ImGui::PopClipRect();
 }
 
-void navigation(DesktopApp& app, Frame& fr, float width) {
+void navigation(DesktopApp& app, Frame& fr, float width, bool covers_page) {
   if (width <= 0.0f) return;
   const float height = fr.screen_rect.bottom - kTopBarHeight;
   const PanelFrame frame{Rect{0, kTopBarHeight, width, kTopBarHeight + height}, fr.palette.panel, ImVec4(12, 10, 14, 10)};
   const bool fully_open = app.nav_openness >= 1.0f;
   if (begin_panel("##navigation", frame)) {
+    // Panels keep the order they were first made in; over the page, the
+    // navigation comes to the front, under any modal window or popup.
+    if (covers_page && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId))
+      ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->PushClipRect(ImVec2(0, kTopBarHeight), ImVec2(width, fr.screen_rect.bottom), false);
     dl->AddLine(ImVec2(width - 0.5f, kTopBarHeight), ImVec2(width - 0.5f, fr.screen_rect.bottom), fr.palette.border.packed(), 1.0f);
@@ -367,8 +375,22 @@ void enlarged_window(DesktopApp& app, Frame& fr) {
 
 void about_window(DesktopApp& app, Frame& fr) {
   if (app.about_open) set_backdrop(100.0f);
-  if (!begin_modal("##about", app.about_open, fr.palette, 24.0f)) return;
-  const bool close = about_contents(fr.palette, app.renderer);
+  // The window stays inside the screen, with a small margin, at any size
+  // and zoom.
+  constexpr float kScreenMargin = 12.0f, kWindowMargin = 24.0f;
+  const AboutRoom room{fr.screen_rect.width() - 2.0f * (kScreenMargin + kWindowMargin),
+                       fr.screen_rect.height() - 2.0f * (kScreenMargin + kWindowMargin)};
+  if (app.about_open) {
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f),
+                                        ImVec2(std::max(fr.screen_rect.width() - 2.0f * kScreenMargin, 1.0f),
+                                               std::max(fr.screen_rect.height() - 2.0f * kScreenMargin, 1.0f)));
+  }
+  if (!begin_modal("##about", app.about_open, fr.palette, kWindowMargin)) return;
+  const bool close = about_contents(fr.palette, app.renderer, room, app.about_text_height);
+  // The Close button is the content's last item.
+  record_region(app, "about_close", Rect{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetItemRectMax().x,
+                                         ImGui::GetItemRectMax().y},
+                fr.screen_rect);
   if (close || modal_asks_to_close()) app.pending.push_back(action::Close{});
   record_region(app, "about", window_rect(), fr.screen_rect);
   ImGui::EndPopup();
@@ -416,18 +438,20 @@ void lay_out_window(DesktopApp& app, Frame& fr) {
   top_bar(app, fr);
   // Navigation, with its slide.
   const float nav_width = animate_navigation(app, fr);
-  navigation(app, fr, nav_width);
+  const bool covers_page = fr.screen_rect.width() - app.nav_width < kPageMinWidth;
+  const float page_left = covers_page ? 0.0f : nav_width;
+  navigation(app, fr, nav_width, covers_page);
   // Ask keys while the ask box has the focus.
   if (app.ask_field_focused) {
     if (consume_enter(Mod::None, false)) fr.ask_requested = true;
     history_keys(app, [](int key) { return consume_key(key, Mod::None); });
   }
   // The ask panel and its regions; an ask when asked with a question.
-  bottom_panel(app, fr, nav_width);
+  bottom_panel(app, fr, page_left);
   for (auto& [name, rect] : fr.region_list) record_region(app, name, rect, fr.screen_rect);
   fr.region_list.clear();
   if (fr.ask_requested && !zu::trim_white_space(app.ask_text).empty()) app.pending.push_back(action::Ask{app.ask_text});
-  central(app, fr, nav_width);
+  central(app, fr, page_left);
   enlarged_window(app, fr);
   if (fr.window_action) app.pending.push_back(std::move(*fr.window_action));
   about_window(app, fr);

@@ -74,8 +74,16 @@ std::string_view renderer_display_name(std::optional<int> index);
 // The count line over the model index.
 std::string about_count_line(const ModelIndex& index);
 
+// The room inside the About window's margins that the screen leaves it.
+struct AboutRoom {
+  float width = 0.0f;
+  float height = 0.0f;
+};
+
 // The About window's content; true when "Close" was clicked this frame.
-bool about_contents(const Palette& palette, int renderer);
+// `body_height` carries what the text measured last frame: a text taller
+// than the room scrolls above a Close row that stays in view.
+bool about_contents(const Palette& palette, int renderer, const AboutRoom& room, float& body_height);
 
 // [SECTION] Ask panel
 

@@ -15,6 +15,7 @@
 #include "course/course_runner.h"
 #include "window/app_info.h"
 #include "window/datafolder.h"
+#include "window/fatal_signals.h"
 #include "main/window_app.h"
 #include "main/headless.h"
 #include "main/launcher.h"
@@ -83,6 +84,7 @@ int run_main(const std::vector<std::string>& args) {
 
   // Everything before this point runs without crash reports.
   install_panic_hook();
+  install_fatal_signal_reports();
 
   LaunchOptions options;
   if (auto size = option_value(args, "--size")) options.size = parse_size(*size);

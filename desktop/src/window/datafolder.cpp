@@ -88,9 +88,11 @@ bool write_all(int fd, std::string_view text) {
 
 fs::path data_folder() { return data_folder_state().path; }
 
+bool data_folder_trusted() { return data_folder_state().trusted; }
+
 // [SECTION] Time text
 
-std::string format_time_at(std::int64_t unix_seconds) {
+CivilTime civil_time_at(std::int64_t unix_seconds) {
   if (unix_seconds < 0) unix_seconds = 0;
   const std::int64_t days = unix_seconds / 86400;
   const std::int64_t second_of_day = unix_seconds % 86400;
@@ -105,8 +107,12 @@ std::string format_time_at(std::int64_t unix_seconds) {
   const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
   const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
   const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02} UTC", year, month, day, second_of_day / 3600,
-                     second_of_day / 60 % 60, second_of_day % 60);
+  return {year, month, day, second_of_day / 3600, second_of_day / 60 % 60, second_of_day % 60};
+}
+
+std::string format_time_at(std::int64_t unix_seconds) {
+  const CivilTime t = civil_time_at(unix_seconds);
+  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02} UTC", t.year, t.month, t.day, t.hour, t.minute, t.second);
 }
 
 std::string format_time() {

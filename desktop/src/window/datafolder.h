@@ -32,6 +32,16 @@ bool prepare_data_folder(const DataFolderChoice& choice);
 
 // The folder chosen and created on the first call from any thread.
 std::filesystem::path data_folder();
+// False when the folder lies in the shared temporary folder and is not a
+// private directory of this user: nothing is then written into it.
+bool data_folder_trusted();
+
+// The UTC calendar fields of a Unix time (before 1970: the epoch). Plain
+// arithmetic, so a signal handler may call it.
+struct CivilTime {
+  std::int64_t year, month, day, hour, minute, second;
+};
+CivilTime civil_time_at(std::int64_t unix_seconds);
 
 // "YYYY-MM-DD hh:mm:ss UTC" of the given Unix time (before 1970: the epoch).
 std::string format_time_at(std::int64_t unix_seconds);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <mutex>
 
 #include "window/app_info.h"
@@ -37,6 +38,8 @@ bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' |
 
 std::mutex g_current_mutex;
 std::optional<int> g_current;
+// The same value for a fatal-signal handler, which may not take a lock.
+std::atomic<int> g_current_unlocked{-1};
 
 } // namespace
 
@@ -123,7 +126,10 @@ std::optional<int> current_renderer() {
 void set_current_renderer(int index) {
   std::lock_guard<std::mutex> lock(g_current_mutex);
   g_current = index;
+  g_current_unlocked.store(index, std::memory_order_relaxed);
 }
+
+int current_renderer_without_lock() { return g_current_unlocked.load(std::memory_order_relaxed); }
 
 // A constant, not a read of the model index: crash reports print the title,
 // and a panic while the index is being read must not read it again. The

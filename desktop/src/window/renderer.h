@@ -58,6 +58,8 @@ std::vector<int> plan_renderer_order(std::optional<int> preferred, const std::fi
 // first attempt.
 std::optional<int> current_renderer();
 void set_current_renderer(int index);
+// The same without a lock, for a signal handler: -1 before the first attempt.
+int current_renderer_without_lock();
 
 // "ZUMIRA Civil Engineering" and "zumira-civil-engineering".
 std::string app_title();

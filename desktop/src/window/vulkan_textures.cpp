@@ -323,6 +323,18 @@ void VulkanTexture::paint(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 tint, float 
   dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
   // The reset binds the back end's atlas; ours, when there is one, again.
   if (store->font) dl->AddCallback(bind_font, store.get());
+  close_callbacks(dl);
+}
+
+void close_callbacks(ImDrawList* dl) {
+  // The toolkit drops an empty command at the end of a list when it hands
+  // the list over, and a modal's dimmed backdrop is drawn into that list
+  // afterwards: a callback left last then meets a clip change and the
+  // toolkit stops on its assertion. A transparent primitive of no area
+  // keeps a drawing command after the callbacks, whatever follows an image.
+  const ImVec2 at = dl->GetClipRectMin();
+  dl->PrimReserve(6, 4);
+  dl->PrimRect(at, at, IM_COL32(0, 0, 0, 0));
 }
 
 std::optional<std::uint32_t> find_memory_type(const VkPhysicalDeviceMemoryProperties& types, std::uint32_t allowed,

@@ -42,6 +42,11 @@ private:
   VulkanImage* image_;
 };
 
+// Ends a run of draw-list callbacks with a drawing command of no area, so the
+// list never ends on a callback, which the toolkit refuses once it adds to
+// the list after handing it over (a modal's backdrop).
+void close_callbacks(ImDrawList* dl);
+
 struct VulkanDevice {
   VkPhysicalDevice physical = VK_NULL_HANDLE;
   VkDevice device = VK_NULL_HANDLE;

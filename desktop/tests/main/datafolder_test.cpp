@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "main/entry.h"
+#include "window/fatal_signals.h"
 #include "support/process_util.h"
 
 namespace zu::desktop {
@@ -37,8 +38,33 @@ TEST(FormatTime, CivilDatesAcrossLeapRules) {
       {4107456000, "2100-02-28 00:00:00 UTC"},
       {253402300799, "9999-12-31 23:59:59 UTC"},
   };
-  for (const auto& c : cases) EXPECT_EQ(format_time_at(c.seconds), c.text) << c.seconds;
+  for (const auto& c : cases) {
+    EXPECT_EQ(format_time_at(c.seconds), c.text) << c.seconds;
+    // The signal handler's own formatting, which may not allocate, agrees.
+    SignalText text;
+    signal_time_text(text, c.seconds);
+    EXPECT_EQ(text.view(), c.text) << c.seconds;
+  }
   EXPECT_TRUE(std::regex_match(format_time(), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d UTC)")));
+}
+
+// A report's head before a renderer was tried, and a buffer that drops what
+// does not fit rather than run past its end.
+TEST(FatalSignalText, HeadAndFullBuffer) {
+  SignalText head;
+  fatal_signal_report_head(head, "ZUMIRA Civil Engineering", -1, "2026-12-15 12:00:00 UTC", "main", 11);
+  EXPECT_EQ(head.view(), "ZUMIRA Civil Engineering 1.5.0 (linux x86_64)\nrenderer: none yet\n"
+                         "time: 2026-12-15 12:00:00 UTC\nkind: signal\nthread: main\nsignal: SIGSEGV (11)\n\n"
+                         "backtrace:\n");
+  SignalText full;
+  for (int i = 0; i < 200; ++i) full.add("0123456789");
+  EXPECT_EQ(full.view().size(), 1024u);
+  full.add_number(18446744073709551615u);
+  EXPECT_EQ(full.view().size(), 1024u);
+  SignalText number;
+  number.add_number(18446744073709551615u);
+  number.add_number(7, 3);
+  EXPECT_EQ(number.view(), "18446744073709551615007");
 }
 
 // XDG_DATA_HOME wins even when empty; HOME next; the temporary folder last.

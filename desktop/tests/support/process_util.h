@@ -22,6 +22,7 @@ namespace zu::desktop::testing {
 
 struct RunResult {
   int status = -1;          // exit status; -1 when a signal ended it
+  int signal = 0;           // the signal that ended it, 0 when it exited
   std::string out;
   std::string err;
 };
@@ -83,6 +84,7 @@ inline RunResult run_program(const std::string& program, const std::vector<std::
     while (waitpid(pid, &status, 0) < 0) {
     }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   }
   posix_spawn_file_actions_destroy(&actions);
   result.out = read_text(out_path);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <regex>
 
 #include "../support/process_util.h"
@@ -282,6 +283,49 @@ TEST(ProgramWindow, CrashTestWritesReportAndEnds101) {
   EXPECT_NE(log.find(" UTC panic in thread main: crash test (ZUMIRA_CRASH_TEST=panic) ("), std::string::npos) << log;
   EXPECT_EQ(log.find("closed normally"), std::string::npos) << log;
   fs::remove_all(dir);
+}
+
+// A fatal signal ends the process without unwinding: the signal handler
+// leaves the report and the log line, and the signal still ends the process.
+TEST(ProgramWindow, FatalSignalWritesReportAndEndsBySignal) {
+  struct Case {
+    const char* test;
+    int signal;
+    const char* name;
+  };
+  for (const Case c : {Case{"abort", SIGABRT, "SIGABRT"}, Case{"segv", SIGSEGV, "SIGSEGV"}}) {
+    const auto dir = testing::fresh_folder("zu-signal");
+    const auto env = testing::environment_with({{"XDG_DATA_HOME", dir.string()},
+                                                {"ZUMIRA_CRASH_TEST", c.test},
+                                                {"ZUMIRA_RENDERER", std::nullopt}});
+    const auto run = testing::run_program(ZU_PROGRAM_PATH, {"--renderer", "glcore"}, env);
+    EXPECT_EQ(run.signal, c.signal) << c.test << ": " << run.err;
+    std::vector<fs::path> reports;
+    for (const auto& e : fs::directory_iterator(dir / "zumira")) {
+      if (std::regex_match(e.path().filename().string(), std::regex(R"(crash-\d{14}\.log)")))
+        reports.push_back(e.path());
+    }
+    ASSERT_EQ(reports.size(), 1u) << c.test;
+    const std::string report = read_text(reports[0]);
+    EXPECT_TRUE(std::regex_search(report, std::regex("^ZUMIRA Civil Engineering 1\\.5\\.0 \\(linux x86_64\\)\n"
+                                                     "renderer: glcore\ntime: \\d{4}-\\d\\d-\\d\\d "
+                                                     "\\d\\d:\\d\\d:\\d\\d UTC\nkind: signal\n"
+                                                     "thread: main\n")))
+        << report;
+    EXPECT_NE(report.find(std::string("\nsignal: ") + c.name + " (" + std::to_string(c.signal) +
+                          ")\n\nbacktrace:\n"),
+              std::string::npos)
+        << report;
+    // At least one frame below the heading.
+    EXPECT_GT(report.size(), report.find("backtrace:\n") + 12) << report;
+    const std::string log = read_text(dir / "zumira" / "zumira.log");
+    EXPECT_NE(log.find(std::string(" UTC the program ended abnormally: ") + c.name + " in thread main; report " +
+                       reports[0].string() + "\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("closed normally"), std::string::npos) << log;
+    fs::remove_all(dir);
+  }
 }
 
 } // namespace
