@@ -4,8 +4,8 @@
 // under the keyboard stays put while a question's answer turns into a
 // refusal and back; at --scale 2 every field can be scrolled into view and
 // no two texts overlap; a page opens at its top after a scrolled one; the
-// figures tab of a narrow window shows its first figure whole; and Ctrl+K
-// finds the search field with the navigation hidden.
+// figures tab of a narrow window scrolled to its tabs shows its first figure
+// whole; and Ctrl+K finds the search field with the navigation hidden.
 
 #include <algorithm>
 #include <map>
@@ -228,24 +228,28 @@ TEST(ProgramPageScroll, APageOpensAtItsTop) {
 
 // [SECTION] The first figure whole
 
-// In the narrow layout of an 800x700 window, choosing the figures tab shows
-// the first figure whole: its rectangle has the shape it has in a wide
-// window where nothing cuts it, and lies inside the content panel.
+// In the narrow layout of an 800x700 window, the page scrolled to its tab
+// row, choosing the figures tab shows the first figure whole in the room
+// below the row (which stays where it was): its rectangle has the shape it
+// has in a wide window where nothing cuts it, and lies inside the content
+// panel.
 TEST(ProgramPageScroll, TheFiguresTabShowsTheFirstFigureWhole) {
-  const std::string input =
-      "open civil_engineering/consolidation_settlement_nc\nwait idle\ntab figures\nwait idle\n";
   std::map<std::string, PixelRect> figure;
   std::optional<PixelRect> content;
   for (const char* size : {"1600x1000", "800x700"}) {
     SCOPED_TRACE(size);
+    const bool narrow = std::string_view(size) == "800x700";
+    const std::string input = std::string("open civil_engineering/consolidation_settlement_nc\nwait idle\n") +
+                              (narrow ? "scroll inputs 250\nwait idle\n" : "") + "tab figures\nwait idle\n";
+    const std::size_t last = narrow ? 5 : 3;
     const TestFolder data("zu-figure-whole");
     const auto result = run_to_end(data, {"--control", "--size", size}, input);
     EXPECT_EQ(result.status, 0) << result.err;
-    ASSERT_EQ(result.replies.size(), 4u) << result.out.substr(0, 400);
-    const std::optional<PixelRect> r = rect_of(result.replies[3], "figure:1");
+    ASSERT_EQ(result.replies.size(), last + 1) << result.out.substr(0, 400);
+    const std::optional<PixelRect> r = rect_of(result.replies[last], "figure:1");
     ASSERT_TRUE(r.has_value());
     figure[size] = *r;
-    content = rect_of(result.replies[3], "content");
+    content = rect_of(result.replies[last], "content");
   }
   const PixelRect wide = figure["1600x1000"], narrow = figure["800x700"];
   ASSERT_TRUE(content.has_value());

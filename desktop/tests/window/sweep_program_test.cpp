@@ -125,7 +125,7 @@ class ControlSession {
 
 const JsonValue* member(const JsonValue* v, std::string_view key) { return v != nullptr ? v->find(key) : nullptr; }
 
-// The sweep on one renderer: "vulkan" or "gl".
+// The sweep on one renderer: "vulkan", "gl" or "glcore".
 void sweep(const std::string& renderer) {
   std::vector<std::string> capabilities;
   for (const IndexModel& m : load_model_index())
@@ -167,7 +167,9 @@ void sweep(const std::string& renderer) {
     // The renderer asked for is the one that drew.
     const JsonValue* window = member(member(&*first, "state"), "window");
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->string_member("renderer"), renderer == "gl" ? "OpenGL ES" : "Vulkan");
+    EXPECT_EQ(window->string_member("renderer"), renderer == "gl"       ? "OpenGL ES"
+                                                 : renderer == "glcore" ? "OpenGL"
+                                                                        : "Vulkan");
 
     for (const std::string& cap : capabilities) {
       if (!step("open " + cap)) break;
@@ -196,9 +198,10 @@ void sweep(const std::string& renderer) {
   }
 }
 
-// Each renderer is a test of its own, so that the two run side by side.
+// Each renderer is a test of its own, so that they run side by side.
 TEST(ProgramSweep, Vulkan) { sweep("vulkan"); }
 TEST(ProgramSweep, Gl) { sweep("gl"); }
+TEST(ProgramSweep, GlCore) { sweep("glcore"); }
 
 } // namespace
 } // namespace zu::desktop
