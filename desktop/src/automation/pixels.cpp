@@ -146,6 +146,11 @@ std::string lower_extension(const std::string& path) {
 
 } // namespace
 
+bool saveable_image_name(const std::string& path) {
+  const std::string ext = lower_extension(path);
+  return ext == ".png" || ext == ".bmp" || ext == ".tga" || ext == ".jpg" || ext == ".jpeg";
+}
+
 TextResult<Ok> save_image(const std::string& path, const WindowPicture& image) {
   if (image.width == 0 || image.height == 0) return error_text("the image is empty");
   if (image.width > 65535 || image.height > 65535) return error_text("the image is too large to save");
@@ -162,7 +167,7 @@ TextResult<Ok> save_image(const std::string& path, const WindowPicture& image) {
   } else if (ext == ".jpg" || ext == ".jpeg") {
     written = stbi_write_jpg_to_func(append_bytes, &bytes, w, h, 4, image.rgba.data(), 92);
   } else {
-    return error_text("the file name does not end in .png, .bmp, .tga, .jpg or .jpeg");
+    return error_text(std::string(kImageNameEndings));
   }
   if (written == 0) return error_text("the image could not be encoded");
   // Written whole: a failed save leaves nothing behind.

@@ -40,6 +40,12 @@ WindowPicture crop_image(const WindowPicture& image, const PixelRect& rect);
 // or the end), the last one the whole text.
 std::vector<std::string> typing_steps(std::string_view text);
 
+// Why a name that save_image cannot write is refused.
+inline constexpr std::string_view kImageNameEndings = "the file name does not end in .png, .bmp, .tga, .jpg or .jpeg";
+// The name ends in an extension save_image writes, so a step can refuse
+// the others before it makes any folder.
+bool saveable_image_name(const std::string& path);
+
 // Saves the image in the format the file's extension names (.png, .bmp,
 // .tga, .jpg or .jpeg, any case), written beside it and renamed over it:
 // a failure leaves no file. The message is the writer's reason.

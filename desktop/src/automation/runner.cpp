@@ -565,6 +565,9 @@ StepResult save_screenshot(const DesktopApp& app, const TakeScreenshot& shot, co
     out = crop_image(out, r.value());
   }
   if (std::optional<std::string> refused = process::not_a_regular_file(shot.path)) return StepResult::failure(*refused);
+  // A refused step makes nothing on disk, not even the folders of its path.
+  if (!saveable_image_name(shot.path))
+    return StepResult::failure("could not save " + shot.path + ": " + std::string(kImageNameEndings));
   make_parent_folder(shot.path);
   if (const TextResult<Ok> saved = save_image(shot.path, out); !saved.ok()) {
     return StepResult::failure("could not save " + shot.path + ": " + saved.message());

@@ -171,6 +171,12 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
   Expected<fs::path, std::string> program = lesson_program(tools);
   if (!program.ok()) return error_text("where is this program? " + program.error());
 
+  // The log replaces an earlier one only once the run has ended; a FIFO or
+  // a folder at its name refuses the lesson before the child starts.
+  const fs::path log_path = folder / (slug + ".log.jsonl");
+  Expected<process::FileReplacement, process::WriteFailure> log = process::FileReplacement::begin(log_path);
+  if (!log.ok()) return error_text(process::write_error_text(log_path, log.error()));
+
   process::SpawnOptions spawn;
   spawn.argv = {program.value().string(), "--script", script_path.string(), "--out", folder.string()};
   if (headless) spawn.argv.emplace_back("--headless");
@@ -190,15 +196,7 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
     (void)child.wait(std::chrono::milliseconds{0});
   };
 
-  const fs::path log_path = folder / (slug + ".log.jsonl");
-  std::FILE* log = std::fopen(log_path.c_str(), "wb");
-  if (log == nullptr) {
-    const int error = errno;
-    abandon();
-    return error_text(process::write_error_text(log_path, error));
-  }
   if (!child.output_open()) {
-    std::fclose(log);
     abandon();
     return error_text("no output");
   }
@@ -213,8 +211,7 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
     if (!is_well_formed_utf8(line)) return false;
     std::string logged(line);
     logged += '\n';
-    (void)std::fwrite(logged.data(), 1, logged.size(), log);
-    (void)std::fflush(log);
+    (void)log.value().write(logged);
     watch.take(line);
     return true;
   };
@@ -238,8 +235,12 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
     }
     if (pending.size() > kMaxLineBytes) break;
   }
-  std::fclose(log);
+  const Expected<Ok, process::WriteFailure> logged = log.value().commit();
   child.close_output();
+  if (!logged.ok()) {
+    (void)child.wait(std::chrono::milliseconds{0});
+    return error_text(process::write_error_text(log_path, logged.error()));
+  }
 
   const std::string log_text = path_text(log_path);
   const std::string limit_message =

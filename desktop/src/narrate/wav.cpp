@@ -1,6 +1,7 @@
 #include "narrate/wav.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -107,6 +108,16 @@ void trim_silence(std::vector<std::int16_t>& samples, std::uint32_t sample_rate)
   samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(from));
 }
 
-bool is_silent(const std::vector<std::int16_t>& samples) { return std::none_of(samples.begin(), samples.end(), loud); }
+bool is_silent(const std::vector<std::int16_t>& samples) {
+  if (samples.empty()) return true;
+  // Measured from the mean, so a constant offset (a DC level from a voice
+  // program or a converter) counts as the silence it is.
+  double sum = 0.0;
+  for (const std::int16_t s : samples) sum += s;
+  const double mean = sum / static_cast<double>(samples.size());
+  double peak = 0.0;
+  for (const std::int16_t s : samples) peak = std::max(peak, std::abs(static_cast<double>(s) - mean));
+  return peak <= kQuiet;
+}
 
 } // namespace zu::desktop::narrate

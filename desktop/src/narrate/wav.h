@@ -51,9 +51,9 @@ TextResult<MonoClip> mono_clip(std::string_view bytes);
 // A clip without a loud sample stays whole.
 void trim_silence(std::vector<std::int16_t>& samples, std::uint32_t sample_rate);
 
-// No sample louder than the quiet level trim_silence keeps to (an empty
-// clip included): a clip like this speaks nothing, and the loudness pass
-// would only raise its hiss.
+// No sample farther from the clip's mean than the quiet level trim_silence
+// keeps to (an empty clip included): a clip like this speaks nothing, even
+// on a constant offset, and the loudness pass would only raise its hiss.
 bool is_silent(const std::vector<std::int16_t>& samples);
 
 } // namespace zu::desktop::narrate

@@ -354,15 +354,25 @@ Expected<Child, RunError> Child::start(const SpawnOptions& options) {
 
 // [SECTION] Talking to a child
 
-TextResult<Ok> Child::write_input(std::string_view bytes) {
+TextResult<Ok> Child::write_input(std::string_view bytes, std::chrono::milliseconds limit) {
   if (in_ < 0) return error_text(os_error_text(EBADF));
+  const Clock::time_point deadline = Clock::now() + limit;
+  // A blocking write to a full pipe could outlast the limit.
+  const int flags = ::fcntl(in_, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK) == 0) (void)::fcntl(in_, F_SETFL, flags | O_NONBLOCK);
   while (!bytes.empty()) {
     const ssize_t n = write_without_sigpipe(in_, bytes.data(), std::min(bytes.size(), kChunk * 16));
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN) {
+        if (Clock::now() >= deadline) {
+          kill_all();
+          close_input();
+          return error_text(fmt::format("it did not take its input within {} s",
+                                        plain_decimal(static_cast<double>(limit.count()) / 1000.0)));
+        }
         pollfd p{in_, POLLOUT, 0};
-        (void)::poll(&p, 1, -1);
+        (void)::poll(&p, 1, poll_timeout(deadline));
         continue;
       }
       return error_text(os_error_text(errno));

@@ -164,10 +164,14 @@ class Child {
   bool input_open() const { return in_ >= 0; }
   bool output_open() const { return out_ >= 0; }
 
-  // Writes every byte to the child's standard input, blocking while its pipe
-  // is full. The system's text on failure ("Broken pipe (os error 32)" once
-  // the child has gone); a closed or absent input: "Bad file descriptor".
-  TextResult<Ok> write_input(std::string_view bytes);
+  // Writes every byte to the child's standard input, waiting while its pipe
+  // is full, at most `limit` in all: a child that stops reading without
+  // ending (an encoder stuck opening its output) has its process group
+  // killed and its input closed, and the write fails with "it did not take
+  // its input within {} s". The system's text on other failures ("Broken
+  // pipe (os error 32)" once the child has gone); a closed or absent input:
+  // "Bad file descriptor".
+  TextResult<Ok> write_input(std::string_view bytes, std::chrono::milliseconds limit);
   // The child sees the end of its input. Does nothing when already closed.
   void close_input();
 

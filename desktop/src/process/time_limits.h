@@ -19,6 +19,9 @@ inline constexpr std::chrono::milliseconds kProbeLimit{10'000};
 inline constexpr std::chrono::milliseconds kSpeechClipLimit{120'000};
 // One frame grabbed from a finished video.
 inline constexpr std::chrono::milliseconds kFrameGrabLimit{60'000};
+// One frame taken by the encoder: ffmpeg that cannot open its output, or a
+// disk that does not take its writes, stops reading its input for good.
+inline constexpr std::chrono::milliseconds kEncoderInputLimit{60'000};
 // One lesson recorded by a child run of this program.
 inline constexpr std::chrono::milliseconds kLessonRunLimit{3'600'000};
 

@@ -1,10 +1,21 @@
 //===- write_file.h - Files written whole or not at all ---------------------===//
 //
 // Everything the program writes for the user (screenshots, state reports,
-// frame lists) goes beside its name first and is renamed over it: a failure
-// leaves neither a partial file nor a damaged old one. A name taken by a
-// FIFO, a device, a socket or a folder is never renamed over: the user named
-// that node, and turning it into a regular file would break whatever uses it.
+// recordings and their side files, frames folders, course outputs and logs,
+// the data folder's files) is made under a new temporary name in the target's
+// own folder and renamed over the name only once the whole work succeeded: a
+// failure leaves the user's earlier file as it was.
+//
+// The temporary is created exclusively under an unpredictable name that
+// carries a recognisable prefix and the writer's process id
+// (".{name}.zutmp-{pid}-{random}{extension}"), without following a link: a
+// link or a FIFO planted at a guessed name can neither be written through nor
+// block the writer. The next write to the same name removes what a killed
+// writer left.
+//
+// One rule for the name itself: a symbolic link is replaced by the new file,
+// never written through; a FIFO, a device, a socket or a folder is refused and
+// left as it was, seen with lstat, never opened.
 //
 #pragma once
 
@@ -12,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "zu/base/result.h"
 
@@ -24,16 +36,115 @@ struct WriteFailure {
   bool not_regular = false;
 };
 
-// Nothing on success. A name that exists and is neither a regular file nor
-// a symbolic link is refused before anything is written (a link is replaced
-// by the file, as any rename does).
+// A file being written for a name: the temporary is open for writing and goes
+// away with this object unless it was committed.
+class FileReplacement {
+ public:
+  // An empty replacement: nothing to write, commit or remove.
+  FileReplacement() = default;
+  // Creates the temporary beside `target` after removing the stale
+  // temporaries of killed writers of the same name. A target that is
+  // neither a regular file, a link nor a free name is refused first.
+  static Expected<FileReplacement, WriteFailure> begin(const std::filesystem::path& target);
+
+  FileReplacement(FileReplacement&& other) noexcept;
+  FileReplacement& operator=(FileReplacement&& other) noexcept;
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+  ~FileReplacement();
+
+  const std::filesystem::path& target() const { return target_; }
+  // The name another program (an encoder, a voice) may write into.
+  const std::filesystem::path& temporary() const { return temporary_; }
+  // -1 once closed.
+  int fd() const { return fd_; }
+
+  Expected<Ok, WriteFailure> write(std::string_view bytes);
+  // Closes the temporary; what it holds stays until commit or discard.
+  Expected<Ok, WriteFailure> close();
+  // Closes, checks the target again and renames the temporary over it; on
+  // failure the temporary is removed and the target left alone.
+  Expected<Ok, WriteFailure> commit();
+  // Removes the temporary; the target is left alone.
+  void discard();
+
+ private:
+  std::filesystem::path target_;
+  std::filesystem::path temporary_;
+  int fd_ = -1;
+  bool pending_ = false;  // the temporary exists and is ours to remove
+};
+
+// Files that are replaced together (a video and its side files): nothing is
+// renamed until every target has been checked, and a name of the set that the
+// new files do not fill is removed, so no stale file of an earlier run stays
+// beside the new ones.
+struct ReplacementSet {
+  std::vector<FileReplacement> files;
+  std::vector<std::filesystem::path> removed;  // links or regular files only
+
+  // The first target that is refused, with its failure; then nothing was
+  // renamed and nothing removed. A rename that fails later (a full disk
+  // does not make one fail, a vanished folder does) reports that file.
+  struct Failure {
+    std::filesystem::path path;
+    WriteFailure failure;
+  };
+  Expected<Ok, Failure> commit();
+};
+
+// Writes the bytes under a temporary name and renames it over the path.
 Expected<Ok, WriteFailure> write_whole_file(const std::filesystem::path& path, std::string_view bytes);
+
+// A new empty folder beside `target` that replaces it whole on commit (the
+// earlier folder of that name is then removed); removed with everything in
+// it when not committed.
+class FolderReplacement {
+ public:
+  FolderReplacement() = default;
+  static Expected<FolderReplacement, WriteFailure> begin(const std::filesystem::path& target);
+
+  FolderReplacement(FolderReplacement&& other) noexcept;
+  FolderReplacement& operator=(FolderReplacement&& other) noexcept;
+  FolderReplacement(const FolderReplacement&) = delete;
+  FolderReplacement& operator=(const FolderReplacement&) = delete;
+  ~FolderReplacement();
+
+  const std::filesystem::path& target() const { return target_; }
+  const std::filesystem::path& temporary() const { return temporary_; }
+  // A target that is a regular file, a FIFO, a device or a socket is refused
+  // (not_regular) and left as it was; a link is replaced.
+  Expected<Ok, WriteFailure> commit();
+  void discard();
+
+ private:
+  std::filesystem::path target_;
+  std::filesystem::path temporary_;
+  bool pending_ = false;
+};
+
+// Removes the temporaries that killed writers left for `target`: regular
+// files and folders of this user under the temporary prefix whose process id
+// is no longer running. Links and other nodes at such names are left alone.
+void remove_stale_temporaries(const std::filesystem::path& target);
 
 // "{path} is not a regular file" when the name exists as a FIFO, a device, a
 // socket or a folder; nothing for a regular file, a symbolic link or a free
-// name. For the steps whose file another program writes (the video) and
-// those that refuse before their work (a screenshot).
+// name. For the steps that refuse before their work (a screenshot, a
+// recording).
 std::optional<std::string> not_a_regular_file(const std::filesystem::path& path);
+
+// Opens a file the user or the data folder names for reading without
+// blocking on a FIFO: anything but a regular file (after the link at the
+// last step, when it is followed) is refused as `not_regular`. The
+// descriptor blocks again once open.
+enum class FinalLink : bool { Refuse, Follow };
+Expected<int, WriteFailure> open_regular_for_reading(const std::filesystem::path& path, FinalLink link);
+
+// Opens a regular file (or creates it) for appending without blocking on a
+// FIFO. A link at the name is replaced by a new file, never written
+// through; any other node is refused (not_regular) and left as it was.
+Expected<int, WriteFailure> open_regular_for_append(const std::filesystem::path& path);
 
 // "could not write {path}: {error}", the words of every failed write.
 std::string write_error_text(const std::filesystem::path& path, std::string_view error);

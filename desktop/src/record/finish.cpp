@@ -1,6 +1,7 @@
 #include "record/finish.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <utility>
 
@@ -41,28 +42,31 @@ double video_seconds(const Recorder& r) {
   return static_cast<double>(r.frame_count) / static_cast<double>(std::max<std::uint32_t>(r.fps, 1));
 }
 
-// A video that ffmpeg did not complete is removed: a truncated file must not
-// look like a finished one.
-void remove_video(const fs::path& video) {
-  std::error_code ignored;
-  fs::remove(video, ignored);
-}
-
-// The encoder sees the end of its input and is waited for. Any failure
-// leaves no video behind.
+// The encoder sees the end of its input and is waited for. On any failure
+// its temporary goes and the user's earlier video stays as it was.
 TextResult<Ok> close_encoder(ToEncoder& out, double seconds) {
   out.encoder.close_input();
   const Expected<process::ExitStatus, process::RunError> waited = out.encoder.wait(process::ffmpeg_pass_limit(seconds));
   if (!waited.ok()) {
-    remove_video(out.video);
+    out.file.discard();
     const process::RunError& e = waited.error();
     return error_text(e.kind == process::RunError::Kind::TimedOut ? e.describe("ffmpeg") : "ffmpeg: " + e.system_text);
   }
   if (!waited.value().success()) {
-    remove_video(out.video);
+    out.file.discard();
     return error_text(fmt::format("ffmpeg could not write {} ({})", process::path_text(out.video),
                                   process::describe(waited.value())));
   }
+  return Ok{};
+}
+
+std::string nothing_recorded(const fs::path& name) {
+  return fmt::format("nothing was recorded: {} would have no frame, and is not written", process::path_text(name));
+}
+
+TextResult<Ok> commit_together(process::ReplacementSet& set) {
+  if (Expected<Ok, process::ReplacementSet::Failure> committed = set.commit(); !committed.ok())
+    return error_text(process::write_error_text(committed.error().path, committed.error().failure));
   return Ok{};
 }
 
@@ -84,40 +88,59 @@ fs::path absolute_path(const fs::path& path) {
 TextResult<Ok> finish_encoder(Recorder& r, ToEncoder& out, JsonValue& reply) {
   TRY(close_encoder(out, video_seconds(r)));
   // ffmpeg completes a file even without a frame: a video with no picture
-  // in it is no recording.
+  // in it is no recording, and must not take the place of an earlier one.
   if (r.frame_count == 0) {
-    remove_video(out.video);
-    return error_text(
-        fmt::format("nothing was recorded: {} would have no frame, and is not kept", process::path_text(out.video)));
+    out.file.discard();
+    return error_text(nothing_recorded(out.video));
   }
   reply.set("file", path_value(out.video));
-  TRY(write_captions(r, out.video, reply));
-  const std::optional<fs::path> track = TRY(write_narration_track(r, out.video));
-  if (!track) return Ok{};
-  const fs::path& track_path = *track;
-  const std::optional<std::string> ffmpeg = ffmpeg_available();
-  if (!ffmpeg) return error_text("ffmpeg went away");
-  const std::optional<float> target = r.narration.loudness;
-  const std::optional<double> mixed = TRY(mux_narration(*ffmpeg, out.video, track_path, target));
-  std::error_code ignored;
-  fs::remove(track_path, ignored);
-  reply.set("audio", JsonValue::object({{"codec", JsonValue::string("aac")},
-                                        {"rate", count(48000)},
-                                        {"loudness_target_lufs", target ? json_float(*target) : JsonValue::null()},
-                                        {"loudness_lufs", mixed ? rounded(*mixed, 10.0) : JsonValue::null()}}));
-  return Ok{};
+  process::ReplacementSet set;
+  TRY(write_captions(r, out.video, reply, set));
+  // The track and the mix work on the encoder's temporary: the user's names
+  // change only when everything is ready.
+  const fs::path& made = out.file.temporary();
+  const std::optional<fs::path> track = TRY(write_narration_track(r, made));
+  if (track) {
+    const std::optional<std::string> ffmpeg = ffmpeg_available();
+    const std::optional<float> target = r.narration.loudness;
+    TextResult<std::optional<double>> mixed =
+        ffmpeg ? mux_narration(*ffmpeg, made, *track, target) : TextResult<std::optional<double>>(error_text("ffmpeg went away"));
+    std::error_code ignored;
+    fs::remove(*track, ignored);
+    if (!mixed.ok()) return std::move(mixed).error();
+    reply.set("audio", JsonValue::object({{"codec", JsonValue::string("aac")},
+                                          {"rate", count(48000)},
+                                          {"loudness_target_lufs", target ? json_float(*target) : JsonValue::null()},
+                                          {"loudness_lufs", mixed.value() ? rounded(*mixed.value(), 10.0) : JsonValue::null()}}));
+  }
+  set.files.insert(set.files.begin(), std::move(out.file));
+  return commit_together(set);
 }
 
 TextResult<Ok> finish_frames(Recorder& r, ToFrames& out, JsonValue& reply) {
-  TRY(write_captions(r, out.video, reply));
-  const std::optional<fs::path> track = TRY(write_narration_track(r, out.video));
-  if (track) {
+  // As with the encoder: no frame, no recording, and no folder.
+  if (r.frame_count == 0) {
+    out.replacement.discard();
+    return error_text(nothing_recorded(out.folder));
+  }
+  process::ReplacementSet set;
+  TRY(write_captions(r, out.video, reply, set));
+  const fs::path track = narration_track_path(out.video);
+  const std::optional<std::string> track_bytes = TRY(narration_track_bytes(r, track));
+  if (track_bytes) {
+    Expected<process::FileReplacement, process::WriteFailure> file = process::FileReplacement::begin(track);
+    if (!file.ok()) return error_text(process::write_error_text(track, file.error()));
+    if (const Expected<Ok, process::WriteFailure> written = file.value().write(*track_bytes); !written.ok())
+      return error_text(process::write_error_text(track, written.error()));
+    set.files.push_back(std::move(file).value());
     // make_video writes the video inside the frames folder; the mix reads it
     // there, and both inputs are named so that it runs from any folder.
     const fs::path made = out.folder / (out.video.filename().empty() ? fs::path("video.mp4") : out.video.filename());
-    reply.set("audio", JsonValue::object({{"track", path_value(*track)},
+    reply.set("audio", JsonValue::object({{"track", path_value(track)},
                                           {"mux_command", JsonValue::string(mux_command(
-                                                              absolute_path(made), absolute_path(*track)))}}));
+                                                              absolute_path(made), absolute_path(track)))}}));
+  } else {
+    set.removed.push_back(track);
   }
   // The last PNG is listed twice so that the concat reader honours its duration.
   if (out.pending) {
@@ -126,10 +149,16 @@ TextResult<Ok> finish_frames(Recorder& r, ToFrames& out, JsonValue& reply) {
     out.pending.reset();
   }
   if (const Expected<Ok, process::WriteFailure> written =
-          process::write_whole_file(out.folder / "frames.txt", out.frame_list);
+          process::write_whole_file((out.work.empty() ? out.folder : out.work) / "frames.txt", out.frame_list);
       !written.ok()) {
     return error_text("could not write frames.txt: " + process::write_failure_reason(written.error()));
   }
+  if (const Expected<Ok, process::WriteFailure> placed = out.work.empty() ? Ok{} : out.replacement.commit(); !placed.ok()) {
+    return error_text(fmt::format("could not make {}: {}", process::path_text(out.folder),
+                                  process::os_error_text(placed.error().not_regular ? ENOTDIR
+                                                                                     : placed.error().error_number)));
+  }
+  TRY(commit_together(set));
   reply.set("frames_folder", path_value(out.folder));
   reply.set("frames_written", count(out.frames_written));
   reply.set("make_video", JsonValue::string(make_video_command(r.fps, out.video)));
@@ -148,7 +177,7 @@ TextResult<JsonValue> finish_recording(Recorder recorder) {
     if (TextResult<Ok> recorded = record_frame(r); !recorded.ok()) {
       if (ToEncoder* out = std::get_if<ToEncoder>(&r.output)) {
         (void)close_encoder(*out, video_seconds(r));
-        remove_video(out->video);
+        out->file.discard();
       }
       return std::move(recorded).error();
     }

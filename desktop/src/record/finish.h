@@ -14,8 +14,12 @@
 namespace zu::desktop::record {
 
 // The recorder is consumed: on success and on every error the encoder's
-// input is closed and the encoder waited for. A video that ffmpeg did not
-// complete is removed; after an error nothing further is written.
+// input is closed and the encoder waited for. The video (or the frames
+// folder) and its side files replace the earlier ones together only when
+// the recording has a frame and everything was written; otherwise the
+// temporaries go and the user's earlier files stay as they were. Error for
+// no frame: "nothing was recorded: {video or frames folder} would have no
+// frame, and is not written".
 TextResult<JsonValue> finish_recording(Recorder recorder);
 
 } // namespace zu::desktop::record

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "automation/pixels.h"
+#include "process/time_limits.h"
 #include "process/write_file.h"
 #include "zu/base/overloaded.h"
 
@@ -53,7 +54,7 @@ TextResult<Ok> store(ToFrames& out, const Recorder& recorder, const std::vector<
   const std::size_t bytes = std::size_t{recorder.frame_width} * recorder.frame_height * 4;
   if (pixels.size() < bytes) return error_text("frame size");
   std::vector<std::uint8_t> image(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(bytes));
-  TRY(write_png(out.folder / name, image, recorder.frame_width, recorder.frame_height));
+  TRY(write_png((out.work.empty() ? out.folder : out.work) / name, image, recorder.frame_width, recorder.frame_height));
   // It is pending now: listed, its duration still to come.
   out.frame_list += fmt::format("file '{}'\n", name);
   out.pending = ToFrames::Pending{hash, 1};
@@ -89,7 +90,7 @@ TextResult<Ok> send_frame(Recorder& recorder, const std::vector<std::uint8_t>& p
             // the encoder's raw stream.
             if (pixels.size() != frame_bytes) return error_text("frame size");
             const std::string_view bytes(reinterpret_cast<const char*>(pixels.data()), pixels.size());
-            if (const TextResult<Ok> written = out.encoder.write_input(bytes); !written.ok()) {
+            if (const TextResult<Ok> written = out.encoder.write_input(bytes, process::kEncoderInputLimit); !written.ok()) {
               out.broken = true;
               return error_text("ffmpeg stopped taking frames: " + written.message());
             }

@@ -130,10 +130,6 @@ std::filesystem::path narration_track_path(const std::filesystem::path& video) {
   return record::sibling_path(video, "narration.wav");
 }
 
-std::filesystem::path mux_temporary_path(const std::filesystem::path& video) {
-  return record::sibling_path(video, "mux.mp4");
-}
-
 std::vector<std::int16_t> mix_clips(const record::Recorder& recorder) {
   if (recorder.spoken_clips.empty()) return {};
   const double fps = recorder.fps == 0 ? 1.0 : recorder.fps;
@@ -174,10 +170,9 @@ std::vector<std::int16_t> mix_clips(const record::Recorder& recorder) {
   return out;
 }
 
-TextResult<std::optional<std::filesystem::path>> write_narration_track(const record::Recorder& recorder,
-                                                                      const std::filesystem::path& video) {
-  if (recorder.spoken_clips.empty()) return std::optional<std::filesystem::path>{};
-  const std::filesystem::path track = narration_track_path(video);
+TextResult<std::optional<std::string>> narration_track_bytes(const record::Recorder& recorder,
+                                                             const std::filesystem::path& track) {
+  if (recorder.spoken_clips.empty()) return std::optional<std::string>{};
   const std::uint32_t rate = recorder.spoken_clips.front().sample_rate;
   const std::vector<std::int16_t> samples = mix_clips(recorder);
 
@@ -202,8 +197,15 @@ TextResult<std::optional<std::filesystem::path>> write_narration_track(const rec
   bytes += "data";
   put32(bytes, static_cast<std::uint32_t>(data_size));
   for (const std::int16_t s : samples) put16(bytes, static_cast<std::uint16_t>(s));
+  return std::optional<std::string>{std::move(bytes)};
+}
 
-  if (const Expected<Ok, process::WriteFailure> written = process::write_whole_file(track, bytes); !written.ok())
+TextResult<std::optional<std::filesystem::path>> write_narration_track(const record::Recorder& recorder,
+                                                                      const std::filesystem::path& video) {
+  const std::filesystem::path track = narration_track_path(video);
+  const std::optional<std::string> bytes = TRY(narration_track_bytes(recorder, track));
+  if (!bytes) return std::optional<std::filesystem::path>{};
+  if (const Expected<Ok, process::WriteFailure> written = process::write_whole_file(track, *bytes); !written.ok())
     return error_text(process::write_error_text(track, written.error()));
   return std::optional<std::filesystem::path>{track};
 }
@@ -282,7 +284,6 @@ std::vector<std::string> mux_arguments(const std::filesystem::path& video, const
 TextResult<std::optional<double>> mux_narration(const std::filesystem::path& ffmpeg,
                                                const std::filesystem::path& video,
                                                const std::filesystem::path& track, std::optional<float> target) {
-  const std::filesystem::path temporary = mux_temporary_path(video);
   const std::chrono::milliseconds limit = process::ffmpeg_pass_limit(track_seconds(track));
 
   // The audio filter: measured and brought to the target in a linear
@@ -301,16 +302,13 @@ TextResult<std::optional<double>> mux_narration(const std::filesystem::path& ffm
 
   // The video with its sound, under a temporary name that a failure
   // removes, then over the video.
-  std::error_code ignored;
-  TextResult<std::string> mux = run_ffmpeg(ffmpeg, mux_arguments(video, track, filter, temporary), limit);
-  if (!mux.ok()) {
-    std::filesystem::remove(temporary, ignored);
-    return error_text(mux.message());
-  }
-  if (::rename(temporary.c_str(), video.c_str()) != 0) {
-    const int error = errno;
-    std::filesystem::remove(temporary, ignored);
-    return error_text("could not replace " + path_text(video) + ": " + process::os_error_text(error));
+  Expected<process::FileReplacement, process::WriteFailure> muxed = process::FileReplacement::begin(video);
+  if (!muxed.ok()) return error_text(process::write_error_text(video, muxed.error()));
+  (void)muxed.value().close();
+  TRY(run_ffmpeg(ffmpeg, mux_arguments(video, track, filter, muxed.value().temporary()), limit));
+  if (const Expected<Ok, process::WriteFailure> replaced = muxed.value().commit(); !replaced.ok()) {
+    if (replaced.error().not_regular) return error_text(process::write_error_text(video, replaced.error()));
+    return error_text("could not replace " + path_text(video) + ": " + process::os_error_text(replaced.error().error_number));
   }
   if (!target || silent) return std::optional<double>{};
 

@@ -25,13 +25,15 @@ namespace zu::desktop::record {
 // "out/lesson.mp4" -> "out/lesson.narration.wav" ("video.narration.wav" when
 // the path has no file name).
 std::filesystem::path narration_track_path(const std::filesystem::path& video);
-// "out/lesson.mp4" -> "out/lesson.mux.mp4".
-std::filesystem::path mux_temporary_path(const std::filesystem::path& video);
 
 // The mixed samples of the clips over frame_count frames, at the first
 // clip's rate (empty when there are no clips).
 std::vector<std::int16_t> mix_clips(const record::Recorder& recorder);
 
+// The track's WAV bytes; none without clips. Error (naming `track`): "could
+// not write {}: the narration is too long for one WAV file".
+TextResult<std::optional<std::string>> narration_track_bytes(const record::Recorder& recorder,
+                                                             const std::filesystem::path& track);
 // Writes the track whole (temporary name, then rename) and returns its path;
 // none without clips. Error: "could not write {}: {}".
 TextResult<std::optional<std::filesystem::path>> write_narration_track(const record::Recorder& recorder,

@@ -1,6 +1,7 @@
 #include "record/recorder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 #include <utility>
 
@@ -28,34 +29,45 @@ std::size_t picture_bytes(std::uint32_t width, std::uint32_t height) {
 
 TextResult<RecorderOutput> start_encoder(const std::string& program, const fs::path& video, std::uint32_t width,
                                          std::uint32_t height, std::uint32_t fps) {
-  // A folder that cannot be made shows up as ffmpeg's own failure.
+  // A folder that cannot be made shows up as the temporary's failure.
   std::error_code ignored;
   if (video.has_parent_path()) fs::create_directories(video.parent_path(), ignored);
+  // ffmpeg writes into a temporary of our own making, never into the
+  // user's name: a link there is not followed, and an empty or broken
+  // recording leaves the earlier video as it was.
+  Expected<process::FileReplacement, process::WriteFailure> file = process::FileReplacement::begin(video);
+  if (!file.ok()) return error_text(process::write_error_text(video, file.error()));
+  (void)file.value().close();
   process::SpawnOptions options;
-  options.argv = encoder_arguments(width, height, fps, video);
+  options.argv = encoder_arguments(width, height, fps, file.value().temporary());
   options.argv.insert(options.argv.begin(), program);
   options.input = process::SpawnOptions::Input::Pipe;
   options.out = process::SpawnOptions::Output::Null;
   options.err = process::SpawnOptions::Output::Inherit;
   Expected<process::Child, process::RunError> child = process::Child::spawn(options);
   if (!child.ok()) return error_text("could not start ffmpeg: " + child.error().system_text);
-  ToEncoder out{video, std::move(child).value(), false};
+  ToEncoder out{video, std::move(child).value(), false, std::move(file).value()};
   return RecorderOutput{std::move(out)};
 }
 
 TextResult<RecorderOutput> start_frames_folder(const fs::path& video, bool asked) {
   const fs::path folder = frames_folder_for(video);
+  const auto cannot_make = [&folder](int error_number) {
+    return error_text(
+        fmt::format("could not make {}: {}", process::path_text(folder), process::os_error_text(error_number)));
+  };
   std::error_code error;
-  fs::create_directories(folder, error);
-  // create_directories reports a path that exists as something else than a
-  // folder as success on some libraries; the frames could not go there.
-  if (!error && !fs::is_directory(folder, error) && !error) error = std::make_error_code(std::errc::not_a_directory);
-  if (error) {
-    return error_text(fmt::format("could not make {}: {}", process::path_text(folder),
-                                  process::os_error_text(error.value())));
-  }
+  if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), error);
+  if (error) return cannot_make(error.value());
+  // The frames gather in a temporary folder that becomes the frames folder
+  // only when the recording is whole.
+  Expected<process::FolderReplacement, process::WriteFailure> replacement = process::FolderReplacement::begin(folder);
+  if (!replacement.ok())
+    return cannot_make(replacement.error().not_regular ? ENOTDIR : replacement.error().error_number);
   ToFrames frames;
   frames.folder = folder;
+  frames.work = replacement.value().temporary();
+  frames.replacement = std::move(replacement).value();
   frames.video = video;
   frames.asked = asked;
   return RecorderOutput{std::move(frames)};

@@ -27,6 +27,7 @@
 #include "app/app_state.h"
 #include "narrate/narration_settings.h"
 #include "process/run_program.h"
+#include "process/write_file.h"
 #include "zu/base/text_result.h"
 
 namespace zu::desktop::record {
@@ -88,14 +89,16 @@ struct ChapterMark {
   std::string title;
 };
 
-// Frames piped to ffmpeg. The encoder's input is closed once finishing has
-// begun.
+// Frames piped to ffmpeg, which writes into a temporary beside the video
+// that replaces the user's file only when the recording is whole. The
+// encoder's input is closed once finishing has begun.
 struct ToEncoder {
   std::filesystem::path video;
   process::Child encoder;
   // A write to the encoder failed: it has gone, and the recording cannot go
   // on.
   bool broken = false;
+  process::FileReplacement file{};
 };
 
 // Distinct frames as PNG files with an ffconcat list.
@@ -104,12 +107,16 @@ struct ToFrames {
     std::uint64_t hash = 0;
     std::uint64_t repeats = 0;
   };
-  std::filesystem::path folder;
+  std::filesystem::path folder;  // the name the frames folder gets when it is whole
   std::string frame_list = "ffconcat version 1.0\n";
   std::filesystem::path video;  // the file named in the settings
   std::optional<Pending> pending;  // the last PNG, whose duration line is still open
   std::uint64_t frames_written = 0;
   bool asked = false;  // frames were asked for (else ffmpeg was missing)
+  // Where the frames go until the recording is whole (empty: the folder
+  // itself), and what renames it into place.
+  std::filesystem::path work{};
+  process::FolderReplacement replacement{};
 };
 
 struct Discard {};
@@ -163,10 +170,11 @@ struct RecordingSettings {
 };
 
 // Starts a recording of frames the size of the first picture.
-// Errors: "could not start ffmpeg: {}", "could not make {frames folder}: {}";
-// a frame rate outside 1 to 120 or a picture whose bytes do not cover its
-// size is refused before anything is made. Without a file nothing is made
-// and ffmpeg is not looked for.
+// Errors: "could not start ffmpeg: {}", "could not make {frames folder}: {}",
+// "{video} is not a regular file"; a frame rate outside 1 to 120 or a
+// picture whose bytes do not cover its size is refused before anything is
+// made, and so is a video name taken by a FIFO, a device, a socket or a
+// folder. Without a file nothing is made and ffmpeg is not looked for.
 TextResult<Recorder> start_recording(const RecordingSettings& settings, WindowPicture first);
 
 // The frames folder of a video: "talks/intro.mp4" -> "talks/intro_frames",

@@ -1,5 +1,6 @@
 #include "record/side_files.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -33,13 +34,18 @@ std::uint64_t whole(double x) {
   return static_cast<std::uint64_t>(x);
 }
 
-TextResult<Ok> write_side_file(const fs::path& path, std::string_view text) {
-  if (const Expected<Ok, process::WriteFailure> written = process::write_whole_file(path, text); !written.ok())
+// The file is written under its temporary name and joins the set, to be
+// renamed with the video.
+TextResult<Ok> write_side_file(process::ReplacementSet& set, const fs::path& path, std::string_view text) {
+  Expected<process::FileReplacement, process::WriteFailure> file = process::FileReplacement::begin(path);
+  if (!file.ok()) return error_text(process::write_error_text(path, file.error()));
+  if (const Expected<Ok, process::WriteFailure> written = file.value().write(text); !written.ok())
     return error_text(process::write_error_text(path, written.error()));
+  set.files.push_back(std::move(file).value());
   return Ok{};
 }
 
-TextResult<Ok> write_subtitles(const Recorder& r, std::uint32_t fps, const fs::path& video,
+TextResult<Ok> write_subtitles(process::ReplacementSet& set, const Recorder& r, std::uint32_t fps, const fs::path& video,
                                JsonValue& reply) {
   const bool from_narration = !r.narration_cues.empty();
   const std::vector<Cue>& source = from_narration ? r.narration_cues : r.caption_cues;
@@ -59,8 +65,8 @@ TextResult<Ok> write_subtitles(const Recorder& r, std::uint32_t fps, const fs::p
   }
   const fs::path srt_path = sibling_path(video, "srt");
   const fs::path vtt_path = sibling_path(video, "vtt");
-  TRY(write_side_file(srt_path, srt));
-  TRY(write_side_file(vtt_path, vtt));
+  TRY(write_side_file(set, srt_path, srt));
+  TRY(write_side_file(set, vtt_path, vtt));
   reply.set("subtitles", JsonValue::object({{"srt", path_value(srt_path)},
                                             {"vtt", path_value(vtt_path)},
                                             {"cues", count(timed.size())},
@@ -71,7 +77,7 @@ TextResult<Ok> write_subtitles(const Recorder& r, std::uint32_t fps, const fs::p
 // The chapter rules of the video site the list is pasted into: the first
 // chapter at 0:00, at least three chapters, each at least 10 s long. Breaking
 // one is not an error, the site just shows no chapters; so they are listed.
-TextResult<Ok> write_chapters(const Recorder& r, std::uint32_t fps, const fs::path& video,
+TextResult<Ok> write_chapters(process::ReplacementSet& set, const Recorder& r, std::uint32_t fps, const fs::path& video,
                               JsonValue& reply) {
   if (r.chapters.empty()) return Ok{};
   const double length = frame_seconds(r.frame_count, fps);
@@ -85,7 +91,7 @@ TextResult<Ok> write_chapters(const Recorder& r, std::uint32_t fps, const fs::pa
                                       {"title", JsonValue::string(mark.title)}}));
   }
   const fs::path path = sibling_path(video, "chapters.txt");
-  TRY(write_side_file(path, text));
+  TRY(write_side_file(set, path, text));
 
   std::vector<JsonValue> problems;
   const double first = frame_seconds(r.chapters.front().frame, fps);
@@ -111,7 +117,7 @@ TextResult<Ok> write_chapters(const Recorder& r, std::uint32_t fps, const fs::pa
   return Ok{};
 }
 
-TextResult<Ok> write_script(const Recorder& r, std::uint32_t fps, const fs::path& video,
+TextResult<Ok> write_script(process::ReplacementSet& set, const Recorder& r, std::uint32_t fps, const fs::path& video,
                             JsonValue& reply) {
   if (r.narration_cues.empty()) return Ok{};
   std::string text;
@@ -123,7 +129,7 @@ TextResult<Ok> write_script(const Recorder& r, std::uint32_t fps, const fs::path
     if (cue.silent_clip) text += fmt::format("    silent: {}\n", kSilentClipReason);
   }
   const fs::path path = sibling_path(video, "narration.txt");
-  TRY(write_side_file(path, text));
+  TRY(write_side_file(set, path, text));
   JsonValue narration = JsonValue::object(
       {{"texts", count(r.narration_cues.size())},
        {"script", path_value(path)},
@@ -165,11 +171,29 @@ std::string clock_time(double seconds) {
   return fmt::format("{}:{:02}:{:02}", s / 3600, s / 60 % 60, s % 60);
 }
 
-TextResult<Ok> write_captions(const Recorder& recorder, const fs::path& video, JsonValue& reply) {
+TextResult<Ok> write_captions(const Recorder& recorder, const fs::path& video, JsonValue& reply,
+                              process::ReplacementSet& set) {
   const std::uint32_t fps = std::max<std::uint32_t>(recorder.fps, 1);
-  TRY(write_subtitles(recorder, fps, video, reply));
-  TRY(write_chapters(recorder, fps, video, reply));
-  return write_script(recorder, fps, video, reply);
+  TRY(write_subtitles(set, recorder, fps, video, reply));
+  TRY(write_chapters(set, recorder, fps, video, reply));
+  TRY(write_script(set, recorder, fps, video, reply));
+  // A side file of an earlier recording that this one does not have would
+  // describe another video.
+  for (const std::string_view ending : kSideFileEndings) {
+    const fs::path path = sibling_path(video, ending);
+    const bool written = std::any_of(set.files.begin(), set.files.end(),
+                                     [&](const process::FileReplacement& file) { return file.target() == path; });
+    if (!written) set.removed.push_back(path);
+  }
+  return Ok{};
+}
+
+TextResult<Ok> write_captions(const Recorder& recorder, const fs::path& video, JsonValue& reply) {
+  process::ReplacementSet set;
+  TRY(write_captions(recorder, video, reply, set));
+  if (Expected<Ok, process::ReplacementSet::Failure> committed = set.commit(); !committed.ok())
+    return error_text(process::write_error_text(committed.error().path, committed.error().failure));
+  return Ok{};
 }
 
 } // namespace zu::desktop::record

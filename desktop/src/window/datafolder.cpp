@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "process/write_file.h"
 #include "window/renderer.h"
 #include "zu/civil/model_info.h"
 
@@ -124,8 +125,10 @@ std::string format_time() {
 
 std::optional<std::string> read_private_file(const fs::path& file) {
   if (!trusted_place(file)) return std::nullopt;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  // A FIFO planted in the data folder must not hold the start of the program.
+  const Expected<int, process::WriteFailure> opened = process::open_regular_for_reading(file, process::FinalLink::Refuse);
+  if (!opened.ok()) return std::nullopt;
+  const int fd = opened.value();
   std::string text;
   char buf[4096];
   for (;;) {
@@ -144,20 +147,18 @@ std::optional<std::string> read_private_file(const fs::path& file) {
 
 bool write_private_file(const fs::path& file, std::string_view text) {
   if (!trusted_place(file)) return false;
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  const bool ok = write_all(fd, text);
-  return ::close(fd) == 0 && ok;
+  return process::write_whole_file(file, text).ok();
 }
 
 void append_log_line(const fs::path& file, std::string_view time, std::string_view text) {
   if (!trusted_place(file)) return;
   struct stat st {};
-  if (::stat(file.c_str(), &st) == 0 && static_cast<std::uintmax_t>(st.st_size) > kLogLimit) {
+  if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > kLogLimit) {
     (void)::unlink(file.c_str());
   }
-  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return;
+  const Expected<int, process::WriteFailure> opened = process::open_regular_for_append(file);
+  if (!opened.ok()) return;
+  const int fd = opened.value();
   // One write per line, so lines of several threads never interleave.
   std::string line;
   line.reserve(time.size() + text.size() + 2);

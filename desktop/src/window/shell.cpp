@@ -94,6 +94,12 @@ SdlSession::SdlSession(const ShellSettings& settings) {
   });
   // The compositor may keep running while our window is open.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // SDL would turn SIGTERM and SIGINT into a quit event that only a frame
+  // reads, so a program held in a write or a wait would outlive them. Left
+  // to their default, they end it at once: every file is written under a
+  // temporary name, so nothing of the user's is lost, and the children die
+  // with it.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A busy display server can refuse a connection for a moment (seen under
   // Xvfb on a loaded machine: "x11 not available"); a second try a little
   // later is cheaper for the user than falling back to another renderer.

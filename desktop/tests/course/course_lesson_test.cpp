@@ -253,7 +253,8 @@ TEST_F(ChildRun, HungChildAndEarlyFailure) {
   EXPECT_EQ(LessonTools{}.limit, std::chrono::milliseconds{3'600'000});
   EXPECT_EQ(process::timeout_message("the script", LessonTools{}.limit), "the script did not finish within 3600 s");
 
-  // The log cannot be made: the child goes, though its limit is far off.
+  // The log's name is taken by a folder: the lesson is refused before its
+  // child starts, and the folder stays.
   fs::remove(pid_file);
   tools.limit = std::chrono::milliseconds{600'000};
   fs::create_directories(d.out / "m" / "m.log.jsonl");
@@ -261,8 +262,9 @@ TEST_F(ChildRun, HungChildAndEarlyFailure) {
                                                           "\nwait\n");
   TextResult<JsonValue> early = run(R"({"id": "M", "steps": []})");
   ASSERT_FALSE(early.ok());
-  EXPECT_EQ(early.message(),
-            "could not write " + (d.out / "m" / "m.log.jsonl").string() + ": Is a directory (os error 21)");
+  EXPECT_EQ(early.message(), (d.out / "m" / "m.log.jsonl").string() + " is not a regular file");
+  EXPECT_TRUE(fs::is_directory(d.out / "m" / "m.log.jsonl"));
+  EXPECT_FALSE(pid_in(pid_file).has_value());
   // The child may not have written its grandchild's pid before it was
   // killed; when it did, that one is gone too.
   if (std::optional<pid_t> second = pid_in(pid_file)) {

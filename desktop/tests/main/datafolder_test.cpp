@@ -150,15 +150,21 @@ TEST(Log, SizeLimitAndLineForm) {
   fs::remove_all(dir);
 }
 
-// The log, reports and renderer.txt never write through a symbolic link.
+// The log, reports and renderer.txt never write through a symbolic link:
+// the link is replaced by the new file. Nothing is read through one.
 TEST(Log, SymbolicLinksAreNotFollowed) {
   const auto dir = fresh_folder("zu-link");
   std::ofstream(dir / "target") << "keep";
+  fs::create_symlink(dir / "target", dir / "fonts.ttf");
+  EXPECT_FALSE(read_private_file(dir / "fonts.ttf").has_value());
   fs::create_symlink(dir / "target", dir / "zumira.log");
   append_log_line(dir / "zumira.log", "t", "line");
+  EXPECT_EQ(read_text(dir / "zumira.log"), "t line\n");
   fs::create_symlink(dir / "target", dir / "renderer.txt");
-  EXPECT_FALSE(write_private_file(dir / "renderer.txt", "avoid=\n"));
-  EXPECT_FALSE(read_private_file(dir / "renderer.txt").has_value());
+  EXPECT_TRUE(write_private_file(dir / "renderer.txt", "avoid=\n"));
+  EXPECT_EQ(read_private_file(dir / "renderer.txt"), "avoid=\n");
+  for (const char* name : {"zumira.log", "renderer.txt"})
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / name))) << name;
   EXPECT_EQ(read_text(dir / "target"), "keep");
   EXPECT_TRUE(write_private_file(dir / "plain.txt", "text"));
   EXPECT_EQ(read_private_file(dir / "plain.txt"), "text");

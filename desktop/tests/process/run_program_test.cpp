@@ -319,7 +319,7 @@ TEST_F(RunProgramTest, SpawnedChildTakesStreamedInput) {
   ASSERT_TRUE(started.ok());
   Child child = std::move(started).value();
   const std::string frame(64 * 36 * 4, '\x7f');
-  for (int i = 0; i < 30; ++i) ASSERT_TRUE(child.write_input(frame).ok());
+  for (int i = 0; i < 30; ++i) ASSERT_TRUE(child.write_input(frame, 60s).ok());
   child.close_input();
   EXPECT_FALSE(child.input_open());
   std::string out;
@@ -346,9 +346,27 @@ TEST_F(RunProgramTest, WritingToAnEndedChild) {
   ASSERT_TRUE(started.ok());
   Child child = std::move(started).value();
   ASSERT_TRUE(child.wait(20s).ok());
-  EXPECT_EQ(failure_of(child.write_input(std::string(1 << 20, 'x'))), "Broken pipe (os error 32)");
+  EXPECT_EQ(failure_of(child.write_input(std::string(1 << 20, 'x'), 60s)), "Broken pipe (os error 32)");
   child.close_input();
-  EXPECT_EQ(failure_of(child.write_input("x")), "Bad file descriptor (os error 9)");
+  EXPECT_EQ(failure_of(child.write_input("x", 60s)), "Bad file descriptor (os error 9)");
+}
+
+// A child that neither reads its input nor ends (an encoder stuck opening a
+// FIFO) cannot hold a write forever: past the limit its group is killed and
+// the write fails.
+TEST_F(RunProgramTest, WriteToAChildThatNeverReads) {
+  SpawnOptions s;
+  s.argv = {program("stuck", "sleep 1000")};
+  s.input = SpawnOptions::Input::Pipe;
+  Expected<Child, RunError> started = Child::spawn(s);
+  ASSERT_TRUE(started.ok());
+  Child child = std::move(started).value();
+  EXPECT_EQ(failure_of(child.write_input(std::string(4 << 20, 'x'), 200ms)),
+            "it did not take its input within 0.2 s");
+  EXPECT_FALSE(child.input_open());
+  const auto status = child.wait(20s);
+  ASSERT_TRUE(status.ok());
+  EXPECT_FALSE(status.value().success());
 }
 
 // A child that goes away while a large write is blocked on the full pipe:
@@ -363,7 +381,7 @@ TEST_F(RunProgramTest, ChildLeavingDuringABlockedWrite) {
     Expected<Child, RunError> started = Child::spawn(s);
     ASSERT_TRUE(started.ok());
     Child child = std::move(started).value();
-    EXPECT_EQ(failure_of(child.write_input(std::string(4 << 20, 'x'))), "Broken pipe (os error 32)");
+    EXPECT_EQ(failure_of(child.write_input(std::string(4 << 20, 'x'), 60s)), "Broken pipe (os error 32)");
     ASSERT_TRUE(child.wait(20s).ok());
   }
 }

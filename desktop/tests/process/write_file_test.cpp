@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "support/process_util.h"
 #include "support/non_regular_files.h"
@@ -75,6 +79,147 @@ TEST_F(WriteWholeFile, SystemErrorsKeepTheirWords) {
             "could not write " + missing.string() + ": No such file or directory (os error 2)");
   EXPECT_EQ(write_failure_reason(written.error()), "No such file or directory (os error 2)");
   EXPECT_EQ(write_failure_reason(WriteFailure{0, true}), "not a regular file");
+}
+
+// A link or a FIFO planted at the names a writer used to take (name plus
+// ".part-" and the process id) or at a name of the temporary's pattern is
+// neither written through nor waited on: the write succeeds and the planted
+// nodes stay as they were.
+TEST_F(WriteWholeFile, PlantedTemporariesChangeNothing) {
+  const fs::path target = dir_ / "st.json", victim = dir_ / "victim.txt";
+  std::ofstream(victim) << "victim";
+  const std::string pid = std::to_string(::getpid());
+  const fs::path planted_link = dir_ / ("st.json.part-" + pid);
+  const fs::path planted_fifo = dir_ / (".st.json.zutmp-" + pid + "-0000000000000000.json");
+  fs::create_symlink(victim, planted_link);
+  ASSERT_EQ(::mkfifo(planted_fifo.c_str(), 0600), 0);
+  const testing::NodeIdentity fifo = testing::node_identity(planted_fifo);
+  ASSERT_TRUE(write_whole_file(target, "{}\n").ok());
+  EXPECT_EQ(testing::read_text(target), "{}\n");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+  EXPECT_EQ(testing::read_text(victim), "victim");
+  EXPECT_TRUE(fs::is_symlink(planted_link));
+  EXPECT_EQ(testing::node_identity(planted_fifo), fifo);
+  EXPECT_EQ(entries(), 4u);
+}
+
+// What a killed writer left (its process id no longer runs) goes at the next
+// write to the same name; a live writer's temporary, another name's, and a
+// link at a stale name stay.
+TEST_F(WriteWholeFile, StaleTemporariesAreRemoved) {
+  // A child that has ended and been reaped: its id runs no process.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(gone, &status, 0), gone);
+  const std::string dead = std::to_string(gone), live = std::to_string(::getppid());
+  const std::set<std::string> kept{".a.mp4.zutmp-" + live + "-1.mp4", ".b.mp4.zutmp-" + dead + "-1.mp4",
+                                   ".a.mp4.zutmp-" + dead + "-link.mp4"};
+  const std::set<std::string> stale{".a.mp4.zutmp-" + dead + "-1.mp4", ".a.mp4.zutmp-" + dead + "-frames"};
+  for (const std::string& name : kept) {
+    if (name.find("link") != std::string::npos) fs::create_symlink("a.mp4", dir_ / name);
+    else std::ofstream(dir_ / name) << "x";
+  }
+  std::ofstream(dir_ / *stale.begin()) << "half a video";
+  fs::create_directories(dir_ / *stale.rbegin() / "inside");
+  ASSERT_TRUE(write_whole_file(dir_ / "a.mp4", "video").ok());
+  std::set<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename().string());
+  std::set<std::string> expected = kept;
+  expected.insert("a.mp4");
+  EXPECT_EQ(names, expected);
+}
+
+// Files replaced together: a refused name stops every rename, so the earlier
+// files all stay; otherwise all are replaced and the removed names go.
+TEST_F(WriteWholeFile, ReplacementSetIsAllOrNothing) {
+  for (const char* name : {"v.mp4", "v.srt", "v.vtt"}) std::ofstream(dir_ / name) << "earlier";
+  const auto prepare = [&](std::vector<std::string> names) {
+    ReplacementSet set;
+    for (const std::string& name : names) {
+      Expected<FileReplacement, WriteFailure> file = FileReplacement::begin(dir_ / name);
+      EXPECT_TRUE(file.ok());
+      EXPECT_TRUE(file.value().write("new").ok());
+      set.files.push_back(std::move(file).value());
+    }
+    return set;
+  };
+  {
+    ReplacementSet set = prepare({"v.mp4", "v.srt"});
+    set.removed.push_back(dir_ / "v.vtt");
+    // The name turns into a folder while the work runs.
+    fs::remove(dir_ / "v.vtt");
+    fs::create_directory(dir_ / "v.vtt");
+    const Expected<Ok, ReplacementSet::Failure> committed = set.commit();
+    ASSERT_FALSE(committed.ok());
+    EXPECT_EQ(committed.error().path, dir_ / "v.vtt");
+    EXPECT_TRUE(committed.error().failure.not_regular);
+    EXPECT_EQ(testing::read_text(dir_ / "v.mp4"), "earlier");
+    EXPECT_EQ(testing::read_text(dir_ / "v.srt"), "earlier");
+    EXPECT_EQ(entries(), 3u);
+    fs::remove(dir_ / "v.vtt");
+    std::ofstream(dir_ / "v.vtt") << "earlier";
+  }
+  ReplacementSet set = prepare({"v.mp4", "v.srt"});
+  set.removed.push_back(dir_ / "v.vtt");
+  set.removed.push_back(dir_ / "v.chapters.txt");  // never there
+  ASSERT_TRUE(set.commit().ok());
+  EXPECT_EQ(testing::read_text(dir_ / "v.mp4"), "new");
+  EXPECT_EQ(testing::read_text(dir_ / "v.srt"), "new");
+  EXPECT_EQ(entries(), 2u);
+}
+
+// The log and the data folder's files: a FIFO is refused at once (neither
+// open waits for a peer; a hang would show as a timed-out test), a link to
+// append to is replaced by a new file, and a regular file is appended to.
+TEST_F(WriteWholeFile, OpeningNeverWaitsOnAFifo) {
+  const fs::path fifo = dir_ / "zumira.log", linked = dir_ / "renderer.txt", target = dir_ / "target.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink(fifo, dir_ / "fonts.ttf");
+  std::ofstream(target) << "target";
+  fs::create_symlink(target, linked);
+  const Expected<int, WriteFailure> append_fifo = open_regular_for_append(fifo);
+  ASSERT_FALSE(append_fifo.ok());
+  EXPECT_TRUE(append_fifo.error().not_regular);
+  for (const FinalLink link : {FinalLink::Refuse, FinalLink::Follow}) {
+    EXPECT_FALSE(open_regular_for_reading(fifo, link).ok());
+    EXPECT_FALSE(open_regular_for_reading(dir_ / "fonts.ttf", link).ok());
+  }
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+  const Expected<int, WriteFailure> appended = open_regular_for_append(linked);
+  ASSERT_TRUE(appended.ok());
+  ASSERT_EQ(::write(appended.value(), "line\n", 5), 5);
+  ::close(appended.value());
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(linked)));
+  EXPECT_EQ(testing::read_text(linked), "line\n");
+  EXPECT_EQ(testing::read_text(target), "target");
+  const Expected<int, WriteFailure> again = open_regular_for_append(linked);
+  ASSERT_TRUE(again.ok());
+  ASSERT_EQ(::write(again.value(), "more\n", 5), 5);
+  ::close(again.value());
+  EXPECT_EQ(testing::read_text(linked), "line\nmore\n");
+}
+
+// A folder replaced whole: swapped for the earlier one of the name, which
+// goes with what was in it; a regular file at the name is refused and kept.
+TEST_F(WriteWholeFile, FolderReplacement) {
+  fs::create_directories(dir_ / "v_frames");
+  std::ofstream(dir_ / "v_frames" / "f000009.png") << "earlier";
+  Expected<FolderReplacement, WriteFailure> folder = FolderReplacement::begin(dir_ / "v_frames");
+  ASSERT_TRUE(folder.ok());
+  std::ofstream(folder.value().temporary() / "f000001.png") << "new";
+  ASSERT_TRUE(folder.value().commit().ok());
+  EXPECT_EQ(testing::read_text(dir_ / "v_frames" / "f000001.png"), "new");
+  EXPECT_FALSE(fs::exists(dir_ / "v_frames" / "f000009.png"));
+  EXPECT_EQ(entries(), 1u);
+  std::ofstream(dir_ / "w_frames") << "a file";
+  EXPECT_FALSE(FolderReplacement::begin(dir_ / "w_frames").ok());
+  {
+    Expected<FolderReplacement, WriteFailure> dropped = FolderReplacement::begin(dir_ / "x_frames");
+    ASSERT_TRUE(dropped.ok());
+  }
+  EXPECT_EQ(entries(), 2u) << "a folder never committed goes";
 }
 
 } // namespace

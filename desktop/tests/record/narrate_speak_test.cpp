@@ -71,7 +71,10 @@ class NarrateSpeak : public ::testing::Test {
   void use_clip(std::size_t samples, std::uint32_t rate = 16000, const std::string& name = "voice",
                 std::int16_t level = 1000) {
     const fs::path clip = dir_ / (name + ".wav");
-    write_bytes(clip, pcm_wav(std::vector<std::int16_t>(samples, level), rate));
+    // A square wave of the level: a constant would be an offset, not sound.
+    std::vector<std::int16_t> wave(samples, level);
+    for (std::size_t i = 1; i < wave.size(); i += 2) wave[i] = static_cast<std::int16_t>(-level);
+    write_bytes(clip, pcm_wav(wave, rate));
     settings_.command = std::vector<std::string>{testing::fake_voice(dir_, clip, name), "{wav}"};
   }
   void use_program(const std::string& body) {
@@ -174,6 +177,12 @@ TEST_F(NarrateSpeak, SilentClipIsNotSpoken) {
     EXPECT_EQ(recorder_.silent_narrations, ++count);
     EXPECT_TRUE(recorder_.narration_cues.back().silent_clip) << c.name;
   }
+  // A constant level far from zero is an offset, not sound.
+  write_bytes(dir_ / "offset.wav", pcm_wav(std::vector<std::int16_t>(32000, 5000), 16000));
+  settings_.command = std::vector<std::string>{testing::fake_voice(dir_, dir_ / "offset.wav", "offset"), "{wav}"};
+  const TextResult<JsonValue> offset = narrate("an offset");
+  ASSERT_TRUE(offset.ok()) << offset.message();
+  EXPECT_FALSE(offset.value().find("spoken")->as_bool());
   EXPECT_TRUE(recorder_.spoken_clips.empty());
   EXPECT_TRUE(notices_.empty());
   // One loud sample makes a clip spoken again.

@@ -28,7 +28,6 @@ using record::loudnorm_measure_filter;
 using record::mix_clips;
 using record::mux_arguments;
 using record::mux_narration;
-using record::mux_temporary_path;
 using record::narration_track_path;
 using record::read_loudness_report;
 using record::run_ffmpeg;
@@ -54,15 +53,19 @@ record::Recorder recorder_of(std::uint64_t frames, std::uint32_t fps, std::vecto
 }
 
 TEST(NarrateTrack, Paths) {
-  const std::tuple<const char*, const char*, const char*> cases[] = {
-      {"out/lesson.mp4", "out/lesson.narration.wav", "out/lesson.mux.mp4"},
-      {"clip", "clip.narration.wav", "clip.mux.mp4"},
-      {"/a/b.c/talk.v1.mp4", "/a/b.c/talk.v1.narration.wav", "/a/b.c/talk.v1.mux.mp4"},
+  const std::pair<const char*, const char*> cases[] = {
+      {"out/lesson.mp4", "out/lesson.narration.wav"},
+      {"clip", "clip.narration.wav"},
+      {"/a/b.c/talk.v1.mp4", "/a/b.c/talk.v1.narration.wav"},
   };
-  for (const auto& [video, track, temporary] : cases) {
-    EXPECT_EQ(narration_track_path(video), fs::path(track)) << video;
-    EXPECT_EQ(mux_temporary_path(video), fs::path(temporary)) << video;
-  }
+  for (const auto& [video, track] : cases) EXPECT_EQ(narration_track_path(video), fs::path(track)) << video;
+}
+
+// A temporary of the writer's making, left in the folder.
+bool holds_a_temporary(const fs::path& dir) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().find(".zutmp-") != std::string::npos) return true;
+  return false;
 }
 
 // A 300-frame video at 30 fps with 16 kHz clips: 160,000 samples after the
@@ -376,10 +379,15 @@ TEST_F(NarrateMux, TwoPassesAndTheCheck) {
   const std::string track = (dir_ / "lesson.narration.wav").string(), video = (dir_ / "lesson.mp4").string();
   EXPECT_EQ(all[0], measure_args(track, "loudnorm=I=-23:TP=-1.5:LRA=11:print_format=json", false));
   // Reaching -23 would put the peak of -4.47 over -1.5: held at the ceiling.
-  EXPECT_EQ(all[1], mux_arguments(video, track, "volume=2.97dB,aresample=48000", dir_ / "lesson.mux.mp4"));
+  // The mix goes to a temporary beside the video, renamed over it.
+  ASSERT_FALSE(all[1].empty());
+  const fs::path temporary = all[1].back();
+  EXPECT_EQ(temporary.parent_path(), dir_);
+  EXPECT_TRUE(temporary.filename().string().starts_with(".lesson.mp4.zutmp-")) << temporary;
+  EXPECT_EQ(all[1], mux_arguments(video, track, "volume=2.97dB,aresample=48000", temporary));
   EXPECT_EQ(all[2], measure_args(video, "loudnorm=I=-16:TP=-1.5:LRA=11:print_format=json", true));
   EXPECT_EQ(read_text(dir_ / "lesson.mp4"), "muxed\n");
-  EXPECT_FALSE(fs::exists(dir_ / "lesson.mux.mp4"));
+  EXPECT_FALSE(holds_a_temporary(dir_));
 }
 
 TEST_F(NarrateMux, WithoutTargetOnlyResampled) {
@@ -427,7 +435,7 @@ TEST_F(NarrateMux, Failures) {
     EXPECT_EQ(r.message(), c.message) << c.name;
     EXPECT_EQ(runs().size(), c.runs) << c.name;
     EXPECT_EQ(read_text(dir_ / "lesson.mp4"), "video") << c.name;
-    EXPECT_FALSE(fs::exists(dir_ / "lesson.mux.mp4")) << c.name;
+    EXPECT_FALSE(holds_a_temporary(dir_)) << c.name;
   }
   // A failing check pass comes after the video was replaced.
   fs::remove(dir_ / "runs.txt");
@@ -522,7 +530,7 @@ TEST_F(NarrateRealMux, SpokenClipAtTheDefaultTarget) {
   // The target, or as near as the true-peak ceiling allows.
   EXPECT_NEAR(*loudness.value(), expected_loudness(before.value(), -16.0), 1.0);
   EXPECT_EQ(streams(), "h264|video\naac|audio|48000|2\n");
-  EXPECT_FALSE(fs::exists(dir_ / "lesson.mux.mp4"));
+  EXPECT_FALSE(holds_a_temporary(dir_));
 }
 
 // Short speech whose peaks are near full scale: the target cannot be reached
@@ -561,7 +569,7 @@ TEST_F(NarrateRealMux, SilentTrack) {
   ASSERT_TRUE(loudness.ok()) << loudness.message();
   EXPECT_FALSE(loudness.value().has_value());
   EXPECT_EQ(streams(), "h264|video\naac|audio|48000|2\n");
-  EXPECT_FALSE(fs::exists(dir_ / "lesson.mux.mp4"));
+  EXPECT_FALSE(holds_a_temporary(dir_));
 }
 
 } // namespace

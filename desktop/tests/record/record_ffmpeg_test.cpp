@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "process/run_program.h"
+#include "record/finish.h"
 #include "record/frames.h"
 #include "record/run_recorder.h"
 #include "support/record_support.h"
@@ -54,11 +55,9 @@ class RecordFfmpeg : public ::testing::Test {
       ASSERT_TRUE(write_frame(rec, testing::solid_pixels(64, 36, {std::uint8_t(250 - 8 * i), 40, 90, 255}),
                             std::to_string(i)).ok());
     }
-    process::Child& encoder = std::get<ToEncoder>(rec.output).encoder;
-    encoder.close_input();
-    const auto status = encoder.wait(60s);
-    ASSERT_TRUE(status.ok());
-    EXPECT_TRUE(status.value().success()) << process::describe(status.value());
+    // Finished, the encoder's temporary becomes the video.
+    const TextResult<JsonValue> done = finish_recording(std::move(rec));
+    ASSERT_TRUE(done.ok()) << done.message();
   }
 
   fs::path dir_;

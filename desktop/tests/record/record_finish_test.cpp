@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -24,6 +25,7 @@
 #include "process/run_program.h"
 #include "record/compose.h"
 #include "record/video_tool.h"
+#include "support/non_regular_files.h"
 #include "support/record_support.h"
 
 namespace zu::desktop::record {
@@ -88,6 +90,29 @@ class RecordFinish : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
   fs::path dir_;
 };
+
+// What an earlier recording to v.mp4 left: a recording that fails must keep
+// every byte of it.
+const std::map<std::string, std::string> kEarlier{{"v.mp4", "earlier video"},
+                                                  {"v.srt", "earlier srt"},
+                                                  {"v.vtt", "earlier vtt"},
+                                                  {"v.narration.txt", "earlier script"}};
+
+void plant_earlier(const fs::path& dir) {
+  for (const auto& [name, text] : kEarlier) std::ofstream(dir / name) << text;
+}
+
+// Every regular file of the folder (the stand-in encoder aside) with what it
+// holds; a temporary left behind shows here too.
+std::map<std::string, std::string> folder_files(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "encoder") continue;
+    files[name] = fs::is_regular_file(fs::symlink_status(entry.path())) ? read_text(entry.path()) : "(not a file)";
+  }
+  return files;
+}
 
 // [SECTION] The reply
 
@@ -197,12 +222,36 @@ TEST_F(RecordFinish, FramesFolderForWantOfFfmpeg) {
             "ffmpeg was not found: the frames and frames.txt are written; run make_video in that folder");
 }
 
+// A frames recording without a frame fails as the encoder's does, and
+// leaves no folder and no side file.
 TEST_F(RecordFinish, FramesFolderWithoutFrames) {
   Recorder r = started((dir_ / "empty.mp4").string(), true);
+  r.caption_cues = {{0, 20, "Not written."}};
   const TextResult<JsonValue> done = finish_recording(std::move(r));
-  ASSERT_TRUE(done.ok()) << done.message();
-  EXPECT_EQ(read_text(dir_ / "empty_frames" / "frames.txt"), "ffconcat version 1.0\n");
-  EXPECT_EQ(done.value().find("frames_written")->number_text(), "0");
+  ASSERT_FALSE(done.ok());
+  EXPECT_EQ(done.message(),
+            "nothing was recorded: " + (dir_ / "empty_frames").string() + " would have no frame, and is not written");
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+// A second frames recording replaces the first one's folder whole: no frame
+// of the earlier run stays among the new ones.
+TEST_F(RecordFinish, FramesFolderReplacesTheEarlierOne) {
+  const fs::path video = dir_ / "talk.mp4";
+  Recorder first = started(video.string(), true);
+  record(first, 1);
+  set_window_picture(first, solid_picture(64, 36, kBlue));
+  record(first, 1);
+  ASSERT_TRUE(finish_recording(std::move(first)).ok());
+  ASSERT_TRUE(fs::exists(dir_ / "talk_frames" / "f000002.png"));
+  Recorder second = started(video.string(), true);
+  record(second, 3);
+  ASSERT_TRUE(finish_recording(std::move(second)).ok());
+  std::set<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir_ / "talk_frames"))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"f000001.png", "frames.txt"}));
+  EXPECT_EQ(folder_files(dir_).size(), 1u) << "the frames folder alone, no temporary beside it";
 }
 
 // The hand-run mix brings the track to -16 LUFS whatever the recording's
@@ -233,7 +282,7 @@ TEST_F(RecordFinish, FramesFolderWithTrack) {
 TEST_F(RecordFinish, FramesListUnwritable) {
   Recorder r = started((dir_ / "v.mp4").string(), true);
   record(r, 2);
-  fs::create_directories(dir_ / "v_frames" / "frames.txt" / "inside");
+  fs::create_directories(std::get<ToFrames>(r.output).work / "frames.txt" / "inside");
   const TextResult<JsonValue> done = finish_recording(std::move(r));
   ASSERT_FALSE(done.ok());
   EXPECT_TRUE(done.message().starts_with("could not write frames.txt: ")) << done.message();
@@ -266,49 +315,110 @@ TEST_F(RecordFinish, EncoderFinishedAndCaptionsWritten) {
   EXPECT_EQ(done.value().find("audio"), nullptr) << "no spoken clip, no audio";
 }
 
-TEST_F(RecordFinish, EncoderFailedLeavesNoVideo) {
-  const ScopedEnv named("ZUMIRA_FFMPEG", copying_encoder(dir_, 1));
-  const fs::path video = dir_ / "v.mp4";
-  Recorder r = started(video.string());
-  r.caption_cues = {{0, 20, "Not written."}};
-  record(r, 3);
-  const TextResult<JsonValue> done = finish_recording(std::move(r));
-  ASSERT_FALSE(done.ok());
-  EXPECT_EQ(done.message(), "ffmpeg could not write " + video.string() + " (exit status: 1)");
-  EXPECT_FALSE(fs::exists(video));
-  EXPECT_FALSE(fs::exists(dir_ / "v.srt"));
+// A recording that fails or holds nothing leaves the earlier video and its
+// side files exactly as they were, and no temporary beside them.
+TEST_F(RecordFinish, FailedRecordingsKeepTheEarlierFiles) {
+  struct Row {
+    const char* name;
+    int encoder_status;
+    std::uint64_t frames;
+    bool encoder_gone;  // the encoder ended before the first frame
+    const char* message;  // after the video's name, or the start when it has none
+  };
+  const Row rows[] = {
+      {"encoder failed", 1, 3, false, "ffmpeg could not write {} (exit status: 1)"},
+      {"no frame", 0, 0, false, "nothing was recorded: {} would have no frame, and is not written"},
+      {"encoder gone during the play-out", 0, 0, true, "ffmpeg stopped taking frames: "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    plant_earlier(dir_);
+    // The encoder that is gone leaves without reading a byte.
+    const ScopedEnv named("ZUMIRA_FFMPEG", row.encoder_gone ? write_program(dir_ / "encoder", "exit 0")
+                                                           : copying_encoder(dir_, row.encoder_status));
+    const fs::path video = dir_ / "v.mp4";
+    Recorder r = started(video.string());
+    r.caption_cues = {{0, 20, "Not written."}};
+    if (row.encoder_gone) {
+      // Waited for, not reaped, so every write finds no reader.
+      siginfo_t info{};
+      ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(std::get<ToEncoder>(r.output).encoder.pid()), &info,
+                         WEXITED | WNOWAIT),
+                0);
+      r.narration_until = 400;
+    }
+    record(r, row.frames);
+    const TextResult<JsonValue> done = finish_recording(std::move(r));
+    ASSERT_FALSE(done.ok());
+    std::string expected = row.message;
+    if (const std::size_t at = expected.find("{}"); at != std::string::npos) expected.replace(at, 2, video.string());
+    EXPECT_TRUE(done.message().starts_with(expected)) << done.message();
+    EXPECT_EQ(folder_files(dir_), kEarlier);
+  }
 }
 
-// ffmpeg completes a file without a frame, with no video stream in it: that
-// is no recording, and no such file is left.
-TEST_F(RecordFinish, EncoderWithoutAFrameFails) {
+// A new recording replaces the video and the side files together; the side
+// files it has none of go, so no subtitle of the earlier video stays beside
+// the new one.
+TEST_F(RecordFinish, EarlierSideFilesAreReplacedOrRemoved) {
+  plant_earlier(dir_);
+  std::ofstream(dir_ / "v.chapters.txt") << "earlier chapters";
   const ScopedEnv named("ZUMIRA_FFMPEG", copying_encoder(dir_));
   const fs::path video = dir_ / "v.mp4";
   Recorder r = started(video.string());
+  r.caption_cues = {{0, 20, "New."}};
+  record(r, 2);
   const TextResult<JsonValue> done = finish_recording(std::move(r));
-  ASSERT_FALSE(done.ok());
-  EXPECT_EQ(done.message(), "nothing was recorded: " + video.string() + " would have no frame, and is not kept");
-  EXPECT_FALSE(fs::exists(video));
+  ASSERT_TRUE(done.ok()) << done.message();
+  std::map<std::string, std::string> files = folder_files(dir_);
+  std::set<std::string> names;
+  for (const auto& [name, text] : files) names.insert(name);
+  EXPECT_EQ(names, (std::set<std::string>{"v.mp4", "v.srt", "v.vtt"}));
+  EXPECT_EQ(files["v.mp4"].size(), 2u * 64 * 36 * 4);
+  EXPECT_NE(files["v.srt"].find("New."), std::string::npos);
 }
 
-// An encoder that has stopped reading fails the play-out; the recording
-// still ends with the encoder waited for and its file removed.
-TEST_F(RecordFinish, PlayOutIntoAStoppedEncoder) {
-  const ScopedEnv named("ZUMIRA_FFMPEG",
-                        write_program(dir_ / "encoder", "for a in \"$@\"; do last=$a; done\necho partial > \"$last\""));
-  const fs::path video = dir_ / "v.mp4";
-  Recorder r = started(video.string());
-  // Gone before the first frame (waited for, not reaped), so every write
-  // finds no reader.
-  siginfo_t info{};
-  ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(std::get<ToEncoder>(r.output).encoder.pid()), &info,
-                     WEXITED | WNOWAIT),
-            0);
-  r.narration_until = 400;
-  const TextResult<JsonValue> done = finish_recording(std::move(r));
-  ASSERT_FALSE(done.ok());
-  EXPECT_TRUE(done.message().starts_with("ffmpeg stopped taking frames: ")) << done.message();
-  EXPECT_FALSE(fs::exists(video));
+// A link at the video's name (or a side file's) is replaced by the new file;
+// what it points to, a file or nothing, is left alone.
+TEST_F(RecordFinish, LinksAreReplacedNotFollowed) {
+  const ScopedEnv named("ZUMIRA_FFMPEG", copying_encoder(dir_));
+  const fs::path elsewhere = dir_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  std::ofstream(elsewhere / "target.mp4") << "target";
+  std::ofstream(elsewhere / "target.srt") << "target srt";
+  fs::create_symlink(elsewhere / "target.mp4", dir_ / "v.mp4");
+  fs::create_symlink(elsewhere / "target.srt", dir_ / "v.srt");
+  fs::create_symlink(elsewhere / "missing.vtt", dir_ / "v.vtt");
+  Recorder r = started((dir_ / "v.mp4").string());
+  r.caption_cues = {{0, 20, "New."}};
+  record(r, 2);
+  ASSERT_TRUE(finish_recording(std::move(r)).ok());
+  for (const char* name : {"v.mp4", "v.srt", "v.vtt"}) EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / name))) << name;
+  EXPECT_EQ(read_text(elsewhere / "target.mp4"), "target");
+  EXPECT_EQ(read_text(elsewhere / "target.srt"), "target srt");
+  EXPECT_FALSE(fs::exists(elsewhere / "missing.vtt"));
+}
+
+// A side file's name taken by a FIFO, a socket, a folder or a device fails
+// the recording before anything is renamed: the node and the earlier video
+// stay, and nothing opens the FIFO (a hang would show as a timed-out test).
+TEST_F(RecordFinish, NonRegularSideFileRefusesTheWholeRecording) {
+  const ScopedEnv named("ZUMIRA_FFMPEG", copying_encoder(dir_));
+  for (const testing::NonRegularFile& node : testing::make_non_regular_files(dir_, "v", ".srt")) {
+    SCOPED_TRACE(node.kind);
+    const fs::path video = dir_ / (node.path.stem().string() + ".mp4");
+    std::ofstream(video) << "earlier video";
+    const testing::NodeIdentity identity = testing::node_identity(node.path);
+    Recorder r = started(video.string());
+    r.caption_cues = {{0, 20, "New."}};
+    record(r, 2);
+    const TextResult<JsonValue> done = finish_recording(std::move(r));
+    ASSERT_FALSE(done.ok());
+    EXPECT_EQ(done.message(), node.path.string() + " is not a regular file");
+    EXPECT_EQ(testing::node_identity(node.path), identity);
+    EXPECT_EQ(read_text(video), "earlier video");
+    EXPECT_FALSE(fs::exists(dir_ / (node.path.stem().string() + ".vtt")));
+  }
 }
 
 TEST_F(RecordFinish, FfmpegGoneBeforeTheMix) {

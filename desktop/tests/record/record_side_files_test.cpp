@@ -210,8 +210,8 @@ TEST_F(RecordSideFiles, NothingToWrite) {
 }
 
 // The first file that cannot be written ends it (here a folder holds the
-// name, which is never replaced): what was written stays, nothing after it
-// is written, and no temporary file is left.
+// name, which is never replaced): the side files are replaced together, so
+// none is written, and no temporary file is left.
 TEST_F(RecordSideFiles, UnwritableFileStops) {
   Recorder r;
   r.frame_count = 300;
@@ -223,7 +223,7 @@ TEST_F(RecordSideFiles, UnwritableFileStops) {
   ASSERT_FALSE(error.ok());
   EXPECT_EQ(error.message(), (dir_ / "v.vtt").string() + " is not a regular file");
   EXPECT_TRUE(reply.members().empty());
-  EXPECT_EQ(files_in(dir_), (std::set<std::string>{"v.srt"}));
+  EXPECT_EQ(files_in(dir_), (std::set<std::string>{}));
 
   const TextResult<Ok> missing = write_captions(r, dir_ / "no-such-folder" / "v.mp4", reply);
   ASSERT_FALSE(missing.ok());

@@ -111,7 +111,14 @@ TEST_F(RecordStart, OutputByLookup) {
     ASSERT_TRUE(r.ok()) << r.message();
     EXPECT_EQ(std::holds_alternative<ToEncoder>(r.value().output), row.encoder);
     EXPECT_EQ(std::holds_alternative<ToFrames>(r.value().output), !row.encoder);
-    EXPECT_EQ(fs::is_directory(dir_ / "out" / "talk_frames"), !row.encoder);
+    // The frames gather in a temporary folder beside the frames folder's
+    // name, which appears only when the recording is whole.
+    EXPECT_FALSE(fs::exists(dir_ / "out" / "talk_frames"));
+    if (const ToFrames* frames = std::get_if<ToFrames>(&r.value().output)) {
+      EXPECT_EQ(frames->folder, dir_ / "out" / "talk_frames");
+      EXPECT_EQ(frames->work.parent_path(), dir_ / "out");
+      EXPECT_TRUE(fs::is_directory(frames->work));
+    }
     EXPECT_EQ(probed(), row.probes);
     if (row.encoder) close_and_wait(r.value());
     fs::remove_all(dir_ / "out");
@@ -219,9 +226,13 @@ TEST_F(RecordStart, EncoderGetsItsArgumentsAndEveryByte) {
       "-y", "-hide_banner", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "rgba", "-s", "64x36",
       "-framerate", "30", "-i", "-", "-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-c:v", "libx264", "-preset",
       "medium", "-crf", "18", "-pix_fmt", "yuv420p", "-movflags", "+faststart", "-map_metadata", "-1", "-fflags",
-      "+bitexact", "-flags:v", "+bitexact", video.string()};
+      "+bitexact", "-flags:v", "+bitexact", std::get<ToEncoder>(r.value().output).file.temporary().string()};
   ASSERT_EQ(expected.size(), 33u);
   EXPECT_EQ(read_lines(bin_ / "args.txt"), expected);
+  // The encoder writes beside the video, never into the user's name.
+  EXPECT_EQ(fs::path(expected.back()).parent_path(), video.parent_path());
+  EXPECT_TRUE(fs::path(expected.back()).filename().string().starts_with(".intro.mp4.zutmp-"));
+  EXPECT_FALSE(fs::exists(video));
   EXPECT_EQ(std::stoul(read_text(bin_ / "bytes.txt")), 276'480u);
   EXPECT_EQ(r.value().frame_count, 30u);
 }
@@ -265,7 +276,9 @@ TEST_F(RecordStart, RelativeNamesReachTheEncoderAsFiles) {
     TextResult<Recorder> r = start(name);
     ASSERT_TRUE(r.ok()) << r.message();
     close_and_wait(r.value());
-    EXPECT_EQ(read_lines(bin_ / "args.txt").back(), std::string("./") + name);
+    // The encoder's temporary starts with "./." whatever the name: ffmpeg
+    // reads it as a file.
+    EXPECT_TRUE(read_lines(bin_ / "args.txt").back().starts_with(std::string("./.") + name + ".zutmp-"));
   }
 }
 
