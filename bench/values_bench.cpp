@@ -6,7 +6,7 @@
 static void BM_ShareFloat(benchmark::State& state) {
   zu::PyValue v = zu::PyValue::from_float(1.5);
   for (auto _ : state) {
-    zu::PyValue c = zu::value_share(v);
+    zu::PyValue c = v;
     benchmark::DoNotOptimize(c);
   }
 }

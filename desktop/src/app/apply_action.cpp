@@ -1,5 +1,7 @@
 #include "app/apply_action.h"
 
+#include <type_traits>
+
 #include <fmt/format.h>
 
 #include "app/start_work.h"
@@ -285,6 +287,16 @@ const Reading* reading_banner(const DesktopApp& app) {
   return nullptr;
 }
 
+// The steps only the automation runner carries out (waits, screenshots,
+// recordings and their cards, sentences). Every other action has its own
+// branch below, so a new kind of action does not compile until it has one.
+template <class T>
+concept RunnerAction = std::is_same_v<T, Wait> || std::is_same_v<T, WaitIdle> || std::is_same_v<T, Screenshot> ||
+                       std::is_same_v<T, State> || std::is_same_v<T, Quit> || std::is_same_v<T, Do> ||
+                       std::is_same_v<T, RecordStart> || std::is_same_v<T, RecordStop> || std::is_same_v<T, Caption> ||
+                       std::is_same_v<T, Title> || std::is_same_v<T, Narrate> || std::is_same_v<T, Chapter> ||
+                       std::is_same_v<T, Zoom> || std::is_same_v<T, Highlight>;
+
 TextResult<JsonValue> apply_action(DesktopApp& app, const Action& action) {
   return std::visit(
       Overloaded{
@@ -412,7 +424,8 @@ TextResult<JsonValue> apply_action(DesktopApp& app, const Action& action) {
             return JsonValue();
           },
           [&](const CopyAnswer&) { return apply_copy(app); },
-          [](const auto&) -> TextResult<JsonValue> { return JsonValue(); },
+          // Carried out by the automation runner, which never hands them here.
+          []<RunnerAction T>(const T&) -> TextResult<JsonValue> { return JsonValue(); },
       },
       action);
 }

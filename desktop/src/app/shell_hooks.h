@@ -45,7 +45,9 @@ struct RawInput {
 
 // While the run is automated: only screenshot replies stay, one pointer-gone
 // event closes the list, no modifier is held and no file is dragged or
-// dropped. Otherwise the input passes unchanged.
+// dropped. Otherwise the input passes unchanged. Kept as the window's
+// interface for a shell that hands over input in this form; the SDL shell
+// filters its events with keep_sdl_event_when_automated instead.
 void app_raw_input_hook(const DesktopApp& app, RawInput& input);
 
 // The same rule for one SDL event before the toolkit sees it: false drops it.

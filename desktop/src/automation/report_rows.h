@@ -25,12 +25,15 @@ namespace zu::desktop {
 JsonValue state_report_part(const std::vector<FormField>& rows, const std::optional<std::string>& target);
 
 // The capability key of each search row, in order.
+// Kept as part of the automation's interface, though only the tests call it.
 std::vector<std::string> search_keys(const std::vector<SearchRow>& rows);
 
 // The capability name of each other reading, in order.
+// Kept as part of the automation's interface, though only the tests call it.
 std::vector<std::string> reading_names(const std::vector<const SearchRow*>& readings);
 
 // The text with "\n" appended: files written from JSON end with a newline.
+// Kept as part of the automation's interface, though only the tests call it.
 std::string join_newline(std::string_view text);
 
 } // namespace zu::desktop

@@ -22,12 +22,14 @@
 namespace zu::desktop::intent {
 
 // Whether a word of the list has the same stem as `word`.
+// Kept as part of the sentence reader's interface, though only the tests call it.
 bool any_word_matches(Words words, std::string_view word);
 
 // Whether one of the texts is "this", "that" or "it".
 bool names_this_or_that(const std::vector<std::string>& texts);
 
 // "a" and "an".
+// Kept as part of the sentence reader's interface, though only the tests call it.
 bool is_article(std::string_view lower);
 
 // One word that reads as an input symbol: at most 6 bytes as typed, holding

@@ -64,6 +64,7 @@ int run_main(const std::vector<std::string>& args) {
   // so that a busy machine cannot change which figures are drawn.
   if (const char* clock = std::getenv("ZUMIRA_FIGURE_CLOCK"); clock != nullptr && std::string_view(clock) == "off")
     figures::set_default_figure_clock(false);
+  figures::set_figure_failure_log([](std::string_view line) { log_line(line); });
   // Before the crash-report hook: the self-test reports through its own text.
   if (has_flag(args, "--selftest")) return run_selftest();
   // A course too: it opens no window in this process (each lesson is a child

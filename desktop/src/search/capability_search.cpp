@@ -15,12 +15,10 @@
 namespace zu::desktop {
 namespace {
 
-// The last query and its rows. A query that failed while holding the lock
-// (an allocation failure while copying) leaves the memo unused for good,
-// rather than half written.
+// The last query and its rows. A new memo is copied before the lock is
+// taken and moved in under it, so a copy that fails leaves the old one whole.
 struct SearchMemo {
   std::mutex lock;
-  bool broken = false;
   std::optional<std::string> text;
   std::size_t limit = 0;
   std::vector<SearchRow> rows;
@@ -34,27 +32,18 @@ SearchMemo& memo() {
 std::optional<std::vector<SearchRow>> remembered(std::string_view text, std::size_t limit) {
   SearchMemo& m = memo();
   std::lock_guard guard(m.lock);
-  if (m.broken || !m.text || *m.text != text || m.limit != limit) return std::nullopt;
-  try {
-    return m.rows;
-  } catch (...) {
-    m.broken = true;
-    throw;
-  }
+  if (!m.text || *m.text != text || m.limit != limit) return std::nullopt;
+  return m.rows;
 }
 
 void remember(std::string_view text, std::size_t limit, const std::vector<SearchRow>& rows) {
+  std::string new_text(text);
+  std::vector<SearchRow> new_rows = rows;
   SearchMemo& m = memo();
   std::lock_guard guard(m.lock);
-  if (m.broken) return;
-  try {
-    m.text = std::string(text);
-    m.limit = limit;
-    m.rows = rows;
-  } catch (...) {
-    m.broken = true;
-    throw;
-  }
+  m.text = std::move(new_text);
+  m.limit = limit;
+  m.rows = std::move(new_rows);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // worker threads run in place (or are held) so every frame is deterministic.
 #include <gtest/gtest.h>
 
+#include <SDL_events.h>
 #include <SDL_scancode.h>
 #include <imgui.h>
 
@@ -671,6 +672,28 @@ TEST(WindowWidgets, TrimPointZero) {
   } const rows[] = {{"-12.0", "-12"}, {"1.50", "1.50"}, {"5.0", "5"}, {".0", ".0"}, {"-.0", "-.0"}, {"1e5.0", "1e5.0"},
                     {"3.0", "3"}, {"-0.0", "-0"}, {"12.00", "12.00"}, {"1.0.0", "1.0.0"}, {"+1.0", "+1.0"}, {"", ""}};
   for (const Row& row : rows) EXPECT_EQ(trim_point_zero(row.in), row.out) << row.in;
+}
+
+// The filter the program installs while automated: what the user does with
+// the pointer, the keys, touch and dragged files never reaches the toolkit;
+// the window's own events (resize, expose, quit, repaint requests) do.
+TEST(WindowHooks, SdlFilterWhileAutomated) {
+  struct Case {
+    Uint32 type;
+    bool kept;
+  };
+  const Case cases[] = {
+      {SDL_MOUSEMOTION, false}, {SDL_MOUSEBUTTONDOWN, false}, {SDL_MOUSEBUTTONUP, false}, {SDL_MOUSEWHEEL, false},
+      {SDL_KEYDOWN, false},     {SDL_KEYUP, false},           {SDL_TEXTINPUT, false},     {SDL_TEXTEDITING, false},
+      {SDL_DROPFILE, false},    {SDL_DROPTEXT, false},        {SDL_DROPBEGIN, false},     {SDL_DROPCOMPLETE, false},
+      {SDL_FINGERDOWN, false},  {SDL_FINGERUP, false},        {SDL_FINGERMOTION, false},  {SDL_QUIT, true},
+      {SDL_WINDOWEVENT, true},  {SDL_USEREVENT, true},        {SDL_RENDER_TARGETS_RESET, true},
+  };
+  for (const Case& c : cases) {
+    SDL_Event event{};
+    event.type = c.type;
+    EXPECT_EQ(keep_sdl_event_when_automated(event), c.kept) << "event type " << c.type;
+  }
 }
 
 TEST(WindowHooks, RawInputWhileAutomated) {

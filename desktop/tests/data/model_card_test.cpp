@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "data/model_card.h"
-#include "window/renderer.h"
 #include "zu/base/json.h"
 #include "zu/base/panic.h"
 
@@ -228,11 +227,6 @@ TEST(ModelIndexData, CivilRecordListsTheTopicsInDisplayOrder) {
     entries += ids.size();
   }
   EXPECT_EQ(entries, 88u);
-}
-
-TEST(ModelIndexData, AppTitleNamesTheIndexedModel) {
-  EXPECT_EQ(app_title(), "ZUMIRA Civil Engineering");
-  EXPECT_EQ(app_title(), "ZUMIRA " + load_model_index()[0].display);
 }
 
 // [SECTION] Lookups

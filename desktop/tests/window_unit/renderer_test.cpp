@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "data/model_card.h"
 #include "support/process_util.h"
 
 namespace zu::desktop {
@@ -15,6 +16,13 @@ std::string words_of(const std::vector<int>& order) {
   std::string words;
   for (int kind : order) words += std::string(words.empty() ? "" : ", ") + renderer_display_word(kind);
   return words;
+}
+
+// The title is a constant, so that a crash report never reads the index;
+// it must still be what the index names.
+TEST(ModelIndexData, AppTitleNamesTheIndexedModel) {
+  EXPECT_EQ(app_title(), "ZUMIRA Civil Engineering");
+  EXPECT_EQ(app_title(), "ZUMIRA " + load_model_index()[0].display);
 }
 
 TEST(RendererNames, WordsAreTrimmedAndCaseFree) {

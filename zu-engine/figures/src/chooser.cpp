@@ -158,7 +158,15 @@ bool window_spent(const ResolveBudget& b) {
 
 namespace {
 std::atomic<bool> g_default_clock{true};
+std::atomic<FigureFailureLog> g_failure_log{nullptr};
+
+void log_hook_failure(std::string_view key, std::string_view what) {
+  if (const FigureFailureLog log = g_failure_log.load(std::memory_order_relaxed))
+    log("the figures of " + std::string(key) + " could not be drawn: " + std::string(what));
+}
 } // namespace
+
+void set_figure_failure_log(FigureFailureLog log) { g_failure_log.store(log, std::memory_order_relaxed); }
 
 void set_default_figure_clock(bool on) { g_default_clock.store(on, std::memory_order_relaxed); }
 bool default_figure_clock() { return g_default_clock.load(std::memory_order_relaxed); }
@@ -351,8 +359,12 @@ std::vector<Figure> choose_figures(const Model& model, std::string_view key, std
     std::vector<Figure> drawn;
     try {
       drawn = model.figures(context);
+    } catch (const std::exception& e) {
+      // A hook that fails draws nothing; the generic figures still come.
+      log_hook_failure(key, e.what());
+      drawn.clear();
     } catch (...) {
-      // Figure code reports nothing: a hook that fails draws nothing.
+      log_hook_failure(key, "a failure that carries no message");
       drawn.clear();
     }
     for (Figure& f : drawn) {

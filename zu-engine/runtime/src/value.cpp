@@ -132,8 +132,6 @@ PyValue make_fraction(mpq_class q) {
 
 // [SECTION] Small operations
 
-PyValue value_share(const PyValue& v) { return v; }
-
 bool value_truth(const PyValue& v) {
   switch (v.kind()) {
     case Kind::None: return false;

@@ -17,7 +17,7 @@ const double kNan = std::numeric_limits<double>::quiet_NaN();
 // tuple built from its items is a separate snapshot.
 TEST(PyValue, ListsAreAliased) {
   PyValue a = make_list({PyValue::from_int(1)});
-  PyValue b = value_share(a);
+  PyValue b = a;  // another holder of the same list
   PyValue holder = make_list({a});
   PyValue snapshot = make_tuple(snapshot_items(a.as_list().items));
   b.as_list().items.push_back(PyValue::from_int(2));

@@ -34,6 +34,7 @@ Result<bool> is_simple_polygon(const PyValue& points);
 // (the very value, shared), and each edge whose ends lie strictly on either
 // side adds its crossing point as a new 2-tuple. The result may hold fewer
 // than three points, or none; the orientation is kept.
+// Kept as part of the hydrology routines' interface, though only the tests call it.
 PyResult clip_polygon_half_plane(const PyValue& polygon, const Num& a, const Num& b, const Num& c);
 
 } // namespace zu::civil

@@ -73,6 +73,7 @@ JsonValue engine_value_to_json(const EngineValue& v);
 std::optional<std::vector<EngineValue>> engine_value_items(const EngineValue& v);
 
 // An independent deep copy.
+// Kept as part of the engine's interface, though only the tests call it.
 EngineValue engine_value_clone(const EngineValue& v);
 
 // A JSON value in Python literal style for messages that quote what a user

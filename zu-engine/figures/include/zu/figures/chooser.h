@@ -56,6 +56,12 @@ struct FigureLimits {
 void set_default_figure_clock(bool on);
 bool default_figure_clock();
 
+// Where a model figure hook that fails is told, as one line naming the
+// capability and the failure (its figures are still left out): the program
+// sends it to its log. None by default.
+using FigureFailureLog = void (*)(std::string_view line);
+void set_figure_failure_log(FigureFailureLog log);
+
 // "budget" when given, else 400 with the clock and 120 without; at most
 // 400, and 0 counts as 1.
 std::uint64_t figure_solve_limit(std::optional<std::uint64_t> budget, bool clock);

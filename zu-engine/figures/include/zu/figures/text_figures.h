@@ -46,6 +46,7 @@ std::string tail_text(std::string_view text, std::size_t n);
 std::vector<std::string> prefix_labels(std::span<const std::size_t> lengths, std::string_view text);
 
 // "x" for a whole output or input, "x[2]" for element 1 of a list output.
+// Kept as part of the figure engine's interface, though only the tests call it.
 std::string element_name(const PlottedQuantity& q);
 
 // The shift along the alphabet of each letter of the first text input that

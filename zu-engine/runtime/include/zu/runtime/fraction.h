@@ -10,6 +10,7 @@ namespace zu {
 
 // The rational equal to the double's repr text (0.1 gives 1/10, not the
 // binary value); empty for NaN and infinities.
+// Kept as part of the runtime's interface, though only the tests call it.
 std::optional<mpq_class> fraction_from_text(double x);
 
 // A Python Fraction literal ("3/4", "-1.5e3"); empty when malformed, when the

@@ -70,6 +70,7 @@ PyResult py_fsum(const PyValue& v);
 PyResult py_zip(std::span<const PyValue> args);
 // a += b: extends a list in place with a list's or tuple's items (every
 // holder sees it) and returns the same list; otherwise a + b.
+// Kept as part of the runtime's interface, though only the tests call it.
 PyResult inplace_add(const PyValue& a, const PyValue& b);
 
 } // namespace zu

@@ -24,6 +24,7 @@ PyResult compare_le(const PyValue& a, const PyValue& b);
 bool set_is_subset(SetObj& a, SetObj& b);
 // Python's `is`: small ints -5..256 and same-payload containers and texts;
 // never for floats, big ints and the other shared kinds. Charges nothing.
+// Kept as part of the runtime's interface, though only the tests call it.
 bool value_is(const PyValue& a, const PyValue& b);
 
 enum class SortOrder : bool { Ascending, Descending };

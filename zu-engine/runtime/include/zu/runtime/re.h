@@ -83,6 +83,7 @@ PyResult re_match_call(const PatternObj& p, MatchMode mode, const PyValue& subje
 // where the previous match ended; after an empty match the next starts one
 // character further on; an empty match that ends where the previous match
 // ended is not reported.
+// Kept as part of the runtime's interface, though only the tests call it.
 Result<std::vector<GroupSpans>> re_collect_matches(const PatternObj& p, std::string_view subject);
 
 PyResult re_findall(const PatternObj& p, const PyValue& subject, std::int64_t pos);

@@ -23,6 +23,7 @@ Result<std::string> bigint_text(const mpz_class& n);
 // One part of a complex number: float_repr without a trailing ".0".
 std::string complex_part_text(double x);
 std::string str_repr(std::string_view s);
+// Kept as part of the runtime's interface, though only the tests call it.
 std::vector<std::string> repr_all(std::span<const PyValue> values);
 
 } // namespace zu

@@ -360,9 +360,6 @@ PyValue make_fraction(mpq_class q);
 
 // [SECTION] Small operations
 
-// Another holder of the same value. Nothing is copied: a list, dict or set
-// changed through one holder shows the change through the other.
-PyValue value_share(const PyValue& v);
 bool value_truth(const PyValue& v);
 // The integer of a value used as an index, count or repetition factor.
 // Fails with Unsupported "an integer beyond 64 bits" for a big int and with

@@ -192,6 +192,7 @@ bool expr_is_rational(const Expr& e, long r);
 // (coefficient, rest): a rational r gives (r, 1); a product whose first
 // factor is a rational c gives (c, the other factors: the second factor
 // itself when it is alone); anything else gives (1, e).
+// Kept as part of the symbolic layer's interface, though only the tests call it.
 std::pair<mpq_class, Expr> expr_split_coefficient(const Expr& e);
 
 // Appends to names every symbol name of e not already there, depth first

@@ -73,6 +73,7 @@ TextResult<FormulaNode> read_formula(const JsonValue& v);
 TextResult<std::vector<FormulaNode>> read_formula_list(std::span<const JsonValue> items);
 
 // read_formula_list of an array's elements; "bad list" for any other value.
+// Kept as part of the formula reader's interface, though only the tests call it.
 TextResult<std::vector<FormulaNode>> read_formula_array(const JsonValue& v);
 
 } // namespace zu
