@@ -144,9 +144,9 @@ TEST(CivilChannelFigures, RectangleKeyCoordinates) {
   // Two columns of two labels from y_bed + 50, the label of Q first.
   const std::vector<SvgElement> labels = with_class(all, "text", "zup-vt");
   ASSERT_EQ(labels.size(), 4u);
-  const char* const want[][3] = {{"Q = 6.683 m\u00B3/s", "90.0", "214.0"},
+  const char* const want[][3] = {{"Q = 6.683 m^3/s", "90.0", "214.0"},
                                  {"V = 1.856 m/s", "90.0", "231.0"},
-                                 {"A = 3.6 m\u00B2", "320.0", "214.0"},
+                                 {"A = 3.6 m^2", "320.0", "214.0"},
                                  {"R = 0.6667 m", "320.0", "231.0"}};
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(labels[i].text, want[i][0]);
@@ -218,51 +218,51 @@ struct SectionRow {
 TEST(CivilChannelFigures, SectionKeysTitlesAndCaptions) {
   const std::vector<SectionRow> rows = {
       {"channel_froude_number", {num("Q", 6), num("b", 3), num("y", 1.5)}, "Froude number and flow regime",
-       "Rectangular channel carrying Q = 6 m\u00B3/s, b = 3 m at depth y = 1.5 m (to scale); dashed: the critical "
+       "Rectangular channel carrying Q = 6 m^3/s, b = 3 m at depth y = 1.5 m (to scale); dashed: the critical "
        "depth yc = 0.7415 m from the model's critical-depth capability. Marked: the returned V = 1.333 m/s, "
        "Fr = 0.3476, subcritical.",
        "0 0 520 272"},
       {"circular_channel_section", {num("D", 1), num("y", 0.6)}, "Part-full circular conduit: wetted section",
-       "Circular conduit flowing part full (D = 1 m, y = 0.6 m), to scale. Marked: the returned A = 0.492 m\u00B2, "
+       "Circular conduit flowing part full (D = 1 m, y = 0.6 m), to scale. Marked: the returned A = 0.492 m^2, "
        "P = 1.772 m, R = 0.2776 m, T = 0.9798 m, D_h = 0.5022 m, \u03B8 = 203.1\u00B0 (\u03B8: the central angle "
        "of the wetted arc).",
        "0 0 520 315"},
       {"critical_depth_circular", {num("Q", 0.5), num("D", 1)}, "Critical depth in a circular conduit",
-       "Circular conduit carrying Q = 0.5 m\u00B3/s, D = 1 m, to scale at the returned critical depth. Marked: "
-       "yc = 0.3988 m, Ac = 0.2922 m\u00B2, Vc = 1.711 m/s, Emin = 0.548 m (the minimum specific energy as the "
+       "Circular conduit carrying Q = 0.5 m^3/s, D = 1 m, to scale at the returned critical depth. Marked: "
+       "yc = 0.3988 m, Ac = 0.2922 m^2, Vc = 1.711 m/s, Emin = 0.548 m (the minimum specific energy as the "
        "dashed level).",
        "0 0 520 298"},
       {"critical_depth_trapezoidal", {num("Q", 10), num("b", 3), num("z", 1)},
        "Critical depth in a trapezoidal channel",
-       "Trapezoidal channel carrying Q = 10 m\u00B3/s, b = 3 m, z = 1 H:1V, drawn to scale at the returned critical "
-       "depth. Marked: yc = 0.9341 m, Ac = 3.675 m\u00B2, Vc = 2.721 m/s, Emin = 1.312 m (the minimum specific "
+       "Trapezoidal channel carrying Q = 10 m^3/s, b = 3 m, z = 1 H:1V, drawn to scale at the returned critical "
+       "depth. Marked: yc = 0.9341 m, Ac = 3.675 m^2, Vc = 2.721 m/s, Emin = 1.312 m (the minimum specific "
        "energy as the dashed level).",
        nullptr},
       {"manning_rectangular_discharge", {num("b", 3), num("y", 1.2), num("S", 0.001), num("n", 0.013)},
        "Manning discharge of a rectangular channel",
        "Uniform flow in a rectangular channel (b = 3 m, y = 1.2 m, S = 0.001, n = 0.013), section to scale. "
-       "Marked: the returned Q = 6.683 m\u00B3/s, V = 1.856 m/s, A = 3.6 m\u00B2, R = 0.6667 m (Manning).",
+       "Marked: the returned Q = 6.683 m^3/s, V = 1.856 m/s, A = 3.6 m^2, R = 0.6667 m (Manning).",
        "0 0 520 252"},
       {"manning_trapezoidal_discharge", {num("b", 2), num("y", 1), num("z", 1.5), num("S", 0.0005), num("n", 0.015)},
        "Manning discharge of a trapezoidal channel",
        "Uniform flow in a trapezoidal channel (b = 2 m, y = 1 m, z = 1.5 H:1V, S = 0.0005, n = 0.015), section to "
-       "scale. Marked: the returned Q = 3.811 m\u00B3/s, V = 1.089 m/s, A = 3.5 m\u00B2, R = 0.6244 m (Manning).",
+       "scale. Marked: the returned Q = 3.811 m^3/s, V = 1.089 m/s, A = 3.5 m^2, R = 0.6244 m (Manning).",
        "0 0 520 208"},
       {"normal_depth_rectangular", {num("Q", 6), num("b", 3), num("S", 0.001), num("n", 0.013)},
        "Normal depth in a rectangular channel",
-       "Rectangular channel carrying Q = 6 m\u00B3/s, b = 3 m, S = 0.001, n = 0.013, drawn to scale at the returned "
+       "Rectangular channel carrying Q = 6 m^3/s, b = 3 m, S = 0.001, n = 0.013, drawn to scale at the returned "
        "normal depth (yn = 1.11 m, V = 1.802 m/s, Fr = 0.5463); dashed: the critical depth yc = 0.7415 m from the "
        "model's critical-depth capability.",
        nullptr},
       {"normal_depth_trapezoidal", {num("Q", 10), num("b", 3), num("z", 1.5), num("S", 0.0005), num("n", 0.015)},
        "Normal depth in a trapezoidal channel",
-       "Trapezoidal channel carrying Q = 10 m\u00B3/s, b = 3 m, z = 1.5 H:1V, S = 0.0005, n = 0.015, drawn to scale "
-       "at the returned normal depth (yn = 1.413 m, V = 1.383 m/s, A = 7.231 m\u00B2, Fr = 0.4417); dashed: the "
+       "Trapezoidal channel carrying Q = 10 m^3/s, b = 3 m, z = 1.5 H:1V, S = 0.0005, n = 0.015, drawn to scale "
+       "at the returned normal depth (yn = 1.413 m, V = 1.383 m/s, A = 7.231 m^2, Fr = 0.4417); dashed: the "
        "critical depth yc = 0.8916 m from the model's critical-depth capability.",
        nullptr},
       {"trapezoidal_channel_section", {num("b", 2), num("y", 1), num("z", 1.5)}, "Trapezoidal channel: wetted section",
        "Trapezoidal channel (b = 2 m, y = 1 m, side slope z = 1.5 horizontal to 1 vertical) drawn to scale with its "
-       "water. Marked: the returned A = 3.5 m\u00B2, P = 5.606 m, R = 0.6244 m, T = 5 m, D_h = 0.7 m.",
+       "water. Marked: the returned A = 3.5 m^2, P = 5.606 m, R = 0.6244 m, T = 5 m, D_h = 0.7 m.",
        nullptr},
   };
   for (const SectionRow& r : rows) {
@@ -511,14 +511,14 @@ TEST(CivilChannelFigures, OutputLabelsByUnit) {
   const std::vector<Row> rows = {
       {{{"Q", "6.68321"}, {"V", "1.85645"}, {"A", "3.6"}, {"R", "0.666667"}},
        manning_discharge_labels(),
-       {"Q = 6.683 m\u00B3/s", "V = 1.856 m/s", "A = 3.6 m\u00B2", "R = 0.6667 m"}},
+       {"Q = 6.683 m^3/s", "V = 1.856 m/s", "A = 3.6 m^2", "R = 0.6667 m"}},
       // Only Q and V returned: their two labels, in table order.
-      {{{"V", "2"}, {"Q", "7"}}, manning_discharge_labels(), {"Q = 7 m\u00B3/s", "V = 2 m/s"}},
+      {{{"V", "2"}, {"Q", "7"}}, manning_discharge_labels(), {"Q = 7 m^3/s", "V = 2 m/s"}},
       {{{"theta", "203.0739"}, {"Dh", "0.50224"}},
        circular_section_labels(),
        {"D_h = 0.5022 m", "\u03B8 = 203.1\u00B0"}},
       {{{"Fr", "0.54631"}, {"yn", "1.1104"}}, normal_depth_rectangular_labels(), {"yn = 1.11 m", "Fr = 0.5463"}},
-      {{{"ratio", "0.8"}, {"Q_full", "0.25"}}, manning_pipe_labels(), {"Q full = 0.25 m\u00B3/s", "Q/Q full = 0.8"}},
+      {{{"ratio", "0.8"}, {"Q_full", "0.25"}}, manning_pipe_labels(), {"Q full = 0.25 m^3/s", "Q/Q full = 0.8"}},
       {{}, critical_flow_labels(), {}},
   };
   for (const Row& r : rows) {
@@ -609,10 +609,10 @@ TEST(CivilChannelFigures, CriticalDepthDiagram) {
   EXPECT_EQ(f->slug, "critical-depth-rectangular-diagram");
   EXPECT_EQ(f->title, "Specific energy and the critical depth");
   EXPECT_EQ(f->caption.rfind(
-                "Specific-energy diagram of a rectangular channel carrying Q = 8 m\u00B3/s in b = 3 m: each point is "
+                "Specific-energy diagram of a rectangular channel carrying Q = 8 m^3/s in b = 3 m: each point is "
                 "the specific energy the model returns at a depth (33 depths). Marked: the returned critical depth "
                 "yc = 0.8983 m, minimum specific energy Emin = 1.347 m, critical velocity 2.969 m/s, unit discharge "
-                "q = 2.667 m\u00B2/s. Your inputs:",
+                "q = 2.667 m^2/s. Your inputs:",
                 0),
             0u)
       << f->caption;
@@ -651,7 +651,7 @@ TEST(CivilChannelFigures, AlternateDepthsDiagram) {
   expect_sound(f->svg);
   EXPECT_EQ(f->title, "Specific-energy diagram and alternate depths");
   EXPECT_EQ(f->caption.rfind(
-                "Specific-energy diagram of a rectangular channel carrying Q = 6 m\u00B3/s in b = 2 m (E computed by "
+                "Specific-energy diagram of a rectangular channel carrying Q = 6 m^3/s in b = 2 m (E computed by "
                 "the model at 33 depths). Depth y = 0.4 m (supercritical, Fr = 3.786) has E = 3.267 m and the "
                 "alternate depth 3.223 m; marked: critical depth yc = 0.9717 m at the minimum energy E = 1.458 m "
                 "(from the model's critical-depth capability). Your inputs:",
@@ -703,7 +703,7 @@ TEST(CivilChannelFigures, WaterSurfaceProfile) {
   EXPECT_EQ(f->slug, "gradually-varied-flow-length-profile");
   EXPECT_EQ(f->title, "Water-surface profile (M1) along the channel");
   EXPECT_EQ(f->caption.rfind(
-                "Gradually varied flow profile in a rectangular channel (Q = 20 m\u00B3/s, b = 5 m, S0 = 0.0004, "
+                "Gradually varied flow profile in a rectangular channel (Q = 20 m^3/s, b = 5 m, S0 = 0.0004, "
                 "n = 0.015) from y1 = 4 m at x = 0: the position of each of 9 intermediate depths is the length the "
                 "model returns from y1 to that depth. Marked: the returned length L = -4595 m to y2 = 3 m, normal "
                 "depth 2.564 m, critical depth 1.177 m, profile type M1. Your inputs:",

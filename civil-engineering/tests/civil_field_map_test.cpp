@@ -377,7 +377,7 @@ TEST(CivilFieldMap, DesignLifeField) {
   EXPECT_EQ(s->ctx.solves_used, 315u);
   EXPECT_EQ(f->title, "Risk demo: risk of exceedance over return period and the design life");
   EXPECT_TRUE(f->caption.starts_with(
-      "risk (risk of exceedance) over T (return period) from 10 to 1000 and n (design life, whole years) from 1 to "
+      "risk (risk of exceedance) over T (return period) from 10 to 1000 and n (design life, years) from 1 to "
       "100 (logarithmic axes where marked). Each of the 21 \u00D7 15 cells is one solve of the model"))
       << f->caption;
   EXPECT_NE(f->caption.find(", logarithmic shading)"), std::string::npos);
@@ -399,21 +399,21 @@ TEST(CivilFieldMap, WellMarkers) {
   fh::PlotFrame frame;
   frame.x = {0, 100, false};
   frame.y = {0, 100, false};
-  // x 99.5 lies at 502 px; the label "Q = 1200 m³/d" (13 px Sans, 97.1 px
-  // by the font's advances) centred there would pass the frame, so it ends
-  // 3 px inside it, at 501 (x 452.4), on a backing 2 px larger all round.
-  // The well on the frame's bottom (y 278) has its label above (y 268),
-  // and that label (84.7 px) starts 3 px inside the frame's left edge (x
-  // 99 + 42.35 = 141.4).
+  // x 99.5 lies at 502 px; the label "Q = 1200 m^3/d" (13 px Sans, 111.07
+  // px by the font's advances in DejaVu Sans) centred there
+  // would pass the frame, so it ends 3 px inside it, at 501 (x 445.5), on a
+  // backing 2 px larger all round. The well on the frame's bottom (y 278)
+  // has its label above (y 268), and that label (98.66 px) starts 3 px
+  // inside the frame's left edge (x 99 + 49.33 = 148.3).
   const std::string out = well_markers({{99.5, 50, 1200}, {10, 0, 0.5}})(fh::LogAxisMap(frame));
   const auto elements = figures::testing::body_elements(out);
   const auto texts = figures::testing::with_class(elements, "text", "zup-lt");
   ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[0].text, "Q = 1200 m\u00B3/d");
-  EXPECT_EQ(texts[0].attr("x"), "452.4");
+  EXPECT_EQ(texts[0].text, "Q = 1200 m^3/d");
+  EXPECT_EQ(texts[0].attr("x"), "445.5");
   EXPECT_EQ(texts[0].attr("y"), "179.0");
-  EXPECT_EQ(texts[1].text, "Q = 0.5 m\u00B3/d");
-  EXPECT_EQ(texts[1].attr("x"), "141.4");
+  EXPECT_EQ(texts[1].text, "Q = 0.5 m^3/d");
+  EXPECT_EQ(texts[1].attr("x"), "148.3");
   EXPECT_EQ(texts[1].attr("y"), "268.0");
   EXPECT_EQ(figures::testing::with_class(elements, "rect", "zup-lb").size(), 2u);
   EXPECT_EQ(figures::testing::with_class(elements, "circle", "zup-kd").size(), 2u);

@@ -259,14 +259,12 @@ TEST(CivilFigureKit, FitCentredTextsPullsInsideTheRightEdge) {
 // [SECTION] Values and labels
 
 TEST(CivilFigureKit, ValuesWithUnits) {
-  EXPECT_EQ(fh::value_with_unit(2500, "m^3/s"), "2500 m\u00B3/s");
+  EXPECT_EQ(fh::value_with_unit(2500, "m^3/s"), "2500 m^3/s");
   EXPECT_EQ(fh::value_with_unit(0.0021, "1"), "0.0021");
   EXPECT_EQ(fh::value_with_unit(NAN, "1"), "?");
   EXPECT_EQ(fh::value_with_unit(1500, "m"), "1.5 km");
-  EXPECT_EQ(fh::value_with_unit(12.5, "kg*m^-3"), "12.5 kg\u00B7m\u207B\u00B3");
+  EXPECT_EQ(fh::value_with_unit(12.5, "kg*m^-3"), "12.5 kg*m^-3");
   EXPECT_EQ(fh::value_with_unit(3, ""), "3");
-  EXPECT_EQ(fh::unit_superscripts("m^2*s^-1*K^-2/m^4"), "m\u00B2\u00B7s\u207B\u00B9\u00B7K\u207B\u00B2/m\u2074");
-  EXPECT_EQ(fh::unit_superscripts("m^5"), "m^5");
   EXPECT_EQ(fh::kpa_text(20), "20 kPa");
   EXPECT_EQ(fh::sig4_list({1, 2.5, 1234567}), "1, 2.5, 1.235e+06");
   EXPECT_EQ(fh::sig4_list({}), "");
@@ -336,13 +334,17 @@ struct LabelRow {
   const char* want;
 };
 
-// At most 34 characters, whole words, no trailing small word.
+// At most 34 characters, whole words, no trailing small word, no note for
+// whoever enters the value.
 TEST(CivilFigureKit, AxisLabels) {
   const std::vector<LabelRow> rows = {
-      {"Q", "discharge through the channel section in the given flow", "m^3/s", "Q, discharge through (m³/s)"},
+      {"Q", "discharge through the channel section in the given flow", "m^3/s", "Q, discharge through (m^3/s)"},
       {"tc_min", "time of concentration of the catchment", "1", "tc_min, time of concentration"},
-      {"Q", "extraordinarilylongwordthatcannotfit at all", "m^3/s", "Q (m³/s)"},
-      {"rho", "mass density of the pore water", "kg*m^-3", "rho, mass density (kg·m⁻³)"},
+      {"Q", "extraordinarilylongwordthatcannotfit at all", "m^3/s", "Q (m^3/s)"},
+      {"rho", "mass density of the pore water", "kg*m^-3", "rho, mass density (kg*m^-3)"},
+      // A note for whoever enters the value never reaches the figure.
+      {"R", "acceptable risk of exceedance (fraction, or % in a question)", "1", "R, acceptable risk of exceedance"},
+      {"q0", "flow per unit width at x = 0 (m^2/s, positive toward x = L)", "m^2/s", "q0, flow per unit width (m^2/s)"},
       {"ab", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", "1", "ab, xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
       {"ab", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", "1", "ab"},
       {"ab", "xxxxxxxxxxxxxxxxxxxx of the yyyyyyyyyyyyyyyyyyyy", "1", "ab, xxxxxxxxxxxxxxxxxxxx"},
@@ -373,7 +375,7 @@ TEST(CivilFigureKit, QuantityUnitMeaningAndNameEqualsValue) {
   EXPECT_EQ(fh::quantity_meaning(ctx, "n"), "n");
   EXPECT_EQ(fh::quantity_meaning(ctx, "zz"), "zz");
   EXPECT_EQ(fh::axis_label(ctx, "zz"), "zz, zz");
-  EXPECT_EQ(fh::name_equals_value(ctx, "Q", 2500), "Q = 2500 m\u00B3/s");
+  EXPECT_EQ(fh::name_equals_value(ctx, "Q", 2500), "Q = 2500 m^3/s");
   EXPECT_EQ(fh::name_equals_value(ctx, "b", 1500), "b = 1.5 km");
   ctx.key = "other";
   EXPECT_EQ(fh::quantity_unit(ctx, "b"), "");

@@ -408,9 +408,11 @@ bool names_dimensionless(const std::string& key, std::string title) {
   const Model& model = civil_model();
   const Capability* cap = find_capability(model.procedures, key);
   if (!cap || title.empty()) return false;
+  // A kind the model names without declaring it still has a unit (Horton's
+  // decay constant, 1/s); only "number" and the declared "1" have none.
   auto dimensionless = [&](const std::string& kind) {
     const auto k = model.kinds.find(kind);
-    return k == model.kinds.end() || k->second.unit == "1" || k->second.unit.empty();
+    return kind == "number" || kind.empty() || (k != model.kinds.end() && (k->second.unit == "1" || k->second.unit.empty()));
   };
   auto matches = [&](const std::string& symbol, const std::string& meaning) {
     const std::string t = lower(title), m = lower(meaning);
@@ -445,6 +447,171 @@ TEST(CivilFigureTexts, EveryAxisNamesItsUnit) {
     for (const std::string& t : titles)
       if (!std::regex_search(t, kUnit) && !kNoQuantityTitles.count(t) && !names_dimensionless(f.key, t))
         faults.push_back(f.slug + ": \"" + t + "\"");
+  }
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
+// [SECTION] Every text whole
+
+// Every text of a figure with its title and caption, as drawn.
+std::vector<std::string> texts_of(const Figure& f, bool dark) {
+  std::vector<std::string> out{f.title, f.caption};
+  for (const SvgElement& e : svg_elements(themed(f.svg, dark)))
+    if (e.name == "text" && !e.text.empty()) out.push_back(e.text);
+  return out;
+}
+
+std::vector<std::string> words_of(std::string_view text) {
+  static const std::regex kWord(R"([A-Za-z][A-Za-z0-9'-]*)");
+  std::vector<std::string> out;
+  const std::string t(text);
+  for (auto it = std::sregex_iterator(t.begin(), t.end(), kWord); it != std::sregex_iterator(); ++it) {
+    std::string w = it->str();
+    for (char& c : w) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    out.push_back(std::move(w));
+  }
+  return out;
+}
+
+bool shortened(std::string_view t) { return t.find("\u2026") != std::string_view::npos || t.find("...") != std::string_view::npos; }
+
+// The words a whole text may end with before the mark of a shortened text:
+// those of the model's own descriptions and of every figure text not
+// shortened.
+const std::set<std::string>& whole_words() {
+  static const std::set<std::string> words = [] {
+    std::set<std::string> out;
+    auto add = [&](std::string_view t) {
+      for (std::string& w : words_of(t)) out.insert(std::move(w));
+    };
+    const Model& model = civil_model();
+    for (const Capability& c : model.procedures) {
+      add(c.name);
+      for (const CapabilityInput& in : c.inputs) {
+        add(in.meaning);
+        add(in.symbol);
+        for (const std::string& choice : in.choices) add(choice);
+      }
+      for (const CapabilityOutput& out_ : c.outputs) {
+        add(out_.meaning);
+        add(out_.symbol);
+      }
+    }
+    for (const Figure& f : all_figures())
+      for (const std::string& t : texts_of(f, false))
+        if (!shortened(t)) add(t);
+    return out;
+  }();
+  return words;
+}
+
+// Why a text reads cut inside a word, a number or a unit; empty when it
+// does not. A shortened text is marked "…" or "..." after the last whole
+// word it keeps: a digit, point or comma just before the mark (no blank
+// between) is a number cut, a bracket left open a unit or a group cut, and
+// a last word the model and the whole texts never write a word cut.
+std::string cut_inside(const std::string& text) {
+  for (const std::string_view mark : {std::string_view("\u2026"), std::string_view("...")}) {
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + mark.size())) {
+      const std::string before = text.substr(0, at);
+      if (before.empty() || before.ends_with(", ")) continue;  // a list's further items left out
+      const char last = before.back();
+      if ((last >= '0' && last <= '9') || last == '.' || last == ',' || last == '^' || last == '/' || last == '-')
+        return "a number or unit cut";
+      if (std::count(before.begin(), before.end(), '(') > std::count(before.begin(), before.end(), ')') &&
+          text.find(')', at) == std::string::npos)
+        return "a bracket group cut";
+      static const std::regex kLastWord(R"(([A-Za-z][A-Za-z0-9'-]*)$)");
+      std::smatch m;
+      if (std::regex_search(before, m, kLastWord)) {
+        const std::vector<std::string> w = words_of(m[1].str());
+        if (!w.empty() && !whole_words().count(w.front())) return "a word cut (\"" + m[1].str() + "\")";
+      }
+    }
+  }
+  return "";
+}
+
+TEST(CivilFigureTexts, CutInsideIsFound) {
+  EXPECT_EQ(cut_inside("uh = [-0.5028, 11.05, 25.\u2026"), "a number or unit cut");
+  EXPECT_EQ(cut_inside("loops = 2;  C0 = 0\u2026"), "a number or unit cut");
+  EXPECT_EQ(cut_inside("Acceptable risk of exceedance (fraction, or % in..."), "a bracket group cut");
+  EXPECT_EQ(cut_inside("Flow regime: subcritical, critical or supercrit... over y and b"), "a word cut (\"supercrit\")");
+  EXPECT_EQ(cut_inside("outflow = [10, 10.95, 21.83, 42.96, ...] m^3/s"), "");
+  EXPECT_EQ(cut_inside("Distance from section 1 to section 2\u2026 as channel width varies"), "a number or unit cut");
+  EXPECT_EQ(cut_inside("Distance from section 1 to section 2 \u2026 as channel width varies"), "");
+  EXPECT_EQ(cut_inside("uh = [-0.5028, 11.05, \u2026"), "");
+  EXPECT_EQ(cut_inside("outflow (9 entries: 10, 10.95, ...). Your inputs"), "");
+}
+
+// No text of any figure, in either theme, reads cut inside a word, a number
+// or a unit.
+TEST(CivilFigureTexts, NoTextCutInsideAWordNumberOrUnit) {
+  std::vector<std::string> faults;
+  std::size_t figures_seen = 0;
+  for (const Figure& f : all_figures()) {
+    ++figures_seen;
+    for (const bool dark : {false, true})
+      for (const std::string& t : texts_of(f, dark))
+        if (const std::string why = cut_inside(t); !why.empty())
+          faults.push_back(f.slug + (dark ? " (dark)" : " (light)") + ": " + why + " in \"" + t + "\"");
+  }
+  EXPECT_GE(figures_seen, 249u);
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
+// The notes the model's meanings carry for whoever enters a value (how to
+// write it in a question or a form, what a blank gives, its sign, order,
+// count or range) say nothing about a figure's values.
+TEST(CivilFigureTexts, NoNoteForEnteringAValue) {
+  static const char* const kNotes[] = {"in a question", "e.g.",           "(stated",       "(default",
+                                       "default)",      "(optional",      "negative for",  "positive from its",
+                                       "positive toward x", "positive downstream", "in pipe order", "one per pipe",
+                                       "whole years",   "any unit",       "(three)",       "(0 to 1)",
+                                       "(30 to 100)",   "in reading order", "same unit and order"};
+  std::vector<std::string> faults;
+  for (const Figure& f : all_figures())
+    for (const bool dark : {false, true})
+      for (const std::string& t : texts_of(f, dark))
+        for (const char* note : kNotes)
+          if (t.find(note) != std::string::npos)
+            faults.push_back(f.slug + (dark ? " (dark)" : " (light)") + ": \"" + note + "\" in \"" + t + "\"");
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
+// Units are written one way across the figures, in the plain form of the
+// model's kinds ("m^3/s", "kg*m^-3"): no superscript digit or minus after a
+// unit's letter.
+TEST(CivilFigureTexts, UnitsWrittenOneWay) {
+  static const std::regex kSuperscript("[A-Za-z](\u00b2|\u00b3|\u2074|\u207b)");
+  std::vector<std::string> faults;
+  std::size_t caret = 0;
+  for (const Figure& f : all_figures())
+    for (const bool dark : {false, true})
+      for (const std::string& t : texts_of(f, dark)) {
+        if (std::regex_search(t, kSuperscript))
+          faults.push_back(f.slug + (dark ? " (dark)" : " (light)") + ": \"" + t + "\"");
+        caret += t.find("m^") != std::string::npos ? 1 : 0;
+      }
+  EXPECT_GT(caret, 100u);
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
+// A banner over an axis in kPa, kN or kN/m^3 gives its values in that unit,
+// not in Pa, N or N/m^3.
+TEST(CivilFigureTexts, BannerInTheUnitOfItsAxis) {
+  static const std::regex kBase(R"([0-9] (Pa|N|N/m\^3)([ ;,)]|$))");
+  std::vector<std::string> faults;
+  for (const Figure& f : all_figures()) {
+    const std::vector<SvgElement> doc = svg_elements(f.svg);
+    bool kilo = false;
+    for (const SvgElement& e : doc)
+      if (e.name == "text" && e.attr("class") == "zup-l")
+        kilo = kilo || e.text.ends_with("(kPa)") || e.text.ends_with("(kN)") || e.text.ends_with("(kN/m^3)");
+    if (!kilo) continue;
+    for (const SvgElement& e : doc)
+      if (e.name == "text" && e.attr("class") == "zup-mt" && std::regex_search(e.text, kBase))
+        faults.push_back(f.slug + ": \"" + e.text + "\"");
   }
   for (const std::string& fault : faults) ADD_FAILURE() << fault;
 }

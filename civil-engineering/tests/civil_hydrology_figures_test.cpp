@@ -297,15 +297,15 @@ TEST(CivilHydrologyFigures, RoutingHydrographPeakStemsAndCaption) {
   ASSERT_EQ(peak.size(), 1u);
   EXPECT_EQ(peak[0].attr("cx"), "324.9");
   EXPECT_EQ(peak[0].attr("cy"), "137.2");
-  const SvgElement* label = text_with(all, "peak 45.84 m\u00B3/s");
+  const SvgElement* label = text_with(all, "peak 45.84 m^3/s");
   ASSERT_TRUE(label);
   EXPECT_EQ(label->attr("x"), "334.9");
   EXPECT_EQ(label->attr("y"), "129.2");
   EXPECT_EQ(own_caption(f->caption),
             "A flood wave routed through a river reach by the Muskingum method (K = 12 h, X = 0.2, \u0394t = 6 h; C0 "
             "= 0.04762, C1 = 0.4286, C2 = 0.5238): inflow per interval as bars, the outflow returned by the model as "
-            "stems, lower and later; peak inflow 68 m\u00B3/s, marked: peak outflow at t = 24 h, Q = 45.84 m\u00B3/s "
-            "(attenuation 22.16 m\u00B3/s).");
+            "stems, lower and later; peak inflow 68 m^3/s, marked: peak outflow at t = 24 h, Q = 45.84 m^3/s "
+            "(attenuation 22.16 m^3/s).");
 }
 
 TEST(CivilHydrologyFigures, RoutingPeakValueComesFromTheAnswerWhileTheMarkStays) {
@@ -315,9 +315,9 @@ TEST(CivilHydrologyFigures, RoutingPeakValueComesFromTheAnswerWhileTheMarkStays)
   const std::optional<figures::Figure> f = c.figure();
   ASSERT_TRUE(f);
   const std::vector<SvgElement> all = svg_elements(f->svg);
-  EXPECT_TRUE(text_with(all, "peak 50 m\u00B3/s"));
+  EXPECT_TRUE(text_with(all, "peak 50 m^3/s"));
   EXPECT_EQ(with_class(all, "circle", "zup-m").at(0).attr("cx"), "324.9");
-  EXPECT_NE(f->caption.find("Q = 50 m\u00B3/s"), std::string::npos);
+  EXPECT_NE(f->caption.find("Q = 50 m^3/s"), std::string::npos);
 }
 
 TEST(CivilHydrologyFigures, RoutingMarksTheFirstOfTwoEqualPeaks) {
@@ -328,7 +328,7 @@ TEST(CivilHydrologyFigures, RoutingMarksTheFirstOfTwoEqualPeaks) {
   ASSERT_TRUE(f);
   const std::vector<SvgElement> all = svg_elements(f->svg);
   EXPECT_EQ(with_class(all, "circle", "zup-m").at(0).attr("cx"), "225.4");
-  EXPECT_TRUE(text_with(all, "peak 45 m\u00B3/s"));
+  EXPECT_TRUE(text_with(all, "peak 45 m^3/s"));
 }
 
 TEST(CivilHydrologyFigures, PlottingPositions) {
@@ -445,7 +445,7 @@ TEST(CivilHydrologyFigures, TheisConeCaptionAndMarker) {
   ASSERT_TRUE(f);
   EXPECT_EQ(c.ctx.solves_used, 75u);
   EXPECT_EQ(own_caption(f->caption),
-            "Drawdown cone round a well pumping Q = 0.02 m\u00B3/s from a confined aquifer (T = 0.005 m\u00B2/s, S = "
+            "Drawdown cone round a well pumping Q = 0.02 m^3/s from a confined aquifer (T = 0.005 m^2/s, S = "
             "0.0002) at the given time and 10 and 100 times it, drawdown solved by the model at 25 distances from 2.5 "
             "m to 500 m (shown on both sides of the well). Marked: r = 50 m, t = 3.6e+04 s, s = 2.131 m.");
   const std::vector<SvgElement> all = svg_elements(f->svg);
@@ -487,7 +487,7 @@ TEST(CivilHydrologyFigures, CooperJacobLine) {
   ASSERT_TRUE(f);
   EXPECT_EQ(c.ctx.solves_used, 0u);
   const std::vector<SvgElement> all = svg_elements(f->svg);
-  EXPECT_TRUE(text_with(all, "T = 450.7 m\u00B2/day, S = 0.0002128"));
+  EXPECT_TRUE(text_with(all, "T = 450.7 m^2/day, S = 0.0002128"));
   EXPECT_TRUE(text_with(all, "t0 = 0.272 min"));
   // The marked point (t0, 0) stands clear of the frame's left edge: the axis
   // starts at t0 / 1.6 and ends at twice the last time (200 min), so it lies
@@ -496,10 +496,10 @@ TEST(CivilHydrologyFigures, CooperJacobLine) {
   ASSERT_EQ(marker.size(), 1u);
   EXPECT_NEAR(std::stod(marker[0].attr("cx")), 123.1, 0.3);
   EXPECT_EQ(own_caption(f->caption),
-            "Cooper-Jacob analysis of a pumping test (Q = 0.01 m\u00B3/s, observation well at r = 30 m): drawdowns "
+            "Cooper-Jacob analysis of a pumping test (Q = 0.01 m^3/s, observation well at r = 30 m): drawdowns "
             "[0.2, 0.3, 0.45, 0.55, 0.65, 0.8, 0.9] m at [1, 2, 5, 10, 20, 50, 100] min on a semi-log plot, and the "
             "straight line with the returned slope 0.3514 m per log cycle and zero-drawdown intercept t0 = 0.272 "
-            "min. Returned: transmissivity 450.7 m\u00B2/day, storativity 0.0002128.");
+            "min. Returned: transmissivity 450.7 m^2/day, storativity 0.0002128.");
   // A time of 0 min gives no figure.
   Case zero("cooper_jacob_analysis", cooper_jacob_inputs());
   zero.set_input(list("times", {0, 2, 5, 10, 20, 50, 100}));
@@ -517,7 +517,7 @@ TEST(CivilHydrologyFigures, WellFieldRangesRoundOneWell) {
   const std::optional<figures::Figure> f = c.figure();
   ASSERT_TRUE(f);
   const std::string s = figures::fmt_si("m", *figures::answer_number(c.answer, "s"));
-  EXPECT_EQ(f->caption.rfind("Drawdown round 1 pumped wells (at x = [0], y = [0] m, pumping [1000] m\u00B3/day) by "
+  EXPECT_EQ(f->caption.rfind("Drawdown round 1 pumped wells (at x = [0], y = [0] m, pumping [1000] m^3/day) by "
                              "superposition, over x from -3.47 to 3.73 m and y from -3.43 to 3.77 m. At the given "
                              "point the model returns s = " +
                                  s + ".",
@@ -534,8 +534,8 @@ TEST(CivilHydrologyFigures, WellFieldNamesTheWellsParts) {
                             "0.6836."),
             std::string::npos);
   const std::vector<SvgElement> all = svg_elements(f->svg);
-  EXPECT_TRUE(text_with(all, "Q = 1000 m\u00B3/d"));
-  EXPECT_TRUE(text_with(all, "Q = 500 m\u00B3/d"));
+  EXPECT_TRUE(text_with(all, "Q = 1000 m^3/d"));
+  EXPECT_TRUE(text_with(all, "Q = 500 m^3/d"));
   // Wells of unequal lists: no figure, no solve.
   Case odd("well_field_drawdown", well_field_inputs());
   odd.set_input(list("Qs", {1000}));
@@ -606,13 +606,13 @@ TEST(CivilHydrologyFigures, ThiemConfinedFigure) {
   const std::optional<figures::Figure> f = c.figure();
   ASSERT_TRUE(f);
   EXPECT_EQ(own_caption(f->caption),
-            "Steady radial flow to a well pumping Q = 0.02 m\u00B3/s, observed at r1 = 10 m and r2 = 40 m (drawdowns "
+            "Steady radial flow to a well pumping Q = 0.02 m^3/s, observed at r1 = 10 m and r2 = 40 m (drawdowns "
             "2.1 m and 1.3 m, the observation points marked). Each point of the cone is the drawdown that, put in "
-            "place of one observation, makes the model return the same transmissivity (T = 476.6 m\u00B2/day); drawn "
+            "place of one observation, makes the model return the same transmissivity (T = 476.6 m^2/day); drawn "
             "on both sides of the well.");
   const std::vector<SvgElement> all = svg_elements(f->svg);
-  for (const char* t : {"T = 476.6 m\u00B2/day", "cone (model solves)", "observations", "initial level", "r = 10 m",
-                        "level below the initial (m)"})
+  for (const char* t : {"T = 476.6 m^2/day", "cone (model solves)", "observations", "initial level", "r = 10 m",
+                        "level relative to the initial (m)"})
     EXPECT_TRUE(text_with(all, t)) << t;
 }
 
@@ -745,26 +745,26 @@ TEST(CivilHydrologyFigures, OffsetsAreaShadeTextsAndCaption) {
             "M96.0,278.0 L96.0,278.0 L164.0,178.8 L232.0,139.2 L300.0,79.7 L368.0,95.6 L436.0,151.1 L504.0,278.0 "
             "L504.0,278.0 Z");
   EXPECT_EQ(with_class(all, "path", "zup-c4").size(), 7u);
-  const SvgElement* trap = text_with(all, "trapezoidal 188 m\u00B2");
+  const SvgElement* trap = text_with(all, "trapezoidal 188 m^2");
   ASSERT_TRUE(trap);
   EXPECT_EQ(trap->attr("class"), "zup-mt");
-  const SvgElement* simpson = text_with(all, "Simpson 196.7 m\u00B2");
+  const SvgElement* simpson = text_with(all, "Simpson 196.7 m^2");
   ASSERT_TRUE(simpson);
   EXPECT_EQ(simpson->attr("y"), "38.0");
   EXPECT_EQ(own_caption(f->caption),
             "Offsets [0, 2.5, 3.5, 5, 4.6, 3.2, 0] m taken every 10 m from a base line, joined by straight lines (the "
-            "trapezoidal reading). Marked: the returned areas by the trapezoidal rule 188 m\u00B2 and Simpson's rule "
-            "196.7 m\u00B2.");
+            "trapezoidal reading). Marked: the returned areas by the trapezoidal rule 188 m^2 and Simpson's rule "
+            "196.7 m^2.");
 
   Case plain("area_from_offsets", offsets_inputs());
   plain.drop_value("A_simpson");
   const std::optional<figures::Figure> g = plain.figure();
   ASSERT_TRUE(g);
   const std::vector<SvgElement> plain_all = svg_elements(g->svg);
-  EXPECT_FALSE(text_with(plain_all, "Simpson 196.7 m\u00B2"));
+  EXPECT_FALSE(text_with(plain_all, "Simpson 196.7 m^2"));
   EXPECT_EQ(own_caption(g->caption),
             "Offsets [0, 2.5, 3.5, 5, 4.6, 3.2, 0] m taken every 10 m from a base line, joined by straight lines (the "
-            "trapezoidal reading). Marked: the returned areas by the trapezoidal rule 188 m\u00B2.");
+            "trapezoidal reading). Marked: the returned areas by the trapezoidal rule 188 m^2.");
 }
 
 TEST(CivilHydrologyFigures, OffsetsBelowTheBaseLineAndManyOffsets) {

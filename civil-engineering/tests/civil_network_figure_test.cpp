@@ -34,7 +34,7 @@ TEST(CivilNetworkFigure, HardyCrossPipesDrawnAsANetwork) {
   EXPECT_EQ(graph->find("slug")->as_string().rfind("hardy-cross-network-", 0), 0u);
   EXPECT_EQ(graph->find("title")->as_string(), "The network of pipes (4 nodes, 5 edges)");
   const std::string caption = graph->find("caption")->as_string();
-  EXPECT_EQ(caption.rfind("The 5 edges as given, drawn with the nodes on a circle. Under each node: its head_loss.", 0),
+  EXPECT_EQ(caption.rfind("The 5 edges as given, drawn with the nodes on a circle. Under each node: its head_loss (m).", 0),
             0u)
       << caption;
 

@@ -231,8 +231,6 @@ TEST(CivilQuantityTexts, UnreadableUnitsAreRefused) {
        "k is a pure number, but a unit is written after it"},
       {"areas of 120, 185, 240 square feet and spacing d = 20 m. What is the volume by average end areas?",
        "the list of areas is written in a unit that is not the one it is counted in"},
-      {"areas = [120, 185, 240] ft^2 and d = 20 m. What is the volume by average end areas?",
-       "the list of areas is written in a unit that is not the one it is counted in"},
   };
   for (const auto& row : rows) {
     const zu::JsonValue o = zu::read_question(civil_model(), row.question);
@@ -524,17 +522,21 @@ bool same_value(const zu::JsonValue& read, const zu::JsonValue& documented) {
 
 // Every value a reading of the documented capability carries is the
 // documented value: none is taken in another unit, or as a plain number.
-void expect_only_stated_values(const zu::JsonValue& o, const std::string& key, const zu::JsonValue& documented,
-                               const std::string& q) {
-  if (member_text(o, "capability") != key) return;
+// Returns the number of placed values that differ.
+std::size_t expect_only_stated_values(const zu::JsonValue& o, const std::string& key, const zu::JsonValue& documented,
+                                      const std::string& q) {
+  if (member_text(o, "capability") != key) return 0;
   const zu::JsonValue* inputs = o.find("inputs");
-  if (!inputs || !inputs->is_object()) return;
+  if (!inputs || !inputs->is_object()) return 0;
+  std::size_t differing = 0;
   for (const zu::JsonMember& m : inputs->members()) {
     const zu::JsonValue* d = documented.find(m.key);
-    EXPECT_TRUE(d && same_value(m.value, *d))
-        << q << "\n" << m.key << " read " << zu::json_write(m.value) << ", documented "
-        << (d ? zu::json_write(*d) : std::string("nothing")) << "\n" << member_text(o, "message");
+    const bool same = d && same_value(m.value, *d);
+    differing += same ? 0 : 1;
+    EXPECT_TRUE(same) << q << "\n" << m.key << " read " << zu::json_write(m.value) << ", documented "
+                      << (d ? zu::json_write(*d) : std::string("nothing")) << "\n" << member_text(o, "message");
   }
+  return differing;
 }
 
 // Another spelling of a unit the documented questions write: the number
@@ -563,6 +565,27 @@ constexpr Respelling kRespellings[] = {
 // number: placed at all, the number could only be another value.
 constexpr const char* kUnreadable[] = {"inches", "cfs", "per week", "square feet", "acres", "psi"};
 
+// A list's unit written as another of its dimension: the numbers written
+// become the documented ones times `factor`.
+constexpr Respelling kListRespellings[] = {
+    {"mm", "m", 0.001}, {"m", "mm", 1000.0}, {"km", "m", 1000.0}, {"kPa", "Pa", 1000.0},
+    {"m^3/s", "L/s", 1000.0}, {"cm", "mm", 10.0},
+};
+
+// Ways of writing a number that the reader cannot read whole: placed at
+// all, the number could only be another value. "{}" is the number written.
+constexpr const char* kNotWhole[] = {"{}nan", "{}k", "--{}", "- {}", "{}^2", "{} thousand", "{}x10^3", "{}e5e5"};
+
+// Whether a capability has an input counted in percent, where "N percent"
+// is N itself rather than N/100.
+bool counts_in_percent(const zu::Model& model, const std::string& key) {
+  const zu::Capability* c = zu::find_capability(model.procedures, key);
+  if (!c) return false;
+  for (const zu::CapabilityInput& in : c->inputs)
+    if (zu::input_reading_of(model, *c, in).percent) return true;
+  return false;
+}
+
 std::string number_text(double x) { return zu::float_repr(x); }
 
 // Each "= value" of every solved documented question written with another
@@ -571,16 +594,30 @@ std::string number_text(double x) { return zu::float_repr(x); }
 // documented values; an unreadable unit is never solved.
 TEST(CivilQuantityTexts, ScanOfDocumentedValuesInOtherWords) {
   const zu::Model& model = civil_model();
-  std::size_t asked = 0, complete = 0;
+  std::size_t asked = 0, complete = 0, differing = 0;
+  auto ask = [&](const std::string& key, const zu::JsonValue& documented, const std::string& v, bool refused) {
+    const zu::JsonValue o = zu::read_question(model, v);
+    if (refused) {
+      EXPECT_NE(member_text(o, "outcome"), "SOLVED") << v;
+    }
+    differing += expect_only_stated_values(o, key, documented, v);
+    ++asked;
+    if (!refused && member_text(o, "capability") == key && o.find("inputs") &&
+        o.find("inputs")->members().size() == documented.members().size())
+      ++complete;
+  };
   for (const zu::JsonValue& form : model.forms) {
     if (member_text(form, "outcome") != "SOLVED") continue;
     const zu::JsonValue* documented = form.find("inputs");
     if (!documented || !documented->is_object()) continue;
     const std::string q = member_text(form, "q");
     const std::string key = member_text(form, "key");
+    const bool percent_counted = counts_in_percent(model, key);
     const std::vector<zu::Token> tokens = zu::tokenize_question(q);
     for (std::size_t i = 1; i < tokens.size(); ++i) {
-      if (tokens[i].kind != zu::TokenKind::number || tokens[i - 1].raw != "=") continue;
+      if (tokens[i - 1].raw != "=") continue;
+      const bool is_list = tokens[i].kind == zu::TokenKind::list;
+      if (tokens[i].kind != zu::TokenKind::number && !is_list) continue;
       const std::optional<zu::UnitReading> unit = zu::read_unit_after(tokens, tokens.size(), i);
       std::string as_written = tokens[i].raw;
       for (std::size_t k = 1; unit && k <= unit->token_count; ++k)
@@ -592,45 +629,74 @@ TEST(CivilQuantityTexts, ScanOfDocumentedValuesInOtherWords) {
         out.replace(at + 2, as_written.size(), value);
         return out;
       };
+      if (is_list) {
+        // The list in another unit of its dimension, converted back.
+        const std::optional<zu::JsonValue> list = zu::read_list_value(tokens[i].raw);
+        if (!unit || !list) continue;
+        for (const Respelling& r : kListRespellings) {
+          if (unit->unit_text != r.unit) continue;
+          std::string written = "[";
+          bool plain = true;
+          for (const zu::JsonValue& item : list->items()) {
+            const std::optional<double> x = item.is_number() ? zu::json_number_to_double(item.number_text()) : std::nullopt;
+            if (!x) plain = false;
+            if (written.size() > 1) written += ", ";
+            written += number_text(x.value_or(0.0) * r.factor);
+          }
+          if (plain) ask(key, *documented, with(written + "] " + r.written), false);
+        }
+        continue;
+      }
       std::vector<std::string> same;
       for (const Respelling& r : kRespellings)
         if (unit && unit->unit_text == r.unit)
           same.push_back(number_text(tokens[i].value * r.factor) + " " + r.written);
+      const double x = tokens[i].value;
+      if (!unit && !percent_counted) {
+        // A fraction in percent, in words.
+        for (const char* word : {" percent", " per cent"}) same.push_back(number_text(x * 100.0) + word);
+      }
+      if (!unit && x > 0.0 && x < 1.0) {
+        // A slope as one in so many.
+        same.push_back("1 in " + number_text(1.0 / x));
+        same.push_back("1/" + number_text(1.0 / x));
+      }
       // A side slope: z horizontal to 1 vertical.
       const bool side_slope = i >= 2 && tokens[i - 2].text == "slope" && key.find("trapezoidal") != std::string::npos;
       if (side_slope) {
-        for (const char* f : {"{}:1", "{}H : 1V", "{} H : 1 V", "1V:{}H"}) {
+        for (const char* f : {"{}:1", "{}H : 1V", "{} H : 1 V", "1V:{}H", "1V on {}H", "1 vertical on {} horizontal"}) {
           std::string r = f;
           r.replace(r.find("{}"), 2, tokens[i].raw);
           same.push_back(r);
         }
       }
-      for (const std::string& value : same) {
-        const std::string v = with(value);
-        const zu::JsonValue o = zu::read_question(model, v);
-        expect_only_stated_values(o, key, *documented, v);
-        ++asked;
-        if (member_text(o, "capability") == key && o.find("inputs") &&
-            o.find("inputs")->members().size() == documented->members().size())
-          ++complete;
-      }
+      for (const std::string& value : same) ask(key, *documented, with(value), false);
       std::vector<std::string> refused;
       for (const char* u : kUnreadable) refused.push_back(number_text(tokens[i].value * 7) + " " + u);
-      if (side_slope && tokens[i].value != 1.0) refused.push_back("1:" + tokens[i].raw);
-      for (const std::string& value : refused) {
-        const std::string v = with(value);
-        const zu::JsonValue o = zu::read_question(model, v);
-        EXPECT_NE(member_text(o, "outcome"), "SOLVED") << v;
-        expect_only_stated_values(o, key, *documented, v);
-        ++asked;
+      if (side_slope && tokens[i].value != 1.0) {
+        refused.push_back("1:" + tokens[i].raw);
+        refused.push_back("1 on " + tokens[i].raw);
+        refused.push_back("1 in " + tokens[i].raw);
       }
+      if (unit && !zu::is_dimensionless(unit->unit.dimension)) {
+        std::string unit_written = as_written.substr(tokens[i].raw.size());
+        if (!unit_written.starts_with(' ')) unit_written.insert(0, " ");  // "5k m", never "5km"
+        for (const char* f : kNotWhole) {
+          std::string r = f;
+          r.replace(r.find("{}"), 2, tokens[i].raw);
+          refused.push_back(r + unit_written);
+        }
+      }
+      for (const std::string& value : refused) ask(key, *documented, with(value), true);
     }
   }
   // The scan reaches most documented values, and most respelled questions
-  // still read whole.
+  // still read whole; no reading places a value other than the documented.
   EXPECT_GE(asked, 1000u);
   EXPECT_GE(complete, 100u);
-  std::cout << "[ scanned " << asked << " questions, " << complete << " read whole ]\n";
+  EXPECT_EQ(differing, 0u);
+  std::cout << "[ scanned " << asked << " questions, " << complete << " read whole, " << differing
+            << " placed values differ ]\n";
 }
 
 // [SECTION] Every unit text the model writes reads back

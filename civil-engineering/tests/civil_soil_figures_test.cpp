@@ -271,7 +271,7 @@ TEST(CivilSoilFigures, IsochronesAtThreeTimesWithTheInitialLine) {
   EXPECT_TRUE(initial_line);
   EXPECT_TRUE(own_caption(f->caption)
                   .starts_with("Isochrones of excess pore pressure in a doubly drained clay layer of thickness 6 m "
-                               "(cv = 6.338e-08 m\u00B2/s, u0 = 100 kPa) at a quarter of, at, and at four times the "
+                               "(cv = 6.338e-08 m^2/s, u0 = 100 kPa) at a quarter of, at, and at four times the "
                                "given time t = 3.156e+07 s; 41 depths each"));
   // Only the quarter-time curve fits in a budget of 45 solves: a figure with
   // one curve and the initial line.
@@ -299,8 +299,8 @@ TEST(CivilSoilFigures, StressesWithDepthLayersWaterTableAndMark) {
   EXPECT_EQ(layers[0].attr("y"), "48.4");
   EXPECT_EQ(layers[0].attr("width"), "408.0");
   EXPECT_EQ(layers[0].attr("height"), "82.8");
-  EXPECT_TRUE(text_with(all, "\u03B3 = 17.5 kN/m\u00B3"));
-  EXPECT_TRUE(text_with(all, "\u03B3 = 19.5 kN/m\u00B3"));
+  EXPECT_TRUE(text_with(all, "\u03B3 = 17.5 kN/m^3"));
+  EXPECT_TRUE(text_with(all, "\u03B3 = 19.5 kN/m^3"));
   EXPECT_TRUE(has_path(all, "zup-c3", "M96,131.2 L504,131.2"));
   EXPECT_TRUE(text_with(all, "water table 3 m"));
   // The mark at (100.95 kPa, -8 m) lies right of x 330: its label on the left.
@@ -372,7 +372,7 @@ TEST(CivilSoilFigures, TraverseDrawnSquareWithItsArea) {
   ASSERT_TRUE(f);
   EXPECT_EQ(c.ctx.solves_used, 0u);
   const std::vector<SvgElement> all = svg_elements(f->svg);
-  EXPECT_TRUE(text_with(all, "area 10000 m\u00B2"));
+  EXPECT_TRUE(text_with(all, "area 10000 m^2"));
   // Four stations, numbered, and a square drawn square: equal pixel sides.
   const std::vector<SvgElement> marks = with_class(all, "circle", "zup-d");
   ASSERT_EQ(marks.size(), 4u);

@@ -102,13 +102,13 @@ TEST(CivilStructureFigures, OrificeThroughTheFigureRequest) {
   expect_sound(svg);
   EXPECT_EQ(view_box(svg), "0 0 520 300");
   const std::vector<SvgElement> all = svg_elements(svg);
-  for (const char* t : {"Q = 9.189 L/s", "ideal jet speed 7.672 m/s", "orifice area 19.63 cm\u00B2",
+  for (const char* t : {"Q = 9.189 L/s", "ideal jet speed 7.672 m/s", "orifice area 19.63 cm^2",
                         "d = 0.05 m, Cd = 0.61", "h = 3 m"})
     EXPECT_NE(text_with(all, t), nullptr) << t;
   EXPECT_EQ(f.find("caption")->as_string().rfind(
                 "A tank discharging through a sharp-edged orifice of diameter 0.05 m (Cd = 0.61) under a head h = 3 m "
                 "(head to scale; tank and jet schematic). Marked: the returned discharge Q = 9.189 L/s, ideal jet "
-                "velocity 7.672 m/s and orifice area 19.63 cm\u00B2.",
+                "velocity 7.672 m/s and orifice area 19.63 cm^2.",
                 0),
             0u);
 }
@@ -141,7 +141,7 @@ TEST(CivilStructureFigures, OrificeOpeningToScale) {
     ASSERT_EQ(blue.size(), 3u);  // surface, marker, jet
     EXPECT_EQ(last_point(blue[2].attr("d")), "450.0,288.0");
     EXPECT_NE(text_with(all, "Q = 12.3 L/s"), nullptr);
-    EXPECT_NE(text_with(all, "orifice area 19.6 cm\u00B2"), nullptr);
+    EXPECT_NE(text_with(all, "orifice area 19.6 cm^2"), nullptr);
   }
 }
 
@@ -190,7 +190,7 @@ TEST(CivilStructureFigures, VNotchPlateWaterAndHead) {
   EXPECT_EQ(level[0].attr("stroke-dasharray"), "6 4");
   EXPECT_NE(text_with(all, "\u03B8 = 90\u00B0"), nullptr);
   EXPECT_NE(text_with(all, "H = 0.3 m"), nullptr);
-  EXPECT_NE(text_with(all, "Q = 0.07 m\u00B3/s (Cd = 0.58)"), nullptr);
+  EXPECT_NE(text_with(all, "Q = 0.07 m^3/s (Cd = 0.58)"), nullptr);
 
   // The drawing depends on the angle only: a deeper head changes the texts.
   Case deeper("v_notch_weir_discharge", {num("Cd", 0.58), num("theta", 90), num("H", 0.6)}, {one("Q", "0.4")});
@@ -259,10 +259,10 @@ TEST(CivilStructureFigures, VNotchFromTheModel) {
   const std::optional<figures::Figure> f = c.figure();
   ASSERT_TRUE(f);
   expect_sound(f->svg);
-  EXPECT_NE(text_with(svg_elements(f->svg), "Q = 0.04282 m\u00B3/s (Cd = 0.58)"), nullptr);
+  EXPECT_NE(text_with(svg_elements(f->svg), "Q = 0.04282 m^3/s (Cd = 0.58)"), nullptr);
   EXPECT_EQ(f->caption.rfind("Front view of a triangular (V-notch) weir with notch angle \u03B8 = 90\u00B0 and head "
                              "H = 0.25 m above the vertex (Cd = 0.58), notch and head to scale. Marked: the "
-                             "returned discharge Q = 0.04282 m\u00B3/s.",
+                             "returned discharge Q = 0.04282 m^3/s.",
                              0),
             0u);
 }
@@ -330,7 +330,7 @@ TEST(CivilStructureFigures, JumpFromTheModel) {
   expect_sound(f->svg);
   const std::vector<SvgElement> all = svg_elements(f->svg);
   for (const char* t : {"y1 = 0.4 m, Fr1 = 6.31", "y2 = 3.375 m, Fr2 = 0.2574", "head loss \u0394E = 4.877 m",
-                        "power lost 478.4 kW", "y2 / y1 = 8.438", "Q = 10 m\u00B3/s, b = 2 m"})
+                        "power lost 478.4 kW", "y2 / y1 = 8.438", "Q = 10 m^3/s, b = 2 m"})
     EXPECT_NE(text_with(all, t), nullptr) << t;
   const std::vector<SvgElement> surface = with_class(all, "path", "zup-c3");
   ASSERT_EQ(surface.size(), 1u);
@@ -374,7 +374,7 @@ TEST(CivilStructureFigures, BroadCrestedWeirFromTheModel) {
   expect_sound(f->svg);
   const std::vector<SvgElement> all = svg_elements(f->svg);
   EXPECT_NE(text_with(all, "yc = 0.4 m"), nullptr);
-  EXPECT_NE(text_with(all, "Q = 3.764 m\u00B3/s (b = 5 m, Cd = 0.95)"), nullptr);
+  EXPECT_NE(text_with(all, "Q = 3.764 m^3/s (b = 5 m, Cd = 0.95)"), nullptr);
 }
 
 TEST(CivilStructureFigures, RectangularWeirNotchAndPlate) {
@@ -422,7 +422,7 @@ TEST(CivilStructureFigures, RectangularWeirFromTheModel) {
   ASSERT_TRUE(f);
   expect_sound(f->svg);
   const std::vector<SvgElement> all = svg_elements(f->svg);
-  EXPECT_NE(text_with(all, "Q = 0.7317 m\u00B3/s"), nullptr);
+  EXPECT_NE(text_with(all, "Q = 0.7317 m^3/s"), nullptr);
   EXPECT_NE(text_with(all, "effective length 1.93 m (2 end contractions, Cd = 0.62)"), nullptr);
 }
 
@@ -655,7 +655,7 @@ TEST(CivilStructureFigures, NetworkArrowsAndFlowTexts) {
   }
   EXPECT_NE(text_with(all, "4 pipes, 1 loops, 7 iterations; layout not to scale"), nullptr);
   EXPECT_NE(f->caption.find("1\u21922: -10, 2\u21923: 20"), std::string::npos);
-  EXPECT_NE(f->caption.find("In SI units: flows = [-0.01, 0.02, 0.03, 0.04] m\u00B3/s."), std::string::npos);
+  EXPECT_NE(f->caption.find("In SI units: flows = [-0.01, 0.02, 0.03, 0.04] m^3/s."), std::string::npos);
 }
 
 TEST(CivilStructureFigures, NetworkNodeOrder) {

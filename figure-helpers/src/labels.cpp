@@ -8,6 +8,7 @@
 #include "zu/base/text.h"
 #include "zu/base/utf8.h"
 #include "zu/figure_helpers/values.h"
+#include "zu/figures/answer_facts.h"
 
 namespace zu::figure_helpers {
 
@@ -19,6 +20,7 @@ constexpr std::size_t kLabelRoom = 34;
 struct Found {
   std::string kind;
   std::string meaning;
+  std::string undeclared_unit;  // of an input of a kind the model does not declare
 };
 
 std::optional<Found> find_symbol(const figures::FigureContext& ctx, std::string_view symbol) {
@@ -26,15 +28,17 @@ std::optional<Found> find_symbol(const figures::FigureContext& ctx, std::string_
   for (const Relation& r : ctx.model->relations)
     if (r.key == ctx.key) {
       for (const RelationSymbol& s : r.symbols)
-        if (s.name == symbol) return Found{s.kind, s.desc};
+        if (s.name == symbol) return Found{s.kind, figures::figure_words(s.desc), {}};
       return std::nullopt;
     }
   for (const Capability& c : ctx.model->procedures) {
     if (c.key != ctx.key) continue;
     for (const CapabilityInput& in : c.inputs)
-      if (in.symbol == symbol) return Found{in.kind, in.meaning};
+      if (in.symbol == symbol)
+        return Found{in.kind, figures::figure_words(in.meaning),
+                     std::string(figures::undeclared_kind_unit(*ctx.model, c, in))};
     for (const CapabilityOutput& out : c.outputs)
-      if (out.symbol == symbol) return Found{out.kind, out.meaning};
+      if (out.symbol == symbol) return Found{out.kind, figures::figure_words(out.meaning), {}};
     return std::nullopt;
   }
   return std::nullopt;
@@ -54,7 +58,8 @@ std::string quantity_unit(const figures::FigureContext& ctx, std::string_view sy
   const std::optional<Found> f = find_symbol(ctx, symbol);
   if (!f) return "";
   const auto kind = ctx.model->kinds.find(f->kind);
-  if (kind == ctx.model->kinds.end() || kind->second.unit == "1") return "";
+  if (kind == ctx.model->kinds.end()) return f->undeclared_unit;
+  if (kind->second.unit == "1") return "";
   return kind->second.unit;
 }
 
@@ -68,14 +73,10 @@ std::string axis_label(const figures::FigureContext& ctx, std::string_view symbo
   // The full label when it fits.
   const std::string unit = quantity_unit(ctx, symbol);
   std::string meaning = quantity_meaning(ctx, symbol);
-  const std::string unit_part = unit.empty() ? "" : " (" + unit_superscripts(unit) + ")";
+  const std::string unit_part = unit.empty() ? "" : " (" + unit + ")";
   // A meaning that closes with its own unit would show it twice.
-  if (!unit.empty())
-    for (const std::string& tail : {" (" + unit + ")", unit_part})
-      if (meaning.size() > tail.size() && meaning.ends_with(tail)) {
-        meaning.resize(meaning.size() - tail.size());
-        break;
-      }
+  if (!unit.empty() && meaning.size() > unit_part.size() && meaning.ends_with(unit_part))
+    meaning.resize(meaning.size() - unit_part.size());
   const std::string full = std::string(symbol) + ", " + meaning + unit_part;
   if (utf8_length(full) <= kLabelRoom) return full;
   // The room left for the meaning.

@@ -45,29 +45,9 @@ std::optional<double> known_number(const figures::FigureContext& ctx, std::strin
   return figures::answer_number(*ctx.answer, name);
 }
 
-std::string unit_superscripts(std::string_view unit) {
-  static constexpr std::pair<std::string_view, std::string_view> kRules[] = {
-      {"^-1", "\u207B\u00B9"}, {"^-2", "\u207B\u00B2"}, {"^-3", "\u207B\u00B3"}, {"^2", "\u00B2"},
-      {"^3", "\u00B3"},        {"^4", "\u2074"},        {"*", "\u00B7"},
-  };
-  std::string out(unit);
-  for (const auto& [from, to] : kRules) {
-    std::string next;
-    std::size_t at = 0;
-    for (std::size_t hit; (hit = out.find(from, at)) != std::string::npos; at = hit + from.size()) {
-      next.append(out, at, hit - at);
-      next += to;
-    }
-    next.append(out, at, std::string::npos);
-    out = std::move(next);
-  }
-  return out;
-}
-
 std::string value_with_unit(double value, std::string_view unit) {
   if (unit.empty() || unit == "1") return figures::fmt_si("", value);
-  if (unit.find_first_of("^*/") != std::string_view::npos)
-    return format_sig(4, value) + " " + unit_superscripts(unit);
+  if (unit.find_first_of("^*/") != std::string_view::npos) return format_sig(4, value) + " " + std::string(unit);
   return figures::fmt_si(unit, value);
 }
 

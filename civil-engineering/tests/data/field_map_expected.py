@@ -97,7 +97,7 @@ m = math.floor(max(2 * 50, 100) + 0.5)
 ns = sorted(set([math.floor(m ** (k / 14) + 0.5) for k in range(15)] + [50]))
 print("n samples", ns, len(ns) * 21)
 print("opening: risk (risk of exceedance) over T (return period) from " + g4(ts[0]) + " to " + g4(ts[-1]) +
-      " and n (design life, whole years) from " + g4(ns[0]) + " to " + g4(ns[-1]) +
+      " and n (design life, years) from " + g4(ns[0]) + " to " + g4(ns[-1]) +
       " (logarithmic axes where marked).")
 risk = [1 - (1 - 1 / t) ** n for t in ts for n in ns]
 print("risk range", g4(min(risk)), g4(max(risk)), "log shading", min(risk) > 0 and max(risk) / min(risk) > 100)

@@ -124,7 +124,12 @@ std::string condition_text(const JsonValue& condition) {
 void default_label(Rgba color, std::string_view text) {
   ImGui::PushStyleColor(ImGuiCol_Text, color.normalised());
   ImGui::PushTextWrapPos(0.0f);
-  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  // Broken at blanks only, as text_in breaks a paragraph: never inside a number.
+  const std::string lines =
+      wrap_question(text, SizedFont{ImGui::GetFont(), ImGui::GetFontSize()},
+                    std::max(ImGui::GetContentRegionAvail().x - 1.0f, 1.0f))
+          .shown;
+  ImGui::TextUnformatted(lines.data(), lines.data() + lines.size());
   ImGui::PopTextWrapPos();
   ImGui::PopStyleColor();
 }

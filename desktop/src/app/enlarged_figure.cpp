@@ -79,7 +79,9 @@ void enlarged_figure_window(DesktopApp& app, CapabilityPage& page, std::size_t i
   const float title_wrap = std::max(dw - buttons_w - 12.0f, 40.0f);
   const float control_h = std::max({app.styles.current().interact_height, ImGui::GetFrameHeight(),
                                     std::max(28.0f, button_font.size + style.FramePadding.y * 2.0f)});
-  const float row_h = std::max(control_h, wrapped_height(title_font, figure.title, title_wrap));
+  // Broken at blanks only, never inside a number or a unit.
+  const std::string title = wrap_question(figure.title, title_font, std::max(title_wrap - 1.0f, 1.0f)).shown;
+  const float row_h = std::max(control_h, wrapped_height(title_font, title, title_wrap));
 
   float right = at.x + dw;
   const Response close = pager_button(p, "Close", right, at.y, row_h);
@@ -101,8 +103,8 @@ void enlarged_figure_window(DesktopApp& app, CapabilityPage& page, std::size_t i
   if (close_clicked) window_action = action::Close{};
   if (next_clicked) window_action = action::NextFigure{};
   if (previous_clicked) window_action = action::PreviousFigure{};
-  const float title_h = wrapped_height(title_font, figure.title, title_wrap);
-  paint_wrapped(title_font, figure.title, p.text, ImVec2(at.x, at.y + (row_h - title_h) * 0.5f), title_wrap);
+  const float title_h = wrapped_height(title_font, title, title_wrap);
+  paint_wrapped(title_font, title, p.text, ImVec2(at.x, at.y + (row_h - title_h) * 0.5f), title_wrap);
   ImGui::SetCursorScreenPos(at);
   ImGui::Dummy(ImVec2(dw, row_h));
 
@@ -129,7 +131,8 @@ void enlarged_figure_window(DesktopApp& app, CapabilityPage& page, std::size_t i
     vertical_space(4.0f);
     const SizedFont caption_font = family_font(math::kProportionalFamily, 13.0f);
     const ImVec2 c = ImGui::GetCursorScreenPos();
-    const float h = paint_wrapped(caption_font, figure.caption, p.text_dim, c, dw);
+    const std::string caption = wrap_question(figure.caption, caption_font, std::max(dw - 1.0f, 1.0f)).shown;
+    const float h = paint_wrapped(caption_font, caption, p.text_dim, c, dw);
     ImGui::Dummy(ImVec2(dw, h));
   }
 }

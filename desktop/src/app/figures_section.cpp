@@ -17,6 +17,7 @@
 #include "math/math_box.h"
 #include "math/math_fonts.h"
 #include "zu/base/utf8.h"
+#include "zu/figures/text_metrics.h"
 
 namespace zu::desktop {
 
@@ -63,7 +64,12 @@ FigureGrid choose_figure_grid(std::size_t count, float width, float height, std:
 
 std::string figure_tab_label(std::string_view title) {
   if (zu::utf8_length(title) <= 34) return std::string(title);
-  return zu::encode_utf8(zu::decode_utf8(title), 0, 32) + "…";
+  // The whole words of the first 32 characters, as the figures shorten
+  // their texts; a single word can only be cut.
+  std::size_t end = 0;
+  for (int k = 0; k < 32 && end < title.size(); ++k) zu::utf8_next(title, end);
+  const std::size_t whole = figures::whole_words_end(title, end);
+  return std::string(title.substr(0, whole > 0 ? whole : end)) + "…";
 }
 
 std::string_view figures_status_text(const CapabilityPage& page) {

@@ -46,8 +46,13 @@ void text_in(Rgba color, const char* family, float size, std::string_view text, 
   ImGui::SetWindowFontScale(base > 0.0f ? f.size / base : 1.0f);
   ImGui::PushStyleColor(ImGuiCol_Text, color.normalised());
   if (wrapped) {
+    // Broken at blanks only: the toolkit breaks after a point or a comma
+    // too, inside a number ("0." over "00111111"). A point to spare keeps
+    // its own wrapping, there for a word longer than the line, from
+    // breaking a line measured to fit.
+    const std::string lines = wrap_question(text, f, std::max(ImGui::GetContentRegionAvail().x - 1.0f, 1.0f)).shown;
     ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::TextUnformatted(lines.data(), lines.data() + lines.size());
     ImGui::PopTextWrapPos();
   } else {
     ImGui::TextUnformatted(text.data(), text.data() + text.size());

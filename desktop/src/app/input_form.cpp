@@ -122,13 +122,16 @@ void input_label(const Palette& p, const FormField& field, float width) {
   dl->PopClipRect();
 }
 
-void input_field(const Palette& p, FormField& field, float width, PageOutput& out, const std::optional<std::string>& focus) {
+void input_field(const Palette& p, FormField& field, float width, PageOutput& out, const std::optional<std::string>& focus,
+                 InputRegions& regions) {
   // The label, then the value box and the unit box in the rest of the row.
   const float lw = input_label_width(width);
   input_label(p, field, lw);
   ImGui::SameLine(0.0f, 6.0f);
   const float rest = width - lw - 6.0f;
-  const bool unit_box = has_unit_box(field);
+  // A unit without a box takes the box's place, so that it shows whatever
+  // the label's width.
+  const bool unit_box = has_unit_box(field) || !field.fixed_unit.empty();
   const float fw = std::max(rest - (unit_box ? kUnitBox + kUnitGap : 0.0f) - 16.0f, 50.0f);
   // The value.
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8.0f, 6.0f));
@@ -150,7 +153,16 @@ void input_field(const Palette& p, FormField& field, float width, PageOutput& ou
     if (ImGui::IsItemDeactivated() && enter_pressed()) out.actions.push_back(action::Compute{});
   }
   // The unit.
-  if (unit_box) {
+  if (unit_box && !has_unit_box(field)) {
+    ImGui::SameLine(0.0f, kUnitGap);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float h = ImGui::GetFrameHeight();
+    ImGui::Dummy(ImVec2(kUnitBox, h));
+    const float w = text_width(math::kProportionalFamily, 13.0f, field.fixed_unit);
+    paint_text_line(field.fixed_unit, p.text_dim, false, at.x + 8.0f, at.y + (h - 13.0f) * 0.5f, 13.0f, kUnitBox - 8.0f);
+    regions.emplace_back("unit:" + field.symbol, Rect{at.x + 8.0f, at.y, at.x + 8.0f + std::min(w, kUnitBox - 8.0f), at.y + h});
+    if (ImGui::IsItemHovered()) hover_text(fmt::format("Unit ({} only)", field.fixed_unit));
+  } else if (unit_box) {
     ImGui::SameLine(0.0f, kUnitGap);
     ImGui::SetNextItemWidth(kUnitBox);
     ImGui::PushStyleColor(ImGuiCol_Text, p.text_dim.normalised());
@@ -251,7 +263,7 @@ void input_form(CapabilityForm& form, const Palette& p, PageOutput& out, const s
       ImGui::SetCursorScreenPos(ImVec2(x0 + static_cast<float>(j) * (column_width + kColumnGap), top));
       ImGui::PushID(static_cast<int>(index));
       ImGui::BeginGroup();
-      input_field(p, field, column_width, out, focus);
+      input_field(p, field, column_width, out, focus, regions);
       ImGui::EndGroup();
       ImGui::PopID();
       // input_rows: the row into view once when a script set it, and its region.

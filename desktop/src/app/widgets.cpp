@@ -7,6 +7,7 @@
 
 #include "math/math_fonts.h"
 #include "zu/base/utf8.h"
+#include "zu/figures/text_metrics.h"
 
 namespace zu::desktop {
 
@@ -182,6 +183,16 @@ void paint_text_line(std::string_view text, Rgba color, bool bold, float x, floa
     width += advance;
     fits = next;
     i = next;
+  }
+  // Back to the last whole word, as the figures shorten their texts: a label
+  // is never cut inside a word, a number or a unit; a single word can only be.
+  if (const std::size_t whole = figures::whole_words_end(text, fits); whole > 0 && whole < fits) {
+    width = 0.0f;
+    for (std::size_t i = 0; i < whole;) {
+      const char32_t c = zu::utf8_next(text, i);
+      width += f.font->GetCharAdvance(c <= 0xFFFF ? static_cast<ImWchar>(c) : static_cast<ImWchar>(0xFFFD)) * scale;
+    }
+    fits = whole;
   }
   dl->AddText(f.font, f.size, ImVec2(x, y), color.packed(), text.data(), text.data() + fits);
   const float after = x + width;

@@ -3,6 +3,9 @@
 #include "data/model_card.h"
 #include "zu/base/text.h"
 #include "zu/civil/model.h"
+#include "zu/figures/answer_facts.h"
+#include "zu/reader/tokens.h"
+#include "zu/reader/written_values.h"
 
 namespace zu::desktop {
 
@@ -34,11 +37,6 @@ void open_with_example(FormField& f, const CapData* card) {
   f.example_value = f.value;
   f.example_unit = f.unit;
 }
-
-// The unit of a kind the model names but does not declare, so that the
-// form has no unit box for it: the field's label says it, and a user typing
-// 4 knows what 4 means. Horton's k is a rate per second.
-std::string_view undeclared_kind_unit(std::string_view kind) { return kind == "first_order_rate_constant" ? "1/s" : ""; }
 
 std::string spaced_symbol(std::string symbol) {
   for (char& c : symbol)
@@ -86,8 +84,10 @@ std::optional<CapabilityForm> capability_info(std::string_view key) {
     f.symbol = in.symbol;
     f.meaning = in.meaning;
     f.si_unit = kind_si_unit(model, in.kind);
-    if (const std::string_view unit = undeclared_kind_unit(in.kind); f.si_unit.empty() && !unit.empty())
-      f.meaning += " (" + std::string(unit) + ")";
+    // A kind the model names without declaring it has no unit box; the form
+    // shows the unit it is counted in where the box would be, and a user
+    // typing 4 knows what 4 means.
+    if (f.si_unit.empty()) f.fixed_unit = figures::undeclared_kind_unit(model, *capability, in);
     f.type = in.type.empty() ? "number" : in.type;
     f.choices = in.choices;
     f.required = in.required;
@@ -95,6 +95,18 @@ std::optional<CapabilityForm> capability_info(std::string_view key) {
     form.fields.push_back(std::move(f));
   }
   return form;
+}
+
+std::string unit_box_text(std::string_view typed) {
+  const std::string_view unit = trim_white_space(typed);
+  if (unit.empty()) return {};
+  // Read as the question reader reads a unit after a number, so the box
+  // takes what a question may write.
+  const std::vector<Token> tokens = tokenize_question("1 " + std::string(unit));
+  if (const std::optional<UnitReading> read = read_unit_after(tokens, tokens.size(), 0);
+      read && read->token_count + 1 == tokens.size())
+    return read->unit_text;
+  return std::string(unit);
 }
 
 } // namespace zu::desktop

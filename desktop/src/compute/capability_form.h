@@ -19,6 +19,9 @@ struct FormField {
   std::string symbol;
   std::string meaning;
   std::string si_unit;  // of the input's kind; empty without one; "1" dimensionless
+  // The unit of an input the form has no unit box for, counted in one unit
+  // only (Horton's k, 1/s): shown where the box would be.
+  std::string fixed_unit;
   std::string type;     // "number" when the declaration is empty
   std::vector<std::string> choices;
   std::string value;
@@ -53,5 +56,11 @@ std::optional<CapabilityForm> capability_info(std::string_view key);
 
 // The SI unit text of a kind; empty for a name the model does not have.
 std::string kind_si_unit(const Model& model, std::string_view kind);
+
+// A unit box's text as the engine reads it: every unit text the question
+// reader reads after a number ("feet" ft, "hours" h, "l/s" L/s, "4 per
+// hour" as 1/h) in the engine's own writing; any other text trimmed and as
+// typed, for the engine to accept or refuse.
+std::string unit_box_text(std::string_view typed);
 
 } // namespace zu::desktop

@@ -113,7 +113,7 @@ ComputeValue compute_value(const ValueEntry& e, const CapabilityForm& form, cons
 struct SentField {
   const FormField* field;
   std::string_view value;
-  std::string_view unit;
+  std::string unit;  // as the engine reads it
 };
 
 std::vector<SentField> sent_fields(const CapabilityForm& form) {
@@ -122,8 +122,8 @@ std::vector<SentField> sent_fields(const CapabilityForm& form) {
     if (form.target && f.symbol == *form.target) continue;
     const std::string_view value = trim_white_space(f.value);
     if (value.empty()) continue;
-    const std::string_view unit = f.si_unit.empty() || f.si_unit == "1" ? "" : trim_white_space(f.unit);
-    out.push_back({&f, value, unit});
+    std::string unit = f.si_unit.empty() || f.si_unit == "1" ? std::string() : unit_box_text(f.unit);
+    out.push_back({&f, value, std::move(unit)});
   }
   return out;
 }
@@ -134,7 +134,7 @@ std::string request_text(const CapabilityForm& form) {
   JsonValue inputs = JsonValue::object();
   for (const SentField& s : sent_fields(form)) {
     std::string sent(s.value);
-    if (!s.unit.empty()) sent += " " + std::string(s.unit);
+    if (!s.unit.empty()) sent += " " + s.unit;
     inputs.set(s.field->symbol, JsonValue::string(std::move(sent)));
   }
   JsonValue request = JsonValue::object();
@@ -152,7 +152,7 @@ ComputeResult compute_request(const ModelEntry& entry, const CapabilityForm& for
   for (const SentField& s : sent_fields(form)) {
     JsonValue in = JsonValue::object();
     in.set("value", explanation_value(s.value, s.field->type));
-    in.set("unit", JsonValue::string(std::string(s.unit)));
+    in.set("unit", JsonValue::string(s.unit));
     explained_inputs.set(s.field->symbol, std::move(in));
   }
 

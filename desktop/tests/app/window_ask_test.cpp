@@ -189,6 +189,9 @@ TEST(AskWrap, WordsWrapAtTheWidth) {
       {"aaa bbb ccc", 11, "aaa bbb ccc", {}},
       // A word wider than the field stays whole on its own line.
       {"abcdefghij kl", 5, "abcdefghij\nkl", {10}},
+      // A paragraph of the page breaks the same way: a number is one word,
+      // never broken after its point.
+      {"a constant of 0.00111111 per second", 16, "a constant of\n0.00111111 per\nsecond", {13, 28}},
       // A line break of the user's starts a new line to fill.
       {"aaa\nbbb ccc", 7, "aaa\nbbb ccc", {}},
       {"aaa\nbbb ccc dd", 7, "aaa\nbbb ccc\ndd", {11}},

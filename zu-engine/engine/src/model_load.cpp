@@ -335,4 +335,8 @@ const Capability* find_capability(std::span<const Capability> procedures, std::s
   return nullptr;
 }
 
+InputReading input_reading_of(const Model& model, const Capability& capability, const CapabilityInput& input) {
+  return model.input_reading ? model.input_reading(capability, input) : InputReading{};
+}
+
 } // namespace zu

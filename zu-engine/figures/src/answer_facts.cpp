@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <regex>
 
 #include "zu/base/json.h"
 #include "zu/base/num.h"
@@ -27,6 +28,105 @@ const OutputEntry* find_entry(std::span<const OutputEntry> entries, std::string_
 
 } // namespace
 
+namespace {
+
+bool has_any(std::string_view text, std::span<const std::string_view> marks) {
+  for (std::string_view m : marks)
+    if (text.find(m) != std::string_view::npos) return true;
+  return false;
+}
+
+// A part of a bracket group or a clause that tells how to enter a value.
+bool is_entry_note(std::string_view part) {
+  static constexpr std::string_view kMarks[] = {
+      "in a question", "or %",       "e.g.",          "stated",      "default",          "optional",
+      "negative for",  "positive",   "pipe order",    "reading order", "one per",        "any unit",
+      "1-based",       "if it closes", "takes 0",     "sign follows", "whole years",     "all wells together",
+      "unit of the data", "same unit", "outside 0..", "base flow removed"};
+  const std::string lower = ascii_lower(trim_white_space(part));
+  if (has_any(lower, kMarks) || lower == "three") return true;
+  // A range or a list of allowed numbers: "0 to 1", "0, 1 or 2".
+  static const std::regex kNumbers(R"(^[0-9.]+( (to|or) [0-9.]+)?$)");
+  return std::regex_match(lower, kNumbers);
+}
+
+// A unit written as one token: "m^2/s", "m", "kPa", "1/s".
+bool is_unit_token(std::string_view part) {
+  part = trim_white_space(part);
+  if (part.empty() || part.find(' ') != std::string_view::npos) return false;
+  return part.size() <= 3 || part.find_first_of("/^0123456789") != std::string_view::npos;
+}
+
+// The parts of a text split at ", " and "; ".
+std::vector<std::string_view> parts_of(std::string_view text) {
+  std::vector<std::string_view> out;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i)
+    if ((text[i] == ',' || text[i] == ';') && text[i + 1] == ' ') {
+      out.push_back(text.substr(from, i - from));
+      from = i + 2;
+    }
+  out.push_back(text.substr(from));
+  return out;
+}
+
+} // namespace
+
+std::string figure_words(std::string_view meaning) {
+  // Bracket groups first: a group with a note goes, or keeps only the unit
+  // that opens it.
+  std::string text;
+  for (std::size_t i = 0; i < meaning.size();) {
+    if (meaning[i] != '(') {
+      text += meaning[i++];
+      continue;
+    }
+    std::size_t close = i + 1;
+    for (int depth = 1; close < meaning.size() && depth > 0; ++close)
+      depth += meaning[close] == '(' ? 1 : meaning[close] == ')' ? -1 : 0;
+    if (close > meaning.size() || meaning[close - 1] != ')') {  // never closed: kept as written
+      text += meaning.substr(i);
+      break;
+    }
+    const std::string_view inner = meaning.substr(i + 1, close - i - 2);
+    const std::vector<std::string_view> parts = parts_of(inner);
+    bool noted = false;
+    for (std::string_view p : parts) noted = noted || is_entry_note(p);
+    if (!noted) {
+      text += meaning.substr(i, close - i);
+    } else if (parts.size() > 1 && is_unit_token(parts.front()) && !is_entry_note(parts.front())) {
+      text += "(" + std::string(trim_white_space(parts.front())) + ")";
+    } else {
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+    }
+    i = close;
+  }
+  // Then the clauses after the first: a note goes; a unit group closing the
+  // text stays at its end.
+  std::string tail;
+  if (text.ends_with(")")) {
+    const std::size_t open = text.rfind(" (");
+    if (open != std::string::npos && text.find(')', open) == text.size() - 1) {
+      tail = text.substr(open);
+      text.resize(open);
+    }
+  }
+  const std::vector<std::string_view> clauses = parts_of(text);
+  std::string out(trim_white_space(clauses.front()));
+  for (std::size_t c = 1; c < clauses.size(); ++c) {
+    if (is_entry_note(clauses[c])) continue;
+    out += (text[static_cast<std::size_t>(clauses[c].data() - text.data()) - 2] == ';' ? "; " : ", ");
+    out += clauses[c];
+  }
+  while (!out.empty() && (out.back() == ' ' || out.back() == ',' || out.back() == ';')) out.pop_back();
+  return out + tail;
+}
+
+std::string_view undeclared_kind_unit(const Model& model, const Capability& capability, const CapabilityInput& input) {
+  if (model.kinds.contains(input.kind)) return "";
+  return input_reading_of(model, capability, input).rate ? "1/s" : "";
+}
+
 std::vector<OutputEntry> answer_outputs(const Model& model, std::string_view key, const Answer& answer) {
   std::vector<OutputEntry> out;
   if (const Capability* cap = find_capability(model.procedures, key)) {
@@ -34,7 +134,7 @@ std::vector<OutputEntry> answer_outputs(const Model& model, std::string_view key
       std::string meaning;
       for (const CapabilityOutput& o : cap->outputs)
         if (o.symbol == v.name) {
-          meaning = o.meaning;
+          meaning = figure_words(o.meaning);
           break;
         }
       out.push_back(OutputEntry{v.name, v.unit, std::move(meaning), v.value});
@@ -49,7 +149,7 @@ std::vector<OutputEntry> answer_outputs(const Model& model, std::string_view key
     if (r.key == key) {
       for (const RelationSymbol& sym : r.symbols)
         if (sym.name == e.name) {
-          e.meaning = sym.desc;
+          e.meaning = figure_words(sym.desc);
           break;
         }
       break;
@@ -67,7 +167,11 @@ std::vector<InputSpec> capability_input_specs(const Model& model, std::string_vi
     InputSpec s;
     s.symbol = in.symbol;
     s.kind = in.kind;
-    s.meaning = in.meaning;
+    s.meaning = figure_words(in.meaning);
+    // Its values go to the solve as plain numbers; only its words name the
+    // unit they are counted in.
+    if (const std::string_view unit = undeclared_kind_unit(model, *cap, in); !unit.empty() && !s.meaning.ends_with(")"))
+      s.meaning += " (" + std::string(unit) + ")";
     s.type = in.type.empty() ? "number" : in.type;
     if (in.kind != "number") {
       const auto k = model.kinds.find(in.kind);

@@ -96,7 +96,8 @@ std::string bar_chart(std::span<const std::string> labels, std::span<const BarSe
   y_shown.lo /= kilo;
   y_shown.hi /= kilo;
   std::string body;
-  plot_axes(body, std::nullopt, y_shown, x_label, value_title, marker);
+  // The banner in the unit of its axis.
+  plot_axes(body, std::nullopt, y_shown, x_label, value_title, kilo != 1 ? kilo_values(marker) : std::string(marker));
 
   // Geometry.
   const std::size_t n = labels.size();

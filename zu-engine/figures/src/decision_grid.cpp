@@ -136,7 +136,8 @@ std::optional<FigureDraft> grid_figure(ResolveBudget& budget, const AnswerFacts&
   x_shown.hi /= kx;
   y_shown.lo /= ky;
   y_shown.hi /= ky;
-  plot_axes(body, x_shown, y_shown, x_text, y_text, facts.answer_label);
+  // The banner in the unit of its axes.
+  plot_axes(body, x_shown, y_shown, x_text, y_text, kx != 1 || ky != 1 ? kilo_values(facts.answer_label) : facts.answer_label);
   const std::string cx = fixed1(axis_pixel(x, a.entered));
   const std::string cy = fixed1(axis_pixel(y, b.entered));
   body += "<circle class=\"zup-k\" cx=\"" + cx + "\" cy=\"" + cy + "\" r=\"8\"/><circle class=\"zup-m\" cx=\"" + cx +

@@ -131,6 +131,7 @@ std::optional<std::vector<std::pair<double, double>>> given_coordinates(const An
 struct NodeMarks {
   std::vector<std::string> filled;
   std::optional<std::string> label_name;
+  std::string label_unit;  // of the values under the nodes, written once in the caption
   std::vector<std::string> labels;
 };
 
@@ -154,6 +155,7 @@ NodeMarks answer_marks(const AnswerFacts& facts, const std::vector<std::string>&
       });
       if (!marks.label_name && items.size() == nodes.size() && numbers && !all_named) {
         marks.label_name = e.name;
+        if (e.unit != "1") marks.label_unit = e.unit;
         for (const JsonValue& item : items) marks.labels.push_back(format_sig(3, *json_finite_number(item)));
       } else if (all_named && items.size() < nodes.size()) {
         for (const auto& t : texts)
@@ -333,7 +335,9 @@ std::optional<FigureDraft> graph_figure(const AnswerFacts& facts) {
                         (places.given ? "at the given coordinates" : "with the nodes on a circle") + ".";
   if (!marks.filled.empty()) caption += " Filled: nodes named by the answer (" + join_names(marks.filled) + ").";
   if (!ringed.empty()) caption += " Ringed: nodes named in the inputs (" + join_names(ringed) + ").";
-  if (marks.label_name) caption += " Under each node: its " + *marks.label_name + ".";
+  if (marks.label_name)
+    caption += " Under each node: its " + *marks.label_name +
+               (marks.label_unit.empty() ? std::string() : " (" + marks.label_unit + ")") + ".";
   return FigureDraft{title, body, caption};
 }
 

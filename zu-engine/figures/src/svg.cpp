@@ -5,6 +5,7 @@
 
 #include "zu/base/text.h"
 #include "zu/base/utf8.h"
+#include "zu/figures/text_metrics.h"
 
 namespace zu::figures {
 
@@ -142,10 +143,16 @@ std::string svg_document(std::string_view id, double height, std::string_view ti
 std::string truncate_text(std::string_view text, std::size_t n) {
   if (n < 3) n = 3;
   if (utf8_length(text) <= n) return std::string(text);
-  std::vector<char32_t> cps = decode_utf8(text);
-  cps.resize(n - 3);
-  while (!cps.empty() && is_white_space(cps.back())) cps.pop_back();
-  return encode_utf8(cps) + "...";
+  // The first n - 3 characters, then back to whole words; a character less
+  // while the mark's blank would pass n.
+  std::size_t end = 0;
+  for (std::size_t k = 0; k + 3 < n && end < text.size(); ++k) utf8_next(text, end);
+  for (;;) {
+    std::string out = shortened_text(text, end, "...");
+    if (utf8_length(out) <= n || end == 0) return out;
+    do --end;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
+  }
 }
 
 std::string hyphenated_key(std::string_view key) {

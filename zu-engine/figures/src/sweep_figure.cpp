@@ -313,9 +313,11 @@ std::string sweep_caption(const AnswerFacts& facts, const SweepVariable& var, co
   if (slow > 0)
     caption += " " + std::to_string(slow) + " value" + (slow == 1 ? "" : "s") +
                " that would take too long to compute here " + (slow == 1 ? "is" : "are") + " left out.";
-  if (y0)
+  if (y0) {
+    const OutputEntry* e = entry_named(facts.outputs, var.plotted.front().name);
     caption += " Marked: your " + label + " = " + fmt4(v) + unit + " gives " +
-               quantity_short_name(var.plotted.front()) + " = " + fmt4(*y0) + ".";
+               quantity_short_name(var.plotted.front()) + " = " + fmt4(*y0) + (e ? unit_part(e->unit) : "") + ".";
+  }
   if (shading) {
     std::string list;
     for (std::size_t i = 0; i < shades.size() && i < 4; ++i) list += (i ? ", " : "") + shades[i];
@@ -394,8 +396,10 @@ std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts
   LineChartFlags flags;
   flags.points = discrete;
   flags.log_x = var.log;
+  // The banner in the unit of its axis.
+  const std::string banner = kx != 1 || (y_axis_text != y_text) ? kilo_values(facts.answer_label) : facts.answer_label;
   const std::string body = line_chart(series, bands, x_text, plot_lo, plot_hi, y_axis_text, marker, marker_text,
-                                      facts.answer_label, flags);
+                                      banner, flags);
 
   const std::string q = shown_quantity(facts, var, flat);
   const std::string title = capitalise_first(truncate_text(strip_unit(q), 60)) + " as " +

@@ -82,19 +82,98 @@ double measured_width(std::string_view text, const TextStyle& style) {
   return units / f.em * style.size;
 }
 
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// Words a shortened text does not end with: they lead on to what was cut.
+bool is_lead_word(std::string_view w) {
+  static constexpr std::string_view kLead[] = {"a",  "an", "and", "as",   "at",  "by",   "for", "from", "in", "into",
+                                               "of", "on", "or",  "per",  "the", "to",   "with", "=",   "-",  "+",
+                                               ":",  "x",  "\u00d7", "\u2013", "\u2014", "\u2212", "over", "against"};
+  for (std::string_view s : kLead)
+    if (w == s) return true;
+  return false;
+}
+
+} // namespace
+
+std::size_t whole_words_end(std::string_view text, std::size_t end) {
+  if (end >= text.size()) return text.size();
+  std::size_t cut = end;
+  if (!is_blank(text[end])) {
+    // Back to the blank before the word the cut falls in.
+    std::size_t b = end;
+    while (b > 0 && !is_blank(text[b - 1])) --b;
+    if (b == 0) return end;  // one word: nothing whole to keep
+    cut = b - 1;
+  }
+  auto trim = [&] {
+    while (cut > 0 && is_blank(text[cut - 1])) --cut;
+  };
+  trim();
+  // A bracket group left open goes whole.
+  for (;;) {
+    int depth = 0;
+    std::size_t open = std::string_view::npos;
+    for (std::size_t i = 0; i < cut; ++i) {
+      if (text[i] == '(') {
+        if (depth++ == 0) open = i;
+      } else if (text[i] == ')' && depth > 0) {
+        --depth;
+      }
+    }
+    if (depth == 0 || open == 0) break;
+    cut = open;
+    trim();
+  }
+  // An item of a list joined by ";" goes whole: "C0 = 0.25" is not left
+  // as "C0 =" (the ";" stays, for the mark). An item that is a list of
+  // values keeps the whole values it shows.
+  if (const std::size_t semi = text.substr(0, cut).rfind(';'); semi != std::string_view::npos && semi > 0) {
+    const std::string_view item = text.substr(semi, cut - semi);
+    const bool values = std::count(item.begin(), item.end(), '[') > std::count(item.begin(), item.end(), ']');
+    std::size_t next = cut;
+    while (next < text.size() && is_blank(text[next])) ++next;
+    if (!values && next < text.size() && text[next] != ';') cut = semi + 1;
+  }
+  // No closing word that leads on to what was cut.
+  for (;;) {
+    std::size_t w = cut;
+    while (w > 0 && !is_blank(text[w - 1])) --w;
+    if (w == 0 || !is_lead_word(text.substr(w, cut - w))) break;
+    cut = w;
+    trim();
+  }
+  return cut;
+}
+
+std::string shortened_text(std::string_view text, std::size_t end, std::string_view mark) {
+  std::string head(text.substr(0, whole_words_end(text, end)));
+  const bool spaced = !head.empty() && ((head.back() >= '0' && head.back() <= '9') || head.back() == ',' ||
+                                        head.back() == '.' || head.back() == ';');
+  return head + (spaced ? " " : "") + std::string(mark);
+}
+
 std::string fit_to_width(std::string_view text, const TextStyle& style, double room) {
   if (measured_width(text, style) <= room) return std::string(text);
   static constexpr std::string_view kEllipsis = "\u2026";
-  const double rest = room - measured_width(kEllipsis, style);
-  if (rest < 0) return "";
+  if (measured_width(kEllipsis, style) > room) return "";
+  // The longest start of whole characters that fits with the mark, then
+  // back to whole words; a shorter start while the words do not fit.
   std::size_t end = 0;
   for (std::size_t i = 0; i < text.size();) {
     utf8_next(text, i);
-    if (measured_width(text.substr(0, i), style) > rest) break;
+    if (measured_width(text.substr(0, i), style) + measured_width(kEllipsis, style) > room) break;
     end = i;
   }
-  while (end > 0 && text[end - 1] == ' ') --end;
-  return std::string(text.substr(0, end)) + std::string(kEllipsis);
+  for (;;) {
+    std::string out = shortened_text(text, end, kEllipsis);
+    if (measured_width(out, style) <= room || end == 0) return measured_width(out, style) <= room ? out : "";
+    const std::size_t cut = whole_words_end(text, end);
+    end = cut < end ? cut : end - 1;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  }
 }
 
 std::string fit_keeping_unit(std::string_view text, const TextStyle& style, double room) {

@@ -1,6 +1,7 @@
 #include "zu/figures/values.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "zu/base/json.h"
 #include "zu/base/num.h"
@@ -68,6 +69,37 @@ double kilo_axis(std::string& title, double largest) {
     return 1000;
   }
   return 1;
+}
+
+std::string kilo_values(std::string_view text) {
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t at = text.find(' '); at != std::string_view::npos; at = text.find(' ', at + 1)) {
+    // The longest of the units right after the blank, ending the text or a word.
+    std::string_view unit;
+    for (const std::string_view u : {"N/m^3", "N/m^2", "Pa", "N"}) {
+      const std::string_view rest = text.substr(at + 1);
+      if (rest.starts_with(u) && (rest.size() == u.size() || std::string_view(" ;,)").find(rest[u.size()]) != std::string_view::npos)) {
+        unit = u;
+        break;
+      }
+    }
+    if (unit.empty()) continue;
+    // The number just before the blank.
+    std::size_t start = at;
+    while (start > from && std::string_view("0123456789.eE+-").find(text[start - 1]) != std::string_view::npos) --start;
+    if (start == at) continue;
+    const std::string number(text.substr(start, at - start));
+    char* stop = nullptr;
+    const double v = std::strtod(number.c_str(), &stop);
+    if (stop != number.c_str() + number.size() || !std::isfinite(v)) continue;
+    out.append(text.substr(from, start - from));
+    out += format_sig(4, v / 1000) + " k" + std::string(unit);
+    from = at + 1 + unit.size();
+    at = from - 1;
+  }
+  out.append(text.substr(from));
+  return out;
 }
 
 } // namespace zu::figures

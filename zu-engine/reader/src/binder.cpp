@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -45,32 +46,18 @@ bool fits_list_type(std::size_t depth, std::string_view type) {
   return type == "vector" ? depth == 1 : depth == 2;  // "matrix" and "edges"
 }
 
-// "liquid limit in %", "percent passing": the number is kept as written.
-// "(fraction, or % in a question)" is a fraction: the % is divided out.
-bool measured_in_percent(const CapabilityInput& input) {
-  const std::string m = lower_text(input.meaning);
-  return m.find("percent") != std::string::npos || m.find("in %") != std::string::npos ||
-         m.find("(%)") != std::string::npos;
-}
-
-// "friction angle (degrees)", "return period (years)": a pure number
-// counted in a unit its meaning names, which a number written in another
-// unit of that dimension is converted to ("0.5 rad" on degrees).
-std::optional<Unit> counted_unit(const CapabilityInput& input) {
-  const std::string m = lower_text(input.meaning);
-  const char* unit = m.find("degrees") != std::string::npos ? "deg" : m.find("years") != std::string::npos ? "yr" : nullptr;
-  if (!unit) return std::nullopt;
-  auto parsed = parse_quantity(unit);
+// The unit a pure number or a list is counted in, as the model names it.
+std::optional<Unit> counted_unit(const InputReading& reading) {
+  if (reading.counted_unit.empty()) return std::nullopt;
+  auto parsed = parse_quantity(reading.counted_unit);
   return parsed.ok() ? std::optional<Unit>(parsed.value()) : std::nullopt;
 }
 
-// "side slope, horizontal per unit vertical": a ratio written "3:1" or
-// "1.5H : 1V" is this one number.
-bool counted_as_ratio(const CapabilityInput& input) {
-  return lower_text(input.meaning).find("horizontal per") != std::string::npos;
-}
-
 constexpr const char* kRatioDoubt = "{} is written as a ratio that does not say which part is horizontal";
+constexpr const char* kRateDoubt = "{} needs a unit, for example 1/h or 1/s";
+constexpr const char* kListUnitDoubt = "the list of {} is written in a unit that is not the one it is counted in";
+// Beyond 2^53 a double holds no longer every whole number.
+constexpr double kExactWholeLimit = 9007199254740992.0;
 
 bool is_per_time(const Dimension& d) {
   Dimension rate;
@@ -107,39 +94,50 @@ class Binder {
 
   void bind(const std::string& symbol, EngineValue value) { state_.bindings.insert_or_assign(symbol, std::move(value)); }
 
-  // A pure-number input that the model's documented questions write as a
-  // rate per unit of time ("4 1/h") and convert to SI: a rate per second.
-  bool documented_rate(const CapabilityInput& input) const {
-    for (const DocumentedQuestion& doc : index_.documented) {
-      if (doc.key != capability_.key) continue;
-      for (const DocumentedInput& in : doc.inputs) {
-        if (in.symbol != input.symbol) continue;
-        const auto* pos = std::get_if<input_source::position>(&in.source);
-        const auto* form = pos ? std::get_if<value_form::converted>(&pos->form) : nullptr;
-        if (!form) continue;
-        const auto unit = parse_quantity(form->unit_text);
-        if (unit.ok() && is_per_time(unit.value().dimension)) return true;
-      }
-    }
-    return false;
+  InputReading reading(const CapabilityInput& input) const { return input_reading_of(model_, capability_, input); }
+
+  // A rate written as a plain number: its unit of time is not said.
+  bool needs_rate_unit(const CapabilityInput& input, const std::optional<UnitReading>& unit) const {
+    return reading(input).rate && (!unit || is_dimensionless(unit->unit.dimension));
   }
 
   // The value of a number written with `unit` (and a "%" after it when
   // `percent`) on a pure-number input: the number as written; divided by
   // 100 for a percent, unless the input is counted in percent; an angle or
   // a time in the unit the input counts in (degrees, years); a rate per
-  // hour or minute as per second where the input is a documented rate.
-  // None when the unit does not belong there: a stated value is never
-  // silently read in another unit.
+  // hour or minute as per second where the input is a rate. None when the
+  // unit does not belong there: a stated value is never silently read in
+  // another unit.
   std::optional<double> pure_number(const CapabilityInput& input, double x, const std::optional<UnitReading>& unit,
                                     bool percent) const {
-    if (percent) return measured_in_percent(input) ? x : x / 100.0;
+    const InputReading r = reading(input);
+    if (percent) return r.percent ? x : x / 100.0;
     if (!unit || is_dimensionless(unit->unit.dimension)) return x;
-    if (const std::optional<Unit> counted = counted_unit(input);
+    if (const std::optional<Unit> counted = counted_unit(r);
         counted && same_dimension(counted->dimension, unit->unit.dimension))
       return x * (unit->unit.scale / counted->scale);
-    if (is_per_time(unit->unit.dimension) && documented_rate(input)) return x * unit->unit.scale;
+    if (is_per_time(unit->unit.dimension) && r.rate) return x * unit->unit.scale;
     return std::nullopt;
+  }
+
+  static bool is_percent(const std::optional<UnitReading>& unit) { return unit && unit->unit_text == "%"; }
+
+  // A whole number the engine reads exactly: a double holds every whole
+  // number only up to 2^53, and the solve path refuses one beyond.
+  static bool whole_in_reach(double x) { return std::fabs(x) <= kExactWholeLimit; }
+
+  std::optional<EngineValue> too_large_whole(const CapabilityInput& input, std::size_t v) {
+    state_.doubt.push_back(fill(fill("{} is written as {}, not a whole number the engine reads exactly", input.symbol),
+                                tokens_[v].raw));
+    doubted_.push_back(v);
+    return std::nullopt;
+  }
+
+  // The last token of a value the reader cannot read whole, with the unit
+  // written after it: the 1 of "4k 1/h" is no value of its own.
+  std::size_t unread_end(const UnreadNumber& bad) const {
+    const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), bad.last);
+    return bad.last + (unit ? unit->token_count : 0);
   }
 
   bool doubted(std::size_t v) const { return std::find(doubted_.begin(), doubted_.end(), v) != doubted_.end(); }
@@ -148,59 +146,104 @@ class Binder {
     return unreadable_unit_after(tokens_, tokens_.size(), v, unit);
   }
 
-  // -- Ratios: "3:1", "1.5H : 1V", "1V:1.5H".
+  // -- Ratios: "3:1", "1.5H : 1V", "1V:1.5H", "1 in 50", "1 on 2", "1/500".
+
+  enum class RatioMark : unsigned char { colon, in_words, slash };
 
   struct Ratio {
-    double value = 0.0;
-    bool doubtful = false;  // which part is horizontal is not written
-    std::size_t last = 0;   // its last token
+    double a = 0.0;
+    double b = 0.0;
+    char first = 0;   // 'h' or 'v' naming the first part, 0 when unsaid
+    char second = 0;  // the same for the second part
+    RatioMark mark = RatioMark::colon;
+    std::size_t last = 0;  // its last token
   };
 
-  // "h" or "v" naming a part of a ratio at `at`: written right after its
-  // number, or after a space when `spaced_ok`.
+  // "h" or "v" naming a part of a ratio at `at` ("horizontal" or "vertical"
+  // in words): a letter written right after its number, or after a space
+  // when `spaced_ok`.
   char part_letter(std::size_t at, bool spaced_ok) const {
     if (at >= tokens_.size() || tokens_[at].kind != TokenKind::word) return 0;
+    const std::string& w = tokens_[at].text;
+    if (w == "horizontal" || w == "vertical") return tokens_[at].spaced ? w[0] : 0;
     if (tokens_[at].spaced && !spaced_ok) return 0;
-    return tokens_[at].text == "h" ? 'h' : tokens_[at].text == "v" ? 'v' : 0;
+    return w == "h" ? 'h' : w == "v" ? 'v' : 0;
   }
 
-  // The ratio whose first number is at `n`. Horizontal first unless the
-  // letters say otherwise: "3:1" and "1.5H : 1V" are 3 and 1.5, "1V:1.5H"
-  // is 1.5; "1:1.5" could be either way round and is doubtful.
+  // The ratio whose first number is at `n`: "a:b"; "a in b" and "a on b"
+  // with blanks around the word; "a/b" written without any. A number after
+  // "in", "on" or "/" with a unit of its own ("1 in 100 years") is no part
+  // of a ratio.
   std::optional<Ratio> ratio_at(std::size_t n) const {
     std::size_t k = n + 1;
     // Letters after a space must come in pairs: "1.5 H : 1 V" is a ratio,
     // while in "3 H: 2 m" the H names the next statement.
-    char first = part_letter(k, true);
+    const char first = part_letter(k, true);
     const bool first_spaced = first && tokens_[k].spaced;
     if (first) ++k;
-    if (k >= tokens_.size() || tokens_[k].raw != ":") return std::nullopt;
+    if (k >= tokens_.size()) return std::nullopt;
+    Ratio r;
+    const Token& mark = tokens_[k];
+    if (mark.raw == ":") {
+      r.mark = RatioMark::colon;
+    } else if (mark.kind == TokenKind::word && (mark.text == "in" || mark.text == "on") && mark.spaced) {
+      r.mark = RatioMark::in_words;
+    } else if (mark.raw == "/" && !first && !mark.spaced) {
+      r.mark = RatioMark::slash;
+    } else {
+      return std::nullopt;
+    }
     ++k;
     if (k >= tokens_.size() || tokens_[k].kind != TokenKind::number || state_.consumed[k]) return std::nullopt;
-    const double a = tokens_[n].value;
-    const double b = tokens_[k].value;
-    std::size_t last = k;
+    if (r.mark == RatioMark::in_words && !tokens_[k].spaced) return std::nullopt;
+    if (r.mark == RatioMark::slash && tokens_[k].spaced) return std::nullopt;
+    r.a = tokens_[n].value;
+    r.b = tokens_[k].value;
+    r.first = first;
+    r.last = k;
     const char second = part_letter(k + 1, true);
-    if (second) last = k + 1;
-    if (first_spaced && !second) return std::nullopt;
-    if (second && tokens_[k + 1].spaced && !first) return std::nullopt;
-    Ratio r;
-    r.last = last;
-    if ((first && first == second) || (!first && !second && a == 1.0 && b != 1.0)) {
-      r.doubtful = true;
-    } else {
-      r.value = first == 'v' || second == 'h' ? b / a : a / b;
-      r.doubtful = !std::isfinite(r.value);
+    if (second) r.last = k + 1;
+    if (r.mark == RatioMark::colon) {
+      if (first_spaced && !second) return std::nullopt;
+      if (second && tokens_[k + 1].spaced && !first) return std::nullopt;
+    } else if (!second) {
+      const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), k);
+      if (unit && !is_dimensionless(unit->unit.dimension)) return std::nullopt;
+      if (unreadable_unit(k, unit)) return std::nullopt;
     }
+    r.second = second;
     return r;
   }
 
-  // The slope input a ratio may belong to, for a doubt to name; none when
-  // the capability has none left unbound.
-  const CapabilityInput* ratio_input() const {
-    for (const CapabilityInput& in : capability_.inputs)
-      if (counted_as_ratio(in) && is_number_input_type(in.type) && !state_.bindings.contains(in.symbol)) return &in;
-    return nullptr;
+  // A ratio's number on an input: a side slope is horizontal per vertical,
+  // with its parts named, or for "a:b" the horizontal first unless it reads
+  // "1:1.5" (either way round); a slope is vertical per horizontal, "1 in
+  // 50", "1:50" and "1/50" alike. None for any other input, and for a side
+  // slope whose parts the words leave open (the ratio doubt).
+  std::optional<double> ratio_value(const Ratio& r, const CapabilityInput& input) const {
+    if (unit_kind_of(model_, input) || !is_number_input_type(input.type)) return std::nullopt;
+    const InputReading how = reading(input);
+    const bool named = (r.first || r.second) && r.first != r.second;
+    const bool unnamed = !r.first && !r.second;
+    const bool first_vertical = r.first == 'v' || r.second == 'h';
+    double x = std::numeric_limits<double>::quiet_NaN();
+    if (how.side_slope) {
+      if (named)
+        x = first_vertical ? r.b / r.a : r.a / r.b;
+      else if (r.mark == RatioMark::colon && unnamed && !(r.a == 1.0 && r.b != 1.0))
+        x = r.a / r.b;
+    } else if (how.slope) {
+      if (named || unnamed) x = !named || first_vertical ? r.a / r.b : r.b / r.a;
+    }
+    if (!std::isfinite(x)) return std::nullopt;
+    return x;
+  }
+
+  // Whether a ratio may stand for this input at all: a side slope takes
+  // any (doubted when its parts are left open), a slope one it can read.
+  bool ratio_fits(const Ratio& r, const CapabilityInput& input) const {
+    if (unit_kind_of(model_, input) || !is_number_input_type(input.type)) return false;
+    return reading(input).side_slope || ratio_value(r, input).has_value();
   }
 
   WordSet bound_symbols() const {
@@ -252,17 +295,25 @@ class Binder {
       case TokenKind::number: {
         if (!is_number_input_type(type)) return std::nullopt;
         if (const std::optional<Ratio> ratio = ratio_at(v)) {
-          if (!counted_as_ratio(input) || unit_kind_of(model_, input)) {
+          if (!ratio_fits(*ratio, input)) {
             state_.doubt.push_back(fill("{} is written as an expression this reader does not read", input.symbol));
             return std::nullopt;
           }
-          if (ratio->doubtful) {
+          const std::optional<double> x = ratio_value(*ratio, input);
+          if (!x) {
             state_.doubt.push_back(fill(kRatioDoubt, input.symbol));
             doubted_.push_back(v);
             return std::nullopt;
           }
           for (std::size_t k = v + 1; k <= ratio->last; ++k) state_.consumed[k] = true;
-          return EngineValue::float_value(ratio->value);
+          return EngineValue::float_value(*x);
+        }
+        if (const std::optional<UnreadNumber> bad = unread_number(tokens_, tokens_.size(), v)) {
+          state_.doubt.push_back(number_fault_doubt(tokens_, *bad));
+          for (std::size_t k = v; k <= unread_end(*bad); ++k) state_.consumed[k] = true;
+          doubted_.push_back(v);
+          ++state_.unread;
+          return std::nullopt;
         }
         const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), v);
         if (unreadable_unit(v, unit)) {
@@ -275,15 +326,20 @@ class Binder {
             state_.doubt.push_back(fill("{} needs a unit of its kind", input.symbol));
             return std::nullopt;
           }
+          if (input.type == "integer" && !whole_in_reach(t.value)) return too_large_whole(input, v);
           for (std::size_t k = 1; k <= unit->token_count; ++k) state_.consumed[v + k] = true;
           return EngineValue::text(t.raw + " " + unit->unit_text);
         }
-        const bool percent = raw_is(tokens_, v + 1, "%") && (!unit || unit->token_count == 1);
-        const std::optional<double> x = pure_number(input, t.value, unit, percent);
+        if (needs_rate_unit(input, unit)) {
+          state_.doubt.push_back(fill(kRateDoubt, input.symbol));
+          return std::nullopt;
+        }
+        const std::optional<double> x = pure_number(input, t.value, unit, is_percent(unit));
         if (!x) {
           state_.doubt.push_back(fill("{} is a pure number, but a unit is written after it", input.symbol));
           return std::nullopt;
         }
+        if (input.type == "integer" && !whole_in_reach(*x)) return too_large_whole(input, v);
         if (unit)
           for (std::size_t k = 1; k <= unit->token_count; ++k) state_.consumed[v + k] = true;
         return EngineValue::float_value(*x);
@@ -293,9 +349,14 @@ class Binder {
         if (is_number_input_type(type)) return std::nullopt;
         std::optional<JsonValue> list = read_list_value(t.raw);
         if (!list) return std::nullopt;
-        if (!list_unit_fits(ListCandidate{v, *list, v}, input))
-          state_.doubt.push_back(fill("the list of {} is written in a unit that is not the one it is counted in", input.symbol));
-        return EngineValue(std::move(*list));
+        std::optional<JsonValue> counted = list_in_counted_unit(ListCandidate{v, *list, v}, input);
+        if (!counted) {
+          state_.doubt.push_back(fill(kListUnitDoubt, input.symbol));
+          state_.consumed[v] = true;
+          ++state_.unread;
+          return std::nullopt;
+        }
+        return EngineValue(std::move(*counted));
       }
       case TokenKind::symbol:
         return std::nullopt;
@@ -311,45 +372,64 @@ class Binder {
     std::size_t last = 0;  // the list token, or the run's last number
   };
 
-  // The unit written after a list must be the one its input counts in (the
-  // "in m^2" of "cross-section areas in m^2"): a list followed by a unit
-  // word that does not read ("120, 185, 240 square feet"), or by another
-  // unit, is never taken as if written in that unit.
-  bool list_unit_fits(const ListCandidate& candidate, const CapabilityInput& input) const {
+  // A list as its input counts it (the "in mm" of "pipe diameters in mm"):
+  // written in that unit, or converted from another unit of the same
+  // dimension ("[0.3, 0.25] m" is [300, 250]). None when the unit written
+  // after it does not convert: a word that does not read ("120, 185, 240
+  // square feet"), or another dimension. Never taken as if written in the
+  // counted unit.
+  std::optional<JsonValue> list_in_counted_unit(const ListCandidate& candidate, const CapabilityInput& input) const {
     const std::size_t next = candidate.last + 1;
-    if (next >= tokens_.size()) return true;
+    if (next >= tokens_.size()) return candidate.value;
     const std::optional<UnitReading> written = read_unit_after(tokens_, tokens_.size(), candidate.last);
     if (!written) {
       const Token& t = tokens_[next];
-      if (t.kind != TokenKind::word || names_next_statement(tokens_, tokens_.size(), next)) return true;
-      return is_stop_word(t.text) || t.text == "respectively" || t.text == "each";
+      if (t.kind != TokenKind::word || names_next_statement(tokens_, tokens_.size(), next)) return candidate.value;
+      if (is_stop_word(t.text) || t.text == "respectively" || t.text == "each") return candidate.value;
+      return std::nullopt;
     }
-    const std::string meaning = lower_text(input.meaning);
-    if (meaning.find("any unit") != std::string::npos) return true;
-    const std::optional<Unit> counted = meaning_unit(input.meaning);
-    if (!counted) return is_dimensionless(written->unit.dimension) && written->unit.scale == 1.0;
-    return same_dimension(counted->dimension, written->unit.dimension) &&
-           numbers_match(counted->scale, written->unit.scale) && counted->offset == written->unit.offset;
+    const InputReading how = reading(input);
+    if (how.any_unit) return candidate.value;
+    const std::optional<Unit> counted = counted_unit(how);
+    if (!counted)
+      return is_dimensionless(written->unit.dimension) && written->unit.scale == 1.0 ? std::optional(candidate.value)
+                                                                                     : std::nullopt;
+    if (!same_dimension(counted->dimension, written->unit.dimension) || counted->offset != 0.0 ||
+        written->unit.offset != 0.0)
+      return std::nullopt;
+    if (numbers_match(counted->scale, written->unit.scale)) return candidate.value;
+    return scaled_list(candidate.value, written->unit.scale / counted->scale);
   }
 
-  // The unit a list input's meaning counts in: the text after " in " up to
-  // a blank or a comma ("layer thicknesses in m, in flow order").
-  static std::optional<Unit> meaning_unit(std::string_view meaning) {
-    for (std::size_t at = meaning.find(" in "); at != std::string_view::npos; at = meaning.find(" in ", at + 1)) {
-      std::string_view rest = meaning.substr(at + 4);
-      std::string_view word = rest.substr(0, rest.find_first_of(" ,;)"));
-      // Units the meanings spell out in words.
-      if (const std::optional<std::string_view> symbol = unit_word_symbol(word)) word = *symbol;
-      const auto unit = parse_quantity(word);
-      if (unit.ok()) return unit.value();
+  // Every number of a list times `factor`; none when one is then no longer
+  // the number written (0 or beyond the double range).
+  static std::optional<JsonValue> scaled_list(const JsonValue& list, double factor) {
+    if (list.is_number()) {
+      const std::optional<double> x = json_number_to_double(list.number_text());
+      if (!x) return std::nullopt;
+      const double y = *x * factor;
+      if (!std::isfinite(y) || (y == 0.0 && *x != 0.0)) return std::nullopt;
+      return JsonValue::number(json_double_text(y));
     }
-    return std::nullopt;
+    if (!list.is_array()) return std::nullopt;
+    std::vector<JsonValue> items;
+    items.reserve(list.items().size());
+    for (const JsonValue& item : list.items()) {
+      std::optional<JsonValue> scaled = scaled_list(item, factor);
+      if (!scaled) return std::nullopt;
+      items.push_back(std::move(*scaled));
+    }
+    return JsonValue::array(std::move(items));
   }
 
   void bind_list(const ListCandidate& candidate, const CapabilityInput& input) {
-    if (!list_unit_fits(candidate, input))
-      state_.doubt.push_back(fill("the list of {} is written in a unit that is not the one it is counted in", input.symbol));
-    bind(input.symbol, EngineValue(candidate.value));
+    std::optional<JsonValue> counted = list_in_counted_unit(candidate, input);
+    if (!counted) {
+      state_.doubt.push_back(fill(kListUnitDoubt, input.symbol));
+      ++state_.unread;
+      return;
+    }
+    bind(input.symbol, EngineValue(std::move(*counted)));
   }
 
   void lists() {
@@ -386,7 +466,7 @@ class Binder {
           state_.doubt.push_back("a list that is not a list of numbers");
         state_.consumed[t] = true;
         ++t;
-      } else if (token.kind == TokenKind::number && has_list_input) {
+      } else if (token.kind == TokenKind::number && has_list_input && !unread_number(tokens_, tokens_.size(), t)) {
         std::vector<std::size_t> run = number_run(t);
         if (run.size() < 3) {
           ++t;
@@ -423,6 +503,7 @@ class Binder {
       }
       if (!comma && !joined_by_and) break;
       if (j >= tokens_.size() || tokens_[j].kind != TokenKind::number || state_.consumed[j]) break;
+      if (unread_number(tokens_, tokens_.size(), j)) break;  // never a list's item cut short
       run.push_back(j);
       if (joined_by_and) break;
     }
@@ -496,7 +577,7 @@ class Binder {
     bool percent = false;
     bool plain = true;
     bool unreadable = false;  // a unit follows that does not read: no input takes it
-    std::optional<Ratio> ratio;  // "3:1": one number, for a slope input only
+    std::optional<Ratio> ratio;  // "3:1", "1 in 50": one number, for a slope or a side slope only
     std::vector<ContextWord> context;
   };
 
@@ -513,13 +594,19 @@ class Binder {
         f.plain = false;
         unit_end = f.ratio->last + 1;
         f.context = context_words(tokens_, n, f.ratio->last - n);
-        if (f.ratio->doubtful && !doubted(n))
-          if (const CapabilityInput* slope = ratio_input()) state_.doubt.push_back(fill(kRatioDoubt, slope->symbol));
         numbers.push_back(std::move(f));
         continue;
       }
+      if (const std::optional<UnreadNumber> bad = unread_number(tokens_, tokens_.size(), n)) {
+        if (!doubted(n)) state_.doubt.push_back(number_fault_doubt(tokens_, *bad));
+        const std::size_t end = unread_end(*bad);
+        for (std::size_t k = bad->first; k <= end; ++k) state_.consumed[k] = true;
+        unit_end = end + 1;
+        ++state_.unread;
+        continue;
+      }
       f.unit = read_unit_after(tokens_, tokens_.size(), n);
-      f.percent = raw_is(tokens_, n + 1, "%") && (!f.unit || f.unit->token_count == 1);
+      f.percent = is_percent(f.unit);
       f.plain = !f.unit || is_dimensionless(f.unit->unit.dimension);
       f.unreadable = unreadable_unit(n, f.unit);
       // Said once: a statement has named its input already.
@@ -527,7 +614,7 @@ class Binder {
         state_.doubt.push_back(fill("{} is written with a unit this reader cannot read",
                                     written_with_unit(tokens_, tokens_.size(), n, f.unit)));
       if (f.unit) unit_end = n + 1 + f.unit->token_count;
-      const std::size_t taken = f.percent ? 1 : (f.unit ? f.unit->token_count : 0);
+      const std::size_t taken = f.unit ? f.unit->token_count : 0;
       f.context = context_words(tokens_, n, taken);
       numbers.push_back(std::move(f));
     }
@@ -563,22 +650,32 @@ class Binder {
         }
       }
     }
-    for (auto [r, c] : a.pairs) bind(inputs[c]->symbol, number_value(numbers[r], *inputs[c]));
+    for (auto [r, c] : a.pairs) {
+      // A side slope whose parts the words leave open is doubted, not
+      // guessed either way round.
+      if (numbers[r].ratio && !ratio_value(*numbers[r].ratio, *inputs[c])) {
+        if (!doubted(numbers[r].token)) state_.doubt.push_back(fill(kRatioDoubt, inputs[c]->symbol));
+        ++state_.unread;
+        continue;
+      }
+      bind(inputs[c]->symbol, number_value(numbers[r], *inputs[c]));
+    }
     state_.unread += a.free_rows.size();
   }
 
   bool compatible(const FreeNumber& f, const CapabilityInput& input) const {
     if (f.unreadable) return false;
-    if (f.ratio) return !f.ratio->doubtful && counted_as_ratio(input) && !unit_kind_of(model_, input);
+    if (f.ratio) return ratio_fits(*f.ratio, input);
     if (const QuantityKind* kind = unit_kind_of(model_, input)) {
       if (!f.unit || !same_dimension(f.unit->unit.dimension, kind->dimension)) return false;
       const double x = tokens_[f.token].value;
-      return input.type != "integer" || (x == std::trunc(x) && !f.percent);
+      return input.type != "integer" || (x == std::trunc(x) && !f.percent && whole_in_reach(x));
     }
+    if (needs_rate_unit(input, f.unit)) return false;
     const std::optional<double> x = pure_number(input, tokens_[f.token].value, f.unit, f.percent);
     if (!x) return false;
     // Whole in the unit the input counts in: "2 days" is no design life.
-    return input.type != "integer" || (*x == std::trunc(*x) && !f.percent);  // false for NaN
+    return input.type != "integer" || (*x == std::trunc(*x) && !f.percent && whole_in_reach(*x));  // false for NaN
   }
 
   // One number left with no words for any input, and one required input
@@ -602,7 +699,7 @@ class Binder {
     const CapabilityInput& c = *inputs[*required];
     if (unit_kind_of(model_, c)) return;
     const double x = tokens_[f.token].value;
-    if (c.type == "integer" && !(x == std::trunc(x))) return;
+    if (c.type == "integer" && !(x == std::trunc(x) && whole_in_reach(x))) return;
     if (f.unit && !is_dimensionless(f.unit->unit.dimension)) return;
     for (const std::string& w : content_words(c.meaning)) {
       const bool generic = is_generic_word(w) || w == "data" || w == "list" || w == "item" || utf8_length(w) == 1;
@@ -620,7 +717,7 @@ class Binder {
 
   EngineValue number_value(const FreeNumber& f, const CapabilityInput& input) const {
     const Token& t = tokens_[f.token];
-    if (f.ratio) return EngineValue::float_value(f.ratio->value);
+    if (f.ratio) return EngineValue::float_value(ratio_value(*f.ratio, input).value_or(0.0));
     if (unit_kind_of(model_, input)) return EngineValue::text(t.raw + " " + f.unit->unit_text);
     const double x = pure_number(input, t.value, f.unit, f.percent).value_or(t.value);
     if (input.type == "integer") return EngineValue::int_value(saturating_i64(x));

@@ -44,6 +44,7 @@ std::optional<std::string_view> unit_word_symbol(std::string_view lower) {
       {"kilometer", "km"},   {"kilometers", "km"},   {"litre", "L"},        {"litres", "L"},
       {"liter", "L"},        {"liters", "L"},        {"mile", "mi"},        {"miles", "mi"},
       {"yard", "yd"},        {"yards", "yd"},        {"hectare", "ha"},     {"hectares", "ha"},
+      {"percent", "%"},      {"pct", "%"},           {"l", "L"},
   };
   for (const auto& [word, symbol] : kWords)
     if (word == lower) return symbol;
@@ -172,6 +173,11 @@ std::string written_with_unit(std::span<const Token> tokens, std::size_t count, 
 std::optional<UnitReading> read_unit_after(std::span<const Token> tokens, std::size_t count, std::size_t index) {
   count = std::min(count, tokens.size());
   std::optional<UnitReading> best;
+  // "2.5 per cent" is "2.5 %", never a rate per cent.
+  if (index + 2 < count && tokens[index + 1].kind == TokenKind::word && tokens[index + 1].text == "per" &&
+      tokens[index + 2].kind == TokenKind::word && tokens[index + 2].text == "cent") {
+    if (auto percent = parse_quantity("%"); percent.ok()) return UnitReading{"%", 2, percent.value()};
+  }
   std::string text;
   for (std::size_t i = 1; i <= UNIT_TOKEN_LIMIT; ++i) {
     if (index >= count || i >= count - index) break;
@@ -207,6 +213,116 @@ std::optional<UnitReading> read_unit_after(std::span<const Token> tokens, std::s
   return best;
 }
 
+// [SECTION] Numbers read whole
+
+bool reads_as_written(std::string_view raw, double value) {
+  if (!std::isfinite(value)) return false;
+  if (value != 0.0) return true;
+  // 0 only when every digit before the exponent is: "1e-400" is no 0.
+  for (char c : raw) {
+    if (c == 'e' || c == 'E') break;
+    if (c >= '1' && c <= '9') return false;
+  }
+  return true;
+}
+
+namespace {
+
+bool is_sign(const Token& t) { return t.kind == TokenKind::symbol && (t.raw == "-" || t.raw == "+"); }
+
+// A sign that belongs to the number at `index` but stands apart from it:
+// "= - 1", "--1", "discharge - 1". After a number ("5 - 1", "1-2"), a "^"
+// ("10^-3") or a word it is glued to ("h-1") it is an operator.
+bool sign_apart(std::span<const Token> tokens, std::size_t index) {
+  if (index == 0 || !is_sign(tokens[index - 1])) return false;
+  const std::size_t s = index - 1;
+  if (s == 0) return true;
+  const Token& before = tokens[s - 1];
+  if (is_sign(before)) return true;
+  if (before.kind == TokenKind::word) return tokens[s].spaced;
+  static constexpr std::string_view kOpeners[] = {"=", ":", "(", "[", ",", ";", "<", ">"};
+  return before.kind == TokenKind::symbol &&
+         std::find(std::begin(kOpeners), std::end(kOpeners), before.raw) != std::end(kOpeners);
+}
+
+// ":1.5" after a word, or at the start: the part of a ratio before it is
+// missing, so the number is no value by itself.
+bool lone_after_colon(std::span<const Token> tokens, std::size_t index) {
+  if (index == 0 || tokens[index - 1].raw != ":" || tokens[index].spaced) return false;
+  if (index == 1) return true;
+  if (!tokens[index - 1].spaced) return false;  // "S:0.001" states a value
+  const Token& before = tokens[index - 2];
+  if (before.kind != TokenKind::word) return false;
+  // "1.5H :1V": the H names the part of a ratio after its number.
+  return !(index >= 3 && tokens[index - 3].kind == TokenKind::number && !before.spaced);
+}
+
+bool multiplier_word(std::string_view lower) {
+  static constexpr std::string_view kWords[] = {"hundred", "thousand", "million", "billion", "trillion",
+                                                "lakh",    "crore",    "dozen"};
+  return std::find(std::begin(kWords), std::end(kWords), lower) != std::end(kWords);
+}
+
+bool ends_glued_run(const Token& t) {
+  if (t.spaced || t.kind == TokenKind::list) return true;
+  static constexpr std::string_view kMarks[] = {",", ".", ";", "?", "!", ")", "]", "}", "="};
+  return t.kind == TokenKind::symbol && std::find(std::begin(kMarks), std::end(kMarks), t.raw) != std::end(kMarks);
+}
+
+} // namespace
+
+std::optional<UnreadNumber> unread_number(std::span<const Token> tokens, std::size_t count, std::size_t index) {
+  count = std::min(count, tokens.size());
+  if (index >= count || tokens[index].kind != TokenKind::number) return std::nullopt;
+  const Token& t = tokens[index];
+  UnreadNumber u{NumberFault::not_whole, index, index};
+  bool unread = false;
+  if (sign_apart(tokens, index)) {
+    unread = true;
+    u.first = index - 1;
+    while (u.first > 0 && is_sign(tokens[u.first - 1])) --u.first;
+  }
+  if (lone_after_colon(tokens, index)) {
+    unread = true;
+    u.first = index - 1;
+  }
+  const std::size_t k = index + 1;
+  if (k < count && !tokens[k].spaced) {
+    // Letters glued to the number that are no unit ("4nan", "8k", "1e",
+    // the "e5e5" of "5e5e5", the "x10" of "2x10^3"), a power ("2^3") or a
+    // digit group the number does not take ("1__0").
+    const bool glued_word = tokens[k].kind == TokenKind::word && !read_unit_after(tokens, count, index);
+    if (glued_word || tokens[k].raw == "^") {
+      unread = true;
+      u.last = k;
+      while (u.last + 1 < count && !ends_glued_run(tokens[u.last + 1])) ++u.last;
+    }
+  } else if (k < count && tokens[k].kind == TokenKind::word && multiplier_word(tokens[k].text)) {
+    unread = true;  // "8 thousand years"
+    u.last = k;
+  }
+  if (unread) return u;
+  if (!reads_as_written(t.raw, t.value)) {
+    u.fault = std::isfinite(t.value) ? NumberFault::underflow : NumberFault::not_finite;
+    return u;
+  }
+  return std::nullopt;
+}
+
+std::string number_fault_doubt(std::span<const Token> tokens, const UnreadNumber& u) {
+  std::string written;
+  for (std::size_t k = u.first; k <= u.last && k < tokens.size(); ++k) {
+    if (k > u.first && tokens[k].spaced) written += ' ';
+    written += tokens[k].raw;
+  }
+  switch (u.fault) {
+    case NumberFault::not_finite: return written + " is not a finite number";
+    case NumberFault::underflow: return written + " is too small a number to tell from 0";
+    case NumberFault::not_whole: break;
+  }
+  return written + " is not a number this reader reads whole";
+}
+
 // [SECTION] Lists
 
 namespace {
@@ -240,7 +356,7 @@ std::optional<JsonValue> read_lenient_list(std::span<const char32_t> cs, std::si
       std::string run;
       while (pos < cs.size() && is_number_character(cs[pos])) run += static_cast<char>(cs[pos++]);
       const std::optional<double> x = parse_float_text(run);
-      if (!x || !std::isfinite(*x)) return std::nullopt;
+      if (!x || !reads_as_written(run, *x)) return std::nullopt;
       items.push_back(JsonValue::number(json_double_text(*x)));
     }
     if (items.size() > LIST_ELEMENT_LIMIT) return std::nullopt;
@@ -257,7 +373,11 @@ std::optional<JsonValue> read_lenient_list(std::span<const char32_t> cs, std::si
 
 bool is_number_list(const JsonValue& value, unsigned depth) {
   const unsigned d = depth + 1;
-  if (value.is_number()) return true;
+  if (value.is_number()) {
+    // A number the JSON reader takes but a double does not hold as written.
+    const std::optional<double> x = json_number_to_double(value.number_text());
+    return x && reads_as_written(value.number_text(), *x);
+  }
   if (!value.is_array() || d > 2 || value.items().size() > LIST_ELEMENT_LIMIT) return false;
   return std::all_of(value.items().begin(), value.items().end(),
                      [d](const JsonValue& item) { return is_number_list(item, d); });

@@ -48,6 +48,45 @@ TEST(FigureAnswerFacts, EntryLabelTable) {
     EXPECT_EQ(entry_label(OutputEntry{c.name, c.unit, "", json_of(c.json)}), c.label) << c.json;
 }
 
+// The meanings a model writes for whoever enters a value, as a figure
+// writes them: the notes on how to write it, what a blank gives, its sign,
+// order, count and range go; its words, descriptive brackets and unit stay.
+TEST(FigureAnswerFacts, FigureWordsDropEntryNotes) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"acceptable risk of exceedance (fraction, or % in a question)", "acceptable risk of exceedance"},
+      {"entering grade (fraction, or %)", "entering grade"},
+      {"discharge coefficient (stated, e.g. 0.62)", "discharge coefficient"},
+      {"bearing capacity factor Nc (stated)", "bearing capacity factor Nc"},
+      {"footing shape: strip, square or circular (default strip)", "footing shape: strip, square or circular"},
+      {"number of end contractions (0, 1 or 2; default 0)", "number of end contractions"},
+      {"aquifer thickness (optional)", "aquifer thickness"},
+      {"pumping rates in m^3/day (negative for injection)", "pumping rates in m^3/day"},
+      {"flow in each pipe, positive from its first to its second node (m^3/s)", "flow in each pipe (m^3/s)"},
+      {"flow per unit width at x = 0 (m^2/s, positive toward x = L)", "flow per unit width at x = 0 (m^2/s)"},
+      {"distance from section 1 to section 2, positive downstream (m)", "distance from section 1 to section 2 (m)"},
+      {"position of the groundwater divide (m); outside 0..L means no divide", "position of the groundwater divide (m)"},
+      {"pipe diameters in mm (in pipe order)", "pipe diameters in mm"},
+      {"pipe lengths in m (three)", "pipe lengths in m"},
+      {"design life or period (whole years)", "design life or period"},
+      {"annual maxima (any unit; the ranking keeps it)", "annual maxima"},
+      {"runoff coefficient (0 to 1)", "runoff coefficient"},
+      {"curve number (30 to 100)", "curve number"},
+      {"demand at nodes 1..N in m^3/s (node 1, the source, takes 0)", "demand at nodes 1..N in m^3/s"},
+      {"staff readings in m, in reading order", "staff readings in m"},
+      {"simulated values, same unit and order", "simulated values"},
+      // Words and brackets that describe the quantity stay.
+      {"specific discharge (Darcy velocity, m/s)", "specific discharge (Darcy velocity, m/s)"},
+      {"final (constant) infiltration capacity", "final (constant) infiltration capacity"},
+      {"flow regime: subcritical, critical or supercritical", "flow regime: subcritical, critical or supercritical"},
+      {"layer thicknesses in m, from the surface down", "layer thicknesses in m, from the surface down"},
+      {"unit-hydrograph ordinates (m^3/s per cm)", "unit-hydrograph ordinates (m^3/s per cm)"},
+      {"bearing capacity factor Ngamma (Vesic)", "bearing capacity factor Ngamma (Vesic)"},
+      {"Horton decay constant", "Horton decay constant"},
+      {"", ""},
+  };
+  for (const auto& [meaning, want] : rows) EXPECT_EQ(figure_words(meaning), want) << meaning;
+}
+
 TEST(FigureAnswerFacts, ChoiceWordTable) {
   EXPECT_EQ(choice_word(json_of("\"" + std::string(48, 'a') + "\"")), std::string(48, 'a'));
   EXPECT_EQ(choice_word(json_of("\"" + std::string(49, 'a') + "\"")), std::nullopt);
@@ -91,7 +130,7 @@ TEST(FigureAnswerFacts, ValueLabelWritesTheUnitOnce) {
   EXPECT_EQ(value_label(entries, {"h", 1}), "Head along the pipes, entry 2 (m)");
   EXPECT_EQ(value_label(entries, {"s", std::nullopt}), "Stress (kPa) (Pa)");
   EXPECT_EQ(value_label(entries, {"w", std::nullopt}),
-            "Width (m) of the strip, measured across the f... (m)");
+            "Width (m) of the strip, measured across... (m)");
 }
 
 TEST(FigureAnswerFacts, TextShapers) {

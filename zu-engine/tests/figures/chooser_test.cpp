@@ -90,9 +90,10 @@ TEST(FigureChooser, WordOutputAndAnswerLabel) {
       // A word named like a form, or ending in _exact, is not the word output.
       {{entry("form_kind", "", "\"a\""), entry("x_exact", "", "\"1/3\""), entry("ok", "", "true")}, "ok", "ok",
        "ok = yes;  form_kind = a"},
-      // Long labels together put the numeric one first.
+      // Long labels together put the numeric one first; the word cut short
+      // goes whole.
       {{entry("verdict", "", "\"" + std::string(45, 'v') + "\""), entry("F", "N", "12")}, "verdict", "verdict",
-       "F = 12 N;  verdict = " + std::string(40, 'v') + "..."},
+       "F = 12 N; ..."},
   };
   for (const Row& r : rows) {
     const AnswerFacts f = facts_of(r.outputs, r.primary);
@@ -158,11 +159,17 @@ TEST(FigureChooser, ModelFiguresFirstAndFiltered) {
   model.figures = infinite_figures;
   EXPECT_EQ(slugs(choose_figures(model, "flow_regime", flow_inputs(), std::nullopt, limits, std::nullopt, none)),
             (std::vector<std::string>{"c"}));
-  // Figure code that throws draws nothing, and the generic figures still come.
+  // Figure code that throws draws nothing, and the generic figures still
+  // come; the failure is told to the log.
+  static std::vector<std::string> logged;
+  logged.clear();
+  set_figure_failure_log([](std::string_view line) { logged.emplace_back(line); });
   model.figures = throwing_figures;
   const std::vector<Figure> figs = choose_figures(model, "flow_regime", flow_inputs(), std::nullopt, limits, std::nullopt);
+  set_figure_failure_log(nullptr);
   ASSERT_FALSE(figs.empty());
   EXPECT_EQ(figs.front().slug, "flow-regime-live-1");
+  EXPECT_EQ(logged, (std::vector<std::string>{"the figures of flow_regime could not be drawn: broken figure code"}));
   // The model figures come before the generic ones.
   model.figures = six_figures;
   const std::vector<Figure> both = choose_figures(model, "flow_regime", flow_inputs(), std::nullopt, limits, std::nullopt);

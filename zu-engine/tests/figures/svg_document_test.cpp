@@ -188,6 +188,13 @@ TEST(FigureSvg, TruncateText) {
       {"", 4, ""},
       {"\xce\xa9\xce\xa9\xce\xa9\xce\xa9\xce\xa9", 4, "\xce\xa9..."},
       {"\xce\xa9\xce\xa9\xce\xa9\xce\xa9", 4, "\xce\xa9\xce\xa9\xce\xa9\xce\xa9"},
+      // Whole words only: never inside a word, a number or a bracket group,
+      // never ending on a word that leads on to the cut.
+      {"in n years", 8, "in n..."},
+      {"C0 = 0.1234", 8, "C0 ..."},  // the mark apart from a closing digit
+      {"[10, 10.95, 21.83]", 16, "[10, 10.95, ..."},
+      {"risk of exceedance (fraction, or %)", 30, "risk of exceedance..."},
+      {"flow in each pipe", 13, "flow..."},
   };
   for (const Case& c : cases) EXPECT_EQ(truncate_text(c.in, c.n), c.out) << c.in;
   EXPECT_EQ(truncate_text(std::string(80, 'x'), 62), std::string(59, 'x') + "...");

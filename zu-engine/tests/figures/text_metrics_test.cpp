@@ -57,9 +57,11 @@ TEST(TextMetrics, FitKeepingUnitKeepsTheUnit) {
   const TextStyle mono{TextFace::Mono, 14};
   const double cell = 1233.0 / 2048 * 14;
   EXPECT_EQ(fit_keeping_unit("Flow in each pipe (m)", mono, 21 * cell), "Flow in each pipe (m)");
-  // Room for 12 cells: " (m)" takes 4, "Flow in" and "…" the other 8.
-  EXPECT_EQ(fit_keeping_unit("Flow in each pipe (m)", mono, 12 * cell + 0.01), "Flow in\u2026 (m)");
-  EXPECT_EQ(fit_keeping_unit("Flow in each pipe", mono, 12 * cell + 0.01), "Flow in eac\u2026");
+  // Room for 12 cells: " (m)" takes 4, and of "Flow in" the word that
+  // leads on to the cut goes.
+  EXPECT_EQ(fit_keeping_unit("Flow in each pipe (m)", mono, 12 * cell + 0.01), "Flow\u2026 (m)");
+  EXPECT_EQ(fit_keeping_unit("Flow in each pipe", mono, 12 * cell + 0.01), "Flow\u2026");
+  EXPECT_EQ(fit_keeping_unit("Flow rate of each pipe (m)", mono, 14 * cell + 0.01), "Flow rate\u2026 (m)");
   // Only "…" would be left before the unit: cut plainly instead (the blank
   // before "…" dropped).
   EXPECT_EQ(fit_keeping_unit("Flowing (m^3/s)", mono, 9 * cell + 0.01), "Flowing\u2026");
@@ -88,7 +90,7 @@ TEST(TextMetrics, LabelStrideThinsCrowdedRows) {
   EXPECT_EQ(label_stride(Row{}, 8), 1u);
 }
 
-TEST(TextMetrics, FitToWidthCutsWholeCharacters) {
+TEST(TextMetrics, FitToWidthCutsAtWholeWords) {
   const TextStyle mono{TextFace::Mono, 14};  // every character 1233/2048 of 14 px
   const double cell = 1233.0 / 2048 * 14;
   EXPECT_EQ(fit_to_width("abcdef", mono, 6 * cell), "abcdef");
@@ -97,6 +99,15 @@ TEST(TextMetrics, FitToWidthCutsWholeCharacters) {
   EXPECT_EQ(fit_to_width("ab  cdef", mono, 5 * cell + 0.01), "ab\u2026");  // no blank before "…"
   EXPECT_EQ(fit_to_width("x\u00b3yz", mono, 3 * cell + 0.01), "x\u00b3\u2026");
   EXPECT_EQ(fit_to_width("abc", mono, cell / 2), "");
+  // A number, a unit or a bracket group is never cut: the mark after a
+  // number or a comma stands apart from it.
+  EXPECT_EQ(fit_to_width("uh = [-0.5028, 11.05, 25.3]", mono, 22 * cell + 0.01), "uh = [-0.5028, \u2026");
+  EXPECT_EQ(fit_to_width("C0 = 0.1234 and C1", mono, 8 * cell + 0.01), "C0 \u2026");
+  EXPECT_EQ(fit_to_width("Q = 2 m^3/s;  C0 = 0.1234", mono, 21 * cell + 0.01), "Q = 2 m^3/s; \u2026");
+  EXPECT_EQ(fit_to_width("n = 2;  q = [0.5, 0.25, 0.125]", mono, 25 * cell + 0.01), "n = 2;  q = [0.5, 0.25, \u2026");
+  EXPECT_EQ(fit_to_width("depth 12.5 m over", mono, 12 * cell + 0.01), "depth 12.5 \u2026");
+  EXPECT_EQ(fit_to_width("risk (fraction, or % in a question)", mono, 20 * cell + 0.01), "risk\u2026");
+  EXPECT_EQ(fit_to_width("flow (m^3/s per cm) of each", mono, 18 * cell + 0.01), "flow\u2026");
 }
 
 TEST(TextMetrics, SvgUnescape) {

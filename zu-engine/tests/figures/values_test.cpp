@@ -132,5 +132,20 @@ TEST(FigureValues, KiloAxes) {
   }
 }
 
+// A banner over a kilo axis gives its pascals and newtons in the kilo unit;
+// other units, words and numbers stay as written.
+TEST(FigureValues, KiloValues) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"qu = 1.234e+06 Pa", "qu = 1234 kPa"},
+      {"P = 2.5e+04 N;  sigma = 8e+05 Pa", "P = 25 kN;  sigma = 800 kPa"},
+      {"gamma = 1.78e+04 N/m^3", "gamma = 17.8 kN/m^3"},
+      {"Q = 12 m^3/s", "Q = 12 m^3/s"},
+      {"q = 3 Pascal", "q = 3 Pascal"},
+      {"Pa = 5", "Pa = 5"},
+      {"", ""},
+  };
+  for (const auto& [text, want] : rows) EXPECT_EQ(kilo_values(text), want) << text;
+}
+
 } // namespace
 } // namespace zu::figures

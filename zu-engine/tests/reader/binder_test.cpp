@@ -134,9 +134,27 @@ CapabilityInput input(const char* symbol, const char* kind, const char* meaning,
   return in;
 }
 
+// How the test model's inputs read, as a model says through its hook.
+InputReading test_reading(const Capability& capability, const CapabilityInput& input) {
+  const std::string at = capability.key + "." + input.symbol;
+  InputReading r;
+  r.percent = at == "weir.p" || at == "soil.LL" || at == "values.LL";
+  r.side_slope = at == "channel.z" || at == "values.z";
+  r.slope = at == "values.S";
+  r.rate = at == "soil.k" || at == "values.k";
+  if (at == "soil.phi" || at == "risk.phi") r.counted_unit = "deg";
+  if (at == "risk.T" || at == "risk.n" || at == "values.T") r.counted_unit = "yr";
+  if (at == "soil.areas") r.counted_unit = "m^2";
+  if (at == "series.wx" || at == "series.wy") r.counted_unit = "m";
+  if (at == "series.Qs") r.counted_unit = "m^3/day";
+  if (at == "values.D") r.counted_unit = "mm";
+  return r;
+}
+
 const Model& test_model() {
   static const Model m = [] {
     Model model;
+    model.input_reading = &test_reading;
     model.kinds["flow_rate"] = {"flow_rate", "m^3/s", dim({{1, 3}, {2, -1}}), false};
     model.kinds["length"] = {"length", "m", dim({{1, 1}}), false};
     model.kinds["velocity"] = {"velocity", "m/s", dim({{1, 1}, {2, -1}}), false};
@@ -440,9 +458,13 @@ TEST(BindValues, UnitsOnPureNumbers) {
       {"areas 120, 185, 240 m2", "areas=[120.0,185.0,240.0]"},
       {"areas 120, 185, 240 and m = 2",  "m=2.0 areas=[120.0,185.0,240.0]"},
       {"areas 120, 185, 240 square feet",
-       "areas=[120.0,185.0,240.0] | the list of areas is written in a unit that is not the one it is counted in"},
-      {"areas [120, 185, 240] ft^2",
-       "areas=[120,185,240] | the list of areas is written in a unit that is not the one it is counted in"},
+       "| the list of areas is written in a unit that is not the one it is counted in | unread 1"},
+      // Converted to the unit it is counted in: x * 0.3048**2, CPython.
+      {"areas [120, 185, 240] ft^2", "areas=[11.148364800000001,17.187062400000002,22.296729600000003]"},
+      {"areas [120, 185] s", "| the list of areas is written in a unit that is not the one it is counted in | unread 1"},
+      // A rate constant needs its unit of time.
+      {"k = 4", "| k needs a unit, for example 1/h or 1/s | unread 1"},
+      {"decay constant 4", "| unread 1"},
   };
   for (const auto& row : cases) {
     const std::vector<Token> tokens = tokenize_question(row.question);
@@ -506,14 +528,86 @@ TEST(BindValues, RatiosAndCountedUnits) {
   });
 }
 
+// Every stated value is placed as the number written or not at all: percent
+// in words, slopes and side slopes written as ratios, lists in another unit,
+// and numbers the reader cannot read whole. Values by hand.
+TEST(BindValues, ValuesAsWritten) {
+  Capability c;
+  c.key = "values";
+  c.inputs = {
+      input("S", "", "bed slope", "number", false),
+      input("z", "", "side slope", "number", false),
+      input("n", "", "roughness", "number", false),
+      input("w", "", "water content", "number", false),
+      input("LL", "", "liquid limit", "number", false),
+      input("D", "", "pipe diameters", "vector", false),
+  };
+  expect_bindings(c, {
+      {"bed slope 0.2 percent", "S=0.002"},
+      {"bed slope 0.2 %", "S=0.002"},
+      {"bed slope 2.5 per cent", "S=0.025"},
+      {"water content 15 pct", "w=0.15"},
+      {"liquid limit 35 percent", "LL=35.0"},
+      {"bed slope 1 in 2500", "S=0.0004"},
+      {"bed slope 1 on 50", "S=0.02"},
+      {"bed slope 1:500", "S=0.002"},
+      {"bed slope 1/500", "S=0.002"},
+      {"S = 1 in 2500", "S=0.0004"},
+      {"S = 1/500", "S=0.002"},
+      {"bed slope 1V:50H", "S=0.02"},
+      {"bed slope 50H:1V", "S=0.02"},
+      // A side slope is horizontal per vertical: only the parts named say so.
+      {"side slope 1V on 2H", "z=2.0"},
+      {"side slope 1 vertical on 2 horizontal", "z=2.0"},
+      {"side slope 2H:1V", "z=2.0"},
+      {"side slope 1 on 2", "| z is written as a ratio that does not say which part is horizontal | unread 1"},
+      {"side slope 1 in 2", "| z is written as a ratio that does not say which part is horizontal | unread 1"},
+      {"z = 1 on 2", "| z is written as a ratio that does not say which part is horizontal | unread 1"},
+      // The leading 1 is never a value of its own.
+      {"roughness 1 in 50", "| unread 1"},
+      {"n = 1/50", "| n is written as an expression this reader does not read | unread 1"},
+      // A list converted to the unit it is counted in.
+      {"pipe diameters [0.3, 0.25] m", "D=[300.0,250.0]"},
+      {"pipe diameters [300, 250] mm", "D=[300,250]"},
+      {"pipe diameters [0.3, 0.25] kg", "| the list of D is written in a unit that is not the one it is counted in | unread 1"},
+      {"D = [0.3, 0.25] m", "D=[300.0,250.0]"},
+      // Numbers not read whole: never cut to their first digits.
+      {"roughness 4nan", "| 4nan is not a number this reader reads whole | unread 1"},
+      {"roughness 8k", "| 8k is not a number this reader reads whole | unread 1"},
+      {"roughness 8M", "| 8M is not a number this reader reads whole | unread 1"},
+      {"roughness 8 thousand", "| 8 thousand is not a number this reader reads whole | unread 1"},
+      {"n = 2^3", "| 2^3 is not a number this reader reads whole | unread 1"},
+      {"roughness 2^1024", "| 2^1024 is not a number this reader reads whole | unread 1"},
+      {"roughness 2x10^3", "| 2x10^3 is not a number this reader reads whole | unread 1"},
+      {"roughness 1__0", "| 1__0 is not a number this reader reads whole | unread 1"},
+      {"roughness 5e5e5", "| 5e5e5 is not a number this reader reads whole | unread 1"},
+      {"roughness 1e", "| 1e is not a number this reader reads whole | unread 1"},
+      {"roughness 1e308km", "| 1e308km is not a number this reader reads whole | unread 1"},
+      {"n = - 1", "| - 1 is not a number this reader reads whole | unread 1"},
+      {"n = --1", "| --1 is not a number this reader reads whole | unread 1"},
+      {"roughness - 1", "| - 1 is not a number this reader reads whole | unread 1"},
+      {"n = -1", "n=-1.0"},
+      {"roughness :1.5", "| :1.5 is not a number this reader reads whole | unread 1"},
+      {"roughness 1e-400", "| 1e-400 is too small a number to tell from 0 | unread 1"},
+      {"roughness 1e400", "| 1e400 is not a finite number | unread 1"},
+      {"roughness 0e-400", "n=0.0"},
+      {"roughness 1_000", "n=1000.0"},
+  });
+}
+
 TEST(BindValues, ValuesAtTheEdges) {
   Capability c;
   c.key = "edges";
   c.inputs = {input("N", "", "piers", "integer"), input("x", "", "values", "vector", false)};
   expect_bindings(c, {
-      {"piers 1e300", "N=int 9223372036854775807"},
-      {"piers -1e300", "N=int -9223372036854775808"},
-      {"values 1, 2, 1e999", "x=[1.0,2.0,null]"},
+      // Beyond 2^53 a whole number is not held exactly: never placed.
+      {"piers 1e300", "| unread 1"},
+      {"piers -1e300", "| unread 1"},
+      {"N = 1e300", "| N is written as 1e300, not a whole number the engine reads exactly | unread 1"},
+      {"piers 9007199254740992", "N=int 9007199254740992"},
+      {"values 1, 2, 1e999", "| 1e999 is not a finite number | unread 3"},
+      {"values [1, 2, 1e999]", "| a list that is not a list of numbers"},
+      {"values [1e-400, 18.2]", "| a list that is not a list of numbers"},
   });
 }
 

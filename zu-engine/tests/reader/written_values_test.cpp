@@ -138,7 +138,9 @@ TEST(ReaderUnits, UnitsWrittenInWords) {
       {"4 hr^-1", "hr^-1", 4, 1.0 / 3600.0},
       {"4 h-1", "h^-1", 3, 1.0 / 3600.0},
       {"4 per fortnight", nullptr, 0, 0.0},  // no unit of that name
-      {"5 per cent", nullptr, 0, 0.0},
+      {"5 per cent", "%", 2, 0.01},          // as "5 %", never a rate per cent
+      {"5 percent", "%", 1, 0.01},
+      {"5 pct", "%", 1, 0.01},
       {"2 a m", "", 0, 0.0},                 // "a" is a rate only before a time
       {"9 inches", nullptr, 0, 0.0},
       {"120 square feet", nullptr, 0, 0.0},
@@ -255,7 +257,7 @@ TEST(ReaderLists, ReadListValue) {
       {"[1-]", "absent"},
       {"[--1]", "absent"},
       {"[1e999,]", "absent"},   // not finite
-      {"[1e999]", "[1e999]"},   // strict JSON keeps the number's text
+      {"[1e999]", "absent"},    // not finite either, though strict JSON reads it
       {"[2.50, -0]", "[2.50,-0]"},
       {"[1, 2\xFF]", "absent"},
       {"[" + ones(2000) + "]", "[" + ones(2000) + "]"},

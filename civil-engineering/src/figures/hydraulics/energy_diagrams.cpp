@@ -114,7 +114,7 @@ std::optional<figures::Figure> critical_depth_diagram_figure(figures::FigureCont
                               ", critical velocity " + figure_helpers::value_with_unit(*vc, "m/s") +
                               ", unit discharge q = " + q_unit + ".";
   return specific_energy_figure(ctx, "Specific energy and the critical depth", caption, *emin, *yc, curve,
-                                "specific energy, q = " + q_unit, {}, "yc = " + metres_text(*yc),
+                                "E at q = " + q_unit, {}, "yc = " + metres_text(*yc),
                                 "Emin = " + metres_text(*emin));
 }
 

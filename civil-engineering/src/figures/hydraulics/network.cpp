@@ -192,7 +192,7 @@ std::optional<figures::Figure> pipe_network_figure(figures::FigureContext& ctx) 
       "value flows against the stated pipe direction: " +
       join(entries, ", ") +
       "); boxes give each node's demand. The node positions are a layout, not to scale. In SI units: flows = [" +
-      figure_helpers::sig4_list(*flows) + "] m\u00B3/s.";
+      figure_helpers::sig4_list(*flows) + "] m^3/s.";
   return figures::finish_model_figure(ctx, "network", "Flows in a looped pipe network", 340, caption, canvas.body);
 }
 

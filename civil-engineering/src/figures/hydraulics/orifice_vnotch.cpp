@@ -63,7 +63,7 @@ std::optional<figures::Figure> orifice_tank_figure(figures::FigureContext& ctx) 
   figures::anchored_text(canvas, "start", "zup-vt", "Q = " + litres_per_second_text(*q), 318, 70);
   figures::anchored_text(canvas, "start", "zup-vt",
                          "ideal jet speed " + figure_helpers::value_with_unit(*v_ideal, "m/s"), 318, 87);
-  figures::anchored_text(canvas, "start", "zup-vt", "orifice area " + area_cm2 + " cm\u00B2", 318, 104);
+  figures::anchored_text(canvas, "start", "zup-vt", "orifice area " + area_cm2 + " cm^2", 318, 104);
   figures::anchored_text(canvas, "start", "zup-lt", "d = " + metres_text(*d) + ", Cd = " + sig4(*cd), 318, 124);
 
   const std::string caption = "A tank discharging through a sharp-edged orifice of diameter " + metres_text(*d) +
@@ -71,7 +71,7 @@ std::optional<figures::Figure> orifice_tank_figure(figures::FigureContext& ctx) 
                               " (head to scale; tank and jet schematic). Marked: the returned discharge Q = " +
                               litres_per_second_text(*q) + ", ideal jet velocity " +
                               figure_helpers::value_with_unit(*v_ideal, "m/s") + " and orifice area " + area_cm2 +
-                              " cm\u00B2.";
+                              " cm^2.";
   return figures::finish_model_figure(ctx, "schematic", "Orifice discharge from a tank", 300, caption, canvas.body);
 }
 

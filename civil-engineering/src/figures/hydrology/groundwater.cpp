@@ -70,7 +70,7 @@ std::optional<figures::Figure> theis_cone_figure(figures::FigureContext& ctx) {
   series.push_back({"initial level", {{-r_max, 0}, {r_max, 0}}});
   const std::string caption =
       "Drawdown cone round a well pumping Q = " + fh::value_with_unit(*q, "m^3/s") +
-      " from a confined aquifer (T = " + fh::sig4(*transmissivity) + " m\u00B2/s, S = " + fh::sig4(*storativity) +
+      " from a confined aquifer (T = " + fh::sig4(*transmissivity) + " m^2/s, S = " + fh::sig4(*storativity) +
       ") at the given time and 10 and 100 times it, drawdown solved by the model at 25 distances from " +
       figures::fmt_si("m", r_min) + " to " + figures::fmt_si("m", r_max) +
       " (shown on both sides of the well). Marked: r = " + figures::fmt_si("m", *r) + ", t = " + fh::sig4(*t) +
@@ -115,11 +115,11 @@ std::optional<figures::Figure> cooper_jacob_figure(figures::FigureContext& ctx) 
       ", observation well at r = " + figures::fmt_si("m", *r) + "): drawdowns [" + fh::sig4_list(*drawdowns) +
       "] m at [" + fh::sig4_list(*times) + "] min on a semi-log plot, and the straight line with the returned slope " +
       fh::sig4(*slope) + " m per log cycle and zero-drawdown intercept t0 = " + fh::sig4(*t0) +
-      " min. Returned: transmissivity " + fh::sig4(*t_day) + " m\u00B2/day, storativity " + fh::sig4(*storativity) + ".";
+      " min. Returned: transmissivity " + fh::sig4(*t_day) + " m^2/day, storativity " + fh::sig4(*storativity) + ".";
   return fh::line_chart_figure(ctx, "fit", "Cooper-Jacob straight line of a pumping test", caption,
                                {std::move(line), std::move(dots)}, "t, time since pumping began (min)",
                                "s, drawdown (m)",
-                               "T = " + fh::sig4(*t_day) + " m\u00B2/day, S = " + fh::sig4(*storativity),
+                               "T = " + fh::sig4(*t_day) + " m^2/day, S = " + fh::sig4(*storativity),
                                std::pair{*t0, 0.0}, "t0 = " + fh::sig4(*t0) + " min", true);
 }
 
@@ -163,7 +163,7 @@ std::optional<figures::Figure> well_field_figure(figures::FigureContext& ctx) {
   f.title = "Well field: superposed drawdown map";
   f.caption_opening = "Drawdown round " + std::to_string(n) + " pumped wells (at x = [" + fh::sig4_list(*wx) +
                       "], y = [" + fh::sig4_list(*wy) + "] m, pumping [" + fh::sig4_list(*qs) +
-                      "] m\u00B3/day) by superposition, over x from " + fh::sig4(f.xs.front()) + " to " +
+                      "] m^3/day) by superposition, over x from " + fh::sig4(f.xs.front()) + " to " +
                       fh::sig4(f.xs.back()) + " m and y from " + fh::sig4(f.ys.front()) + " to " + fh::sig4(f.ys.back()) +
                       " m. At the given point the model returns s = " + figures::fmt_si("m", *s) +
                       (parts ? ", the sum of the wells' parts " + fh::sig4_list(*parts) : std::string()) + ".";

@@ -118,7 +118,7 @@ std::optional<figures::Figure> routing_hydrograph_figure(figures::FigureContext&
 
   std::string body;
   fh::legend_rows(body, {{"inflow (input)", "zup-b4", false}, {"routed outflow (returned)", "zup-c", true}});
-  fh::frame_axes(frame, body, "t, time (h)", "Q, discharge (m\u00B3/s)", "");
+  fh::frame_axes(frame, body, "t, time (h)", "Q, discharge (m^3/s)", "");
   // The inflow bars.
   const double w = 0.6 * (fh::map_point(frame, dt_h, 0).first - fh::map_point(frame, 0, 0).first);
   for (std::size_t i = 0; i < n; ++i) {
@@ -138,16 +138,16 @@ std::optional<figures::Figure> routing_hydrograph_figure(figures::FigureContext&
   const double qp = returned_number(ctx, "peak_outflow").value_or((*outflow)[peak]);
   const auto [peak_x, peak_y] = at(peak, (*outflow)[peak]);
   fh::circle_mark(body, "zup-m", peak_x, peak_y, 6);
-  fh::clamped_text(body, "start", "zup-mt", "peak " + fh::sig4(qp) + " m\u00B3/s", peak_x + 10, peak_y - 8);
+  fh::clamped_text(body, "start", "zup-mt", "peak " + fh::sig4(qp) + " m^3/s", peak_x + 10, peak_y - 8);
   auto returned = [&](std::string_view name) { return fh::sig4(returned_number(ctx, name).value_or(NAN)); };
   const std::string caption =
       "A flood wave routed through a river reach by the Muskingum method (K = " + fh::sig4(*k / 3600) +
       " h, X = " + fh::sig4(*x) + ", \u0394t = " + fh::sig4(dt_h) + " h; C0 = " + returned("C0") + ", C1 = " +
       returned("C1") + ", C2 = " + returned("C2") +
       "): inflow per interval as bars, the outflow returned by the model as stems, lower and later; peak inflow " +
-      fh::sig4(largest(0, *inflow)) + " m\u00B3/s, marked: peak outflow at t = " +
-      fh::sig4(static_cast<double>(peak) * dt_h) + " h, Q = " + fh::sig4(qp) + " m\u00B3/s (attenuation " +
-      returned("attenuation") + " m\u00B3/s).";
+      fh::sig4(largest(0, *inflow)) + " m^3/s, marked: peak outflow at t = " +
+      fh::sig4(static_cast<double>(peak) * dt_h) + " h, Q = " + fh::sig4(qp) + " m^3/s (attenuation " +
+      returned("attenuation") + " m^3/s).";
   return figures::finish_model_figure(ctx, "hydrograph", "Flood routing: inflow and outflow hydrographs", 340,
                                       caption, body);
 }

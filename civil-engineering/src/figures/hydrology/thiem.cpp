@@ -33,8 +33,8 @@ struct Variant {
 
 constexpr Variant kUnconfined{"h1", "h2", "K", "K_m_d", "m/day", "water-table height", "hydraulic conductivity",
                               "Thiem unconfined aquifer: the drawdown cone", "water-table height (m)"};
-constexpr Variant kConfined{"s1", "s2", "T", "T_m2_d", "m\u00B2/day", "drawdown", "transmissivity",
-                            "Thiem confined aquifer: the drawdown cone", "level below the initial (m)"};
+constexpr Variant kConfined{"s1", "s2", "T", "T_m2_d", "m^2/day", "drawdown", "transmissivity",
+                            "Thiem confined aquifer: the drawdown cone", "level relative to the initial (m)"};
 
 // One observation well as the re-solve sees it.
 struct Observation {

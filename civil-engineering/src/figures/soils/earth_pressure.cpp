@@ -193,7 +193,7 @@ std::optional<figures::Figure> earth_pressure_figure(figures::FigureContext& ctx
     alt = "Coulomb " + word + " thrust on a rough vertical wall of height H = " + figures::fmt_si("m", *h) +
           " (\u03C6 = " + degrees_text(*phi) + ", wall friction \u03B4 = " + degrees_text(delta) +
           ", backfill slope \u03B2 = " + degrees_text(beta) + ", \u03B3 = " + fh::sig4(*gam / 1000) +
-          " kN/m\u00B3). The triangular pressure distribution is drawn with the thrust the model returned (base "
+          " kN/m^3). The triangular pressure distribution is drawn with the thrust the model returned (base "
           "value 2P/H = " +
           pa_as_kpa_text(2 * *p / *h) + ", derived), the thrust at H/3 inclined at \u03B4. Marked: " + k_name +
           " = " + fh::sig4(*k) + ", " + p_name + " = " + kn_per_m_text(*p) + parts + ".";
@@ -212,7 +212,7 @@ std::optional<figures::Figure> earth_pressure_figure(figures::FigureContext& ctx
                                   pa_as_kpa_text(last_pressure(profiles[1])) + "."
                             : "";
     alt = "Rankine " + word + " earth pressure on a wall of height H = " + figures::fmt_si("m", *h) +
-          " (\u03C6 = " + degrees_text(*phi) + ", \u03B3 = " + fh::sig4(*gam / 1000) + " kN/m\u00B3" + soil +
+          " (\u03C6 = " + degrees_text(*phi) + ", \u03B3 = " + fh::sig4(*gam / 1000) + " kN/m^3" + soil +
           "): the pressure at each of 21 depths is the base pressure the model returns for a wall of that height, "
           "growing to " +
           pa_as_kpa_text(pb) + " at the base; the thrust " + p_name + " = " + kn_per_m_text(*p) + " acts " +

@@ -91,7 +91,7 @@ std::optional<figures::Figure> footing_figure(figures::FigureContext& ctx, Footi
     title = "Strip footing: bearing capacity";
     alt = "A strip footing B = " + figures::fmt_si("m", *b) + " wide founded at Df = " + figures::fmt_si("m", *df) +
           " in soil with c = " + pa_as_kpa_text(*c) + ", \u03C6 = " + degrees_text(*phi) + ", \u03B3 = " +
-          fh::sig4(*gam / 1000) + " kN/m\u00B3. Marked: the returned ultimate bearing capacity qu = " + pa_as_kpa_text(*qu) +
+          fh::sig4(*gam / 1000) + " kN/m^3. Marked: the returned ultimate bearing capacity qu = " + pa_as_kpa_text(*qu) +
           ", allowable qa = " + pa_as_kpa_text(*qa) + " and factors " + factors +
           ". Footing width and depth to scale.";
   } else {
@@ -101,7 +101,7 @@ std::optional<figures::Figure> footing_figure(figures::FigureContext& ctx, Footi
     title = "Footing: Terzaghi bearing capacity";
     alt = "A " + shape.value_or(default_shape()) + " footing B = " + figures::fmt_si("m", *b) +
           " founded at Df = " + figures::fmt_si("m", *df) + " (c = " + pa_as_kpa_text(*c) + ", \u03B3 = " +
-          fh::sig4(*gam / 1000) + " kN/m\u00B3, Nc = " + fh::sig4(*nc) + ", Nq = " + fh::sig4(*nq) + ", N\u03B3 = " + fh::sig4(*ng) +
+          fh::sig4(*gam / 1000) + " kN/m^3, Nc = " + fh::sig4(*nc) + ", Nq = " + fh::sig4(*nq) + ", N\u03B3 = " + fh::sig4(*ng) +
           "). Marked: the returned ultimate bearing capacity qu = " + pa_as_kpa_text(*qu) + ", allowable qa = " +
           pa_as_kpa_text(*qa) + (q_net ? and_net_text(*q_net) : "") + ". Footing width and depth to scale.";
   }

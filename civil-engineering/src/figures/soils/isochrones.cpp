@@ -59,7 +59,7 @@ std::optional<figures::Figure> isochrone_figure(figures::FigureContext& ctx) {
   const double nan = std::nan("");
   const std::string caption =
       "Isochrones of excess pore pressure in a doubly drained clay layer of thickness " + figures::fmt_si("m", depth) +
-      " (cv = " + fh::sig4(*cv) + " m\u00B2/s, u0 = " + fh::kpa_text(*u0 / 1000) +
+      " (cv = " + fh::sig4(*cv) + " m^2/s, u0 = " + fh::kpa_text(*u0 / 1000) +
       ") at a quarter of, at, and at four times the given time t = " + fh::sig4(*t) +
       " s; 41 depths each, every point a solve of the model. Marked: at z = " + figures::fmt_si("m", *z) +
       " the returned u = " + fh::kpa_text(*u / 1000) + ", local consolidation " +

@@ -79,15 +79,15 @@ std::optional<figures::Figure> phase_diagram_figure(figures::FigureContext& ctx,
                                 gamma_d = returned("gamma_d");
     if (!w || !rho || !rho_d || !gamma || !gamma_d) return std::nullopt;
     lines = {"w = " + fh::sig4(*w) + ", e = " + fh::sig4(*e) + ", n = " + fh::sig4(*n) + ", S = " + fh::sig4(*s),
-             "\u03C1 = " + fh::sig4(*rho) + " kg/m\u00B3, \u03C1d = " + fh::sig4(*rho_d) + " kg/m\u00B3",
-             "\u03B3 = " + fh::sig4(*gamma / 1000) + " kN/m\u00B3, \u03B3d = " + fh::sig4(*gamma_d / 1000) + " kN/m\u00B3"};
+             "\u03C1 = " + fh::sig4(*rho) + " kg/m^3, \u03C1d = " + fh::sig4(*rho_d) + " kg/m^3",
+             "\u03B3 = " + fh::sig4(*gamma / 1000) + " kN/m^3, \u03B3d = " + fh::sig4(*gamma_d / 1000) + " kN/m^3"};
   } else {
     const std::optional<double> gamma = returned("gamma"), gamma_d = returned("gamma_d"),
                                 gamma_sat = returned("gamma_sat"), gamma_sub = returned("gamma_sub");
     if (!gamma || !gamma_d || !gamma_sat || !gamma_sub) return std::nullopt;
     lines = {"n = " + fh::sig4(*n) + ", S = " + fh::sig4(*s),
-             "\u03B3 = " + fh::sig4(*gamma / 1000) + " kN/m\u00B3, \u03B3d = " + fh::sig4(*gamma_d / 1000) + " kN/m\u00B3",
-             "\u03B3sat = " + fh::sig4(*gamma_sat / 1000) + ", \u03B3\u2032 = " + fh::sig4(*gamma_sub / 1000) + " kN/m\u00B3"};
+             "\u03B3 = " + fh::sig4(*gamma / 1000) + " kN/m^3, \u03B3d = " + fh::sig4(*gamma_d / 1000) + " kN/m^3",
+             "\u03B3sat = " + fh::sig4(*gamma_sat / 1000) + ", \u03B3\u2032 = " + fh::sig4(*gamma_sub / 1000) + " kN/m^3"};
   }
   for (std::size_t i = 0; i < lines.size(); ++i)
     fh::clamped_text(body, "start", "zup-vt", lines[i], 60, 274 + 17 * static_cast<double>(i));
@@ -95,7 +95,7 @@ std::optional<figures::Figure> phase_diagram_figure(figures::FigureContext& ctx,
   if (lab) {
     if (!v) return std::nullopt;
     alt = "Phase diagram of a lab specimen (mass M = " + fh::sig4(*m) + " kg, dry mass " + fh::sig4(*md) + " kg, volume " +
-          fh::sig4(*v) + " m\u00B3, Gs = " + fh::sig4(*gs) +
+          fh::sig4(*v) + " m^3, Gs = " + fh::sig4(*gs) +
           "): volumes as fractions of the specimen volume, solids 1/(1 + e) and water S\u00B7e/(1 + e) from the "
           "returned void ratio e = " +
           fh::sig4(*e) + " and saturation S = " + fh::sig4(*s) + "; masses as stated (water = M \u2212 Md). Marked: " +

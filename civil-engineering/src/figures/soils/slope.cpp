@@ -89,7 +89,7 @@ std::optional<figures::Figure> infinite_slope_figure(figures::FigureContext& ctx
   const std::string alt = "An infinite slope at \u03B2 = " + degrees_text(*beta) +
                           " with a slip plane at vertical depth z = " + figures::fmt_si("m", *z) + " (c\u2032 = " +
                           pa_as_kpa_text(*c) + ", \u03C6\u2032 = " + degrees_text(*phi) + ", \u03B3 = " +
-                          fh::sig4(*gam / 1000) + " kN/m\u00B3, water table ratio m = " + fh::sig4(m) +
+                          fh::sig4(*gam / 1000) + " kN/m^3, water table ratio m = " + fh::sig4(m) +
                           "); the depth is drawn as a fixed length, the angle to scale. Marked: the returned factor "
                           "of safety FS = " +
                           fh::sig4(*fs) + ", driving shear stress " + pa_as_kpa_text(*tau) +

@@ -56,7 +56,7 @@ void draw_layers(std::string& body, const fh::PlotFrame& frame, const std::vecto
     if (i % 2 == 0)
       body += "<rect class=\"zup-ka\" x=\"" + fixed1(a.first) + "\" y=\"" + fixed1(a.second) + "\" width=\"" +
               fixed1(b.first - a.first) + "\" height=\"" + fixed1(b.second - a.second) + "\"/>";
-    fh::clamped_text(body, "end", "zup-lt", "\u03B3 = " + format_sig(4, gam[i]) + " kN/m\u00B3", 496,
+    fh::clamped_text(body, "end", "zup-lt", "\u03B3 = " + format_sig(4, gam[i]) + " kN/m^3", 496,
                      (a.second + b.second) / 2 + 4);
     top = bottom;
   }
@@ -116,7 +116,7 @@ std::optional<figures::Figure> stresses_with_depth_figure(figures::FigureContext
   else
     fh::clamped_text(body, "end", "zup-mt", mark, px - 10, py - 8);
   const std::string caption = "Vertical stresses with depth in layered soil (layers [" + fh::sig4_list(*h) +
-                              "] m thick, unit weights [" + fh::sig4_list(*gam) + "] kN/m\u00B3, water table at " +
+                              "] m thick, unit weights [" + fh::sig4_list(*gam) + "] kN/m^3, water table at " +
                               figures::fmt_si("m", *zw) +
                               "): total stress, pore-water pressure and effective stress at " +
                               std::to_string(total.size()) + " depths, each a solve of the model. Marked: at z = " +

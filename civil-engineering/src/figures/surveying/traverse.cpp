@@ -61,7 +61,7 @@ std::optional<figures::Figure> traverse_figure(figures::FigureContext& ctx) {
   const std::string area = traverse_area_text(returned_number(ctx, "area").value_or(nan));
   // The closed ring, its stations numbered outward from its centre.
   std::string body;
-  fh::frame_axes(frame, body, "E, adjusted easting (m)", "N, adjusted northing (m)", "area " + area + " m\u00B2");
+  fh::frame_axes(frame, body, "E, adjusted easting (m)", "N, adjusted northing (m)", "area " + area + " m^2");
   std::vector<fh::Point> ring;
   for (std::size_t i = 0; i < e->size(); ++i) ring.push_back(fh::map_point(frame, (*e)[i], (*n)[i]));
   ring.push_back(ring.front());
@@ -94,7 +94,7 @@ std::optional<figures::Figure> traverse_figure(figures::FigureContext& ctx) {
                               "] m), joined in order and closed: " + stations + ". Returned: misclosure " +
                               fh::sig4(returned_number(ctx, "linear_misclosure").value_or(nan)) +
                               " m, relative precision 1:" + fh::sig4(returned_number(ctx, "precision").value_or(nan)) +
-                              ", enclosed area " + area + " m\u00B2.";
+                              ", enclosed area " + area + " m^2.";
   return figures::finish_model_figure(
       ctx, "path", "Closed traverse: misclosure and Bowditch (compass rule) adjustment: the returned points", 340,
       caption, body);

@@ -45,8 +45,25 @@ def grid(n, W, H, nw, nh):
     return cols, best, n >= 2 and best < 250
 
 
+LEAD_WORDS = {'a', 'an', 'and', 'as', 'at', 'by', 'for', 'from', 'in', 'into', 'of', 'on', 'or', 'per', 'the',
+              'to', 'with', 'over', 'against', '='}
+
+
 def tab_label(title):
-    return title if len(title) <= 34 else title[:32] + '\u2026'
+    """Whole words of the first 32 characters (a single word is cut), no bracket
+    left open, no closing word that leads on, then an ellipsis."""
+    if len(title) <= 34:
+        return title
+    head = title[:32]
+    if title[32] != ' ' and ' ' in head:
+        head = head[:head.rfind(' ')]
+    head = head.rstrip()
+    while head.count('(') > head.count(')') and head.rfind('(') > 0:
+        head = head[:head.rfind('(')].rstrip()
+    words = head.split(' ')
+    while len(words) > 1 and words[-1] in LEAD_WORDS:
+        words.pop()
+    return ' '.join(words) + '\u2026'
 
 
 def display_scale(fw, fh, W, H):
@@ -168,7 +185,8 @@ def main():
     print('};')
     print('// {title, tab label}')
     print('inline const LabelCase kTabLabelCases[] = {')
-    for t in ['Flow depth', 'a' * 34, 'b' * 35, 'é' * 35, 'Specific energy against depth (E–y)', '']:
+    for t in ['Flow depth', 'a' * 34, 'b' * 35, 'é' * 35, 'Specific energy against depth (E–y)',
+              'Infiltration capacity at t as horton decay constant (1/s) varies', '']:
         print(f'    {{{cstr(t)}, {cstr(tab_label(t))}}},')
     print('};')
     print('// {figure width, figure height, screen width, screen height, display scale}')

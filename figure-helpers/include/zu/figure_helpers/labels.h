@@ -15,11 +15,13 @@
 
 namespace zu::figure_helpers {
 
-// The SI unit of the symbol's quantity kind; empty for "1", an unknown kind
-// or an unknown symbol.
+// The SI unit of the symbol's quantity kind (of a kind the model names
+// without declaring, figures::undeclared_kind_unit of its input); empty for
+// "1", another unknown kind or an unknown symbol.
 std::string quantity_unit(const figures::FigureContext& ctx, std::string_view symbol);
 
-// The symbol's meaning; the symbol itself when that is empty or unknown.
+// The symbol's meaning as a figure writes it (figures::figure_words); the
+// symbol itself when that is empty or unknown.
 std::string quantity_meaning(const figures::FigureContext& ctx, std::string_view symbol);
 
 // "{symbol}, {meaning} ({unit})" when it has at most 34 characters; else the

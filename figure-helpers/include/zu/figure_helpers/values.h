@@ -31,13 +31,10 @@ std::optional<double> input_number(const figures::FigureContext& ctx, std::strin
 // input_number, else the answer's finite output of that name.
 std::optional<double> known_number(const figures::FigureContext& ctx, std::string_view name);
 
-// The value with its unit: the number alone for "1" or no unit; "{} {}" with
-// superscripts for a compound unit ("2500 m³/s"); otherwise fmt_si, with an
-// SI prefix for the units that take one.
+// The value with its unit: the number alone for "1" or no unit; "{} {}" for
+// a compound unit, written as every figure writes units ("2500 m^3/s");
+// otherwise fmt_si, with an SI prefix for the units that take one.
 std::string value_with_unit(double value, std::string_view unit);
-
-// "^-1" "^-2" "^-3" "^2" "^3" "^4" as superscripts, "*" as "·".
-std::string unit_superscripts(std::string_view unit);
 
 // "{} kPa" in 4 significant digits; no conversion.
 std::string kpa_text(double value);

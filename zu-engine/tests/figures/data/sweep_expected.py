@@ -310,7 +310,7 @@ caption = (strip_unit(q) + f" as n runs from {sig4(xmin)} to {sig4(xmax)}, every
            f"({D} solutions).")
 if refused:
     caption += f" Values in this range where the inputs admit no answer ({refused} of {len(shown)}) are left out."
-caption += f" Marked: your n = {sig4(n0)} gives V = {sig4(V0)}."
+caption += f" Marked: your n = {sig4(n0)} gives V = {sig4(V0)} m/s."
 first = shown[0]
 out.append(("kManningScoreR", dbl(scores["R"])))
 out.append(("kManningScoreS", dbl(scores["S"])))

@@ -4,7 +4,7 @@
 // into a Model: identity, quantity kinds, capabilities with their declared
 // inputs and outputs, phrase labels and context terms for the question
 // reader, documented questions and equation-based relations. The engine knows
-// no particular model: a model reaches it only through the two hooks stored
+// no particular model: a model reaches it only through the hooks stored
 // here, which the model fills once after loading.
 //
 #pragma once
@@ -61,6 +61,26 @@ struct FigureContext;
 struct Figure;
 } // namespace figures
 using FiguresHook = std::vector<figures::Figure> (*)(figures::FigureContext& context);
+
+// How a question writes a value of one input, as only the model can tell
+// from what its inputs mean. The question reader reads a stated value by
+// these and never by the words of a meaning.
+struct InputReading {
+  // The unit a pure number or a list is counted in ("deg", "yr", "mm"), as
+  // the unit parser reads it; empty when the model names none.
+  std::string counted_unit;
+  bool any_unit = false;    // a list in whatever one unit it is written in
+  bool percent = false;     // counted in percent: "15 %" is 15, not 0.15
+  bool side_slope = false;  // horizontal per unit vertical: "3:1" is 3
+  bool slope = false;       // a gradient, rise over run: "1 in 50" is 0.02
+  bool rate = false;        // a rate per unit of time, per second in SI
+  bool operator==(const InputReading&) const = default;
+};
+
+struct Capability;
+struct CapabilityInput;
+// A plain function without captured state, callable from any thread.
+using InputReadingHook = InputReading (*)(const Capability& capability, const CapabilityInput& input);
 
 // [SECTION] Records
 
@@ -181,7 +201,11 @@ struct Model {
   std::unordered_map<std::string, std::pair<std::string, std::string>> labels;  // phrase -> (kind, role)
   ComputeHook compute = nullptr;  // absent after loading
   FiguresHook figures = nullptr;  // absent after loading
+  InputReadingHook input_reading = nullptr;  // absent after loading: every input reads plainly
 };
+
+// The model's reading of one input; the plain reading without the hook.
+InputReading input_reading_of(const Model& model, const Capability& capability, const CapabilityInput& input);
 
 // [SECTION] Loading
 
@@ -189,7 +213,7 @@ struct Model {
 // reader's "{} at line {} column {}", "no kinds", "bad dimension of {}",
 // "no relations", "no symbols", "{}: bad default", "invalid float literal",
 // "cannot parse float from empty string", "no forms", "bad forms",
-// "expected a list", or the formula reader's message. Both hooks are absent.
+// "expected a list", or the formula reader's message. The hooks are absent.
 //
 // Formula trees (output formulas, conditions, equations, relations) are read
 // and checked here; the solve path evaluates them.

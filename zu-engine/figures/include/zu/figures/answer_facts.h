@@ -22,11 +22,30 @@
 
 namespace zu::figures {
 
+// A meaning as a figure writes it: the quantity's words and unit, without
+// the notes a model's meanings carry for whoever enters the value (a
+// question's reader, a form's user): how it may be written ("(fraction, or
+// % in a question)", "(stated, e.g. 0.62)", "(whole years)"), what is
+// taken when it is left out ("(default 0)", "(optional)"), its sign
+// convention ("(negative for injection)", ", positive from its first to its
+// second node"), its order or count ("(in pipe order)", "(three)") and its
+// range ("(0 to 1)"). On a figure such a note misleads (the values swept
+// are not the one stated) and crowds out the words that matter. A bracket
+// group of a unit and a note keeps its unit ("(m^2/s, positive toward x =
+// L)" gives "(m^2/s)").
+std::string figure_words(std::string_view meaning);
+
+// The unit of an input whose kind the model names without declaring it, so
+// that its values are taken as plain numbers: the unit they are counted in
+// all the same, as the model's reading of the input tells (a rate per unit
+// of time, 1/s); empty for any other input.
+std::string_view undeclared_kind_unit(const Model& model, const Capability& capability, const CapabilityInput& input);
+
 // One output of an answer as the figure engine sees it.
 struct OutputEntry {
   std::string name;
   std::string unit;     // may be empty, or "1" for a pure number
-  std::string meaning;  // of the capability output with that symbol; may be empty
+  std::string meaning;  // of the capability output with that symbol (figure_words); may be empty
   EngineValue value;
 };
 
@@ -40,7 +59,7 @@ struct PlottedQuantity {
 struct InputSpec {
   std::string symbol;
   std::string kind;
-  std::string meaning;
+  std::string meaning;  // figure_words of the declared meaning; with the unit of an undeclared kind
   std::string type = "number";  // an empty declared type reads "number"
   std::string unit;             // SI unit of the kind; empty for "number"
   std::vector<std::string> choices;  // "true", "false" for a boolean input

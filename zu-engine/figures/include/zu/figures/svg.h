@@ -28,9 +28,9 @@ std::string svg_escape(std::string_view text);
 std::string svg_document(std::string_view id, double height, std::string_view title,
                          std::string_view desc, std::string_view body);
 
-// At most n characters (Unicode scalar values): a longer text keeps its first
-// n - 3 characters, trailing white space removed, then "...". n below 3 acts
-// as 3.
+// At most n characters (Unicode scalar values): a longer text keeps the
+// whole words of its first n - 3 characters (whole_words_end), then "..."
+// (" ..." after a number or a comma). n below 3 acts as 3.
 std::string truncate_text(std::string_view text, std::size_t n);
 
 // The key with every "_" replaced by "-": slugs and element ids use it.

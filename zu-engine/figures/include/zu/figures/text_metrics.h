@@ -8,6 +8,7 @@
 //
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -35,9 +36,24 @@ inline double measured_width(std::string_view text, std::string_view cls) {
   return measured_width(text, text_style_of_class(cls));
 }
 
-// The text when it fits in room px; else its longest start that fits with
-// "…" after it (whole characters, trailing blanks dropped); the empty text
-// when not even "…" fits.
+// Where a text shortened to its first `end` bytes (a character boundary) may
+// end, so that it is read whole: at the last blank at or before `end` when
+// the text goes on within a word there, before a bracket group it would
+// leave open ("exceedance (m^3/s per" ends at "exceedance"), after the
+// last whole item of a list joined by ";" ("Q = 2 m^3/s;  C0 = 0.25" ends
+// after the ";"), and without a closing small word ("of", "in"), "=" or
+// such a sign. A text of one word ends at `end` itself: a word wider than
+// the room can only be cut.
+std::size_t whole_words_end(std::string_view text, std::size_t end);
+
+// The start of a text up to `end` (as whole_words_end gives it) with the
+// mark of a shortened text after it: " …" after a number or a comma, so
+// that the mark never reads as part of a number, else "…".
+std::string shortened_text(std::string_view text, std::size_t end, std::string_view mark);
+
+// The text when it fits in room px; else its longest start of whole words
+// that fits with "…" after it (shortened_text); the empty text when not even
+// "…" fits.
 std::string fit_to_width(std::string_view text, const TextStyle& style, double room);
 
 // The text when it fits in room px; else, for a text that closes with its

@@ -37,4 +37,9 @@ std::optional<NumberAndUnit> number_and_unit(std::string_view text);
 // title untouched, for any other axis.
 double kilo_axis(std::string& title, double largest);
 
+// A text's values in pascals or newtons ("qu = 1.2e+06 Pa", "N/m^3" too)
+// written in the kilo unit ("qu = 1200 kPa"), four significant digits: the
+// banner over an axis kilo_axis rewrote gives its value in the axis's unit.
+std::string kilo_values(std::string_view text);
+
 } // namespace zu::figures

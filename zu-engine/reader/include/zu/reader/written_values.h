@@ -48,13 +48,14 @@ struct UnitReading {
 // its unit text is then written "1/h". Units written as words are read as
 // their table symbols ("2 days" is "2 day", "4 feet" is "4 ft"), a power
 // written "h-1" as "h^-1", and a rate in words ("4 per hour", "50 mm per
-// hour", "4 an hour") as its quotient ("1/h", "mm/h"): the unit text is the
-// one the engine reads.
+// hour", "4 an hour") as its quotient ("1/h", "mm/h"), and "percent", "pct"
+// and "per cent" as "%": the unit text is the one the engine reads.
 std::optional<UnitReading> read_unit_after(std::span<const Token> tokens, std::size_t count, std::size_t index);
 
 // The table symbol of a unit a question writes as a word: the written name
 // or plural of a unit the table holds ("hours" h, "days" day, "feet" ft,
-// "degrees" deg, "metres" m, "litres" L). `lower` is the word in lower
+// "degrees" deg, "metres" m, "litres" and "l" L, "percent" and "pct" %).
+// `lower` is the word in lower
 // case; none for any other word, the table's own symbols included.
 std::optional<std::string_view> unit_word_symbol(std::string_view lower);
 
@@ -85,6 +86,37 @@ bool names_next_statement(std::span<const Token> tokens, std::size_t count, std:
 // white space, by a word.
 bool opens_per_unit(std::span<const Token> tokens, std::size_t count, std::size_t at);
 
+// Whether a number read from `raw` as `value` is the number written: finite,
+// and 0 only when written as 0 ("1e-400" is not).
+bool reads_as_written(std::string_view raw, double value);
+
+enum class NumberFault : unsigned char {
+  not_whole,   // the question writes more than the number token holds
+  not_finite,  // "1e400"
+  underflow,   // "1e-400", which a double holds only as 0
+};
+
+// A number token that is not the number the question writes, with the
+// tokens [first, last] that write it.
+struct UnreadNumber {
+  NumberFault fault = NumberFault::not_whole;
+  std::size_t first = 0;
+  std::size_t last = 0;
+};
+
+// Whether the number at `index` is not read whole as the question writes
+// it: letters glued to it that read as no unit ("4nan", "8k", "5e5e5",
+// "2x10^3", "1__0"), a power ("2^3"), a word multiplier ("8 thousand"), a
+// sign written apart from it ("= - 1", "--1"), a ":" with no first part
+// (":1.5" after a word), or a value a double does not hold as written.
+// Such a number is never placed, neither cut to its first digits nor as
+// its token's value. None for a number read whole.
+std::optional<UnreadNumber> unread_number(std::span<const Token> tokens, std::size_t count, std::size_t index);
+
+// The doubt that names such a number as written: "2^3 is not a number this
+// reader reads whole", "1e400 is not a finite number".
+std::string number_fault_doubt(std::span<const Token> tokens, const UnreadNumber& unread);
+
 // The numbers of a written list as a JSON array: "(1, 2, 3)" reads as
 // [1, 2, 3]; strict JSON first, then the lenient notation ("[+1, .5]",
 // "[1, 2,]"). At most three levels of brackets and 2000 elements an array,
@@ -97,7 +129,8 @@ std::optional<JsonValue> read_list_value(std::string_view text);
 // the JSON writer writes a float; a trailing comma is allowed.
 std::optional<JsonValue> read_lenient_list(std::span<const char32_t> chars, std::size_t& position, unsigned depth);
 
-// A number, or an array of at most 2000 acceptable elements, at this level.
+// A number a double holds as written, or an array of at most 2000
+// acceptable elements, at this level.
 bool is_number_list(const JsonValue& value, unsigned depth);
 
 // Equality as lists of numbers: arrays of one length with equal elements,
