@@ -2,7 +2,6 @@
 
 #include <execinfo.h>
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,8 +14,8 @@
 #include <fmt/format.h>
 
 #include "process/write_file.h"
+#include "window/fatal_signals.h"
 #include "window/renderer.h"
-#include "zu/civil/model_info.h"
 
 namespace zu::desktop {
 
@@ -172,21 +171,15 @@ void log_line(std::string_view text) { append_log_line(data_folder() / "zumira.l
 // [SECTION] Crash reports
 
 std::string current_thread_name() {
-  char name[64] = {};
-  if (pthread_getname_np(pthread_self(), name, sizeof name) != 0) name[0] = '\0';
-  // A new thread inherits the process's name (the program's file name cut to
-  // 15 bytes); only a name of its own counts.
-  const std::string inherited = std::string(program_invocation_short_name).substr(0, 15);
-  const bool main_thread = ::gettid() == ::getpid();
-  if (name[0] == '\0' || (inherited == name)) return main_thread ? "main" : "unnamed";
-  return name;
+  SignalText name;
+  signal_thread_name(name);
+  return std::string(name.view());
 }
 
 std::string crash_report_text(const CrashFacts& facts, std::optional<int> renderer, std::string_view time) {
-  const std::string header =
-      fmt::format("{} {} ({} {})\nrenderer: {}\ntime: {}\n", app_title(), civil::kModelVersion, "linux", "x86_64",
-                  renderer ? renderer_display_word(*renderer) : "none yet", time);
-  return fmt::format("{}kind: panic\nthread: {}\nmessage: {}\nat: {}\n\nbacktrace:\n{}\n", header, facts.thread,
+  SignalText header;
+  crash_report_header(header, app_title(), renderer.value_or(-1), time);
+  return fmt::format("{}kind: panic\nthread: {}\nmessage: {}\nat: {}\n\nbacktrace:\n{}\n", header.view(), facts.thread,
                      facts.message, facts.place, facts.backtrace);
 }
 

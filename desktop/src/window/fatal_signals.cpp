@@ -80,9 +80,9 @@ void write_all(int fd, std::string_view text) {
   }
 }
 
-// The thread's name as crash reports give it: a thread that kept the
-// process's inherited name is "main" on the main thread, "unnamed" elsewhere.
-void thread_name(SignalText& out) {
+} // namespace
+
+void signal_thread_name(SignalText& out) {
   char name[17] = {};
   if (::prctl(PR_GET_NAME, name) != 0) name[0] = '\0';
   const bool inherited =
@@ -93,6 +93,8 @@ void thread_name(SignalText& out) {
   }
   out.add(::gettid() == ::getpid() ? "main" : "unnamed");
 }
+
+namespace {
 
 // A FIFO or a device planted at the name must not hold a dying process:
 // opened without blocking, and only a regular file is written.
@@ -126,7 +128,7 @@ void report(int signal) {
   const int fd = open_regular(report_path, O_TRUNC);
   if (fd < 0) return;
   SignalText thread;
-  thread_name(thread);
+  signal_thread_name(thread);
   SignalText head;
   fatal_signal_report_head(head, p.title, current_renderer_without_lock(), time.view(), thread.view(), signal);
   write_all(fd, head.view());
@@ -185,22 +187,21 @@ const char* fatal_signal_name(int signal) {
 
 void signal_time_text(SignalText& out, std::int64_t unix_seconds) {
   const CivilTime t = civil_time_at(unix_seconds);
-  out.add_number(static_cast<std::uint64_t>(t.year), 4);
-  out.add("-");
-  out.add_number(static_cast<std::uint64_t>(t.month), 2);
-  out.add("-");
-  out.add_number(static_cast<std::uint64_t>(t.day), 2);
-  out.add(" ");
-  out.add_number(static_cast<std::uint64_t>(t.hour), 2);
-  out.add(":");
-  out.add_number(static_cast<std::uint64_t>(t.minute), 2);
-  out.add(":");
-  out.add_number(static_cast<std::uint64_t>(t.second), 2);
+  // "YYYY-MM-DD hh:mm:ss UTC": each field with the mark before it.
+  const struct {
+    std::int64_t value;
+    int width;
+    const char* before;
+  } fields[] = {{t.year, 4, ""},  {t.month, 2, "-"},  {t.day, 2, "-"},
+                {t.hour, 2, " "}, {t.minute, 2, ":"}, {t.second, 2, ":"}};
+  for (const auto& f : fields) {
+    out.add(f.before);
+    out.add_number(static_cast<std::uint64_t>(f.value), f.width);
+  }
   out.add(" UTC");
 }
 
-void fatal_signal_report_head(SignalText& out, std::string_view title, int renderer, std::string_view time,
-                              std::string_view thread, int signal) {
+void crash_report_header(SignalText& out, std::string_view title, int renderer, std::string_view time) {
   out.add(title);
   out.add(" ");
   out.add(civil::kModelVersion);
@@ -208,7 +209,13 @@ void fatal_signal_report_head(SignalText& out, std::string_view title, int rende
   out.add(renderer >= 0 ? renderer_display_word(renderer) : "none yet");
   out.add("\ntime: ");
   out.add(time);
-  out.add("\nkind: signal\nthread: ");
+  out.add("\n");
+}
+
+void fatal_signal_report_head(SignalText& out, std::string_view title, int renderer, std::string_view time,
+                              std::string_view thread, int signal) {
+  crash_report_header(out, title, renderer, time);
+  out.add("kind: signal\nthread: ");
   out.add(thread);
   out.add("\nsignal: ");
   out.add(fatal_signal_name(signal));

@@ -33,11 +33,21 @@ private:
   std::size_t len_ = 0;
 };
 
+// The name crash reports give the calling thread: its own name, else "main"
+// on the main thread and "unnamed" on another (a thread that kept the name
+// it inherited from the process has none of its own).
+void signal_thread_name(SignalText& out);
+
+// The header of every crash report: the title, the version, the system,
+// the renderer's display word (`renderer` -1: "none yet") and the time text,
+// each line ending in "\n".
+void crash_report_header(SignalText& out, std::string_view title, int renderer, std::string_view time);
+
 // "SIGABRT", "SIGSEGV", … for the signals the handler takes; "signal" else.
 const char* fatal_signal_name(int signal);
 
-// The report's text before its backtrace: the header every crash report
-// has, then "kind: signal", the thread, the signal, and "backtrace:".
+// The report's text before its backtrace: crash_report_header, then
+// "kind: signal", the thread, the signal, and "backtrace:".
 // `renderer` is the index (-1 when none was tried yet), `time` the time text.
 void fatal_signal_report_head(SignalText& out, std::string_view title, int renderer, std::string_view time,
                               std::string_view thread, int signal);
