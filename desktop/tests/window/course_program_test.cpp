@@ -1,9 +1,9 @@
-// A two-lesson course built by the real program: each lesson is a headless
-// child run of the program itself (under xvfb-run, DISPLAY unset), narrated
-// by espeak-ng through the defaults' "command", and finished into a video
-// with sound, its subtitles, chapters, narration script, thumbnail, contact
-// sheet and metadata. Skipped without ffmpeg, ffprobe, espeak-ng or
-// xvfb-run.
+// A two-lesson course built by the real program, the automation guide's
+// example: each lesson is a headless child run of the program itself (under
+// xvfb-run, DISPLAY unset), narrated by espeak-ng through the defaults'
+// "command", and finished into a video with sound, its subtitles, chapters,
+// narration script, thumbnail, contact sheet and metadata. Skipped without
+// ffmpeg, ffprobe, espeak-ng or xvfb-run.
 // Before Xlib's macros (Bool, None), which the support header brings in.
 #include "zu/base/json.h"
 #include "course/pictures.h"
@@ -31,38 +31,26 @@ std::string codec(const fs::path& file, const std::string& stream) {
   return r.status == 0 ? out.substr(0, out.find('\n')) : "";
 }
 
-const char* const kCourse = R"({
-  "course": "Open channels",
-  "description": "Two short lessons.",
-  "footer": "Made with the civil engineering model.",
-  "tags": ["hydraulics"],
-  "defaults": {
-    "size": "800x600",
-    "theme": "dark",
-    "record": {"hold": 0.2},
-    "narration": {"command": ["espeak-ng", "--stdin", "-w", "{wav}"]}
-  },
-  "lessons": [
-    {"id": "Critical Depth", "title": "Critical depth", "description": "Where the energy is least.",
-     "steps": [
-       {"action": "title", "title": "Critical depth", "subtitle": "Rectangular channels", "narrate": "Critical depth, in a minute."},
-       "open civil_engineering/critical_depth_rectangular",
-       {"action": "chapter", "title": "The answer"},
-       {"action": "narrate", "text": "The depth settles where the energy is least.", "block": true}
-     ]},
-    {"id": "manning", "script": "scripts/manning.json"}
-  ]
-})";
-
-const char* const kManningScript = R"({
-  "theme": "light",
-  "steps": [
-    {"action": "narrate", "text": "Manning's formula gives the flow.", "block": true},
-    "open civil_engineering/manning_velocity",
-    {"action": "chapter", "title": "Velocity"},
-    {"action": "caption", "text": "The velocity follows.", "seconds": 0.6}
-  ]
-})";
+// The course is the example of the automation guide, read from the guide
+// itself, so that the example a reader copies is one that builds: the first
+// two JSON blocks of its "Courses" section, the course file and the script
+// file beside it.
+std::vector<std::string> guide_course_example() {
+  const std::string guide = testing::read_text(fs::path(ZU_DOCS_DIR) / "DESKTOP_AUTOMATION.md");
+  std::vector<std::string> blocks;
+  std::size_t at = guide.find("\n## Courses\n");
+  if (at == std::string::npos) return blocks;
+  const std::string open = "\n```json\n", close = "\n```\n";
+  while (blocks.size() < 2) {
+    const std::size_t begin = guide.find(open, at);
+    if (begin == std::string::npos) break;
+    const std::size_t end = guide.find(close, begin + open.size());
+    if (end == std::string::npos) break;
+    blocks.push_back(guide.substr(begin + open.size(), end + 1 - begin - open.size()));
+    at = end + close.size() - 1;
+  }
+  return blocks;
+}
 
 TEST(ProgramCourse, TwoLessonsEndToEnd) {
   if (!answers({"ffmpeg", "-version"}) || !answers({"ffprobe", "-version"}) || !answers({"espeak-ng", "--version"}) ||
@@ -70,8 +58,10 @@ TEST(ProgramCourse, TwoLessonsEndToEnd) {
     GTEST_SKIP() << "ffmpeg, ffprobe, espeak-ng or xvfb-run is not installed";
   const TestFolder data("zu-course-e2e");
   fs::create_directories(data / "scripts");
-  std::ofstream(data / "course.json") << kCourse;
-  std::ofstream(data / "scripts" / "manning.json") << kManningScript;
+  const std::vector<std::string> example = guide_course_example();
+  ASSERT_EQ(example.size(), 2u) << "the guide's Courses section has lost its example";
+  std::ofstream(data / "course.json") << example[0];
+  std::ofstream(data / "scripts" / "manning.json") << example[1];
   const fs::path out = data / "built";
 
   const ProgramRun run =
