@@ -28,13 +28,7 @@
 namespace zu::civil {
 namespace {
 
-using figures::testing::SvgElement;
-using figures::testing::svg_elements;
-using figures::testing::with_class;
-using testing::FigureCase;
 using testing::expect_sound;
-using testing::num;
-using testing::text_with;
 using testing::view_box;
 
 // A solved answer and its figure context, drawn by the hydraulics dispatcher.

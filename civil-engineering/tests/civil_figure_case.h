@@ -1,6 +1,7 @@
 // What the civil figure tests share: given inputs written briefly, a solved
-// answer with the figure context over it, and the checks every drawn figure
-// must pass.
+// answer with the figure context over it, the cases a figure cannot do
+// without, the checks every drawn figure must pass, and the names the tests
+// use unqualified.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -46,6 +47,13 @@ struct FigureCase {
   void drop_value(std::string_view name) {
     std::erase_if(answer.values, [&](const OutputValue& v) { return v.name == name; });
   }
+  // The returned list `name`, and the given input of that name, both set to xs.
+  void set_list(std::string_view name, const std::vector<double>& xs) {
+    for (OutputValue& v : answer.values)
+      if (v.name == name) v.value = EngineValue(json_list(xs));
+    for (GivenInput& g : ctx.inputs)
+      if (g.first == name) g.second = EngineValue(json_list(xs));
+  }
 
  protected:
   // For an answer the test writes itself.
@@ -64,6 +72,31 @@ struct FigureCase {
     return std::move(drawn.front());
   }
 };
+
+// A case of a key and the returned value its figure cannot do without.
+struct WithoutValue {
+  const char* key;
+  std::vector<GivenInput> inputs;
+  const char* dropped;
+};
+
+// Each case with its value dropped from the answer draws nothing, and spends
+// no re-solve on finding that out. `C` is the test's case over a dispatcher.
+template <class C>
+void expect_nothing_drawn_without(const std::vector<WithoutValue>& rows) {
+  for (const WithoutValue& r : rows) {
+    C c(r.key, r.inputs);
+    c.drop_value(r.dropped);
+    EXPECT_FALSE(c.figure()) << r.key << " without " << r.dropped;
+    EXPECT_EQ(c.ctx.solves_used, 0u) << r.key;
+  }
+}
+
+// The figure's own caption, before the SI sentence and the inputs that
+// finishing adds.
+inline std::string own_caption(const std::string& caption) {
+  return caption.substr(0, std::min(caption.find(" In SI units"), caption.find(" Your inputs")));
+}
 
 // Well formed, only the style sheet's classes, no nan or inf.
 inline void expect_sound(const std::string& svg) {
@@ -100,3 +133,15 @@ inline bool has_path(const std::vector<figures::testing::SvgElement>& all, const
 }
 
 } // namespace zu::civil::testing
+
+namespace zu::civil {
+
+// The names every figure test uses unqualified.
+using figures::testing::SvgElement;
+using figures::testing::svg_elements;
+using figures::testing::with_class;
+using testing::FigureCase;
+using testing::num;
+using testing::text_with;
+
+} // namespace zu::civil

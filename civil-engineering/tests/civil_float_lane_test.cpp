@@ -1,12 +1,12 @@
-// The bisection's float lane, the Manning discharges, the Green-Ampt and
-// the consolidation residuals in doubles must give exactly what the
-// runtime's own operations give: the same float bits, the same errors, the
-// same work steps, and the same failure at every possible work limit. The
-// expected results come from the rule chains themselves (the function
-// values and the bisection without a lane), run on the same inputs; the
-// edge values are those the fast paths must either follow or leave to the
-// chain: -0.0, NaN, infinities, the smallest and largest floats, ints at
-// the 64-bit bounds, big ints and bools.
+// The bisection's float lane, the normal depths, the Green-Ampt and the
+// consolidation residuals in doubles must give exactly what the runtime's
+// own operations give: the same float bits, the same errors, the same work
+// steps, and the same failure at every possible work limit. The expected
+// results come from the rule chains themselves (the function values and the
+// bisection without a lane, or the procedure with a parameter that is no
+// float), run on the same inputs; the edge values are those the fast paths
+// must either follow or leave to the chain: -0.0, NaN, infinities, the
+// smallest and largest floats, ints at the 64-bit bounds, big ints and bools.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +28,7 @@
 #include "procedures/soils/consolidation.h"
 #include "zu/base/num.h"
 #include "zu/runtime/arith.h"
+#include "zu/runtime/builtins.h"
 #include "zu/runtime/repr.h"
 #include "zu/runtime/work_budget.h"
 
@@ -80,9 +81,6 @@ PyResult call_at(const PyValue& fn, double x) {
   return value_call(fn, std::span<const PyValue>(&arg, 1));
 }
 
-const std::vector<double> kDepths = {0.0,  -0.0, kTiny, 1e-300, 1e-9, 0.5,   1.0,  3.7,   10000.0,
-                                     1e30, kMax, kInf,  -kInf,  kNan, -2.0, -kTiny, 1e-320};
-
 // A NaN's sign and payload: which operand's NaN an IEEE addition passes on
 // is the compiler's choice of operand order, not the runtime's rule, and a
 // lane's values only ever meet comparisons, where every NaN is alike.
@@ -102,38 +100,6 @@ bool lane_agrees(const PyValue& fn, const FloatLane& lane, double y, const std::
   chain.out = any_nan(chain.out);
   EXPECT_EQ(chain, (Outcome{any_nan(outcome(f(s->value))), s->steps, false})) << what << " y=" << float_repr(y);
   return true;
-}
-
-// Manning's discharge in doubles agrees with the function value at every
-// depth where it gives a value.
-TEST(FloatLane, RectangleDischargeAsTheRuntime) {
-  int compared = 0;
-  for (double b : {4.0, 0.5, kTiny, 1e308, kMax, -3.0, 0.0, -0.0, kNan, kInf})
-    for (double S : {0.0005, 0.5, kTiny, 4.0, 0.0, -0.0, kInf})
-      for (double n : {0.015, 0.2, kTiny, 1e300, -0.015, kNan})
-        for (double y : kDepths) {
-          const FloatLane lane = rect_manning_discharge_lane(f(b), f(S), f(n));
-          if (!lane) continue;
-          const std::string what = "b=" + float_repr(b) + " S=" + float_repr(S) + " n=" + float_repr(n);
-          compared += lane_agrees(rect_manning_discharge(f(b), f(S), f(n)), lane, y, what);
-        }
-  EXPECT_GT(compared, 1500);
-}
-
-TEST(FloatLane, TrapezoidDischargeAsTheRuntime) {
-  int compared = 0;
-  for (double b : {5.0, 0.0, -0.0, kTiny, 1e308, -2.0, kNan})
-    for (double z : {2.0, 0.0, -0.0, 1e200, kTiny, -1.5, kNan, -kInf})
-      for (double S : {0.0004, kTiny, 0.0})
-        for (double n : {0.025, kTiny, 1e300})
-          for (double y : kDepths) {
-            const FloatLane lane = trap_manning_discharge_lane(f(b), f(z), f(S), f(n));
-            if (!lane) continue;
-            const std::string what =
-                "b=" + float_repr(b) + " z=" + float_repr(z) + " S=" + float_repr(S) + " n=" + float_repr(n);
-            compared += lane_agrees(trap_manning_discharge(f(b), f(z), f(S), f(n)), lane, y, what);
-          }
-  EXPECT_GT(compared, 2000);
 }
 
 TEST(FloatLane, GreenAmptResidualAsTheRuntime) {
@@ -227,71 +193,101 @@ TEST(FloatLane, ThreeReservoirSearchAsTheRuntimeAtEveryLimit) {
     ASSERT_EQ(run(fast, allowance), run(chain, allowance)) << "allowance " << allowance;
 }
 
-// A parameter that is no float leaves the whole computation to the runtime.
-TEST(FloatLane, NoLaneUnlessEveryParameterIsAFloat) {
-  const PyValue big = int_normalize(mpz_class("123456789012345678901234567890"));
-  const std::vector<PyValue> others = {PyValue::from_int(std::numeric_limits<std::int64_t>::max()),
-                                       PyValue::from_int(std::numeric_limits<std::int64_t>::min()),
-                                       PyValue::from_int(4),
-                                       big,
-                                       PyValue::from_bool(true),
-                                       PyValue::none()};
-  for (const PyValue& v : others) {
-    EXPECT_FALSE(rect_manning_discharge_lane(v, f(0.0005), f(0.015))) << value_repr(v);
-    EXPECT_FALSE(rect_manning_discharge_lane(f(4.0), v, f(0.015))) << value_repr(v);
-    EXPECT_FALSE(rect_manning_discharge_lane(f(4.0), f(0.0005), v)) << value_repr(v);
-    EXPECT_FALSE(trap_manning_discharge_lane(f(5.0), v, f(0.0004), f(0.025))) << value_repr(v);
-    EXPECT_FALSE(target_residual_lane(rect_manning_discharge_lane(f(4.0), f(0.0005), f(0.015)), v))
-        << value_repr(v);
-  }
-  // A slope whose root the runtime refuses, and a zero n.
-  EXPECT_FALSE(rect_manning_discharge_lane(f(4.0), f(-0.0005), f(0.015)));
-  EXPECT_FALSE(rect_manning_discharge_lane(f(4.0), f(0.0005), f(0.0)));
-  EXPECT_FALSE(rect_manning_discharge_lane(f(4.0), f(0.0005), f(-0.0)));
+// The normal-depth procedures at every work limit they can stop at, against
+// the same procedure with some parameters given as ints (big ones and those
+// at the 64-bit bound among them): a parameter that is no float leaves the
+// discharge (b, z, S or n) or the residual (Q) to the runtime's own
+// operations, which must give the same float bits, errors and work steps.
+// The runtime side takes the parameters as they are written, the fast side
+// each through float(). (A bool is refused as no number by both.)
+PyValue whole(double x) {
+  if (std::fabs(x) < 0x1p62) return PyValue::from_int(static_cast<std::int64_t>(x));
+  return int_normalize(mpz_class(x));
 }
 
-// Every value the normal-depth search can end with, and every work limit
-// it can stop at, agree with the search through the runtime's operations.
-TEST(FloatLane, NormalDepthAsTheRuntimeAtEveryLimit) {
+PyValue as_float(const PyValue& v) {
+  PyResult r = py_float(v);
+  EXPECT_TRUE(r.ok()) << value_repr(v);
+  return r.ok() ? r.value() : PyValue::none();
+}
+
+// The fast side against the runtime side at every limit (every `stride`-th
+// after the first forty), the runtime side's values as they are written.
+void expect_normal_depth_as_the_runtime(const std::function<PyResult(const std::vector<PyValue>&)>& procedure,
+                                        const std::vector<PyValue>& written, std::uint64_t stride,
+                                        const std::string& what) {
+  std::vector<PyValue> floats;
+  for (const PyValue& v : written) floats.push_back(as_float(v));
+  auto fast = [&] { return procedure(floats); };
+  auto chain = [&] { return procedure(written); };
+  const Outcome whole_run = run(chain);
+  ASSERT_EQ(run(fast), whole_run) << what;
+  for (std::uint64_t allowance = 0; allowance <= whole_run.steps; allowance += allowance < 40 ? 1 : stride)
+    ASSERT_EQ(run(fast, allowance), run(chain, allowance)) << what << " allowance " << allowance;
+}
+
+TEST(FloatLane, RectangularNormalDepthAsTheRuntimeAtEveryLimit) {
+  const PyValue big = int_normalize(mpz_class("123456789012345678901234567890"));
+  const PyValue i64max = PyValue::from_int(std::numeric_limits<std::int64_t>::max());
   struct Row {
-    double Q, b, S, n;
+    PyValue Q, b, S, n;
   };
   const Row rows[] = {
-      {10.0, 4.0, 0.0005, 0.015},  // the documented question
-      {0.001, 0.3, 0.01, 0.013},   {500.0, 20.0, 0.0001, 0.035}, {1e-300, 4.0, 0.0005, 0.015},
-      {kTiny, 1.0, 0.5, 0.005},    {1e9, 4.0, 0.0005, 0.015},    {-1.0, 4.0, 0.0005, 0.015},
-      {0.0, 4.0, 0.0005, 0.015},   {kNan, 4.0, 0.0005, 0.015},   {kInf, 4.0, 0.0005, 0.015},
-      {10.0, 1e308, 0.0005, 0.015}, {10.0, kTiny, 0.0005, 0.015},
+      {f(10.0), whole(4), f(0.0005), f(0.015)},  // the documented question, the discharge at run time
+      {whole(10), f(4.0), f(0.0005), f(0.015)},  // the residual at run time
+      {f(0.001), whole(3), f(0.01), f(0.013)},
+      {whole(500), whole(20), f(0.0001), f(0.035)},
+      {f(1e-300), whole(4), f(0.0005), f(0.015)},
+      {f(kTiny), whole(1), f(0.5), f(0.005)},
+      {f(1e9), whole(4), f(0.0005), f(0.015)},  // more than the channel carries
+      {f(0.001), f(0.3), whole(1), f(0.013)},
+      {f(10.0), f(kTiny), whole(1), f(0.015)},
+      {f(10.0), f(0.5), f(0.0005), whole(1e300)},
+      {f(10.0), whole(1e308), f(0.0005), f(0.015)},
+      {f(10.0), whole(kMax), f(0.0005), f(0.015)},
+      {f(10.0), big, f(0.0005), f(0.015)},
+      {f(10.0), i64max, f(0.0005), f(0.015)},
+      // Refused before any search.
+      {whole(-1), f(4.0), f(0.0005), f(0.015)},
+      {whole(0), f(4.0), f(0.0005), f(0.015)},
+      {f(kNan), whole(4), f(0.0005), f(0.015)},
+      {f(kInf), whole(4), f(0.0005), f(0.015)},
+      {f(10.0), whole(4), f(-0.0005), f(0.015)},
+      {f(10.0), whole(4), f(0.0005), f(-0.0)},
   };
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     const Row& r = rows[i];
-    const PyValue Q = f(r.Q), b = f(r.b), S = f(r.S), n = f(r.n);
-    const PyValue discharge = rect_manning_discharge(b, S, n);
-    const FloatLane lane = rect_manning_discharge_lane(b, S, n);
-    ASSERT_TRUE(lane);
-    const std::string what = "Q=" + float_repr(r.Q) + " b=" + float_repr(r.b);
-    auto chain = [&] { return normal_depth_solve(discharge, Q, kNormalDepthLimit); };
-    auto fast = [&] { return normal_depth_solve(discharge, Q, kNormalDepthLimit, lane); };
-    const Outcome whole = run(chain);
-    ASSERT_EQ(run(fast), whole) << what;
-    // Every limit for the documented question, every 7th for the others.
-    const std::uint64_t stride = i == 0 ? 1 : 7;
-    for (std::uint64_t allowance = 0; allowance <= whole.steps; allowance += stride)
-      ASSERT_EQ(run(fast, allowance), run(chain, allowance)) << what << " allowance " << allowance;
+    const std::string what = "Q=" + value_repr(r.Q) + " b=" + value_repr(r.b) + " S=" + value_repr(r.S) +
+                             " n=" + value_repr(r.n);
+    expect_normal_depth_as_the_runtime(
+        [](const std::vector<PyValue>& v) { return normal_depth_rectangular(v[0], v[1], v[2], v[3]); },
+        {r.Q, r.b, r.S, r.n}, i == 0 ? 1 : 7, what);
   }
 }
 
-TEST(FloatLane, TrapezoidNormalDepthAsTheRuntime) {
-  for (double Q : {20.0, 0.01, 3e4, kTiny, -5.0})
-    for (double z : {2.0, 0.0, 0.5}) {
-      const PyValue b = f(5.0), zv = f(z), S = f(0.0004), n = f(0.025);
-      const PyValue discharge = trap_manning_discharge(b, zv, S, n);
-      const FloatLane lane = trap_manning_discharge_lane(b, zv, S, n);
-      ASSERT_TRUE(lane);
-      const Outcome whole = run([&] { return normal_depth_solve(discharge, f(Q), kNormalDepthLimit); });
-      EXPECT_EQ(run([&] { return normal_depth_solve(discharge, f(Q), kNormalDepthLimit, lane); }), whole)
-          << "Q=" << float_repr(Q) << " z=" << float_repr(z);
-    }
+TEST(FloatLane, TrapezoidalNormalDepthAsTheRuntimeAtEveryLimit) {
+  struct Row {
+    PyValue Q, b, z, S, n;
+  };
+  const Row rows[] = {
+      {f(20.0), whole(5), f(2.0), f(0.0004), f(0.025)},
+      {f(20.0), f(5.0), whole(2), f(0.0004), f(0.025)},
+      {whole(20), f(5.0), f(2.0), f(0.0004), f(0.025)},
+      {f(0.01), f(5.0), whole(0), f(0.0004), f(0.025)},
+      {f(3e4), whole(5), f(0.5), f(0.0004), f(0.025)},
+      {f(kTiny), f(5.0), whole(2), f(0.0004), f(0.025)},
+      {f(20.0), whole(1), f(1e200), f(0.0004), f(0.025)},
+      {f(20.0), f(kTiny), f(0.5), whole(1), f(0.025)},
+      {f(-5.0), whole(5), f(2.0), f(0.0004), f(0.025)},
+      {f(20.0), f(5.0), whole(-2), f(0.0004), f(0.025)},
+  };
+  for (const Row& r : rows) {
+    const std::string what = "Q=" + value_repr(r.Q) + " b=" + value_repr(r.b) + " z=" + value_repr(r.z) +
+                             " S=" + value_repr(r.S) + " n=" + value_repr(r.n);
+    expect_normal_depth_as_the_runtime(
+        [](const std::vector<PyValue>& v) { return normal_depth_trapezoidal(v[0], v[1], v[2], v[3], v[4]); },
+        {r.Q, r.b, r.z, r.S, r.n}, 7, what);
+  }
 }
 
 // A function of x in the runtime's operations (one step each for <, - and

@@ -30,14 +30,9 @@
 namespace zu::civil {
 namespace {
 
-using figures::testing::SvgElement;
-using figures::testing::svg_elements;
-using figures::testing::with_class;
 using testing::expect_sound;
-using testing::FigureCase;
 using testing::json_list;
-using testing::num;
-using testing::text_with;
+using testing::own_caption;
 
 GivenInput list(const char* name, const std::vector<double>& xs) { return {name, EngineValue(json_list(xs))}; }
 
@@ -48,10 +43,6 @@ struct Case : FigureCase {
   Case(std::string key, std::vector<GivenInput> inputs, std::uint64_t limit = 400)
       : FigureCase(std::move(key), std::move(inputs), limit) {
     EXPECT_EQ(answer.outcome, Outcome::Solved) << ctx.key << ": " << answer.message;
-  }
-  void set_list(std::string_view name, const std::vector<double>& xs) {
-    for (OutputValue& v : answer.values)
-      if (v.name == name) v.value = EngineValue(json_list(xs));
   }
   // The given input and its SI entry both moved to x.
   void set_given(std::string_view name, double x) {
@@ -72,12 +63,6 @@ std::vector<std::string> texts_of(const std::vector<SvgElement>& all, const std:
   std::vector<std::string> out;
   for (const SvgElement& e : with_class(all, "text", cls)) out.push_back(e.text);
   return out;
-}
-
-// The figure's own caption, before the SI sentence and the inputs that
-// finishing adds.
-std::string own_caption(const std::string& caption) {
-  return caption.substr(0, std::min(caption.find(" In SI units"), caption.find(" Your inputs")));
 }
 
 std::string desc_of(const std::vector<SvgElement>& all) {
@@ -192,12 +177,7 @@ TEST(CivilHydrologyFigures, ThroughTheFigureRequest) {
 }
 
 TEST(CivilHydrologyFigures, MissingAnswerEntriesGiveNoFigure) {
-  struct Row {
-    const char* key;
-    std::vector<GivenInput> inputs;
-    const char* dropped;
-  };
-  const std::vector<Row> rows = {
+  testing::expect_nothing_drawn_without<Case>({
       {"phi_index", phi_inputs(), "phi"},
       {"phi_index", phi_inputs(), "excess"},
       {"muskingum_routing", routing_inputs(), "outflow"},
@@ -208,13 +188,7 @@ TEST(CivilHydrologyFigures, MissingAnswerEntriesGiveNoFigure) {
       {"levelling_rise_and_fall", levelling_inputs(), "rise"},
       {"area_from_offsets", offsets_inputs(), "A_trapezoidal"},
       {"thiessen_polygon_rainfall", thiessen_inputs(), "areas"},
-  };
-  for (const Row& r : rows) {
-    Case c(r.key, r.inputs);
-    c.drop_value(r.dropped);
-    EXPECT_FALSE(c.figure()) << r.key << " without " << r.dropped;
-    EXPECT_EQ(c.ctx.solves_used, 0u) << r.key;
-  }
+  });
 }
 
 // [SECTION] Hyetograph, hydrograph and plotting positions

@@ -253,14 +253,8 @@ TEST(CivilAnswerObject, IncompleteAndCompleteReadings) {
   EXPECT_EQ(member_text(o, "message"), "unknown capability 'no_such_capability'");
 }
 
-TEST(CivilAnswerObject, RemovingAKeyMovesTheLastIntoItsPlace) {
-  zu::JsonValue o = zu::outcome_object(zu::Outcome::Ambiguous, "m");
-  zu::remove_member(o, "inputs");
-  EXPECT_EQ(keys_of(o), "outcome capability message target");
-  zu::remove_member(o, "target");
-  EXPECT_EQ(keys_of(o), "outcome capability message");
-  zu::remove_member(o, "absent");
-  EXPECT_EQ(keys_of(o), "outcome capability message");
+// An alternative the model does not know keeps its key, with an empty name.
+TEST(CivilAnswerObject, AnUnknownAlternativeHasAnEmptyName) {
   EXPECT_EQ(member_text(zu::alternative_entry(civil_model(), {"no_such_key"}), "x"), "<absent>");
   EXPECT_EQ(zu::json_write(zu::alternative_entry(civil_model(), {"no_such_key"})), R"([{"capability":"no_such_key","name":""}])");
 }

@@ -28,16 +28,11 @@
 namespace zu::civil {
 namespace {
 
-using figures::testing::SvgElement;
-using figures::testing::svg_elements;
-using figures::testing::with_class;
 using testing::expect_sound;
-using testing::FigureCase;
 using testing::json_list;
-using testing::num;
+using testing::own_caption;
 using testing::has_path;
 using testing::paths_of;
-using testing::text_with;
 
 GivenInput list(const char* name, const std::vector<double>& xs) { return {name, EngineValue(json_list(xs))}; }
 
@@ -51,12 +46,6 @@ struct Case : FigureCase {
     for (OutputValue& v : answer.values)
       if (v.name == name) v.value = EngineValue(JsonValue::number(json_double_text(x)));
   }
-  void set_list(std::string_view name, const std::vector<double>& xs) {
-    for (OutputValue& v : answer.values)
-      if (v.name == name) v.value = EngineValue(json_list(xs));
-    for (GivenInput& g : ctx.inputs)
-      if (g.first == name) g.second = EngineValue(json_list(xs));
-  }
   // What the dispatchers draw for the key: nothing or one figure.
   std::optional<figures::Figure> figure() { return only(topic_figures(ctx)); }
 };
@@ -66,12 +55,6 @@ bool has_circle(const std::vector<SvgElement>& all, const std::string& cls, cons
   for (const SvgElement& e : with_class(all, "circle", cls))
     if (e.attr("cx") == cx && e.attr("cy") == cy) return true;
   return false;
-}
-
-// The figure's own caption, before the SI sentence and the inputs that
-// finishing adds.
-std::string own_caption(const std::string& caption) {
-  return caption.substr(0, std::min(caption.find(" In SI units"), caption.find(" Your inputs")));
 }
 
 // The documented question of each key (the first one of the model data).
@@ -161,12 +144,7 @@ TEST(CivilSoilFigures, EveryKeyDrawsOneSoundFigure) {
 }
 
 TEST(CivilSoilFigures, MissingAnswerEntriesGiveNoFigure) {
-  struct Row {
-    const char* key;
-    std::vector<GivenInput> inputs;
-    const char* dropped;
-  };
-  const std::vector<Row> rows = {
+  testing::expect_nothing_drawn_without<Case>({
       {"direct_shear_strength_parameters", direct_shear_inputs(), "tan_phi"},
       {"liquid_limit_flow_curve", liquid_limit_inputs(), "flow_index"},
       {"excess_pore_pressure_isochrone", isochrone_inputs(), "u"},
@@ -179,14 +157,7 @@ TEST(CivilSoilFigures, MissingAnswerEntriesGiveNoFigure) {
       {"soil_phase_relations", {num("Gs", 2.7), num("e", 0.65), num("w", 0.18)}, "gamma_sub"},
       {"infinite_slope_factor_of_safety", slope_inputs(25), "FS"},
       {"horizontal_circular_curve", {num("Delta", 40), num("PI", 1250), num("R", 300)}, "LC"},
-  };
-  for (const Row& r : rows) {
-    Case c(r.key, r.inputs);
-    c.drop_value(r.dropped);
-    EXPECT_FALSE(c.figure()) << r.key << " without " << r.dropped;
-    // A figure that cannot be drawn spends no re-solve.
-    EXPECT_EQ(c.ctx.solves_used, 0u) << r.key;
-  }
+  });
 }
 
 // [SECTION] Laboratory charts

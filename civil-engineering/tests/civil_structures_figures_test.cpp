@@ -28,13 +28,7 @@
 namespace zu::civil {
 namespace {
 
-using figures::testing::SvgElement;
-using figures::testing::svg_elements;
-using figures::testing::with_class;
-using testing::FigureCase;
 using testing::has_path;
-using testing::num;
-using testing::text_with;
 using testing::view_box;
 
 GivenInput text(const char* name, const char* t) { return {name, EngineValue::text(t)}; }
@@ -683,7 +677,6 @@ TEST(CivilStructureFigures, NetworkNodeOrder) {
       EXPECT_TRUE(labels[i].text == r.order[i] || labels[i].text.rfind(r.order[i] + ": ", 0) == 0)
           << r.pipes << ": " << labels[i].text;
   }
-  EXPECT_EQ(network_nodes({{"10", "9"}, {"9", "2"}}), (std::vector<std::string>{"2", "9", "10"}));
 }
 
 TEST(CivilStructureFigures, NetworkNodePositions) {

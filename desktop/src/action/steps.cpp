@@ -9,33 +9,6 @@ namespace zu::desktop::action {
 
 namespace {
 
-constexpr StepMembers kStepMembers[] = {
-    {"do, intent", "text|sentence, run"},
-    {"plan", "text|sentence"},
-    {"ask", "question|text"},
-    {"set", "input|symbol, value, unit"},
-    {"tab", "tab|name"},
-    {"nav, navigation, toggle nav", "show, value"},
-    {"say, narrate", "text|say, caption, block"},
-    {"open", "model, capability, path"},
-    {"find", "symbol|input"},
-    {"wait", "ms"},
-    {"theme", "theme|value"},
-    {"state", "file"},
-    {"search", "text|query"},
-    {"choose", "index"},
-    {"figure, enlarge, reading", "index|number, title|name|text"},
-    {"scroll", "region, amount|by"},
-    {"resize", "width, height, size"},
-    {"screenshot", "file|path, region"},
-    {"record, record start", "file, fps, text|args"},
-    {"caption", "seconds|secs, text"},
-    {"title", "seconds|secs, title|text, chapter, subtitle|sub, narrate|say"},
-    {"chapter", "title|text"},
-    {"zoom", "seconds|secs, region"},
-    {"highlight", "seconds|secs, region"},
-};
-
 // Digits only: no sign, fraction or exponent.
 std::optional<std::uint64_t> json_unsigned(const JsonValue* v) {
   if (v == nullptr || !v->is_number()) return std::nullopt;
@@ -256,8 +229,6 @@ TextResult<Action> read_object(const std::string& word, const JsonValue& o) {
 }
 
 } // namespace
-
-std::span<const StepMembers> step_members() { return kStepMembers; }
 
 std::optional<std::string> json_text_field(const JsonValue& object, std::initializer_list<std::string_view> keys) {
   if (!object.is_object()) return std::nullopt;

@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <initializer_list>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -48,17 +47,5 @@ std::optional<std::string> zoom_region_text(std::optional<std::string> text);
 
 // "index" or "number" as a whole number from 1, else a title.
 TextResult<ItemRef> item_ref_json(const JsonValue& object);
-
-// The members each action word reads from a step object, for the user's
-// documentation and its test: `words` are the action words (separated by
-// ", "), `members` the member names read, aliases joined by "|".
-struct StepMembers {
-  std::string_view words;
-  std::string_view members;
-};
-std::span<const StepMembers> step_members();
-
-// Members that any step object may carry besides its action's own.
-inline constexpr std::string_view kCommonStepMembers[] = {"action", "hold", "wait"};
 
 } // namespace zu::desktop::action

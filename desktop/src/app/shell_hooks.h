@@ -45,9 +45,9 @@ struct RawInput {
 
 // While the run is automated: only screenshot replies stay, one pointer-gone
 // event closes the list, no modifier is held and no file is dragged or
-// dropped. Otherwise the input passes unchanged. Kept as the window's
-// interface for a shell that hands over input in this form; the SDL shell
-// filters its events with keep_sdl_event_when_automated instead.
+// dropped. Otherwise the input passes unchanged. The SDL shell filters its
+// events with keep_sdl_event_when_automated instead.
+// Kept as part of the window shell's interface, though only the tests call it.
 void app_raw_input_hook(const DesktopApp& app, RawInput& input);
 
 // The same rule for one SDL event before the toolkit sees it: false drops it.

@@ -2,8 +2,6 @@
 
 #include <malloc.h>
 
-#include <chrono>
-
 #include <pthread.h>
 
 #include "zu/civil/model.h"
@@ -26,12 +24,9 @@ WorkerChannel::Sender WorkerChannel::sender() { return Sender(self_.lock()); }
 
 bool WorkerChannel::Sender::send(WorkerMessage message) const {
   if (!channel_) return false;
-  {
-    std::lock_guard guard(channel_->lock_);
-    if (channel_->closed_) return false;
-    channel_->queue_.push_back(std::move(message));
-  }
-  channel_->ready_.notify_one();
+  std::lock_guard guard(channel_->lock_);
+  if (channel_->closed_) return false;
+  channel_->queue_.push_back(std::move(message));
   return true;
 }
 
@@ -40,11 +35,6 @@ std::vector<WorkerMessage> WorkerChannel::drain() {
   std::vector<WorkerMessage> out(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
   queue_.clear();
   return out;
-}
-
-bool WorkerChannel::wait_for_message(int ms) {
-  std::unique_lock guard(lock_);
-  return ready_.wait_for(guard, std::chrono::milliseconds(ms), [&] { return !queue_.empty(); });
 }
 
 void WorkerChannel::close() {

@@ -8,7 +8,6 @@
 //
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -68,15 +67,12 @@ class WorkerChannel {
   Sender sender();
   // Every message sent so far, oldest first.
   std::vector<WorkerMessage> drain();
-  // Waits up to `ms` milliseconds for a message (for tests and the shell's idle wait).
-  bool wait_for_message(int ms);
   // The window closed: later sends are dropped.
   void close();
 
  private:
   WorkerChannel() = default;
   std::mutex lock_;
-  std::condition_variable ready_;
   std::deque<WorkerMessage> queue_;
   bool closed_ = false;
   std::weak_ptr<WorkerChannel> self_;

@@ -25,32 +25,21 @@ ControlChannel::Received ControlChannel::try_receive() {
 }
 
 bool ControlChannel::send(ControlMessage message) {
-  {
-    std::lock_guard lock(mutex_);
-    if (receiver_gone_) return false;
-    queue_.push_back(std::move(message));
-  }
-  ready_.notify_all();
+  std::lock_guard lock(mutex_);
+  if (receiver_gone_) return false;
+  queue_.push_back(std::move(message));
   return true;
 }
 
 void ControlChannel::close_sender() {
-  {
-    std::lock_guard lock(mutex_);
-    sender_closed_ = true;
-  }
-  ready_.notify_all();
+  std::lock_guard lock(mutex_);
+  sender_closed_ = true;
 }
 
 void ControlChannel::drop_receiver() {
   std::lock_guard lock(mutex_);
   receiver_gone_ = true;
   queue_.clear();
-}
-
-void ControlChannel::wait_for_message(std::chrono::milliseconds limit) {
-  std::unique_lock lock(mutex_);
-  ready_.wait_for(lock, limit, [&] { return !queue_.empty() || sender_closed_; });
 }
 
 // [SECTION] The reader thread

@@ -8,8 +8,6 @@
 //
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -51,12 +49,9 @@ class ControlChannel {
   bool send(ControlMessage message);
   void close_sender();
   void drop_receiver();
-  // Tests: waits until a message is queued or the channel is closed.
-  void wait_for_message(std::chrono::milliseconds limit);
 
  private:
   std::mutex mutex_;
-  std::condition_variable ready_;
   std::deque<ControlMessage> queue_;
   bool sender_closed_ = false;
   bool receiver_gone_ = false;

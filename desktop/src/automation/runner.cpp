@@ -15,6 +15,7 @@
 #include "process/write_file.h"
 #include "narrate/timing.h"
 #include "zu/base/overloaded.h"
+#include "zu/base/panic.h"
 #include "zu/base/text.h"
 
 namespace zu::desktop {
@@ -32,19 +33,15 @@ namespace zu::desktop::automation {
 // - Settling, waiting and resizing
 // - step_script
 
-namespace {
-
-// A runner made without a recorder starter or a sentence reader says so
-// plainly when a step needs one.
-constexpr std::string_view kNoRecorder = "recording is not available in this build";
-constexpr std::string_view kNoSentences = "command sentences are not available in this build";
-
-} // namespace
-
 // [SECTION] Making a runner
 
-ScriptRunner plan_runner(const Plan& plan, std::string out_folder) {
-  ScriptRunner r;
+ScriptRunner::ScriptRunner(RunnerHooks hooks)
+    : read_sentence(std::move(hooks.read_sentence)), start_recorder(std::move(hooks.start_recorder)) {
+  if (!read_sentence || !start_recorder) panic("a step runner is made with a sentence reader and a recorder");
+}
+
+ScriptRunner plan_runner(const Plan& plan, std::string out_folder, RunnerHooks hooks) {
+  ScriptRunner r(std::move(hooks));
   r.plan_steps.emplace(plan.steps.begin(), plan.steps.end());
   if (plan.record) {
     const RecordSettings& rec = *plan.record;
@@ -62,8 +59,8 @@ ScriptRunner plan_runner(const Plan& plan, std::string out_folder) {
 }
 
 ScriptRunner control_runner(std::shared_ptr<ControlChannel> channel, std::string out_folder,
-                            const narrate::NarrationLookup& lookup) {
-  ScriptRunner r;
+                            const narrate::NarrationLookup& lookup, RunnerHooks hooks) {
+  ScriptRunner r(std::move(hooks));
   r.control_lines = std::move(channel);
   r.narration_settings = narrate::control_mode_narration(out_folder, lookup);
   r.out_folder = std::move(out_folder);
@@ -477,7 +474,6 @@ StepResult write_state(DesktopApp& app, const WriteState& w) {
 }
 
 StepResult read_sentence(ScriptRunner& runner, DesktopApp& app, const ReadSentence& s) {
-  if (!runner.read_sentence) return StepResult::failure(std::string(kNoSentences));
   TextResult<SentenceReading> reading = runner.read_sentence(s.text, state_report(app, window_context()));
   if (!reading.ok()) return StepResult::failure(reading.message());
   std::vector<JsonValue> texts;
@@ -582,7 +578,6 @@ StepResult start_recording(ScriptRunner& runner, const DesktopApp& app, const St
                            const WindowPicture& picture) {
   TextResult<WindowPicture> image = screenshot_image(picture);
   if (!image.ok()) return StepResult::failure(image.message());
-  if (!runner.start_recorder) return StepResult::failure(std::string(kNoRecorder));
   make_parent_folder(start.path);
   TextResult<std::unique_ptr<RunRecorder>> started = runner.start_recorder(RecordingRequest{
       start.path, start.fps, runner.default_hold, runner.pointer, runner.frames, app.dark, std::move(image).value()});

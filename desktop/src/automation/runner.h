@@ -128,6 +128,14 @@ struct SentenceReading {
 // Reads a command sentence against the window's state report.
 using SentenceReader = std::function<TextResult<SentenceReading>(std::string_view sentence, const JsonValue& report)>;
 
+// What a runner cannot do itself: read a command sentence (the layers above
+// read them) and start a recording (the recorder sits above too). Every
+// runner is made with both.
+struct RunnerHooks {
+  SentenceReader read_sentence;
+  RecorderStarter start_recorder;
+};
+
 // [SECTION] The runner
 
 struct Ready {};
@@ -175,6 +183,9 @@ struct Finished {};
 using RunnerPhase = std::variant<Ready, Settling, Waiting, Resizing, Capturing, Typing, Finished>;
 
 struct ScriptRunner final : FrameRunner {
+  // Panics unless both hooks are set.
+  explicit ScriptRunner(RunnerHooks hooks);
+
   std::unique_ptr<RunRecorder> recorder;
   std::deque<action::Step> injected;
   std::optional<std::deque<action::Step>> plan_steps;  // none in control mode
@@ -192,11 +203,10 @@ struct ScriptRunner final : FrameRunner {
   bool failed = false;
   bool closing_line = false;
 
-  // Where replies go; the sentence reader and the recorder's start (a
-  // runner made without them answers that those steps are not available).
+  // Where replies go; the sentence reader and the recorder's start.
   ReplyWriter write_line = standard_output_writer();
-  SentenceReader read_sentence;
-  RecorderStarter start_recorder;
+  const SentenceReader read_sentence;
+  const RecorderStarter start_recorder;
 
   // step_script.
   void step(DesktopApp& app, Clock::time_point now) override;
@@ -204,12 +214,12 @@ struct ScriptRunner final : FrameRunner {
 
 // The runner of a plan: its steps (between a record start and a record
 // stop when it records), its recording settings and the closing line.
-ScriptRunner plan_runner(const Plan& plan, std::string out_folder);
+ScriptRunner plan_runner(const Plan& plan, std::string out_folder, RunnerHooks hooks);
 // The runner of control mode: no plan, lines from the channel; its
 // narration read from the lookup alone, with the output folder as base
 // folder and for the clip cache.
 ScriptRunner control_runner(std::shared_ptr<ControlChannel> channel, std::string out_folder,
-                            const narrate::NarrationLookup& lookup);
+                            const narrate::NarrationLookup& lookup, RunnerHooks hooks);
 
 // One call per frame on the window's thread, after the workers' messages
 // and before the panels.

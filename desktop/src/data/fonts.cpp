@@ -1,10 +1,8 @@
 #include "data/fonts.h"
 
-#include <algorithm>
-#include <cstdlib>
+#include <optional>
 
 #include "zu/base/panic.h"
-#include "zu/base/text.h"
 
 namespace zu::embedded {
 std::string_view font_liberation_sans_regular();
@@ -67,55 +65,7 @@ FontSet build_set(std::initializer_list<std::string_view> faces, std::string_vie
   return set;
 }
 
-// One entry of a font-family list without its quotes and outer blanks.
-std::string unquote(std::string_view entry) {
-  entry = trim_white_space(entry);
-  if (entry.size() >= 2 && (entry.front() == '"' || entry.front() == '\'') && entry.back() == entry.front())
-    entry = entry.substr(1, entry.size() - 2);
-  return std::string(entry);
-}
-
 } // namespace
-
-std::optional<std::string> FontSet::resolve_family(std::string_view css_families) const {
-  if (trim_white_space(css_families).empty()) return default_family;
-  auto loaded = [&](const std::string& family) {
-    return std::any_of(faces.begin(), faces.end(), [&](const FontFace& f) { return f.family == family; });
-  };
-  std::size_t start = 0;
-  // Bounded by the text: each pass consumes one entry.
-  while (start <= css_families.size()) {
-    const std::size_t comma = css_families.find(',', start);
-    const std::string_view entry =
-        css_families.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-    std::string name = unquote(entry);
-    // Generic keywords are written unquoted and in any letter case.
-    const std::string lower = unicode_lower(name);
-    if (lower == "serif") name = serif;
-    else if (lower == "sans-serif") name = sans_serif;
-    else if (lower == "monospace") name = monospace;
-    else if (lower == "cursive") name = cursive;
-    else if (lower == "fantasy") name = fantasy;
-    if (loaded(name)) return name;
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-  }
-  return std::nullopt;
-}
-
-const FontFace* FontSet::match(std::string_view family, std::uint16_t weight, FontStyle style) const {
-  const FontFace* best = nullptr;
-  auto score = [&](const FontFace& f) {
-    // The style outranks any weight difference; among lighter and heavier
-    // faces equally far, CSS prefers the lighter one below 500.
-    const int distance = std::abs(int(f.weight) - int(weight));
-    const int side = (f.weight < weight) == (weight < 500) ? 0 : 1;
-    return (f.style == style ? 0 : 100000) + distance * 2 + side;
-  };
-  for (const FontFace& f : faces)
-    if (f.family == family && (!best || score(f) < score(*best))) best = &f;
-  return best;
-}
 
 std::string fontconfig_aliases(const FontSet& set) {
   std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n";

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,17 +57,6 @@ struct FontSet {
   std::string monospace = "Courier New";
   // The family of text that names none.
   std::string default_family;
-
-  // The family that a CSS font-family list resolves to: the first entry that
-  // names a loaded family, a generic keyword standing for the family it
-  // maps to; an absent or blank list means the default family. None when no
-  // entry resolves (the reader then treats the text as it treats any family
-  // it cannot find).
-  std::optional<std::string> resolve_family(std::string_view css_families) const;
-  // The loaded face of a family closest to the weight and style asked for
-  // (the style first, then the nearest weight, the lighter one on a tie
-  // below 500); null when the family is not loaded.
-  const FontFace* match(std::string_view family, std::uint16_t weight, FontStyle style) const;
 };
 
 // A fontconfig configuration that makes the set's generic families (and its

@@ -51,18 +51,15 @@ TextResult<automation::SentenceReading> read_sentence(std::string_view sentence,
 
 std::unique_ptr<automation::ScriptRunner> make_runner(const automation::AutomationSetup& setup,
                                                       const std::shared_ptr<GuiHost>& host) {
-  std::unique_ptr<automation::ScriptRunner> runner;
+  automation::RunnerHooks hooks{read_sentence, record::recorder_starter()};
   if (setup.plan) {
     // A plan that never reaches its closing line has failed.
     exit_status.store(1);
-    runner = std::make_unique<automation::ScriptRunner>(automation::plan_runner(*setup.plan, setup.out_folder));
-  } else {
-    runner = std::make_unique<automation::ScriptRunner>(automation::control_runner(
-        control_channel(host), setup.out_folder, narrate::NarrationLookup::from_environment()));
+    return std::make_unique<automation::ScriptRunner>(
+        automation::plan_runner(*setup.plan, setup.out_folder, std::move(hooks)));
   }
-  runner->start_recorder = record::recorder_starter();
-  runner->read_sentence = read_sentence;
-  return runner;
+  return std::make_unique<automation::ScriptRunner>(automation::control_runner(
+      control_channel(host), setup.out_folder, narrate::NarrationLookup::from_environment(), std::move(hooks)));
 }
 
 class WindowApp final : public ShellApp {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "zu/base/panic.h"
@@ -12,15 +14,29 @@
 namespace zu::desktop {
 namespace {
 
-// Waits for `count` messages (the workers are detached threads).
-std::vector<WorkerMessage> receive(WorkerChannel& channel, std::size_t count) {
-  std::vector<WorkerMessage> all;
-  for (int tries = 0; tries < 600 && all.size() < count; ++tries) {
-    channel.wait_for_message(100);
-    for (WorkerMessage& m : channel.drain()) all.push_back(std::move(m));
+// The repaints the workers ask for, each after its message is on the
+// channel; the window drains the channel on the frame a repaint brings.
+class Repaints {
+ public:
+  RepaintRequest request() {
+    return [this] {
+      std::lock_guard guard(lock_);
+      ++count_;
+      ready_.notify_all();
+    };
   }
-  return all;
-}
+  // Waits until `n` repaints were asked for; the limit only guards against a hang.
+  int wait_for(int n) {
+    std::unique_lock guard(lock_);
+    ready_.wait_for(guard, std::chrono::minutes(2), [&] { return count_ >= n; });
+    return count_;
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable ready_;
+  int count_ = 0;
+};
 
 TEST(WorkerChannel, ManySendersOneReceiver) {
   auto channel = WorkerChannel::create();
@@ -44,8 +60,8 @@ TEST(WorkerChannel, ManySendersOneReceiver) {
 
 TEST(Workers, ComputeAskAndRaster) {
   auto channel = WorkerChannel::create();
-  std::atomic<int> repaints{0};
-  RepaintRequest repaint = [&] { ++repaints; };
+  Repaints repaints;
+  RepaintRequest repaint = repaints.request();
   const ModelEntry entry = built_in_models().front();
   ASSERT_TRUE(start_detached([tx = channel->sender(), form = *capability_info("manning_velocity"), entry, repaint] {
     compute_worker(tx, form, entry, repaint, 7, true);
@@ -56,7 +72,8 @@ TEST(Workers, ComputeAskAndRaster) {
   ASSERT_TRUE(start_detached([tx = channel->sender(), repaint] {
     figure_raster_worker(tx, "", repaint, 7, 2, 300, 1.0f, false, true);
   }));
-  const std::vector<WorkerMessage> all = receive(*channel, 3);
+  ASSERT_EQ(repaints.wait_for(3), 3);
+  const std::vector<WorkerMessage> all = channel->drain();
   ASSERT_EQ(all.size(), 3u);
   for (const WorkerMessage& m : all) {
     if (const auto* c = std::get_if<Computed>(&m)) {
@@ -79,8 +96,6 @@ TEST(Workers, ComputeAskAndRaster) {
       EXPECT_TRUE(f.enlarged);
     }
   }
-  for (int tries = 0; tries < 100 && repaints.load() < 3; ++tries) channel->wait_for_message(10);
-  EXPECT_EQ(repaints.load(), 3);
 }
 
 const Model& failing_model() { zu::panic("the model could not be built"); }

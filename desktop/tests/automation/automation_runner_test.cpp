@@ -24,6 +24,7 @@
 #include "support/non_regular_files.h"
 #include "narrate/timing.h"
 #include "support/window_frame_support.h"
+#include "zu/base/panic.h"
 #include "zu/base/text.h"
 #include "zu/base/utf8.h"
 
@@ -164,15 +165,25 @@ class RunnerTest : public testing::FrameTest {
       if (step.ok()) p.steps.push_back(std::move(step).value());
     }
     exit_status.store(1);  // as when the window opens with a plan
-    return attach(plan_runner(p, out_folder));
+    return attach(plan_runner(p, out_folder, hooks()));
   }
 
   ScriptRunner& control() {
     channel = std::make_shared<ControlChannel>();
     narrate::NarrationLookup quiet;
     quiet.piper_on_path = [] { return false; };
-    return attach(control_runner(channel, out_folder, quiet));
+    return attach(control_runner(channel, out_folder, quiet, hooks()));
   }
+
+  // The stand-ins a runner is made with: the test's sentence reader and
+  // recorder start, set before the runner is made.
+  RunnerHooks hooks() const { return RunnerHooks{reader, starter}; }
+  SentenceReader reader = [](std::string_view, const JsonValue&) -> TextResult<SentenceReading> {
+    return error_text("no sentence is read in this test");
+  };
+  RecorderStarter starter = [](RecordingRequest) -> TextResult<std::unique_ptr<RunRecorder>> {
+    return error_text("the recorder could not start");
+  };
   void send(const std::string& line) { ASSERT_TRUE(channel->send(ControlMessage{line, std::nullopt})); }
 
   FakeRecorder& record(ScriptRunner& r) {
@@ -302,8 +313,14 @@ TEST_F(RunnerTest, ControlModeNarratesWithTheEnvironmentsVoice) {
   lookup.piper = (dir / "tts").string();
   lookup.piper_voice = (dir / "voice.onnx").string();
   lookup.piper_on_path = [] { return false; };
+  std::optional<narrate::NarrationSettings> given;
+  starter = [&](RecordingRequest) -> TextResult<std::unique_ptr<RunRecorder>> {
+    auto rec = std::make_unique<FakeRecorder>();
+    rec->settings_into = &given;
+    return std::unique_ptr<RunRecorder>(std::move(rec));
+  };
   channel = std::make_shared<ControlChannel>();
-  ScriptRunner& r = attach(control_runner(channel, dir.string(), lookup));
+  ScriptRunner& r = attach(control_runner(channel, dir.string(), lookup, hooks()));
   const std::vector<std::string> command = {(dir / "tts").string(), "--model", (dir / "voice.onnx").string(),
                                             "--output_file", "{wav}", "--quiet"};
   EXPECT_EQ(r.narration_settings.command, std::optional(command));
@@ -311,12 +328,6 @@ TEST_F(RunnerTest, ControlModeNarratesWithTheEnvironmentsVoice) {
   EXPECT_EQ(r.narration_settings.cache, std::optional(dir / "tts-cache"));
   EXPECT_EQ(r.narration_settings.voice_name, "voice");
 
-  std::optional<narrate::NarrationSettings> given;
-  r.start_recorder = [&](RecordingRequest) -> TextResult<std::unique_ptr<RunRecorder>> {
-    auto rec = std::make_unique<FakeRecorder>();
-    rec->settings_into = &given;
-    return std::unique_ptr<RunRecorder>(std::move(rec));
-  };
   send("record start talk.mp4");
   channel->close_sender();
   ASSERT_TRUE(run_out());
@@ -325,7 +336,7 @@ TEST_F(RunnerTest, ControlModeNarratesWithTheEnvironmentsVoice) {
 
   // Without a voice the narration is silent, and says why.
   lookup.piper_voice.reset();
-  const ScriptRunner silent = control_runner(std::make_shared<ControlChannel>(), dir.string(), lookup);
+  const ScriptRunner silent = control_runner(std::make_shared<ControlChannel>(), dir.string(), lookup, hooks());
   EXPECT_FALSE(silent.narration_settings.command.has_value());
   EXPECT_EQ(silent.narration_settings.silent_reason,
             std::optional<std::string>(
@@ -338,12 +349,12 @@ TEST_F(RunnerTest, ControlModeNarratesWithTheEnvironmentsVoice) {
 TEST_F(RunnerTest, AFileNameWithANulIsRefused) {
   const fs::path dir = fresh_folder("zu-nul-names");
   out_folder = dir.string();
-  ScriptRunner& r = control();
   int starts = 0;
-  r.start_recorder = [&](RecordingRequest) -> TextResult<std::unique_ptr<RunRecorder>> {
+  starter = [&](RecordingRequest) -> TextResult<std::unique_ptr<RunRecorder>> {
     ++starts;
     return std::unique_ptr<RunRecorder>(std::make_unique<FakeRecorder>());
   };
+  control();
   const char* const steps[] = {
       R"({"action": "state", "file": "f\u0000g.json"})",
       R"({"action": "screenshot", "file": "s\u0000.png"})",
@@ -377,12 +388,12 @@ TEST_F(RunnerTest, RecordStartNeedsAVideoName) {
   EXPECT_EQ(testing::failure_of(video_name_error("noext")),
             "record start needs a video file ending in .mp4, .m4v, .mov or .mkv, not \"noext\"");
 
-  ScriptRunner& r = control();
   int starts = 0;
-  r.start_recorder = [&](RecordingRequest) -> TextResult<std::unique_ptr<RunRecorder>> {
+  starter = [&](RecordingRequest) -> TextResult<std::unique_ptr<RunRecorder>> {
     ++starts;
     return std::unique_ptr<RunRecorder>(std::make_unique<FakeRecorder>());
   };
+  control();
   send("record start noext");
   send("record start f.jpeg");
   send("record start ok.mp4");
@@ -501,7 +512,7 @@ TEST_F(RunnerTest, RecordedPlansBeginAndEndWithTheRecording) {
   Plan p;
   p.steps.push_back(action::Step{action::Home{}, std::nullopt, true});
   p.record = RecordSettings{"tour.mp4", 25, 2.5, false, true};
-  const ScriptRunner r = plan_runner(p, "out");
+  const ScriptRunner r = plan_runner(p, "out", hooks());
   ASSERT_EQ(r.plan_steps->size(), 3u);
   EXPECT_EQ(action::describe_action(r.plan_steps->front().action), "record start tour.mp4 25");
   EXPECT_EQ(action::describe_action(r.plan_steps->back().action), "record stop");
@@ -617,7 +628,7 @@ TEST_F(RunnerTest, StepsThatNeedARecordingOrAPicture) {
       {"record start v.mp4", true,
        R"~({"step":1,"action":"record start v.mp4","ok":false,"error":"a recording is running already (record stop first)","video_seconds":0.0})~"},
       {"record start v.mp4", false,
-       R"~({"step":1,"action":"record start v.mp4","ok":false,"error":"recording is not available in this build"})~"},
+       R"~({"step":1,"action":"record start v.mp4","ok":false,"error":"the recorder could not start"})~"},
   };
   for (const auto& c : cases) {
     lines.clear();
@@ -682,7 +693,7 @@ TEST_F(RunnerTest, StateAndScreenshotNeverReplaceANonRegularFile) {
 }
 
 TEST_F(RunnerTest, SentencesRunAsFurtherSteps) {
-  const auto reader = [](std::string_view sentence, const JsonValue& report) -> TextResult<SentenceReading> {
+  const auto read = [](std::string_view sentence, const JsonValue& report) -> TextResult<SentenceReading> {
     EXPECT_TRUE(report.find("view") != nullptr);
     if (sentence == "nonsense") return error_text("I did not understand that");
     return SentenceReading{{action::Home{}, action::Search{"weir"}}, "Searching for weir."};
@@ -706,17 +717,16 @@ TEST_F(RunnerTest, SentencesRunAsFurtherSteps) {
        {R"~({"step":1,"action":"do nonsense","ok":false,"error":"I did not understand that"})~",
         R"~({"done":true,"step":1,"ok":false})~"}},
   };
+  reader = read;
   for (const auto& c : cases) {
     lines.clear();
-    plan(c.steps).read_sentence = reader;
+    plan(c.steps);
     ASSERT_TRUE(run_out()) << c.name;
     EXPECT_EQ(lines, c.expected) << c.name;
   }
-  // Without a sentence reader in this build.
-  lines.clear();
-  plan({"do go home"});
-  ASSERT_TRUE(run_out());
-  EXPECT_EQ(lines[0], R"~({"step":1,"action":"do go home","ok":false,"error":"command sentences are not available in this build"})~");
+  // A runner is never made without its sentence reader or its recorder.
+  EXPECT_THROW(ScriptRunner(RunnerHooks{nullptr, starter}), PanicUnwind);
+  EXPECT_THROW(ScriptRunner(RunnerHooks{read, nullptr}), PanicUnwind);
 }
 
 // [SECTION] Pictures: regions, images and typed prefixes
@@ -907,15 +917,15 @@ TEST_F(RunnerTest, ARecordingStartsFromAPictureAndGetsTheNarrationSettings) {
   const fs::path dir = fresh_folder("zu-rec");
   out_folder = dir.string();
   std::optional<RecordingRequest> asked;
-  ScriptRunner& r = plan({"record start videos/v.mp4 25", "wait 1000", "record stop"});
-  r.default_hold = 2.0f;
-  r.start_recorder = [&](RecordingRequest request) -> TextResult<std::unique_ptr<RunRecorder>> {
+  starter = [&](RecordingRequest request) -> TextResult<std::unique_ptr<RunRecorder>> {
     auto rec = std::make_unique<FakeRecorder>();
     rec->log = &recorded;
     rec->rate = request.fps;
     asked = std::move(request);
     return std::unique_ptr<RunRecorder>(std::move(rec));
   };
+  ScriptRunner& r = plan({"record start videos/v.mp4 25", "wait 1000", "record stop"});
+  r.default_hold = 2.0f;
   ASSERT_TRUE(run_out());
   ASSERT_TRUE(asked.has_value());
   const std::string path = (dir / "videos" / "v.mp4").string();

@@ -8,10 +8,10 @@
 
 #include <imgui.h>
 
-#include "action/steps.h"
 #include "app/app_state.h"
 #include "app/apply_action.h"
 #include "automation/plan.h"
+#include "support/automation_guide.h"
 #include "support/process_util.h"
 
 namespace zu::desktop {
@@ -46,15 +46,11 @@ TEST(ScriptFuzz, RandomAndMutatedTexts) {
                                             "text", "file", "fps", "seconds", "secs", "chapter", "caption",
                                             "width", "height", "size", "region", "by", "amount", "show", "value",
                                             "symbol", "input", "unit", "model", "path", "run", "block"};
+  // The action words of the user's guide.
   std::vector<std::string> words;
-  for (const auto& row : action::step_members()) {
-    std::string_view w = row.words;
-    while (!w.empty()) {
-      const std::size_t comma = w.find(", ");
-      words.emplace_back(w.substr(0, comma));
-      w = comma == std::string_view::npos ? std::string_view() : w.substr(comma + 2);
-    }
-  }
+  for (const DocumentedStep& row : documented_steps(automation_guide_text()))
+    words.insert(words.end(), row.words.begin(), row.words.end());
+  ASSERT_FALSE(words.empty());
   // Every member of every step with every JSON type.
   for (const auto& word : words)
     for (const auto& m : members)

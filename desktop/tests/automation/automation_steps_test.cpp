@@ -3,14 +3,19 @@
 // The expected texts are the readers' documented messages, written out here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "action/steps.h"
 #include "automation/plan.h"
+#include "support/automation_guide.h"
 
 namespace zu::desktop {
 namespace {
@@ -262,41 +267,148 @@ TEST(CommandLinePlans, DoScreenshotAndRecord) {
 namespace zu::desktop {
 namespace {
 
-std::string testing_read_doc() {
-  // The source file's own path may be relative to the build folder, which
-  // sits inside the source tree: look beside it, then up from where we run.
-  std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "../../../docs/DESKTOP_AUTOMATION.md";
-  for (auto dir = std::filesystem::current_path(); !std::filesystem::exists(path) && dir.has_relative_path();
-       dir = dir.parent_path())
-    path = dir / "docs/DESKTOP_AUTOMATION.md";
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+// What a step object reads into, as one text to compare: the step's
+// canonical text with the parts that have none (a narration's caption and
+// block, a title's narration and chapter), or the reader's message.
+std::string reading_of(const JsonValue& object) {
+  const TextResult<Step> r = action::parse_action_json(object);
+  if (!r.ok()) return "! " + r.message();
+  std::string out = summary(r.value());
+  if (const auto* n = std::get_if<action::Narrate>(&r.value().action))
+    out += " caption " + n->caption.value_or("-") + (n->block ? " block" : "");
+  if (const auto* t = std::get_if<action::Title>(&r.value().action))
+    out += " narrate " + t->narrate.value_or("-") + " chapter " + t->chapter.value_or("-");
+  return out;
 }
 
-// The user's documentation names every action word and member that the
-// step reader takes, so the two cannot drift apart.
+// A step object of the word with the given members.
+JsonValue step_object(const std::string& word, const std::vector<std::pair<std::string, JsonValue>>& members) {
+  JsonValue o = JsonValue::object();
+  o.set("action", JsonValue::string(word));
+  for (const auto& [name, value] : members) o.set(name, value);
+  return o;
+}
+
+// The user's guide lists every action word and member that the step reader
+// takes, so the two cannot drift apart: each documented word is read, each
+// documented member changes what its step reads into (alone, or beside
+// other members of its row), each alias reads as its group's first name, and
+// a member documented only for other words changes nothing.
 TEST(AutomationDocs, ListsEveryWordAndMember) {
-  const std::string doc = testing_read_doc();
-  ASSERT_FALSE(doc.empty());
-  for (const auto& row : action::step_members()) {
-    EXPECT_NE(doc.find("| " + std::string(row.words) + " | " + std::string(row.members) + " |"), std::string::npos)
-        << row.words;
-    // Every documented word is one the reader takes.
-    std::string_view w = row.words;
-    while (!w.empty()) {
-      const std::size_t comma = w.find(", ");
-      const std::string word(w.substr(0, comma));
+  const std::string guide = testing::automation_guide_text();
+  ASSERT_FALSE(guide.empty());
+  const std::vector<testing::DocumentedStep> rows = testing::documented_steps(guide);
+  ASSERT_EQ(rows.size(), 24u);
+  // Values a member might be given; each member is tried with each in turn.
+  std::vector<JsonValue> values;
+  for (const char* json : {R"("x")", "2", "false", R"("dark")", R"("figures")", R"("hide")", R"("answer")",
+                           R"("down")", R"("stop")", R"("10,10,50,50")", R"("800x600")", "900", "true"})
+    values.push_back(json_parse(json).value());
+  std::vector<std::string> documented;
+  for (const testing::DocumentedStep& row : rows)
+    for (const std::vector<std::string>& group : row.members) documented.insert(documented.end(), group.begin(), group.end());
+
+  for (const testing::DocumentedStep& row : rows) {
+    for (const std::string& word : row.words) {
+      SCOPED_TRACE(word);
       const TextResult<action::Action> read = action::parse_action_text(word);
-      EXPECT_TRUE(read.ok() || !read.message().starts_with("unknown action")) << word;
-      w = comma == std::string_view::npos ? std::string_view() : w.substr(comma + 2);
+      EXPECT_TRUE(read.ok() || !read.message().starts_with("unknown action")) << read.message();
+      // A group is read when one of the values changes the reading beside
+      // the groups found to be read so far (a member may count only once
+      // another is there: "unit" of a set only beside its input and value),
+      // or alone (one member may outrank another: a nav's "show" its "value").
+      using Members = std::vector<std::pair<std::string, JsonValue>>;
+      // The value that changes the reading of `context` when the member is
+      // added: the first that gives a step if any does (so that the groups
+      // found later meet a step), else the first that changes the message.
+      const auto changing_value = [&](const Members& context, const std::string& member) {
+        const std::string without = reading_of(step_object(word, context));
+        std::optional<JsonValue> first;
+        for (const JsonValue& v : values) {
+          Members with = context;
+          with.emplace_back(member, v);
+          const std::string reading = reading_of(step_object(word, with));
+          if (reading == without) continue;
+          if (!reading.starts_with("! ")) return std::optional<JsonValue>(v);
+          if (!first) first = v;
+        }
+        return first;
+      };
+      // The places to look: beside all found so far, alone, beside all found
+      // with one member's value changed (a scroll's "amount" only beside a
+      // region that scrolls), and beside all found and one more member of
+      // the row (a resize's "width" only with its "height").
+      const auto contexts = [&](const Members& all, std::size_t g) {
+        std::vector<Members> out = {all, Members{}};
+        for (std::size_t k = 0; k < all.size(); ++k)
+          for (const JsonValue& u : values) {
+            out.push_back(all);
+            out.back()[k].second = u;
+          }
+        for (std::size_t h = 0; h < row.members.size(); ++h)
+          if (h != g)
+            for (const JsonValue& u : values) {
+              out.push_back(all);
+              out.back().emplace_back(row.members[h][0], u);
+            }
+        return out;
+      };
+      std::vector<std::optional<Members>> found(row.members.size());
+      Members all;
+      for (bool more = true; more;) {
+        more = false;
+        for (std::size_t g = 0; g < row.members.size(); ++g) {
+          if (found[g]) continue;
+          std::vector<Members> places = contexts(all, g);
+          for (std::size_t p = 0; p < places.size(); ++p) {
+            const std::optional<JsonValue> v = changing_value(places[p], row.members[g][0]);
+            if (!v) continue;
+            places[p].emplace_back(row.members[g][0], *v);
+            found[g] = places[p];
+            // The members found gather while they give a step (all places
+            // but the one alone hold all found so far).
+            const bool gives_step = !reading_of(step_object(word, places[p])).starts_with("! ");
+            if (gives_step && (p != 1 || reading_of(step_object(word, all)).starts_with("! ")))
+              all = std::move(places[p]);
+            more = true;
+            break;
+          }
+        }
+      }
+      for (std::size_t g = 0; g < row.members.size(); ++g) {
+        const std::vector<std::string>& group = row.members[g];
+        ASSERT_TRUE(found[g].has_value()) << group[0] << " changes nothing";
+        // Each alias, in the place where the group was found to be read; a
+        // message names the member as it was written.
+        Members with = *found[g];
+        const std::string expected = reading_of(step_object(word, with));
+        for (std::size_t a = 1; a < group.size(); ++a) {
+          with.back().first = group[a];
+          std::string reading = reading_of(step_object(word, with));
+          if (const std::size_t at = reading.find("\"" + group[a] + "\""); at != std::string::npos)
+            reading.replace(at, group[a].size() + 2, "\"" + group[0] + "\"");
+          EXPECT_EQ(reading, expected) << group[a] << " for " << group[0];
+        }
+      }
+      // Members of other rows change nothing, beside all of this row's.
+      const std::string full = reading_of(step_object(word, all));
+      for (const std::string& m : documented) {
+        bool own = false;
+        for (const std::vector<std::string>& group : row.members)
+          own = own || std::find(group.begin(), group.end(), m) != group.end();
+        if (own) continue;
+        for (const JsonValue& v : values) {
+          Members other = all;
+          other.emplace_back(m, v);
+          EXPECT_EQ(reading_of(step_object(word, other)), full) << m << " " << json_write(v);
+        }
+      }
     }
   }
-  for (const std::string_view m : action::kCommonStepMembers)
-    EXPECT_NE(doc.find("\"" + std::string(m) + "\""), std::string::npos) << m;
+  // The members every step may carry, and the script file's settings.
+  for (const char* m : {"action", "hold", "wait"}) EXPECT_NE(guide.find("\"" + std::string(m) + "\""), std::string::npos) << m;
   for (const char* setting : {"| size |", "| theme |", "| renderer |", "| narration |", "| record |", "| scale |", "| steps |"})
-    EXPECT_NE(doc.find(setting), std::string::npos) << setting;
+    EXPECT_NE(guide.find(setting), std::string::npos) << setting;
 }
 
 } // namespace

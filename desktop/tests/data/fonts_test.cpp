@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <optional>
 #include <tuple>
 #include <fstream>
 #include <string>
@@ -120,22 +119,11 @@ TEST(FontSets, FigureSetLoadsDejaVuAndNamesItsFamilies) {
   EXPECT_NE(static_cast<const void*>(set.faces[0].data.data()),
             static_cast<const void*>(embedded_font("DejaVu Sans Book").bytes.data()));
   EXPECT_EQ(set.default_family, "DejaVu Sans");
-  const std::vector<std::pair<std::string, std::optional<std::string>>> lists{
-      {"", "DejaVu Sans"},
-      {"system-ui, sans-serif", "DejaVu Sans"},
-      {"ui-monospace,Menlo,Consolas,monospace", "DejaVu Sans Mono"},
-      {"serif", "DejaVu Sans"},
-      {"'DejaVu Sans Mono', serif", "DejaVu Sans Mono"},
-      {"Sans-Serif", "DejaVu Sans"},
-      {"Liberation Sans", std::nullopt},
-      {"cursive", std::nullopt},
-  };
-  for (const auto& [list, family] : lists) EXPECT_EQ(set.resolve_family(list), family) << list;
-  ASSERT_NE(set.match("DejaVu Sans", 700, FontStyle::Normal), nullptr);
-  EXPECT_EQ(set.match("DejaVu Sans", 700, FontStyle::Normal)->weight, 700);
-  EXPECT_EQ(set.match("DejaVu Sans", 400, FontStyle::Normal)->weight, 400);
-  EXPECT_EQ(set.match("DejaVu Sans Mono", 700, FontStyle::Normal)->weight, 400);
-  EXPECT_EQ(set.match("DejaVu Serif", 400, FontStyle::Normal), nullptr);
+  EXPECT_EQ(set.sans_serif, "DejaVu Sans");
+  EXPECT_EQ(set.serif, "DejaVu Sans");
+  EXPECT_EQ(set.monospace, "DejaVu Sans Mono");
+  // Generic families the set does not set keep the database's defaults.
+  EXPECT_EQ(set.cursive, "Comic Sans MS");
 }
 
 TEST(FontSets, CardSetLoadsLiberationThenDejaVu) {
@@ -151,19 +139,6 @@ TEST(FontSets, CardSetLoadsLiberationThenDejaVu) {
   // Generic families the set does not set keep the database's defaults.
   EXPECT_EQ(set.serif, "Times New Roman");
   EXPECT_EQ(set.monospace, "Courier New");
-  const std::vector<std::pair<std::string, std::optional<std::string>>> lists{
-      {"", "Liberation Sans"},
-      {"sans-serif", "Liberation Sans"},
-      {"DejaVu Sans", "DejaVu Sans"},
-      {"'Liberation Sans', 'DejaVu Sans'", "Liberation Sans"},
-      {"Nowhere Sans, DejaVu Sans", "DejaVu Sans"},
-      {"serif", std::nullopt},
-      {"monospace", std::nullopt},
-  };
-  for (const auto& [list, family] : lists) EXPECT_EQ(set.resolve_family(list), family) << list;
-  EXPECT_EQ(set.match("Liberation Sans", 700, FontStyle::Normal)->weight, 700);
-  EXPECT_EQ(set.match("DejaVu Sans", 700, FontStyle::Normal)->weight, 700);
-  EXPECT_EQ(set.match("DejaVu Sans", 300, FontStyle::Normal)->weight, 400);
 }
 
 TEST(FontSets, FontconfigResolvesTheFigureFamilies) {
@@ -175,6 +150,10 @@ TEST(FontSets, FontconfigResolvesTheFigureFamilies) {
       {{"system-ui", "sans-serif"}, FC_WEIGHT_BOLD, "DejaVu Sans", "Bold"},
       {{"ui-monospace", "Menlo", "Consolas", "monospace"}, FC_WEIGHT_REGULAR, "DejaVu Sans Mono", "Book"},
       {{"serif"}, FC_WEIGHT_REGULAR, "DejaVu Sans", "Book"},
+      {{"Sans-Serif"}, FC_WEIGHT_REGULAR, "DejaVu Sans", "Book"},
+      {{"DejaVu Sans Mono", "serif"}, FC_WEIGHT_REGULAR, "DejaVu Sans Mono", "Book"},
+      // No bold face of the mono family: its one face.
+      {{"DejaVu Sans Mono"}, FC_WEIGHT_BOLD, "DejaVu Sans Mono", "Book"},
   };
   for (const auto& [families, weight, family, style] : rows) {
     const auto got = fc.match(families, weight);
@@ -193,6 +172,8 @@ TEST(FontSets, FontconfigResolvesTheCardFamilies) {
       {{"DejaVu Sans"}, FC_WEIGHT_REGULAR, "DejaVu Sans", "Book"},
       {{"DejaVu Sans"}, FC_WEIGHT_BOLD, "DejaVu Sans", "Bold"},
       {{"Liberation Sans", "DejaVu Sans"}, FC_WEIGHT_BOLD, "Liberation Sans", "Bold"},
+      {{"Nowhere Sans", "DejaVu Sans"}, FC_WEIGHT_REGULAR, "DejaVu Sans", "Book"},
+      {{"DejaVu Sans"}, FC_WEIGHT_LIGHT, "DejaVu Sans", "Book"},
   };
   for (const auto& [families, weight, family, style] : rows) {
     const auto got = fc.match(families, weight);

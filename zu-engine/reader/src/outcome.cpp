@@ -41,17 +41,6 @@ JsonValue alternative_entry(const Model& model, const std::vector<std::string>& 
   return JsonValue::array(std::move(entries));
 }
 
-void remove_member(JsonValue& object, std::string_view key) {
-  if (!object.is_object()) return;
-  std::vector<JsonMember>& members = object.members();
-  for (std::size_t i = 0; i < members.size(); ++i) {
-    if (members[i].key != key) continue;
-    if (i + 1 != members.size()) members[i] = std::move(members.back());
-    members.pop_back();
-    return;
-  }
-}
-
 namespace {
 
 // The object of a reading; a complete one is solved only when `solved`, and

@@ -3,22 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "figures/svg_check.h"
-#include "figures/sweep_support.h"
+#include "figures/word_truth_support.h"
 #include "zu/base/json.h"
 #include "zu/figures/punnett_figure.h"
 
 namespace zu::figures {
 namespace {
-
-using testing::body_elements;
-using testing::counted_budget;
-using testing::number_value;
-using testing::solved;
-using testing::SvgElement;
-using testing::with_class;
-
-InputSpec text_spec(const std::string& symbol) { return testing::number_spec(symbol, "text"); }
 
 // The share of dominant offspring for the first gene of two parents,
 // counted from the four crosses of their letters (a textbook Punnett square).

@@ -4,23 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "figures/svg_check.h"
-#include "figures/sweep_support.h"
 #include "figures/word_truth_support.h"
 #include "zu/base/json.h"
 #include "zu/figures/truth_table.h"
 
 namespace zu::figures {
 namespace {
-
-using testing::body_elements;
-using testing::counted_budget;
-using testing::number_value;
-using testing::solved;
-using testing::SvgElement;
-using testing::with_class;
-
-InputSpec text_spec(const std::string& symbol) { return testing::number_spec(symbol, "text"); }
 
 EngineValue boolean(bool b) { return EngineValue(JsonValue::boolean(b)); }
 

@@ -1,6 +1,7 @@
-// Records for the generated expectations of the word, truth-table and
-// genotype figures (data/word_truth_expected.inc), and a small reader of
-// boolean texts that the stand-in capabilities of the tests compute with.
+// What the tests of the word, truth-table and genotype figures share: the
+// records of their generated expectations (data/word_truth_expected.inc), a
+// text input's spec, a small reader of boolean texts that their stand-in
+// capabilities compute with, and the support names they use unqualified.
 #pragma once
 
 #include <cctype>
@@ -10,7 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "figures/svg_check.h"
+#include "figures/sweep_support.h"
+
 namespace zu::figures::testing {
+
+// An input that a capability reads as text.
+inline InputSpec text_spec(const std::string& symbol) { return number_spec(symbol, "text"); }
 
 struct ShiftCase {
   std::string in, out;
@@ -109,3 +116,15 @@ class BoolText {
 };
 
 } // namespace zu::figures::testing
+
+namespace zu::figures {
+
+using testing::body_elements;
+using testing::counted_budget;
+using testing::number_value;
+using testing::solved;
+using testing::SvgElement;
+using testing::text_spec;
+using testing::with_class;
+
+} // namespace zu::figures

@@ -2,10 +2,7 @@
 #include "figures/hydraulics/hydraulics_figures.h"
 
 #include "figures/core/field_setup.h"
-#include "figures/hydraulics/energy_diagrams.h"
-#include "figures/hydraulics/gvf_profile.h"
-#include "figures/hydraulics/sections.h"
-#include "figures/hydraulics/structures.h"
+#include "figures/hydraulics/drawn_keys.h"
 
 namespace zu::civil {
 

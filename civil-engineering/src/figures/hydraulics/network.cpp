@@ -128,12 +128,6 @@ void draw_node_boxes(figures::FigureCanvas& canvas, const std::vector<std::strin
 
 } // namespace
 
-std::vector<std::string> network_nodes(const std::vector<std::pair<std::string, std::string>>& pipes) {
-  std::vector<std::string> nodes = distinct_nodes(pipes, SIZE_MAX).value_or(std::vector<std::string>{});
-  for (std::size_t k = 1; k < nodes.size(); ++k) sort_numeric_or_text(nodes, k);
-  return nodes;
-}
-
 std::pair<double, double> network_node_position(std::size_t i, std::size_t n) {
   static constexpr std::pair<double, double> kCorners[4] = {{90, 67}, {430, 67}, {430, 303}, {90, 303}};
   if (n == 4 && i < 4) return kCorners[i];

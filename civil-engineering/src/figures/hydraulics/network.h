@@ -9,9 +9,7 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <utility>
-#include <vector>
 
 #include "zu/figures/figure.h"
 
@@ -21,10 +19,6 @@ namespace zu::civil {
 // list of edges over at most 10 distinct nodes, the answer returns one flow
 // per pipe, and demands, L and D (given, else returned) are not empty.
 std::optional<figures::Figure> pipe_network_figure(figures::FigureContext& ctx);
-
-// The distinct node names of the edges (from, then to, pipe by pipe) sorted
-// with numbers as numbers and other names bytewise.
-std::vector<std::string> network_nodes(const std::vector<std::pair<std::string, std::string>>& pipes);
 
 // The pixel centre of node i of n: the rectangle's corners for four nodes,
 // else the ellipse from the upper left, clockwise.

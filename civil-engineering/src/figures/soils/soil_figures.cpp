@@ -1,7 +1,7 @@
 //===- soil_figures.cpp - Figures of the soils and foundations keys ----------===//
 #include "figures/soils/soil_figures.h"
 
-#include "figures/soils/drawn_soil_keys.h"
+#include "figures/soils/drawn_keys.h"
 
 namespace zu::civil {
 

@@ -1,11 +1,7 @@
 //===- surveying_figures.cpp - Figures of the surveying keys -----------------===//
 #include "figures/surveying/surveying_figures.h"
 
-#include "figures/surveying/horizontal_curve.h"
-#include "figures/surveying/levelling.h"
-#include "figures/surveying/offsets.h"
-#include "figures/surveying/traverse.h"
-#include "figures/surveying/vertical_curve.h"
+#include "figures/surveying/drawn_keys.h"
 
 namespace zu::civil {
 

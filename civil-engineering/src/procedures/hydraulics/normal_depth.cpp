@@ -147,10 +147,6 @@ PyValue rect_manning_discharge(PyValue b, PyValue S, PyValue n) {
   });
 }
 
-FloatLane rect_manning_discharge_lane(const PyValue& b, const PyValue& S, const PyValue& n) {
-  return lane_of(rect_discharge(b, S, n));
-}
-
 PyValue trap_manning_discharge(PyValue b, PyValue z, PyValue S, PyValue n) {
   return make_function([b, z, S, n](std::span<const PyValue> args) -> PyResult {
     const Num y = TRY(depth_argument(args));
@@ -163,30 +159,12 @@ PyValue trap_manning_discharge(PyValue b, PyValue z, PyValue S, PyValue n) {
   });
 }
 
-FloatLane trap_manning_discharge_lane(const PyValue& b, const PyValue& z, const PyValue& S, const PyValue& n) {
-  return lane_of(trap_discharge(b, z, S, n));
-}
-
-FloatLane target_residual_lane(FloatLane f, const PyValue& Q) {
-  if (!f || !Q.is_float()) return {};
-  return [f = std::move(f), q = Q.as_float()](double y) -> std::optional<FloatStep> {
-    std::optional<FloatStep> fy = f(y);
-    if (!fy) return std::nullopt;
-    // f(y) - Q
-    return FloatStep{fy->value - q, fy->steps + 1};
-  };
-}
-
 PyValue target_residual(PyValue f, PyValue Q) {
   return make_function([f, Q](std::span<const PyValue> args) -> PyResult {
     Num fy = TRY(value_call(f, args));
     Num r = TRY(fy - Q);
     return std::move(r).value();
   });
-}
-
-PyResult normal_depth_solve(const PyValue& f, const Num& Q, const Num& limit, const FloatLane& lane) {
-  return normal_depth_solve(f, Q, limit, lane, target_residual_lane(lane, Q));
 }
 
 PyResult normal_depth_solve(const PyValue& f, const Num& Q, const Num& limit, const FloatLane& lane,

@@ -22,26 +22,16 @@ inline constexpr int kNormalDepthHalvings = 300;
 // flows at zero depth.
 PyValue rect_manning_discharge(PyValue b, PyValue S, PyValue n);
 PyValue trap_manning_discharge(PyValue b, PyValue z, PyValue S, PyValue n);
-// The same discharges in doubles (see FloatLane), when every parameter is a
-// float; otherwise an empty lane.
-FloatLane rect_manning_discharge_lane(const PyValue& b, const PyValue& S, const PyValue& n);
-FloatLane trap_manning_discharge_lane(const PyValue& b, const PyValue& z, const PyValue& S, const PyValue& n);
-
 // A function value of one depth: f(y) - Q, for the discharge function f.
 PyValue target_residual(PyValue f, PyValue Q);
-// The same in doubles from f's lane, when there is one and Q is a float.
-FloatLane target_residual_lane(FloatLane f, const PyValue& Q);
 
 // The depth below `limit` at which the discharge function f (a function
 // value of one depth, 0.0 at zero depth) gives Q. Fails with Value "the
 // discharge exceeds what the channel can carry below the depth limit" when
-// Q is not below f(limit), NaN included. The lane, when given, is f in
-// doubles and changes nothing but the speed.
-PyResult normal_depth_solve(const PyValue& f, const Num& Q, const Num& limit, const FloatLane& lane = {});
-// The same with the residual's own lane (target_residual_lane of the lane,
-// or one that computes it at once).
-PyResult normal_depth_solve(const PyValue& f, const Num& Q, const Num& limit, const FloatLane& lane,
-                            const FloatLane& residual_lane);
+// Q is not below f(limit), NaN included. The lanes, when given, are f and
+// f(y) - Q in doubles (see FloatLane) and change nothing but the speed.
+PyResult normal_depth_solve(const PyValue& f, const Num& Q, const Num& limit, const FloatLane& lane = {},
+                            const FloatLane& residual_lane = {});
 
 // [SECTION] Procedures
 

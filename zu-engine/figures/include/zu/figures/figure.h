@@ -68,7 +68,7 @@ std::string inputs_caption(std::span<const GivenInput> inputs);
 std::optional<double> answer_number(const Answer& answer, std::string_view name);
 std::optional<std::vector<double>> answer_number_list(std::span<const OutputValue> values, std::string_view name);
 std::optional<std::string> answer_field_text(std::span<const OutputValue> values, std::string_view name);
-// Kept as part of the figure interface's interface, though only the tests call it.
+// Kept as part of the figure record's interface, though only the tests call it.
 bool named_number_is_finite(std::span<const SiInput> pairs, std::string_view name);
 
 // A given input coerced by its declaration in the context's capability;

@@ -44,8 +44,4 @@ AskOutcome answer_object(const Model& model, const CandidateReading& reading, st
 AskOutcome ambiguous_object(const Model& model, const CandidateReading& reading, std::vector<JsonValue> alternatives,
                             std::string message);
 
-// Removes `key` by moving the object's last member into its place (the
-// other members keep their order); nothing when the key is absent.
-void remove_member(JsonValue& object, std::string_view key);
-
 } // namespace zu

@@ -1,5 +1,5 @@
-//===- soil_drawing.cpp - Drawing shapes of the soil, foundation and curve figures -===//
-#include "figures/core/soil_drawing.h"
+//===- drawing.cpp - Shapes and number texts the civil figure topics share ----===//
+#include "figures/core/drawing.h"
 
 #include <algorithm>
 #include <cmath>

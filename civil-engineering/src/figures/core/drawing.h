@@ -1,10 +1,11 @@
-//===- soil_drawing.h - Drawing shapes of the soil, foundation and curve figures -===//
+//===- drawing.h - Shapes and number texts the civil figure topics share ------===//
 //
-// Ground and bed lines with hatching, arrows, outlined rectangles, the clip
-// group of a plot, Mohr semicircles, circular arcs and the number texts that
-// the soil and foundation figures write (several hydraulics figures use the
-// ground lines and arrows too). Each shape appends to a body or returns a
-// new value; none keeps state. Coordinates are written with one decimal.
+// Ground and bed lines with hatching, arrows and outlined rectangles (the
+// hydraulics and soil figures), circular arcs and angle texts (the soil and
+// surveying figures), and the pieces of the soil and foundation figures: the
+// clip group of a plot, Mohr semicircles, stress and force texts, and the
+// wall's pressure profiles. Each shape appends to a body or returns a new
+// value; none keeps state. Coordinates are written with one decimal.
 //
 #pragma once
 
@@ -41,6 +42,8 @@ void hatched_ground(std::string& body, double x0, double x1, double y);
 // long and 10 px wide in the colour of the shaft. Nothing when the arrow is
 // 1 px long or less.
 void arrow_line(std::string& body, std::string_view cls, double x1, double y1, double x2, double y2);
+// arrow_line on a fresh text, appended to the body.
+// Kept as part of the shared drawing interface, though only the tests call it.
 void arrow_into(std::string& body, std::string_view cls, double x1, double y1, double x2, double y2);
 
 // A rectangle in the class, then its "zup-k" outline.

@@ -1,4 +1,4 @@
-//===- drawn_soil_keys.h - Builders of the soil and foundation keys ----------===//
+//===- drawn_keys.h - Builders of the soil and foundation keys ----------------===//
 //
 // One include for the dispatcher's table: the soil-test charts, isochrones,
 // stresses with depth, Mohr circles, walls, footings, phases and slopes.
