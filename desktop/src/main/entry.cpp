@@ -82,6 +82,8 @@ int run_main(const std::vector<std::string>& args) {
   const bool automated = script || has_flag(args, "--control") || option_value(args, "--screenshot") ||
                          option_value(args, "--do");
   if (automated && has_flag(args, "--headless")) reexec_under_xvfb(args);
+  // The re-run ends with the program that started it.
+  end_with_launcher();
 
   // Everything before this point runs without crash reports.
   install_panic_hook();

@@ -1,6 +1,9 @@
 #include "main/headless.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
+#include <thread>
 
 extern char** environ;
 
@@ -23,6 +28,8 @@ std::vector<std::string> args_without_headless(const std::vector<std::string>& a
 }
 
 namespace {
+
+constexpr const char* kLauncherVariable = "ZUMIRA_LAUNCHER_FD";
 
 // The running executable as the kernel knows it; "zumira" (looked up on PATH
 // by xvfb-run) when that cannot be read.
@@ -47,9 +54,23 @@ void reexec_under_xvfb(const std::vector<std::string>& args) {
   for (auto& a : child_args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  // The lifeline: its write end stays here alone (close-on-exec), its read
+  // end reaches the re-run through xvfb-run. Without a pipe the re-run
+  // simply does not end with this process.
+  int lifeline[2] = {-1, -1};
+  std::vector<std::string> env_text;
+  if (::pipe2(lifeline, O_CLOEXEC) == 0 && ::fcntl(lifeline[0], F_SETFD, 0) == 0)
+    env_text.push_back(std::string(kLauncherVariable) + "=" + std::to_string(lifeline[0]));
+  for (char** e = environ; *e != nullptr; ++e)
+    if (!std::string_view(*e).starts_with(std::string(kLauncherVariable) + "=")) env_text.emplace_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
   std::fflush(nullptr);
   pid_t pid = 0;
-  const int rc = ::posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), environ);
+  const int rc = ::posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), envp.data());
+  if (lifeline[0] >= 0) ::close(lifeline[0]);
   if (rc != 0) {
     std::fprintf(stderr, "--headless needs xvfb-run (package xvfb) when there is no display: %s\n",
                  std::strerror(rc));
@@ -61,6 +82,28 @@ void reexec_under_xvfb(const std::vector<std::string>& args) {
     if (errno != EINTR) std::exit(1);
   }
   std::exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+}
+
+void end_with_launcher() {
+  const char* text = std::getenv(kLauncherVariable);
+  if (text == nullptr) return;
+  char* end = nullptr;
+  const long number = std::strtol(text, &end, 10);
+  ::unsetenv(kLauncherVariable);
+  if (end == text || *end != '\0' || number < 3 || number > 1'000'000) return;
+  const int fd = static_cast<int>(number);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode)) return;
+  // Not handed on to ffmpeg, a voice or a lesson's run.
+  (void)::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  std::thread([fd] {
+    char byte = 0;
+    ssize_t n = 0;
+    // Nothing is ever written: the read returns when the starter is gone.
+    do n = ::read(fd, &byte, 1);
+    while (n < 0 && errno == EINTR);
+    if (n == 0) ::kill(::getpid(), SIGTERM);
+  }).detach();
 }
 
 } // namespace zu::desktop

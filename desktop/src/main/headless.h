@@ -16,4 +16,13 @@ std::vector<std::string> args_without_headless(const std::vector<std::string>& a
 // be started.
 void reexec_under_xvfb(const std::vector<std::string>& args);
 
+// In the run started by reexec_under_xvfb: ends this process as SIGTERM
+// would once the program that started it has ended, however it ended.
+// xvfb-run takes no signal on to the program it runs, so a SIGTERM for the
+// program the user started would otherwise leave this run and its display
+// behind. The starter holds the only write end of a pipe whose read end
+// (numbered in ZUMIRA_LAUNCHER_FD) a thread here waits on. Elsewhere it
+// does nothing. Called before any other thread starts.
+void end_with_launcher();
+
 } // namespace zu::desktop

@@ -15,6 +15,7 @@
 #include "process/os_text.h"
 #include "process/read_file.h"
 #include "process/run_program.h"
+#include "process/write_file.h"
 #include "record/compose.h"
 #include "narrate/timing.h"
 #include "record/title_cards.h"
@@ -61,14 +62,22 @@ TextResult<Ok> record_frames_until(record::Recorder& recorder, std::uint64_t fra
   return Ok{};
 }
 
-// The clip made by the command into `part`, then kept under `clip`. A
-// failure removes the part file, so the cache never holds half a clip.
+// The clip made by the command, then kept under `clip`. The program writes
+// into a temporary of our own making (created exclusively under a name
+// nobody can guess), never into a name another user could plant a link or
+// a FIFO at; a failure removes it, so the cache never holds half a clip.
 TextResult<Ok> synthesise(const std::vector<std::string>& command, std::string_view spoken,
-                                      const std::filesystem::path& part, const std::filesystem::path& clip,
-                                      std::chrono::milliseconds limit) {
+                          const std::filesystem::path& clip, std::chrono::milliseconds limit) {
+  Expected<process::FileReplacement, process::WriteFailure> begun = process::FileReplacement::begin(clip);
+  if (!begun.ok()) return error_text(process::write_error_text(clip, begun.error()));
+  process::FileReplacement& part = begun.value();
+  // The program opens the name itself.
+  if (const Expected<Ok, process::WriteFailure> closed = part.close(); !closed.ok())
+    return error_text(process::write_error_text(clip, closed.error()));
+
   process::RunOptions options;
   options.argv.push_back(command.front());
-  const std::string part_text = path_text(part);
+  const std::string part_text = path_text(part.temporary());
   for (std::size_t i = 1; i < command.size(); ++i) {
     std::string argument = command[i];
     for (std::size_t at = argument.find("{wav}"); at != std::string::npos;
@@ -83,57 +92,38 @@ TextResult<Ok> synthesise(const std::vector<std::string>& command, std::string_v
   options.err = process::Sink::Capture;
   options.limit = limit;
 
-  std::error_code ignored;
-  const auto fail = [&](std::string message) -> TextResult<Ok> {
-    std::filesystem::remove(part, ignored);
-    return error_text(std::move(message));
-  };
   process::RunResult run = process::run_program(options);
   if (!run.ok()) {
     const process::RunError& error = run.error();
     switch (error.kind) {
       case process::RunError::Kind::Start:
-        return fail("could not start the text-to-speech program " + process::lossy_utf8(command.front()) + ": " +
-                    error.system_text);
+        return error_text("could not start the text-to-speech program " + process::lossy_utf8(command.front()) + ": " +
+                          error.system_text);
       case process::RunError::Kind::TimedOut:
-        return fail(error.describe("the text-to-speech program"));
+        return error_text(error.describe("the text-to-speech program"));
       case process::RunError::Kind::Wait:
-        return fail("text-to-speech: " + error.system_text);
+        return error_text("text-to-speech: " + error.system_text);
     }
   }
   const process::RunOutput& output = run.value();
+  const auto program_failed = [&output] {
+    return error_text("the text-to-speech program failed (" + process::describe(output.status) + "): " +
+                      last_error_line(output.err));
+  };
   // A program that failed has usually said why on standard error; that it
   // also stopped reading its text is then only a consequence.
-  if (!output.status.success())
-    return fail("the text-to-speech program failed (" + process::describe(output.status) + "): " +
-                last_error_line(output.err));
-  if (output.input_error) return fail("the text-to-speech program did not take the text: " + *output.input_error);
+  if (!output.status.success()) return program_failed();
+  if (output.input_error)
+    return error_text("the text-to-speech program did not take the text: " + *output.input_error);
+  // The temporary was there, empty, before the program ran: a program that
+  // claims success without writing a byte (or with something other than a
+  // file left at the name) made no clip.
   struct stat info {};
-  if (::stat(part.c_str(), &info) == 0) {
-    if (::rename(part.c_str(), clip.c_str()) != 0)
-      return fail("could not keep " + path_text(clip) + ": " + os_error_text(errno));
-    return Ok{};
-  }
-  return fail("the text-to-speech program failed (" + process::describe(output.status) + "): " +
-              last_error_line(output.err));
-}
-
-// Part files that no synthesis can still be writing: older than the longest
-// a synthesis may run. They are what a run killed while it spoke left
-// behind (a clip is never kept from them).
-void clear_stale_parts(const std::filesystem::path& folder, std::chrono::milliseconds limit) {
-  std::error_code error;
-  std::filesystem::directory_iterator it(folder, error);
-  if (error) return;
-  const auto oldest = std::filesystem::file_time_type::clock::now() - limit - std::chrono::minutes(1);
-  for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
-    if (error) return;
-    const std::string name = it->path().filename().string();
-    if (!name.ends_with(".part.wav") || !it->is_regular_file(error)) continue;
-    const auto written = it->last_write_time(error);
-    if (!error && written < oldest) std::filesystem::remove(it->path(), error);
-    error.clear();
-  }
+  if (::lstat(part.temporary().c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0)
+    return program_failed();
+  if (const Expected<Ok, process::WriteFailure> kept = part.commit(); !kept.ok())
+    return error_text("could not keep " + path_text(clip) + ": " + process::write_failure_reason(kept.error()));
+  return Ok{};
 }
 
 } // namespace
@@ -214,9 +204,10 @@ TextResult<MonoClip> spoken_clip(const NarrationSettings& settings, std::string_
   const std::filesystem::path clip = folder / (name + ".wav");
   struct stat info {};
   if (::stat(clip.c_str(), &info) != 0) {
-    const std::filesystem::path part = folder / (name + ".part.wav");
-    clear_stale_parts(folder, limit);
-    TRY(synthesise(command, spoken, part, clip, limit));
+    TRY(synthesise(command, spoken, clip, limit));
+  } else if (!S_ISREG(info.st_mode)) {
+    // Never opened: a FIFO would hold the window until someone wrote to it.
+    return error_text(path_text(clip) + " is not a regular file");
   }
 
   // Its samples, one channel, without the quiet ends.

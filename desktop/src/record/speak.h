@@ -8,8 +8,8 @@
 //
 // The text-to-speech program is an outside program: its input is written
 // while its standard error is drained, and it gets a time limit after which
-// its process group is killed. A clip is written under a ".part.wav" name
-// and only a complete one is renamed into the cache.
+// its process group is killed. A clip is written into an exclusive temporary
+// beside its cache name and only a complete one is renamed into the cache.
 //
 #pragma once
 

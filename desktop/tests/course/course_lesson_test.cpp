@@ -6,11 +6,13 @@
 #include <signal.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "course/lesson_runner.h"
 #include "process/run_program.h"
 #include "course_support.h"
+#include "support/non_regular_files.h"
 
 namespace zu::desktop::course {
 namespace {
@@ -174,6 +176,64 @@ TEST_F(ChildRun, LinesAndJudgement) {
   TextResult<JsonValue> last = run(R"({"id": "L", "steps": []})");
   ASSERT_TRUE(last.ok());
   EXPECT_EQ(json_write(*last.value().find("seconds")), "3.5");
+}
+
+// The lesson's files go through the one writer: a link at a name (the log,
+// the script, the thumbnail, the metadata) is replaced and its target left
+// alone, a link or a FIFO planted at a name of the log's temporary changes
+// nothing, and a FIFO at the log's own name refuses the lesson before its
+// child starts, without being opened (a hang would show as a timed-out
+// test) and without a change to the FIFO.
+TEST_F(ChildRun, LessonFilesNeverGoThroughALinkOrAFifo) {
+  const fs::path folder = d.out / "l", log_path = folder / "l.log.jsonl";
+  const fs::path victim = d.root / "victim.txt", fifo = d.root / "elsewhere.fifo";
+  write_text(victim, "victim");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string pid = std::to_string(::getpid());
+  struct Row {
+    const char* name;
+    std::vector<std::pair<std::string, fs::path>> links;  // a name in the folder and the link's target
+    bool fifo_log;
+  };
+  const Row rows[] = {
+      {"links to a file", {{"l.log.jsonl", victim}, {"l.script.json", victim}, {"l.thumbnail.png", victim},
+                           {"l.metadata.json", victim}}, false},
+      {"a link to a FIFO", {{"l.log.jsonl", fifo}}, false},
+      {"planted temporaries", {{"l.log.jsonl.part-" + pid, victim}, {".l.log.jsonl.zutmp-" + pid + "-0000000000000000.jsonl", fifo}}, false},
+      {"a FIFO log", {}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const auto& [name, target] : row.links) fs::create_symlink(target, folder / name);
+    if (row.fifo_log) {
+      ASSERT_EQ(::mkfifo(log_path.c_str(), 0600), 0);
+    }
+    const NodeIdentity fifo_identity = node_identity(row.fifo_log ? log_path : fifo);
+    tools.program = fake_child(d.root, "{\"ok\":true,\"step\":1}\n" + recording_line());
+    fs::remove(tools.program.string() + ".args");
+    const TextResult<JsonValue> result = run(R"({"id": "L", "steps": []})");
+    EXPECT_EQ(node_identity(row.fifo_log ? log_path : fifo), fifo_identity);
+    EXPECT_EQ(read_text(victim), "victim");
+    if (row.fifo_log) {
+      ASSERT_FALSE(result.ok());
+      EXPECT_EQ(result.message(), log_path.string() + " is not a regular file");
+      EXPECT_FALSE(fs::exists(tools.program.string() + ".args")) << "the child was started";
+      continue;
+    }
+    ASSERT_TRUE(result.ok()) << result.message();
+    EXPECT_EQ(log("l"), "{\"ok\":true,\"step\":1}\n" + recording_line());
+    const std::set<std::string> outputs{"l.log.jsonl", "l.script.json", "l.thumbnail.png", "l.metadata.json"};
+    for (const std::string& name : outputs)
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / name))) << name;
+    // The planted ones stay as they were.
+    for (const auto& [name, target] : row.links) {
+      if (!outputs.contains(name)) {
+        EXPECT_EQ(fs::read_symlink(folder / name), target) << name;
+      }
+    }
+  }
 }
 
 TEST_F(ChildRun, ProgramThatCannotStart) {

@@ -11,6 +11,7 @@
 
 #include "main/entry.h"
 #include "window/fatal_signals.h"
+#include "support/non_regular_files.h"
 #include "support/process_util.h"
 
 namespace zu::desktop {
@@ -168,6 +169,31 @@ TEST(Log, SymbolicLinksAreNotFollowed) {
   EXPECT_EQ(read_text(dir / "target"), "keep");
   EXPECT_TRUE(write_private_file(dir / "plain.txt", "text"));
   EXPECT_EQ(read_private_file(dir / "plain.txt"), "text");
+  fs::remove_all(dir);
+}
+
+// A FIFO, a socket, a folder or a device at a data-folder name (the log,
+// renderer.txt, a font) is passed over: nothing reads it, writes it or waits
+// on it (a hang would show as a timed-out test), and it stays the node it
+// was.
+TEST(Log, NonRegularFilesArePassedOver) {
+  const auto dir = fresh_folder("zu-fifo");
+  for (const testing::NonRegularFile& node : testing::make_non_regular_files(dir, "data", ".txt")) {
+    SCOPED_TRACE(node.kind);
+    const testing::NodeIdentity identity = testing::node_identity(node.path);
+    EXPECT_FALSE(read_private_file(node.path).has_value());
+    EXPECT_FALSE(write_private_file(node.path, "avoid=\n"));
+    append_log_line(node.path, "t", "line");
+    EXPECT_EQ(testing::node_identity(node.path), identity);
+  }
+  // A link to a FIFO is read as nothing, and written as a new file.
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  fs::create_symlink(dir / "pipe", dir / "zumira.log");
+  fs::create_symlink(dir / "pipe", dir / "fonts.ttf");
+  EXPECT_FALSE(read_private_file(dir / "fonts.ttf").has_value());
+  append_log_line(dir / "zumira.log", "t", "line");
+  EXPECT_EQ(read_text(dir / "zumira.log"), "t line\n");
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir / "pipe")));
   fs::remove_all(dir);
 }
 

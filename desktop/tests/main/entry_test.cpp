@@ -1,7 +1,11 @@
 #include "main/entry.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <limits>
 #include <regex>
@@ -208,6 +212,37 @@ TEST(Headless, RerunsUnderXvfbRun) {
   }
   EXPECT_FALSE(fs::exists(dir / "zumira" / "zumira.log")); // nothing is logged before the re-run
   fs::remove_all(dir);
+}
+
+// The re-run ends as by SIGTERM once the program that started it has gone:
+// the pipe's write end closes. It takes the pipe's number out of its
+// environment and keeps the pipe from its own children.
+TEST(Headless, RerunEndsWithItsStarter) {
+  int life[2], report[2];
+  ASSERT_EQ(::pipe(life), 0);
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(60);  // a hang guard: a run that never ends dies of SIGALRM instead
+    ::close(life[1]);
+    ::close(report[0]);
+    ::setenv("ZUMIRA_LAUNCHER_FD", std::to_string(life[0]).c_str(), 1);
+    end_with_launcher();
+    const char taken = std::getenv("ZUMIRA_LAUNCHER_FD") == nullptr && (::fcntl(life[0], F_GETFD) & FD_CLOEXEC) != 0 ? 'y' : 'n';
+    (void)!::write(report[1], &taken, 1);
+    for (;;) ::pause();
+  }
+  ::close(life[0]);
+  ::close(report[1]);
+  char taken = 0;
+  EXPECT_EQ(::read(report[0], &taken, 1), 1);
+  EXPECT_EQ(taken, 'y');
+  ::close(report[0]);
+  ::close(life[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
 }
 
 TEST(Headless, NoXvfbRunEndsWithStatus2) {

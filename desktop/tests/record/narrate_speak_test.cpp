@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "record/speak.h"
+#include "support/non_regular_files.h"
 #include "support/narrate_support.h"
 #include "narrate_values.h"
 #include "process/run_program.h"
@@ -315,28 +317,50 @@ TEST_F(NarrateSpeak, ClipCache) {
   for (const std::string& name : cache_files()) EXPECT_EQ(name.size(), 20u) << name;  // 16 digits + ".wav"
 }
 
-// A part file older than any synthesis can run is what a run killed while
-// it spoke left behind: the next synthesis clears it. A part still being
-// written (new) and the kept clips stay.
-TEST_F(NarrateSpeak, StalePartFilesAreCleared) {
+// The voice writes into an exclusive temporary of an unguessable name: a
+// link at a name one would guess for it ("{key}.part.wav"), or a FIFO at a name of
+// the temporary's pattern, is neither written through nor waited on (a hang
+// would show as a timed-out test), and stays as it was. What a killed run
+// left (its writer's process is gone) is cleared by the next clip of the
+// name; a FIFO at a clip's own name is refused without being opened.
+TEST_F(NarrateSpeak, PlantedNamesChangeNothing) {
   use_clip(4000);
   fs::create_directories(*settings_.cache);
-  const auto now = fs::file_time_type::clock::now();
-  for (const char* name : {"0000000000000001.part.wav", "0000000000000002.wav", "0000000000000003.part.wav"}) {
-    write_bytes(*settings_.cache / name, "x");
-  }
-  fs::last_write_time(*settings_.cache / "0000000000000001.part.wav", now - std::chrono::hours(2));
-  fs::last_write_time(*settings_.cache / "0000000000000002.wav", now - std::chrono::hours(2));
-  ASSERT_TRUE(narrate("Hello").ok());
-  const std::vector<std::string> files = cache_files();
-  ASSERT_EQ(files.size(), 3u);
-  EXPECT_EQ(files[0], "0000000000000002.wav");
-  EXPECT_EQ(files[1], "0000000000000003.part.wav");
-  EXPECT_TRUE(files[2].ends_with(".wav") && !files[2].ends_with(".part.wav")) << files[2];
+  const fs::path& cache = *settings_.cache;
+  const std::string key = clip_key_text(clip_key(*settings_.command, "Hello"));
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  write_bytes(dir_ / "victim.txt", "victim");
+  const fs::path link = cache / (key + ".part.wav");
+  const fs::path fifo = cache / ("." + key + ".wav.zutmp-" + std::to_string(::getpid()) + "-0000000000000000.wav");
+  const fs::path stale = cache / ("." + key + ".wav.zutmp-" + std::to_string(gone) + "-0000000000000001.wav");
+  fs::create_symlink(dir_ / "victim.txt", link);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  write_bytes(stale, "half a clip");
+  const testing::NodeIdentity fifo_identity = testing::node_identity(fifo);
+
+  const TextResult<JsonValue> spoken = narrate("Hello");
+  ASSERT_TRUE(spoken.ok()) << spoken.message();
+  EXPECT_TRUE(spoken.value().find("spoken")->as_bool());
+  EXPECT_EQ(testing::read_text(dir_ / "victim.txt"), "victim");
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(testing::node_identity(fifo), fifo_identity);
+  EXPECT_EQ(cache_files(), (std::vector<std::string>{fifo.filename().string(), key + ".part.wav", key + ".wav"}));
+  EXPECT_EQ(fs::file_size(cache / (key + ".wav")), fs::file_size(dir_ / "voice.wav"));
+
+  const fs::path taken = cache / (clip_key_text(clip_key(*settings_.command, "taken")) + ".wav");
+  ASSERT_EQ(::mkfifo(taken.c_str(), 0600), 0);
+  const TextResult<JsonValue> refused = narrate("taken");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.message(), taken.string() + " is not a regular file");
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(taken)));
 }
 
-// "{wav}" is replaced wherever it stands in an argument; the program is
-// named unchanged.
+// "{wav}" is replaced wherever it stands in an argument by the clip's
+// temporary (hidden, beside the clip, keeping its extension); the program
+// is named unchanged, and the temporary becomes the clip.
 TEST_F(NarrateSpeak, WavPlaceholder) {
   write_bytes(dir_ / "clip.wav", pcm_wav({0, 0, 0}));
   const std::string program = write_program(dir_ / "voice", "PATH=/usr/bin:/bin\ncat > /dev/null\n"
@@ -344,8 +368,16 @@ TEST_F(NarrateSpeak, WavPlaceholder) {
                                             "cp '" + (dir_ / "clip.wav").string() + "' \"$3\"\n");
   settings_.command = std::vector<std::string>{program, "--out={wav}:{wav}", "{WAV}", "{wav}"};
   ASSERT_TRUE(narrate("hello").ok());
-  const std::string part = (*settings_.cache / (clip_key_text(clip_key(*settings_.command, "hello")) + ".part.wav")).string();
-  EXPECT_EQ(read_lines(dir_ / "args.txt"), (std::vector<std::string>{"--out=" + part + ":" + part, "{WAV}", part}));
+  const std::vector<std::string> args = read_lines(dir_ / "args.txt");
+  ASSERT_EQ(args.size(), 3u);
+  const fs::path part = args[2];
+  EXPECT_EQ(args, (std::vector<std::string>{"--out=" + part.string() + ":" + part.string(), "{WAV}", part.string()}));
+  const std::string key = clip_key_text(clip_key(*settings_.command, "hello"));
+  EXPECT_EQ(part.parent_path(), *settings_.cache);
+  EXPECT_TRUE(part.filename().string().starts_with("." + key + ".wav.zutmp-" + std::to_string(::getpid()) + "-"))
+      << part;
+  EXPECT_EQ(part.extension(), ".wav");
+  EXPECT_EQ(cache_files(), std::vector<std::string>{key + ".wav"});
 }
 
 struct FailureCase {
@@ -354,7 +386,7 @@ struct FailureCase {
   const char* message;
 };
 
-// Every failure of the program is its own message, leaves no part file and
+// Every failure of the program is its own message, leaves no temporary and
 // adds nothing to the recording.
 TEST_F(NarrateSpeak, ProgramFailures) {
   const FailureCase cases[] = {
@@ -379,7 +411,8 @@ TEST_F(NarrateSpeak, ProgramFailures) {
     const std::string clip = (*settings_.cache / (clip_key_text(clip_key(*settings_.command, text)) + ".wav")).string();
     const bool read_error = std::string_view(c.name) == "not_a_wav" || std::string_view(c.name) == "low_rate";
     EXPECT_EQ(r.message(), read_error ? clip + ": " + c.message : std::string(c.message)) << c.name;
-    for (const std::string& name : cache_files()) EXPECT_EQ(name.find(".part."), std::string::npos) << c.name;
+    // Only kept clips ("{16 digits}.wav"): no temporary stays behind.
+    for (const std::string& name : cache_files()) EXPECT_EQ(name.size(), 20u) << c.name << ": " << name;
   }
   EXPECT_EQ(recorder_.frame_count, 0u);
   EXPECT_TRUE(recorder_.narration_cues.empty());
@@ -422,7 +455,7 @@ TEST_F(NarrateSpeak, ProgramThatDoesNotReadItsText) {
   EXPECT_TRUE(cache_files().empty());
 }
 
-// A program that hangs is killed at its limit; its part file goes with it.
+// A program that hangs is killed at its limit; its temporary goes with it.
 TEST_F(NarrateSpeak, HangingProgramIsStopped) {
   use_program("PATH=/usr/bin:/bin\ncat > /dev/null\necho partial > \"$1\"\nsleep 60");
   const TextResult<JsonValue> r = narrate("never ends", {}, false, true, 300ms);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -288,6 +291,138 @@ class ProgramOnDisplay {
   Window window_ = 0;
   std::string id_;
   Clock::time_point started_at_{};
+};
+
+// The program in control mode with its standard input and output on pipes:
+// each line sent waits for its reply line. `env` changes the environment
+// besides the data folder.
+class ControlSession {
+ public:
+  ControlSession(const std::vector<std::string>& args, const fs::path& data,
+                 std::map<std::string, std::optional<std::string>> env = {}) {
+    int in[2], out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0) return;
+    if (::pipe2(out, O_CLOEXEC) != 0) {
+      ::close(in[0]);
+      ::close(in[1]);
+      return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    std::vector<std::string> argv_text{ZU_PROGRAM_PATH};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    env["XDG_DATA_HOME"] = data.string();
+    env["ZUMIRA_CRASH_TEST"] = std::nullopt;
+    env["ZUMIRA_FIGURE_CLOCK"] = "off";
+    std::vector<std::string> env_text = testing::environment_with(env);
+    std::vector<char*> envp;
+    for (auto& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (posix_spawn(&pid_, ZU_PROGRAM_PATH, &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    to_ = in[1];
+    from_ = out[0];
+  }
+  ControlSession(const ControlSession&) = delete;
+  ControlSession& operator=(const ControlSession&) = delete;
+  ~ControlSession() {
+    if (to_ >= 0) ::close(to_);
+    if (from_ >= 0) ::close(from_);
+    if (pid_ > 0 && !ended_) {
+      ::kill(pid_, SIGKILL);
+      int status = 0;
+      ::waitpid(pid_, &status, 0);
+    }
+  }
+
+  bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+
+  // The reply to `line`; none when the program ended (or went silent for
+  // ten minutes, a hang guard only) before answering.
+  std::optional<JsonValue> send(const std::string& line) {
+    const std::string text = line + "\n";
+    std::string_view rest = text;
+    while (!rest.empty()) {
+      const ssize_t n = ::write(to_, rest.data(), rest.size());
+      if (n <= 0) return std::nullopt;
+      rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    std::string reply;
+    for (;;) {
+      const std::size_t end = buffer_.find('\n');
+      if (end != std::string::npos) {
+        reply = buffer_.substr(0, end);
+        buffer_.erase(0, end + 1);
+        break;
+      }
+      struct pollfd p {from_, POLLIN, 0};
+      if (::poll(&p, 1, 600000) <= 0) return std::nullopt;
+      char chunk[65536];
+      const ssize_t n = ::read(from_, chunk, sizeof chunk);
+      if (n <= 0) return std::nullopt;
+      buffer_.append(chunk, static_cast<std::size_t>(n));
+    }
+    JsonRead value = json_parse(reply);
+    if (!value.ok()) return std::nullopt;
+    return std::move(value.value());
+  }
+
+  // How the program ended after its input closed: its exit status, or -1
+  // when a signal ended it.
+  int finish() {
+    ::close(to_);
+    to_ = -1;
+    int status = 0;
+    if (::waitpid(pid_, &status, 0) != pid_) return -1;
+    ended_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // Whether the program's output reaches its end within `limit` (a hang
+  // guard): every process that holds it has ended. Replies not read yet are
+  // dropped.
+  bool output_ends(std::chrono::milliseconds limit) {
+    const auto end = Clock::now() + limit;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+      if (left <= 0) return false;
+      struct pollfd p {from_, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+      char chunk[65536];
+      const ssize_t n = ::read(from_, chunk, sizeof chunk);
+      if (n == 0) return true;
+      if (n < 0 && errno != EINTR) return false;
+    }
+  }
+
+  // Sends `signal` and waits for the program to end, `limit` at most (a
+  // hang guard): its wait status, none when it is still running.
+  std::optional<int> end_by(int signal, std::chrono::milliseconds limit) {
+    if (::kill(pid_, signal) != 0) return std::nullopt;
+    std::optional<int> result;
+    (void)poll_until(limit, [&] {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
+      ended_ = true;
+      result = status;
+      return true;
+    });
+    return result;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int to_ = -1, from_ = -1;
+  bool ended_ = false;
+  std::string buffer_;
 };
 
 // [SECTION] Screenshots and the rectangles a state report names

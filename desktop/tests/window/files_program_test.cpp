@@ -1,0 +1,160 @@
+// The real program keeps what the user has and never waits on a file: a
+// run killed in the middle of a recording, a recording with nothing in it,
+// a recording to a link that names a FIFO, a state report to a FIFO, a
+// refused screenshot, FIFOs in the data folder (the log, renderer.txt and
+// the figure fonts) and SIGTERM during a recording. Two runs in control
+// mode: the one killed, and one for everything else; and a headless run
+// ended by SIGTERM. The encoder is a
+// stand-in that copies its input into the file it is given, so a name
+// passed to it that was not the program's own temporary would show at once
+// (a FIFO would hold it, a link would be written through).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+// Before Xlib's macros (Bool, None), which the support header brings in.
+#include "../support/record_support.h"
+#include "data/fonts.h"
+#include "program_support.h"
+
+namespace zu::desktop {
+namespace {
+
+using namespace program_testing;
+using namespace std::chrono_literals;
+
+// Hang guards only: a step that waits on a FIFO never answers, and the
+// test fails at the guard instead of running forever.
+constexpr std::chrono::milliseconds kEndGuard = 60s;
+
+bool ok(const std::optional<JsonValue>& reply) {
+  const JsonValue* value = reply ? reply->find("ok") : nullptr;
+  return value != nullptr && value->is_bool() && value->as_bool();
+}
+
+std::string error_of(const std::optional<JsonValue>& reply) { return reply ? reply->string_member("error") : "no reply"; }
+
+std::string shown(const std::optional<JsonValue>& reply) {
+  return reply ? json_write(*reply).substr(0, 400) : std::string("no reply");
+}
+
+// The names in `folder` that begin with `prefix`.
+std::vector<std::string> names_starting(const fs::path& folder, const std::string& prefix) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().starts_with(prefix)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+TEST(ProgramFiles, NothingIsLostFollowedOrWaitedOn) {
+  const TestFolder data("zu-files-program");
+  const fs::path out = data / "out";
+  fs::create_directories(out);
+  const std::string encoder = testing::write_program(
+      data / "encoder", "PATH=/usr/bin:/bin\nfor a in \"$@\"; do last=$a; done\ncat > \"$last\"\n");
+  const std::map<std::string, std::optional<std::string>> env{{"ZUMIRA_FFMPEG", encoder}};
+  const std::vector<std::string> args{"--control", "--out", out.string(), "--size", "640x480"};
+  std::ofstream(out / "keep.mp4") << "earlier video";
+  std::ofstream(out / "keep.srt") << "earlier subtitles";
+
+  // FIFOs where the program reads and writes its own files.
+  const fs::path own = data / "zumira";
+  fs::create_directories(own / "figure-fonts");
+  std::vector<fs::path> fifos{own / "zumira.log", own / "renderer.txt", out / "pipe"};
+  for (const FontFace& face : load_figure_fonts().faces) fifos.push_back(own / "figure-fonts" / face.file);
+  for (const fs::path& fifo : fifos) ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << fifo;
+  fs::create_symlink(out / "pipe", out / "link.mp4");
+
+  // Killed while frames reach the encoder: the earlier video and its
+  // subtitles stay whole, and what the run was writing is its temporary.
+  pid_t killed = -1;
+  {
+    ControlSession program(args, data, env);
+    ASSERT_TRUE(program.started());
+    killed = program.pid();
+    const std::optional<JsonValue> started = program.send("record start keep.mp4");
+    ASSERT_TRUE(ok(started)) << shown(started);
+    const std::optional<JsonValue> titled = program.send("title Going 0.3s");
+    ASSERT_TRUE(ok(titled)) << shown(titled);
+    const std::optional<int> status = program.end_by(SIGKILL, kEndGuard);
+    ASSERT_TRUE(status.has_value());
+  }
+  EXPECT_EQ(testing::read_text(out / "keep.mp4"), "earlier video");
+  EXPECT_EQ(testing::read_text(out / "keep.srt"), "earlier subtitles");
+  const std::string killed_prefix = ".keep.mp4.zutmp-" + std::to_string(killed) + "-";
+  EXPECT_EQ(names_starting(out, killed_prefix).size(), 1u);
+
+  ControlSession program(args, data, env);
+  ASSERT_TRUE(program.started());
+  // Started at all: renderer.txt and the log are FIFOs.
+  const std::optional<JsonValue> first = program.send("wait idle");
+  ASSERT_TRUE(ok(first)) << shown(first);
+
+  // A recording with nothing in it fails and changes nothing; starting it
+  // cleared what the killed run left.
+  ASSERT_TRUE(ok(program.send("record start keep.mp4")));
+  const std::optional<JsonValue> empty = program.send("record stop");
+  EXPECT_FALSE(ok(empty)) << shown(empty);
+  EXPECT_TRUE(error_of(empty).starts_with("nothing was recorded: ")) << shown(empty);
+  EXPECT_EQ(testing::read_text(out / "keep.mp4"), "earlier video");
+  EXPECT_EQ(testing::read_text(out / "keep.srt"), "earlier subtitles");
+  EXPECT_TRUE(names_starting(out, ".keep.mp4.").empty());
+
+  // A link to a FIFO: answered at once, and replaced by the video.
+  const std::optional<JsonValue> linked = program.send("record start link.mp4");
+  ASSERT_TRUE(ok(linked)) << shown(linked);
+  ASSERT_TRUE(ok(program.send("title Linked 0.2s")));
+  const std::optional<JsonValue> stopped = program.send("record stop");
+  ASSERT_TRUE(ok(stopped)) << shown(stopped);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out / "link.mp4")));
+  EXPECT_GT(fs::file_size(out / "link.mp4"), 0u);
+
+  // A FIFO named by a state report is refused without being opened; a
+  // screenshot refused for its name makes no folder.
+  const std::optional<JsonValue> state = program.send("state pipe");
+  EXPECT_EQ(error_of(state), (out / "pipe").string() + " is not a regular file") << shown(state);
+  const std::optional<JsonValue> shot = program.send("screenshot made/shot.txt");
+  EXPECT_FALSE(ok(shot)) << shown(shot);
+  EXPECT_FALSE(fs::exists(out / "made"));
+
+  // A page with figures, drawn with the fonts it could not put where FIFOs
+  // stand.
+  ASSERT_TRUE(ok(program.send("open civil_engineering/critical_depth_rectangular")));
+  const std::optional<JsonValue> page = program.send("wait idle");
+  ASSERT_TRUE(ok(page)) << shown(page);
+  for (const fs::path& fifo : fifos) EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo))) << fifo;
+
+  // SIGTERM in the middle of a recording ends the program by that signal.
+  ASSERT_TRUE(ok(program.send("record start term.mp4")));
+  ASSERT_TRUE(ok(program.send("title Ending 0.2s")));
+  const std::optional<int> ended = program.end_by(SIGTERM, kEndGuard);
+  ASSERT_TRUE(ended.has_value()) << "SIGTERM did not end the program";
+  EXPECT_TRUE(WIFSIGNALED(*ended) && WTERMSIG(*ended) == SIGTERM) << *ended;
+  EXPECT_FALSE(fs::exists(out / "term.mp4"));
+}
+
+// Without a display, --headless runs the program again under xvfb-run,
+// which takes no signal on: SIGTERM for the program the user started still
+// ends that run and its display. The reply pipe, which only they hold,
+// then reaches its end.
+TEST(ProgramFiles, SigtermEndsAHeadlessRunWhole) {
+  const TestFolder data("zu-files-headless");
+  ControlSession program({"--control", "--headless", "--out", data.string(), "--size", "640x480"}, data,
+                         {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
+  ASSERT_TRUE(program.started());
+  const std::optional<JsonValue> first = program.send("wait idle");
+  ASSERT_TRUE(ok(first)) << shown(first);
+  const std::optional<int> ended = program.end_by(SIGTERM, kEndGuard);
+  ASSERT_TRUE(ended.has_value()) << "SIGTERM did not end the program";
+  EXPECT_TRUE(WIFSIGNALED(*ended) && WTERMSIG(*ended) == SIGTERM) << *ended;
+  EXPECT_TRUE(program.output_ends(kEndGuard)) << "the run under xvfb-run outlived the program that started it";
+}
+
+} // namespace
+} // namespace zu::desktop
