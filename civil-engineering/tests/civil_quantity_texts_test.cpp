@@ -229,7 +229,7 @@ TEST(CivilQuantityTexts, UnreadableUnitsAreRefused) {
        "k is written with a unit this reader cannot read"},
       {"f0 = 75 mm/h, fc = 10 mm/h, k = 2 m/s and t = 1 h. What is the cumulative infiltration by Horton?",
        "k is a pure number, but a unit is written after it"},
-      {"areas of 120, 185, 240 square feet and spacing d = 20 m. What is the volume by average end areas?",
+      {"areas of 120, 185, 240 square inches and spacing d = 20 m. What is the volume by average end areas?",
        "the list of areas is written in a unit that is not the one it is counted in"},
   };
   for (const auto& row : rows) {
@@ -431,7 +431,7 @@ TEST(CivilQuantityTexts, UnreadableUnitWordsLeaveTheNumberUnplaced) {
        "k is written with a unit this reader cannot read"},
       {"What is the peak runoff by the rational method for C = 0.6, i = 50 mm/h and a catchment area of 5 acres?", "A",
        "5 acres is written with a unit this reader cannot read"},
-      {"What is the peak runoff by the rational method for C = 0.6, i = 50 mm/h and A = 120 square feet?", "A",
+      {"What is the peak runoff by the rational method for C = 0.6, i = 50 mm/h and A = 120 square inches?", "A",
        "A is written with a unit this reader cannot read"},
       {"What is the Theis drawdown for Q = 200 gpm, T = 500 m^2/d, S = 0.0002, r = 100 m and t = 1 d?", "Q",
        "Q is written with a unit this reader cannot read"},
@@ -563,7 +563,7 @@ constexpr Respelling kRespellings[] = {
 
 // Units this reader cannot read, written after seven times the documented
 // number: placed at all, the number could only be another value.
-constexpr const char* kUnreadable[] = {"inches", "cfs", "per week", "square feet", "acres", "psi"};
+constexpr const char* kUnreadable[] = {"inches", "cfs", "per week", "square inches", "acres", "psi"};
 
 // A list's unit written as another of its dimension: the numbers written
 // become the documented ones times `factor`.

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "intent/chars.h"
 #include "intent/input_names.h"
 #include "intent/input_sentences.h"
 #include "intent/reader_word_sets.h"
@@ -114,13 +115,31 @@ struct ChangeWords {
   bool down = false;
 };
 
+// Words after which a value is stated: "set H to minus 0.3", "H = minus
+// 0.3", "H should be negative 2".
+constexpr std::array kValueWords{"to"sv, "="sv, "is"sv, "be"sv, "as"sv, "at"sv, "equal"sv, "equals"sv, "becomes"sv};
+
+// A sign word right after a word that states a value and right before a
+// number: the sign of the value said, not a subtraction.
+bool sign_of_value(Words words, std::size_t i) {
+  return i > 0 && i + 1 < words.size() && is_sign_word(words[i].lower) && is_one_of(kValueWords, words[i - 1].lower) &&
+         spoken_number(words, i + 1).has_value();
+}
+
+// A minus word that subtracts: not the sign of a value said.
+bool subtracts(Words words) {
+  for (std::size_t i = 0; i < words.size(); ++i)
+    if (is_one_of(kMinusWords, words[i].lower) && !sign_of_value(words, i)) return true;
+  return false;
+}
+
 ChangeWords change_words(Words words) {
   ChangeWords said;
   said.factor = clause_factor(words);
   said.times = has_word_of(words, kTimesWords);
   said.division = has_word_of(words, kDivisionWords);
   said.plus = has_word_of(words, kPlusWords);
-  said.minus = has_word_of(words, kMinusWords);
+  said.minus = subtracts(words);
   said.up = has_word_of(words, kUpWords);
   said.down = has_word_of(words, kDownWords);
   return said;
@@ -140,17 +159,19 @@ struct NumberAndName {
   Clause name;
 };
 
-NumberAndName number_and_name(Words words) {
+NumberAndName number_and_name(Words words, const std::vector<InputView>& inputs) {
   NumberAndName read;
   for (std::size_t i = 0; i < words.size();) {
-    if (std::optional<SpokenNumber> n = spoken_number(words, i)) {
+    // "to minus 0.3" is the number -0.3.
+    if (std::optional<SpokenNumber> n = sign_of_value(words, i) ? signed_number(words, i) : spoken_number(words, i)) {
       i += n->words;
       read.number = std::move(n);
       continue;
     }
     const std::string& w = words[i].lower;
-    if (!is_one_of(kUpWords, w) && !is_one_of(kDownWords, w) && !is_factor_word(w) && !is_one_of(kFillers, w))
-      read.name.push_back(words[i]);
+    const bool skipped =
+        is_one_of(kUpWords, w) || is_one_of(kDownWords, w) || is_factor_word(w) || is_one_of(kFillers, w);
+    if (!skipped || names_input_symbol(inputs, words[i])) read.name.push_back(words[i]);
     ++i;
   }
   return read;
@@ -187,8 +208,11 @@ ChangedInput changed_input(Words words, const SentenceContext& context, const Ch
     }
   }
   // Words that name no input: worth a message only when they look like a
-  // symbol.
-  if (context.inputs.empty() || !symbol_like_word(candidates)) return {};
+  // symbol, as one letter does on a page of one-letter symbols ("double Z"
+  // on the weir); "make the figure bigger" is for the figure reader.
+  const bool one_letter = candidates.size() == 1 && candidates.front().typed.size() == 1 &&
+                          is_letter(static_cast<unsigned char>(candidates.front().typed.front()));
+  if (context.inputs.empty() || !(symbol_like_word(candidates) || one_letter)) return {};
   return {nullptr, message_outcome(fmt::format("the open capability has no input \"{}\": its inputs are {}",
                                                join_typed(candidates), input_symbol_list(context.inputs)))};
 }
@@ -240,7 +264,7 @@ ReaderOutcome changed_by_direction(Words words, const InputView& input, double v
 ReaderOutcome change_by_factor(Words words, const SentenceContext& context) {
   const ChangeWords said = change_words(words);
   if (!says_one_change(said)) return std::nullopt;
-  const NumberAndName read = number_and_name(words);
+  const NumberAndName read = number_and_name(words, context.inputs);
   const ChangedInput chosen = changed_input(words, context, said, read);
   if (chosen.input == nullptr) return chosen.instead;
   const InputView& input = *chosen.input;

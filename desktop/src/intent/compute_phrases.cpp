@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "intent/input_names.h"
+#include "intent/word_tests.h"
 #include "intent/words.h"
+#include "zu/base/text.h"
 
 namespace zu::desktop::intent {
 
@@ -115,12 +119,34 @@ ReaderOutcome target_sentence(Words words, const SentenceContext& context) {
   if (std::any_of(rest.begin(), rest.end(),
                   [](const SentenceWord& w) { return w.lower == "=" || is_plain_number(w.lower); }))
     return std::nullopt;
-  // Only a page that offers the choice of unknown has a target to set.
-  if (!context.find_open) return std::nullopt;
-  // Several inputs or none: a question for the engine, not a target.
   const InputMatch match = match_input(context.inputs, rest);
-  if (!match.found()) return std::nullopt;
-  return plan_outcome({action::Find{match.input->symbol}});
+  // A page that offers the choice of unknown takes an input as its target.
+  if (context.find_open && match.found()) return plan_outcome({action::Find{match.input->symbol}});
+  // Otherwise, on a page, a value it computes is computed ("calculate the
+  // discharge"), and "solve for" anything else is refused with what the
+  // page has: read as a question it would open another page.
+  if (context.view != "capability" || context.inputs.empty()) return std::nullopt;
+  std::vector<InputView> computed;
+  for (const ValueView& v : context.answer_values) {
+    InputView value;
+    value.symbol = v.symbol;
+    value.meaning = v.meaning;
+    computed.push_back(std::move(value));
+  }
+  if (match_input(computed, rest).found()) return plan_outcome({action::Compute{}});
+  if (words.front().lower != "solve") return std::nullopt;
+  if (match.fits_several()) return message_outcome(match.message);
+  if (match.found())
+    return message_outcome(fmt::format("{} ({}) is an input of this page, which computes its answer from its inputs "
+                                       "and cannot solve for one of them",
+                                       match.input->symbol, match.input->meaning));
+  // With no answer on screen the page's outputs are not known here.
+  if (computed.empty()) return std::nullopt;
+  std::vector<std::string> outputs;
+  for (const InputView& v : computed) outputs.push_back(v.symbol);
+  return message_outcome(fmt::format("this page has no quantity \"{}\" to solve for: its inputs are {} and it "
+                                     "computes {}",
+                                     join_typed(rest), input_symbol_list(context.inputs), join(outputs, ", ")));
 }
 
 ReaderOutcome search_sentence(Words words) {

@@ -31,9 +31,12 @@ std::optional<std::size_t> leading_phrase_words(Words words, WordSet phrases);
 ReaderOutcome compute_or_reset_sentence(Words words, std::string_view view);
 
 // "solve for V", "find h", "work out the flow rate": the quantity to solve
-// for, on a page that offers that choice and has the input named. Nothing
-// when a number or "=" follows (a value is being set) or the page offers no
-// choice (every capability computed by a procedure).
+// for, on a page that offers that choice and has the input named. On any
+// page, a value its answer shows is computed ("calculate the discharge"),
+// and "solve for" an input of a page without that choice, or a name the
+// page does not have, is refused naming what the page has. Nothing when a
+// number or "=" follows (a value is being set), on no page, or for other
+// names (left to the search and the open reader: "find the weir").
 ReaderOutcome target_sentence(Words words, const SentenceContext& context);
 
 // "search for Bode plots", "is there anything about wells?", "find me the

@@ -69,4 +69,10 @@ InputMatch match_input(const std::vector<InputView>& inputs, Words phrase) {
                                join(labels, ", "))};
 }
 
+bool names_input_symbol(const std::vector<InputView>& inputs, const SentenceWord& word) {
+  for (const InputView& in : inputs)
+    if (in.symbol == word.typed) return true;
+  return false;
+}
+
 } // namespace zu::desktop::intent

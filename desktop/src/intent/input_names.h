@@ -40,4 +40,9 @@ struct InputMatch {
 // Nothing for no inputs, an empty phrase, or filler words only.
 InputMatch match_input(const std::vector<InputView>& inputs, Words phrase);
 
+// Whether the word as typed is exactly the symbol of one of the inputs:
+// such a word is never an article or a filler, whatever its lower-case
+// form ("A", the catchment area, is no "a").
+bool names_input_symbol(const std::vector<InputView>& inputs, const SentenceWord& word);
+
 } // namespace zu::desktop::intent

@@ -8,10 +8,11 @@
 
 #include "intent/input_names.h"
 #include "intent/reader_word_sets.h"
+#include "intent/unit_words.h"
 #include "intent/word_filters.h"
 #include "intent/word_tests.h"
+#include "zu/base/num.h"
 #include "zu/base/text.h"
-#include "zu/base/utf8.h"
 
 namespace zu::desktop::intent {
 
@@ -30,30 +31,36 @@ std::variant<SetValue, SentenceMessage> check_unit_for_input(const InputView& in
     if (input.has_unit && !input.unit.empty()) out.unit = input.unit;
     return out;
   }
-  std::string unit = *number.unit;
+  std::string unit = said_unit_for(input, *number.unit);
   // "k" and "M" said alone are prefixes to the input's own unit.
-  if (utf8_length(unit) == 1) {
-    if (unit == "k" || unit == "M") {
-      const std::optional<UnitScale> own = split_unit_prefix(input.unit);
-      if (!own) return SentenceMessage{fmt::format("{} has no unit to put \"{}\" in front of", input.symbol, unit)};
-      std::string joined = own->base == "ohm" ? fmt::format("{}ohm", unit) : fmt::format("{}{}", unit, own->base);
-      if (!split_unit_prefix(joined)) return SentenceMessage{fmt::format("{} is not a unit", joined)};
-      unit = std::move(joined);
-    } else if (unit == "%") {
-      return SentenceMessage{fmt::format("{} takes a value, not a percentage (say \"increase {} by 10%\")",
-                                         input.symbol, input.symbol)};
-    }
-  }
-  // An input with a unit refuses only two known units of different
-  // quantities; an unknown unit goes on to the engine, which knows far more
-  // units than the sentence reader.
-  if (input.has_unit) {
-    const std::optional<UnitScale> said = split_unit_prefix(unit);
+  if (unit == "k" || unit == "M") {
     const std::optional<UnitScale> own = split_unit_prefix(input.unit);
-    if (said && own && said->base != own->base)
+    if (!own) return SentenceMessage{fmt::format("{} has no unit to put \"{}\" in front of", input.symbol, unit)};
+    std::string joined = unit + own->base;
+    if (!unit_of(joined)) return SentenceMessage{fmt::format("{} is not a unit", joined)};
+    unit = std::move(joined);
+  } else if (unit == "%") {
+    return SentenceMessage{
+        fmt::format("{} takes a value, not a percentage (say \"increase {} by 10%\")", input.symbol, input.symbol)};
+  }
+  const std::optional<Unit> said = unit_of(unit);
+  // An input with a unit takes any unit of its quantity as said; the form
+  // converts it.
+  if (input.has_unit) {
+    const std::optional<Unit> own = unit_of(input.unit);
+    if (said && own && !same_quantity(*said, *own))
       return SentenceMessage{fmt::format("{} ({}) is in {}; {} {} is another quantity", input.symbol, input.meaning,
                                          input.unit, number.text, unit)};
     return SetValue{number.text, unit};
+  }
+  // An angle counted in degrees (or radians) as a plain number: an angle
+  // said in another unit is converted to it.
+  if (const std::optional<AngleCount> angle = angle_count(input); angle && said) {
+    if (!same_quantity(*said, angle->unit))
+      return SentenceMessage{fmt::format("{} ({}) is an angle in {}; {} {} is another quantity", input.symbol,
+                                         input.meaning, angle->name, number.text, unit)};
+    if (said->scale == angle->unit.scale) return SetValue{number.text, std::nullopt};
+    return SetValue{float_repr(number.value * said->scale / angle->unit.scale), std::nullopt};
   }
   // A unit for an input without one.
   if (input.type == "number" || input.type == "integer" || input.type.empty())
@@ -156,27 +163,68 @@ ReaderOutcome separator_form(Words words, const SentenceContext& context, std::s
   return plan_outcome({make_set_action(input.symbol, join_typed(value))});
 }
 
+// Words that name a part of the window rather than an input.
+constexpr std::array kWindowNames{
+    "figure"sv, "figures"sv, "graph"sv,  "plot"sv,   "tab"sv,  "page"sv,   "window"sv, "screen"sv, "zoom"sv,
+    "theme"sv,  "mode"sv,    "scroll"sv, "size"sv,   "wait"sv, "search"sv, "result"sv, "reading"sv,
+};
+
+bool names_the_window(Words phrase) { return has_word_of(phrase, kWindowNames); }
+
+// The word after a number where its unit would stand, in a clause that
+// sets the input `phrase` names: refused by name when the input is one of
+// the page's. Nothing when the phrase names no input of it.
+ReaderOutcome unread_unit(const SentenceWord& word, const SpokenNumber& number, const SentenceContext& context,
+                          Words phrase) {
+  const InputView* input = nullptr;
+  if (phrase.empty() || (phrase.size() == 1 && is_one_of(kReferenceWords, phrase.front().lower))) {
+    if (context.last_set_input) input = input_named(context, *context.last_set_input);
+  } else {
+    input = match_input(context.inputs, phrase).input;
+  }
+  if (input == nullptr) return std::nullopt;
+  std::string counted = "is a pure number";
+  if (input->has_unit) counted = fmt::format("is in {}", input->unit);
+  else if (const std::optional<AngleCount> angle = angle_count(*input)) counted = "is an angle in " + angle->name;
+  return message_outcome(fmt::format("\"{}\" after {} is not a unit this program reads: {} ({}) {}", word.typed,
+                                     number.text, input->symbol, input->meaning, counted));
+}
+
 } // namespace
 
 ReaderOutcome set_input_sentence(Words words, const SentenceContext& context) {
   if (words.empty() || is_one_of(kOpeners, words.front().lower)) return std::nullopt;
   // The leading words ("set the", "put"); a setting verb among them.
   std::size_t k = 0;
-  while (k < words.size() && is_one_of(kLeadingWords, words[k].lower)) ++k;
+  while (k < words.size() && is_one_of(kLeadingWords, words[k].lower) && !names_input_symbol(context.inputs, words[k]))
+    ++k;
   const bool verb = k >= 1 && is_one_of(kSettingVerbs, words.front().lower);
   if (std::optional<ReaderOutcome> r = for_form(words, context, k, verb)) return *r;
-  // The first number after the leading words.
+  // The first number after the leading words, with its sign ("to minus 0.3").
   std::size_t p = k;
   std::optional<SpokenNumber> number;
-  for (; p < words.size() && !number; ++p) number = spoken_number(words, p);
+  for (; p < words.size() && !number; ++p) number = signed_number(words, p);
   if (!number) return separator_form(words, context, k, verb);
   --p;
-  // Only closing words may follow the number: "put 150 in R1", "set R1 to
-  // 150 bananas" set nothing.
-  for (std::size_t i = p + number->words; i < words.size(); ++i)
-    if (!is_one_of(kClosingWords, words[i].lower)) return std::nullopt;
-  // The input's name: the words between the leading ones and the number.
-  const Clause phrase = set_skip_filter(words.subspan(k, p - k), separator_texts());
+  // The input's name: the words between the leading ones and the number,
+  // less the separators and articles, but never an input's own symbol
+  // ("set A to 5 ha" names the area A).
+  Clause phrase;
+  for (const SentenceWord& w : words.subspan(k, p - k))
+    if (names_input_symbol(context.inputs, w) || !set_skip_filter(Words(&w, 1), separator_texts()).empty())
+      phrase.push_back(w);
+  // A clause that goes on from an earlier set ("… and the width to 2 ft")
+  // sets as that one did, though it repeats no verb.
+  const bool setting = verb || (p > 0 && words[p - 1].lower == "=") ||
+                       (p > 0 && words[p - 1].lower == "to" && context.last_set_input.has_value());
+  // Only closing words may follow the number: "put 150 in R1" sets nothing.
+  // A word that stands where the unit would, in a clause that sets a named
+  // input, is a unit this program does not read ("12 inches").
+  for (std::size_t i = p + number->words; i < words.size(); ++i) {
+    if (is_one_of(kClosingWords, words[i].lower)) continue;
+    if (i == p + number->words && !number->unit && setting) return unread_unit(words[i], *number, context, phrase);
+    return std::nullopt;
+  }
   // "set it to 5", "set to 5": the input an earlier clause set.
   if (phrase.empty() || (phrase.size() == 1 && is_one_of(kReferenceWords, phrase.front().lower))) {
     const InputView* earlier = context.last_set_input ? input_named(context, *context.last_set_input) : nullptr;
@@ -191,8 +239,14 @@ ReaderOutcome set_input_sentence(Words words, const SentenceContext& context) {
   const InputMatch match = match_input(context.inputs, phrase);
   if (match.fits_several()) return message_outcome(match.message);
   if (!match.found()) {
-    const bool setting = verb || (p > 0 && words[p - 1].lower == "=");
-    if (!setting || !symbol_like_word(phrase)) return std::nullopt;
+    // A value set for a name that is no input: refused with the inputs
+    // there are, never read as a question (which would open another page).
+    // A name of the window ("set the zoom to 2") is left to its readers.
+    if (!setting || names_the_window(phrase)) return std::nullopt;
+    // "set H to about 0.3 m": an input named, with a word more that the
+    // refusal of the whole sentence names.
+    for (const SentenceWord& w : phrase)
+      if (match_input(context.inputs, Words(&w, 1)).found()) return std::nullopt;
     if (context.inputs.empty())
       return message_outcome(
           fmt::format("no capability is open, so there is no input \"{}\" (open one first)", join_typed(phrase)));

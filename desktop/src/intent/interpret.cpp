@@ -16,10 +16,12 @@
 #include "intent/compute_phrases.h"
 #include "intent/figure_reader.h"
 #include "intent/input_sentences.h"
+#include "intent/not_understood.h"
 #include "intent/on_screen.h"
 #include "intent/program_phrases.h"
 #include "intent/reader_word_sets.h"
 #include "intent/screenshot_sentences.h"
+#include "intent/unit_words.h"
 #include "intent/view_readers.h"
 #include "intent/words.h"
 #include "zu/base/text.h"
@@ -147,12 +149,13 @@ void add_piece(std::vector<SentenceWord>& out, std::string_view piece) {
       return;
     }
   }
-  // "5kg", "3.5m/s", "2nd": the number, then its unit. "R1" starts with no
-  // number and "3x4y" goes on with a digit: both stay whole.
+  // "5kg", "3.5m/s", "2nd", "2m^3/s": the number, then its unit (letters,
+  // or a unit the engine reads). "R1" starts with no number and "3x4y" goes
+  // on with a digit: both stay whole.
   if (const std::size_t end = leading_number_end(piece); end > 0 && end < piece.size()) {
     const std::string_view number = piece.substr(0, end);
     const std::string_view rest = piece.substr(end);
-    if (is_plain_number(number) && unit_letters(rest)) {
+    if (is_plain_number(number) && (unit_letters(rest) || unit_of(rest))) {
       add_word(out, number);
       add_word(out, rest);
       return;
@@ -189,21 +192,41 @@ std::size_t stated_quantities(Words words, std::size_t enough) {
   return count;
 }
 
+// A list of commands: the sentence opens a page, or one of its clauses is
+// led by a setting verb ("open the channel, set b to 3 m and y to 1.2 m and
+// compute"). Its values are for the clauses that name their inputs.
+bool is_command_list(Words words) {
+  if (!words.empty() && words.front().lower == "open") return true;
+  for (const Clause& c : split_clauses(words))
+    if (is_one_of(kSettingVerbs, c.front().lower)) return true;
+  return false;
+}
+
 // An engineering question put as one sentence ("what is the flow for b 2 m
 // and y 0.5 m") goes to the engine whole: cut at its "and" it would read as
-// commands. A sentence led by a setting verb is commands all the same.
+// commands. A list of commands is commands all the same.
 bool is_whole_question(Words words) {
-  if (words.empty() || is_one_of(kSettingVerbs, words.front().lower)) return false;
-  if (!has_word_of(words, kQuestionWords)) return false;
+  if (words.empty() || !has_word_of(words, kQuestionWords) || is_command_list(words)) return false;
   return stated_quantities(words, 2) >= 2 && looks_like_question(words);
 }
 
 SentenceOutcome ask(std::string_view trimmed) { return plan_outcome({action::Ask{std::string(trimmed)}}); }
 
-// What nothing claimed: a question for the engine, or not understood.
-SentenceOutcome fallback(std::string_view trimmed, Words words) {
-  if (looks_like_question(words)) return ask(trimmed);
-  return message_outcome(fmt::format("Not understood: \"{}\". {}", trimmed, kSentenceHelp));
+// What nothing claimed: a question for the engine, or not understood, with
+// where the reading stopped. A list of commands, or a sentence whose first
+// clauses were read as commands, is no question: asked, it would open
+// whatever page the engine reads into it.
+SentenceOutcome fallback(std::string_view trimmed, Words words, std::string_view why, bool commands_read = false) {
+  if (!commands_read && !is_command_list(words) && looks_like_question(words)) return ask(trimmed);
+  return message_outcome(not_understood_message(trimmed, why));
+}
+
+// A number said with its unit: the value of an input, which no phrase of
+// the program ("day" for the light theme) may take.
+bool states_a_value(Words clause) {
+  for (std::size_t i = 0; i < clause.size(); ++i)
+    if (const std::optional<SpokenNumber> n = spoken_number(clause, i); n && n->unit) return true;
+  return false;
 }
 
 // [SECTION] The chain of clause readers
@@ -233,19 +256,24 @@ class LaterSymbols {
 // first, then those of the page on screen, its inputs and figures, and last
 // the readers that search and open by name, which would take almost any
 // clause.
-ReaderOutcome read_clause(Words clause, std::size_t index, const LaterSymbols& later, SentenceContext& context,
-                          const OpenLookups& lookups) {
+// `later` gives the symbols of the clauses after clause `index` (none when
+// absent); `more_follows` says whether any clause follows.
+ReaderOutcome read_clause(Words clause, const LaterSymbols* later, std::size_t index, bool more_follows,
+                          SentenceContext& context, const OpenLookups& lookups) {
   ReaderOutcome o;
   if ((o = help_sentence(clause))) return o;
   if ((o = refuse_outside_action(clause))) return o;
-  if ((o = quit_sentence(clause))) return o;
-  if ((o = home_sentence(clause))) return o;
-  if ((o = nav_sentence(clause))) return o;
-  if ((o = theme_sentence(clause))) return o;
-  if ((o = about_sentence(clause, context))) return o;
-  if ((o = screenshot_sentence(clause, context))) return o;
-  if ((o = copy_sentence(clause, context))) return o;
-  if ((o = close_sentence(clause, context))) return o;
+  // "set t to 1 day": a value with its unit is no phrase of the program.
+  if (!states_a_value(clause)) {
+    if ((o = quit_sentence(clause))) return o;
+    if ((o = home_sentence(clause))) return o;
+    if ((o = nav_sentence(clause))) return o;
+    if ((o = theme_sentence(clause))) return o;
+    if ((o = about_sentence(clause, context))) return o;
+    if ((o = screenshot_sentence(clause, context))) return o;
+    if ((o = copy_sentence(clause, context))) return o;
+    if ((o = close_sentence(clause, context))) return o;
+  }
   if ((o = compute_or_reset_sentence(clause, context.view))) return o;
   if ((o = tab_sentence(clause, context))) return o;
   if ((o = describe_on_screen(clause, context))) return o;
@@ -260,7 +288,17 @@ ReaderOutcome read_clause(Words clause, std::size_t index, const LaterSymbols& l
   if ((o = search_sentence(clause))) return o;
   // The symbols said later ("open the weir and set H to 0.3 m") narrow
   // the capabilities; gathered only for the clauses that get this far.
-  return open_sentence(clause, later.after(index), lookups);
+  return open_sentence(clause, later != nullptr ? later->after(index) : std::vector<std::string>(), lookups,
+                       more_follows);
+}
+
+// Whether some reader makes a plan of the clause on this page: the test
+// that finds the word a refused clause could not follow. A reader changes
+// the context only when it makes a plan, so one copy serves every try that
+// ends without one.
+bool clause_followed(Words clause, SentenceContext& scratch, const OpenLookups& lookups) {
+  const ReaderOutcome o = read_clause(clause, nullptr, 0, false, scratch, lookups);
+  return o && std::holds_alternative<SentencePlan>(*o);
 }
 
 } // namespace
@@ -321,14 +359,18 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
   if (ReaderOutcome refusal = refuse_outside_action(words)) return *refusal;
   if (is_whole_question(words)) return ask(trimmed);
   const std::vector<Clause> clauses = clauses_without_fillers(words);
-  if (clauses.empty()) return fallback(trimmed, words);
+  if (clauses.empty()) return fallback(trimmed, words, "it found no command in it");
   // A sentence runs whole or not at all: a message, or a clause that no
   // reader claims, drops what the clauses before it gave.
   SentencePlan whole;
   const LaterSymbols later(clauses);
   for (std::size_t i = 0; i < clauses.size(); ++i) {
-    ReaderOutcome outcome = read_clause(clauses[i], i, later, context, lookups);
-    if (!outcome) return fallback(trimmed, words);
+    ReaderOutcome outcome = read_clause(clauses[i], &later, i, i + 1 < clauses.size(), context, lookups);
+    if (!outcome) {
+      SentenceContext scratch = context;
+      const ClauseFollowed followed = [&](Words c) { return clause_followed(c, scratch, lookups); };
+      return fallback(trimmed, words, could_not_follow(clauses[i], followed), i > 0);
+    }
     if (std::holds_alternative<SentenceMessage>(*outcome)) return std::move(*outcome);
     SentencePlan& plan = std::get<SentencePlan>(*outcome);
     for (const action::Action& a : plan.actions) play_action(context, a, lookups.search);
@@ -337,7 +379,7 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
     if (plan.say && !whole.say) whole.say = std::move(plan.say);
   }
   // Clauses that came to no action and nothing to say.
-  if (whole.actions.empty() && !whole.say) return fallback(trimmed, words);
+  if (whole.actions.empty() && !whole.say) return fallback(trimmed, words, "it found nothing to do in it");
   return whole;
 }
 

@@ -57,7 +57,8 @@ bool row_holds_query(const SearchRow& row, const std::vector<std::string>& query
 
 } // namespace
 
-ReaderOutcome open_sentence(Words words, const std::vector<std::string>& symbol_words, const OpenLookups& lookups) {
+ReaderOutcome open_sentence(Words words, const std::vector<std::string>& symbol_words, const OpenLookups& lookups,
+                            bool more_follows) {
   const std::optional<std::size_t> taken = leading_phrase_words(words, kOpenPhrases);
   if (!taken) return std::nullopt;
   // The name: the words after the open phrase, less question marks, leading
@@ -91,11 +92,17 @@ ReaderOutcome open_sentence(Words words, const std::vector<std::string>& symbol_
   const bool ruled_out = !symbol_words.empty() && narrowed.size() < kept.size();
   if (narrowed.size() == 1 || narrowed[1].score < kClearLead * best.score || ruled_out)
     return plan_outcome({action::Open{best.model, best.key}});
+  const std::string names = join(first_names(narrowed, kNamesListed), "; ");
+  // A sentence runs whole or not at all: what follows the open is meant
+  // for the page it opens, so with several pages nothing of it runs.
+  if (more_follows)
+    return message_outcome(
+        fmt::format("Several capabilities match \"{}\": {}. Nothing was done: name one of them.", name, names));
   // Else the search shows them all.
   return plan_outcome({action::Search{name}},
                       fmt::format("Several capabilities match \"{}\": {}. The search shows them; say \"choose 1\" "
                                   "(or another number).",
-                                  name, join(first_names(narrowed, kNamesListed), "; ")));
+                                  name, names));
 }
 
 } // namespace zu::desktop::intent

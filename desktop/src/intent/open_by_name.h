@@ -42,10 +42,14 @@ struct OpenLookups {
 //  - otherwise a search for the name, with the note "Several capabilities
 //    match \"{name}\": {up to 4 names}. The search shows them; say \"choose
 //    1\" (or another number).";
+//  - the same when more clauses follow (`more_follows`, "open the weir and
+//    set H to 0.3 m"): the message "Several capabilities match \"{name}\":
+//    {up to 4 names}. Nothing was done: name one of them.", since the rest
+//    of the sentence would run on the wrong page;
 //  - no row: the message "no capability matches \"{name}\" (try search)".
 // Nothing for a clause without an open phrase, without a name ("open the
 // page"), or about a figure ("show me the figure bigger").
 ReaderOutcome open_sentence(Words words, const std::vector<std::string>& symbol_words,
-                            const OpenLookups& lookups = OpenLookups());
+                            const OpenLookups& lookups = OpenLookups(), bool more_follows = false);
 
 } // namespace zu::desktop::intent

@@ -8,6 +8,7 @@
 
 #include "action/arguments.h"
 #include "intent/reader_word_sets.h"
+#include "intent/unit_words.h"
 #include "intent/words.h"
 
 namespace zu::desktop::intent {
@@ -51,10 +52,28 @@ std::optional<action::TabChoice> tab_of(const std::string& text) {
   return std::nullopt;
 }
 
+// Words that lead to a tab named with the word "tab": "go to the
+// explanation tab", "open the inputs tab", "switch to figures tab".
+constexpr std::array kToTabWords{"go"sv, "to"sv, "the"sv, "open"sv, "show"sv, "me"sv, "switch"sv, "take"sv};
+
+// A tab named by its name and the word "tab" after it, with only words that
+// lead there before it.
+std::optional<action::TabChoice> named_tab(Words words) {
+  if (words.size() < 2 || words.back().lower != "tab") return std::nullopt;
+  for (const SentenceWord& w : words.first(words.size() - 2))
+    if (!is_one_of(kToTabWords, w.lower)) return std::nullopt;
+  const std::string_view name = words[words.size() - 2].lower;
+  if (name == "explanation") return action::TabChoice::Explanation;
+  if (name == "inputs" || name == "input") return action::TabChoice::Inputs;
+  if (name == "figures" || name == "figure") return action::TabChoice::Figures;
+  return std::nullopt;
+}
+
 } // namespace
 
 ReaderOutcome tab_sentence(Words words, const SentenceContext& context) {
-  const std::optional<action::TabChoice> tab = tab_of(clause_text(words));
+  std::optional<action::TabChoice> tab = tab_of(clause_text(words));
+  if (!tab) tab = named_tab(words);
   if (!tab) return std::nullopt;
   if (context.view != "capability") return message_outcome("no capability is open (open one first)");
   // The explanation tab says the explanation as well.
@@ -146,12 +165,15 @@ constexpr std::array kWaitWords{"pause"sv, "wait"sv, "hold"sv};
 // A script's wait beyond ten minutes is a mistake rather than a pause.
 constexpr double kLongestWaitMs = 600000.0;
 
-// Milliseconds in one of the unit said; none for a unit that is no time.
+// Milliseconds in one of the unit said, any time of the engine's table
+// ("2 hours" is too long a wait, not two seconds); seconds when none is
+// said; none for a unit that is no time.
 std::optional<double> milliseconds_per(const std::optional<std::string>& unit) {
-  if (!unit || *unit == "s") return 1000.0;
-  if (*unit == "ms") return 1.0;
-  if (*unit == "min") return 60000.0;
-  return std::nullopt;
+  if (!unit) return 1000.0;
+  const std::optional<Unit> said = unit_of(*unit);
+  const std::optional<Unit> second = unit_of("s");
+  if (!said || !second || !same_quantity(*said, *second)) return std::nullopt;
+  return said->scale * 1000.0;
 }
 
 } // namespace

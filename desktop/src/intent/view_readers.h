@@ -15,8 +15,9 @@
 namespace zu::desktop::intent {
 
 // A clause that is exactly one of the tab phrases ("why", "show the
-// figures", "the inputs", ...): tab, with the explanation on screen said for
-// the explanation tab; a message when no capability page is open.
+// figures", "the inputs", ...), or names a tab with the word "tab" ("go to
+// the explanation tab"): tab, with the explanation on screen said for the
+// explanation tab; a message when no capability page is open.
 ReaderOutcome tab_sentence(Words words, const SentenceContext& context);
 
 // "scroll ..." or a clause that starts with "page down" or "page up": scroll

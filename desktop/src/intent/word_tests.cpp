@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "intent/unit_words.h"
+
 #include "zu/base/text.h"
 
 namespace zu::desktop::intent {
@@ -109,20 +111,47 @@ std::string input_symbol_list(const std::vector<InputView>& inputs) {
   return join(symbols, ", ");
 }
 
+std::string said_unit_for(const InputView& input, std::string_view unit) {
+  if (unit != "H" || !input.has_unit) return std::string(unit);
+  const std::optional<Unit> own = unit_of(input.unit);
+  const std::optional<Unit> hour = unit_of("h");
+  if (own && hour && same_quantity(*own, *hour)) return "h";
+  return std::string(unit);
+}
+
+std::optional<AngleCount> angle_count(const InputView& input) {
+  if (input.has_unit) return std::nullopt;
+  const std::string meaning = unicode_lower(input.meaning);
+  const bool degrees = meaning.find("degree") != std::string::npos;
+  const bool radians = meaning.find("radian") != std::string::npos;
+  // A meaning that names both counts in neither for sure.
+  if (degrees == radians) return std::nullopt;
+  const std::optional<Unit> unit = unit_of(degrees ? "deg" : "rad");
+  if (!unit) return std::nullopt;
+  return AngleCount{degrees ? "degrees" : "radians", *unit};
+}
+
 std::variant<double, std::string> unit_quantity_check(const InputView& input, const SpokenNumber& number) {
   if (!number.unit) return number.value;
-  const std::optional<UnitScale> spoken = split_unit_prefix(*number.unit);
-  if (!spoken) return fmt::format("\"{}\" is not a unit for {}", *number.unit, input.symbol);
-  const std::optional<UnitScale> own = split_unit_prefix(input.unit);
-  if (!own) return fmt::format("{} has no unit to compare {} with", input.symbol, *number.unit);
-  if (spoken->base != own->base)
-    return fmt::format("{} is in {}; {} is another quantity", input.symbol, input.unit, *number.unit);
-  // Converted to the input's unit: in this order, in doubles.
-  return spoken->factor * number.value / own->factor;
+  const std::string said_text = said_unit_for(input, *number.unit);
+  const std::optional<Unit> said = unit_of(said_text);
+  if (!said) return fmt::format("\"{}\" is not a unit for {}", said_text, input.symbol);
+  std::optional<Unit> own = unit_of(input.unit);
+  std::string own_text = input.unit;
+  if (const std::optional<AngleCount> angle = angle_count(input)) {
+    own = angle->unit;
+    own_text = angle->name;
+  }
+  if (!own) return fmt::format("{} has no unit to compare {} with", input.symbol, said_text);
+  if (!same_quantity(*said, *own))
+    return fmt::format("{} is in {}; {} is another quantity", input.symbol, own_text, said_text);
+  // Converted to the input's unit: in this order, in doubles. An amount
+  // is a difference, so no offset (degrees Celsius) enters.
+  return number.value * said->scale / own->scale;
 }
 
 bool number_follows(Words words, std::size_t position) {
-  return position + 1 < words.size() && spoken_number(words, position + 1).has_value();
+  return position + 1 < words.size() && signed_number(words, position + 1).has_value();
 }
 
 SentenceOutcome division_by_zero_message() { return message_outcome("dividing by zero is not a value"); }

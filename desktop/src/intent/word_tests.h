@@ -18,6 +18,7 @@
 #include "intent/context.h"
 #include "intent/sentence.h"
 #include "intent/words.h"
+#include "zu/engine/units.h"
 
 namespace zu::desktop::intent {
 
@@ -56,13 +57,28 @@ action::Action make_set_action(std::string_view symbol, std::string_view value,
 // The inputs' symbols in order, joined by ", ".
 std::string input_symbol_list(const std::vector<InputView>& inputs);
 
+// The unit said for an input as the input takes it: a capital "H", the
+// henry, is the hour for an input of time (people write "2 H" for two
+// hours), and the henry only where the input's unit is an inductance.
+std::string said_unit_for(const InputView& input, std::string_view unit);
+
+// An input counted as a plain number of degrees or radians: its meaning
+// says which ("effective friction angle (degrees)").
+struct AngleCount {
+  std::string name;  // "degrees" or "radians"
+  Unit unit;
+};
+std::optional<AngleCount> angle_count(const InputView& input);
+
 // The spoken quantity in the input's unit: its value unchanged when no unit
-// was said, else scaled between two units of one base ("2200 ohm" to an
-// input in kohm is 2.2); a message for a unit that is not known, an input
-// unit that is not known, or two different quantities.
+// was said, else converted between two units of one quantity ("2200 ohm" to
+// an input in kohm is 2.2, "50 cm" to one in m 0.5, "0.5 rad" to an angle
+// counted in degrees 28.6...); a message for a unit that is not known, an
+// input unit that is not known, or two different quantities.
 std::variant<double, std::string> unit_quantity_check(const InputView& input, const SpokenNumber& number);
 
-// Whether a number is said right after the word at `position`.
+// Whether a number, perhaps with a sign word ("minus 2"), is said right
+// after the word at `position`.
 bool number_follows(Words words, std::size_t position);
 
 // The message of a change that divides by zero.

@@ -11,6 +11,7 @@
 #include "intent/unit_words.h"
 #include "zu/base/num.h"
 #include "zu/base/text.h"
+#include "zu/base/utf8.h"
 
 namespace zu::desktop::intent {
 
@@ -197,6 +198,19 @@ std::optional<WordsRead> read_number_words(Words words, std::size_t start) {
   return WordsRead{total + group, i};
 }
 
+// The unit after "a" or "an" when it is named by a word of letters, at
+// least three ("a day", "an hour", "a foot"): one of it. A symbol ("a m")
+// and any other word ("a bit", "a lot") name no amount.
+std::optional<UnitReading> one_unit(Words words, std::size_t start) {
+  if (words[start].lower != "a" && words[start].lower != "an") return std::nullopt;
+  if (start + 1 >= words.size()) return std::nullopt;
+  const std::string_view named = words[start + 1].lower;
+  constexpr std::size_t kShortestName = 3;
+  const bool letters = std::all_of(named.begin(), named.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  if (named.size() < kShortestName || !letters) return std::nullopt;
+  return unit_word(words, start + 1);
+}
+
 } // namespace
 
 std::optional<double> number_word(std::string_view lower) {
@@ -218,6 +232,13 @@ std::optional<SpokenNumber> spoken_number(Words words, std::size_t start) {
     out.value = *v;
     const std::size_t body = first.typed.find_first_not_of('+');
     out.text = body == std::string::npos ? std::string() : first.typed.substr(body);
+  } else if (std::optional<UnitReading> one = one_unit(words, start)) {
+    // "a day", "an hour": one of the unit, which the article names.
+    out.value = 1.0;
+    out.text = "1";
+    out.unit = std::move(one->symbol);
+    out.words = 1 + one->words;
+    return out;
   } else {
     const std::optional<WordsRead> read = read_number_words(words, start);
     if (!read) return std::nullopt;
@@ -232,6 +253,19 @@ std::optional<SpokenNumber> spoken_number(Words words, std::size_t start) {
     out.words += unit->words;
   }
   return out;
+}
+
+bool is_sign_word(std::string_view lower) { return lower == "minus" || lower == "negative" || lower == "-"; }
+
+std::optional<SpokenNumber> signed_number(Words words, std::size_t start) {
+  if (start >= words.size() || !is_sign_word(words[start].lower)) return spoken_number(words, start);
+  std::optional<SpokenNumber> n = spoken_number(words, start + 1);
+  if (!n) return std::nullopt;
+  n->value = -n->value;
+  // "minus -3" is 3.
+  n->text = n->text.starts_with('-') ? n->text.substr(1) : "-" + n->text;
+  n->words += 1;
+  return n;
 }
 
 // [SECTION] Short number texts and unit prefixes
@@ -276,34 +310,19 @@ std::string format_spoken_number(double x) {
   return mantissa + "e" + std::to_string(exponent);
 }
 
-namespace {
-
-struct PrefixRow {
-  std::string_view symbol;
-  UnitScale scale;
-};
-
-// The units whose prefixes the readers compare; "u" stands for micro.
-constexpr std::array kUnitPrefixes{
-    PrefixRow{"A", {"A", 1}},          PrefixRow{"F", {"F", 1}},         PrefixRow{"H", {"H", 1}},
-    PrefixRow{"V", {"V", 1}},          PrefixRow{"W", {"W", 1}},         PrefixRow{"s", {"s", 1}},
-    PrefixRow{"uV", {"V", 1e-6}},      PrefixRow{"mV", {"V", 0.001}},    PrefixRow{"kV", {"V", 1000}},
-    PrefixRow{"nA", {"A", 1e-9}},      PrefixRow{"uA", {"A", 1e-6}},     PrefixRow{"mA", {"A", 0.001}},
-    PrefixRow{"pF", {"F", 1e-12}},     PrefixRow{"nF", {"F", 1e-9}},     PrefixRow{"uF", {"F", 1e-6}},
-    PrefixRow{"mF", {"F", 0.001}},     PrefixRow{"uH", {"H", 1e-6}},     PrefixRow{"mH", {"H", 0.001}},
-    PrefixRow{"ns", {"s", 1e-9}},      PrefixRow{"us", {"s", 1e-6}},     PrefixRow{"ms", {"s", 0.001}},
-    PrefixRow{"mW", {"W", 0.001}},     PrefixRow{"kW", {"W", 1000}},     PrefixRow{"Hz", {"Hz", 1}},
-    PrefixRow{"kHz", {"Hz", 1000}},    PrefixRow{"MHz", {"Hz", 1e6}},    PrefixRow{"GHz", {"Hz", 1e9}},
-    PrefixRow{"ohm", {"ohm", 1}},      PrefixRow{"mohm", {"ohm", 0.001}}, PrefixRow{"kohm", {"ohm", 1000}},
-    PrefixRow{"Mohm", {"ohm", 1e6}},   PrefixRow{"deg", {"deg", 1}},     PrefixRow{"rad", {"rad", 1}},
-};
-
-} // namespace
-
 std::optional<UnitScale> split_unit_prefix(std::string_view symbol) {
-  for (const PrefixRow& row : kUnitPrefixes)
-    if (row.symbol == symbol) return row.scale;
-  return std::nullopt;
+  if (symbol.empty()) return std::nullopt;
+  if (unit_lookup(symbol)) return UnitScale{std::string(symbol), 1.0};
+  // One prefix character ("µ" is two bytes) before a table unit that takes
+  // prefixes; the factor is the engine's own.
+  std::size_t rest = 0;
+  utf8_next(symbol, rest);
+  if (rest >= symbol.size()) return std::nullopt;
+  const std::optional<UnitEntry> base = unit_lookup(symbol.substr(rest));
+  if (!base || !base->takes_prefix) return std::nullopt;
+  const std::optional<Unit> whole = unit_of(symbol);
+  if (!whole) return std::nullopt;
+  return UnitScale{std::string(symbol.substr(rest)), whole->scale / base->scale};
 }
 
 // [SECTION] Symbol-like words and the question test

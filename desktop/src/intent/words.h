@@ -57,19 +57,31 @@ inline constexpr std::size_t kMaxNumberWords = 40;
 
 // The number that starts at `start`: one plain number in digits, or number
 // words ("two hundred thirty five", "a thousand", "two point five", "one
-// half", "half a"), followed by an optional unit word. Nothing when no
-// number starts there.
+// half", "half a"), followed by an optional unit word; or "a" or "an"
+// before a unit named in letters ("a day", "an hour": 1 of it). Nothing
+// when no number starts there.
 std::optional<SpokenNumber> spoken_number(Words words, std::size_t start);
+
+// A number said with a sign word before it, "minus 0.3", "negative 2" or
+// "- 5", as the negative number (the sign counts in `words`); else the
+// number spoken_number reads there. "set H to minus 0.3" states -0.3;
+// only the reader of changes takes "H minus 0.1" as a subtraction.
+std::optional<SpokenNumber> signed_number(Words words, std::size_t start);
+
+// Whether the word is a sign word: "minus", "negative" or "-".
+bool is_sign_word(std::string_view lower);
 
 // A number in at most six significant digits: fixed notation from 0.0001 up
 // to 1e9, else "{mantissa}e{exponent}" ("1.23457e9", "-1.2345e-5"),
 // trailing zeros dropped; 0 and non-finite values give "0".
 std::string format_spoken_number(double x);
 
-// A unit symbol as its base unit and the factor to it ("kohm" is ("ohm",
-// 1000)); nothing for a symbol outside the table (exact, case-sensitive).
+// A unit symbol as the engine's table unit it is made of and the factor of
+// its metric prefix ("kohm" is ("ohm", 1000), "mm" ("m", 0.001), "kg" and
+// "h" themselves with 1); nothing for a symbol that is no table unit with
+// at most one prefix (exact, case-sensitive: "MV" is megavolts, "Ω" the ohm).
 struct UnitScale {
-  std::string_view base;
+  std::string base;
   double factor = 1.0;
   bool operator==(const UnitScale&) const = default;
 };

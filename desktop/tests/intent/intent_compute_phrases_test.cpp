@@ -108,8 +108,36 @@ TEST(IntentComputePhrases, TargetOnAPageWithAChoice) {
   };
   for (const Row& r : rows) EXPECT_EQ(outcome_text(target_sentence(clause(r.clause), c)), r.outcome) << r.clause;
 
+  // A page computed by a procedure: an input is no target, a value of its
+  // answer is computed, and "solve for" a name of neither is refused with
+  // what the page has, once its answer shows what it computes.
   c.find_open = false;
-  EXPECT_EQ(outcome_text(target_sentence(clause("solve for V"), c)), "-");
+  const Row procedure_rows[] = {
+      {"solve for V",
+       "message: V (voltage) is an input of this page, which computes its answer from its inputs and cannot solve "
+       "for one of them"},
+      {"solve for the weather", "-"},
+      {"find I", "-"},
+      {"calculate the power", "-"},
+  };
+  for (const Row& r : procedure_rows)
+    EXPECT_EQ(outcome_text(target_sentence(clause(r.clause), c)), r.outcome) << r.clause;
+  c.answer_values = {ValueView{"P", "power delivered to the load", "2", "W"}};
+  const Row answered_rows[] = {
+      {"calculate the power", "compute"},
+      {"solve for P", "compute"},
+      {"solve for the weather",
+       "message: this page has no quantity \"the weather\" to solve for: its inputs are V, I, R, R2 and it computes P"},
+      {"solve for resistance", "message: \"resistance\" fits more than one input: R (line resistance), R2 (load "
+                               "resistance); name it by its symbol"},
+      // Only "solve for" is refused: "find the weather" may open a page.
+      {"find the weather", "-"},
+  };
+  for (const Row& r : answered_rows)
+    EXPECT_EQ(outcome_text(target_sentence(clause(r.clause), c)), r.outcome) << r.clause;
+  // No page: nothing to refuse.
+  c.view = "model";
+  EXPECT_EQ(outcome_text(target_sentence(clause("solve for the weather"), c)), "-");
 }
 
 TEST(IntentComputePhrases, Search) {

@@ -108,9 +108,15 @@ TEST(IntentWordTests, UnitQuantityCheck) {
       {r1_ohm, 5, "V", std::string("R1 is in ohm; V is another quantity")},
       {r1_ohm, 5, std::nullopt, 5.0},
       {r1_ohm, 3, "Mohm", 3e6},
-      {r1_ohm, 5, "kN", std::string("\"kN\" is not a unit for R1")},
-      {input("L", "", "m"), 5, "ohm", std::string("L has no unit to compare ohm with")},
+      {r1_ohm, 5, "kN", std::string("R1 is in ohm; kN is another quantity")},
+      {r1_ohm, 5, "k", std::string("\"k\" is not a unit for R1")},
+      {input("L", "", "m"), 5, "ohm", std::string("L is in m; ohm is another quantity")},
+      {input("L", "", "m^^"), 5, "m", std::string("L has no unit to compare m with")},
       {input("C", "", "uF"), 470, "nF", 470 * 1e-9 / 1e-6},
+      {input("L", "", "m"), 50, "cm", 50 * 0.01 / 1.0},
+      {input("t", "", "h"), 2, "H", 2 * 3600.0 / 3600.0},
+      // An angle counted in degrees: radians converted to it.
+      {input("phi", "angle (degrees)", ""), 0.5, "rad", 0.5 * 1.0 / (3.141592653589793 / 180.0)},
   };
   for (const Row& r : rows) {
     SpokenNumber n;

@@ -83,8 +83,12 @@ TEST(IntentSetInput, ClausesOnTheAmplifierPage) {
       {"set VCC to 5 k", "set VCC 5 kV"},
       {"set VCC to 12 mV", "set VCC 12 mV"},
       {"set R1 to 5 kohm", "set R1 5 kohm"},
-      // A unit the reader does not know goes on to the engine as said.
-      {"set R1 to 5 kN", "set R1 5 kN"},
+      // A unit of the engine's table for another quantity is refused, with
+      // any symbol, name or plural of the table's units.
+      {"set R1 to 5 kN", "message: R1 (resistance of the first resistor) is in ohm; 5 kN is another quantity"},
+      {"set R1 to 5 kilohms", "set R1 5 kohm"},
+      {"set R1 to minus 5", "set R1 -5 ohm"},
+      {"set R1 to negative 5 kohm", "set R1 -5 kohm"},
       {"set n to 5 k", "message: n has no unit to put \"k\" in front of"},
       {"set n to 5 ohm", "message: n is a pure number: it takes no unit (ohm)"},
       {"set R1 to 10 per cent", "message: R1 takes a value, not a percentage (say \"increase R1 by 10%\")"},
@@ -118,15 +122,26 @@ TEST(IntentSetInput, ClausesOnTheAmplifierPage) {
       {"set it to 150", kWhichInput},
       {"set to 150", "-"},
       {"150", "-"},
-      // Inputs that do not exist: a message only for a symbol and a verb (or "=").
+      // Inputs that do not exist, with a verb (or "="): refused with the
+      // inputs there are; a name of the window is left to its readers, an
+      // input named with a word more to the refusal that names the word.
       {"set XY to 5", kNoXY},
       {"XY = 5", kNoXY},
-      {"set foo to 5", "-"},
-      {"foo = 5", "-"},
+      {"set foo to 5", "message: the open capability has no input \"foo\": its inputs are R1, VCC, n, mode, check"},
+      {"foo = 5", "message: the open capability has no input \"foo\": its inputs are R1, VCC, n, mode, check"},
+      {"set the zoom to 2", "-"},
+      {"set R1 about to 5", "-"},
+      {"foo 5", "-"},
+      // A word where the unit stands, in a clause that sets an input.
+      {"set R1 to 150 bananas",
+       "message: \"bananas\" after 150 is not a unit this program reads: R1 (resistance of the first resistor) is "
+       "in ohm"},
+      {"set n to 5 inches", "message: \"inches\" after 5 is not a unit this program reads: n (number of turns) is a "
+                            "pure number"},
+      {"R1 150 bananas", "-"},
       // Not settings.
       {"what R1 150", "-"},
       {"compute R1 150", "-"},
-      {"set R1 to 150 bananas", "-"},
       {"put 150 in R1", "-"},
       {"R1 x 3", "-"},
       {"", "-"},
@@ -193,17 +208,35 @@ TEST(IntentSetInput, CheckUnitForInput) {
   const InputView amps = input("I", "current", "1", "A", "number");
   const InputView metres = input("h", "head", "1", "m", "number");
   const InputView word = input("name", "label", "x", "", "text");
+  const InputView hours = input("t", "time", "1", "h", "number");
+  const InputView flow = input("Q", "flow", "1", "m^3/s", "number");
+  const InputView coil = input("L", "inductance", "1", "mH", "number");
+  const InputView angle = input("phi", "friction angle (degrees)", "30", "", "number");
   const UnitRow rows[] = {
       {mv, std::nullopt, "2 mV"},
       {mv, "k", "2 kV"},
-      {mv, "M", "message: MV is not a unit"},
-      {amps, "k", "message: kA is not a unit"},
+      {mv, "M", "2 MV"},
+      {amps, "k", "2 kA"},
       {mv, "uV", "2 uV"},
       {mv, "A", "message: Vb (bias) is in mV; 2 A is another quantity"},
-      {metres, "k", "message: h has no unit to put \"k\" in front of"},
-      {metres, "M", "message: h has no unit to put \"M\" in front of"},
+      // A lone prefix goes before the table unit of the input's unit.
+      {metres, "k", "2 km"},
+      {metres, "M", "2 Mm"},
+      {hours, "k", "message: kh is not a unit"},
+      {flow, "k", "message: Q has no unit to put \"k\" in front of"},
       {metres, "ft", "2 ft"},
-      {metres, "V", "2 V"},
+      {metres, "V", "message: h (head) is in m; 2 V is another quantity"},
+      {flow, "L/s", "2 L/s"},
+      {flow, "m/s", "message: Q (flow) is in m^3/s; 2 m/s is another quantity"},
+      // A capital H is the hour for a time and the henry for an inductance.
+      {hours, "H", "2 h"},
+      {coil, "H", "2 H"},
+      {metres, "H", "message: h (head) is in m; 2 H is another quantity"},
+      // An angle counted in degrees: degrees as said, radians converted
+      // (2 * 180 / pi, CPython: repr(2 * 1.0 / (math.pi / 180))).
+      {angle, "deg", "2"},
+      {angle, "rad", "114.59155902616465"},
+      {angle, "m", "message: phi (friction angle (degrees)) is an angle in degrees; 2 m is another quantity"},
       {word, "m", "2 m"},
       {word, std::nullopt, "2"},
   };
@@ -260,7 +293,11 @@ TEST(IntentChangeInput, ClausesOnTheAmplifierPage) {
       {"make R1 smaller by 5 kohm", "set R1 -4880 ohm"},
       {"increase VCC by 500 mV", "set VCC 12.5 V"},
       {"increase R1 by 5 V", "message: R1 is in ohm; V is another quantity"},
-      {"increase R1 by 5 kN", "message: \"kN\" is not a unit for R1"},
+      {"increase R1 by 5 kN", "message: R1 is in ohm; kN is another quantity"},
+      // A sign word after "to" is the sign of the new value; "minus"
+      // elsewhere subtracts.
+      {"increase R1 to minus 5", "set R1 -5 ohm"},
+      {"R1 minus 5", "set R1 115 ohm"},
       // Times and division.
       {"R1 times 3", "set R1 360 ohm"},
       {"3 times R1", "set R1 360 ohm"},

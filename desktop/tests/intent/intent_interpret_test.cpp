@@ -23,6 +23,12 @@ using testing::outcome_text;
 
 const std::string kHelp(kSentenceHelp);
 
+// Where a refusal says a command was expected, with the help text after it.
+std::string no_command(std::string_view word) {
+  return "it could not follow \"" + std::string(word) +
+         "\", where it expected a command such as open, set, compute, search or go home. ";
+}
+
 // The typed forms of the words, joined by " | ".
 std::string words_text(std::string_view sentence) {
   std::string out;
@@ -126,7 +132,9 @@ TEST(IntentInterpret, Words) {
       {"R1", "R1"},
       {"3x4y", "3x4y"},
       {"5.kg", "5.kg"},
-      {"5m2", "5m2"},
+      {"5m2", "5 | m2"},
+      {"2m^3/s", "2 | m^3/s"},
+      {"3x4^2", "3x4^2"},
       {"h_1", "h_1"},
       {"compute.", "compute"},
       {"5.", "5"},
@@ -197,10 +205,10 @@ TEST(IntentInterpret, WholeSentenceDecisions) {
       {"  what is the flow for b 2 m and y 0.5 m  ", "ask what is the flow for b 2 m and y 0.5 m"},
       {"How fast does water flow in a 2 m wide channel 0.5 m deep?",
        "ask How fast does water flow in a 2 m wide channel 0.5 m deep?"},
-      {"sing me a song", "! Not understood: \"sing me a song\". " + kHelp},
-      {"  zzz  ", "! Not understood: \"zzz\". " + kHelp},
-      {". . .", "! Not understood: \". . .\". " + kHelp},
-      {"please", "! Not understood: \"please\". " + kHelp},
+      {"sing me a song", "! Not understood: \"sing me a song\": " + no_command("sing") + kHelp},
+      {"  zzz  ", "! Not understood: \"zzz\": " + no_command("zzz") + kHelp},
+      {". . .", "! Not understood: \". . .\": it found no command in it. " + kHelp},
+      {"please", "! Not understood: \"please\": it found no command in it. " + kHelp},
   };
   for (const Row& r : rows) EXPECT_EQ(read(r.sentence, home_page()), r.expected) << r.sentence;
 }
@@ -232,10 +240,12 @@ TEST(IntentInterpret, ClausesAndTheirOutcomes) {
       {"make the window 1600\u00d71000", "resize 1600x1000"},
       {"wait 2 minutes and quit", "wait 120000; quit"},
       {"can you please go home", "home"},
-      {"can you please go home now", "! Not understood: \"can you please go home now\". " + kHelp},
+      {"can you please go home now",
+       "! Not understood: \"can you please go home now\": it could not follow \"now\" after \"go home\", where it "
+       "expected the end of the command. " + kHelp},
       // A clause that no reader claims drops the clauses before it.
-      {"go home and sing", "! Not understood: \"go home and sing\". " + kHelp},
-      {"1,5", "! Not understood: \"1,5\". " + kHelp},
+      {"go home and sing", "! Not understood: \"go home and sing\": " + no_command("sing") + kHelp},
+      {"1,5", "! Not understood: \"1,5\": " + no_command("1") + kHelp},
   };
   for (const Row& r : rows) EXPECT_EQ(read(r.sentence, home_page()), r.expected) << r.sentence;
 }
@@ -258,9 +268,9 @@ TEST(IntentInterpret, LaterClausesReadThePageEarlierOnesOpen) {
   const Row from_home[] = {
       {"search for weirs and choose the second and set H to 0.3 m",
        "search weirs; choose 2; set H 0.3 m"},
-      // The first result has no input H: the clause is nobody's.
+      // The first result has no input H: refused with the inputs it has.
       {"search for weirs and choose the first and set H to 0.3 m",
-       "! Not understood: \"search for weirs and choose the first and set H to 0.3 m\". " + kHelp},
+       "! the open capability has no input \"H\": its inputs are Q, b"},
       {"search for weirs and choose 2 and set H to 0.3 m", "search weirs; choose 2; set H 0.3 m"},
       {"search for weirs and choose the third", "! there are 2 search results, not 3"},
       {"open the weir, set H to 0.3 m and compute",

@@ -29,7 +29,12 @@ TEST(IntentViewReaders, Tabs) {
       {"what does the answer mean", "tab explanation | say: The gain follows from the load."},
       {"show me the inputs", "tab inputs"},
       {"Inputs", "tab inputs"},
-      {"show the figures tab", "-"},
+      // A tab named with the word "tab", after words that lead there.
+      {"show the figures tab", "tab figures"},
+      {"go to the explanation tab", "tab explanation | say: The gain follows from the load."},
+      {"switch to the inputs tab", "tab inputs"},
+      {"go to the weir tab", "-"},
+      {"close the figures tab", "-"},
       {"why not", "-"},
       {"the figure", "-"},
       {"", "-"},
@@ -41,7 +46,8 @@ TEST(IntentViewReaders, Tabs) {
   EXPECT_EQ(outcome_text(tab_sentence(clause("why"), unexplained)), "tab explanation");
   for (const SentenceContext& off_page : {testing::home_page(), testing::after_go_home()}) {
     EXPECT_EQ(outcome_text(tab_sentence(clause("show the inputs"), off_page)), "! no capability is open (open one first)");
-    EXPECT_EQ(outcome_text(tab_sentence(clause("show the figures tab"), off_page)), "-");
+    EXPECT_EQ(outcome_text(tab_sentence(clause("go to the explanation tab"), off_page)),
+              "! no capability is open (open one first)");
   }
 }
 
@@ -122,7 +128,12 @@ TEST(IntentViewReaders, Wait) {
       {"wait -1 s", "! a wait is at most 10 minutes"},
       {"wait 1e999 s", "! a wait is at most 10 minutes"},
       {"wait 2 volts", "-"},
-      {"wait 5 us", "-"},
+      // Any time of the engine's table.
+      {"wait 5 us", "wait 0"},
+      {"wait 0.01 min", "wait 600"},
+      {"wait 2 hours", "! a wait is at most 10 minutes"},
+      {"wait a minute", "wait 60000"},
+      {"wait a bit", "-"},
       {"hold on", "-"},
       {"waiting 2 s", "-"},
       {"", "-"},

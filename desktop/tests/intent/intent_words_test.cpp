@@ -175,6 +175,10 @@ TEST(IntentWords, FormatSpokenNumber) {
 
 // [SECTION] Unit words and prefixes
 
+// The unit after a number as the question reader reads it: the engine's
+// table by symbol (case kept where it names another unit), name, plural and
+// prefixed name, units named in several words, rates, and the sentence's
+// own lone prefixes.
 TEST(IntentWords, UnitWord) {
   struct Row {
     const char* words;  // the number first, the unit after it
@@ -183,28 +187,37 @@ TEST(IntentWords, UnitWord) {
   };
   const Row rows[] = {
       {"120 ohm", "ohm", 1},       {"120 ohms", "ohm", 1},       {"120 \u03a9", "ohm", 1},
-      {"120 \u2126", "ohm", 1},    {"2 k\u03a9", "kohm", 1},     {"2 kohms", "kohm", 1},
-      {"2 kilo ohms", "kohm", 2},  {"2 k \u03a9", "kohm", 2},    {"1 M\u03a9", "Mohm", 1},
-      {"1 megohm", "Mohm", 1},     {"1 M ohm", "Mohm", 2},       {"1 m\u03a9", nullptr, 0},
-      {"5 Mohm", "Mohm", 1},       {"5 mohm", "mohm", 1},        {"5 MOHMS", "Mohm", 1},
-      {"5 milliohms", "mohm", 1},  {"5 mA", "mA", 1},            {"5 milliamps", "mA", 1},
-      {"5 MA", "mA", 1},           {"5 A", "A", 1},              {"5 a", nullptr, 0},
-      {"5 nA", "nA", 1},           {"5 NA", nullptr, 0},         {"5 na", nullptr, 0},
-      {"5 \u00b5F", "uF", 1},      {"5 uF", "uF", 1},            {"5 \u03bcF", nullptr, 0},
-      {"10 per cent", "%", 2},     {"10 percent", "%", 1},       {"10 %", "%", 1},
-      {"10 per", nullptr, 0},      {"2 k", "k", 1},              {"2 kilo", "k", 1},
-      {"1.5 M", "M", 1},           {"3 m", "m", 1},              {"5 kN", "kN", 1},
-      {"5 KN", "KN", 1},           {"5 KPA", "KPA", 1},          {"3 m/s^2", "m/s^2", 1},
-      {"25 \u00b0C", "\u00b0C", 1}, {"5 furlongs", nullptr, 0},  {"5 F", "F", 1},
-      {"5 f", nullptr, 0},         {"5 mF", "mF", 1},            {"5 MF", nullptr, 0},
-      {"5 H", "H", 1},             {"5 h", nullptr, 0},          {"5 mW", "mW", 1},
-      {"5 MW", nullptr, 0},        {"5 kW", "kW", 1},            {"3 kHz", "kHz", 1},
-      {"3 MHz", "MHz", 1},         {"2 minutes", "min", 1},      {"2 min", "min", 1},
-      {"2 s", "s", 1},             {"90 \u00b0", "deg", 1},      {"3 rad/s", "rad/s", 1},
-      {"4 \u00b5s", "us", 1},      {"4 \u00b5V", "uV", 1},       {"2 henrys", "H", 1},
-      {"7 megaohms", "Mohm", 1},   {"7 meg", "Mohm", 1},         {"7 kilovolts", "kV", 1},
-      // Longer than twelve bytes: never a unit word.
-      {"7 microamperess", nullptr, 0}, {"7 microamperes", "uA", 1},
+      {"120 \u2126", "ohm", 1},    {"2 k\u03a9", "kohm", 1},    {"2 kohms", "kohm", 1},       {"2 kilo ohms", "kohm", 2},
+      {"2 k \u03a9", "kohm", 2},   {"1 M\u03a9", "M\u03a9", 1},  {"1 megohm", "Mohm", 1},
+      {"1 M ohm", "Mohm", 2},      {"1 m\u03a9", "m\u03a9", 1},  {"5 Mohm", "Mohm", 1},
+      {"5 mohm", "mohm", 1},       {"5 milliohms", "mohm", 1},   {"5 mA", "mA", 1},
+      {"5 milliamps", "mA", 1},    {"5 MA", "mA", 1},            {"5 A", "A", 1},
+      {"5 a", nullptr, 0},         {"5 nA", "nA", 1},            {"5 NA", nullptr, 0},
+      {"5 \u00b5F", "uF", 1},      {"5 uF", "uF", 1},            {"10 per cent", "%", 2},
+      {"10 percent", "%", 1},      {"10 %", "%", 1},             {"10 per", nullptr, 0},
+      {"2 k", "k", 1},             {"2 kilo", "k", 1},           {"1.5 M", "M", 1},
+      {"3 m", "m", 1},             {"5 kN", "kN", 1},            {"5 KN", "kN", 1},
+      {"5 KPA", "kPa", 1},         {"3 m/s^2", "m/s^2", 1},      {"25 \u00b0C", "\u00b0C", 1},
+      {"5 furlongs", nullptr, 0},  {"5 F", "F", 1},              {"5 f", nullptr, 0},
+      {"5 mF", "mF", 1},           {"5 MF", "MF", 1},            {"5 H", "H", 1},
+      {"5 h", "h", 1},             {"5 mW", "mW", 1},            {"5 MW", "MW", 1},
+      {"5 kW", "kW", 1},           {"3 kHz", "kHz", 1},          {"3 MHz", "MHz", 1},
+      {"2 minutes", "min", 1},     {"2 min", "min", 1},          {"2 s", "s", 1},
+      {"90 \u00b0", "\u00b0", 1},  {"3 rad/s", "rad/s", 1},      {"4 \u00b5s", "us", 1},
+      {"4 \u00b5V", "uV", 1},      {"2 henrys", "H", 1},         {"7 megaohms", "Mohm", 1},
+      {"7 meg", "Mohm", 1},        {"7 kilovolts", "kV", 1},     {"7 microamperes", "uA", 1},
+      // Units of the civil pages, by name and in several words.
+      {"1 day", "day", 1},         {"2 days", "day", 1},         {"2 hours", "h", 1},
+      {"300 feet", "ft", 1},       {"5 hectares", "ha", 1},      {"10 kilopascals", "kPa", 1},
+      {"100 metres", "m", 1},      {"50 mm/h", "mm/h", 1},       {"30 degrees", "deg", 1},
+      {"20 litres per second", "L/s", 3},
+      {"0.02 cubic metres per second", "m^3/s", 4},
+      {"18 kN per cubic metre", "kN/m^3", 4},
+      {"50 millimetres per hour", "mm/h", 3},
+      {"500 square metres per day", "m^2/day", 4},
+      // Whole words only, and no word past the unit.
+      {"2 m/weeks", nullptr, 0},   {"2 m and", "m", 1},          {"3 weeks", nullptr, 0},
+      {"7 microamperess", nullptr, 0},
   };
   for (const Row& r : rows) {
     const Clause words = clause(r.words);
@@ -222,6 +235,7 @@ TEST(IntentWords, UnitWord) {
   EXPECT_EQ(unit_word(two, 99), std::nullopt);
 }
 
+// A unit symbol as the table unit it is made of and its prefix's factor.
 TEST(IntentWords, SplitUnitPrefix) {
   EXPECT_EQ(split_unit_prefix("mohm"), (UnitScale{"ohm", 0.001}));
   EXPECT_EQ(split_unit_prefix("Mohm"), (UnitScale{"ohm", 1e6}));
@@ -230,7 +244,15 @@ TEST(IntentWords, SplitUnitPrefix) {
   EXPECT_EQ(split_unit_prefix("GHz"), (UnitScale{"Hz", 1e9}));
   EXPECT_EQ(split_unit_prefix("s"), (UnitScale{"s", 1}));
   EXPECT_EQ(split_unit_prefix("rad"), (UnitScale{"rad", 1}));
-  for (const char* s : {"MV", "kA", "\u03a9", "", "m", "min", "v", "OHM", "uF ", "%"})
+  EXPECT_EQ(split_unit_prefix("MV"), (UnitScale{"V", 1e6}));
+  EXPECT_EQ(split_unit_prefix("mm"), (UnitScale{"m", 0.001}));
+  EXPECT_EQ(split_unit_prefix("\u00b5F"), (UnitScale{"F", 1e-6}));
+  EXPECT_EQ(split_unit_prefix("kPa"), (UnitScale{"Pa", 1000}));
+  EXPECT_EQ(split_unit_prefix("kg"), (UnitScale{"kg", 1}));
+  EXPECT_EQ(split_unit_prefix("h"), (UnitScale{"h", 1}));
+  // The hour and the day take no prefix; compound units and the degree are
+  // no table unit with a prefix.
+  for (const char* s : {"kh", "kday", "", "v", "OHM", "uF ", "m^3/s", "kN/m^3", "deg", "x"})
     EXPECT_EQ(split_unit_prefix(s), std::nullopt) << s;
 }
 

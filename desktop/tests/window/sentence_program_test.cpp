@@ -116,5 +116,55 @@ TEST(ProgramSentences, PlanOnlyReadsTheSentence) {
   EXPECT_FALSE(fs::exists(data / "x.png"));
 }
 
+// The value of an input in a reply's state, with its unit: "1 day".
+std::string field_text(const JsonValue& reply, std::string_view symbol) {
+  const JsonValue* state = reply.find("state");
+  const JsonValue* fields = state && state->find("inputs") ? state->find("inputs")->find("fields") : nullptr;
+  if (fields == nullptr || !fields->is_array()) return "";
+  for (const JsonValue& f : fields->items())
+    if (f.string_member("symbol") == symbol) return f.string_member("value") + " " + f.string_member("unit");
+  return "";
+}
+
+// Values said with units reach the form as said and the engine solves with
+// them; a sentence refused, whole, changes nothing on the page.
+TEST(ProgramSentences, ValuesWithUnitsAndRefusedSentencesOnAPage) {
+  const TestFolder data("zu-sentence-units");
+  const std::string input =
+      "open civil_engineering/theis_drawdown\n"
+      "do set t to 1 day and compute\n"
+      "wait idle\n"
+      "do open the weir and set t to 2 h\n"
+      "do set Z to 5 m and compute\n"
+      "do set r to 300 feet, then compute\n"
+      "wait idle\n";
+  const auto run = run_to_end(data, {"--control", "--size", "1100x760"}, input);
+  const std::vector<JsonValue>& replies = run.replies;
+  ASSERT_EQ(replies.size(), 11u) << run.out.substr(0, 800);
+  // "day" is the day, not the light theme: 1 day is the 24 h of the worked
+  // example, so u = r^2 S / (4 T t) stays 100**2 * 0.0002 / (4 * 500) = 0.001.
+  EXPECT_EQ(plan_texts(replies[1]), (std::vector<std::string>{"set t 1 day", "compute"}));
+  const JsonValue& day = replies[4];
+  EXPECT_EQ(day.string_member("action"), "wait idle");
+  EXPECT_EQ(field_text(day, "t"), "1 day");
+  EXPECT_EQ(answer_digits(day, "u"), "0.001");
+  EXPECT_EQ(day.find("state")->find("window")->string_member("theme"), "dark");
+  // Several weirs: nothing of the sentence runs, t stays 1 day.
+  EXPECT_FALSE(ok(replies[5]));
+  EXPECT_TRUE(replies[5].string_member("error").starts_with("Several capabilities match \"weir\": "))
+      << replies[5].string_member("error");
+  EXPECT_FALSE(ok(replies[6]));
+  EXPECT_EQ(replies[6].string_member("error"), "the open capability has no input \"Z\": its inputs are Q, T, S, r, t");
+  // 300 ft in the solve: u = (300 * 0.3048)**2 * 0.0002 / (4 * 500) in
+  // CPython is 0.0008361273600000001.
+  EXPECT_EQ(plan_texts(replies[7]), (std::vector<std::string>{"set r 300 ft", "compute"}));
+  const JsonValue& feet = replies[10];
+  EXPECT_EQ(feet.string_member("action"), "wait idle");
+  EXPECT_EQ(field_text(feet, "r"), "300 ft");
+  EXPECT_EQ(field_text(feet, "t"), "1 day");
+  EXPECT_NEAR(std::stod(answer_digits(feet, "u")), 0.0008361273600000001, 1e-12 * 0.00083612736);
+  EXPECT_EQ(feet.find("state")->find("capability")->string_member("open"), "civil_engineering/theis_drawdown");
+}
+
 } // namespace
 } // namespace zu::desktop

@@ -727,14 +727,19 @@ class Binder {
   // -- Choices written as words anywhere in the question.
 
   void choices() {
-    // The words of a unit the reader cannot read are no choice: the square
-    // of "10 square feet" is no footing's shape.
+    // The words of a unit after a number are no choice, read or not: the
+    // square of "10 square feet" or of "10 square inches" is no footing's
+    // shape.
     std::vector<Token> kept;
     for (std::size_t i = 0; i < tokens_.size(); ++i) {
       kept.push_back(tokens_[i]);
       if (tokens_[i].kind != TokenKind::number) continue;
       const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), i);
-      if (const std::optional<std::size_t> end = unreadable_unit_end(tokens_, tokens_.size(), i, unit)) i = *end;
+      if (const std::optional<std::size_t> end = unreadable_unit_end(tokens_, tokens_.size(), i, unit)) {
+        i = *end;
+      } else if (unit) {
+        i += unit->token_count;
+      }
     }
     const std::vector<std::string> words = question_words(kept);
     std::vector<std::string> forms;

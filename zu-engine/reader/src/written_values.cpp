@@ -10,6 +10,7 @@
 #include "zu/base/num.h"
 #include "zu/base/text.h"
 #include "zu/base/utf8.h"
+#include "zu/reader/unit_names.h"
 
 namespace zu {
 
@@ -30,47 +31,14 @@ bool opens_per_unit(std::span<const Token> tokens, std::size_t count, std::size_
          !tokens[at + 1].spaced && !tokens[at + 2].spaced && tokens[at + 2].kind == TokenKind::word;
 }
 
-std::optional<std::string_view> unit_word_symbol(std::string_view lower) {
-  // Only units the table holds: a word for any other unit stays unreadable.
-  static constexpr std::pair<std::string_view, std::string_view> kWords[] = {
-      {"second", "s"},       {"seconds", "s"},       {"sec", "s"},          {"secs", "s"},
-      {"minute", "min"},     {"minutes", "min"},     {"mins", "min"},       {"hour", "h"},
-      {"hours", "h"},        {"hrs", "h"},           {"days", "day"},       {"year", "yr"},
-      {"years", "yr"},       {"yrs", "yr"},          {"degree", "deg"},     {"degrees", "deg"},
-      {"foot", "ft"},        {"feet", "ft"},         {"metre", "m"},        {"metres", "m"},
-      {"meter", "m"},        {"meters", "m"},        {"millimetre", "mm"},  {"millimetres", "mm"},
-      {"millimeter", "mm"},  {"millimeters", "mm"},  {"centimetre", "cm"},  {"centimetres", "cm"},
-      {"centimeter", "cm"},  {"centimeters", "cm"},  {"kilometre", "km"},   {"kilometres", "km"},
-      {"kilometer", "km"},   {"kilometers", "km"},   {"litre", "L"},        {"litres", "L"},
-      {"liter", "L"},        {"liters", "L"},        {"mile", "mi"},        {"miles", "mi"},
-      {"yard", "yd"},        {"yards", "yd"},        {"hectare", "ha"},     {"hectares", "ha"},
-      {"percent", "%"},      {"pct", "%"},           {"l", "L"},
-  };
-  for (const auto& [word, symbol] : kWords)
-    if (word == lower) return symbol;
-  return std::nullopt;
-}
-
 namespace {
-
-// Words for units the table lacks, kept few: the ones engineers write
-// after a number in questions like these. Each leaves its number unread
-// rather than taken as a plain number or in another unit.
-bool names_outside_unit(std::string_view lower) {
-  static constexpr std::string_view kWords[] = {
-      "inch",  "inches", "cfs",   "gpm",  "gallon", "gallons", "psi",   "psf",   "pcf",       "ksf",
-      "acre",  "acres",  "lb",    "lbs",  "kip",    "kips",    "week",  "weeks", "month",     "months",
-      "fortnight",
-  };
-  return std::find(std::begin(kWords), std::end(kWords), lower) != std::end(kWords);
-}
 
 // A length named after "square" or "cubic": "square feet", "cubic metres".
 bool names_length(const Token& t) {
   if (t.kind != TokenKind::word) return false;
   if (t.text == "inch" || t.text == "inches" || t.text == "in") return true;
-  const std::optional<std::string_view> symbol = unit_word_symbol(t.text);
-  const auto unit = parse_quantity(symbol ? *symbol : std::string_view(t.raw));
+  const std::optional<std::string> symbol = unit_word_symbol(t.text);
+  const auto unit = parse_quantity(symbol ? std::string_view(*symbol) : std::string_view(t.raw));
   Dimension length;
   length.exp[static_cast<std::size_t>(BaseDim::Length)] = {1, 1};
   return unit.ok() && unit.value().dimension == length;
@@ -81,7 +49,7 @@ bool names_length(const Token& t) {
 std::string unit_piece(std::span<const Token> tokens, std::size_t count, std::size_t at) {
   const Token& t = tokens[at];
   if (t.kind == TokenKind::word) {
-    if (const std::optional<std::string_view> symbol = unit_word_symbol(t.text)) return std::string(*symbol);
+    if (std::optional<std::string> symbol = unit_word_symbol(t.text)) return std::move(*symbol);
     return t.raw;
   }
   if (t.raw == "-" && at > 0 && tokens[at - 1].kind == TokenKind::word && at + 1 < count &&
@@ -113,15 +81,25 @@ void read_rate_words(std::span<const Token> tokens, std::size_t count, std::size
   while (used + 2 <= UNIT_TOKEN_LIMIT) {
     const std::size_t at = index + used + 1;
     if (!opens_rate_words(tokens, count, at) || names_next_statement(tokens, count, at + 1)) return;
-    const std::string symbol = unit_piece(tokens, count, at + 1);
+    // The unit after "per": one word, or several that name one unit ("per
+    // cubic metre"), kept whole by brackets when it is a product.
+    std::string symbol;
+    std::size_t piece = 1;
+    if (std::optional<UnitPhrase> phrase = read_unit_phrase(tokens, count, at + 1)) {
+      symbol = phrase->unit_text;
+      piece = phrase->token_count;
+    } else {
+      symbol = unit_piece(tokens, count, at + 1);
+    }
+    if (used + 1 + piece > UNIT_TOKEN_LIMIT) return;
     auto per = parse_quantity(symbol);
     if (!per.ok()) return;
     // "a" and "an" are rates only before a time: "4 an hour", not "2 a m".
     if (tokens[at].text != "per" && !is_time(per.value().dimension)) return;
-    std::string joined = text + "/" + symbol;
+    std::string joined = text + "/" + (symbol.find('*') != std::string::npos ? "(" + symbol + ")" : symbol);
     auto parsed = parse_quantity(joined);
     if (!parsed.ok()) return;
-    used += 2;
+    used += 1 + piece;
     text = std::move(joined);
     best = UnitReading{text, used, parsed.value()};
   }
@@ -177,6 +155,17 @@ std::optional<UnitReading> read_unit_after(std::span<const Token> tokens, std::s
   if (index + 2 < count && tokens[index + 1].kind == TokenKind::word && tokens[index + 1].text == "per" &&
       tokens[index + 2].kind == TokenKind::word && tokens[index + 2].text == "cent") {
     if (auto percent = parse_quantity("%"); percent.ok()) return UnitReading{"%", 2, percent.value()};
+  }
+  // A unit named in several words ("cubic metres", "degrees Celsius"),
+  // perhaps a rate of one ("cubic metres per second").
+  if (index + 1 < count && !names_next_statement(tokens, count, index + 1)) {
+    if (const std::optional<UnitPhrase> phrase = read_unit_phrase(tokens, count, index + 1)) {
+      if (auto parsed = parse_quantity(phrase->unit_text); parsed.ok()) {
+        best = UnitReading{phrase->unit_text, phrase->token_count, parsed.value()};
+        read_rate_words(tokens, count, index, best);
+        return best;
+      }
+    }
   }
   std::string text;
   for (std::size_t i = 1; i <= UNIT_TOKEN_LIMIT; ++i) {

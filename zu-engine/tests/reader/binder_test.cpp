@@ -457,10 +457,11 @@ TEST(BindValues, UnitsOnPureNumbers) {
       {"areas 120, 185, 240 m^2", "areas=[120.0,185.0,240.0]"},
       {"areas 120, 185, 240 m2", "areas=[120.0,185.0,240.0]"},
       {"areas 120, 185, 240 and m = 2",  "m=2.0 areas=[120.0,185.0,240.0]"},
-      {"areas 120, 185, 240 square feet",
+      {"areas 120, 185, 240 square inches",
        "| the list of areas is written in a unit that is not the one it is counted in | unread 1"},
       // Converted to the unit it is counted in: x * 0.3048**2, CPython.
       {"areas [120, 185, 240] ft^2", "areas=[11.148364800000001,17.187062400000002,22.296729600000003]"},
+      {"areas 120, 185, 240 square feet", "areas=[11.148364800000001,17.187062400000002,22.296729600000003]"},
       {"areas [120, 185] s", "| the list of areas is written in a unit that is not the one it is counted in | unread 1"},
       // A rate constant needs its unit of time.
       {"k = 4", "| k needs a unit, for example 1/h or 1/s | unread 1"},

@@ -125,9 +125,18 @@ class ReaderFuzzChecks {
     std::string joined;
     for (std::size_t k = 1; k <= u->token_count; ++k) {
       const Token& t = tokens[index + k];
-      // Words are read as the table's symbols ("hours" as "h"), a rate in
+      // Words are read as the table's symbols ("hours" as "h"), a unit
+      // named in several words as one ("cubic metres" as "m^3"), a rate in
       // words as a quotient ("per hour" as "/h"), and "h-1" as "h^-1".
-      const std::optional<std::string_view> symbol =
+      const bool piece_start = k == 1 || (joined.ends_with("/") && t.spaced);
+      if (const std::optional<UnitPhrase> phrase =
+              piece_start ? read_unit_phrase(tokens, index + u->token_count + 1, index + k) : std::nullopt) {
+        const bool product = phrase->unit_text.find('*') != std::string::npos && k > 1;
+        joined += product ? "(" + phrase->unit_text + ")" : phrase->unit_text;
+        k += phrase->token_count - 1;
+        continue;
+      }
+      const std::optional<std::string> symbol =
           t.kind == TokenKind::word ? unit_word_symbol(t.text) : std::nullopt;
       const bool rate_word = t.kind == TokenKind::word && (t.text == "per" || t.text == "a" || t.text == "an") &&
                              k < u->token_count && tokens[index + k + 1].spaced;

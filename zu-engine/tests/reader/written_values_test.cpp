@@ -123,6 +123,22 @@ TEST(ReaderUnits, UnitsWrittenInWords) {
       {"1.5 kilometers", "km", 1, 1000.0},
       {"50 litres", "L", 1, 0.001},
       {"2 hectares", "ha", 1, 1e4},
+      // Names with a metric prefix, lower-case spellings of prefixed
+      // symbols, and units named in several words.
+      {"10 kilopascals", "kPa", 1, 1e3},
+      {"2 megapascals", "MPa", 1, 1e6},
+      {"18 kilonewtons", "kN", 1, 1e3},
+      {"5 KPA", "kPa", 1, 1e3},
+      {"3 henries", "H", 1, 1.0},
+      {"4 microfarads", "uF", 1, 1e-6},
+      {"2 kilohours", nullptr, 0, 0.0},  // the hour takes no prefix
+      {"120 square feet", "ft^2", 2, 0.09290304},
+      {"12 cubic metres", "m^3", 2, 1.0},
+      {"4 m squared", "m^2", 2, 1.0},
+      {"20 degrees Celsius", "degC", 2, 1.0},
+      {"760 millimetres of mercury", "mmHg", 3, 133.322387415},
+      {"5 kilowatt hours", "kWh", 2, 3.6e6},
+      {"3 newton metres", "N*m", 2, 1.0},
       // Rates in words: the number alone, or a unit read before them.
       {"4 per hour", "1/h", 2, 1.0 / 3600.0},
       {"4 per day", "1/day", 2, 1.0 / 86400.0},
@@ -143,7 +159,14 @@ TEST(ReaderUnits, UnitsWrittenInWords) {
       {"5 pct", "%", 1, 0.01},
       {"2 a m", "", 0, 0.0},                 // "a" is a rate only before a time
       {"9 inches", nullptr, 0, 0.0},
-      {"120 square feet", nullptr, 0, 0.0},
+      {"120 square inches", nullptr, 0, 0.0},
+      // Rates of units named in several words.
+      {"18 kN per cubic metre", "kN/m^3", 4, 1e3},
+      {"0.02 cubic metres per second", "m^3/s", 4, 1.0},
+      {"9.81 metres per second squared", "m/s^2", 4, 1.0},
+      {"20 litres per second", "L/s", 3, 0.001},
+      {"50 millimetres per hour", "mm/h", 3, 0.001 / 3600.0},
+      {"2 kN per newton metre", "kN/(N*m)", 4, 1e3},
   };
   for (const auto& c : cases) {
     const std::vector<Token> t = tokenize_question(c.text);
@@ -175,8 +198,10 @@ TEST(ReaderUnits, UnreadableUnitsAfterANumber) {
       {"110 pcf", "110 pcf"},
       {"5 acres", "5 acres"},
       {"3 weeks", "3 weeks"},
-      {"120 square feet", "120 square feet"},
-      {"12 cubic metres", "12 cubic metres"},
+      {"120 square inches", "120 square inches"},
+      {"12 cubic inches", "12 cubic inches"},
+      {"120 square feet", nullptr},
+      {"12 cubic metres", nullptr},
       {"a 2 square footing", nullptr},      // square is no unit without a length
       {"4 per fortnight", "4 per fortnight"},
       {"2 a week", "2 a week"},

@@ -17,6 +17,7 @@
 #include "zu/base/json.h"
 #include "zu/engine/units.h"
 #include "zu/reader/tokens.h"
+#include "zu/reader/unit_names.h"
 
 namespace zu {
 
@@ -46,18 +47,14 @@ struct UnitReading {
 // A word that names a statement ("S" in "n=0.013 S=0.001") is never a unit
 // token. A rate may begin with "/" or "1/" ("2/h", "2 1/h", "0.08 /min"):
 // its unit text is then written "1/h". Units written as words are read as
-// their table symbols ("2 days" is "2 day", "4 feet" is "4 ft"), a power
-// written "h-1" as "h^-1", and a rate in words ("4 per hour", "50 mm per
-// hour", "4 an hour") as its quotient ("1/h", "mm/h"), and "percent", "pct"
-// and "per cent" as "%": the unit text is the one the engine reads.
+// their table symbols ("2 days" is "2 day", "4 feet" is "4 ft", "10
+// kilopascals" is "10 kPa"), a unit named in several words as one ("12
+// cubic metres" is "12 m^3", unit_names.h), a power written "h-1" as
+// "h^-1", and a rate in words ("4 per hour", "50 mm per hour", "4 an hour",
+// "18 kN per cubic metre") as its quotient ("1/h", "mm/h", "kN/m^3"), and
+// "percent", "pct" and "per cent" as "%": the unit text is the one the
+// engine reads.
 std::optional<UnitReading> read_unit_after(std::span<const Token> tokens, std::size_t count, std::size_t index);
-
-// The table symbol of a unit a question writes as a word: the written name
-// or plural of a unit the table holds ("hours" h, "days" day, "feet" ft,
-// "degrees" deg, "metres" m, "litres" and "l" L, "percent" and "pct" %).
-// `lower` is the word in lower
-// case; none for any other word, the table's own symbols included.
-std::optional<std::string_view> unit_word_symbol(std::string_view lower);
 
 // Whether the number at `index` is followed by a unit this reader cannot
 // read, given the unit read after it (if any): a word that names a unit

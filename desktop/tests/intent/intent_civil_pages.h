@@ -1,0 +1,110 @@
+// The civil pages that the sentence tables read against: the state report
+// of the program with each page open on its worked example (and of the home
+// page), cut to the keys the sentence reader reads.
+#pragma once
+
+#include <string_view>
+
+#include "zu/base/json.h"
+
+namespace zu::desktop::intent::testing {
+
+struct CivilPage {
+  std::string_view name;
+  std::string_view report;
+};
+
+// clang-format off
+inline constexpr CivilPage kCivilPages[] = {
+    {"home", R"json({"view": "model", "window": {"theme": "dark"}, "app": {"version": "1.5.0"}, "model": {"id": "civil_engineering"}})json"},
+    {"weir", R"json({"view": "capability", "window": {"theme": "dark"}, "app": {"version": "1.5.0"}, "model": {"id": "civil_engineering"},
+ "capability": {"open": "civil_engineering/rectangular_weir_discharge", "name": "Sharp-crested rectangular weir discharge", "tab": "inputs"},
+ "inputs": {"find": null, "fields": [
+   {"symbol": "Cd", "meaning": "discharge coefficient (stated, e.g. 0.62)", "value": "0.62", "unit": "", "unit_default": "", "type": "number", "choices": []},
+   {"symbol": "b", "meaning": "crest length", "value": "2", "unit": "m", "unit_default": "m", "type": "number", "choices": []},
+   {"symbol": "H", "meaning": "head over the crest", "value": "0.35", "unit": "m", "unit_default": "m", "type": "number", "choices": []},
+   {"symbol": "contractions", "meaning": "number of end contractions (0, 1 or 2; default 0)", "value": "", "unit": "", "unit_default": "", "type": "integer", "choices": []}]},
+ "answer": {"state": "answer", "values": [
+   {"symbol": "Q", "meaning": "discharge (m^3/s)", "value": "0.758197", "unit": "m^3/s"},
+   {"symbol": "L_eff", "meaning": "effective crest length (m)", "value": "2", "unit": "m"}]}})json"},
+    {"theis", R"json({"view": "capability", "window": {"theme": "dark"}, "app": {"version": "1.5.0"}, "model": {"id": "civil_engineering"},
+ "capability": {"open": "civil_engineering/theis_drawdown", "name": "Theis drawdown around a pumped well", "tab": "inputs"},
+ "inputs": {"find": null, "fields": [
+   {"symbol": "Q", "meaning": "pumping rate", "value": "2500", "unit": "m^3/d", "unit_default": "m^3/s", "type": "number", "choices": []},
+   {"symbol": "T", "meaning": "transmissivity", "value": "500", "unit": "m^2/d", "unit_default": "m^2/s", "type": "number", "choices": []},
+   {"symbol": "S", "meaning": "storativity (storage coefficient)", "value": "0.0002", "unit": "", "unit_default": "", "type": "number", "choices": []},
+   {"symbol": "r", "meaning": "distance from the pumped well", "value": "100", "unit": "m", "unit_default": "m", "type": "number", "choices": []},
+   {"symbol": "t", "meaning": "time since pumping began", "value": "24", "unit": "h", "unit_default": "s", "type": "number", "choices": []}]},
+ "answer": {"state": "answer", "values": [
+   {"symbol": "s", "meaning": "drawdown (m)", "value": "2.51924", "unit": "m"},
+   {"symbol": "u", "meaning": "u = r^2 S/(4 T t)", "value": "0.001", "unit": ""},
+   {"symbol": "W", "meaning": "well function W(u)", "value": "6.33154", "unit": ""}]}})json"},
+    {"orifice", R"json({"view": "capability", "window": {"theme": "dark"}, "app": {"version": "1.5.0"}, "model": {"id": "civil_engineering"},
+ "capability": {"open": "civil_engineering/orifice_discharge", "name": "Discharge through a small orifice under a head", "tab": "inputs"},
+ "inputs": {"find": null, "fields": [
+   {"symbol": "Cd", "meaning": "discharge coefficient (stated, e.g. 0.61)", "value": "0.61", "unit": "", "unit_default": "", "type": "number", "choices": []},
+   {"symbol": "d", "meaning": "orifice diameter", "value": "50", "unit": "mm", "unit_default": "m", "type": "number", "choices": []},
+   {"symbol": "h", "meaning": "head above the orifice centre", "value": "3", "unit": "m", "unit_default": "m", "type": "number", "choices": []}]},
+ "answer": {"state": "answer", "values": [
+   {"symbol": "Q", "meaning": "discharge (m^3/s)", "value": "0.00918903", "unit": "m^3/s"},
+   {"symbol": "V_ideal", "meaning": "ideal jet velocity sqrt(2 g h) (m/s)", "value": "7.67203", "unit": "m/s"},
+   {"symbol": "area", "meaning": "orifice area (m^2)", "value": "0.0019635", "unit": "m^2"}]}})json"},
+    {"rankine", R"json({"view": "capability", "window": {"theme": "dark"}, "app": {"version": "1.5.0"}, "model": {"id": "civil_engineering"},
+ "capability": {"open": "civil_engineering/rankine_active_thrust", "name": "Rankine active earth pressure and thrust on a wall", "tab": "inputs"},
+ "inputs": {"find": null, "fields": [
+   {"symbol": "phi", "meaning": "friction angle of the backfill (degrees)", "value": "30", "unit": "", "unit_default": "", "type": "number", "choices": []},
+   {"symbol": "gam", "meaning": "unit weight of the backfill", "value": "18", "unit": "kN/m^3", "unit_default": "N/m^3", "type": "number", "choices": []},
+   {"symbol": "H", "meaning": "wall height", "value": "6", "unit": "m", "unit_default": "m", "type": "number", "choices": []},
+   {"symbol": "c", "meaning": "cohesion (default 0)", "value": "", "unit": "Pa", "unit_default": "Pa", "type": "number", "choices": []},
+   {"symbol": "q", "meaning": "uniform surcharge (default 0)", "value": "", "unit": "Pa", "unit_default": "Pa", "type": "number", "choices": []}]},
+ "answer": {"state": "answer", "values": [
+   {"symbol": "Ka", "meaning": "active earth pressure coefficient", "value": "0.333333", "unit": ""},
+   {"symbol": "sigma_base", "meaning": "active pressure at the base (Pa)", "value": "36000", "unit": "Pa"},
+   {"symbol": "Pa", "meaning": "active thrust per metre of wall (N/m)", "value": "108000", "unit": "N/m"},
+   {"symbol": "z_crack", "meaning": "tension-crack depth (m)", "value": "0", "unit": "m"},
+   {"symbol": "ybar", "meaning": "height of the resultant above the base (m)", "value": "2", "unit": "m"}]}})json"},
+    {"slope", R"json({"view": "capability", "window": {"theme": "dark"}, "app": {"version": "1.5.0"}, "model": {"id": "civil_engineering"},
+ "capability": {"open": "civil_engineering/infinite_slope_factor_of_safety", "name": "Factor of safety of an infinite slope", "tab": "inputs"},
+ "inputs": {"find": null, "fields": [
+   {"symbol": "c", "meaning": "effective cohesion", "value": "5", "unit": "kPa", "unit_default": "Pa", "type": "number", "choices": []},
+   {"symbol": "phi", "meaning": "effective friction angle (degrees)", "value": "30", "unit": "", "unit_default": "", "type": "number", "choices": []},
+   {"symbol": "gam", "meaning": "unit weight of the soil (saturated below the water table)", "value": "18", "unit": "kN/m^3", "unit_default": "N/m^3", "type": "number", "choices": []},
+   {"symbol": "z", "meaning": "depth of the slip plane (vertical)", "value": "3", "unit": "m", "unit_default": "m", "type": "number", "choices": []},
+   {"symbol": "beta", "meaning": "slope angle (degrees)", "value": "25", "unit": "", "unit_default": "", "type": "number", "choices": []},
+   {"symbol": "m", "meaning": "water-table height above the slip plane as a fraction of z (default 0, dry)", "value": "", "unit": "", "unit_default": "", "type": "number", "choices": []}]},
+ "answer": {"state": "answer", "values": [
+   {"symbol": "FS", "meaning": "factor of safety", "value": "1.47987", "unit": ""},
+   {"symbol": "tau", "meaning": "driving shear stress on the slip plane (Pa)", "value": "20683.2", "unit": "Pa"},
+   {"symbol": "sigma_eff", "meaning": "effective normal stress on the slip plane (Pa)", "value": "44355.3", "unit": "Pa"}]}})json"},
+    {"rational", R"json({"view": "capability", "window": {"theme": "dark"}, "app": {"version": "1.5.0"}, "model": {"id": "civil_engineering"},
+ "capability": {"open": "civil_engineering/rational_method_peak_runoff", "name": "Peak runoff by the rational method", "tab": "inputs"},
+ "inputs": {"find": null, "fields": [
+   {"symbol": "C", "meaning": "runoff coefficient (0 to 1)", "value": "0.6", "unit": "", "unit_default": "", "type": "number", "choices": []},
+   {"symbol": "i", "meaning": "rainfall intensity", "value": "50", "unit": "mm/h", "unit_default": "m/s", "type": "number", "choices": []},
+   {"symbol": "A", "meaning": "catchment area", "value": "20", "unit": "ha", "unit_default": "m^2", "type": "number", "choices": []}]},
+ "answer": {"state": "answer", "values": [
+   {"symbol": "Q", "meaning": "peak runoff (m^3/s)", "value": "1.66667", "unit": "m^3/s"},
+   {"symbol": "Q_Ls", "meaning": "peak runoff (L/s)", "value": "1666.67", "unit": ""}]}})json"},
+    {"manning", R"json({"view": "capability", "window": {"theme": "dark"}, "app": {"version": "1.5.0"}, "model": {"id": "civil_engineering"},
+ "capability": {"open": "civil_engineering/manning_rectangular_discharge", "name": "Manning discharge in a rectangular channel", "tab": "inputs"},
+ "inputs": {"find": null, "fields": [
+   {"symbol": "b", "meaning": "bottom width", "value": "3", "unit": "m", "unit_default": "m", "type": "number", "choices": []},
+   {"symbol": "y", "meaning": "flow depth", "value": "1.2", "unit": "m", "unit_default": "m", "type": "number", "choices": []},
+   {"symbol": "S", "meaning": "bed slope, m/m", "value": "0.001", "unit": "", "unit_default": "", "type": "number", "choices": []},
+   {"symbol": "n", "meaning": "Manning roughness coefficient", "value": "0.013", "unit": "", "unit_default": "", "type": "number", "choices": []}]},
+ "answer": {"state": "answer", "values": [
+   {"symbol": "Q", "meaning": "discharge (m^3/s)", "value": "6.6829", "unit": "m^3/s"},
+   {"symbol": "V", "meaning": "mean velocity (m/s)", "value": "1.85636", "unit": "m/s"},
+   {"symbol": "A", "meaning": "flow area (m^2)", "value": "3.6", "unit": "m^2"},
+   {"symbol": "R", "meaning": "hydraulic radius (m)", "value": "0.666667", "unit": "m"}]}})json"},
+};
+// clang-format on
+
+// The report of the page of that name; null for another name.
+inline JsonValue civil_page(std::string_view name) {
+  for (const CivilPage& p : kCivilPages)
+    if (p.name == name) return json_parse(p.report).value();
+  return JsonValue();
+}
+
+} // namespace zu::desktop::intent::testing

@@ -1,0 +1,191 @@
+// Sentences as a user writes them on the civil pages, read against the
+// program's own state reports: each either plans what it says, with its
+// values and units as said, or is refused naming the word or the input it
+// could not take. The capabilities are searched in the built-in model.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "intent/interpret.h"
+#include "intent_civil_pages.h"
+#include "intent_screen_readers_support.h"
+
+namespace zu::desktop::intent {
+namespace {
+
+using testing::civil_page;
+using testing::outcome_text;
+
+struct CivilSentence {
+  const char* page;
+  const char* sentence;
+  std::string plan;  // as outcome_text writes it
+};
+
+#include "data/intent_civil_conversions.inc"
+
+std::string plan_on(std::string_view page, std::string_view sentence) {
+  const JsonValue report = civil_page(page);
+  EXPECT_FALSE(report.is_null()) << page;
+  return outcome_text(interpret_sentence(sentence, report));
+}
+
+std::string not_understood(std::string_view sentence, std::string_view why) {
+  return fmt::format("! Not understood: \"{}\": {}. {}", sentence, why, kSentenceHelp);
+}
+
+// A value with its unit is the value of the input the clause names, in any
+// unit of the engine's table, by symbol, name or plural; no phrase of the
+// program takes a word of it.
+TEST(IntentCivilSentences, ValuesWithTheirUnits) {
+  const CivilSentence rows[] = {
+      {"theis", "set t to 1 day and compute", "set t 1 day; compute"},
+      {"theis", "set t to one day", "set t 1 day"},
+      {"theis", "set t to a day", "set t 1 day"},
+      {"theis", "increase t by an hour", "set t 25 h"},
+      {"theis", "set t to 2 hours and compute", "set t 2 h; compute"},
+      {"theis", "set t to 2 h", "set t 2 h"},
+      // A capital H is the hour for a time, the henry only for an inductance.
+      {"theis", "set t to 2 H", "set t 2 h"},
+      {"theis", "set r to 2 H", "! r (distance from the pumped well) is in m; 2 H is another quantity"},
+      {"theis", "set r to 300 feet", "set r 300 ft"},
+      {"theis", "set r to 100 metres and compute", "set r 100 m; compute"},
+      {"theis", "set Q to 20 litres per second", "set Q 20 L/s"},
+      {"theis", "set Q to 0.02 cubic metres per second and compute", "set Q 0.02 m^3/s; compute"},
+      {"theis", "set T to 500 square metres per day", "set T 500 m^2/day"},
+      {"theis", "set r to 100 m and t to 2 days, then compute", "set r 100 m; set t 2 day; compute"},
+      {"theis", "switch to day mode", "theme light"},
+      {"weir", "set b to 2 metres", "set b 2 m"},
+      {"weir", "set the head to 30 cm and compute", "set H 30 cm; compute"},
+      {"weir", "set H to 0.3 m and switch to light mode", "set H 0.3 m; theme light"},
+      {"weir", "set H to 0.3 m and b to 2 m and compute", "set H 0.3 m; set b 2 m; compute"},
+      {"rational", "set A to 5 hectares and compute", "set A 5 ha; compute"},
+      {"rational", "set i to 50 mm/h", "set i 50 mm/h"},
+      {"rational", "set i to 50 millimetres per hour and compute", "set i 50 mm/h; compute"},
+      {"rankine", "set c to 10 kilopascals", "set c 10 kPa"},
+      {"rankine", "set c to 10 KPA", "set c 10 kPa"},
+      {"rankine", "set the unit weight to 18 kN per cubic metre", "set gam 18 kN/m^3"},
+      // An angle counted in degrees takes degrees as said.
+      {"rankine", "set phi to 30 degrees", "set phi 30"},
+      {"rankine", "set phi to 32\u00b0", "set phi 32"},
+      {"slope", "set beta to 25 degrees and compute", "set beta 25; compute"},
+      {"manning", "set b to 3 m, y to 1.2 m and compute", "set b 3 m; set y 1.2 m; compute"},
+      {"manning", "set n to 0.015 and S to 0.002", "set n 0.015; set S 0.002"},
+  };
+  for (const CivilSentence& r : rows) EXPECT_EQ(plan_on(r.page, r.sentence), r.plan) << r.page << ": " << r.sentence;
+}
+
+// Units converted to the input's own (CPython, data/intent_civil_conversions.py).
+TEST(IntentCivilSentences, ConvertedUnits) {
+  for (const CivilSentence& r : kCivilConversions)
+    EXPECT_EQ(plan_on(r.page, r.sentence), r.plan) << r.page << ": " << r.sentence;
+}
+
+// "minus" states a negative value after "to" or "="; it subtracts only in a
+// change from the value on screen (H is 0.35 m).
+TEST(IntentCivilSentences, SignsAndSubtractions) {
+  const CivilSentence rows[] = {
+      {"weir", "set H to minus 0.3", "set H -0.3 m"},
+      {"weir", "set H to negative 0.3", "set H -0.3 m"},
+      {"weir", "set H to -0.3 m", "set H -0.3 m"},
+      {"weir", "set H to minus 0.3 m", "set H -0.3 m"},
+      {"weir", "H = minus 0.3", "set H -0.3 m"},
+      {"weir", "reduce H to minus 0.1 m", "set H -0.1 m"},
+      {"weir", "H minus 0.1", "set H 0.25 m"},
+      {"weir", "take 0.1 from H", "set H 0.25 m"},
+  };
+  for (const CivilSentence& r : rows) EXPECT_EQ(plan_on(r.page, r.sentence), r.plan) << r.page << ": " << r.sentence;
+}
+
+// Lists of commands stay commands; an open that finds several pages stops
+// the whole sentence and names them.
+TEST(IntentCivilSentences, CommandListsRunWholeOrNotAtAll) {
+  const std::string several =
+      "Several capabilities match \"weir\": Broad-crested weir discharge; Sharp-crested rectangular weir discharge; "
+      "V-notch (triangular) weir discharge.";
+  const CivilSentence rows[] = {
+      {"home", "open manning discharge in a rectangular channel, set b to 3 m and y to 1.2 m and compute",
+       "open civil_engineering/manning_rectangular_discharge; set b 3 m; set y 1.2 m; compute"},
+      {"home",
+       "open rankine active thrust, set c to 10 kilopascals and the unit weight to 18 kN per cubic metre, and compute",
+       "open civil_engineering/rankine_active_thrust; set c 10 kPa; set gam 18 kN/m^3; compute"},
+      {"home", "open the sharp crested weir, set H to 0.3 m and compute",
+       "open civil_engineering/rectangular_weir_discharge; set H 0.3 m; compute"},
+      {"home", "what is the flow for b 2 m and y 0.5 m", "ask what is the flow for b 2 m and y 0.5 m"},
+      {"orifice", "open the weir and set h to 0.3 m", "! " + several + " Nothing was done: name one of them."},
+      {"orifice", "open the weir",
+       "search weir | say: " + several + " The search shows them; say \"choose 1\" (or another number)."},
+  };
+  for (const CivilSentence& r : rows) EXPECT_EQ(plan_on(r.page, r.sentence), r.plan) << r.page << ": " << r.sentence;
+}
+
+// With a page open, what names nothing of it is refused with what it has,
+// never read as a question that would open another page; a unit outside
+// the table is refused by name.
+TEST(IntentCivilSentences, RefusalsNameWhatCouldNotBeTaken) {
+  const CivilSentence rows[] = {
+      {"weir", "set Z to 5 m and compute", "! the open capability has no input \"Z\": its inputs are Cd, b, H, contractions"},
+      {"weir", "double Z", "! the open capability has no input \"Z\": its inputs are Cd, b, H, contractions"},
+      {"weir", "set H to 30 cm and the width to 2 feet",
+       "! the open capability has no input \"width\": its inputs are Cd, b, H, contractions"},
+      {"weir", "set H to 30 cm and the crest length to 2 feet and compute", "set H 30 cm; set b 2 ft; compute"},
+      {"weir", "solve for the head",
+       "! H (head over the crest) is an input of this page, which computes its answer from its inputs and cannot "
+       "solve for one of them"},
+      {"weir", "solve for Z",
+       "! this page has no quantity \"Z\" to solve for: its inputs are Cd, b, H, contractions and it computes Q, L_eff"},
+      {"weir", "calculate the discharge", "compute"},
+      {"weir", "set H to 12 inches",
+       "! \"inches\" after 12 is not a unit this program reads: H (head over the crest) is in m"},
+      {"weir", "set H to 2 furlongs",
+       "! \"furlongs\" after 2 is not a unit this program reads: H (head over the crest) is in m"},
+      {"weir", "set Cd to 0.6 exactly",
+       "! \"exactly\" after 0.6 is not a unit this program reads: Cd (discharge coefficient (stated, e.g. 0.62)) is a "
+       "pure number"},
+      {"weir", "set H to 2 kN", "! H (head over the crest) is in m; 2 kN is another quantity"},
+      {"theis", "set t to 3 weeks",
+       "! \"weeks\" after 3 is not a unit this program reads: t (time since pumping began) is in h"},
+      {"theis", "set S to 5 m", "! S is a pure number: it takes no unit (m)"},
+      {"rational", "set A to 3 acres",
+       "! \"acres\" after 3 is not a unit this program reads: A (catchment area) is in ha"},
+      {"slope", "set m to 5 degrees", "! m is a pure number: it takes no unit (deg)"},
+      {"slope", "set phi to 2 m",
+       "! phi (effective friction angle (degrees)) is an angle in degrees; 2 m is another quantity"},
+      {"home", "set H to 0.3 m", "! no capability is open, so there is no input \"H\" (open one first)"},
+      {"home", "go to the explanation tab", "! no capability is open (open one first)"},
+      {"weir", "go to the explanation tab", "tab explanation"},
+  };
+  for (const CivilSentence& r : rows) EXPECT_EQ(plan_on(r.page, r.sentence), r.plan) << r.page << ": " << r.sentence;
+}
+
+// A sentence no reader follows is refused with the first word it could not
+// follow and what it expected there; the help text follows as before.
+TEST(IntentCivilSentences, NotUnderstoodNamesTheWord) {
+  const struct {
+    const char* page;
+    const char* sentence;
+    const char* why;
+  } rows[] = {
+      {"weir", "go home quickly",
+       "it could not follow \"quickly\" after \"go home\", where it expected the end of the command"},
+      {"home", "sing me a song",
+       "it could not follow \"sing\", where it expected a command such as open, set, compute, search or go home"},
+      {"weir", "set H to 0.3 m high",
+       "it could not follow \"high\" after \"set H to 0.3 m\", where it expected the end of the command"},
+      {"weir", "compute and go home quickly",
+       "it could not follow \"quickly\" after \"go home\", where it expected the end of the command"},
+      {"weir", "set H to about 0.3 m", "it could not follow \"about\" after \"set H to\", where it expected a number"},
+      {"weir", "please", "it found no command in it"},
+      {"theis", "increase t by 2 weeks",
+       "it could not follow \"weeks\" after \"increase t by 2\", where it expected a unit such as m, kPa, h or "
+       "m^3/s, or the end of the command"},
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(plan_on(r.page, r.sentence), not_understood(r.sentence, r.why)) << r.page << ": " << r.sentence;
+}
+
+} // namespace
+} // namespace zu::desktop::intent
