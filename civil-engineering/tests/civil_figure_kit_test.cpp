@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "figures/core/drawing.h"
+#include "figures/core/shapes.h"
 #include "figures/figures.h"
 #include "figures/soils/mohr.h"
 #include "figures/svg_check.h"

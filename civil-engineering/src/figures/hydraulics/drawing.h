@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "figures/core/drawing.h"
+#include "figures/core/shapes.h"
 #include "zu/figure_helpers/kit.h"
 #include "zu/figures/figure.h"
 #include "zu/figures/primitives.h"

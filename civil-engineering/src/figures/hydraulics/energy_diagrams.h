@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "figures/core/drawing.h"
+#include "figures/core/shapes.h"
 #include "zu/figures/figure.h"
 #include "zu/figures/line_chart.h"
 

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "figures/core/drawing.h"
+#include "figures/core/shapes.h"
 #include "zu/base/num.h"
 #include "zu/figure_helpers/kit.h"
 #include "zu/figure_helpers/values.h"

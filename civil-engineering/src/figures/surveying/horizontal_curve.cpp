@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "figures/core/reading.h"
-#include "figures/core/drawing.h"
+#include "figures/core/shapes.h"
 #include "zu/base/num.h"
 #include "zu/figure_helpers/kit.h"
 #include "zu/figure_helpers/values.h"

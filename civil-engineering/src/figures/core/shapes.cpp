@@ -1,5 +1,5 @@
-//===- drawing.cpp - Shapes and number texts the civil figure topics share ----===//
-#include "figures/core/drawing.h"
+//===- shapes.cpp - Shapes and number texts the civil figure topics share --===//
+#include "figures/core/shapes.h"
 
 #include <algorithm>
 #include <cmath>
