@@ -1,4 +1,4 @@
-//===- shapes.cpp - Shapes and number texts the civil figure topics share --===//
+//===- shapes.cpp - Shapes and number texts the civil figure topics share -===//
 #include "figures/core/shapes.h"
 
 #include <algorithm>

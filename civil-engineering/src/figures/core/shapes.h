@@ -1,4 +1,4 @@
-//===- shapes.h - Shapes and number texts the civil figure topics share ----===//
+//===- shapes.h - Shapes and number texts the civil figure topics share ---===//
 //
 // Ground and bed lines with hatching, arrows and outlined rectangles (the
 // hydraulics and soil figures), circular arcs and angle texts (the soil and
