@@ -262,6 +262,12 @@ ReaderOutcome changed_by_direction(Words words, const InputView& input, double v
 } // namespace
 
 ReaderOutcome change_by_factor(Words words, const SentenceContext& context) {
+  // "to minus minus 3" is neither a value nor a change from one: the second
+  // sign would otherwise subtract from the value on screen.
+  for (std::size_t i = 1; i < words.size(); ++i)
+    if (is_sign_word(words[i - 1].lower) && is_sign_word(words[i].lower))
+      return message_outcome(fmt::format("\"{} {}\" says a sign twice: say the value with one sign",
+                                         words[i - 1].typed, words[i].typed));
   const ChangeWords said = change_words(words);
   if (!says_one_change(said)) return std::nullopt;
   const NumberAndName read = number_and_name(words, context.inputs);

@@ -59,6 +59,13 @@ std::string could_not_follow(Words clause, const ClauseFollowed& followed) {
   // A word where a number's unit would stand ("12 furlongs").
   for (std::size_t i = 1; i < clause.size(); ++i)
     if (has_letter(clause[i].lower) && follows_bare_number(clause, i)) return stopped_at(clause, i, kUnitExpected);
+  // A sign with no number after it ("set H to minus", "to - m").
+  for (std::size_t i = 1; i < clause.size(); ++i) {
+    const bool sign = is_sign_word(clause[i].lower);
+    if (i + 1 == clause.size() && (sign || clause[i].lower == "to" || clause[i].lower == "="))
+      return fmt::format("the command ends at \"{}\", where it expected a number", clause[i].typed);
+    if (sign && !spoken_number(clause, i + 1)) return stopped_at(clause, i + 1, "a number");
+  }
   return stopped_at(clause, 0, kCommandExpected);
 }
 

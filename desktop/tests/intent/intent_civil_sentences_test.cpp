@@ -128,6 +128,7 @@ TEST(IntentCivilSentences, CommandListsRunWholeOrNotAtAll) {
 TEST(IntentCivilSentences, RefusalsNameWhatCouldNotBeTaken) {
   const CivilSentence rows[] = {
       {"weir", "set Z to 5 m and compute", "! the open capability has no input \"Z\": its inputs are Cd, b, H, contractions"},
+      {"weir", "set H to minus minus 3", "! \"minus minus\" says a sign twice: say the value with one sign"},
       {"weir", "double Z", "! the open capability has no input \"Z\": its inputs are Cd, b, H, contractions"},
       {"weir", "set H to 30 cm and the width to 2 feet",
        "! the open capability has no input \"width\": its inputs are Cd, b, H, contractions"},
@@ -179,6 +180,8 @@ TEST(IntentCivilSentences, NotUnderstoodNamesTheWord) {
        "it could not follow \"quickly\" after \"go home\", where it expected the end of the command"},
       {"weir", "set H to about 0.3 m", "it could not follow \"about\" after \"set H to\", where it expected a number"},
       {"weir", "please", "it found no command in it"},
+      {"weir", "set H to minus", "the command ends at \"minus\", where it expected a number"},
+      {"weir", "set H to - m", "it could not follow \"m\" after \"set H to -\", where it expected a number"},
       {"theis", "increase t by 2 weeks",
        "it could not follow \"weeks\" after \"increase t by 2\", where it expected a unit such as m, kPa, h or "
        "m^3/s, or the end of the command"},
