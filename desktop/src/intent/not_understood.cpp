@@ -6,8 +6,10 @@
 #include <fmt/format.h>
 
 #include "intent/chars.h"
+#include "intent/reader_word_sets.h"
 #include "intent/unit_words.h"
 #include "intent/words.h"
+#include "zu/base/text.h"
 
 namespace zu::desktop::intent {
 namespace {
@@ -66,6 +68,13 @@ std::string could_not_follow(Words clause, const ClauseFollowed& followed) {
       return fmt::format("the command ends at \"{}\", where it expected a number", clause[i].typed);
     if (sign && !spoken_number(clause, i + 1)) return stopped_at(clause, i + 1, "a number");
   }
+  // A setting clause whose value is written with digits but reads as no
+  // number ("set H to 1/3 m").
+  if (is_one_of(kSettingVerbs, clause.front().lower))
+    for (std::size_t i = 1; i + 1 < clause.size(); ++i)
+      if ((clause[i].lower == "to" || clause[i].lower == "=") && std::ranges::any_of(clause[i + 1].lower, is_ascii_digit) &&
+          !signed_number(clause, i + 1))
+        return stopped_at(clause, i + 1, "a number");
   return stopped_at(clause, 0, kCommandExpected);
 }
 

@@ -182,6 +182,7 @@ TEST(IntentCivilSentences, NotUnderstoodNamesTheWord) {
       {"weir", "please", "it found no command in it"},
       {"weir", "set H to minus", "the command ends at \"minus\", where it expected a number"},
       {"weir", "set H to - m", "it could not follow \"m\" after \"set H to -\", where it expected a number"},
+      {"weir", "set H to 1/3 m", "it could not follow \"1/3\" after \"set H to\", where it expected a number"},
       {"theis", "increase t by 2 weeks",
        "it could not follow \"weeks\" after \"increase t by 2\", where it expected a unit such as m, kPa, h or "
        "m^3/s, or the end of the command"},
