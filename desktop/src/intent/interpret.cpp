@@ -216,8 +216,12 @@ SentenceOutcome ask(std::string_view trimmed) { return plan_outcome({action::Ask
 // where the reading stopped. A list of commands, or a sentence whose first
 // clauses were read as commands, is no question: asked, it would open
 // whatever page the engine reads into it.
-SentenceOutcome fallback(std::string_view trimmed, Words words, std::string_view why, bool commands_read = false) {
-  if (!commands_read && !is_command_list(words) && looks_like_question(words)) return ask(trimmed);
+bool asked_as_question(Words words, bool commands_read = false) {
+  return !commands_read && !is_command_list(words) && looks_like_question(words);
+}
+
+SentenceOutcome fallback(std::string_view trimmed, Words words, std::string_view why) {
+  if (asked_as_question(words)) return ask(trimmed);
   return message_outcome(not_understood_message(trimmed, why));
 }
 
@@ -367,9 +371,11 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
   for (std::size_t i = 0; i < clauses.size(); ++i) {
     ReaderOutcome outcome = read_clause(clauses[i], &later, i, i + 1 < clauses.size(), context, lookups);
     if (!outcome) {
+      if (asked_as_question(words, i > 0)) return ask(trimmed);
+      // Only a refusal looks for the word: a question never pays for it.
       SentenceContext scratch = context;
       const ClauseFollowed followed = [&](Words c) { return clause_followed(c, scratch, lookups); };
-      return fallback(trimmed, words, could_not_follow(clauses[i], followed), i > 0);
+      return message_outcome(not_understood_message(trimmed, could_not_follow(clauses[i], followed)));
     }
     if (std::holds_alternative<SentenceMessage>(*outcome)) return std::move(*outcome);
     SentencePlan& plan = std::get<SentencePlan>(*outcome);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "intent/reader_word_sets.h"
 #include "zu/base/text.h"
 #include "zu/reader/tokens.h"
 #include "zu/reader/unit_names.h"
@@ -35,20 +36,21 @@ std::optional<UnitReading> spoken_prefix(Words words, std::size_t position) {
   return UnitReading{kilo ? "k" : "M", 1};
 }
 
-// Words that go on a unit begun before them: "per second", "per cent", "cubic metre",
-// "seconds squared", "degrees Celsius", "millimetres of mercury".
+// Words that begin a unit without naming one ("per hour", "a day", "cubic
+// metres"), and the words that go on a unit begun before them as well
+// ("per cent", "seconds squared", "degrees Celsius", "millimetres of
+// mercury").
+constexpr std::string_view kUnitLeadWords[] = {"per", "a", "an", "square", "sq", "cubic", "cu"};
+constexpr std::string_view kUnitTailWords[] = {"cent", "squared", "cubed", "of", "mercury", "celsius", "centigrade"};
+
 bool may_go_on_unit(const SentenceWord& w) {
-  static constexpr std::string_view kGoOn[] = {"per", "cent", "a", "an", "square", "sq", "cubic", "cu", "squared",
-                                               "cubed", "of", "mercury", "celsius", "centigrade"};
-  return std::find(std::begin(kGoOn), std::end(kGoOn), w.lower) != std::end(kGoOn);
+  return is_one_of(kUnitLeadWords, w.lower) || is_one_of(kUnitTailWords, w.lower);
 }
 
 // Whether a word can begin a unit at all: most words after a number are
 // turned away here, before the question reader's tokens are made.
 bool may_begin_unit(const SentenceWord& w) {
-  if (w.lower == "per" || w.lower == "a" || w.lower == "an" || w.lower == "square" || w.lower == "sq" ||
-      w.lower == "cubic" || w.lower == "cu" || w.lower == "%" || w.lower.starts_with("/"))
-    return true;
+  if (is_one_of(kUnitLeadWords, w.lower) || w.lower == "%" || w.lower.starts_with("/")) return true;
   if (unit_word_symbol(w.lower)) return true;
   // The table's own symbols and the units built of them ("kN/m^3"), read
   // from the word's letters: a word the tokens would cut ("m/s") is
@@ -88,8 +90,6 @@ std::optional<Unit> unit_of(std::string_view text) {
   if (!read.ok()) return std::nullopt;
   return read.value();
 }
-
-bool names_unknown_unit(std::string_view lower) { return names_outside_unit(lower); }
 
 bool same_quantity(const Unit& a, const Unit& b) { return a.dimension == b.dimension; }
 

@@ -36,10 +36,6 @@ std::optional<UnitReading> unit_word(Words words, std::size_t position);
 // The unit a unit text names; nothing for a text the engine does not read.
 std::optional<Unit> unit_of(std::string_view text);
 
-// Whether the word names a unit outside the engine's table that people
-// write after a number ("inches", "psi", "acres", "weeks").
-bool names_unknown_unit(std::string_view lower);
-
 // The same dimension: a value in one converts to the other.
 bool same_quantity(const Unit& a, const Unit& b);
 
