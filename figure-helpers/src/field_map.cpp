@@ -11,6 +11,7 @@
 #include "zu/figure_helpers/values.h"
 #include "zu/figures/heat_map.h"
 #include "zu/figures/plot_area.h"
+#include "zu/figures/primitives.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/text_metrics.h"
 
@@ -89,7 +90,7 @@ bool value_range(const Cells& cells, Drawn& d) {
 // so that the map shows the line through the marked point (unless one lies
 // within 3 % of it).
 std::vector<double> iso_levels(const Drawn& d, double given_out) {
-  std::vector<double> levels = d.log_shading ? decade_levels(d.min, d.max) : nice_ticks(d.min, d.max, 5);
+  std::vector<double> levels = d.log_shading ? decade_levels(d.min, d.max) : figures::nice_ticks(d.min, d.max, 5, figures::TickSpan::Open);
   const double answer = d.log_shading ? (given_out > 0 ? std::log10(given_out) : NAN) : given_out;
   const double a = d.log_shading ? std::log10(d.min) : d.min;
   const double b = d.log_shading ? std::log10(d.max) : d.max;

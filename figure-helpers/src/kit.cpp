@@ -2,10 +2,10 @@
 #include "zu/figure_helpers/kit.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "zu/base/num.h"
+#include "zu/figures/primitives.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/text_metrics.h"
 
@@ -17,21 +17,10 @@ namespace {
 
 // The right edge that texts keep to: the 520 px view box less 4.
 constexpr double kRightEdge = 516;
-// The most tick values a linear axis gets, and the most additions tried
-// while finding them (a step too small to move a huge bound must not spin).
-constexpr std::size_t kMostTicks = 12;
-constexpr std::size_t kMostTickSteps = 1000;
 
 double fraction(const ScaleRange& r, double v) {
   if (r.log) return (std::log10(v) - std::log10(r.lo)) / (std::log10(r.hi) - std::log10(r.lo));
   return (v - r.lo) / (r.hi - r.lo);
-}
-
-int clamp_i32(double x) {
-  if (std::isnan(x)) return 0;
-  if (x <= static_cast<double>(INT_MIN)) return INT_MIN;
-  if (x >= static_cast<double>(INT_MAX)) return INT_MAX;
-  return static_cast<int>(x);
 }
 
 std::string tick_value(double v, double span) {
@@ -275,41 +264,14 @@ std::string path_data(const std::vector<Point>& points) {
   return out;
 }
 
-std::vector<double> nice_ticks(double lo, double hi, std::size_t n) {
-  std::vector<double> out;
-  // The span.
-  const double d = hi - lo;
-  if (!std::isfinite(d) || !(d > 0)) return out;
-  // A step of 1, 2, 5 or 10 times a power of ten near d / n.
-  const double raw = d / static_cast<double>(n);
-  const double mag = std::pow(10.0, std::floor(std::log10(raw)));
-  const double r = raw / mag;
-  const double factor = r < 1.5 ? 1 : r < 3 ? 2 : r < 7 ? 5 : 10;
-  const double step = factor * mag;
-  const double eps = step * 1e-9;
-  if (!std::isfinite(step) || !(step > 0)) return out;
-  // The multiples strictly inside, by repeated addition.
-  double t = std::floor(lo / step) * step + step;
-  for (std::size_t k = 0; k < kMostTickSteps && t < hi - eps && out.size() < kMostTicks; ++k, t += step)
-    if (t > lo + eps) out.push_back(std::fabs(t) < eps ? 0.0 : t);
-  return out;
-}
-
 std::vector<double> decade_ticks(const ScaleRange& range, std::size_t n) {
   // Powers of ten on a logarithmic range.
   if (range.log && range.lo > 0) {
-    const int l = clamp_i32(std::ceil(std::log10(range.lo)));
-    const int h = clamp_i32(std::floor(std::log10(range.hi)));
-    if (h >= l) {
-      const long long count = static_cast<long long>(h) - l + 1;
-      const long long step = std::max<long long>(1, (count + 5) / 6);
-      std::vector<double> out;
-      for (long long e = l; e <= h; e += step) out.push_back(std::pow(10.0, static_cast<double>(e)));
-      return out;
-    }
+    std::vector<double> powers = figures::decade_powers(range.lo, range.hi);
+    if (!powers.empty()) return powers;
   }
   // Linear ticks, with the ends when too few lie inside.
-  std::vector<double> t = nice_ticks(range.lo, range.hi, n);
+  std::vector<double> t = figures::nice_ticks(range.lo, range.hi, n, figures::TickSpan::Open);
   if (t.size() >= 2) return t;
   std::vector<double> out{range.lo};
   out.insert(out.end(), t.begin(), t.end());

@@ -37,35 +37,54 @@ double axis_pixel(const AxisScale& a, double v) {
   return a.from + t * (a.to - a.from);
 }
 
-std::vector<double> axis_ticks(const AxisScale& axis) {
+std::vector<double> decade_powers(double lo, double hi) {
+  std::vector<double> powers;
+  const int a = saturate_i32(std::ceil(std::log10(lo)));
+  const int b = saturate_i32(std::floor(std::log10(hi)));
+  if (b < a) return powers;
+  const long long k = std::max<long long>((static_cast<long long>(b) - a + 1 + 5) / 6, 1);
+  for (long long e = a; e <= b; e += k) powers.push_back(std::pow(10.0, static_cast<double>(e)));
+  return powers;
+}
+
+std::vector<double> nice_ticks(double lo, double hi, std::size_t n, TickSpan span) {
+  // The most values, and the most additions tried while finding them (a step
+  // too small to move a huge bound must not spin).
+  constexpr std::size_t kMostTicks = 12;
+  constexpr std::size_t kMostSteps = 1000;
   std::vector<double> ticks;
-  if (axis.log) {
-    const int a = saturate_i32(std::ceil(std::log10(axis.lo)));
-    const int b = saturate_i32(std::floor(std::log10(axis.hi)));
-    long long n = static_cast<long long>(b) - a + 1;
-    if (n < 2) n = 1;
-    const long long k = std::max<long long>((n + 5) / 6, 1);
-    if (b < a) {
-      ticks.push_back(axis.lo * std::sqrt(axis.hi / axis.lo));
-      return ticks;
-    }
-    for (long long e = a; e <= b; e += k) ticks.push_back(std::pow(10.0, static_cast<double>(e)));
-    return ticks;
-  }
-  const double span = axis.hi - axis.lo;
-  if (!(std::isfinite(span) && span > 0)) {
-    ticks.push_back(axis.lo);
-    return ticks;
-  }
-  const double raw = span / 5;
-  const double m = std::pow(10.0, std::floor(std::log10(raw)));
-  const double r = raw / m;
-  const double step = m * (r < 1.5 ? 1 : r < 3 ? 2 : r < 7 ? 5 : 10);
-  const double first = std::ceil(axis.lo / step) * step;
+  const double d = hi - lo;
+  if (!std::isfinite(d) || !(d > 0)) return ticks;
+  // A step of 1, 2, 5 or 10 times a power of ten near d / n.
+  const double raw = d / static_cast<double>(n);
+  const double mag = std::pow(10.0, std::floor(std::log10(raw)));
+  const double r = raw / mag;
+  const double step = mag * (r < 1.5 ? 1 : r < 3 ? 2 : r < 7 ? 5 : 10);
+  if (!std::isfinite(step) || !(step > 0)) return ticks;
   const double eps = 1e-9 * step;
-  const double end = axis.hi + eps;
-  for (double v = first; v <= end && ticks.size() < 12; v += step)
-    ticks.push_back(std::fabs(v) < eps ? 0.0 : v);
+  // The multiples by repeated addition, each start written as it always was
+  // so that the values stay the same to the last bit.
+  if (span == TickSpan::Closed) {
+    const double end = hi + eps;
+    for (double v = std::ceil(lo / step) * step; v <= end && ticks.size() < kMostTicks; v += step)
+      ticks.push_back(std::fabs(v) < eps ? 0.0 : v);
+    return ticks;
+  }
+  double t = std::floor(lo / step) * step + step;
+  for (std::size_t k = 0; k < kMostSteps && t < hi - eps && ticks.size() < kMostTicks; ++k, t += step)
+    if (t > lo + eps) ticks.push_back(std::fabs(t) < eps ? 0.0 : t);
+  return ticks;
+}
+
+std::vector<double> axis_ticks(const AxisScale& axis) {
+  if (axis.log) {
+    std::vector<double> powers = decade_powers(axis.lo, axis.hi);
+    // No power of ten between the ends: one tick at the geometric middle.
+    if (powers.empty()) powers.push_back(axis.lo * std::sqrt(axis.hi / axis.lo));
+    return powers;
+  }
+  std::vector<double> ticks = nice_ticks(axis.lo, axis.hi, 5, TickSpan::Closed);
+  if (ticks.empty()) ticks.push_back(axis.lo);
   return ticks;
 }
 

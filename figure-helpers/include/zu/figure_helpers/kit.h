@@ -106,14 +106,10 @@ std::string fit_centred_texts(std::string_view body);
 // empty text when there is none.
 std::string path_data(const std::vector<Point>& points);
 
-// At most 12 multiples of a step of 1, 2 or 5 times a power of ten strictly
-// between lo and hi, accumulated by addition (a value within 1e-9 steps of 0
-// is 0); empty unless hi - lo is finite and above 0.
-std::vector<double> nice_ticks(double lo, double hi, std::size_t n);
-
 // On a logarithmic range with lo above 0 that holds a power of ten: at most 6
-// powers of ten, every step-th decade. Otherwise nice_ticks, or lo, the nice
-// ticks and hi when those are fewer than two.
+// powers of ten, every step-th decade. Otherwise the figure engine's
+// nice_ticks strictly inside, or lo, those ticks and hi when they are fewer
+// than two.
 std::vector<double> decade_ticks(const ScaleRange& range, std::size_t n);
 
 } // namespace zu::figure_helpers

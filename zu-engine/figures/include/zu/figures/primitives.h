@@ -5,6 +5,7 @@
 //
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,8 +34,23 @@ struct FigureCanvas {
   double height = 340;
 };
 
-// Tick values: decades on a logarithmic axis (at most 6), steps of 1, 2 or 5
-// times a power of ten on a linear one (at most 12, accumulated by addition).
+// Which multiples of the step nice_ticks gives: from the first at or above lo
+// up to hi (Closed), or only those strictly between lo and hi (Open), in
+// both cases with a tolerance of 1e-9 steps.
+enum class TickSpan { Closed, Open };
+
+// At most 12 multiples of a step of 1, 2 or 5 times a power of ten near
+// (hi - lo) / n, accumulated by addition (a value within 1e-9 steps of 0 is
+// 0); empty unless hi - lo is finite and above 0.
+std::vector<double> nice_ticks(double lo, double hi, std::size_t n, TickSpan span);
+
+// The powers of ten from lo to hi (lo above 0), every k-th decade so that
+// there are at most 6; empty when no power of ten lies between.
+std::vector<double> decade_powers(double lo, double hi);
+
+// Tick values: decades on a logarithmic axis (or its geometric middle when
+// it holds no power of ten), nice_ticks on a linear one with 5 steps and its
+// ends kept (lo alone when the span is empty or not finite).
 std::vector<double> axis_ticks(const AxisScale& axis);
 
 // Grid and tick labels of the given axes, the frame, the axis labels and the

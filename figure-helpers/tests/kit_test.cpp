@@ -1,28 +1,27 @@
-// The drawing kit, values and labels, and the soil drawing shapes that every
-// civil figure is built from. Expected numbers come from
-// data/figure_kit_expected.py (CPython 3.11); exact strings are the
-// templates the figures write.
+// The drawing kit, values and labels that model figures are built from.
+// Expected numbers come from data/kit_expected.py (CPython 3.11); exact
+// strings are the templates the figures write.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "figures/core/shapes.h"
-#include "figures/figures.h"
-#include "figures/soils/mohr.h"
 #include "figures/svg_check.h"
 #include "zu/engine/model.h"
 #include "zu/figure_helpers/kit.h"
 #include "zu/figure_helpers/labels.h"
 #include "zu/figure_helpers/values.h"
+#include "zu/figures/primitives.h"
 
-namespace zu::civil {
+namespace zu::figure_helpers {
 namespace {
 
 namespace fh = figure_helpers;
 
 // [SECTION] Ticks
+
+constexpr figures::TickSpan Open = figures::TickSpan::Open;
 
 struct NiceRow {
   double lo, hi;
@@ -30,8 +29,9 @@ struct NiceRow {
   std::vector<double> want;
 };
 
-// Multiples of 1, 2 or 5 times a power of ten strictly inside, by addition.
-TEST(CivilFigureKit, NiceTicks) {
+// The figure engine's ticks as the kit draws them: multiples of 1, 2 or 5
+// times a power of ten strictly inside, by addition.
+TEST(FigureHelpersKit, NiceTicks) {
   const std::vector<NiceRow> rows = {
       {0, 10, 5, {2.0, 4.0, 6.0, 8.0}},
       {0, 1, 6, {0.2, 0.4, 0.6000000000000001, 0.8}},
@@ -45,18 +45,19 @@ TEST(CivilFigureKit, NiceTicks) {
       {0.5, 60, 5, {10.0, 20.0, 30.0, 40.0, 50.0}},
       {-0.001, 0.002, 6, {-0.0005, 0.0, 0.0005, 0.001, 0.0015}},
   };
-  for (const NiceRow& r : rows) EXPECT_EQ(fh::nice_ticks(r.lo, r.hi, r.n), r.want) << r.lo << " " << r.hi;
+  for (const NiceRow& r : rows)
+    EXPECT_EQ(figures::nice_ticks(r.lo, r.hi, r.n, Open), r.want) << r.lo << " " << r.hi;
   // The middle value of (-0.7, 0.7) is exactly 0, not a rounding residue.
-  EXPECT_EQ(std::signbit(fh::nice_ticks(-0.7, 0.7, 7)[3]), false);
+  EXPECT_EQ(std::signbit(figures::nice_ticks(-0.7, 0.7, 7, Open)[3]), false);
 }
 
 // Bounds that no step can move, or that are not numbers, end the search.
-TEST(CivilFigureKit, NiceTicksNeverSpin) {
-  EXPECT_TRUE(fh::nice_ticks(NAN, 1, 5).empty());
-  EXPECT_TRUE(fh::nice_ticks(0, INFINITY, 5).empty());
-  EXPECT_TRUE(fh::nice_ticks(0, 1, 0).empty());
-  EXPECT_LE(fh::nice_ticks(1e300, 1.0000000000000002e300, 5).size(), 12u);
-  EXPECT_LE(fh::nice_ticks(0, 1, 1000000).size(), 12u);
+TEST(FigureHelpersKit, NiceTicksNeverSpin) {
+  EXPECT_TRUE(figures::nice_ticks(NAN, 1, 5, Open).empty());
+  EXPECT_TRUE(figures::nice_ticks(0, INFINITY, 5, Open).empty());
+  EXPECT_TRUE(figures::nice_ticks(0, 1, 0, Open).empty());
+  EXPECT_LE(figures::nice_ticks(1e300, 1.0000000000000002e300, 5, Open).size(), 12u);
+  EXPECT_LE(figures::nice_ticks(0, 1, 1000000, Open).size(), 12u);
 }
 
 struct DecadeRow {
@@ -66,7 +67,7 @@ struct DecadeRow {
   std::vector<double> want;
 };
 
-TEST(CivilFigureKit, DecadeTicks) {
+TEST(FigureHelpersKit, DecadeTicks) {
   const std::vector<DecadeRow> rows = {
       {1, 1000000000.0, true, 6, {1.0, 100.0, 10000.0, 1000000.0, 100000000.0}},
       {0.5, 2000, true, 6, {1.0, 10.0, 100.0, 1000.0}},
@@ -82,7 +83,7 @@ TEST(CivilFigureKit, DecadeTicks) {
 
 // [SECTION] Frame, paths, circles, texts
 
-TEST(CivilFigureKit, MapPointOnLinearAndLogAxes) {
+TEST(FigureHelpersKit, MapPointOnLinearAndLogAxes) {
   fh::PlotFrame f;
   f.x = {0, 10, false};
   f.y = {1, 100, true};
@@ -97,7 +98,7 @@ TEST(CivilFigureKit, MapPointOnLinearAndLogAxes) {
   EXPECT_EQ(fh::map_points({{5, 10}, {0, 1}}, f), (std::vector<fh::Point>{a, {96, 278}}));
 }
 
-TEST(CivilFigureKit, FrameAxesWritesGridTicksFrameAndLabels) {
+TEST(FigureHelpersKit, FrameAxesWritesGridTicksFrameAndLabels) {
   fh::PlotFrame f;
   f.x = {0, 10, false};
   f.y = {0, 1, false};
@@ -129,7 +130,7 @@ TEST(CivilFigureKit, FrameAxesWritesGridTicksFrameAndLabels) {
 
 // A tick outside the plot area (beyond half a pixel) is not drawn; the
 // linear fallback draws the ends themselves.
-TEST(CivilFigureKit, FrameAxesSkipsTicksOutsideTheFrame) {
+TEST(FigureHelpersKit, FrameAxesSkipsTicksOutsideTheFrame) {
   fh::PlotFrame f;
   f.x = {0, 1.4, false};
   f.y = {0, 1, false};
@@ -148,7 +149,7 @@ TEST(CivilFigureKit, FrameAxesSkipsTicksOutsideTheFrame) {
   EXPECT_EQ(none.find("nan"), std::string::npos);
 }
 
-TEST(CivilFigureKit, PathLineAndPathData) {
+TEST(FigureHelpersKit, PathLineAndPathData) {
   std::string body;
   fh::path_line(body, {{1, 2}}, "zup-c", false);
   EXPECT_EQ(body, "");
@@ -162,7 +163,7 @@ TEST(CivilFigureKit, PathLineAndPathData) {
   EXPECT_EQ(fh::path_data({{INFINITY, 1}}), "");
 }
 
-TEST(CivilFigureKit, CircleMarkWritesTheShortestRadius) {
+TEST(FigureHelpersKit, CircleMarkWritesTheShortestRadius) {
   std::string body;
   fh::circle_mark(body, "zup-m", 10, 20.25, 3);
   fh::circle_mark(body, "zup-d", 1, 2, 3.5);
@@ -178,7 +179,7 @@ struct ClampRow {
   const char* want_x;
 };
 
-TEST(CivilFigureKit, ClampedTextKeepsTextsInside) {
+TEST(FigureHelpersKit, ClampedTextKeepsTextsInside) {
   const std::vector<ClampRow> rows = {
       {"end", "zup-t", 5, 20, "46.1"},
       {"middle", "zup-t", 5, 510, "494.9"},
@@ -208,7 +209,7 @@ TEST(CivilFigureKit, ClampedTextKeepsTextsInside) {
   EXPECT_NE(body.find("y=\"14.0\""), std::string::npos);
 }
 
-TEST(CivilFigureKit, LegendRowsOneOrTwo) {
+TEST(FigureHelpersKit, LegendRowsOneOrTwo) {
   std::string one;
   EXPECT_EQ(fh::legend_rows(one, {{std::string(10, 'a'), "zup-c", true},
                                   {std::string(12, 'b'), "zup-c2", false},
@@ -233,12 +234,12 @@ TEST(CivilFigureKit, LegendRowsOneOrTwo) {
   EXPECT_NE(wide.find("x=\"40.0\" y=\"10.0\""), std::string::npos) << wide;
 }
 
-TEST(CivilFigureKit, XmlEscape) {
+TEST(FigureHelpersKit, XmlEscape) {
   EXPECT_EQ(fh::xml_escape("a<b & \"c\""), "a&lt;b &amp; &quot;c&quot;");
   EXPECT_EQ(fh::xml_escape("it's &amp;"), "it's &amp;amp;");
 }
 
-TEST(CivilFigureKit, FitCentredTextsPullsInsideTheRightEdge) {
+TEST(FigureHelpersKit, FitCentredTextsPullsInsideTheRightEdge) {
   const std::string twenty(20, 't');
   const std::string far = "<text class=\"zup-l\" x=\"480.0\" y=\"9\" text-anchor=\"middle\">" + twenty + "</text>";
   const std::string near = "<text class=\"zup-l\" x=\"400.0\" y=\"9\" text-anchor=\"middle\">" + twenty + "</text>";
@@ -258,7 +259,7 @@ TEST(CivilFigureKit, FitCentredTextsPullsInsideTheRightEdge) {
 
 // [SECTION] Values and labels
 
-TEST(CivilFigureKit, ValuesWithUnits) {
+TEST(FigureHelpersKit, ValuesWithUnits) {
   EXPECT_EQ(fh::value_with_unit(2500, "m^3/s"), "2500 m^3/s");
   EXPECT_EQ(fh::value_with_unit(0.0021, "1"), "0.0021");
   EXPECT_EQ(fh::value_with_unit(NAN, "1"), "?");
@@ -270,7 +271,7 @@ TEST(CivilFigureKit, ValuesWithUnits) {
   EXPECT_EQ(fh::sig4_list({}), "");
 }
 
-TEST(CivilFigureKit, PaddedRange) {
+TEST(FigureHelpersKit, PaddedRange) {
   struct Row {
     std::vector<double> values;
     double fraction, lo, hi;
@@ -288,7 +289,7 @@ TEST(CivilFigureKit, PaddedRange) {
   }
 }
 
-TEST(CivilFigureKit, BreaksAndLogLines) {
+TEST(FigureHelpersKit, BreaksAndLogLines) {
   const auto b = fh::points_with_breaks({{1, 2}, {3, 4}});
   ASSERT_EQ(b.size(), 4u);
   EXPECT_EQ(b[2], (std::pair<double, double>{3, 4}));
@@ -336,7 +337,7 @@ struct LabelRow {
 
 // At most 34 characters, whole words, no trailing small word, no note for
 // whoever enters the value.
-TEST(CivilFigureKit, AxisLabels) {
+TEST(FigureHelpersKit, AxisLabels) {
   const std::vector<LabelRow> rows = {
       {"Q", "discharge through the channel section in the given flow", "m^3/s", "Q, discharge through (m^3/s)"},
       {"tc_min", "time of concentration of the catchment", "1", "tc_min, time of concentration"},
@@ -358,7 +359,7 @@ TEST(CivilFigureKit, AxisLabels) {
   }
 }
 
-TEST(CivilFigureKit, QuantityUnitMeaningAndNameEqualsValue) {
+TEST(FigureHelpersKit, QuantityUnitMeaningAndNameEqualsValue) {
   const Model m = demo_model({{"b", "length", "bottom width", "m"}, {"n", "roughness", "", "1"}},
                              {{"Q", "discharge", "discharge", "m^3/s"}, {"w", "unknown_kind", "width", "m"}});
   Model without_w_kind = m;
@@ -381,7 +382,7 @@ TEST(CivilFigureKit, QuantityUnitMeaningAndNameEqualsValue) {
   EXPECT_EQ(fh::quantity_unit(ctx, "b"), "");
 }
 
-TEST(CivilFigureKit, NumbersOfAContext) {
+TEST(FigureHelpersKit, NumbersOfAContext) {
   // Dimensionless kinds: a plain number reads as its own SI value.
   const Model m = demo_model({{"a", "ratio", "a", "1"},
                               {"k", "count", "k", "1", "integer"},
@@ -414,7 +415,7 @@ TEST(CivilFigureKit, NumbersOfAContext) {
 
 // Series without a finite point are dropped; fewer than two finite x give
 // no figure; a drawn chart is a sound model figure.
-TEST(CivilFigureKit, LineChartFigure) {
+TEST(FigureHelpersKit, LineChartFigure) {
   const Model m = demo_model({{"a", "ratio", "a", "1"}});
   Answer answer;
   answer.outcome = Outcome::Solved;
@@ -435,99 +436,5 @@ TEST(CivilFigureKit, LineChartFigure) {
   EXPECT_TRUE(facts.well_formed && facts.unknown_classes.empty() && facts.bad_numbers.empty());
 }
 
-// [SECTION] Soil drawing shapes
-
-TEST(CivilFigureKit, GroundLineHatches) {
-  figures::FigureCanvas one;
-  ground_line(one, 100, 110, 200);
-  EXPECT_EQ(one.body, "<path class=\"zup-k\" d=\"M100.0,200.0 L110.0,200.0\"/>"
-                      "<path class=\"zup-c4\" stroke-width=\"1\" d=\"M104.0,200.0 L97.0,208.0\"/>");
-  figures::FigureCanvas none;
-  ground_line(none, 100, 104, 200);
-  EXPECT_TRUE(none.body.ends_with("<path class=\"zup-c4\" stroke-width=\"1\" d=\"\"/>"));
-  std::string body = "<g/>";
-  hatched_ground(body, 100, 130, 200);
-  EXPECT_TRUE(body.ends_with(
-      "d=\"M104.0,200.0 L97.0,208.0 M113.0,200.0 L106.0,208.0 M122.0,200.0 L115.0,208.0\"/>"));
-  // A line of absurd length draws a bounded number of strokes.
-  figures::FigureCanvas huge;
-  ground_line(huge, 0, 1e12, 10);
-  EXPECT_LT(huge.body.size(), 100000u);
-}
-
-TEST(CivilFigureKit, ArrowLines) {
-  std::string body;
-  arrow_line(body, "zup-c", 0, 0, 0, 100);
-  EXPECT_EQ(body, "<path class=\"zup-c\" d=\"M0.0,0.0 L0.0,91.0\"/>"
-                  "<path class=\"zup-d\" d=\"M0.0,100.0 L-5.0,91.0 L5.0,91.0 Z\"/>");
-  body.clear();
-  arrow_into(body, "zup-k", 10, 20, 40, 60);
-  EXPECT_EQ(body, "<path class=\"zup-k\" d=\"M10.0,20.0 L34.6,52.8\"/>"
-                  "<path class=\"zup-kd\" d=\"M40.0,60.0 L30.6,55.8 L38.6,49.8 Z\"/>");
-  struct Head {
-    const char* shaft;
-    const char* head;
-  };
-  for (const Head& h : std::vector<Head>{{"zup-c2", "zup-d2"}, {"zup-c3", "zup-d3"}, {"zup-c4", "zup-d4"}}) {
-    std::string b;
-    arrow_line(b, h.shaft, 0, 0, 50, 0);
-    EXPECT_NE(b.find(std::string("<path class=\"") + h.head + "\""), std::string::npos) << h.shaft;
-  }
-  std::string short_one;
-  arrow_line(short_one, "zup-c", 0, 0, 1, 0);
-  arrow_line(short_one, "zup-c", 0, 0, NAN, 0);
-  EXPECT_EQ(short_one, "");
-}
-
-TEST(CivilFigureKit, RectanglesAndClipGroup) {
-  std::string body;
-  filled_rect(body, "zup-b2", 1, 2, 30, 40.04);
-  EXPECT_EQ(body, "<rect class=\"zup-b2\" x=\"1.0\" y=\"2.0\" width=\"30.0\" height=\"40.0\"/>"
-                  "<rect class=\"zup-k\" x=\"1.0\" y=\"2.0\" width=\"30.0\" height=\"40.0\"/>");
-  body.clear();
-  plot_clip_open(PlotFrame{}, body);
-  EXPECT_EQ(body, "<clipPath id=\"CLIPID\"><rect x=\"96.0\" y=\"44.0\" width=\"408.0\" height=\"234.0\"/></clipPath>"
-                  "<g clip-path=\"url(#CLIPID)\">");
-}
-
-TEST(CivilFigureKit, MohrSemicircleAndEqualScales) {
-  // s3 100, s1 300 kPa, c 0, phi 30: x -10 .. 325, y 74 +- 96.07 kPa.
-  const MohrWindow w = equal_scale_window(-10, 325, -12, 160);
-  EXPECT_DOUBLE_EQ(w.x_lo, -10.0);
-  EXPECT_DOUBLE_EQ(w.x_hi, 325.0);
-  EXPECT_NEAR(w.y_lo, -22.066176470588246, 1e-12);
-  EXPECT_NEAR(w.y_hi, 170.06617647058823, 1e-12);
-  PlotFrame f;
-  f.x = {w.x_lo, w.x_hi, false};
-  f.y = {w.y_lo, w.y_hi, false};
-  const std::vector<fh::Point> pts = mohr_semicircle(200, 100, f);
-  ASSERT_EQ(pts.size(), 61u);
-  EXPECT_EQ(figures::fixed1(pts[0].first) + "," + figures::fixed1(pts[0].second), "473.6,251.1");
-  EXPECT_EQ(figures::fixed1(pts[30].first) + "," + figures::fixed1(pts[30].second), "351.8,129.3");
-  EXPECT_EQ(figures::fixed1(pts[60].first) + "," + figures::fixed1(pts[60].second), "230.0,251.1");
-}
-
-TEST(CivilFigureKit, ArcPoints) {
-  const std::vector<fh::Point> a = arc_points(std::acos(-1.0) / 2, 100);
-  ASSERT_EQ(a.size(), 49u);
-  EXPECT_EQ(a[0], (fh::Point{0, 0}));
-  EXPECT_NEAR(a[24].first, 70.71067811865474, 1e-12);
-  EXPECT_NEAR(a[24].second, 29.289321881345245, 1e-12);
-  EXPECT_NEAR(a[48].first, 100, 1e-12);
-  EXPECT_NEAR(a[48].second, 100, 1e-12);
-  for (const fh::Point& p : arc_points(0, 50)) EXPECT_EQ(p, (fh::Point{0, 0}));
-}
-
-TEST(CivilFigureKit, NumberTexts) {
-  EXPECT_EQ(pa_as_kpa_text(20000), "20 kPa");
-  EXPECT_EQ(kn_per_m_text(90000), "90 kN/m");
-  EXPECT_EQ(degrees_text(30), "30\u00B0");
-  EXPECT_EQ(kf_slope_text(26.57), " (slope angle of the Kf line 26.57\u00B0)");
-  EXPECT_EQ(and_net_text(150000), " and net 150 kPa");
-  EXPECT_EQ(default_shape(), "strip");
-  EXPECT_EQ(max_abs_pressure({}), 0);
-  EXPECT_EQ(max_abs_pressure({{"", {{0, 1000}, {1, NAN}, {2, -3000}}, false}, {"b", {{0, 2500}}, true}}), 3000);
-}
-
 } // namespace
-} // namespace zu::civil
+} // namespace zu::figure_helpers
