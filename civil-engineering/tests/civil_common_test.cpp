@@ -1,5 +1,6 @@
 // Validators, constants, the root finder, output cleaning and small helpers.
 #include "procedures/core/common.h"
+#include "procedures/core/root_finding.h"
 
 #include <gtest/gtest.h>
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "procedures/core/common.h"
+#include "procedures/core/root_finding.h"
 #include "procedures/hydraulics/normal_depth.h"
 #include "procedures/hydrology/infiltration.h"
 #include "procedures/pipes/pipes.h"

@@ -328,16 +328,23 @@ TEST(ThiessenPolygons, SegmentsCross) {
   EXPECT_EQ(value_repr(cw.value()), "-1.0");
 }
 
+// The clip's points as the list of (x, y) tuples the expected texts show.
+std::string clip_text(const std::vector<PlanePoint>& points) {
+  std::vector<PyValue> out;
+  for (const PlanePoint& p : points) out.push_back(make_tuple({f(p.x), f(p.y)}));
+  return value_repr(make_list(std::move(out)));
+}
+
 TEST(ThiessenPolygons, ClipToAHalfPlane) {
-  const PyValue square = pts({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-  const PyValue clockwise = pts({{0, 1}, {1, 1}, {1, 0}, {0, 0}});
+  const std::vector<PlanePoint> square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const std::vector<PlanePoint> clockwise = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
   const struct {
     const char* name;
-    PyValue polygon;
+    std::vector<PlanePoint> polygon;
     double a, b, c;
     const char* expected;
   } cases[] = {
-      {"empty", pts({}), 1, 0, 0.5, "[]"},
+      {"empty", {}, 1, 0, 0.5, "[]"},
       {"wholly inside", square, 1, 0, 5, "[(0.0, 0.0), (1.0, 0.0), (1.0, 1.0), (0.0, 1.0)]"},
       {"wholly outside", square, 1, 0, -1, "[]"},
       {"x <= 0.5", square, 1, 0, 0.5, "[(0.0, 0.0), (0.5, 0.0), (0.5, 1.0), (0.0, 1.0)]"},
@@ -352,18 +359,39 @@ TEST(ThiessenPolygons, ClipToAHalfPlane) {
       {"x <= 1/3", square, 3, 0, 1, "[(0.0, 0.0), (0.3333333333333333, 0.0), (0.33333333333333337, 1.0), (0.0, 1.0)]"},
       {"clockwise square, x <= 0.5", clockwise, 1, 0, 0.5, "[(0.0, 1.0), (0.5, 1.0), (0.5, 0.0), (0.0, 0.0)]"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(outcome(clip_polygon_half_plane(c.polygon, c.a, c.b, c.c)), c.expected) << c.name;
+  std::vector<double> side;
+  std::vector<PlanePoint> out;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(clip_half_plane(c.polygon, c.a, c.b, c.c, side, out).ok()) << c.name;
+    EXPECT_EQ(clip_text(out), c.expected) << c.name;
+  }
+}
 
-  // A vertex that stays is the input's own value; the input list is left
-  // as it was.
-  PyResult r = clip_polygon_half_plane(square, 1.0, 0.0, 0.5);
-  ASSERT_TRUE(r.ok());
-  const auto& kept = r.value().as_list().items;
-  ASSERT_EQ(kept.size(), 4u);
-  EXPECT_TRUE(value_is(kept[0], square.as_list().items[0]));
-  EXPECT_TRUE(value_is(kept[3], square.as_list().items[3]));
-  EXPECT_EQ(value_repr(square), "[(0.0, 0.0), (1.0, 0.0), (1.0, 1.0), (0.0, 1.0)]");
+// The clip charges what the runtime's operations on the same points would:
+// per vertex a * x, b * y, their sum less c and the test of the vertex, and
+// per edge the two strict tests (7); per crossing sP - sQ, the division, two
+// differences, two products and two sums (8). Past the limit it fails.
+TEST(ThiessenPolygons, ClipChargesTheRuntimeSteps) {
+  const std::vector<PlanePoint> square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  std::vector<double> side;
+  std::vector<PlanePoint> out;
+  WorkBudget& budget = WorkBudget::current();
+  std::uint64_t c0 = budget.steps();
+  ASSERT_TRUE(clip_half_plane(square, 1, 0, 0.5, side, out).ok());
+  EXPECT_EQ(budget.steps() - c0, 4u * 7 + 2u * 8);
+  c0 = budget.steps();
+  ASSERT_TRUE(clip_half_plane(square, 1, 0, 5, side, out).ok());
+  EXPECT_EQ(budget.steps() - c0, 4u * 7);
+  // One step short of the crossings' charge.
+  c0 = budget.steps();
+  budget.set_limit(c0 + 4 * 7 + 2 * 8 - 1);
+  budget.clear_exhausted();
+  const Status s = clip_half_plane(square, 1, 0, 0.5, side, out);
+  budget.clear_limit();
+  EXPECT_TRUE(budget.exhausted());
+  budget.clear_exhausted();
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.error().message, "work limit");
 }
 
 // [SECTION] Unit-hydrograph convolution

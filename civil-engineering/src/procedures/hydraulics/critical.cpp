@@ -2,6 +2,7 @@
 
 #include "procedures/hydraulics/channels.h"
 #include "procedures/core/common.h"
+#include "procedures/core/root_finding.h"
 #include "procedures/core/finish.h"
 #include "procedures/core/formula.h"
 #include "procedures/core/outputs.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "procedures/core/common.h"
+#include "procedures/core/root_finding.h"
 #include "procedures/core/formula.h"
 #include "procedures/core/min_max.h"
 #include "procedures/core/outputs.h"
@@ -22,19 +23,6 @@ namespace {
 Result<Num> one_depth(std::span<const PyValue> args) {
   if (args.size() != 1) return type_error("a profile function takes one depth");
   return Num(args[0]);
-}
-
-// Manning's discharge of the rectangle at depth y: (V b) y.
-PyValue gvf_manning_discharge(PyValue b, PyValue S0, PyValue n) {
-  return make_function([b, S0, n](std::span<const PyValue> args) -> PyResult {
-    const Num y = TRY(one_depth(args));
-    Num A = TRY(Num(b) * y);
-    Num P = TRY(Num(b) + TRY(2 * y));
-    Num R = TRY(A / P);
-    Num V = TRY(manning_velocity_formula(R, S0, n));
-    Num Q = TRY(TRY(V * b) * y);
-    return std::move(Q).value();
-  });
 }
 
 // dx/dy = (1 - Fr^2) / (S0 - Sf) at depth y.
@@ -96,7 +84,7 @@ PyResult gradually_varied_flow_length(PyValue Q_, PyValue b_, PyValue S0_, PyVal
   Num qq_g = TRY(TRY(q * q) / gravity());
   Num yc = TRY(pow(qq_g, TRY(Num(1.0) / 3.0)));
   // yn: Manning's discharge equals Q, between zero depth and the limit.
-  PyValue residual = target_residual(gvf_manning_discharge(b, S0, n), Q);
+  PyValue residual = target_residual(rect_manning_discharge(b, S0, n), Q);
   Num yn = TRY(bisect_root(residual, 0.0, kNormalDepthLimit, kNormalDepthHalvings));
 
   // Both depths on one side of yn and of yc, 2% clear of each.

@@ -7,6 +7,7 @@
 
 #include "procedures/hydraulics/channels.h"
 #include "procedures/core/common.h"
+#include "procedures/core/root_finding.h"
 #include "procedures/core/finish.h"
 #include "procedures/hydraulics/manning.h"
 #include "zu/runtime/arith.h"

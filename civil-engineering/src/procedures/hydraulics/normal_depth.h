@@ -7,6 +7,7 @@
 #pragma once
 
 #include "procedures/core/common.h"
+#include "procedures/core/root_finding.h"
 #include "procedures/core/formula.h"
 #include "zu/runtime/value.h"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "procedures/core/common.h"
+#include "procedures/core/root_finding.h"
 #include "procedures/core/formula.h"
 #include "procedures/core/min_max.h"
 #include "procedures/core/outputs.h"

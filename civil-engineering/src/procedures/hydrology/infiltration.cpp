@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "procedures/core/common.h"
+#include "procedures/core/root_finding.h"
 #include "procedures/core/formula.h"
 #include "procedures/core/outputs.h"
 #include "procedures/hydrology/depths.h"

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "procedures/core/common.h"
+#include "procedures/core/root_finding.h"
 #include "zu/runtime/value.h"
 
 namespace zu::civil {

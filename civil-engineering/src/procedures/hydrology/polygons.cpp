@@ -1,9 +1,11 @@
 #include "procedures/hydrology/polygons.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "procedures/core/common.h"
 #include "procedures/core/min_max.h"
 #include "zu/runtime/builtins.h"
 #include "zu/runtime/compare.h"
@@ -40,14 +42,6 @@ Result<bool> reaches(const PyValue& p1, const PyValue& p2, const PyValue& q1, co
   const Num q1k = TRY(item(q1, k)), q2k = TRY(item(q2, k));
   Num hi = TRY(larger(q1k, q2k));
   return le(lo, hi);
-}
-
-// (a x + b y) - c at the point p; at most zero means inside.
-NumResult side(const PyValue& p, const Num& a, const Num& b, const Num& c) {
-  Num ax = TRY(a * TRY(item(p, 0)));
-  Num by = TRY(b * TRY(item(p, 1)));
-  Num sum = TRY(ax + by);
-  return sum - c;
 }
 
 } // namespace
@@ -101,31 +95,39 @@ Result<bool> is_simple_polygon(const PyValue& points) {
   return true;
 }
 
-PyResult clip_polygon_half_plane(const PyValue& polygon, const Num& a, const Num& b, const Num& c) {
-  const std::int64_t n = TRY(length(polygon));
-  std::vector<PyValue> out;
-  out.reserve(static_cast<std::size_t>(n) + 2);
-  for (std::int64_t i = 0; i < n; ++i) {
-    const Num P = TRY(item(polygon, i));
-    const Num Q = TRY(item(polygon, (i + 1) % n));
-    Num sP = TRY(side(P, a, b, c));
-    Num sQ = TRY(side(Q, a, b, c));
+Status clip_half_plane(const std::vector<PlanePoint>& in, double a, double b, double c, std::vector<double>& side,
+                       std::vector<PlanePoint>& out) {
+  out.clear();
+  const std::size_t m = in.size();
+  // Four operations for each side value, then per edge the test of P and
+  // the two strict tests of the crossing.
+  TRY(charge_steps(7 * static_cast<std::uint64_t>(m)));
+  side.resize(m);
+  for (std::size_t k = 0; k < m; ++k) {
+    const double ax = a * in[k].x;
+    const double by = b * in[k].y;
+    side[k] = (ax + by) - c;
+  }
+  std::uint64_t crossings = 0;
+  for (std::size_t k = 0; k < m; ++k) {
+    const PlanePoint& P = in[k];
+    const PlanePoint& Q = in[k + 1 == m ? 0 : k + 1];
+    const double sP = side[k], sQ = side[k + 1 == m ? 0 : k + 1];
     // A vertex on the line counts as inside.
-    if (TRY(le(sP, 0))) out.push_back(P.value());
+    if (sP <= 0) out.push_back(P);
     // A crossing only between strictly opposite sides, so sP - sQ is never
     // zero and t lies in [0, 1].
-    const bool enters = TRY(lt(sP, 0)) && TRY(lt(0, sQ));
-    const bool leaves = !enters && TRY(lt(sQ, 0)) && TRY(lt(0, sP));
-    if (enters || leaves) {
-      Num t = TRY(sP / TRY(sP - sQ));
-      Num Px = TRY(item(P, 0));
-      Num x = TRY(Px + TRY(t * TRY(TRY(item(Q, 0)) - Px)));
-      Num Py = TRY(item(P, 1));
-      Num y = TRY(Py + TRY(t * TRY(TRY(item(Q, 1)) - Py)));
-      out.push_back(make_tuple({std::move(x).value(), std::move(y).value()}));
+    if ((sP < 0 && 0 < sQ) || (sQ < 0 && 0 < sP)) {
+      const double t = sP / (sP - sQ);
+      const double dx = Q.x - P.x, dy = Q.y - P.y;
+      const double tx = t * dx, ty = t * dy;
+      out.push_back({P.x + tx, P.y + ty});
+      ++crossings;
     }
   }
-  return make_list(std::move(out));
+  // The subtraction, division, two differences, two products and two sums
+  // of each crossing.
+  return charge_steps(8 * crossings);
 }
 
 } // namespace zu::civil

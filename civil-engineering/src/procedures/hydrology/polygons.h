@@ -3,10 +3,13 @@
 // The plane geometry of Thiessen cells. A point is a pair (x, y) indexed by
 // 0 and 1, normally a 2-tuple of floats; a polygon is a list of points closed
 // implicitly, its last point joined back to the first. Every comparison and
-// every + - * / is a counted runtime operation, so an exhausted work budget
-// ends either routine with the runtime's own error.
+// every + - * / is a counted runtime operation (or, in the clip, charged as
+// one), so an exhausted work budget ends every routine with the runtime's
+// own error.
 //
 #pragma once
+
+#include <vector>
 
 #include "procedures/core/formula.h"
 #include "zu/runtime/error.h"
@@ -29,12 +32,20 @@ Result<bool> segments_cross(const PyValue& p1, const PyValue& p2, const PyValue&
 // collinear or not.
 Result<bool> is_simple_polygon(const PyValue& points);
 
-// The part of the polygon in the closed half-plane a x + b y <= c, by one
-// Sutherland-Hodgman pass: each vertex on the inside or on the line is kept
-// (the very value, shared), and each edge whose ends lie strictly on either
-// side adds its crossing point as a new 2-tuple. The result may hold fewer
-// than three points, or none; the orientation is kept.
-// Kept as part of the hydrology routines' interface, though only the tests call it.
-PyResult clip_polygon_half_plane(const PyValue& polygon, const Num& a, const Num& b, const Num& c);
+// A point of a polygon computed in doubles.
+struct PlanePoint {
+  double x, y;
+};
+
+// The part of the polygon `in` in the closed half-plane a x + b y <= c, into
+// `out`, by one Sutherland-Hodgman pass: each vertex on the inside or on the
+// line is kept, and each edge whose ends lie strictly on either side adds
+// its crossing point. The result may hold fewer than three points, or none;
+// the orientation is kept. The arithmetic is the runtime's float arithmetic
+// in the runtime's order, each side value computed once; the work budget is
+// charged what those runtime operations would cost (7 steps a vertex, 8 a
+// crossing) and fails as they would. `side` is scratch room.
+Status clip_half_plane(const std::vector<PlanePoint>& in, double a, double b, double c, std::vector<double>& side,
+                       std::vector<PlanePoint>& out);
 
 } // namespace zu::civil

@@ -16,7 +16,6 @@
 #include "zu/runtime/builtins.h"
 #include "zu/runtime/iteration.h"
 #include "zu/runtime/ops.h"
-#include "zu/runtime/work_budget.h"
 
 namespace zu::civil {
 
@@ -45,54 +44,7 @@ NumResult sum_of(std::vector<PyValue> terms) {
 // The runtime's float arithmetic on doubles, each operation charged as a
 // runtime operation would be: the answer and the work budget's verdict are
 // those of the same steps on runtime values, at a fraction of the cost.
-struct Pt {
-  double x, y;
-};
-
-[[gnu::noinline]] PyError exhausted_within(WorkBudget& budget, std::uint64_t n) {
-  for (std::uint64_t k = 0; k < n; ++k)
-    if (Status s = budget.charge(); !s.ok()) return std::move(s).error();
-  return unsupported_error("work limit");  // not reached: charge_if_room said no
-}
-
-Status charge(std::uint64_t n) {
-  WorkBudget& budget = WorkBudget::current();
-  if (budget.charge_if_room(n)) return Ok{};
-  return exhausted_within(budget, n);
-}
-
-// One Sutherland-Hodgman pass: the part of `in` where (a*x + b*y) - c <= 0,
-// vertices on the line inside, a crossing only where the sides differ
-// strictly.
-Status clip_cell(const std::vector<Pt>& in, double a, double b, double c, std::vector<double>& side,
-                 std::vector<Pt>& out) {
-  out.clear();
-  const std::size_t m = in.size();
-  // Four operations for each side value, then per edge the test of P and
-  // the two strict tests of the crossing.
-  TRY(charge(7 * static_cast<std::uint64_t>(m)));
-  side.resize(m);
-  for (std::size_t k = 0; k < m; ++k) {
-    const double ax = a * in[k].x;
-    const double by = b * in[k].y;
-    side[k] = (ax + by) - c;
-  }
-  std::uint64_t crossings = 0;
-  for (std::size_t k = 0; k < m; ++k) {
-    const Pt& P = in[k];
-    const Pt& Q = in[k + 1 == m ? 0 : k + 1];
-    const double sP = side[k], sQ = side[k + 1 == m ? 0 : k + 1];
-    if (sP <= 0) out.push_back(P);
-    if ((sP < 0 && 0 < sQ) || (sQ < 0 && 0 < sP)) {
-      const double t = sP / (sP - sQ);
-      const double dx = Q.x - P.x, dy = Q.y - P.y;
-      const double tx = t * dx, ty = t * dy;
-      out.push_back({P.x + tx, P.y + ty});
-      ++crossings;
-    }
-  }
-  return charge(8 * crossings);
-}
+using Pt = PlanePoint;
 
 // |shoelace area| as polygon_area computes it: the terms
 // x_k y_(k+1) - x_(k+1) y_k summed by sum(), then halved; fewer than three
@@ -100,9 +52,9 @@ Status clip_cell(const std::vector<Pt>& in, double a, double b, double c, std::v
 // and the three operations of the term, and the halving.
 Result<double> cell_area(const std::vector<Pt>& cell, std::vector<double>& terms) {
   const std::size_t m = cell.size();
-  TRY(charge(1));
+  TRY(charge_steps(1));
   if (m < 3) return 0.0;
-  TRY(charge(4 * static_cast<std::uint64_t>(m) + 1));
+  TRY(charge_steps(4 * static_cast<std::uint64_t>(m) + 1));
   terms.resize(m);
   for (std::size_t k = 0; k < m; ++k) {
     const Pt& P = cell[k];
@@ -186,11 +138,11 @@ Result<std::vector<double>> cell_areas(const std::vector<Pt>& sites, const std::
       if (dx * dx + dy * dy > 4 * reach * (1 + 1e-9)) return Ok{};
       // a, b and c: two subtractions and two products, then the five
       // operations of ((xj*xj + yj*yj) - xi*xi) - yi*yi.
-      TRY(charge(11));
+      TRY(charge_steps(11));
       const double a = 2 * (gj.x - gi.x), b = 2 * (gj.y - gi.y);
       const double xj2 = gj.x * gj.x, yj2 = gj.y * gj.y, xi2 = gi.x * gi.x, yi2 = gi.y * gi.y;
       const double c = ((xj2 + yj2) - xi2) - yi2;
-      TRY(clip_cell(cell, a, b, c, side, next));
+      TRY(clip_half_plane(cell, a, b, c, side, next));
       std::swap(cell, next);
       reach = farthest_squared(cell, gi);
       return Ok{};

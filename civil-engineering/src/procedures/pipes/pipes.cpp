@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "procedures/core/common.h"
+#include "procedures/core/root_finding.h"
 #include "zu/runtime/builtins.h"
 #include "zu/runtime/iteration.h"
 #include "zu/runtime/order.h"

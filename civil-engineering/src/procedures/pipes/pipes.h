@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "procedures/core/common.h"
+#include "procedures/core/root_finding.h"
 #include "procedures/core/formula.h"
 #include "zu/runtime/value.h"
 #include "zu/runtime/error.h"
