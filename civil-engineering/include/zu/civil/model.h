@@ -1,4 +1,4 @@
-//===- civil_model.h - The process-wide civil model and its hooks -------------===//
+//===- model.h - The process-wide civil model and its hooks -------------------===//
 //
 // The civil model is one engine Model shared by the whole process: built on
 // first use from the built-in data, with the compute hook (the native

@@ -1,4 +1,4 @@
-//===- civil_model_data.h - The built-in civil model data text --------------===//
+//===- model_data.h - The built-in civil model data text --------------------===//
 #pragma once
 
 #include <string_view>

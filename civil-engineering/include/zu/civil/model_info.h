@@ -1,4 +1,4 @@
-//===- civil_model_info.h - Identity of the built-in civil model -------------===//
+//===- model_info.h - Identity of the built-in civil model -------------------===//
 #pragma once
 
 namespace zu::civil {

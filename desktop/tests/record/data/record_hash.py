@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Expected frame hashes and digests for record_hash_test.cpp.
+"""Expected frame hashes and digests for record_frames_test.cpp.
 
 Written from the hash's definition (8-byte little-endian words mixed by
 xor, multiply by the FNV-1a 64-bit prime and a left rotation by 23; the

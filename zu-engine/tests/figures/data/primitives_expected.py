@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Expected values for the figure primitives tests, computed independently in
-CPython 3.11. Writes primitives_expected.inc (C++ table rows) beside itself.
+CPython 3.11. Writes fmt_si_expected.inc and axis_ticks_expected.inc (C++ table rows)
+beside itself.
 Run by hand: python3 primitives_expected.py"""
 import math, os
 

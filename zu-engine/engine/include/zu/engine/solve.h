@@ -1,4 +1,4 @@
-//===- engine.h - Solving a capability and assembling its answer ---------------===//
+//===- solve.h - Solving a capability and assembling its answer ----------------===//
 //
 // solve is the engine's one entry for computing anything. It never fails:
 // every refusal, missing input and internal fault comes back as an Answer

@@ -1,4 +1,4 @@
-//===- engine_value.h - Values crossing the capability engine's boundary ------===//
+//===- value.h - Values crossing the capability engine's boundary -------------===//
 //
 // An EngineValue is a given input of a request or an output value of a
 // native procedure: either a JSON value as the reader produced it (number

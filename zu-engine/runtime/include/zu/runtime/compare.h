@@ -1,4 +1,4 @@
-//===- py_compare.h - Equality, ordering and numeric conversions --------------===//
+//===- compare.h - Equality, ordering and numeric conversions -----------------===//
 #pragma once
 
 #include <cstdint>

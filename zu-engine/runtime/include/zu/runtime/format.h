@@ -1,4 +1,4 @@
-//===- pyfmt.h - Python's format(value, spec) for the runtime's numbers -------===//
+//===- format.h - Python's format(value, spec) for the runtime's numbers ------===//
 //
 // The format-spec mini-language of Python's format() and f-string fields:
 // the format spec parser, the integer, float and Fraction formatters, the complex

@@ -1,4 +1,4 @@
-//===- pyfrac.h - Exact fractions from the decimal text of doubles ------------===//
+//===- fraction.h - Exact fractions from the decimal text of doubles ----------===//
 #pragma once
 
 #include <optional>

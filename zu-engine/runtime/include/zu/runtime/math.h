@@ -1,4 +1,4 @@
-//===- pymath.h - The math and cmath module functions --------------------------===//
+//===- math.h - The math and cmath module functions ----------------------------===//
 //
 // Python's `math` and `cmath` functions on one argument, looked up by name,
 // with CPython's algorithms where they are not the C library's (gamma,

@@ -1,4 +1,4 @@
-//===- py_methods.h - Method calls on runtime values --------------------------===//
+//===- methods.h - Method calls on runtime values -----------------------------===//
 //
 // value.name(args...) for every kind: the closed method tables of list,
 // tuple, dict and set, and dispatch to the str, re.Pattern, re.Match, Expr

@@ -1,4 +1,4 @@
-//===- py_ops.h - Negation, item assignment, sets and big-integer helpers -----===//
+//===- ops.h - Negation, item assignment, sets and big-integer helpers --------===//
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-//===- pyre.h - Python's re module on PCRE2 -------------------------------------===//
+//===- re.h - Python's re module on PCRE2 ---------------------------------------===//
 //
 // Patterns are written in Python re syntax; the few constructs whose meaning
 // differs in PCRE2 are rewritten before compiling (translate_pattern). Each

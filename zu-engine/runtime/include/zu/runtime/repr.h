@@ -1,4 +1,4 @@
-//===- py_text.h - Python's str() and repr() of runtime values ----------------===//
+//===- repr.h - Python's str() and repr() of runtime values -------------------===//
 #pragma once
 
 #include <cstdint>

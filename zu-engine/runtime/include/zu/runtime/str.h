@@ -1,4 +1,4 @@
-//===- pystr.h - The methods of str values, as Python's with Unicode classes ---===//
+//===- str.h - The methods of str values, as Python's with Unicode classes -----===//
 //
 // Every position, width and count a method takes or returns is counted in
 // characters (Unicode scalar values), never in bytes. Character classes come

@@ -1,4 +1,4 @@
-//===- py_value.h - The procedure runtime's dynamic values --------------------===//
+//===- value.h - The procedure runtime's dynamic values -----------------------===//
 //
 // PyValue is a small tagged value: None, bool, int, float and complex are held
 // inline; every other kind is a counted reference to a shared payload. Lists,
