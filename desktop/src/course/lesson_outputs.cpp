@@ -109,7 +109,7 @@ std::string thumbnail_kicker(const JsonValue& lesson, std::uint64_t position, st
   return text_at(lesson, {"thumbnail", "kicker"}).value_or(fmt::format("Lesson {} of {}", position, total));
 }
 
-JsonValue lesson_metadata(const RecordedLesson& r) {
+JsonValue lesson_metadata(const RecordedLesson& r, std::optional<std::uint64_t> new_thumbnail_bytes) {
   const JsonValue& course = *r.course;
   const JsonValue& lesson = *r.lesson;
   const JsonValue& reply = r.reply;
@@ -137,11 +137,13 @@ JsonValue lesson_metadata(const RecordedLesson& r) {
   };
   for (const auto& [key, suffix] : kFiles) {
     std::error_code ec;
-    const bool there = fs::exists(lesson_file(r, suffix), ec);
+    const bool written_along = new_thumbnail_bytes && (key == "thumbnail" || key == "contact_sheet");
+    const bool there = written_along || fs::exists(lesson_file(r, suffix), ec);
     files.set(std::string(key), there ? JsonValue::string(r.slug + std::string(suffix)) : JsonValue::null());
   }
   std::error_code ec;
-  const std::uintmax_t thumbnail_size = fs::file_size(lesson_file(r, ".thumbnail.png"), ec);
+  const std::uintmax_t thumbnail_size =
+      new_thumbnail_bytes ? *new_thumbnail_bytes : fs::file_size(lesson_file(r, ".thumbnail.png"), ec);
 
   JsonValue video = JsonValue::object();
   for (const std::string_view key : {"width", "height", "fps", "frames", "digest"})
@@ -195,22 +197,39 @@ TextResult<JsonValue> finish_lesson(const RecordedLesson& r, const std::optional
   const fs::path video = lesson_file(r, ".mp4");
   if (!ffmpeg) return error_text("ffmpeg is needed for a course (thumbnails, contact sheets)");
   const JsonValue& lesson = *r.lesson;
-  TRY(draw_thumbnail(*ffmpeg, video, thumbnail_title(lesson, r.slug), thumbnail_time(lesson, length),
-                     thumbnail_kicker(lesson, r.position, r.total), r.folder, lesson_file(r, ".thumbnail.png")));
+  const fs::path thumbnail_path = lesson_file(r, ".thumbnail.png"), sheet_path = lesson_file(r, ".contact.png");
+  const Picture thumbnail = TRY(make_thumbnail(*ffmpeg, video, thumbnail_title(lesson, r.slug),
+                                               thumbnail_time(lesson, length),
+                                               thumbnail_kicker(lesson, r.position, r.total)));
   // The last slice of a short video has its middle after the last frame.
   double latest = std::numeric_limits<double>::infinity();
   const std::optional<double> frames = number_at(r.reply, {"frames"}), fps = number_at(r.reply, {"fps"});
   if (frames && fps && *frames >= 1.0 && *frames < 1e15 && *fps >= 1.0 && *fps <= 1000.0) {
     latest = last_frame_start(static_cast<std::uint64_t>(*frames), static_cast<std::uint32_t>(*fps)).value_or(latest);
   }
-  TRY(draw_contact_sheet(length, *ffmpeg, video, r.folder, lesson_file(r, ".contact.png"), latest));
+  const Picture sheet = TRY(make_contact_sheet(length, *ffmpeg, video, latest));
+  const std::string thumbnail_png = TRY(encode_png(thumbnail, thumbnail_path));
+  const std::string sheet_png = TRY(encode_png(sheet, sheet_path));
 
-  JsonValue metadata = lesson_metadata(r);
+  // The thumbnail, the sheet and the metadata describe one recording: they
+  // replace the earlier three together, or none of them does.
+  JsonValue metadata = lesson_metadata(r, thumbnail_png.size());
   const fs::path metadata_path = lesson_file(r, ".metadata.json");
-  if (const Expected<Ok, process::WriteFailure> written =
-          process::write_whole_file(metadata_path, json_write(metadata, JsonLayout::Indented) + "\n");
-      !written.ok())
-    return error_text(process::write_error_text(metadata_path, written.error()));
+  const std::pair<const fs::path*, std::string> contents[] = {
+      {&thumbnail_path, thumbnail_png},
+      {&sheet_path, sheet_png},
+      {&metadata_path, json_write(metadata, JsonLayout::Indented) + "\n"},
+  };
+  process::ReplacementSet set;
+  for (const auto& [path, bytes] : contents) {
+    Expected<process::FileReplacement, process::WriteFailure> file = process::FileReplacement::begin(*path);
+    if (!file.ok()) return error_text(process::write_error_text(*path, file.error()));
+    if (const Expected<Ok, process::WriteFailure> written = file.value().write(bytes); !written.ok())
+      return error_text(process::write_error_text(*path, written.error()));
+    set.files.push_back(std::move(file.value()));
+  }
+  if (const Expected<Ok, process::ReplacementSet::Failure> committed = set.commit(); !committed.ok())
+    return error_text(process::write_error_text(committed.error().path, committed.error().failure));
   return lesson_summary(r, metadata);
 }
 

@@ -55,15 +55,20 @@ std::string thumbnail_title(const JsonValue& lesson, std::string_view slug);
 std::string thumbnail_kicker(const JsonValue& lesson, std::uint64_t position, std::uint64_t total);
 
 // The metadata object, member by member; the files of the lesson folder are
-// looked at for "files", "thumbnail_bytes" and the chapter list.
-JsonValue lesson_metadata(const RecordedLesson& recorded);
+// looked at for "files", "thumbnail_bytes" and the chapter list. With
+// `new_thumbnail_bytes` the thumbnail and the contact sheet are those being
+// written with the metadata, the thumbnail of that many bytes.
+JsonValue lesson_metadata(const RecordedLesson& recorded,
+                          std::optional<std::uint64_t> new_thumbnail_bytes = std::nullopt);
 
 // The summary the course runner reports and sums up.
 JsonValue lesson_summary(const RecordedLesson& recorded, const JsonValue& metadata);
 
 // The output stage: the thumbnail and the contact sheet drawn with `ffmpeg`
-// (none: "ffmpeg is needed for a course (thumbnails, contact sheets)"), the
-// metadata written whole to "{slug}.metadata.json"; the summary.
+// (none: "ffmpeg is needed for a course (thumbnails, contact sheets)") and
+// the metadata, written to "{slug}.thumbnail.png", "{slug}.contact.png" and
+// "{slug}.metadata.json" together: a failure anywhere leaves the earlier
+// three as they were. The summary.
 TextResult<JsonValue> finish_lesson(const RecordedLesson& recorded, const std::optional<std::string>& ffmpeg);
 
 } // namespace zu::desktop::course

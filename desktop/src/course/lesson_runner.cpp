@@ -203,6 +203,9 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
 
   LineWatch watch;
   bool timed_out = false;
+  // A line the log could not take ends the lesson: a log with a line
+  // missing or cut would pass for the run's whole record.
+  std::optional<process::WriteFailure> log_failure;
   std::string pending;
   std::size_t scanned = 0;  // no "\n" before this offset of `pending`
   // false: reading stops here (a line that is not UTF-8 or too long).
@@ -211,7 +214,10 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
     if (!is_well_formed_utf8(line)) return false;
     std::string logged(line);
     logged += '\n';
-    (void)log.value().write(logged);
+    if (const Expected<Ok, process::WriteFailure> written = log.value().write(logged); !written.ok()) {
+      log_failure = written.error();
+      return false;
+    }
     watch.take(line);
     return true;
   };
@@ -234,6 +240,12 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
       break;
     }
     if (pending.size() > kMaxLineBytes) break;
+  }
+  if (log_failure) {
+    // The earlier log stays; the child, which may still be writing, goes.
+    log.value().discard();
+    abandon();
+    return error_text(process::write_error_text(log_path, *log_failure));
   }
   const Expected<Ok, process::WriteFailure> logged = log.value().commit();
   child.close_output();

@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "process/run_program.h"
 #include "course_support.h"
 #include "support/non_regular_files.h"
+#include "support/small_disk.h"
 
 namespace zu::desktop::course {
 namespace {
@@ -233,6 +235,48 @@ TEST_F(ChildRun, LessonFilesNeverGoThroughALinkOrAFifo) {
         EXPECT_EQ(fs::read_symlink(folder / name), target) << name;
       }
     }
+  }
+}
+
+// On a full disk a lesson fails naming the user's file that did not fit and
+// the system's reason, and every file of the earlier run stays byte for
+// byte: a log cut short does not replace the earlier log, and pictures that
+// do not fit leave the earlier thumbnail, sheet and metadata together.
+TEST_F(ChildRun, FullDiskKeepsTheEarlierLesson) {
+  SmallDisk disk(d.out, "1m");
+  if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
+  const std::string lines = "{\"ok\":true,\"step\":1}\n" + recording_line();
+  tools.program = fake_child(d.root, lines);
+  const TextResult<JsonValue> first = run(R"({"id": "L", "steps": []})");
+  ASSERT_TRUE(first.ok()) << first.message();
+  const fs::path folder = d.out / "l";
+  const auto files = [&] {
+    std::map<std::string, std::string> texts;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+      texts[entry.path().filename().string()] = read_text(entry.path());
+    return texts;
+  };
+  const std::map<std::string, std::string> earlier = files();
+  ASSERT_EQ(earlier.size(), 5u);
+
+  const struct {
+    const char* name;
+    std::size_t free_pages;
+    std::string out;
+    const char* file;
+  } rows[] = {
+      {"a log larger than the room", 1, lines + "{\"note\":\"" + std::string(96 * 1024, 'n') + "\"}\n" + recording_line(),
+       "l.log.jsonl"},
+      {"room for the log, not for the pictures", 2, lines, "l.thumbnail.png"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    disk.fill_leaving(row.free_pages);
+    tools.program = fake_child(d.root, row.out, 0, "full.sh");
+    const TextResult<JsonValue> result = run(R"({"id": "L", "steps": []})");
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.message(), "could not write " + (folder / row.file).string() + ": No space left on device (os error 28)");
+    EXPECT_TRUE(files() == earlier);
   }
 }
 
