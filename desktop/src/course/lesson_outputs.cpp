@@ -5,6 +5,9 @@
 #include <limits>
 #include <system_error>
 #include <utility>
+#include <vector>
+
+#include <stdio.h>
 
 #include <fmt/format.h>
 
@@ -64,6 +67,13 @@ fs::path lesson_file(const RecordedLesson& r, std::string_view suffix) {
   return r.folder / (r.slug + std::string(suffix));
 }
 
+// A file of the recording, where the child run left it.
+fs::path recorded_file(const RecordedLesson& r, std::string_view suffix) {
+  for (const std::string_view own : kRecordingSuffixes)
+    if (own == suffix && !r.recorded.empty()) return r.recorded / (r.slug + std::string(suffix));
+  return lesson_file(r, suffix);
+}
+
 bool chapters_allowed(const JsonValue& reply) {
   const JsonValue* ok = find_path(reply, {"chapters", "youtube_ok"});
   return ok != nullptr && ok->is_bool() && ok->as_bool();
@@ -116,7 +126,7 @@ JsonValue lesson_metadata(const RecordedLesson& r, std::optional<std::uint64_t> 
   const double length = recorded_seconds(reply);
 
   std::string chapter_list;
-  if (Expected<std::string, int> text = process::read_file_prefix(lesson_file(r, ".chapters.txt"), kChapterListBytes);
+  if (Expected<std::string, int> text = process::read_file_prefix(recorded_file(r, ".chapters.txt"), kChapterListBytes);
       text.ok())
     chapter_list = process::lossy_utf8(text.value());
   const std::string description =
@@ -138,7 +148,7 @@ JsonValue lesson_metadata(const RecordedLesson& r, std::optional<std::uint64_t> 
   for (const auto& [key, suffix] : kFiles) {
     std::error_code ec;
     const bool written_along = new_thumbnail_bytes && (key == "thumbnail" || key == "contact_sheet");
-    const bool there = written_along || fs::exists(lesson_file(r, suffix), ec);
+    const bool there = written_along || fs::exists(recorded_file(r, suffix), ec);
     files.set(std::string(key), there ? JsonValue::string(r.slug + std::string(suffix)) : JsonValue::null());
   }
   std::error_code ec;
@@ -192,9 +202,44 @@ JsonValue lesson_summary(const RecordedLesson& r, const JsonValue& metadata) {
   return s;
 }
 
+TextResult<Ok> add_recording(const fs::path& recorded, const fs::path& folder, std::string_view slug,
+                             process::ReplacementSet& set) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(recorded, ec)) {
+    std::string name = entry.path().filename().string();
+    std::error_code kind_ec;
+    // The recorder's own temporaries are what a killed or failed write left.
+    if (name.find(".zutmp-") == std::string::npos && entry.is_regular_file(kind_ec) && !entry.is_symlink(kind_ec))
+      names.push_back(std::move(name));
+  }
+  if (ec) return error_text(fmt::format("could not read {}: {}", path_text(recorded), process::os_error_text(ec.value())));
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    const fs::path target = folder / name;
+    Expected<process::FileReplacement, process::WriteFailure> file = process::FileReplacement::begin(target);
+    if (!file.ok()) return error_text(process::write_error_text(target, file.error()));
+    // The recorded file takes the place of the replacement's own empty
+    // temporary: a rename within the lesson folder, so a long video is
+    // never copied and needs no second room on the disk.
+    if (::rename((recorded / name).c_str(), file.value().temporary().c_str()) != 0)
+      return error_text(process::write_error_text(target, errno));
+    set.files.push_back(std::move(file.value()));
+  }
+  for (const std::string_view suffix : kRecordingSuffixes) {
+    const std::string name = std::string(slug) + std::string(suffix);
+    std::error_code status_ec;
+    const fs::file_status status = fs::symlink_status(folder / name, status_ec);
+    if (std::find(names.begin(), names.end(), name) == names.end() &&
+        (fs::is_regular_file(status) || fs::is_symlink(status)))
+      set.removed.push_back(folder / name);
+  }
+  return Ok{};
+}
+
 TextResult<JsonValue> finish_lesson(const RecordedLesson& r, const std::optional<std::string>& ffmpeg) {
   const double length = recorded_seconds(r.reply);
-  const fs::path video = lesson_file(r, ".mp4");
+  const fs::path video = recorded_file(r, ".mp4");
   if (!ffmpeg) return error_text("ffmpeg is needed for a course (thumbnails, contact sheets)");
   const JsonValue& lesson = *r.lesson;
   const fs::path thumbnail_path = lesson_file(r, ".thumbnail.png"), sheet_path = lesson_file(r, ".contact.png");
@@ -221,6 +266,7 @@ TextResult<JsonValue> finish_lesson(const RecordedLesson& r, const std::optional
       {&metadata_path, json_write(metadata, JsonLayout::Indented) + "\n"},
   };
   process::ReplacementSet set;
+  if (!r.recorded.empty()) TRY(add_recording(r.recorded, r.folder, r.slug, set));
   for (const auto& [path, bytes] : contents) {
     Expected<process::FileReplacement, process::WriteFailure> file = process::FileReplacement::begin(*path);
     if (!file.ok()) return error_text(process::write_error_text(*path, file.error()));

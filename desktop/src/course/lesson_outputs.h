@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "zu/base/json.h"
+#include "process/write_file.h"
 #include "zu/base/text_result.h"
 
 namespace zu::desktop::course {
@@ -25,9 +26,24 @@ struct RecordedLesson {
   std::uint64_t position = 0, total = 0;
   std::string slug;
   std::filesystem::path folder;  // the lesson folder
-  JsonValue reply;               // the last "recording" object of the run
+  // Where the child run recorded the video and its side files; empty: the
+  // lesson folder itself.
+  std::filesystem::path recorded;
+  JsonValue reply;  // the last "recording" object of the run
   double run_seconds = 0.0;
 };
+
+// The names a recording gives the video and its side files, "{slug}" and
+// these suffixes: they describe one recording and are replaced together.
+inline constexpr std::string_view kRecordingSuffixes[] = {".mp4", ".srt", ".vtt", ".chapters.txt", ".narration.txt"};
+
+// Adds to `set` every file the child run left in `recorded` (its own
+// temporaries aside) under its name in `folder`, and removes the names of
+// kRecordingSuffixes the recording did not fill, so that no side file of an
+// earlier recording stays beside the new video. Error: "could not write
+// {file}: {reason}" for a name that cannot take its file.
+TextResult<Ok> add_recording(const std::filesystem::path& recorded, const std::filesystem::path& folder,
+                             std::string_view slug, process::ReplacementSet& set);
 
 // The upload description: the lesson's description trimmed, then (when the
 // chapters may be listed and the list is not blank) a blank line, "Chapters"
@@ -67,8 +83,9 @@ JsonValue lesson_summary(const RecordedLesson& recorded, const JsonValue& metada
 // The output stage: the thumbnail and the contact sheet drawn with `ffmpeg`
 // (none: "ffmpeg is needed for a course (thumbnails, contact sheets)") and
 // the metadata, written to "{slug}.thumbnail.png", "{slug}.contact.png" and
-// "{slug}.metadata.json" together: a failure anywhere leaves the earlier
-// three as they were. The summary.
+// "{slug}.metadata.json" together with the recording (add_recording, when it
+// was made elsewhere): a failure anywhere leaves the earlier files as they
+// were. The summary.
 TextResult<JsonValue> finish_lesson(const RecordedLesson& recorded, const std::optional<std::string>& ffmpeg);
 
 } // namespace zu::desktop::course
