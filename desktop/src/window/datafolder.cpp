@@ -101,20 +101,6 @@ bool trusted_place(const fs::path& file) {
   return state.trusted || !within(file, state.path);
 }
 
-// Appends the line with one write, so lines of several threads never
-// interleave. A write cut short (a full disk) is taken back: a half line
-// would have the next one glued onto it. Only our own bytes are taken back:
-// when another line has come after them, they stay.
-void append_whole_line(int fd, std::string_view line) {
-  ssize_t n = -1;
-  do n = ::write(fd, line.data(), line.size());
-  while (n < 0 && errno == EINTR);
-  if (n <= 0 || static_cast<std::size_t>(n) == line.size()) return;
-  const off_t end = ::lseek(fd, 0, SEEK_CUR);
-  struct stat st {};
-  if (end >= n && ::fstat(fd, &st) == 0 && st.st_size == end) (void)::ftruncate(fd, end - n);
-}
-
 } // namespace
 
 fs::path data_folder() { return data_folder_state().path; }
@@ -193,6 +179,18 @@ std::optional<std::string> read_private_file(const fs::path& file) {
 bool write_private_file(const fs::path& file, std::string_view text) {
   if (!trusted_place(file)) return false;
   return process::write_whole_file(file, text).ok();
+}
+
+// One write, so lines of several threads never interleave. Only our own
+// bytes are taken back: when another line has come after them, they stay.
+void append_whole_line(int fd, std::string_view line) {
+  ssize_t n = -1;
+  do n = ::write(fd, line.data(), line.size());
+  while (n < 0 && errno == EINTR);
+  if (n <= 0 || static_cast<std::size_t>(n) == line.size()) return;
+  const off_t end = ::lseek(fd, 0, SEEK_CUR);
+  struct stat st {};
+  if (end >= n && ::fstat(fd, &st) == 0 && st.st_size == end) (void)::ftruncate(fd, end - n);
 }
 
 void append_log_line(const fs::path& file, std::string_view time, std::string_view text) {

@@ -66,6 +66,10 @@ inline constexpr std::uintmax_t kLogLimit = 262144;
 void log_line(std::string_view text);
 // The same for a given log file (what log_line does once it has the path).
 void append_log_line(const std::filesystem::path& file, std::string_view time, std::string_view text);
+// Appends one line to a log opened for appending, whole or not at all: a
+// write cut short (a full disk) is taken back, so the next line is not
+// glued onto half of it. Only system calls a signal handler may make.
+void append_whole_line(int fd, std::string_view line);
 
 // Whole-file read and replace that never follow a symbolic link at the last
 // step, nor write into an untrusted data folder.
