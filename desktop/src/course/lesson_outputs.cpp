@@ -203,14 +203,20 @@ JsonValue lesson_summary(const RecordedLesson& r, const JsonValue& metadata) {
 }
 
 TextResult<Ok> add_recording(const fs::path& recorded, const fs::path& folder, std::string_view slug,
-                             process::ReplacementSet& set) {
+                             process::ReplacementSet& set, Take take) {
+  const auto of_the_recording = [&](std::string_view name) {
+    for (const std::string_view suffix : kRecordingSuffixes)
+      if (name.size() == slug.size() + suffix.size() && name.starts_with(slug) && name.ends_with(suffix)) return true;
+    return false;
+  };
   std::vector<std::string> names;
   std::error_code ec;
   for (const fs::directory_entry& entry : fs::directory_iterator(recorded, ec)) {
     std::string name = entry.path().filename().string();
     std::error_code kind_ec;
     // The recorder's own temporaries are what a killed or failed write left.
-    if (name.find(".zutmp-") == std::string::npos && entry.is_regular_file(kind_ec) && !entry.is_symlink(kind_ec))
+    if (name.find(".zutmp-") == std::string::npos && entry.is_regular_file(kind_ec) && !entry.is_symlink(kind_ec) &&
+        (take == Take::All || !of_the_recording(name)))
       names.push_back(std::move(name));
   }
   if (ec) return error_text(fmt::format("could not read {}: {}", path_text(recorded), process::os_error_text(ec.value())));
@@ -227,6 +233,7 @@ TextResult<Ok> add_recording(const fs::path& recorded, const fs::path& folder, s
     set.files.push_back(std::move(file.value()));
   }
   for (const std::string_view suffix : kRecordingSuffixes) {
+    if (take == Take::OthersOnly) break;
     const std::string name = std::string(slug) + std::string(suffix);
     std::error_code status_ec;
     const fs::file_status status = fs::symlink_status(folder / name, status_ec);

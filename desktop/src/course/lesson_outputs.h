@@ -40,10 +40,14 @@ inline constexpr std::string_view kRecordingSuffixes[] = {".mp4", ".srt", ".vtt"
 // Adds to `set` every file the child run left in `recorded` (its own
 // temporaries aside) under its name in `folder`, and removes the names of
 // kRecordingSuffixes the recording did not fill, so that no side file of an
-// earlier recording stays beside the new video. Error: "could not write
-// {file}: {reason}" for a name that cannot take its file.
+// earlier recording stays beside the new video. With `Take::OthersOnly` the
+// video and its side files are left out (and nothing is removed): the files
+// a failed run wrote besides its recording (screenshots, state reports).
+// Error: "could not write {file}: {reason}" for a name that cannot take its
+// file.
+enum class Take : bool { All, OthersOnly };
 TextResult<Ok> add_recording(const std::filesystem::path& recorded, const std::filesystem::path& folder,
-                             std::string_view slug, process::ReplacementSet& set);
+                             std::string_view slug, process::ReplacementSet& set, Take take = Take::All);
 
 // The upload description: the lesson's description trimmed, then (when the
 // chapters may be listed and the list is not blank) a blank line, "Chapters"

@@ -212,13 +212,14 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
   const RecordingFolder recording = TRY(RecordingFolder::make(folder, slug));
   // A lesson that fails keeps what its child recorded only where the lesson
   // had no video yet: an earlier complete one stays with its side files.
+  // What the run wrote besides (screenshots, state reports) is kept.
   const auto failed = [&](std::string message) -> TextResult<JsonValue> {
     std::error_code ec;
-    if (fs::symlink_status(folder / (slug + ".mp4"), ec).type() == fs::file_type::not_found &&
-        fs::exists(recording.path() / (slug + ".mp4"), ec)) {
-      process::ReplacementSet set;
-      if (add_recording(recording.path(), folder, slug, set).ok()) (void)set.commit();
-    }
+    const bool first_video = fs::symlink_status(folder / (slug + ".mp4"), ec).type() == fs::file_type::not_found &&
+                             fs::exists(recording.path() / (slug + ".mp4"), ec);
+    process::ReplacementSet set;
+    if (add_recording(recording.path(), folder, slug, set, first_video ? Take::All : Take::OthersOnly).ok())
+      (void)set.commit();
     return error_text(std::move(message));
   };
 

@@ -343,9 +343,12 @@ TEST_F(ChildRun, RecordingReplacedWholeOrNotAtAll) {
   };
   for (const auto& failure : failures) {
     SCOPED_TRACE(failure.name);
-    tools.program = recording_child(d.root, "failed", {"l.mp4", "l.srt"}, failure.out, "failed.sh");
+    tools.program = recording_child(d.root, "failed", {"l.mp4", "l.srt", "shot.png"}, failure.out, "failed.sh");
     tools.find_ffmpeg = [f = failure.ffmpeg] { return std::optional<std::string>(f); };
     ASSERT_FALSE(run(R"({"id": "L", "steps": []})").ok());
+    // A screenshot the failed run took is kept.
+    EXPECT_EQ(read_text(folder / "shot.png"), "failed shot.png");
+    fs::remove(folder / "shot.png");
     std::map<std::string, std::string> now = files();
     for (const char* record : {"l.log.jsonl", "l.script.json"}) now[record] = earlier.at(record);
     EXPECT_TRUE(now == earlier);
