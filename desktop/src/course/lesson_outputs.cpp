@@ -221,17 +221,23 @@ TextResult<Ok> add_recording(const fs::path& recorded, const fs::path& folder, s
   }
   if (ec) return error_text(fmt::format("could not read {}: {}", path_text(recorded), process::os_error_text(ec.value())));
   std::sort(names.begin(), names.end());
+  // Every name is checked before the first file leaves `recorded`: a name
+  // that cannot take its file leaves the recording where it was.
+  std::vector<process::FileReplacement> files;
   for (const std::string& name : names) {
     const fs::path target = folder / name;
     Expected<process::FileReplacement, process::WriteFailure> file = process::FileReplacement::begin(target);
     if (!file.ok()) return error_text(process::write_error_text(target, file.error()));
+    files.push_back(std::move(file.value()));
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
     // The recorded file takes the place of the replacement's own empty
     // temporary: a rename within the lesson folder, so a long video is
     // never copied and needs no second room on the disk.
-    if (::rename((recorded / name).c_str(), file.value().temporary().c_str()) != 0)
-      return error_text(process::write_error_text(target, errno));
-    set.files.push_back(std::move(file.value()));
+    if (::rename((recorded / names[i]).c_str(), files[i].temporary().c_str()) != 0)
+      return error_text(process::write_error_text(files[i].target(), errno));
   }
+  for (process::FileReplacement& file : files) set.files.push_back(std::move(file));
   for (const std::string_view suffix : kRecordingSuffixes) {
     if (take == Take::OthersOnly) break;
     const std::string name = std::string(slug) + std::string(suffix);
@@ -273,7 +279,6 @@ TextResult<JsonValue> finish_lesson(const RecordedLesson& r, const std::optional
       {&metadata_path, json_write(metadata, JsonLayout::Indented) + "\n"},
   };
   process::ReplacementSet set;
-  if (!r.recorded.empty()) TRY(add_recording(r.recorded, r.folder, r.slug, set));
   for (const auto& [path, bytes] : contents) {
     Expected<process::FileReplacement, process::WriteFailure> file = process::FileReplacement::begin(*path);
     if (!file.ok()) return error_text(process::write_error_text(*path, file.error()));
@@ -281,6 +286,9 @@ TextResult<JsonValue> finish_lesson(const RecordedLesson& r, const std::optional
       return error_text(process::write_error_text(*path, written.error()));
     set.files.push_back(std::move(file.value()));
   }
+  // The recording last: until the pictures and the metadata are written,
+  // nothing has left the folder it was recorded in.
+  if (!r.recorded.empty()) TRY(add_recording(r.recorded, r.folder, r.slug, set));
   if (const Expected<Ok, process::ReplacementSet::Failure> committed = set.commit(); !committed.ok())
     return error_text(process::write_error_text(committed.error().path, committed.error().failure));
   return lesson_summary(r, metadata);

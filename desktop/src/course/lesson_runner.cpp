@@ -317,7 +317,7 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
   if (watch.failure) return failed(fmt::format("lesson {}: {}; the log is {}", slug, *watch.failure, log_text));
   if (!status.value().success() || !watch.recording)
     return failed(fmt::format("lesson {}: the script did not finish ({}); the log is {}", slug,
-                                  process::describe(status.value()), log_text));
+                              process::describe(status.value()), log_text));
 
   RecordedLesson recorded;
   recorded.course = &course;

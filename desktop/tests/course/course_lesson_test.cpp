@@ -316,11 +316,19 @@ TEST_F(ChildRun, RecordingReplacedWholeOrNotAtAll) {
     return texts;
   };
 
-  // No video yet: a failing lesson keeps what it recorded.
-  tools.program = recording_child(d.root, "first", {"l.mp4", "l.srt"}, fail, "first.sh");
-  ASSERT_FALSE(run(R"({"id": "L", "steps": []})").ok());
-  EXPECT_EQ(read_text(folder / "l.mp4"), "first l.mp4");
-  EXPECT_EQ(read_text(folder / "l.srt"), "first l.srt");
+  // No video yet: a failing lesson keeps what it recorded, after a failed
+  // step and when its metadata cannot be written (a folder at its name).
+  for (const bool step_fails : {true, false}) {
+    SCOPED_TRACE(step_fails ? "a failed step" : "metadata that cannot be written");
+    fs::remove_all(folder);
+    fs::create_directories(folder / "l.metadata.json");
+    tools.program = recording_child(d.root, "first", {"l.mp4", "l.srt"}, step_fails ? fail : recording_line(), "first.sh");
+    ASSERT_FALSE(run(R"({"id": "L", "steps": []})").ok());
+    EXPECT_EQ(read_text(folder / "l.mp4"), "first l.mp4");
+    EXPECT_EQ(read_text(folder / "l.srt"), "first l.srt");
+    EXPECT_FALSE(fs::exists(folder / "l.thumbnail.png"));
+  }
+  fs::remove(folder / "l.metadata.json");
 
   tools.program = recording_child(d.root, "whole", {"l.mp4", "l.srt", "l.vtt", "l.chapters.txt"}, recording_line(),
                                   "whole.sh");
