@@ -26,6 +26,7 @@
 #include <fmt/format.h>
 
 #include "data/fonts.h"
+#include "process/os_text.h"
 #include "window/datafolder.h"
 #include "zu/base/num.h"
 #include "zu/figures/svg.h"
@@ -230,7 +231,7 @@ TextResult<std::vector<std::string>> memory_font_files(const FontSet& set) {
   std::vector<int> opened;
   const auto fail = [&](std::string_view what, int error_number) {
     for (const int fd : opened) ::close(fd);
-    return error_text(fmt::format("{}: {}", what, std::strerror(error_number)));
+    return error_text(fmt::format("{}: {}", what, process::os_error_text(error_number)));
   };
   for (const FontFace& face : set.faces) {
     const int fd = ::memfd_create(face.file.c_str(), MFD_CLOEXEC);
@@ -268,7 +269,7 @@ PlacedConfig build_font_config(SvgFonts fonts) {
     for (const std::string& file : files.value()) FcConfigAppFontAddFile(c, reinterpret_cast<const FcChar8*>(file.c_str()));
   } else {
     // Drawn without its fonts, every text would come out as empty boxes:
-    // the figures and cards refuse instead, and the log says why.
+    // svg_fonts_ready says so to the drawing, and the log says why.
     log_line(fmt::format("the {} could not be placed: {}", place.words, files.message()));
   }
   FcConfigBuildFonts(c);

@@ -12,8 +12,9 @@
 #include <cstring>
 #include <optional>
 #include <system_error>
-#include <unistd.h>
 #include <utility>
+
+#include <unistd.h>
 
 #include "process/os_text.h"
 #include "process/read_file.h"
