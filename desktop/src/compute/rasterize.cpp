@@ -12,6 +12,10 @@
 #include <vector>
 
 #include <stdlib.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -19,7 +23,10 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <fmt/format.h>
+
 #include "data/fonts.h"
+#include "process/os_text.h"
 #include "window/datafolder.h"
 #include "zu/base/num.h"
 #include "zu/figures/svg.h"
@@ -208,49 +215,75 @@ namespace {
 struct SetPlace {
   const FontSet& (*load)();
   const char* folder;  // in the data folder
+  const char* words;   // for the log
 };
 
 SetPlace set_place(SvgFonts fonts) {
-  return fonts == SvgFonts::Card ? SetPlace{&load_card_fonts, "card-fonts"} : SetPlace{&load_figure_fonts, "figure-fonts"};
+  return fonts == SvgFonts::Card ? SetPlace{&load_card_fonts, "card-fonts", "card fonts"}
+                                 : SetPlace{&load_figure_fonts, "figure-fonts", "figure fonts"};
 }
 
-FcConfig* build_font_config(SetPlace place) {
+// Faces in anonymous memory files: nothing on any disk, and they go with
+// the process however it ends. The descriptors stay open for the life of
+// the process, which fontconfig and FreeType open them through.
+TextResult<std::vector<std::string>> memory_font_files(const FontSet& set) {
+  std::vector<std::string> paths;
+  std::vector<int> opened;
+  const auto fail = [&](std::string_view what, int error_number) {
+    for (const int fd : opened) ::close(fd);
+    return error_text(fmt::format("{}: {}", what, process::os_error_text(error_number)));
+  };
+  for (const FontFace& face : set.faces) {
+    const int fd = ::memfd_create(face.file.c_str(), MFD_CLOEXEC);
+    if (fd < 0) return fail("no memory file for the fonts", errno);
+    opened.push_back(fd);
+    std::string_view bytes(reinterpret_cast<const char*>(face.data.data()), face.data.size());
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return fail("the fonts could not be written to memory", n < 0 ? errno : ENOSPC);
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    std::string path = "/proc/self/fd/" + std::to_string(fd);
+    if (::access(path.c_str(), R_OK) != 0) return fail("the fonts in memory cannot be named (" + path + ")", errno);
+    paths.push_back(std::move(path));
+  }
+  return paths;
+}
+
+// The placed set's fontconfig: its files and its family aliases; `ready`
+// false when the files could not be placed, and its text cannot be drawn.
+struct PlacedConfig {
+  FcConfig* config = nullptr;
+  bool ready = false;
+};
+
+PlacedConfig build_font_config(SvgFonts fonts) {
+  const SetPlace place = set_place(fonts);
   const FontSet& set = place.load();
   FcConfig* c = FcConfigCreate();
   const std::string aliases = fontconfig_aliases(set);
   FcConfigParseAndLoadFromMemory(c, reinterpret_cast<const FcChar8*>(aliases.c_str()), FcFalse);
-  // The files live in the data folder, written again only when they
-  // differ; without a usable data folder, in a private temporary one.
-  auto write_fonts = [&](const std::filesystem::path& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
-    for (const FontFace& face : set.faces) {
-      const std::filesystem::path file = folder / face.file;
-      const std::string_view bytes(reinterpret_cast<const char*>(face.data.data()), face.data.size());
-      const std::optional<std::string> present = read_private_file(file);
-      if ((!present || *present != bytes) && !write_private_file(file, bytes)) return false;
-    }
-    for (const FontFace& face : set.faces)
-      FcConfigAppFontAddFile(c, reinterpret_cast<const FcChar8*>((folder / face.file).c_str()));
-    return true;
-  };
-  if (!write_fonts(data_folder() / place.folder)) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zumira-fonts-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) (void)write_fonts(pattern);
+  TextResult<std::vector<std::string>> files = place_font_files(set, data_subfolder(place.folder));
+  if (files.ok()) {
+    for (const std::string& file : files.value()) FcConfigAppFontAddFile(c, reinterpret_cast<const FcChar8*>(file.c_str()));
+  } else {
+    // Drawn without its fonts, every text would come out as empty boxes:
+    // svg_fonts_ready says so to the drawing, and the log says why.
+    log_line(fmt::format("the {} could not be placed: {}", place.words, files.message()));
   }
   FcConfigBuildFonts(c);
-  return c;
+  return {c, files.ok()};
 }
 
 // Function-local statics: the first thread to need a set builds it, the
 // others wait; afterwards it is only read.
-FcConfig* font_config(SvgFonts fonts) {
+const PlacedConfig& font_config(SvgFonts fonts) {
   if (fonts == SvgFonts::Card) {
-    static FcConfig* const card = build_font_config(set_place(SvgFonts::Card));
+    static const PlacedConfig card = build_font_config(SvgFonts::Card);
     return card;
   }
-  static FcConfig* const figure = build_font_config(set_place(SvgFonts::Figure));
+  static const PlacedConfig figure = build_font_config(SvgFonts::Figure);
   return figure;
 }
 
@@ -298,11 +331,32 @@ PangoFontMap* take_font_map(SvgFonts fonts) {
     }
   }
   PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-  if (map) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), font_config(fonts));
+  if (map) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), font_config(fonts).config);
   return map;
 }
 
 } // namespace
+
+TextResult<std::vector<std::string>> place_font_files(const FontSet& set,
+                                                      const std::optional<std::filesystem::path>& folder) {
+  // In the data folder the files are kept between runs, written again only
+  // when they differ; a file that can be neither read nor written there
+  // (a FIFO, a folder, another user's) sends the whole set to memory.
+  if (folder) {
+    std::vector<std::string> paths;
+    for (const FontFace& face : set.faces) {
+      const std::filesystem::path file = *folder / face.file;
+      const std::string_view bytes(reinterpret_cast<const char*>(face.data.data()), face.data.size());
+      const std::optional<std::string> present = read_private_file(file);
+      if ((!present || *present != bytes) && !write_private_file(file, bytes)) break;
+      paths.push_back(file.string());
+    }
+    if (paths.size() == set.faces.size()) return paths;
+  }
+  return memory_font_files(set);
+}
+
+bool svg_fonts_ready(SvgFonts fonts) { return font_config(fonts).ready; }
 
 void use_svg_fonts_on_this_thread(SvgFonts fonts) {
   thread_local ThreadFontMaps state;
@@ -482,7 +536,7 @@ void warm_figure_fonts(float scale) {
 }
 
 std::optional<RasterImage> rasterize_figure(std::string_view svg, bool dark, float scale) {
-  if (svg.empty()) return std::nullopt;
+  if (svg.empty() || !svg_fonts_ready(SvgFonts::Figure)) return std::nullopt;
   const std::string text = rewrite_figure_text(svg, dark);
   use_svg_fonts_on_this_thread(SvgFonts::Figure);
 

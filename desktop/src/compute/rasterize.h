@@ -9,10 +9,14 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "data/fonts.h"
+#include "zu/base/text_result.h"
 
 namespace zu::desktop {
 
@@ -45,6 +49,18 @@ std::string format_coordinate(double x);
 // each rendering or measuring when one thread renders both kinds.
 enum class SvgFonts { Figure, Card };
 void use_svg_fonts_on_this_thread(SvgFonts fonts);
+
+// False when the set's files could be placed nowhere (logged once): its text
+// would be drawn as empty boxes, so a figure is then not drawn at all.
+bool svg_fonts_ready(SvgFonts fonts);
+
+// The files of a font set as paths fontconfig opens: in `folder` (the set's
+// folder of the data folder, none when there is no usable one) when every
+// face can be read or written there, else in memory files of this process
+// ("/proc/self/fd/{n}"), which nothing outlives. The error says why neither
+// could be had.
+TextResult<std::vector<std::string>> place_font_files(const FontSet& set,
+                                                      const std::optional<std::filesystem::path>& folder);
 
 // The figure fonts opened and their common glyphs rendered at `scale`, as
 // the first figure drawn would otherwise do; a thread that ends hands its

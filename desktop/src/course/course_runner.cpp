@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -141,17 +142,26 @@ int run_course(const std::string& course_path, const std::string& output_folder,
   summary.set("lessons", JsonValue::array(std::move(summaries)));
   summary.set("total_seconds", total);
   summary.set("ok", JsonValue::boolean(!failed));
-  // "course.json" sums up what the lines already said: a failure to write it
-  // changes neither the lines nor the status.
-  (void)process::write_whole_file(out / "course.json", json_write(summary, JsonLayout::Indented) + "\n");
+  // A course.json that could not be written is no finished course: a reader
+  // of the folder would take the earlier one (or none) for this run's.
+  const fs::path summary_path = out / "course.json";
+  std::optional<std::string> summary_error;
+  if (const Expected<Ok, process::WriteFailure> written =
+          process::write_whole_file(summary_path, json_write(summary, JsonLayout::Indented) + "\n");
+      !written.ok()) {
+    summary_error = process::write_error_text(summary_path, written.error());
+    (void)std::fputs((*summary_error + "\n").c_str(), streams.err);
+    (void)std::fflush(streams.err);
+  }
 
   JsonValue closing = JsonValue::object();
   closing.set("done", JsonValue::boolean(true));
   closing.set("lessons", JsonValue::number(std::to_string(succeeded)));
   closing.set("total_seconds", total);
-  closing.set("ok", JsonValue::boolean(!failed));
+  closing.set("ok", JsonValue::boolean(!failed && !summary_error));
+  if (summary_error) closing.set("error", JsonValue::string(*summary_error));
   print_line(streams.out, closing);
-  return failed ? 1 : 0;
+  return failed || summary_error ? 1 : 0;
 }
 
 } // namespace zu::desktop::course

@@ -27,7 +27,8 @@ struct CourseStreams {
 JsonValue course_total_seconds(const std::vector<JsonValue>& summaries);
 
 // Status 0 when every selected lesson succeeded (none selected included),
-// 1 when one failed, 2 when the course file cannot be read or has no
+// 1 when one failed or "course.json" could not be written (said on the error
+// stream and as the closing line's "error", its "ok" false), 2 when the course file cannot be read or has no
 // "lessons" list, or the output folder cannot be made (nothing is written
 // then).
 int run_course(const std::string& course_path, const std::string& output_folder, bool headless,

@@ -5,6 +5,9 @@
 #include <limits>
 #include <system_error>
 #include <utility>
+#include <vector>
+
+#include <stdio.h>
 
 #include <fmt/format.h>
 
@@ -64,6 +67,13 @@ fs::path lesson_file(const RecordedLesson& r, std::string_view suffix) {
   return r.folder / (r.slug + std::string(suffix));
 }
 
+// A file of the recording, where the child run left it.
+fs::path recorded_file(const RecordedLesson& r, std::string_view suffix) {
+  for (const std::string_view own : kRecordingSuffixes)
+    if (own == suffix && !r.recorded.empty()) return r.recorded / (r.slug + std::string(suffix));
+  return lesson_file(r, suffix);
+}
+
 bool chapters_allowed(const JsonValue& reply) {
   const JsonValue* ok = find_path(reply, {"chapters", "youtube_ok"});
   return ok != nullptr && ok->is_bool() && ok->as_bool();
@@ -109,14 +119,14 @@ std::string thumbnail_kicker(const JsonValue& lesson, std::uint64_t position, st
   return text_at(lesson, {"thumbnail", "kicker"}).value_or(fmt::format("Lesson {} of {}", position, total));
 }
 
-JsonValue lesson_metadata(const RecordedLesson& r) {
+JsonValue lesson_metadata(const RecordedLesson& r, std::optional<std::uint64_t> new_thumbnail_bytes) {
   const JsonValue& course = *r.course;
   const JsonValue& lesson = *r.lesson;
   const JsonValue& reply = r.reply;
   const double length = recorded_seconds(reply);
 
   std::string chapter_list;
-  if (Expected<std::string, int> text = process::read_file_prefix(lesson_file(r, ".chapters.txt"), kChapterListBytes);
+  if (Expected<std::string, int> text = process::read_file_prefix(recorded_file(r, ".chapters.txt"), kChapterListBytes);
       text.ok())
     chapter_list = process::lossy_utf8(text.value());
   const std::string description =
@@ -137,11 +147,13 @@ JsonValue lesson_metadata(const RecordedLesson& r) {
   };
   for (const auto& [key, suffix] : kFiles) {
     std::error_code ec;
-    const bool there = fs::exists(lesson_file(r, suffix), ec);
+    const bool written_along = new_thumbnail_bytes && (key == "thumbnail" || key == "contact_sheet");
+    const bool there = written_along || fs::exists(recorded_file(r, suffix), ec);
     files.set(std::string(key), there ? JsonValue::string(r.slug + std::string(suffix)) : JsonValue::null());
   }
   std::error_code ec;
-  const std::uintmax_t thumbnail_size = fs::file_size(lesson_file(r, ".thumbnail.png"), ec);
+  const std::uintmax_t thumbnail_size =
+      new_thumbnail_bytes ? *new_thumbnail_bytes : fs::file_size(lesson_file(r, ".thumbnail.png"), ec);
 
   JsonValue video = JsonValue::object();
   for (const std::string_view key : {"width", "height", "fps", "frames", "digest"})
@@ -190,27 +202,95 @@ JsonValue lesson_summary(const RecordedLesson& r, const JsonValue& metadata) {
   return s;
 }
 
+TextResult<Ok> add_recording(const fs::path& recorded, const fs::path& folder, std::string_view slug,
+                             process::ReplacementSet& set, Take take) {
+  const auto of_the_recording = [&](std::string_view name) {
+    for (const std::string_view suffix : kRecordingSuffixes)
+      if (name.size() == slug.size() + suffix.size() && name.starts_with(slug) && name.ends_with(suffix)) return true;
+    return false;
+  };
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(recorded, ec)) {
+    std::string name = entry.path().filename().string();
+    std::error_code kind_ec;
+    // The recorder's own temporaries are what a killed or failed write left.
+    if (name.find(".zutmp-") == std::string::npos && entry.is_regular_file(kind_ec) && !entry.is_symlink(kind_ec) &&
+        (take == Take::All || !of_the_recording(name)))
+      names.push_back(std::move(name));
+  }
+  if (ec) return error_text(fmt::format("could not read {}: {}", path_text(recorded), process::os_error_text(ec.value())));
+  std::sort(names.begin(), names.end());
+  // Every name is checked before the first file leaves `recorded`: a name
+  // that cannot take its file leaves the recording where it was.
+  std::vector<process::FileReplacement> files;
+  for (const std::string& name : names) {
+    const fs::path target = folder / name;
+    Expected<process::FileReplacement, process::WriteFailure> file = process::FileReplacement::begin(target);
+    if (!file.ok()) return error_text(process::write_error_text(target, file.error()));
+    files.push_back(std::move(file.value()));
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    // The recorded file takes the place of the replacement's own empty
+    // temporary: a rename within the lesson folder, so a long video is
+    // never copied and needs no second room on the disk.
+    if (::rename((recorded / names[i]).c_str(), files[i].temporary().c_str()) != 0)
+      return error_text(process::write_error_text(files[i].target(), errno));
+  }
+  for (process::FileReplacement& file : files) set.files.push_back(std::move(file));
+  for (const std::string_view suffix : kRecordingSuffixes) {
+    if (take == Take::OthersOnly) break;
+    const std::string name = std::string(slug) + std::string(suffix);
+    std::error_code status_ec;
+    const fs::file_status status = fs::symlink_status(folder / name, status_ec);
+    if (std::find(names.begin(), names.end(), name) == names.end() &&
+        (fs::is_regular_file(status) || fs::is_symlink(status)))
+      set.removed.push_back(folder / name);
+  }
+  return Ok{};
+}
+
 TextResult<JsonValue> finish_lesson(const RecordedLesson& r, const std::optional<std::string>& ffmpeg) {
   const double length = recorded_seconds(r.reply);
-  const fs::path video = lesson_file(r, ".mp4");
+  const fs::path video = recorded_file(r, ".mp4");
   if (!ffmpeg) return error_text("ffmpeg is needed for a course (thumbnails, contact sheets)");
   const JsonValue& lesson = *r.lesson;
-  TRY(draw_thumbnail(*ffmpeg, video, thumbnail_title(lesson, r.slug), thumbnail_time(lesson, length),
-                     thumbnail_kicker(lesson, r.position, r.total), r.folder, lesson_file(r, ".thumbnail.png")));
+  const fs::path thumbnail_path = lesson_file(r, ".thumbnail.png"), sheet_path = lesson_file(r, ".contact.png");
+  const Picture thumbnail = TRY(make_thumbnail(*ffmpeg, video, thumbnail_title(lesson, r.slug),
+                                               thumbnail_time(lesson, length),
+                                               thumbnail_kicker(lesson, r.position, r.total)));
   // The last slice of a short video has its middle after the last frame.
   double latest = std::numeric_limits<double>::infinity();
   const std::optional<double> frames = number_at(r.reply, {"frames"}), fps = number_at(r.reply, {"fps"});
   if (frames && fps && *frames >= 1.0 && *frames < 1e15 && *fps >= 1.0 && *fps <= 1000.0) {
     latest = last_frame_start(static_cast<std::uint64_t>(*frames), static_cast<std::uint32_t>(*fps)).value_or(latest);
   }
-  TRY(draw_contact_sheet(length, *ffmpeg, video, r.folder, lesson_file(r, ".contact.png"), latest));
+  const Picture sheet = TRY(make_contact_sheet(length, *ffmpeg, video, latest));
+  const std::string thumbnail_png = TRY(encode_png(thumbnail, thumbnail_path));
+  const std::string sheet_png = TRY(encode_png(sheet, sheet_path));
 
-  JsonValue metadata = lesson_metadata(r);
+  // The thumbnail, the sheet and the metadata describe one recording: they
+  // replace the earlier three together, or none of them does.
+  JsonValue metadata = lesson_metadata(r, thumbnail_png.size());
   const fs::path metadata_path = lesson_file(r, ".metadata.json");
-  if (const Expected<Ok, process::WriteFailure> written =
-          process::write_whole_file(metadata_path, json_write(metadata, JsonLayout::Indented) + "\n");
-      !written.ok())
-    return error_text(process::write_error_text(metadata_path, written.error()));
+  const std::pair<const fs::path*, std::string> contents[] = {
+      {&thumbnail_path, thumbnail_png},
+      {&sheet_path, sheet_png},
+      {&metadata_path, json_write(metadata, JsonLayout::Indented) + "\n"},
+  };
+  process::ReplacementSet set;
+  for (const auto& [path, bytes] : contents) {
+    Expected<process::FileReplacement, process::WriteFailure> file = process::FileReplacement::begin(*path);
+    if (!file.ok()) return error_text(process::write_error_text(*path, file.error()));
+    if (const Expected<Ok, process::WriteFailure> written = file.value().write(bytes); !written.ok())
+      return error_text(process::write_error_text(*path, written.error()));
+    set.files.push_back(std::move(file.value()));
+  }
+  // The recording last: until the pictures and the metadata are written,
+  // nothing has left the folder it was recorded in.
+  if (!r.recorded.empty()) TRY(add_recording(r.recorded, r.folder, r.slug, set));
+  if (const Expected<Ok, process::ReplacementSet::Failure> committed = set.commit(); !committed.ok())
+    return error_text(process::write_error_text(committed.error().path, committed.error().failure));
   return lesson_summary(r, metadata);
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "zu/base/json.h"
+#include "process/write_file.h"
 #include "zu/base/text_result.h"
 
 namespace zu::desktop::course {
@@ -25,9 +26,28 @@ struct RecordedLesson {
   std::uint64_t position = 0, total = 0;
   std::string slug;
   std::filesystem::path folder;  // the lesson folder
-  JsonValue reply;               // the last "recording" object of the run
+  // Where the child run recorded the video and its side files; empty: the
+  // lesson folder itself.
+  std::filesystem::path recorded;
+  JsonValue reply;  // the last "recording" object of the run
   double run_seconds = 0.0;
 };
+
+// The names a recording gives the video and its side files, "{slug}" and
+// these suffixes: they describe one recording and are replaced together.
+inline constexpr std::string_view kRecordingSuffixes[] = {".mp4", ".srt", ".vtt", ".chapters.txt", ".narration.txt"};
+
+// Adds to `set` every file the child run left in `recorded` (its own
+// temporaries aside) under its name in `folder`, and removes the names of
+// kRecordingSuffixes the recording did not fill, so that no side file of an
+// earlier recording stays beside the new video. With `Take::OthersOnly` the
+// video and its side files are left out (and nothing is removed): the files
+// a failed run wrote besides its recording (screenshots, state reports).
+// Error: "could not write {file}: {reason}" for a name that cannot take its
+// file.
+enum class Take : bool { All, OthersOnly };
+TextResult<Ok> add_recording(const std::filesystem::path& recorded, const std::filesystem::path& folder,
+                             std::string_view slug, process::ReplacementSet& set, Take take = Take::All);
 
 // The upload description: the lesson's description trimmed, then (when the
 // chapters may be listed and the list is not blank) a blank line, "Chapters"
@@ -55,15 +75,21 @@ std::string thumbnail_title(const JsonValue& lesson, std::string_view slug);
 std::string thumbnail_kicker(const JsonValue& lesson, std::uint64_t position, std::uint64_t total);
 
 // The metadata object, member by member; the files of the lesson folder are
-// looked at for "files", "thumbnail_bytes" and the chapter list.
-JsonValue lesson_metadata(const RecordedLesson& recorded);
+// looked at for "files", "thumbnail_bytes" and the chapter list. With
+// `new_thumbnail_bytes` the thumbnail and the contact sheet are those being
+// written with the metadata, the thumbnail of that many bytes.
+JsonValue lesson_metadata(const RecordedLesson& recorded,
+                          std::optional<std::uint64_t> new_thumbnail_bytes = std::nullopt);
 
 // The summary the course runner reports and sums up.
 JsonValue lesson_summary(const RecordedLesson& recorded, const JsonValue& metadata);
 
 // The output stage: the thumbnail and the contact sheet drawn with `ffmpeg`
-// (none: "ffmpeg is needed for a course (thumbnails, contact sheets)"), the
-// metadata written whole to "{slug}.metadata.json"; the summary.
+// (none: "ffmpeg is needed for a course (thumbnails, contact sheets)") and
+// the metadata, written to "{slug}.thumbnail.png", "{slug}.contact.png" and
+// "{slug}.metadata.json" together with the recording (add_recording, when it
+// was made elsewhere): a failure anywhere leaves the earlier files as they
+// were. The summary.
 TextResult<JsonValue> finish_lesson(const RecordedLesson& recorded, const std::optional<std::string>& ffmpeg);
 
 } // namespace zu::desktop::course

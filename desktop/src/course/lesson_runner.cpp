@@ -1,10 +1,13 @@
 #include "course/lesson_runner.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <string_view>
 #include <system_error>
 #include <utility>
+
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -83,6 +86,35 @@ struct LineWatch {
     failure = fmt::format("step {}: {} ({})", step != nullptr ? json_write(*step) : "null",
                           reply.string_member("action"), reply.string_member("error"));
   }
+};
+
+// The folder a lesson's child records into, inside the lesson folder: the
+// new video and its side files replace the earlier ones only once the whole
+// lesson succeeded. Made exclusively under a hidden name with this process's
+// id; one left by a killed run is removed by the next run of the lesson, and
+// this one goes with whatever the lesson did not keep.
+class RecordingFolder {
+ public:
+  static TextResult<RecordingFolder> make(const fs::path& folder, const std::string& slug) {
+    process::remove_stale_temporaries(folder / slug);
+    std::string pattern = (folder / fmt::format(".{}.zutmp-{}-XXXXXX", slug, ::getpid())).native();
+    if (::mkdtemp(pattern.data()) == nullptr)
+      return error_text(process::write_error_text(folder / (slug + ".mp4"), errno));
+    RecordingFolder made;
+    made.path_ = pattern;
+    return made;
+  }
+  RecordingFolder(RecordingFolder&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+  RecordingFolder& operator=(RecordingFolder&&) = delete;
+  ~RecordingFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  RecordingFolder() = default;
+  fs::path path_;
 };
 
 } // namespace
@@ -177,8 +209,22 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
   Expected<process::FileReplacement, process::WriteFailure> log = process::FileReplacement::begin(log_path);
   if (!log.ok()) return error_text(process::write_error_text(log_path, log.error()));
 
+  const RecordingFolder recording = TRY(RecordingFolder::make(folder, slug));
+  // A lesson that fails keeps what its child recorded only where the lesson
+  // had no video yet: an earlier complete one stays with its side files.
+  // What the run wrote besides (screenshots, state reports) is kept.
+  const auto failed = [&](std::string message) -> TextResult<JsonValue> {
+    std::error_code ec;
+    const bool first_video = fs::symlink_status(folder / (slug + ".mp4"), ec).type() == fs::file_type::not_found &&
+                             fs::exists(recording.path() / (slug + ".mp4"), ec);
+    process::ReplacementSet set;
+    if (add_recording(recording.path(), folder, slug, set, first_video ? Take::All : Take::OthersOnly).ok())
+      (void)set.commit();
+    return error_text(std::move(message));
+  };
+
   process::SpawnOptions spawn;
-  spawn.argv = {program.value().string(), "--script", script_path.string(), "--out", folder.string()};
+  spawn.argv = {program.value().string(), "--script", script_path.string(), "--out", recording.path().string()};
   if (headless) spawn.argv.emplace_back("--headless");
   spawn.input = process::SpawnOptions::Input::Null;
   spawn.out = process::SpawnOptions::Output::Pipe;
@@ -203,6 +249,9 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
 
   LineWatch watch;
   bool timed_out = false;
+  // A line the log could not take ends the lesson: a log with a line
+  // missing or cut would pass for the run's whole record.
+  std::optional<process::WriteFailure> log_failure;
   std::string pending;
   std::size_t scanned = 0;  // no "\n" before this offset of `pending`
   // false: reading stops here (a line that is not UTF-8 or too long).
@@ -211,7 +260,10 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
     if (!is_well_formed_utf8(line)) return false;
     std::string logged(line);
     logged += '\n';
-    (void)log.value().write(logged);
+    if (const Expected<Ok, process::WriteFailure> written = log.value().write(logged); !written.ok()) {
+      log_failure = written.error();
+      return false;
+    }
     watch.take(line);
     return true;
   };
@@ -235,6 +287,12 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
     }
     if (pending.size() > kMaxLineBytes) break;
   }
+  if (log_failure) {
+    // The earlier log stays; the child, which may still be writing, goes.
+    log.value().discard();
+    abandon();
+    return error_text(process::write_error_text(log_path, *log_failure));
+  }
   const Expected<Ok, process::WriteFailure> logged = log.value().commit();
   child.close_output();
   if (!logged.ok()) {
@@ -247,19 +305,19 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
       fmt::format("lesson {}: {}; the log is {}", slug, process::timeout_message("the script", tools.limit), log_text);
   if (timed_out) {
     (void)child.wait(std::chrono::milliseconds{0});
-    return error_text(limit_message);
+    return failed(limit_message);
   }
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - process::Clock::now());
   auto status = child.wait(std::max(left, std::chrono::milliseconds{0}));
   const double run_seconds = std::chrono::duration<double>(process::Clock::now() - started).count();
   if (!status.ok()) {
-    if (status.error().kind == process::RunError::Kind::TimedOut) return error_text(limit_message);
-    return error_text("the lesson's script: " + status.error().system_text);
+    if (status.error().kind == process::RunError::Kind::TimedOut) return failed(limit_message);
+    return failed("the lesson's script: " + status.error().system_text);
   }
-  if (watch.failure) return error_text(fmt::format("lesson {}: {}; the log is {}", slug, *watch.failure, log_text));
+  if (watch.failure) return failed(fmt::format("lesson {}: {}; the log is {}", slug, *watch.failure, log_text));
   if (!status.value().success() || !watch.recording)
-    return error_text(fmt::format("lesson {}: the script did not finish ({}); the log is {}", slug,
-                                  process::describe(status.value()), log_text));
+    return failed(fmt::format("lesson {}: the script did not finish ({}); the log is {}", slug,
+                              process::describe(status.value()), log_text));
 
   RecordedLesson recorded;
   recorded.course = &course;
@@ -268,9 +326,13 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
   recorded.total = total;
   recorded.slug = slug;
   recorded.folder = folder;
+  recorded.recorded = recording.path();
   recorded.reply = std::move(*watch.recording);
   recorded.run_seconds = run_seconds;
-  return finish_lesson(recorded, tools.find_ffmpeg ? tools.find_ffmpeg() : record::ffmpeg_available());
+  TextResult<JsonValue> finished =
+      finish_lesson(recorded, tools.find_ffmpeg ? tools.find_ffmpeg() : record::ffmpeg_available());
+  if (!finished.ok()) return failed(finished.message());
+  return finished;
 }
 
 } // namespace zu::desktop::course

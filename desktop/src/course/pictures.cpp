@@ -14,6 +14,8 @@
 #include <system_error>
 #include <utility>
 
+#include <unistd.h>
+
 #include "process/os_text.h"
 #include "process/read_file.h"
 #include "process/run_program.h"
@@ -27,6 +29,7 @@ namespace zu::desktop::course {
 
 namespace {
 
+namespace fs = std::filesystem;
 using process::path_text;
 
 // The pictures name this family alone: the recorder's cards add a fallback,
@@ -41,13 +44,6 @@ constexpr std::uint32_t kSheetColumns = 6, kSheetStepX = 392, kSheetStepY = 254,
 // A row of width * 4 bytes must fit a signed 32-bit count.
 constexpr std::uint64_t kMaxWidth = 536'870'911;
 
-// Removing a temporary frame is best effort: a frame that cannot be removed
-// is no reason to fail a picture that is otherwise complete.
-void remove_quietly(const std::filesystem::path& path) {
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
-}
-
 // The last line of a failed run's standard error, where ffmpeg states why.
 std::string last_error_line(std::string_view err) {
   const std::string text = process::lossy_utf8(err);
@@ -58,17 +54,56 @@ std::string last_error_line(std::string_view err) {
   return std::string(line);
 }
 
+// read_png, its messages naming the picture `name`.
+TextResult<Picture> read_png_named(const fs::path& path, std::string_view name);
+
+// The frames ffmpeg grabs land in a folder made for them alone: nobody else
+// can plant a link or a FIFO at a frame's name there, and nothing of the
+// user's shares a name with a frame. The folder goes with everything in it
+// when the picture is done; one left by a run that was killed carries that
+// run's process id and is removed by the next picture.
+class GrabFolder {
+ public:
+  static TextResult<GrabFolder> make() {
+    std::error_code ec;
+    fs::path temp = fs::temp_directory_path(ec);
+    if (ec) temp = "/tmp";
+    process::remove_stale_temporaries(temp / "zumira-grabs");
+    std::string pattern = (temp / fmt::format(".zumira-grabs.zutmp-{}-XXXXXX", ::getpid())).native();
+    if (::mkdtemp(pattern.data()) == nullptr)
+      return error_text(fmt::format("could not make a folder for the frames in {}: {}", path_text(temp),
+                                    process::os_error_text(errno)));
+    GrabFolder folder;
+    folder.path_ = pattern;
+    return folder;
+  }
+  GrabFolder(GrabFolder&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+  GrabFolder& operator=(GrabFolder&&) = delete;
+  ~GrabFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  GrabFolder() = default;
+  fs::path path_;
+};
+
 // One grab, read and removed: the frame file never outlives the call, also
-// when ffmpeg half-wrote it or it does not decode.
-TextResult<Picture> grab_frame(const std::string& ffmpeg, const std::filesystem::path& video, double seconds,
-                               std::string_view scale, const std::filesystem::path& frame) {
+// when ffmpeg half-wrote it or it does not decode. A frame that cannot be
+// read is named by its time in the video: its own file is gone already.
+TextResult<Picture> grab_frame(const std::string& ffmpeg, const fs::path& video, double seconds,
+                               std::string_view scale, const fs::path& frame) {
   TextResult<Ok> grabbed = run_ffmpeg_course(ffmpeg, frame_grab_arguments(seconds, video, scale, frame));
+  std::error_code ignored;
   if (!grabbed.ok()) {
-    remove_quietly(frame);
+    fs::remove(frame, ignored);
     return std::move(grabbed).error();
   }
-  TextResult<Picture> picture = read_png(frame);
-  remove_quietly(frame);
+  TextResult<Picture> picture =
+      read_png_named(frame, fmt::format("the frame at {:.3f} s of {}", seconds, path_text(video)));
+  fs::remove(frame, ignored);
   return picture;
 }
 
@@ -124,8 +159,12 @@ TextResult<Ok> run_ffmpeg_course(const std::string& ffmpeg, const std::vector<st
 
 // [SECTION] PNG files
 
-TextResult<Picture> read_png(const std::filesystem::path& path) {
-  const auto cannot = [&](std::string_view why) { return error_text(fmt::format("could not read {}: {}", path_text(path), why)); };
+TextResult<Picture> read_png(const std::filesystem::path& path) { return read_png_named(path, path_text(path)); }
+
+namespace {
+
+TextResult<Picture> read_png_named(const fs::path& path, std::string_view name) {
+  const auto cannot = [&](std::string_view why) { return error_text(fmt::format("could not read {}: {}", name, why)); };
 
   // The whole file, bounded: no honest PNG of a picture we accept is larger
   // than the picture itself.
@@ -183,7 +222,9 @@ TextResult<Picture> read_png(const std::filesystem::path& path) {
   return picture;
 }
 
-TextResult<Ok> write_png(const Picture& picture, const std::filesystem::path& path) {
+} // namespace
+
+TextResult<std::string> encode_png(const Picture& picture, const std::filesystem::path& path) {
   // Enough bytes for the size. Both sides below 2^32 keep w * h below 2^64,
   // and * 4 is checked against what is there.
   const std::uint64_t pixels = std::uint64_t(picture.width) * std::uint64_t(picture.height);
@@ -194,9 +235,6 @@ TextResult<Ok> write_png(const Picture& picture, const std::filesystem::path& pa
   // The encoder counts bytes in int; the pictures made here are far smaller.
   if (pixels * 4 > kMaxDecodedBytes || picture.width > kMaxWidth)
     return cannot(fmt::format("a picture of {} x {} pixels is too large", picture.width, picture.height));
-
-  // Encoded in memory, then written whole under a temporary name beside the
-  // file and renamed over it.
   std::string png;
   const auto append = [](void* context, void* data, int size) {
     static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
@@ -204,6 +242,11 @@ TextResult<Ok> write_png(const Picture& picture, const std::filesystem::path& pa
   const int w = static_cast<int>(picture.width), h = static_cast<int>(picture.height);
   if (stbi_write_png_to_func(append, &png, w, h, 4, picture.rgba.data(), w * 4) == 0)
     return cannot("the picture could not be encoded");
+  return png;
+}
+
+TextResult<Ok> write_png(const Picture& picture, const std::filesystem::path& path) {
+  const std::string png = TRY(encode_png(picture, path));
   if (const Expected<Ok, process::WriteFailure> written = process::write_whole_file(path, png); !written.ok())
     return error_text(process::write_error_text(path, written.error()));
   return Ok{};
@@ -290,15 +333,20 @@ std::string thumbnail_document(const FittedTitle& title, std::string_view kicker
   return doc;
 }
 
-TextResult<Ok> draw_thumbnail(const std::string& ffmpeg, const std::filesystem::path& video, std::string_view title,
-                              double seconds, std::string_view kicker, const std::filesystem::path& work_folder,
-                              const std::filesystem::path& thumbnail) {
-  Picture frame = TRY(grab_frame(ffmpeg, video, seconds, kThumbnailScale, work_folder / "thumb-frame.png"));
+TextResult<Picture> make_thumbnail(const std::string& ffmpeg, const std::filesystem::path& video,
+                                   std::string_view title, double seconds, std::string_view kicker) {
+  const GrabFolder grabs = TRY(GrabFolder::make());
+  Picture frame = TRY(grab_frame(ffmpeg, video, seconds, kThumbnailScale, grabs.path() / "thumb-frame.png"));
   const std::string doc = thumbnail_document(fit_thumbnail_title(title), kicker);
   const std::optional<record::RgbaImage> card = record::render_svg_card(doc, kThumbWidth, kThumbHeight);
   if (!card) return error_text("the thumbnail could not be drawn");
   draw_over(frame, card->rgba.data(), card->width, card->height, 0, 0);
-  return write_png(frame, thumbnail);
+  return frame;
+}
+
+TextResult<Ok> draw_thumbnail(const std::string& ffmpeg, const std::filesystem::path& video, std::string_view title,
+                              double seconds, std::string_view kicker, const std::filesystem::path& thumbnail) {
+  return write_png(TRY(make_thumbnail(ffmpeg, video, title, seconds, kicker)), thumbnail);
 }
 
 // [SECTION] The contact sheet
@@ -350,9 +398,8 @@ std::string contact_sheet_labels(const std::array<double, kSheetFrames>& times) 
   return doc;
 }
 
-TextResult<Ok> draw_contact_sheet(double length_seconds, const std::string& ffmpeg, const std::filesystem::path& video,
-                                  const std::filesystem::path& work_folder, const std::filesystem::path& sheet,
-                                  double latest) {
+TextResult<Picture> make_contact_sheet(double length_seconds, const std::string& ffmpeg,
+                                       const std::filesystem::path& video, double latest) {
   const std::array<double, kSheetFrames> times = contact_sheet_times(length_seconds, latest);
   Picture canvas;
   canvas.width = kSheetWidth;
@@ -364,8 +411,9 @@ TextResult<Ok> draw_contact_sheet(double length_seconds, const std::string& ffmp
     canvas.rgba[p + 2] = 0x10;
     canvas.rgba[p + 3] = 0xff;
   }
+  const GrabFolder grabs = TRY(GrabFolder::make());
   for (std::size_t i = 0; i < kSheetFrames; ++i) {
-    const std::filesystem::path frame_path = work_folder / fmt::format("sheet{:02}.png", i);
+    const fs::path frame_path = grabs.path() / fmt::format("sheet{:02}.png", i);
     const Picture frame = TRY(grab_frame(ffmpeg, video, times[i], kSheetScale, frame_path));
     const SheetCell cell = sheet_cell(i);
     draw_over(canvas, frame.rgba.data(), frame.width, frame.height, cell.x, cell.y);
@@ -373,7 +421,12 @@ TextResult<Ok> draw_contact_sheet(double length_seconds, const std::string& ffmp
   const std::optional<record::RgbaImage> labels = record::render_svg_card(contact_sheet_labels(times), kSheetWidth, kSheetHeight);
   if (!labels) return error_text("the labels could not be drawn");
   draw_over(canvas, labels->rgba.data(), labels->width, labels->height, 0, 0);
-  return write_png(canvas, sheet);
+  return canvas;
+}
+
+TextResult<Ok> draw_contact_sheet(double length_seconds, const std::string& ffmpeg, const std::filesystem::path& video,
+                                  const std::filesystem::path& sheet, double latest) {
+  return write_png(TRY(make_contact_sheet(length_seconds, ffmpeg, video, latest)), sheet);
 }
 
 } // namespace zu::desktop::course

@@ -6,9 +6,11 @@
 // come from the video through ffmpeg, one run per frame, under the frame-grab
 // time limit; the cards are SVG documents drawn by the card renderer.
 //
-// Nothing partial stays on disk: a temporary frame is removed once read (and
-// when it cannot be read), and the pictures are written under a temporary
-// name beside their own and renamed when complete.
+// Nothing partial stays on disk and nothing of the user's is touched: the
+// frames are grabbed into a folder made for them alone under the temporary
+// folder, each removed once read (and when it cannot be read), the folder
+// with them; the pictures are written under a temporary name beside their
+// own and renamed when complete.
 //
 #pragma once
 
@@ -61,9 +63,13 @@ inline constexpr std::uint64_t kMaxDecodedBytes = std::uint64_t{16} * 2360 * 102
 // width or height of 0, "picture" for an impossible size.
 TextResult<Picture> read_png(const std::filesystem::path& path);
 
-// Writes the picture as an 8-bit RGBA PNG, through a temporary file beside
-// `path`. Errors: "picture size" when the bytes are fewer than the size says
-// (or none), "could not write {path}: {reason}".
+// The picture as the bytes of an 8-bit RGBA PNG file for `path`. Errors:
+// "picture size" when the bytes are fewer than the size says (or none),
+// "could not write {path}: {reason}" when it cannot be encoded.
+TextResult<std::string> encode_png(const Picture& picture, const std::filesystem::path& path);
+
+// encode_png written through a temporary file beside `path`; a failed write
+// is "could not write {path}: {reason}".
 TextResult<Ok> write_png(const Picture& picture, const std::filesystem::path& path);
 
 // Draws a premultiplied RGBA picture over `target` with its top-left corner
@@ -86,11 +92,17 @@ FittedTitle fit_thumbnail_title(std::string_view title);
 // lines at `size`, the accent bar and the product's name, as one line of SVG.
 std::string thumbnail_document(const FittedTitle& title, std::string_view kicker);
 
-// Grabs the frame at `seconds` into "thumb-frame.png" in `work_folder`, lays
-// the card over it and writes it to `thumbnail`.
+// Grabs the frame at `seconds` into a private folder of its own and lays
+// the card over it. A frame that cannot be read is "could not read the frame
+// at {seconds, three decimals} s of {video}: {reason}"; a folder for it that
+// cannot be made, "could not make a folder for the frames in {temporary
+// folder}: {reason}".
+TextResult<Picture> make_thumbnail(const std::string& ffmpeg, const std::filesystem::path& video,
+                                   std::string_view title, double seconds, std::string_view kicker);
+// make_thumbnail written to `thumbnail`.
 TextResult<Ok> draw_thumbnail(const std::string& ffmpeg, const std::filesystem::path& video,
                               std::string_view title, double seconds, std::string_view kicker,
-                              const std::filesystem::path& work_folder, const std::filesystem::path& thumbnail);
+                              const std::filesystem::path& thumbnail);
 
 // [SECTION] The contact sheet
 
@@ -121,11 +133,14 @@ SheetCell sheet_cell(std::size_t i);
 // The SVG document of the 24 labels, each under its frame.
 std::string contact_sheet_labels(const std::array<double, kSheetFrames>& times);
 
-// Grabs the 24 frames into "sheet00.png" ... "sheet23.png" in `work_folder`,
-// lays them and their labels out and writes the sheet to `sheet`.
+// Grabs the 24 frames one by one into a private folder, as make_thumbnail
+// does, and lays them and their labels out.
+TextResult<Picture> make_contact_sheet(double length_seconds, const std::string& ffmpeg,
+                                       const std::filesystem::path& video,
+                                       double latest = std::numeric_limits<double>::infinity());
+// make_contact_sheet written to `sheet`.
 TextResult<Ok> draw_contact_sheet(double length_seconds, const std::string& ffmpeg,
-                                  const std::filesystem::path& video, const std::filesystem::path& work_folder,
-                                  const std::filesystem::path& sheet,
+                                  const std::filesystem::path& video, const std::filesystem::path& sheet,
                                   double latest = std::numeric_limits<double>::infinity());
 
 } // namespace zu::desktop::course

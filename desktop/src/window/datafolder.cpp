@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -20,6 +21,7 @@
 namespace zu::desktop {
 
 namespace fs = std::filesystem;
+using process::FinalLink;
 
 // [SECTION] Data folder
 
@@ -30,23 +32,39 @@ DataFolderChoice choose_data_folder(const char* xdg_data_home, const char* home,
   return {temp / "zumira", true};
 }
 
+namespace {
+
+// A folder is ours to use when it is a folder (a link at its last step is
+// followed only where `link` says so) owned by this user; in a place others
+// can write to it must also be closed to them. Checked on the open folder,
+// so what is checked is what was found.
+bool own_folder(const fs::path& path, FinalLink link, bool private_only) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (link == FinalLink::Refuse ? O_NOFOLLOW : 0));
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool ok = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+                  (!private_only || (st.st_mode & 077) == 0);
+  ::close(fd);
+  return ok;
+}
+
+} // namespace
+
 bool prepare_data_folder(const DataFolderChoice& choice) {
   std::error_code ec;
   if (!choice.shared_temp) {
-    // Failure is ignored: every later write then fails quietly.
+    // A failure to make it is found below; the user's own link to a folder
+    // of theirs is followed, a folder of another user is not used.
     fs::create_directories(choice.path, ec);
-    return true;
+    return own_folder(choice.path, FinalLink::Follow, false);
   }
   // In a folder every user can write to, another user may have created our
-  // name first (or planted a link there): accept only a real directory that we
-  // own, made private.
+  // name first (or planted a link there): only a private directory of ours is
+  // used. One made here is private from the start; one found is never
+  // chmod-ed, since it may not be the program's.
   if (choice.path.has_parent_path()) fs::create_directories(choice.path.parent_path(), ec);
   if (::mkdir(choice.path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  struct stat st {};
-  if (::lstat(choice.path.c_str(), &st) != 0) return false;
-  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
-  if ((st.st_mode & 077) != 0 && ::chmod(choice.path.c_str(), 0700) != 0) return false;
-  return true;
+  return own_folder(choice.path, FinalLink::Refuse, true);
 }
 
 namespace {
@@ -66,27 +84,41 @@ const DataFolderState& data_folder_state() {
   return state;
 }
 
-// Files of the data folder are read and written only when we trust it.
-bool trusted_place(const fs::path& file) {
-  const DataFolderState& state = data_folder_state();
-  return state.trusted || file.parent_path() != state.path;
-}
-
-bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
+// Whether `path` lies at or below `folder`, by their names.
+bool within(const fs::path& path, const fs::path& folder) {
+  auto p = path.begin();
+  for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
+    if (f->empty() && std::next(f) == folder.end()) break;  // a trailing "/"
+    if (p == path.end() || *p != *f) return false;
   }
   return true;
+}
+
+// Files of the data folder, and of every folder in it, are read and written
+// only when we trust it.
+bool trusted_place(const fs::path& file) {
+  const DataFolderState& state = data_folder_state();
+  return state.trusted || !within(file, state.path);
 }
 
 } // namespace
 
 fs::path data_folder() { return data_folder_state().path; }
+
+std::optional<fs::path> data_subfolder(std::string_view name) {
+  const DataFolderState& state = data_folder_state();
+  if (!state.trusted) return std::nullopt;
+  return own_subfolder(state.path, name);
+}
+
+std::optional<fs::path> own_subfolder(const fs::path& folder, std::string_view name) {
+  const fs::path path = folder / name;
+  // Made here: private from the start. Found: used as it is, never chmod-ed,
+  // never through a link, and only when it is this user's.
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+  if (!own_folder(path, FinalLink::Refuse, false)) return std::nullopt;
+  return path;
+}
 
 bool data_folder_trusted() { return data_folder_state().trusted; }
 
@@ -149,6 +181,18 @@ bool write_private_file(const fs::path& file, std::string_view text) {
   return process::write_whole_file(file, text).ok();
 }
 
+// One write, so lines of several threads never interleave. Only our own
+// bytes are taken back: when another line has come after them, they stay.
+void append_whole_line(int fd, std::string_view line) {
+  ssize_t n = -1;
+  do n = ::write(fd, line.data(), line.size());
+  while (n < 0 && errno == EINTR);
+  if (n <= 0 || static_cast<std::size_t>(n) == line.size()) return;
+  const off_t end = ::lseek(fd, 0, SEEK_CUR);
+  struct stat st {};
+  if (end >= n && ::fstat(fd, &st) == 0 && st.st_size == end) (void)::ftruncate(fd, end - n);
+}
+
 void append_log_line(const fs::path& file, std::string_view time, std::string_view text) {
   if (!trusted_place(file)) return;
   struct stat st {};
@@ -158,11 +202,10 @@ void append_log_line(const fs::path& file, std::string_view time, std::string_vi
   const Expected<int, process::WriteFailure> opened = process::open_regular_for_append(file);
   if (!opened.ok()) return;
   const int fd = opened.value();
-  // One write per line, so lines of several threads never interleave.
   std::string line;
   line.reserve(time.size() + text.size() + 2);
   line.append(time).append(" ").append(text).append("\n");
-  (void)write_all(fd, line);
+  append_whole_line(fd, line);
   (void)::close(fd);
 }
 

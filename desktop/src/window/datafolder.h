@@ -26,15 +26,25 @@ struct DataFolderChoice {
 // in HOME, else "zumira" in TMPDIR or /tmp. Null means unset.
 DataFolderChoice choose_data_folder(const char* xdg_data_home, const char* home, const char* tmpdir);
 
-// Creates the chosen folder; false when it cannot be trusted (in the shared
-// temporary folder and not a private directory of this user).
+// Creates the chosen folder; false when it cannot be trusted: it is not a
+// folder of this user (a link to one is followed, except in the shared
+// temporary folder, where it must also be private; a folder found there
+// open to others is refused, never chmod-ed).
 bool prepare_data_folder(const DataFolderChoice& choice);
 
 // The folder chosen and created on the first call from any thread.
 std::filesystem::path data_folder();
-// False when the folder lies in the shared temporary folder and is not a
-// private directory of this user: nothing is then written into it.
+// False when prepare_data_folder refused the folder: nothing is then read
+// from or written into it or any folder in it.
 bool data_folder_trusted();
+
+// The folder `name` in the data folder for the program's own files, made
+// (private) when missing; none when the data folder is not trusted, or the
+// name is taken by anything but a folder of this user (a link is not
+// followed). A folder found is used as it is, never chmod-ed.
+std::optional<std::filesystem::path> data_subfolder(std::string_view name);
+// The same rule for a folder in any folder.
+std::optional<std::filesystem::path> own_subfolder(const std::filesystem::path& folder, std::string_view name);
 
 // The UTC calendar fields of a Unix time (before 1970: the epoch). Plain
 // arithmetic, so a signal handler may call it.
@@ -51,10 +61,15 @@ std::string format_time();
 // Logs over this size are deleted before the next line.
 inline constexpr std::uintmax_t kLogLimit = 262144;
 
-// Appends "{time} {text}\n" to zumira.log in the data folder.
+// Appends "{time} {text}\n" to zumira.log in the data folder, whole or not
+// at all: a line the disk has no room for leaves no part of it behind.
 void log_line(std::string_view text);
 // The same for a given log file (what log_line does once it has the path).
 void append_log_line(const std::filesystem::path& file, std::string_view time, std::string_view text);
+// Appends one line to a log opened for appending, whole or not at all: a
+// write cut short (a full disk) is taken back, so the next line is not
+// glued onto half of it. Only system calls a signal handler may make.
+void append_whole_line(int fd, std::string_view line);
 
 // Whole-file read and replace that never follow a symbolic link at the last
 // step, nor write into an untrusted data folder.

@@ -152,7 +152,7 @@ void report(int signal) {
   }
   const int log = open_regular(p.log.c_str(), O_APPEND);
   if (log >= 0) {
-    write_all(log, line.view());
+    append_whole_line(log, line.view());
     ::close(log);
   }
   write_all(2, line.view().substr(time.view().size() + 1));

@@ -5,17 +5,26 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
+
+#include "support/non_regular_files.h"
+#include "support/process_util.h"
 
 namespace zu::desktop {
 namespace {
@@ -122,7 +131,7 @@ namespace {
 // file or the network.
 TEST(Rasterize, HostileSvg) {
   // A red PNG on disk that an image reference tries to pull in.
-  const std::string png = testing::TempDir() + "zu-raster-red.png";
+  const std::string png = ::testing::TempDir() + "zu-raster-red.png";
   {
     const char* svg_red = R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4" fill="#f00"/></svg>)";
     ASSERT_TRUE(rasterize_figure(svg_red, false, 1.0f).has_value());
@@ -318,6 +327,71 @@ TEST(RasterizeKeptMemory, SameBytesFromShortLivedThreadsAtOnce) {
   }
   EXPECT_EQ(missing.load(), 0u);
   EXPECT_EQ(wrong.load(), 0u);
+}
+
+} // namespace
+} // namespace zu::desktop
+
+// [SECTION] Where the font files are placed
+
+namespace zu::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string face_bytes(const FontFace& face) {
+  return std::string(reinterpret_cast<const char*>(face.data.data()), face.data.size());
+}
+
+// The paths a set was placed at hold its faces' bytes, in the set's order.
+void expect_faces_at(const FontSet& set, const std::vector<std::string>& paths) {
+  ASSERT_EQ(paths.size(), set.faces.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) EXPECT_TRUE(testing::read_text(paths[i]) == face_bytes(set.faces[i])) << paths[i];
+}
+
+// In a folder the files are written once and kept; a link at a face's name
+// is replaced, never written through, and its target stays as it was.
+TEST(FontFiles, KeptInTheFolderAndNeverThroughALink) {
+  const fs::path dir = testing::fresh_folder("zu-font-files");
+  const FontSet& set = load_figure_fonts();
+  std::ofstream(dir / "victim.ttf") << "the user's file";
+  fs::create_directories(dir / "fonts");
+  fs::create_symlink(dir / "victim.ttf", dir / "fonts" / set.faces[0].file);
+  TextResult<std::vector<std::string>> placed = place_font_files(set, dir / "fonts");
+  ASSERT_TRUE(placed.ok()) << placed.message();
+  EXPECT_EQ(placed.value()[0], (dir / "fonts" / set.faces[0].file).string());
+  expect_faces_at(set, placed.value());
+  EXPECT_EQ(testing::read_text(dir / "victim.ttf"), "the user's file");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "fonts" / set.faces[0].file)));
+
+  // Placed again: the same files, not written anew.
+  struct stat before {};
+  ASSERT_EQ(::stat(placed.value()[1].c_str(), &before), 0);
+  TextResult<std::vector<std::string>> again = place_font_files(set, dir / "fonts");
+  ASSERT_TRUE(again.ok());
+  struct stat after {};
+  ASSERT_EQ(::stat(again.value()[1].c_str(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  fs::remove_all(dir);
+}
+
+// A FIFO (or any node but a file) at a face's name, or no folder at all:
+// the set goes to memory files that only this process sees, nothing waits
+// on the FIFO and the node stays as it was.
+TEST(FontFiles, MemoryWhenTheFolderCannotTakeThem) {
+  const fs::path dir = testing::fresh_folder("zu-font-memory");
+  const FontSet& set = load_card_fonts();
+  fs::create_directories(dir / "fonts");
+  ASSERT_EQ(::mkfifo((dir / "fonts" / set.faces[2].file).c_str(), 0600), 0);
+  const testing::NodeIdentity fifo = testing::node_identity(dir / "fonts" / set.faces[2].file);
+  for (const std::optional<fs::path>& folder : {std::optional<fs::path>(dir / "fonts"), std::optional<fs::path>()}) {
+    TextResult<std::vector<std::string>> placed = place_font_files(set, folder);
+    ASSERT_TRUE(placed.ok()) << placed.message();
+    for (const std::string& path : placed.value()) EXPECT_TRUE(path.starts_with("/proc/self/fd/")) << path;
+    expect_faces_at(set, placed.value());
+  }
+  EXPECT_EQ(testing::node_identity(dir / "fonts" / set.faces[2].file), fifo);
+  fs::remove_all(dir);
 }
 
 } // namespace

@@ -12,10 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "course/pictures.h"
+#include "course_support.h"
 #include "process/run_program.h"
 #include "support/process_util.h"
 #include "support/record_support.h"
@@ -50,12 +52,22 @@ class CourseGrabs : public ::testing::Test {
     dir_ = testing::fresh_folder("zu-course-grabs");
     work_ = dir_ / "lesson";
     fs::create_directories(work_);
+    // The frames' private folders are made in a temporary folder of the
+    // test's own, where what is left shows.
+    tmp_ = dir_ / "tmp";
+    fs::create_directories(tmp_);
+    if (const char* before = std::getenv("TMPDIR")) tmpdir_before_ = before;
+    ::setenv("TMPDIR", tmp_.c_str(), 1);
     log_ = dir_ / "calls.log";
     // Frames the fake hands back, in both sizes.
     ASSERT_TRUE(write_png(solid(1280, 720, {20, 90, 160, 255}), dir_ / "big.png").ok());
     ASSERT_TRUE(write_png(solid(384, 216, {220, 40, 40, 255}), dir_ / "small.png").ok());
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    if (tmpdir_before_) ::setenv("TMPDIR", tmpdir_before_->c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    fs::remove_all(dir_);
+  }
 
   // A fake ffmpeg that logs its arguments, one a line and "--" after each
   // run, then runs `body` with $last set to its last argument and $n to the
@@ -85,14 +97,26 @@ class CourseGrabs : public ::testing::Test {
     out.pop_back();
     return out;
   }
-  std::vector<std::string> work_names() const {
+  static std::vector<std::string> names_in(const fs::path& folder) {
     std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(work_)) out.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
   }
+  std::vector<std::string> work_names() const { return names_in(work_); }
+  // A grab's frame lies in a folder of this process's own in the temporary
+  // folder, under the name it was given.
+  void expect_private_frame(const std::string& frame, const std::string& name) const {
+    const fs::path path(frame);
+    EXPECT_EQ(path.filename(), name);
+    EXPECT_EQ(path.parent_path().parent_path(), tmp_) << frame;
+    EXPECT_TRUE(path.parent_path().filename().string().starts_with(".zumira-grabs.zutmp-" +
+                                                                    std::to_string(::getpid()) + "-"))
+        << frame;
+  }
 
-  fs::path dir_, work_, log_;
+  fs::path dir_, work_, log_, tmp_;
+  std::optional<std::string> tmpdir_before_;
 };
 
 // [SECTION] One run
@@ -124,11 +148,12 @@ TEST_F(CourseGrabs, RunMessages) {
 TEST_F(CourseGrabs, MissingProgram) {
   const std::string none = (dir_ / "no-such-ffmpeg").string();
   EXPECT_EQ(run_ffmpeg_course(none, {}).message(), "could not start ffmpeg: No such file or directory (os error 2)");
-  EXPECT_EQ(draw_thumbnail(none, dir_ / "v.mp4", "T", 1.0, "K", work_, work_ / "t.png").message(),
+  EXPECT_EQ(draw_thumbnail(none, dir_ / "v.mp4", "T", 1.0, "K", work_ / "t.png").message(),
             "could not start ffmpeg: No such file or directory (os error 2)");
-  EXPECT_EQ(draw_contact_sheet(10.0, none, dir_ / "v.mp4", work_, work_ / "c.png").message(),
+  EXPECT_EQ(draw_contact_sheet(10.0, none, dir_ / "v.mp4", work_ / "c.png").message(),
             "could not start ffmpeg: No such file or directory (os error 2)");
   EXPECT_TRUE(work_names().empty());
+  EXPECT_TRUE(names_in(tmp_).empty());
 }
 
 // [SECTION] The thumbnail
@@ -137,14 +162,17 @@ TEST_F(CourseGrabs, MissingProgram) {
 TEST_F(CourseGrabs, ThumbnailGrab) {
   const std::string ffmpeg = fake("cp \"$frame\" \"$last\"");
   const fs::path video = dir_ / "lesson.mp4";
-  TextResult<Ok> r = draw_thumbnail(ffmpeg, video, "Open Channel Flow", 4.5, "LESSON 1", work_, work_ / "x.thumbnail.png");
+  TextResult<Ok> r = draw_thumbnail(ffmpeg, video, "Open Channel Flow", 4.5, "LESSON 1", work_ / "x.thumbnail.png");
   ASSERT_TRUE(r.ok()) << r.message();
   const auto runs = calls();
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0], (std::vector<std::string>{"-y", "-hide_banner", "-loglevel", "error", "-ss", "4.500", "-i",
-                                               video.string(), "-frames:v", "1", "-vf", "scale=1280:720",
-                                               (work_ / "thumb-frame.png").string()}));
+  ASSERT_EQ(runs[0].size(), 13u);
+  EXPECT_EQ(std::vector<std::string>(runs[0].begin(), runs[0].end() - 1),
+            (std::vector<std::string>{"-y", "-hide_banner", "-loglevel", "error", "-ss", "4.500", "-i", video.string(),
+                                      "-frames:v", "1", "-vf", "scale=1280:720"}));
+  expect_private_frame(runs[0].back(), "thumb-frame.png");
   EXPECT_EQ(work_names(), std::vector<std::string>{"x.thumbnail.png"});
+  EXPECT_TRUE(names_in(tmp_).empty());
   TextResult<Picture> thumb = read_png(work_ / "x.thumbnail.png");
   ASSERT_TRUE(thumb.ok()) << thumb.message();
   EXPECT_EQ(thumb.value().width, 1280u);
@@ -171,13 +199,15 @@ const GrabFailureRow kGrabFailures[] = {
 // A grab that leaves no readable frame fails the picture, and no frame file stays behind.
 TEST_F(CourseGrabs, ThumbnailGrabFailures) {
   for (const GrabFailureRow& row : kGrabFailures) {
-    const fs::path frame = work_ / "thumb-frame.png";
-    TextResult<Ok> r = draw_thumbnail(fake(row.body), dir_ / "v.mp4", "T", 1.0, "K", work_, work_ / "t.png");
+    TextResult<Ok> r = draw_thumbnail(fake(row.body), dir_ / "v.mp4", "T", 1.0, "K", work_ / "t.png");
     ASSERT_FALSE(r.ok()) << row.name;
-    const std::string expected = *row.reason != '\0' ? "could not read " + frame.string() + ": " + row.reason
-                                                     : std::string("ffmpeg failed: Conversion failed!");
+    // The frame's own file is gone: the message names the video and the time.
+    const std::string expected = *row.reason != '\0'
+                                     ? "could not read the frame at 1.000 s of " + (dir_ / "v.mp4").string() + ": " + row.reason
+                                     : std::string("ffmpeg failed: Conversion failed!");
     EXPECT_EQ(r.message(), expected) << row.name;
     EXPECT_TRUE(work_names().empty()) << row.name;
+    EXPECT_TRUE(names_in(tmp_).empty()) << row.name;
   }
 }
 
@@ -187,7 +217,7 @@ TEST_F(CourseGrabs, ThumbnailGrabFailures) {
 TEST_F(CourseGrabs, ContactSheetGrabs) {
   const std::string ffmpeg = fake("cp \"$frame\" \"$last\"");
   const fs::path video = dir_ / "-lesson.mp4";
-  TextResult<Ok> r = draw_contact_sheet(60.0, ffmpeg, video, work_, work_ / "x.contact.png");
+  TextResult<Ok> r = draw_contact_sheet(60.0, ffmpeg, video, work_ / "x.contact.png");
   ASSERT_TRUE(r.ok()) << r.message();
   const auto runs = calls();
   ASSERT_EQ(runs.size(), 24u);
@@ -195,12 +225,17 @@ TEST_F(CourseGrabs, ContactSheetGrabs) {
     char ss[32], name[32];
     std::snprintf(ss, sizeof ss, "%.3f", 1.25 + 2.5 * static_cast<double>(i));
     std::snprintf(name, sizeof name, "sheet%02zu.png", i);
-    EXPECT_EQ(runs[i], (std::vector<std::string>{"-y", "-hide_banner", "-loglevel", "error", "-ss", ss, "-i",
-                                                 video.string(), "-frames:v", "1", "-vf", "scale=384:216",
-                                                 (work_ / name).string()}))
+    ASSERT_EQ(runs[i].size(), 13u);
+    EXPECT_EQ(std::vector<std::string>(runs[i].begin(), runs[i].end() - 1),
+              (std::vector<std::string>{"-y", "-hide_banner", "-loglevel", "error", "-ss", ss, "-i", video.string(),
+                                        "-frames:v", "1", "-vf", "scale=384:216"}))
         << i;
+    expect_private_frame(runs[i].back(), name);
+    // One private folder for the 24 frames.
+    EXPECT_EQ(fs::path(runs[i].back()).parent_path(), fs::path(runs[0].back()).parent_path());
   }
   EXPECT_EQ(work_names(), std::vector<std::string>{"x.contact.png"});
+  EXPECT_TRUE(names_in(tmp_).empty());
   TextResult<Picture> sheet = read_png(work_ / "x.contact.png");
   ASSERT_TRUE(sheet.ok()) << sheet.message();
   ASSERT_EQ(sheet.value().width, 2360u);
@@ -230,18 +265,60 @@ TEST_F(CourseGrabs, ContactSheetGrabs) {
 // A grab failing part way stops the sheet: no sheet, no frame files.
 TEST_F(CourseGrabs, ContactSheetStopsAtFailure) {
   const std::string ffmpeg = fake("if [ \"$n\" -eq 3 ]; then echo 'seek failed' >&2; exit 1; fi; cp \"$frame\" \"$last\"");
-  TextResult<Ok> r = draw_contact_sheet(30.0, ffmpeg, dir_ / "v.mp4", work_, work_ / "c.png");
+  TextResult<Ok> r = draw_contact_sheet(30.0, ffmpeg, dir_ / "v.mp4", work_ / "c.png");
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.message(), "ffmpeg failed: seek failed");
   EXPECT_EQ(calls().size(), 3u);
   EXPECT_TRUE(work_names().empty());
+  EXPECT_TRUE(names_in(tmp_).empty());
 
   // A length of 0: 24 grabs all at the start.
   fs::remove(log_);
-  ASSERT_TRUE(draw_contact_sheet(0.0, fake("cp \"$frame\" \"$last\""), dir_ / "v.mp4", work_, work_ / "c.png").ok());
+  ASSERT_TRUE(draw_contact_sheet(0.0, fake("cp \"$frame\" \"$last\""), dir_ / "v.mp4", work_ / "c.png").ok());
   const auto runs = calls();
   ASSERT_EQ(runs.size(), 24u);
   for (const auto& run : runs) EXPECT_EQ(run.at(5), "0.000");
+}
+
+// [SECTION] Names that are not the program's
+
+// A link, a FIFO and a file of the user's at the names frames once had in
+// the lesson folder are neither written, followed, removed nor waited on
+// (the fake writes wherever it is told: a FIFO would hold it, a link would
+// be written through). In the temporary folder, the frames folder a killed
+// run left is removed, and nothing else: not a live run's, not a link or
+// a FIFO under such a name, not another user's.
+TEST_F(CourseGrabs, NoFixedNamesAndOnlyDeadRunsFolders) {
+  testing::write_text(dir_ / "notes.txt", "the user's notes");
+  fs::create_symlink(dir_ / "notes.txt", work_ / "thumb-frame.png");
+  ASSERT_EQ(::mkfifo((work_ / "sheet00.png").c_str(), 0600), 0);
+  testing::write_text(work_ / "sheet05.png", "the user's own sheet05");
+
+  // A process id no process has: past the largest the kernel hands out.
+  const std::string dead = ".zumira-grabs.zutmp-4194305-";
+  fs::create_directories(tmp_ / (dead + "a") / "inner");
+  testing::write_text(tmp_ / (dead + "a") / "inner" / "sheet03.png", "left by a killed run");
+  fs::create_symlink(dir_ / "notes.txt", tmp_ / (dead + "link"));
+  ASSERT_EQ(::mkfifo((tmp_ / (dead + "fifo")).c_str(), 0600), 0);
+  const std::string live = ".zumira-grabs.zutmp-1-b";  // init never ends
+  fs::create_directories(tmp_ / live);
+  std::vector<std::string> kept{dead + "fifo", dead + "link", live};
+  if (::geteuid() == 0) {
+    fs::create_directories(tmp_ / (dead + "theirs"));
+    ASSERT_EQ(::chown((tmp_ / (dead + "theirs")).c_str(), 65534, 65534), 0);
+    kept.push_back(dead + "theirs");
+  }
+  std::sort(kept.begin(), kept.end());
+
+  const std::string ffmpeg = fake("cp \"$frame\" \"$last\"");
+  ASSERT_TRUE(draw_thumbnail(ffmpeg, dir_ / "v.mp4", "T", 1.0, "K", work_ / "t.png").ok());
+  ASSERT_TRUE(draw_contact_sheet(12.0, ffmpeg, dir_ / "v.mp4", work_ / "c.png").ok());
+  EXPECT_EQ(testing::read_text(dir_ / "notes.txt"), "the user's notes");
+  EXPECT_TRUE(fs::is_symlink(work_ / "thumb-frame.png"));
+  EXPECT_TRUE(fs::is_fifo(work_ / "sheet00.png"));
+  EXPECT_EQ(testing::read_text(work_ / "sheet05.png"), "the user's own sheet05");
+  EXPECT_EQ(work_names(), (std::vector<std::string>{"c.png", "sheet00.png", "sheet05.png", "t.png", "thumb-frame.png"}));
+  EXPECT_EQ(names_in(tmp_), kept);
 }
 
 // [SECTION] The real ffmpeg
@@ -300,7 +377,7 @@ fs::path* CourseRealFfmpeg::folder_ = nullptr;
 TEST_F(CourseRealFfmpeg, Thumbnail) {
   const fs::path thumb = *folder_ / "lesson.thumbnail.png";
   TextResult<Ok> t = draw_thumbnail("ffmpeg", video(), "Critical depth and the specific energy of open channel flow", 3.0,
-                                    "LESSON 4 \u00b7 <HYDRAULICS> & MORE", *folder_, thumb);
+                                    "LESSON 4 \u00b7 <HYDRAULICS> & MORE", thumb);
   ASSERT_TRUE(t.ok()) << t.message();
   EXPECT_EQ(probe(thumb), "pngx1280x720\n");
   keep(thumb);
@@ -311,7 +388,7 @@ TEST_F(CourseRealFfmpeg, Thumbnail) {
 // The contact sheet is a 2360 x 1024 PNG, and none of the 24 frame files is left.
 TEST_F(CourseRealFfmpeg, ContactSheet) {
   const fs::path sheet = *folder_ / "lesson.contact.png";
-  TextResult<Ok> s = draw_contact_sheet(10.0, "ffmpeg", video(), *folder_, sheet);
+  TextResult<Ok> s = draw_contact_sheet(10.0, "ffmpeg", video(), sheet);
   ASSERT_TRUE(s.ok()) << s.message();
   EXPECT_EQ(probe(sheet), "pngx2360x1024\n");
   keep(sheet);
@@ -332,10 +409,11 @@ TEST_F(CourseRealFfmpeg, ContactSheetOfAShortLesson) {
   const process::RunResult made = process::run_program(make);
   ASSERT_TRUE(made.ok() && made.value().status.success());
   const fs::path sheet = *folder_ / "short.contact.png";
-  const TextResult<Ok> unbounded = draw_contact_sheet(1.2, "ffmpeg", short_video, *folder_, sheet);
+  const TextResult<Ok> unbounded = draw_contact_sheet(1.2, "ffmpeg", short_video, sheet);
   ASSERT_FALSE(unbounded.ok());
-  EXPECT_NE(unbounded.message().find("sheet23.png"), std::string::npos) << unbounded.message();
-  TextResult<Ok> s = draw_contact_sheet(1.2, "ffmpeg", short_video, *folder_, sheet, *last_frame_start(36, 30));
+  EXPECT_NE(unbounded.message().find("the frame at 1.175 s of " + short_video.string()), std::string::npos)
+      << unbounded.message();
+  TextResult<Ok> s = draw_contact_sheet(1.2, "ffmpeg", short_video, sheet, *last_frame_start(36, 30));
   ASSERT_TRUE(s.ok()) << s.message();
   EXPECT_EQ(probe(sheet), "pngx2360x1024\n");
   fs::remove(sheet);

@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "process/run_program.h"
 #include "course_support.h"
 #include "support/non_regular_files.h"
+#include "support/small_disk.h"
 
 namespace zu::desktop::course {
 namespace {
@@ -107,10 +109,20 @@ TEST_F(ChildRun, ArgumentsAndSummary) {
     TextResult<JsonValue> result = run(R"({"id": "Flow in Pipes", "steps": ["open x"]})", headless);
     ASSERT_TRUE(result.ok()) << result.message();
     const fs::path folder = d.out / "flow-in-pipes";
+    // The child records into a hidden folder of the lesson folder of its
+    // own, gone once the lesson has taken what it recorded.
+    std::vector<std::string> args = lines_of(read_text(tools.program.string() + ".args"));
+    ASSERT_EQ(args.size(), headless ? 5u : 4u);
+    const fs::path recorded = args[3];
+    EXPECT_EQ(recorded.parent_path(), folder);
+    EXPECT_TRUE(recorded.filename().string().starts_with(".flow-in-pipes.zutmp-" + std::to_string(::getpid()) + "-"))
+        << recorded;
+    EXPECT_FALSE(fs::exists(recorded));
+    args[3] = folder.string();
     std::vector<std::string> expected{"--script", (folder / "flow-in-pipes.script.json").string(), "--out",
                                       folder.string()};
     if (headless) expected.push_back("--headless");
-    EXPECT_EQ(lines_of(read_text(tools.program.string() + ".args")), expected);
+    EXPECT_EQ(args, expected);
     const JsonValue& summary = result.value();
     EXPECT_EQ(json_write(summary.find("metadata") ? *summary.find("metadata") : JsonValue()),
               "\"flow-in-pipes/flow-in-pipes.metadata.json\"");
@@ -234,6 +246,135 @@ TEST_F(ChildRun, LessonFilesNeverGoThroughALinkOrAFifo) {
       }
     }
   }
+}
+
+// On a full disk a lesson fails naming the user's file that did not fit and
+// the system's reason, and every file of the earlier run stays byte for
+// byte: a log cut short does not replace the earlier log, and pictures that
+// do not fit leave the earlier thumbnail, sheet and metadata together.
+TEST_F(ChildRun, FullDiskKeepsTheEarlierLesson) {
+  SmallDisk disk(d.out, "1m");
+  if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
+  const std::string lines = "{\"ok\":true,\"step\":1}\n" + recording_line();
+  tools.program = fake_child(d.root, lines);
+  const TextResult<JsonValue> first = run(R"({"id": "L", "steps": []})");
+  ASSERT_TRUE(first.ok()) << first.message();
+  const fs::path folder = d.out / "l";
+  const auto files = [&] {
+    std::map<std::string, std::string> texts;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+      texts[entry.path().filename().string()] = read_text(entry.path());
+    return texts;
+  };
+  const std::map<std::string, std::string> earlier = files();
+  ASSERT_EQ(earlier.size(), 5u);
+
+  const struct {
+    const char* name;
+    std::size_t free_pages;
+    std::string out;
+    const char* file;
+  } rows[] = {
+      {"a log larger than the room", 1, lines + "{\"note\":\"" + std::string(96 * 1024, 'n') + "\"}\n" + recording_line(),
+       "l.log.jsonl"},
+      {"room for the log, not for the pictures", 2, lines, "l.thumbnail.png"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    disk.fill_leaving(row.free_pages);
+    tools.program = fake_child(d.root, row.out, 0, "full.sh");
+    const TextResult<JsonValue> result = run(R"({"id": "L", "steps": []})");
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.message(), "could not write " + (folder / row.file).string() + ": No space left on device (os error 28)");
+    EXPECT_TRUE(files() == earlier);
+  }
+}
+
+// A child that records into the folder it is given: the video and the side
+// files named in `files` ("l.srt" ...), each holding "{run} {name}", then
+// `out` on standard output.
+fs::path recording_child(const fs::path& dir, const std::string& run, const std::vector<std::string>& files,
+                         const std::string& out, const std::string& name) {
+  std::string body = "out=$4\n";
+  for (const std::string& file : files) body += "printf '%s' " + shell_quote(run + " " + file) + " > \"$out/" + file + "\"\n";
+  write_text(dir / (name + ".out"), out);
+  return write_program(dir / name, body + "cat " + shell_quote((dir / (name + ".out")).string()) + "\n");
+}
+
+// The video, its side files, the pictures and the metadata describe one
+// recording: a lesson that fails leaves the earlier set byte for byte (and
+// keeps what it recorded only where there was no video yet); a lesson that
+// succeeds replaces the whole set, and a side file the new recording lacks
+// goes with the earlier video.
+TEST_F(ChildRun, RecordingReplacedWholeOrNotAtAll) {
+  const fs::path folder = d.out / "l";
+  const std::string fail = R"({"ok":false,"step":2,"action":"compute","error":"no"})" "\n";
+  const auto files = [&] {
+    std::map<std::string, std::string> texts;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+      texts[entry.path().filename().string()] = read_text(entry.path());
+    return texts;
+  };
+
+  // No video yet: a failing lesson keeps what it recorded, after a failed
+  // step and when its metadata cannot be written (a folder at its name).
+  for (const bool step_fails : {true, false}) {
+    SCOPED_TRACE(step_fails ? "a failed step" : "metadata that cannot be written");
+    fs::remove_all(folder);
+    fs::create_directories(folder / "l.metadata.json");
+    tools.program = recording_child(d.root, "first", {"l.mp4", "l.srt"}, step_fails ? fail : recording_line(), "first.sh");
+    ASSERT_FALSE(run(R"({"id": "L", "steps": []})").ok());
+    EXPECT_EQ(read_text(folder / "l.mp4"), "first l.mp4");
+    EXPECT_EQ(read_text(folder / "l.srt"), "first l.srt");
+    EXPECT_FALSE(fs::exists(folder / "l.thumbnail.png"));
+  }
+  fs::remove(folder / "l.metadata.json");
+
+  tools.program = recording_child(d.root, "whole", {"l.mp4", "l.srt", "l.vtt", "l.chapters.txt"}, recording_line(),
+                                  "whole.sh");
+  const TextResult<JsonValue> whole = run(R"({"id": "L", "steps": []})");
+  ASSERT_TRUE(whole.ok()) << whole.message();
+  const std::map<std::string, std::string> earlier = files();
+  EXPECT_EQ(earlier.at("l.vtt"), "whole l.vtt");
+  EXPECT_EQ(earlier.size(), 9u);  // and the script, the log, the pictures and the metadata
+
+  // A failed step, and pictures that fail after a good run: nothing changes
+  // but the script and the log, which say what this run did.
+  const std::string ffmpeg = *tools.find_ffmpeg();
+  const struct {
+    const char* name;
+    std::string out;
+    std::string ffmpeg;
+  } failures[] = {
+      {"a failed step", recording_line() + fail, ffmpeg},
+      {"pictures that fail", recording_line(), (d.root / "no-such-ffmpeg").string()},
+  };
+  for (const auto& failure : failures) {
+    SCOPED_TRACE(failure.name);
+    tools.program = recording_child(d.root, "failed", {"l.mp4", "l.srt", "shot.png"}, failure.out, "failed.sh");
+    tools.find_ffmpeg = [f = failure.ffmpeg] { return std::optional<std::string>(f); };
+    ASSERT_FALSE(run(R"({"id": "L", "steps": []})").ok());
+    // A screenshot the failed run took is kept.
+    EXPECT_EQ(read_text(folder / "shot.png"), "failed shot.png");
+    fs::remove(folder / "shot.png");
+    std::map<std::string, std::string> now = files();
+    for (const char* record : {"l.log.jsonl", "l.script.json"}) now[record] = earlier.at(record);
+    EXPECT_TRUE(now == earlier);
+  }
+
+  // A good run without subtitles in WebVTT: the earlier ones go.
+  tools.find_ffmpeg = [ffmpeg] { return std::optional<std::string>(ffmpeg); };
+  tools.program = recording_child(d.root, "second", {"l.mp4", "l.srt"}, recording_line(), "second.sh");
+  const TextResult<JsonValue> second = run(R"({"id": "L", "steps": []})");
+  ASSERT_TRUE(second.ok()) << second.message();
+  EXPECT_EQ(read_text(folder / "l.mp4"), "second l.mp4");
+  EXPECT_EQ(read_text(folder / "l.srt"), "second l.srt");
+  EXPECT_FALSE(fs::exists(folder / "l.vtt"));
+  EXPECT_FALSE(fs::exists(folder / "l.chapters.txt"));
+  const JsonValue metadata = json_of(read_text(folder / "l.metadata.json"));
+  EXPECT_EQ(json_write(*metadata.find("files")->find("subtitles_vtt")), "null");
+  EXPECT_EQ(json_write(*metadata.find("files")->find("subtitles_srt")), R"("l.srt")");
+  EXPECT_EQ(files().size(), 7u);
 }
 
 TEST_F(ChildRun, ProgramThatCannotStart) {

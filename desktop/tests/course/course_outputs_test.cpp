@@ -180,16 +180,31 @@ TEST_F(Outputs, NoFfmpegAndUnwritableMetadata) {
   EXPECT_EQ(none.message(), "ffmpeg is needed for a course (thumbnails, contact sheets)");
 
   // The pictures are drawn, then the metadata cannot be written (a folder
-  // holds its name, which is never replaced): the pictures stay, no
-  // temporary file does.
+  // holds its name, which is never replaced): the three describe one
+  // recording, so the earlier pictures stay as they were, and no temporary
+  // file does.
   const fs::path ffmpeg = fake_picture_ffmpeg(folder);
+  write_text(folder / "flow-in-pipes.thumbnail.png", "earlier thumbnail");
+  write_text(folder / "flow-in-pipes.contact.png", "earlier sheet");
   fs::create_directories(folder / "flow-in-pipes.metadata.json");
   TextResult<JsonValue> blocked = finish_lesson(r, ffmpeg.string());
   ASSERT_FALSE(blocked.ok());
   EXPECT_EQ(blocked.message(), (folder / "flow-in-pipes.metadata.json").string() + " is not a regular file");
-  EXPECT_TRUE(fs::exists(folder / "flow-in-pipes.contact.png"));
+  EXPECT_EQ(read_text(folder / "flow-in-pipes.thumbnail.png"), "earlier thumbnail");
+  EXPECT_EQ(read_text(folder / "flow-in-pipes.contact.png"), "earlier sheet");
   for (const auto& entry : fs::directory_iterator(folder))
-    EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".zutmp-"), std::string::npos) << entry.path();
+
+  // With the name free the three are written, and the metadata gives the
+  // size of the thumbnail that was written with it.
+  fs::remove(folder / "flow-in-pipes.metadata.json");
+  TextResult<JsonValue> done = finish_lesson(r, ffmpeg.string());
+  ASSERT_TRUE(done.ok()) << done.message();
+  const JsonValue metadata = json_of(read_text(folder / "flow-in-pipes.metadata.json"));
+  EXPECT_EQ(json_write(*metadata.find("thumbnail_bytes")),
+            std::to_string(fs::file_size(folder / "flow-in-pipes.thumbnail.png")));
+  EXPECT_EQ(json_write(*metadata.find("files")->find("contact_sheet")), R"("flow-in-pipes.contact.png")");
+  EXPECT_TRUE(read_png(folder / "flow-in-pipes.contact.png").ok());
 }
 
 } // namespace

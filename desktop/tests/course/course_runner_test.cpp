@@ -3,6 +3,7 @@
 // one folder per lesson name, a hung lesson) and a fuzz of course files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -11,6 +12,7 @@
 #include "course/course_runner.h"
 #include "course/names.h"
 #include "course_support.h"
+#include "support/non_regular_files.h"
 
 namespace zu::desktop::course {
 namespace {
@@ -76,6 +78,28 @@ TEST_F(CourseRun, EmptyCourse) {
             "{\n  \"course\": \"Hydraulics\",\n  \"description\": null,\n  \"lessons\": [],\n"
             "  \"total_seconds\": 0.0,\n  \"ok\": true\n}\n");
   EXPECT_EQ(complaint, "");
+}
+
+// A course.json that cannot be written (a FIFO or a folder at its name) is
+// said on the error stream and in the closing line, and the status is 1;
+// the node stays as it was and nothing waits on the FIFO.
+TEST_F(CourseRun, SummaryThatCannotBeWritten) {
+  for (const char* kind : {"fifo", "folder"}) {
+    SCOPED_TRACE(kind);
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const fs::path summary = out / "course.json";
+    if (std::string(kind) == "fifo") ASSERT_EQ(::mkfifo(summary.c_str(), 0600), 0);
+    else fs::create_directories(summary);
+    const NodeIdentity before = node_identity(summary);
+    EXPECT_EQ(run(R"({"lessons": [{"id": "a", "steps": []}]})"), 1);
+    const std::string message = summary.string() + " is not a regular file";
+    EXPECT_EQ(complaint, message + "\n");
+    EXPECT_EQ(verdicts(), std::vector<std::string>{"a ok"});
+    EXPECT_EQ(closing(), R"({"done":true,"lessons":1,"total_seconds":2.0,"ok":false,"error":)" +
+                             json_write(JsonValue::string(message)) + "}");
+    EXPECT_EQ(node_identity(summary), before);
+  }
 }
 
 TEST_F(CourseRun, CourseThatCannotStart) {

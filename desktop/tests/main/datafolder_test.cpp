@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iostream>
 #include <regex>
 #include <set>
 #include <thread>
@@ -13,6 +15,7 @@
 #include "window/fatal_signals.h"
 #include "support/non_regular_files.h"
 #include "support/process_util.h"
+#include "support/small_disk.h"
 
 namespace zu::desktop {
 namespace {
@@ -100,11 +103,14 @@ TEST(DataFolder, SharedTempFolderMustBePrivateAndOurs) {
   ASSERT_EQ(::lstat(fresh.path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
-  // An existing one of ours that others could write to is made private.
+  // An existing one of ours that others could write to was not made
+  // private by the program: it is refused, and its mode left alone.
   ::chmod(fresh.path.c_str(), 0777);
-  EXPECT_TRUE(prepare_data_folder(fresh));
+  EXPECT_FALSE(prepare_data_folder(fresh));
   ASSERT_EQ(::lstat(fresh.path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(st.st_mode & 0777, 0777u);
+  ::chmod(fresh.path.c_str(), 0700);
+  EXPECT_TRUE(prepare_data_folder(fresh));
 
   // A link planted under our name is refused, and so is a plain file.
   fs::create_directories(tmp / "elsewhere");
@@ -120,6 +126,98 @@ TEST(DataFolder, SharedTempFolderMustBePrivateAndOurs) {
     EXPECT_FALSE(prepare_data_folder({tmp / "theirs", true}));
   }
   fs::remove_all(tmp);
+}
+
+// A data folder of the user's own choosing (XDG_DATA_HOME, HOME) may be
+// reached through the user's link, but one owned by another user is not
+// used (only root can make one to test with).
+TEST(DataFolder, AnotherUsersFolderIsNotUsed) {
+  const auto dir = fresh_folder("zu-data-owner");
+  fs::create_directories(dir / "mine");
+  fs::create_directory_symlink(dir / "mine", dir / "linked");
+  EXPECT_TRUE(prepare_data_folder({dir / "mine", false}));
+  EXPECT_TRUE(prepare_data_folder({dir / "linked", false}));
+  EXPECT_TRUE(prepare_data_folder({dir / "made" / "zumira", false}));
+  EXPECT_TRUE(fs::is_directory(dir / "made" / "zumira"));
+  if (::geteuid() == 0) {
+    for (const char* name : {"theirs", "theirs-shared"}) {
+      fs::create_directory(dir / name);
+      ASSERT_EQ(::chmod((dir / name).c_str(), 0700), 0);
+      ASSERT_EQ(::chown((dir / name).c_str(), 65534, 65534), 0);
+    }
+    EXPECT_FALSE(prepare_data_folder({dir / "theirs", false}));
+    EXPECT_FALSE(prepare_data_folder({dir / "theirs-shared", true}));
+    struct stat st {};
+    ASSERT_EQ(::lstat((dir / "theirs").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+  } else {
+    std::cout << "[  NOTE    ] another user's folder is tested only as root\n";
+  }
+  fs::remove_all(dir);
+}
+
+// A folder the program keeps in the data folder (the fonts' folders) is
+// made private when missing; one found is used only when it is a folder of
+// this user, as it is: a link is never followed, a FIFO never waited on,
+// and nothing found is chmod-ed.
+TEST(DataFolder, OwnSubfolders) {
+  const auto dir = fresh_folder("zu-subfolder");
+  const auto mode_of = [](const fs::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+  };
+  EXPECT_EQ(own_subfolder(dir, "made"), dir / "made");
+  EXPECT_EQ(mode_of(dir / "made"), 0700u);
+  fs::create_directory(dir / "open");
+  ASSERT_EQ(::chmod((dir / "open").c_str(), 0755), 0);
+  EXPECT_EQ(own_subfolder(dir, "open"), dir / "open");
+  EXPECT_EQ(mode_of(dir / "open"), 0755u);
+
+  fs::create_directory(dir / "elsewhere");
+  ASSERT_EQ(::chmod((dir / "elsewhere").c_str(), 0755), 0);
+  fs::create_directory_symlink(dir / "elsewhere", dir / "linked");
+  EXPECT_EQ(own_subfolder(dir, "linked"), std::nullopt);
+  EXPECT_EQ(mode_of(dir / "elsewhere"), 0755u);
+  EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+  for (const testing::NonRegularFile& node : testing::make_non_regular_files(dir, "node", "")) {
+    if (node.kind == "folder") continue;
+    SCOPED_TRACE(node.kind);
+    const testing::NodeIdentity identity = testing::node_identity(node.path);
+    EXPECT_EQ(own_subfolder(dir, node.path.filename().string()), std::nullopt);
+    EXPECT_EQ(testing::node_identity(node.path), identity);
+  }
+  if (::geteuid() == 0) {
+    fs::create_directory(dir / "theirs");
+    ASSERT_EQ(::chmod((dir / "theirs").c_str(), 0777), 0);
+    ASSERT_EQ(::chown((dir / "theirs").c_str(), 65534, 65534), 0);
+    EXPECT_EQ(own_subfolder(dir, "theirs"), std::nullopt);
+    EXPECT_EQ(mode_of(dir / "theirs"), 0777u);
+  }
+  fs::remove_all(dir);
+}
+
+// A log line the disk has no room for leaves nothing behind: the log ends
+// with the last whole line, and the next line starts a line of its own.
+TEST(Log, LinesWholeOnAFullDisk) {
+  const auto dir = fresh_folder("zu-log-full");
+  {
+    testing::SmallDisk disk(dir / "disk", "64k");
+    if (!disk.mounted()) {
+      fs::remove_all(dir);
+      GTEST_SKIP() << disk.why_not();
+    }
+    const fs::path log = dir / "disk" / "zumira.log";
+    // Six bytes left in the log's page when the disk is full.
+    const std::string earlier = std::string(4089, 'a') + "\n";
+    std::ofstream(log, std::ios::binary) << earlier;
+    disk.fill_leaving(0);
+    append_log_line(log, "2026-12-12 08:45:07 UTC", "a line longer than the room left");
+    EXPECT_EQ(read_text(log), earlier);
+    disk.fill_leaving(1);
+    append_log_line(log, "t", "next");
+    EXPECT_EQ(read_text(log), earlier + "t next\n");
+  }
+  fs::remove_all(dir);
 }
 
 // A log over 262,144 bytes is deleted before the next line; up to it, kept.
