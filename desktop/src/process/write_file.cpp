@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -108,6 +109,25 @@ void remove_folder(const fs::path& folder) {
   fs::remove_all(folder, ignored);
 }
 
+// A file that takes the place of another keeps what the user set on it: a
+// private file stays private, and one of another owner stays theirs where
+// this program may give it (as root). Set-id bits are not carried over to
+// contents they were never meant for.
+void take_mode_and_owner(const fs::path& temporary, const fs::path& target) {
+  struct stat earlier {};
+  if (::lstat(target.c_str(), &earlier) != 0 || !S_ISREG(earlier.st_mode)) return;
+  const int fd = ::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat made {};
+  if (::fstat(fd, &made) == 0 && S_ISREG(made.st_mode)) {
+    // The owner first: a change of owner may clear mode bits.
+    if (made.st_uid != earlier.st_uid || made.st_gid != earlier.st_gid)
+      (void)::fchown(fd, earlier.st_uid, earlier.st_gid);
+    (void)::fchmod(fd, earlier.st_mode & 0777);
+  }
+  ::close(fd);
+}
+
 } // namespace
 
 // [SECTION] Stale temporaries
@@ -198,6 +218,7 @@ Expected<Ok, WriteFailure> FileReplacement::commit() {
     discard();
     return WriteFailure{0, true};
   }
+  take_mode_and_owner(temporary_, target_);
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
     const int error_number = errno;
     discard();
@@ -214,35 +235,64 @@ void FileReplacement::discard() {
 
 // [SECTION] Files together
 
+std::optional<ReplacementSet::Failure> ReplacementSet::refused() const {
+  for (const FileReplacement& file : files) {
+    if (names_a_non_regular_file(file.target())) return Failure{file.target(), WriteFailure{0, true}};
+  }
+  for (const fs::path& path : removed) {
+    if (names_a_non_regular_file(path)) return Failure{path, WriteFailure{0, true}};
+  }
+  for (const FolderReplacement& folder : folders) {
+    const NodeKind kind = node_kind(folder.target());
+    if (kind == NodeKind::Regular || kind == NodeKind::Other) return Failure{folder.target(), WriteFailure{0, true}};
+  }
+  return std::nullopt;
+}
+
+bool ReplacementSet::any_name_taken() const {
+  const auto taken = [](const fs::path& path) { return node_kind(path) != NodeKind::Missing; };
+  for (const FileReplacement& file : files) {
+    if (taken(file.target())) return true;
+  }
+  for (const fs::path& path : removed) {
+    if (taken(path)) return true;
+  }
+  for (const FolderReplacement& folder : folders) {
+    if (taken(folder.target())) return true;
+  }
+  return false;
+}
+
+void ReplacementSet::discard() {
+  for (FileReplacement& file : files) file.discard();
+  for (FolderReplacement& folder : folders) folder.discard();
+}
+
 Expected<Ok, ReplacementSet::Failure> ReplacementSet::commit() {
-  const auto discard_all = [this] {
-    for (FileReplacement& file : files) file.discard();
-  };
   for (FileReplacement& file : files) {
     if (const Expected<Ok, WriteFailure> closed = file.close(); !closed.ok()) {
-      discard_all();
-      return Failure{file.target(), closed.error()};
+      const fs::path path = file.target();
+      discard();
+      return Failure{path, closed.error()};
     }
   }
   // Every name is checked before the first rename, so a refusal changes
   // nothing on disk.
-  for (const FileReplacement& file : files) {
-    if (names_a_non_regular_file(file.target())) {
-      const fs::path path = file.target();
-      discard_all();
-      return Failure{path, WriteFailure{0, true}};
-    }
-  }
-  for (const fs::path& path : removed) {
-    if (names_a_non_regular_file(path)) {
-      discard_all();
-      return Failure{path, WriteFailure{0, true}};
-    }
+  if (std::optional<Failure> refusal = refused()) {
+    discard();
+    return *std::move(refusal);
   }
   for (FileReplacement& file : files) {
     if (const Expected<Ok, WriteFailure> renamed = file.commit(); !renamed.ok()) {
       const fs::path path = file.target();
-      discard_all();
+      discard();
+      return Failure{path, renamed.error()};
+    }
+  }
+  for (FolderReplacement& folder : folders) {
+    if (const Expected<Ok, WriteFailure> renamed = folder.commit(); !renamed.ok()) {
+      const fs::path path = folder.target();
+      discard();
       return Failure{path, renamed.error()};
     }
   }
@@ -370,6 +420,17 @@ Expected<int, WriteFailure> open_regular_for_append(const fs::path& path) {
   }
   (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
+}
+
+// [SECTION] Full disks
+
+bool file_system_full(const fs::path& path) {
+  struct statvfs info {};
+  if (::statvfs(path.c_str(), &info) != 0 && ::statvfs(folder_of(path).c_str(), &info) != 0) return false;
+  // Root may write into the blocks kept back from other users.
+  const unsigned long long blocks = ::geteuid() == 0 ? info.f_bfree : info.f_bavail;
+  const unsigned long long block_size = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
+  return blocks * block_size < kFullDiskBytes;
 }
 
 // [SECTION] Words

@@ -75,27 +75,6 @@ class FileReplacement {
   bool pending_ = false;  // the temporary exists and is ours to remove
 };
 
-// Files that are replaced together (a video and its side files): nothing is
-// renamed until every target has been checked, and a name of the set that the
-// new files do not fill is removed, so no stale file of an earlier run stays
-// beside the new ones.
-struct ReplacementSet {
-  std::vector<FileReplacement> files;
-  std::vector<std::filesystem::path> removed;  // links or regular files only
-
-  // The first target that is refused, with its failure; then nothing was
-  // renamed and nothing removed. A rename that fails later (a full disk
-  // does not make one fail, a vanished folder does) reports that file.
-  struct Failure {
-    std::filesystem::path path;
-    WriteFailure failure;
-  };
-  Expected<Ok, Failure> commit();
-};
-
-// Writes the bytes under a temporary name and renames it over the path.
-Expected<Ok, WriteFailure> write_whole_file(const std::filesystem::path& path, std::string_view bytes);
-
 // A new empty folder beside `target` that replaces it whole on commit (the
 // earlier folder of that name is then removed); removed with everything in
 // it when not committed.
@@ -123,10 +102,54 @@ class FolderReplacement {
   bool pending_ = false;
 };
 
+// Files and folders that are replaced together (a video or a frames folder
+// with its side files): nothing is renamed until every target has been
+// checked, and a name of the set that the new files do not fill is removed,
+// so no stale file of an earlier run stays beside the new ones.
+struct ReplacementSet {
+  std::vector<FileReplacement> files;
+  std::vector<FolderReplacement> folders;
+  std::vector<std::filesystem::path> removed;  // links or regular files only
+
+  // The first target that is refused, with its failure; then nothing was
+  // renamed and nothing removed. A rename that fails later (a full disk
+  // does not make one fail, a vanished folder does) reports that file.
+  struct Failure {
+    std::filesystem::path path;
+    WriteFailure failure;
+  };
+  // The first name that a commit would refuse, without changing anything: a
+  // file's or a removed name taken by a FIFO, a device, a socket or a
+  // folder, or a folder's name taken by anything but a folder or a link.
+  std::optional<Failure> refused() const;
+  // Some name of the set is taken (by anything): an earlier recording is
+  // there.
+  bool any_name_taken() const;
+  // Files first, then folders, then the removals; every temporary goes on
+  // failure.
+  Expected<Ok, Failure> commit();
+  // Every temporary goes; no name is touched.
+  void discard();
+};
+
+// Writes the bytes under a temporary name and renames it over the path.
+Expected<Ok, WriteFailure> write_whole_file(const std::filesystem::path& path, std::string_view bytes);
+
 // Removes the temporaries that killed writers left for `target`: regular
 // files and folders of this user under the temporary prefix whose process id
 // is no longer running. Links and other nodes at such names are left alone.
 void remove_stale_temporaries(const std::filesystem::path& target);
+
+// Less room than this left on a file system counts as a full disk: an
+// outside program that writes in blocks of up to 32 KiB (ffmpeg, a voice
+// program through stdio) and ignores a failed write stops with less free.
+inline constexpr unsigned long long kFullDiskBytes = 64 * 1024;
+
+// Whether the file system holding `path` (or the folder it is to be made in)
+// has less than kFullDiskBytes left for this user. A file an outside program
+// wrote there may be cut short even when the program said it succeeded, so
+// it is taken as failed with "No space left on device".
+bool file_system_full(const std::filesystem::path& path);
 
 // "{path} is not a regular file" when the name exists as a FIFO, a device, a
 // socket or a folder; nothing for a regular file, a symbolic link or a free

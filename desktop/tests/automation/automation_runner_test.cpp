@@ -42,6 +42,7 @@ struct RecorderLog {
   std::vector<std::string> calls;                  // one text per operation, frames left out
   std::vector<std::pair<float, float>> positions;  // the pointer at each recorded frame
   int finished = 0;
+  std::vector<RecordingEnd> ends;  // how each finish was asked for
 };
 
 // Counts frames at the recording's rate; finishing answers the test's value.
@@ -117,8 +118,11 @@ struct FakeRecorder final : RunRecorder {
     return narration;
   }
   bool broken() const override { return dead; }
-  TextResult<JsonValue> finish() override {
-    if (log != nullptr) ++log->finished;
+  TextResult<JsonValue> finish(RecordingEnd end) override {
+    if (log != nullptr) {
+      ++log->finished;
+      log->ends.push_back(end);
+    }
     if (finish_error) return error_text(*finish_error);
     return JsonValue::string("tour.mp4");
   }
