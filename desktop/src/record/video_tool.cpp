@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -52,6 +53,8 @@ std::vector<std::string> encoder_arguments(std::uint32_t width, std::uint32_t he
 
 TextResult<Ok> check_finished_video(const std::string& ffmpeg, const std::filesystem::path& made,
                                     const std::filesystem::path& video, double seconds, std::uint32_t fps) {
+  // ffmpeg may end with status 0 after writes a full disk refused.
+  if (process::file_system_full(made)) return error_text(process::write_error_text(video, ENOSPC));
   const Expected<process::ProgramEnd, process::RunError> probed =
       process::run_to_end({process::ffprobe_for(ffmpeg), "-v", "error", "-show_entries", "format=duration", "-of",
                            "default=noprint_wrappers=1:nokey=1", ffmpeg_file_argument(made)},

@@ -37,7 +37,8 @@ std::vector<std::string> encoder_arguments(std::uint32_t width, std::uint32_t he
                                            const std::filesystem::path& video);
 
 // Reads a video that ffmpeg finished under the name `made` back before it
-// takes the user's name `video`: ffprobe (ffprobe_for the program) must
+// takes the user's name `video`: a full file system (file_system_full)
+// fails it whatever ffmpeg said, then ffprobe (ffprobe_for the program) must
 // read its container whole, and its length must be the `seconds` recorded,
 // within two frames at `fps` and a tenth of a second. Errors name the
 // video: "could not write {video}: No space left on device (os error 28)"
