@@ -357,6 +357,50 @@ TEST_F(RecordFinish, FailedRecordingsKeepTheEarlierFiles) {
   }
 }
 
+// The recording of a script that failed part way is a fragment: it never
+// takes the place of an earlier recording or its side files, in a video or
+// a frames folder. Where no name is taken it is kept, as a stopped one is.
+TEST_F(RecordFinish, AFailedRunKeepsTheEarlierRecording) {
+  const ScopedEnv named("ZUMIRA_FFMPEG", copying_encoder(dir_));
+  for (const bool frames : {false, true}) {
+    SCOPED_TRACE(frames ? "frames" : "video");
+    const fs::path folder = dir_ / (frames ? "frames" : "video");
+    fs::create_directories(folder);
+    const fs::path video = folder / "v.mp4";
+    if (frames) {
+      fs::create_directories(folder / "v_frames");
+      std::ofstream(folder / "v_frames" / "frames.txt") << "earlier list";
+      std::ofstream(folder / "v.srt") << "earlier srt";
+    } else {
+      plant_earlier(folder);
+    }
+    const std::set<std::string> before = files_in(folder);
+    Recorder r = started(video.string(), frames);
+    r.caption_cues = {{0, 20, "Fragment."}};
+    record(r, 3);
+    const TextResult<JsonValue> done = finish_recording(std::move(r), RecordingEnd::RunFailed);
+    ASSERT_FALSE(done.ok());
+    EXPECT_EQ(done.message(), "the run failed, so this recording is not kept: " +
+                                  (frames ? folder / "v_frames" : video).string() +
+                                  " and its side files are left as they were");
+    EXPECT_EQ(files_in(folder), before);
+    if (frames) {
+      EXPECT_EQ(read_text(folder / "v_frames" / "frames.txt"), "earlier list");
+      EXPECT_EQ(read_text(folder / "v.srt"), "earlier srt");
+    } else {
+      EXPECT_EQ(folder_files(folder), kEarlier);
+    }
+    // Nothing there before: what it recorded is kept.
+    const fs::path fresh = folder / "fresh.mp4";
+    Recorder again = started(fresh.string(), frames);
+    again.caption_cues = {{0, 20, "Fragment."}};
+    record(again, 3);
+    ASSERT_TRUE(finish_recording(std::move(again), RecordingEnd::RunFailed).ok());
+    EXPECT_TRUE(fs::exists(frames ? folder / "fresh_frames" / "frames.txt" : fresh));
+    EXPECT_TRUE(fs::exists(folder / "fresh.srt"));
+  }
+}
+
 // A new recording replaces the video and the side files together; the side
 // files it has none of go, so no subtitle of the earlier video stays beside
 // the new one.
