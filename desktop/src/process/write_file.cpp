@@ -1,6 +1,7 @@
 #include "process/write_file.h"
 
 #include "process/os_text.h"
+#include "process/program_end.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -171,6 +172,7 @@ Expected<FileReplacement, WriteFailure> FileReplacement::begin(const fs::path& t
   }
   if (file.fd_ < 0) return WriteFailure{error_number, false};
   file.pending_ = true;
+  file.ticket_ = remember_temporary(file.temporary_, false);
   return file;
 }
 
@@ -178,7 +180,8 @@ FileReplacement::FileReplacement(FileReplacement&& other) noexcept
     : target_(std::move(other.target_)),
       temporary_(std::move(other.temporary_)),
       fd_(std::exchange(other.fd_, -1)),
-      pending_(std::exchange(other.pending_, false)) {}
+      pending_(std::exchange(other.pending_, false)),
+      ticket_(std::exchange(other.ticket_, -1)) {}
 
 FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
   if (this != &other) {
@@ -187,6 +190,7 @@ FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
     temporary_ = std::move(other.temporary_);
     fd_ = std::exchange(other.fd_, -1);
     pending_ = std::exchange(other.pending_, false);
+    ticket_ = std::exchange(other.ticket_, -1);
   }
   return *this;
 }
@@ -225,12 +229,14 @@ Expected<Ok, WriteFailure> FileReplacement::commit() {
     return WriteFailure{error_number, false};
   }
   pending_ = false;
+  forget_temporary(std::exchange(ticket_, -1));
   return Ok{};
 }
 
 void FileReplacement::discard() {
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
   if (std::exchange(pending_, false)) (void)::unlink(temporary_.c_str());
+  forget_temporary(std::exchange(ticket_, -1));
 }
 
 // [SECTION] Files together
@@ -324,13 +330,15 @@ Expected<FolderReplacement, WriteFailure> FolderReplacement::begin(const fs::pat
   }
   if (error_number != 0) return WriteFailure{error_number, false};
   folder.pending_ = true;
+  folder.ticket_ = remember_temporary(folder.temporary_, true);
   return folder;
 }
 
 FolderReplacement::FolderReplacement(FolderReplacement&& other) noexcept
     : target_(std::move(other.target_)),
       temporary_(std::move(other.temporary_)),
-      pending_(std::exchange(other.pending_, false)) {}
+      pending_(std::exchange(other.pending_, false)),
+      ticket_(std::exchange(other.ticket_, -1)) {}
 
 FolderReplacement& FolderReplacement::operator=(FolderReplacement&& other) noexcept {
   if (this != &other) {
@@ -338,6 +346,7 @@ FolderReplacement& FolderReplacement::operator=(FolderReplacement&& other) noexc
     target_ = std::move(other.target_);
     temporary_ = std::move(other.temporary_);
     pending_ = std::exchange(other.pending_, false);
+    ticket_ = std::exchange(other.ticket_, -1);
   }
   return *this;
 }
@@ -361,6 +370,7 @@ Expected<Ok, WriteFailure> FolderReplacement::commit() {
     case NodeKind::Unknown:
       if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(WriteFailure{errno, false});
       pending_ = false;
+      forget_temporary(std::exchange(ticket_, -1));
       return Ok{};
     case NodeKind::Folder: break;
   }
@@ -369,6 +379,7 @@ Expected<Ok, WriteFailure> FolderReplacement::commit() {
   if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
     remove_folder(temporary_);
     pending_ = false;
+    forget_temporary(std::exchange(ticket_, -1));
     return Ok{};
   }
   // A file system without the exchange: the earlier folder steps aside first.
@@ -381,11 +392,13 @@ Expected<Ok, WriteFailure> FolderReplacement::commit() {
   }
   remove_folder(aside);
   pending_ = false;
+  forget_temporary(std::exchange(ticket_, -1));
   return Ok{};
 }
 
 void FolderReplacement::discard() {
   if (std::exchange(pending_, false)) remove_folder(temporary_);
+  forget_temporary(std::exchange(ticket_, -1));
 }
 
 // [SECTION] Opening without blocking

@@ -73,6 +73,7 @@ class FileReplacement {
   std::filesystem::path temporary_;
   int fd_ = -1;
   bool pending_ = false;  // the temporary exists and is ours to remove
+  int ticket_ = -1;       // its entry among what goes with the program
 };
 
 // A new empty folder beside `target` that replaces it whole on commit (the
@@ -100,6 +101,7 @@ class FolderReplacement {
   std::filesystem::path target_;
   std::filesystem::path temporary_;
   bool pending_ = false;
+  int ticket_ = -1;
 };
 
 // Files and folders that are replaced together (a video or a frames folder
