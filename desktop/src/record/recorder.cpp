@@ -100,13 +100,15 @@ TextResult<Recorder> start_recording(const RecordingSettings& settings, WindowPi
     // Every name the recording will take is looked at now: a FIFO or a
     // folder at a side file's name would otherwise cost the whole
     // recording at its end.
+    // The narration track's name too: a frames recording leaves the track
+    // there, and the mix makes it beside the video under that name.
     for (const std::string_view ending : kSideFileEndings) {
       if (std::optional<std::string> refused = process::not_a_regular_file(sibling_path(video, ending)))
         return error_text(*refused);
     }
+    if (std::optional<std::string> refused = process::not_a_regular_file(sibling_path(video, "narration.wav")))
+      return error_text(*refused);
     if (to_frames) {
-      if (std::optional<std::string> refused = process::not_a_regular_file(sibling_path(video, "narration.wav")))
-        return error_text(*refused);
       // Its side files carry the video's name: beside a video of that name
       // they would describe frames the video does not hold.
       std::error_code ignored;
