@@ -156,6 +156,30 @@ void remove_stale_temporaries(const fs::path& target) {
   }
 }
 
+void remove_stale_temporaries_in(const fs::path& folder) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    // ".{name}.zutmp-{pid}-{random}{extension}": the writer's id follows the
+    // last mark.
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    if (!name.starts_with('.') || mark == std::string_view::npos || mark == 0) continue;
+    const std::optional<pid_t> pid = writer_of(name.substr(mark), kTemporaryMark);
+    if (!pid || !writer_is_gone(*pid)) continue;
+    stale.emplace_back(name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : stale) {
+    const fs::path path = folder / name;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || info.st_uid != ::geteuid()) continue;
+    if (S_ISREG(info.st_mode)) (void)::unlink(path.c_str());
+    else if (S_ISDIR(info.st_mode)) remove_folder(path);
+  }
+}
+
 // [SECTION] One file
 
 Expected<FileReplacement, WriteFailure> FileReplacement::begin(const fs::path& target) {

@@ -153,6 +153,11 @@ inline constexpr unsigned long long kFullDiskBytes = 64 * 1024;
 // it is taken as failed with "No space left on device".
 bool file_system_full(const std::filesystem::path& path);
 
+// The same for every name in `folder`: what a killed run left beside any
+// name (a side file, a narration track, a clip) goes at the next start of
+// the work there, not only at the next write to that name.
+void remove_stale_temporaries_in(const std::filesystem::path& folder);
+
 // "{path} is not a regular file" when the name exists as a FIFO, a device, a
 // socket or a folder; nothing for a regular file, a symbolic link or a free
 // name. For the steps that refuse before their work (a screenshot, a

@@ -108,6 +108,8 @@ TextResult<Recorder> start_recording(const RecordingSettings& settings, WindowPi
     }
     if (std::optional<std::string> refused = process::not_a_regular_file(sibling_path(video, "narration.wav")))
       return error_text(*refused);
+    // What a killed run left beside the video goes now, whatever its name.
+    process::remove_stale_temporaries_in(video.has_parent_path() ? video.parent_path() : fs::path("."));
     if (to_frames) {
       // Its side files carry the video's name: beside a video of that name
       // they would describe frames the video does not hold.

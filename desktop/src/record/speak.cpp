@@ -217,6 +217,8 @@ TextResult<MonoClip> spoken_clip(const NarrationSettings& settings, std::string_
   struct stat info {};
   Expected<std::string, int> bytes = std::string();
   if (::stat(clip.c_str(), &info) != 0) {
+    // What a killed run was writing in the cache goes first.
+    process::remove_stale_temporaries_in(folder);
     bytes = TRY(synthesise(command, spoken, clip, limit));
   } else if (!S_ISREG(info.st_mode)) {
     // Never opened: a FIFO would hold the window until someone wrote to it.

@@ -131,6 +131,17 @@ TEST_F(WriteWholeFile, StaleTemporariesAreRemoved) {
   std::set<std::string> expected = kept;
   expected.insert("a.mp4");
   EXPECT_EQ(names, expected);
+  // At the start of work in the folder every name's stale temporaries go
+  // (a temporary named after an earlier temporary included), the live
+  // writer's, the link and the user's own dotted files stay.
+  const std::string nested = "..a.mp4.zutmp-" + dead + "-2.mp4.zutmp-" + dead + "-3.mp4";
+  std::ofstream(dir_ / nested) << "mix";
+  std::ofstream(dir_ / ".notes.zutmp-x") << "the user's";
+  remove_stale_temporaries_in(dir_);
+  names.clear();
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"a.mp4", ".a.mp4.zutmp-" + live + "-1.mp4", ".a.mp4.zutmp-" + dead + "-link.mp4",
+                                          ".notes.zutmp-x"}));
 }
 
 // Files replaced together: a refused name stops every rename, so the earlier
