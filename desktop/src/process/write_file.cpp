@@ -110,21 +110,21 @@ void remove_folder(const fs::path& folder) {
   fs::remove_all(folder, ignored);
 }
 
-// A file that takes the place of another keeps what the user set on it: a
-// private file stays private, and one of another owner stays theirs where
-// this program may give it (as root). Set-id bits are not carried over to
-// contents they were never meant for.
+// A file (or folder) that takes the place of another keeps what the user
+// set on it: a private file stays private, and one of another owner stays
+// theirs where this program may give it (as root). Set-id bits are not
+// carried over to contents they were never meant for.
 void take_mode_and_owner(const fs::path& temporary, const fs::path& target) {
   struct stat earlier {};
-  if (::lstat(target.c_str(), &earlier) != 0 || !S_ISREG(earlier.st_mode)) return;
+  if (::lstat(target.c_str(), &earlier) != 0 || !(S_ISREG(earlier.st_mode) || S_ISDIR(earlier.st_mode))) return;
   const int fd = ::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;
   struct stat made {};
-  if (::fstat(fd, &made) == 0 && S_ISREG(made.st_mode)) {
+  if (::fstat(fd, &made) == 0 && (made.st_mode & S_IFMT) == (earlier.st_mode & S_IFMT)) {
     // The owner first: a change of owner may clear mode bits.
     if (made.st_uid != earlier.st_uid || made.st_gid != earlier.st_gid)
       (void)::fchown(fd, earlier.st_uid, earlier.st_gid);
-    (void)::fchmod(fd, earlier.st_mode & 0777);
+    (void)::fchmod(fd, earlier.st_mode & (S_ISDIR(earlier.st_mode) ? 01777 : 0777));
   }
   ::close(fd);
 }
@@ -400,6 +400,7 @@ Expected<Ok, WriteFailure> FolderReplacement::commit() {
   }
   // The earlier folder is swapped out in one step, so the name never lacks
   // a folder, then removed from its temporary name.
+  take_mode_and_owner(temporary_, target_);
   if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
     remove_folder(temporary_);
     pending_ = false;

@@ -207,8 +207,8 @@ TEST_F(WriteWholeFile, ReplacementSetChecksItsFoldersFirst) {
   EXPECT_EQ(entries(), 2u) << "no temporary is left";
 }
 
-// A replaced file keeps the earlier one's mode, and as root its owner: a
-// private file stays private.
+// A replaced file or folder keeps the earlier one's mode, and as root its
+// owner: a private file stays private.
 TEST_F(WriteWholeFile, ReplacedFilesKeepModeAndOwner) {
   const fs::path report = dir_ / "state.json";
   std::ofstream(report) << "earlier";
@@ -231,6 +231,15 @@ TEST_F(WriteWholeFile, ReplacedFilesKeepModeAndOwner) {
   ASSERT_TRUE(write_whole_file(report, "newer").ok());
   ASSERT_EQ(::stat(report.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0755u);
+  // A frames folder likewise.
+  const fs::path frames = dir_ / "v_frames";
+  fs::create_directory(frames);
+  ASSERT_EQ(::chmod(frames.c_str(), 0700), 0);
+  Expected<FolderReplacement, WriteFailure> folder = FolderReplacement::begin(frames);
+  ASSERT_TRUE(folder.ok());
+  ASSERT_TRUE(folder.value().commit().ok());
+  ASSERT_EQ(::stat(frames.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
 }
 
 // On a full disk the write fails with the system's words, the earlier file
