@@ -163,28 +163,35 @@ TEST_F(RecordFullDisk, FramesRecording) {
 
 // A voice program that ignores its refused writes (as espeak-ng does, with a
 // header that matches the cut) makes no clip: nothing is cached or spoken,
-// and the earlier clips stay.
+// and the earlier clips stay. The real espeak-ng too, when it is installed.
 TEST_F(RecordFullDisk, NarrationClip) {
-  const SmallDisk disk(dir_ / "disk", 64 * 1024);
-  if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
-  const fs::path cache = disk.folder() / "cache";
-  fs::create_directories(cache);
-  testing::write_bytes(cache / "0123456789abcdef.wav", testing::pcm_wav(std::vector<std::int16_t>(4000, 500)));
-  const std::map<std::string, std::string> earlier = tree(disk.folder());
   std::vector<std::int16_t> wave(200'000, 1000);
   for (std::size_t i = 1; i < wave.size(); i += 2) wave[i] = -1000;
   testing::write_bytes(dir_ / "long.wav", testing::pcm_wav(wave));
-  narrate::NarrationSettings settings;
-  settings.cache = cache;
-  settings.command = std::vector<std::string>{
-      write_program(dir_ / "voice", "PATH=/usr/bin:/bin\ncat > /dev/null\ncat '" + (dir_ / "long.wav").string() +
-                                        "' > \"$1\" 2>/dev/null\nexit 0"),
-      "{wav}"};
-  const TextResult<narrate::MonoClip> clip = spoken_clip(settings, "A long narration.", process::kSpeechClipLimit);
-  ASSERT_FALSE(clip.ok());
-  const std::string name = clip_key_text(clip_key(*settings.command, "A long narration.")) + ".wav";
-  EXPECT_EQ(clip.message(), "could not write " + (cache / name).string() + ": " + std::string(kFull));
-  EXPECT_EQ(tree(disk.folder()), earlier);
+  std::vector<std::vector<std::string>> voices{
+      {write_program(dir_ / "voice", "PATH=/usr/bin:/bin\ncat > /dev/null\ncat '" + (dir_ / "long.wav").string() +
+                                         "' > \"$1\" 2>/dev/null\nexit 0"),
+       "{wav}"}};
+  if (testing::installed("espeak-ng", "--version")) voices.push_back({"espeak-ng", "--stdin", "-w", "{wav}"});
+  const std::string text =
+      "A long narration, long enough that its clip cannot fit in what is left of the disk, however the voice speaks it.";
+  for (const std::vector<std::string>& voice : voices) {
+    SCOPED_TRACE(voice.front());
+    const SmallDisk disk(dir_ / "disk", 64 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
+    const fs::path cache = disk.folder() / "cache";
+    fs::create_directories(cache);
+    testing::write_bytes(cache / "0123456789abcdef.wav", testing::pcm_wav(std::vector<std::int16_t>(4000, 500)));
+    const std::map<std::string, std::string> earlier = tree(disk.folder());
+    narrate::NarrationSettings settings;
+    settings.cache = cache;
+    settings.command = voice;
+    const TextResult<narrate::MonoClip> clip = spoken_clip(settings, text, process::kSpeechClipLimit);
+    ASSERT_FALSE(clip.ok());
+    const std::string name = clip_key_text(clip_key(voice, text)) + ".wav";
+    EXPECT_EQ(clip.message(), "could not write " + (cache / name).string() + ": " + std::string(kFull));
+    EXPECT_EQ(tree(disk.folder()), earlier);
+  }
 }
 
 } // namespace
