@@ -15,7 +15,9 @@
 //
 // One rule for the name itself: a symbolic link is replaced by the new file,
 // never written through; a FIFO, a device, a socket or a folder is refused and
-// left as it was, seen with lstat, never opened.
+// left as it was, seen with lstat, never opened. A replaced file keeps the
+// earlier one's mode and, where this program may set it, its owner. Every
+// temporary is removed when the program ends (program_end.h).
 //
 #pragma once
 
@@ -62,8 +64,10 @@ class FileReplacement {
   Expected<Ok, WriteFailure> write(std::string_view bytes);
   // Closes the temporary; what it holds stays until commit or discard.
   Expected<Ok, WriteFailure> close();
-  // Closes, checks the target again and renames the temporary over it; on
-  // failure the temporary is removed and the target left alone.
+  // Closes (a failed close fails it), checks the target again, gives the
+  // temporary the earlier file's mode (and owner, where this program may)
+  // and renames it over the target; on failure the temporary is removed and
+  // the target left alone.
   Expected<Ok, WriteFailure> commit();
   // Removes the temporary; the target is left alone.
   void discard();

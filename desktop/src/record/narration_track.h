@@ -80,9 +80,10 @@ TextResult<std::optional<double>> mux_narration_into(const std::string& ffmpeg, 
 // channels. With a target: measured, brought to it in a linear second pass,
 // and the loudness measured on the finished video returned (at -16, whatever
 // the target); a silent track is only resampled and gives none, as does a
-// mux without a target. A failure before the video is replaced leaves it
-// as it was and removes the temporary file. Every pass runs under the time
-// limit of a pass over a video as long as the track.
+// mux without a target. The mix is read back and measured before it
+// replaces the video: any failure leaves the video as it was and removes
+// the temporary file. Every pass runs under the time limit of a pass over a
+// video as long as the track.
 TextResult<std::optional<double>> mux_narration(const std::filesystem::path& ffmpeg,
                                                const std::filesystem::path& video,
                                                const std::filesystem::path& track, std::optional<float> target);
