@@ -31,6 +31,9 @@ struct TemporarySlot {
 
 TemporarySlot g_temporaries[kTemporarySlots];
 std::atomic<pid_t> g_groups[kGroupSlots];
+// The process that installed the handlers: a child between its fork and its
+// exec has them too, and what they end is not its own.
+std::atomic<pid_t> g_owner{0};
 
 // Removes the entries directly in a folder, then the folder: a frames
 // folder holds only its PNG files and list. getdents64 and unlinkat are
@@ -64,7 +67,7 @@ void remove_flat_folder(const char* path) {
 
 void on_terminating_signal(int signal) {
   const int saved = errno;
-  end_what_the_program_started();
+  if (::getpid() == g_owner.load()) end_what_the_program_started();
   errno = saved;
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
@@ -124,6 +127,7 @@ void end_what_the_program_started() {
 void end_it_all_with_the_program() {
   static std::once_flag installed;
   std::call_once(installed, [] {
+    g_owner.store(::getpid());
     struct sigaction action {};
     action.sa_handler = on_terminating_signal;
     ::sigemptyset(&action.sa_mask);
