@@ -50,8 +50,7 @@ TextResult<Ok> close_encoder(ToEncoder& out, double seconds) {
   const Expected<process::ExitStatus, process::RunError> waited = out.encoder.wait(process::ffmpeg_pass_limit(seconds));
   if (!waited.ok()) {
     out.file.discard();
-    const process::RunError& e = waited.error();
-    return error_text(e.kind == process::RunError::Kind::TimedOut ? e.describe("ffmpeg") : "ffmpeg: " + e.system_text);
+    return error_text(process::run_error_text("ffmpeg", waited.error()));
   }
   if (!waited.value().success()) {
     // Looked at before the temporary goes, which frees its room.
