@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "main/entry.h"
+#include "process/program_end.h"
 #include "zu/base/heap.h"
 #include "zu/symbolic/gmp_blocks.h"
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   // Worker threads are detached and may still be computing or drawing a
   // figure when the window closes; running the static destructors now would
   // free the shared data (fonts, models) under them. The process ends here,
-  // with nothing of ours left unwritten.
+  // with nothing of ours left unwritten; what a step left half made goes.
+  zu::desktop::process::end_what_the_program_started();
   std::_Exit(status);
 }

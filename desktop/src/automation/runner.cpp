@@ -105,7 +105,7 @@ namespace {
 StepResult end_broken_recording(ScriptRunner& runner, const StepResult& result) {
   if (!runner.recorder || !runner.recorder->broken()) return result;
   std::unique_ptr<RunRecorder> recorder = std::move(runner.recorder);
-  TextResult<JsonValue> finished = recorder->finish();
+  TextResult<JsonValue> finished = recorder->finish(RecordingEnd::RunFailed);
   const std::string why = !finished.ok() ? finished.message() : result.error.value_or("ffmpeg stopped taking frames");
   return StepResult::failure("the recording ended: " + why);
 }
@@ -149,7 +149,10 @@ void write_control_reply(ScriptRunner& runner, DesktopApp& app, const StepResult
 
 void write_final_replies(ScriptRunner& runner, DesktopApp& app) {
   if (std::unique_ptr<RunRecorder> recorder = std::move(runner.recorder)) {
-    TextResult<JsonValue> finished = recorder->finish();
+    // A script that failed part way recorded a fragment; in control mode a
+    // failed line is only answered, and the recording goes on.
+    const bool run_failed = runner.closing_line && runner.failed;
+    TextResult<JsonValue> finished = recorder->finish(run_failed ? RecordingEnd::RunFailed : RecordingEnd::Stopped);
     JsonValue line = JsonValue::object();
     line.members().push_back({"action", JsonValue::string("record stop")});
     line.members().push_back({"ok", JsonValue::boolean(finished.ok())});
@@ -387,7 +390,7 @@ void start_step(ScriptRunner& runner, DesktopApp& app, const action::Step& step,
           [&](const action::RecordStop&) {
             std::unique_ptr<RunRecorder> recorder = std::move(runner.recorder);
             if (!recorder) return reply(runner, app, StepResult::failure(std::string(kNothingRecorded)));
-            TextResult<JsonValue> finished = recorder->finish();
+            TextResult<JsonValue> finished = recorder->finish(RecordingEnd::Stopped);
             if (!finished.ok()) return reply(runner, app, StepResult::failure(finished.message()));
             reply(runner, app, StepResult::ok(recording_reply(std::move(finished).value())));
           },

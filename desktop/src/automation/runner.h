@@ -66,6 +66,11 @@ struct FrameRect {
   bool operator==(const FrameRect&) const = default;
 };
 
+// How a recording ends: stopped (by its step, or at the end of a run that
+// succeeded), or with a run that failed, whose recording never takes the
+// place of an earlier one.
+enum class RecordingEnd : std::uint8_t { Stopped, RunFailed };
+
 // The running recording as the scheduler drives it; the recorder behind it
 // composes the frames and writes the video. Operations that record frames
 // answer the first failure's message.
@@ -101,7 +106,7 @@ class RunRecorder {
   virtual TextResult<JsonValue> narrate_text(std::string_view text, std::optional<std::string> caption,
                                              bool block) = 0;
   // Ends the recording (called once): what it wrote, or the message.
-  virtual TextResult<JsonValue> finish() = 0;
+  virtual TextResult<JsonValue> finish(RecordingEnd end) = 0;
   // The video can take no more frames (the encoder has gone): the runner
   // ends the recording with the step that found it out.
   virtual bool broken() const { return false; }

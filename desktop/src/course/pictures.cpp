@@ -18,6 +18,7 @@
 
 #include "process/os_text.h"
 #include "process/read_file.h"
+#include "process/program_run.h"
 #include "process/run_program.h"
 #include "process/time_limits.h"
 #include "process/write_file.h"
@@ -43,16 +44,6 @@ constexpr std::uint32_t kSheetColumns = 6, kSheetStepX = 392, kSheetStepY = 254,
 
 // A row of width * 4 bytes must fit a signed 32-bit count.
 constexpr std::uint64_t kMaxWidth = 536'870'911;
-
-// The last line of a failed run's standard error, where ffmpeg states why.
-std::string last_error_line(std::string_view err) {
-  const std::string text = process::lossy_utf8(err);
-  const std::string_view trimmed = trim_white_space(text);
-  const std::size_t newline = trimmed.rfind('\n');
-  std::string_view line = newline == std::string_view::npos ? trimmed : trimmed.substr(newline + 1);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return std::string(line);
-}
 
 // read_png, its messages naming the picture `name`.
 TextResult<Picture> read_png_named(const fs::path& path, std::string_view name);
@@ -134,26 +125,15 @@ std::vector<std::string> frame_grab_arguments(double seconds, const std::filesys
 }
 
 TextResult<Ok> run_ffmpeg_course(const std::string& ffmpeg, const std::vector<std::string>& arguments) {
-  process::RunOptions options;
-  options.argv.reserve(arguments.size() + 1);
-  options.argv.push_back(ffmpeg);
-  options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
-  options.out = process::Sink::Null;
-  options.err = process::Sink::Capture;
-  options.limit = process::kFrameGrabLimit;
-  process::RunResult run = process::run_program(options);
-  if (!run.ok()) {
-    const process::RunError& e = run.error();
-    switch (e.kind) {
-      case process::RunError::Kind::Start:
-        return error_text("could not start ffmpeg: " + e.system_text);
-      case process::RunError::Kind::TimedOut:
-        return error_text(e.describe("ffmpeg"));
-      case process::RunError::Kind::Wait:
-        return error_text("ffmpeg failed: " + e.system_text);
-    }
-  }
-  if (!run.value().status.success()) return error_text("ffmpeg failed: " + last_error_line(run.value().err));
+  std::vector<std::string> argv;
+  argv.reserve(arguments.size() + 1);
+  argv.push_back(ffmpeg);
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  Expected<process::ProgramEnd, process::RunError> run = process::run_to_end(std::move(argv), process::kFrameGrabLimit);
+  if (!run.ok()) return error_text(process::run_error_text("ffmpeg", run.error()));
+  // A course's pictures name only the cause: the lesson's line already says
+  // which step of the lesson failed.
+  if (!run.value().status.success()) return error_text("ffmpeg failed: " + run.value().last_line);
   return Ok{};
 }
 

@@ -14,6 +14,7 @@
 #include "automation/runner.h"
 #include "course/course_runner.h"
 #include "window/app_info.h"
+#include "process/program_end.h"
 #include "window/datafolder.h"
 #include "window/fatal_signals.h"
 #include "main/window_app.h"
@@ -65,6 +66,9 @@ int run_main(const std::vector<std::string>& args) {
   if (const char* clock = std::getenv("ZUMIRA_FIGURE_CLOCK"); clock != nullptr && std::string_view(clock) == "off")
     figures::set_default_figure_clock(false);
   figures::set_figure_failure_log([](std::string_view line) { log_line(line); });
+  // What a run makes half (temporaries) and the outside programs it starts
+  // end with it, a course's lessons included.
+  process::end_it_all_with_the_program();
   // Before the crash-report hook: the self-test reports through its own text.
   if (has_flag(args, "--selftest")) return run_selftest();
   // A course too: it opens no window in this process (each lesson is a child

@@ -48,6 +48,7 @@ TextResult<WavData> read_wav(std::string_view bytes) {
       have_fmt = true;
     } else if (id == "data") {
       const std::uint64_t available = std::min(length, size - body);
+      wav.declared_bytes = length;
       data = bytes.substr(static_cast<std::size_t>(body), static_cast<std::size_t>(available));
     }
     const std::uint64_t next = body + length + (length & 1);
@@ -64,6 +65,14 @@ TextResult<WavData> read_wav(std::string_view bytes) {
                       std::to_string(wav.bits) + " bits)");
   wav.data = *data;
   return wav;
+}
+
+TextResult<bool> check_whole_clip(std::string_view bytes) {
+  const WavData wav = TRY(read_wav(bytes));
+  if (wav.data.size() < wav.declared_bytes)
+    return error_text("the clip is cut short: its header gives " + std::to_string(wav.declared_bytes) +
+                      " bytes of sound, the file holds " + std::to_string(wav.data.size()));
+  return wav.data.size() >= std::size_t{wav.channels} * 2;
 }
 
 TextResult<MonoClip> mono_clip(std::string_view bytes) {

@@ -29,12 +29,21 @@ struct WavData {
   std::uint32_t sample_rate = 0;
   std::uint16_t bits = 0;
   std::string_view data;  // a view into the bytes given to read_wav
+  std::uint64_t declared_bytes = 0;  // the data chunk's size as its header gives it
 };
 
 // Errors: "not a WAV file", "no fmt chunk", "bad fmt", "no data chunk",
 // "only 16-bit PCM is read (format {}, {} bits)". The rate is not checked
 // here (see mono_clip).
 TextResult<WavData> read_wav(std::string_view bytes);
+
+// A clip is taken (cached, counted spoken) only whole: its data chunk as
+// long as its header says, since a program that ran out of room may stop
+// mid-chunk. Gives whether it holds a sample frame at all: a clip without
+// one is no clip to keep, and speaks nothing. Errors: those of read_wav,
+// "the clip is cut short: its header gives {} bytes of sound, the file
+// holds {}".
+TextResult<bool> check_whole_clip(std::string_view bytes);
 
 struct MonoClip {
   std::vector<std::int16_t> samples;

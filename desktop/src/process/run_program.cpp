@@ -18,6 +18,7 @@
 #include <fmt/format.h>
 
 #include "process/os_text.h"
+#include "process/program_end.h"
 #include "zu/base/num.h"
 
 extern char** environ;
@@ -196,6 +197,9 @@ void Child::release() {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) reaped_ = true;
   }
+  // A child left to end on its own (an encoder that sees the end of its
+  // input) still goes with the program.
+  if (pid_ > 0 && reaped_ && own_group_) forget_group(pid_);
   pid_ = -1;
 }
 
@@ -342,6 +346,7 @@ Expected<Child, RunError> Child::start(const SpawnOptions& options) {
   Child child;
   child.pid_ = pid;
   child.own_group_ = options.group == SpawnOptions::Group::Own;
+  if (child.own_group_) remember_group(pid);
   std::swap(child.in_, in.fds[1]);
   std::swap(child.out_, out.fds[0]);
   std::swap(child.err_, err.fds[0]);
@@ -425,6 +430,7 @@ Expected<ExitStatus, RunError> Child::wait(std::chrono::milliseconds limit) {
     const pid_t r = ::waitpid(pid_, &status, WNOHANG);
     if (r == pid_) {
       reaped_ = true;
+      if (own_group_) forget_group(pid_);
       return ExitStatus::from_wait_status(status);
     }
     if (r < 0) {
@@ -453,6 +459,7 @@ Expected<ExitStatus, RunError> Child::wait() {
     const pid_t r = ::waitpid(pid_, &status, 0);
     if (r == pid_) {
       reaped_ = true;
+      if (own_group_) forget_group(pid_);
       return ExitStatus::from_wait_status(status);
     }
     if (r < 0 && errno != EINTR) return RunError{RunError::Kind::Wait, os_error_text(errno), {}};

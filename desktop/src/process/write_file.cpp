@@ -1,12 +1,14 @@
 #include "process/write_file.h"
 
 #include "process/os_text.h"
+#include "process/program_end.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -108,6 +110,25 @@ void remove_folder(const fs::path& folder) {
   fs::remove_all(folder, ignored);
 }
 
+// A file (or folder) that takes the place of another keeps what the user
+// set on it: a private file stays private, and one of another owner stays
+// theirs where this program may give it (as root). Set-id bits are not
+// carried over to contents they were never meant for.
+void take_mode_and_owner(const fs::path& temporary, const fs::path& target) {
+  struct stat earlier {};
+  if (::lstat(target.c_str(), &earlier) != 0 || !(S_ISREG(earlier.st_mode) || S_ISDIR(earlier.st_mode))) return;
+  const int fd = ::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat made {};
+  if (::fstat(fd, &made) == 0 && (made.st_mode & S_IFMT) == (earlier.st_mode & S_IFMT)) {
+    // The owner first: a change of owner may clear mode bits.
+    if (made.st_uid != earlier.st_uid || made.st_gid != earlier.st_gid)
+      (void)::fchown(fd, earlier.st_uid, earlier.st_gid);
+    (void)::fchmod(fd, earlier.st_mode & (S_ISDIR(earlier.st_mode) ? 01777 : 0777));
+  }
+  ::close(fd);
+}
+
 } // namespace
 
 // [SECTION] Stale temporaries
@@ -135,6 +156,30 @@ void remove_stale_temporaries(const fs::path& target) {
   }
 }
 
+void remove_stale_temporaries_in(const fs::path& folder) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    // ".{name}.zutmp-{pid}-{random}{extension}": the writer's id follows the
+    // last mark.
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    if (!name.starts_with('.') || mark == std::string_view::npos || mark == 0) continue;
+    const std::optional<pid_t> pid = writer_of(name.substr(mark), kTemporaryMark);
+    if (!pid || !writer_is_gone(*pid)) continue;
+    stale.emplace_back(name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : stale) {
+    const fs::path path = folder / name;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || info.st_uid != ::geteuid()) continue;
+    if (S_ISREG(info.st_mode)) (void)::unlink(path.c_str());
+    else if (S_ISDIR(info.st_mode)) remove_folder(path);
+  }
+}
+
 // [SECTION] One file
 
 Expected<FileReplacement, WriteFailure> FileReplacement::begin(const fs::path& target) {
@@ -151,6 +196,7 @@ Expected<FileReplacement, WriteFailure> FileReplacement::begin(const fs::path& t
   }
   if (file.fd_ < 0) return WriteFailure{error_number, false};
   file.pending_ = true;
+  file.ticket_ = remember_temporary(file.temporary_, false);
   return file;
 }
 
@@ -158,7 +204,8 @@ FileReplacement::FileReplacement(FileReplacement&& other) noexcept
     : target_(std::move(other.target_)),
       temporary_(std::move(other.temporary_)),
       fd_(std::exchange(other.fd_, -1)),
-      pending_(std::exchange(other.pending_, false)) {}
+      pending_(std::exchange(other.pending_, false)),
+      ticket_(std::exchange(other.ticket_, -1)) {}
 
 FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
   if (this != &other) {
@@ -167,6 +214,7 @@ FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
     temporary_ = std::move(other.temporary_);
     fd_ = std::exchange(other.fd_, -1);
     pending_ = std::exchange(other.pending_, false);
+    ticket_ = std::exchange(other.ticket_, -1);
   }
   return *this;
 }
@@ -198,51 +246,83 @@ Expected<Ok, WriteFailure> FileReplacement::commit() {
     discard();
     return WriteFailure{0, true};
   }
+  take_mode_and_owner(temporary_, target_);
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
     const int error_number = errno;
     discard();
     return WriteFailure{error_number, false};
   }
   pending_ = false;
+  forget_temporary(std::exchange(ticket_, -1));
   return Ok{};
 }
 
 void FileReplacement::discard() {
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
   if (std::exchange(pending_, false)) (void)::unlink(temporary_.c_str());
+  forget_temporary(std::exchange(ticket_, -1));
 }
 
 // [SECTION] Files together
 
+std::optional<ReplacementSet::Failure> ReplacementSet::refused() const {
+  for (const FileReplacement& file : files) {
+    if (names_a_non_regular_file(file.target())) return Failure{file.target(), WriteFailure{0, true}};
+  }
+  for (const fs::path& path : removed) {
+    if (names_a_non_regular_file(path)) return Failure{path, WriteFailure{0, true}};
+  }
+  for (const FolderReplacement& folder : folders) {
+    const NodeKind kind = node_kind(folder.target());
+    if (kind == NodeKind::Regular || kind == NodeKind::Other) return Failure{folder.target(), WriteFailure{0, true}};
+  }
+  return std::nullopt;
+}
+
+bool ReplacementSet::any_name_taken() const {
+  const auto taken = [](const fs::path& path) { return node_kind(path) != NodeKind::Missing; };
+  for (const FileReplacement& file : files) {
+    if (taken(file.target())) return true;
+  }
+  for (const fs::path& path : removed) {
+    if (taken(path)) return true;
+  }
+  for (const FolderReplacement& folder : folders) {
+    if (taken(folder.target())) return true;
+  }
+  return false;
+}
+
+void ReplacementSet::discard() {
+  for (FileReplacement& file : files) file.discard();
+  for (FolderReplacement& folder : folders) folder.discard();
+}
+
 Expected<Ok, ReplacementSet::Failure> ReplacementSet::commit() {
-  const auto discard_all = [this] {
-    for (FileReplacement& file : files) file.discard();
-  };
   for (FileReplacement& file : files) {
     if (const Expected<Ok, WriteFailure> closed = file.close(); !closed.ok()) {
-      discard_all();
-      return Failure{file.target(), closed.error()};
+      const fs::path path = file.target();
+      discard();
+      return Failure{path, closed.error()};
     }
   }
   // Every name is checked before the first rename, so a refusal changes
   // nothing on disk.
-  for (const FileReplacement& file : files) {
-    if (names_a_non_regular_file(file.target())) {
-      const fs::path path = file.target();
-      discard_all();
-      return Failure{path, WriteFailure{0, true}};
-    }
-  }
-  for (const fs::path& path : removed) {
-    if (names_a_non_regular_file(path)) {
-      discard_all();
-      return Failure{path, WriteFailure{0, true}};
-    }
+  if (std::optional<Failure> refusal = refused()) {
+    discard();
+    return *std::move(refusal);
   }
   for (FileReplacement& file : files) {
     if (const Expected<Ok, WriteFailure> renamed = file.commit(); !renamed.ok()) {
       const fs::path path = file.target();
-      discard_all();
+      discard();
+      return Failure{path, renamed.error()};
+    }
+  }
+  for (FolderReplacement& folder : folders) {
+    if (const Expected<Ok, WriteFailure> renamed = folder.commit(); !renamed.ok()) {
+      const fs::path path = folder.target();
+      discard();
       return Failure{path, renamed.error()};
     }
   }
@@ -274,13 +354,15 @@ Expected<FolderReplacement, WriteFailure> FolderReplacement::begin(const fs::pat
   }
   if (error_number != 0) return WriteFailure{error_number, false};
   folder.pending_ = true;
+  folder.ticket_ = remember_temporary(folder.temporary_, true);
   return folder;
 }
 
 FolderReplacement::FolderReplacement(FolderReplacement&& other) noexcept
     : target_(std::move(other.target_)),
       temporary_(std::move(other.temporary_)),
-      pending_(std::exchange(other.pending_, false)) {}
+      pending_(std::exchange(other.pending_, false)),
+      ticket_(std::exchange(other.ticket_, -1)) {}
 
 FolderReplacement& FolderReplacement::operator=(FolderReplacement&& other) noexcept {
   if (this != &other) {
@@ -288,6 +370,7 @@ FolderReplacement& FolderReplacement::operator=(FolderReplacement&& other) noexc
     target_ = std::move(other.target_);
     temporary_ = std::move(other.temporary_);
     pending_ = std::exchange(other.pending_, false);
+    ticket_ = std::exchange(other.ticket_, -1);
   }
   return *this;
 }
@@ -311,14 +394,17 @@ Expected<Ok, WriteFailure> FolderReplacement::commit() {
     case NodeKind::Unknown:
       if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(WriteFailure{errno, false});
       pending_ = false;
+      forget_temporary(std::exchange(ticket_, -1));
       return Ok{};
     case NodeKind::Folder: break;
   }
   // The earlier folder is swapped out in one step, so the name never lacks
   // a folder, then removed from its temporary name.
+  take_mode_and_owner(temporary_, target_);
   if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
     remove_folder(temporary_);
     pending_ = false;
+    forget_temporary(std::exchange(ticket_, -1));
     return Ok{};
   }
   // A file system without the exchange: the earlier folder steps aside first.
@@ -331,11 +417,13 @@ Expected<Ok, WriteFailure> FolderReplacement::commit() {
   }
   remove_folder(aside);
   pending_ = false;
+  forget_temporary(std::exchange(ticket_, -1));
   return Ok{};
 }
 
 void FolderReplacement::discard() {
   if (std::exchange(pending_, false)) remove_folder(temporary_);
+  forget_temporary(std::exchange(ticket_, -1));
 }
 
 // [SECTION] Opening without blocking
@@ -370,6 +458,17 @@ Expected<int, WriteFailure> open_regular_for_append(const fs::path& path) {
   }
   (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
+}
+
+// [SECTION] Full disks
+
+bool file_system_full(const fs::path& path) {
+  struct statvfs info {};
+  if (::statvfs(path.c_str(), &info) != 0 && ::statvfs(folder_of(path).c_str(), &info) != 0) return false;
+  // Root may write into the blocks kept back from other users.
+  const unsigned long long blocks = ::geteuid() == 0 ? info.f_bfree : info.f_bavail;
+  const unsigned long long block_size = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
+  return blocks * block_size < kFullDiskBytes;
 }
 
 // [SECTION] Words

@@ -15,7 +15,9 @@
 //
 // One rule for the name itself: a symbolic link is replaced by the new file,
 // never written through; a FIFO, a device, a socket or a folder is refused and
-// left as it was, seen with lstat, never opened.
+// left as it was, seen with lstat, never opened. A replaced file keeps the
+// earlier one's mode and, where this program may set it, its owner. Every
+// temporary is removed when the program ends (program_end.h).
 //
 #pragma once
 
@@ -62,8 +64,10 @@ class FileReplacement {
   Expected<Ok, WriteFailure> write(std::string_view bytes);
   // Closes the temporary; what it holds stays until commit or discard.
   Expected<Ok, WriteFailure> close();
-  // Closes, checks the target again and renames the temporary over it; on
-  // failure the temporary is removed and the target left alone.
+  // Closes (a failed close fails it), checks the target again, gives the
+  // temporary the earlier file's mode (and owner, where this program may)
+  // and renames it over the target; on failure the temporary is removed and
+  // the target left alone.
   Expected<Ok, WriteFailure> commit();
   // Removes the temporary; the target is left alone.
   void discard();
@@ -73,28 +77,8 @@ class FileReplacement {
   std::filesystem::path temporary_;
   int fd_ = -1;
   bool pending_ = false;  // the temporary exists and is ours to remove
+  int ticket_ = -1;       // its entry among what goes with the program
 };
-
-// Files that are replaced together (a video and its side files): nothing is
-// renamed until every target has been checked, and a name of the set that the
-// new files do not fill is removed, so no stale file of an earlier run stays
-// beside the new ones.
-struct ReplacementSet {
-  std::vector<FileReplacement> files;
-  std::vector<std::filesystem::path> removed;  // links or regular files only
-
-  // The first target that is refused, with its failure; then nothing was
-  // renamed and nothing removed. A rename that fails later (a full disk
-  // does not make one fail, a vanished folder does) reports that file.
-  struct Failure {
-    std::filesystem::path path;
-    WriteFailure failure;
-  };
-  Expected<Ok, Failure> commit();
-};
-
-// Writes the bytes under a temporary name and renames it over the path.
-Expected<Ok, WriteFailure> write_whole_file(const std::filesystem::path& path, std::string_view bytes);
 
 // A new empty folder beside `target` that replaces it whole on commit (the
 // earlier folder of that name is then removed); removed with everything in
@@ -121,12 +105,62 @@ class FolderReplacement {
   std::filesystem::path target_;
   std::filesystem::path temporary_;
   bool pending_ = false;
+  int ticket_ = -1;
 };
+
+// Files and folders that are replaced together (a video or a frames folder
+// with its side files): nothing is renamed until every target has been
+// checked, and a name of the set that the new files do not fill is removed,
+// so no stale file of an earlier run stays beside the new ones.
+struct ReplacementSet {
+  std::vector<FileReplacement> files;
+  std::vector<FolderReplacement> folders;
+  std::vector<std::filesystem::path> removed;  // links or regular files only
+
+  // The first target that is refused, with its failure; then nothing was
+  // renamed and nothing removed. A rename that fails later (a full disk
+  // does not make one fail, a vanished folder does) reports that file.
+  struct Failure {
+    std::filesystem::path path;
+    WriteFailure failure;
+  };
+  // The first name that a commit would refuse, without changing anything: a
+  // file's or a removed name taken by a FIFO, a device, a socket or a
+  // folder, or a folder's name taken by anything but a folder or a link.
+  std::optional<Failure> refused() const;
+  // Some name of the set is taken (by anything): an earlier recording is
+  // there.
+  bool any_name_taken() const;
+  // Files first, then folders, then the removals; every temporary goes on
+  // failure.
+  Expected<Ok, Failure> commit();
+  // Every temporary goes; no name is touched.
+  void discard();
+};
+
+// Writes the bytes under a temporary name and renames it over the path.
+Expected<Ok, WriteFailure> write_whole_file(const std::filesystem::path& path, std::string_view bytes);
 
 // Removes the temporaries that killed writers left for `target`: regular
 // files and folders of this user under the temporary prefix whose process id
 // is no longer running. Links and other nodes at such names are left alone.
 void remove_stale_temporaries(const std::filesystem::path& target);
+
+// Less room than this left on a file system counts as a full disk: an
+// outside program that writes in blocks of up to 32 KiB (ffmpeg, a voice
+// program through stdio) and ignores a failed write stops with less free.
+inline constexpr unsigned long long kFullDiskBytes = 64 * 1024;
+
+// Whether the file system holding `path` (or the folder it is to be made in)
+// has less than kFullDiskBytes left for this user. A file an outside program
+// wrote there may be cut short even when the program said it succeeded, so
+// it is taken as failed with "No space left on device".
+bool file_system_full(const std::filesystem::path& path);
+
+// The same for every name in `folder`: what a killed run left beside any
+// name (a side file, a narration track, a clip) goes at the next start of
+// the work there, not only at the next write to that name.
+void remove_stale_temporaries_in(const std::filesystem::path& folder);
 
 // "{path} is not a regular file" when the name exists as a FIFO, a device, a
 // socket or a folder; nothing for a regular file, a symbolic link or a free

@@ -9,6 +9,7 @@
 
 #include "record/narration_track.h"
 #include "process/os_text.h"
+#include "process/program_run.h"
 #include "process/time_limits.h"
 #include "process/write_file.h"
 #include "record/compose.h"
@@ -49,13 +50,15 @@ TextResult<Ok> close_encoder(ToEncoder& out, double seconds) {
   const Expected<process::ExitStatus, process::RunError> waited = out.encoder.wait(process::ffmpeg_pass_limit(seconds));
   if (!waited.ok()) {
     out.file.discard();
-    const process::RunError& e = waited.error();
-    return error_text(e.kind == process::RunError::Kind::TimedOut ? e.describe("ffmpeg") : "ffmpeg: " + e.system_text);
+    return error_text(process::run_error_text("ffmpeg", waited.error()));
   }
   if (!waited.value().success()) {
+    // Looked at before the temporary goes, which frees its room.
+    std::string message = process::program_write_failure(
+        fmt::format("ffmpeg could not write {} ({})", process::path_text(out.video), process::describe(waited.value())),
+        out.file.temporary(), out.video);
     out.file.discard();
-    return error_text(fmt::format("ffmpeg could not write {} ({})", process::path_text(out.video),
-                                  process::describe(waited.value())));
+    return error_text(std::move(message));
   }
   return Ok{};
 }
@@ -64,10 +67,32 @@ std::string nothing_recorded(const fs::path& name) {
   return fmt::format("nothing was recorded: {} would have no frame, and is not written", process::path_text(name));
 }
 
-TextResult<Ok> commit_together(process::ReplacementSet& set) {
-  if (Expected<Ok, process::ReplacementSet::Failure> committed = set.commit(); !committed.ok())
-    return error_text(process::write_error_text(committed.error().path, committed.error().failure));
-  return Ok{};
+// A folder of the set that cannot take its name is told as the folder that
+// could not be made; any other name as the file that could not be written.
+TextResult<Ok> commit_together(process::ReplacementSet& set, const fs::path& folder = {}) {
+  Expected<Ok, process::ReplacementSet::Failure> committed = set.commit();
+  if (committed.ok()) return Ok{};
+  const process::ReplacementSet::Failure& failure = committed.error();
+  if (!folder.empty() && failure.path == folder)
+    return error_text(fmt::format("could not make {}: {}", process::path_text(folder),
+                                  process::os_error_text(failure.failure.not_regular ? ENOTDIR
+                                                                                     : failure.failure.error_number)));
+  return error_text(process::write_error_text(failure.path, failure.failure));
+}
+
+// Everything is written and checked: the set takes its names, unless the run
+// failed and an earlier recording (any of the set's names) is there; that
+// one stays whole. A failed run that finds every name free keeps what it
+// recorded.
+TextResult<Ok> place(process::ReplacementSet& set, RecordingEnd end, const fs::path& name,
+                     const fs::path& folder = {}) {
+  if (end == RecordingEnd::RunFailed && set.any_name_taken()) {
+    set.discard();
+    return error_text(fmt::format("the run failed, so this recording is not kept: {} and its side files are left as "
+                                  "they were",
+                                  process::path_text(name)));
+  }
+  return commit_together(set, folder);
 }
 
 // The frames the last caption and narration still need, so neither is cut.
@@ -85,39 +110,60 @@ fs::path absolute_path(const fs::path& path) {
   return error ? path : absolute.lexically_normal();
 }
 
-TextResult<Ok> finish_encoder(Recorder& r, ToEncoder& out, JsonValue& reply) {
-  TRY(close_encoder(out, video_seconds(r)));
+TextResult<Ok> finish_encoder(Recorder& r, ToEncoder& out, JsonValue& reply, RecordingEnd end) {
+  const double seconds = video_seconds(r);
+  TRY(close_encoder(out, seconds));
   // ffmpeg completes a file even without a frame: a video with no picture
   // in it is no recording, and must not take the place of an earlier one.
   if (r.frame_count == 0) {
     out.file.discard();
     return error_text(nothing_recorded(out.video));
   }
+  // ffmpeg's status alone is not trusted with the user's video.
+  if (TextResult<Ok> whole = check_finished_video(out.program, out.file.temporary(), out.video, seconds, r.fps);
+      !whole.ok()) {
+    out.file.discard();
+    return whole;
+  }
   reply.set("file", path_value(out.video));
   process::ReplacementSet set;
   TRY(write_captions(r, out.video, reply, set));
-  // The track and the mix work on the encoder's temporary: the user's names
-  // change only when everything is ready.
-  const fs::path& made = out.file.temporary();
-  const std::optional<fs::path> track = TRY(write_narration_track(r, made));
-  if (track) {
+  // The track and the mix are temporaries of the user's names: those names
+  // change only when everything is ready, and every message names them.
+  const fs::path track_name = narration_track_path(out.video);
+  const std::optional<std::string> track_bytes = TRY(narration_track_bytes(r, track_name));
+  if (track_bytes) {
+    Expected<process::FileReplacement, process::WriteFailure> track = process::FileReplacement::begin(track_name);
+    if (!track.ok()) return error_text(process::write_error_text(track_name, track.error()));
+    Expected<Ok, process::WriteFailure> written = track.value().write(*track_bytes);
+    if (written.ok()) written = track.value().close();
+    if (!written.ok()) return error_text(process::write_error_text(track_name, written.error()));
     const std::optional<std::string> ffmpeg = ffmpeg_available();
+    if (!ffmpeg) return error_text("ffmpeg went away");
+    Expected<process::FileReplacement, process::WriteFailure> muxed = process::FileReplacement::begin(out.video);
+    if (!muxed.ok()) return error_text(process::write_error_text(out.video, muxed.error()));
     const std::optional<float> target = r.narration.loudness;
-    TextResult<std::optional<double>> mixed =
-        ffmpeg ? mux_narration(*ffmpeg, made, *track, target) : TextResult<std::optional<double>>(error_text("ffmpeg went away"));
-    std::error_code ignored;
-    fs::remove(*track, ignored);
-    if (!mixed.ok()) return std::move(mixed).error();
+    TextResult<std::optional<double>> mixed = mux_narration_into(*ffmpeg, out.file.temporary(), track.value().temporary(),
+                                                                 target, muxed.value(), seconds, r.fps);
+    if (!mixed.ok()) {
+      const std::string named = process::with_user_name(mixed.message(), process::path_text(out.file.temporary()),
+                                                         process::path_text(out.video));
+      return error_text(process::with_user_name(named, process::path_text(track.value().temporary()),
+                                                process::path_text(track_name)));
+    }
     reply.set("audio", JsonValue::object({{"codec", JsonValue::string("aac")},
                                           {"rate", count(48000)},
                                           {"loudness_target_lufs", target ? json_float(*target) : JsonValue::null()},
                                           {"loudness_lufs", mixed.value() ? rounded(*mixed.value(), 10.0) : JsonValue::null()}}));
+    out.file.discard();
+    set.files.insert(set.files.begin(), std::move(muxed).value());
+  } else {
+    set.files.insert(set.files.begin(), std::move(out.file));
   }
-  set.files.insert(set.files.begin(), std::move(out.file));
-  return commit_together(set);
+  return place(set, end, out.video);
 }
 
-TextResult<Ok> finish_frames(Recorder& r, ToFrames& out, JsonValue& reply) {
+TextResult<Ok> finish_frames(Recorder& r, ToFrames& out, JsonValue& reply, RecordingEnd end) {
   // As with the encoder: no frame, no recording, and no folder.
   if (r.frame_count == 0) {
     out.replacement.discard();
@@ -153,12 +199,10 @@ TextResult<Ok> finish_frames(Recorder& r, ToFrames& out, JsonValue& reply) {
       !written.ok()) {
     return error_text("could not write frames.txt: " + process::write_failure_reason(written.error()));
   }
-  if (const Expected<Ok, process::WriteFailure> placed = out.work.empty() ? Ok{} : out.replacement.commit(); !placed.ok()) {
-    return error_text(fmt::format("could not make {}: {}", process::path_text(out.folder),
-                                  process::os_error_text(placed.error().not_regular ? ENOTDIR
-                                                                                     : placed.error().error_number)));
-  }
-  TRY(commit_together(set));
+  // The folder joins the set: it takes its name with the side files, after
+  // every name has been checked.
+  if (!out.work.empty()) set.folders.push_back(std::move(out.replacement));
+  TRY(place(set, end, out.folder, out.folder));
   reply.set("frames_folder", path_value(out.folder));
   reply.set("frames_written", count(out.frames_written));
   reply.set("make_video", JsonValue::string(make_video_command(r.fps, out.video)));
@@ -168,7 +212,7 @@ TextResult<Ok> finish_frames(Recorder& r, ToFrames& out, JsonValue& reply) {
 
 } // namespace
 
-TextResult<JsonValue> finish_recording(Recorder recorder) {
+TextResult<JsonValue> finish_recording(Recorder recorder, RecordingEnd end) {
   Recorder& r = recorder;
   // Play out. A frame that fails ends the recording: the encoder is still
   // closed and waited for, and what it made is removed with the step failed.
@@ -192,8 +236,8 @@ TextResult<JsonValue> finish_recording(Recorder recorder) {
                                        {"digest", JsonValue::string(fmt::format("{:016x}", r.digest))}});
   // The output finished, its own fields added to the reply.
   RecorderOutput output = std::exchange(r.output, RecorderOutput{Discard{}});
-  if (ToEncoder* out = std::get_if<ToEncoder>(&output)) TRY(finish_encoder(r, *out, reply));
-  else if (ToFrames* out = std::get_if<ToFrames>(&output)) TRY(finish_frames(r, *out, reply));
+  if (ToEncoder* out = std::get_if<ToEncoder>(&output)) TRY(finish_encoder(r, *out, reply, end));
+  else if (ToFrames* out = std::get_if<ToFrames>(&output)) TRY(finish_frames(r, *out, reply, end));
   return reply;
 }
 

@@ -27,13 +27,14 @@ std::uint64_t load_le64(const std::uint8_t* p) {
 }
 
 // One PNG of the frames folder, written beside its name and renamed, so a
-// failure leaves no file.
-TextResult<Ok> write_png(const std::filesystem::path& path, std::vector<std::uint8_t>& rgba,
-                         std::uint32_t width, std::uint32_t height) {
+// failure leaves no file. A failure names the file as the user will find
+// it, in the frames folder, not in the hidden folder it is made in.
+TextResult<Ok> write_png(const std::filesystem::path& path, const std::filesystem::path& shown,
+                         std::vector<std::uint8_t>& rgba, std::uint32_t width, std::uint32_t height) {
   WindowPicture image{width, height, std::move(rgba)};
   const TextResult<Ok> saved = automation::save_image(path.string(), image);
   rgba = std::move(image.rgba);
-  if (!saved.ok()) return error_text(process::write_error_text(path, saved.message()));
+  if (!saved.ok()) return error_text(process::write_error_text(shown, saved.message()));
   return Ok{};
 }
 
@@ -54,7 +55,8 @@ TextResult<Ok> store(ToFrames& out, const Recorder& recorder, const std::vector<
   const std::size_t bytes = std::size_t{recorder.frame_width} * recorder.frame_height * 4;
   if (pixels.size() < bytes) return error_text("frame size");
   std::vector<std::uint8_t> image(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(bytes));
-  TRY(write_png((out.work.empty() ? out.folder : out.work) / name, image, recorder.frame_width, recorder.frame_height));
+  TRY(write_png((out.work.empty() ? out.folder : out.work) / name, out.folder / name, image, recorder.frame_width,
+                recorder.frame_height));
   // It is pending now: listed, its duration still to come.
   out.frame_list += fmt::format("file '{}'\n", name);
   out.pending = ToFrames::Pending{hash, 1};

@@ -9,10 +9,9 @@
 #include <cstdio>
 #include <limits>
 
-#include "narrate/program_text.h"
 #include "narrate/wav.h"
 #include "process/os_text.h"
-#include "process/run_program.h"
+#include "process/program_run.h"
 #include "process/time_limits.h"
 #include "process/write_file.h"
 #include "record/side_files.h"
@@ -23,7 +22,6 @@
 namespace zu::desktop::record {
 
 using narrate::WavData;
-using narrate::last_error_line;
 using narrate::read_wav;
 
 namespace {
@@ -264,6 +262,7 @@ std::vector<std::string> mux_arguments(const std::filesystem::path& video, const
                                        std::string_view audio_filter, const std::filesystem::path& temporary) {
   return {"-y",        "-hide_banner",
           "-loglevel", "error",
+          "-xerror",
           "-i",        record::ffmpeg_file_argument(video),
           "-i",        record::ffmpeg_file_argument(track),
           "-map",      "0:v",
@@ -281,9 +280,10 @@ std::vector<std::string> mux_arguments(const std::filesystem::path& video, const
           "+faststart", record::ffmpeg_file_argument(temporary)};
 }
 
-TextResult<std::optional<double>> mux_narration(const std::filesystem::path& ffmpeg,
-                                               const std::filesystem::path& video,
-                                               const std::filesystem::path& track, std::optional<float> target) {
+TextResult<std::optional<double>> mux_narration_into(const std::string& ffmpeg, const std::filesystem::path& video,
+                                                    const std::filesystem::path& track, std::optional<float> target,
+                                                    process::FileReplacement& into, double seconds,
+                                                    std::uint32_t fps) {
   const std::chrono::milliseconds limit = process::ffmpeg_pass_limit(track_seconds(track));
 
   // The audio filter: measured and brought to the target in a linear
@@ -291,63 +291,53 @@ TextResult<std::optional<double>> mux_narration(const std::filesystem::path& ffm
   std::string filter = "aresample=48000";
   bool silent = false;
   if (target) {
-    const std::string report = TRY(run_ffmpeg(ffmpeg,
-                                              {"-hide_banner", "-nostats", "-i", record::ffmpeg_file_argument(track),
-                                               "-af", loudnorm_measure_filter(*target), "-f", "null", "-"},
-                                              limit));
+    const std::string report = TRY(process::run_ffmpeg(
+        ffmpeg,
+        {"-hide_banner", "-nostats", "-i", record::ffmpeg_file_argument(track), "-af",
+         loudnorm_measure_filter(*target), "-f", "null", "-"},
+        limit));
     const Loudness measured = TRY(read_loudness_report(report));
     silent = !std::isfinite(measured.input_i);
     if (!silent) filter = loudness_filter(*target, measured);
   }
 
-  // The video with its sound, under a temporary name that a failure
-  // removes, then over the video.
-  Expected<process::FileReplacement, process::WriteFailure> muxed = process::FileReplacement::begin(video);
-  if (!muxed.ok()) return error_text(process::write_error_text(video, muxed.error()));
-  (void)muxed.value().close();
-  TRY(run_ffmpeg(ffmpeg, mux_arguments(video, track, filter, muxed.value().temporary()), limit));
-  if (const Expected<Ok, process::WriteFailure> replaced = muxed.value().commit(); !replaced.ok()) {
-    if (replaced.error().not_regular) return error_text(process::write_error_text(video, replaced.error()));
-    return error_text("could not replace " + path_text(video) + ": " + process::os_error_text(replaced.error().error_number));
+  // The video with its sound, into the replacement's temporary, read back
+  // before anything may take a name from it.
+  (void)into.close();
+  const std::filesystem::path& made = into.temporary();
+  if (TextResult<std::string> mixed = process::run_ffmpeg(ffmpeg, mux_arguments(video, track, filter, made), limit);
+      !mixed.ok()) {
+    return error_text(process::program_write_failure(mixed.message(), made, into.target()));
   }
+  TRY(check_finished_video(ffmpeg, made, into.target(), seconds, fps));
   if (!target || silent) return std::optional<double>{};
 
   // What the finished video measures.
-  const std::string check = TRY(run_ffmpeg(ffmpeg,
-                                           {"-hide_banner", "-nostats", "-i", record::ffmpeg_file_argument(video),
-                                            "-vn", "-af", loudnorm_measure_filter(kCheckTarget), "-f", "null", "-"},
-                                           limit));
+  const std::string check = TRY(process::run_ffmpeg(ffmpeg,
+                                                    {"-hide_banner", "-nostats", "-i", record::ffmpeg_file_argument(made),
+                                                     "-vn", "-af", loudnorm_measure_filter(kCheckTarget), "-f", "null", "-"},
+                                                    limit));
   const std::optional<JsonValue> report = last_report(check);
   const std::optional<double> input_i = report ? measurement(*report, "input_i") : std::nullopt;
   if (!input_i || !std::isfinite(*input_i)) return error_text("loudnorm gave no measurement");
   return std::optional<double>{*input_i};
 }
 
-TextResult<std::string> run_ffmpeg(const std::filesystem::path& program, const std::vector<std::string>& args) {
-  return run_ffmpeg(program, args, process::ffmpeg_pass_limit(0.0));
-}
-
-TextResult<std::string> run_ffmpeg(const std::filesystem::path& program, const std::vector<std::string>& args,
-                                   std::chrono::milliseconds limit) {
-  process::RunOptions options;
-  options.argv.reserve(args.size() + 1);
-  options.argv.push_back(program.native());
-  options.argv.insert(options.argv.end(), args.begin(), args.end());
-  options.err = process::Sink::Capture;
-  options.limit = limit;
-  process::RunResult run = process::run_program(options);
-  if (!run.ok()) {
-    const process::RunError& error = run.error();
-    switch (error.kind) {
-      case process::RunError::Kind::Start: return error_text("could not start ffmpeg: " + error.system_text);
-      case process::RunError::Kind::TimedOut: return error_text(error.describe("ffmpeg"));
-      case process::RunError::Kind::Wait: return error_text("ffmpeg: " + error.system_text);
-    }
+TextResult<std::optional<double>> mux_narration(const std::filesystem::path& ffmpeg,
+                                               const std::filesystem::path& video,
+                                               const std::filesystem::path& track, std::optional<float> target) {
+  Expected<process::FileReplacement, process::WriteFailure> muxed = process::FileReplacement::begin(video);
+  if (!muxed.ok()) return error_text(process::write_error_text(video, muxed.error()));
+  // The length of a video given on its own is not known here: only its
+  // container is checked.
+  TextResult<std::optional<double>> loudness = mux_narration_into(
+      ffmpeg.native(), video, track, target, muxed.value(), std::numeric_limits<double>::quiet_NaN(), 1);
+  if (!loudness.ok()) return loudness;
+  if (const Expected<Ok, process::WriteFailure> replaced = muxed.value().commit(); !replaced.ok()) {
+    if (replaced.error().not_regular) return error_text(process::write_error_text(video, replaced.error()));
+    return error_text("could not replace " + path_text(video) + ": " + process::os_error_text(replaced.error().error_number));
   }
-  if (!run.value().status.success())
-    return error_text("ffmpeg failed (" + process::describe(run.value().status) + "): " +
-                      last_error_line(run.value().err));
-  return process::lossy_utf8(run.value().err);
+  return loudness;
 }
 
 } // namespace zu::desktop::record

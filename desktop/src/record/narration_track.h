@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "process/write_file.h"
 #include "record/recorder.h"
 #include "zu/base/json.h"
 #include "zu/base/text_result.h"
@@ -59,27 +60,32 @@ std::string loudnorm_apply_filter(float target, const Loudness& measured);
 // the largest gain that keeps the peak there (two decimals), both followed
 // by ",aresample=48000".
 std::string loudness_filter(float target, const Loudness& measured);
-// The 34 arguments of the second pass.
+// The 35 arguments of the second pass ("-xerror" among them, so that a
+// failed write fails ffmpeg).
 std::vector<std::string> mux_arguments(const std::filesystem::path& video, const std::filesystem::path& track,
                                        std::string_view audio_filter, const std::filesystem::path& temporary);
+
+// The mix written into `into` (the caller commits it): ffmpeg reads the
+// video and the track and writes the replacement's temporary, which is
+// then read back (check_finished_video, against `seconds` at `fps`) and,
+// with a target, measured. Errors naming `into`'s target where a file could
+// not be made whole ("could not write {}: No space left on device (os error
+// 28)"), else ffmpeg's own.
+TextResult<std::optional<double>> mux_narration_into(const std::string& ffmpeg, const std::filesystem::path& video,
+                                                    const std::filesystem::path& track, std::optional<float> target,
+                                                    process::FileReplacement& into, double seconds,
+                                                    std::uint32_t fps);
 
 // Adds the track to the video (replacing it) as AAC at 48 kHz, two
 // channels. With a target: measured, brought to it in a linear second pass,
 // and the loudness measured on the finished video returned (at -16, whatever
 // the target); a silent track is only resampled and gives none, as does a
-// mux without a target. A failure before the video is replaced leaves it
-// as it was and removes the temporary file. Every pass runs under the time
-// limit of a pass over a video as long as the track.
+// mux without a target. The mix is read back and measured before it
+// replaces the video: any failure leaves the video as it was and removes
+// the temporary file. Every pass runs under the time limit of a pass over a
+// video as long as the track.
 TextResult<std::optional<double>> mux_narration(const std::filesystem::path& ffmpeg,
                                                const std::filesystem::path& video,
                                                const std::filesystem::path& track, std::optional<float> target);
-
-// Runs ffmpeg with the arguments under the time limit of a pass, standard
-// error captured. Errors: "could not start ffmpeg: {}", "ffmpeg failed ({}):
-// {last line}", "ffmpeg did not finish within {} s".
-// The first form allows a pass over a video of unknown length (60 s).
-TextResult<std::string> run_ffmpeg(const std::filesystem::path& program, const std::vector<std::string>& args);
-TextResult<std::string> run_ffmpeg(const std::filesystem::path& program, const std::vector<std::string>& args,
-                                   std::chrono::milliseconds limit);
 
 } // namespace zu::desktop::record

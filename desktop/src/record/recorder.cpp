@@ -9,6 +9,7 @@
 
 #include "process/os_text.h"
 #include "process/write_file.h"
+#include "record/side_files.h"
 #include "record/video_tool.h"
 
 namespace zu::desktop::record {
@@ -46,7 +47,7 @@ TextResult<RecorderOutput> start_encoder(const std::string& program, const fs::p
   options.err = process::SpawnOptions::Output::Inherit;
   Expected<process::Child, process::RunError> child = process::Child::spawn(options);
   if (!child.ok()) return error_text("could not start ffmpeg: " + child.error().system_text);
-  ToEncoder out{video, std::move(child).value(), false, std::move(file).value()};
+  ToEncoder out{video, std::move(child).value(), false, std::move(file).value(), program};
   return RecorderOutput{std::move(out)};
 }
 
@@ -95,7 +96,29 @@ TextResult<Recorder> start_recording(const RecordingSettings& settings, WindowPi
     // video goes only to a regular file or a free name.
     if (std::optional<std::string> refused = process::not_a_regular_file(video)) return error_text(*refused);
     const std::optional<std::string> ffmpeg = ffmpeg_available();
-    TextResult<RecorderOutput> output = ffmpeg && !settings.frames
+    const bool to_frames = !ffmpeg || settings.frames;
+    // Every name the recording will take is looked at now: a FIFO or a
+    // folder at a side file's name would otherwise cost the whole
+    // recording at its end.
+    // The narration track's name too: a frames recording leaves the track
+    // there, and the mix makes it beside the video under that name.
+    for (const std::string_view ending : kSideFileEndings) {
+      if (std::optional<std::string> refused = process::not_a_regular_file(sibling_path(video, ending)))
+        return error_text(*refused);
+    }
+    if (std::optional<std::string> refused = process::not_a_regular_file(sibling_path(video, "narration.wav")))
+      return error_text(*refused);
+    // What a killed run left beside the video goes now, whatever its name.
+    process::remove_stale_temporaries_in(video.has_parent_path() ? video.parent_path() : fs::path("."));
+    if (to_frames) {
+      // Its side files carry the video's name: beside a video of that name
+      // they would describe frames the video does not hold.
+      std::error_code ignored;
+      if (fs::exists(fs::symlink_status(video, ignored)))
+        return error_text(fmt::format("{} is a video of its own: a frames recording would replace its side files",
+                                      process::path_text(video)));
+    }
+    TextResult<RecorderOutput> output = !to_frames
                                             ? start_encoder(*ffmpeg, video, first.width, first.height, settings.fps)
                                             : start_frames_folder(video, settings.frames);
     if (!output.ok()) return error_text(output.message());

@@ -99,6 +99,8 @@ struct ToEncoder {
   // on.
   bool broken = false;
   process::FileReplacement file{};
+  // The program run as ffmpeg, whose ffprobe reads the finished video back.
+  std::string program{};
 };
 
 // Distinct frames as PNG files with an ffconcat list.
@@ -171,10 +173,14 @@ struct RecordingSettings {
 
 // Starts a recording of frames the size of the first picture.
 // Errors: "could not start ffmpeg: {}", "could not make {frames folder}: {}",
-// "{video} is not a regular file"; a frame rate outside 1 to 120 or a
-// picture whose bytes do not cover its size is refused before anything is
-// made, and so is a video name taken by a FIFO, a device, a socket or a
-// folder. Without a file nothing is made and ffmpeg is not looked for.
+// "{video or side file} is not a regular file", "{video} is a video of its
+// own: a frames recording would replace its side files"; a frame rate
+// outside 1 to 120 or a picture whose bytes do not cover its size is
+// refused before anything is made, and so is any name of the recording
+// (the video, its side files, in a frames recording its narration track)
+// taken by a FIFO, a device, a socket or a folder: found now, not after
+// the whole recording. Without a file nothing is made and ffmpeg is not
+// looked for.
 TextResult<Recorder> start_recording(const RecordingSettings& settings, WindowPicture first);
 
 // The frames folder of a video: "talks/intro.mp4" -> "talks/intro_frames",

@@ -74,7 +74,9 @@ TextResult<JsonValue> RecorderDriver::narrate_text(std::string_view text, std::o
                                caption, block);
 }
 
-TextResult<JsonValue> RecorderDriver::finish() { return finish_recording(std::move(recorder_)); }
+TextResult<JsonValue> RecorderDriver::finish(automation::RecordingEnd end) {
+  return finish_recording(std::move(recorder_), end);
+}
 
 bool RecorderDriver::broken() const {
   const ToEncoder* out = std::get_if<ToEncoder>(&recorder_.output);

@@ -46,7 +46,7 @@ class RecorderDriver final : public automation::RunRecorder {
   TextResult<Ok> record_highlight(const automation::FrameRect& rect, float seconds) override;
   TextResult<JsonValue> narrate_text(std::string_view text, std::optional<std::string> caption, bool block) override;
   // The reply of a finished recording; the recorder is spent afterwards.
-  TextResult<JsonValue> finish() override;
+  TextResult<JsonValue> finish(automation::RecordingEnd end) override;
   bool broken() const override;
 
  private:

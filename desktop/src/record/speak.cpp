@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "narrate/program_text.h"
 #include "narrate/pronunciations.h"
 #include "process/os_text.h"
+#include "process/program_run.h"
 #include "process/read_file.h"
 #include "process/run_program.h"
 #include "process/write_file.h"
@@ -25,7 +25,6 @@ namespace zu::desktop::record {
 
 using narrate::MonoClip;
 using narrate::NarrationSettings;
-using narrate::last_error_line;
 using narrate::mono_clip;
 using narrate::spoken_form;
 using narrate::trim_silence;
@@ -33,6 +32,7 @@ using narrate::trim_silence;
 namespace {
 
 using process::os_error_text;
+using process::last_error_line;
 using process::path_text;
 
 // A clip longer than this is no narration but a runaway program; reading it
@@ -62,12 +62,13 @@ TextResult<Ok> record_frames_until(record::Recorder& recorder, std::uint64_t fra
   return Ok{};
 }
 
-// The clip made by the command, then kept under `clip`. The program writes
-// into a temporary of our own making (created exclusively under a name
-// nobody can guess), never into a name another user could plant a link or
-// a FIFO at; a failure removes it, so the cache never holds half a clip.
-TextResult<Ok> synthesise(const std::vector<std::string>& command, std::string_view spoken,
-                          const std::filesystem::path& clip, std::chrono::milliseconds limit) {
+// The clip made by the command, then kept under `clip` when it is whole and
+// holds a sample; its bytes. The program writes into a temporary of our own
+// making (created exclusively under a name nobody can guess), never into a
+// name another user could plant a link or a FIFO at; a failure removes it,
+// so the cache never holds half a clip.
+TextResult<std::string> synthesise(const std::vector<std::string>& command, std::string_view spoken,
+                                   const std::filesystem::path& clip, std::chrono::milliseconds limit) {
   Expected<process::FileReplacement, process::WriteFailure> begun = process::FileReplacement::begin(clip);
   if (!begun.ok()) return error_text(process::write_error_text(clip, begun.error()));
   process::FileReplacement& part = begun.value();
@@ -121,9 +122,20 @@ TextResult<Ok> synthesise(const std::vector<std::string>& command, std::string_v
   struct stat info {};
   if (::lstat(part.temporary().c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0)
     return program_failed();
+  // A voice program may say it succeeded with a clip a full disk cut short
+  // (and a header that matches the cut): nothing that may be cut goes into
+  // the cache, where every later run would speak it.
+  if (process::file_system_full(part.temporary())) return error_text(process::write_error_text(clip, ENOSPC));
+  auto bytes = process::read_file_prefix(part.temporary(), kLargestClipBytes + 1);
+  if (!bytes.ok()) return error_text("could not read " + path_text(clip) + ": " + os_error_text(bytes.error()));
+  if (bytes.value().size() > kLargestClipBytes) return error_text("could not read " + path_text(clip) + ": " + os_error_text(EFBIG));
+  const TextResult<bool> whole = narrate::check_whole_clip(bytes.value());
+  if (!whole.ok()) return error_text(path_text(clip) + ": " + whole.message());
+  // A clip without a sample is not kept: the next run asks the program again.
+  if (!whole.value()) return std::move(bytes).value();
   if (const Expected<Ok, process::WriteFailure> kept = part.commit(); !kept.ok())
     return error_text("could not keep " + path_text(clip) + ": " + process::write_failure_reason(kept.error()));
-  return Ok{};
+  return std::move(bytes).value();
 }
 
 } // namespace
@@ -203,17 +215,24 @@ TextResult<MonoClip> spoken_clip(const NarrationSettings& settings, std::string_
   // The clip from the cache, else from the program.
   const std::filesystem::path clip = folder / (name + ".wav");
   struct stat info {};
+  Expected<std::string, int> bytes = std::string();
   if (::stat(clip.c_str(), &info) != 0) {
-    TRY(synthesise(command, spoken, clip, limit));
+    // What a killed run was writing in the cache goes first.
+    process::remove_stale_temporaries_in(folder);
+    bytes = TRY(synthesise(command, spoken, clip, limit));
   } else if (!S_ISREG(info.st_mode)) {
     // Never opened: a FIFO would hold the window until someone wrote to it.
     return error_text(path_text(clip) + " is not a regular file");
+  } else {
+    bytes = process::read_file_prefix(clip, kLargestClipBytes + 1);
+    if (bytes.ok() && bytes.value().size() > kLargestClipBytes) bytes = EFBIG;
+    if (!bytes.ok()) return error_text("could not read " + path_text(clip) + ": " + os_error_text(bytes.error()));
+    // A clip cut short by an earlier version is never spoken as whole.
+    if (const TextResult<bool> whole = narrate::check_whole_clip(bytes.value()); !whole.ok())
+      return error_text(path_text(clip) + ": " + whole.message());
   }
 
   // Its samples, one channel, without the quiet ends.
-  auto bytes = process::read_file_prefix(clip, kLargestClipBytes + 1);
-  if (bytes.ok() && bytes.value().size() > kLargestClipBytes) bytes = EFBIG;
-  if (!bytes.ok()) return error_text("could not read " + path_text(clip) + ": " + os_error_text(bytes.error()));
   TextResult<MonoClip> mono = mono_clip(bytes.value());
   if (!mono.ok()) return error_text(path_text(clip) + ": " + mono.message());
   trim_silence(mono.value().samples, mono.value().sample_rate);

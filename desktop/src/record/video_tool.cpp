@@ -2,13 +2,21 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 #include <fmt/format.h>
 
 #include "process/os_text.h"
+#include "process/program_run.h"
 #include "process/run_program.h"
 #include "process/time_limits.h"
+#include "process/write_file.h"
+#include "zu/base/json.h"
+#include "zu/base/num.h"
+#include "zu/base/text.h"
 
 namespace zu::desktop::record {
 
@@ -36,11 +44,40 @@ std::string ffmpeg_file_argument(const std::filesystem::path& path) {
 
 std::vector<std::string> encoder_arguments(std::uint32_t width, std::uint32_t height, std::uint32_t fps,
                                            const std::filesystem::path& video) {
-  return {"-y", "-hide_banner", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "rgba",
+  return {"-y", "-hide_banner", "-loglevel", "error", "-xerror", "-f", "rawvideo", "-pix_fmt", "rgba",
           "-s", fmt::format("{}x{}", width, height), "-framerate", std::to_string(fps), "-i", "-",
           "-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-c:v", "libx264", "-preset", "medium", "-crf", "18",
           "-pix_fmt", "yuv420p", "-movflags", "+faststart", "-map_metadata", "-1", "-fflags", "+bitexact",
           "-flags:v", "+bitexact", ffmpeg_file_argument(video)};
+}
+
+TextResult<Ok> check_finished_video(const std::string& ffmpeg, const std::filesystem::path& made,
+                                    const std::filesystem::path& video, double seconds, std::uint32_t fps) {
+  // ffmpeg may end with status 0 after writes a full disk refused.
+  if (process::file_system_full(made)) return error_text(process::write_error_text(video, ENOSPC));
+  const Expected<process::ProgramEnd, process::RunError> probed =
+      process::run_to_end({process::ffprobe_for(ffmpeg), "-v", "error", "-show_entries", "format=duration", "-of",
+                           "default=noprint_wrappers=1:nokey=1", ffmpeg_file_argument(made)},
+                          process::ffmpeg_pass_limit(std::isfinite(seconds) ? seconds : 0.0), process::Output::Keep);
+  if (!probed.ok()) {
+    if (probed.error().kind == process::RunError::Kind::Start) return Ok{};
+    return error_text(process::write_error_text(video, process::run_error_text("ffprobe", probed.error())));
+  }
+  const auto cannot_read = [&](std::string_view why) {
+    return error_text(process::program_write_failure(
+        process::write_error_text(video, fmt::format("the finished video cannot be read ({})", why)), made, video));
+  };
+  if (!probed.value().status.success()) return cannot_read(probed.value().last_line);
+  const std::optional<double> lasts = parse_float_text(trim_white_space(probed.value().output));
+  if (!lasts) return cannot_read("it gives no duration");
+  if (!std::isfinite(seconds)) return Ok{};
+  const double tolerance = 2.0 / std::max<std::uint32_t>(fps, 1) + 0.1;
+  if (!(std::abs(*lasts - seconds) <= tolerance))
+    return error_text(process::program_write_failure(
+        process::write_error_text(video, fmt::format("the finished video lasts {} s, not the {} s recorded",
+                                                     json_double_text(*lasts), json_double_text(seconds))),
+        made, video));
+  return Ok{};
 }
 
 std::string shell_path_text(std::string_view path_text) {

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "zu/base/text_result.h"
+
 namespace zu::desktop::record {
 
 // The program to run as ffmpeg: ZUMIRA_FFMPEG when it names a path that
@@ -29,9 +31,24 @@ std::string ffmpeg_file_argument(const std::filesystem::path& path);
 
 // The encoder's arguments after the program: raw RGBA frames of the given
 // size and rate on standard input, H.264 in yuv420p (odd sides padded to
-// even), written bit-exact to the file named last.
+// even), written bit-exact to the file named last. "-xerror" makes a failed
+// write (a full disk) end ffmpeg unsuccessfully instead of with status 0.
 std::vector<std::string> encoder_arguments(std::uint32_t width, std::uint32_t height, std::uint32_t fps,
                                            const std::filesystem::path& video);
+
+// Reads a video that ffmpeg finished under the name `made` back before it
+// takes the user's name `video`: a full file system (file_system_full)
+// fails it whatever ffmpeg said, then ffprobe (ffprobe_for the program) must
+// read its container whole, and its length must be the `seconds` recorded,
+// within two frames at `fps` and a tenth of a second. Errors name the
+// video: "could not write {video}: No space left on device (os error 28)"
+// on a full disk, "could not write {video}: the finished video cannot be
+// read ({ffprobe's last line})", "could not write {video}: the finished
+// video lasts {} s, not the {} s recorded". Without an ffprobe to run (a
+// stand-in ffmpeg) the exit status stands alone; a length that is not a
+// number (not known) is not compared.
+zu::TextResult<zu::Ok> check_finished_video(const std::string& ffmpeg, const std::filesystem::path& made,
+                                            const std::filesystem::path& video, double seconds, std::uint32_t fps);
 
 // A path as it stands in a command handed to the user for a POSIX shell:
 // inside double quotes as it is, unless it holds a character that the shell

@@ -42,6 +42,7 @@ struct RecorderLog {
   std::vector<std::string> calls;                  // one text per operation, frames left out
   std::vector<std::pair<float, float>> positions;  // the pointer at each recorded frame
   int finished = 0;
+  std::vector<RecordingEnd> ends;  // how each finish was asked for
 };
 
 // Counts frames at the recording's rate; finishing answers the test's value.
@@ -117,8 +118,11 @@ struct FakeRecorder final : RunRecorder {
     return narration;
   }
   bool broken() const override { return dead; }
-  TextResult<JsonValue> finish() override {
-    if (log != nullptr) ++log->finished;
+  TextResult<JsonValue> finish(RecordingEnd end) override {
+    if (log != nullptr) {
+      ++log->finished;
+      log->ends.push_back(end);
+    }
     if (finish_error) return error_text(*finish_error);
     return JsonValue::string("tour.mp4");
   }
@@ -469,6 +473,9 @@ TEST_F(RunnerTest, TheRecordingIsStoppedBeforeTheClosingLine) {
     std::optional<std::string> finish_error;
     std::vector<std::string> expected;
     int status;
+    // How the recording was ended: a script that failed part way keeps
+    // the earlier recording.
+    RecordingEnd end = RecordingEnd::Stopped;
   } cases[] = {
       {"quit in the middle",
        {"wait 1500", "quit", "home"},
@@ -497,14 +504,24 @@ TEST_F(RunnerTest, TheRecordingIsStoppedBeforeTheClosingLine) {
         R"~({"step":3,"action":"record stop","ok":false,"error":"nothing is being recorded"})~",
         R"~({"done":true,"step":3,"ok":false})~"},
        1},
+      {"a step fails",
+       {"wait 100", "choose 9", "home"},
+       std::nullopt,
+       {R"~({"step":1,"action":"wait 100","ok":true,"video_seconds":0.1})~",
+        R"~({"step":2,"action":"choose 9","ok":false,"error":"there are no search results (search first)","video_seconds":0.1})~",
+        R"~({"action":"record stop","ok":true,"recording":"tour.mp4"})~", R"~({"done":true,"step":2,"ok":false})~"},
+       1,
+       RecordingEnd::RunFailed},
   };
   for (const auto& c : cases) {
     lines.clear();
+    recorded.ends.clear();
     ScriptRunner& r = plan(c.steps);
     record(r).finish_error = c.finish_error;
     ASSERT_TRUE(run_out()) << c.name;
     EXPECT_EQ(lines, c.expected) << c.name;
     EXPECT_EQ(exit_status.load(), c.status) << c.name;
+    EXPECT_EQ(recorded.ends, std::vector<RecordingEnd>{c.end}) << c.name;
   }
 }
 

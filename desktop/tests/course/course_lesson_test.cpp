@@ -253,7 +253,7 @@ TEST_F(ChildRun, LessonFilesNeverGoThroughALinkOrAFifo) {
 // byte: a log cut short does not replace the earlier log, and pictures that
 // do not fit leave the earlier thumbnail, sheet and metadata together.
 TEST_F(ChildRun, FullDiskKeepsTheEarlierLesson) {
-  SmallDisk disk(d.out, "1m");
+  SmallDisk disk(d.out, 1024 * 1024);
   if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
   const std::string lines = "{\"ok\":true,\"step\":1}\n" + recording_line();
   tools.program = fake_child(d.root, lines);

@@ -201,7 +201,7 @@ TEST(DataFolder, OwnSubfolders) {
 TEST(Log, LinesWholeOnAFullDisk) {
   const auto dir = fresh_folder("zu-log-full");
   {
-    testing::SmallDisk disk(dir / "disk", "64k");
+    testing::SmallDisk disk(dir / "disk", 64 * 1024);
     if (!disk.mounted()) {
       fs::remove_all(dir);
       GTEST_SKIP() << disk.why_not();

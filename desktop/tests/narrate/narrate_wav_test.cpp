@@ -85,6 +85,38 @@ TEST(NarrateWav, ReadFiles) {
   }
 }
 
+// A clip is whole when its data chunk holds what its header gives; one
+// without a sample frame is whole but speaks nothing.
+TEST(NarrateWav, WholeClips) {
+  const std::string kFmt = wav_chunk("fmt ", fmt_body(1, 1, 16000, 16));
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool has_sound;
+    const char* error;  // none: whole
+  } cases[] = {
+      {"plain", pcm_wav({1, 2, 3}), true, nullptr},
+      {"odd_chunk_before_data", riff(kFmt + wav_chunk("LIST", "abc") + wav_chunk("data", sample_bytes({4}))), true, nullptr},
+      {"empty_data", riff(kFmt + wav_chunk("data", "")), false, nullptr},
+      {"stereo_half_frame", pcm_wav({1}, 16000, 2), false, nullptr},
+      {"cut_by_one_byte", riff(kFmt + wav_chunk("data", sample_bytes({7, 8}), 5)), true,
+       "the clip is cut short: its header gives 5 bytes of sound, the file holds 4"},
+      {"header_only_claims_sound", riff(kFmt + wav_chunk("data", "", 8192)), false,
+       "the clip is cut short: its header gives 8192 bytes of sound, the file holds 0"},
+      {"not_a_wav", "RIFX", false, "not a WAV file"},
+  };
+  for (const auto& c : cases) {
+    const TextResult<bool> whole = check_whole_clip(c.bytes);
+    if (c.error == nullptr) {
+      ASSERT_TRUE(whole.ok()) << c.name << ": " << whole.message();
+      EXPECT_EQ(whole.value(), c.has_sound) << c.name;
+    } else {
+      ASSERT_FALSE(whole.ok()) << c.name;
+      EXPECT_EQ(whole.message(), c.error) << c.name;
+    }
+  }
+}
+
 // A rate outside what a voice uses would size the whole track by it.
 TEST(NarrateWav, SampleRateBounds) {
   const std::pair<std::uint32_t, bool> cases[] = {{0, false},      {4000, false},   {7999, false},

@@ -10,8 +10,10 @@
 #include <fstream>
 #include <set>
 
+#include "process/os_text.h"
 #include "support/process_util.h"
 #include "support/non_regular_files.h"
+#include "support/small_disk.h"
 
 namespace zu::desktop::process {
 namespace {
@@ -129,6 +131,17 @@ TEST_F(WriteWholeFile, StaleTemporariesAreRemoved) {
   std::set<std::string> expected = kept;
   expected.insert("a.mp4");
   EXPECT_EQ(names, expected);
+  // At the start of work in the folder every name's stale temporaries go
+  // (a temporary named after an earlier temporary included), the live
+  // writer's, the link and the user's own dotted files stay.
+  const std::string nested = "..a.mp4.zutmp-" + dead + "-2.mp4.zutmp-" + dead + "-3.mp4";
+  std::ofstream(dir_ / nested) << "mix";
+  std::ofstream(dir_ / ".notes.zutmp-x") << "the user's";
+  remove_stale_temporaries_in(dir_);
+  names.clear();
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"a.mp4", ".a.mp4.zutmp-" + live + "-1.mp4", ".a.mp4.zutmp-" + dead + "-link.mp4",
+                                          ".notes.zutmp-x"}));
 }
 
 // Files replaced together: a refused name stops every rename, so the earlier
@@ -168,6 +181,83 @@ TEST_F(WriteWholeFile, ReplacementSetIsAllOrNothing) {
   EXPECT_EQ(testing::read_text(dir_ / "v.mp4"), "new");
   EXPECT_EQ(testing::read_text(dir_ / "v.srt"), "new");
   EXPECT_EQ(entries(), 2u);
+}
+
+// A folder of the set whose name became a file while the work ran: nothing
+// is renamed, not even the files checked before it, and the earlier folder
+// and files stay.
+TEST_F(WriteWholeFile, ReplacementSetChecksItsFoldersFirst) {
+  std::ofstream(dir_ / "v.srt") << "earlier";
+  ReplacementSet set;
+  Expected<FileReplacement, WriteFailure> file = FileReplacement::begin(dir_ / "v.srt");
+  ASSERT_TRUE(file.ok());
+  ASSERT_TRUE(file.value().write("new").ok());
+  set.files.push_back(std::move(file).value());
+  Expected<FolderReplacement, WriteFailure> folder = FolderReplacement::begin(dir_ / "v_frames");
+  ASSERT_TRUE(folder.ok());
+  std::ofstream(folder.value().temporary() / "f000001.png") << "frame";
+  set.folders.push_back(std::move(folder).value());
+  std::ofstream(dir_ / "v_frames") << "a file now";
+  EXPECT_TRUE(set.any_name_taken());
+  const Expected<Ok, ReplacementSet::Failure> committed = set.commit();
+  ASSERT_FALSE(committed.ok());
+  EXPECT_EQ(committed.error().path, dir_ / "v_frames");
+  EXPECT_EQ(testing::read_text(dir_ / "v.srt"), "earlier");
+  EXPECT_EQ(testing::read_text(dir_ / "v_frames"), "a file now");
+  EXPECT_EQ(entries(), 2u) << "no temporary is left";
+}
+
+// A replaced file or folder keeps the earlier one's mode, and as root its
+// owner: a private file stays private.
+TEST_F(WriteWholeFile, ReplacedFilesKeepModeAndOwner) {
+  const fs::path report = dir_ / "state.json";
+  std::ofstream(report) << "earlier";
+  ASSERT_EQ(::chmod(report.c_str(), 0600), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(report.c_str(), 65534, 65534), 0);
+  }
+  ASSERT_TRUE(write_whole_file(report, "new").ok());
+  struct stat info {};
+  ASSERT_EQ(::stat(report.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  if (root) {
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+  }
+  EXPECT_EQ(testing::read_text(report), "new");
+  // Set-id bits are not carried to new contents.
+  ASSERT_EQ(::chmod(report.c_str(), 04755), 0);
+  ASSERT_TRUE(write_whole_file(report, "newer").ok());
+  ASSERT_EQ(::stat(report.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0755u);
+  // A frames folder likewise.
+  const fs::path frames = dir_ / "v_frames";
+  fs::create_directory(frames);
+  ASSERT_EQ(::chmod(frames.c_str(), 0700), 0);
+  Expected<FolderReplacement, WriteFailure> folder = FolderReplacement::begin(frames);
+  ASSERT_TRUE(folder.ok());
+  ASSERT_TRUE(folder.value().commit().ok());
+  ASSERT_EQ(::stat(frames.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
+}
+
+// On a full disk the write fails with the system's words, the earlier file
+// stays whole and no temporary is left; a commit never happens.
+TEST_F(WriteWholeFile, FullDiskFailsAndKeepsTheEarlierFile) {
+  const testing::SmallDisk disk(dir_ / "disk", 32 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
+  const fs::path target = disk.folder() / "report.json";
+  std::ofstream(target) << "earlier";
+  const Expected<Ok, WriteFailure> written = write_whole_file(target, std::string(64 * 1024, 'x'));
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(write_error_text(target, written.error()),
+            "could not write " + target.string() + ": No space left on device (os error 28)");
+  EXPECT_EQ(testing::read_text(target), "earlier");
+  EXPECT_EQ(std::distance(fs::directory_iterator(disk.folder()), fs::directory_iterator{}), 1);
+  std::ofstream(disk.folder() / "fill") << std::string(32 * 1024, 'x');
+  EXPECT_TRUE(file_system_full(target));
+  EXPECT_FALSE(file_system_full(dir_));
 }
 
 // The log and the data folder's files: a FIFO is refused at once (neither

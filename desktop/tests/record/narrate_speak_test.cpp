@@ -481,6 +481,39 @@ TEST_F(NarrateSpeak, BrokenCachedClip) {
   EXPECT_TRUE(fs::exists(clip));
 }
 
+// A clip cut short (its header gives more sound than it holds) is neither
+// cached nor spoken, whether the program just made it or an earlier run
+// cached it; a clip without a sample is spoken as silence and not cached,
+// so the next run asks the program again.
+TEST_F(NarrateSpeak, CutAndEmptyClipsAreNotKept) {
+  const std::string cut = testing::riff(testing::wav_chunk("fmt ", testing::fmt_body(1, 1, 16000, 16)) +
+                                        testing::wav_chunk("data", testing::sample_bytes({1000, -1000}), 4000));
+  write_bytes(dir_ / "cut.wav", cut);
+  settings_.command = std::vector<std::string>{testing::fake_voice(dir_, dir_ / "cut.wav", "cutter"), "{wav}"};
+  const fs::path clip = *settings_.cache / (clip_key_text(clip_key(*settings_.command, "cut")) + ".wav");
+  const TextResult<JsonValue> made = narrate("cut");
+  ASSERT_FALSE(made.ok());
+  EXPECT_EQ(made.message(), clip.string() + ": the clip is cut short: its header gives 4000 bytes of sound, the file holds 4");
+  EXPECT_EQ(cache_files(), std::vector<std::string>{});
+  EXPECT_TRUE(recorder_.narration_cues.empty());
+  // Cut in the cache by an earlier version: refused, and left there.
+  write_bytes(clip, cut);
+  const TextResult<JsonValue> cached = narrate("cut");
+  ASSERT_FALSE(cached.ok());
+  EXPECT_EQ(cached.message(), made.message());
+  EXPECT_EQ(testing::read_text(dir_ / "texts.txt"), "cut\n") << "the cached clip is not made again";
+  fs::remove(clip);
+
+  use_clip(0, 16000, "empty");
+  for (int run = 0; run < 2; ++run) {
+    const TextResult<JsonValue> empty = narrate("nothing said");
+    ASSERT_TRUE(empty.ok()) << empty.message();
+    EXPECT_FALSE(empty.value().find("spoken")->as_bool());
+  }
+  EXPECT_EQ(cache_files(), std::vector<std::string>{});
+  EXPECT_EQ(testing::read_text(dir_ / "texts.txt"), "cut\nnothing said\nnothing said\n");
+}
+
 // The shared fallback cache is private to its user.
 TEST_F(NarrateSpeak, FallbackCacheFolder) {
   const ScopedEnv tmpdir("TMPDIR", (dir_ / "tmp").string());

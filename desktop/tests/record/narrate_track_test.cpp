@@ -30,7 +30,6 @@ using record::mux_arguments;
 using record::mux_narration;
 using record::narration_track_path;
 using record::read_loudness_report;
-using record::run_ffmpeg;
 using record::spoken_clip;
 using record::write_narration_track;
 
@@ -268,17 +267,18 @@ TEST(NarrateLoudness, SecondPassFilter) {
   }
 }
 
-// The second pass's 34 arguments, files by the "./" rule.
+// The second pass's 35 arguments, files by the "./" rule; "-xerror" makes a
+// failed write an unsuccessful exit.
 TEST(NarrateLoudness, MuxArguments) {
   const std::vector<std::string> args = mux_arguments("-talk.mp4", "a:b.wav", "aresample=48000", "/o/x.mux.mp4");
   const std::vector<std::string> expected = {
-      "-y",       "-hide_banner", "-loglevel",     "error",      "-i",        "./-talk.mp4", "-i",
+      "-y",       "-hide_banner", "-loglevel",     "error",      "-xerror",   "-i",        "./-talk.mp4", "-i",
       "./a:b.wav", "-map",        "0:v",           "-map",       "1:a",       "-c:v",        "copy",
       "-af",      "aresample=48000", "-c:a",       "aac",        "-b:a",      "160k",        "-ar",
       "48000",    "-ac",          "2",             "-shortest",  "-map_metadata", "-1",      "-fflags",
       "+bitexact", "-flags:a",    "+bitexact",     "-movflags",  "+faststart", "/o/x.mux.mp4"};
   EXPECT_EQ(args, expected);
-  EXPECT_EQ(args.size(), 34u);
+  EXPECT_EQ(args.size(), 35u);
 }
 
 // Random standard-error texts give a measurement or one message.
@@ -385,7 +385,8 @@ TEST_F(NarrateMux, TwoPassesAndTheCheck) {
   EXPECT_EQ(temporary.parent_path(), dir_);
   EXPECT_TRUE(temporary.filename().string().starts_with(".lesson.mp4.zutmp-")) << temporary;
   EXPECT_EQ(all[1], mux_arguments(video, track, "volume=2.97dB,aresample=48000", temporary));
-  EXPECT_EQ(all[2], measure_args(video, "loudnorm=I=-16:TP=-1.5:LRA=11:print_format=json", true));
+  // The mix is measured before it takes the video's name.
+  EXPECT_EQ(all[2], measure_args(temporary.string(), "loudnorm=I=-16:TP=-1.5:LRA=11:print_format=json", true));
   EXPECT_EQ(read_text(dir_ / "lesson.mp4"), "muxed\n");
   EXPECT_FALSE(holds_a_temporary(dir_));
 }
@@ -396,7 +397,7 @@ TEST_F(NarrateMux, WithoutTargetOnlyResampled) {
   EXPECT_FALSE(r.value().has_value());
   const auto all = runs();
   ASSERT_EQ(all.size(), 1u);
-  EXPECT_EQ(all[0][15], "aresample=48000");
+  EXPECT_EQ(all[0][16], "aresample=48000");
   EXPECT_EQ(read_text(dir_ / "lesson.mp4"), "muxed\n");
 }
 
@@ -409,7 +410,7 @@ TEST_F(NarrateMux, SilentTrack) {
   EXPECT_FALSE(r.value().has_value());
   const auto all = runs();
   ASSERT_EQ(all.size(), 2u);
-  EXPECT_EQ(all[1][15], "aresample=48000");
+  EXPECT_EQ(all[1][16], "aresample=48000");
   EXPECT_EQ(read_text(dir_ / "lesson.mp4"), "muxed\n");
 }
 
@@ -421,12 +422,14 @@ struct MuxFailureCase {
   std::size_t runs;
 };
 
-// A failure before the rename leaves the video as it was and no temporary file.
+// Any failure, the check pass's included, leaves the video as it was and no
+// temporary file: a step that fails replaces nothing.
 TEST_F(NarrateMux, Failures) {
   const MuxFailureCase cases[] = {
       {"first_pass_fails", kReport, 1, "ffmpeg failed (exit status: 1): Conversion failed!", 1},
       {"no_input_tp", R"({"input_i": "-20", "input_lra": "1"})", 0, "loudnorm gave no input_tp", 1},
       {"second_pass_fails", kReport, 2, "ffmpeg failed (exit status: 1): Conversion failed!", 2},
+      {"check_pass_fails", kReport, 3, "ffmpeg failed (exit status: 1): Conversion failed!", 3},
   };
   for (const MuxFailureCase& c : cases) {
     fs::remove(dir_ / "runs.txt");
@@ -437,23 +440,6 @@ TEST_F(NarrateMux, Failures) {
     EXPECT_EQ(read_text(dir_ / "lesson.mp4"), "video") << c.name;
     EXPECT_FALSE(holds_a_temporary(dir_)) << c.name;
   }
-  // A failing check pass comes after the video was replaced.
-  fs::remove(dir_ / "runs.txt");
-  const TextResult<std::optional<double>> r = mux(fake_ffmpeg(kReport, 3), -16.0f);
-  EXPECT_EQ(r.message(), "ffmpeg failed (exit status: 1): Conversion failed!");
-  EXPECT_EQ(read_text(dir_ / "lesson.mp4"), "muxed\n");
-}
-
-TEST_F(NarrateMux, RunFfmpegFailures) {
-  const TextResult<std::string> missing = run_ffmpeg(dir_ / "no-ffmpeg", {"-version"});
-  EXPECT_EQ(missing.message(), "could not start ffmpeg: No such file or directory (os error 2)");
-  const std::string slow = write_program(dir_ / "slow", "sleep 60");
-  const TextResult<std::string> timed_out = run_ffmpeg(slow, {}, 200ms);
-  EXPECT_EQ(timed_out.message(), "ffmpeg did not finish within 0.2 s");
-  const std::string chatty = write_program(dir_ / "chatty", "printf 'one\\ntwo \\377\\n' >&2");
-  const TextResult<std::string> ok = run_ffmpeg(chatty, {});
-  ASSERT_TRUE(ok.ok());
-  EXPECT_EQ(ok.value(), "one\ntwo \xef\xbf\xbd\n");
 }
 
 // [SECTION] The real ffmpeg

@@ -119,7 +119,7 @@ TEST(RecordDriver, CardsAndNarration) {
   ASSERT_EQ(d.recorder().narration_cues.size(), 1u);
   // The caption on screen finished first: the narration starts at its end.
   EXPECT_EQ(d.recorder().narration_cues[0].start_frame, 90u);
-  const TextResult<JsonValue> finished = d.finish();
+  const TextResult<JsonValue> finished = d.finish(automation::RecordingEnd::Stopped);
   ASSERT_TRUE(finished.ok()) << finished.message();
   EXPECT_NE(finished.value().find("frames"), nullptr);
 }
@@ -153,7 +153,7 @@ TEST(RecordDriverFinish, Discard) {
   for (const Row row : {Row{45, "1.5"}, Row{1, "0.033"}, Row{0, "0.0"}}) {
     RecorderDriver d = driver();
     for (std::uint64_t i = 0; i < row.frames; ++i) ASSERT_TRUE(d.record_frame().ok());
-    const TextResult<JsonValue> done = d.finish();
+    const TextResult<JsonValue> done = d.finish(automation::RecordingEnd::Stopped);
     ASSERT_TRUE(done.ok()) << done.message();
     const std::string digest = fmt::format("{:016x}", d.recorder().digest);
     EXPECT_EQ(json_write(done.value()),
@@ -172,7 +172,7 @@ TEST(RecordDriverFinish, FramesFolder) {
   fs::create_directories(out.folder);
   RecorderDriver d = driver(30, std::move(out));
   ASSERT_TRUE(d.record_for_seconds(0.1f).ok());
-  const TextResult<JsonValue> done = d.finish();
+  const TextResult<JsonValue> done = d.finish(automation::RecordingEnd::Stopped);
   ASSERT_TRUE(done.ok()) << done.message();
   EXPECT_EQ(read_text(dir / "talk_frames" / "frames.txt"),
             "ffconcat version 1.0\nfile 'f000001.png'\nduration 0.100000\nfile 'f000001.png'\n");
@@ -206,7 +206,7 @@ TEST_F(RecordDriverEncoder, FinishWaitsForTheEncoder) {
   EXPECT_EQ(d.frame_width(), 64u);
   EXPECT_EQ(d.fps(), 30u);
   ASSERT_TRUE(d.record_for_seconds(1.0f).ok());
-  const TextResult<JsonValue> done = d.finish();
+  const TextResult<JsonValue> done = d.finish(automation::RecordingEnd::Stopped);
   ASSERT_TRUE(done.ok()) << done.message();
   EXPECT_EQ(done.value().find("file")->as_string(), video.string());
   EXPECT_EQ(std::stoul(read_text(dir_ / "bytes.txt")), 276'480u);
@@ -221,7 +221,7 @@ TEST_F(RecordDriverEncoder, FailedEncoderRemovesTheVideo) {
                                                                  solid_picture(64, 36, {0, 0, 0, 0})});
   ASSERT_TRUE(started.ok()) << started.message();
   ASSERT_TRUE(started.value()->record_frame().ok());
-  const TextResult<JsonValue> done = started.value()->finish();
+  const TextResult<JsonValue> done = started.value()->finish(automation::RecordingEnd::Stopped);
   ASSERT_FALSE(done.ok());
   EXPECT_EQ(done.message(), "ffmpeg could not write " + video.string() + " (exit status: 1)");
   EXPECT_FALSE(fs::exists(video));

@@ -357,6 +357,50 @@ TEST_F(RecordFinish, FailedRecordingsKeepTheEarlierFiles) {
   }
 }
 
+// The recording of a script that failed part way is a fragment: it never
+// takes the place of an earlier recording or its side files, in a video or
+// a frames folder. Where no name is taken it is kept, as a stopped one is.
+TEST_F(RecordFinish, AFailedRunKeepsTheEarlierRecording) {
+  const ScopedEnv named("ZUMIRA_FFMPEG", copying_encoder(dir_));
+  for (const bool frames : {false, true}) {
+    SCOPED_TRACE(frames ? "frames" : "video");
+    const fs::path folder = dir_ / (frames ? "frames" : "video");
+    fs::create_directories(folder);
+    const fs::path video = folder / "v.mp4";
+    if (frames) {
+      fs::create_directories(folder / "v_frames");
+      std::ofstream(folder / "v_frames" / "frames.txt") << "earlier list";
+      std::ofstream(folder / "v.srt") << "earlier srt";
+    } else {
+      plant_earlier(folder);
+    }
+    const std::set<std::string> before = files_in(folder);
+    Recorder r = started(video.string(), frames);
+    r.caption_cues = {{0, 20, "Fragment."}};
+    record(r, 3);
+    const TextResult<JsonValue> done = finish_recording(std::move(r), RecordingEnd::RunFailed);
+    ASSERT_FALSE(done.ok());
+    EXPECT_EQ(done.message(), "the run failed, so this recording is not kept: " +
+                                  (frames ? folder / "v_frames" : video).string() +
+                                  " and its side files are left as they were");
+    EXPECT_EQ(files_in(folder), before);
+    if (frames) {
+      EXPECT_EQ(read_text(folder / "v_frames" / "frames.txt"), "earlier list");
+      EXPECT_EQ(read_text(folder / "v.srt"), "earlier srt");
+    } else {
+      EXPECT_EQ(folder_files(folder), kEarlier);
+    }
+    // Nothing there before: what it recorded is kept.
+    const fs::path fresh = folder / "fresh.mp4";
+    Recorder again = started(fresh.string(), frames);
+    again.caption_cues = {{0, 20, "Fragment."}};
+    record(again, 3);
+    ASSERT_TRUE(finish_recording(std::move(again), RecordingEnd::RunFailed).ok());
+    EXPECT_TRUE(fs::exists(frames ? folder / "fresh_frames" / "frames.txt" : fresh));
+    EXPECT_TRUE(fs::exists(folder / "fresh.srt"));
+  }
+}
+
 // A new recording replaces the video and the side files together; the side
 // files it has none of go, so no subtitle of the earlier video stays beside
 // the new one.
@@ -399,26 +443,50 @@ TEST_F(RecordFinish, LinksAreReplacedNotFollowed) {
   EXPECT_FALSE(fs::exists(elsewhere / "missing.vtt"));
 }
 
-// A side file's name taken by a FIFO, a socket, a folder or a device fails
-// the recording before anything is renamed: the node and the earlier video
-// stay, and nothing opens the FIFO (a hang would show as a timed-out test).
-TEST_F(RecordFinish, NonRegularSideFileRefusesTheWholeRecording) {
+// A side file's name taken by a FIFO, a socket, a folder or a device refuses
+// the recording at its start, before a frame is recorded (found at the end
+// it would cost the whole recording): the node and the earlier video stay,
+// nothing is made, and nothing opens the FIFO (a hang would show as a
+// timed-out test).
+TEST_F(RecordFinish, NonRegularSideFileRefusesTheStart) {
   const ScopedEnv named("ZUMIRA_FFMPEG", copying_encoder(dir_));
-  for (const testing::NonRegularFile& node : testing::make_non_regular_files(dir_, "v", ".srt")) {
-    SCOPED_TRACE(node.kind);
-    const fs::path video = dir_ / (node.path.stem().string() + ".mp4");
-    std::ofstream(video) << "earlier video";
-    const testing::NodeIdentity identity = testing::node_identity(node.path);
-    Recorder r = started(video.string());
-    r.caption_cues = {{0, 20, "New."}};
-    record(r, 2);
-    const TextResult<JsonValue> done = finish_recording(std::move(r));
-    ASSERT_FALSE(done.ok());
-    EXPECT_EQ(done.message(), node.path.string() + " is not a regular file");
-    EXPECT_EQ(testing::node_identity(node.path), identity);
-    EXPECT_EQ(read_text(video), "earlier video");
-    EXPECT_FALSE(fs::exists(dir_ / (node.path.stem().string() + ".vtt")));
+  for (const bool frames : {false, true}) {
+    for (const char* ending : {".srt", ".chapters.txt"}) {
+      const fs::path folder = dir_ / (std::string(frames ? "frames" : "video") + ending);
+      fs::create_directories(folder);
+      for (const testing::NonRegularFile& node : testing::make_non_regular_files(folder, "v", ending)) {
+        SCOPED_TRACE(std::string(frames ? "frames " : "video ") + node.kind + ending);
+        const std::string stem = node.path.filename().string().substr(0, node.path.filename().string().find('.'));
+        const fs::path video = folder / (stem + ".mp4");
+        if (!frames) std::ofstream(video) << "earlier video";
+        const testing::NodeIdentity identity = testing::node_identity(node.path);
+        const TextResult<Recorder> r =
+            start_recording(RecordingSettings{video.string(), 30, false, frames}, solid_picture(64, 36, kGrey));
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.message(), node.path.string() + " is not a regular file");
+        EXPECT_EQ(testing::node_identity(node.path), identity);
+        if (!frames) {
+          EXPECT_EQ(read_text(video), "earlier video");
+        }
+        EXPECT_FALSE(fs::exists(folder / (stem + "_frames")));
+      }
+      for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        EXPECT_FALSE(entry.path().filename().string().find(".zutmp-") != std::string::npos) << entry.path();
+    }
   }
+}
+
+// A frames recording names its side files after the video: beside a video
+// of that name they would describe frames the video does not hold, so it
+// is refused at the start and the video's own side files stay.
+TEST_F(RecordFinish, FramesBesideAVideoOfTheSameNameAreRefused) {
+  plant_earlier(dir_);
+  const fs::path video = dir_ / "v.mp4";
+  const TextResult<Recorder> r =
+      start_recording(RecordingSettings{video.string(), 30, false, true}, solid_picture(64, 36, kGrey));
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.message(), video.string() + " is a video of its own: a frames recording would replace its side files");
+  EXPECT_EQ(folder_files(dir_), kEarlier);
 }
 
 TEST_F(RecordFinish, FfmpegGoneBeforeTheMix) {

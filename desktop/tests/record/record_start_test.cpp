@@ -223,11 +223,11 @@ TEST_F(RecordStart, EncoderGetsItsArgumentsAndEveryByte) {
   }
   close_and_wait(r.value());
   const std::vector<std::string> expected{
-      "-y", "-hide_banner", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "rgba", "-s", "64x36",
+      "-y", "-hide_banner", "-loglevel", "error", "-xerror", "-f", "rawvideo", "-pix_fmt", "rgba", "-s", "64x36",
       "-framerate", "30", "-i", "-", "-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-c:v", "libx264", "-preset",
       "medium", "-crf", "18", "-pix_fmt", "yuv420p", "-movflags", "+faststart", "-map_metadata", "-1", "-fflags",
       "+bitexact", "-flags:v", "+bitexact", std::get<ToEncoder>(r.value().output).file.temporary().string()};
-  ASSERT_EQ(expected.size(), 33u);
+  ASSERT_EQ(expected.size(), 34u);
   EXPECT_EQ(read_lines(bin_ / "args.txt"), expected);
   // The encoder writes beside the video, never into the user's name.
   EXPECT_EQ(fs::path(expected.back()).parent_path(), video.parent_path());

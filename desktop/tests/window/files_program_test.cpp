@@ -137,6 +137,48 @@ TEST(ProgramFiles, NothingIsLostFollowedOrWaitedOn) {
   ASSERT_TRUE(ended.has_value()) << "SIGTERM did not end the program";
   EXPECT_TRUE(WIFSIGNALED(*ended) && WTERMSIG(*ended) == SIGTERM) << *ended;
   EXPECT_FALSE(fs::exists(out / "term.mp4"));
+  // What it was writing went with it.
+  EXPECT_TRUE(names_starting(out, ".term.mp4.").empty());
+}
+
+// A script that fails part way recorded a fragment: the earlier video and
+// its side files stay byte for byte, and the closing "record stop" says why;
+// with no earlier recording the fragment is kept.
+TEST(ProgramFiles, AFailedScriptKeepsTheEarlierRecording) {
+  const TestFolder data("zu-files-failed-script");
+  const fs::path out = data / "out";
+  fs::create_directories(out);
+  const std::string encoder = testing::write_program(
+      data / "encoder", "PATH=/usr/bin:/bin\nfor a in \"$@\"; do last=$a; done\ncat > \"$last\"\n");
+  const std::map<std::string, std::optional<std::string>> env{{"ZUMIRA_FFMPEG", encoder}};
+  const std::map<std::string, std::string> earlier{{"keep.mp4", "earlier video"},
+                                                   {"keep.srt", "earlier subtitles"},
+                                                   {"keep.chapters.txt", "0:00 Earlier"}};
+  for (const auto& [name, text] : earlier) std::ofstream(out / name) << text;
+  for (const char* video : {"keep.mp4", "fresh.mp4"}) {
+    SCOPED_TRACE(video);
+    std::ofstream(data / "failing.json") << R"({"size": "640x480", "steps": [)"
+                                         << "\"record start " << video << "\", "
+                                         << R"({"action": "caption", "text": "A fragment", "seconds": 0.3},)"
+                                         << R"("choose 9", "home"]})";
+    const auto run = run_to_end(data, {"--script", (data / "failing.json").string(), "--out", out.string()}, {}, env);
+    EXPECT_EQ(run.status, 1) << run.err;
+    ASSERT_GE(run.replies.size(), 2u) << run.out;
+    const JsonValue& stop = run.replies[run.replies.size() - 2];
+    EXPECT_EQ(stop.string_member("action"), "record stop") << run.out;
+    if (std::string(video) == "keep.mp4") {
+      EXPECT_EQ(stop.string_member("error"), "the run failed, so this recording is not kept: " +
+                                                 (out / "keep.mp4").string() +
+                                                 " and its side files are left as they were");
+    } else {
+      EXPECT_TRUE(stop.find("ok")->as_bool()) << run.out;
+      EXPECT_TRUE(fs::exists(out / "fresh.mp4"));
+      EXPECT_TRUE(fs::exists(out / "fresh.srt"));
+    }
+  }
+  for (const auto& [name, text] : earlier) EXPECT_EQ(testing::read_text(out / name), text) << name;
+  EXPECT_FALSE(fs::exists(out / "keep.vtt"));
+  EXPECT_TRUE(names_starting(out, ".").empty());
 }
 
 // Without a display, --headless runs the program again under xvfb-run,

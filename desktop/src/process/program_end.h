@@ -1,0 +1,41 @@
+//===- program_end.h - What goes with the program when it ends -------------===//
+//
+// The temporaries this program makes (a video being encoded, a frames
+// folder being filled, a clip being spoken) and the children it starts in
+// process groups of their own (ffmpeg, the text-to-speech program, a
+// lesson's run) do not outlive it: they are ended when it ends, by its own
+// exit or by SIGTERM, SIGINT, SIGHUP or SIGQUIT. Only SIGKILL leaves them;
+// a temporary left so is removed at the next write to the same name.
+//
+// The lists are fixed tables read by a signal handler: registering never
+// allocates there, and a table that is full only leaves the extra entries
+// to the next write's clean-up.
+//
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+
+namespace zu::desktop::process {
+
+// A temporary file or folder to remove if the program ends first; the
+// returned ticket forgets it (-1: not kept, the table being full).
+int remember_temporary(const std::filesystem::path& path, bool folder);
+void forget_temporary(int ticket);
+
+// A child leading a process group of its own, to be killed with the group;
+// forgotten once it has been waited for.
+void remember_group(pid_t leader);
+void forget_group(pid_t leader);
+
+// Ends every remembered group and removes every remembered temporary (a
+// folder with the files directly in it). Safe in a signal handler.
+void end_what_the_program_started();
+
+// Installs the handlers of the terminating signals once: each ends what the
+// program started, then takes the signal's default action, so the program
+// still ends at once.
+void end_it_all_with_the_program();
+
+} // namespace zu::desktop::process

@@ -1,0 +1,86 @@
+//===- program_end_test.cpp - Temporaries and children end with the program -===//
+//
+// A forked copy of the test plays the program: it makes a temporary file, a
+// temporary folder and a child in a group of its own (standing for the
+// voice program), says it is ready, and is ended by SIGTERM.
+//
+#include "process/program_end.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "process/run_program.h"
+#include "process/write_file.h"
+#include "support/process_util.h"
+
+namespace zu::desktop::process {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Whether the process is gone or only a zombie nobody reaps yet.
+bool ended(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return true;
+  const std::size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
+}
+
+TEST(ProgramEnd, TerminationEndsChildrenAndRemovesTemporaries) {
+  const fs::path dir = testing::fresh_folder("zu-program-end");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t program = ::fork();
+  ASSERT_GE(program, 0);
+  if (program == 0) {
+    ::close(ready[0]);
+    end_it_all_with_the_program();
+    Expected<FileReplacement, WriteFailure> video = FileReplacement::begin(dir / "v.mp4");
+    Expected<FolderReplacement, WriteFailure> frames = FolderReplacement::begin(dir / "v_frames");
+    if (!video.ok() || !frames.ok() || !video.value().write("half a video").ok()) ::_exit(3);
+    std::ofstream(frames.value().temporary() / "f000001.png") << "frame";
+    SpawnOptions voice;
+    voice.argv = {"/bin/sh", "-c", "echo $$ > '" + (dir / "voice.pid").string() + "'; exec sleep 600 > /dev/null"};
+    voice.out = SpawnOptions::Output::Pipe;
+    Expected<Child, RunError> child = Child::spawn(voice);
+    if (!child.ok()) ::_exit(4);
+    // The voice has written its id once its output closes for the sleep.
+    std::string out;
+    while (child.value().read_output(out, Clock::now() + std::chrono::seconds(30)).kind == ReadOutcome::Kind::Data) {
+    }
+    (void)!::write(ready[1], "r", 1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the stand-in program did not get ready";
+  ::close(ready[0]);
+  const std::string voice_id = testing::read_text(dir / "voice.pid");
+  ASSERT_FALSE(voice_id.empty());
+  const pid_t voice = static_cast<pid_t>(std::stol(voice_id));
+  ASSERT_EQ(::kill(program, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(program, &status, 0), program);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "the signal still ends the program at once";
+  // Killed with its group; reaping it may take the system a moment.
+  bool gone = false;
+  for (int i = 0; i < 1000 && !(gone = ended(voice)); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(gone) << "the voice program outlived the program";
+  if (!gone) ::kill(voice, SIGKILL);
+  std::vector<std::string> left;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"voice.pid"});
+  fs::remove_all(dir);
+}
+
+} // namespace
+} // namespace zu::desktop::process

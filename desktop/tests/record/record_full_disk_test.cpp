@@ -1,0 +1,198 @@
+//===- record_full_disk_test.cpp - Recordings and clips on a full disk -----===//
+//
+// Each case runs on a tmpfs of a few pages that already holds what an
+// earlier run left (a video and its side files, a frames folder, a cached
+// clip). The work must fail with the user's file name and "No space left on
+// device", and leave every earlier file byte for byte as it was, with no
+// temporary beside it. The tests mount only as root and skip otherwise.
+//
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "record/finish.h"
+#include "record/frames.h"
+#include "record/speak.h"
+#include "support/narrate_support.h"
+#include "support/record_support.h"
+#include "support/small_disk.h"
+
+namespace zu::desktop::record {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScopedEnv;
+using testing::SmallDisk;
+using testing::write_program;
+
+constexpr std::string_view kFull = "No space left on device (os error 28)";
+
+// Every file under the folder with what it holds, folders marked: what must
+// not change, and a temporary left behind shows here too.
+std::map<std::string, std::string> tree(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
+    const std::string name = fs::relative(entry.path(), dir).string();
+    files[name] = entry.is_directory() ? "(folder)" : testing::read_text(entry.path());
+  }
+  return files;
+}
+
+// Bytes that do not compress, so a few frames fill a small disk.
+std::string noise(std::size_t n, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  std::string bytes(n, '\0');
+  for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+  return bytes;
+}
+
+std::vector<std::uint8_t> noise_frame(std::uint32_t width, std::uint32_t height, std::uint32_t seed) {
+  const std::string bytes = noise(std::size_t{width} * height * 4, seed);
+  std::vector<std::uint8_t> pixels(bytes.begin(), bytes.end());
+  for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+  return pixels;
+}
+
+// The earlier recording to v.mp4 on the disk.
+void plant_earlier_recording(const fs::path& dir) {
+  testing::write_bytes(dir / "v.mp4", noise(20'000, 1));
+  testing::write_bytes(dir / "v.srt", "1\n00:00:00,000 --> 00:00:01,000\nEarlier.\n\n");
+  testing::write_bytes(dir / "v.vtt", "WEBVTT\n\n00:00:00.000 --> 00:00:01.000\nEarlier.\n\n");
+  testing::write_bytes(dir / "v.chapters.txt", "0:00 Earlier\n");
+  testing::write_bytes(dir / "v.narration.txt", "[0:00 - 0:01] Earlier.\n");
+}
+
+Recorder started(const fs::path& video, std::uint32_t width, std::uint32_t height, bool frames = false) {
+  TextResult<Recorder> r = start_recording(RecordingSettings{video.string(), 30, false, frames},
+                                           testing::solid_picture(width, height, {90, 90, 90, 255}));
+  EXPECT_TRUE(r.ok()) << r.message();
+  return std::move(r).value();
+}
+
+// Frames of noise until one fails or `n` are written; the failure's message.
+std::string write_noise(Recorder& r, int n) {
+  for (int i = 0; i < n; ++i) {
+    const TextResult<Ok> written = write_frame(r, noise_frame(r.frame_width, r.frame_height, 100 + i), std::to_string(i));
+    if (!written.ok()) return written.message();
+  }
+  return "";
+}
+
+class RecordFullDisk : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_ = testing::fresh_folder("zu-record-full-disk"); }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+// The real ffmpeg fills the disk while it encodes: the recording fails at
+// its end naming the video and the cause, and the earlier recording stays.
+TEST_F(RecordFullDisk, RecordingWithoutNarration) {
+  if (!testing::installed("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+  const SmallDisk disk(dir_ / "disk", 160 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
+  const ScopedEnv unnamed("ZUMIRA_FFMPEG", std::nullopt);
+  plant_earlier_recording(disk.folder());
+  const std::map<std::string, std::string> earlier = tree(disk.folder());
+  const fs::path video = disk.folder() / "v.mp4";
+  Recorder r = started(video, 160, 90);
+  r.caption_cues = {{0, 20, "New."}};
+  (void)write_noise(r, 60);
+  const TextResult<JsonValue> done = finish_recording(std::move(r));
+  ASSERT_FALSE(done.ok());
+  EXPECT_EQ(done.message(), "could not write " + video.string() + ": " + std::string(kFull));
+  EXPECT_EQ(tree(disk.folder()), earlier);
+}
+
+// The encoder's video fits; the mix that adds the narration does not, and its
+// ffmpeg (a stand-in that, like ffmpeg 5.1, ends with status 0 after refused
+// writes) is not believed.
+TEST_F(RecordFullDisk, NarratedRecording) {
+  const SmallDisk disk(dir_ / "disk", 192 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
+  const ScopedEnv named(
+      "ZUMIRA_FFMPEG",
+      write_program(dir_ / "ffmpeg", "PATH=/usr/bin:/bin\nfor a in \"$@\"; do last=$a; done\n"
+                                     "case \"$*\" in\n"
+                                     "  *rawvideo*) cat > \"$last\" ;;\n"
+                                     "  *'-map 1:a'*) cat /dev/zero > \"$last\" 2>/dev/null ;;\n"
+                                     "  *) echo '{\"input_i\": \"-20\", \"input_tp\": \"-6\", \"input_lra\": \"1\", "
+                                     "\"input_thresh\": \"-30\", \"target_offset\": \"0\"}' >&2 ;;\n"
+                                     "esac\nexit 0"));
+  plant_earlier_recording(disk.folder());
+  const std::map<std::string, std::string> earlier = tree(disk.folder());
+  const fs::path video = disk.folder() / "v.mp4";
+  Recorder r = started(video, 16, 16);
+  r.narration.loudness = -16.0f;
+  r.spoken_clips = {SpokenClip{0, std::vector<std::int16_t>(8000, 3000), 8000}};
+  r.narration_cues = {{0, 30, "New."}};
+  ASSERT_EQ(write_noise(r, 30), "");
+  const TextResult<JsonValue> done = finish_recording(std::move(r));
+  ASSERT_FALSE(done.ok());
+  EXPECT_EQ(done.message(), "could not write " + video.string() + ": " + std::string(kFull));
+  EXPECT_EQ(tree(disk.folder()), earlier);
+}
+
+// A frames recording: the PNG that does not fit is named in its frames
+// folder (not in the hidden folder it is made in), and the run that failed
+// leaves the earlier frames folder and side files.
+TEST_F(RecordFullDisk, FramesRecording) {
+  const SmallDisk disk(dir_ / "disk", 96 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
+  const fs::path folder = disk.folder() / "v_frames";
+  fs::create_directories(folder);
+  testing::write_bytes(folder / "f000001.png", noise(5'000, 2));
+  testing::write_bytes(folder / "frames.txt", "ffconcat version 1.0\nfile 'f000001.png'\n");
+  testing::write_bytes(disk.folder() / "v.srt", "1\n00:00:00,000 --> 00:00:01,000\nEarlier.\n\n");
+  const std::map<std::string, std::string> earlier = tree(disk.folder());
+  Recorder r = started(disk.folder() / "v.mp4", 64, 36, true);
+  r.caption_cues = {{0, 20, "New."}};
+  const std::string failed = write_noise(r, 40);
+  EXPECT_TRUE(failed.starts_with("could not write " + (folder / "f0000").string())) << failed;
+  EXPECT_TRUE(failed.ends_with(std::string(".png: ") + std::string(kFull))) << failed;
+  const TextResult<JsonValue> done = finish_recording(std::move(r), RecordingEnd::RunFailed);
+  ASSERT_FALSE(done.ok());
+  EXPECT_EQ(tree(disk.folder()), earlier);
+}
+
+// A voice program that ignores its refused writes (as espeak-ng does, with a
+// header that matches the cut) makes no clip: nothing is cached or spoken,
+// and the earlier clips stay. The real espeak-ng too, when it is installed.
+TEST_F(RecordFullDisk, NarrationClip) {
+  std::vector<std::int16_t> wave(200'000, 1000);
+  for (std::size_t i = 1; i < wave.size(); i += 2) wave[i] = -1000;
+  testing::write_bytes(dir_ / "long.wav", testing::pcm_wav(wave));
+  std::vector<std::vector<std::string>> voices{
+      {write_program(dir_ / "voice", "PATH=/usr/bin:/bin\ncat > /dev/null\ncat '" + (dir_ / "long.wav").string() +
+                                         "' > \"$1\" 2>/dev/null\nexit 0"),
+       "{wav}"}};
+  if (testing::installed("espeak-ng", "--version")) voices.push_back({"espeak-ng", "--stdin", "-w", "{wav}"});
+  const std::string text =
+      "A long narration, long enough that its clip cannot fit in what is left of the disk, however the voice speaks it.";
+  for (const std::vector<std::string>& voice : voices) {
+    SCOPED_TRACE(voice.front());
+    const SmallDisk disk(dir_ / "disk", 64 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
+    const fs::path cache = disk.folder() / "cache";
+    fs::create_directories(cache);
+    testing::write_bytes(cache / "0123456789abcdef.wav", testing::pcm_wav(std::vector<std::int16_t>(4000, 500)));
+    const std::map<std::string, std::string> earlier = tree(disk.folder());
+    narrate::NarrationSettings settings;
+    settings.cache = cache;
+    settings.command = voice;
+    const TextResult<narrate::MonoClip> clip = spoken_clip(settings, text, process::kSpeechClipLimit);
+    ASSERT_FALSE(clip.ok());
+    const std::string name = clip_key_text(clip_key(voice, text)) + ".wav";
+    EXPECT_EQ(clip.message(), "could not write " + (cache / name).string() + ": " + std::string(kFull));
+    EXPECT_EQ(tree(disk.folder()), earlier);
+  }
+}
+
+} // namespace
+} // namespace zu::desktop::record
