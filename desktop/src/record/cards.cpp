@@ -29,10 +29,12 @@ struct HandleDeleter {
 using Handle = std::unique_ptr<RsvgHandle, HandleDeleter>;
 
 // The document parsed with the card fonts on this thread; null when it is
-// not SVG that librsvg takes.
+// not SVG that librsvg takes, or when the card fonts could be put nowhere:
+// a card drawn without them would show boxes for its words, and the step
+// would still say it succeeded.
 Handle load_card_document(std::string_view svg) {
   use_svg_fonts_on_this_thread(SvgFonts::Card);
-  if (svg.empty()) return nullptr;
+  if (svg.empty() || !svg_fonts_ready(SvgFonts::Card)) return nullptr;
   GError* error = nullptr;
   RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
   if (error) g_error_free(error);
