@@ -574,7 +574,7 @@ constexpr Respelling kListRespellings[] = {
 
 // Ways of writing a number that the reader cannot read whole: placed at
 // all, the number could only be another value. "{}" is the number written.
-constexpr const char* kNotWhole[] = {"{}nan", "{}k", "--{}", "- {}", "{}^2", "{} thousand", "{}x10^3", "{}e5e5"};
+constexpr const char* kNotWhole[] = {"{}nan", "{}k", "--{}", "- {}", "{}^2", "{} thousand", "{}x10^", "{}e5e5"};
 
 // Whether a capability has an input counted in percent, where "N percent"
 // is N itself rather than N/100.
