@@ -312,7 +312,8 @@ class FormReader {
     if (t.raw == "," || t.raw == ";" || t.raw == "?" || t.raw == "!" || t.raw == ")" || t.raw == "]" ||
         t.raw == "}")
       return f;
-    if (t.raw == ".") return glued(in_, k + 1) ? unread(n, k + 1) : f;  // "1.#INF"
+    // "1.#INF", and "0. 0005": a point with more of the number after it.
+    if (t.raw == ".") return glued(in_, k + 1) || is_number(in_, k + 1) ? unread(n, k + 1) : f;
     if (t.raw == ":") {
       // A ratio "3:1": its second number is read on its own.
       if (is_number(in_, k + 1)) left_accounted_[k + 1] = true;
