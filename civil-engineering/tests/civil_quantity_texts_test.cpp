@@ -884,13 +884,13 @@ WrittenForm mutated(const std::string& raw, double x, std::mt19937_64& rng) {
 // form above and in random mutations: no reading of the documented
 // capability places a value other than the one written, and a form that
 // states no value leaves its input unplaced. CI asks a bounded sample;
-// ZU_WRITTEN_FORMS_ALL=1 asks every form and more mutations.
+// ZU_WRITTEN_FORMS_ALL=1 asks every form and 48 mutations of each value.
 TEST(CivilQuantityTexts, WrittenFormsOfDocumentedValues) {
   const zu::Model& model = civil_model();
   const char* all_env = std::getenv("ZU_WRITTEN_FORMS_ALL");
   const bool all = all_env && std::string_view(all_env) == "1";
-  const std::size_t mutations_per_value = all ? 24 : 2;
-  const std::size_t stride = all ? 1 : 11;  // the forms asked in CI: every eleventh
+  const std::size_t mutations_per_value = all ? 48 : 2;
+  const std::size_t stride = all ? 1 : 16;  // the written forms asked in CI: every sixteenth, and every mutation
   std::mt19937_64 rng(20261215);
   std::size_t questions = 0, forms = 0, asked = 0, mutations = 0, whole = 0, differing = 0, solved_differing = 0;
   for (const zu::JsonValue& form : model.forms) {
@@ -921,7 +921,7 @@ TEST(CivilQuantityTexts, WrittenFormsOfDocumentedValues) {
       for (std::size_t m = 0; m < mutations_per_value; ++m) all_forms.push_back(mutated(tokens[i].raw, x, rng));
       for (std::size_t n = 0; n < all_forms.size(); ++n) {
         const WrittenForm& f = all_forms[n];
-        if (forms++ % stride != 0) continue;
+        if (forms++ % stride != 0 && n < fixed) continue;
         mutations += n >= fixed ? 1 : 0;
         std::string v = q;
         v.replace(at + 2, tokens[i].raw.size(), f.text);
