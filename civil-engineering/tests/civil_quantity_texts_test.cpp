@@ -514,7 +514,10 @@ std::optional<double> si_of(const zu::JsonValue& v) {
   if (space == std::string::npos) return std::nullopt;
   const auto unit = zu::parse_quantity(t.substr(space + 1));
   if (!unit.ok()) return std::nullopt;
-  return std::stod(t.substr(0, space)) * unit.value().scale + unit.value().offset;
+  // The number as the engine reads it, Python's digit groups ("1_0") too.
+  const std::optional<double> x = zu::parse_float_text(t.substr(0, space));
+  if (!x) return std::nullopt;
+  return *x * unit.value().scale + unit.value().offset;
 }
 
 // Whether a value read from a question is the documented one: numbers and
@@ -893,6 +896,33 @@ TEST(CivilQuantityTexts, WrittenFormsOfDocumentedValues) {
   const std::size_t stride = all ? 1 : 16;  // the written forms asked in CI: every sixteenth, and every mutation
   std::mt19937_64 rng(20261215);
   std::size_t questions = 0, forms = 0, asked = 0, mutations = 0, whole = 0, differing = 0, solved_differing = 0;
+  // One question with one value written in a form: every value placed on the
+  // documented capability is the documented one, or the one the form writes.
+  auto ask = [&](const std::string& v, const std::string& key, const zu::JsonValue& documented,
+                 const std::string& symbol, const WrittenForm& f, double x) {
+    const zu::JsonValue o = zu::read_question(model, v);
+    ++asked;
+    if (member_text(o, "capability") != key) return;
+    const zu::JsonValue* inputs = o.find("inputs");
+    if (!inputs || !inputs->is_object()) return;
+    std::size_t wrong = 0;
+    for (const zu::JsonMember& placed : inputs->members()) {
+      const zu::JsonValue* d = documented.find(placed.key);
+      bool right = d && same_value(placed.value, *d);
+      if (placed.key == symbol && f.meaning.kind == Meaning::Kind::unplaced) right = false;
+      if (placed.key == symbol && f.meaning.kind == Meaning::Kind::number) {
+        const std::optional<double> read = si_of(placed.value);
+        const std::optional<double> stated = si_of(*d);
+        right = read && stated && zu::numbers_match(*read, *stated * f.meaning.written / x);
+      }
+      wrong += right ? 0 : 1;
+      EXPECT_TRUE(right) << v << "\n" << placed.key << " read " << zu::json_write(placed.value) << ", written "
+                         << f.text << "\n" << member_text(o, "message");
+    }
+    differing += wrong;
+    if (wrong && member_text(o, "outcome") == "SOLVED") ++solved_differing;
+    if (f.meaning.kind != Meaning::Kind::unplaced && inputs->members().size() == documented.members().size()) ++whole;
+  };
   for (const zu::JsonValue& form : model.forms) {
     if (member_text(form, "outcome") != "SOLVED") continue;
     const zu::JsonValue* documented = form.find("inputs");
@@ -906,8 +936,7 @@ TEST(CivilQuantityTexts, WrittenFormsOfDocumentedValues) {
     for (std::size_t i = 1; i < tokens.size(); ++i) {
       if (tokens[i - 1].raw != "=" || tokens[i].kind != zu::TokenKind::number) continue;
       const auto symbol = symbols.find(i);
-      const zu::JsonValue* value = symbol == symbols.end() ? nullptr : documented->find(symbol->second);
-      if (!value) continue;
+      if (symbol == symbols.end() || !documented->find(symbol->second)) continue;
       const std::optional<zu::UnitReading> unit = zu::read_unit_after(tokens, tokens.size(), i);
       // The statement's number whole: "= 3" is not the start of "= 34".
       std::size_t at = q.find("= " + tokens[i].raw);
@@ -921,33 +950,17 @@ TEST(CivilQuantityTexts, WrittenFormsOfDocumentedValues) {
       for (std::size_t m = 0; m < mutations_per_value; ++m) all_forms.push_back(mutated(tokens[i].raw, x, rng));
       for (std::size_t n = 0; n < all_forms.size(); ++n) {
         const WrittenForm& f = all_forms[n];
-        if (forms++ % stride != 0 && n < fixed) continue;
+        const std::size_t number = forms++;
+        if (number % stride != 0 && n < fixed) continue;
         mutations += n >= fixed ? 1 : 0;
-        std::string v = q;
-        v.replace(at + 2, tokens[i].raw.size(), f.text);
-        const zu::JsonValue o = zu::read_question(model, v);
-        ++asked;
-        if (member_text(o, "capability") != key) continue;
-        const zu::JsonValue* inputs = o.find("inputs");
-        if (!inputs || !inputs->is_object()) continue;
-        std::size_t wrong = 0;
-        for (const zu::JsonMember& placed : inputs->members()) {
-          const zu::JsonValue* d = documented->find(placed.key);
-          bool right = d && same_value(placed.value, *d);
-          if (placed.key == symbol->second && f.meaning.kind == Meaning::Kind::unplaced) right = false;
-          if (placed.key == symbol->second && f.meaning.kind == Meaning::Kind::number) {
-            const std::optional<double> read = si_of(placed.value);
-            const std::optional<double> stated = si_of(*d);
-            right = read && stated && zu::numbers_match(*read, *stated * f.meaning.written / x);
-          }
-          wrong += right ? 0 : 1;
-          EXPECT_TRUE(right) << v << "\n" << placed.key << " read " << zu::json_write(placed.value) << ", written "
-                             << f.text << "\n" << member_text(o, "message");
-        }
-        differing += wrong;
-        if (wrong && member_text(o, "outcome") == "SOLVED") ++solved_differing;
-        if (f.meaning.kind != Meaning::Kind::unplaced && inputs->members().size() == documented->members().size())
-          ++whole;
+        std::string stated = q;
+        stated.replace(at + 2, tokens[i].raw.size(), f.text);
+        // As stated ("width = 3 m") and in free words ("width 3 m"), where
+        // the words around each number place it; CI asks one of the two.
+        std::string free = stated;
+        for (std::size_t p = free.find(" = "); p != std::string::npos; p = free.find(" = ", p)) free.replace(p, 3, " ");
+        if (all || number % 2 == 0) ask(stated, key, *documented, symbol->second, f, x);
+        if (all || number % 2 == 1) ask(free, key, *documented, symbol->second, f, x);
       }
     }
   }
@@ -955,9 +968,9 @@ TEST(CivilQuantityTexts, WrittenFormsOfDocumentedValues) {
   EXPECT_GE(asked, all ? 20000u : 1000u);
   EXPECT_EQ(differing, 0u);
   EXPECT_EQ(solved_differing, 0u);
-  std::cout << "[ " << questions << " questions, " << asked << " written forms asked of " << forms << " (" << mutations
-            << " random mutations), " << whole << " read whole, " << differing << " placed values differ, " << solved_differing
-            << " solved with a value not written ]\n";
+  std::cout << "[ " << questions << " questions, " << asked << " questions asked with " << forms << " written forms ("
+            << mutations << " random mutations asked), " << whole << " read whole, " << differing
+            << " placed values differ, " << solved_differing << " solved with a value not written ]\n";
 }
 
 // [SECTION] Every unit text the model writes reads back

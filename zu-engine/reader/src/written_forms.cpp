@@ -117,6 +117,8 @@ bool number_word(std::string_view lower) {
   return std::find(std::begin(kWords), std::end(kWords), lower) != std::end(kWords);
 }
 
+bool has_digit(std::string_view s) { return s.find_first_of("0123456789") != std::string_view::npos; }
+
 // A "h" or "v" that names a part of a ratio ("1.5H:1V").
 bool ratio_letter(const Token& t) { return t.kind == TokenKind::word && (t.text == "h" || t.text == "v"); }
 
@@ -217,9 +219,11 @@ class FormReader {
       } else if (n > 0 && n - 1 >= floor_) {
         if (is_bound(in_[n - 1])) return unread(n - 1, n);  // "< 3", "± 0.5"
         if (in_[n - 1].raw == "=" && n >= 2 && glued(in_, n - 1) && is_bound(in_[n - 2])) return unread(n - 2, n);
-        // "four 1/h", "k = NaN 1/s": a unit is never a value by itself.
+        // "four 1/h", "k = NaN 1/s", "é4 1/h": a unit after a number that
+        // does not read is never a value by itself.
         if (in_[n].raw == "1" && opens_per_unit(in_, in_.size(), n) && in_[n - 1].kind == TokenKind::word &&
-            (number_word(in_[n - 1].text) || (n >= 2 && (in_[n - 2].raw == "=" || in_[n - 2].raw == ":"))))
+            (number_word(in_[n - 1].text) || has_digit(in_[n - 1].text) ||
+             (n >= 2 && (in_[n - 2].raw == "=" || in_[n - 2].raw == ":"))))
           return unread(n - 1, n + 2);
       }
     }

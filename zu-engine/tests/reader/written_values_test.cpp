@@ -333,6 +333,7 @@ TEST(ReaderWrittenForms, ReadWholeOrNotAtAll) {
       {"k = four 1/h", "?four 1/h"},
       {"k = NaN 1/s", "?NaN 1/s"},
       {"k = 4 1/h", "4.0 1.0"},
+      {"decay constant é4 1/h", "?é4 1/h"},  // letters glued before the 4 make one word
       // Two numbers side by side, or split by a point.
       {"0.0 01", "?0.0 01"},
       {"0. 5", "?0. 5"},
