@@ -198,6 +198,9 @@ TEST(CivilBinding, WrittenFormsReadWholeOrNotAtAll) {
       {std::string(curve) + "\xEF\xBC\x8D" "2 %", "vertical_parabolic_curve", "g2", "-0.02", ""},
       {std::string(curve) + "= (60) %", "vertical_parabolic_curve", "g2", nullptr,
        "(60) is not a number this reader reads whole"},
+      {"Vertical parabolic curve with entering grade 3 %, leaving grade -1.5 %, curve length 200 m, PVI at 1500 m "
+       "with elevation 120 m and station 1450 m",
+       "vertical_parabolic_curve", "elev_PVI", "\"120 m\"", ""},
       {"Design return period for a risk of 0.1 and a design life of 1,050 years", "design_return_period_for_risk",
        "n", "1050", ""},
       {"Design return period for a risk of 0.1 and a design life of 1'050 years", "design_return_period_for_risk",

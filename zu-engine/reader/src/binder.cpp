@@ -683,6 +683,7 @@ class Binder {
       if (f.unit) unit_end = n + 1 + f.unit->token_count;
       const std::size_t taken = f.unit ? f.unit->token_count : 0;
       f.context = context_words(tokens_, n, taken);
+      add_owner_words(n, f.context);
       numbers.push_back(std::move(f));
     }
 
@@ -728,6 +729,23 @@ class Binder {
       bind(inputs[c]->symbol, number_value(numbers[r], *inputs[c]));
     }
     state_.unread += a.free_rows.size();
+  }
+
+  // "PVI at 1500 m with elevation 120 m": the 120 is the elevation of what
+  // stands before "at", so its words join the words before the 120.
+  void add_owner_words(std::size_t n, std::vector<ContextWord>& context) const {
+    if (n < 4 || tokens_[n - 1].kind != TokenKind::word || tokens_[n - 2].text != "with") return;
+    std::size_t s = n - 2;
+    for (std::size_t back = 0; back <= UNIT_TOKEN_LIMIT && s > 0; ++back) {
+      --s;
+      if (tokens_[s].kind != TokenKind::number) continue;
+      const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), s);
+      if (s + 1 + (unit ? unit->token_count : 0) != n - 2) return;  // "with" follows the value and its unit only
+      if (s < 2 || tokens_[s - 1].text != "at" || tokens_[s - 2].kind != TokenKind::word) return;
+      for (std::string& form : hyphen_part_forms(without_apostrophes(tokens_[s - 2].text)))
+        if (!is_stop_word(form)) context.push_back({std::move(form), 0.8f});
+      return;
+    }
   }
 
   bool compatible(const FreeNumber& f, const CapabilityInput& input) const {
