@@ -188,7 +188,7 @@ class FormReader {
 
   Form unread(std::size_t first, std::size_t last) const {
     Form f;
-    f.first = first;
+    f.first = std::max(first, floor_);  // never into a value read before
     f.last = std::max(last, run_end(last));
     f.read = false;
     return f;
