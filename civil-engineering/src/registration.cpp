@@ -17,14 +17,16 @@ bool says(std::string_view meaning, std::string_view words) { return meaning.fin
 
 // Units the meanings spell out in words, as the unit parser writes them.
 std::string unit_symbol(std::string_view word) {
-  if (word == "degrees") return "deg";
-  if (word == "minutes") return "min";
-  if (word == "years") return "yr";
+  const std::string lower = unicode_lower(word);
+  if (lower == "degrees") return "deg";
+  if (lower == "minutes") return "min";
+  if (lower == "years") return "yr";
   return std::string(word);
 }
 
 // The unit a list's meaning counts it in: the word after " in " up to a
-// blank or a comma ("layer thicknesses in m, in flow order").
+// blank or a comma ("layer thicknesses in m, in flow order"), as written:
+// a unit's case is part of it (Mg is not mg).
 std::string list_unit(std::string_view meaning) {
   for (std::size_t at = meaning.find(" in "); at != std::string_view::npos; at = meaning.find(" in ", at + 1)) {
     const std::string_view rest = meaning.substr(at + 4);
@@ -50,7 +52,7 @@ InputReading civil_input_reading(const Capability&, const CapabilityInput& input
   r.rate = input.kind == "first_order_rate_constant";
   if (input.type == "vector" || input.type == "matrix") {
     r.any_unit = says(m, "any unit");
-    r.counted_unit = list_unit(m);
+    r.counted_unit = list_unit(input.meaning);
   } else if (says(m, "degrees")) {
     r.counted_unit = "deg";
   } else if (says(m, "years")) {

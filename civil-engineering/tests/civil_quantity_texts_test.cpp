@@ -12,17 +12,24 @@
 #include "zu/engine/units.h"
 #include "zu/figures/figure_request.h"
 #include "zu/base/num.h"
+#include "zu/reader/documented.h"
+#include "zu/reader/index.h"
 #include "zu/reader/read_question.h"
 #include "zu/reader/tokens.h"
 #include "zu/reader/written_values.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -507,7 +514,10 @@ std::optional<double> si_of(const zu::JsonValue& v) {
   if (space == std::string::npos) return std::nullopt;
   const auto unit = zu::parse_quantity(t.substr(space + 1));
   if (!unit.ok()) return std::nullopt;
-  return std::stod(t.substr(0, space)) * unit.value().scale + unit.value().offset;
+  // The number as the engine reads it, Python's digit groups ("1_0") too.
+  const std::optional<double> x = zu::parse_float_text(t.substr(0, space));
+  if (!x) return std::nullopt;
+  return *x * unit.value().scale + unit.value().offset;
 }
 
 // Whether a value read from a question is the documented one: numbers and
@@ -574,7 +584,7 @@ constexpr Respelling kListRespellings[] = {
 
 // Ways of writing a number that the reader cannot read whole: placed at
 // all, the number could only be another value. "{}" is the number written.
-constexpr const char* kNotWhole[] = {"{}nan", "{}k", "--{}", "- {}", "{}^2", "{} thousand", "{}x10^3", "{}e5e5"};
+constexpr const char* kNotWhole[] = {"{}nan", "{}k", "--{}", "- {}", "{}^2", "{} thousand", "{}x10^", "{}e5e5"};
 
 // Whether a capability has an input counted in percent, where "N percent"
 // is N itself rather than N/100.
@@ -697,6 +707,270 @@ TEST(CivilQuantityTexts, ScanOfDocumentedValuesInOtherWords) {
   EXPECT_EQ(differing, 0u);
   std::cout << "[ scanned " << asked << " questions, " << complete << " read whole, " << differing
             << " placed values differ ]\n";
+}
+
+// [SECTION] A property: every written form of a documented value
+
+// The symbol each "= value" of a documented question states, by the token
+// the documented form reads it from (an index into the whole question's
+// tokens).
+std::map<std::size_t, std::string> stated_symbols(const std::vector<zu::Token>& tokens) {
+  std::map<std::size_t, std::string> out;
+  const zu::CoreRange core = zu::question_core(tokens);
+  const auto index = zu::question_index(civil_model());
+  for (const zu::DocumentedQuestion& d : index->documented) {
+    if (d.key.empty() || d.tokens.size() != core.end - core.start) continue;
+    bool same = true;
+    for (std::size_t k = 0; k < d.tokens.size() && same; ++k) same = d.tokens[k].raw == tokens[core.start + k].raw;
+    if (!same) continue;
+    for (const zu::DocumentedInput& in : d.inputs)
+      if (const auto* p = std::get_if<zu::input_source::position>(&in.source)) out[core.start + p->index] = in.symbol;
+    break;
+  }
+  return out;
+}
+
+// What a written form of a value means: the value documented, the number
+// written times the documented unit (a form that writes another number),
+// or nothing to place.
+struct Meaning {
+  enum class Kind : unsigned char { documented, number, unplaced } kind = Kind::documented;
+  double written = 0.0;  // for `number`: the number in the documented unit
+};
+
+struct WrittenForm {
+  std::string text;  // replaces the number as written (the unit stays)
+  Meaning meaning;
+};
+
+constexpr Meaning kDocumented{Meaning::Kind::documented, 0.0};
+constexpr Meaning kUnplaced{Meaning::Kind::unplaced, 0.0};
+
+// The integer digits of a number text before its decimal point or exponent.
+std::string_view integer_digits(std::string_view raw) {
+  const std::size_t end = raw.find_first_of(".eE");
+  return raw.substr(0, end == std::string_view::npos ? raw.size() : end);
+}
+
+// A number's digits grouped by thousands with `mark`: "12500" as "12,500".
+std::string grouped(std::string_view raw, std::string_view mark) {
+  const std::string_view whole = integer_digits(raw);
+  std::string out;
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    if (i > 0 && (whole.size() - i) % 3 == 0) out += mark;
+    out += whole[i];
+  }
+  out += raw.substr(whole.size());
+  return out;
+}
+
+// Marks that group thousands: a comma, an apostrophe, a blank, a no-break,
+// a thin and a narrow no-break space.
+constexpr const char* kGroupMarks[] = {",", "'", " ", "\xC2\xA0", "\xE2\x80\x89", "\xE2\x80\xAF"};
+
+// Dashes and minus signs a number may be written with.
+constexpr const char* kMinusSigns[] = {"\xE2\x88\x92", "\xE2\x80\x90", "\xE2\x80\x91", "\xE2\x80\x92", "\xE2\x80\x93",
+                                       "\xCB\x97",     "\xEF\xB9\xA3", "\xEF\xBC\x8D"};
+
+// Characters that, glued to a number, leave it a form no reading accounts
+// for: symbols, letters of other scripts, CJK, an emoji, a zero-width space,
+// a soft hyphen, U+FFFD. None is a digit, a sign, a sentence mark, a
+// fraction, a unit ("%", "°", "Ω", "µ") or a letter a unit is written with.
+constexpr const char* kGluedCharacters[] = {
+    "#", "$", "&", "@", "`", "|", "\\", "\"", "<", ">", "~", "\xC2\xA7", "\xC2\xB6", "\xE2\x80\xA0", "\xE2\x80\xA2",
+    "\xE2\x80\xA6", "\xC2\xAB", "\xC2\xBB", "\xC2\xBF", "\xC2\xA1", "\xE2\x82\xAC", "\xC2\xA3", "\xC2\xA5", "\xC2\xA9",
+    "\xE2\x84\xA2", "\xE2\x86\x92", "\xE2\x88\x9E", "\xE2\x89\xA0", "\xE2\x89\x88", "\xC2\xB1", "\xC3\xB7",
+    "\xE2\x88\x9A", "\xE2\x88\x91", "\xE2\x88\x82", "\xE2\x97\x8A", "\xE2\x99\xA5", "\xE2\x98\x85", "\xC2\xB2",
+    "\xC3\xA9", "\xC3\x9F", "\xC3\xB8", "\xC3\xB1", "\xCE\xB1", "\xCE\xB8", "\xCF\x80", "\xCF\x83",
+    "\xD0\x96", "\xD1\x89", "\xE4\xB8\xAD", "\xE6\x95\xB0", "\xEF\xBC\x83", "\xD8\xB9", "\xD7\x90",
+    "\xF0\x9F\x98\x80", "\xE2\x80\x8B", "\xC2\xAD", "\xEF\xBF\xBD"};
+
+// The forms of one number: each with its meaning. `unit` is the unit
+// written after it (empty for a pure number), `pure` whether a pure number
+// may take a dimensionless unit with its scale there.
+std::vector<WrittenForm> written_forms(const std::string& raw, double x, bool has_unit, bool pure) {
+  std::vector<WrittenForm> out;
+  const std::string_view whole = integer_digits(raw);
+  const bool negative = raw.starts_with("-");
+  // Thousands grouped, where there are thousands.
+  if (whole.size() - (negative ? 1 : 0) >= 4)
+    for (const char* mark : kGroupMarks) out.push_back({grouped(raw, mark), kDocumented});
+  // Powers of ten, where the mantissa is exact.
+  if (x != 0.0) {
+    for (const auto& [scale, exponent, super] :
+         {std::tuple{1000.0, "-3", "\xE2\x81\xBB\xC2\xB3"}, std::tuple{0.001, "3", "\xC2\xB3"}}) {
+      const std::string m = zu::float_repr(x * scale);
+      const std::optional<double> back = zu::parse_float_text(m + "e" + exponent);
+      if (!back || !zu::numbers_match(*back, x, 1e-12)) continue;
+      for (const char* times : {" \xC3\x97 ", " x ", "\xC2\xB7", " * "})
+        out.push_back({m + times + "10^" + exponent, kDocumented});
+      out.push_back({m + "\xC3\x97" "10" + super, kDocumented});
+    }
+  }
+  // Every minus sign a negative number may be written with.
+  if (negative)
+    for (const char* minus : kMinusSigns) out.push_back({minus + raw.substr(1), kDocumented});
+  // Halves and quarters as fractions.
+  const double whole_part = std::floor(std::fabs(x));
+  const double part = std::fabs(x) - whole_part;
+  if (whole_part >= 1.0 && whole_part < 1e6 && (part == 0.5 || part == 0.25 || part == 0.75)) {
+    const std::string w = (negative ? "-" : "") + zu::float_repr(whole_part).substr(0, zu::float_repr(whole_part).find('.'));
+    const char* vulgar = part == 0.5 ? "\xC2\xBD" : part == 0.25 ? "\xC2\xBC" : "\xC2\xBE";
+    const char* slash = part == 0.5 ? " 1/2" : part == 0.25 ? " 1/4" : " 3/4";
+    out.push_back({w + vulgar, kDocumented});
+    out.push_back({w + slash, kDocumented});
+  }
+  // Dimensionless units with their scale, on a pure number.
+  if (!has_unit && pure) {
+    out.push_back({zu::float_repr(x * 1000.0) + " \xE2\x80\xB0", kDocumented});
+    out.push_back({zu::float_repr(x * 1000.0) + "\xE2\x80\xB0", kDocumented});
+    out.push_back({zu::float_repr(x * 1000.0) + " per mille", kDocumented});
+    out.push_back({zu::float_repr(x * 1e6) + " ppm", kDocumented});
+    out.push_back({zu::float_repr(x * 1000.0) + " m/km", kDocumented});
+    out.push_back({zu::float_repr(x * 1000.0) + " mm/m", kDocumented});
+    out.push_back({zu::float_repr(x * 100.0) + " cm/m", kDocumented});
+    out.push_back({zu::float_repr(x * 1000.0) + " m per km", kDocumented});
+  }
+  // Forms no strict reading accounts for.
+  if (const std::size_t dot = raw.find('.'); dot != std::string::npos && raw.find_first_of("eE") == std::string::npos) {
+    // A decimal comma; "2.500" would read as thousands, and is left out.
+    const bool reads_as_thousands = raw.size() - dot - 1 == 3 && dot >= 1 && dot <= 3 && raw[negative ? 1 : 0] != '0';
+    if (!reads_as_thousands) out.push_back({std::string(raw).replace(dot, 1, ","), kUnplaced});
+  }
+  for (const char* f : {"<{}", "< {}", "\xE2\x89\xA4 {}", "\xE2\x89\xA5{}", ">= {}", "~{}", "\xE2\x89\x88{}",
+                        "\xC2\xB1{}", "{} \xC2\xB1 0.1", "{}\xC2\xB1" "0.1", "{}*1", "{} x 2", "{}+0", "1.#INF",
+                        "NaN", "inf"}) {
+    std::string r = f;
+    if (const std::size_t at = r.find("{}"); at != std::string::npos) r.replace(at, 2, raw);
+    out.push_back({r, kUnplaced});
+  }
+  if (has_unit) {
+    out.push_back({zu::float_repr(x * 2.0) + "/2", kUnplaced});  // arithmetic
+    out.push_back({"(" + raw + ")", kUnplaced});                  // a bracketed number before its unit
+  }
+  return out;
+}
+
+// A random mutation of a number: a character glued before or after it, a
+// separator inside it, or its sign doubled; with what it then means.
+WrittenForm mutated(const std::string& raw, double x, std::mt19937_64& rng) {
+  switch (rng() % 4) {
+    case 0: return {kGluedCharacters[rng() % std::size(kGluedCharacters)] + raw, kUnplaced};
+    case 1: return {raw + kGluedCharacters[rng() % std::size(kGluedCharacters)], kUnplaced};
+    case 2: return {(rng() % 2 ? "-" : "+") + std::string(raw.starts_with("-") || raw.starts_with("+") ? "" : "-") + raw,
+                    kUnplaced};
+    default: break;
+  }
+  // A separator between two characters of the number.
+  if (raw.size() < 2) return {raw + " " + raw, kUnplaced};
+  const std::size_t at = 1 + rng() % (raw.size() - 1);
+  const std::string mark = std::vector<std::string>{",", "'", " ", "\xC2\xA0", "\xE2\x80\x89", "_", "."}[rng() % 7];
+  const std::string text = raw.substr(0, at) + mark + raw.substr(at);
+  const bool digits_around = std::isdigit(static_cast<unsigned char>(raw[at - 1])) &&
+                             std::isdigit(static_cast<unsigned char>(raw[at]));
+  if (mark == "_") return {text, digits_around ? kDocumented : kUnplaced};  // Python's digit groups
+  if (mark == ".") {
+    // A second point, or one inside an exponent, reads as no number; one
+    // point among digits ("-.2" too) writes another number.
+    if (raw.find_first_of(".eE") != std::string::npos || x == 0.0) return {text, kUnplaced};
+    const std::optional<double> y = zu::parse_float_text(text);
+    return {text, y ? Meaning{Meaning::Kind::number, *y} : kUnplaced};
+  }
+  // Thousands: one to three digits, not led by 0, then exactly three.
+  const std::string_view whole = integer_digits(raw);
+  const std::size_t sign = raw.starts_with("-") ? 1 : 0;
+  const bool groups = at > sign && at <= whole.size() && at - sign <= 3 && raw[sign] != '0' && whole.size() - at == 3;
+  return {text, groups ? kDocumented : kUnplaced};
+}
+
+// Every "= number" of every solved documented question written in every
+// form above and in random mutations: no reading of the documented
+// capability places a value other than the one written, and a form that
+// states no value leaves its input unplaced. CI asks a bounded sample;
+// ZU_WRITTEN_FORMS_ALL=1 asks every form and 48 mutations of each value.
+TEST(CivilQuantityTexts, WrittenFormsOfDocumentedValues) {
+  const zu::Model& model = civil_model();
+  const char* all_env = std::getenv("ZU_WRITTEN_FORMS_ALL");
+  const bool all = all_env && std::string_view(all_env) == "1";
+  const std::size_t mutations_per_value = all ? 48 : 2;
+  const std::size_t stride = all ? 1 : 16;  // the written forms asked in CI: every sixteenth, and every mutation
+  std::mt19937_64 rng(20261215);
+  std::size_t questions = 0, forms = 0, asked = 0, mutations = 0, whole = 0, differing = 0, solved_differing = 0;
+  // One question with one value written in a form: every value placed on the
+  // documented capability is the documented one, or the one the form writes.
+  auto ask = [&](const std::string& v, const std::string& key, const zu::JsonValue& documented,
+                 const std::string& symbol, const WrittenForm& f, double x) {
+    const zu::JsonValue o = zu::read_question(model, v);
+    ++asked;
+    if (member_text(o, "capability") != key) return;
+    const zu::JsonValue* inputs = o.find("inputs");
+    if (!inputs || !inputs->is_object()) return;
+    std::size_t wrong = 0;
+    for (const zu::JsonMember& placed : inputs->members()) {
+      const zu::JsonValue* d = documented.find(placed.key);
+      bool right = d && same_value(placed.value, *d);
+      if (placed.key == symbol && f.meaning.kind == Meaning::Kind::unplaced) right = false;
+      if (placed.key == symbol && f.meaning.kind == Meaning::Kind::number) {
+        const std::optional<double> read = si_of(placed.value);
+        const std::optional<double> stated = si_of(*d);
+        right = read && stated && zu::numbers_match(*read, *stated * f.meaning.written / x);
+      }
+      wrong += right ? 0 : 1;
+      EXPECT_TRUE(right) << v << "\n" << placed.key << " read " << zu::json_write(placed.value) << ", written "
+                         << f.text << "\n" << member_text(o, "message");
+    }
+    differing += wrong;
+    if (wrong && member_text(o, "outcome") == "SOLVED") ++solved_differing;
+    if (f.meaning.kind != Meaning::Kind::unplaced && inputs->members().size() == documented.members().size()) ++whole;
+  };
+  for (const zu::JsonValue& form : model.forms) {
+    if (member_text(form, "outcome") != "SOLVED") continue;
+    const zu::JsonValue* documented = form.find("inputs");
+    if (!documented || !documented->is_object()) continue;
+    const std::string q = member_text(form, "q");
+    const std::string key = member_text(form, "key");
+    const bool percent_counted = counts_in_percent(model, key);
+    const std::vector<zu::Token> tokens = zu::tokenize_question(q);
+    const std::map<std::size_t, std::string> symbols = stated_symbols(tokens);
+    ++questions;
+    for (std::size_t i = 1; i < tokens.size(); ++i) {
+      if (tokens[i - 1].raw != "=" || tokens[i].kind != zu::TokenKind::number) continue;
+      const auto symbol = symbols.find(i);
+      if (symbol == symbols.end() || !documented->find(symbol->second)) continue;
+      const std::optional<zu::UnitReading> unit = zu::read_unit_after(tokens, tokens.size(), i);
+      // The statement's number whole: "= 3" is not the start of "= 34".
+      std::size_t at = q.find("= " + tokens[i].raw);
+      while (at != std::string::npos && at + 2 + tokens[i].raw.size() < q.size() &&
+             std::string_view("0123456789.eE").find(q[at + 2 + tokens[i].raw.size()]) != std::string_view::npos)
+        at = q.find("= " + tokens[i].raw, at + 1);
+      if (at == std::string::npos) continue;
+      const double x = tokens[i].value;
+      std::vector<WrittenForm> all_forms = written_forms(tokens[i].raw, x, unit.has_value(), !percent_counted);
+      const std::size_t fixed = all_forms.size();
+      for (std::size_t m = 0; m < mutations_per_value; ++m) all_forms.push_back(mutated(tokens[i].raw, x, rng));
+      for (std::size_t n = 0; n < all_forms.size(); ++n) {
+        const WrittenForm& f = all_forms[n];
+        const std::size_t number = forms++;
+        if (number % stride != 0 && n < fixed) continue;
+        mutations += n >= fixed ? 1 : 0;
+        std::string stated = q;
+        stated.replace(at + 2, tokens[i].raw.size(), f.text);
+        // As stated ("width = 3 m") and in free words ("width 3 m"), where
+        // the words around each number place it; CI asks one of the two.
+        std::string free = stated;
+        for (std::size_t p = free.find(" = "); p != std::string::npos; p = free.find(" = ", p)) free.replace(p, 3, " ");
+        if (all || number % 2 == 0) ask(stated, key, *documented, symbol->second, f, x);
+        if (all || number % 2 == 1) ask(free, key, *documented, symbol->second, f, x);
+      }
+    }
+  }
+  EXPECT_GE(questions, 150u);
+  EXPECT_GE(asked, all ? 20000u : 1000u);
+  EXPECT_EQ(differing, 0u);
+  EXPECT_EQ(solved_differing, 0u);
+  std::cout << "[ " << questions << " questions, " << asked << " questions asked with " << forms << " written forms ("
+            << mutations << " random mutations asked), " << whole << " read whole, " << differing
+            << " placed values differ, " << solved_differing << " solved with a value not written ]\n";
 }
 
 // [SECTION] Every unit text the model writes reads back

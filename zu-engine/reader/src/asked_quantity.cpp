@@ -339,8 +339,10 @@ class Finisher {
 
 CandidateReading bind_values(const Model& model, const QuestionIndex& index, const Capability& capability,
                              std::span<const Token> tokens) {
-  StatedValues stated = bind_stated_values(model, index, capability, tokens);
-  return Finisher(model, index, capability, tokens, std::move(stated)).run();
+  // The finishing tests see each value as one token, as the binder does.
+  const WrittenForms forms = read_written_forms(tokens);
+  StatedValues stated = bind_stated_values(model, index, capability, forms.tokens);
+  return Finisher(model, index, capability, forms.tokens, std::move(stated)).run();
 }
 
 } // namespace zu

@@ -112,7 +112,15 @@ class Binder {
                                     bool percent) const {
     const InputReading r = reading(input);
     if (percent) return r.percent ? x : x / 100.0;
-    if (!unit || is_dimensionless(unit->unit.dimension)) return x;
+    if (!unit) return x;
+    if (is_dimensionless(unit->unit.dimension)) {
+      // "0.8 m/km", "0.5 ‰", "500 ppm": a pure number with its scale.
+      const double si = x * unit->unit.scale;
+      if (r.percent) return si * 100.0;
+      if (const std::optional<Unit> counted = counted_unit(r); counted && is_dimensionless(counted->dimension))
+        return si / counted->scale;
+      return si;
+    }
     if (const std::optional<Unit> counted = counted_unit(r);
         counted && same_dimension(counted->dimension, unit->unit.dimension))
       return x * (unit->unit.scale / counted->scale);
@@ -188,6 +196,11 @@ class Binder {
       r.mark = RatioMark::colon;
     } else if (mark.kind == TokenKind::word && (mark.text == "in" || mark.text == "on") && mark.spaced) {
       r.mark = RatioMark::in_words;
+    } else if (mark.kind == TokenKind::word && mark.text == "to" && mark.spaced && first) {
+      // "2 horizontal to 1 vertical": the words fix the order, so both
+      // parts must be named.
+      r.mark = RatioMark::in_words;
+      if (!part_letter(k + 2, true)) return std::nullopt;
     } else if (mark.raw == "/" && !first && !mark.spaced) {
       r.mark = RatioMark::slash;
     } else {
@@ -199,6 +212,7 @@ class Binder {
     if (r.mark == RatioMark::slash && tokens_[k].spaced) return std::nullopt;
     r.a = tokens_[n].value;
     r.b = tokens_[k].value;
+    if (std::isnan(r.a) || std::isnan(r.b)) return std::nullopt;  // a number not read whole
     r.first = first;
     r.last = k;
     const char second = part_letter(k + 1, true);
@@ -519,7 +533,7 @@ class Binder {
     bool any_positive = false;
     for (std::size_t r = 0; r < candidates.size(); ++r) {
       const std::size_t depth = list_depth(candidates[r].value);
-      const std::vector<ContextWord> context = context_words(tokens_, candidates[r].token, 0);
+      const std::vector<ContextWord> context = list_context(candidates[r]);
       for (std::size_t c = 0; c < inputs.size(); ++c) {
         if (!fits_list_type(depth, inputs[c]->type)) continue;
         scores[r][c] = context_score(context, words[c], index_.word_weight);
@@ -536,28 +550,81 @@ class Binder {
   }
 
   // Whether a list's words name another list input and none of this one's:
-  // "pumping rates = [2000, 1500]" is no well's x coordinates, whatever its
-  // position.
+  // "pumping rates = [2000, 1500]" are no well's x coordinates, whatever
+  // their position.
   bool words_name_another(const ListCandidate& candidate, const CapabilityInput& at,
                           const std::vector<const CapabilityInput*>& inputs) const {
-    const std::vector<ContextWord> context = context_words(tokens_, candidate.token, 0);
+    const std::vector<ContextWord> context = list_context(candidate);
     if (context_score(context, input_words(at), index_.word_weight) > 0.0f) return false;
     for (const CapabilityInput* in : inputs)
       if (in != &at && context_score(context, input_words(*in), index_.word_weight) > 0.0f) return true;
     return false;
   }
 
+  // The words around a list, its unit left out: the "m" of "[0.3, 0.25] m"
+  // says nothing of which input it is.
+  std::vector<ContextWord> list_context(const ListCandidate& candidate) const {
+    const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), candidate.last);
+    const std::size_t taken = candidate.last - candidate.token + (unit ? unit->token_count : 0);
+    return context_words(tokens_, candidate.token, taken);
+  }
+
+  // The one input the words with a list name ("diameters [0.3, 0.25] m"),
+  // among those it fits and not yet taken; none when the words name none.
+  // `tie` when they name several alike.
+  std::optional<std::size_t> named_list_input(const ListCandidate& candidate,
+                                              const std::vector<const CapabilityInput*>& inputs,
+                                              const std::vector<bool>& used, bool& tie) const {
+    const std::vector<ContextWord> context = list_context(candidate);
+    const std::size_t depth = list_depth(candidate.value);
+    std::optional<std::size_t> best;
+    float best_score = 0.0f;
+    tie = false;
+    for (std::size_t c = 0; c < inputs.size(); ++c) {
+      if (used[c] || !fits_list_type(depth, inputs[c]->type)) continue;
+      const float s = context_score(context, input_words(*inputs[c]), index_.word_weight);
+      if (!(s > 0.0f)) continue;
+      if (s > best_score) {
+        best = c;
+        best_score = s;
+        tie = false;
+      } else if (s == best_score) {
+        tie = true;
+      }
+    }
+    return best;
+  }
+
+  // A list goes by position, unless its words name another input and none
+  // of the one in its place: then it goes to the input its words name
+  // ("diameters [0.3, 0.25] m" is D wherever L stands first), or nowhere
+  // when they name several alike.
   void place_lists_by_position(const std::vector<ListCandidate>& candidates,
                                const std::vector<const CapabilityInput*>& inputs) {
+    std::vector<bool> used(inputs.size(), false);
     std::size_t p = 0;
     for (const ListCandidate& candidate : candidates) {
       const std::size_t depth = list_depth(candidate.value);
       bool placed = false;
       while (p < inputs.size()) {
+        if (used[p]) {
+          ++p;
+          continue;
+        }
         const CapabilityInput& in = *inputs[p];
         if (fits_list_type(depth, in.type)) {
-          if (words_name_another(candidate, in, inputs)) break;
+          if (words_name_another(candidate, in, inputs)) {
+            bool tie = false;
+            const std::optional<std::size_t> named = named_list_input(candidate, inputs, used, tie);
+            if (named && !tie) {
+              bind_list(candidate, *inputs[*named]);
+              used[*named] = true;
+              placed = true;
+            }
+            break;
+          }
           bind_list(candidate, in);
+          used[p] = true;
           ++p;
           placed = true;
           break;
@@ -616,6 +683,7 @@ class Binder {
       if (f.unit) unit_end = n + 1 + f.unit->token_count;
       const std::size_t taken = f.unit ? f.unit->token_count : 0;
       f.context = context_words(tokens_, n, taken);
+      add_owner_words(n, f.context);
       numbers.push_back(std::move(f));
     }
 
@@ -661,6 +729,23 @@ class Binder {
       bind(inputs[c]->symbol, number_value(numbers[r], *inputs[c]));
     }
     state_.unread += a.free_rows.size();
+  }
+
+  // "PVI at 1500 m with elevation 120 m": the 120 is the elevation of what
+  // stands before "at", so its words join the words before the 120.
+  void add_owner_words(std::size_t n, std::vector<ContextWord>& context) const {
+    if (n < 4 || tokens_[n - 1].kind != TokenKind::word || tokens_[n - 2].text != "with") return;
+    std::size_t s = n - 2;
+    for (std::size_t back = 0; back <= UNIT_TOKEN_LIMIT && s > 0; ++back) {
+      --s;
+      if (tokens_[s].kind != TokenKind::number) continue;
+      const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), s);
+      if (s + 1 + (unit ? unit->token_count : 0) != n - 2) return;  // "with" follows the value and its unit only
+      if (s < 2 || tokens_[s - 1].text != "at" || tokens_[s - 2].kind != TokenKind::word) return;
+      for (std::string& form : hyphen_part_forms(without_apostrophes(tokens_[s - 2].text)))
+        if (!is_stop_word(form)) context.push_back({std::move(form), 0.8f});
+      return;
+    }
   }
 
   bool compatible(const FreeNumber& f, const CapabilityInput& input) const {
@@ -775,7 +860,12 @@ class Binder {
 
 StatedValues bind_stated_values(const Model& model, const QuestionIndex& index, const Capability& capability,
                                 std::span<const Token> tokens) {
-  return Binder(model, index, capability, tokens).run();
+  const WrittenForms forms = read_written_forms(tokens);
+  StatedValues stated = Binder(model, index, capability, forms.tokens).run();
+  std::vector<bool> consumed(tokens.size(), false);
+  for (std::size_t i = 0; i < tokens.size(); ++i) consumed[i] = stated.consumed[forms.origin[i]];
+  stated.consumed = std::move(consumed);
+  return stated;
 }
 
 } // namespace zu

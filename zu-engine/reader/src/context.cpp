@@ -37,7 +37,9 @@ std::vector<ContextWord> context_words(std::span<const Token> tokens, std::size_
   count = 0;
   for (std::size_t i = value + taken + 1; i < tokens.size() && count < 3; ++i) {
     const Token& t = tokens[i];
-    if (is_clause_stop(t)) break;
+    // "PVI at 1500 m with elevation 120 m": what follows "with" describes
+    // the value after it.
+    if (is_clause_stop(t) || t.text == "with") break;
     if (t.kind == TokenKind::symbol) continue;
     add_word_parts(t, count == 0 ? 1.5f : 0.5f, out);
     ++count;

@@ -1,6 +1,8 @@
 #include "zu/reader/phrases.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "zu/reader/word_lists.h"
 #include "zu/reader/words.h"
@@ -58,10 +60,34 @@ QuestionClause question_clause(std::span<const Token> tokens) {
   return c;
 }
 
+namespace {
+
+// Verbs that end the quantity named right after "what" or "which": "what
+// discharge flows in ...", "which depth occurs ...".
+constexpr std::array<std::string_view, 30> QUANTITY_VERBS = {
+    "is",    "are",   "was",    "were",  "will",    "would",  "can",    "could",  "does",   "do",
+    "did",   "should", "must",  "has",   "have",    "flows",  "passes", "occurs", "results", "develops",
+    "enters", "leaves", "gives", "reaches", "acts", "goes",   "runs",   "falls",  "rises",  "spills",
+};
+
+} // namespace
+
 std::vector<std::string> asked_phrase(std::span<const Token> tokens) {
   const QuestionClause c = question_clause(tokens);
-  if (c.verb < tokens.size() && tokens[c.verb].kind == TokenKind::word && is_question_verb(tokens[c.verb].text))
-    return read_noun_phrase(tokens, c.verb + 1, c.end).head;
+  if (c.verb < tokens.size() && tokens[c.verb].kind == TokenKind::word && is_question_verb(tokens[c.verb].text)) {
+    std::vector<std::string> head = read_noun_phrase(tokens, c.verb + 1, c.end).head;
+    // A quantity named right after "what" is the one asked: the verb after
+    // it is no part of its name.
+    if (tokens[c.verb].text == "what" || tokens[c.verb].text == "which") {
+      for (std::size_t i = 1; i < head.size(); ++i) {
+        if (std::find(QUANTITY_VERBS.begin(), QUANTITY_VERBS.end(), head[i]) != QUANTITY_VERBS.end()) {
+          head.resize(i);
+          break;
+        }
+      }
+    }
+    return head;
+  }
   if (tokens.empty() || tokens[0].kind != TokenKind::word || is_statement_opener(tokens[0].text)) return {};
   return read_noun_phrase(tokens, 0, c.end).head;
 }

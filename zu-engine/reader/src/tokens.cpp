@@ -25,12 +25,16 @@ Chars prepare(std::string_view text) {
     switch (c) {
       case 0x00A0: cs.push_back(U' '); break;
       case 0x00B7: case 0x00D7: case 0x22C5: cs.push_back(U'*'); break;
-      case 0x2013: case 0x2014: case 0x2212: cs.push_back(U'-'); break;
+      // Every minus sign; the dashes are below with their category.
+      case 0x02D7: case 0x2212: case 0x2796: cs.push_back(U'-'); break;
       case 0x2018: case 0x2019: cs.push_back(U'\''); break;
       case 0x201C: case 0x201D: cs.push_back(U'"'); break;
       case 0x2264: cs.push_back(U'<'); cs.push_back(U'='); break;
       case 0x2265: cs.push_back(U'>'); cs.push_back(U'='); break;
-      default: cs.push_back(c);
+      default:
+        // Every dash a keyboard or a word processor puts before a number is
+        // its sign (hyphens, the figure dash, the small and full-width forms).
+        cs.push_back(c >= 0x80 && u_charType(static_cast<UChar32>(c)) == U_DASH_PUNCTUATION ? U'-' : c);
     }
   }
   return cs;

@@ -151,6 +151,15 @@ std::string written_with_unit(std::span<const Token> tokens, std::size_t count, 
 std::optional<UnitReading> read_unit_after(std::span<const Token> tokens, std::size_t count, std::size_t index) {
   count = std::min(count, tokens.size());
   std::optional<UnitReading> best;
+  // Parts per thousand and per million, which the unit table leaves out.
+  if (index + 1 < count) {
+    const Token& t = tokens[index + 1];
+    const bool mille_words = t.text == "per" && index + 2 < count &&
+                             (tokens[index + 2].text == "mille" || tokens[index + 2].text == "mil");
+    if (t.raw == "\u2030" || t.text == "permille" || mille_words)
+      return UnitReading{"\u2030", mille_words ? 2u : 1u, Unit{0.001, 0.0, Dimension{}}};
+    if (t.text == "ppm" && t.kind == TokenKind::word) return UnitReading{"ppm", 1, Unit{1e-6, 0.0, Dimension{}}};
+  }
   // "2.5 per cent" is "2.5 %", never a rate per cent.
   if (index + 2 < count && tokens[index + 1].kind == TokenKind::word && tokens[index + 1].text == "per" &&
       tokens[index + 2].kind == TokenKind::word && tokens[index + 2].text == "cent") {
@@ -265,6 +274,7 @@ std::optional<UnreadNumber> unread_number(std::span<const Token> tokens, std::si
   if (index >= count || tokens[index].kind != TokenKind::number) return std::nullopt;
   const Token& t = tokens[index];
   UnreadNumber u{NumberFault::not_whole, index, index};
+  if (std::isnan(t.value)) return u;  // its written form did not read
   bool unread = false;
   if (sign_apart(tokens, index)) {
     unread = true;

@@ -328,16 +328,16 @@ TEST(BindValues, TwoListsByWordsOrByPosition) {
   expect_bindings(series({input("a", "", "first", "vector", false), input("M", "", "table", "matrix"),
                           input("c", "", "last", "vector")}),
                   {{"[[1, 2], [3, 4]] [5, 6]", "M=[[1,2],[3,4]] c=[5,6]"}});
-  // A list whose words name another input is not put on the first by
+  // A list goes to the input its words name, never to the first by
   // position: with the wells' x stated for another capability's x, the
-  // pumping rates are no x coordinates.
+  // pumping rates are the pumping rates, not x coordinates.
   const Capability wells = series({input("wx", "", "well x coordinates in m", "vector"),
                                    input("wy", "", "well y coordinates in m", "vector"),
                                    input("Qs", "", "pumping rates in m^3/day", "vector")});
   expect_bindings(wells, {
-      {"well x = [0, 200], pumping rates = [2000, 1500]", "| unread 2"},
+      {"well x = [0, 200], pumping rates = [2000, 1500]", "Qs=[2000,1500] | unread 1"},
       {"[0, 200], pumping rates [2000, 1500]",
-       "wx=[0,200] | which list is which is not clear from the words before them | unread 1"},
+       "wx=[0,200] Qs=[2000,1500] | which list is which is not clear from the words before them"},
       {"[0, 200] [0, 0] [2000, 1500]", "wx=[0,200] wy=[0,0] Qs=[2000,1500]"},
   });
 }
@@ -579,7 +579,7 @@ TEST(BindValues, ValuesAsWritten) {
       {"roughness 8 thousand", "| 8 thousand is not a number this reader reads whole | unread 1"},
       {"n = 2^3", "| 2^3 is not a number this reader reads whole | unread 1"},
       {"roughness 2^1024", "| 2^1024 is not a number this reader reads whole | unread 1"},
-      {"roughness 2x10^3", "| 2x10^3 is not a number this reader reads whole | unread 1"},
+      {"roughness 2x10^3", "n=2000.0"},
       {"roughness 1__0", "| 1__0 is not a number this reader reads whole | unread 1"},
       {"roughness 5e5e5", "| 5e5e5 is not a number this reader reads whole | unread 1"},
       {"roughness 1e", "| 1e is not a number this reader reads whole | unread 1"},

@@ -99,6 +99,7 @@ class ReaderFuzzChecks {
     const QuestionClause clause = question_clause(tokens);
     if (clause.verb > clause.end || clause.end > tokens.size()) return "a clause outside the tokens";
 
+    if (std::string f = check_written_forms(tokens); !f.empty()) return f;
     if (std::string f = check_binding(tokens); !f.empty()) return f;
     return check_documented(text, gen);
   }
@@ -166,6 +167,27 @@ class ReaderFuzzChecks {
     for (const JsonValue& e : v->items())
       if (!is_number_list(e, 0)) return "a list element that is no number list";
     (void)lists_equal(*v, *v);
+    return "";
+  }
+
+  // Every token is held by one token of the written forms, in order, each
+  // of them held; a value read from several tokens is its text's number.
+  static std::string check_written_forms(const std::vector<Token>& tokens) {
+    const WrittenForms forms = read_written_forms(tokens);
+    if (forms.origin.size() != tokens.size() || forms.tokens.size() > tokens.size()) return "written forms of other tokens";
+    std::vector<bool> held(forms.tokens.size(), false);
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      if (forms.origin[i] >= forms.tokens.size()) return "a token held by no written form";
+      if (i > 0 && forms.origin[i] < forms.origin[i - 1]) return "written forms out of order";
+      held[forms.origin[i]] = true;
+    }
+    for (std::size_t k = 0; k < held.size(); ++k) {
+      if (!held[k]) return "a written form that holds no token";
+      const Token& t = forms.tokens[k];
+      if (t.raw.empty() || !is_well_formed_utf8(t.raw)) return "an empty or ill-formed written form";
+      if (t.kind == TokenKind::number && !std::isnan(t.value) && t.raw.find_first_of("0123456789") == std::string::npos)
+        return "a number read without a digit";
+    }
     return "";
   }
 

@@ -5,10 +5,12 @@
 
 #include "base/test_json.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "zu/base/num.h"
 #include "zu/base/utf8.h"
 
 namespace zu {
@@ -244,6 +246,104 @@ std::string ones(int n) {
   std::string s;
   for (int i = 0; i < n; ++i) s += i ? ",1" : "1";
   return s;
+}
+
+// The numbers of a text once every value's written form is read: a read one
+// as its value, an unread one as "?" and what was written.
+std::string written_numbers(const char* text) {
+  const std::vector<Token> tokens = tokenize_question(text);
+  const WrittenForms forms = read_written_forms(tokens);
+  // Every token given is held by one token, in order.
+  EXPECT_EQ(forms.origin.size(), tokens.size()) << text;
+  for (std::size_t i = 0; i < forms.origin.size(); ++i) {
+    EXPECT_LT(forms.origin[i], forms.tokens.size()) << text;
+    if (i > 0) {
+      EXPECT_LE(forms.origin[i - 1], forms.origin[i]) << text;
+    }
+  }
+  std::string out;
+  for (const Token& t : forms.tokens) {
+    if (t.kind != TokenKind::number) continue;
+    if (!out.empty()) out += ' ';
+    out += std::isnan(t.value) ? "?" + t.raw : float_repr(t.value);
+  }
+  return out;
+}
+
+TEST(ReaderWrittenForms, ReadWholeOrNotAtAll) {
+  const struct {
+    const char* text;
+    const char* numbers;
+  } cases[] = {
+      // Thousands, where the grouping is plain; never in a list.
+      {"10,000 L/s", "10000.0"},
+      {"3 000 mm", "3000.0"},
+      {"3\u00A0000 mm", "3000.0"},
+      {"3\u2009000 mm", "3000.0"},
+      {"1'050 years", "1050.0"},
+      {"1,000,000", "1000000.0"},
+      {"1,000.5 m", "1000.5"},
+      {"-1 000 m", "-1000.0"},
+      {"1,000, 2,000 and 3,000", "?1,000 ?2,000 ?3,000"},
+      {"2,4,6 and 8", "2.0 4.0 6.0 8.0"},  // a list written without blanks
+      {"0,002", "?0,002"},                  // a decimal comma
+      {"1,5 m", "?1,5"},
+      {"1,0000", "?1,0000"},
+      // Fractions.
+      {"1\u00BD", "1.5"},
+      {"-2\u00BE", "-2.75"},
+      {"1 1/2", "1.5"},
+      {"2 1/h", "2.0 1.0"},  // a rate: the 1 is its unit's
+      // Powers of ten.
+      {"2 \u00D7 10^-4", "0.0002"},
+      {"5 x 10^-4", "0.0005"},
+      {"2\u00B710^-4", "0.0002"},
+      {"2\u00D710\u207B\u2074", "0.0002"},
+      {"2x10^3", "2000.0"},
+      {"1.5 * 10^3", "1500.0"},
+      {"2 * 3", "?2 * 3"},
+      {"4 x 3 m", "?4 x 3"},
+      // Every dash and minus as the sign.
+      {"\u22121", "-1.0"},
+      {"\u20101.5", "-1.5"},
+      {"\u20111", "-1.0"},
+      {"\u20121", "-1.0"},
+      {"\u02D71", "-1.0"},
+      {"\uFE631", "-1.0"},
+      {"\uFF0D1", "-1.0"},
+      // Bounds, arithmetic and non-finite spellings.
+      {"<3 m", "?<3"},
+      {"\u2265 2", "?>= 2"},
+      {"~5", "?~5"},
+      {"5 \u00B1 0.5 m", "?5 \u00B1 0.5"},
+      {"\u03C0/2 rad", "?\u03C0/2"},
+      {"90/2 degrees", "?90/2"},
+      {"1/50", "1.0 50.0"},  // a ratio, read by the binder
+      {"1.#INF", "?1.#INF"},
+      // Characters glued to the number, before or after.
+      {"l.5", "?l.5"},
+      {"l8.5 kN/m^3", "?l8.5 3.0"},  // the 3 is the unit's power
+      {"5\u2665 m", "?5\u2665"},
+      {"\u26655", "?\u26655"},
+      {"x-5", "?x-5"},
+      // Brackets before a unit; a unit is never a value.
+      {"= (60) %", "?(60)"},
+      {"(19.5) kN/m^3", "?(19.5) 3.0"},
+      {"(60)", "60.0"},
+      {"k = four 1/h", "?four 1/h"},
+      {"k = NaN 1/s", "?NaN 1/s"},
+      {"k = 4 1/h", "4.0 1.0"},
+      {"decay constant é4 1/h", "?é4 1/h"},  // letters glued before the 4 make one word
+      // Two numbers side by side, or split by a point.
+      {"0.0 01", "?0.0 01"},
+      {"0. 5", "?0. 5"},
+      // Forms read as they were.
+      {"6 m^3/s", "6.0 3.0"},
+      {"1.5H:1V", "1.5 1.0"},
+      {"Q=8, S:0.001", "8.0 0.001"},
+      {"[1, 2] m", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(written_numbers(c.text), c.numbers) << c.text;
 }
 
 TEST(ReaderLists, ReadListValue) {

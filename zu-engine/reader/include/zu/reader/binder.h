@@ -57,7 +57,9 @@ CandidateReading bind_values(const Model& model, const QuestionIndex& index, con
                              std::span<const Token> tokens);
 
 // Statements, lists, free numbers and choices, in that order, each step
-// seeing what the steps before it consumed and bound. Reads the model's
+// seeing what the steps before it consumed and bound. Each value is read
+// from its whole written form (read_written_forms): one that does not read
+// is never placed; `consumed` is given for the tokens passed in. Reads the model's
 // kinds for the units of inputs and the index's known symbols and word
 // weights. Never fails.
 StatedValues bind_stated_values(const Model& model, const QuestionIndex& index, const Capability& capability,

@@ -30,7 +30,8 @@ struct ContextWord {
 // first, weights 1.0, 1.0, then 0.8) followed by the words after it and its
 // `taken` unit tokens (at most three, weights 1.5, then 0.5). Stop words
 // count as taken word tokens but add nothing; a hyphenated word adds each of
-// its parts with the word's weight.
+// its parts with the word's weight. The words after end at "with", which
+// opens the words of the next value ("at 1500 m with elevation 120 m").
 std::vector<ContextWord> context_words(std::span<const Token> tokens, std::size_t value, std::size_t taken);
 
 // The sum, over the distinct words of the list that are in `set` (each at

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "zu/base/json.h"
 #include "zu/engine/units.h"
@@ -102,7 +103,8 @@ struct UnreadNumber {
 };
 
 // Whether the number at `index` is not read whole as the question writes
-// it: letters glued to it that read as no unit ("4nan", "8k", "5e5e5",
+// it: a number token whose written form did not read (its value NaN, see
+// read_written_forms), letters glued to it that read as no unit ("4nan", "8k", "5e5e5",
 // "2x10^3", "1__0"), a power ("2^3"), a word multiplier ("8 thousand"), a
 // sign written apart from it ("= - 1", "--1"), a ":" with no first part
 // (":1.5" after a word), or a value a double does not hold as written.
@@ -113,6 +115,26 @@ std::optional<UnreadNumber> unread_number(std::span<const Token> tokens, std::si
 // The doubt that names such a number as written: "2^3 is not a number this
 // reader reads whole", "1e400 is not a finite number".
 std::string number_fault_doubt(std::span<const Token> tokens, const UnreadNumber& unread);
+
+// A question's tokens with every value read from all that is written around
+// its number: from the blank or sentence mark before it to the blank after
+// it, with the unit words that follow. A value written in several tokens
+// that one strict reading accounts for becomes one number token: digits
+// grouped by thousands ("10,000", "3 000", "1'000"; never in a list), a
+// vulgar or mixed fraction ("1½", "1 1/2"), a power of ten ("2 × 10^-4", "5 x
+// 10^-4", "2·10⁻⁴"). A value with anything its reading does not account for
+// (a character glued before or after it, a bound "<3" or "±", arithmetic
+// "90/2 degrees", a decimal comma "0,002", a number in brackets before a
+// unit, two numbers side by side, a number word before a rate "four 1/h")
+// becomes one number token whose value is NaN and whose raw text is what
+// was written, so that it is never placed, neither whole nor in part.
+// Every other token is kept as it is.
+struct WrittenForms {
+  std::vector<Token> tokens;
+  // For each token given, the index in `tokens` of the token that holds it.
+  std::vector<std::size_t> origin;
+};
+WrittenForms read_written_forms(std::span<const Token> tokens);
 
 // The numbers of a written list as a JSON array: "(1, 2, 3)" reads as
 // [1, 2, 3]; strict JSON first, then the lenient notation ("[+1, .5]",
