@@ -48,4 +48,15 @@ std::variant<SetValue, SentenceMessage> check_unit_for_input(const InputView& in
 // ...) or does not read as a setting.
 ReaderOutcome set_input_sentence(Words words, const SentenceContext& context);
 
+// A clause that gives an input of the open page a value, whatever word
+// stands in the setting verb's place: "set H to 0.3 m in dark mode", "sett t
+// to 3 hours", "adjust H to 0.3 m", "modify the flow depth to 1.5 m". Such a
+// clause is about the page, never a question for another one. The position
+// where the input's name starts (after at least one word); nothing when no
+// input of the page is named right before "to", "=", "is" or "be" with a
+// value after it (a number for a number input), or when the clause opens
+// with a question's word or a condition's ("what", "if", "given", "for") or
+// asks anywhere ("what is Q if H is 0.3 m").
+std::optional<std::size_t> page_input_setting(Words words, const SentenceContext& context);
+
 } // namespace zu::desktop::intent

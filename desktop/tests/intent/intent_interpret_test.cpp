@@ -88,8 +88,8 @@ SentenceContext channel_page() {
   c.model_id = "fixture";
   c.open_path = "fixture/channel";
   c.app_version = "1.5.0";
-  c.inputs = {InputView{"b", "channel width", "3", "m", "number", {}, true},
-              InputView{"y", "flow depth", "1", "m", "number", {}, true}};
+  c.inputs = {InputView{"b", "channel width", "3", "m", "number", {}, true, {}},
+              InputView{"y", "flow depth", "1", "m", "number", {}, true, {}}};
   return c;
 }
 
