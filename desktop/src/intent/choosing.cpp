@@ -9,6 +9,7 @@
 
 #include "action/arguments.h"
 #include "intent/capability_lookups.h"
+#include "intent/input_names.h"
 #include "intent/reader_word_sets.h"
 #include "intent/word_filters.h"
 #include "intent/words.h"
@@ -247,7 +248,10 @@ ReaderOutcome choose_result(Words words, const SentenceContext& context) {
 ReaderOutcome choose_sentence(Words words, const SentenceContext& context) {
   // A reading word chooses a reading; a choosing verb with a result word, a
   // result.
-  const bool reading = has_word_of(words, kReadingWords);
+  // "set readings to 3" names the input "readings" of a levelling page.
+  const bool reading = std::any_of(words.begin(), words.end(), [&](const SentenceWord& w) {
+    return is_one_of(kReadingWords, w.lower) && !names_input_symbol(context.inputs, w);
+  });
   const bool result = has_word_of(words, kResultWords);
   if (reading) return choose_reading(words, context);
   if (has_word_of(words, kChoosingVerbs) && result) return choose_result(words, context);

@@ -239,7 +239,9 @@ std::optional<std::size_t> page_input_setting(Words words, const SentenceContext
     if (!is_one_of(kValueSeparators, words[s].lower)) continue;
     // The longest name right before the separator, after at least one word.
     for (std::size_t t = s > kNameWords ? s - kNameWords : 1; t < s && t <= kVerbPlaceWords; ++t) {
-      const Clause phrase = set_skip_filter(words.subspan(t, s - t), {});
+      Clause phrase;
+      for (const SentenceWord& w : words.subspan(t, s - t))
+        if (names_input_symbol(context.inputs, w) || !set_skip_filter(Words(&w, 1), {}).empty()) phrase.push_back(w);
       if (phrase.empty()) continue;
       const InputMatch match = match_input(context.inputs, phrase);
       if (match.fits_several()) return t;

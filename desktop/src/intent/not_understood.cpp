@@ -89,12 +89,14 @@ std::string_view closest_setting_verb(std::string_view lower) {
 // What a beginning of the clause was found to go on with.
 enum class GoesOn { Nothing, Itself, Number, ToAValue, InputName };
 
-// Whether the words read, with one of the endings tried, and which.
+// Whether a reader makes a plan of the words with one of the endings
+// tried, and which. A message does not count: "sett to 1" is refused as no
+// input "sett", which says nothing of how "sett" goes on.
 GoesOn goes_on(Words words, const ClauseRead& read, const FollowHints& hints) {
   const auto with = [&](std::initializer_list<std::string_view> ending) {
     Clause longer(words.begin(), words.end());
     for (std::string_view e : ending) longer.push_back(sentence_word(std::string(e)));
-    return read(longer) != ClauseReading::None;
+    return read(longer) == ClauseReading::Plan;
   };
   if (with({"1"})) return GoesOn::Number;
   if (with({"to", "1"})) return GoesOn::ToAValue;

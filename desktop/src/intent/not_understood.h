@@ -36,16 +36,16 @@ struct FollowHints {
 // Where the reading of `clause`, a clause no reader claimed, stopped, as
 // "it could not follow \"{word}\" after \"{before}\", where it expected
 // {what}". The word is the first one, left to right, after which the words
-// read so far can no longer go on to anything a reader claims: the words
-// from the longest beginning that a reader claims (with a plan or a
-// message) are taken as read, and a beginning goes on when it reads with
-// "1", "to 1" or an input's name, "to" and "1" after it, which says what was
+// read so far can no longer go on to a plan: the words of the longest
+// beginning that a reader claims (with a plan or a message) are taken as
+// read, and a beginning goes on when a reader makes a plan of it with "1",
+// "to 1" or an input's name, "to" and "1" after it, which says what was
 // expected there. A word in a setting verb's place gets the closest setting
 // verb offered ("(did you mean set?)"). When every beginning goes on: the
-// first word without which the clause makes a plan, a word where a number's
-// unit would stand, a sign without its number, a value written with digits
-// that reads as no number, else the clause's first word, where a command
-// was expected.
+// first word without which the clause makes a plan, a word where a
+// number's unit would stand, a sign without its number, a value written
+// with digits that reads as no number, else the clause's first word, where
+// a command was expected.
 std::string could_not_follow(Words clause, const ClauseRead& read, const FollowHints& hints = {});
 
 // The refusal of a sentence that could not be read: "Not understood:
