@@ -50,6 +50,8 @@ constexpr std::array kQuestionWords{
 
 constexpr std::array kClauseSeparators{","sv, ";"sv, "and"sv, "then"sv};
 
+constexpr std::array kQuestionMark{"?"sv};
+
 // [SECTION] Characters and words
 
 bool digit_at(std::string_view s, std::size_t i) { return i < s.size() && is_ascii_digit(s[i]); }
@@ -326,9 +328,10 @@ FollowHints follow_hints(Words clause, const SentenceContext& context) {
 }
 
 // Whether some clause gives an input of the open page a value: the
-// sentence is about the page, never a question that would leave it.
-bool sets_the_page(const std::vector<Clause>& clauses, const SentenceContext& context) {
-  if (context.inputs.empty()) return false;
+// sentence is about the page, never a question that would leave it, unless
+// its own question mark makes it one.
+bool sets_the_page(Words words, const std::vector<Clause>& clauses, const SentenceContext& context) {
+  if (context.inputs.empty() || has_word_of(words, kQuestionMark)) return false;
   for (const Clause& c : clauses)
     if (page_input_setting(c, context)) return true;
   return false;
@@ -391,7 +394,7 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
   // Refused before anything is read, whichever clause says it.
   if (ReaderOutcome refusal = refuse_outside_action(words)) return *refusal;
   const std::vector<Clause> clauses = clauses_without_fillers(words);
-  if (is_whole_question(words) && !sets_the_page(clauses, context)) return ask(trimmed);
+  if (is_whole_question(words) && !sets_the_page(words, clauses, context)) return ask(trimmed);
   if (clauses.empty()) return fallback(trimmed, words, "it found no command in it");
   // A sentence runs whole or not at all: a message, or a clause that no
   // reader claims, drops what the clauses before it gave.
@@ -400,7 +403,7 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
   for (std::size_t i = 0; i < clauses.size(); ++i) {
     ReaderOutcome outcome = read_clause(clauses[i], &later, i, i + 1 < clauses.size(), context, lookups);
     if (!outcome) {
-      if (asked_as_question(words, i > 0) && !sets_the_page(clauses, context)) return ask(trimmed);
+      if (asked_as_question(words, i > 0) && !sets_the_page(words, clauses, context)) return ask(trimmed);
       // Only a refusal looks for the word: a question never pays for it.
       SentenceContext scratch = context;
       const ClauseRead read = [&](Words c) { return clause_reading(c, scratch, context, lookups); };

@@ -86,6 +86,13 @@ std::string_view closest_setting_verb(std::string_view lower) {
   return best;
 }
 
+// A word of letters that is no setting verb: "Q" or "2" in a verb's place
+// is no verb mistyped.
+bool may_be_a_verb(std::string_view lower) {
+  return lower.size() > 1 && !is_one_of(kSettingVerbs, lower) &&
+         std::all_of(lower.begin(), lower.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
 // What a beginning of the clause was found to go on with.
 enum class GoesOn { Nothing, Itself, Number, ToAValue, InputName };
 
@@ -134,8 +141,7 @@ std::optional<std::string> first_word_not_followed(Words clause, const ClauseRea
     }
     std::string_view offer;
     const std::string& word = clause[i].lower;
-    if (hints.name_start && i < *hints.name_start && !is_one_of(kSettingVerbs, word) && has_letter(word))
-      offer = closest_setting_verb(word);
+    if (hints.name_start && i < *hints.name_start && may_be_a_verb(word)) offer = closest_setting_verb(word);
     return stopped_at(clause, i, expected_after(how, clause, i, hints), offer);
   }
   return std::nullopt;
