@@ -41,11 +41,11 @@ struct FollowHints {
 // read, and a beginning goes on when a reader makes a plan of it with "1",
 // "to 1" or an input's name, "to" and "1" after it, which says what was
 // expected there. A word of letters in a setting verb's place gets the
-// closest setting verb offered ("(did you mean set?)"). When every beginning goes on: the
-// first word without which the clause makes a plan, a word where a
-// number's unit would stand, a sign without its number, a value written
-// with digits that reads as no number, else the clause's first word, where
-// a command was expected.
+// closest setting verb offered ("(did you mean set?)"). When every
+// beginning goes on: the first word without which the clause makes a plan,
+// a word where a number's unit would stand, a sign without its number, a
+// value written with digits that reads as no number, else the clause's
+// first word, where a command was expected.
 std::string could_not_follow(Words clause, const ClauseRead& read, const FollowHints& hints = {});
 
 // The refusal of a sentence that could not be read: "Not understood:

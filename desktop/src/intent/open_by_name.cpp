@@ -63,17 +63,16 @@ std::vector<std::string> name_runs(std::string_view text) {
   std::vector<std::string> runs;
   std::string run;
   const std::string lower = unicode_lower(text);
-  for (std::size_t i = 0; i <= lower.size();) {
+  for (std::size_t i = 0; i < lower.size();) {
     const std::size_t at = i;
-    const char32_t c = i < lower.size() ? utf8_next(lower, i) : U' ';
-    if (i == at) ++i;
-    if (is_letter_or_digit(c)) {
+    if (is_letter_or_digit(utf8_next(lower, i))) {
       run.append(lower, at, i - at);
       continue;
     }
     if (!run.empty()) runs.push_back(std::move(run));
     run.clear();
   }
+  if (!run.empty()) runs.push_back(std::move(run));
   return runs;
 }
 
