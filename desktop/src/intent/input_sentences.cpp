@@ -228,10 +228,11 @@ bool gives_a_value(const InputView& input, Words value) {
 } // namespace
 
 std::optional<std::size_t> page_input_setting(Words words, const SentenceContext& context) {
-  if (context.inputs.empty() || words.size() < 4) return std::nullopt;
-  const std::string& first = words.front().lower;
-  if (is_question_start(first) || is_one_of(kConditionWords, first) || has_word_of(words, kAskingWords))
-    return std::nullopt;
+  if (context.inputs.empty() || words.size() < 4 || has_word_of(words, kAskingWords)) return std::nullopt;
+  // "if H is 0.3 m", "Q for b = 2 m": a question's condition, not a verb.
+  const auto asks = [&](const SentenceWord& w) {
+    return (is_question_start(w.lower) || is_one_of(kConditionWords, w.lower)) && !names_input_symbol(context.inputs, w);
+  };
   // The name starts within the first few words and is a few words long,
   // so a clause of thousands of words costs no more than a short one.
   const std::size_t last = std::min(words.size() - 1, kVerbPlaceWords + kNameWords + 1);
@@ -244,8 +245,9 @@ std::optional<std::size_t> page_input_setting(Words words, const SentenceContext
         if (names_input_symbol(context.inputs, w) || !set_skip_filter(Words(&w, 1), {}).empty()) phrase.push_back(w);
       if (phrase.empty()) continue;
       const InputMatch match = match_input(context.inputs, phrase);
-      if (match.fits_several()) return t;
-      if (match.found() && gives_a_value(*match.input, words.subspan(s + 1))) return t;
+      if (!match.fits_several() && !(match.found() && gives_a_value(*match.input, words.subspan(s + 1)))) continue;
+      if (std::any_of(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(s), asks)) return std::nullopt;
+      return t;
     }
   }
   return std::nullopt;

@@ -54,9 +54,10 @@ ReaderOutcome set_input_sentence(Words words, const SentenceContext& context);
 // clause is about the page, never a question for another one. The position
 // where the input's name starts (after at least one word); nothing when no
 // input of the page is named right before "to", "=", "is" or "be" with a
-// value after it (a number for a number input), or when the clause opens
-// with a question's word or a condition's ("what", "if", "given", "for") or
-// asks anywhere ("what is Q if H is 0.3 m").
+// value after it (a number for a number input), when a word before the
+// value opens a question or a condition ("if", "given", "for", "with": "Q
+// for b = 2 m"), or when the clause asks anywhere ("what is Q if H is 0.3
+// m").
 std::optional<std::size_t> page_input_setting(Words words, const SentenceContext& context);
 
 } // namespace zu::desktop::intent
