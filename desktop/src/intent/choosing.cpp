@@ -41,6 +41,8 @@ constexpr std::array kOrdinals{
     OrdinalEntry{"10th", 10},  OrdinalEntry{"last", 0},    OrdinalEntry{"bottom", 0},
 };
 
+constexpr std::array kOrdinalEndings{"st"sv, "nd"sv, "rd"sv, "th"sv};
+
 constexpr std::array kNumberKeys{"#"sv,      "no"sv,     "hit"sv,    "match"sv,   "number"sv,
                                  "result"sv, "option"sv, "figure"sv, "reading"sv, "suggestion"sv};
 
@@ -63,6 +65,9 @@ std::optional<std::uint64_t> ordinal_word(Words words, std::uint64_t count) {
       if (count == 0) return std::nullopt;
       return count;
     }
+    // "2nd", "12th": the words split the number from its ending.
+    if (i + 1 < words.size() && is_one_of(kOrdinalEndings, words[i + 1].lower))
+      if (const std::optional<std::uint64_t> n = action::read_unsigned_decimal(w)) return n;
     // A key word and the number after it: "number 12", "no 4".
     if (is_one_of(kNumberKeys, w) && i + 1 < words.size()) {
       if (const std::optional<std::uint64_t> n = reference_number(words[i + 1].lower)) return n;

@@ -246,6 +246,9 @@ TEST(IntentCivilSentences, ANumberNoActionUsesIsNamed) {
   const CivilSentence rows[] = {
       {"horton", "zoom", "enlarge 1"},
       {"horton", "enlarge figure 2", "enlarge 2"},
+      {"horton", "enlarge the 2nd figure", "enlarge 2"},
+      {"horton", "enlarge 2",
+       not_understood("enlarge 2", "it could not follow \"2\" after \"enlarge\", where it expected the end of the command")},
       {"horton", "zoom 150", refused("zoom 150", "zoom")},
       {"horton", "zoom 150 percent", refused("zoom 150 percent", "zoom")},
       {"horton", "zoom the figure to 150 percent", refused("zoom the figure to 150 percent", "zoom the figure to")},
