@@ -47,8 +47,20 @@ void resolve_capability_path(SentenceContext& context, std::string_view model_id
     in.choices = f.choices;
     in.has_unit = has_si_unit(f);
     if (in.has_unit) in.unit = f.unit;
+    in.fixed_unit = f.fixed_unit;
     context.inputs.push_back(std::move(in));
   }
+}
+
+void read_fixed_units(SentenceContext& context) {
+  if (!context.open_path) return;
+  const std::optional<std::pair<std::string, std::string>> parts = split_open_path(*context.open_path);
+  if (!parts || parts->first != kCivilModelId) return;
+  const std::optional<CapabilityForm> form = capability_info(parts->second);
+  if (!form) return;
+  for (InputView& in : context.inputs)
+    if (const FormField* f = find_field(*form, in.symbol, false); f != nullptr && f->symbol == in.symbol)
+      in.fixed_unit = f->fixed_unit;
 }
 
 void capability_figure_titles(SentenceContext& context) {

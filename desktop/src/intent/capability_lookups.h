@@ -19,9 +19,15 @@ namespace zu::desktop::intent {
 // the regions stale. For a capability of the civil model: the card's name
 // (empty when the card has none) and one input per form field but the
 // target, with the worked example's value; a dimensionless input (SI unit
-// empty or "1") has no unit. For any other key the inputs stay empty and the
-// name stays as it was. Never fails.
+// empty or "1") has no unit, and one counted in a unit the form has no box
+// for carries that unit as its fixed unit. For any other key the inputs stay
+// empty and the name stays as it was. Never fails.
 void resolve_capability_path(SentenceContext& context, std::string_view model_id, std::string_view key);
+
+// The fixed units of the open civil page's inputs, which the state report
+// does not carry: the unit the form counts such an input in, found by its
+// symbol as written. Nothing changes away from a civil page.
+void read_fixed_units(SentenceContext& context);
 
 // While the answer is stale: clears the mark and, for a civil capability,
 // computes it with the context's input values (and units, where an input has

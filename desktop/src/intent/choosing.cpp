@@ -9,6 +9,7 @@
 
 #include "action/arguments.h"
 #include "intent/capability_lookups.h"
+#include "intent/input_names.h"
 #include "intent/reader_word_sets.h"
 #include "intent/word_filters.h"
 #include "intent/words.h"
@@ -40,6 +41,8 @@ constexpr std::array kOrdinals{
     OrdinalEntry{"10th", 10},  OrdinalEntry{"last", 0},    OrdinalEntry{"bottom", 0},
 };
 
+constexpr std::array kOrdinalEndings{"st"sv, "nd"sv, "rd"sv, "th"sv};
+
 constexpr std::array kNumberKeys{"#"sv,      "no"sv,     "hit"sv,    "match"sv,   "number"sv,
                                  "result"sv, "option"sv, "figure"sv, "reading"sv, "suggestion"sv};
 
@@ -62,6 +65,9 @@ std::optional<std::uint64_t> ordinal_word(Words words, std::uint64_t count) {
       if (count == 0) return std::nullopt;
       return count;
     }
+    // "2nd", "12th": the words split the number from its ending.
+    if (i + 1 < words.size() && is_one_of(kOrdinalEndings, words[i + 1].lower))
+      if (const std::optional<std::uint64_t> n = action::read_unsigned_decimal(w)) return n;
     // A key word and the number after it: "number 12", "no 4".
     if (is_one_of(kNumberKeys, w) && i + 1 < words.size()) {
       if (const std::optional<std::uint64_t> n = reference_number(words[i + 1].lower)) return n;
@@ -247,7 +253,10 @@ ReaderOutcome choose_result(Words words, const SentenceContext& context) {
 ReaderOutcome choose_sentence(Words words, const SentenceContext& context) {
   // A reading word chooses a reading; a choosing verb with a result word, a
   // result.
-  const bool reading = has_word_of(words, kReadingWords);
+  // "set readings to 3" names the input "readings" of a levelling page.
+  const bool reading = std::any_of(words.begin(), words.end(), [&](const SentenceWord& w) {
+    return is_one_of(kReadingWords, w.lower) && !names_input_symbol(context.inputs, w);
+  });
   const bool result = has_word_of(words, kResultWords);
   if (reading) return choose_reading(words, context);
   if (has_word_of(words, kChoosingVerbs) && result) return choose_result(words, context);

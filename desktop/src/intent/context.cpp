@@ -144,6 +144,7 @@ SentenceContext read_sentence_context(const JsonValue& report) {
   c.reading_shown = is_object_at(report, {"reading"}) || is_object_at(report, {"not_read"});
   const JsonValue* tab = at(report, {"capability", "tab"});
   c.tab_known = tab != nullptr && tab->is_string();
+  read_fixed_units(c);
   return c;
 }
 

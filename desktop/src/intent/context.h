@@ -37,6 +37,9 @@ struct InputView {
   std::string type;
   std::vector<std::string> choices;
   bool has_unit = false;  // `unit` is not empty
+  // The one unit a plain-number input is counted in, which the form shows
+  // where a unit box would be (Horton's k in "1/s"); empty for others.
+  std::string fixed_unit;
   bool operator==(const InputView&) const = default;
 };
 

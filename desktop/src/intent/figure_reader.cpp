@@ -1,5 +1,6 @@
 #include "intent/figure_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "intent/word_filters.h"
 #include "intent/word_tests.h"
 #include "intent/words.h"
+#include "zu/base/text.h"
 
 namespace zu::desktop::intent {
 namespace {
@@ -34,6 +36,14 @@ constexpr std::size_t kShortStepWords = 3;
 constexpr std::size_t kShortEnlargeWords = 4;
 // Any ordinal at all tells a figure reference from a figure noun alone.
 constexpr std::uint64_t kAnyOrdinalCount = 99;
+
+// A number written in digits or said in words; "one" is a figure ("this
+// one").
+bool has_number_word(Words words) {
+  return std::any_of(words.begin(), words.end(), [](const SentenceWord& w) {
+    return w.lower != "one" && (std::any_of(w.lower.begin(), w.lower.end(), is_ascii_digit) || number_word(w.lower));
+  });
+}
 
 bool has_enlarge_phrase(Words words) {
   for (std::string_view p : kEnlargePhrases)
@@ -79,6 +89,10 @@ ReaderOutcome figure_sentence(Words words, SentenceContext& context) {
   const FigureReference named = figure_words(words, context);
   if (const auto* m = std::get_if<SentenceMessage>(&named)) return SentenceOutcome{*m};
   const std::uint64_t* number = std::get_if<std::uint64_t>(&named);
+  // "zoom 150", "set the zoom to 2": a figure is enlarged to fit the
+  // window, so a number that names no figure is left for the refusal to
+  // name rather than dropped.
+  if (number == nullptr && has_number_word(words)) return std::nullopt;
   const bool noun = has_word_of(words, kFigureNouns);
   // No figure to show away from a capability's page, nor on an answer
   // without figures.

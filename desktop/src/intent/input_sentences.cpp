@@ -1,5 +1,6 @@
 #include "intent/input_sentences.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,15 @@ using namespace std::string_view_literals;
 // - The setting clause
 
 // [SECTION] Units said for an input
+
+namespace {
+
+// "an angle in degrees", "in 1/s".
+std::string counted_text(const CountedUnit& counted) {
+  return counted.angle ? "an angle in " + counted.name : "in " + counted.name;
+}
+
+} // namespace
 
 std::variant<SetValue, SentenceMessage> check_unit_for_input(const InputView& input, const SpokenNumber& number) {
   // No unit said: the input's own.
@@ -53,14 +63,14 @@ std::variant<SetValue, SentenceMessage> check_unit_for_input(const InputView& in
                                          input.unit, number.text, unit)};
     return SetValue{number.text, unit};
   }
-  // An angle counted in degrees (or radians) as a plain number: an angle
-  // said in another unit is converted to it.
-  if (const std::optional<AngleCount> angle = angle_count(input); angle && said) {
-    if (!same_quantity(*said, angle->unit))
-      return SentenceMessage{fmt::format("{} ({}) is an angle in {}; {} {} is another quantity", input.symbol,
-                                         input.meaning, angle->name, number.text, unit)};
-    if (said->scale == angle->unit.scale) return SetValue{number.text, std::nullopt};
-    return SetValue{float_repr(number.value * said->scale / angle->unit.scale), std::nullopt};
+  // A plain number counted in one unit (an angle in degrees, Horton's k in
+  // 1/s): a value said in another unit of its quantity is converted to it.
+  if (const std::optional<CountedUnit> counted = counted_unit(input); counted && said) {
+    if (!same_quantity(*said, counted->unit))
+      return SentenceMessage{fmt::format("{} ({}) is {}; {} {} is another quantity", input.symbol, input.meaning,
+                                         counted_text(*counted), number.text, unit)};
+    if (said->scale == counted->unit.scale) return SetValue{number.text, std::nullopt};
+    return SetValue{float_repr(number.value * said->scale / counted->unit.scale), std::nullopt};
   }
   // A unit for an input without one.
   if (input.type == "number" || input.type == "integer" || input.type.empty())
@@ -183,17 +193,70 @@ ReaderOutcome unread_unit(const SentenceWord& word, const SpokenNumber& number, 
     input = match_input(context.inputs, phrase).input;
   }
   if (input == nullptr) return std::nullopt;
-  std::string counted = "is a pure number";
-  if (input->has_unit) counted = fmt::format("is in {}", input->unit);
-  else if (const std::optional<AngleCount> angle = angle_count(*input)) counted = "is an angle in " + angle->name;
-  return message_outcome(fmt::format("\"{}\" after {} is not a unit this program reads: {} ({}) {}", word.typed,
+  std::string counted = "a pure number";
+  if (input->has_unit) counted = fmt::format("in {}", input->unit);
+  else if (const std::optional<CountedUnit> c = counted_unit(*input)) counted = counted_text(*c);
+  return message_outcome(fmt::format("\"{}\" after {} is not a unit this program reads: {} ({}) is {}", word.typed,
                                      number.text, input->symbol, input->meaning, counted));
+}
+
+// The words that may stand in a setting verb's place ("sett the"), and in
+// an input's name ("the flow depth of the channel").
+constexpr std::size_t kVerbPlaceWords = 4;
+constexpr std::size_t kNameWords = 8;
+
+// The words after which a value is given to the input named before them.
+constexpr std::array kValueSeparators{"to"sv, "="sv, "is"sv, "be"sv};
+
+// Words that open a condition of a question rather than a command: "for H
+// = 0.3 m, what is Q", "with t at 2 h".
+constexpr std::array kConditionWords{"for"sv, "with"sv, "where"sv, "assuming"sv, "suppose"sv, "at"sv};
+
+// Words that ask, wherever they stand in the clause.
+constexpr std::array kAskingWords{"what"sv, "how"sv, "which"sv, "why"sv, "whats"sv, "what's"sv};
+
+// Whether the words after the separator give the input a value: a number
+// for a number input, any words for another.
+bool gives_a_value(const InputView& input, Words value) {
+  if (value.empty()) return false;
+  if (input.type != "number" && input.type != "integer" && !input.type.empty()) return true;
+  for (std::size_t i = 0; i < value.size(); ++i)
+    if (signed_number(value, i)) return true;
+  return false;
 }
 
 } // namespace
 
+std::optional<std::size_t> page_input_setting(Words words, const SentenceContext& context) {
+  if (context.inputs.empty() || words.size() < 4 || has_word_of(words, kAskingWords)) return std::nullopt;
+  // "if H is 0.3 m", "Q for b = 2 m": a question's condition, not a verb.
+  const auto asks = [&](const SentenceWord& w) {
+    return (is_question_start(w.lower) || is_one_of(kConditionWords, w.lower)) && !names_input_symbol(context.inputs, w);
+  };
+  // The name starts within the first few words and is a few words long,
+  // so a clause of thousands of words costs no more than a short one.
+  const std::size_t last = std::min(words.size() - 1, kVerbPlaceWords + kNameWords + 1);
+  for (std::size_t s = 2; s < last; ++s) {
+    if (!is_one_of(kValueSeparators, words[s].lower)) continue;
+    // The longest name right before the separator, after at least one word.
+    for (std::size_t t = s > kNameWords ? s - kNameWords : 1; t < s && t <= kVerbPlaceWords; ++t) {
+      Clause phrase;
+      for (const SentenceWord& w : words.subspan(t, s - t))
+        if (names_input_symbol(context.inputs, w) || !set_skip_filter(Words(&w, 1), {}).empty()) phrase.push_back(w);
+      if (phrase.empty()) continue;
+      const InputMatch match = match_input(context.inputs, phrase);
+      if (!match.fits_several() && !(match.found() && gives_a_value(*match.input, words.subspan(s + 1)))) continue;
+      if (std::any_of(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(s), asks)) return std::nullopt;
+      return t;
+    }
+  }
+  return std::nullopt;
+}
+
 ReaderOutcome set_input_sentence(Words words, const SentenceContext& context) {
-  if (words.empty() || is_one_of(kOpeners, words.front().lower)) return std::nullopt;
+  // "A to 20 hectares" names the area A, however much "A" is an article.
+  if (words.empty() || (is_one_of(kOpeners, words.front().lower) && !names_input_symbol(context.inputs, words.front())))
+    return std::nullopt;
   // The leading words ("set the", "put"); a setting verb among them.
   std::size_t k = 0;
   while (k < words.size() && is_one_of(kLeadingWords, words[k].lower) && !names_input_symbol(context.inputs, words[k]))

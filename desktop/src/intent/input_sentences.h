@@ -33,7 +33,10 @@ struct SetValue {
 //    has no unit to complete or the result is no known unit;
 //  - "%": a message (a percentage changes a value, it is none);
 //  - a unit of another quantity than the input's: a message;
-//  - a unit for an input without one: a message for a number input;
+//  - a plain number counted in one unit (an angle in degrees, Horton's k in
+//    1/s): a unit of that quantity converted to it ("4 per hour" is
+//    0.0011111111111111111 for k), no unit kept; another quantity a message;
+//  - a unit for another input without one: a message for a number input;
 //  - otherwise the number and the unit as said, unconverted.
 std::variant<SetValue, SentenceMessage> check_unit_for_input(const InputView& input, const SpokenNumber& number);
 
@@ -45,7 +48,20 @@ std::variant<SetValue, SentenceMessage> check_unit_for_input(const InputView& in
 //  - "set mode to turbulent", "check should be false": a choice or boolean
 //    input and a value word; a text input and any words.
 // Nothing for a clause that opens with a question word ("what", "compute",
-// ...) or does not read as a setting.
+// "a", ...) other than an input's own symbol ("A to 20 ha" sets the area A),
+// or does not read as a setting.
 ReaderOutcome set_input_sentence(Words words, const SentenceContext& context);
+
+// A clause that gives an input of the open page a value, whatever word
+// stands in the setting verb's place: "set H to 0.3 m in dark mode", "sett t
+// to 3 hours", "adjust H to 0.3 m", "modify the flow depth to 1.5 m". Such a
+// clause is about the page, never a question for another one. The position
+// where the input's name starts (after at least one word); nothing when no
+// input of the page is named right before "to", "=", "is" or "be" with a
+// value after it (a number for a number input), when a word before the
+// value opens a question or a condition ("if", "given", "for", "with": "Q
+// for b = 2 m"), or when the clause asks anywhere ("what is Q if H is 0.3
+// m").
+std::optional<std::size_t> page_input_setting(Words words, const SentenceContext& context);
 
 } // namespace zu::desktop::intent

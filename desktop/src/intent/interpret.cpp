@@ -23,6 +23,7 @@
 #include "intent/screenshot_sentences.h"
 #include "intent/unit_words.h"
 #include "intent/view_readers.h"
+#include "intent/word_tests.h"
 #include "intent/words.h"
 #include "zu/base/text.h"
 #include "zu/base/utf8.h"
@@ -48,6 +49,8 @@ constexpr std::array kQuestionWords{
 };
 
 constexpr std::array kClauseSeparators{","sv, ";"sv, "and"sv, "then"sv};
+
+constexpr std::array kQuestionMark{"?"sv};
 
 // [SECTION] Characters and words
 
@@ -148,6 +151,11 @@ void add_piece(std::vector<SentenceWord>& out, std::string_view piece) {
       add_word(out, piece.substr(x + 1));
       return;
     }
+  }
+  // "1/h", "1/s": a rate's unit, written as one.
+  if (piece.starts_with("1/") && unit_of(piece)) {
+    add_word(out, piece);
+    return;
   }
   // "5kg", "3.5m/s", "2nd", "2m^3/s": the number, then its unit (letters,
   // or a unit the engine reads). "R1" starts with no number and "3x4y" goes
@@ -296,13 +304,37 @@ ReaderOutcome read_clause(Words clause, const LaterSymbols* later, std::size_t i
                        more_follows);
 }
 
-// Whether some reader makes a plan of the clause on this page: the test
-// that finds the word a refused clause could not follow. A reader changes
-// the context only when it makes a plan, so one copy serves every try that
-// ends without one.
-bool clause_followed(Words clause, SentenceContext& scratch, const OpenLookups& lookups) {
+// What the readers make of the clause on this page: the test that finds
+// the word a refused clause could not follow. A reader changes the context
+// only when it makes a plan, and then the page it would leave is put back.
+ClauseReading clause_reading(Words clause, SentenceContext& scratch, const SentenceContext& page,
+                             const OpenLookups& lookups) {
   const ReaderOutcome o = read_clause(clause, nullptr, 0, false, scratch, lookups);
-  return o && std::holds_alternative<SentencePlan>(*o);
+  if (!o) return ClauseReading::None;
+  if (std::holds_alternative<SentenceMessage>(*o)) return ClauseReading::Message;
+  scratch = page;
+  return ClauseReading::Plan;
+}
+
+// Where a refused clause of the page names an input it gives a value, and
+// the page's inputs, for the search of the word it could not follow.
+FollowHints follow_hints(Words clause, const SentenceContext& context) {
+  FollowHints hints;
+  if (context.inputs.empty()) return hints;
+  hints.input_symbol = context.inputs.front().symbol;
+  hints.input_list = input_symbol_list(context.inputs);
+  hints.name_start = page_input_setting(clause, context);
+  return hints;
+}
+
+// Whether some clause gives an input of the open page a value: the
+// sentence is about the page, never a question that would leave it, unless
+// its own question mark makes it one.
+bool sets_the_page(Words words, const std::vector<Clause>& clauses, const SentenceContext& context) {
+  if (context.inputs.empty() || has_word_of(words, kQuestionMark)) return false;
+  for (const Clause& c : clauses)
+    if (page_input_setting(c, context)) return true;
+  return false;
 }
 
 } // namespace
@@ -361,8 +393,8 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
   const std::vector<SentenceWord> words = strip_fillers(sentence_words(trimmed));
   // Refused before anything is read, whichever clause says it.
   if (ReaderOutcome refusal = refuse_outside_action(words)) return *refusal;
-  if (is_whole_question(words)) return ask(trimmed);
   const std::vector<Clause> clauses = clauses_without_fillers(words);
+  if (is_whole_question(words) && !sets_the_page(words, clauses, context)) return ask(trimmed);
   if (clauses.empty()) return fallback(trimmed, words, "it found no command in it");
   // A sentence runs whole or not at all: a message, or a clause that no
   // reader claims, drops what the clauses before it gave.
@@ -371,11 +403,12 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
   for (std::size_t i = 0; i < clauses.size(); ++i) {
     ReaderOutcome outcome = read_clause(clauses[i], &later, i, i + 1 < clauses.size(), context, lookups);
     if (!outcome) {
-      if (asked_as_question(words, i > 0)) return ask(trimmed);
+      if (asked_as_question(words, i > 0) && !sets_the_page(words, clauses, context)) return ask(trimmed);
       // Only a refusal looks for the word: a question never pays for it.
       SentenceContext scratch = context;
-      const ClauseFollowed followed = [&](Words c) { return clause_followed(c, scratch, lookups); };
-      return message_outcome(not_understood_message(trimmed, could_not_follow(clauses[i], followed)));
+      const ClauseRead read = [&](Words c) { return clause_reading(c, scratch, context, lookups); };
+      const std::string why = could_not_follow(clauses[i], read, follow_hints(clauses[i], context));
+      return message_outcome(not_understood_message(trimmed, why));
     }
     if (std::holds_alternative<SentenceMessage>(*outcome)) return std::move(*outcome);
     SentencePlan& plan = std::get<SentencePlan>(*outcome);

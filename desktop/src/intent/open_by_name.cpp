@@ -5,10 +5,12 @@
 
 #include <fmt/format.h>
 
+#include "intent/chars.h"
 #include "intent/compute_phrases.h"
 #include "intent/reader_word_sets.h"
 #include "intent/words.h"
 #include "zu/base/text.h"
+#include "zu/base/utf8.h"
 
 namespace zu::desktop::intent {
 
@@ -55,6 +57,42 @@ bool row_holds_query(const SearchRow& row, const std::vector<std::string>& query
   return 3 * found >= 2 * query.size();
 }
 
+// The letters and digits of a name in runs, lower-cased: "Hazen-Williams
+// head loss" and "hazen williams head loss" alike, as are a key's "_".
+std::vector<std::string> name_runs(std::string_view text) {
+  std::vector<std::string> runs;
+  std::string run;
+  const std::string lower = unicode_lower(text);
+  for (std::size_t i = 0; i < lower.size();) {
+    const std::size_t at = i;
+    if (is_letter_or_digit(utf8_next(lower, i))) {
+      run.append(lower, at, i - at);
+      continue;
+    }
+    if (!run.empty()) runs.push_back(std::move(run));
+    run.clear();
+  }
+  if (!run.empty()) runs.push_back(std::move(run));
+  return runs;
+}
+
+// The capability whose whole title or key the words are, with or without
+// the words the name reader drops ("open the tool ..."): it opens whatever
+// else they match.
+ReaderOutcome open_by_whole_name(const ModelIndex& models, Words name, Words said) {
+  const std::vector<std::string> kept = name_runs(join_typed(name));
+  std::size_t front = 0;
+  while (front < said.size() && is_one_of(kFrontWords, said[front].lower)) ++front;
+  const std::vector<std::string> all = name_runs(join_typed(said.subspan(front)));
+  for (const IndexModel& m : models)
+    for (const IndexTopic& topic : m.topics)
+      for (const IndexEntry& cap : topic.caps)
+        for (const std::string& written : {cap.name, cap.id})
+          if (const std::vector<std::string> runs = name_runs(written); runs == kept || runs == all)
+            return plan_outcome({action::Open{m.id, cap.id}});
+  return std::nullopt;
+}
+
 } // namespace
 
 ReaderOutcome open_sentence(Words words, const std::vector<std::string>& symbol_words, const OpenLookups& lookups,
@@ -72,9 +110,11 @@ ReaderOutcome open_sentence(Words words, const std::vector<std::string>& symbol_
   if (name_words.empty()) return std::nullopt;
   const std::string name = join_typed(name_words);
   const std::string key = model_key(name);
-  // A model by name wins before any capability search.
+  // A model by name wins before any capability search, and a capability's
+  // whole title or key before the search for the best of several.
   for (const IndexModel& m : lookups.models())
     if (model_key(m.display) == key || model_key(m.id) == key) return plan_outcome({action::Open{m.id, std::nullopt}});
+  if (ReaderOutcome whole = open_by_whole_name(lookups.models(), name_words, words.subspan(*taken))) return whole;
   // "show me the figure bigger" is about a figure, not a name.
   if (has_word_of(words, kFigureWords)) return std::nullopt;
   // The capabilities the search finds that hold most of the name.

@@ -119,8 +119,13 @@ std::string said_unit_for(const InputView& input, std::string_view unit) {
   return std::string(unit);
 }
 
-std::optional<AngleCount> angle_count(const InputView& input) {
+std::optional<CountedUnit> counted_unit(const InputView& input) {
   if (input.has_unit) return std::nullopt;
+  if (!input.fixed_unit.empty()) {
+    const std::optional<Unit> fixed = unit_of(input.fixed_unit);
+    if (!fixed) return std::nullopt;
+    return CountedUnit{input.fixed_unit, *fixed, false};
+  }
   const std::string meaning = unicode_lower(input.meaning);
   const bool degrees = meaning.find("degree") != std::string::npos;
   const bool radians = meaning.find("radian") != std::string::npos;
@@ -128,7 +133,7 @@ std::optional<AngleCount> angle_count(const InputView& input) {
   if (degrees == radians) return std::nullopt;
   const std::optional<Unit> unit = unit_of(degrees ? "deg" : "rad");
   if (!unit) return std::nullopt;
-  return AngleCount{degrees ? "degrees" : "radians", *unit};
+  return CountedUnit{degrees ? "degrees" : "radians", *unit, true};
 }
 
 std::variant<double, std::string> unit_quantity_check(const InputView& input, const SpokenNumber& number) {
@@ -138,9 +143,9 @@ std::variant<double, std::string> unit_quantity_check(const InputView& input, co
   if (!said) return fmt::format("\"{}\" is not a unit for {}", said_text, input.symbol);
   std::optional<Unit> own = unit_of(input.unit);
   std::string own_text = input.unit;
-  if (const std::optional<AngleCount> angle = angle_count(input)) {
-    own = angle->unit;
-    own_text = angle->name;
+  if (const std::optional<CountedUnit> counted = counted_unit(input)) {
+    own = counted->unit;
+    own_text = counted->name;
   }
   if (!own) return fmt::format("{} has no unit to compare {} with", input.symbol, said_text);
   if (!same_quantity(*said, *own))

@@ -62,13 +62,15 @@ std::string input_symbol_list(const std::vector<InputView>& inputs);
 // hours), and the henry only where the input's unit is an inductance.
 std::string said_unit_for(const InputView& input, std::string_view unit);
 
-// An input counted as a plain number of degrees or radians: its meaning
-// says which ("effective friction angle (degrees)").
-struct AngleCount {
-  std::string name;  // "degrees" or "radians"
+// The unit an input without a unit box counts its plain number in: its
+// fixed unit (Horton's k in "1/s"), else degrees or radians, as its meaning
+// says ("effective friction angle (degrees)").
+struct CountedUnit {
+  std::string name;  // "1/s", "degrees" or "radians"
   Unit unit;
+  bool angle = false;
 };
-std::optional<AngleCount> angle_count(const InputView& input);
+std::optional<CountedUnit> counted_unit(const InputView& input);
 
 // The spoken quantity in the input's unit: its value unchanged when no unit
 // was said, else converted between two units of one quantity ("2200 ohm" to

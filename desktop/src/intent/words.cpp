@@ -402,12 +402,14 @@ std::vector<std::string> symbol_like_words(std::span<const Clause> clauses) {
   return out;
 }
 
+bool is_question_start(std::string_view lower) { return one_of(kQuestionStarts, lower); }
+
 bool looks_like_question(Words words) {
   if (words.empty()) return false;
   // A word about the window makes it a command about the program.
   for (const SentenceWord& w : words)
     if (one_of(kWindowWords, w.lower)) return false;
-  const bool asks = one_of(kQuestionStarts, words.front().lower);
+  const bool asks = is_question_start(words.front().lower);
   const auto letters =
       std::count_if(words.begin(), words.end(), [](const SentenceWord& w) { return has_letter(w.lower); });
   // A question word first, else a quantity stated, else a question mark,

@@ -93,6 +93,10 @@ std::optional<UnitScale> split_unit_prefix(std::string_view symbol);
 // unit word.
 std::vector<std::string> symbol_like_words(std::span<const Clause> clauses);
 
+// Whether a clause that opens with this word (lower case) may be a question
+// ("what", "if", "given", "compute", ...), as the question test reads it.
+bool is_question_start(std::string_view lower);
+
 // Whether the words read as an engineering question rather than a command
 // about the program: no word about the window ("page", "figure", "search",
 // ...), and a question word first or a quantity with a unit (or "=") among

@@ -59,6 +59,10 @@ TEST(IntentChoosing, Ordinals) {
       // A bare number is no ordinal.
       {"choose 2", 5, std::nullopt},
       {"the 11th", 5, std::nullopt},
+      // "2nd" and "12th" as the sentence's words split them.
+      {"the 2 nd figure", 5, 2},
+      {"the 12 th", 5, 12},
+      {"2 m", 5, std::nullopt},
       // The first reference decides.
       {"the third of number 2", 5, 3},
       {"number 2 the third", 5, 2},

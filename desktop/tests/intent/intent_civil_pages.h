@@ -97,6 +97,31 @@ inline constexpr CivilPage kCivilPages[] = {
    {"symbol": "V", "meaning": "mean velocity (m/s)", "value": "1.85636", "unit": "m/s"},
    {"symbol": "A", "meaning": "flow area (m^2)", "value": "3.6", "unit": "m^2"},
    {"symbol": "R", "meaning": "hydraulic radius (m)", "value": "0.666667", "unit": "m"}]}})json"},
+    {"horton", R"json({"view": "capability", "window": {"theme": "dark"}, "app": {"version": "1.5.0"}, "model": {"id": "civil_engineering"},
+ "capability": {"open": "civil_engineering/horton_infiltration", "name": "Horton infiltration rate and cumulative infiltration", "tab": "inputs"},
+ "inputs": {"find": null, "fields": [
+   {"symbol": "f0", "meaning": "initial infiltration capacity", "value": "75", "unit": "mm/h", "unit_default": "m/s", "type": "number", "choices": []},
+   {"symbol": "fc", "meaning": "final (constant) infiltration capacity", "value": "10", "unit": "mm/h", "unit_default": "m/s", "type": "number", "choices": []},
+   {"symbol": "k", "meaning": "Horton decay constant", "value": "0.00111111", "unit": "", "unit_default": "", "type": "number", "choices": []},
+   {"symbol": "t", "meaning": "time since ponding began", "value": "1", "unit": "h", "unit_default": "s", "type": "number", "choices": []}]},
+ "answer": {"state": "answer", "values": [
+   {"symbol": "f", "meaning": "infiltration capacity at t (m/s)", "value": "3.10848e-06", "unit": "m/s"},
+   {"symbol": "F", "meaning": "cumulative infiltration (m)", "value": "0.0259524", "unit": "m"}]},
+ "figures": {"shown": "all", "current": null, "items": [
+   {"title": "Infiltration capacity at t as final (constant) infiltration capacity varies"},
+   {"title": "Infiltration capacity at t as horton decay constant (1/s) varies"}]}})json"},
+    {"circle", R"json({"view": "capability", "window": {"theme": "dark"}, "app": {"version": "1.5.0"}, "model": {"id": "civil_engineering"},
+ "capability": {"open": "civil_engineering/stress_below_circular_load", "name": "Vertical stress below the centre of a uniformly loaded circle", "tab": "inputs"},
+ "inputs": {"find": null, "fields": [
+   {"symbol": "q", "meaning": "uniform applied pressure", "value": "150", "unit": "kPa", "unit_default": "Pa", "type": "number", "choices": []},
+   {"symbol": "a", "meaning": "radius of the loaded area", "value": "2", "unit": "m", "unit_default": "m", "type": "number", "choices": []},
+   {"symbol": "z", "meaning": "depth below the surface", "value": "3", "unit": "m", "unit_default": "m", "type": "number", "choices": []}]},
+ "answer": {"state": "answer", "values": [
+   {"symbol": "dsigma", "meaning": "vertical stress increase (Pa)", "value": "63594.8", "unit": "Pa"},
+   {"symbol": "I", "meaning": "influence factor dsigma/q", "value": "0.423965", "unit": ""}]},
+ "figures": {"shown": "all", "current": null, "items": [
+   {"title": "Vertical stress increase as radius of the loaded area varies"},
+   {"title": "Vertical stress increase as uniform applied pressure varies"}]}})json"},
 };
 // clang-format on
 

@@ -9,7 +9,10 @@
 
 #include <fmt/format.h>
 
+#include "data/model_card.h"
+#include "intent/capability_lookups.h"
 #include "intent/interpret.h"
+#include "intent/reader_word_sets.h"
 #include "intent_civil_pages.h"
 #include "intent_screen_readers_support.h"
 
@@ -186,9 +189,158 @@ TEST(IntentCivilSentences, NotUnderstoodNamesTheWord) {
       {"theis", "increase t by 2 weeks",
        "it could not follow \"weeks\" after \"increase t by 2\", where it expected a unit such as m, kPa, h or "
        "m^3/s, or the end of the command"},
+      // The words of the longest beginning read stay read: leaving out one
+      // of them never wins, though another reader would take the rest.
+      {"weir", "set H to 0.3 m in dark mode",
+       "it could not follow \"in\" after \"set H to 0.3 m\", where it expected the end of the command"},
+      {"weir", "set the zoom to 2",
+       "it could not follow \"2\" after \"set the zoom to\", where it expected the end of the command"},
+      {"manning", "set the width to 4 m instead of 3 m",
+       "it could not follow \"of\" after \"set the width to 4 m instead\", where it expected the end of the command"},
+      {"manning", "change the width from 3 m to 4 m",
+       "it could not follow \"from\" after \"change the width\", where it expected a number"},
   };
   for (const auto& r : rows)
     EXPECT_EQ(plan_on(r.page, r.sentence), not_understood(r.sentence, r.why)) << r.page << ": " << r.sentence;
+}
+
+// With a page open, a value for one of its inputs after a word that is no
+// setting verb is refused naming that word, with the setting verb it most
+// likely meant; the sentence is never asked, so the page and its edits
+// stay. A question that asks keeps going to the engine.
+TEST(IntentCivilSentences, AValueForThePageNeverLeavesIt) {
+  const std::string command = "where it expected a command such as open, set, compute, search or go home";
+  const auto refused = [&](std::string_view sentence, std::string_view word, std::string_view verb) {
+    return not_understood(sentence, fmt::format("it could not follow \"{}\" (did you mean {}?), {}", word, verb, command));
+  };
+  const CivilSentence rows[] = {
+      {"theis", "sett t to 3 hours", refused("sett t to 3 hours", "sett", "set")},
+      {"theis", "set Q to 3000 cubic metres per day, r to 80 m and sett t to 3 hours",
+       refused("set Q to 3000 cubic metres per day, r to 80 m and sett t to 3 hours", "sett", "set")},
+      {"manning", "seet b to 3 m and y to 1.2 m", refused("seet b to 3 m and y to 1.2 m", "seet", "set")},
+      {"weir", "adjust H to 0.3 m", refused("adjust H to 0.3 m", "adjust", "set")},
+      {"manning", "modify y to 1.5 m", refused("modify y to 1.5 m", "modify", "set")},
+      {"weir", "please sett H to 0.3 m thanks", refused("please sett H to 0.3 m thanks", "sett", "set")},
+      {"manning", "chnage the flow depth to 1.5 m", refused("chnage the flow depth to 1.5 m", "chnage", "change")},
+      {"weir", "sett H to 0.3 m and compute", refused("sett H to 0.3 m and compute", "sett", "set")},
+      {"rational", "modify A = 30 hectares", refused("modify A = 30 hectares", "modify", "set")},
+      {"weir", "seet b to 3 m and H to 0.3 m, find Q", refused("seet b to 3 m and H to 0.3 m, find Q", "seet", "set")},
+      {"weir", "Q for b = 2 m and H = 0.3 m", "ask Q for b = 2 m and H = 0.3 m"},
+      {"manning", "discharge with b at 2 m and y = 0.5 m", "ask discharge with b at 2 m and y = 0.5 m"},
+      {"weir", "what is Q if H is 0.3 m", "ask what is Q if H is 0.3 m"},
+      {"weir", "adjust H to 0.3 m, what is Q?", "ask adjust H to 0.3 m, what is Q?"},
+      {"weir", "if H is 0.3 m, what is Q", "ask if H is 0.3 m, what is Q"},
+      {"weir", "H is 0.3 m", "set H 0.3 m"},
+      {"weir", "let H be 0.3 m", "set H 0.3 m"},
+  };
+  for (const CivilSentence& r : rows) EXPECT_EQ(plan_on(r.page, r.sentence), r.plan) << r.page << ": " << r.sentence;
+}
+
+// A number the figure reader cannot use is named, never dropped: a figure
+// is enlarged to fit the window, and the program has no window zoom.
+TEST(IntentCivilSentences, ANumberNoActionUsesIsNamed) {
+  const auto refused = [](std::string_view sentence, std::string_view after) {
+    return not_understood(
+        sentence, fmt::format("it could not follow \"150\" after \"{}\", where it expected the end of the command", after));
+  };
+  const CivilSentence rows[] = {
+      {"horton", "zoom", "enlarge 1"},
+      {"horton", "enlarge figure 2", "enlarge 2"},
+      {"horton", "enlarge the 2nd figure", "enlarge 2"},
+      {"horton", "enlarge 2",
+       not_understood("enlarge 2", "it could not follow \"2\" after \"enlarge\", where it expected the end of the command")},
+      {"horton", "zoom 150", refused("zoom 150", "zoom")},
+      {"horton", "zoom 150 percent", refused("zoom 150 percent", "zoom")},
+      {"horton", "zoom the figure to 150 percent", refused("zoom the figure to 150 percent", "zoom the figure to")},
+      {"weir", "zoom 150", refused("zoom 150", "zoom")},
+  };
+  for (const CivilSentence& r : rows) EXPECT_EQ(plan_on(r.page, r.sentence), r.plan) << r.page << ": " << r.sentence;
+}
+
+// A symbol that is also a word ("A", "a") names its input wherever a name
+// is expected, after a comma or "and" as much as after a verb.
+TEST(IntentCivilSentences, SymbolsThatAreWords) {
+  const CivilSentence rows[] = {
+      {"rational", "set C to 0.6 and A to 20 hectares", "set C 0.6; set A 20 ha"},
+      {"rational", "set C to 0.6, A to 20 hectares and compute", "set C 0.6; set A 20 ha; compute"},
+      {"circle", "set q to 150 kPa, a to 2 m and z to 3 m", "set q 150 kPa; set a 2 m; set z 3 m"},
+      {"circle", "a = 2.5 m", "set a 2.5 m"},
+      {"circle", "double a", "set a 4 m"},
+  };
+  for (const CivilSentence& r : rows) EXPECT_EQ(plan_on(r.page, r.sentence), r.plan) << r.page << ": " << r.sentence;
+}
+
+// Horton's k is a plain number counted in 1/s, which the form shows: a rate
+// said in another unit is converted to it (the rows of ConvertedUnits), and
+// a refusal says the unit it takes.
+TEST(IntentCivilSentences, ARateCountedInOneUnit) {
+  const CivilSentence rows[] = {
+      {"horton", "set k to 0.002", "set k 0.002"},
+      {"horton", "set k to 2 m", "! k (Horton decay constant) is in 1/s; 2 m is another quantity"},
+      {"horton", "set k to 4 furlongs",
+       "! \"furlongs\" after 4 is not a unit this program reads: k (Horton decay constant) is in 1/s"},
+      // 3 per hour as ConvertedUnits writes it.
+      {"horton", "set fc to 12 mm/h and k to 3 per hour", "set fc 12 mm/h; set k 0.0008333333333333333"},
+  };
+  for (const CivilSentence& r : rows) EXPECT_EQ(plan_on(r.page, r.sentence), r.plan) << r.page << ": " << r.sentence;
+}
+
+// The words of one page's whole title, or its key, open that page, however
+// many other titles share them.
+TEST(IntentCivilSentences, AWholeTitleOpensItsPage) {
+  const CivilSentence rows[] = {
+      {"home", "open hazen williams head loss in a pipe and set D to 300 mm",
+       "open civil_engineering/hazen_williams_head_loss; set D 300 mm"},
+      {"home", "open the Hazen-Williams head loss in a pipe", "open civil_engineering/hazen_williams_head_loss"},
+      {"weir", "open hazen_williams_head_loss", "open civil_engineering/hazen_williams_head_loss"},
+      {"home", "open broad crested weir discharge", "open civil_engineering/broad_crested_weir_discharge"},
+  };
+  for (const CivilSentence& r : rows) EXPECT_EQ(plan_on(r.page, r.sentence), r.plan) << r.page << ": " << r.sentence;
+}
+
+// On every page, a value said for each of its inputs after a setting verb
+// or after a word in its place is about that page: never asked as a
+// question, never an open of another page. A misspelt verb is refused by
+// name; a setting verb sets each number input that has a unit.
+TEST(IntentCivilSentences, EveryInputOfEveryPageStaysOnItsPage) {
+  const std::string_view verbs[] = {"set", "change", "put", "sett", "seet", "adjust", "modify", "chnage", "st"};
+  std::size_t pages = 0;
+  for (const IndexModel& model : load_model_index()) {
+    for (const IndexTopic& topic : model.topics) {
+      for (const IndexEntry& cap : topic.caps) {
+        SentenceContext page;
+        resolve_capability_path(page, model.id, cap.id);
+        page.answer_stale = false;
+        ++pages;
+        for (const InputView& input : page.inputs) {
+          const std::string unit = input.has_unit ? " " + input.unit : std::string();
+          for (std::string_view verb : verbs) {
+            const std::string sentence = fmt::format("{} {} to 3{}", verb, input.symbol, unit);
+            const SentenceOutcome o = interpret_sentence(sentence, page);
+            const std::string text = outcome_text(o);
+            if (const auto* plan = std::get_if<SentencePlan>(&o)) {
+              for (const action::Action& a : plan->actions) {
+                EXPECT_FALSE(std::holds_alternative<action::Ask>(a)) << cap.id << ": " << sentence << " -> " << text;
+                EXPECT_FALSE(std::holds_alternative<action::Open>(a)) << cap.id << ": " << sentence << " -> " << text;
+              }
+            }
+            if (!is_one_of(kSettingVerbs, verb)) {
+              EXPECT_TRUE(text.find(fmt::format("could not follow \"{}\"", verb)) != std::string::npos)
+                  << cap.id << ": " << sentence << " -> " << text;
+            } else if (input.has_unit && input.type == "number") {
+              EXPECT_EQ(text, fmt::format("set {} 3{}", input.symbol, unit)) << cap.id << ": " << sentence;
+            } else {
+              // A set of that input, or a refusal that names it.
+              EXPECT_TRUE(text.starts_with(fmt::format("set {} ", input.symbol)) ||
+                          (text.starts_with("! ") && text.find(input.symbol) != std::string::npos))
+                  << cap.id << ": " << sentence << " -> " << text;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(pages, 88u);
 }
 
 } // namespace

@@ -68,14 +68,14 @@ TEST(IntentContext, ReadsEveryField) {
   EXPECT_EQ(c.view, "capability");
   EXPECT_EQ(c.capability_name, "Common-emitter amplifier");
   ASSERT_EQ(c.inputs.size(), 5u);
-  EXPECT_EQ(c.inputs[0], (InputView{"R1", "collector resistor", "4.7", "kohm", "number", {}, true}));
+  EXPECT_EQ(c.inputs[0], (InputView{"R1", "collector resistor", "4.7", "kohm", "number", {}, true, {}}));
   // An empty unit falls back on the declared one.
-  EXPECT_EQ(c.inputs[1], (InputView{"VCC", "supply voltage", "12", "V", "number", {}, true}));
+  EXPECT_EQ(c.inputs[1], (InputView{"VCC", "supply voltage", "12", "V", "number", {}, true, {}}));
   // A number reads as its JSON text; no unit at all means no unit.
-  EXPECT_EQ(c.inputs[2], (InputView{"n", "stages", "3", "", "integer", {}, false}));
+  EXPECT_EQ(c.inputs[2], (InputView{"n", "stages", "3", "", "integer", {}, false, {}}));
   EXPECT_EQ(c.inputs[3].choices, (std::vector<std::string>{"ac", "dc", "1", "2.5", "true", ""}));
   // "choices" that is not a list gives none; a null unit reads as empty.
-  EXPECT_EQ(c.inputs[4], (InputView{"check", "check the bias", "true", "", "boolean", {}, false}));
+  EXPECT_EQ(c.inputs[4], (InputView{"check", "check the bias", "true", "", "boolean", {}, false, {}}));
   EXPECT_EQ(c.answer_state, "answer");
   ASSERT_EQ(c.answer_values.size(), 2u);
   EXPECT_EQ(c.answer_values[0], (ValueView{"Ic", "collector current", "1.2", "mA"}));

@@ -78,7 +78,7 @@ void exercise(const Clause& words) {
   (void)flat_hyphen_stems(words);
   (void)content_words(word_texts(words));
   (void)on_screen_skip_filter(words);
-  (void)choice_word(InputView{"x", "", "", "", "choice", {"", "a b", "\u03a9"}, false}, words);
+  (void)choice_word(InputView{"x", "", "", "", "choice", {"", "a b", "\u03a9"}, false, {}}, words);
 }
 
 TEST(IntentFuzz, RandomClauses) {

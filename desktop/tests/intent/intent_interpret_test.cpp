@@ -88,8 +88,8 @@ SentenceContext channel_page() {
   c.model_id = "fixture";
   c.open_path = "fixture/channel";
   c.app_version = "1.5.0";
-  c.inputs = {InputView{"b", "channel width", "3", "m", "number", {}, true},
-              InputView{"y", "flow depth", "1", "m", "number", {}, true}};
+  c.inputs = {InputView{"b", "channel width", "3", "m", "number", {}, true, {}},
+              InputView{"y", "flow depth", "1", "m", "number", {}, true, {}}};
   return c;
 }
 
@@ -123,6 +123,8 @@ TEST(IntentInterpret, Words) {
       {"5kg", "5 | kg"},
       {"3.5m/s", "3.5 | m/s"},
       {"2nd", "2 | nd"},
+      {"4 1/h", "4 | 1/h"},
+      {"1/3", "1/3"},
       {"10%", "10 | %"},
       {"25\u00b0C", "25 | \u00b0C"},
       {"120\u03a9", "120 | \u03a9"},
@@ -223,6 +225,29 @@ TEST(IntentInterpret, SettingVerbsAreCommandsNotQuestions) {
       {"what is the flow for b 2 m and y 0.5 m", "ask what is the flow for b 2 m and y 0.5 m"},
   };
   for (const Row& r : rows) EXPECT_EQ(read(r.sentence, channel_page()), r.expected) << r.sentence;
+}
+
+// Symbols that are also words ("in", "I", "a", "A") name their inputs
+// wherever a name is expected, and a word in a setting verb's place before
+// one is refused by name: the sentence is about this page.
+TEST(IntentInterpret, SymbolsThatAreWordsNameTheirInputs) {
+  SentenceContext page = channel_page();
+  page.inputs = {InputView{"in", "inflow", "1", "m^3/s", "number", {}, true, {}},
+                 InputView{"I", "rainfall intensity", "1", "mm/h", "number", {}, true, {}},
+                 InputView{"a", "radius", "1", "m", "number", {}, true, {}},
+                 InputView{"A", "area", "1", "ha", "number", {}, true, {}}};
+  const Row rows[] = {
+      {"set a to 2, in to 3 and A to 4 ha", "set a 2 m; set in 3 m^3/s; set A 4 ha"},
+      {"set I to 2 and in to 3", "set I 2 mm/h; set in 3 m^3/s"},
+      {"I = 4", "set I 4 mm/h"},
+      {"a to 2 m", "set a 2 m"},
+      {"use 3 for in", "set in 3 m^3/s"},
+      {"double in", "set in 2 m^3/s"},
+      {"sett in to 4 and compute",
+       "! Not understood: \"sett in to 4 and compute\": it could not follow \"sett\" (did you mean set?), where it "
+       "expected a command such as open, set, compute, search or go home. " + kHelp},
+  };
+  for (const Row& r : rows) EXPECT_EQ(read(r.sentence, page), r.expected) << r.sentence;
 }
 
 TEST(IntentInterpret, ClausesAndTheirOutcomes) {

@@ -53,11 +53,11 @@ inline SentenceContext amplifier_page() {
   c.open_path = "circuits/amplifier";
   c.app_version = "1.5.0";
   c.inputs = {
-      InputView{"R1", "collector resistor", "4.7", "kohm", "number", {}, true},
-      InputView{"VCC", "supply voltage", "12", "V", "number", {}, true},
-      InputView{"n", "stages", "3", "", "integer", {}, false},
-      InputView{"mode", "coupling", "ac", "", "choice", {"ac", "dc"}, false},
-      InputView{"check", "check the bias", "true", "", "boolean", {}, false},
+      InputView{"R1", "collector resistor", "4.7", "kohm", "number", {}, true, {}},
+      InputView{"VCC", "supply voltage", "12", "V", "number", {}, true, {}},
+      InputView{"n", "stages", "3", "", "integer", {}, false, {}},
+      InputView{"mode", "coupling", "ac", "", "choice", {"ac", "dc"}, false, {}},
+      InputView{"check", "check the bias", "true", "", "boolean", {}, false, {}},
   };
   c.answer_state = "answer";
   c.answer_values = {ValueView{"Ic", "collector current", "1.2", "mA"}};

@@ -166,5 +166,32 @@ TEST(ProgramSentences, ValuesWithUnitsAndRefusedSentencesOnAPage) {
   EXPECT_EQ(feet.find("state")->find("capability")->string_member("open"), "civil_engineering/theis_drawdown");
 }
 
+// A misspelt set after edits on a page is refused naming the misspelt
+// word, and nothing leaves the page: it is never asked as a question that
+// would open another one, and the edits stay.
+TEST(ProgramSentences, AMisspeltSetKeepsThePageAndItsEdits) {
+  const TestFolder data("zu-sentence-typo");
+  const std::string input =
+      "open civil_engineering/theis_drawdown\n"
+      "do set Q to 3000 cubic metres per day, r to 80 m and t to 2 hours\n"
+      "do sett t to 3 hours\n"
+      "state\n";
+  const auto run = run_to_end(data, {"--control", "--size", "1100x760"}, input);
+  const std::vector<JsonValue>& replies = run.replies;
+  ASSERT_EQ(replies.size(), 7u) << run.out.substr(0, 800);
+  EXPECT_EQ(plan_texts(replies[1]), (std::vector<std::string>{"set Q 3000 m^3/day", "set r 80 m", "set t 2 h"}));
+  const JsonValue& typo = replies[5];
+  EXPECT_EQ(typo.string_member("action"), "do sett t to 3 hours");
+  EXPECT_FALSE(ok(typo));
+  EXPECT_TRUE(typo.string_member("error").starts_with(
+      "Not understood: \"sett t to 3 hours\": it could not follow \"sett\" (did you mean set?)"))
+      << typo.string_member("error");
+  const JsonValue& state = replies[6];
+  EXPECT_EQ(state.find("state")->find("capability")->string_member("open"), "civil_engineering/theis_drawdown");
+  EXPECT_EQ(field_text(state, "Q"), "3000 m^3/day");
+  EXPECT_EQ(field_text(state, "r"), "80 m");
+  EXPECT_EQ(field_text(state, "t"), "2 h");
+}
+
 } // namespace
 } // namespace zu::desktop
