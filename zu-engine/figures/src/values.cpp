@@ -54,7 +54,14 @@ std::optional<NumberAndUnit> number_and_unit(std::string_view text_in) {
   const std::string_view rest = trim_white_space(std::string_view(s).substr(i));
   if (!rest.empty() && std::string_view("(*+-/^").find(rest.front()) != std::string_view::npos)
     return std::nullopt;
+  if (starts_with_number(rest)) return std::nullopt;
   return NumberAndUnit{*x, std::string(rest)};
+}
+
+bool starts_with_number(std::string_view rest_in) {
+  const std::string_view rest = trim_white_space(rest_in);
+  if (rest.empty() || !(is_ascii_digit(rest.front()) || rest.front() == '.')) return false;
+  return !rest.starts_with("1/");
 }
 
 double kilo_axis(std::string& title, double largest) {

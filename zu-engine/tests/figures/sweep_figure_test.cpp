@@ -319,7 +319,9 @@ TEST(FigureSweepFigure, UnitPartTable) {
       return solved({{"y", number_value(input_number(in, "b"))}});
     });
     AnswerFacts facts = facts_for(2, {y_entry(2)});
-    facts.given = {{"b", EngineValue::text(std::string("2 ") + c.unit)}};
+    // The dimensionless unit is never written after the number: "2 1" is no
+    // reading of 2.
+    facts.given = {{"b", EngineValue::text(std::string(c.unit) == "1" ? "2" : std::string("2 ") + c.unit)}};
     SweepVariable var = variable_x(2, "b");
     var.unit = c.unit;
     const std::optional<FigureDraft> d = sweep_figure(b, facts, var, 9);
