@@ -13,6 +13,8 @@
 //
 #pragma once
 
+#include <functional>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -142,6 +144,13 @@ std::string elapsed_text(double ms);
 
 // A value's text as the card shows it: cut to 1500 characters and " …".
 std::string value_display_text(std::string_view text);
+
+// A value's lines at a wrap width: broken only at blanks, so a list breaks
+// between its items and never inside a number ("-0." over "04856"); an item
+// wider than the wrap width stands whole on its line while it fits `room`,
+// and only one wider than that is cut where it reaches `room`.
+std::vector<std::string_view> value_lines(std::string_view text, const std::function<float(std::string_view)>& width_of,
+                                          float wrap, float room);
 
 // The first value's size: large row 30 (17 when long), compact row 22 (15).
 float first_value_size(bool compact, std::string_view display);

@@ -44,6 +44,34 @@ TEST(AnswerTexts, ValuesAreCutAt1500Characters) {
   EXPECT_EQ(value_display_text(cut), cut);
 }
 
+// A list answer breaks between its items, never after a number's point or
+// inside it; one item wider than the line stands whole while the room
+// allows; the blank at a break starts no line. Widths: 10 points a byte.
+TEST(AnswerTexts, ValueLinesBreakBetweenItems) {
+  const auto width = [](std::string_view s) { return 10.0f * static_cast<float>(s.size()); };
+  const std::string flows = "[0.07144, 0.0331344, -0.0168656, -0.04856, -0.0016944]";
+  struct Row {
+    std::string text;
+    float wrap, room;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Row> rows = {
+      {flows, 300, 300, {"[0.07144, 0.0331344,", "-0.0168656, -0.04856,", "-0.0016944]"}},
+      {flows, 120, 120, {"[0.07144,", "0.0331344,", "-0.0168656,", "-0.04856,", "-0.0016944]"}},
+      {"[0, 2.39875, 3.56974, 2.37675]", 160, 160, {"[0, 2.39875,", "3.56974,", "2.37675]"}},
+      {"2.5", 100, 100, {"2.5"}},
+      {"", 100, 100, {""}},
+      // Wider than the wrap width, within the room: whole.
+      {"-0.048560000000000001", 120, 400, {"-0.048560000000000001"}},
+      // Wider than the room too: cut where it reaches the room.
+      {"12345678", 30, 50, {"12345", "678"}},
+  };
+  for (const Row& r : rows) {
+    const std::vector<std::string_view> got = value_lines(r.text, width, r.wrap, r.room);
+    EXPECT_EQ(std::vector<std::string>(got.begin(), got.end()), r.lines) << r.text << " at " << r.wrap;
+  }
+}
+
 // The heading's word: the worked example shown beside a question none of
 // whose values it took is headed as such until the user edits the form.
 TEST(AnswerTexts, HeadingWord) {
