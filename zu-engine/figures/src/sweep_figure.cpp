@@ -159,6 +159,12 @@ class Sweep {
 
 std::string unit_part(const std::string& unit) { return unit.empty() || unit == "1" ? "" : " " + unit; }
 
+// A value as its axis shows it: divided by the axis's kilo factor, with the
+// unit the axis names ("935.1 kPa", "2.519 m", "30" without a unit).
+std::string axis_value(double x, double k, const std::string& unit) {
+  return fmt4(x / k) + (k != 1 ? " k" + unit : unit_part(unit));
+}
+
 const OutputEntry* entry_named(std::span<const OutputEntry> entries, std::string_view name) {
   for (const OutputEntry& e : entries)
     if (e.name == name) return &e;
@@ -275,10 +281,12 @@ EnteredMark entered_mark(const AnswerFacts& facts, const SweepVariable& var, boo
   const double v = var.entered;
   if (!flat && !var.plotted.empty()) m.y0 = plotted_value(facts.outputs, var.plotted.front());
   if (m.y0) {
+    const OutputEntry* e = entry_named(facts.outputs, var.plotted.front().name);
     m.marker = std::pair{v, *m.y0};
-    m.text = quantity_short_name(var.plotted.front()) + " = " + fmt4(*m.y0) + " at " + label + " = " + fmt4(v);
+    m.text = quantity_short_name(var.plotted.front()) + " = " + axis_value(*m.y0, 1, e ? e->unit : "") + " at " +
+             label + " = " + axis_value(v, 1, var.unit);
   } else {
-    m.text = "your " + label + " = " + fmt4(v);
+    m.text = "your " + label + " = " + axis_value(v, 1, var.unit);
   }
   return m;
 }
@@ -296,11 +304,10 @@ std::string shown_quantity(const AnswerFacts& facts, const SweepVariable& var, b
 std::string sweep_caption(const AnswerFacts& facts, const SweepVariable& var, const Sweep& sweep,
                           const std::string& q, const std::string& label, const Stretch& stretch, std::size_t data,
                           const std::optional<double>& y0,
-                          const std::vector<std::string>& shades, bool shading) {
+                          const std::vector<std::string>& shades, bool shading, double kx, double ky) {
   const double v = var.entered;
-  const std::string unit = unit_part(var.unit);
-  std::string caption = capitalise_first(strip_unit(q)) + " as " + label + " runs from " + fmt4(stretch.xmin) +
-                        " to " + fmt4(stretch.xmax) + unit + ", every other input as you entered it (" +
+  std::string caption = capitalise_first(strip_unit(q)) + " as " + label + " runs from " + fmt4(stretch.xmin / kx) +
+                        " to " + axis_value(stretch.xmax, kx, var.unit) + ", every other input as you entered it (" +
                         std::to_string(data) + " solutions).";
   std::size_t refused = 0;
   for (const SweepPoint& p : sweep.points) refused += p.data() ? 0 : 1;
@@ -315,8 +322,8 @@ std::string sweep_caption(const AnswerFacts& facts, const SweepVariable& var, co
                " that would take too long to compute here " + (slow == 1 ? "is" : "are") + " left out.";
   if (y0) {
     const OutputEntry* e = entry_named(facts.outputs, var.plotted.front().name);
-    caption += " Marked: your " + label + " = " + fmt4(v) + unit + " gives " +
-               quantity_short_name(var.plotted.front()) + " = " + fmt4(*y0) + (e ? unit_part(e->unit) : "") + ".";
+    caption += " Marked: your " + label + " = " + axis_value(v, kx, var.unit) + " gives " +
+               quantity_short_name(var.plotted.front()) + " = " + axis_value(*y0, ky, e ? e->unit : "") + ".";
   }
   if (shading) {
     std::string list;
@@ -367,7 +374,9 @@ std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts
   ChartMarker marker = mark.marker;
   std::string marker_text = mark.text;
   const double kx = kilo_axis(x_text, std::max(std::fabs(plot_lo), std::fabs(plot_hi)));
+  double ky = 1;
   if (const double k = kx; k != 1) {
+    if (!mark.y0) marker_text = "your " + label + " = " + axis_value(var.entered, kx, var.unit);
     plot_lo /= k;
     plot_hi /= k;
     for (ChartSeries& c : series)
@@ -381,17 +390,16 @@ std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts
     for (const ChartSeries& c : series)
       for (const ChartPoint& p : c.points)
         if (p.valid && std::isfinite(p.y)) largest = std::max(largest, std::fabs(p.y));
-    const double ky = kilo_axis(y_axis_text, largest);
+    ky = kilo_axis(y_axis_text, largest);
     if (const double k = ky; k != 1) {
       for (ChartSeries& c : series)
         for (ChartPoint& p : c.points) p.y /= k;
       if (marker) marker->second /= k;
     }
-    // The marked values as the axes show them, with their unit.
-    if (mark.y0 && e && (kx != 1 || ky != 1))
-      marker_text = quantity_short_name(var.plotted.front()) + " = " + fmt4(*mark.y0 / ky) +
-                    (ky != 1 ? " k" + e->unit : "") + " at " + label + " = " + fmt4(var.entered / kx) +
-                    (kx != 1 ? " k" + var.unit : "");
+    // The marked values as the axes show them, each with its unit.
+    if (mark.y0)
+      marker_text = quantity_short_name(var.plotted.front()) + " = " + axis_value(*mark.y0, ky, e ? e->unit : "") +
+                    " at " + label + " = " + axis_value(var.entered, kx, var.unit);
   }
   LineChartFlags flags;
   flags.points = discrete;
@@ -402,10 +410,12 @@ std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts
                                       banner, flags);
 
   const std::string q = shown_quantity(facts, var, flat);
+  // The input's name as the model writes it: its meanings start with a
+  // capital only for a proper name ("Manning roughness coefficient").
   const std::string title = capitalise_first(truncate_text(strip_unit(q), 60)) + " as " +
-                            lower_first_word(truncate_text(var.label, 50)) + " varies";
+                            truncate_text(var.label, 50) + " varies";
   const std::string caption =
-      sweep_caption(facts, var, sweep, q, label, stretch, data, mark.y0, shades, shading);
+      sweep_caption(facts, var, sweep, q, label, stretch, data, mark.y0, shades, shading, kx, ky);
   return FigureDraft{title, body, caption};
 }
 

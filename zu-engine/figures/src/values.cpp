@@ -78,7 +78,7 @@ double kilo_axis(std::string& title, double largest) {
   return 1;
 }
 
-std::string kilo_values(std::string_view text) {
+std::string kilo_values(std::string_view text, double least) {
   std::string out;
   std::size_t from = 0;
   for (std::size_t at = text.find(' '); at != std::string_view::npos; at = text.find(' ', at + 1)) {
@@ -99,7 +99,7 @@ std::string kilo_values(std::string_view text) {
     const std::string number(text.substr(start, at - start));
     char* stop = nullptr;
     const double v = std::strtod(number.c_str(), &stop);
-    if (stop != number.c_str() + number.size() || !std::isfinite(v)) continue;
+    if (stop != number.c_str() + number.size() || !std::isfinite(v) || std::fabs(v) < least) continue;
     out.append(text.substr(from, start - from));
     out += format_sig(4, v / 1000) + " k" + std::string(unit);
     from = at + 1 + unit.size();

@@ -47,6 +47,8 @@ double kilo_axis(std::string& title, double largest);
 // A text's values in pascals or newtons ("qu = 1.2e+06 Pa", "N/m^3" too)
 // written in the kilo unit ("qu = 1200 kPa"), four significant digits: the
 // banner over an axis kilo_axis rewrote gives its value in the axis's unit.
-std::string kilo_values(std::string_view text);
+// With `least`, only values of that magnitude or more, which kilo_axis would
+// also write in the kilo unit ("sigma_base = 3.6e+04 Pa" becomes "36 kPa").
+std::string kilo_values(std::string_view text, double least = 0);
 
 } // namespace zu::figures
