@@ -467,6 +467,15 @@ void page_scroll_bar(ImGuiWindow* area, float right, float top, float bottom) {
 void scrolled_page(DesktopApp& app, const Palette& palette, CapabilityPage& page, float L, float R, float T, float B) {
   std::optional<float> y;
   if (app.last_screen.scroll_offsets.contains("inputs")) y = apply_scroll_request(app, "inputs");
+  // An ask shows its page from the top, its title and reading card in view:
+  // the keyboard focus it gives a field moves no scroll. The toolkit scrolls
+  // a focused field into view a frame or two after the request.
+  constexpr int kHoldTopFrames = 3;
+  if (app.focus_input) page.hold_top_frames = kHoldTopFrames;
+  if (page.hold_top_frames > 0) {
+    --page.hold_top_frames;
+    if (!y) y = 0.0f;
+  }
   ImGui::PushID(static_cast<int>(page.page_serial & 0x7fffffffu));
   if (y) ImGui::SetNextWindowScroll(ImVec2(-1.0f, *y));
   ImGui::SetCursorScreenPos(ImVec2(L, T));

@@ -183,6 +183,14 @@ std::vector<std::size_t> shown_fields(const CapabilityForm& form);
 // 2 from 820 points of form width, else 1.
 int input_columns(float form_width);
 
+// A field's label as its cell shows it in `room` points: whole when it
+// fits; from the word that tells it apart from the most alike of `labels`
+// (the form's other labels), after "…", when the words they share at their
+// start leave that word no room ("…farther observation well" where both
+// would read "distance…"); else as it is, for the cell to cut.
+std::string distinct_label(std::string_view label, const std::vector<std::string>& labels,
+                           const std::function<float(std::string_view)>& width_of, float room);
+
 // The label cell's width for a field `width` wide.
 float input_label_width(float width);
 

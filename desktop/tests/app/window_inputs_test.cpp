@@ -48,6 +48,39 @@ TEST(InputFormRules, ColumnsAndLabelWidths) {
   for (const Row& row : rows) EXPECT_NEAR(input_label_width(row.width), row.label, 1e-3) << row.width;
 }
 
+// Two labels cut to the same words ("distance…") are shown from the word
+// that tells them apart. Widths: 10 points a byte.
+TEST(InputFormRules, LabelsKeepTheWordsThatTellThemApart) {
+  const auto width = [](std::string_view s) { return 10.0f * static_cast<float>(s.size()); };
+  const std::string nearer = "distance of the nearer observation well";
+  const std::string farther = "distance of the farther observation well";
+  const std::vector<std::string> thiem = {"pumping rate", nearer, farther, "drawdown at r1", "drawdown at r2"};
+  struct Row {
+    std::string label;
+    float room;
+    std::string shown;
+  };
+  const std::vector<Row> rows = {
+      // Fits: whole.
+      {nearer, 400, nearer},
+      // The differing word and the mark fit before the cut ("…" is 3 bytes):
+      // as it is, for the cell to cut.
+      {nearer, 250, nearer},
+      {farther, 260, farther},
+      {farther, 259, "\u2026farther observation well"},
+      // It does not: from that word on.
+      {nearer, 100, "\u2026nearer observation well"},
+      {farther, 100, "\u2026farther observation well"},
+      // No shared start with any other label: as it is.
+      {"pumping rate", 60, "pumping rate"},
+      // The same start, told apart at the last word.
+      {"drawdown at r1", 80, "\u2026r1"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(distinct_label(r.label, thiem, width, r.room), r.shown) << r.label << " in " << r.room;
+  // An identical label elsewhere tells nothing apart.
+  EXPECT_EQ(distinct_label("flow depth", {"flow depth", "flow depth"}, width, 50), "flow depth");
+}
+
 TEST(InputFormRules, UnitBoxesHintsAndChoiceTexts) {
   EXPECT_TRUE(has_unit_box(field("R", "number", true, "m")));
   EXPECT_FALSE(has_unit_box(field("S", "number", true, "1")));
