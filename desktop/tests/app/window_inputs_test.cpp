@@ -15,8 +15,11 @@
 
 #include "app/app_state.h"
 #include "app/capability_page.h"
+#include "app/page_drawing.h"
 #include "app/palette.h"
 #include "app/start_work.h"
+#include "compute/capability_form.h"
+#include "math/math_fonts.h"
 #include "support/window_frame_support.h"
 
 namespace zu::desktop {
@@ -161,6 +164,36 @@ class InputFormFrames : public testing::FrameTest {
 
 // 820 points of form: two columns, the odd last field alone at the left;
 // 819.9: one column.
+// Thiem's two distances, cut to their label cells with the form's own font
+// at every width of a form column from the narrow layout to 1280x800's
+// (r1 and r2 both read "distance…" before), show different words.
+TEST_F(InputFormFrames, ThiemsDistancesReadApart) {
+  CapabilityForm form = *capability_info("thiem_confined_transmissivity");
+  form_frame(form, 400.0f);  // the fonts are built
+  const FormField* r1 = find_field(form, "r1", false);
+  const FormField* r2 = find_field(form, "r2", false);
+  ASSERT_TRUE(r1 && r2);
+  std::vector<std::string> labels;
+  for (std::size_t i : shown_fields(form)) labels.push_back(form.fields[i].meaning);
+  const auto measure = [](std::string_view t) { return text_width(math::kProportionalFamily, 12.5f, t); };
+  // What the cell paints of a label: as much as fits with "…" after it.
+  const auto painted = [&](const std::string& t, float room) {
+    if (measure(t) <= room) return t;
+    std::string kept;
+    for (char c : t) {
+      if (measure(kept + c + "\u2026") > room) break;
+      kept += c;
+    }
+    return kept + "\u2026";
+  };
+  for (float column = 300.0f; column <= 420.0f; column += 15.0f) {
+    const float room = input_label_width(column) - text_width(math::kMonospaceFamily, 13.5f, "r1") - 6.0f;
+    const std::string a = painted(distinct_label(r1->meaning, labels, measure, room), room);
+    const std::string b = painted(distinct_label(r2->meaning, labels, measure, room), room);
+    EXPECT_NE(a, b) << column;
+  }
+}
+
 TEST_F(InputFormFrames, OneOrTwoColumns) {
   CapabilityForm form;
   form.fields = {field("a"), field("b"), field("c")};

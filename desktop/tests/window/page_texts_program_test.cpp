@@ -3,7 +3,7 @@
 // unit where a unit box would be, whatever the width of its label; the
 // answer's explanation keeps its decay constant; the enlarged figure of the
 // design return period has its title whole, without the notes the model
-// writes for a question's reader.
+// writes for a question's reader; a page's title stays in view after an ask.
 
 #include "zu/base/json.h"
 
@@ -80,6 +80,29 @@ TEST(ProgramPageTexts, TheEnlargedReturnPeriodTitleIsWhole) {
   ASSERT_TRUE(enlarged != nullptr && enlarged->is_object()) << json_write(result.replies[3]).substr(0, 600);
   const std::string title = enlarged->string_member("title");
   EXPECT_EQ(title, "Required return period as acceptable risk of exceedance varies");
+}
+
+// A question that leaves Horton's time out sends the keyboard focus to t,
+// below the fold at 1280x800 under the reading card: the page stays at its
+// top, its title whole and below the top bar, as when it was opened.
+TEST(ProgramPageTexts, TheTitleStaysBelowTheTopBarAfterAnAsk) {
+  const TestFolder data("zu-title-after-ask");
+  const auto result = run_to_end(data, {"--control", "--size", "1280x800"},
+                                 "open civil_engineering/horton_infiltration\nwait idle\n"
+                                 "ask Horton infiltration with f0 = 75 mm/h, fc = 10 mm/h and k = 4 1/h\nwait idle\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  ASSERT_EQ(result.replies.size(), 4u) << result.out.substr(0, 400);
+  const JsonValue* opened = state_of(result.replies[1]);
+  const JsonValue* asked = state_of(result.replies[3]);
+  ASSERT_TRUE(opened && asked);
+  const std::optional<PixelRect> bar = state_rect(*asked, "top_bar");
+  const std::optional<PixelRect> before = state_rect(*opened, "capability_name");
+  const std::optional<PixelRect> after = state_rect(*asked, "capability_name");
+  ASSERT_TRUE(bar && before && after) << json_write(*asked).substr(0, 600);
+  EXPECT_TRUE(asked->find("reading") != nullptr && !asked->find("reading")->is_null());
+  EXPECT_GE(after->y, bar->y + bar->h);
+  EXPECT_EQ(after->h, before->h);
+  EXPECT_EQ(after->y, before->y);
 }
 
 } // namespace
