@@ -8,6 +8,7 @@
 #include "plain_sort.h"
 #include "zu/base/num.h"
 #include "zu/base/utf8.h"
+#include "zu/engine/units.h"
 #include "zu/figures/line_chart.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/sweep_samples.h"
@@ -171,6 +172,28 @@ const OutputEntry* entry_named(std::span<const OutputEntry> entries, std::string
   return nullptr;
 }
 
+// The factor that writes a value counted in `from` in `to`, when the two
+// differ and measure one dimension without an offset; 1 otherwise.
+double same_kind_factor(const std::string& from, const std::string& to) {
+  if (from.empty() || to.empty() || from == to || from == "1" || to == "1") return 1;
+  const TextResult<Unit> a = parse_quantity(from), b = parse_quantity(to);
+  if (!a.ok() || !b.ok() || !(a.value().dimension == b.value().dimension)) return 1;
+  if (a.value().offset != 0 || b.value().offset != 0 || !(b.value().scale > 0)) return 1;
+  const double f = a.value().scale / b.value().scale;
+  return std::isfinite(f) && f > 0 ? f : 1;
+}
+
+// The unit every plotted quantity shares; empty when they differ.
+std::string plotted_unit(const AnswerFacts& facts, const SweepVariable& var) {
+  std::string unit;
+  for (std::size_t i = 0; i < var.plotted.size(); ++i) {
+    const OutputEntry* e = entry_named(facts.outputs, var.plotted[i].name);
+    if (e == nullptr || (i > 0 && e->unit != unit)) return "";
+    unit = e->unit;
+  }
+  return unit;
+}
+
 std::string value_axis_text(const AnswerFacts& facts, const SweepVariable& var, std::size_t series) {
   if (series == 0) return "";
   const PlottedQuantity& first = var.plotted.front();
@@ -304,7 +327,8 @@ std::string shown_quantity(const AnswerFacts& facts, const SweepVariable& var, b
 std::string sweep_caption(const AnswerFacts& facts, const SweepVariable& var, const Sweep& sweep,
                           const std::string& q, const std::string& label, const Stretch& stretch, std::size_t data,
                           const std::optional<double>& y0,
-                          const std::vector<std::string>& shades, bool shading, double kx, double ky) {
+                          const std::vector<std::string>& shades, bool shading, double kx, double ky,
+                          const std::string& y_unit) {
   const double v = var.entered;
   std::string caption = capitalise_first(strip_unit(q)) + " as " + label + " runs from " + fmt4(stretch.xmin / kx) +
                         " to " + axis_value(stretch.xmax, kx, var.unit) + ", every other input as you entered it (" +
@@ -321,9 +345,8 @@ std::string sweep_caption(const AnswerFacts& facts, const SweepVariable& var, co
     caption += " " + std::to_string(slow) + " value" + (slow == 1 ? "" : "s") +
                " that would take too long to compute here " + (slow == 1 ? "is" : "are") + " left out.";
   if (y0) {
-    const OutputEntry* e = entry_named(facts.outputs, var.plotted.front().name);
     caption += " Marked: your " + label + " = " + axis_value(v, kx, var.unit) + " gives " +
-               quantity_short_name(var.plotted.front()) + " = " + axis_value(*y0, ky, e ? e->unit : "") + ".";
+               quantity_short_name(var.plotted.front()) + " = " + axis_value(*y0, ky, y_unit) + ".";
   }
   if (shading) {
     std::string list;
@@ -373,6 +396,23 @@ std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts
   double plot_lo = stretch.plot_lo, plot_hi = stretch.plot_hi;
   ChartMarker marker = mark.marker;
   std::string marker_text = mark.text;
+  // An output of the swept input's own kind is drawn in the unit the input
+  // was entered in, so that one axis reads against the other: "fc = 10
+  // mm/h gives f = 11.19 mm/h", not "f = 3.108e-06 m/s".
+  std::string y_unit = plotted_unit(facts, var);
+  std::optional<double> y0 = mark.y0;
+  if (const double ku = series.empty() ? 1 : same_kind_factor(y_unit, var.unit); ku != 1) {
+    const std::string tail = " (" + y_unit + ")";
+    if (y_axis_text.ends_with(tail)) {
+      y_axis_text.resize(y_axis_text.size() - tail.size());
+      y_axis_text += " (" + var.unit + ")";
+      y_unit = var.unit;
+      for (ChartSeries& c : series)
+        for (ChartPoint& p : c.points) p.y *= ku;
+      if (marker) marker->second *= ku;
+      if (y0) *y0 *= ku;
+    }
+  }
   const double kx = kilo_axis(x_text, std::max(std::fabs(plot_lo), std::fabs(plot_hi)));
   double ky = 1;
   if (const double k = kx; k != 1) {
@@ -385,7 +425,6 @@ std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts
     if (marker) marker->first /= k;
   }
   if (!series.empty()) {
-    const OutputEntry* e = entry_named(facts.outputs, var.plotted.front().name);
     double largest = 0;
     for (const ChartSeries& c : series)
       for (const ChartPoint& p : c.points)
@@ -397,15 +436,15 @@ std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts
       if (marker) marker->second /= k;
     }
     // The marked values as the axes show them, each with its unit.
-    if (mark.y0)
-      marker_text = quantity_short_name(var.plotted.front()) + " = " + axis_value(*mark.y0, ky, e ? e->unit : "") +
-                    " at " + label + " = " + axis_value(var.entered, kx, var.unit);
+    if (y0)
+      marker_text = quantity_short_name(var.plotted.front()) + " = " + axis_value(*y0, ky, y_unit) + " at " + label +
+                    " = " + axis_value(var.entered, kx, var.unit);
   }
   LineChartFlags flags;
   flags.points = discrete;
   flags.log_x = var.log;
   // The banner in the unit of its axis.
-  const std::string banner = kx != 1 || (y_axis_text != y_text) ? kilo_values(facts.answer_label) : facts.answer_label;
+  const std::string banner = kx != 1 || ky != 1 ? kilo_values(facts.answer_label) : facts.answer_label;
   const std::string body = line_chart(series, bands, x_text, plot_lo, plot_hi, y_axis_text, marker, marker_text,
                                       banner, flags);
 
@@ -415,7 +454,7 @@ std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts
   const std::string title = capitalise_first(truncate_text(strip_unit(q), 60)) + " as " +
                             truncate_text(var.label, 50) + " varies";
   const std::string caption =
-      sweep_caption(facts, var, sweep, q, label, stretch, data, mark.y0, shades, shading, kx, ky);
+      sweep_caption(facts, var, sweep, q, label, stretch, data, y0, shades, shading, kx, ky, y_unit);
   return FigureDraft{title, body, caption};
 }
 
