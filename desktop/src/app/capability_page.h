@@ -13,9 +13,8 @@
 //
 #pragma once
 
-#include <functional>
-
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -193,9 +192,6 @@ std::string distinct_label(std::string_view label, const std::vector<std::string
 
 // The label cell's width for a field `width` wide.
 float input_label_width(float width);
-
-// Only a field with a unit other than "1" gets a unit box.
-bool has_unit_box(const FormField& field);
 
 // The value edit's hint: the shape of a vector or matrix, "default" for an
 // optional field, none for a required one.

@@ -26,8 +26,6 @@ int input_columns(float form_width) { return form_width >= kTwoInputColumnsFrom 
 
 float input_label_width(float width) { return std::clamp(0.42f * width, 96.0f, 250.0f); }
 
-bool has_unit_box(const FormField& field) { return !field.si_unit.empty() && field.si_unit != "1"; }
-
 std::string_view input_hint(const FormField& field) {
   if (field.type == "vector") return "e.g. 1, 2, 3";
   if (field.type == "matrix") return "e.g. [[1, 2], [3, 4]]";

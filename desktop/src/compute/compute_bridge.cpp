@@ -46,8 +46,6 @@ JsonValue explanation_value(std::string_view text, std::string_view type) {
 
 namespace {
 
-bool has_unit_box(const FormField& f) { return !f.si_unit.empty() && f.si_unit != "1"; }
-
 // Blanks inside a plain number's text that the engine would delete: every
 // run but one beside a "/" ("3 / 4" is one fraction).
 bool blank_inside_number(std::string_view text) {
@@ -169,7 +167,7 @@ std::vector<SentField> sent_fields(const CapabilityForm& form) {
     if (form.target && f.symbol == *form.target) continue;
     const std::string_view value = trim_white_space(f.value);
     if (value.empty()) continue;
-    std::string unit = f.si_unit.empty() || f.si_unit == "1" ? std::string() : unit_box_text(f.unit);
+    std::string unit = has_unit_box(f) ? unit_box_text(f.unit) : std::string();
     out.push_back({&f, value, std::move(unit)});
   }
   return out;

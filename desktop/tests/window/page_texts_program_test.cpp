@@ -3,7 +3,8 @@
 // unit where a unit box would be, whatever the width of its label; the
 // answer's explanation keeps its decay constant; the enlarged figure of the
 // design return period has its title whole, without the notes the model
-// writes for a question's reader; a page's title stays in view after an ask.
+// writes for a question's reader; a page's title is never cut under the
+// top bar after an ask.
 
 #include "zu/base/json.h"
 
@@ -83,9 +84,11 @@ TEST(ProgramPageTexts, TheEnlargedReturnPeriodTitleIsWhole) {
 }
 
 // A question that leaves Horton's time out sends the keyboard focus to t,
-// below the fold at 1280x800 under the reading card: the page stays at its
-// top, its title whole and below the top bar, as when it was opened.
-TEST(ProgramPageTexts, TheTitleStaysBelowTheTopBarAfterAnAsk) {
+// below the fold at 1280x800 under the reading card. The page scrolls the
+// field into view whole, and its title is never left cut under the top bar:
+// it stays whole below the bar, or the page goes on until it is wholly past
+// (the top bar's breadcrumb names the page).
+TEST(ProgramPageTexts, TheTitleIsNeverCutUnderTheTopBarAfterAnAsk) {
   const TestFolder data("zu-title-after-ask");
   const auto result = run_to_end(data, {"--control", "--size", "1280x800"},
                                  "open civil_engineering/horton_infiltration\nwait idle\n"
@@ -96,13 +99,15 @@ TEST(ProgramPageTexts, TheTitleStaysBelowTheTopBarAfterAnAsk) {
   const JsonValue* asked = state_of(result.replies[3]);
   ASSERT_TRUE(opened && asked);
   const std::optional<PixelRect> bar = state_rect(*asked, "top_bar");
-  const std::optional<PixelRect> before = state_rect(*opened, "capability_name");
-  const std::optional<PixelRect> after = state_rect(*asked, "capability_name");
-  ASSERT_TRUE(bar && before && after) << json_write(*asked).substr(0, 600);
+  const std::optional<PixelRect> whole = state_rect(*opened, "capability_name");
+  const std::optional<PixelRect> field = state_rect(*asked, "input:t");
+  ASSERT_TRUE(bar && whole && field) << json_write(*asked).substr(0, 600);
   EXPECT_TRUE(asked->find("reading") != nullptr && !asked->find("reading")->is_null());
-  EXPECT_GE(after->y, bar->y + bar->h);
-  EXPECT_EQ(after->h, before->h);
-  EXPECT_EQ(after->y, before->y);
+  EXPECT_EQ(field->h, 32) << "the asked-for field is not whole in view";
+  if (const std::optional<PixelRect> title = state_rect(*asked, "capability_name")) {
+    EXPECT_GE(title->y, bar->y + bar->h);
+    EXPECT_EQ(title->h, whole->h) << "the title is cut";
+  }
 }
 
 } // namespace

@@ -183,15 +183,17 @@ double same_kind_factor(const std::string& from, const std::string& to) {
   return std::isfinite(f) && f > 0 ? f : 1;
 }
 
-// The unit every plotted quantity shares; empty when they differ.
-std::string plotted_unit(const AnswerFacts& facts, const SweepVariable& var) {
+// The unit of the first plotted quantity, and whether every other one
+// shares it (one axis can then be written in another unit).
+std::pair<std::string, bool> plotted_unit(const AnswerFacts& facts, const SweepVariable& var) {
   std::string unit;
+  bool shared = true;
   for (std::size_t i = 0; i < var.plotted.size(); ++i) {
     const OutputEntry* e = entry_named(facts.outputs, var.plotted[i].name);
-    if (e == nullptr || (i > 0 && e->unit != unit)) return "";
-    unit = e->unit;
+    if (i == 0) unit = e ? e->unit : "";
+    shared = shared && e != nullptr && e->unit == unit;
   }
-  return unit;
+  return {unit, shared};
 }
 
 std::string value_axis_text(const AnswerFacts& facts, const SweepVariable& var, std::size_t series) {
@@ -399,9 +401,9 @@ std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts
   // An output of the swept input's own kind is drawn in the unit the input
   // was entered in, so that one axis reads against the other: "fc = 10
   // mm/h gives f = 11.19 mm/h", not "f = 3.108e-06 m/s".
-  std::string y_unit = plotted_unit(facts, var);
+  auto [y_unit, shared_unit] = plotted_unit(facts, var);
   std::optional<double> y0 = mark.y0;
-  if (const double ku = series.empty() ? 1 : same_kind_factor(y_unit, var.unit); ku != 1) {
+  if (const double ku = series.empty() || !shared_unit ? 1 : same_kind_factor(y_unit, var.unit); ku != 1) {
     const std::string tail = " (" + y_unit + ")";
     if (y_axis_text.ends_with(tail)) {
       y_axis_text.resize(y_axis_text.size() - tail.size());
