@@ -641,5 +641,150 @@ TEST(CivilFigureTexts, LargeStressesAndForcesInKilo) {
   for (const std::string& fault : faults) ADD_FAILURE() << fault;
 }
 
+// [SECTION] Numbers that read as themselves
+
+// The unit a quantity of the capability is counted in: its kind's, empty for
+// a plain number, a dimensionless kind and a symbol the capability does not
+// have ("h[2]" is h).
+std::string unit_of_symbol(const std::string& key, std::string symbol) {
+  if (const std::size_t bracket = symbol.find('['); bracket != std::string::npos) symbol.resize(bracket);
+  const Model& model = civil_model();
+  const Capability* cap = find_capability(model.procedures, key);
+  if (cap == nullptr) return "";
+  auto unit_of_kind = [&](const std::string& kind) -> std::string {
+    const auto k = model.kinds.find(kind);
+    if (k == model.kinds.end() || k->second.unit == "1") return "";
+    return k->second.unit;
+  };
+  for (const CapabilityInput& in : cap->inputs)
+    if (in.symbol == symbol) return unit_of_kind(in.kind);
+  for (const CapabilityOutput& out : cap->outputs)
+    if (out.symbol == symbol) return unit_of_kind(out.kind);
+  return "";
+}
+
+// "sym = number" of a quantity with a unit that no unit follows; the empty
+// text when every such value carries one. A unit is the word after one
+// blank unless it is a word of the sentence.
+std::string value_without_unit(const std::string& key, const std::string& text) {
+  static const std::regex kValue(R"(([A-Za-z_][A-Za-z0-9_]*(\[[0-9]+\])?) = (-?[0-9][0-9.]*(e[-+]?[0-9]+)?)(\S*)( \S+)?)");
+  static const std::set<std::string> kWords = {"at", "and", "gives", "for", "in", "of", "is", "with", "to", "from",
+                                               "on", "or", "the", "a", "when", "by", "as", "than"};
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), kValue); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    if (unit_of_symbol(key, m[1].str()).empty()) continue;
+    // The divisor of a ratio ("y2 / y1 = 8.438", "Vw/V = 0.25") is no value.
+    const std::string before = text.substr(0, static_cast<std::size_t>(m.position(0)));
+    if (before.ends_with("/") || before.ends_with("/ ")) continue;
+    if (!m[5].str().empty()) continue;  // "30°", "2.5%": a unit right after the number
+    const std::string next = m[6].matched ? m[6].str().substr(1) : "";
+    if (next.empty() || kWords.count(next) || next.starts_with("(") || next == ";") return m[0].str();
+  }
+  return "";
+}
+
+TEST(CivilFigureTexts, ValueWithoutUnitIsFound) {
+  EXPECT_EQ(value_without_unit("theis_drawdown", "s = 2.519 at Q = 0.02894"), "s = 2.519 at");
+  EXPECT_EQ(value_without_unit("theis_drawdown", "s = 2.519 m at Q = 0.02894"), "Q = 0.02894");
+  EXPECT_EQ(value_without_unit("theis_drawdown", "s = 2.519 m at Q = 0.02894 m^3/s"), "");
+  EXPECT_EQ(value_without_unit("theis_drawdown", "u = 0.001 and S = 0.0002"), "");
+  EXPECT_EQ(value_without_unit("soil_phase_from_lab_masses", "V = 0.25"), "V = 0.25");
+  EXPECT_EQ(value_without_unit("soil_phase_from_lab_masses", "Vw/V = 0.25"), "");
+}
+
+// Every value a figure draws of a quantity with a unit names that unit: a
+// marker's "Q = 11.72 at y = 1.5" reads as a count.
+TEST(CivilFigureTexts, EveryDrawnValueCarriesItsUnit) {
+  std::vector<std::string> faults;
+  for (const Figure& f : all_figures())
+    for (const SvgElement& e : svg_elements(f.svg))
+      if (e.name == "text" && !e.text.empty())
+        if (const std::string bare = value_without_unit(f.key, e.text); !bare.empty())
+          faults.push_back(f.slug + ": \"" + bare + "\" in \"" + e.text + "\"");
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
+// A figure whose axis is in kPa, kN or kN/m^3 writes its values in that unit
+// everywhere, its caption included (all but the sentence that gives the
+// answer in SI units on purpose); and no figure writes a stress or force of
+// 10^4 or more in the exponent form ("sigma_base = 3.6e+04 Pa").
+TEST(CivilFigureTexts, CaptionsAndHeadlinesInTheUnitOfTheChart) {
+  static const std::regex kBase(R"([0-9] (Pa|N|N/m\^2|N/m\^3)([ ;,.)]|$))");
+  static const std::regex kLarge(R"([0-9]e\+[0-9]+ (Pa|N|N/m\^2|N/m\^3)([ ;,.)]|$))");
+  std::vector<std::string> faults;
+  for (const Figure& f : all_figures()) {
+    const std::vector<SvgElement> doc = svg_elements(f.svg);
+    bool kilo = false;
+    std::vector<std::string> texts;
+    for (const SvgElement& e : doc) {
+      if (e.name != "text") continue;
+      kilo = kilo || (e.attr("class") == "zup-l" &&
+                      (e.text.ends_with("(kPa)") || e.text.ends_with("(kN)") || e.text.ends_with("(kN/m^3)")));
+      texts.push_back(e.text);
+    }
+    std::string caption = f.caption.substr(0, f.caption.find(" Your inputs:"));
+    if (const std::size_t si = caption.find(" In SI units:"); si != std::string::npos)
+      caption.erase(si, caption.find('.', caption.find(" = ", si)) == std::string::npos ? std::string::npos
+                                                                                        : caption.find(". ", si) - si);
+    texts.push_back(caption);
+    for (const std::string& t : texts)
+      if ((kilo && std::regex_search(t, kBase)) || std::regex_search(t, kLarge))
+        faults.push_back(f.slug + ": \"" + t + "\"");
+  }
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
+// A drawdown is a depth below the initial level: an axis that calls itself
+// drawdown counts down as positive, so its ticks never go negative while the
+// figure marks a positive drawdown (an axis of levels says so instead).
+TEST(CivilFigureTexts, DrawdownAxisSignAgreesWithTheMarker) {
+  std::vector<std::string> faults;
+  std::size_t drawdown_axes = 0;
+  for (const Figure& f : all_figures()) {
+    const std::vector<SvgElement> doc = svg_elements(f.svg);
+    bool drawdown_y = false;
+    for (const SvgElement& e : doc)
+      if (e.name == "text" && e.attr("class") == "zup-l" && !e.attr("transform").empty() &&
+          std::regex_search(e.text, std::regex("[Dd]rawdown")))
+        drawdown_y = true;
+    if (!drawdown_y) continue;
+    ++drawdown_axes;
+    for (const SvgElement& e : doc)
+      if (e.name == "text" && e.attr("class") == "zup-t" && e.attr("text-anchor") == "end" &&
+          (e.text.starts_with("-") || e.text.starts_with("\u2212")))
+        faults.push_back(f.slug + ": drawdown tick \"" + e.text + "\"");
+  }
+  EXPECT_GT(drawdown_axes, 0u);
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
+// The model starts a meaning with a capital only for a proper name
+// (Manning, Horton, Froude): no title, caption or text writes it in lower
+// case.
+TEST(CivilFigureTexts, ProperNamesAsTheModelWritesThem) {
+  std::set<std::string> names;
+  static const std::regex kName(R"(^([A-Z][a-z]+)(-[A-Z][a-z]+)?\b)");
+  const Model& model = civil_model();
+  auto add = [&](const std::string& meaning) {
+    std::smatch m;
+    if (std::regex_search(meaning, m, kName)) names.insert(m[1].str());
+  };
+  for (const Capability& c : model.procedures) {
+    for (const CapabilityInput& in : c.inputs) add(in.meaning);
+    for (const CapabilityOutput& out : c.outputs) add(out.meaning);
+  }
+  EXPECT_TRUE(names.count("Manning") && names.count("Horton"));
+  std::vector<std::string> faults;
+  for (const Figure& f : all_figures())
+    for (const std::string& t : texts_of(f, false))
+      for (const std::string& name : names) {
+        std::string lower = name;
+        lower[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[0])));
+        if (std::regex_search(t, std::regex("(^|[^A-Za-z_])" + lower + "([^A-Za-z_]|$)")))
+          faults.push_back(f.slug + ": \"" + lower + "\" in \"" + t + "\"");
+      }
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
 } // namespace
 } // namespace zu::civil

@@ -158,7 +158,7 @@ TEST(CivilFigures, ManningWorkedExample) {
   ASSERT_FALSE(drawn.empty());
   EXPECT_EQ(drawn[0].slug, "manning-velocity-live-1");
   EXPECT_EQ(drawn[0].kind, "curve");
-  EXPECT_NE(drawn[0].title.find("as manning roughness coefficient varies"), std::string::npos) << drawn[0].title;
+  EXPECT_NE(drawn[0].title.find("as Manning roughness coefficient varies"), std::string::npos) << drawn[0].title;
   EXPECT_LE(drawn.size(), 4u);
 }
 

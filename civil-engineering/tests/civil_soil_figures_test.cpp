@@ -517,8 +517,9 @@ TEST(CivilSoilFigures, SaturatedPhaseDiagramHasNoAir) {
   ASSERT_EQ(solids.size(), 1u);
   EXPECT_NEAR(std::stod(solids[0].attr("y")), 118.75, 0.051);
   EXPECT_NEAR(std::stod(solids[0].attr("height")), 131.25, 0.051);
-  EXPECT_TRUE(text_with(all, "V = 0.375"));
-  EXPECT_TRUE(text_with(all, "V = 0.625"));
+  // Shares of the whole volume, never written as the volume V itself.
+  EXPECT_TRUE(text_with(all, "Vw/V = 0.375"));
+  EXPECT_TRUE(text_with(all, "Vs/V = 0.625"));
   EXPECT_TRUE(text_with(all, "Mw/(\u03C1w Vs) = 0.6"));
   EXPECT_TRUE(text_with(all, "Ms/(\u03C1w Vs) = Gs = 2.7"));
   // A saturation past 1 by more than rounding: no figure.

@@ -35,6 +35,32 @@ std::string value_display_text(std::string_view text) {
   return std::string(text.substr(0, at)) + " \u2026";
 }
 
+std::vector<std::string_view> value_lines(std::string_view text, const std::function<float(std::string_view)>& width_of,
+                                          float wrap, float room) {
+  std::vector<std::string_view> lines;
+  const WrappedQuestion wrapped = wrap_question(text, width_of, wrap);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= wrapped.shown.size(); ++i) {
+    if (i < wrapped.shown.size() && wrapped.shown[i] != '\n') continue;
+    std::string_view line = text.substr(start, i - start);
+    start = i + 1;
+    // Only a single item wider than the room is cut, a character at a time.
+    while (line.size() > 1 && width_of(line) > room) {
+      std::size_t cut = 0;
+      for (std::size_t next = 0; next < line.size();) {
+        (void)zu::utf8_next(line, next);
+        if (cut > 0 && width_of(line.substr(0, next)) > room) break;
+        cut = next;
+      }
+      if (cut >= line.size()) break;
+      lines.push_back(line.substr(0, cut));
+      line.remove_prefix(cut);
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 float first_value_size(bool compact, std::string_view display) {
   const bool long_text = zu::utf8_length(display) >= kLongValue;
   if (compact) return long_text ? 15.0f : 22.0f;
@@ -71,10 +97,11 @@ float width_of(const SizedFont& f, std::string_view s) {
   return f.font->CalcTextSizeA(f.size, FLT_MAX, 0.0f, s.data(), s.data() + s.size()).x;
 }
 
-// The value and its unit wrapped at `wrap` (the unit stays on the value's
-// last line when it fits there), or on one line cut with "…" at `wrap` when
+// The value and its unit wrapped at `wrap` between items (one item wider
+// than that may take up to `room`; the unit stays on the value's last line
+// when it fits there), or on one line cut with "…" at `wrap` when
 // `one_line`. Takes its place as one item whose hover shows `raw`.
-void value_job(const char* id, const Run& value, const Run& unit, float wrap, bool one_line, std::string_view raw) {
+void value_job(const char* id, const Run& value, const Run& unit, float wrap, float room, bool one_line, std::string_view raw) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 at = ImGui::GetCursorScreenPos();
   wrap = std::max(wrap, 10.0f);
@@ -104,28 +131,16 @@ void value_job(const char* id, const Run& value, const Run& unit, float wrap, bo
     }
     height = vh;
   } else {
-    // The value's lines; a run of characters with no break is cut anywhere.
-    const char* s = value.text.data();
-    const char* end = s + value.text.size();
+    // The value's lines, broken between items only.
     float y = at.y;
     float last_width = 0.0f;
-    std::size_t guard = value.text.size() + 1;
-    while (s < end && guard-- > 0) {
-      const char* line_end =
-          value.font.font != nullptr ? value.font.font->CalcWordWrapPositionA(scale_of(value.font), s, end, wrap) : end;
-      if (line_end <= s) {
-        std::size_t next = static_cast<std::size_t>(s - value.text.data());
-        (void)zu::utf8_next(value.text, next);
-        line_end = value.text.data() + next;
-      }
-      const std::string_view line(s, static_cast<std::size_t>(line_end - s));
-      paint_run(dl, value, ImVec2(at.x, y), line);
-      last_width = width_of(value.font, line);
+    const auto measure = [&](std::string_view s) { return width_of(value.font, s); };
+    const std::vector<std::string_view> lines = value_lines(value.text, measure, wrap, std::max(room, wrap));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i > 0) y += vh;
+      paint_run(dl, value, ImVec2(at.x, y), lines[i]);
+      last_width = measure(lines[i]);
       width = std::max(width, last_width);
-      s = line_end;
-      // The break's spaces start no line.
-      while (s < end && (*s == ' ' || *s == '\n')) ++s;
-      if (s < end) y += vh;
     }
     if (!unit.text.empty()) {
       const float uw = width_of(unit.font, unit.text);
@@ -194,7 +209,7 @@ void first_compact(const Palette& p, const ComputeValue& v, const std::string& d
   const float job_x = at.x + name_w + (name_w > 0.0f ? 10.0f : 0.0f);
   ImGui::SetCursorScreenPos(ImVec2(job_x, at.y + (row_height - value.font.size) * 0.5f));
   const float limit = std::max(V - 150.0f, 10.0f);
-  value_job("##first_value", value, unit_run, limit, true, v.raw);
+  value_job("##first_value", value, unit_run, limit, limit, true, v.raw);
   const float job_right = ImGui::GetItemRectMax().x;
   copy_digits_button(p, v, job_right + 8.0f, at.x + V, at.y, row_height, copy, out);
   ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + row_height));
@@ -224,7 +239,7 @@ void first_large(const Palette& p, const ComputeValue& v, const std::string& dis
   const Run value = run(display, math::kBoldFamily, size, p.text);
   const Run unit_run = run(unit, math::kProportionalFamily, size * 0.62f, p.text_dim);
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  value_job("##first_value", value, unit_run, V - 70.0f, false, v.raw);
+  value_job("##first_value", value, unit_run, V - 70.0f, V - 70.0f, false, v.raw);
   const ImVec2 after = ImGui::GetCursorScreenPos();
   ImGui::SetCursorScreenPos(ImVec2(at.x + V - copy_button_width(), at.y));
   copy_button(p, copy, out);
@@ -242,7 +257,7 @@ void further_value(const Palette& p, const ComputeValue& v, std::size_t index, f
   const Run value = run(display, math::kBoldFamily, 15.5f, p.text);
   const Run unit_run = run(unit, math::kProportionalFamily, 13.5f, p.text_dim);
   ImGui::SetCursorScreenPos(ImVec2(at.x + 70.0f + 6.0f, at.y));
-  value_job("##value", value, unit_run, std::max(0.5f * V, 120.0f), false, v.raw);
+  value_job("##value", value, unit_run, std::max(0.5f * V, 120.0f), V - 76.0f, false, v.raw);
   const ImVec2 job_max = ImGui::GetItemRectMax();
   const ImVec2 after = ImGui::GetCursorScreenPos();
   // c. What it means, on one line in the rest of the row.

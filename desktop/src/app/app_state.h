@@ -194,6 +194,9 @@ struct CapabilityPage {
   PageTab tab = PageTab::Inputs;
   PageTab side_tab = PageTab::Figures;  // of the wide layout: figures or explanation
   std::optional<std::string> scroll_to_input;
+  // Frames left in which the scroll that brings the field an ask focuses
+  // into view is kept from cutting the title under the top bar.
+  int ask_scroll_frames = 0;
   // The figures tab was just chosen: the next frame measures the room the
   // view shows below the tab row, which the stacked figures then fit.
   bool measure_figures_room = false;

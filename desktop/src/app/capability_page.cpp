@@ -400,13 +400,16 @@ float page_cards(DesktopApp& app, const Palette& p, CapabilityPage& page, float 
 }
 
 // The page from its header down; `B` is where the visible part of the page
-// ends. Returns the page's bottom (below `B` when the page scrolls).
-float page_of(DesktopApp& app, const Palette& p, CapabilityPage& page, float L, float R, float T, float B) {
+// ends. Returns the page's bottom (below `B` when the page scrolls) and puts
+// the title's rectangle, before clipping, in `title_out`.
+float page_of(DesktopApp& app, const Palette& p, CapabilityPage& page, float L, float R, float T, float B,
+              Rect& title_out) {
   // The focus request is this page's, whatever the page shows.
   const std::optional<std::string> focus = std::exchange(app.focus_input, std::nullopt);
   PageOutput out;
   section_label(p.text_faint, fmt::format("{} · {}", model_display(page.model.id), page.topic));
   const Rect title = cut_line(page.title, p.text, true, 23.0f, R - L);
+  title_out = title;
   record_region(app, "capability_name", title, current_clip());
   const auto [show_reading, primary] = reading_shown(app, page);
   // Purpose line, when there is room for it beside the reading card.
@@ -467,6 +470,10 @@ void page_scroll_bar(ImGuiWindow* area, float right, float top, float bottom) {
 void scrolled_page(DesktopApp& app, const Palette& palette, CapabilityPage& page, float L, float R, float T, float B) {
   std::optional<float> y;
   if (app.last_screen.scroll_offsets.contains("inputs")) y = apply_scroll_request(app, "inputs");
+  // The toolkit scrolls the field an ask focuses into view a frame or two
+  // after the request; the page watches that scroll below.
+  constexpr int kAskScrollFrames = 4;
+  if (app.focus_input) page.ask_scroll_frames = kAskScrollFrames;
   ImGui::PushID(static_cast<int>(page.page_serial & 0x7fffffffu));
   if (y) ImGui::SetNextWindowScroll(ImVec2(-1.0f, *y));
   ImGui::SetCursorScreenPos(ImVec2(L, T));
@@ -480,10 +487,25 @@ void scrolled_page(DesktopApp& app, const Palette& palette, CapabilityPage& page
   const float visible_bottom = top + (B - T);
   if (app.not_read) not_read_frame(app, palette, L, R);
   const float page_top = ImGui::GetCursorScreenPos().y;
-  const float bottom = page_of(app, palette, page, L, R, page_top, visible_bottom);
-  // The page's length, for the scroll area.
+  Rect title;
+  const float bottom = page_of(app, palette, page, L, R, page_top, visible_bottom, title);
+  // The page's length, for the scroll area: once scrolled past the title's
+  // top, long enough to take the title wholly past, so that the page's end
+  // never holds it cut under the top bar.
+  const float scroll = ImGui::GetScrollY();
+  const float title_top = title.top - top, title_bottom = title.bottom - top;  // in the scrolled area
+  float length = bottom - top;
+  if (scroll > title_top) length = std::max(length, std::ceil(title_bottom) + (B - T));
   ImGui::SetCursorScreenPos(ImVec2(L, top));
-  ImGui::Dummy(ImVec2(1.0f, std::max(bottom - top, 1.0f)));
+  ImGui::Dummy(ImVec2(1.0f, std::max(length, 1.0f)));
+  // A scroll that brings the asked-for field into view never leaves the
+  // title cut under the top bar: when the field needs the page higher than
+  // the title allows, the page goes on until the title is wholly past. The
+  // watch lasts until the answer the ask started is in.
+  if (page.ask_scroll_frames > 0) {
+    if (!page.computing && page.result) --page.ask_scroll_frames;
+    if (scroll > title_top && scroll < title_bottom) ImGui::SetScrollY(std::ceil(title_bottom));
+  }
   const float offset = ImGui::GetScrollY();
   if (app.screen.layout != std::string_view(kLayoutNarrow) || page.tab == PageTab::Inputs) {
     remember_scroll_offset(app, "inputs", offset);

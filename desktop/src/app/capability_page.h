@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -143,6 +144,13 @@ std::string elapsed_text(double ms);
 // A value's text as the card shows it: cut to 1500 characters and " …".
 std::string value_display_text(std::string_view text);
 
+// A value's lines at a wrap width: broken only at blanks, so a list breaks
+// between its items and never inside a number ("-0." over "04856"); an item
+// wider than the wrap width stands whole on its line while it fits `room`,
+// and only one wider than that is cut where it reaches `room`.
+std::vector<std::string_view> value_lines(std::string_view text, const std::function<float(std::string_view)>& width_of,
+                                          float wrap, float room);
+
 // The first value's size: large row 30 (17 when long), compact row 22 (15).
 float first_value_size(bool compact, std::string_view display);
 
@@ -174,11 +182,16 @@ std::vector<std::size_t> shown_fields(const CapabilityForm& form);
 // 2 from 820 points of form width, else 1.
 int input_columns(float form_width);
 
+// A field's label as its cell shows it in `room` points: whole when it
+// fits; from the word that tells it apart from the most alike of `labels`
+// (the form's other labels), after "…", when the words they share at their
+// start leave that word no room ("…farther observation well" where both
+// would read "distance…"); else as it is, for the cell to cut.
+std::string distinct_label(std::string_view label, const std::vector<std::string>& labels,
+                           const std::function<float(std::string_view)>& width_of, float room);
+
 // The label cell's width for a field `width` wide.
 float input_label_width(float width);
-
-// Only a field with a unit other than "1" gets a unit box.
-bool has_unit_box(const FormField& field);
 
 // The value edit's hint: the shape of a vector or matrix, "default" for an
 // optional field, none for a required one.

@@ -26,8 +26,6 @@ int input_columns(float form_width) { return form_width >= kTwoInputColumnsFrom 
 
 float input_label_width(float width) { return std::clamp(0.42f * width, 96.0f, 250.0f); }
 
-bool has_unit_box(const FormField& field) { return !field.si_unit.empty() && field.si_unit != "1"; }
-
 std::string_view input_hint(const FormField& field) {
   if (field.type == "vector") return "e.g. 1, 2, 3";
   if (field.type == "matrix") return "e.g. [[1, 2], [3, 4]]";
@@ -102,12 +100,37 @@ void choice_field(FormField& field) {
   }
 }
 
-// The label cell: the symbol, then the meaning cut to the cell.
-void input_label(const Palette& p, const FormField& field, float width) {
-  const std::string label = field.required ? field.meaning : field.meaning + " (optional)";
+std::string label_text(const FormField& field) { return field.required ? field.meaning : field.meaning + " (optional)"; }
+
+} // namespace
+
+std::string distinct_label(std::string_view label, const std::vector<std::string>& labels,
+                           const std::function<float(std::string_view)>& width_of, float room) {
+  if (width_of(label) <= room) return std::string(label);
+  // Where the first word that differs from the most alike label starts.
+  std::size_t differs = 0;
+  for (const std::string& other : labels) {
+    if (other == label) continue;
+    std::size_t same = 0;
+    for (std::size_t i = 0; i < label.size() && i < other.size() && label[i] == other[i]; ++i)
+      if (label[i] == ' ') same = i + 1;
+    differs = std::max(differs, same);
+  }
+  if (differs == 0) return std::string(label);
+  const std::size_t word_end = std::min(label.find(' ', differs), label.size());
+  if (width_of(std::string(label.substr(0, word_end)) + "\u2026") <= room) return std::string(label);
+  return "\u2026" + std::string(label.substr(differs));
+}
+
+namespace {
+
+// The label cell: the symbol, then the meaning cut to the cell, keeping the
+// words that tell it from the form's other labels.
+void input_label(const Palette& p, const FormField& field, float width, const std::vector<std::string>& labels) {
+  const std::string whole = label_text(field);
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(width, kLabelHeight));
-  if (ImGui::IsItemHovered()) hover_text(fmt::format("{}: {}", field.symbol, label));
+  if (ImGui::IsItemHovered()) hover_text(fmt::format("{}: {}", field.symbol, whole));
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRect(at, ImVec2(at.x + width, at.y + kLabelHeight), true);
   const SizedFont mono = family_font(math::kMonospaceFamily, 13.5f);
@@ -118,15 +141,17 @@ void input_label(const Palette& p, const FormField& field, float width) {
     x += mono.font->CalcTextSizeA(mono.size, FLT_MAX, 0.0f, field.symbol.data(), field.symbol.data() + field.symbol.size()).x + 6.0f;
   }
   const float room = at.x + width - x;
+  const auto measure = [](std::string_view s) { return text_width(math::kProportionalFamily, 12.5f, s); };
+  const std::string label = distinct_label(whole, labels, measure, room);
   if (room > 0.0f) paint_text_line(label, p.text_dim, false, x, at.y + (kLabelHeight - 12.5f) * 0.5f, 12.5f, room);
   dl->PopClipRect();
 }
 
 void input_field(const Palette& p, FormField& field, float width, PageOutput& out, const std::optional<std::string>& focus,
-                 InputRegions& regions) {
+                 InputRegions& regions, const std::vector<std::string>& labels) {
   // The label, then the value box and the unit box in the rest of the row.
   const float lw = input_label_width(width);
-  input_label(p, field, lw);
+  input_label(p, field, lw, labels);
   ImGui::SameLine(0.0f, 6.0f);
   const float rest = width - lw - 6.0f;
   // A unit without a box takes the box's place, so that it shows whatever
@@ -254,6 +279,8 @@ void input_form(CapabilityForm& form, const Palette& p, PageOutput& out, const s
   const float column_width = columns == 2 ? (V - kColumnGap) * 0.5f : V;
   const float x0 = ImGui::GetCursorScreenPos().x;
   ImGuiWindow* window = ImGui::GetCurrentWindow();
+  std::vector<std::string> labels;
+  for (std::size_t index : shown) labels.push_back(label_text(form.fields[index]));
   for (std::size_t g = 0; g < shown.size(); g += columns) {
     const float top = ImGui::GetCursorScreenPos().y;
     float bottom = top;
@@ -263,7 +290,7 @@ void input_form(CapabilityForm& form, const Palette& p, PageOutput& out, const s
       ImGui::SetCursorScreenPos(ImVec2(x0 + static_cast<float>(j) * (column_width + kColumnGap), top));
       ImGui::PushID(static_cast<int>(index));
       ImGui::BeginGroup();
-      input_field(p, field, column_width, out, focus, regions);
+      input_field(p, field, column_width, out, focus, regions, labels);
       ImGui::EndGroup();
       ImGui::PopID();
       // input_rows: the row into view once when a script set it, and its region.

@@ -44,6 +44,9 @@ struct CapabilityForm {
 // Whether f is the symbol the form is solved for.
 inline bool is_target(const CapabilityForm& form, const FormField& f) { return form.target && f.symbol == *form.target; }
 
+// Only a field with a unit other than "1" gets a unit box.
+inline bool has_unit_box(const FormField& f) { return !f.si_unit.empty() && f.si_unit != "1"; }
+
 // The field a name given by the user names: exactly, else ASCII case
 // ignored (so "t" finds t before T); the target left out when asked. None
 // when no field has the name.

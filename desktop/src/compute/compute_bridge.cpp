@@ -6,9 +6,12 @@
 #include "zu/base/json.h"
 #include "zu/base/num.h"
 #include "zu/base/text.h"
+#include "zu/base/utf8.h"
 #include "zu/engine/explain.h"
+#include "zu/engine/solve.h"
 #include "zu/engine/solve_json.h"
 #include "zu/figures/figure_request.h"
+#include "zu/figures/values.h"
 
 namespace zu::desktop {
 namespace {
@@ -43,6 +46,48 @@ JsonValue explanation_value(std::string_view text, std::string_view type) {
 
 namespace {
 
+// Blanks inside a plain number's text that the engine would delete: every
+// run but one beside a "/" ("3 / 4" is one fraction).
+bool blank_inside_number(std::string_view text) {
+  std::size_t i = 0;
+  char before = 0;
+  while (i < text.size()) {
+    const std::size_t start = i;
+    if (!is_white_space(utf8_next(text, i))) {
+      before = text[start];
+      continue;
+    }
+    while (i < text.size()) {
+      std::size_t next = i;
+      if (!is_white_space(utf8_next(text, next))) break;
+      i = next;
+    }
+    if (i < text.size() && before != '/' && text[i] != '/') return true;
+  }
+  return false;
+}
+
+} // namespace
+
+std::optional<std::string> field_text_refusal(const FormField& field, std::string_view typed) {
+  if (field.type != "number") return std::nullopt;
+  const std::string_view text = trim_white_space(typed);
+  if (text.empty()) return std::nullopt;
+  bool two_numbers = false;
+  if (has_unit_box(field)) {
+    // The number leads; what follows it is its unit, which never starts
+    // with a number of its own.
+    const std::optional<QuantityText> q = split_quantity_text(EngineValue::text(std::string(text)), "");
+    two_numbers = q && figures::starts_with_number(q->unit);
+  } else {
+    two_numbers = blank_inside_number(text);
+  }
+  if (!two_numbers) return std::nullopt;
+  return field.symbol + "='" + std::string(text) +
+         "' is not one number: give one number, without spaces or separators inside it.";
+}
+
+namespace {
 
 struct ValueEntry {
   std::string name;
@@ -122,7 +167,7 @@ std::vector<SentField> sent_fields(const CapabilityForm& form) {
     if (form.target && f.symbol == *form.target) continue;
     const std::string_view value = trim_white_space(f.value);
     if (value.empty()) continue;
-    std::string unit = f.si_unit.empty() || f.si_unit == "1" ? std::string() : unit_box_text(f.unit);
+    std::string unit = has_unit_box(f) ? unit_box_text(f.unit) : std::string();
     out.push_back({&f, value, std::move(unit)});
   }
   return out;
@@ -147,6 +192,14 @@ std::string request_text(const CapabilityForm& form) {
 ComputeResult compute_request(const ModelEntry& entry, const CapabilityForm& form) {
   ComputeResult r;
   r.request = request_text(form);
+  // A field the form cannot read as one number is refused here, so that
+  // the engine never reads it some other way.
+  for (const SentField& s : sent_fields(form))
+    if (std::optional<std::string> refusal = field_text_refusal(*s.field, s.value)) {
+      r.outcome = Outcome::InvalidInput;
+      r.message = std::move(*refusal);
+      return r;
+    }
   // The inputs as the explanation reads them, beside the request.
   JsonValue explained_inputs = JsonValue::object();
   for (const SentField& s : sent_fields(form)) {

@@ -47,11 +47,20 @@ struct ComputeResult {
 // gives 2000.0), or the text as typed ("1e999").
 JsonValue explanation_value(std::string_view text, std::string_view type);
 
+// How the form reads a number field's text before anything else does: the
+// refusal, naming the field, of a text that holds more than one number ("3
+// 4", "4 000", "2 e3"), which the engine's plain-number reading would join
+// and a quantity's would cut; nothing for one number (its unit after it in
+// a field with a unit box), for an empty text and for a field of another
+// type, which the engine reads and refuses itself.
+std::optional<std::string> field_text_refusal(const FormField& field, std::string_view text);
+
 // The form's request text: {"key", "inputs", "target"} in compact JSON.
 std::string request_text(const CapabilityForm& form);
 
 // Solves the form on the calling thread. Never fails: engine failures
-// arrive as outcome and message.
+// arrive as outcome and message, as does a field the form refuses to read,
+// which no solve and no figure then reads either.
 ComputeResult compute_request(const ModelEntry& entry, const CapabilityForm& form);
 
 // One figure of a computed answer, with its pixels when the SVG renders.

@@ -11,8 +11,11 @@
 
 #include "app/app_state.h"
 #include "app/capability_page.h"
+#include "app/page_drawing.h"
 #include "app/palette.h"
 #include "app/start_work.h"
+#include "compute/compute_bridge.h"
+#include "math/math_fonts.h"
 #include "support/window_frame_support.h"
 
 namespace zu::desktop {
@@ -42,6 +45,34 @@ TEST(AnswerTexts, ValuesAreCutAt1500Characters) {
   for (int i = 0; i < 1500; ++i) cut += "\u00e9";
   EXPECT_EQ(value_display_text(accents), cut + ellipsis);
   EXPECT_EQ(value_display_text(cut), cut);
+}
+
+// A list answer breaks between its items, never after a number's point or
+// inside it; one item wider than the line stands whole while the room
+// allows; the blank at a break starts no line. Widths: 10 points a byte.
+TEST(AnswerTexts, ValueLinesBreakBetweenItems) {
+  const auto width = [](std::string_view s) { return 10.0f * static_cast<float>(s.size()); };
+  const std::string flows = "[0.07144, 0.0331344, -0.0168656, -0.04856, -0.0016944]";
+  struct Row {
+    std::string text;
+    float wrap, room;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Row> rows = {
+      {flows, 300, 300, {"[0.07144, 0.0331344,", "-0.0168656, -0.04856,", "-0.0016944]"}},
+      {flows, 120, 120, {"[0.07144,", "0.0331344,", "-0.0168656,", "-0.04856,", "-0.0016944]"}},
+      {"[0, 2.39875, 3.56974, 2.37675]", 160, 160, {"[0, 2.39875,", "3.56974,", "2.37675]"}},
+      {"2.5", 100, 100, {"2.5"}},
+      {"", 100, 100, {""}},
+      // Wider than the wrap width, within the room: whole.
+      {"-0.048560000000000001", 120, 400, {"-0.048560000000000001"}},
+      // Wider than the room too: cut where it reaches the room.
+      {"12345678", 30, 50, {"12345", "678"}},
+  };
+  for (const Row& r : rows) {
+    const std::vector<std::string_view> got = value_lines(r.text, width, r.wrap, r.room);
+    EXPECT_EQ(std::vector<std::string>(got.begin(), got.end()), r.lines) << r.text << " at " << r.wrap;
+  }
 }
 
 // The heading's word: the worked example shown beside a question none of
@@ -124,6 +155,35 @@ class AnswerSection : public testing::FrameTest {
     return r;
   }
 };
+
+// The Hardy Cross worked example's lists, broken with the card's own fonts
+// at the card widths of the layouts from narrow to 1280x800 and wider: every
+// line but the last ends an item, so no number is split.
+TEST_F(AnswerSection, HardyCrossListsBreakBetweenNumbers) {
+  open_with(velocity());
+  section(300.0f);  // the fonts are built
+  const ComputeResult r = compute_request(built_in_models().front(), *capability_info("hardy_cross_network"));
+  ASSERT_TRUE(r.solved) << r.message;
+  std::size_t broken = 0;
+  for (float V = 300.0f; V <= 640.0f; V += 20.0f)
+    for (std::size_t i = 0; i < r.values.size(); ++i) {
+      const std::string text = value_display_text(r.values[i].text);
+      const float size = i == 0 ? first_value_size(false, text) : 15.5f;
+      const float wrap = i == 0 ? V - 70.0f : std::max(0.5f * V, 120.0f);
+      const auto measure = [&](std::string_view t) { return text_width(math::kBoldFamily, size, t); };
+      const std::vector<std::string_view> lines = value_lines(text, measure, wrap, i == 0 ? wrap : V - 76.0f);
+      std::string joined;
+      for (std::size_t k = 0; k < lines.size(); ++k) {
+        joined += (k > 0 ? " " : "") + std::string(lines[k]);
+        if (k + 1 < lines.size()) {
+          EXPECT_TRUE(lines[k].ends_with(",")) << r.values[i].name << " at " << V << ": " << lines[k];
+        }
+      }
+      EXPECT_EQ(joined, text);
+      broken += lines.size() > 1 ? 1 : 0;
+    }
+  EXPECT_GT(broken, 0u);  // the lists do wrap at these widths
+}
 
 // Below 170 points the first value and its copy button share the first row;
 // from 170 the symbol has a row of its own above them.

@@ -15,8 +15,11 @@
 
 #include "app/app_state.h"
 #include "app/capability_page.h"
+#include "app/page_drawing.h"
 #include "app/palette.h"
 #include "app/start_work.h"
+#include "compute/capability_form.h"
+#include "math/math_fonts.h"
 #include "support/window_frame_support.h"
 
 namespace zu::desktop {
@@ -46,6 +49,39 @@ TEST(InputFormRules, ColumnsAndLabelWidths) {
   const std::vector<Row> rows = {{100.0f, 96.0f},    {228.5f, 96.0f},   {229.0f, 96.18f},
                                  {400.0f, 168.0f},   {595.2f, 249.984f}, {596.0f, 250.0f}, {900.0f, 250.0f}};
   for (const Row& row : rows) EXPECT_NEAR(input_label_width(row.width), row.label, 1e-3) << row.width;
+}
+
+// Two labels cut to the same words ("distance…") are shown from the word
+// that tells them apart. Widths: 10 points a byte.
+TEST(InputFormRules, LabelsKeepTheWordsThatTellThemApart) {
+  const auto width = [](std::string_view s) { return 10.0f * static_cast<float>(s.size()); };
+  const std::string nearer = "distance of the nearer observation well";
+  const std::string farther = "distance of the farther observation well";
+  const std::vector<std::string> thiem = {"pumping rate", nearer, farther, "drawdown at r1", "drawdown at r2"};
+  struct Row {
+    std::string label;
+    float room;
+    std::string shown;
+  };
+  const std::vector<Row> rows = {
+      // Fits: whole.
+      {nearer, 400, nearer},
+      // The differing word and the mark fit before the cut ("…" is 3 bytes):
+      // as it is, for the cell to cut.
+      {nearer, 250, nearer},
+      {farther, 260, farther},
+      {farther, 259, "\u2026farther observation well"},
+      // It does not: from that word on.
+      {nearer, 100, "\u2026nearer observation well"},
+      {farther, 100, "\u2026farther observation well"},
+      // No shared start with any other label: as it is.
+      {"pumping rate", 60, "pumping rate"},
+      // The same start, told apart at the last word.
+      {"drawdown at r1", 80, "\u2026r1"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(distinct_label(r.label, thiem, width, r.room), r.shown) << r.label << " in " << r.room;
+  // An identical label elsewhere tells nothing apart.
+  EXPECT_EQ(distinct_label("flow depth", {"flow depth", "flow depth"}, width, 50), "flow depth");
 }
 
 TEST(InputFormRules, UnitBoxesHintsAndChoiceTexts) {
@@ -128,6 +164,36 @@ class InputFormFrames : public testing::FrameTest {
 
 // 820 points of form: two columns, the odd last field alone at the left;
 // 819.9: one column.
+// Thiem's two distances, cut to their label cells with the form's own font
+// at every width of a form column from the narrow layout to 1280x800's
+// (r1 and r2 both read "distance…" before), show different words.
+TEST_F(InputFormFrames, ThiemsDistancesReadApart) {
+  CapabilityForm form = *capability_info("thiem_confined_transmissivity");
+  form_frame(form, 400.0f);  // the fonts are built
+  const FormField* r1 = find_field(form, "r1", false);
+  const FormField* r2 = find_field(form, "r2", false);
+  ASSERT_TRUE(r1 && r2);
+  std::vector<std::string> labels;
+  for (std::size_t i : shown_fields(form)) labels.push_back(form.fields[i].meaning);
+  const auto measure = [](std::string_view t) { return text_width(math::kProportionalFamily, 12.5f, t); };
+  // What the cell paints of a label: as much as fits with "…" after it.
+  const auto painted = [&](const std::string& t, float room) {
+    if (measure(t) <= room) return t;
+    std::string kept;
+    for (char c : t) {
+      if (measure(kept + c + "\u2026") > room) break;
+      kept += c;
+    }
+    return kept + "\u2026";
+  };
+  for (float column = 300.0f; column <= 420.0f; column += 15.0f) {
+    const float room = input_label_width(column) - text_width(math::kMonospaceFamily, 13.5f, "r1") - 6.0f;
+    const std::string a = painted(distinct_label(r1->meaning, labels, measure, room), room);
+    const std::string b = painted(distinct_label(r2->meaning, labels, measure, room), room);
+    EXPECT_NE(a, b) << column;
+  }
+}
+
 TEST_F(InputFormFrames, OneOrTwoColumns) {
   CapabilityForm form;
   form.fields = {field("a"), field("b"), field("c")};

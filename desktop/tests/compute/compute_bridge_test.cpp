@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "zu/base/json.h"
 #include "zu/civil/model.h"
 #include "zu/engine/solve_json.h"
+#include "zu/figures/figure_request.h"
 
 namespace zu::desktop {
 namespace {
@@ -138,6 +140,85 @@ TEST(ComputeBridge, OutcomeLabels) {
                {"INTERNAL_ERROR", "Not computed"},
                {"solved", "Not computed"}};
   for (const auto& c : cases) EXPECT_EQ(outcome_label(parse_outcome(c.code)), c.label) << c.code;
+}
+
+// The titles and captions of a request's figures, as the window would show
+// them, up to the inputs they repeat as typed.
+std::vector<std::string> figure_texts(std::string_view request) {
+  std::vector<std::string> out;
+  JsonRead list = json_parse(figures::figure_request(civil::civil_model(), request));
+  if (!list.ok() || !list.value().is_array()) return out;
+  for (const JsonValue& f : list.value().items()) {
+    const std::string caption = f.string_member("caption");
+    out.push_back(f.string_member("title") + " | " + caption.substr(0, caption.find(" Your inputs:")));
+  }
+  return out;
+}
+
+// One reading of a field's text: the compute and the figures see one
+// number, the same as when it is written plainly, or the text is refused
+// with the field named and nothing reads it at all. Over a field with a
+// unit box (b, a length) and fields without one (z, n).
+TEST(ComputeBridge, FieldTextsReadAsOneNumberOrNone) {
+  const ModelEntry& entry = built_in_models().front();
+  const struct {
+    const char* symbol;
+    const char* text;
+    const char* unit;   // the unit box, for b
+    const char* plain;  // the same number written plainly; null: refused
+  } cases[] = {
+      {"z", "1.5", "", "1.5"},
+      {"z", " 1.5 ", "", "1.5"},
+      {"z", "3/2", "", "1.5"},
+      {"z", "3 / 2", "", "1.5"},
+      {"z", "15e-1", "", "1.5"},
+      {"z", "3 4", "", nullptr},
+      {"z", "1 000", "", nullptr},
+      {"z", "1.5 0", "", nullptr},
+      {"z", "15 e-1", "", nullptr},
+      {"z", "3,4", "", nullptr},
+      {"n", "0.0 15", "", nullptr},
+      {"b", "3", "m", "3"},
+      {"b", "300", "cm", "3"},
+      {"b", "3 m", "", "3"},
+      {"b", "3", "", "3"},
+      {"b", "3 4", "m", nullptr},
+      {"b", "4 000", "m", nullptr},
+      {"b", "4 000 m", "", nullptr},
+      {"b", "3 .5", "m", nullptr},
+      {"b", "3 m", "m", nullptr},
+      {"b", "three", "m", nullptr},
+  };
+  const CapabilityForm example = *capability_info("manning_trapezoidal_discharge");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.symbol) + "='" + c.text + "' " + c.unit);
+    CapabilityForm form = example;
+    FormField* f = find_field(form, c.symbol, false);
+    ASSERT_NE(f, nullptr);
+    f->value = c.text;
+    f->unit = c.unit;
+    const ComputeResult r = compute_request(entry, form);
+    if (c.plain == nullptr) {
+      EXPECT_EQ(r.outcome, Outcome::InvalidInput);
+      EXPECT_FALSE(r.solved);  // so the window asks for no figures
+      EXPECT_NE(r.message.find(std::string(c.symbol) + "="), std::string::npos) << r.message;
+      EXPECT_EQ(field_text_refusal(*f, c.text).has_value(), r.message.find("not one number") != std::string::npos);
+      continue;
+    }
+    EXPECT_FALSE(field_text_refusal(*f, c.text).has_value());
+    ASSERT_TRUE(r.solved) << r.message;
+    CapabilityForm plain = example;
+    FormField* p = find_field(plain, c.symbol, false);
+    p->value = c.plain;
+    p->unit = f->si_unit;
+    const ComputeResult expected = compute_request(entry, plain);
+    ASSERT_TRUE(expected.solved);
+    ASSERT_EQ(r.values.size(), expected.values.size());
+    for (std::size_t i = 0; i < r.values.size(); ++i) EXPECT_EQ(r.values[i].raw, expected.values[i].raw);
+    const std::vector<std::string> shown = figure_texts(r.request);
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(shown, figure_texts(expected.request));
+  }
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 // unit where a unit box would be, whatever the width of its label; the
 // answer's explanation keeps its decay constant; the enlarged figure of the
 // design return period has its title whole, without the notes the model
-// writes for a question's reader.
+// writes for a question's reader; a page's title is never cut under the
+// top bar after an ask.
 
 #include "zu/base/json.h"
 
@@ -80,6 +81,33 @@ TEST(ProgramPageTexts, TheEnlargedReturnPeriodTitleIsWhole) {
   ASSERT_TRUE(enlarged != nullptr && enlarged->is_object()) << json_write(result.replies[3]).substr(0, 600);
   const std::string title = enlarged->string_member("title");
   EXPECT_EQ(title, "Required return period as acceptable risk of exceedance varies");
+}
+
+// A question that leaves Horton's time out sends the keyboard focus to t,
+// below the fold at 1280x800 under the reading card. The page scrolls the
+// field into view whole, and its title is never left cut under the top bar:
+// it stays whole below the bar, or the page goes on until it is wholly past
+// (the top bar's breadcrumb names the page).
+TEST(ProgramPageTexts, TheTitleIsNeverCutUnderTheTopBarAfterAnAsk) {
+  const TestFolder data("zu-title-after-ask");
+  const auto result = run_to_end(data, {"--control", "--size", "1280x800"},
+                                 "open civil_engineering/horton_infiltration\nwait idle\n"
+                                 "ask Horton infiltration with f0 = 75 mm/h, fc = 10 mm/h and k = 4 1/h\nwait idle\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  ASSERT_EQ(result.replies.size(), 4u) << result.out.substr(0, 400);
+  const JsonValue* opened = state_of(result.replies[1]);
+  const JsonValue* asked = state_of(result.replies[3]);
+  ASSERT_TRUE(opened && asked);
+  const std::optional<PixelRect> bar = state_rect(*asked, "top_bar");
+  const std::optional<PixelRect> whole = state_rect(*opened, "capability_name");
+  const std::optional<PixelRect> field = state_rect(*asked, "input:t");
+  ASSERT_TRUE(bar && whole && field) << json_write(*asked).substr(0, 600);
+  EXPECT_TRUE(asked->find("reading") != nullptr && !asked->find("reading")->is_null());
+  EXPECT_EQ(field->h, 32) << "the asked-for field is not whole in view";
+  if (const std::optional<PixelRect> title = state_rect(*asked, "capability_name")) {
+    EXPECT_GE(title->y, bar->y + bar->h);
+    EXPECT_EQ(title->h, whole->h) << "the title is cut";
+  }
 }
 
 } // namespace

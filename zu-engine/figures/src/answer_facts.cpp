@@ -376,8 +376,10 @@ std::vector<GivenInput> set_sweep_value(std::span<const GivenInput> inputs, cons
   } else if (v.integer) {
     t = std::to_string(round_to_i64(x));
   } else {
+    // A bare number is in the kind's unit; "0.5 1" would read as 0.51 where
+    // the input is a plain number.
     t = float_repr(x);
-    if (!v.unit.empty()) t += " " + v.unit;
+    if (!v.unit.empty() && v.unit != "1") t += " " + v.unit;
   }
   std::vector<GivenInput> out(inputs.begin(), inputs.end());
   for (GivenInput& g : out)

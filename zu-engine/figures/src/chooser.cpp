@@ -19,6 +19,7 @@
 #include "zu/figures/sweep_figure.h"
 #include "zu/figures/text_figures.h"
 #include "zu/figures/truth_table.h"
+#include "zu/figures/values.h"
 
 namespace zu::figures {
 
@@ -191,7 +192,9 @@ AnswerFacts answer_facts(const Model& model, std::string_view key, const Answer&
       f.word_output = e.name;
       break;
     }
-  f.answer_label = answer_label_of(f.outputs, f.primary_name, f.plotted);
+  // Stresses and forces that would take the exponent form in kPa and kN, as
+  // every axis writes them.
+  f.answer_label = kilo_values(answer_label_of(f.outputs, f.primary_name, f.plotted), 1e4);
   f.input_specs = capability_input_specs(model, key);
   f.given.assign(given.begin(), given.end());
   return f;

@@ -8,6 +8,7 @@
 #include "plain_sort.h"
 #include "zu/base/num.h"
 #include "zu/base/utf8.h"
+#include "zu/engine/units.h"
 #include "zu/figures/line_chart.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/sweep_samples.h"
@@ -159,10 +160,40 @@ class Sweep {
 
 std::string unit_part(const std::string& unit) { return unit.empty() || unit == "1" ? "" : " " + unit; }
 
+// A value as its axis shows it: divided by the axis's kilo factor, with the
+// unit the axis names ("935.1 kPa", "2.519 m", "30" without a unit).
+std::string axis_value(double x, double k, const std::string& unit) {
+  return fmt4(x / k) + (k != 1 ? " k" + unit : unit_part(unit));
+}
+
 const OutputEntry* entry_named(std::span<const OutputEntry> entries, std::string_view name) {
   for (const OutputEntry& e : entries)
     if (e.name == name) return &e;
   return nullptr;
+}
+
+// The factor that writes a value counted in `from` in `to`, when the two
+// differ and measure one dimension without an offset; 1 otherwise.
+double same_kind_factor(const std::string& from, const std::string& to) {
+  if (from.empty() || to.empty() || from == to || from == "1" || to == "1") return 1;
+  const TextResult<Unit> a = parse_quantity(from), b = parse_quantity(to);
+  if (!a.ok() || !b.ok() || !(a.value().dimension == b.value().dimension)) return 1;
+  if (a.value().offset != 0 || b.value().offset != 0 || !(b.value().scale > 0)) return 1;
+  const double f = a.value().scale / b.value().scale;
+  return std::isfinite(f) && f > 0 ? f : 1;
+}
+
+// The unit of the first plotted quantity, and whether every other one
+// shares it (one axis can then be written in another unit).
+std::pair<std::string, bool> plotted_unit(const AnswerFacts& facts, const SweepVariable& var) {
+  std::string unit;
+  bool shared = true;
+  for (std::size_t i = 0; i < var.plotted.size(); ++i) {
+    const OutputEntry* e = entry_named(facts.outputs, var.plotted[i].name);
+    if (i == 0) unit = e ? e->unit : "";
+    shared = shared && e != nullptr && e->unit == unit;
+  }
+  return {unit, shared};
 }
 
 std::string value_axis_text(const AnswerFacts& facts, const SweepVariable& var, std::size_t series) {
@@ -275,10 +306,12 @@ EnteredMark entered_mark(const AnswerFacts& facts, const SweepVariable& var, boo
   const double v = var.entered;
   if (!flat && !var.plotted.empty()) m.y0 = plotted_value(facts.outputs, var.plotted.front());
   if (m.y0) {
+    const OutputEntry* e = entry_named(facts.outputs, var.plotted.front().name);
     m.marker = std::pair{v, *m.y0};
-    m.text = quantity_short_name(var.plotted.front()) + " = " + fmt4(*m.y0) + " at " + label + " = " + fmt4(v);
+    m.text = quantity_short_name(var.plotted.front()) + " = " + axis_value(*m.y0, 1, e ? e->unit : "") + " at " +
+             label + " = " + axis_value(v, 1, var.unit);
   } else {
-    m.text = "your " + label + " = " + fmt4(v);
+    m.text = "your " + label + " = " + axis_value(v, 1, var.unit);
   }
   return m;
 }
@@ -296,11 +329,11 @@ std::string shown_quantity(const AnswerFacts& facts, const SweepVariable& var, b
 std::string sweep_caption(const AnswerFacts& facts, const SweepVariable& var, const Sweep& sweep,
                           const std::string& q, const std::string& label, const Stretch& stretch, std::size_t data,
                           const std::optional<double>& y0,
-                          const std::vector<std::string>& shades, bool shading) {
+                          const std::vector<std::string>& shades, bool shading, double kx, double ky,
+                          const std::string& y_unit) {
   const double v = var.entered;
-  const std::string unit = unit_part(var.unit);
-  std::string caption = capitalise_first(strip_unit(q)) + " as " + label + " runs from " + fmt4(stretch.xmin) +
-                        " to " + fmt4(stretch.xmax) + unit + ", every other input as you entered it (" +
+  std::string caption = capitalise_first(strip_unit(q)) + " as " + label + " runs from " + fmt4(stretch.xmin / kx) +
+                        " to " + axis_value(stretch.xmax, kx, var.unit) + ", every other input as you entered it (" +
                         std::to_string(data) + " solutions).";
   std::size_t refused = 0;
   for (const SweepPoint& p : sweep.points) refused += p.data() ? 0 : 1;
@@ -314,9 +347,8 @@ std::string sweep_caption(const AnswerFacts& facts, const SweepVariable& var, co
     caption += " " + std::to_string(slow) + " value" + (slow == 1 ? "" : "s") +
                " that would take too long to compute here " + (slow == 1 ? "is" : "are") + " left out.";
   if (y0) {
-    const OutputEntry* e = entry_named(facts.outputs, var.plotted.front().name);
-    caption += " Marked: your " + label + " = " + fmt4(v) + unit + " gives " +
-               quantity_short_name(var.plotted.front()) + " = " + fmt4(*y0) + (e ? unit_part(e->unit) : "") + ".";
+    caption += " Marked: your " + label + " = " + axis_value(v, kx, var.unit) + " gives " +
+               quantity_short_name(var.plotted.front()) + " = " + axis_value(*y0, ky, y_unit) + ".";
   }
   if (shading) {
     std::string list;
@@ -366,8 +398,27 @@ std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts
   double plot_lo = stretch.plot_lo, plot_hi = stretch.plot_hi;
   ChartMarker marker = mark.marker;
   std::string marker_text = mark.text;
+  // An output of the swept input's own kind is drawn in the unit the input
+  // was entered in, so that one axis reads against the other: "fc = 10
+  // mm/h gives f = 11.19 mm/h", not "f = 3.108e-06 m/s".
+  auto [y_unit, shared_unit] = plotted_unit(facts, var);
+  std::optional<double> y0 = mark.y0;
+  if (const double ku = series.empty() || !shared_unit ? 1 : same_kind_factor(y_unit, var.unit); ku != 1) {
+    const std::string tail = " (" + y_unit + ")";
+    if (y_axis_text.ends_with(tail)) {
+      y_axis_text.resize(y_axis_text.size() - tail.size());
+      y_axis_text += " (" + var.unit + ")";
+      y_unit = var.unit;
+      for (ChartSeries& c : series)
+        for (ChartPoint& p : c.points) p.y *= ku;
+      if (marker) marker->second *= ku;
+      if (y0) *y0 *= ku;
+    }
+  }
   const double kx = kilo_axis(x_text, std::max(std::fabs(plot_lo), std::fabs(plot_hi)));
+  double ky = 1;
   if (const double k = kx; k != 1) {
+    if (!mark.y0) marker_text = "your " + label + " = " + axis_value(var.entered, kx, var.unit);
     plot_lo /= k;
     plot_hi /= k;
     for (ChartSeries& c : series)
@@ -376,36 +427,36 @@ std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts
     if (marker) marker->first /= k;
   }
   if (!series.empty()) {
-    const OutputEntry* e = entry_named(facts.outputs, var.plotted.front().name);
     double largest = 0;
     for (const ChartSeries& c : series)
       for (const ChartPoint& p : c.points)
         if (p.valid && std::isfinite(p.y)) largest = std::max(largest, std::fabs(p.y));
-    const double ky = kilo_axis(y_axis_text, largest);
+    ky = kilo_axis(y_axis_text, largest);
     if (const double k = ky; k != 1) {
       for (ChartSeries& c : series)
         for (ChartPoint& p : c.points) p.y /= k;
       if (marker) marker->second /= k;
     }
-    // The marked values as the axes show them, with their unit.
-    if (mark.y0 && e && (kx != 1 || ky != 1))
-      marker_text = quantity_short_name(var.plotted.front()) + " = " + fmt4(*mark.y0 / ky) +
-                    (ky != 1 ? " k" + e->unit : "") + " at " + label + " = " + fmt4(var.entered / kx) +
-                    (kx != 1 ? " k" + var.unit : "");
+    // The marked values as the axes show them, each with its unit.
+    if (y0)
+      marker_text = quantity_short_name(var.plotted.front()) + " = " + axis_value(*y0, ky, y_unit) + " at " + label +
+                    " = " + axis_value(var.entered, kx, var.unit);
   }
   LineChartFlags flags;
   flags.points = discrete;
   flags.log_x = var.log;
   // The banner in the unit of its axis.
-  const std::string banner = kx != 1 || (y_axis_text != y_text) ? kilo_values(facts.answer_label) : facts.answer_label;
+  const std::string banner = kx != 1 || ky != 1 ? kilo_values(facts.answer_label) : facts.answer_label;
   const std::string body = line_chart(series, bands, x_text, plot_lo, plot_hi, y_axis_text, marker, marker_text,
                                       banner, flags);
 
   const std::string q = shown_quantity(facts, var, flat);
+  // The input's name as the model writes it: its meanings start with a
+  // capital only for a proper name ("Manning roughness coefficient").
   const std::string title = capitalise_first(truncate_text(strip_unit(q), 60)) + " as " +
-                            lower_first_word(truncate_text(var.label, 50)) + " varies";
+                            truncate_text(var.label, 50) + " varies";
   const std::string caption =
-      sweep_caption(facts, var, sweep, q, label, stretch, data, mark.y0, shades, shading);
+      sweep_caption(facts, var, sweep, q, label, stretch, data, y0, shades, shading, kx, ky, y_unit);
   return FigureDraft{title, body, caption};
 }
 

@@ -54,7 +54,14 @@ std::optional<NumberAndUnit> number_and_unit(std::string_view text_in) {
   const std::string_view rest = trim_white_space(std::string_view(s).substr(i));
   if (!rest.empty() && std::string_view("(*+-/^").find(rest.front()) != std::string_view::npos)
     return std::nullopt;
+  if (starts_with_number(rest)) return std::nullopt;
   return NumberAndUnit{*x, std::string(rest)};
+}
+
+bool starts_with_number(std::string_view rest_in) {
+  const std::string_view rest = trim_white_space(rest_in);
+  if (rest.empty() || !(is_ascii_digit(rest.front()) || rest.front() == '.')) return false;
+  return !rest.starts_with("1/");
 }
 
 double kilo_axis(std::string& title, double largest) {
@@ -71,7 +78,7 @@ double kilo_axis(std::string& title, double largest) {
   return 1;
 }
 
-std::string kilo_values(std::string_view text) {
+std::string kilo_values(std::string_view text, double least) {
   std::string out;
   std::size_t from = 0;
   for (std::size_t at = text.find(' '); at != std::string_view::npos; at = text.find(' ', at + 1)) {
@@ -92,7 +99,7 @@ std::string kilo_values(std::string_view text) {
     const std::string number(text.substr(start, at - start));
     char* stop = nullptr;
     const double v = std::strtod(number.c_str(), &stop);
-    if (stop != number.c_str() + number.size() || !std::isfinite(v)) continue;
+    if (stop != number.c_str() + number.size() || !std::isfinite(v) || std::fabs(v) < least) continue;
     out.append(text.substr(from, start - from));
     out += format_sig(4, v / 1000) + " k" + std::string(unit);
     from = at + 1 + unit.size();

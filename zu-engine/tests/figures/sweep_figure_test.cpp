@@ -319,12 +319,45 @@ TEST(FigureSweepFigure, UnitPartTable) {
       return solved({{"y", number_value(input_number(in, "b"))}});
     });
     AnswerFacts facts = facts_for(2, {y_entry(2)});
-    facts.given = {{"b", EngineValue::text(std::string("2 ") + c.unit)}};
+    // The dimensionless unit is never written after the number: "2 1" is no
+    // reading of 2.
+    facts.given = {{"b", EngineValue::text(std::string(c.unit) == "1" ? "2" : std::string("2 ") + c.unit)}};
     SweepVariable var = variable_x(2, "b");
     var.unit = c.unit;
     const std::optional<FigureDraft> d = sweep_figure(b, facts, var, 9);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->caption, c.caption);
+    finished(*d);
+  }
+}
+
+// An output of the swept input's own kind is drawn, marked and captioned in
+// the unit the input was entered in (2000 mm gives y = 2 m, shown as 2000
+// mm); an output of another kind keeps the answer's unit.
+TEST(FigureSweepFigure, OutputOfTheInputsKindInTheInputsUnit) {
+  const struct {
+    const char* unit;  // of the output
+    double y;          // the answer's y for b = 2000 mm
+    const char* marker;
+    const char* marked;
+    const char* axis;
+  } cases[] = {
+      {"m", 2, "y = 2000 mm at b = 2000 mm", "Marked: your b = 2000 mm gives y = 2000 mm.", ">Y (mm)</text>"},
+      {"m^3/s", 2, "y = 2 m^3/s at b = 2000 mm", "Marked: your b = 2000 mm gives y = 2 m^3/s.", ">Y (m^3/s)</text>"},
+  };
+  for (const auto& c : cases) {
+    ResolveBudget b = counted_budget(40, [](std::span<const GivenInput> in) {
+      return solved({{"y", number_value(input_number(in, "b") / 1000)}});  // the mm given, in SI
+    });
+    AnswerFacts facts = facts_for(2000, {y_entry(c.y, c.unit)});
+    facts.given = {{"b", EngineValue::text("2000 mm")}};
+    SweepVariable var = variable_x(2000, "b");
+    var.unit = "mm";
+    const std::optional<FigureDraft> d = sweep_figure(b, facts, var, 9);
+    ASSERT_TRUE(d) << c.unit;
+    EXPECT_NE(d->body.find(std::string(">") + c.marker + "</text>"), std::string::npos) << d->body;
+    EXPECT_NE(d->caption.find(c.marked), std::string::npos) << d->caption;
+    EXPECT_NE(d->body.find(c.axis), std::string::npos) << c.unit;
     finished(*d);
   }
 }

@@ -101,6 +101,12 @@ TEST(FigureValues, NumberAndUnitTable) {
       {"-", false, 0, ""},
       {"", false, 0, ""},
       {"inf m", false, 0, ""},
+      // A second number is neither a unit nor part of the first.
+      {"3 4", false, 0, ""},
+      {"4 000 m", false, 0, ""},
+      {"2 .5", false, 0, ""},
+      {"4 1/s", true, 4, "1/s"},
+      {"4 10/s", false, 0, ""},
   };
   for (const Case& c : cases) {
     const auto r = number_and_unit(c.text);

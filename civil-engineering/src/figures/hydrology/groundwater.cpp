@@ -54,7 +54,8 @@ std::optional<figures::Figure> theis_cone_figure(figures::FigureContext& ctx) {
   const std::vector<double> radii = theis_radii(*r);
   const double r_min = radii.front();
   const double r_max = 10 * *r;
-  // One curve a time, mirrored to the left of the well.
+  // One curve a time, mirrored to the left of the well, drawn down as
+  // levels below the initial one (the axis says so: a drawdown is positive).
   std::vector<figures::LineSeries> series;
   for (const double f : {1.0, 10.0, 100.0}) {
     const Points points = drawdown_at_radii(ctx, radii, *t, f).collect();
@@ -76,9 +77,9 @@ std::optional<figures::Figure> theis_cone_figure(figures::FigureContext& ctx) {
       " (shown on both sides of the well). Marked: r = " + figures::fmt_si("m", *r) + ", t = " + fh::sig4(*t) +
       " s, s = " + figures::fmt_si("m", *s) + ".";
   const std::string chart = fh::fit_centred_texts(figures::multi_line_chart(
-      series, "distance from the well (m)", "drawdown (m)",
+      series, "distance from the well (m)", "level relative to the initial (m)",
       "s = " + figures::fmt_si("m", *s) + " at r = " + figures::fmt_si("m", *r), std::pair{*r, -*s},
-      figures::fmt_si("m", *s), false, true));
+      "s = " + figures::fmt_si("m", *s), false, true));
   if (chart.empty()) return std::nullopt;
   return figures::finish_model_figure(ctx, "profile", "Drawdown cone round a pumped well", 340, caption, chart);
 }

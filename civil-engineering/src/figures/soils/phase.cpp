@@ -18,7 +18,7 @@ namespace {
 
 // The specimen as three stacked blocks, air over water over solids, each as
 // tall as its share of the volume: a block too thin to see is not drawn, one
-// too thin for its name goes unnamed. Beside each block its volume fraction,
+// too thin for its name goes unnamed. Beside each block its share of the volume,
 // and the given masses beside the water and the solids.
 void draw_phase_blocks(std::string& body, double fa, double fw, double fs, const std::string& water_mass,
                        const std::string& solids_mass) {
@@ -26,8 +26,9 @@ void draw_phase_blocks(std::string& body, double fa, double fw, double fs, const
     double fraction;
     const char* cls;
     const char* name;
+    const char* share;  // of the whole volume: "V = 0.25" would read as the specimen's volume
   };
-  const Block blocks[] = {{fa, "zup-ka", "air"}, {fw, "zup-s3", "water"}, {fs, "zup-s4", "solids"}};
+  const Block blocks[] = {{fa, "zup-ka", "air", "Va/V"}, {fw, "zup-s3", "water", "Vw/V"}, {fs, "zup-s4", "solids", "Vs/V"}};
   double y = 40;
   double centres[3];
   for (int i = 0; i < 3; ++i) {
@@ -42,7 +43,7 @@ void draw_phase_blocks(std::string& body, double fa, double fw, double fs, const
   for (int i = 0; i < 3; ++i) {
     const double yc = centres[i];
     if (blocks[i].fraction > 0)
-      fh::clamped_text(body, "end", "zup-vt", "V = " + fh::sig4(blocks[i].fraction), 200, yc + 5);
+      fh::clamped_text(body, "end", "zup-vt", std::string(blocks[i].share) + " = " + fh::sig4(blocks[i].fraction), 200, yc + 5);
     if (i == 1) fh::clamped_text(body, "start", "zup-vt", water_mass, 330, yc + 5);
     if (i == 2) fh::clamped_text(body, "start", "zup-vt", solids_mass, 330, yc + 5);
   }

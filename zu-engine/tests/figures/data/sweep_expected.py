@@ -305,7 +305,8 @@ refused = sum(1 for p in shown if p[1] is None)
 xa = x_axis(lo, hi, False, False)
 ya = y_axis([p[1] for p in shown if p[1] is not None], V0, False)
 q = label_of("mean velocity (m/s)", "m/s")
-title = strip_unit(q)[:1].upper() + strip_unit(q)[1:] + " as manning roughness coefficient varies"
+# The input's meaning as the model writes it: a proper name keeps its capital.
+title = strip_unit(q)[:1].upper() + strip_unit(q)[1:] + " as Manning roughness coefficient varies"
 caption = (strip_unit(q) + f" as n runs from {sig4(xmin)} to {sig4(xmax)}, every other input as you entered it "
            f"({D} solutions).")
 if refused:
@@ -325,7 +326,7 @@ out.append(("kManningCaption", cstr(caption)))
 out.append(("kManningMarkerCx", cstr(fixed1(px(xa, n0, 96, 504)))))
 out.append(("kManningMarkerCy", cstr(fixed1(px(ya, V0, 278, 44)))))
 out.append(("kManningPathStart", cstr("M" + fixed1(px(xa, first[0], 96, 504)) + "," + fixed1(px(ya, first[1], 278, 44)))))
-out.append(("kManningMarkerText", cstr(f"V = {sig4(V0)} at n = {sig4(n0)}")))
+out.append(("kManningMarkerText", cstr(f"V = {sig4(V0)} m/s at n = {sig4(n0)}")))
 out.append(("kManningYAxisText", cstr(q)))
 out.append(("kManningResolves", str(probes + sum(1 for p in points if p[0] != n0))))
 

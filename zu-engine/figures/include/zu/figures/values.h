@@ -21,13 +21,20 @@ std::string complex_text(double re, double im);
 
 // A value typed with its unit ("2.5 m", "−3e-2 kN" with the Unicode minus):
 // the number and the trimmed rest as its unit. Nothing when no number leads,
-// when the number does not read or is not finite, and when the rest starts
-// like an expression ("(", "*", "+", "-", "/", "^").
+// when the number does not read or is not finite, when the rest starts
+// like an expression ("(", "*", "+", "-", "/", "^") and when it starts with
+// a second number ("3 4", "4 000 m"), which no unit does.
 struct NumberAndUnit {
   double value = 0;
   std::string unit;
 };
 std::optional<NumberAndUnit> number_and_unit(std::string_view text);
+
+// Whether the text after a number starts with another number, a digit or a
+// point ("4", "000 m", ".5"): a unit never does, but for a reciprocal such
+// as "1/s". Joining the two numbers or dropping the second would read a
+// value the user did not write.
+bool starts_with_number(std::string_view rest);
 
 // An axis of pascals or newtons whose values reach 10^4 is written in kPa
 // or kN: ticks such as "8e+05" beside the civil figures' kilopascals read as
@@ -40,6 +47,8 @@ double kilo_axis(std::string& title, double largest);
 // A text's values in pascals or newtons ("qu = 1.2e+06 Pa", "N/m^3" too)
 // written in the kilo unit ("qu = 1200 kPa"), four significant digits: the
 // banner over an axis kilo_axis rewrote gives its value in the axis's unit.
-std::string kilo_values(std::string_view text);
+// With `least`, only values of that magnitude or more, which kilo_axis would
+// also write in the kilo unit ("sigma_base = 3.6e+04 Pa" becomes "36 kPa").
+std::string kilo_values(std::string_view text, double least = 0);
 
 } // namespace zu::figures
