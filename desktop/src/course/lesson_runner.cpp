@@ -93,29 +93,11 @@ struct LineWatch {
 // lesson succeeded. Made exclusively under a hidden name with this process's
 // id; one left by a killed run is removed by the next run of the lesson, and
 // this one goes with whatever the lesson did not keep.
-class RecordingFolder {
- public:
-  static TextResult<RecordingFolder> make(const fs::path& folder, const std::string& slug) {
-    process::remove_stale_temporaries(folder / slug);
-    std::string pattern = (folder / fmt::format(".{}.zutmp-{}-XXXXXX", slug, ::getpid())).native();
-    if (::mkdtemp(pattern.data()) == nullptr)
-      return error_text(process::write_error_text(folder / (slug + ".mp4"), errno));
-    RecordingFolder made;
-    made.path_ = pattern;
-    return made;
-  }
-  RecordingFolder(RecordingFolder&& other) noexcept : path_(std::exchange(other.path_, {})) {}
-  RecordingFolder& operator=(RecordingFolder&&) = delete;
-  ~RecordingFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  RecordingFolder() = default;
-  fs::path path_;
-};
+TextResult<process::WorkFolder> recording_folder(const fs::path& folder, const std::string& slug) {
+  Expected<process::WorkFolder, int> made = process::WorkFolder::make(folder, slug);
+  if (!made.ok()) return error_text(process::write_error_text(folder / (slug + ".mp4"), made.error()));
+  return std::move(made).value();
+}
 
 } // namespace
 
@@ -209,7 +191,7 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
   Expected<process::FileReplacement, process::WriteFailure> log = process::FileReplacement::begin(log_path);
   if (!log.ok()) return error_text(process::write_error_text(log_path, log.error()));
 
-  const RecordingFolder recording = TRY(RecordingFolder::make(folder, slug));
+  const process::WorkFolder recording = TRY(recording_folder(folder, slug));
   // A lesson that fails keeps what its child recorded only where the lesson
   // had no video yet: an earlier complete one stays with its side files.
   // What the run wrote besides (screenshots, state reports) is kept.

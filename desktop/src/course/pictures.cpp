@@ -53,33 +53,16 @@ TextResult<Picture> read_png_named(const fs::path& path, std::string_view name);
 // user's shares a name with a frame. The folder goes with everything in it
 // when the picture is done; one left by a run that was killed carries that
 // run's process id and is removed by the next picture.
-class GrabFolder {
- public:
-  static TextResult<GrabFolder> make() {
-    std::error_code ec;
-    fs::path temp = fs::temp_directory_path(ec);
-    if (ec) temp = "/tmp";
-    process::remove_stale_temporaries(temp / "zumira-grabs");
-    std::string pattern = (temp / fmt::format(".zumira-grabs.zutmp-{}-XXXXXX", ::getpid())).native();
-    if (::mkdtemp(pattern.data()) == nullptr)
-      return error_text(fmt::format("could not make a folder for the frames in {}: {}", path_text(temp),
-                                    process::os_error_text(errno)));
-    GrabFolder folder;
-    folder.path_ = pattern;
-    return folder;
-  }
-  GrabFolder(GrabFolder&& other) noexcept : path_(std::exchange(other.path_, {})) {}
-  GrabFolder& operator=(GrabFolder&&) = delete;
-  ~GrabFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  GrabFolder() = default;
-  fs::path path_;
-};
+TextResult<process::WorkFolder> grab_folder() {
+  std::error_code ec;
+  fs::path temp = fs::temp_directory_path(ec);
+  if (ec) temp = "/tmp";
+  Expected<process::WorkFolder, int> folder = process::WorkFolder::make(temp, "zumira-grabs");
+  if (!folder.ok())
+    return error_text(fmt::format("could not make a folder for the frames in {}: {}", path_text(temp),
+                                  process::os_error_text(folder.error())));
+  return std::move(folder).value();
+}
 
 // One grab, read and removed: the frame file never outlives the call, also
 // when ffmpeg half-wrote it or it does not decode. A frame that cannot be
@@ -315,7 +298,7 @@ std::string thumbnail_document(const FittedTitle& title, std::string_view kicker
 
 TextResult<Picture> make_thumbnail(const std::string& ffmpeg, const std::filesystem::path& video,
                                    std::string_view title, double seconds, std::string_view kicker) {
-  const GrabFolder grabs = TRY(GrabFolder::make());
+  const process::WorkFolder grabs = TRY(grab_folder());
   Picture frame = TRY(grab_frame(ffmpeg, video, seconds, kThumbnailScale, grabs.path() / "thumb-frame.png"));
   const std::string doc = thumbnail_document(fit_thumbnail_title(title), kicker);
   const std::optional<record::RgbaImage> card = record::render_svg_card(doc, kThumbWidth, kThumbHeight);
@@ -391,7 +374,7 @@ TextResult<Picture> make_contact_sheet(double length_seconds, const std::string&
     canvas.rgba[p + 2] = 0x10;
     canvas.rgba[p + 3] = 0xff;
   }
-  const GrabFolder grabs = TRY(GrabFolder::make());
+  const process::WorkFolder grabs = TRY(grab_folder());
   for (std::size_t i = 0; i < kSheetFrames; ++i) {
     const fs::path frame_path = grabs.path() / fmt::format("sheet{:02}.png", i);
     const Picture frame = TRY(grab_frame(ffmpeg, video, times[i], kSheetScale, frame_path));

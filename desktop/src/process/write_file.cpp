@@ -156,6 +156,28 @@ void remove_stale_temporaries(const fs::path& target) {
   }
 }
 
+Expected<WorkFolder, int> WorkFolder::make(const fs::path& parent, std::string_view stem) {
+  remove_stale_temporaries(parent / stem);
+  std::string pattern =
+      (parent / ("." + std::string(stem) + std::string(kTemporaryMark) + std::to_string(::getpid()) + "-XXXXXX"))
+          .native();
+  if (::mkdtemp(pattern.data()) == nullptr) return errno;
+  WorkFolder made;
+  made.path_ = pattern;
+  made.ticket_ = remember_temporary(made.path_, true);
+  return made;
+}
+
+WorkFolder::WorkFolder(WorkFolder&& other) noexcept
+    : path_(std::exchange(other.path_, {})), ticket_(std::exchange(other.ticket_, -1)) {}
+
+WorkFolder::~WorkFolder() {
+  if (path_.empty()) return;
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+  forget_temporary(std::exchange(ticket_, -1));
+}
+
 void remove_stale_temporaries_in(const fs::path& folder) {
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return;

@@ -141,6 +141,25 @@ struct ReplacementSet {
 // Writes the bytes under a temporary name and renames it over the path.
 Expected<Ok, WriteFailure> write_whole_file(const std::filesystem::path& path, std::string_view bytes);
 
+// A private folder for work whose files no user names: ".{stem}.zutmp-
+// {pid}-XXXXXX" made exclusively (mode 0700) in `parent`, after what killed
+// runs left under the same stem there is gone. Removed with everything in
+// it when the object goes, and by end_what_the_program_started if the
+// program ends first. Fails with the system's error number.
+class WorkFolder {
+ public:
+  static Expected<WorkFolder, int> make(const std::filesystem::path& parent, std::string_view stem);
+  WorkFolder(WorkFolder&& other) noexcept;
+  WorkFolder& operator=(WorkFolder&&) = delete;
+  ~WorkFolder();
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  WorkFolder() = default;
+  std::filesystem::path path_;
+  int ticket_ = -1;
+};
+
 // Removes the temporaries that killed writers left for `target`: regular
 // files and folders of this user under the temporary prefix whose process id
 // is no longer running. Links and other nodes at such names are left alone.

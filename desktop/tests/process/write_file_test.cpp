@@ -144,6 +144,37 @@ TEST_F(WriteWholeFile, StaleTemporariesAreRemoved) {
                                           ".notes.zutmp-x"}));
 }
 
+// A work folder is private, goes with its files when the work is done, and
+// takes the place of one a killed run left under the same stem; a link at
+// such a name is left alone.
+TEST_F(WriteWholeFile, WorkFoldersArePrivateAndGoWithTheirFiles) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(gone, &status, 0), gone);
+  const fs::path stale = dir_ / (".grabs.zutmp-" + std::to_string(gone) + "-abcdef");
+  fs::create_directories(stale / "inside");
+  const fs::path planted = dir_ / (".grabs.zutmp-" + std::to_string(gone) + "-link");
+  fs::create_symlink(dir_ / "elsewhere", planted);
+  fs::path made;
+  {
+    Expected<WorkFolder, int> folder = WorkFolder::make(dir_, "grabs");
+    ASSERT_TRUE(folder.ok());
+    made = folder.value().path();
+    EXPECT_EQ(made.parent_path(), dir_);
+    struct stat info {};
+    ASSERT_EQ(::lstat(made.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    std::ofstream(made / "frame.png") << "png";
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::is_symlink(planted));
+  }
+  EXPECT_FALSE(fs::exists(made));
+  EXPECT_EQ(WorkFolder::make(dir_ / "missing", "grabs").error(), ENOENT);
+}
+
 // Files replaced together: a refused name stops every rename, so the earlier
 // files all stay; otherwise all are replaced and the removed names go.
 TEST_F(WriteWholeFile, ReplacementSetIsAllOrNothing) {
