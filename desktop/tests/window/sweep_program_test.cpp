@@ -69,8 +69,16 @@ void sweep(const std::string& renderer) {
                                                  : renderer == "glcore" ? "OpenGL"
                                                                         : "Vulkan");
 
+    // A step followed by "wait idle" does not wait itself: the state report
+    // comes from the one settled window either way, and each wait for the
+    // window to settle is most of a step's time.
+    const auto unwaited = [](std::string action, std::string member, JsonValue value) {
+      return json_write(JsonValue::object({{"action", JsonValue::string(std::move(action))},
+                                           {std::move(member), std::move(value)},
+                                           {"wait", JsonValue::boolean(false)}}));
+    };
     for (const std::string& cap : capabilities) {
-      if (!step("open " + cap)) break;
+      if (!step(unwaited("open", "path", JsonValue::string(cap)))) break;
       const std::optional<JsonValue> opened = step("wait idle");
       if (!opened) break;
       const JsonValue* count = member(member(member(&*opened, "state"), "figures"), "count");
@@ -79,14 +87,15 @@ void sweep(const std::string& renderer) {
       figures += n;
       bool ok = true;
       if (n > 0) {
-        ok = step("enlarge 1") && step("wait idle");
+        ok = step(unwaited("enlarge", "index", JsonValue::number("1"))) && step("wait idle");
         // Forward round all of them back to the first, then backward round;
         // each step draws a frame of the figure it shows.
         for (std::size_t i = 0; ok && i < n; ++i) ok = static_cast<bool>(step("next figure"));
         for (std::size_t i = 0; ok && i < n; ++i) ok = static_cast<bool>(step("previous figure"));
         ok = ok && step("wait idle") && step("close");
       }
-      ok = ok && step("tab figures") && step("wait idle") && step("tab inputs") && step("wait idle");
+      ok = ok && step(unwaited("tab", "tab", JsonValue::string("figures"))) && step("wait idle") &&
+           step(unwaited("tab", "tab", JsonValue::string("inputs"))) && step("wait idle");
       if (!ok) break;
     }
     if (failed_step.empty()) (void)(step("about") && step("wait idle") && step("close") && step("wait idle"));
