@@ -69,13 +69,15 @@ void sweep(const std::string& renderer) {
                                                  : renderer == "glcore" ? "OpenGL"
                                                                         : "Vulkan");
 
-    // A step followed by "wait idle" does not wait itself: the state report
-    // comes from the one settled window either way, and each wait for the
-    // window to settle is most of a step's time.
+    // A step that the next "wait idle" settles does not wait itself: the
+    // state report comes from the one settled window either way, its frames
+    // are drawn while the window settles, and each wait for the window to
+    // settle is most of a step's time.
     const auto unwaited = [](std::string action, std::string member, JsonValue value) {
-      return json_write(JsonValue::object({{"action", JsonValue::string(std::move(action))},
-                                           {std::move(member), std::move(value)},
-                                           {"wait", JsonValue::boolean(false)}}));
+      JsonValue line = JsonValue::object({{"action", JsonValue::string(std::move(action))}});
+      if (!member.empty()) line.members().push_back({std::move(member), std::move(value)});
+      line.members().push_back({"wait", JsonValue::boolean(false)});
+      return json_write(line);
     };
     for (const std::string& cap : capabilities) {
       if (!step(unwaited("open", "path", JsonValue::string(cap)))) break;
@@ -91,8 +93,11 @@ void sweep(const std::string& renderer) {
         // Forward round all of them back to the first, then backward round;
         // each step draws a frame of the figure it shows.
         for (std::size_t i = 0; ok && i < n; ++i) ok = static_cast<bool>(step("next figure"));
-        for (std::size_t i = 0; ok && i < n; ++i) ok = static_cast<bool>(step("previous figure"));
-        ok = ok && step("wait idle") && step("close");
+        for (std::size_t i = 0; ok && i < n; ++i) {
+          ok = static_cast<bool>(
+              step(i + 1 < n ? std::string("previous figure") : unwaited("previous", "text", JsonValue::string("figure"))));
+        }
+        ok = ok && step("wait idle") && step(unwaited("close", "", JsonValue::null()));
       }
       ok = ok && step(unwaited("tab", "tab", JsonValue::string("figures"))) && step("wait idle") &&
            step(unwaited("tab", "tab", JsonValue::string("inputs"))) && step("wait idle");
