@@ -39,8 +39,21 @@ endfunction()
 # Under the sanitizers the test program's own code keeps AddressSanitizer
 # but not UBSan: UBSan's checks on the assertion macros and tables nearly
 # doubled a test file's compile time and look at nothing under test.
+#
+# The test framework and the standard headers nearly every test file reads
+# are parsed once per test program, into a precompiled header: parsing them
+# was a fifth of a test file's compile time (a third for the engine's small
+# test files). Only headers that never change with the tree, so an edit
+# rebuilds no more than it did.
 function(zu_test_code target)
   target_compile_options(${target} PRIVATE -O0)
+  target_precompile_headers(${target} PRIVATE
+    <gtest/gtest.h> <algorithm> <chrono> <cmath> <cstdint> <functional> <map> <memory> <optional> <set>
+    <sstream> <string> <string_view> <utility> <variant> <vector>)
+  # Without its time stamp clang's precompiled header can be cached.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
   if(ZU_SANITIZE)
     target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
   endif()

@@ -1,5 +1,9 @@
 #include "app/shell_hooks.h"
 
+#include <chrono>
+#include <mutex>
+#include <optional>
+
 #include <SDL.h>
 
 #include "app/frame.h"
@@ -111,6 +115,22 @@ Uint32 push_repaint(Uint32, void*) {
   return 0;
 }
 
+// The one delayed repaint pending, process-wide (a timer may outlive the
+// host that set it). Every frame of a waiting step asks for a repaint a
+// little later: each such request starting a timer of its own, the wakes
+// they pushed each owed the loop a few frames, which asked for more, and an
+// idle window in control mode drew frames as fast as it could.
+std::mutex delayed_repaint_mutex;
+std::optional<std::chrono::steady_clock::time_point> delayed_repaint_due;
+
+Uint32 push_delayed_repaint(Uint32 interval, void* param) {
+  {
+    const std::lock_guard<std::mutex> lock(delayed_repaint_mutex);
+    delayed_repaint_due.reset();
+  }
+  return push_repaint(interval, param);
+}
+
 SDL_Window* the_window() {
   if (SDL_Window* w = SDL_GL_GetCurrentWindow()) return w;
   // Window ids count from 1; the program opens one window.
@@ -124,7 +144,20 @@ class SdlHost final : public GuiHost {
   void request_repaint() override { (void)push_repaint(0, nullptr); }
   void request_repaint_after(std::chrono::milliseconds delay) override {
     const auto ms = static_cast<Uint32>(std::max<std::int64_t>(delay.count(), 1));
-    if (SDL_AddTimer(ms, push_repaint, nullptr) == 0) request_repaint();
+    const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    {
+      // A repaint already due no later serves this request too.
+      const std::lock_guard<std::mutex> lock(delayed_repaint_mutex);
+      if (delayed_repaint_due && *delayed_repaint_due <= due) return;
+      delayed_repaint_due = due;
+    }
+    if (SDL_AddTimer(ms, push_delayed_repaint, nullptr) == 0) {
+      {
+        const std::lock_guard<std::mutex> lock(delayed_repaint_mutex);
+        delayed_repaint_due.reset();
+      }
+      request_repaint();
+    }
   }
   TextureHandle upload_texture(std::string_view, const RasterImage& image) override {
     if (image.width == 0 || image.height == 0 || image.pixels.size() < std::size_t{image.width} * image.height * 4) {

@@ -658,6 +658,21 @@ void typing(ScriptRunner& runner, DesktopApp& app, Typing& t, Clock::time_point 
   settle(runner, ReplyAfterHold{std::move(result).value(), std::monostate{}, hold}, now, true);
 }
 
+// How long the step has only to wait for time to pass: a wait, or the quiet
+// end of settling once the window has drawn its frames and is idle. Frames
+// drawn meanwhile would show nothing new (whatever ends the idle, a worker's
+// message or an input, wakes the window itself) and, drawn one after
+// another, took a core of their own.
+std::optional<Clock::duration> only_time_left(const ScriptRunner& runner, const DesktopApp& app,
+                                              Clock::time_point now) {
+  if (const auto* w = std::get_if<Waiting>(&runner.phase)) return w->deadline - now;
+  if (const auto* s = std::get_if<Settling>(&runner.phase);
+      s != nullptr && s->wait && s->frames >= kSettleMinFrames && window_is_idle(app)) {
+    return kSettleQuiet - (now - s->last_busy.value_or(s->start));
+  }
+  return std::nullopt;
+}
+
 } // namespace
 
 // [SECTION] step_script
@@ -679,9 +694,12 @@ void step_script(ScriptRunner& runner, DesktopApp& app, Clock::time_point now) {
              },
              runner.phase);
   if (std::holds_alternative<Finished>(runner.phase) || !app.host) return;
-  // A plan keeps the frames coming; control mode looks for a line 20 times
-  // a second while nothing else happens.
-  if (!std::holds_alternative<Ready>(runner.phase) || runner.plan_steps) {
+  // A plan keeps the frames coming, unless only time is left to wait;
+  // control mode looks for a line 20 times a second while nothing else
+  // happens.
+  if (const std::optional<Clock::duration> left = only_time_left(runner, app, now)) {
+    app.host->request_repaint_after(std::chrono::ceil<std::chrono::milliseconds>(*left));
+  } else if (!std::holds_alternative<Ready>(runner.phase) || runner.plan_steps) {
     app.host->request_repaint();
   } else {
     app.host->request_repaint_after(kControlPoll);

@@ -1,6 +1,7 @@
 #include "main/launcher.h"
 
 #include <cstdlib>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -19,6 +20,10 @@ TextResult<Ok> launch_with_renderer(const LaunchOptions& options, const CreateAp
   // The renderers to try: the preferred one, then the defaults, those that
   // failed in earlier runs last.
   const auto preferred = preferred_renderer(options.renderer, std::getenv("ZUMIRA_RENDERER"));
+  // Test runs draw each frame as soon as the last is done: nobody watches,
+  // and waiting for the display's refresh made most of a long run's time.
+  const char* pacing = std::getenv("ZUMIRA_FRAME_PACING");
+  const bool paced = pacing == nullptr || std::string_view(pacing) != "off";
   const std::vector<int> order = plan_renderer_order(preferred, renderer_memory_path());
 
   // The plan goes to the log before any try, so a hang still shows it.
@@ -33,7 +38,7 @@ TextResult<Ok> launch_with_renderer(const LaunchOptions& options, const CreateAp
   TextResult<Ok> attempt = Ok{};
   for (int kind : order) {
     set_current_renderer(kind);
-    ShellSettings settings{app_title(), app_id(), options.size, zu::embedded::window_icon(), kind};
+    ShellSettings settings{app_title(), app_id(), options.size, zu::embedded::window_icon(), kind, paced};
     StartOptions start{options.enlarge, options.open,  options.theme, options.ask,
                        options.scale,   options.size, kind,          options.automation};
     attempt = run_shell(settings, start, create_app);

@@ -21,6 +21,9 @@ struct ShellSettings {
   std::optional<std::pair<float, float>> size;
   std::string_view icon_png; // empty or undecodable: no icon
   int renderer = 0;
+  // Each frame waits for the display's refresh; off, the next frame is drawn
+  // as soon as the last is presented (test runs, where nobody watches).
+  bool paced = true;
 };
 
 // Opens the window with the one renderer of the settings and runs it until it

@@ -188,7 +188,7 @@ TextResult<Ok> run_gl(const ShellSettings& settings, const StartOptions& start,
   }
   GlContextOwner context_owner(context);
   if (SDL_GL_MakeCurrent(window, context) != 0) return error_text(std::string("the GL context cannot be made current: ") + SDL_GetError());
-  (void)SDL_GL_SetSwapInterval(1); // no vsync is fine too
+  (void)SDL_GL_SetSwapInterval(settings.paced ? 1 : 0); // no vsync is fine too
 
   GlCalls gl;
   gl.viewport = reinterpret_cast<decltype(gl.viewport)>(SDL_GL_GetProcAddress("glViewport"));

@@ -179,7 +179,7 @@ TextResult<Ok> choose_device(VulkanState& vk) {
 }
 
 // Builds or rebuilds the swap chain at the window's drawable size.
-TextResult<Ok> make_swapchain(SDL_Window* sdl_window, VulkanState& vk) {
+TextResult<Ok> make_swapchain(SDL_Window* sdl_window, VulkanState& vk, bool paced) {
   int w = 0, h = 0;
   SDL_Vulkan_GetDrawableSize(sdl_window, &w, &h);
   if (w <= 0 || h <= 0) return Ok{}; // minimised: keep the old one
@@ -189,8 +189,13 @@ TextResult<Ok> make_swapchain(SDL_Window* sdl_window, VulkanState& vk) {
                                 VK_FORMAT_R8G8B8_UNORM};
     vk.window.SurfaceFormat = ImGui_ImplVulkanH_SelectSurfaceFormat(vk.physical, vk.surface, formats, 4,
                                                                     VK_COLORSPACE_SRGB_NONLINEAR_KHR);
-    const VkPresentModeKHR modes[] = {VK_PRESENT_MODE_FIFO_KHR};
-    vk.window.PresentMode = ImGui_ImplVulkanH_SelectPresentMode(vk.physical, vk.surface, modes, 1);
+    // Unpaced, the first mode the surface offers that never waits for a
+    // refresh; FIFO, which every surface has, otherwise.
+    const VkPresentModeKHR paced_modes[] = {VK_PRESENT_MODE_FIFO_KHR};
+    const VkPresentModeKHR unpaced_modes[] = {VK_PRESENT_MODE_IMMEDIATE_KHR, VK_PRESENT_MODE_MAILBOX_KHR,
+                                              VK_PRESENT_MODE_FIFO_KHR};
+    vk.window.PresentMode = paced ? ImGui_ImplVulkanH_SelectPresentMode(vk.physical, vk.surface, paced_modes, 1)
+                                  : ImGui_ImplVulkanH_SelectPresentMode(vk.physical, vk.surface, unpaced_modes, 3);
     vk.window_made = true;
   } else {
     ImGui_ImplVulkan_SetMinImageCount(kMinImageCount);
@@ -358,7 +363,7 @@ TextResult<Ok> run_vulkan(const ShellSettings& settings, const StartOptions& sta
   VulkanState vk;
   TRY(create_instance(window, vk));
   TRY(choose_device(vk));
-  TRY(make_swapchain(window, vk));
+  TRY(make_swapchain(window, vk, settings.paced));
   if (!vk.window_made) return error_text(std::string("the window has no area to draw on"));
 
   GuiContext gui;
@@ -395,7 +400,7 @@ TextResult<Ok> run_vulkan(const ShellSettings& settings, const StartOptions& sta
     SDL_Vulkan_GetDrawableSize(window, &w, &h);
     if (w > 0 && h > 0 && (w != vk.window.Width || h != vk.window.Height)) stale = true;
     if (stale) {
-      if (const TextResult<Ok> made = make_swapchain(window, vk); !made.ok()) error = made.message();
+      if (const TextResult<Ok> made = make_swapchain(window, vk, settings.paced); !made.ok()) error = made.message();
       textures->device_idle(); // the frame slots are new
       stale = false;
     }

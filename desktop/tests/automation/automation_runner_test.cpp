@@ -561,6 +561,36 @@ TEST_F(RunnerTest, AWaitedStepRepliesAfterSixIdleFramesAnd120Ms) {
   }
 }
 
+// Once the window has drawn its frames and is idle, only time is left: the
+// step asks for the frame that ends its quiet instead of one frame after
+// another.
+TEST_F(RunnerTest, AnIdleSettlingStepAsksOnlyForTheFrameThatEndsItsQuiet) {
+  plan({"home", "home"});
+  tick(10ms);  // starts step 1
+  for (int i = 1; i < 6; ++i) tick(10ms);
+  const int repaints = host_->repaints;
+  host_->delayed.clear();
+  tick(10ms);  // the sixth idle frame, 60 ms into the quiet
+  EXPECT_EQ(host_->repaints, repaints);
+  EXPECT_EQ(host_->delayed, std::vector<std::chrono::milliseconds>{60ms});
+  EXPECT_TRUE(lines.empty());
+  tick(60ms);
+  EXPECT_EQ(lines.size(), 1u);
+  ASSERT_TRUE(run_out());
+}
+
+// A wait draws no frames until it is due.
+TEST_F(RunnerTest, AWaitAsksOnlyForTheFrameWhenItIsDue) {
+  plan({"wait 500"});
+  tick(100ms);  // starts the wait
+  const int repaints = host_->repaints;
+  host_->delayed.clear();
+  tick(100ms);
+  EXPECT_EQ(host_->repaints, repaints);
+  ASSERT_FALSE(host_->delayed.empty());
+  EXPECT_EQ(host_->delayed.back(), 400ms);
+}
+
 TEST_F(RunnerTest, AStepWithoutWaitRepliesOnTheNextFrame) {
   plan({R"~({"action": "home", "wait": false})~"});
   app_->reading_busy = true;  // busy or not

@@ -69,8 +69,18 @@ void sweep(const std::string& renderer) {
                                                  : renderer == "glcore" ? "OpenGL"
                                                                         : "Vulkan");
 
+    // A step that the next "wait idle" settles does not wait itself: the
+    // state report comes from the one settled window either way, its frames
+    // are drawn while the window settles, and each wait for the window to
+    // settle is most of a step's time.
+    const auto unwaited = [](std::string action, std::string member, JsonValue value) {
+      JsonValue line = JsonValue::object({{"action", JsonValue::string(std::move(action))}});
+      if (!member.empty()) line.members().push_back({std::move(member), std::move(value)});
+      line.members().push_back({"wait", JsonValue::boolean(false)});
+      return json_write(line);
+    };
     for (const std::string& cap : capabilities) {
-      if (!step("open " + cap)) break;
+      if (!step(unwaited("open", "path", JsonValue::string(cap)))) break;
       const std::optional<JsonValue> opened = step("wait idle");
       if (!opened) break;
       const JsonValue* count = member(member(member(&*opened, "state"), "figures"), "count");
@@ -79,14 +89,18 @@ void sweep(const std::string& renderer) {
       figures += n;
       bool ok = true;
       if (n > 0) {
-        ok = step("enlarge 1") && step("wait idle");
+        ok = step(unwaited("enlarge", "index", JsonValue::number("1"))) && step("wait idle");
         // Forward round all of them back to the first, then backward round;
         // each step draws a frame of the figure it shows.
         for (std::size_t i = 0; ok && i < n; ++i) ok = static_cast<bool>(step("next figure"));
-        for (std::size_t i = 0; ok && i < n; ++i) ok = static_cast<bool>(step("previous figure"));
-        ok = ok && step("wait idle") && step("close");
+        for (std::size_t i = 0; ok && i < n; ++i) {
+          ok = static_cast<bool>(
+              step(i + 1 < n ? std::string("previous figure") : unwaited("previous", "text", JsonValue::string("figure"))));
+        }
+        ok = ok && step("wait idle") && step(unwaited("close", "", JsonValue::null()));
       }
-      ok = ok && step("tab figures") && step("wait idle") && step("tab inputs") && step("wait idle");
+      ok = ok && step(unwaited("tab", "tab", JsonValue::string("figures"))) && step("wait idle") &&
+           step(unwaited("tab", "tab", JsonValue::string("inputs"))) && step("wait idle");
       if (!ok) break;
     }
     if (failed_step.empty()) (void)(step("about") && step("wait idle") && step("close") && step("wait idle"));
