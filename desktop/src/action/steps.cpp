@@ -7,6 +7,16 @@
 
 namespace zu::desktop::action {
 
+Step::Step() = default;
+Step::Step(Action action, std::optional<float> hold, bool wait) : action(std::move(action)), hold(hold), wait(wait) {}
+Step::Step(const Step&) = default;
+Step::Step(Step&&) noexcept = default;
+Step& Step::operator=(const Step&) = default;
+Step& Step::operator=(Step&&) noexcept = default;
+Step::~Step() = default;
+
+Step plain_step(Action action) { return Step{std::move(action), std::nullopt, true}; }
+
 namespace {
 
 // Digits only: no sign, fraction or exponent.

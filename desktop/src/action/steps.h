@@ -22,6 +22,17 @@
 namespace zu::desktop::action {
 
 struct Step {
+  // Made, copied and moved in steps.cpp alone: each copy or move of the
+  // action's variant instantiates a constructor per kind at every depth of
+  // the variant, far more code than the files that pass steps around need.
+  Step();
+  Step(Action action, std::optional<float> hold, bool wait);
+  Step(const Step&);
+  Step(Step&&) noexcept;
+  Step& operator=(const Step&);
+  Step& operator=(Step&&) noexcept;
+  ~Step();
+
   Action action;
   std::optional<float> hold;  // seconds of video, 0 to 600; none: the run's default
   bool wait = true;
@@ -29,7 +40,7 @@ struct Step {
 
 // A step with no hold of its own that waits for the window: what plans and
 // command sentences make.
-inline Step plain_step(Action action) { return Step{std::move(action), std::nullopt, true}; }
+Step plain_step(Action action);
 
 // One step from a JSON value (a string in the text form, or an object).
 TextResult<Step> parse_action_json(const JsonValue& value);

@@ -40,6 +40,9 @@ ScriptRunner::ScriptRunner(RunnerHooks hooks)
   if (!read_sentence || !start_recorder) panic("a step runner is made with a sentence reader and a recorder");
 }
 
+ScriptRunner::ScriptRunner(ScriptRunner&&) = default;
+ScriptRunner::~ScriptRunner() = default;
+
 ScriptRunner plan_runner(const Plan& plan, std::string out_folder, RunnerHooks hooks) {
   ScriptRunner r(std::move(hooks));
   r.plan_steps.emplace(plan.steps.begin(), plan.steps.end());

@@ -190,6 +190,10 @@ using RunnerPhase = std::variant<Ready, Settling, Waiting, Resizing, Capturing, 
 struct ScriptRunner final : FrameRunner {
   // Panics unless both hooks are set.
   explicit ScriptRunner(RunnerHooks hooks);
+  // Moved and destroyed in runner.cpp alone: its steps and phase are
+  // variants whose moves and destructors are large code in every user.
+  ScriptRunner(ScriptRunner&&);
+  ~ScriptRunner() override;
 
   std::unique_ptr<RunRecorder> recorder;
   std::deque<action::Step> injected;
