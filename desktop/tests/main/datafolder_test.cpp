@@ -7,7 +7,6 @@
 
 #include <fstream>
 #include <iostream>
-#include <regex>
 #include <set>
 #include <thread>
 
@@ -16,6 +15,7 @@
 #include "support/non_regular_files.h"
 #include "support/process_util.h"
 #include "support/small_disk.h"
+#include "support/text_patterns.h"
 
 namespace zu::desktop {
 namespace {
@@ -49,7 +49,7 @@ TEST(FormatTime, CivilDatesAcrossLeapRules) {
     signal_time_text(text, c.seconds);
     EXPECT_EQ(text.view(), c.text) << c.seconds;
   }
-  EXPECT_TRUE(std::regex_match(format_time(), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d UTC)")));
+  EXPECT_TRUE(testing::matches_pattern(format_time(), R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d UTC)"));
 }
 
 // A report's head before a renderer was tried, and a buffer that drops what
@@ -328,7 +328,7 @@ std::set<fs::path> crash_reports() {
   std::set<fs::path> found;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(data_folder(), ec)) {
-    if (std::regex_match(e.path().filename().string(), std::regex(R"(crash-\d{14}\.log)"))) found.insert(e.path());
+    if (testing::matches_pattern(e.path().filename().string(), R"(crash-\d{14}\.log)")) found.insert(e.path());
   }
   return found;
 }
@@ -357,7 +357,7 @@ TEST(CrashReportDeathTest, MainThreadPanicWritesReportAndEnds101) {
     EXPECT_NE(text.find("\nrenderer: none yet\n"), std::string::npos);
     EXPECT_NE(text.find("\nthread: main\n"), std::string::npos);
     EXPECT_NE(text.find(std::string("\nmessage: ") + c.reported + "\n"), std::string::npos);
-    EXPECT_TRUE(std::regex_search(text, std::regex(R"(\nat: .*datafolder_test\.cpp:\d+:\d+\n\nbacktrace:\n)")));
+    EXPECT_TRUE(testing::contains_pattern(text, R"(\nat: .*datafolder_test\.cpp:\d+:\d+\n\nbacktrace:\n)"));
     const std::string log = read_text(data_folder() / "zumira.log");
     EXPECT_NE(log.find(std::string(" UTC panic in thread main: ") + c.reported + " ("), std::string::npos);
     EXPECT_NE(log.find("; report " + reports.begin()->string() + "\n"), std::string::npos);

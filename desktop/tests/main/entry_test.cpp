@@ -8,13 +8,13 @@
 #include <unistd.h>
 
 #include <limits>
-#include <regex>
 
 #include "automation/plan.h"
 #include "main/headless.h"
 #include "window/shell.h"
 #include "process/command_line.h"
 #include "support/process_util.h"
+#include "support/text_patterns.h"
 
 namespace zu::desktop {
 namespace {
@@ -276,7 +276,7 @@ TEST(Headless, DisplaySetMeansNoRerunAndNoWindowIsStatus1) {
     // An automated run stays here, and finds no window to drive ...
     const auto automated = run_program(ZU_PROGRAM_PATH, {"--screenshot", "a.png", "--headless"}, env);
     EXPECT_EQ(automated.status, 1) << c.name;
-    EXPECT_TRUE(std::regex_search(automated.err, std::regex("(^|\n)ZUMIRA could not open its window: [^\n]+\n$")))
+    EXPECT_TRUE(testing::contains_pattern(automated.err, "(^|\n)ZUMIRA could not open its window: [^\n]+\n$"))
         << c.name << ": " << automated.err;
     EXPECT_FALSE(fs::exists(dir / "args")) << c.name;
     // ... and so does a window run, which --headless alone never re-runs.
@@ -284,7 +284,7 @@ TEST(Headless, DisplaySetMeansNoRerunAndNoWindowIsStatus1) {
     EXPECT_EQ(run.status, 1) << c.name;
     EXPECT_FALSE(fs::exists(dir / "args")) << c.name;
     // Display libraries may print their own complaints first.
-    EXPECT_TRUE(std::regex_search(run.err, std::regex("(^|\n)ZUMIRA could not open its window: [^\n]+\n$")))
+    EXPECT_TRUE(testing::contains_pattern(run.err, "(^|\n)ZUMIRA could not open its window: [^\n]+\n$"))
         << c.name << ": " << run.err;
     const std::string log = read_text(dir / "zumira" / "zumira.log");
     EXPECT_NE(log.find(" UTC start ZUMIRA Civil Engineering 1.5.0; renderers to try: vulkan, gl, glcore\n"),

@@ -17,7 +17,6 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "record/video_tool.h"
 #include "support/non_regular_files.h"
 #include "support/record_support.h"
+#include "support/text_patterns.h"
 
 namespace zu::desktop::record {
 namespace {
@@ -140,7 +140,7 @@ TEST_F(RecordFinish, DiscardGivesTheSevenKeys) {
     EXPECT_EQ(done.value().find("height")->number_text(), "36");
     EXPECT_EQ(done.value().find("distinct_frames")->number_text(), row.frames > 0 ? "1" : "0");
     const std::string text = done.value().find("digest")->as_string();
-    EXPECT_TRUE(std::regex_match(text, std::regex("[0-9a-f]{16}"))) << text;
+    EXPECT_TRUE(testing::matches_pattern(text, "[0-9a-f]{16}")) << text;
     EXPECT_EQ(std::stoull(text, nullptr, 16), digest);
     EXPECT_TRUE(files_in(dir_).empty()) << "Discard writes nothing";
   }
@@ -547,7 +547,7 @@ TEST_F(RecordFinish, NarrationMixedWithTheRealFfmpeg) {
     } else {
       ASSERT_TRUE(loudness->is_number()) << json_write(*audio);
       const std::string text = loudness->number_text();
-      EXPECT_TRUE(std::regex_match(text, std::regex("-?[0-9]+\\.[0-9]"))) << "one decimal: " << text;
+      EXPECT_TRUE(testing::matches_pattern(text, "-?[0-9]+\\.[0-9]")) << "one decimal: " << text;
     }
     const std::string streams = probe(video);
     EXPECT_NE(streams.find("codec_name=h264"), std::string::npos) << streams;

@@ -11,13 +11,13 @@
 #include <mutex>
 #include <thread>
 #include <utility>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "support/process_util.h"
+#include "support/text_patterns.h"
 #include "selftest/selftest.h"
 #include "zu/base/panic.h"
 
@@ -342,7 +342,7 @@ TEST(SelftestProgram, BuiltInModelPasses) {
   ASSERT_GE(lines.size(), 6u) << run.out;
   EXPECT_EQ(lines[0], "ZUMIRA Civil Engineering 1.5.0 self-test: 1 models");
   EXPECT_EQ(lines[1] + "\n", kTableHeader);
-  EXPECT_TRUE(std::regex_match(lines[2], std::regex("civil_engineering +88 +88 +[0-9]+ +[0-9]+ +[0-9]+")))
+  EXPECT_TRUE(testing::matches_pattern(lines[2], "civil_engineering +88 +88 +[0-9]+ +[0-9]+ +[0-9]+"))
       << lines[2];
   // The lists are empty on the built-in model.
   EXPECT_TRUE(lines[3].starts_with("ASK example_questions=" + std::to_string(kCardQuestions) + " ")) << lines[3];
@@ -353,16 +353,15 @@ TEST(SelftestProgram, BuiltInModelPasses) {
                                    " conditions_with_typeset_math=" + std::to_string(kCardConditionTrees) +
                                    " failed=0"))
       << lines[4];
-  std::smatch m;
   const std::string& summary = lines[5];
-  ASSERT_TRUE(std::regex_match(
-      summary, m,
-      std::regex("SUMMARY models=1 capabilities=([0-9]+) solved=([0-9]+) not_answered=0 crashed=0 figures=([0-9]+) "
-                 "\\(capabilities with figures ([0-9]+)\\) figures_not_drawn=0 explained=([0-9]+) "
-                 "slowest=[0-9]+ms \\(civil_engineering/[a-z0-9_]+\\) startup=[0-9]+ms total=[0-9]+\\.[0-9]s threads=[1-8] => PASS")))
-      << summary;
-  EXPECT_EQ(m[1].str(), std::to_string(kModelCapabilities));
-  EXPECT_EQ(m[2].str(), std::to_string(kModelCapabilities));
+  const std::optional<std::vector<std::string>> m = testing::pattern_groups(
+      summary,
+      "SUMMARY models=1 capabilities=([0-9]+) solved=([0-9]+) not_answered=0 crashed=0 figures=([0-9]+) "
+      "\\(capabilities with figures ([0-9]+)\\) figures_not_drawn=0 explained=([0-9]+) "
+      "slowest=[0-9]+ms \\(civil_engineering/[a-z0-9_]+\\) startup=[0-9]+ms total=[0-9]+\\.[0-9]s threads=[1-8] => PASS");
+  ASSERT_TRUE(m.has_value()) << summary;
+  EXPECT_EQ((*m)[1], std::to_string(kModelCapabilities));
+  EXPECT_EQ((*m)[2], std::to_string(kModelCapabilities));
   EXPECT_EQ(lines.size(), 6u) << run.out;
 }
 

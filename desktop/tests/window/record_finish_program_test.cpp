@@ -11,11 +11,11 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "program_support.h"
 #include "reply_support.h"
+#include "../support/text_patterns.h"
 
 namespace zu::desktop {
 namespace {
@@ -88,17 +88,18 @@ std::optional<std::vector<SubtitleCue>> read_subtitles(const fs::path& file, boo
     if (lines.size() < 2 || lines[0] != "WEBVTT" || !lines[1].empty()) return std::nullopt;
     i = 2;
   }
-  const std::regex timing(vtt ? R"((\d\d):(\d\d):(\d\d)\.(\d\d\d) --> (\d\d):(\d\d):(\d\d)\.(\d\d\d))"
-                              : R"((\d\d):(\d\d):(\d\d),(\d\d\d) --> (\d\d):(\d\d):(\d\d),(\d\d\d))");
+  const std::string timing = vtt ? R"((\d\d):(\d\d):(\d\d)\.(\d\d\d) --> (\d\d):(\d\d):(\d\d)\.(\d\d\d))"
+                                 : R"((\d\d):(\d\d):(\d\d),(\d\d\d) --> (\d\d):(\d\d):(\d\d),(\d\d\d))";
   std::vector<SubtitleCue> cues;
   while (i < lines.size()) {
     if (!vtt) {
       if (lines[i] != std::to_string(cues.size() + 1)) return std::nullopt;
       ++i;
     }
-    std::smatch m;
-    if (i >= lines.size() || !std::regex_match(lines[i], m, timing)) return std::nullopt;
-    SubtitleCue cue{cue_time(m[1], m[2], m[3], m[4]), cue_time(m[5], m[6], m[7], m[8]), ""};
+    if (i >= lines.size()) return std::nullopt;
+    const std::optional<std::vector<std::string>> m = testing::pattern_groups(lines[i], timing);
+    if (!m) return std::nullopt;
+    SubtitleCue cue{cue_time((*m)[1], (*m)[2], (*m)[3], (*m)[4]), cue_time((*m)[5], (*m)[6], (*m)[7], (*m)[8]), ""};
     for (++i; i < lines.size() && !lines[i].empty(); ++i) cue.text += (cue.text.empty() ? "" : " ") + lines[i];
     if (cue.text.empty()) return std::nullopt;
     cues.push_back(cue);

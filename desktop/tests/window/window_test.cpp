@@ -3,10 +3,10 @@
 
 #include <chrono>
 #include <csignal>
-#include <regex>
 
 #include "../support/process_util.h"
 #include "../support/result_support.h"
+#include "../support/text_patterns.h"
 #include "window/datafolder.h"
 #include "main/launcher.h"
 #include "window/renderer.h"
@@ -271,7 +271,7 @@ TEST(ProgramWindow, CrashTestWritesReportAndEnds101) {
   EXPECT_NE(run.err.find("crash test (ZUMIRA_CRASH_TEST=panic)"), std::string::npos) << run.err;
   std::vector<fs::path> reports;
   for (const auto& e : fs::directory_iterator(dir / "zumira")) {
-    if (std::regex_match(e.path().filename().string(), std::regex(R"(crash-\d{14}\.log)"))) reports.push_back(e.path());
+    if (testing::matches_pattern(e.path().filename().string(), R"(crash-\d{14}\.log)")) reports.push_back(e.path());
   }
   ASSERT_EQ(reports.size(), 1u);
   const std::string report = read_text(reports[0]);
@@ -302,15 +302,15 @@ TEST(ProgramWindow, FatalSignalWritesReportAndEndsBySignal) {
     EXPECT_EQ(run.signal, c.signal) << c.test << ": " << run.err;
     std::vector<fs::path> reports;
     for (const auto& e : fs::directory_iterator(dir / "zumira")) {
-      if (std::regex_match(e.path().filename().string(), std::regex(R"(crash-\d{14}\.log)")))
+      if (testing::matches_pattern(e.path().filename().string(), R"(crash-\d{14}\.log)"))
         reports.push_back(e.path());
     }
     ASSERT_EQ(reports.size(), 1u) << c.test;
     const std::string report = read_text(reports[0]);
-    EXPECT_TRUE(std::regex_search(report, std::regex("^ZUMIRA Civil Engineering 1\\.5\\.0 \\(linux x86_64\\)\n"
-                                                     "renderer: glcore\ntime: \\d{4}-\\d\\d-\\d\\d "
-                                                     "\\d\\d:\\d\\d:\\d\\d UTC\nkind: signal\n"
-                                                     "thread: main\n")))
+    EXPECT_TRUE(testing::contains_pattern(report, "^ZUMIRA Civil Engineering 1\\.5\\.0 \\(linux x86_64\\)\n"
+                                                  "renderer: glcore\ntime: \\d{4}-\\d\\d-\\d\\d "
+                                                  "\\d\\d:\\d\\d:\\d\\d UTC\nkind: signal\n"
+                                                  "thread: main\n"))
         << report;
     EXPECT_NE(report.find(std::string("\nsignal: ") + c.name + " (" + std::to_string(c.signal) +
                           ")\n\nbacktrace:\n"),
