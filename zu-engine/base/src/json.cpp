@@ -23,6 +23,12 @@ namespace zu {
 
 // [SECTION] The value
 
+JsonValue::JsonValue(const JsonValue&) = default;
+JsonValue::JsonValue(JsonValue&&) noexcept = default;
+JsonValue& JsonValue::operator=(const JsonValue&) = default;
+JsonValue& JsonValue::operator=(JsonValue&&) noexcept = default;
+JsonValue::~JsonValue() = default;
+
 JsonValue JsonValue::boolean(bool b) {
   JsonValue v;
   v.kind_ = JsonKind::Bool;

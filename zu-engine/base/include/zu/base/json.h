@@ -30,6 +30,14 @@ struct JsonMember;
 class JsonValue {
  public:
   JsonValue() = default;  // null
+  // Copied, moved and destroyed in json.cpp alone: the payload's variant
+  // instantiates a constructor per alternative at each depth of its union,
+  // code every file that handles values would otherwise compile again.
+  JsonValue(const JsonValue&);
+  JsonValue(JsonValue&&) noexcept;
+  JsonValue& operator=(const JsonValue&);
+  JsonValue& operator=(JsonValue&&) noexcept;
+  ~JsonValue();
 
   static JsonValue null();
   static JsonValue boolean(bool b);
