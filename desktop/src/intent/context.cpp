@@ -114,6 +114,14 @@ SearchPick next_search_pick(const JsonValue& entry) {
   return SearchPick{text_at(entry, {"name"}), text_at(entry, {"open"})};
 }
 
+SentenceContext::SentenceContext() = default;
+SentenceContext::SentenceContext(const SentenceContext&) = default;
+SentenceContext::SentenceContext(SentenceContext&&) noexcept = default;
+SentenceContext& SentenceContext::operator=(const SentenceContext&) = default;
+SentenceContext& SentenceContext::operator=(SentenceContext&&) noexcept = default;
+SentenceContext::~SentenceContext() = default;
+bool SentenceContext::operator==(const SentenceContext&) const = default;
+
 SentenceContext read_sentence_context(const JsonValue& report) {
   SentenceContext c;
   c.current_figure = unsigned_at(report, {"figures", "current"});

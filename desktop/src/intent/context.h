@@ -60,6 +60,16 @@ struct SearchPick {
 };
 
 struct SentenceContext {
+  // Made, copied, compared and destroyed in context.cpp alone: with its many
+  // lists that is large code, which each file reading sentences would
+  // otherwise compile again.
+  SentenceContext();
+  SentenceContext(const SentenceContext&);
+  SentenceContext(SentenceContext&&) noexcept;
+  SentenceContext& operator=(const SentenceContext&);
+  SentenceContext& operator=(SentenceContext&&) noexcept;
+  ~SentenceContext();
+
   std::optional<std::uint64_t> current_figure;   // shown when figures come one at a time (from 1)
   std::optional<std::uint64_t> enlarged_figure;  // from 1
   std::string view;                              // "home", "model", "capability", ...
@@ -88,7 +98,7 @@ struct SentenceContext {
   bool reading_shown = false;
   bool regions_stale = false;  // an earlier clause changed the page
   bool tab_known = false;
-  bool operator==(const SentenceContext&) const = default;
+  bool operator==(const SentenceContext&) const;
 };
 
 // The context of a state report. Never fails.

@@ -14,6 +14,11 @@
 
 namespace zu::desktop::record {
 
+Recorder::Recorder() = default;
+Recorder::Recorder(Recorder&&) noexcept = default;
+Recorder& Recorder::operator=(Recorder&&) noexcept = default;
+Recorder::~Recorder() = default;
+
 namespace fs = std::filesystem;
 
 namespace {

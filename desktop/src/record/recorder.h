@@ -129,6 +129,13 @@ using RecorderOutput = std::variant<ToEncoder, ToFrames, Discard>;
 inline constexpr std::uint64_t kDigestStart = 0xcbf29ce484222325ull;
 
 struct Recorder {
+  // Made, moved and destroyed in recorder.cpp alone: large code that each
+  // file handling a recorder would otherwise compile again.
+  Recorder();
+  Recorder(Recorder&&) noexcept;
+  Recorder& operator=(Recorder&&) noexcept;
+  ~Recorder();
+
   RecorderOutput output = Discard{};
   std::uint32_t fps = 30;
   bool draw_pointer = true;
