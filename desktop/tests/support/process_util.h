@@ -1,4 +1,8 @@
 //===- process_util.h - Running the program from tests ----------------------===//
+//
+// Defined in process_util.cpp, compiled once for each test program rather
+// than in each of the many files that run the program.
+//
 #pragma once
 
 #include <fcntl.h>
@@ -27,70 +31,18 @@ struct RunResult {
   std::string err;
 };
 
-inline std::string read_text(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+// The whole file as bytes; empty when it cannot be read.
+std::string read_text(const std::filesystem::path& p);
 
 // A fresh empty folder under the system's temporary folder.
-inline std::filesystem::path fresh_folder(const std::string& stem) {
-  std::random_device rd;
-  auto dir = std::filesystem::temp_directory_path() / (stem + "-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+std::filesystem::path fresh_folder(const std::string& stem);
 
 // The current environment with changes: a value sets, none removes.
-inline std::vector<std::string> environment_with(const std::map<std::string, std::optional<std::string>>& changes) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    std::string entry(*e);
-    const std::string name = entry.substr(0, entry.find('='));
-    if (changes.count(name) == 0) env.push_back(entry);
-  }
-  for (const auto& [name, value] : changes) {
-    if (value) env.push_back(name + "=" + *value);
-  }
-  return env;
-}
+std::vector<std::string> environment_with(const std::map<std::string, std::optional<std::string>>& changes);
 
 // Runs program with args and env, standard output and error captured; its
 // standard input holds `input` (empty without one).
-inline RunResult run_program(const std::string& program, const std::vector<std::string>& args,
-                             const std::vector<std::string>& env, const std::optional<std::string>& input = {}) {
-  const auto dir = fresh_folder("zu-run");
-  const auto out_path = dir / "out", err_path = dir / "err", in_path = dir / "in";
-  if (input) std::ofstream(in_path, std::ios::binary) << *input;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, input ? in_path.c_str() : "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> argv_text{program};
-  argv_text.insert(argv_text.end(), args.begin(), args.end());
-  std::vector<char*> argv, envp;
-  for (auto& a : argv_text) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env_copy = env;
-  for (auto& e : env_copy) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  RunResult result;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  result.out = read_text(out_path);
-  result.err = read_text(err_path);
-  std::filesystem::remove_all(dir);
-  return result;
-}
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env, const std::optional<std::string>& input = {});
 
 } // namespace zu::desktop::testing
