@@ -129,6 +129,18 @@ void take_mode_and_owner(const fs::path& temporary, const fs::path& target) {
   ::close(fd);
 }
 
+// Removes the named entries of `folder` that this user owns, as long as
+// they are what a writer makes: a planted link or FIFO is not ours to remove.
+void remove_own_temporaries(const fs::path& folder, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    const fs::path path = folder / name;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || info.st_uid != ::geteuid()) continue;
+    if (S_ISREG(info.st_mode)) (void)::unlink(path.c_str());
+    else if (S_ISDIR(info.st_mode)) remove_folder(path);
+  }
+}
+
 } // namespace
 
 // [SECTION] Stale temporaries
@@ -146,14 +158,7 @@ void remove_stale_temporaries(const fs::path& target) {
     stale.emplace_back(name);
   }
   ::closedir(dir);
-  for (const std::string& name : stale) {
-    const fs::path path = folder / name;
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || info.st_uid != ::geteuid()) continue;
-    // Only what a writer makes: a planted link or FIFO is not ours to remove.
-    if (S_ISREG(info.st_mode)) (void)::unlink(path.c_str());
-    else if (S_ISDIR(info.st_mode)) remove_folder(path);
-  }
+  remove_own_temporaries(folder, stale);
 }
 
 Expected<WorkFolder, int> WorkFolder::make(const fs::path& parent, std::string_view stem) {
@@ -193,13 +198,7 @@ void remove_stale_temporaries_in(const fs::path& folder) {
     stale.emplace_back(name);
   }
   ::closedir(dir);
-  for (const std::string& name : stale) {
-    const fs::path path = folder / name;
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || info.st_uid != ::geteuid()) continue;
-    if (S_ISREG(info.st_mode)) (void)::unlink(path.c_str());
-    else if (S_ISDIR(info.st_mode)) remove_folder(path);
-  }
+  remove_own_temporaries(folder, stale);
 }
 
 // [SECTION] One file

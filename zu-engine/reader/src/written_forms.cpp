@@ -189,6 +189,9 @@ class FormReader {
   Form unread(std::size_t first, std::size_t last) const {
     Form f;
     f.first = std::max(first, floor_);  // never into a value read before
+    // A form that would take in the token after it ("5 x1" at the end of
+    // the text) ends with the text.
+    last = std::min(last, in_.size() - 1);
     f.last = std::max(last, run_end(last));
     f.read = false;
     return f;

@@ -342,6 +342,12 @@ TEST(ReaderWrittenForms, ReadWholeOrNotAtAll) {
       {"1.5H:1V", "1.5 1.0"},
       {"Q=8, S:0.001", "8.0 0.001"},
       {"[1, 2] m", ""},
+      // A form whose reading looks past the text's last token ends with it.
+      {"5 x1", "?5 x1"},
+      {"5 x10", "?5 x10"},
+      {"Q = 4 x1", "?4 x1"},
+      {"1.", "1.0"},
+      {"2 *", "2.0"},
   };
   for (const auto& c : cases) EXPECT_EQ(written_numbers(c.text), c.numbers) << c.text;
 }
