@@ -69,14 +69,18 @@ void on_terminating_signal(int signal) {
   const int saved = errno;
   if (::getpid() == g_owner.load()) end_what_the_program_started();
   errno = saved;
+  raise_with_default_action(signal);
+}
+
+} // namespace
+
+void raise_with_default_action(int signal) {
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
   ::sigemptyset(&default_action.sa_mask);
   ::sigaction(signal, &default_action, nullptr);
   ::raise(signal);
 }
-
-} // namespace
 
 int remember_temporary(const std::filesystem::path& path, bool folder) {
   const std::string& text = path.native();

@@ -33,6 +33,11 @@ void forget_group(pid_t leader);
 // folder with the files directly in it). Safe in a signal handler.
 void end_what_the_program_started();
 
+// Puts back the signal's default action and raises it again, so the process
+// ends with the status it would have had without a handler of ours. Safe in
+// a signal handler.
+void raise_with_default_action(int signal);
+
 // Installs the handlers of the terminating signals once: each ends what the
 // program started, then takes the signal's default action, so the program
 // still ends at once.

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "process/program_end.h"
 #include "window/datafolder.h"
 #include "window/renderer.h"
 #include "zu/civil/model_info.h"
@@ -167,13 +168,7 @@ void on_fatal_signal(int signal) {
   const int saved = errno;
   if (g_prepared != nullptr && g_prepared->trusted) report(signal);
   errno = saved;
-  // The default action again, then the same signal: it ends the process
-  // with the status it would have had without this handler.
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  ::sigemptyset(&dfl.sa_mask);
-  ::sigaction(signal, &dfl, nullptr);
-  ::raise(signal);
+  process::raise_with_default_action(signal);
 }
 
 } // namespace
