@@ -549,6 +549,13 @@ std::size_t expect_only_stated_values(const zu::JsonValue& o, const std::string&
   return differing;
 }
 
+// The number of values a reading of the documented capability places.
+std::size_t placed_values(const zu::JsonValue& o, const std::string& key) {
+  if (member_text(o, "capability") != key) return 0;
+  const zu::JsonValue* inputs = o.find("inputs");
+  return inputs && inputs->is_object() ? inputs->members().size() : 0;
+}
+
 // Another spelling of a unit the documented questions write: the number
 // written becomes the documented one times `factor`.
 struct Respelling {
@@ -604,13 +611,14 @@ std::string number_text(double x) { return zu::float_repr(x); }
 // documented values; an unreadable unit is never solved.
 TEST(CivilQuantityTexts, ScanOfDocumentedValuesInOtherWords) {
   const zu::Model& model = civil_model();
-  std::size_t asked = 0, complete = 0, differing = 0;
+  std::size_t asked = 0, complete = 0, differing = 0, placed = 0;
   auto ask = [&](const std::string& key, const zu::JsonValue& documented, const std::string& v, bool refused) {
     const zu::JsonValue o = zu::read_question(model, v);
     if (refused) {
       EXPECT_NE(member_text(o, "outcome"), "SOLVED") << v;
     }
     differing += expect_only_stated_values(o, key, documented, v);
+    if (!refused) placed += placed_values(o, key);
     ++asked;
     if (!refused && member_text(o, "capability") == key && o.find("inputs") &&
         o.find("inputs")->members().size() == documented.members().size())
@@ -705,8 +713,8 @@ TEST(CivilQuantityTexts, ScanOfDocumentedValuesInOtherWords) {
   EXPECT_GE(asked, 1000u);
   EXPECT_GE(complete, 100u);
   EXPECT_EQ(differing, 0u);
-  std::cout << "[ scanned " << asked << " questions, " << complete << " read whole, " << differing
-            << " placed values differ ]\n";
+  std::cout << "[ scanned " << asked << " questions, " << complete << " read whole, " << placed
+            << " values placed (plain forms), " << differing << " placed values differ ]\n";
 }
 
 // [SECTION] A property: every written form of a documented value
@@ -896,6 +904,7 @@ TEST(CivilQuantityTexts, WrittenFormsOfDocumentedValues) {
   const std::size_t stride = all ? 1 : 16;  // the written forms asked in CI: every sixteenth, and every mutation
   std::mt19937_64 rng(20261215);
   std::size_t questions = 0, forms = 0, asked = 0, mutations = 0, whole = 0, differing = 0, solved_differing = 0;
+  std::size_t placed_plain = 0;  // values placed from the forms that state one
   // One question with one value written in a form: every value placed on the
   // documented capability is the documented one, or the one the form writes.
   auto ask = [&](const std::string& v, const std::string& key, const zu::JsonValue& documented,
@@ -920,6 +929,7 @@ TEST(CivilQuantityTexts, WrittenFormsOfDocumentedValues) {
                          << f.text << "\n" << member_text(o, "message");
     }
     differing += wrong;
+    if (f.meaning.kind != Meaning::Kind::unplaced) placed_plain += inputs->members().size();
     if (wrong && member_text(o, "outcome") == "SOLVED") ++solved_differing;
     if (f.meaning.kind != Meaning::Kind::unplaced && inputs->members().size() == documented.members().size()) ++whole;
   };
@@ -969,7 +979,8 @@ TEST(CivilQuantityTexts, WrittenFormsOfDocumentedValues) {
   EXPECT_EQ(differing, 0u);
   EXPECT_EQ(solved_differing, 0u);
   std::cout << "[ " << questions << " questions, " << asked << " questions asked with " << forms << " written forms ("
-            << mutations << " random mutations asked), " << whole << " read whole, " << differing
+            << mutations << " random mutations asked), " << whole << " read whole, " << placed_plain
+            << " values placed from forms that state one, " << differing
             << " placed values differ, " << solved_differing << " solved with a value not written ]\n";
 }
 
