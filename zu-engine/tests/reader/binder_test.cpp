@@ -242,8 +242,9 @@ TEST(BindValues, Statements) {
       {"shape = square.", "shape='square'"},
       {"shape = square and b = 2 m", "b='2 m' shape='square'"},
       {"label = north", "label='north'"},
-      // The statement is doubted; the choice step still finds the word.
-      {"shape = square root of 2", "shape='square' | shape is written as an expression this reader does not read | unread 1"},
+      // "square root of 2" is one value the reader does not read: its word
+      // is no choice.
+      {"shape = square root of 2", "| square root of 2 is not a number this reader reads whole | unread 1"},
       {"x = 3", "| unread 1"},                 // another capability's input: read, never placed
       {"z = 3", "| unread 1"},                 // not a known symbol: a free number
       {"flag = yes.", ""},
