@@ -614,6 +614,9 @@ class FormReader {
     if ((w == "to" || w == "or" || w == "and") && number_at(k + 1) && w != "and") return k + 1;
     if ((w == "or" || w == "and") && k + 1 < in_.size() && word_in(in_[k + 1].text, kBoundWordsAfterOr)) return k + 1;
     if (w == "at" && (word_at(k + 1, "most") || word_at(k + 1, "least"))) return k + 1;
+    // "3 and a half m": the fraction is the value's.
+    if (w == "and" && word_at(k + 1, "a") && k + 2 < in_.size() && word_in(in_[k + 2].text, kMultipliersAfter))
+      return k + 2;
     // "1 in 50 m": no slope, since the second number has a unit.
     if ((w == "in" || w == "on") && number_at(k + 1) && in_[k + 1].spaced &&
         !(k + 2 < in_.size() && word_in(in_[k + 2].text, kRatioParts))) {
