@@ -293,7 +293,12 @@ class Binder {
         // A value stated for another capability's input.
         if (index_.known_symbols.contains(name.text) &&
             (tokens_[v].kind == TokenKind::number || tokens_[v].kind == TokenKind::list)) {
-          state_.consumed[v] = true;
+          // A list, or a run of numbers ("x = 0, 10, 10 and 0"), is unread
+          // whole, and still takes its place among the lists.
+          const std::vector<std::size_t> run =
+              tokens_[v].kind == TokenKind::number ? number_run(v) : std::vector<std::size_t>{v};
+          for (std::size_t k : run) state_.consumed[k] = true;
+          if (tokens_[v].kind == TokenKind::list || run.size() >= 2) foreign_lists_.push_back(v);
           ++state_.unread;
         }
         continue;
@@ -399,6 +404,10 @@ class Binder {
     std::size_t token = 0;
     JsonValue value;
     std::size_t last = 0;  // the list token, or the run's last number
+    // False for a list written that does not read ("[1, 2 and 3]", "2 and
+    // 4"): it still takes its place, so the lists after it never move up
+    // into another input's.
+    bool read = true;
   };
 
   // A list as its input counts it (the "in mm" of "pipe diameters in mm"):
@@ -471,7 +480,8 @@ class Binder {
     for (UnboundInputs it = unbound_list_inputs(capability_.inputs, bound); const CapabilityInput* in = it.next();)
       inputs.push_back(in);
 
-    if (candidates.size() >= 2 && inputs.size() >= 2 && place_lists_by_words(candidates, inputs)) return;
+    const bool all_read = std::all_of(candidates.begin(), candidates.end(), [](const ListCandidate& c) { return c.read; });
+    if (all_read && candidates.size() >= 2 && inputs.size() >= 2 && place_lists_by_words(candidates, inputs)) return;
     place_lists_by_position(candidates, inputs);
   }
 
@@ -483,21 +493,27 @@ class Binder {
     for (std::size_t t = 0; t < tokens_.size();) {
       const Token& token = tokens_[t];
       if (state_.consumed[t]) {
+        if (std::find(foreign_lists_.begin(), foreign_lists_.end(), t) != foreign_lists_.end())
+          out.push_back({t, JsonValue(), t, false});
         ++t;
         continue;
       }
       if (token.kind == TokenKind::list) {
         if (token.raw.starts_with("(") && pairs_written >= 2)
           state_.doubt.push_back("points written as pairs are read only by a documented form");
-        if (std::optional<JsonValue> value = read_list_value(token.raw))
+        if (std::optional<JsonValue> value = read_list_value(token.raw)) {
           out.push_back({t, std::move(*value), t});
-        else
+        } else {
           state_.doubt.push_back("a list that is not a list of numbers");
+          out.push_back({t, JsonValue(), t, false});
+        }
         state_.consumed[t] = true;
         ++t;
       } else if (token.kind == TokenKind::number && has_list_input && !unread_number(tokens_, tokens_.size(), t)) {
         std::vector<std::size_t> run = number_run(t);
         if (run.size() < 3) {
+          // Two numbers joined as a list's are never one, yet take its place.
+          if (run.size() == 2) out.push_back({t, JsonValue(), run.back(), false});
           ++t;
           continue;
         }
@@ -620,6 +636,11 @@ class Binder {
     std::vector<bool> used(inputs.size(), false);
     std::size_t p = 0;
     for (const ListCandidate& candidate : candidates) {
+      if (!candidate.read) {
+        while (p < inputs.size() && used[p]) ++p;
+        if (p < inputs.size()) used[p++] = true;
+        continue;
+      }
       const std::size_t depth = list_depth(candidate.value);
       bool placed = false;
       while (p < inputs.size()) {
@@ -890,6 +911,7 @@ class Binder {
   std::span<const Token> tokens_;
   StatedValues state_;
   std::vector<std::size_t> doubted_;  // numbers whose statement doubted how they are written
+  std::vector<std::size_t> foreign_lists_;  // lists stated for another capability's input
 };
 
 } // namespace

@@ -354,13 +354,24 @@ class FormReader {
     if (n >= 3 && n - 3 >= floor_ && in_[n - 2].text == "or" &&
         ((p.text == "minus" && in_[n - 3].text == "plus") || (p.text == "take" && in_[n - 3].text == "give")))
       return unread(n - 3, n);
-    if ((p.text == "minus" || p.text == "negative") && unsigned_start(in_[n])) {
+    if (p.text == "minus" || p.text == "negative") {
+      if (!unsigned_start(in_[n])) return unread(n - 1, n);  // "minus -3": two signs
       negated_ = true;
       return std::nullopt;
     }
     // "twice 25", "half of 40", "the square root of 504", "at least 3",
     // "no more than 2", "up to 5": the number written is not the value.
-    if (const std::optional<std::size_t> from = words_before_refusing(n)) return unread(*from, n);
+    if (const std::optional<std::size_t> from = words_before_refusing(n)) {
+      Form refused = unread(*from, n);
+      // "between 2 m and 5 m": the second bound is the range's too.
+      if (p.text == "between") {
+        const std::optional<UnitReading> unit = read_unit_after(in_, in_.size(), n);
+        const std::size_t k = n + 1 + (unit ? unit->token_count : 0);
+        if (k + 1 < in_.size() && in_[k].text == "and" && is_number(in_, k + 1) && !in_[k + 1].line_start)
+          refused.last = std::max(refused.last, k + 1);
+      }
+      return refused;
+    }
     return std::nullopt;
   }
 
