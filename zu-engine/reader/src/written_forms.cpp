@@ -346,6 +346,12 @@ class FormReader {
     if (in_[n].raw == "1" && opens_per_unit(in_, in_.size(), n) && p.kind == TokenKind::word &&
         (number_word(p.text) || has_digit(p.text) || (n >= 2 && (in_[n - 2].raw == "=" || in_[n - 2].raw == ":"))))
       return unread(n - 1, n + 2);
+    return read_words_before(n);
+  }
+
+  // The words (and a digit of another script) right before a spaced number.
+  std::optional<Form> read_words_before(std::size_t n) {
+    const Token& p = in_[n - 1];
     if (in_[n].line_start) return std::nullopt;  // the words before it are another statement's
     // "٤ 1/h": a digit of another script before it.
     if (numeric_symbol(p)) return unread(n - 1, n);

@@ -429,7 +429,7 @@ TEST(ReaderWrittenForms, TheWordsBesideANumber) {
       {"a maximum of 6 m", "?a maximum of 6"},
       {"3 m max", "?3 m max"},
       {"3 m or more", "?3 m or more"},
-      {"between 2 and 5 m", "?between 2 5.0"},
+      {"between 2 and 5 m", "?between 2 and 5"},
       // Connectives, verbs and a model's words end the value as before.
       {"a discharge of 15 m3/s flows in a 3 m wide channel", "15.0 3.0"},
       {"2 horizontal to 1 vertical", "2.0 1.0"},
