@@ -1,7 +1,9 @@
 // A value's written form read whole: the reader places a number only when
-// one strict reading accounts for every character written around it, so a
-// stated value is never taken as a part of itself ("10,000" as "000", "1½"
-// as 1, "l.5" as .5, "2 × 10^-4" as 2).
+// one strict reading accounts for every character written around it and
+// every word beside it, so a stated value is never taken as a part of
+// itself ("10,000" as "000", "1½" as 1, "l.5" as .5, "2 × 10^-4" as 2), nor
+// as another number ("minus 3" as 3, "5 decades" as 5 years, "1 m 50 cm"
+// as 1 m, "at least 3 m" as 3 m).
 #include <algorithm>
 #include <cmath>
 #include <limits>
