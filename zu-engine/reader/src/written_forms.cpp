@@ -157,8 +157,9 @@ constexpr std::string_view kMultipliersAfter[] = {
     "fifth", "fifths", "grand"};
 // Bounds and signs after a value: "5 m max", "3 m plus".
 constexpr std::string_view kBoundsAfter[] = {"max", "maximum", "min", "minimum", "plus", "minus", "odd", "ish"};
-// Operators between the value and another number: "2 times 3", "1 over 50".
-constexpr std::string_view kOperatorsAfter[] = {"plus", "minus", "times", "over"};
+// Operators between the value and another number: "2 times 3". ("over" is
+// left out: "50 mm over 3 h" states two values.)
+constexpr std::string_view kOperatorsAfter[] = {"plus", "minus", "times"};
 // After "or" or "and": "3 m or more", "50 years and above".
 constexpr std::string_view kBoundWordsAfterOr[] = {"more",  "less",  "greater", "fewer", "higher", "lower",
                                                    "above", "below", "over",    "under", "so",     "larger",

@@ -433,6 +433,8 @@ TEST(ReaderWrittenForms, TheWordsBesideANumber) {
       // Connectives, verbs and a model's words end the value as before.
       {"a discharge of 15 m3/s flows in a 3 m wide channel", "15.0 3.0"},
       {"2 horizontal to 1 vertical", "2.0 1.0"},
+      {"a rainfall of 50 mm over 3 h", "50.0 3.0"},
+      {"fall of 2 m in 500 m", "?2 m in 500"},
       {"1V on 2H", "1.0 2.0"},
       {"1/500", "1.0 500.0"},
       {"n = 0.013 S = 0.001", "0.013 0.001"},
