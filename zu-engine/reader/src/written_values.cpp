@@ -389,11 +389,10 @@ namespace {
 // items, so the list is not read either way.
 bool mixes_commas(std::string_view t) {
   bool spaced = false, between_digits = false;
-  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
   for (std::size_t i = 0; i + 1 < t.size(); ++i) {
     if (t[i] != ',') continue;
     if (t[i + 1] == ' ') spaced = true;
-    if (i > 0 && digit(t[i - 1]) && digit(t[i + 1])) between_digits = true;
+    if (i > 0 && is_ascii_digit(t[i - 1]) && is_ascii_digit(t[i + 1])) between_digits = true;
   }
   return spaced && between_digits;
 }
