@@ -12,14 +12,18 @@
 #include "zu/engine/units.h"
 #include "zu/figures/figure_request.h"
 #include "zu/base/num.h"
+#include "zu/reader/binder.h"
 #include "zu/reader/documented.h"
 #include "zu/reader/index.h"
 #include "zu/reader/read_question.h"
 #include "zu/reader/tokens.h"
+#include "zu/reader/unit_names.h"
+#include "zu/reader/words.h"
 #include "zu/reader/written_values.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -33,6 +37,7 @@
 #include <variant>
 #include <vector>
 
+#include "civil_stated_values.h"
 #include "civil_test_support.h"
 #include "engine/unit_texts.h"
 
@@ -549,6 +554,13 @@ std::size_t expect_only_stated_values(const zu::JsonValue& o, const std::string&
   return differing;
 }
 
+// The number of values a reading of the documented capability places.
+std::size_t placed_values(const zu::JsonValue& o, const std::string& key) {
+  if (member_text(o, "capability") != key) return 0;
+  const zu::JsonValue* inputs = o.find("inputs");
+  return inputs && inputs->is_object() ? inputs->members().size() : 0;
+}
+
 // Another spelling of a unit the documented questions write: the number
 // written becomes the documented one times `factor`.
 struct Respelling {
@@ -604,13 +616,14 @@ std::string number_text(double x) { return zu::float_repr(x); }
 // documented values; an unreadable unit is never solved.
 TEST(CivilQuantityTexts, ScanOfDocumentedValuesInOtherWords) {
   const zu::Model& model = civil_model();
-  std::size_t asked = 0, complete = 0, differing = 0;
+  std::size_t asked = 0, complete = 0, differing = 0, placed = 0;
   auto ask = [&](const std::string& key, const zu::JsonValue& documented, const std::string& v, bool refused) {
     const zu::JsonValue o = zu::read_question(model, v);
     if (refused) {
       EXPECT_NE(member_text(o, "outcome"), "SOLVED") << v;
     }
     differing += expect_only_stated_values(o, key, documented, v);
+    if (!refused) placed += placed_values(o, key);
     ++asked;
     if (!refused && member_text(o, "capability") == key && o.find("inputs") &&
         o.find("inputs")->members().size() == documented.members().size())
@@ -705,8 +718,8 @@ TEST(CivilQuantityTexts, ScanOfDocumentedValuesInOtherWords) {
   EXPECT_GE(asked, 1000u);
   EXPECT_GE(complete, 100u);
   EXPECT_EQ(differing, 0u);
-  std::cout << "[ scanned " << asked << " questions, " << complete << " read whole, " << differing
-            << " placed values differ ]\n";
+  std::cout << "[ scanned " << asked << " questions, " << complete << " read whole, " << placed
+            << " values placed (plain forms), " << differing << " placed values differ ]\n";
 }
 
 // [SECTION] A property: every written form of a documented value
@@ -741,6 +754,7 @@ struct Meaning {
 struct WrittenForm {
   std::string text;  // replaces the number as written (the unit stays)
   Meaning meaning;
+  std::string after = {};  // written right after the value's unit
 };
 
 constexpr Meaning kDocumented{Meaning::Kind::documented, 0.0};
@@ -851,6 +865,93 @@ std::vector<WrittenForm> written_forms(const std::string& raw, double x, bool ha
   return out;
 }
 
+// [SECTION] The words beside a value
+
+// Words before the number that make the value another number, a bound or
+// none: each is unplaced. "{}" is the number.
+constexpr const char* kRefusingBefore[] = {
+    "twice {}", "half of {}", "a third of {}", "the square root of {}", "double {}", "at least {}", "up to {}",
+    "exceeding {}", "no more than {}", "more than {}", "at most {}", "a maximum of {}", "between {} and 99",
+    "plus or minus {}", "give or take {}"};
+
+// Words after the value and its unit that leave it unplaced: units outside
+// the table, multipliers, percent spellings the table does not hold,
+// arithmetic, ranges, tolerances, bounds.
+constexpr const char* kRefusingAfter[] = {
+    " decades", " grad", " gon", " M", " months", " (months)", " thousand", " thousands", " tenths", " dozen",
+    " hundred", " \xEF\xBC\x85", " \xEF\xB9\xAA", " \xD9\xAA", " per-cent", " p.c.", " + 1", " - 1", " / 2",
+    " * 2", " \xE2\x88\x97 2", " \xC3\x97 2", " to 99", " plus or minus 0.1", " give or take 0.1", " \xC2\xB1 0.1",
+    " +/- 0.1", " max", " or more", " at most", " minimum", " times 3", " and a half"};
+
+// Words no reader knows, written after a value.
+constexpr const char* kStrangeWords[] = {"zorbs", "quilps", "vexa", "brindles", "mokes"};
+
+// The number read with a word before it or words after it: a sign in words
+// is read, a compound in the smaller unit is read as its sum, the rest is
+// unplaced. `unit` is the unit as the reader reads it ("" for none).
+std::vector<WrittenForm> neighbour_forms(const std::string& raw, double x, const std::string& unit) {
+  std::vector<WrittenForm> out;
+  const bool signed_raw = raw.starts_with("-") || raw.starts_with("+");
+  for (const char* sign : {"minus ", "negative ", "Minus "}) {
+    if (signed_raw) {
+      out.push_back({sign + raw, kUnplaced});  // two signs
+    } else {
+      out.push_back({sign + raw, x == 0.0 ? kDocumented : Meaning{Meaning::Kind::number, -x}});
+    }
+  }
+  for (const char* f : kRefusingBefore) {
+    std::string r = f;
+    r.replace(r.find("{}"), 2, raw);
+    out.push_back({r, kUnplaced});
+  }
+  for (const char* after : kRefusingAfter) out.push_back({raw, kUnplaced, after});
+  // Compounds: read largest first, in the smaller unit; refused the other
+  // way round.
+  if (x > 0.0 && !signed_raw) {
+    if (unit == "m") {
+      out.push_back({raw, Meaning{Meaning::Kind::number, x + 0.5}, " 50 cm"});
+      out.push_back({raw, kUnplaced, " 5 km"});
+      out.push_back({raw, kUnplaced, " 6 in"});
+    }
+    if (unit == "h") out.push_back({raw, Meaning{Meaning::Kind::number, x + 0.5}, " 30 min"});
+  }
+  // A word no reader knows: after a bare number it may be the number's unit;
+  // after a unit it is a word.
+  for (const char* w : kStrangeWords)
+    out.push_back({raw, unit.empty() ? kUnplaced : kDocumented, std::string(" ") + w});
+  return out;
+}
+
+// Words of the reader's own vocabulary that name nothing of the capability
+// (no input's or output's word, no unit, no word of a range or a bound): the
+// value beside one stays as written.
+std::vector<std::string> harmless_vocabulary(const zu::Capability& c) {
+  const auto index = zu::question_index(civil_model());
+  std::set<std::string> own;
+  for (const zu::CapabilityInput& in : c.inputs) {
+    for (const std::string& w : zu::content_words(in.meaning)) own.insert(w);
+    for (const std::string& w : zu::content_words(in.symbol)) own.insert(w);
+  }
+  for (const zu::CapabilityOutput& o : c.outputs) {
+    for (const std::string& w : zu::content_words(o.meaning)) own.insert(w);
+    for (const std::string& w : zu::content_words(o.symbol)) own.insert(w);
+  }
+  std::vector<std::string> out;
+  for (const auto& [w, weight] : index->word_weight) {
+    if (w.size() < 4 || own.contains(w) || !std::all_of(w.begin(), w.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; }))
+      continue;
+    if (zu::parse_quantity(w).ok() || zu::unit_word_symbol(w) || zu::names_outside_unit(w)) continue;
+    static constexpr std::string_view kPhraseWords[] = {
+        "plus", "minus", "times", "over", "most", "least", "more", "less", "half", "third", "quarter",
+        "maximum", "minimum", "thousand", "hundred", "dozen", "tenth", "percent", "percentage", "with", "than",
+        "between", "within", "exceeding", "twice", "double", "triple", "root", "square", "cube"};
+    if (std::find(std::begin(kPhraseWords), std::end(kPhraseWords), w) != std::end(kPhraseWords)) continue;
+    out.push_back(w);
+  }
+  std::sort(out.begin(), out.end());  // the index's order is a hash set's
+  return out;
+}
+
 // A random mutation of a number: a character glued before or after it, a
 // separator inside it, or its sign doubled; with what it then means.
 WrittenForm mutated(const std::string& raw, double x, std::mt19937_64& rng) {
@@ -886,8 +987,13 @@ WrittenForm mutated(const std::string& raw, double x, std::mt19937_64& rng) {
 // Every "= number" of every solved documented question written in every
 // form above and in random mutations: no reading of the documented
 // capability places a value other than the one written, and a form that
-// states no value leaves its input unplaced. CI asks a bounded sample;
-// ZU_WRITTEN_FORMS_ALL=1 asks every form and 48 mutations of each value.
+// states no value leaves its input unplaced. Each value is also written
+// with the words beside it that make it another number or none (a sign in
+// words, an operation, a bound, a range, a tolerance, a multiplier, a unit
+// outside the table, a compound) and with words of the reader's own
+// vocabulary or of none after it. CI asks a bounded sample;
+// ZU_WRITTEN_FORMS_ALL=1 asks every form, 48 mutations and 8 vocabulary
+// words of each value.
 TEST(CivilQuantityTexts, WrittenFormsOfDocumentedValues) {
   const zu::Model& model = civil_model();
   const char* all_env = std::getenv("ZU_WRITTEN_FORMS_ALL");
@@ -896,10 +1002,18 @@ TEST(CivilQuantityTexts, WrittenFormsOfDocumentedValues) {
   const std::size_t stride = all ? 1 : 16;  // the written forms asked in CI: every sixteenth, and every mutation
   std::mt19937_64 rng(20261215);
   std::size_t questions = 0, forms = 0, asked = 0, mutations = 0, whole = 0, differing = 0, solved_differing = 0;
+  std::size_t placed_plain = 0;  // values placed from the forms that state one
+  // The words beside each value: every form and 8 words of the vocabulary
+  // with ZU_WRITTEN_FORMS_ALL=1, else every 48th form and 1 word.
+  const std::size_t beside_stride = all ? 1 : 48;
+  const std::size_t words_per_value = all ? 8 : 1;
+  std::mt19937_64 words_rng(20261216);
+  std::size_t neighbour = 0, neighbour_asked = 0;  // forms with words beside the value
+  std::map<std::string, std::vector<std::string>> vocabulary;  // by capability
   // One question with one value written in a form: every value placed on the
   // documented capability is the documented one, or the one the form writes.
   auto ask = [&](const std::string& v, const std::string& key, const zu::JsonValue& documented,
-                 const std::string& symbol, const WrittenForm& f, double x) {
+                 const std::string& symbol, const WrittenForm& f, double x, bool plain) {
     const zu::JsonValue o = zu::read_question(model, v);
     ++asked;
     if (member_text(o, "capability") != key) return;
@@ -920,6 +1034,7 @@ TEST(CivilQuantityTexts, WrittenFormsOfDocumentedValues) {
                          << f.text << "\n" << member_text(o, "message");
     }
     differing += wrong;
+    if (plain && f.meaning.kind != Meaning::Kind::unplaced) placed_plain += inputs->members().size();
     if (wrong && member_text(o, "outcome") == "SOLVED") ++solved_differing;
     if (f.meaning.kind != Meaning::Kind::unplaced && inputs->members().size() == documented.members().size()) ++whole;
   };
@@ -945,22 +1060,46 @@ TEST(CivilQuantityTexts, WrittenFormsOfDocumentedValues) {
         at = q.find("= " + tokens[i].raw, at + 1);
       if (at == std::string::npos) continue;
       const double x = tokens[i].value;
+      // Where the value's unit ends in the text, for the words written after it.
+      std::string as_written = tokens[i].raw;
+      for (std::size_t k = 1; unit && k <= unit->token_count; ++k)
+        as_written += (tokens[i + k].spaced ? " " : "") + tokens[i + k].raw;
+      const std::size_t unit_end = at + 2 + as_written.size();
+      if (q.compare(at + 2, as_written.size(), as_written) != 0) continue;
+      // One form asked: as stated ("width = 3 m") and in free words ("width
+      // 3 m"), where the words around each number place it; CI asks one of
+      // the two.
+      auto ask_form = [&](const WrittenForm& f, std::size_t number, bool plain) {
+        std::string stated = q;
+        stated.insert(unit_end, f.after);
+        stated.replace(at + 2, tokens[i].raw.size(), f.text);
+        std::string free = stated;
+        for (std::size_t p = free.find(" = "); p != std::string::npos; p = free.find(" = ", p)) free.replace(p, 3, " ");
+        if (all || number % 2 == 0) ask(stated, key, *documented, symbol->second, f, x, plain);
+        if (all || number % 2 == 1) ask(free, key, *documented, symbol->second, f, x, plain);
+      };
       std::vector<WrittenForm> all_forms = written_forms(tokens[i].raw, x, unit.has_value(), !percent_counted);
       const std::size_t fixed = all_forms.size();
       for (std::size_t m = 0; m < mutations_per_value; ++m) all_forms.push_back(mutated(tokens[i].raw, x, rng));
       for (std::size_t n = 0; n < all_forms.size(); ++n) {
-        const WrittenForm& f = all_forms[n];
         const std::size_t number = forms++;
         if (number % stride != 0 && n < fixed) continue;
         mutations += n >= fixed ? 1 : 0;
-        std::string stated = q;
-        stated.replace(at + 2, tokens[i].raw.size(), f.text);
-        // As stated ("width = 3 m") and in free words ("width 3 m"), where
-        // the words around each number place it; CI asks one of the two.
-        std::string free = stated;
-        for (std::size_t p = free.find(" = "); p != std::string::npos; p = free.find(" = ", p)) free.replace(p, 3, " ");
-        if (all || number % 2 == 0) ask(stated, key, *documented, symbol->second, f, x);
-        if (all || number % 2 == 1) ask(free, key, *documented, symbol->second, f, x);
+        ask_form(all_forms[n], number, true);
+      }
+      // The words beside the value, and words of the reader's own vocabulary
+      // after it, which leave it as written.
+      std::vector<WrittenForm> beside = neighbour_forms(tokens[i].raw, x, unit ? unit->unit_text : "");
+      if (!vocabulary.contains(key))
+        vocabulary[key] = harmless_vocabulary(*zu::find_capability(model.procedures, key));
+      const std::vector<std::string>& words = vocabulary[key];
+      for (std::size_t m = 0; m < words_per_value && !words.empty(); ++m)
+        beside.push_back({tokens[i].raw, kDocumented, " " + words[words_rng() % words.size()]});
+      for (const WrittenForm& f : beside) {
+        const std::size_t number = neighbour++;
+        if (number % beside_stride != 0) continue;
+        ++neighbour_asked;
+        ask_form(f, number / beside_stride, false);
       }
     }
   }
@@ -969,8 +1108,100 @@ TEST(CivilQuantityTexts, WrittenFormsOfDocumentedValues) {
   EXPECT_EQ(differing, 0u);
   EXPECT_EQ(solved_differing, 0u);
   std::cout << "[ " << questions << " questions, " << asked << " questions asked with " << forms << " written forms ("
-            << mutations << " random mutations asked), " << whole << " read whole, " << differing
+            << mutations << " random mutations asked; " << neighbour << " with words beside the value, "
+            << neighbour_asked << " of them asked), " << whole << " read whole, " << placed_plain
+            << " values placed from forms that state one, " << differing
             << " placed values differ, " << solved_differing << " solved with a value not written ]\n";
+}
+
+// Every flat list of every solved documented question rewritten with "and"
+// before its last item, with and without its brackets: a reading of the
+// documented capability places the documented list or leaves it unplaced,
+// never a list that lost an item, and never its numbers one by one.
+TEST(CivilQuantityTexts, DocumentedListsEndingWithAnd) {
+  const zu::Model& model = civil_model();
+  std::size_t asked = 0, differing = 0, lists_read = 0, bare_lists = 0;
+  for (const zu::JsonValue& form : model.forms) {
+    if (member_text(form, "outcome") != "SOLVED") continue;
+    const zu::JsonValue* documented = form.find("inputs");
+    if (!documented || !documented->is_object()) continue;
+    const std::string q = member_text(form, "q");
+    const std::string key = member_text(form, "key");
+    for (const zu::Token& t : zu::tokenize_question(q)) {
+      if (t.kind != zu::TokenKind::list || !t.raw.starts_with("[")) continue;
+      const std::optional<zu::JsonValue> list = zu::read_list_value(t.raw);
+      if (!list || list->items().size() < 2 || zu::list_depth(*list) != 1) continue;
+      const std::size_t at = q.find(t.raw);
+      const std::string inner = t.raw.substr(1, t.raw.size() - 2);
+      const std::size_t last_comma = inner.rfind(", ");
+      if (at == std::string::npos || last_comma == std::string::npos) continue;
+      const std::string with_and = inner.substr(0, last_comma) + " and " + inner.substr(last_comma + 2);
+      for (const std::string& written : {with_and, "[" + with_and + "]"}) {
+        std::string v = q;
+        v.replace(at, t.raw.size(), written);
+        const zu::JsonValue o = zu::read_question(model, v);
+        ++asked;
+        differing += expect_only_stated_values(o, key, *documented, v);
+        // Three items or more without brackets are one list, read whole.
+        if (written.front() != '[' && list->items().size() >= 3 && member_text(o, "capability") == key) {
+          ++bare_lists;
+          const zu::JsonValue* inputs = o.find("inputs");
+          for (const zu::JsonMember& m : inputs && inputs->is_object() ? inputs->members() : std::vector<zu::JsonMember>{})
+            if (m.value.is_array() && zu::lists_equal(m.value, *list)) ++lists_read;
+        }
+      }
+    }
+  }
+  EXPECT_GE(asked, 100u);
+  EXPECT_EQ(differing, 0u);
+  // All but the few stated after another capability's symbol ("gauge x =
+  // 2, 8 and 5", where x is a well's), which stay unplaced.
+  EXPECT_GE(lists_read * 10, bare_lists * 8);
+  std::cout << "[ " << asked << " lists rewritten with 'and', " << bare_lists << " of three items or more without brackets, "
+            << lists_read << " of them read whole, " << differing << " placed values differ ]\n";
+}
+
+// Every solved documented question with its statements on separate lines,
+// and between tabs: each value belongs to the words of its own line, so a
+// reading places the documented values or none, and reads as many whole as
+// the same statements parted by "; " (the documented text itself takes the
+// documented road, so it is no measure of the binder).
+TEST(CivilQuantityTexts, DocumentedStatementsOnLinesAndBetweenTabs) {
+  const zu::Model& model = civil_model();
+  std::size_t asked = 0, differing = 0, solved_differing = 0;
+  std::map<std::string, std::size_t> whole;  // by the mark between statements
+  for (const zu::JsonValue& form : model.forms) {
+    if (member_text(form, "outcome") != "SOLVED") continue;
+    const zu::JsonValue* documented = form.find("inputs");
+    if (!documented || !documented->is_object()) continue;
+    const std::string q = member_text(form, "q");
+    const std::string key = member_text(form, "key");
+    const civil_questions::Assignments stated = civil_questions::stated_values(q);
+    const std::size_t with = q.find(" with ");
+    if (stated.size() < 2 || with == std::string::npos) continue;
+    for (const char* part : {"\n", "\t", "; "}) {
+      std::string v = q.substr(0, with) + (part == std::string_view("; ") ? " with " : "");
+      for (std::size_t k = 0; k < stated.size(); ++k)
+        v += (k > 0 || part != std::string_view("; ") ? part : "") + stated[k].first + " = " + stated[k].second;
+      const zu::JsonValue o = zu::read_question(model, v);
+      ++asked;
+      const std::size_t wrong = expect_only_stated_values(o, key, *documented, v);
+      differing += wrong;
+      if (wrong && member_text(o, "outcome") == "SOLVED") ++solved_differing;
+      const zu::JsonValue* inputs = o.find("inputs");
+      if (member_text(o, "capability") == key && inputs && inputs->is_object() &&
+          inputs->members().size() == documented->members().size())
+        ++whole[part];
+    }
+  }
+  EXPECT_GE(asked, 450u);
+  EXPECT_EQ(differing, 0u);
+  EXPECT_EQ(solved_differing, 0u);
+  EXPECT_GE(whole["\n"], whole["; "]);
+  EXPECT_GE(whole["\t"], whole["; "]);
+  std::cout << "[ " << asked << " questions with statements on lines, between tabs or parted by '; '; read whole: "
+            << whole["\n"] << " on lines, " << whole["\t"] << " between tabs, " << whole["; "] << " parted by '; ', "
+            << differing << " placed values differ ]\n";
 }
 
 // [SECTION] Every unit text the model writes reads back

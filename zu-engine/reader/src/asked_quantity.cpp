@@ -340,7 +340,7 @@ class Finisher {
 CandidateReading bind_values(const Model& model, const QuestionIndex& index, const Capability& capability,
                              std::span<const Token> tokens) {
   // The finishing tests see each value as one token, as the binder does.
-  const WrittenForms forms = read_written_forms(tokens);
+  const WrittenForms forms = read_written_forms(tokens, &index);
   StatedValues stated = bind_stated_values(model, index, capability, forms.tokens);
   return Finisher(model, index, capability, forms.tokens, std::move(stated)).run();
 }

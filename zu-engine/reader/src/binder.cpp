@@ -141,6 +141,19 @@ class Binder {
     return std::nullopt;
   }
 
+  // A value whose unit takes it beyond the numbers a double holds ("1e308
+  // radians" in degrees) is no value the engine could compute with.
+  static bool in_si_range(double x, const UnitReading& unit) {
+    return std::isfinite(x * unit.unit.scale + unit.unit.offset);
+  }
+
+  std::optional<EngineValue> beyond_range(const std::string& symbol, std::size_t v) {
+    state_.doubt.push_back(fill(fill("{} is written as {}, beyond the numbers the engine computes with", symbol),
+                                tokens_[v].raw));
+    doubted_.push_back(v);
+    return std::nullopt;
+  }
+
   // The last token of a value the reader cannot read whole, with the unit
   // written after it: the 1 of "4k 1/h" is no value of its own.
   std::size_t unread_end(const UnreadNumber& bad) const {
@@ -280,7 +293,12 @@ class Binder {
         // A value stated for another capability's input.
         if (index_.known_symbols.contains(name.text) &&
             (tokens_[v].kind == TokenKind::number || tokens_[v].kind == TokenKind::list)) {
-          state_.consumed[v] = true;
+          // A list, or a run of numbers ("x = 0, 10, 10 and 0"), is unread
+          // whole, and still takes its place among the lists.
+          const std::vector<std::size_t> run =
+              tokens_[v].kind == TokenKind::number ? number_run(v) : std::vector<std::size_t>{v};
+          for (std::size_t k : run) state_.consumed[k] = true;
+          if (tokens_[v].kind == TokenKind::list || run.size() >= 2) foreign_lists_.push_back(v);
           ++state_.unread;
         }
         continue;
@@ -341,6 +359,7 @@ class Binder {
             return std::nullopt;
           }
           if (input.type == "integer" && !whole_in_reach(t.value)) return too_large_whole(input, v);
+          if (!in_si_range(t.value, *unit)) return beyond_range(input.symbol, v);
           for (std::size_t k = 1; k <= unit->token_count; ++k) state_.consumed[v + k] = true;
           return EngineValue::text(t.raw + " " + unit->unit_text);
         }
@@ -349,6 +368,7 @@ class Binder {
           return std::nullopt;
         }
         const std::optional<double> x = pure_number(input, t.value, unit, is_percent(unit));
+        if (x && !std::isfinite(*x)) return beyond_range(input.symbol, v);
         if (!x) {
           state_.doubt.push_back(fill("{} is a pure number, but a unit is written after it", input.symbol));
           return std::nullopt;
@@ -384,6 +404,10 @@ class Binder {
     std::size_t token = 0;
     JsonValue value;
     std::size_t last = 0;  // the list token, or the run's last number
+    // False for a list written that does not read ("[1, 2 and 3]", "2 and
+    // 4"): it still takes its place, so the lists after it never move up
+    // into another input's.
+    bool read = true;
   };
 
   // A list as its input counts it (the "in mm" of "pipe diameters in mm"):
@@ -456,7 +480,8 @@ class Binder {
     for (UnboundInputs it = unbound_list_inputs(capability_.inputs, bound); const CapabilityInput* in = it.next();)
       inputs.push_back(in);
 
-    if (candidates.size() >= 2 && inputs.size() >= 2 && place_lists_by_words(candidates, inputs)) return;
+    const bool all_read = std::all_of(candidates.begin(), candidates.end(), [](const ListCandidate& c) { return c.read; });
+    if (all_read && candidates.size() >= 2 && inputs.size() >= 2 && place_lists_by_words(candidates, inputs)) return;
     place_lists_by_position(candidates, inputs);
   }
 
@@ -468,21 +493,27 @@ class Binder {
     for (std::size_t t = 0; t < tokens_.size();) {
       const Token& token = tokens_[t];
       if (state_.consumed[t]) {
+        if (std::find(foreign_lists_.begin(), foreign_lists_.end(), t) != foreign_lists_.end())
+          out.push_back({t, JsonValue(), t, false});
         ++t;
         continue;
       }
       if (token.kind == TokenKind::list) {
         if (token.raw.starts_with("(") && pairs_written >= 2)
           state_.doubt.push_back("points written as pairs are read only by a documented form");
-        if (std::optional<JsonValue> value = read_list_value(token.raw))
+        if (std::optional<JsonValue> value = read_list_value(token.raw)) {
           out.push_back({t, std::move(*value), t});
-        else
+        } else {
           state_.doubt.push_back("a list that is not a list of numbers");
+          out.push_back({t, JsonValue(), t, false});
+        }
         state_.consumed[t] = true;
         ++t;
       } else if (token.kind == TokenKind::number && has_list_input && !unread_number(tokens_, tokens_.size(), t)) {
         std::vector<std::size_t> run = number_run(t);
         if (run.size() < 3) {
+          // Two numbers joined as a list's are never one, yet take its place.
+          if (run.size() == 2) out.push_back({t, JsonValue(), run.back(), false});
           ++t;
           continue;
         }
@@ -503,7 +534,8 @@ class Binder {
 
   // The numbers of "2, 4, 6 and 8" from the first: commas between them, and
   // an "and" before the last. "2, 4 and 6, 8" stops before the 6, since an
-  // "and" followed by a comma joins two lists rather than ending one.
+  // "and" followed by a comma and a number joins two lists rather than
+  // ending one; "4, 9, 3 and 1, interval = 1 h" ends with the 1.
   std::vector<std::size_t> number_run(std::size_t first) const {
     std::vector<std::size_t> run{first};
     while (run.size() < LIST_ELEMENT_LIMIT) {
@@ -513,7 +545,7 @@ class Binder {
       const bool joined_by_and = j < tokens_.size() && tokens_[j].text == "and";
       if (joined_by_and) {
         ++j;
-        if (raw_is(tokens_, j + 1, ",")) break;
+        if (raw_is(tokens_, j + 1, ",") && j + 2 < tokens_.size() && tokens_[j + 2].kind == TokenKind::number) break;
       }
       if (!comma && !joined_by_and) break;
       if (j >= tokens_.size() || tokens_[j].kind != TokenKind::number || state_.consumed[j]) break;
@@ -604,6 +636,11 @@ class Binder {
     std::vector<bool> used(inputs.size(), false);
     std::size_t p = 0;
     for (const ListCandidate& candidate : candidates) {
+      if (!candidate.read) {
+        while (p < inputs.size() && used[p]) ++p;
+        if (p < inputs.size()) used[p++] = true;
+        continue;
+      }
       const std::size_t depth = list_depth(candidate.value);
       bool placed = false;
       while (p < inputs.size()) {
@@ -648,6 +685,20 @@ class Binder {
     std::vector<ContextWord> context;
   };
 
+  // Whether a free number is beyond the double range in SI or in the unit
+  // some input of the capability counts it in.
+  bool beyond_range_anywhere(const FreeNumber& f) const {
+    const double x = tokens_[f.token].value;
+    if (f.unit && !in_si_range(x, *f.unit)) return true;
+    for (const CapabilityInput& in : capability_.inputs) {
+      if (!is_number_input_type(in.type) || unit_kind_of(model_, in)) continue;
+      const std::optional<double> y = pure_number(in, x, f.unit, f.percent);
+      if (y && !std::isfinite(*y)) return true;
+    }
+    return false;
+  }
+
+
   void free_numbers() {
     std::vector<FreeNumber> numbers;
     std::size_t unit_end = 0;  // past the last unit token read so far
@@ -676,10 +727,16 @@ class Binder {
       f.percent = is_percent(f.unit);
       f.plain = !f.unit || is_dimensionless(f.unit->unit.dimension);
       f.unreadable = unreadable_unit(n, f.unit);
+
       // Said once: a statement has named its input already.
       if (f.unreadable && !doubted(n))
         state_.doubt.push_back(fill("{} is written with a unit this reader cannot read",
                                     written_with_unit(tokens_, tokens_.size(), n, f.unit)));
+      if (!f.unreadable && beyond_range_anywhere(f)) {
+        if (!doubted(n))
+          state_.doubt.push_back(fill("{} is beyond the numbers the engine computes with", tokens_[n].raw));
+        f.unreadable = true;
+      }
       if (f.unit) unit_end = n + 1 + f.unit->token_count;
       const std::size_t taken = f.unit ? f.unit->token_count : 0;
       f.context = context_words(tokens_, n, taken);
@@ -758,7 +815,7 @@ class Binder {
     }
     if (needs_rate_unit(input, f.unit)) return false;
     const std::optional<double> x = pure_number(input, tokens_[f.token].value, f.unit, f.percent);
-    if (!x) return false;
+    if (!x || !std::isfinite(*x)) return false;
     // Whole in the unit the input counts in: "2 days" is no design life.
     return input.type != "integer" || (*x == std::trunc(*x) && !f.percent && whole_in_reach(*x));  // false for NaN
   }
@@ -854,13 +911,14 @@ class Binder {
   std::span<const Token> tokens_;
   StatedValues state_;
   std::vector<std::size_t> doubted_;  // numbers whose statement doubted how they are written
+  std::vector<std::size_t> foreign_lists_;  // lists stated for another capability's input
 };
 
 } // namespace
 
 StatedValues bind_stated_values(const Model& model, const QuestionIndex& index, const Capability& capability,
                                 std::span<const Token> tokens) {
-  const WrittenForms forms = read_written_forms(tokens);
+  const WrittenForms forms = read_written_forms(tokens, &index);
   StatedValues stated = Binder(model, index, capability, forms.tokens).run();
   std::vector<bool> consumed(tokens.size(), false);
   for (std::size_t i = 0; i < tokens.size(); ++i) consumed[i] = stated.consumed[forms.origin[i]];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "char_class.h"
 #include "zu/base/num.h"
@@ -24,7 +25,7 @@ Chars prepare(std::string_view text) {
     const char32_t c = utf8_next(text, at);
     switch (c) {
       case 0x00A0: cs.push_back(U' '); break;
-      case 0x00B7: case 0x00D7: case 0x22C5: cs.push_back(U'*'); break;
+      case 0x00B7: case 0x00D7: case 0x2217: case 0x2219: case 0x22C5: cs.push_back(U'*'); break;
       // Every minus sign; the dashes are below with their category.
       case 0x02D7: case 0x2212: case 0x2796: cs.push_back(U'-'); break;
       case 0x2018: case 0x2019: cs.push_back(U'\''); break;
@@ -38,6 +39,11 @@ Chars prepare(std::string_view text) {
     }
   }
   return cs;
+}
+
+// Line and paragraph breaks, and the tabs that part the cells of a table.
+bool breaks_line(char32_t c) {
+  return c == U'\n' || c == U'\r' || c == U'\t' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
 bool is_digit_at(const Chars& cs, std::size_t k) { return k < cs.size() && is_ascii_digit_char(cs[k]); }
@@ -99,6 +105,15 @@ std::u32string_view trim_chars(std::u32string_view s) {
 std::string paren_list(const Chars& cs, std::size_t i, std::size_t c, std::size_t& after) {
   if (c >= cs.size() || cs[c] != U')') return {};
   const std::u32string_view inner(cs.data() + i + 1, c - i - 1);
+  // "(800, 1,200)": a comma between digits beside commas with blanks may
+  // group thousands or part two items; no list either way.
+  bool blank_after = false, between_digits = false;
+  for (std::size_t k = 0; k + 1 < inner.size(); ++k) {
+    if (inner[k] != U',') continue;
+    blank_after = blank_after || is_white_space(inner[k + 1]);
+    between_digits = between_digits || (k > 0 && is_ascii_digit_char(inner[k - 1]) && is_ascii_digit_char(inner[k + 1]));
+  }
+  if (blank_after && between_digits) return {};
   std::string raw = "(";
   std::size_t parts = 0, from = 0;
   while (true) {
@@ -200,12 +215,19 @@ std::vector<Token> tokenize_question(std::string_view text) {
   std::vector<Token> out;
   out.reserve(std::min(n / 2 + 1, QUESTION_TOKEN_LIMIT));
   std::size_t i = 0;
+  bool line_break = false;  // in the white space since the last token
   while (i < n && out.size() < QUESTION_TOKEN_LIMIT) {
     const char32_t c = cs[i];
     if (is_white_space(c)) {
+      line_break = line_break || breaks_line(c);
       ++i;
       continue;
     }
+    const bool line_start = std::exchange(line_break, false) && !out.empty();
+    const auto push = [&](Token t) {
+      t.line_start = line_start;
+      out.push_back(std::move(t));
+    };
     const bool spaced = i == 0 || is_white_space(cs[i - 1]);
     if (c == U'(' && i + 1 < n) {
       std::size_t after = i;
@@ -216,7 +238,7 @@ std::vector<Token> tokenize_question(std::string_view text) {
         t.raw = std::move(raw);
         t.spaced = spaced;
         t.kind = TokenKind::list;
-        out.push_back(std::move(t));
+        push(std::move(t));
         i = after;
         continue;
       }
@@ -225,7 +247,7 @@ std::vector<Token> tokenize_question(std::string_view text) {
       // Only the square brackets count; the inside is the list reader's.
       const std::size_t k = closing[i];
       if (k < n) {
-        out.push_back(make_token(TokenKind::list, encode_utf8(cs, i, k + 1), spaced));
+        push(make_token(TokenKind::list, encode_utf8(cs, i, k + 1), spaced));
         i = k + 1;
         continue;
       }
@@ -234,18 +256,18 @@ std::vector<Token> tokenize_question(std::string_view text) {
       const std::size_t end = number_end(cs, i);
       Token t = make_token(TokenKind::number, encode_utf8(cs, i, end), spaced);
       t.value = parse_float_text(t.raw).value_or(std::numeric_limits<double>::quiet_NaN());
-      out.push_back(std::move(t));
+      push(std::move(t));
       i = end;
       continue;
     }
     if (c == U'_' || is_letter_char(c)) {
       std::size_t k = i + 1;
       while (k < n && continues_word(cs, k)) ++k;
-      out.push_back(make_token(TokenKind::word, encode_utf8(cs, i, k), spaced));
+      push(make_token(TokenKind::word, encode_utf8(cs, i, k), spaced));
       i = k;
       continue;
     }
-    out.push_back(make_token(TokenKind::symbol, encode_utf8(cs, i, i + 1), spaced));
+    push(make_token(TokenKind::symbol, encode_utf8(cs, i, i + 1), spaced));
     ++i;
   }
   return out;

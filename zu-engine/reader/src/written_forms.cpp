@@ -1,7 +1,9 @@
 // A value's written form read whole: the reader places a number only when
-// one strict reading accounts for every character written around it, so a
-// stated value is never taken as a part of itself ("10,000" as "000", "1½"
-// as 1, "l.5" as .5, "2 × 10^-4" as 2).
+// one strict reading accounts for every character written around it and
+// every word beside it, so a stated value is never taken as a part of
+// itself ("10,000" as "000", "1½" as 1, "l.5" as .5, "2 × 10^-4" as 2), nor
+// as another number ("minus 3" as 3, "5 decades" as 5 years, "1 m 50 cm"
+// as 1 m, "at least 3 m" as 3 m).
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -15,6 +17,12 @@
 #include "char_class.h"
 #include "zu/base/num.h"
 #include "zu/base/utf8.h"
+#include "zu/engine/units.h"
+#include "zu/reader/index.h"
+#include "zu/reader/unit_names.h"
+#include "zu/reader/word_lists.h"
+#include "zu/reader/word_sets.h"
+#include "zu/reader/words.h"
 #include "zu/reader/written_values.h"
 
 namespace zu {
@@ -119,6 +127,69 @@ bool number_word(std::string_view lower) {
 
 bool has_digit(std::string_view s) { return s.find_first_of("0123456789") != std::string_view::npos; }
 
+template <std::size_t N>
+bool word_in(std::string_view lower, const std::string_view (&words)[N]) {
+  return std::find(std::begin(words), std::end(words), lower) != std::end(words);
+}
+
+// Words right before a number that make the value another number: "twice
+// 25 years", "sqrt 2".
+constexpr std::string_view kOperationsBefore[] = {"twice", "thrice", "double", "triple", "half", "sqrt",
+                                                  "root",  "times",  "plus",   "log",    "ln"};
+// The same before "of": "half of 40 mm", "the square root of 504".
+constexpr std::string_view kOperationsBeforeOf[] = {
+    "half",  "third", "thirds", "quarter", "quarters", "fifth",     "fifths",     "tenth",   "tenths", "root",
+    "square", "cube", "log",    "logarithm", "reciprocal", "inverse", "double", "triple", "twice", "sqrt", "multiple"};
+// Bounds right before a number: "at least 3 m", "no more than 2", "exceeding
+// 0.05 m"; a bound is no value, as "<3" and "≥ 2" are not.
+constexpr std::string_view kBoundsBefore[] = {"least", "most",    "than", "exceeding", "exceeds", "exceed", "upto",
+                                              "max",   "maximum", "min",  "minimum",   "between", "within"};
+constexpr std::string_view kBoundsBeforeOf[] = {"maximum", "minimum", "max", "min"};
+// Words an operation or a bound written in several words begins with.
+constexpr std::string_view kOperationLeads[] = {"square", "cube",   "the",     "a",      "one",     "no",
+                                                "not",    "more",   "less",    "greater", "fewer",  "larger",
+                                                "smaller", "higher", "lower",  "at",      "up",     "or"};
+// Multipliers after a number: "3 thousands years", "5 tenths".
+constexpr std::string_view kMultipliersAfter[] = {
+    "hundred", "hundreds", "thousand", "thousands", "million", "millions", "billion", "billions",
+    "trillion", "lakh", "lakhs", "crore", "crores", "dozen", "dozens", "tenth", "tenths", "hundredth",
+    "hundredths", "thousandth", "thousandths", "half", "halves", "third", "thirds", "quarter", "quarters",
+    "fifth", "fifths", "grand"};
+// Bounds and signs after a value: "5 m max", "3 m plus".
+constexpr std::string_view kBoundsAfter[] = {"max", "maximum", "min", "minimum", "plus", "minus", "odd", "ish"};
+// Operators between the value and another number: "2 times 3". ("over" is
+// left out: "50 mm over 3 h" states two values.)
+constexpr std::string_view kOperatorsAfter[] = {"plus", "minus", "times"};
+// After "or" or "and": "3 m or more", "50 years and above".
+constexpr std::string_view kBoundWordsAfterOr[] = {"more",  "less",  "greater", "fewer", "higher", "lower",
+                                                   "above", "below", "over",    "under", "so",     "larger",
+                                                   "smaller", "up",  "thereabouts"};
+// Spellings of percent the unit table does not hold.
+constexpr std::string_view kPercentWords[] = {"per-cent", "percentage", "pc", "percents"};
+// Units outside the table, besides the ones the unit readers name: a
+// number written with one is no number in the input's own unit.
+constexpr std::string_view kOutsideUnits[] = {
+    "decade", "decades", "century", "centuries", "millennium", "millennia", "grad", "grads", "gon", "gons",
+    "gradian", "gradians", "fortnights", "annum", "mph", "kph", "kmh", "knot", "knots", "fathom", "fathoms",
+    "chain", "chains", "furlong", "furlongs", "ounce", "ounces", "oz", "pound", "pounds", "ton", "tons",
+    "cusec", "cusecs", "mgd", "gal", "gals", "pint", "pints", "mil", "mils", "thou", "micron", "microns"};
+// The words that name the parts of a ratio ("2 horizontal to 1 vertical").
+constexpr std::string_view kRatioParts[] = {"horizontal", "vertical", "h", "v"};
+
+// A digit of another script ("٤"): a number the reader does not read.
+bool numeric_symbol(const Token& t) {
+  const char32_t c = only_char(t);
+  return c >= 0x80 && u_charDigitValue(static_cast<UChar32>(c)) >= 0;
+}
+
+// Percent signs of other scripts and widths: "50 ％", "50 ﹪", "50 ٪".
+bool percent_sign(const Token& t) {
+  const char32_t c = only_char(t);
+  return c == 0xFF05 || c == 0xFE6A || c == 0x066A || c == 0x2031;
+}
+
+bool unsigned_start(const Token& t) { return !t.raw.empty() && t.raw.front() != '+' && t.raw.front() != '-'; }
+
 // A "h" or "v" that names a part of a ratio ("1.5H:1V").
 bool ratio_letter(const Token& t) { return t.kind == TokenKind::word && (t.text == "h" || t.text == "v"); }
 
@@ -133,7 +204,7 @@ struct Form {
 
 class FormReader {
  public:
-  explicit FormReader(Tokens in) : in_(in), left_accounted_(in.size(), false) {}
+  FormReader(Tokens in, const QuestionIndex* index) : in_(in), index_(index), left_accounted_(in.size(), false) {}
 
   WrittenForms run() {
     WrittenForms out;
@@ -153,11 +224,13 @@ class FormReader {
     for (std::size_t k = 0; k < in_.size();) {
       if (next < forms.size() && forms[next].first == k) {
         const Form& f = forms[next++];
+        end_statement_at(k, out);
         out.tokens.push_back(form_token(f));
         for (std::size_t j = f.first; j <= f.last; ++j) out.origin[j] = out.tokens.size() - 1;
         k = f.last + 1;
         continue;
       }
+      end_statement_at(k, out);
       out.origin[k] = out.tokens.size();
       out.tokens.push_back(in_[k]);
       ++k;
@@ -166,6 +239,20 @@ class FormReader {
   }
 
  private:
+  // A line break or a tab ends a statement as a ";" does: the values and
+  // words of one line are never another line's.
+  static constexpr std::string_view kStatementEnd = ";";
+  void end_statement_at(std::size_t k, WrittenForms& out) const {
+    if (!in_[k].line_start || out.tokens.empty() || out.tokens.back().raw == kStatementEnd ||
+        in_[k].raw == kStatementEnd)
+      return;
+    Token end;
+    end.kind = TokenKind::symbol;
+    end.raw = end.text = kStatementEnd;
+    end.spaced = true;
+    out.tokens.push_back(std::move(end));
+  }
+
   // The last token of the glued run from k: up to a blank, or a sentence
   // mark that nothing is glued to.
   std::size_t run_end(std::size_t k) const {
@@ -205,100 +292,210 @@ class FormReader {
     return joins(last + 1) && is_number(in_, last + 2);
   }
 
-  Form read_form(std::size_t n) {
-    Form f;
-    f.first = f.last = n;
-    // -- What stands before the number.
-    if (!left_accounted_[n]) {
-      if (glued(in_, n) && n > 0 && n - 1 >= floor_) {
-        const Token& p = in_[n - 1];
-        if (p.raw == "=" && n >= 2 && glued(in_, n - 1) && (is_bound(in_[n - 2]) || in_[n - 2].raw == "!"))
-          return unread(n - 2, n);  // "<=3", ">=3"
-        if (p.raw == "(") {
-          paren_ = true;
-        } else if (!opens(p)) {
-          return unread(is_bound(p) ? n - 1 : run_start(n - 1), n);  // "l.5", "π/2", "<3", "$5", "x-5"
-        }
-      } else if (n > 0 && n - 1 >= floor_) {
-        if (is_bound(in_[n - 1])) return unread(n - 1, n);  // "< 3", "± 0.5"
-        if (in_[n - 1].raw == "=" && n >= 2 && glued(in_, n - 1) && is_bound(in_[n - 2])) return unread(n - 2, n);
-        // "four 1/h", "k = NaN 1/s", "é4 1/h": a unit after a number that
-        // does not read is never a value by itself.
-        if (in_[n].raw == "1" && opens_per_unit(in_, in_.size(), n) && in_[n - 1].kind == TokenKind::word &&
-            (number_word(in_[n - 1].text) || has_digit(in_[n - 1].text) ||
-             (n >= 2 && (in_[n - 2].raw == "=" || in_[n - 2].raw == ":"))))
-          return unread(n - 1, n + 2);
-      }
-    }
-    const bool paren = std::exchange(paren_, false);
-    std::size_t k = n + 1;  // the first token not yet read
+  // The state of one number's reading: the first token not yet read, the
+  // number as one token writes it, and whether its digits were grouped.
+  struct Reading {
+    std::size_t k = 0;
     std::string raw;
-    // -- Digits grouped by thousands.
     bool grouped = false;
-    if (first_group(in_[n])) {
-      raw = in_[n].raw;
-      for (const std::string_view mark : {",", "'"}) {
-        while (raw_at(in_, k, mark) && glued(in_, k) && glued(in_, k + 1) &&
-               later_group(in_[k + 1], !(raw_at(in_, k + 2, mark) && glued(in_, k + 2)))) {
-          raw += in_[k + 1].raw;
-          k += 2;
-          grouped = true;
-        }
-        if (grouped) break;
+  };
+
+  // One value's written form from the number at n: what stands before it,
+  // its digits and what they take in (thousands, a fraction, a power of
+  // ten), what stands after it, and the words around it.
+  Form read_form(std::size_t n) {
+    if (std::optional<Form> refused = read_left(n)) return *refused;
+    const bool paren = std::exchange(paren_, false);
+    const bool negated = std::exchange(negated_, false);
+    Reading r{n + 1, {}, false};
+    if (std::optional<Form> refused = read_groups(n, r)) return *refused;
+    if (std::optional<Form> refused = read_decimal_comma(n, r)) return *refused;
+    read_fraction(n, r);
+    if (std::optional<Form> refused = read_power(n, r)) return *refused;
+    Form f;
+    f.first = n;
+    f.last = r.k - 1;
+    f.raw = r.raw;
+    f = read_right(n, paren, f);
+    if (!f.read) return f;
+    if (std::optional<Form> refused = read_words_after(n, f)) return *refused;
+    if (negated) {
+      // "minus 3": the word is the number's sign.
+      f.raw = "-" + (f.raw.empty() ? in_[n].raw : f.raw);
+      f.first = n - 1;
+    }
+    return f;
+  }
+
+  // -- What stands before the number: a mark glued to it, a bound, a word
+  // that makes it another number. A form refused here; none to go on.
+  std::optional<Form> read_left(std::size_t n) {
+    if (left_accounted_[n] || n == 0 || n - 1 < floor_) return std::nullopt;
+    const Token& p = in_[n - 1];
+    if (glued(in_, n)) {
+      if (p.raw == "=" && n >= 2 && glued(in_, n - 1) && (is_bound(in_[n - 2]) || in_[n - 2].raw == "!"))
+        return unread(n - 2, n);  // "<=3", ">=3"
+      if (p.raw == "(") {
+        paren_ = true;
+        return std::nullopt;
       }
-      // Blank groups ("3 000", "1 000 000"), the blank perhaps a no-break
-      // or a thin space; nothing but a blank or a sentence mark after each.
-      for (bool by_blank = !grouped; by_blank;) {
-        if (!(k < in_.size() && in_[k].spaced && later_group(in_[k], true) && (!glued(in_, k + 1) || closes(in_[k + 1]))))
-          break;
-        raw += in_[k].raw;
-        by_blank = in_[k].raw.size() == 3;  // a decimal part ends the groups
-        ++k;
+      if (!opens(p)) return unread(is_bound(p) ? n - 1 : run_start(n - 1), n);  // "l.5", "π/2", "<3", "$5", "x-5"
+      return std::nullopt;
+    }
+    if (is_bound(p)) return unread(n - 1, n);  // "< 3", "± 0.5"
+    if (p.raw == "=" && n >= 2 && glued(in_, n - 1) && is_bound(in_[n - 2])) return unread(n - 2, n);
+    // "four 1/h", "k = NaN 1/s", "é4 1/h": a unit after a number that
+    // does not read is never a value by itself.
+    if (in_[n].raw == "1" && opens_per_unit(in_, in_.size(), n) && p.kind == TokenKind::word &&
+        (number_word(p.text) || has_digit(p.text) || (n >= 2 && (in_[n - 2].raw == "=" || in_[n - 2].raw == ":"))))
+      return unread(n - 1, n + 2);
+    return read_words_before(n);
+  }
+
+  // The words (and a digit of another script) right before a spaced number.
+  std::optional<Form> read_words_before(std::size_t n) {
+    const Token& p = in_[n - 1];
+    if (in_[n].line_start) return std::nullopt;  // the words before it are another statement's
+    // "٤ 1/h": a digit of another script before it.
+    if (numeric_symbol(p)) return unread(n - 1, n);
+    if (p.kind != TokenKind::word) return std::nullopt;
+    // "plus or minus 0.5", "give or take 0.25 m": a tolerance, no value.
+    if (n >= 3 && n - 3 >= floor_ && in_[n - 2].text == "or" &&
+        ((p.text == "minus" && in_[n - 3].text == "plus") || (p.text == "take" && in_[n - 3].text == "give")))
+      return unread(n - 3, n);
+    if (p.text == "minus" || p.text == "negative") {
+      if (!unsigned_start(in_[n])) return unread(n - 1, n);  // "minus -3": two signs
+      negated_ = true;
+      return std::nullopt;
+    }
+    // "twice 25", "half of 40", "the square root of 504", "at least 3",
+    // "no more than 2", "up to 5": the number written is not the value.
+    if (const std::optional<std::size_t> from = words_before_refusing(n)) {
+      Form refused = unread(*from, n);
+      // "between 2 m and 5 m": the second bound is the range's too.
+      if (p.text == "between") {
+        const std::optional<UnitReading> unit = read_unit_after(in_, in_.size(), n);
+        const std::size_t k = n + 1 + (unit ? unit->token_count : 0);
+        if (k + 1 < in_.size() && in_[k].text == "and" && is_number(in_, k + 1) && !in_[k + 1].line_start)
+          refused.last = std::max(refused.last, k + 1);
+      }
+      return refused;
+    }
+    return std::nullopt;
+  }
+
+  // The first of the words before the number at n that make it another
+  // number or a bound; none when they do not.
+  std::optional<std::size_t> words_before_refusing(std::size_t n) const {
+    const Token& p = in_[n - 1];
+    if (word_in(p.text, kOperationsBefore) || word_in(p.text, kBoundsBefore)) return operation_start(n - 1);
+    if (p.text == "to" && n >= 2 && n - 2 >= floor_ && in_[n - 2].text == "up") return n - 2;
+    if (p.text == "of" && n >= 2 && n - 2 >= floor_ && in_[n - 2].kind == TokenKind::word &&
+        (word_in(in_[n - 2].text, kOperationsBeforeOf) || word_in(in_[n - 2].text, kBoundsBeforeOf)))
+      return operation_start(n - 2);
+    return std::nullopt;
+  }
+
+  // The start of an operation written in several words: "square" of "the
+  // square root", "no" of "no more than".
+  std::size_t operation_start(std::size_t at) const {
+    while (at > floor_ && at > 0 && !in_[at].line_start && in_[at - 1].kind == TokenKind::word &&
+           word_in(in_[at - 1].text, kOperationLeads))
+      --at;
+    return at;
+  }
+
+  // -- Digits grouped by thousands: "10,000", "1'000", "3 000".
+  std::optional<Form> read_groups(std::size_t n, Reading& r) const {
+    if (!first_group(in_[n])) return std::nullopt;
+    std::size_t& k = r.k;
+    std::string raw = in_[n].raw;
+    bool grouped = false;
+    for (const std::string_view mark : {",", "'"}) {
+      while (raw_at(in_, k, mark) && glued(in_, k) && glued(in_, k + 1) &&
+             later_group(in_[k + 1], !(raw_at(in_, k + 2, mark) && glued(in_, k + 2)))) {
+        raw += in_[k + 1].raw;
+        k += 2;
         grouped = true;
       }
-      if (grouped && in_list(n, k - 1)) return unread(n, k - 1);
-      if (!grouped) raw.clear();
+      if (grouped) break;
     }
-    // A comma between digits that groups nothing: a decimal comma ("0,002",
-    // "1,5"), unless several make a list written without blanks ("2,4,6").
-    if (!grouped && raw_at(in_, k, ",") && glued(in_, k) && glued(in_, k + 1) && is_number(in_, k + 1) &&
+    // Blank groups ("3 000", "1 000 000"), the blank perhaps a no-break
+    // or a thin space; nothing but a blank or a sentence mark after each.
+    for (bool by_blank = !grouped; by_blank;) {
+      if (!(k < in_.size() && in_[k].spaced && !in_[k].line_start && later_group(in_[k], true) &&
+            (!glued(in_, k + 1) || closes(in_[k + 1]))))
+        break;
+      raw += in_[k].raw;
+      by_blank = in_[k].raw.size() == 3;  // a decimal part ends the groups
+      ++k;
+      grouped = true;
+    }
+    if (grouped && in_list(n, k - 1)) return unread(n, k - 1);
+    if (grouped) {
+      r.raw = std::move(raw);
+      r.grouped = true;
+    }
+    return std::nullopt;
+  }
+
+  // A comma between digits that groups nothing: a decimal comma ("0,002",
+  // "1,5"), unless several make a list written without blanks ("2,4,6").
+  std::optional<Form> read_decimal_comma(std::size_t n, const Reading& r) const {
+    const std::size_t k = r.k;
+    if (!r.grouped && raw_at(in_, k, ",") && glued(in_, k) && glued(in_, k + 1) && is_number(in_, k + 1) &&
         !(raw_at(in_, k + 2, ",") && glued(in_, k + 2) && is_number(in_, k + 3)) &&
         !(n >= 2 && raw_at(in_, n - 1, ",") && glued(in_, n) && is_number(in_, n - 2)))
       return unread(n, k + 1);
-    // -- A fraction after a whole number: "1½", "1 1/2".
-    if (whole_digits(in_[n]) && !grouped) {
-      const double whole = in_[n].value;
-      const double sign = in_[n].raw.front() == '-' ? -1.0 : 1.0;
-      if (k < in_.size() && glued(in_, k)) {
-        if (const double part = vulgar_fraction(in_[k]); !std::isnan(part)) {
-          raw = float_repr(whole + sign * part);
-          ++k;
-        }
-      } else if (k + 2 < in_.size() && in_[k].spaced && unsigned_digits(in_[k]) && raw_at(in_, k + 1, "/") &&
-                 glued(in_, k + 1) && glued(in_, k + 2) && unsigned_digits(in_[k + 2]) &&
-                 (!glued(in_, k + 3) || closes(in_[k + 3]))) {
-        const double num = in_[k].value;
-        const double den = in_[k + 2].value;
-        if (num >= 1.0 && num < den) {
-          raw = float_repr(whole + sign * num / den);
-          k += 3;
-        }
+    return std::nullopt;
+  }
+
+  // -- A fraction after a whole number: "1½", "1 ¾", "1 1/2".
+  void read_fraction(std::size_t n, Reading& r) const {
+    if (!whole_digits(in_[n]) || r.grouped) return;
+    std::size_t& k = r.k;
+    const double whole = in_[n].value;
+    const double sign = in_[n].raw.front() == '-' ? -1.0 : 1.0;
+    if (k < in_.size() && !in_[k].line_start) {
+      if (const double part = vulgar_fraction(in_[k]); !std::isnan(part)) {
+        r.raw = float_repr(whole + sign * part);
+        ++k;
+        return;
       }
     }
-    // -- A power of ten: "2 × 10^-4", "5 x 10^-4", "2·10^-4", "2×10⁻⁴".
-    if (raw.empty() || grouped) {
-      const std::string mantissa = raw.empty() ? in_[n].raw : raw;
-      if (std::optional<std::size_t> end = power_of_ten(k, mantissa, raw)) {
-        k = *end;
-      } else if (k < in_.size() && (in_[k].raw == "*" || in_[k].text == "x" || in_[k].text.starts_with("x1")) &&
-                 (is_number(in_, k + 1) || in_[k].text.starts_with("x1"))) {
-        return unread(n, k + 1);  // "2 * 3", "4 x 3"
+    if (k + 2 < in_.size() && in_[k].spaced && !in_[k].line_start && unsigned_digits(in_[k]) &&
+        raw_at(in_, k + 1, "/") && glued(in_, k + 1) && glued(in_, k + 2) && unsigned_digits(in_[k + 2]) &&
+        (!glued(in_, k + 3) || closes(in_[k + 3]))) {
+      const double num = in_[k].value;
+      const double den = in_[k + 2].value;
+      if (num >= 1.0 && num < den) {
+        r.raw = float_repr(whole + sign * num / den);
+        k += 3;
       }
     }
-    const std::size_t last = k - 1;  // the last token read so far
-    f.last = last;
-    f.raw = raw;
-    // -- What stands after it.
+  }
+
+  // -- A power of ten: "2 × 10^-4", "5 x 10^-4", "2·10^-4", "2×10⁻⁴";
+  // other products are refused ("2 * 3", "4 x 3").
+  std::optional<Form> read_power(std::size_t n, Reading& r) const {
+    if (!r.raw.empty() && !r.grouped) return std::nullopt;
+    const std::string mantissa = r.raw.empty() ? in_[n].raw : r.raw;
+    if (std::optional<std::size_t> end = power_of_ten(r.k, mantissa, r.raw)) {
+      r.k = *end;
+      return std::nullopt;
+    }
+    const std::size_t k = r.k;
+    if (k < in_.size() && (in_[k].raw == "*" || in_[k].text == "x" || in_[k].text.starts_with("x1")) &&
+        (is_number(in_, k + 1) || in_[k].text.starts_with("x1")))
+      return unread(n, k + 1);
+    return std::nullopt;
+  }
+
+  // -- What stands right after the number read so far (f.last): its unit,
+  // a sentence mark, or something its reading does not account for.
+  Form read_right(std::size_t n, bool paren, const Form& f) {
+    const std::size_t last = f.last;
+    const std::size_t k = last + 1;
     if (k >= in_.size()) return f;
     const Token& t = in_[k];
     const std::optional<UnitReading> unit = read_unit_after(in_, in_.size(), last);
@@ -306,7 +503,8 @@ class FormReader {
       if (is_bound(t)) return unread(n, is_number(in_, k + 1) ? k + 1 : k);  // "5 ± 0.5"
       // Two numbers side by side ("0.0 01"), unless the second opens a rate
       // ("2 1/h") or a mixed fraction was read.
-      if (t.kind == TokenKind::number && !unit && !opens_per_unit(in_, in_.size(), k) && !unreadable_unit_after(in_, in_.size(), last, unit))
+      if (t.kind == TokenKind::number && !t.line_start && !unit && !opens_per_unit(in_, in_.size(), k) &&
+          !unreadable_unit_after(in_, in_.size(), last, unit))
         return unread(n, k);
       return f;
     }
@@ -341,6 +539,136 @@ class FormReader {
     if (t.raw == "%" || t.raw == "\u00B0" || t.raw == "\u2030") return f;
     if (unreadable_unit_after(in_, in_.size(), last, unit)) return f;
     return unread(n, k);  // "8k", "2^3", "5♥", "1-2", "5'"
+  }
+
+  // -- The words after the number and its unit: a word that could be a
+  // unit outside the table, a multiplier, a percent the table does not
+  // spell, arithmetic, a range, a tolerance, a bound, or a second number
+  // of the same dimension (a compound, read when written largest first).
+  // A form refused here; none when the value stands as read.
+  std::optional<Form> read_words_after(std::size_t n, Form& f) {
+    const std::optional<UnitReading> unit = read_unit_after(in_, in_.size(), f.last);
+    if (unreadable_unit_after(in_, in_.size(), f.last, unit)) return std::nullopt;  // the binder names it
+    const std::size_t k = f.last + 1 + (unit ? unit->token_count : 0);
+    // What is glued to the value is read with it above.
+    if (k >= in_.size() || in_[k].line_start || !in_[k].spaced) return std::nullopt;
+    const Token& t = in_[k];
+    if (names_next_statement(in_, in_.size(), k)) return std::nullopt;
+    if (t.kind == TokenKind::symbol) return symbol_after(n, k);
+    if (t.kind == TokenKind::number) return number_after(n, f, unit, k);
+    if (t.kind != TokenKind::word) return std::nullopt;
+    // "plus or minus 0.656 ft", "give or take 0.25 m", "or more", "at most".
+    if (const std::optional<std::size_t> end = phrase_after(k)) return unread(n, *end);
+    if (word_in(t.text, kMultipliersAfter) || word_in(t.text, kBoundsAfter) || word_in(t.text, kPercentWords))
+      return unread(n, k);
+    if (t.text == "p" && raw_at(in_, k + 1, ".") && k + 2 < in_.size() && in_[k + 2].text == "c")
+      return unread(n, k + 2);  // "18 p.c."
+    // "0.6 M", "5 decades", "100 grad"; a word the reader does not know
+    // may be a unit only where none is written ("approach" in "3 m/s
+    // approach" is no second unit).
+    if (could_be_unit(t) || (!unit && !knows(t))) return unread(n, k);
+    return std::nullopt;
+  }
+
+  // A symbol after the value: arithmetic with a number after it ("50 + 50",
+  // "1 / 2000"), a tolerance ("+/- 0.5"), a percent sign the table does not
+  // hold ("50 ％"), a digit of another script, or a unit in brackets.
+  std::optional<Form> symbol_after(std::size_t n, std::size_t k) const {
+    const Token& t = in_[k];
+    if (is_bound(t)) return unread(n, is_number(in_, k + 1) ? k + 1 : k);
+    if (numeric_symbol(t) || percent_sign(t)) return unread(n, k);
+    static constexpr std::string_view kOperators[] = {"+", "-", "*", "/", "\u00F7", "^"};
+    if (std::find(std::begin(kOperators), std::end(kOperators), t.raw) != std::end(kOperators)) {
+      if (is_number(in_, k + 1) && !in_[k + 1].line_start) return unread(n, k + 1);
+      if (t.raw == "+" && raw_at(in_, k + 1, "/") && raw_at(in_, k + 2, "-"))  // "+/- 0.5"
+        return unread(n, is_number(in_, k + 3) ? k + 3 : k + 2);
+    }
+    // "600 (months)": a word in brackets right after the value.
+    if (t.raw == "(" && k + 2 < in_.size() && in_[k + 1].kind == TokenKind::word && in_[k + 2].raw == ")" &&
+        (could_be_unit(in_[k + 1]) || !knows(in_[k + 1])))
+      return unread(n, k + 2);
+    return std::nullopt;
+  }
+
+  // A number after the value and its unit: the second part of a compound
+  // ("1 m 50 cm", "2 h 30 min") read as one number in the smaller unit, or
+  // refused when it cannot be read so ("5 ft 6 in", "50 cm 1 m").
+  std::optional<Form> number_after(std::size_t n, Form& f, const std::optional<UnitReading>& unit, std::size_t k) {
+    if (!unit || is_dimensionless(unit->unit.dimension)) return std::nullopt;
+    const std::optional<UnitReading> second = read_unit_after(in_, in_.size(), k);
+    const bool outside = unreadable_unit_after(in_, in_.size(), k, second) ||
+                         (k + 1 < in_.size() && in_[k + 1].text == "in" && !second);
+    if (outside) return unread(n, k + 1);  // "5 ft 6 in"
+    if (!second || !same_dimension(second->unit.dimension, unit->unit.dimension)) return std::nullopt;
+    const double first_value = parse_float_text(f.raw.empty() ? in_[n].raw : f.raw).value_or(std::nan(""));
+    const double scale = unit->unit.scale / second->unit.scale;
+    const bool plain_second = unsigned_digits(in_[k]) || (in_[k].kind == TokenKind::number && in_[k].raw.front() != '-' &&
+                                                          in_[k].raw.front() != '+' && std::isfinite(in_[k].value));
+    if (!(scale > 1.0) || unit->unit.offset != 0.0 || second->unit.offset != 0.0 || !plain_second ||
+        !std::isfinite(first_value) || first_value < 0.0)
+      return unread(n, k + second->token_count);
+    // The first unit's tokens and the second number become one number in
+    // the second unit, whose tokens stay after it.
+    const double value = first_value * scale + in_[k].value;
+    if (!std::isfinite(value)) return unread(n, k + second->token_count);
+    Form compound = f;
+    compound.last = k;
+    compound.raw = float_repr(value);
+    // A third part, or anything after the second, is read as after any value.
+    if (std::optional<Form> refused = read_words_after(n, compound)) return refused;
+    f = compound;
+    return std::nullopt;
+  }
+
+  // The last token of a phrase after the value that makes it a range, a
+  // tolerance, a bound or arithmetic: "to 0.0006", "plus or minus 0.656",
+  // "give or take 0.25", "or more", "at most", "times 3", "in 50 m".
+  std::optional<std::size_t> phrase_after(std::size_t k) const {
+    const std::string& w = in_[k].text;
+    const auto word_at = [&](std::size_t at, std::string_view text) { return at < in_.size() && in_[at].text == text; };
+    const auto number_at = [&](std::size_t at) { return is_number(in_, at) && !in_[at].line_start; };
+    if (w == "plus" && word_at(k + 1, "or") && word_at(k + 2, "minus")) return number_at(k + 3) ? k + 3 : k + 2;
+    if (w == "give" && word_at(k + 1, "or") && word_at(k + 2, "take")) return number_at(k + 3) ? k + 3 : k + 2;
+    if (word_in(w, kOperatorsAfter) && number_at(k + 1)) return k + 1;
+    if ((w == "divided" || w == "multiplied") && word_at(k + 1, "by") && number_at(k + 2)) return k + 2;
+    if ((w == "to" || w == "or" || w == "and") && number_at(k + 1) && w != "and") return k + 1;
+    if ((w == "or" || w == "and") && k + 1 < in_.size() && word_in(in_[k + 1].text, kBoundWordsAfterOr)) return k + 1;
+    if (w == "at" && (word_at(k + 1, "most") || word_at(k + 1, "least"))) return k + 1;
+    // "3 and a half m": the fraction is the value's.
+    if (w == "and" && word_at(k + 1, "a") && k + 2 < in_.size() && word_in(in_[k + 2].text, kMultipliersAfter))
+      return k + 2;
+    // "1 in 50 m": no slope, since the second number has a unit.
+    if ((w == "in" || w == "on") && number_at(k + 1) && in_[k + 1].spaced &&
+        !(k + 2 < in_.size() && word_in(in_[k + 2].text, kRatioParts))) {
+      const std::optional<UnitReading> after = read_unit_after(in_, in_.size(), k + 1);
+      if ((after && !is_dimensionless(after->unit.dimension)) || unreadable_unit_after(in_, in_.size(), k + 1, after))
+        return k + 1;
+    }
+    return std::nullopt;
+  }
+
+  // A word a unit could be written with that the table does not read as
+  // written: "M" (no metre in capitals), "decades", "months", "grad".
+  bool could_be_unit(const Token& t) const {
+    if (t.kind != TokenKind::word) return false;
+    if (names_outside_unit(t.text) || word_in(t.text, kOutsideUnits)) return true;
+    if (is_stop_word(t.text)) return false;
+    return unit_word_symbol(t.text).has_value() || parse_quantity(t.text).ok() || parse_quantity(t.raw).ok();
+  }
+
+  // Whether the reader knows a word as a part of a question: a word of the
+  // model, a connective, a verb. Every word is known without an index, or
+  // with one that weighs no words.
+  bool knows(const Token& t) const {
+    if (!index_ || index_->word_weight.empty() || t.kind != TokenKind::word) return true;
+    const std::string w = without_apostrophes(t.text);
+    if (is_stop_word(w) || is_generic_or_list_word(w) || is_question_verb(w) || is_statement_opener(w) ||
+        is_phrase_boundary(w) || number_word(w) || word_in(w, kRatioParts) || index_->known_symbols.contains(w))
+      return true;
+    bool all = true;
+    for (const std::string& part : hyphen_part_forms(w))
+      all = all && (is_stop_word(part) || index_->word_weight.contains(part));
+    return all;
   }
 
   // The end of a power of ten from k ("× 10^-4", "x 10⁻⁴"), writing the
@@ -400,13 +728,17 @@ class FormReader {
   }
 
   Tokens in_;
+  const QuestionIndex* index_;         // the reader's words; null: every word is known
   std::vector<bool> left_accounted_;  // numbers whose left is read with the value before them
   std::size_t floor_ = 0;              // tokens before it belong to a value already read
   bool paren_ = false;
+  bool negated_ = false;  // "minus" or "negative" stands before the number
 };
 
 } // namespace
 
-WrittenForms read_written_forms(std::span<const Token> tokens) { return FormReader(tokens).run(); }
+WrittenForms read_written_forms(std::span<const Token> tokens, const QuestionIndex* index) {
+  return FormReader(tokens, index).run();
+}
 
 } // namespace zu

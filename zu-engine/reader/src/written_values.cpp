@@ -382,8 +382,26 @@ bool is_number_list(const JsonValue& value, unsigned depth) {
                      [d](const JsonValue& item) { return is_number_list(item, d); });
 }
 
+namespace {
+
+// A list whose commas are written both with a blank after them and between
+// two digits ("[800, 1,200]"): the second may group thousands or part two
+// items, so the list is not read either way.
+bool mixes_commas(std::string_view t) {
+  bool spaced = false, between_digits = false;
+  for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+    if (t[i] != ',') continue;
+    if (t[i + 1] == ' ') spaced = true;
+    if (i > 0 && is_ascii_digit(t[i - 1]) && is_ascii_digit(t[i + 1])) between_digits = true;
+  }
+  return spaced && between_digits;
+}
+
+} // namespace
+
 std::optional<JsonValue> read_list_value(std::string_view text) {
   const std::string_view t = trim_white_space(text);
+  if (mixes_commas(t)) return std::nullopt;
   std::string to_read;
   if (t.size() >= 2 && t.front() == '(' && t.back() == ')') {
     to_read = "[";

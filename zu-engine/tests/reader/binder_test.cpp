@@ -242,14 +242,23 @@ TEST(BindValues, Statements) {
       {"shape = square.", "shape='square'"},
       {"shape = square and b = 2 m", "b='2 m' shape='square'"},
       {"label = north", "label='north'"},
-      // The statement is doubted; the choice step still finds the word.
-      {"shape = square root of 2", "shape='square' | shape is written as an expression this reader does not read | unread 1"},
+      // "square root of 2" is one value the reader does not read: its word
+      // is no choice.
+      {"shape = square root of 2", "| square root of 2 is not a number this reader reads whole | unread 1"},
       {"x = 3", "| unread 1"},                 // another capability's input: read, never placed
       {"z = 3", "| unread 1"},                 // not a known symbol: a free number
       {"flag = yes.", ""},
       {"flag = 5", "| unread 1"},
       {"flag = [1, 2]", "flag=[1,2]"},
       {"n = [1, 2]", "| unread 1"},            // a list on a number input is the list step's
+      // The words beside the number are the value's.
+      {"n = minus 0.5", "n=-0.5"},
+      {"b = 1 m 50 cm", "b='150.0 cm'"},
+      {"b = 3 m max", "| 3 m max is not a number this reader reads whole | unread 1"},
+      {"n = at least 0.5", "| at least 0.5 is not a number this reader reads whole | unread 1"},
+      {"b = 2 m\nQ = 5 m^3/s", "Q='5 m^3/s' b='2 m'"},
+      // Beyond the double range once in the unit its input counts in.
+      {"b = 1e308 km", "| b is written as 1e308, beyond the numbers the engine computes with | unread 1"},
   });
 }
 
@@ -292,6 +301,10 @@ TEST(BindValues, Lists) {
       // 2, 4 stops before the "and 6,": too short, and so are 4 and 6, 8.
       {"values 2, 4 and 6, 8", "| unread 4"},
       {"values 2 and 4", "| unread 2"},
+      // The last item after "and" stays when a word follows the comma.
+      {"values 2, 4, 6 and 8, please", "x=[2.0,4.0,6.0,8.0]"},
+      // Commas with blanks beside a comma between digits: no list.
+      {"values [800, 1,200]", "| a list that is not a list of numbers"},
       {"values [1, 2.5]", "x=[1,2.5]"},
       {"values (1, 2)", "x=[1,2]"},
       {"points (1, 2) and (3, 4)",
@@ -314,6 +327,9 @@ TEST(BindValues, TwoListsByWordsOrByPosition) {
   expect_bindings(two, {
       // Each list's words name one input: placed by words, against their order.
       {"flows [4, 5, 6]; times [1, 2, 3]", "t=[1,2,3] q=[4,5,6]"},
+      // A tab or a line break parts statements as the ";" does.
+      {"times [1, 2, 3]\tflows [4, 5, 6]", "t=[1,2,3] q=[4,5,6]"},
+      {"flows [4, 5, 6]\ntimes [1, 2, 3]", "t=[1,2,3] q=[4,5,6]"},
       // "reading" fits both inputs: not clear, so by position.
       {"reading [1, 2, 3] and reading [4, 5, 6]",
        "t=[1,2,3] q=[4,5,6] | which list is which is not clear from the words before them"},

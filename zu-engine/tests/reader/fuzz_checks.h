@@ -171,10 +171,14 @@ class ReaderFuzzChecks {
   }
 
   // Every token is held by one token of the written forms, in order, each
-  // of them held; a value read from several tokens is its text's number.
+  // of them held but the ";" that ends a statement at a line break; a value
+  // read from several tokens is its text's number.
   static std::string check_written_forms(const std::vector<Token>& tokens) {
     const WrittenForms forms = read_written_forms(tokens);
-    if (forms.origin.size() != tokens.size() || forms.tokens.size() > tokens.size()) return "written forms of other tokens";
+    std::size_t line_starts = 0;
+    for (const Token& t : tokens) line_starts += t.line_start ? 1 : 0;
+    if (forms.origin.size() != tokens.size() || forms.tokens.size() > tokens.size() + line_starts)
+      return "written forms of other tokens";
     std::vector<bool> held(forms.tokens.size(), false);
     for (std::size_t i = 0; i < tokens.size(); ++i) {
       if (forms.origin[i] >= forms.tokens.size()) return "a token held by no written form";
@@ -182,13 +186,21 @@ class ReaderFuzzChecks {
       held[forms.origin[i]] = true;
     }
     for (std::size_t k = 0; k < held.size(); ++k) {
-      if (!held[k]) return "a written form that holds no token";
+      if (!held[k] && !(forms.tokens[k].raw == ";" && k + 1 < held.size() && tokens[forms_first(forms, k + 1)].line_start))
+        return "a written form that holds no token";
       const Token& t = forms.tokens[k];
       if (t.raw.empty() || !is_well_formed_utf8(t.raw)) return "an empty or ill-formed written form";
       if (t.kind == TokenKind::number && !std::isnan(t.value) && t.raw.find_first_of("0123456789") == std::string::npos)
         return "a number read without a digit";
     }
     return "";
+  }
+
+  // The first token given that the written form at k holds.
+  static std::size_t forms_first(const WrittenForms& forms, std::size_t k) {
+    for (std::size_t i = 0; i < forms.origin.size(); ++i)
+      if (forms.origin[i] == k) return i;
+    return 0;
   }
 
   // Every binding is on an input of the capability; every doubt is a text.

@@ -75,6 +75,31 @@ TEST(ReaderTokens, TableOfCases) {
 // Only the first 2000 characters are read and 400 tokens made: 500 one-letter
 // words (999 characters) stop at 400, and a character past the 2000th is
 // never seen even when it would close a list.
+// A line break or a tab in the white space before a token marks it: the
+// statement before it ends there. A blank, a no-break space or the text's
+// start does not, and "∗" and "∙" are products as "×" is.
+TEST(ReaderTokens, LineStarts) {
+  const struct {
+    const char* text;
+    const char* starts;  // one character a token: '|' for a line start, '.' for none
+  } cases[] = {
+      {"a = 1\nb = 2", "...|.."},
+      {"a\tb", ".|"},
+      {"a\r\n b", ".|"},
+      {"\na b", ".."},
+      {"a \u00A0b", ".."},
+      {"a\u2028b", ".|"},
+      {"2 \u2217 3", "..."},
+  };
+  for (const auto& c : cases) {
+    std::string got;
+    for (const Token& t : tokenize_question(c.text)) got += t.line_start ? '|' : '.';
+    EXPECT_EQ(got, c.starts) << c.text;
+  }
+  EXPECT_EQ(tokenize_question("2 \u2217 3")[1].raw, "*");
+  EXPECT_EQ(tokenize_question("2\u22193")[1].raw, "*");
+}
+
 TEST(ReaderTokens, Limits) {
   std::string words;
   for (int i = 0; i < 500; ++i) words += i ? " a" : "a";

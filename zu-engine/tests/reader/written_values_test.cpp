@@ -12,6 +12,7 @@
 
 #include "zu/base/num.h"
 #include "zu/base/utf8.h"
+#include "zu/reader/index.h"
 
 namespace zu {
 namespace {
@@ -352,12 +353,126 @@ TEST(ReaderWrittenForms, ReadWholeOrNotAtAll) {
   for (const auto& c : cases) EXPECT_EQ(written_numbers(c.text), c.numbers) << c.text;
 }
 
+// The numbers of a text once its written forms are read with a vocabulary:
+// as written_numbers, and ";" where a line break or a tab ends a statement.
+std::string numbers_with_words(const char* text, const QuestionIndex* index) {
+  const std::vector<Token> tokens = tokenize_question(text);
+  const WrittenForms forms = read_written_forms(tokens, index);
+  std::string out;
+  for (const Token& t : forms.tokens) {
+    if (t.kind != TokenKind::number && t.raw != ";") continue;
+    if (!out.empty()) out += ' ';
+    out += t.raw == ";" ? ";" : std::isnan(t.value) ? "?" + t.raw : float_repr(t.value);
+  }
+  return out;
+}
+
+// The words beside a number are part of its value: a sign, an operation, a
+// bound, a range, a tolerance, a multiplier, a unit outside the table or a
+// second part of a compound. A value reads only when all of them do.
+TEST(ReaderWrittenForms, TheWordsBesideANumber) {
+  const struct {
+    const char* text;
+    const char* numbers;
+  } cases[] = {
+      // Read exactly: a sign in words, a compound largest first (in the
+      // smaller unit: 1 m 50 cm = 150 cm, 2 h 30 min = 150 min), a spaced
+      // vulgar fraction.
+      {"head = minus 3 m", "-3.0"},
+      {"side slope = Minus 2", "-2.0"},
+      {"negative 0.5", "-0.5"},
+      {"head = 1 m 50 cm", "150.0"},
+      {"time = 2 h 30 min", "150.0"},
+      {"time = 1 h 30 min 20 s", "5420.0"},
+      {"Cd = 1 \u00BE", "1.75"},
+      {"1 \u2217 10^-3", "0.001"},
+      // Unplaced: a compound written smallest first or in a unit outside the
+      // table.
+      {"50 cm 1 m", "?50 cm 1 m"},
+      {"width of 5 ft 6 in, depth", "?5 ft 6 in"},
+      // Units the table does not read as written.
+      {"design life = 5 decades", "?5 decades"},
+      {"notch angle = 100 grad", "?100 grad"},
+      {"backfill slope = 10 gon", "?10 gon"},
+      {"diameter = 0.6 M", "?0.6 M"},
+      {"600 (months)", "?600 (months)"},
+      // Multipliers.
+      {"return period = 3 thousands years", "?3 thousands"},
+      {"plastic limit = 5 tenths", "?5 tenths"},
+      {"3 and a half m", "?3 and a half"},
+      // Arithmetic with blanks or in words.
+      {"return period = 50 + 50 years", "?50 + 50"},
+      {"slope = 1 / 2000", "?1 / 2000"},
+      {"twice 25 years", "?twice 25"},
+      {"half of 40 mm", "?half of 40"},
+      {"Nq = the square root of 504.4516", "?the square root of 504.4516"},
+      {"slope = 1 in 50 m", "?1 in 50"},
+      {"2 times 3", "?2 times 3"},
+      // Percent signs and spellings the table does not hold, digits of
+      // other scripts.
+      {"50 \uFF05", "?50 \uFF05"},
+      {"50 \uFE6A", "?50 \uFE6A"},
+      {"50 \u066A", "?50 \u066A"},
+      {"18 per-cent", "?18 per-cent"},
+      {"18 p.c.", "?18 p.c"},
+      {"decay constant = \u0664 1/h", "?\u0664 1/h"},
+      // Ranges, tolerances and bounds.
+      {"slope = 0.0005 to 0.0006", "?0.0005 to 0.0006"},
+      {"13.1 ft plus or minus 0.656 ft", "?13.1 ft plus or minus 0.656"},
+      {"radius = 5 m, give or take 0.25 m", "5.0 ?give or take 0.25"},
+      {"plus or minus 0.5", "?plus or minus 0.5"},
+      {"5 +/- 0.5", "?5 +/- 0.5"},
+      {"at least 3 m", "?at least 3"},
+      {"exceeding 0.05 m", "?exceeding 0.05"},
+      {"up to 4 m", "?up to 4"},
+      {"no more than 2 m", "?no more than 2"},
+      {"a maximum of 6 m", "?a maximum of 6"},
+      {"3 m max", "?3 m max"},
+      {"3 m or more", "?3 m or more"},
+      {"between 2 and 5 m", "?between 2 and 5"},
+      // Connectives, verbs and a model's words end the value as before.
+      {"a discharge of 15 m3/s flows in a 3 m wide channel", "15.0 3.0"},
+      {"2 horizontal to 1 vertical", "2.0 1.0"},
+      {"a rainfall of 50 mm over 3 h", "50.0 3.0"},
+      {"fall of 2 m in 500 m", "?2 m in 500"},
+      {"1V on 2H", "1.0 2.0"},
+      {"1/500", "1.0 500.0"},
+      {"n = 0.013 S = 0.001", "0.013 0.001"},
+      // A line break or a tab ends a statement.
+      {"first head 12 m\nsecond head 9 m", "12.0 ; 9.0"},
+      {"sigma = [50, 100]\tshear stresses of [45, 73]", ";"},
+      {"1\n000 m", "1.0 ; 0.0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(numbers_with_words(c.text, nullptr), c.numbers) << c.text;
+
+  // With a vocabulary, a word it does not know after a bare number may be a
+  // unit outside the table; after a unit of the table it is a word.
+  QuestionIndex index;
+  index.word_weight = {{"channel", 1.0f}, {"wide", 1.0f}, {"flow", 1.0f}, {"depth", 1.0f}};
+  const struct {
+    const char* text;
+    const char* numbers;
+  } with_words[] = {
+      {"depth 3 wide", "3.0"},
+      {"depth 3 flows", "3.0"},
+      {"depth 3 the channel", "3.0"},
+      {"depth 3 furlongs", "?3 furlongs"},
+      {"depth 3 zorks", "?3 zorks"},
+      {"depth 3 m zorks", "3.0"},
+  };
+  for (const auto& c : with_words) EXPECT_EQ(numbers_with_words(c.text, &index), c.numbers) << c.text;
+}
+
 TEST(ReaderLists, ReadListValue) {
   const struct {
     std::string text;
     std::string json;  // "absent" when it is no list
   } cases[] = {
       {"(1, 2, 3)", "[1,2,3]"},
+      // A comma between digits beside commas with blanks may group
+      // thousands: neither reading is taken.
+      {"[800, 1,200]", "absent"},
+      {"[1,2,3]", "[1,2,3]"},
       {"[1 2 3]", "absent"},
       {"[1, 2,]", "[1.0,2.0]"},  // the lenient reader writes floats
       {"[]", "[]"},

@@ -40,6 +40,9 @@ struct Token {
   double value = std::numeric_limits<double>::quiet_NaN();
   // At the very start of the text, or right after white space.
   bool spaced = false;
+  // The white space before it holds a line break or a tab: a statement
+  // written on its own line, or in its own cell, ends there.
+  bool line_start = false;
   TokenKind kind = TokenKind::symbol;
 };
 

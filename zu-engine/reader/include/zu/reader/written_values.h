@@ -22,6 +22,8 @@
 
 namespace zu {
 
+struct QuestionIndex;
+
 inline constexpr std::size_t UNIT_TOKEN_LIMIT = 7;
 // A symbol token may belong to a unit only when its raw text occurs here.
 inline constexpr std::string_view UNIT_MARKS = "/^*()\u00B0%-";
@@ -118,23 +120,33 @@ std::string number_fault_doubt(std::span<const Token> tokens, const UnreadNumber
 
 // A question's tokens with every value read from all that is written around
 // its number: from the blank or sentence mark before it to the blank after
-// it, with the unit words that follow. A value written in several tokens
-// that one strict reading accounts for becomes one number token: digits
-// grouped by thousands ("10,000", "3 000", "1'000"; never in a list), a
-// vulgar or mixed fraction ("1½", "1 1/2"), a power of ten ("2 × 10^-4", "5 x
-// 10^-4", "2·10⁻⁴"). A value with anything its reading does not account for
-// (a character glued before or after it, a bound "<3" or "±", arithmetic
-// "90/2 degrees", a decimal comma "0,002", a number in brackets before a
-// unit, two numbers side by side, a number word before a rate "four 1/h")
-// becomes one number token whose value is NaN and whose raw text is what
-// was written, so that it is never placed, neither whole nor in part.
-// Every other token is kept as it is.
+// it, with the unit words that follow, and the words beside it. A value
+// written in several tokens that one strict reading accounts for becomes
+// one number token: digits grouped by thousands ("10,000", "3 000",
+// "1'000"; never in a list), a vulgar or mixed fraction ("1½", "1 ¾", "1
+// 1/2"), a power of ten ("2 × 10^-4", "5 x 10^-4", "2·10⁻⁴"), a sign in
+// words ("minus 3"), a compound of one dimension written largest first ("1
+// m 50 cm" is "150" before its "cm"). A value with anything its reading
+// does not account for becomes one number token whose value is NaN and
+// whose raw text is what was written, so that it is never placed, neither
+// whole nor in part: a character glued before or after it, a bound ("<3",
+// "±", "at least 3", "no more than 2", "3 m max"), arithmetic ("90/2
+// degrees", "50 + 50", "twice 25", "half of 40", "the square root of 504"),
+// a range or tolerance ("0.0005 to 0.0006", "plus or minus 0.656 ft"), a
+// multiplier ("3 thousands"), a decimal comma "0,002", a number in brackets
+// before a unit, two numbers side by side, a number word before a rate
+// "four 1/h", a digit of another script, a percent sign the table does not
+// hold ("50 ％"), or a word after it that could be a unit outside the table
+// ("5 decades", "0.6 M", "100 grad"; with `index`, any word the reader's
+// vocabulary does not know counts as one). A line break or a tab before a
+// token ends the statement before it: a ";" token stands there in the
+// result. Every other token is kept as it is.
 struct WrittenForms {
   std::vector<Token> tokens;
   // For each token given, the index in `tokens` of the token that holds it.
   std::vector<std::size_t> origin;
 };
-WrittenForms read_written_forms(std::span<const Token> tokens);
+WrittenForms read_written_forms(std::span<const Token> tokens, const QuestionIndex* index = nullptr);
 
 // The numbers of a written list as a JSON array: "(1, 2, 3)" reads as
 // [1, 2, 3]; strict JSON first, then the lenient notation ("[+1, .5]",
