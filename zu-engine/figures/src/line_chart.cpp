@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "zu/base/num.h"
 #include "zu/base/utf8.h"
 #include "zu/figures/plot_area.h"
 #include "zu/figures/svg.h"
@@ -201,18 +202,55 @@ std::string series_path(std::span<const ChartPoint> points, const AxisScale& x, 
   return d;
 }
 
+namespace {
+
+// The solid fill of a swatch's colour: a legend's box reads as its colour
+// whatever lies under it, where the bars and bands it names are see-through.
+std::string opaque_swatch(std::string_view cls) {
+  if (cls.starts_with("zup-b") || cls.starts_with("zup-s")) return "zup-d" + std::string(cls.substr(5));
+  return std::string(cls);
+}
+
+} // namespace
+
 void legend_swatches(std::string& body, std::span<const Swatch> swatches) {
-  double x = kRight;
-  std::size_t written = 0;
-  for (std::size_t i = swatches.size(); i-- > 0 && written < 4;) {
-    const Swatch& s = swatches[i];
-    if (s.label.empty()) continue;
-    const std::string label = truncate_text(s.label, 22);
-    x -= 7 * static_cast<double>(utf8_length(label)) + 22;
-    body += "<rect class=\"" + svg_escape(s.cls) + "\" x=\"" + fixed1(x) +
-            "\" y=\"28\" width=\"12\" height=\"10\"/><text class=\"zup-lt\" x=\"" + fixed1(x + 16) + "\" y=\"37\">" +
-            svg_escape(label) + "</text>";
-    ++written;
+  // The last four entries with a label, in list order.
+  std::vector<std::pair<std::string, std::string>> entries;  // label, class
+  for (std::size_t i = swatches.size(); i-- > 0 && entries.size() < 4;)
+    if (!swatches[i].label.empty())
+      entries.insert(entries.begin(), {truncate_text(swatches[i].label, 22), opaque_swatch(swatches[i].cls)});
+  if (entries.empty()) return;
+  // Each entry is its box, a blank and its text, measured; entries keep a
+  // gap between them and wrap to a row above rather than touch.
+  constexpr double kBox = 12, kToText = 4, kGap = 14;
+  auto width = [&](const std::string& label) { return kBox + kToText + measured_width(label, "zup-lt"); };
+  std::vector<std::vector<std::size_t>> rows{{}};
+  double used = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const double w = width(entries[i].first) + (rows.back().empty() ? 0 : kGap);
+    if (!rows.back().empty() && used + w > kRight - kLeft) {
+      rows.push_back({});
+      used = 0;
+    }
+    used += width(entries[i].first) + (rows.back().empty() ? 0 : kGap);
+    rows.back().push_back(i);
+  }
+  // The last row sits just above the plot, earlier ones above it; each
+  // ends at the plot's right edge. Entries are written from the last one
+  // back, as the row is laid from its right end.
+  for (std::size_t r = rows.size(); r-- > 0;) {
+    const double top = 28 - 18 * static_cast<double>(rows.size() - 1 - r);
+    double x = kRight;
+    for (std::size_t k = rows[r].size(); k-- > 0;) {
+      const std::size_t i = rows[r][k];
+      x -= width(entries[i].first);
+      const double at = std::max(x, 4.0);
+      body += "<rect class=\"" + svg_escape(entries[i].second) + "\" x=\"" + fixed1(at) + "\" y=\"" +
+              plain_decimal(top) + "\" width=\"12\" height=\"10\"/><text class=\"zup-lt\" x=\"" +
+              fixed1(at + kBox + kToText) + "\" y=\"" + plain_decimal(top + 9) + "\">" + svg_escape(entries[i].first) +
+              "</text>";
+      x -= kGap;
+    }
   }
 }
 
