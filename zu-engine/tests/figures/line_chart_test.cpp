@@ -177,10 +177,22 @@ TEST(FigureLineChart, BandsAndTheirLegend) {
   EXPECT_NE(body.find("<rect class=\"zup-s2\" x=\"249.0\" y=\"44\" width=\"102.0\" height=\"234\"/>"),
             std::string::npos);
   EXPECT_NE(body.find("<rect class=\"zup-s2\" x=\"453.0\" y=\"44\" width=\"51.0\" height=\"234\"/>"), std::string::npos);
-  EXPECT_NE(body.find("<rect class=\"zup-s\" x=\"104\" y=\"245.0\" width=\"12\" height=\"10\"/>"
-                      "<text class=\"zup-lt\" x=\"120\" y=\"254.0\">a</text>"),
+  // The legend, solid swatches, in the upper left corner: the curve rising
+  // from the lower left leaves it free. Rows 16 px apart from 11 px under
+  // the corner's top at 44 + 6.
+  EXPECT_NE(body.find("<rect class=\"zup-d\" x=\"104.0\" y=\"52.0\" width=\"12\" height=\"10\"/>"
+                      "<text class=\"zup-lt\" x=\"120.0\" y=\"61.0\">a</text>"),
+            std::string::npos)
+      << body;
+  EXPECT_NE(body.find("<rect class=\"zup-d2\" x=\"104.0\" y=\"68.0\" width=\"12\" height=\"10\"/>"
+                      "<text class=\"zup-lt\" x=\"120.0\" y=\"77.0\">b</text>"),
             std::string::npos);
-  EXPECT_NE(body.find("<text class=\"zup-lt\" x=\"120\" y=\"270.0\">b</text>"), std::string::npos);
+  EXPECT_EQ(body.find("zup-lb"), std::string::npos);  // clear of the curve, no backing needed
+  // A curve through every corner: the legend stands on a backing.
+  const std::vector<ChartSeries> zigzag = {series_of("q", {0, 1, 2, 3, 4}, {1, 5, 1, 5, 1}),
+                                           series_of("r", {0, 1, 2, 3, 4}, {5, 1, 5, 1, 5})};
+  const std::string crossed = line_chart(zigzag, bands, "x", 0, 4, "y", {}, "", "", {});
+  EXPECT_NE(crossed.find("<rect class=\"zup-lb\""), std::string::npos) << crossed;
   // The bands come first, under the axes.
   EXPECT_LT(body.find("zup-s"), body.find("zup-f"));
   expect_sound(body);
