@@ -868,7 +868,7 @@ std::vector<Placed> legend_entries(const std::vector<SvgElement>& doc) {
 }
 
 struct SweepCounts {
-  std::size_t requests = 0, figures = 0, texts = 0, outside = 0, overlaps = 0, twice = 0;
+  std::size_t requests = 0, figures = 0, texts = 0, outside = 0, overlaps = 0, twice = 0, over_points = 0;
 };
 
 // The faults of one figure's texts: outside the figure or across a frame
@@ -908,6 +908,19 @@ void check_placement(const std::string& slug, const std::string& title, const st
     }
   std::vector<Placed> placed = placed_texts(doc);
   const std::vector<Placed> entries = legend_entries(doc);
+  // A text over a point's marker or dot hides the point it names.
+  for (const SvgElement& e : doc) {
+    const std::string cls = e.attr("class");
+    if (e.name != "circle" || !(cls == "zup-m" || cls == "zup-kd" || cls.starts_with("zup-d"))) continue;
+    const auto cx = number(e.attr("cx")), cy = number(e.attr("cy")), r = number(e.attr("r"));
+    if (!cx || !cy || !r || *r < 3.5 || *r > 6.5) continue;
+    const Box dot{*cx - *r + 1, *cy - *r + 1, *cx + *r - 1, *cy + *r - 1};
+    for (const Placed& p : placed)
+      if (!apart(p.box, dot, 0)) {
+        ++counts.over_points;
+        faults.push_back(slug + ": \"" + p.text + "\" over a point");
+      }
+  }
   for (std::size_t i = 0; i < placed.size(); ++i)
     for (std::size_t j = i + 1; j < placed.size(); ++j)
       if (!clear_of(placed[i], placed[j])) {
@@ -977,8 +990,11 @@ TEST_P(CivilFigureSweep, EveryInputReadsCleanly) {
   for (const std::string& fault : faults) ADD_FAILURE() << fault;
   RecordProperty("requests", static_cast<int>(counts.requests));
   RecordProperty("figures", static_cast<int>(counts.figures));
-  std::printf("sweep part %zu: %zu requests, %zu figures, %zu texts; %zu outside, %zu overlaps, %zu units twice\n",
-              GetParam(), counts.requests, counts.figures, counts.texts, counts.outside, counts.overlaps, counts.twice);
+  std::printf(
+      "sweep part %zu: %zu requests, %zu figures, %zu texts; %zu outside, %zu overlaps, %zu over points, %zu units "
+      "twice\n",
+      GetParam(), counts.requests, counts.figures, counts.texts, counts.outside, counts.overlaps, counts.over_points,
+      counts.twice);
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, CivilFigureSweep, ::testing::Range<std::size_t>(0, kSweepParts));

@@ -156,7 +156,7 @@ bool across(const TextBox& b, const TextBox& frame) {
 
 std::string place_texts(std::string_view body, double width, double height) {
   const std::vector<Element> elements = elements_of(body);
-  std::vector<TextBox> frames, swatches, markers, obstacles;
+  std::vector<TextBox> frames, swatches, markers, dots, obstacles;
   std::vector<Text> texts;
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const Element& e = elements[i];
@@ -174,7 +174,12 @@ std::string place_texts(std::string_view body, double width, double height) {
     if (e.kind == Kind::Circle) {
       const auto cx = number_of(attribute(e.tag, "cx")), cy = number_of(attribute(e.tag, "cy"));
       const auto r = number_of(attribute(e.tag, "r"));
-      if (cx && cy && r && *r >= 4) markers.push_back({*cx - *r, *cy - *r, *cx + *r, *cy + *r});
+      if (cx && cy && r && *r >= 3.5) {
+        markers.push_back({*cx - *r, *cy - *r, *cx + *r, *cy + *r});
+        // A point marker or dot: a label drawn over it hides the point.
+        if (*r <= 6.5 && (cls == "zup-m" || cls == "zup-kd" || cls.starts_with("zup-d")))
+          dots.push_back({*cx - *r + 1, *cy - *r + 1, *cx + *r - 1, *cy + *r - 1});
+      }
       continue;
     }
     if (e.kind != Kind::Text) continue;
@@ -267,7 +272,11 @@ std::string place_texts(std::string_view body, double width, double height) {
       if (within(centre, inner)) home = inner;
     }
     double dx = 0, dy = 0;
-    if (!fits(box, std::nullopt, false)) {
+    const bool meets_text_or_frame = !fits(box, std::nullopt, false);
+    const bool hides_a_point = std::any_of(dots.begin(), dots.end(), [&](const TextBox& d) {
+      return !(box.right <= d.left || d.right <= box.left || box.bottom <= d.top || d.bottom <= box.top);
+    });
+    if (meets_text_or_frame || hides_a_point) {
       const double w = box.right - box.left, h = box.bottom - box.top;
       const double line = h + kTextLineGap + 1, side = w + kTextSideGap + 4;
       const std::pair<double, double> near[] = {
@@ -286,7 +295,8 @@ std::string place_texts(std::string_view body, double width, double height) {
         // The nearest free place inside its frame (or the figure), on a
         // grid of 4 px.
         const TextBox room = home.value_or(figure);
-        double best = INFINITY;
+        // A label that only hid a point stays near it, or stays put.
+        double best = meets_text_or_frame ? INFINITY : 80.0 * 80.0;
         for (double ty = room.top; ty + h <= room.bottom; ty += 4)
           for (double tx = room.left; tx + w <= room.right; tx += 4) {
             const double cx = tx - box.left, cy = ty - box.top;
@@ -299,7 +309,7 @@ std::string place_texts(std::string_view body, double width, double height) {
           }
         // Only a label drawn across a frame line or its own frame may move
         // out of it; else, with nowhere free, it stays put.
-        if (!std::isfinite(best) && home) {
+        if (!std::isfinite(best) && home && meets_text_or_frame) {
           for (double ty = figure.top; ty + h <= figure.bottom; ty += 4)
             for (double tx = figure.left; tx + w <= figure.right; tx += 4) {
               const double cx = tx - box.left, cy = ty - box.top;

@@ -3,6 +3,7 @@
 // stands clear, and the texts others keep clear of, stay as drawn.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,24 @@ TEST(TextPlacement, ALabelAcrossTheFrameLineMovesInside) {
   EXPECT_LE(boxes[0].right, 503);
   EXPECT_GE(boxes[0].top, 45);
   EXPECT_LE(boxes[0].bottom, 277);
+}
+
+TEST(TextPlacement, ALabelOverAPointMovesOffIt) {
+  // The turning point's label drawn over the station's marker next to it.
+  const std::string station = "<circle class=\"zup-m\" cx=\"300.0\" cy=\"150.0\" r=\"6\"/>";
+  const std::string turn = "<circle class=\"zup-d2\" cx=\"330.0\" cy=\"152.0\" r=\"5\"/>";
+  const std::string placed =
+      place_texts(kFrame + station + turn + text("zup-vt", 330, 140, "turn 1030 m, 96.12 m", "middle"), 520, 340);
+  const std::vector<TextBox> boxes = text_boxes(placed);
+  ASSERT_EQ(boxes.size(), 1u);
+  for (const TextBox& point : {TextBox{294, 144, 306, 156}, TextBox{325, 147, 335, 157}})
+    EXPECT_TRUE(boxes[0].clear_of(point, 0)) << placed;
+  // Near its point still: within 80 px.
+  EXPECT_LT(std::hypot((boxes[0].left + boxes[0].right) / 2 - 330, (boxes[0].top + boxes[0].bottom) / 2 - 152), 80);
+  // Big circles (a graph's nodes) hold their texts: nothing moves.
+  const std::string node = "<circle class=\"zup-k\" cx=\"200.0\" cy=\"100.0\" r=\"14\"/>" +
+                           text("zup-bt", 200, 104, "A", "middle");
+  EXPECT_EQ(place_texts(kFrame + node, 520, 340), kFrame + node);
 }
 
 TEST(TextPlacement, CrowdedLabelsEndApartOrStay) {
