@@ -2,6 +2,7 @@
 #include "zu/figures/text_placement.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -117,6 +118,45 @@ std::optional<TextBox> swatch_box(const Element& e) {
   return TextBox{x0, y0 - 1.5, x1, y0 + 1.5};
 }
 
+// Points every 3 px along the straight pieces of a path written with M and
+// L only ("M96.0,44.0 L100.0,50.0 ..."); nothing for a path with curves or
+// arcs, which the figures draw only for shapes that hold no label.
+void sample_path(std::string_view d, std::vector<std::pair<double, double>>& out) {
+  std::vector<std::pair<double, double>> samples;
+  bool have = false;
+  double lx = 0, ly = 0;
+  std::size_t at = 0;
+  char command = 'M';
+  while (at < d.size()) {
+    const char c = d[at];
+    if (c == ' ' || c == ',') {
+      ++at;
+      continue;
+    }
+    if (std::isalpha(static_cast<unsigned char>(c))) {
+      if (c != 'M' && c != 'L') return;
+      command = c;
+      ++at;
+      continue;
+    }
+    double x = 0, y = 0;
+    int used = 0;
+    const std::string rest(d.substr(at, std::min<std::size_t>(64, d.size() - at)));
+    if (std::sscanf(rest.c_str(), "%lf,%lf%n", &x, &y, &used) != 2 || used <= 0) return;
+    at += static_cast<std::size_t>(used);
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    if (command == 'L' && have) {
+      const int steps = static_cast<int>(std::min(std::ceil(std::hypot(x - lx, y - ly) / 3), 600.0)) + 1;
+      for (int k = 0; k <= steps; ++k) samples.emplace_back(lx + (x - lx) * k / steps, ly + (y - ly) * k / steps);
+    }
+    lx = x;
+    ly = y;
+    have = true;
+    command = 'L';  // further pairs after M draw lines
+  }
+  out.insert(out.end(), samples.begin(), samples.end());
+}
+
 struct Text {
   std::size_t element = 0;           // index among the elements
   std::optional<std::size_t> backing;  // the panel-coloured box drawn under it
@@ -157,6 +197,9 @@ bool across(const TextBox& b, const TextBox& frame) {
 std::string place_texts(std::string_view body, double width, double height) {
   const std::vector<Element> elements = elements_of(body);
   std::vector<TextBox> frames, swatches, markers, dots, obstacles;
+  // Points along the curves and sketch lines: a moved label keeps off them
+  // where it can.
+  std::vector<std::pair<double, double>> curve_points;
   std::vector<Text> texts;
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const Element& e = elements[i];
@@ -180,6 +223,10 @@ std::string place_texts(std::string_view body, double width, double height) {
         if (*r <= 6.5 && (cls == "zup-m" || cls == "zup-kd" || cls.starts_with("zup-d")))
           dots.push_back({*cx - *r + 1, *cy - *r + 1, *cx + *r - 1, *cy + *r - 1});
       }
+      continue;
+    }
+    if (e.kind == Kind::Path && (cls.starts_with("zup-c") || cls == "zup-k")) {
+      if (const auto d = attribute(e.tag, "d")) sample_path(*d, curve_points);
       continue;
     }
     if (e.kind != Kind::Text) continue;
@@ -284,13 +331,22 @@ std::string place_texts(std::string_view body, double width, double height) {
           {0, 2 * line},     {-side, -line},    {side, -line},     {-side, line},       {side, line},
           {-w / 2, -line},   {w / 2, -line},    {-w / 2, line},    {w / 2, line},       {0, -3 * line},
           {0, 3 * line}};
+      // Off the curves first, unless the label stands on its own backing;
+      // then anywhere free of texts and points.
+      const bool backed = std::any_of(g.begin(), g.end(), [&](std::size_t k) { return texts[k].backing.has_value(); });
+      auto off_curves = [&](const TextBox& b) {
+        return std::none_of(curve_points.begin(), curve_points.end(), [&](const std::pair<double, double>& p) {
+          return p.first >= b.left && p.first <= b.right && p.second >= b.top && p.second <= b.bottom;
+        });
+      };
       bool found = false;
-      for (const auto& [cx, cy] : near)
-        if (fits(shifted(box, cx, cy), home, true)) {
-          std::tie(dx, dy) = std::pair{cx, cy};
-          found = true;
-          break;
-        }
+      for (int pass = backed ? 1 : 0; pass < 2 && !found; ++pass)
+        for (const auto& [cx, cy] : near)
+          if (fits(shifted(box, cx, cy), home, true) && (pass == 1 || off_curves(shifted(box, cx, cy)))) {
+            std::tie(dx, dy) = std::pair{cx, cy};
+            found = true;
+            break;
+          }
       if (!found) {
         // The nearest free place inside its frame (or the figure), on a
         // grid of 4 px.
