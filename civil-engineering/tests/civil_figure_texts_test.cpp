@@ -8,12 +8,15 @@
 // No two texts of a figure (with their backings) may meet, no text, title or
 // caption may write a unit twice, every axis of a quantity with a unit must
 // name it, and Pa or N axes are drawn in kPa or kN once their ticks would
-// take the exponent form.
+// take the exponent form. Round every SOLVED documented question, with each
+// numeric input halved and doubled, no text lies outside its figure or
+// across a frame line, over another text, a legend entry or a point, and
+// no unit is written twice.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <regex>
