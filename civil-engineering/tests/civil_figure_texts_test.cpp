@@ -8,11 +8,15 @@
 // No two texts of a figure (with their backings) may meet, no text, title or
 // caption may write a unit twice, every axis of a quantity with a unit must
 // name it, and Pa or N axes are drawn in kPa or kN once their ticks would
-// take the exponent form.
+// take the exponent form. Round every SOLVED documented question, with each
+// numeric input halved and doubled, no text lies outside its figure or
+// across a frame line, over another text, a legend entry or a point, and
+// no unit is written twice.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <regex>
@@ -23,6 +27,7 @@
 #include "civil_documented_questions.h"
 #include "figures/svg_check.h"
 #include "zu/base/json.h"
+#include "zu/base/num.h"
 #include "zu/civil/model.h"
 #include "zu/engine/solve_json.h"
 #include "zu/figures/figure_request.h"
@@ -359,8 +364,12 @@ TEST(CivilFigureTexts, NoTextOverAnother) {
 std::string repeated_unit(const std::string& text) {
   static const std::regex kTwice(R"(\(([^()\s]+)( [^()]*)?\) \(\1\))");
   static const std::regex kNested(R"((\S+) \(\1 \([^()]+\)\))");
+  // Two unit groups back to back, in two spellings: "(m^(1/2)/s) (m^0.5/s)".
+  static const std::regex kTwoSpellings(R"(\((?:[^()]|\([^()]*\))*[\^/](?:[^()]|\([^()]*\))*\) \((?:[^()]|\([^()]*\))*[\^/](?:[^()]|\([^()]*\))*\))");
   std::smatch m;
-  if (std::regex_search(text, m, kTwice) || std::regex_search(text, m, kNested)) return m[0];
+  if (std::regex_search(text, m, kTwice) || std::regex_search(text, m, kNested) ||
+      std::regex_search(text, m, kTwoSpellings))
+    return m[0];
   return "";
 }
 
@@ -372,6 +381,9 @@ TEST(CivilFigureTexts, RepeatedUnitsAreFound) {
   EXPECT_EQ(repeated_unit("t_days (time (days))"), "");
   EXPECT_EQ(repeated_unit("D10, effective size (mm)"), "");
   EXPECT_EQ(repeated_unit("Q (m\u00b3/s) at h (m)"), "");
+  EXPECT_EQ(repeated_unit("Chezy coefficient (m^(1/2)/s) (m^0.5/s)"), "(m^(1/2)/s) (m^0.5/s)");
+  EXPECT_EQ(repeated_unit("Ordinates (m^3/s per cm) (m^3/s)"), "(m^3/s per cm) (m^3/s)");
+  EXPECT_EQ(repeated_unit("Flow (m^3/s), entry 2 (m)"), "");
 }
 
 // No text of a figure, its title or its caption writes one unit twice.
@@ -785,6 +797,210 @@ TEST(CivilFigureTexts, ProperNamesAsTheModelWritesThem) {
       }
   for (const std::string& fault : faults) ADD_FAILURE() << fault;
 }
+
+// [SECTION] Every documented input and a sweep round it
+
+// A request for every SOLVED documented question and, round each, the same
+// question with one numeric input (a number, or every number of a list)
+// halved or doubled: the figures must read cleanly at inputs other than the
+// documented ones. Requests that do not solve draw no figure and add none.
+std::vector<std::string> swept_requests() {
+  std::vector<std::string> out;
+  std::set<std::string> seen;
+  auto add = [&](const std::string& key, const JsonValue& inputs) {
+    JsonValue request = JsonValue::object();
+    request.set("key", JsonValue::string(key));
+    request.set("inputs", inputs);
+    request.set("target", JsonValue::null());
+    request.set("clock", JsonValue::boolean(false));
+    std::string text = json_write(request);
+    if (seen.insert(text).second) out.push_back(std::move(text));
+  };
+  auto scaled = [](const JsonValue& v, double by) -> std::optional<JsonValue> {
+    auto one = [&](const JsonValue& n) { return JsonValue::number(float_repr(std::stod(n.number_text()) * by)); };
+    if (v.is_number()) return one(v);
+    if (!v.is_array() || v.items().empty()) return std::nullopt;
+    std::vector<JsonValue> items;
+    for (const JsonValue& n : v.items()) {
+      if (!n.is_number()) return std::nullopt;
+      items.push_back(one(n));
+    }
+    return JsonValue::array(std::move(items));
+  };
+  for (const testing::DocumentedQuestion& q : testing::solved_documented_questions()) {
+    if (!q.inputs->is_object()) continue;
+    add(q.key, *q.inputs);
+    for (std::size_t i = 0; i < q.inputs->members().size(); ++i)
+      for (const double by : {0.5, 2.0}) {
+        const std::optional<JsonValue> v = scaled(q.inputs->members()[i].value, by);
+        if (!v) continue;
+        JsonValue inputs = *q.inputs;
+        inputs.members()[i].value = *v;
+        add(q.key, inputs);
+      }
+  }
+  return out;
+}
+
+// A legend entry: its swatch and its text as one box, so that an entry
+// kept clear of the next entry's text but touching its swatch is caught.
+std::vector<Placed> legend_entries(const std::vector<SvgElement>& doc) {
+  std::vector<Placed> out;
+  for (std::size_t i = 0; i + 1 < doc.size(); ++i) {
+    const SvgElement &s = doc[i], &t = doc[i + 1];
+    if (t.name != "text" || t.attr("class") != "zup-lt" || t.text.empty()) continue;
+    std::optional<Box> swatch;
+    if (s.name == "rect" && s.attr("class") != "zup-lb") {
+      const auto x = number(s.attr("x")), y = number(s.attr("y")), w = number(s.attr("width")),
+                 h = number(s.attr("height"));
+      if (x && y && w && h && *w <= 16 && *h <= 14) swatch = Box{*x, *y, *x + *w, *y + *h};
+    } else if (s.name == "path") {
+      static const std::regex kShort(R"(M([-0-9.]+),([-0-9.]+) L([-0-9.]+),([-0-9.]+))");
+      std::smatch m;
+      const std::string d = s.attr("d");
+      if (std::regex_match(d, m, kShort) && m[2] == m[4]) {
+        const double x0 = std::stod(m[1]), x1 = std::stod(m[3]), y = std::stod(m[2]);
+        if (x1 > x0 && x1 - x0 <= 24) swatch = Box{x0, y - 1, x1, y + 1};
+      }
+    }
+    const std::optional<Box> b = text_box(t);
+    if (!swatch || !b || swatch->x1 > b->x0 || b->x0 - swatch->x1 > 12) continue;
+    out.push_back({t.text, joined(*swatch, *b), false});
+  }
+  return out;
+}
+
+struct SweepCounts {
+  std::size_t requests = 0, figures = 0, texts = 0, outside = 0, overlaps = 0, twice = 0, over_points = 0;
+};
+
+// The faults of one figure's texts: outside the figure or across a frame
+// line, meeting another text or legend entry, a unit written twice.
+void check_placement(const std::string& slug, const std::string& title, const std::string& caption,
+                     const std::string& svg, SweepCounts& counts, std::vector<std::string>& faults) {
+  const std::vector<SvgElement> doc = svg_elements(svg);
+  if (doc.empty()) {
+    faults.push_back(slug + ": not read");
+    return;
+  }
+  const double height = number(doc.front().attr("height")).value_or(340);
+  const Box figure{0, 0, 520, height};
+  std::vector<Box> frames;
+  for (const SvgElement& e : doc)
+    if (e.name == "rect" && e.attr("class") == "zup-f") {
+      const double x = *number(e.attr("x")), y = *number(e.attr("y"));
+      frames.push_back({x, y, x + *number(e.attr("width")), y + *number(e.attr("height"))});
+    }
+  std::vector<std::string> texts{title, caption};
+  for (const SvgElement& e : doc) {
+    if (e.name != "text" || e.text.empty()) continue;
+    ++counts.texts;
+    texts.push_back(e.text);
+    const std::optional<Box> b = text_box(e);
+    bool out = !b || !inside(*b, figure, 0.5);
+    for (const Box& fr : frames) out = out || (b && !inside(*b, fr, 1) && !apart(*b, fr, 1));
+    if (out) {
+      ++counts.outside;
+      faults.push_back(slug + ": outside or across a frame line: \"" + e.text + "\"");
+    }
+  }
+  for (const std::string& t : texts)
+    if (const std::string twice = repeated_unit(t); !twice.empty()) {
+      ++counts.twice;
+      faults.push_back(slug + ": " + twice + " in \"" + t + "\"");
+    }
+  std::vector<Placed> placed = placed_texts(doc);
+  const std::vector<Placed> entries = legend_entries(doc);
+  // A text over a point's marker or dot hides the point it names.
+  for (const SvgElement& e : doc) {
+    const std::string cls = e.attr("class");
+    if (e.name != "circle" || !(cls == "zup-m" || cls == "zup-kd" || cls.starts_with("zup-d"))) continue;
+    const auto cx = number(e.attr("cx")), cy = number(e.attr("cy")), r = number(e.attr("r"));
+    if (!cx || !cy || !r || *r < 3.5 || *r > 6.5) continue;
+    const Box dot{*cx - *r + 1, *cy - *r + 1, *cx + *r - 1, *cy + *r - 1};
+    for (const Placed& p : placed)
+      if (!apart(p.box, dot, 0)) {
+        ++counts.over_points;
+        faults.push_back(slug + ": \"" + p.text + "\" over a point");
+      }
+  }
+  for (std::size_t i = 0; i < placed.size(); ++i)
+    for (std::size_t j = i + 1; j < placed.size(); ++j)
+      if (!clear_of(placed[i], placed[j])) {
+        ++counts.overlaps;
+        faults.push_back(slug + ": \"" + placed[i].text + "\" meets \"" + placed[j].text + "\"");
+      }
+  for (const Placed& entry : entries)
+    for (const Placed& p : placed)
+      if (p.text != entry.text && !clear_of(entry, p)) {
+        ++counts.overlaps;
+        faults.push_back(slug + ": legend entry \"" + entry.text + "\" meets \"" + p.text + "\"");
+      }
+}
+
+TEST(CivilFigureTexts, LegendEntriesAndRepeatsAreFound) {
+  const std::string touching =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"520\" height=\"340\">"
+      "<rect class=\"zup-b\" x=\"100\" y=\"28\" width=\"12\" height=\"10\"/>"
+      "<text class=\"zup-lt\" x=\"116\" y=\"37\">mean</text>"
+      "<rect class=\"zup-b2\" x=\"146\" y=\"28\" width=\"12\" height=\"10\"/>"
+      "<text class=\"zup-lt\" x=\"162\" y=\"37\">std</text></svg>";
+  SweepCounts counts;
+  std::vector<std::string> faults;
+  check_placement("touching", "", "", touching, counts, faults);
+  EXPECT_EQ(counts.overlaps, 1u);
+  const std::string apart_enough =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"520\" height=\"340\">"
+      "<rect class=\"zup-b\" x=\"100\" y=\"28\" width=\"12\" height=\"10\"/>"
+      "<text class=\"zup-lt\" x=\"116\" y=\"37\">mean</text>"
+      "<rect class=\"zup-b2\" x=\"170\" y=\"28\" width=\"12\" height=\"10\"/>"
+      "<text class=\"zup-lt\" x=\"186\" y=\"37\">std</text>"
+      "<text class=\"zup-lt\" x=\"600\" y=\"37\">P = 0.1429</text></svg>";
+  counts = {};
+  check_placement("apart", "", "Chezy coefficient (m^(1/2)/s) (m^(1/2)/s)", apart_enough, counts, faults);
+  EXPECT_EQ(counts.overlaps, 0u);
+  EXPECT_EQ(counts.outside, 1u);
+  EXPECT_EQ(counts.twice, 1u);
+}
+
+// Every figure of every SOLVED documented question and of the sweep round
+// it: no text outside its figure or across a frame line, none meeting
+// another text or a legend entry, no unit written twice. The requests are
+// walked in four parts, so that the test binary's shards share them.
+constexpr std::size_t kSweepParts = 4;
+
+class CivilFigureSweep : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(CivilFigureSweep, EveryInputReadsCleanly) {
+  static const std::vector<std::string> requests = swept_requests();
+  SweepCounts counts;
+  std::vector<std::string> faults;
+  for (std::size_t r = GetParam(); r < requests.size(); r += kSweepParts) {
+    const std::string& request = requests[r];
+    const JsonRead answer = json_parse(solve_json(civil_model(), request));
+    if (!answer.ok() || answer.value().string_member("outcome") != "SOLVED") continue;
+    ++counts.requests;
+    const JsonRead list = json_parse(figures::figure_request(civil_model(), request));
+    if (!list.ok() || !list.value().is_array()) continue;
+    const std::string inputs = json_write(*json_parse(request).value().find("inputs"));
+    for (const JsonValue& f : list.value().items()) {
+      ++counts.figures;
+      check_placement(f.find("slug")->as_string() + " at " + inputs, f.find("title")->as_string(),
+                      f.find("caption")->as_string(), f.find("svg")->as_string(), counts, faults);
+    }
+  }
+  EXPECT_GT(counts.figures, 496u / kSweepParts);
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  RecordProperty("requests", static_cast<int>(counts.requests));
+  RecordProperty("figures", static_cast<int>(counts.figures));
+  std::printf(
+      "sweep part %zu: %zu requests, %zu figures, %zu texts; %zu outside, %zu overlaps, %zu over points, %zu units "
+      "twice\n",
+      GetParam(), counts.requests, counts.figures, counts.texts, counts.outside, counts.overlaps, counts.over_points,
+      counts.twice);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, CivilFigureSweep, ::testing::Range<std::size_t>(0, kSweepParts));
 
 } // namespace
 } // namespace zu::civil

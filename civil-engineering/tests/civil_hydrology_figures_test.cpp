@@ -193,14 +193,22 @@ TEST(CivilHydrologyFigures, MissingAnswerEntriesGiveNoFigure) {
 
 // [SECTION] Hyetograph, hydrograph and plotting positions
 
+// A legend's swatch, drawn solid, then the see-through bars it names.
+std::vector<SvgElement> swatch_then_bars(const std::vector<SvgElement>& all, const char* swatch, const char* bar) {
+  std::vector<SvgElement> out = with_class(all, "rect", swatch);
+  EXPECT_EQ(out.size(), 1u) << swatch;
+  for (SvgElement& e : with_class(all, "rect", bar)) out.push_back(std::move(e));
+  return out;
+}
+
 TEST(CivilHydrologyFigures, HyetographBarsPhiLineAndCaption) {
   Case c("phi_index", phi_inputs());
   const std::optional<figures::Figure> f = c.figure();
   ASSERT_TRUE(f);
   const std::vector<SvgElement> all = svg_elements(f->svg);
-  const std::vector<SvgElement> rain = with_class(all, "rect", "zup-b4");
-  const std::vector<SvgElement> excess = with_class(all, "rect", "zup-b");
-  ASSERT_EQ(rain.size(), 6u);  // the legend's swatch, then five bars
+  const std::vector<SvgElement> rain = swatch_then_bars(all, "zup-d4", "zup-b4");
+  const std::vector<SvgElement> excess = swatch_then_bars(all, "zup-d", "zup-b");
+  ASSERT_EQ(rain.size(), 6u);  // the legend's solid swatch, then five bars
   ASSERT_EQ(excess.size(), 6u);
   auto rect = [](const SvgElement& e) {
     return std::vector<std::string>{e.attr("x"), e.attr("y"), e.attr("width"), e.attr("height")};
@@ -233,7 +241,7 @@ TEST(CivilHydrologyFigures, HyetographEdgeCases) {
     Case c("phi_index", {list("rain", {30}), num("dt", 3600), num("R", 0.01)});
     const std::optional<figures::Figure> f = c.figure();
     ASSERT_TRUE(f);
-    const std::vector<SvgElement> bars = with_class(svg_elements(f->svg), "rect", "zup-b4");
+    const std::vector<SvgElement> bars = swatch_then_bars(svg_elements(f->svg), "zup-d4", "zup-b4");
     ASSERT_EQ(bars.size(), 2u);
     EXPECT_EQ(bars[1].attr("x"), "136.8");
     EXPECT_EQ(bars[1].attr("width"), "326.4");
@@ -260,8 +268,8 @@ TEST(CivilHydrologyFigures, RoutingHydrographPeakStemsAndCaption) {
   const std::optional<figures::Figure> f = c.figure();
   ASSERT_TRUE(f);
   const std::vector<SvgElement> all = svg_elements(f->svg);
-  const std::vector<SvgElement> bars = with_class(all, "rect", "zup-b4");
-  ASSERT_EQ(bars.size(), 9u);  // the legend's swatch and eight inflows
+  const std::vector<SvgElement> bars = swatch_then_bars(all, "zup-d4", "zup-b4");
+  ASSERT_EQ(bars.size(), 9u);  // the legend's solid swatch and eight inflows
   EXPECT_EQ(bars[1].attr("x"), "110.9");
   EXPECT_EQ(bars[1].attr("y"), "247.3");
   EXPECT_EQ(bars[1].attr("width"), "29.9");

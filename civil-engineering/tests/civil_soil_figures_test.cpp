@@ -314,6 +314,35 @@ TEST(CivilSoilFigures, VerticalCurveTangentsMarksAndLegend) {
   EXPECT_TRUE(has_circle(all, "zup-m", "240.0", "131.8"));   // the answer
   EXPECT_TRUE(text_with(all, "turn 1520 m, 118.8 m"));
   EXPECT_TRUE(text_with(all, "118.2 m"));
+  // Each label on the side away from the other point, so that neither reads
+  // as the other's: the turning point (x 324) lies right of the station (x
+  // 240), so the station's label ends left of its marker and the turning
+  // point's starts right of its own, above the crest.
+  const SvgElement* turn = text_with(all, "turn 1520 m, 118.8 m");
+  const SvgElement* station = text_with(all, "118.2 m");
+  ASSERT_TRUE(turn && station);
+  EXPECT_EQ(station->attr("text-anchor"), "end");
+  EXPECT_LT(std::stod(station->attr("x")), 240);
+  EXPECT_EQ(turn->attr("text-anchor"), "start");
+  EXPECT_GT(std::stod(turn->attr("x")), 324);
+  EXPECT_LT(std::stod(turn->attr("y")), 107.6);
+  // A sag with its turning point 30 m past the given station: the same sides,
+  // the turning point's label under the lowest point.
+  Case sag("vertical_parabolic_curve", {num("L", 240), num("PVI", 1000), num("elev_PVI", 95), num("g1", -0.025),
+                                        num("g2", 0.015), num("x", 1000)});
+  const std::optional<figures::Figure> s = sag.figure();
+  ASSERT_TRUE(s);
+  const std::vector<SvgElement> sag_all = svg_elements(s->svg);
+  const SvgElement* sag_turn = text_with(sag_all, "turn 1030 m, 96.12 m");
+  const SvgElement* sag_station = text_with(sag_all, "96.2 m");
+  ASSERT_TRUE(sag_turn && sag_station) << s->svg;
+  const std::vector<SvgElement> turn_dots = with_class(sag_all, "circle", "zup-d2");
+  const std::vector<SvgElement> station_dots = with_class(sag_all, "circle", "zup-m");
+  ASSERT_EQ(turn_dots.size(), 1u);
+  ASSERT_EQ(station_dots.size(), 1u);
+  EXPECT_LT(std::stod(sag_station->attr("x")), std::stod(station_dots[0].attr("cx")));
+  EXPECT_GT(std::stod(sag_turn->attr("x")), std::stod(turn_dots[0].attr("cx")));
+  EXPECT_GT(std::stod(sag_turn->attr("y")), std::stod(turn_dots[0].attr("cy")));
   // A turning point off the curve is named in the caption but not marked.
   Case off("vertical_parabolic_curve", vertical_curve_inputs());
   off.set_value("x_turn", 1700);

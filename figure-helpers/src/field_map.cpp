@@ -142,7 +142,11 @@ std::optional<figures::TextBox> iso_label_place(const std::vector<Segment>& segm
   }
   for (std::size_t k : order) {
     const Segment& s = segments[k];
-    const double lx = std::clamp((s.first.first + s.second.first) / 2, 114.0, 486.0);
+    // Inside the frame by the label's own half width, so that a long level
+    // never reaches across the frame line.
+    const double half = std::min(lw / 2 + 5, 150.0);
+    const double lx = std::clamp((s.first.first + s.second.first) / 2, std::max(114.0, figures::kPlotArea.left + half),
+                                 std::min(486.0, figures::kPlotArea.right() - half));
     const double ly = std::clamp((s.first.second + s.second.second) / 2 - 3, 56.0, 275.0);
     const figures::TextBox box{lx - lw / 2 - 2, ly - 10, lx + lw / 2 + 2, ly + 3};
     if (std::all_of(taken.begin(), taken.end(), [&](const figures::TextBox& t) { return box.clear_of(t, kGap); }))

@@ -42,6 +42,13 @@ std::string label_in_room(std::string_view label, double room) {
   return figures::fit_keeping_unit(label, figures::text_style_of_class("zup-l"), std::max(room, 0.0));
 }
 
+// The solid fill of a swatch's colour: a legend's box reads as its colour
+// whatever lies under it, where the bars and bands it names are see-through.
+std::string opaque_swatch(const std::string& cls) {
+  if (cls.starts_with("zup-b") || cls.starts_with("zup-s")) return "zup-d" + cls.substr(5);
+  return cls;
+}
+
 // Tick texts nearer than this read as one number.
 constexpr double kTickGap = 8;
 
@@ -177,7 +184,7 @@ int legend_rows(std::string& body, const std::vector<LegendEntry>& entries) {
       body += "<path class=\"" + e.cls + "\" d=\"M" + fixed1(x) + "," + fixed1(y) + " L" + fixed1(x + 18) + "," +
               fixed1(y) + "\"/>";
     else
-      body += "<rect class=\"" + e.cls + "\" x=\"" + fixed1(x) + "\" y=\"" + fixed1(y - 6) +
+      body += "<rect class=\"" + opaque_swatch(e.cls) + "\" x=\"" + fixed1(x) + "\" y=\"" + fixed1(y - 6) +
               "\" width=\"14\" height=\"11\"/>";
     body += "<text class=\"zup-lt\" x=\"" + fixed1(x + 22) + "\" y=\"" + fixed1(y + 4) + "\">" + xml_escape(e.label) +
             "</text>";

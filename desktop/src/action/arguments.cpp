@@ -225,11 +225,12 @@ TextResult<NavChoice> parse_show_hide(std::string_view text) {
 }
 
 TextResult<std::string> parse_scroll_target(std::string_view text) {
-  static constexpr std::string_view kAreas[] = {"navigation", "home", "model", "answer", "inputs", "explanation"};
+  static constexpr std::string_view kAreas[] = {"navigation", "home",        "model",   "answer",
+                                                "inputs",     "explanation", "enlarged"};
   const std::string t = ascii_lower(trim(text));
   for (std::string_view area : kAreas)
     if (t == area) return t;
-  return error_text(quoted(text) + " does not scroll: use one of navigation, home, model, answer, inputs, explanation");
+  return error_text(quoted(text) + " does not scroll: use one of navigation, home, model, answer, inputs, explanation, enlarged");
 }
 
 TextResult<ScrollAmount> parse_scroll_amount(std::string_view text) {

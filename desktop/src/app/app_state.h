@@ -121,6 +121,8 @@ struct ScreenReport {
   std::map<std::string, float> scroll_offsets;
   // The figures card showed its figures as tabs (one at a time).
   bool figures_as_tabs = false;
+  // The enlarged figure's title as its lines were drawn.
+  std::vector<std::string> enlarged_title_lines;
 };
 
 // [SECTION] The open page

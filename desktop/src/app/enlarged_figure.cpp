@@ -36,6 +36,18 @@ float paint_wrapped(const SizedFont& f, std::string_view text, Rgba color, ImVec
   return wrapped_height(f, text, wrap);
 }
 
+// The height of a text whose lines are already broken, drawn unwrapped.
+float unwrapped_height(const SizedFont& f, std::string_view text) {
+  if (f.font == nullptr || text.empty()) return 0.0f;
+  return f.font->CalcTextSizeA(f.size, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).y;
+}
+
+// Paints a text broken into lines at its own line breaks only.
+void paint_lines(const SizedFont& f, std::string_view text, Rgba color, ImVec2 at) {
+  if (f.font == nullptr || text.empty()) return;
+  ImGui::GetWindowDrawList()->AddText(f.font, f.size, at, color.packed(), text.data(), text.data() + text.size(), 0.0f);
+}
+
 // An outline button placed with its right edge at `right`, centred on the
 // row; returns its response and moves `right` past its left edge.
 Response pager_button(const Palette& p, std::string_view text, float& right, float row_top, float row_height) {
@@ -65,7 +77,6 @@ void enlarged_figure_window(DesktopApp& app, CapabilityPage& page, std::size_t i
 
   // The header row, right to left: Close, Next, Previous, the count; the
   // title takes what is left, wrapping.
-  const ImVec2 at = ImGui::GetCursorScreenPos();
   const SizedFont title_font = family_font(math::kBoldFamily, 17.0f);
   const std::string position = fmt::format("{} of {}", index + 1, count);
   const ImGuiStyle& style = ImGui::GetStyle();
@@ -76,12 +87,43 @@ void enlarged_figure_window(DesktopApp& app, CapabilityPage& page, std::size_t i
       buttons_w += style.ItemSpacing.x + text_width(math::kProportionalFamily, 13.0f, t) + style.FramePadding.x * 2.0f;
     buttons_w += style.ItemSpacing.x + text_width(math::kProportionalFamily, 12.5f, position);
   }
-  const float title_wrap = std::max(dw - buttons_w - 12.0f, 40.0f);
   const float control_h = std::max({app.styles.current().interact_height, ImGui::GetFrameHeight(),
                                     std::max(28.0f, button_font.size + style.FramePadding.y * 2.0f)});
-  // Broken at blanks only, never inside a number or a unit.
+  // The title wraps only between words: beside the buttons while its widest
+  // word fits there, else on a row of its own above them at the figure's
+  // width. Its lines are drawn as broken here, never broken again.
+  float widest_word = 0.0f;
+  for (std::size_t from = 0; from <= figure.title.size();) {
+    std::size_t blank = figure.title.find(' ', from);
+    if (blank == std::string::npos) blank = figure.title.size();
+    widest_word = std::max(widest_word, text_width(math::kBoldFamily, 17.0f,
+                                                   std::string_view(figure.title).substr(from, blank - from)));
+    from = blank + 1;
+  }
+  const float beside = dw - buttons_w - 12.0f;
+  const bool own_row = widest_word + 1.0f > beside;
+  const float title_wrap = std::max(own_row ? dw : beside, widest_word + 1.0f);
   const std::string title = wrap_question(figure.title, title_font, std::max(title_wrap - 1.0f, 1.0f)).shown;
-  const float row_h = std::max(control_h, wrapped_height(title_font, title, title_wrap));
+  const float title_h = unwrapped_height(title_font, title);
+  {
+    std::vector<std::string>& lines = app.screen.enlarged_title_lines;
+    lines.clear();
+    for (std::size_t from = 0; from <= title.size();) {
+      std::size_t nl = title.find('\n', from);
+      if (nl == std::string::npos) nl = title.size();
+      lines.push_back(title.substr(from, nl - from));
+      from = nl + 1;
+    }
+  }
+  if (own_row) {
+    const ImVec2 t = ImGui::GetCursorScreenPos();
+    paint_lines(title_font, title, p.text, t);
+    region_list.emplace_back("enlarged_title", Rect{t.x, t.y, t.x + title_wrap, t.y + title_h});
+    ImGui::Dummy(ImVec2(dw, title_h));
+    vertical_space(6.0f);
+  }
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float row_h = own_row ? control_h : std::max(control_h, title_h);
 
   float right = at.x + dw;
   const Response close = pager_button(p, "Close", right, at.y, row_h);
@@ -103,8 +145,11 @@ void enlarged_figure_window(DesktopApp& app, CapabilityPage& page, std::size_t i
   if (close_clicked) window_action = action::Close{};
   if (next_clicked) window_action = action::NextFigure{};
   if (previous_clicked) window_action = action::PreviousFigure{};
-  const float title_h = wrapped_height(title_font, title, title_wrap);
-  paint_wrapped(title_font, title, p.text, ImVec2(at.x, at.y + (row_h - title_h) * 0.5f), title_wrap);
+  if (!own_row) {
+    const ImVec2 t(at.x, at.y + (row_h - title_h) * 0.5f);
+    paint_lines(title_font, title, p.text, t);
+    region_list.emplace_back("enlarged_title", Rect{t.x, t.y, t.x + title_wrap, t.y + title_h});
+  }
   ImGui::SetCursorScreenPos(at);
   ImGui::Dummy(ImVec2(dw, row_h));
 
@@ -134,6 +179,13 @@ void enlarged_figure_window(DesktopApp& app, CapabilityPage& page, std::size_t i
     const std::string caption = wrap_question(figure.caption, caption_font, std::max(dw - 1.0f, 1.0f)).shown;
     const float h = paint_wrapped(caption_font, caption, p.text_dim, c, dw);
     ImGui::Dummy(ImVec2(dw, h));
+    // Its last line as far as the window shows it: whole once scrolled to.
+    const std::size_t last_break = caption.rfind('\n');
+    const float last_h =
+        unwrapped_height(caption_font, last_break == std::string::npos ? caption : caption.substr(last_break + 1));
+    const ImRect shown = ImGui::GetCurrentWindow()->InnerClipRect;
+    const Rect last_line{c.x, std::max(c.y + h - last_h, shown.Min.y), c.x + dw, std::min(c.y + h, shown.Max.y)};
+    if (last_line.bottom > last_line.top) region_list.emplace_back("enlarged_caption_end", last_line);
   }
 }
 

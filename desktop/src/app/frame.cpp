@@ -320,7 +320,7 @@ void central(DesktopApp& app, Frame& fr, float left) {
 void set_backdrop(float alpha) { ImGui::GetStyle().Colors[ImGuiCol_ModalWindowDimBg] = ImVec4(0, 0, 0, alpha / 255.0f); }
 
 // Shows the modal `id` while `shown`; true when inside it (call EndPopup).
-bool begin_modal(const char* id, bool shown, const Palette& p, float margin) {
+bool begin_modal(const char* id, bool shown, const Palette& p, float margin, bool scrollbar = false) {
   if (shown && !ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
   if (!shown && !ImGui::IsPopupOpen(id)) return false;
   const ImGuiIO& io = ImGui::GetIO();
@@ -330,8 +330,13 @@ bool begin_modal(const char* id, bool shown, const Palette& p, float margin) {
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(margin, margin));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 16.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_PopupBorderSize, 1.0f);
-  const bool open = ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-                                                              ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove);
+  // A window taller than its room shows a scroll bar when asked to, so that
+  // what lies below is seen to be there.
+  const ImGuiWindowFlags decoration =
+      scrollbar ? ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse
+                : ImGuiWindowFlags_NoDecoration;
+  const bool open = ImGui::BeginPopupModal(
+      id, nullptr, decoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove);
   ImGui::PopStyleVar(3);
   ImGui::PopStyleColor(2);
   if (open && !shown) {
@@ -369,8 +374,17 @@ void enlarged_window(DesktopApp& app, Frame& fr) {
   if (consume_key(SDL_SCANCODE_RIGHT, Mod::None)) fr.window_action = action::NextFigure{};
   if (consume_key(SDL_SCANCODE_LEFT, Mod::None)) fr.window_action = action::PreviousFigure{};
   set_backdrop(app.dark ? 190.0f : 120.0f);
-  if (!begin_modal("##enlarged", true, fr.palette, 20.0f)) return;
+  // The window stays inside the main window, a small margin from its
+  // edges, at every size and zoom; what does not fit scrolls (the wheel,
+  // or "scroll enlarged").
+  constexpr float kScreenMargin = 12.0f;
+  ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f),
+                                      ImVec2(std::max(fr.screen_rect.width() - 2.0f * kScreenMargin, 1.0f),
+                                             std::max(fr.screen_rect.height() - 2.0f * kScreenMargin, 1.0f)));
+  if (const std::optional<float> y = apply_scroll_request(app, "enlarged")) ImGui::SetNextWindowScroll(ImVec2(-1.0f, *y));
+  if (!begin_modal("##enlarged", true, fr.palette, 20.0f, true)) return;
   enlarged_figure_window(app, *page, *app.enlarged_figure, fr.palette, fr.screen_rect, fr.region_list, fr.window_action);
+  remember_scroll_offset(app, "enlarged", ImGui::GetScrollY());
   if (modal_asks_to_close() && !fr.window_action) fr.window_action = action::Close{};
   record_region(app, "enlarged", window_rect(), fr.screen_rect);
   for (auto& [name, rect] : fr.region_list) record_region(app, name, rect, fr.screen_rect);

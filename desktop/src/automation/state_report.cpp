@@ -356,10 +356,14 @@ JsonValue enlarged_section(const DesktopApp& app, const CapabilityPage& page) {
   if (!app.enlarged_figure || *app.enlarged_figure >= page.figures.size()) return JsonValue::null();
   const std::size_t i = *app.enlarged_figure;
   const PageFigure& f = page.figures[i];
-  return Obj(4)
+  std::vector<JsonValue> lines;
+  for (const std::string& line : app.last_screen.enlarged_title_lines)
+    lines.push_back(JsonValue::string(process::lossy_utf8(line)));
+  return Obj(5)
       .count("index", i + 1)
       .count("of", page.figures.size())
       .text("title", f.title)
+      .add("title_lines", JsonValue::array(std::move(lines)))
       .text("caption", f.caption)
       .done();
 }

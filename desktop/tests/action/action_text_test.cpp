@@ -176,7 +176,7 @@ TEST(ActionText, FailuresNameTheProblem) {
       {"nav Maybe", "\"maybe\": use show, hide or toggle"},
       {"wait 601s", "\"601s\": wait idle, or a time such as 500, 500ms or 2s (at most 10 minutes)"},
       {"wait -1", "\"-1\": wait idle, or a time such as 500, 500ms or 2s (at most 10 minutes)"},
-      {"scroll Sideways 3", "\"Sideways\" does not scroll: use one of navigation, home, model, answer, inputs, explanation"},
+      {"scroll Sideways 3", "\"Sideways\" does not scroll: use one of navigation, home, model, answer, inputs, explanation, enlarged"},
       {"scroll answer a lot", "\"a lot\": give points (positive scrolls down), top or bottom"},
       {"scroll answer", "\"\": give points (positive scrolls down), top or bottom"},
       {"figure 0", "numbers count from 1"},

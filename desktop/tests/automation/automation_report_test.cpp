@@ -494,7 +494,12 @@ TEST_F(AutomationReport, FiguresAndEnlarged) {
   EXPECT_EQ(text_of(at(f, "current")), "2");
   EXPECT_EQ(text_of(at(report(), "enlarged")), "null");
   app_->enlarged_figure = 1;
-  EXPECT_EQ(text_of(at(report(), "enlarged")), R"({"index":2,"of":2,"title":"Velocity","caption":"Velocity caption"})");
+  // No frame has laid it out yet: no title lines.
+  EXPECT_EQ(text_of(at(report(), "enlarged")),
+            R"({"index":2,"of":2,"title":"Velocity","title_lines":[],"caption":"Velocity caption"})");
+  // The lines the last frame drew the title in.
+  app_->last_screen.enlarged_title_lines = {"Velocity"};
+  EXPECT_EQ(text_of(at(at(report(), "enlarged"), "title_lines")), R"(["Velocity"])");
   // Beyond the figures (a new answer brought fewer).
   app_->enlarged_figure = 2;
   EXPECT_EQ(text_of(at(report(), "enlarged")), "null");

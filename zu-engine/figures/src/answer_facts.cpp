@@ -244,10 +244,61 @@ std::optional<std::string> entry_label(const OutputEntry& entry) {
   return std::nullopt;
 }
 
+namespace {
+
+// A unit's text in one spelling: no blanks, "**" as "^", and a bracketed
+// fraction of a power as its decimal ("m^(1/2)/s" reads "m^0.5/s").
+std::string unit_spelling(std::string_view unit) {
+  std::string out;
+  for (std::size_t i = 0; i < unit.size(); ++i) {
+    if (unit[i] == ' ') continue;
+    if (unit.substr(i, 2) == "**") {
+      out += '^';
+      ++i;
+      continue;
+    }
+    if (unit[i] == '^' && i + 1 < unit.size() && unit[i + 1] == '(') {
+      const std::size_t close = unit.find(')', i + 2);
+      const std::string_view inner = close == std::string_view::npos ? std::string_view() : unit.substr(i + 2, close - i - 2);
+      const std::size_t slash = inner.find('/');
+      const auto p = slash == std::string_view::npos ? std::nullopt : parse_float_text(inner.substr(0, slash));
+      const auto q = slash == std::string_view::npos ? std::nullopt : parse_float_text(inner.substr(slash + 1));
+      if (p && q && *q != 0) {
+        out += '^' + format_sig(6, *p / *q);
+        i = close;
+        continue;
+      }
+    }
+    out += unit[i];
+  }
+  return out;
+}
+
+} // namespace
+
+std::string without_unit_group(std::string_view meaning, std::string_view unit) {
+  if (unit.empty() || unit == "1" || !meaning.ends_with(")")) return std::string(meaning);
+  // The group that closes the meaning, brackets inside it included.
+  int depth = 0;
+  std::size_t open = std::string_view::npos;
+  for (std::size_t i = meaning.size(); i-- > 0;) {
+    depth += meaning[i] == ')' ? 1 : meaning[i] == '(' ? -1 : 0;
+    if (depth == 0) {
+      open = i;
+      break;
+    }
+  }
+  if (open == std::string_view::npos || open == 0 || meaning[open - 1] != ' ') return std::string(meaning);
+  if (unit_spelling(meaning.substr(open + 1, meaning.size() - open - 2)) != unit_spelling(unit))
+    return std::string(meaning);
+  return std::string(meaning.substr(0, open - 1));
+}
+
 std::string value_label(std::span<const OutputEntry> entries, const PlottedQuantity& q) {
   const OutputEntry* e = find_entry(entries, q.name);
   std::string base = (e && !e->meaning.empty()) ? e->meaning : q.name;
   const bool with_unit = e && !e->unit.empty() && e->unit != "1";
+  if (with_unit) base = without_unit_group(base, e->unit);
   // Most meanings already close with their unit in parentheses, some with
   // more words after it ("(m^3/s per cm)"); that group is taken off and
   // written once at the end, after the entry number, so that cutting a long

@@ -74,7 +74,9 @@ AxisScale value_axis(double vmin, double vmax) {
     top += d;
   }
   const double pad = 0.06 * (top - bottom);
-  y.lo = bottom - pad;
+  // Below a negative bar there is room for its text, as there is above a
+  // positive one: twice the pad.
+  y.lo = bottom - (vmin < 0 ? 2 * pad : pad);
   y.hi = top + pad;
   return y;
 }
@@ -131,11 +133,9 @@ std::string bar_chart(std::span<const std::string> labels, std::span<const BarSe
       body += std::string("<rect class=\"") + cls + "\" x=\"" + fixed1(x) + "\" y=\"" + fixed1(top) +
               "\" width=\"" + fixed1(std::max(w - 1, 1.0)) + "\" height=\"" + fixed1(std::max(h, 0.5)) + "\"/>";
       if (value_texts) {
-        // The text never rises above the plot area.
+        // A negative bar's text always below its end (the axis leaves room
+        // for it), a positive one's above; never above the plot area.
         double ty = (y.log || v >= 0) ? top - 4 : top + h + 13;
-        // Below a bar that reaches the frame's bottom there is no room: the
-        // text goes above the zero line instead.
-        if (ty > kBottom - 4) ty = base - 4;
         if (ty < 55) ty = 55;
         body += "<text class=\"zup-bt\" x=\"" + fixed1(x + w / 2) + "\" y=\"" + fixed1(ty) +
                 "\" text-anchor=\"middle\">" + svg_escape(format_sig(4, v / kilo)) + "</text>";

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 
+#include "zu/base/num.h"
 #include "zu/base/utf8.h"
 #include "zu/figures/plot_area.h"
 #include "zu/figures/svg.h"
@@ -27,6 +30,7 @@ const char* const kLine[] = {"zup-c", "zup-c2", "zup-c3", "zup-c4"};
 const char* const kDot[] = {"zup-d", "zup-d2", "zup-d3", "zup-d4"};
 const char* const kSwatch[] = {"zup-b", "zup-b2", "zup-b3", "zup-b4"};
 const char* const kBand[] = {"zup-s", "zup-s2", "zup-s3", "zup-s4"};
+const char* const kBandSwatch[] = {"zup-d", "zup-d2", "zup-d3", "zup-d4"};
 
 bool finite(double v) { return std::isfinite(v); }
 
@@ -101,8 +105,19 @@ std::optional<AxisScale> y_axis(std::span<const ChartSeries> series, const Chart
   return AxisScale{lo, hi, kBottom, kTop, false};
 }
 
-void draw_bands(std::string& body, std::span<const ChartBand> bands, const AxisScale& x) {
-  std::vector<std::string> labels;
+// The bands' words in the order their colours go: sorted, so that the same
+// words take the same colours on every figure of a page, whichever comes
+// first along a figure's x axis.
+std::vector<std::string> band_words(std::span<const ChartBand> bands) {
+  std::vector<std::string> words;
+  for (const ChartBand& b : bands)
+    if (b.label && std::find(words.begin(), words.end(), *b.label) == words.end()) words.push_back(*b.label);
+  std::sort(words.begin(), words.end());
+  return words;
+}
+
+void draw_bands(std::string& body, std::span<const ChartBand> bands, const AxisScale& x,
+                const std::vector<std::string>& words) {
   std::size_t i = 0;
   while (i < bands.size()) {
     // A run: the entry and the following entries with its label.
@@ -116,9 +131,8 @@ void draw_bands(std::string& body, std::span<const ChartBand> bands, const AxisS
     // Edges halfway to the neighbours, or at the list's own ends.
     const double left_value = i == 0 ? bands[i].x : (bands[i - 1].x + bands[i].x) / 2;
     const double right_value = j + 1 == bands.size() ? bands[j].x : (bands[j].x + bands[j + 1].x) / 2;
-    // One class per distinct label, in order of first occurrence.
-    std::size_t k = std::find(labels.begin(), labels.end(), label) - labels.begin();
-    if (k == labels.size()) labels.push_back(label);
+    // One class per distinct word.
+    const std::size_t k = static_cast<std::size_t>(std::find(words.begin(), words.end(), label) - words.begin());
     // Clamped to the plot area; a NaN edge fails the comparison.
     double left = axis_pixel(x, left_value);
     double right = axis_pixel(x, right_value);
@@ -130,13 +144,40 @@ void draw_bands(std::string& body, std::span<const ChartBand> bands, const AxisS
               plot_edge_text(kPlotArea.height) + "\"/>";
     i = j + 1;
   }
-  // The band legend in the lower left corner, one row per label.
-  const std::size_t rows = std::min<std::size_t>(labels.size(), 4);
+}
+
+// The band legend, one row per word, in the corner of the plot where it
+// covers the fewest points of the curves (`covered` counts them for a box):
+// lower left, upper left, lower right, upper right. Over a curve it stands
+// on a backing of the panel's colour; its swatches are solid.
+void band_legend(std::string& body, const std::vector<std::string>& words,
+                 const std::function<std::size_t(const TextBox&)>& covered) {
+  const std::size_t rows = std::min<std::size_t>(words.size(), 4);
+  if (rows == 0) return;
+  double w = 0;
+  for (std::size_t r = 0; r < rows; ++r) w = std::max(w, 16 + measured_width(truncate_text(words[r], 40), "zup-lt"));
+  const double h = 16 * static_cast<double>(rows);
+  const double lower_top = 270 - 16 * static_cast<double>(rows - 1) - 11;
+  const std::pair<double, double> corners[] = {
+      {104, lower_top}, {104, kTop + 6}, {kRight - 8 - w, lower_top}, {kRight - 8 - w, kTop + 6}};
+  std::size_t best = 0, least = static_cast<std::size_t>(-1);
+  for (std::size_t c = 0; c < 4; ++c) {
+    const auto [cx, cy] = corners[c];
+    const std::size_t n = covered(TextBox{cx - 3, cy - 3, cx + w + 3, cy + h + 1});
+    if (n < least) {
+      least = n;
+      best = c;
+    }
+  }
+  const auto [x, top] = corners[best];
+  if (least > 0)
+    body += "<rect class=\"zup-lb\" x=\"" + fixed1(x - 3) + "\" y=\"" + fixed1(top - 3) + "\" width=\"" +
+            fixed1(w + 6) + "\" height=\"" + fixed1(h + 2) + "\" rx=\"3\"/>";
   for (std::size_t r = 0; r < rows; ++r) {
-    const double baseline = 270 - 16 * static_cast<double>(rows - 1) + 16 * static_cast<double>(r);
-    body += std::string("<rect class=\"") + kBand[r] + "\" x=\"104\" y=\"" + fixed1(baseline - 9) +
-            "\" width=\"12\" height=\"10\"/><text class=\"zup-lt\" x=\"120\" y=\"" + fixed1(baseline) + "\">" +
-            svg_escape(truncate_text(labels[r], 40)) + "</text>";
+    const double baseline = top + 11 + 16 * static_cast<double>(r);
+    body += std::string("<rect class=\"") + kBandSwatch[r] + "\" x=\"" + fixed1(x) + "\" y=\"" + fixed1(baseline - 9) +
+            "\" width=\"12\" height=\"10\"/><text class=\"zup-lt\" x=\"" + fixed1(x + 16) + "\" y=\"" +
+            fixed1(baseline) + "\">" + svg_escape(truncate_text(words[r], 40)) + "</text>";
   }
 }
 
@@ -201,18 +242,55 @@ std::string series_path(std::span<const ChartPoint> points, const AxisScale& x, 
   return d;
 }
 
+namespace {
+
+// The solid fill of a swatch's colour: a legend's box reads as its colour
+// whatever lies under it, where the bars and bands it names are see-through.
+std::string opaque_swatch(std::string_view cls) {
+  if (cls.starts_with("zup-b") || cls.starts_with("zup-s")) return "zup-d" + std::string(cls.substr(5));
+  return std::string(cls);
+}
+
+} // namespace
+
 void legend_swatches(std::string& body, std::span<const Swatch> swatches) {
-  double x = kRight;
-  std::size_t written = 0;
-  for (std::size_t i = swatches.size(); i-- > 0 && written < 4;) {
-    const Swatch& s = swatches[i];
-    if (s.label.empty()) continue;
-    const std::string label = truncate_text(s.label, 22);
-    x -= 7 * static_cast<double>(utf8_length(label)) + 22;
-    body += "<rect class=\"" + svg_escape(s.cls) + "\" x=\"" + fixed1(x) +
-            "\" y=\"28\" width=\"12\" height=\"10\"/><text class=\"zup-lt\" x=\"" + fixed1(x + 16) + "\" y=\"37\">" +
-            svg_escape(label) + "</text>";
-    ++written;
+  // The last four entries with a label, in list order.
+  std::vector<std::pair<std::string, std::string>> entries;  // label, class
+  for (std::size_t i = swatches.size(); i-- > 0 && entries.size() < 4;)
+    if (!swatches[i].label.empty())
+      entries.insert(entries.begin(), {truncate_text(swatches[i].label, 22), opaque_swatch(swatches[i].cls)});
+  if (entries.empty()) return;
+  // Each entry is its box, a blank and its text, measured; entries keep a
+  // gap between them and wrap to a row above rather than touch.
+  constexpr double kBox = 12, kToText = 4, kGap = 14;
+  auto width = [&](const std::string& label) { return kBox + kToText + measured_width(label, "zup-lt"); };
+  std::vector<std::vector<std::size_t>> rows{{}};
+  double used = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const double w = width(entries[i].first) + (rows.back().empty() ? 0 : kGap);
+    if (!rows.back().empty() && used + w > kRight - kLeft) {
+      rows.push_back({});
+      used = 0;
+    }
+    used += width(entries[i].first) + (rows.back().empty() ? 0 : kGap);
+    rows.back().push_back(i);
+  }
+  // The last row sits just above the plot, earlier ones above it; each
+  // ends at the plot's right edge. Entries are written from the last one
+  // back, as the row is laid from its right end.
+  for (std::size_t r = rows.size(); r-- > 0;) {
+    const double top = 28 - 18 * static_cast<double>(rows.size() - 1 - r);
+    double x = kRight;
+    for (std::size_t k = rows[r].size(); k-- > 0;) {
+      const std::size_t i = rows[r][k];
+      x -= width(entries[i].first);
+      const double at = std::max(x, 4.0);
+      body += "<rect class=\"" + svg_escape(entries[i].second) + "\" x=\"" + fixed1(at) + "\" y=\"" +
+              plain_decimal(top) + "\" width=\"12\" height=\"10\"/><text class=\"zup-lt\" x=\"" +
+              fixed1(at + kBox + kToText) + "\" y=\"" + plain_decimal(top + 9) + "\">" + svg_escape(entries[i].first) +
+              "</text>";
+      x -= kGap;
+    }
   }
 }
 
@@ -223,7 +301,8 @@ std::string line_chart(std::span<const ChartSeries> series, std::span<const Char
   const ChartAxes axes = line_chart_axes(series, x_lo, x_hi, marker, flags);
   std::string body;
   // The bands under everything else.
-  draw_bands(body, bands, axes.x);
+  const std::vector<std::string> words = band_words(bands);
+  draw_bands(body, bands, axes.x, words);
   plot_axes(body, axes.x, axes.y, x_title, y_title, marker_title);
   // Without values only the marker's x can be shown.
   if (!axes.y) {
@@ -233,6 +312,7 @@ std::string line_chart(std::span<const ChartSeries> series, std::span<const Char
         body += "<line class=\"zup-k\" x1=\"" + fixed1(mx) + "\" y1=\"" + plot_edge_text(kTop) +
                 "\" x2=\"" + fixed1(mx) + "\" y2=\"" + plot_edge_text(kBottom) + "\"/>";
     }
+    band_legend(body, words, [](const TextBox&) { return std::size_t{0}; });
     return body;
   }
   const AxisScale& y = *axes.y;
@@ -266,6 +346,39 @@ std::string line_chart(std::span<const ChartSeries> series, std::span<const Char
     for (std::size_t k = 0; k < series.size(); ++k) swatches.push_back(Swatch{series[k].name, kSwatch[k % 4]});
     legend_swatches(body, swatches);
   }
+  // The band legend where it covers the fewest points of the curves and
+  // none of the marker.
+  band_legend(body, words, [&](const TextBox& box) {
+    auto in = [&](double px, double py) {
+      return px >= box.left && px <= box.right && py >= box.top && py <= box.bottom;
+    };
+    std::size_t n = 0;
+    for (const ChartSeries& c : series) {
+      bool pen_down = false;
+      double lx = 0, ly = 0;
+      for (const ChartPoint& p : c.points) {
+        const double px = axis_pixel(axes.x, p.x), py = axis_pixel(y, p.y);
+        if (!p.valid || !finite(px) || !finite(py)) {
+          pen_down = false;
+          continue;
+        }
+        // Points along the segment from the last one, 3 px apart.
+        if (!pen_down) {
+          lx = px;
+          ly = py;
+        }
+        const int steps = static_cast<int>(std::min(std::ceil(std::hypot(px - lx, py - ly) / 3), 400.0)) + 1;
+        for (int k = 1; k <= steps; ++k)
+          n += in(lx + (px - lx) * k / steps, ly + (py - ly) * k / steps) ? 1 : 0;
+        lx = px;
+        ly = py;
+        pen_down = true;
+      }
+    }
+    if (marker && finite(axis_pixel(axes.x, marker->first)) && finite(axis_pixel(y, marker->second)))
+      n += in(axis_pixel(axes.x, marker->first), axis_pixel(y, marker->second)) ? 1000 : 0;
+    return n;
+  });
   // The marker, unless a log axis cannot show it.
   if (marker && (marker->second > 0 || !y.log)) draw_marker(body, axes.x, y, *marker, marker_label);
   return body;

@@ -103,6 +103,8 @@ constexpr double kTickGap = 8;
 // room left of the widest.
 constexpr double kYTickEnd = 90;
 constexpr double kSecondYLine = 36;
+// A tick text and the y label beside it keep this much apart.
+constexpr double kTickClear = 5;
 
 constexpr double kLeft = kPlotArea.left;
 constexpr double kRight = kPlotArea.right();
@@ -139,7 +141,11 @@ void y_label_lines(std::string& body, std::string_view label, double widest_tick
   double w = 0;
   for (const std::string& l : lines) w = std::max(w, measured_width(l, label_style()));
   const double centre = std::max(kYLabelCentre, kYLabelTop + w / 2);
-  const char* xs[2][2] = {{"16", ""}, {"14", "31"}};
+  // One line moves left of 16, as far as the figure's edge allows, when
+  // the widest tick text would otherwise meet it.
+  const double one_x = std::max(12.5, std::min(16.0, kYTickEnd - widest_tick - kTickClear - 0.24 * label_style().size));
+  const std::string one = one_x == 16.0 ? std::string("16") : fixed1(one_x);
+  const std::string xs[2][2] = {{one, ""}, {"14", "31"}};
   for (std::size_t i = 0; i < lines.size(); ++i)
     body += std::string("<text class=\"zup-l\" transform=\"translate(") + xs[lines.size() - 1][i] + "," +
             fixed1(centre) + ") rotate(-90)\" text-anchor=\"middle\">" + svg_escape(lines[i]) + "</text>";

@@ -143,7 +143,7 @@ std::string sweep_label(const SweepVariable& v) {
 }
 
 std::string sweep_axis_text(const SweepVariable& v) {
-  std::string text = truncate_text(capitalise_first(v.label), 52);
+  std::string text = truncate_text(capitalise_first(without_unit_group(v.label, v.unit)), 52);
   if (!v.unit.empty() && v.unit != "1") text += " (" + v.unit + ")";
   return text;
 }

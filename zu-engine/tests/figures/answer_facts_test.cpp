@@ -315,5 +315,27 @@ TEST(FigureAnswerFacts, OutputsAndInputSpecsFromTheModel) {
   EXPECT_TRUE(answer_outputs(model, "ohm", r).empty());
 }
 
+// A meaning's closing bracket group comes off when it names the unit, in
+// any spelling, so that a label writes the unit once.
+TEST(AnswerFacts, UnitGroupTakenOffInAnySpelling) {
+  struct Case {
+    const char* meaning;
+    const char* unit;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"Chezy coefficient (m^(1/2)/s)", "m^0.5/s", "Chezy coefficient"},
+      {"Chezy coefficient (m^0.5/s)", "m^0.5/s", "Chezy coefficient"},
+      {"Flow (m**3/s)", "m^3/s", "Flow"},
+      {"Ordinates (m^3/s per cm)", "m^3/s", "Ordinates (m^3/s per cm)"},
+      {"Head (upstream)", "m", "Head (upstream)"},
+      {"Depth", "m", "Depth"},
+      {"(m)", "m", "(m)"},
+      {"Count (1)", "1", "Count (1)"},
+      {"Rate (t (days))", "days", "Rate (t (days))"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(without_unit_group(c.meaning, c.unit), c.kept) << c.meaning;
+}
+
 } // namespace
 } // namespace zu::figures

@@ -87,11 +87,24 @@ TEST(BarChart, WorkedExampleTexts) {
   for (const char* x : {"164.0", "300.0", "436.0"})
     EXPECT_NE(body.find(std::string(R"(<text class="zup-t" x=")") + x + R"(" y="298" text-anchor="middle">)"),
               std::string::npos);
-  // A negative value writes its text under the bar; here the bar reaches the
-  // frame's bottom, so the text goes above the zero line (y 181.9 - 4).
+  // A negative value writes its text under the bar's end, always: the axis
+  // leaves twice the pad below the lowest bar, so the bar ends at 254.2
+  // (174.9 + 79.3, bars_expected.py) and its text stands 13 px below.
   const std::string neg = bar_chart(std::vector<std::string>{"a", "b"}, std::vector<BarSeries>{series_of({-2, 3})}, {},
                                     "", "", "");
-  EXPECT_NE(neg.find(R"(y="177.9" text-anchor="middle">-2</text>)"), std::string::npos);
+  EXPECT_NE(neg.find(R"(y="267.2" text-anchor="middle">-2</text>)"), std::string::npos);
+  // Every negative bar of a row, the deepest included, has its text below.
+  const std::string row = bar_chart(std::vector<std::string>{"a", "b", "c"},
+                                    std::vector<BarSeries>{series_of({0.2998, -0.03891, -0.2609})}, {}, "", "", "");
+  const std::vector<SvgElement> elements = body_elements(row);
+  std::size_t negatives = 0;
+  for (std::size_t i = 0; i + 1 < elements.size(); ++i) {
+    const SvgElement &bar = elements[i], &text = elements[i + 1];
+    if (bar.name != "rect" || text.attr("class") != "zup-bt" || !text.text.starts_with("-")) continue;
+    EXPECT_GT(std::stod(text.attr("y")), std::stod(bar.attr("y")) + std::stod(bar.attr("height"))) << text.text;
+    ++negatives;
+  }
+  EXPECT_EQ(negatives, 2u);
 }
 
 TEST(BarChart, NothingWithoutLabelsOrValues) {

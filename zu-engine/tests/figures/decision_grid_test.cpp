@@ -152,7 +152,8 @@ TEST(FigureDecisionGrid, OneSampleAxis) {
   const std::optional<FigureDraft> d = grid_figure(b, product_facts(), plain("x", 1, true), y);
   ASSERT_TRUE(d);
   EXPECT_EQ(count(d->body, "height=\"10\""), 2u);                 // the legend swatches
-  EXPECT_EQ(count(d->body, "<rect class=\"zup-b"), 2u);           // and no cell
+  EXPECT_EQ(count(d->body, "<rect class=\"zup-d"), 2u);           // solid,
+  EXPECT_EQ(count(d->body, "<rect class=\"zup-b"), 0u);           // and no cell
   EXPECT_NE(d->body.find("cy=\"161.0\" r=\"8\""), std::string::npos);  // 278 - 1.12 / 2.24 * 234
 }
 

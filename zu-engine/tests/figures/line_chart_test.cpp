@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "figures/svg_check.h"
 #include "zu/figures/line_chart.h"
 #include "zu/figures/svg.h"
+#include "zu/figures/text_metrics.h"
 
 namespace zu::figures {
 namespace {
@@ -24,6 +27,24 @@ std::size_t count(const std::string& hay, const std::string& needle) {
 
 // A body as a document must be: well-formed, sheet classes only, no NaN or
 // infinity in any coordinate.
+// A legend entry as drawn: its swatch's class and x, its text, x and
+// baseline.
+struct LegendEntryAt {
+  std::string cls;
+  double box_x = 0;
+  std::string text;
+  double text_x = 0, y = 0;
+};
+
+std::vector<LegendEntryAt> legend_of(const std::string& body) {
+  static const std::regex kEntry(
+      R"re(<rect class="([a-z0-9-]+)" x="([-0-9.]+)" y="[-0-9.]+" width="12" height="10"/><text class="zup-lt" x="([-0-9.]+)" y="([-0-9.]+)">([^<]*)</text>)re");
+  std::vector<LegendEntryAt> out;
+  for (auto it = std::sregex_iterator(body.begin(), body.end(), kEntry); it != std::sregex_iterator(); ++it)
+    out.push_back({(*it)[1], std::stod((*it)[2]), svg_unescape((*it)[5].str()), std::stod((*it)[3]), std::stod((*it)[4])});
+  return out;
+}
+
 void expect_sound(const std::string& body) {
   const testing::SvgFacts f = testing::parse_svg(svg_document("zur-chart-1", 340, "t", "d", body));
   EXPECT_TRUE(f.well_formed) << body;
@@ -156,10 +177,22 @@ TEST(FigureLineChart, BandsAndTheirLegend) {
   EXPECT_NE(body.find("<rect class=\"zup-s2\" x=\"249.0\" y=\"44\" width=\"102.0\" height=\"234\"/>"),
             std::string::npos);
   EXPECT_NE(body.find("<rect class=\"zup-s2\" x=\"453.0\" y=\"44\" width=\"51.0\" height=\"234\"/>"), std::string::npos);
-  EXPECT_NE(body.find("<rect class=\"zup-s\" x=\"104\" y=\"245.0\" width=\"12\" height=\"10\"/>"
-                      "<text class=\"zup-lt\" x=\"120\" y=\"254.0\">a</text>"),
+  // The legend, solid swatches, in the upper left corner: the curve rising
+  // from the lower left leaves it free. Rows 16 px apart from 11 px under
+  // the corner's top at 44 + 6.
+  EXPECT_NE(body.find("<rect class=\"zup-d\" x=\"104.0\" y=\"52.0\" width=\"12\" height=\"10\"/>"
+                      "<text class=\"zup-lt\" x=\"120.0\" y=\"61.0\">a</text>"),
+            std::string::npos)
+      << body;
+  EXPECT_NE(body.find("<rect class=\"zup-d2\" x=\"104.0\" y=\"68.0\" width=\"12\" height=\"10\"/>"
+                      "<text class=\"zup-lt\" x=\"120.0\" y=\"77.0\">b</text>"),
             std::string::npos);
-  EXPECT_NE(body.find("<text class=\"zup-lt\" x=\"120\" y=\"270.0\">b</text>"), std::string::npos);
+  EXPECT_EQ(body.find("zup-lb"), std::string::npos);  // clear of the curve, no backing needed
+  // A curve through every corner: the legend stands on a backing.
+  const std::vector<ChartSeries> zigzag = {series_of("q", {0, 1, 2, 3, 4}, {1, 5, 1, 5, 1}),
+                                           series_of("r", {0, 1, 2, 3, 4}, {5, 1, 5, 1, 5})};
+  const std::string crossed = line_chart(zigzag, bands, "x", 0, 4, "y", {}, "", "", {});
+  EXPECT_NE(crossed.find("<rect class=\"zup-lb\""), std::string::npos) << crossed;
   // The bands come first, under the axes.
   EXPECT_LT(body.find("zup-s"), body.find("zup-f"));
   expect_sound(body);
@@ -213,24 +246,65 @@ TEST(FigureLineChart, SixSeriesClassesAndLegend) {
     classes.push_back((*it)[1]);
   EXPECT_EQ(classes, (std::vector<std::string>{"zup-c", "zup-c2", "zup-c3", "zup-c4", "zup-c", "zup-c2"}));
   EXPECT_EQ(body.find(">s1</text>"), std::string::npos);
-  // Right-aligned at 504, 7 x 2 + 22 px an entry, reading s2 to s5.
-  EXPECT_NE(body.find("x=\"376.0\" y=\"37\">s2</text>"), std::string::npos);
-  EXPECT_NE(body.find("x=\"484.0\" y=\"37\">s5</text>"), std::string::npos);
+  // The last four, reading s2 to s5 left to right, the last ending at 504.
+  const std::vector<LegendEntryAt> legend = legend_of(body);
+  ASSERT_EQ(legend.size(), 4u);
+  EXPECT_EQ(legend.front().text, "s5");
+  EXPECT_EQ(legend.back().text, "s2");
+  EXPECT_NEAR(legend.front().text_x + measured_width("s5", "zup-lt"), 504, 0.06);
   expect_sound(body);
 }
 
-TEST(FigureLineChart, LegendSwatchesExactText) {
-  std::string body;
-  const std::vector<Swatch> swatches = {{"skipped", "zup-b"}, {"", "zup-b2"}, {"ab", "zup-b3"}, {"a&b", "zup-b4"}};
-  legend_swatches(body, swatches);
-  // From the right: "a&b" takes 7 x 3 + 22 = 43 px, "ab" 36, "skipped" 71.
-  EXPECT_EQ(body,
-            "<rect class=\"zup-b4\" x=\"461.0\" y=\"28\" width=\"12\" height=\"10\"/>"
-            "<text class=\"zup-lt\" x=\"477.0\" y=\"37\">a&amp;b</text>"
-            "<rect class=\"zup-b3\" x=\"425.0\" y=\"28\" width=\"12\" height=\"10\"/>"
-            "<text class=\"zup-lt\" x=\"441.0\" y=\"37\">ab</text>"
-            "<rect class=\"zup-b\" x=\"354.0\" y=\"28\" width=\"12\" height=\"10\"/>"
-            "<text class=\"zup-lt\" x=\"370.0\" y=\"37\">skipped</text>");
+TEST(FigureLineChart, LegendSwatchesApartInListOrder) {
+  struct Case {
+    std::vector<Swatch> swatches;
+    std::vector<std::string> shown;  // left to right
+    std::size_t rows;
+  };
+  const Case cases[] = {
+      {{{"skipped", "zup-b"}, {"", "zup-b2"}, {"ab", "zup-b3"}, {"a&b", "zup-b4"}}, {"skipped", "ab", "a&b"}, 1},
+      {{{"mean", "zup-b"}, {"std", "zup-b2"}}, {"mean", "std"}, 1},
+      // Four entries of about 150 px: two fit in the 408 px row, three do not.
+      {{{"Q = 5 m^3/s, b = 2.5 m", "zup-c"}, {"specific energy E = y", "zup-c2"}, {"passes the limit here", "zup-s"},
+        {"stays overconsolidated", "zup-s2"}},
+       {"Q = 5 m^3/s, b = 2.5 m", "specific energy E = y", "passes the limit here", "stays overconsolidated"},
+       2},
+  };
+  for (const Case& c : cases) {
+    std::string body;
+    legend_swatches(body, c.swatches);
+    std::vector<LegendEntryAt> legend = legend_of(body);
+    std::sort(legend.begin(), legend.end(), [](const LegendEntryAt& a, const LegendEntryAt& b) {
+      return a.y != b.y ? a.y < b.y : a.box_x < b.box_x;
+    });
+    std::vector<std::string> shown;
+    std::set<double> rows;
+    for (std::size_t i = 0; i < legend.size(); ++i) {
+      shown.push_back(legend[i].text);
+      rows.insert(legend[i].y);
+      // Solid swatches: the see-through bar and band fills become their dots' fill.
+      EXPECT_EQ(legend[i].cls.rfind("zup-b", 0), std::string::npos) << legend[i].cls;
+      EXPECT_EQ(legend[i].cls.rfind("zup-s", 0), std::string::npos) << legend[i].cls;
+      EXPECT_EQ(legend[i].text_x - legend[i].box_x, 16);
+      EXPECT_GE(legend[i].box_x, 4);
+      // An entry's text ends at least 14 px before the next entry's box.
+      if (i + 1 < legend.size() && legend[i + 1].y == legend[i].y) {
+        EXPECT_GE(legend[i + 1].box_x - (legend[i].text_x + measured_width(legend[i].text, "zup-lt")), 13.9)
+            << legend[i].text;
+      }
+      // Every row ends at the plot's right edge.
+      if (i + 1 == legend.size() || legend[i + 1].y != legend[i].y) {
+        EXPECT_NEAR(legend[i].text_x + measured_width(legend[i].text, "zup-lt"), 504, 0.06) << legend[i].text;
+      }
+    }
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(rows.size(), c.rows);
+    // The last row just above the plot, the one before 18 px higher.
+    EXPECT_EQ(*rows.rbegin(), 37);
+    if (c.rows == 2) {
+      EXPECT_EQ(*rows.begin(), 19);
+    }
+  }
 }
 
 TEST(FigureLineChart, MultiLineChart) {

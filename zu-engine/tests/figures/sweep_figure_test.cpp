@@ -226,9 +226,15 @@ TEST(FigureSweepFigure, FlatOutputShadedByItsWord) {
             "Shaded by flow regime: low, high.");
   EXPECT_EQ(count(d->body, "<path class=\"zup-c"), 0u);
   EXPECT_EQ(count(d->body, "zup-m\""), 0u);  // no marker without a curve
-  // 0.25 .. 0.8125 low, then high; the band legend names both.
-  EXPECT_EQ(count(d->body, "<rect class=\"zup-s\" x="), 2u);
-  EXPECT_EQ(count(d->body, "<rect class=\"zup-s2\" x="), 2u);
+  // 0.25 .. 0.8125 low, then high; the band legend names both with solid
+  // swatches. Colours go by the words in sorted order, whichever comes
+  // first along x: high the first colour, low the second.
+  EXPECT_EQ(count(d->body, "<rect class=\"zup-s\" x="), 1u);
+  EXPECT_EQ(count(d->body, "<rect class=\"zup-s2\" x="), 1u);
+  EXPECT_EQ(count(d->body, "<rect class=\"zup-d\" x="), 1u);
+  EXPECT_EQ(count(d->body, "<rect class=\"zup-d2\" x="), 1u);
+  EXPECT_LT(d->body.find("<rect class=\"zup-s2\" x="), d->body.find("<rect class=\"zup-s\" x="));  // low first
+  EXPECT_LT(d->body.find(">high</text>"), d->body.find(">low</text>"));
   EXPECT_NE(d->body.find(">low</text>"), std::string::npos);
   finished(*d);
 }

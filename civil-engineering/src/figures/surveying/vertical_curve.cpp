@@ -75,16 +75,26 @@ std::optional<figures::Figure> vertical_curve_figure(figures::FigureContext& ctx
   mark(*pvi, *elev_pvi, "PVI", -8);
   // A refused re-solve at EVC leaves the last solved elevation to mark it.
   mark(evc, curve.back().second, "EVC", 18);
+  // The turning point and the given station each have their label on the
+  // side away from the other point, so that neither label stands by the
+  // wrong point; on the open side of the curve: below a sag's lowest
+  // point, above a crest's highest one.
   const std::optional<double> x_turn = returned_number(ctx, "x_turn"), elev_turn = returned_number(ctx, "elev_turn");
-  if (x_turn && elev_turn && *bvc <= *x_turn && *x_turn <= evc) {
+  const bool turn_shown = x_turn && elev_turn && *bvc <= *x_turn && *x_turn <= evc;
+  const double away = turn_shown && *x_turn < *x ? -1.0 : 1.0;  // from the station toward the turning point
+  const bool sag = *g2 > *g1;
+  if (turn_shown) {
     const auto [px, py] = fh::map_point(frame, *x_turn, *elev_turn);
     fh::circle_mark(body, "zup-d2", px, py, 5);
-    fh::clamped_text(body, "middle", "zup-vt", "turn " + fh::sig4(*x_turn) + " m, " + fh::sig4(*elev_turn) + " m", px, py - 12);
+    fh::clamped_text(body, away > 0 ? "start" : "end", "zup-vt",
+                     "turn " + fh::sig4(*x_turn) + " m, " + fh::sig4(*elev_turn) + " m", px + 8 * away,
+                     sag ? py + 20 : py - 12);
   }
   {
     const auto [px, py] = fh::map_point(frame, *x, *elev);
     fh::circle_mark(body, "zup-m", px, py, 6);
-    fh::clamped_text(body, "start", "zup-mt", fh::sig4(*elev) + " m", px + 10, py + 18);
+    fh::clamped_text(body, away > 0 ? "end" : "start", "zup-mt", fh::sig4(*elev) + " m", px - 10 * away,
+                     sag ? py - 12 : py + 22);
   }
   // The turning point is named even when it lies off the curve.
   const std::string turning =

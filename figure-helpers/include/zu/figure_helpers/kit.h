@@ -91,7 +91,9 @@ void frame_text(const PlotFrame& frame, std::string& body, std::string_view anch
                 std::string_view text, double x, double y, bool backed = false);
 
 // The legend above the plot area: one row at y 34 from its left edge when it fits
-// within 516, else two rows from x 40 (y 16 and 34). Returns the rows used.
+// within 516, else two rows from x 40 (y 16 and 34). A box swatch is drawn
+// solid (a bar's or band's see-through class becomes its dots' class).
+// Returns the rows used.
 int legend_rows(std::string& body, const std::vector<LegendEntry>& entries);
 
 // & < > and " as entities, through the figure engine's escape.

@@ -37,7 +37,8 @@ def bar_case(name, labels, series):
             d = 1.0 if bottom == 0 else 0.1 * abs(bottom)
             bottom, top = bottom - d, top + d
         pad = 0.06 * (top - bottom)
-        lo, hi = bottom - pad, top + pad
+        # Below a negative bar there is room for its text: twice the pad.
+        lo, hi = bottom - (2 * pad if vmin < 0 else pad), top + pad
     n, s = len(labels), max(len(series), 1)
     step = 408 / n
     w = min(0.78 * step / s, 60)
@@ -53,11 +54,8 @@ def bar_case(name, labels, series):
             y = y_map(lo, hi, v, log)
             top = min(y, base)
             h = abs(y - base)
+            # A negative bar's text always below its end.
             ty = top - 4 if (log or v >= 0) else top + h + 13
-            # No room below a bar that reaches the frame's bottom (278): the
-            # text goes above the zero line instead.
-            if ty > 278 - 4:
-                ty = base - 4
             ty = max(ty, 55)
             rects.append((x, top, max(w - 1, 1), max(h, 0.5), x + w / 2, ty))
     emit("const BarExpected %s = {\"%s\", {" % (name, f1(base)))

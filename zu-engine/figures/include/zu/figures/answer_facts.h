@@ -123,6 +123,11 @@ std::optional<double> plotted_value(std::span<const OutputEntry> entries, const 
 
 // "q = 0.5 m^3/s", "z = 3 + 4i", "v = [1, 2, 3, 4, ...] m", "ok = yes".
 std::optional<std::string> entry_label(const OutputEntry& entry);
+// A meaning with the bracket group that closes it taken off when that group
+// names this unit, in the same or another spelling ("Chezy coefficient
+// (m^(1/2)/s)" for m^0.5/s): a label then writes its unit once, as the
+// kind spells it.
+std::string without_unit_group(std::string_view meaning, std::string_view unit);
 // "The head loss, entry 3 (m)".
 std::string value_label(std::span<const OutputEntry> entries, const PlottedQuantity& q);
 // The meaning of the first entry of that name (its name when the meaning is

@@ -86,8 +86,11 @@ std::string multi_line_chart(std::span<const LineSeries> series, std::string_vie
 // change whose pixel jump exceeds 0.6 of the plot height), "L" otherwise.
 std::string series_path(std::span<const ChartPoint> points, const AxisScale& x, const AxisScale& y);
 
-// The legend row above the plot, right-aligned at 504: the last four
-// swatches with a label, reading left to right in list order.
+// The legend above the plot, right-aligned at 504: the last four swatches
+// with a label, reading left to right in list order, each entry measured
+// and 14 px from the next; entries that would not fit the plot's width go
+// to a row above. Swatches are drawn solid (a bar's or band's see-through
+// class becomes its dots' class).
 void legend_swatches(std::string& body, std::span<const Swatch> swatches);
 
 } // namespace zu::figures
