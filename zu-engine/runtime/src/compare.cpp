@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 
 #include "zu/base/utf8.h"
@@ -11,6 +10,7 @@
 #include "zu/runtime/repr.h"
 #include "zu/runtime/mpf_bridge.h"
 #include "zu/symbolic/expr_eval.h"
+#include "zu/symbolic/nearest_double.h"
 #include "zu/symbolic/poly.h"
 
 namespace zu {
@@ -45,33 +45,7 @@ Result<ExactSide> exact_side(const PyValue& v) {
   return ExactSide{std::move(*q), false};
 }
 
-// Rounds an exact value to the nearest double with the double's exponent
-// range, so subnormal results are rounded once, not twice.
-double mpfr_exact_to_double(const std::function<int(mpfr_ptr)>& set) {
-  const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
-  mpfr_set_emin(-1073);
-  mpfr_set_emax(1024);
-  mpfr_t r;
-  mpfr_init2(r, 53);
-  int inex = set(r);
-  inex = mpfr_check_range(r, inex, MPFR_RNDN);
-  mpfr_subnormalize(r, inex, MPFR_RNDN);
-  double d = mpfr_get_d(r, MPFR_RNDN);
-  mpfr_clear(r);
-  mpfr_set_emin(emin);
-  mpfr_set_emax(emax);
-  return d;
-}
-
 }  // namespace
-
-double rational_to_double(const mpq_class& q) {
-  return mpfr_exact_to_double([&](mpfr_ptr r) { return mpfr_set_q(r, q.get_mpq_t(), MPFR_RNDN); });
-}
-
-double bigint_to_double(const mpz_class& n) {
-  return mpfr_exact_to_double([&](mpfr_ptr r) { return mpfr_set_z(r, n.get_mpz_t(), MPFR_RNDN); });
-}
 
 std::optional<std::pair<std::int64_t, std::int64_t>> int_pair(const PyValue& a, const PyValue& b) {
   if (a.is_small_int() && b.is_small_int()) return std::make_pair(a.as_small_int(), b.as_small_int());
@@ -85,12 +59,12 @@ Result<double> value_to_float(const PyValue& v) {
     case Kind::Bool: return v.as_bool() ? 1.0 : 0.0;
     case Kind::Int: return static_cast<double>(v.as_int());  // nearest, ties to even
     case Kind::BigInt: {
-      double d = bigint_to_double(v.as_bigint());
+      double d = integer_to_nearest_double(v.as_bigint());
       if (std::isinf(d)) return overflow_error();
       return d;
     }
     case Kind::Float: return v.as_float();
-    case Kind::Fraction: return rational_to_double(v.as_fraction());
+    case Kind::Fraction: return rational_to_nearest_double(v.as_fraction());
     case Kind::Expr: {
       // A symbol has no value here, and neither has a non-finite result.
       auto d = expr_eval_float(v.as_expr());
