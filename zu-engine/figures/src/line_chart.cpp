@@ -136,7 +136,7 @@ void draw_bands(std::string& body, std::span<const ChartBand> bands, const AxisS
     const double baseline = 270 - 16 * static_cast<double>(rows - 1) + 16 * static_cast<double>(r);
     body += std::string("<rect class=\"") + kBand[r] + "\" x=\"104\" y=\"" + fixed1(baseline - 9) +
             "\" width=\"12\" height=\"10\"/><text class=\"zup-lt\" x=\"120\" y=\"" + fixed1(baseline) + "\">" +
-            svg_escape(truncate_text(labels[r], 40)) + "</text>";
+            xml_escape(truncate_text(labels[r], 40)) + "</text>";
   }
 }
 
@@ -167,7 +167,7 @@ void draw_marker(std::string& body, const AxisScale& x, const AxisScale& y, std:
   body += "<circle class=\"zup-m\" cx=\"" + fixed1(mx) + "\" cy=\"" + fixed1(my) + "\" r=\"6\"/><rect class=\"zup-lb\" x=\"" +
           fixed1(box.left - 2) + "\" y=\"" + fixed1(box.top - 2) + "\" width=\"" + fixed1(box.right - box.left + 4) +
           "\" height=\"" + fixed1(box.bottom - box.top + 4) + "\" rx=\"3\"/><text class=\"zup-mt\" x=\"" + fixed1(tx) +
-          "\" y=\"" + fixed1(ty) + "\" text-anchor=\"" + anchor + "\">" + svg_escape(label) + "</text>";
+          "\" y=\"" + fixed1(ty) + "\" text-anchor=\"" + anchor + "\">" + xml_escape(label) + "</text>";
 }
 
 } // namespace
@@ -209,9 +209,9 @@ void legend_swatches(std::string& body, std::span<const Swatch> swatches) {
     if (s.label.empty()) continue;
     const std::string label = truncate_text(s.label, 22);
     x -= 7 * static_cast<double>(utf8_length(label)) + 22;
-    body += "<rect class=\"" + svg_escape(s.cls) + "\" x=\"" + fixed1(x) +
+    body += "<rect class=\"" + xml_escape(s.cls) + "\" x=\"" + fixed1(x) +
             "\" y=\"28\" width=\"12\" height=\"10\"/><text class=\"zup-lt\" x=\"" + fixed1(x + 16) + "\" y=\"37\">" +
-            svg_escape(label) + "</text>";
+            xml_escape(label) + "</text>";
     ++written;
   }
 }

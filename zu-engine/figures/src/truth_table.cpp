@@ -52,7 +52,7 @@ std::string value_cell(double v, double x, double y, double w, double h, double 
   return "<rect class=\"" + std::string(v != 0 ? "zup-b" : "zup-b4") + "\" x=\"" + fixed1(x) + "\" y=\"" +
          fixed1(y) + "\" width=\"" + fixed1(w) + "\" height=\"" + fixed1(h) + "\"/><text class=\"zup-bt\" x=\"" +
          fixed1(tx) + "\" y=\"" + fixed1(ty) + "\" text-anchor=\"middle\" font-size=\"" + f + "\">" +
-         svg_escape(format_sig(4, v)) + "</text>";
+         xml_escape(format_sig(4, v)) + "</text>";
 }
 
 std::string ring(double x, double y, double w, double h) {
@@ -62,7 +62,7 @@ std::string ring(double x, double y, double w, double h) {
 
 std::string centred(const char* cls, double x, double y, const std::string& f, std::string_view text) {
   return "<text class=\"" + std::string(cls) + "\" x=\"" + fixed1(x) + "\" y=\"" + fixed1(y) +
-         "\" text-anchor=\"middle\" font-size=\"" + f + "\">" + svg_escape(text) + "</text>";
+         "\" text-anchor=\"middle\" font-size=\"" + f + "\">" + xml_escape(text) + "</text>";
 }
 
 std::uint64_t gray(std::uint64_t i) { return i ^ (i >> 1); }
@@ -380,9 +380,9 @@ std::string karnaugh_map_svg(std::span<const std::string> variables, std::span<c
   std::vector<std::string> col_names(variables.begin() + static_cast<std::ptrdiff_t>(fr),
                                      variables.begin() + static_cast<std::ptrdiff_t>(n));
   body += "<text class=\"zup-l\" x=\"" + fixed1(left + static_cast<double>(cols) * s / 2) +
-          "\" y=\"48\" text-anchor=\"middle\">" + svg_escape(joined(col_names, " ")) +
+          "\" y=\"48\" text-anchor=\"middle\">" + xml_escape(joined(col_names, " ")) +
           "</text><text class=\"zup-l\" x=\"" + fixed1(left - 40) + "\" y=\"" + fixed1(68) +
-          "\" text-anchor=\"end\">" + svg_escape(joined(row_names, " ")) + "</text>";
+          "\" text-anchor=\"end\">" + xml_escape(joined(row_names, " ")) + "</text>";
   for (std::uint64_t i = 0; i < cols; ++i)
     body += "<text class=\"zup-lt\" x=\"" + fixed1(left + (static_cast<double>(i) + 0.5) * s) + "\" y=\"" +
             fixed1(68) + "\" text-anchor=\"middle\">" + bits_text(gray(i), 0, fc) + "</text>";
@@ -397,7 +397,7 @@ std::string karnaugh_map_svg(std::span<const std::string> variables, std::span<c
         body += "<rect class=\"" + std::string(*cells[index] != 0 ? "zup-b" : "zup-b4") + "\" x=\"" + fixed1(x) +
                 "\" y=\"" + fixed1(y) + "\" width=\"" + fixed1(s - 2) + "\" height=\"" + fixed1(s - 2) +
                 "\"/><text class=\"zup-bt\" x=\"" + fixed1(x + s / 2 - 1) + "\" y=\"" + fixed1(y + s / 2 + 0.35 * fs) +
-                "\" text-anchor=\"middle\" font-size=\"" + f + "\">" + svg_escape(format_sig(4, *cells[index])) +
+                "\" text-anchor=\"middle\" font-size=\"" + f + "\">" + xml_escape(format_sig(4, *cells[index])) +
                 "</text>";
       } else {
         body += "<rect class=\"zup-f\" x=\"" + fixed1(x) + "\" y=\"" + fixed1(y) + "\" width=\"" + fixed1(s - 2) +

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "zu/base/text.h"
 #include "zu/figures/plot_area.h"
 
 namespace zu::figure_helpers {
@@ -93,9 +94,6 @@ void frame_text(const PlotFrame& frame, std::string& body, std::string_view anch
 // The legend above the plot area: one row at y 34 from its left edge when it fits
 // within 516, else two rows from x 40 (y 16 and 34). Returns the rows used.
 int legend_rows(std::string& body, const std::vector<LegendEntry>& entries);
-
-// & < > and " as entities, through the figure engine's escape.
-std::string xml_escape(std::string_view text);
 
 // A copy of the body in which every plain centred text without a transform
 // whose measured right end (in its class's font) passes 516 is anchored at
