@@ -133,7 +133,7 @@ SiteGrid site_grid(const std::vector<Pt>& sites) {
 // One site's cell as it is clipped, with the squared distance of its
 // farthest vertex from the site; the buffers are kept from site to site.
 struct SiteCell {
-  Pt site;
+  Pt site{};
   std::vector<Pt> cell, next;
   std::vector<double> side;
   double reach = 0;
