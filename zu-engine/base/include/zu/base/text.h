@@ -80,8 +80,8 @@ bool all_digits(std::string_view s);
 std::size_t leading_number_length(std::string_view s);
 
 // Text made safe for an XML text node or a double-quoted attribute: & < >
-// and " as entities (ampersand first, so nothing is escaped twice), and the
-// characters XML 1.0 cannot carry even as references left out (the C0
+// and " as entities, in one pass (a written "&amp;" becomes "&amp;amp;"),
+// and the characters XML 1.0 cannot carry even as references left out (the C0
 // controls but tab, line feed and carriage return; U+FFFE and U+FFFF). One
 // such character in a label would make the whole document unreadable. An
 // ill-formed UTF-8 sequence, which no XML reader accepts either, is written
