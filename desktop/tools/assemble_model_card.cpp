@@ -398,27 +398,11 @@ void check_placeholders(const std::string& text, const ModelCap& cap, const std:
   }
 }
 
-JsonValue build_card(const std::string& id, const JsonValue& src, const ModelCap& cap, const ModelFacts& facts,
-                     const std::string& file, JsonValue& explain_out) {
-  const std::string where = file + ": " + id;
+// The conditions, the capability's assumptions in their order (one to
+// five), and their typeset trees when the card gives them.
+void add_conditions(const JsonValue& src, const ModelCap& cap, const std::string& where,
+                    std::vector<JsonMember>& card) {
   using K = zu::JsonKind;
-  check_known_keys(src,
-                   {"name", "purpose", "eq", "math", "conditions", "cond_math", "outputs", "question", "example",
-                    "explain"},
-                   where);
-  std::vector<JsonMember> card;
-
-  const std::string& name = typed(src, "name", K::String, where).as_string();
-  if (name != cap.name) refuse(where, "the name differs from the model's \"" + cap.name + "\"");
-  card.push_back({"name", str(name)});
-  card.push_back({"kind", str("procedure")});
-
-  const std::string& purpose = typed(src, "purpose", K::String, where).as_string();
-  if (purpose.empty()) refuse(where, "an empty purpose");
-  card.push_back({"purpose", str(purpose)});
-  card.push_back({"eq", expand_runs(typed(src, "eq", K::String, where).as_string(), where + ": eq")});
-  card.push_back({"math", TreeParser(typed(src, "math", K::String, where).as_string(), where + ": math").parse()});
-
   const JsonValue& conditions = typed(src, "conditions", K::Array, where);
   std::vector<std::string> cond_texts;
   for (const JsonValue& c : conditions.items()) {
@@ -443,7 +427,13 @@ JsonValue build_card(const std::string& id, const JsonValue& src, const ModelCap
     }
     card.push_back({"cond_math", arr(std::move(trees))});
   }
+}
 
+// The outputs, one [symbol, meaning, unit] for each of the capability's, in
+// its order, each unit the SI unit of the output's kind.
+void add_outputs(const JsonValue& src, const ModelCap& cap, const ModelFacts& facts, const std::string& where,
+                 std::vector<JsonMember>& card) {
+  using K = zu::JsonKind;
   const JsonValue& outputs = typed(src, "outputs", K::Array, where);
   if (outputs.items().size() != cap.outputs.size())
     refuse(where, "the outputs differ in number from the capability's outputs");
@@ -463,12 +453,12 @@ JsonValue build_card(const std::string& id, const JsonValue& src, const ModelCap
     outs.push_back(JsonValue::object({{"symbol", o.items()[0]}, {"meaning", o.items()[1]}, {"unit", o.items()[2]}}));
   }
   card.push_back({"outputs", arr(std::move(outs))});
+}
 
-  const std::string& question = typed(src, "question", K::String, where).as_string();
-  if (std::find(cap.questions.begin(), cap.questions.end(), question) == cap.questions.end())
-    refuse(where, "the question is not one of the capability's documented questions");
-  card.push_back({"question", str(question)});
-
+// The example's inputs, each a text in SI units or a [value, unit] pair,
+// with every required input given.
+void add_example(const JsonValue& src, const ModelCap& cap, const std::string& where, std::vector<JsonMember>& card) {
+  using K = zu::JsonKind;
   const JsonValue& example = typed(src, "example", K::Object, where);
   std::vector<JsonMember> pairs;
   for (const JsonMember& m : example.members()) {
@@ -490,7 +480,12 @@ JsonValue build_card(const std::string& id, const JsonValue& src, const ModelCap
   for (const auto& [symbol, required] : cap.inputs)
     if (required && !example.find(symbol)) refuse(where, "the example lacks the required input \"" + symbol + "\"");
   card.push_back({"example", JsonValue::object(std::move(pairs))});
+}
 
+// The short and the standard explanation, when the card gives them, each
+// naming only the capability's inputs and outputs.
+void read_explanation(const JsonValue& src, const ModelCap& cap, const std::string& where, JsonValue& explain_out) {
+  using K = zu::JsonKind;
   if (const JsonValue* ex = src.find("explain")) {
     if (!ex->is_object()) refuse(where, "\"explain\" is an object");
     check_known_keys(*ex, {"short", "standard"}, where + ": explain");
@@ -501,6 +496,37 @@ JsonValue build_card(const std::string& id, const JsonValue& src, const ModelCap
     check_placeholders(l, cap, where + ": explain standard");
     explain_out = JsonValue::object({{"short", str(s)}, {"standard", str(l)}});
   }
+}
+
+JsonValue build_card(const std::string& id, const JsonValue& src, const ModelCap& cap, const ModelFacts& facts,
+                     const std::string& file, JsonValue& explain_out) {
+  const std::string where = file + ": " + id;
+  using K = zu::JsonKind;
+  check_known_keys(src,
+                   {"name", "purpose", "eq", "math", "conditions", "cond_math", "outputs", "question", "example",
+                    "explain"},
+                   where);
+  std::vector<JsonMember> card;
+
+  const std::string& name = typed(src, "name", K::String, where).as_string();
+  if (name != cap.name) refuse(where, "the name differs from the model's \"" + cap.name + "\"");
+  card.push_back({"name", str(name)});
+  card.push_back({"kind", str("procedure")});
+
+  const std::string& purpose = typed(src, "purpose", K::String, where).as_string();
+  if (purpose.empty()) refuse(where, "an empty purpose");
+  card.push_back({"purpose", str(purpose)});
+  card.push_back({"eq", expand_runs(typed(src, "eq", K::String, where).as_string(), where + ": eq")});
+  card.push_back({"math", TreeParser(typed(src, "math", K::String, where).as_string(), where + ": math").parse()});
+  add_conditions(src, cap, where, card);
+  add_outputs(src, cap, facts, where, card);
+
+  const std::string& question = typed(src, "question", K::String, where).as_string();
+  if (std::find(cap.questions.begin(), cap.questions.end(), question) == cap.questions.end())
+    refuse(where, "the question is not one of the capability's documented questions");
+  card.push_back({"question", str(question)});
+  add_example(src, cap, where, card);
+  read_explanation(src, cap, where, explain_out);
   return JsonValue::object(std::move(card));
 }
 

@@ -217,8 +217,6 @@ int legend_rows(std::string& body, const std::vector<LegendEntry>& entries) {
   return 2;
 }
 
-std::string xml_escape(std::string_view text) { return figures::svg_escape(text); }
-
 std::string fit_centred_texts(std::string_view body) {
   static constexpr std::string_view kX = " x=\"";
   static constexpr std::string_view kMiddle = "text-anchor=\"middle\"";

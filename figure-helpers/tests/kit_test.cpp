@@ -235,8 +235,8 @@ TEST(FigureHelpersKit, LegendRowsOneOrTwo) {
 }
 
 TEST(FigureHelpersKit, XmlEscape) {
-  EXPECT_EQ(fh::xml_escape("a<b & \"c\""), "a&lt;b &amp; &quot;c&quot;");
-  EXPECT_EQ(fh::xml_escape("it's &amp;"), "it's &amp;amp;");
+  EXPECT_EQ(xml_escape("a<b & \"c\""), "a&lt;b &amp; &quot;c&quot;");
+  EXPECT_EQ(xml_escape("it's &amp;"), "it's &amp;amp;");
 }
 
 TEST(FigureHelpersKit, FitCentredTextsPullsInsideTheRightEdge) {

@@ -178,107 +178,119 @@ bool readings_fit_inline(const std::vector<std::string>& labels, float room) {
 
 // [SECTION] The card
 
+namespace {
+
+// The question's row: the label, the question on one line (its tooltip the
+// whole of it), the note that the form changed after the reading, and the
+// close button.
+void question_row(const std::string& question, const CapabilityPage& page, const Palette& p, float full,
+                  PageOutput& out) {
+  constexpr float kRow = 22.0f;
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const std::string_view label = "Your question";
+  const float label_w = text_width(math::kProportionalFamily, kSmall, label);
+  paint_text_line(label, p.text_faint, false, at.x, at.y + (kRow - text_height(math::kProportionalFamily, kSmall)) * 0.5f, kSmall,
+                  label_w + 1.0f);
+  const float gap = ImGui::GetStyle().ItemSpacing.x;
+  const float area_left = at.x + label_w + gap;
+  // The note that the form was changed sits at the row's right end, before
+  // the close button, where it moves nothing; the question gives it room
+  // down to 40 points, and the note is cut when even that is too much.
+  const std::optional<std::string_view> note = reading_note(page);
+  float note_w = 0.0f;
+  if (note) {
+    const float room = full - label_w - gap - 34.0f - 40.0f - gap;
+    note_w = std::min(text_width(math::kProportionalFamily, kSmall, *note) + 1.0f, std::max(room, 0.0f));
+  }
+  const float area_w = std::max(full - label_w - gap - 34.0f - (note_w > 0.0f ? note_w + gap : 0.0f), 40.0f);
+  ImGui::SetCursorScreenPos(ImVec2(area_left, at.y));
+  ImGui::InvisibleButton("##question", ImVec2(area_w, kRow));
+  if (ImGui::IsItemHovered() && !question.empty()) ImGui::SetTooltip("%s", question.c_str());
+  one_line_text(question, p.text, math::kMathItalicFamily, kBody,
+                ImVec2(area_left, at.y + (kRow - text_height(math::kMathItalicFamily, kBody)) * 0.5f), area_w);
+  if (note_w >= 10.0f) {
+    const float note_x = at.x + full - 34.0f - note_w;
+    paint_text_line(*note, p.text_faint, false, note_x, at.y + (kRow - text_height(math::kProportionalFamily, kSmall)) * 0.5f,
+                    kSmall, note_w);
+  }
+  if (card_close_button(p, ImVec2(at.x + full - kRow, at.y), kRow, "##close_reading")) out.actions.push_back(action::CloseReading{});
+  ImGui::SetCursorScreenPos(at);
+  ImGui::Dummy(ImVec2(full, kRow));
+}
+
+// As which capability, with the values read; a reading the user chose says so
+// instead of the values.
+void capability_row(const Reading& reading, bool primary, const CapabilityPage& page, const Palette& p) {
+  WrapRow row(text_height(math::kBoldFamily, kBody));
+  row_label(row, reading_verb(reading, primary), p.text_faint, math::kProportionalFamily, kSmall);
+  row_label(row, page.title, p.accent, math::kBoldFamily, kBody);
+  if (primary) {
+    const std::vector<std::string> values = format_assignment(reading.inputs);
+    if (!values.empty()) {
+      std::string joined;
+      for (const std::string& v : values) joined += (joined.empty() ? "" : ", ") + v;
+      row_label(row, "with " + joined, p.text_dim, math::kProportionalFamily, kSmall);
+    }
+  } else {
+    row_label(row, "(your choice)", p.text_dim, math::kProportionalFamily, kSmall);
+  }
+  row.finish();
+}
+
+// The other readings: chips when they fit, else a menu.
+void other_readings_row(const Reading& reading, const CapabilityPage& page, const Palette& p, ScreenReport& screen,
+                        PageOutput& out) {
+  const std::vector<const SearchRow*> others = other_readings(reading, page.model.id, page.key);
+  if (others.empty()) return;
+  std::vector<std::string> labels;
+  labels.reserve(others.size());
+  for (const SearchRow* row : others) labels.push_back(reading_label(*row, page.model.id));
+  const float room = ImGui::GetContentRegionAvail().x - 120.0f;
+  WrapRow row(kChipHeight);
+  row_label(row, "Other readings", p.text_faint, math::kProportionalFamily, kSmall);
+  if (readings_fit_inline(labels, room)) {
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      row.next(chip_width(labels[i]), kChipHeight);
+      ImGui::PushID(static_cast<int>(i));
+      const Response chip = tab_chip(p, labels[i], false);
+      ImGui::PopID();
+      insert_region(screen, fmt::format("reading:{}", i + 1), chip);
+      if (chip.clicked) out.actions.push_back(action::ReadingChoice{static_cast<std::uint64_t>(i + 1)});
+    }
+  } else {
+    const Response more = menu_button(p, fmt::format("{} more \u25be", labels.size()), row);
+    insert_region(screen, "readings_menu", more);
+    if (more.clicked) ImGui::OpenPopup("##readings_popup");
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(520.0f, FLT_MAX));
+    if (ImGui::BeginPopup("##readings_popup")) {
+      for (std::size_t i = 0; i < labels.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        if (ImGui::Button(labels[i].c_str())) {
+          out.actions.push_back(action::ReadingChoice{static_cast<std::uint64_t>(i + 1)});
+          ImGui::CloseCurrentPopup();
+        }
+        ImGui::PopID();
+      }
+      ImGui::EndPopup();
+    }
+  }
+  row.finish();
+}
+
+} // namespace
+
 void reading_card(const std::string& question, const Reading& reading, bool primary, const CapabilityPage& page,
                   const Palette& p, ScreenReport& screen, PageOutput& out) {
   ImGui::PushID("reading_card");
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 4.0f));
   const float full = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
-
-  // The question: label, the question on one line, the close button.
-  {
-    constexpr float kRow = 22.0f;
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const std::string_view label = "Your question";
-    const float label_w = text_width(math::kProportionalFamily, kSmall, label);
-    paint_text_line(label, p.text_faint, false, at.x, at.y + (kRow - text_height(math::kProportionalFamily, kSmall)) * 0.5f, kSmall,
-                    label_w + 1.0f);
-    const float gap = ImGui::GetStyle().ItemSpacing.x;
-    const float area_left = at.x + label_w + gap;
-    // The note that the form was changed sits at the row's right end, before
-    // the close button, where it moves nothing; the question gives it room
-    // down to 40 points, and the note is cut when even that is too much.
-    const std::optional<std::string_view> note = reading_note(page);
-    float note_w = 0.0f;
-    if (note) {
-      const float room = full - label_w - gap - 34.0f - 40.0f - gap;
-      note_w = std::min(text_width(math::kProportionalFamily, kSmall, *note) + 1.0f, std::max(room, 0.0f));
-    }
-    const float area_w = std::max(full - label_w - gap - 34.0f - (note_w > 0.0f ? note_w + gap : 0.0f), 40.0f);
-    ImGui::SetCursorScreenPos(ImVec2(area_left, at.y));
-    ImGui::InvisibleButton("##question", ImVec2(area_w, kRow));
-    if (ImGui::IsItemHovered() && !question.empty()) ImGui::SetTooltip("%s", question.c_str());
-    one_line_text(question, p.text, math::kMathItalicFamily, kBody,
-                  ImVec2(area_left, at.y + (kRow - text_height(math::kMathItalicFamily, kBody)) * 0.5f), area_w);
-    if (note_w >= 10.0f) {
-      const float note_x = at.x + full - 34.0f - note_w;
-      paint_text_line(*note, p.text_faint, false, note_x, at.y + (kRow - text_height(math::kProportionalFamily, kSmall)) * 0.5f,
-                      kSmall, note_w);
-    }
-    if (card_close_button(p, ImVec2(at.x + full - kRow, at.y), kRow, "##close_reading")) out.actions.push_back(action::CloseReading{});
-    ImGui::SetCursorScreenPos(at);
-    ImGui::Dummy(ImVec2(full, kRow));
-  }
-
-  // As which capability, with the values read.
-  {
-    WrapRow row(text_height(math::kBoldFamily, kBody));
-    row_label(row, reading_verb(reading, primary), p.text_faint, math::kProportionalFamily, kSmall);
-    row_label(row, page.title, p.accent, math::kBoldFamily, kBody);
-    if (primary) {
-      const std::vector<std::string> values = format_assignment(reading.inputs);
-      if (!values.empty()) {
-        std::string joined;
-        for (const std::string& v : values) joined += (joined.empty() ? "" : ", ") + v;
-        row_label(row, "with " + joined, p.text_dim, math::kProportionalFamily, kSmall);
-      }
-    } else {
-      row_label(row, "(your choice)", p.text_dim, math::kProportionalFamily, kSmall);
-    }
-    row.finish();
-  }
-
+  question_row(question, page, p, full, out);
+  capability_row(reading, primary, page, p);
   // The reader's message, unless the page says the same.
   if (const std::optional<std::string> message = reading_message(reading, primary, page)) {
     text_in(p.bad, std::string(math::kProportionalFamily).c_str(), kBody, *message, true);
   }
-
-  // The other readings: chips when they fit, else a menu.
-  const std::vector<const SearchRow*> others = other_readings(reading, page.model.id, page.key);
-  if (!others.empty()) {
-    std::vector<std::string> labels;
-    labels.reserve(others.size());
-    for (const SearchRow* row : others) labels.push_back(reading_label(*row, page.model.id));
-    const float room = ImGui::GetContentRegionAvail().x - 120.0f;
-    WrapRow row(kChipHeight);
-    row_label(row, "Other readings", p.text_faint, math::kProportionalFamily, kSmall);
-    if (readings_fit_inline(labels, room)) {
-      for (std::size_t i = 0; i < labels.size(); ++i) {
-        row.next(chip_width(labels[i]), kChipHeight);
-        ImGui::PushID(static_cast<int>(i));
-        const Response chip = tab_chip(p, labels[i], false);
-        ImGui::PopID();
-        insert_region(screen, fmt::format("reading:{}", i + 1), chip);
-        if (chip.clicked) out.actions.push_back(action::ReadingChoice{static_cast<std::uint64_t>(i + 1)});
-      }
-    } else {
-      const Response more = menu_button(p, fmt::format("{} more \u25be", labels.size()), row);
-      insert_region(screen, "readings_menu", more);
-      if (more.clicked) ImGui::OpenPopup("##readings_popup");
-      ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(520.0f, FLT_MAX));
-      if (ImGui::BeginPopup("##readings_popup")) {
-        for (std::size_t i = 0; i < labels.size(); ++i) {
-          ImGui::PushID(static_cast<int>(i));
-          if (ImGui::Button(labels[i].c_str())) {
-            out.actions.push_back(action::ReadingChoice{static_cast<std::uint64_t>(i + 1)});
-            ImGui::CloseCurrentPopup();
-          }
-          ImGui::PopID();
-        }
-        ImGui::EndPopup();
-      }
-    }
-    row.finish();
-  }
+  other_readings_row(reading, page, p, screen, out);
   ImGui::PopStyleVar();
   ImGui::PopID();
 }

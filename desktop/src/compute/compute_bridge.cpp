@@ -14,14 +14,6 @@
 #include "zu/figures/values.h"
 
 namespace zu::desktop {
-namespace {
-
-bool all_digits(std::string_view s) {
-  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-} // namespace
-
 JsonValue explanation_value(std::string_view text, std::string_view type) {
   if (type == "boolean") {
     if (equals_ignoring_ascii_case(text, "true")) return JsonValue::boolean(true);

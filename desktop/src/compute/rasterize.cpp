@@ -29,6 +29,7 @@
 #include "process/os_text.h"
 #include "window/datafolder.h"
 #include "zu/base/num.h"
+#include "zu/base/text.h"
 #include "zu/figures/svg.h"
 
 namespace zu::desktop {
@@ -59,7 +60,6 @@ void push_coordinate(std::string& out, std::string& token) {
   token.clear();
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 struct Segment {
@@ -174,7 +174,7 @@ bool rewritten_attribute(std::string_view name) {
   return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
 }
 
-bool is_name_char(char c) { return is_letter(c) || is_digit(c) || c == '-' || c == '_'; }
+bool is_name_char(char c) { return is_letter(c) || is_ascii_digit(c) || c == '-' || c == '_'; }
 
 std::string bounded_attributes(std::string_view text) {
   std::string out;
@@ -385,7 +385,7 @@ std::string format_coordinate(double x) {
 std::string rewrite_coordinates(std::string_view value) {
   std::string out, token;
   for (char c : value) {
-    const bool joins = is_digit(c) || c == '.' || ((c == '+' || c == '-') && (token.empty() || token.back() == 'e' || token.back() == 'E')) ||
+    const bool joins = is_ascii_digit(c) || c == '.' || ((c == '+' || c == '-') && (token.empty() || token.back() == 'e' || token.back() == 'E')) ||
                        ((c == 'e' || c == 'E') && !token.empty());
     if (joins) {
       token += c;

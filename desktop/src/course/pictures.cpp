@@ -279,13 +279,13 @@ std::string thumbnail_document(const FittedTitle& title, std::string_view kicker
   doc += fmt::format(
       "<text x=\"64\" y=\"{}\" font-family=\"{}\" font-size=\"32\" font-weight=\"700\" fill=\"#f0347a\" "
       "letter-spacing=\"1\">{}</text>",
-      even_rounded(top - 34.0f), kFamily, record::card_xml_escape(kicker));
+      even_rounded(top - 34.0f), kFamily, xml_escape(kicker));
   const long long size_text = std::llrint(s);
   for (std::size_t j = 0; j < title.lines.size(); ++j) {
     const float y = static_cast<float>(j) * line_height + (s * 0.9f + top);
     doc += fmt::format(
         "<text x=\"64\" y=\"{}\" font-family=\"{}\" font-size=\"{}\" font-weight=\"700\" fill=\"#ffffff\">{}</text>",
-        even_rounded(y), kFamily, size_text, record::card_xml_escape(title.lines[j]));
+        even_rounded(y), kFamily, size_text, xml_escape(title.lines[j]));
   }
   doc += fmt::format("<rect x=\"64\" y=\"{}\" width=\"120\" height=\"8\" rx=\"4\" fill=\"#f0347a\"/>",
                      even_rounded(block + top + 26.0f));

@@ -99,13 +99,6 @@ std::string normalise(std::string_view s) {
   return out;
 }
 
-bool all_ascii_digits(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (!is_ascii_digit(c)) return false;
-  return true;
-}
-
 // What may follow a number in one piece and still be its unit: "kg", "m/s",
 // "°C", "%", "µF", "Ω".
 bool unit_letters(std::string_view s) {
@@ -114,25 +107,6 @@ bool unit_letters(std::string_view s) {
     if (!is_letter(c) && c != U'\u00B0' && c != U'/' && c != U'%') return false;
   }
   return true;
-}
-
-// Where the number at the front of a piece ends: a sign, digits and points,
-// then an exponent when one is there in full. 0 when no digit or point
-// follows the sign.
-std::size_t leading_number_end(std::string_view p) {
-  std::size_t k = 0;
-  if (k < p.size() && (p[k] == '+' || p[k] == '-')) ++k;
-  const std::size_t body = k;
-  while (k < p.size() && (is_ascii_digit(p[k]) || p[k] == '.')) ++k;
-  if (k == body) return 0;
-  if (k < p.size() && (p[k] == 'e' || p[k] == 'E')) {
-    std::size_t j = k + 1;
-    if (j < p.size() && (p[j] == '+' || p[j] == '-')) ++j;
-    const std::size_t digits = j;
-    while (j < p.size() && is_ascii_digit(p[j])) ++j;
-    if (j > digits) k = j;
-  }
-  return k;
 }
 
 void add_word(std::vector<SentenceWord>& out, std::string_view text) { out.push_back(sentence_word(std::string(text))); }
@@ -145,7 +119,7 @@ void add_piece(std::vector<SentenceWord>& out, std::string_view piece) {
   if (piece.empty() || piece == ".") return;
   // "1600x1000": a size.
   if (const std::size_t x = piece.find_first_of("xX"); x != std::string_view::npos) {
-    if (all_ascii_digits(piece.substr(0, x)) && all_ascii_digits(piece.substr(x + 1))) {
+    if (all_digits(piece.substr(0, x)) && all_digits(piece.substr(x + 1))) {
       add_word(out, piece.substr(0, x));
       add_word(out, "x");
       add_word(out, piece.substr(x + 1));
@@ -160,7 +134,7 @@ void add_piece(std::vector<SentenceWord>& out, std::string_view piece) {
   // "5kg", "3.5m/s", "2nd", "2m^3/s": the number, then its unit (letters,
   // or a unit the engine reads). "R1" starts with no number and "3x4y" goes
   // on with a digit: both stay whole.
-  if (const std::size_t end = leading_number_end(piece); end > 0 && end < piece.size()) {
+  if (const std::size_t end = leading_number_length(piece); end > 0 && end < piece.size()) {
     const std::string_view number = piece.substr(0, end);
     const std::string_view rest = piece.substr(end);
     if (is_plain_number(number) && (unit_letters(rest) || unit_of(rest))) {

@@ -16,12 +16,10 @@ namespace {
 constexpr std::string_view kEntryMessage = "each entry is [\"written\", \"spoken\"]";
 constexpr std::string_view kShapeMessage = "a pronunciation list is an object {\"written\": \"spoken\"}";
 
-bool is_ascii_digit_char(char32_t c) { return c >= U'0' && c <= U'9'; }
-
 // Alphabetic, or numeric by general category (Nd, Nl, No): "é", "²" and
 // "٣" belong to a word as much as "a" and "3" do.
 bool is_letter_or_digit(char32_t c) {
-  if (c < 0x80) return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || is_ascii_digit_char(c);
+  if (c < 0x80) return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || is_ascii_digit(c);
   const auto u = static_cast<UChar32>(c);
   return u_hasBinaryProperty(u, UCHAR_ALPHABETIC) != 0 || (U_GET_GC_MASK(u) & U_GC_N_MASK) != 0;
 }
@@ -86,7 +84,7 @@ std::string spoken_form(const Pronunciations& pronunciations, std::string_view t
   while (i < chars.size()) {
     const char32_t current = chars[i];
     const bool may_start = !has_previous || !is_letter_or_digit(previous) ||
-                           (is_ascii_digit_char(previous) && !is_ascii_digit_char(current));
+                           (is_ascii_digit(previous) && !is_ascii_digit(current));
     if (may_start) {
       std::size_t matched = 0;
       std::size_t which = 0;
@@ -101,7 +99,7 @@ std::string spoken_form(const Pronunciations& pronunciations, std::string_view t
         which = p;
       }
       if (matched > 0) {
-        if (has_previous && is_ascii_digit_char(previous)) out += ' ';
+        if (has_previous && is_ascii_digit(previous)) out += ' ';
         out += pronunciations[which].second;
         i += matched;
         previous = chars[i - 1];

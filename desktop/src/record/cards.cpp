@@ -151,7 +151,7 @@ std::string measure_probe_document(std::string_view line, bool bold, float font_
   svg += '"';
   append_text_element_number(svg, "font-size", font_size);
   svg += bold ? " font-weight=\"700\">" : " font-weight=\"400\">";
-  svg += card_xml_escape(line);
+  svg += xml_escape(line);
   svg += "</text></svg>";
   return svg;
 }
@@ -181,32 +181,6 @@ float measure_text_width(std::string_view line, bool bold, float font_size) {
   }
   // Not "width < 0": a NaN size must not leak out either.
   return width > 0.0f ? width : 0.0f;
-}
-
-std::string card_xml_escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const auto byte = static_cast<unsigned char>(c);
-    // XML holds no control character but tab, line feed and carriage
-    // return, and neither U+FFFE nor U+FFFF (EF BF BE, EF BF BF): one would
-    // make the whole card unreadable, so it is left out.
-    if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') continue;
-    if (byte == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
-        (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE) {
-      i += 2;
-      continue;
-    }
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 std::vector<std::string> fit_text_lines(std::string_view text, bool bold, float font_size, float width_limit) {

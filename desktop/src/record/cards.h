@@ -32,11 +32,6 @@ std::optional<RgbaImage> render_svg_card(std::string_view svg, std::uint32_t wid
 // estimated at 0.55 em per character.
 float measure_text_width(std::string_view line, bool bold, float font_size);
 
-// Text made safe for an SVG text node or attribute: & < > and " escaped,
-// and the characters XML cannot hold (controls other than tab, line feed and
-// carriage return; U+FFFE, U+FFFF) left out.
-std::string card_xml_escape(std::string_view text);
-
 // A 32-bit float as card documents write it: the shortest decimal that reads
 // back as it, without exponent or ".0" (36, 37.8, 1.3333334).
 std::string card_float_text(float x);

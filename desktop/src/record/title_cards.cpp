@@ -63,7 +63,7 @@ void append_text(std::string& svg, float x, float y, float size, bool bold, cons
   svg += " fill=\"";
   svg += fill;
   svg += "\">";
-  svg += card_xml_escape(line);
+  svg += xml_escape(line);
   svg += "</text>";
 }
 

@@ -13,32 +13,10 @@ namespace {
 
 constexpr std::size_t kRowLimit = 6;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// The length of the number at the start of `s`: a sign, digits and points
-// with at least one digit, then an exponent when a digit follows its "e".
-std::size_t leading_number(std::string_view s) {
-  std::size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  const std::size_t body = i;
-  bool digit = false;
-  for (; i < s.size() && (is_digit(s[i]) || s[i] == '.'); ++i)
-    if (is_digit(s[i])) digit = true;
-  if (i == body || !digit) return 0;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    std::size_t j = i + 1;
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-    if (j < s.size() && is_digit(s[j])) {
-      while (j < s.size() && is_digit(s[j])) ++j;
-      i = j;
-    }
-  }
-  return i;
-}
 
 std::pair<std::string, std::string> text_value(std::string_view text) {
   const std::string_view t = trim_white_space(text);
-  const std::size_t n = leading_number(t);
+  const std::size_t n = leading_number_length(t);
   if (n > 0 && n < t.size()) {
     std::size_t at = n;
     const char32_t next = utf8_next(t, at);

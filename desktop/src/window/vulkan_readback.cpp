@@ -66,13 +66,24 @@ bool VulkanReadback::prepare(VkFormat format, std::uint32_t width, std::uint32_t
   VkFormatProperties features{};
   vkGetPhysicalDeviceFormatProperties(dev_.physical, format, &features);
   if ((features.optimalTilingFeatures & VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BIT) == 0) return false;
-  VkDevice d = dev_.device;
+  if (!make_pass(format)) return false;
+  if (!make_image(format, width, height) || !make_host_buffer(width, height)) {
+    release();
+    return false;
+  }
+  format_ = format;
+  width_ = width;
+  height_ = height;
+  bgra_ = order == ByteOrder::Bgra;
+  return true;
+}
 
-  // The pass. Compatibility with the swap chain's pass (ImGui's pipeline
-  // was made for that one) allows other layouts and load and store
-  // operations only: the attachment, the subpass and the dependency are
-  // the helper's. The image stays a colour attachment at the end; the copy
-  // below moves it on with a barrier of its own.
+// The pass. Compatibility with the swap chain's pass (ImGui's pipeline was
+// made for that one) allows other layouts and load and store operations
+// only: the attachment, the subpass and the dependency are the helper's. The
+// image stays a colour attachment at the end; the copy moves it on with a
+// barrier of its own.
+bool VulkanReadback::make_pass(VkFormat format) {
   VkAttachmentDescription attachment{};
   attachment.format = format;
   attachment.samples = VK_SAMPLE_COUNT_1_BIT;
@@ -102,17 +113,21 @@ bool VulkanReadback::prepare(VkFormat format, std::uint32_t width, std::uint32_t
   pass.pSubpasses = &subpass;
   pass.dependencyCount = 1;
   pass.pDependencies = &dependency;
-  if (vkCreateRenderPass(d, &pass, nullptr, &pass_) != VK_SUCCESS) {
+  if (vkCreateRenderPass(dev_.device, &pass, nullptr, &pass_) != VK_SUCCESS) {
     pass_ = VK_NULL_HANDLE;
     return false;
   }
+  return true;
+}
 
-  // The image, drawn into and copied from.
+// The image, drawn into and copied from: its device memory, its view and its
+// framebuffer.
+bool VulkanReadback::make_image(VkFormat format, std::uint32_t width, std::uint32_t height) {
+  VkDevice d = dev_.device;
   const VkImageCreateInfo image =
       image_2d_info(format, width, height, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
   if (vkCreateImage(d, &image, nullptr, &image_) != VK_SUCCESS) {
     image_ = VK_NULL_HANDLE;
-    release();
     return false;
   }
   VkMemoryRequirements need{};
@@ -125,7 +140,6 @@ bool VulkanReadback::prepare(VkFormat format, std::uint32_t width, std::uint32_t
   alloc.memoryTypeIndex = type.value_or(0);
   if (!type || vkAllocateMemory(d, &alloc, nullptr, &image_memory_) != VK_SUCCESS) {
     image_memory_ = VK_NULL_HANDLE;
-    release();
     return false;
   }
   vkBindImageMemory(d, image_, image_memory_, 0);
@@ -137,7 +151,6 @@ bool VulkanReadback::prepare(VkFormat format, std::uint32_t width, std::uint32_t
   view.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
   if (vkCreateImageView(d, &view, nullptr, &view_) != VK_SUCCESS) {
     view_ = VK_NULL_HANDLE;
-    release();
     return false;
   }
   VkFramebufferCreateInfo framebuffer{};
@@ -150,11 +163,15 @@ bool VulkanReadback::prepare(VkFormat format, std::uint32_t width, std::uint32_t
   framebuffer.layers = 1;
   if (vkCreateFramebuffer(d, &framebuffer, nullptr, &framebuffer_) != VK_SUCCESS) {
     framebuffer_ = VK_NULL_HANDLE;
-    release();
     return false;
   }
+  return true;
+}
 
-  // The host buffer, rows packed tight.
+// The host buffer the image is copied into, rows packed tight, in host
+// visible memory (coherent when there is such).
+bool VulkanReadback::make_host_buffer(std::uint32_t width, std::uint32_t height) {
+  VkDevice d = dev_.device;
   VkBufferCreateInfo buffer{};
   buffer.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
   buffer.size = VkDeviceSize{width} * height * 4;
@@ -162,27 +179,23 @@ bool VulkanReadback::prepare(VkFormat format, std::uint32_t width, std::uint32_t
   buffer.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
   if (vkCreateBuffer(d, &buffer, nullptr, &buffer_) != VK_SUCCESS) {
     buffer_ = VK_NULL_HANDLE;
-    release();
     return false;
   }
+  VkMemoryRequirements need{};
   vkGetBufferMemoryRequirements(d, buffer_, &need);
   constexpr VkMemoryPropertyFlags kCoherent = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
-  type = memory_type(need.memoryTypeBits, kCoherent);
+  std::optional<std::uint32_t> type = memory_type(need.memoryTypeBits, kCoherent);
   coherent_ = type.has_value();
   if (!type) type = memory_type(need.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT);
+  VkMemoryAllocateInfo alloc{};
+  alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
   alloc.allocationSize = need.size;
   alloc.memoryTypeIndex = type.value_or(0);
   if (!type || vkAllocateMemory(d, &alloc, nullptr, &buffer_memory_) != VK_SUCCESS) {
     buffer_memory_ = VK_NULL_HANDLE;
-    release();
     return false;
   }
   vkBindBufferMemory(d, buffer_, buffer_memory_, 0);
-
-  format_ = format;
-  width_ = width;
-  height_ = height;
-  bgra_ = order == ByteOrder::Bgra;
   return true;
 }
 

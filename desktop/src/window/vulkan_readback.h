@@ -42,6 +42,10 @@ public:
 
 private:
   bool prepare(VkFormat format, std::uint32_t width, std::uint32_t height);
+  // The steps of prepare; each leaves the handle it failed to make null.
+  bool make_pass(VkFormat format);
+  bool make_image(VkFormat format, std::uint32_t width, std::uint32_t height);
+  bool make_host_buffer(std::uint32_t width, std::uint32_t height);
   void release();
   std::optional<std::uint32_t> memory_type(std::uint32_t allowed, VkMemoryPropertyFlags wanted) const;
 

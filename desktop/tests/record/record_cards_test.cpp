@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "zu/base/text.h"
+
 namespace zu::desktop::record {
 namespace {
 
@@ -44,7 +46,7 @@ TEST(RecordCards, Escaping) {
       {"\xEF\xBF\xBE" "x\xEF\xBF\xBF" "y\xEF\xBF\xBD\xEF\xBF\xBC", "xy\xEF\xBF\xBD\xEF\xBF\xBC"},  // U+FFFE, U+FFFF out
       {"<\x07&>", "&lt;&amp;&gt;"},
   };
-  for (const auto& c : cases) EXPECT_EQ(card_xml_escape(c.in), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(xml_escape(c.in), c.out) << c.in;
 }
 
 TEST(RecordCards, BlankTextsMeasureNothingAndFitNoLine) {
@@ -230,7 +232,7 @@ TEST(RecordCards, TextIsDrawnWithTheCardFonts) {
   const float w = measure_text_width("Weir & crest", false, 34.0f);
   const std::string svg =
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"102\"><text x=\"0\" y=\"68\" font-family=\"" +
-      std::string(kCardFamilies) + "\" font-size=\"34\" fill=\"#ffffff\">" + card_xml_escape("Weir & crest") +
+      std::string(kCardFamilies) + "\" font-size=\"34\" fill=\"#ffffff\">" + xml_escape("Weir & crest") +
       "</text></svg>";
   const std::optional<RgbaImage> image = render_svg_card(svg, 400, 102);
   ASSERT_TRUE(image);
@@ -300,7 +302,7 @@ TEST(RecordCards, FuzzedTexts) {
     for (const std::string& line : lines) ASSERT_FALSE(line.empty());
     const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"60\"><text x=\"3\" y=\"40\" "
                             "font-family=\"" + std::string(kCardFamilies) + "\" font-size=\"30\">" +
-                            card_xml_escape(text) + "</text></svg>";
+                            xml_escape(text) + "</text></svg>";
     const std::optional<RgbaImage> image = render_svg_card(svg, 1 + random() % 300, 1 + random() % 80);
     if (image) {
       ASSERT_EQ(image->rgba.size(), std::size_t{image->width} * image->height * 4);

@@ -8,6 +8,7 @@
 #include "zu/runtime/compare.h"
 #include "zu/runtime/repr.h"
 #include "zu/runtime/mpf_bridge.h"
+#include "zu/symbolic/nearest_double.h"
 
 namespace zu {
 
@@ -59,7 +60,7 @@ JsonValue to_json(const PyValue& v) {
       const Complex c = v.as_complex();
       return JsonValue::object({{"re", float_json(c.re)}, {"im", float_json(c.im)}});
     }
-    case Kind::Fraction: return float_json(rational_to_double(v.as_fraction()));
+    case Kind::Fraction: return float_json(rational_to_nearest_double(v.as_fraction()));
     case Kind::Str: return JsonValue::string(v.as_str());
     case Kind::List: {
       SharedBorrow read(v.as_list().borrow);

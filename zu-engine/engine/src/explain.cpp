@@ -4,13 +4,13 @@
 #include <limits>
 
 #include "zu/base/num.h"
+#include "zu/base/text.h"
 
 namespace zu {
 
 namespace {
 
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool is_placeholder_kind(std::string_view k) { return k == "in" || k == "out" || k == "val" || k == "unit"; }
 

@@ -51,8 +51,6 @@ bool is_alnum(char32_t c) {
   return t == U_DECIMAL_DIGIT_NUMBER || t == U_LETTER_NUMBER || t == U_OTHER_NUMBER;
 }
 
-bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
-
 constexpr char32_t kDegree = 0x00B0, kMicro = 0x00B5, kMu = 0x03BC, kOmega = 0x03A9;
 
 bool is_symbol_char(char32_t c) {
@@ -276,7 +274,7 @@ std::optional<std::vector<Token>> tokenize(const std::vector<char32_t>& c) {
   const std::size_t n = c.size();
   std::size_t i = 0;
   auto digits_from = [&](std::size_t j) {
-    while (j < n && is_digit(c[j])) ++j;
+    while (j < n && is_ascii_digit(c[j])) ++j;
     return j;
   };
   auto skip_space = [&](std::size_t j) {
@@ -317,7 +315,7 @@ std::optional<std::vector<Token>> tokenize(const std::vector<char32_t>& c) {
         std::size_t k = digits_from(j);
         if (k == j) return std::nullopt;
         j = k;
-        if (j + 1 < n && c[j] == '.' && is_digit(c[j + 1])) j = digits_from(j + 1);
+        if (j + 1 < n && c[j] == '.' && is_ascii_digit(c[j + 1])) j = digits_from(j + 1);
       }
       out.push_back({TokenKind::Power, encode_utf8(c, i, j)});
       i = j;

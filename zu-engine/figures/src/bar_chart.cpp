@@ -138,12 +138,12 @@ std::string bar_chart(std::span<const std::string> labels, std::span<const BarSe
         double ty = (y.log || v >= 0) ? top - 4 : top + h + 13;
         if (ty < 55) ty = 55;
         body += "<text class=\"zup-bt\" x=\"" + fixed1(x + w / 2) + "\" y=\"" + fixed1(ty) +
-                "\" text-anchor=\"middle\">" + svg_escape(format_sig(4, v / kilo)) + "</text>";
+                "\" text-anchor=\"middle\">" + xml_escape(format_sig(4, v / kilo)) + "</text>";
       }
     }
     if (k % stride == 0)
       body += "<text class=\"zup-t\" x=\"" + fixed1(c) + "\" y=\"298\" text-anchor=\"middle\">" +
-              svg_escape(truncate_text(labels[k], n < 9 ? 12 : 6)) + "</text>";
+              xml_escape(truncate_text(labels[k], n < 9 ? 12 : 6)) + "</text>";
   }
 
   // A legend only for several series.
@@ -201,7 +201,7 @@ std::string heat_cells(const std::vector<std::vector<double>>& rows, std::span<c
               fixed(opacity, 2) + "\"/>";
       if (numbers)
         body += "<text class=\"zup-ht\" x=\"" + fixed1(x + a / 2) + "\" y=\"" + fixed1(y + a / 2 + 0.35 * f) +
-                "\" text-anchor=\"middle\" font-size=\"" + fixed(f, 0) + "\">" + svg_escape(format_sig(3, v)) +
+                "\" text-anchor=\"middle\" font-size=\"" + fixed(f, 0) + "\">" + xml_escape(format_sig(3, v)) +
                 "</text>";
     }
   }
@@ -212,13 +212,13 @@ std::string heat_cells(const std::vector<std::vector<double>>& rows, std::span<c
   for (std::size_t p = 0; p < row_labels.size(); p += row_stride)
     body += "<text class=\"zup-lt\" x=\"" + fixed1(x0 - 5) + "\" y=\"" +
             fixed1(52 + (static_cast<double>(p) + 0.5) * a + 4) + "\" text-anchor=\"end\" font-size=\"" +
-            fixed(g, 0) + "\">" + svg_escape(truncate_text(row_labels[p], 10)) + "</text>";
+            fixed(g, 0) + "\">" + xml_escape(truncate_text(row_labels[p], 10)) + "</text>";
   const double room = std::floor(a * static_cast<double>(column_stride) / 7.5);
   const std::size_t q = room < 3 ? 2 : room > 8 ? 8 : static_cast<std::size_t>(room);
   for (std::size_t p = 0; p < column_labels.size(); p += column_stride)
     body += "<text class=\"zup-lt\" x=\"" + fixed1(x0 + (static_cast<double>(p) + 0.5) * a) + "\" y=\"" +
             fixed1(52 + static_cast<double>(r) * a + 15) + "\" text-anchor=\"middle\" font-size=\"" + fixed(g, 0) +
-            "\">" + svg_escape(truncate_front(column_labels[p], q)) + "</text>";
+            "\">" + xml_escape(truncate_front(column_labels[p], q)) + "</text>";
   return body;
 }
 

@@ -136,7 +136,7 @@ std::string complex_plane_figure(std::span<const TracedCurve> curves, std::span<
     body += "<circle class=\"zup-m\" cx=\"" + fixed1(X) + "\" cy=\"" + fixed1(Y) +
             "\" r=\"6\"/><text class=\"zup-mt\" x=\"" + fixed1(X + 9) + "\" y=\"" +
             fixed1(Y - 8 + 16 * static_cast<double>(k)) + "\">" +
-            svg_escape(p.label + " = " + complex_text(p.re, p.im)) + "</text>";
+            xml_escape(p.label + " = " + complex_text(p.re, p.im)) + "</text>";
   }
   return body;
 }

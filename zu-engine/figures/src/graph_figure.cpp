@@ -279,7 +279,7 @@ std::string graph_body(const AnswerFacts& facts, const std::vector<GraphEdge>& e
             "\" y2=\"" + fixed1(y2) + "\"/>";
     if (weights && e.weight)
       body += "<text class=\"zup-vt\" x=\"" + fixed1((x1 + x2) / 2 + 4) + "\" y=\"" + fixed1((y1 + y2) / 2 - 4) +
-              "\" text-anchor=\"middle\">" + svg_escape(format_sig(4, *e.weight)) + "</text>";
+              "\" text-anchor=\"middle\">" + xml_escape(format_sig(4, *e.weight)) + "</text>";
   }
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const auto [x, y] = pos[i];
@@ -293,11 +293,11 @@ std::string graph_body(const AnswerFacts& facts, const std::vector<GraphEdge>& e
     // either theme whatever the node's fill.
     body += "<circle class=\"zup-lb\" cx=\"" + cx + "\" cy=\"" + cy + "\" r=\"" + fixed1(std::max(r - 3.0, r * 0.7)) +
             "\"/><text class=\"zup-bt\" x=\"" + cx +
-            "\" y=\"" + fixed1(y + 4.5) + "\" text-anchor=\"middle\">" + svg_escape(truncate_text(nodes[i], 4)) +
+            "\" y=\"" + fixed1(y + 4.5) + "\" text-anchor=\"middle\">" + xml_escape(truncate_text(nodes[i], 4)) +
             "</text>";
     if (marks.label_name)
       body += "<text class=\"zup-vt\" x=\"" + cx + "\" y=\"" + fixed1(y + r + 15) + "\" text-anchor=\"middle\">" +
-              svg_escape(marks.labels[i]) + "</text>";
+              xml_escape(marks.labels[i]) + "</text>";
   }
   return body;
 }

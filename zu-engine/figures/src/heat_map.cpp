@@ -57,7 +57,7 @@ void heat_legend(std::string& body, std::string_view low, std::string_view high,
             "fill-opacity=\"" + opacity_text(opacity) + "\" stroke=\"#8a8794\" stroke-width=\"0.8\"/>";
   };
   auto text = [&body](double end, std::string_view t) {
-    body += "<text class=\"zup-lt\" x=\"" + fixed1(end) + "\" y=\"37\" text-anchor=\"end\">" + svg_escape(t) +
+    body += "<text class=\"zup-lt\" x=\"" + fixed1(end) + "\" y=\"37\" text-anchor=\"end\">" + xml_escape(t) +
             "</text>";
   };
   double x = kPlotArea.right();

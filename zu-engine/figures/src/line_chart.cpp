@@ -177,7 +177,7 @@ void band_legend(std::string& body, const std::vector<std::string>& words,
     const double baseline = top + 11 + 16 * static_cast<double>(r);
     body += std::string("<rect class=\"") + kBandSwatch[r] + "\" x=\"" + fixed1(x) + "\" y=\"" + fixed1(baseline - 9) +
             "\" width=\"12\" height=\"10\"/><text class=\"zup-lt\" x=\"" + fixed1(x + 16) + "\" y=\"" +
-            fixed1(baseline) + "\">" + svg_escape(truncate_text(words[r], 40)) + "</text>";
+            fixed1(baseline) + "\">" + xml_escape(truncate_text(words[r], 40)) + "</text>";
   }
 }
 
@@ -208,7 +208,7 @@ void draw_marker(std::string& body, const AxisScale& x, const AxisScale& y, std:
   body += "<circle class=\"zup-m\" cx=\"" + fixed1(mx) + "\" cy=\"" + fixed1(my) + "\" r=\"6\"/><rect class=\"zup-lb\" x=\"" +
           fixed1(box.left - 2) + "\" y=\"" + fixed1(box.top - 2) + "\" width=\"" + fixed1(box.right - box.left + 4) +
           "\" height=\"" + fixed1(box.bottom - box.top + 4) + "\" rx=\"3\"/><text class=\"zup-mt\" x=\"" + fixed1(tx) +
-          "\" y=\"" + fixed1(ty) + "\" text-anchor=\"" + anchor + "\">" + svg_escape(label) + "</text>";
+          "\" y=\"" + fixed1(ty) + "\" text-anchor=\"" + anchor + "\">" + xml_escape(label) + "</text>";
 }
 
 } // namespace
@@ -285,9 +285,9 @@ void legend_swatches(std::string& body, std::span<const Swatch> swatches) {
       const std::size_t i = rows[r][k];
       x -= width(entries[i].first);
       const double at = std::max(x, 4.0);
-      body += "<rect class=\"" + svg_escape(entries[i].second) + "\" x=\"" + fixed1(at) + "\" y=\"" +
+      body += "<rect class=\"" + xml_escape(entries[i].second) + "\" x=\"" + fixed1(at) + "\" y=\"" +
               plain_decimal(top) + "\" width=\"12\" height=\"10\"/><text class=\"zup-lt\" x=\"" +
-              fixed1(at + kBox + kToText) + "\" y=\"" + plain_decimal(top + 9) + "\">" + svg_escape(entries[i].first) +
+              fixed1(at + kBox + kToText) + "\" y=\"" + plain_decimal(top + 9) + "\">" + xml_escape(entries[i].first) +
               "</text>";
       x -= kGap;
     }

@@ -344,7 +344,7 @@ std::optional<FigureDraft> vectors_mode(const AnswerFacts& facts, std::vector<Ve
             "\"/><circle class=\"" + (r.from_answer ? kAnswerTip[i % 3] : "zup-d4") + "\" cx=\"" + fixed1(X) +
             "\" cy=\"" + fixed1(Y) + "\" r=\"4.5\"/><text class=\"zup-bt\" x=\"" + fixed1(tx) + "\" y=\"" +
             fixed1(std::max(Y - 7, 16.0)) + "\" text-anchor=\"" + (start ? "start" : "end") + "\">" +
-            svg_escape(text) + "</text>";
+            xml_escape(text) + "</text>";
     items.push_back(r.name + " = " + pair_text(r.tip.x, r.tip.y));
   }
 

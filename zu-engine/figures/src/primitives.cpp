@@ -24,7 +24,7 @@ int saturate_i32(double v) {
   return static_cast<int>(v);
 }
 
-std::string tick_label(double v) { return svg_escape(format_sig(4, v)); }
+std::string tick_label(double v) { return xml_escape(format_sig(4, v)); }
 
 } // namespace
 
@@ -124,7 +124,7 @@ void x_label_lines(std::string& body, std::string_view label) {
   const char* ys[2][2] = {{"326", ""}, {"317", "334"}};
   for (std::size_t i = 0; i < lines.size(); ++i)
     body += std::string("<text class=\"zup-l\" x=\"300.0\" y=\"") + ys[lines.size() - 1][i] +
-            "\" text-anchor=\"middle\">" + svg_escape(lines[i]) + "</text>";
+            "\" text-anchor=\"middle\">" + xml_escape(lines[i]) + "</text>";
 }
 
 // The y label turned a quarter left beside the plot: one line, moved down
@@ -148,7 +148,7 @@ void y_label_lines(std::string& body, std::string_view label, double widest_tick
   const std::string xs[2][2] = {{one, ""}, {"14", "31"}};
   for (std::size_t i = 0; i < lines.size(); ++i)
     body += std::string("<text class=\"zup-l\" transform=\"translate(") + xs[lines.size() - 1][i] + "," +
-            fixed1(centre) + ") rotate(-90)\" text-anchor=\"middle\">" + svg_escape(lines[i]) + "</text>";
+            fixed1(centre) + ") rotate(-90)\" text-anchor=\"middle\">" + xml_escape(lines[i]) + "</text>";
 }
 
 } // namespace
@@ -219,7 +219,7 @@ void plot_axes(std::string& body, const std::optional<AxisScale>& x, const std::
 
 void marker_title(std::string& body, std::string_view text) {
   if (text.empty()) return;
-  body += "<text class=\"zup-mt\" x=\"" + plot_edge_text(kLeft) + "\" y=\"20\">" + svg_escape(text) + "</text>";
+  body += "<text class=\"zup-mt\" x=\"" + plot_edge_text(kLeft) + "\" y=\"20\">" + xml_escape(text) + "</text>";
 }
 
 void dot_marker(std::string& body, double x) {
@@ -249,8 +249,8 @@ void anchored_text(FigureCanvas& canvas, std::string_view anchor, std::string_vi
   const double yc = std::min(std::max(y, 14.0), canvas.height - 4);
   // The class and anchor are the caller's own words, escaped all the same so
   // that a slip can never break the document.
-  canvas.body += "<text class=\"" + svg_escape(cls) + "\" x=\"" + fixed1(x + shift) + "\" y=\"" + fixed1(yc) +
-                 "\" text-anchor=\"" + svg_escape(anchor) + "\">" + svg_escape(text) + "</text>";
+  canvas.body += "<text class=\"" + xml_escape(cls) + "\" x=\"" + fixed1(x + shift) + "\" y=\"" + fixed1(yc) +
+                 "\" text-anchor=\"" + xml_escape(anchor) + "\">" + xml_escape(text) + "</text>";
 }
 
 void arrow_head(std::string& body, double y_from, double y_to) {

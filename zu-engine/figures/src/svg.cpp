@@ -97,24 +97,6 @@ std::string_view figure_style_sheet() {
   return sheet;
 }
 
-std::string svg_escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default:
-        if (u < 0x20 && c != '\t' && c != '\n' && c != '\r') break;
-        out += c;
-    }
-  }
-  return out;
-}
-
 std::string svg_document(std::string_view id, double height, std::string_view title,
                          std::string_view desc, std::string_view body) {
   const double r = std::round(height);  // half away from zero
@@ -133,8 +115,8 @@ std::string svg_document(std::string_view id, double height, std::string_view ti
          "font-size=\"12\" width=\"520\" height=\"" + h + "\">";
   out += "<style>";
   out += figure_style_sheet();
-  out += "</style><title id=\"" + sid + "-t\">" + svg_escape(title) + "</title>";
-  out += "<desc id=\"" + sid + "-d\">" + svg_escape(desc) + "</desc>";
+  out += "</style><title id=\"" + sid + "-t\">" + xml_escape(title) + "</title>";
+  out += "<desc id=\"" + sid + "-d\">" + xml_escape(desc) + "</desc>";
   out += b;
   out += "</svg>";
   return out;

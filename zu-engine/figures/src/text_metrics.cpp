@@ -340,19 +340,19 @@ std::string fit_element(std::string_view tag, std::string_view content, double w
   if (turned) {
     // translate(x,y) rotate(-90): the run goes up the page from (x, y).
     const std::string_view tr = tag.substr(transform.first, transform.second);
-    if (!tr.starts_with("translate(") || tr.find("rotate(-90)") == std::string_view::npos) return t + svg_escape(text);
+    if (!tr.starts_with("translate(") || tr.find("rotate(-90)") == std::string_view::npos) return t + xml_escape(text);
     const std::size_t comma = tr.find(',');
     const std::size_t close = tr.find(')');
-    if (comma == std::string_view::npos || close == std::string_view::npos || close < comma) return t + svg_escape(text);
+    if (comma == std::string_view::npos || close == std::string_view::npos || close < comma) return t + xml_escape(text);
     const auto y = number_at(tr.substr(comma + 1, close - comma - 1));
-    if (!y) return t + svg_escape(text);
+    if (!y) return t + xml_escape(text);
     if (cut) set_anchor("middle");
     // Along the run a distance up the page is height - y.
     const double along = fitted_anchor(height - *y, w, anchor, height);
     const std::string value = std::string(tr.substr(0, comma + 1)) + number_text(height - along) + std::string(tr.substr(close));
     const auto tr2 = attribute_span(t, "transform");
     t.replace(tr2.first, tr2.second, value);
-    return t + svg_escape(text);
+    return t + xml_escape(text);
   }
   const auto x_at = attribute_span(tag, "x");
   const auto x = x_at.first == std::string_view::npos ? std::nullopt : number_at(tag.substr(x_at.first, x_at.second));
@@ -376,7 +376,7 @@ std::string fit_element(std::string_view tag, std::string_view content, double w
     const double ny = std::clamp(*y, lo, std::max(lo, hi));
     if (ny != *y) t.replace(y_at.first, y_at.second, number_text(ny));
   }
-  return t + svg_escape(text);
+  return t + xml_escape(text);
 }
 
 } // namespace

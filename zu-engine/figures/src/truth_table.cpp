@@ -52,7 +52,7 @@ std::string value_cell(double v, double x, double y, double w, double h, double 
   return "<rect class=\"" + std::string(v != 0 ? "zup-b" : "zup-b4") + "\" x=\"" + fixed1(x) + "\" y=\"" +
          fixed1(y) + "\" width=\"" + fixed1(w) + "\" height=\"" + fixed1(h) + "\"/><text class=\"zup-bt\" x=\"" +
          fixed1(tx) + "\" y=\"" + fixed1(ty) + "\" text-anchor=\"middle\" font-size=\"" + f + "\">" +
-         svg_escape(format_sig(4, v)) + "</text>";
+         xml_escape(format_sig(4, v)) + "</text>";
 }
 
 std::string ring(double x, double y, double w, double h) {
@@ -62,7 +62,7 @@ std::string ring(double x, double y, double w, double h) {
 
 std::string centred(const char* cls, double x, double y, const std::string& f, std::string_view text) {
   return "<text class=\"" + std::string(cls) + "\" x=\"" + fixed1(x) + "\" y=\"" + fixed1(y) +
-         "\" text-anchor=\"middle\" font-size=\"" + f + "\">" + svg_escape(text) + "</text>";
+         "\" text-anchor=\"middle\" font-size=\"" + f + "\">" + xml_escape(text) + "</text>";
 }
 
 std::uint64_t gray(std::uint64_t i) { return i ^ (i >> 1); }
@@ -151,84 +151,116 @@ std::vector<GivenInput> set_formula_texts(std::span<const GivenInput> inputs, st
   return out;
 }
 
-std::optional<FigureDraft> formula_figure(ResolveBudget& budget, const AnswerFacts& facts,
-                                          const std::vector<std::pair<std::string, std::string>>& texts) {
-  // The answer column of a formula figure is a boolean output.
-  std::string answer_name;
+// The boolean output the answer column shows: the primary output when it is
+// one, else the first boolean output; empty when there is none.
+std::string boolean_answer_name(const AnswerFacts& facts) {
   for (const OutputEntry& e : facts.outputs)
-    if (e.name == facts.primary_name && e.value.is_json() && e.value.json().is_bool()) answer_name = e.name;
-  if (answer_name.empty())
-    for (const OutputEntry& e : facts.outputs)
-      if (e.value.is_json() && e.value.json().is_bool()) {
-        answer_name = e.name;
-        break;
-      }
-  if (answer_name.empty()) return std::nullopt;
+    if (e.name == facts.primary_name && e.value.is_json() && e.value.json().is_bool()) return e.name;
+  for (const OutputEntry& e : facts.outputs)
+    if (e.value.is_json() && e.value.json().is_bool()) return e.name;
+  return "";
+}
 
+// The inputs (at most kMostFormulas, in their order) whose texts read as
+// boolean formulas.
+std::vector<Formula> scanned_formulas(const std::vector<std::pair<std::string, std::string>>& texts) {
   std::vector<Formula> formulas;
   for (const auto& [name, text] : texts) {
     if (formulas.size() >= kMostFormulas) break;
     if (std::optional<BoolFormulaScan> scan = eval_bool_formula(text))
       formulas.push_back(Formula{name, text, std::move(scan->occurrences)});
   }
-  if (formulas.empty()) return std::nullopt;
+  return formulas;
+}
+
+// Every variable of the formulas, sorted, once each.
+std::vector<std::string> formula_variables(std::span<const Formula> formulas) {
   std::vector<std::string> variables;
   for (const Formula& f : formulas)
     for (const VariableOccurrence& o : f.occurrences) variables.push_back(o.name);
   std::sort(variables.begin(), variables.end());
   variables.erase(std::unique(variables.begin(), variables.end()), variables.end());
-  const std::size_t m = variables.size();
-  if (m > kMostVariables) return std::nullopt;
-  const std::uint64_t rows = std::uint64_t{1} << m;
-  if (remaining_resolves(budget) < rows + 1) return std::nullopt;
+  return variables;
+}
 
-  std::string true_text = "1", false_text = "0";
-  std::optional<double> v1 = solve_reading(budget, set_formula_texts(facts.given, formulas, "1"), answer_name);
-  if (!v1) {
-    true_text = "true";
-    false_text = "false";
-    v1 = solve_reading(budget, set_formula_texts(facts.given, formulas, "true"), answer_name);
+// How the capability takes a constant formula: "1" and "0" when it solves
+// with every formula "1", else "true" and "false"; with the answer at all
+// true, which a formula's own column compares against.
+struct TruthWords {
+  std::string true_text, false_text;
+  double all_true = 0;
+};
+
+std::optional<TruthWords> truth_words(ResolveBudget& budget, const AnswerFacts& facts,
+                                      std::span<const Formula> formulas, const std::string& answer_name) {
+  if (const std::optional<double> v = solve_reading(budget, set_formula_texts(facts.given, formulas, "1"), answer_name))
+    return TruthWords{"1", "0", *v};
+  if (const std::optional<double> v =
+          solve_reading(budget, set_formula_texts(facts.given, formulas, "true"), answer_name))
+    return TruthWords{"true", "false", *v};
+  return std::nullopt;
+}
+
+// The formulas over their variables, and the rows of every assignment.
+struct FormulaTable {
+  const AnswerFacts& facts;
+  const std::string& answer_name;
+  const std::vector<Formula>& formulas;
+  const std::vector<std::string>& variables;
+  const TruthWords& words;
+  std::uint64_t rows;
+
+  // The formula's text with row r's values in place of its variables.
+  std::string substituted(const Formula& f, std::uint64_t r) const {
+    const std::vector<int> bits = row_bits(variables.size(), r);
+    return substitute_variables(f.text, f.occurrences, variables, bits, words.true_text, words.false_text);
   }
-  if (!v1) return std::nullopt;
-  const std::vector<GivenInput> base = set_formula_texts(facts.given, formulas, true_text);
+};
 
-  auto substituted = [&](const Formula& f, std::uint64_t r) {
-    const std::vector<int> bits = row_bits(m, r);
-    return substitute_variables(f.text, f.occurrences, variables, bits, true_text, false_text);
-  };
-
+// One column for each formula that changes the answer (all true against
+// that formula false), each row the formula at the row's values with the
+// others true; a formula is left out when the budget could not also draw
+// the columns already chosen and the answer's.
+std::vector<TruthColumn> formula_value_columns(ResolveBudget& budget, const FormulaTable& t) {
+  const std::vector<GivenInput> base = set_formula_texts(t.facts.given, t.formulas, t.words.true_text);
   std::vector<TruthColumn> columns;
-  std::vector<std::string> chosen;
-  for (const Formula& f : formulas) {
+  for (const Formula& f : t.formulas) {
     const std::uint64_t left = remaining_resolves(budget);
-    if ((left == 0 ? 0 : left - 1) < (chosen.size() + 2) * rows) continue;
-    const std::optional<double> off = solve_reading(budget, replace_input_text(base, f.name, false_text), answer_name);
-    if (!off || *off == *v1) continue;
-    chosen.push_back(f.name);
+    if ((left == 0 ? 0 : left - 1) < (columns.size() + 2) * t.rows) continue;
+    const std::optional<double> off =
+        solve_reading(budget, replace_input_text(base, f.name, t.words.false_text), t.answer_name);
+    if (!off || *off == t.words.all_true) continue;
     TruthColumn c{f.name, {}};
-    for (std::uint64_t r = 0; r < rows; ++r) {
-      const std::optional<double> x = solve_reading(budget, replace_input_text(base, f.name, substituted(f, r)), answer_name);
-      c.values.push_back(x ? std::optional<double>(*x == *v1 ? 1.0 : 0.0) : std::nullopt);
+    for (std::uint64_t r = 0; r < t.rows; ++r) {
+      const std::optional<double> x =
+          solve_reading(budget, replace_input_text(base, f.name, t.substituted(f, r)), t.answer_name);
+      c.values.push_back(x ? std::optional<double>(*x == t.words.all_true ? 1.0 : 0.0) : std::nullopt);
     }
     columns.push_back(std::move(c));
   }
-  if (!(formulas.size() == 1 && chosen.size() == 1)) {
-    TruthColumn c{answer_name, {}};
-    for (std::uint64_t r = 0; r < rows; ++r) {
-      std::vector<GivenInput> in = facts.given;
-      for (const Formula& f : formulas) in = replace_input_text(in, f.name, substituted(f, r));
-      c.values.push_back(solve_reading(budget, in, answer_name));
-    }
-    columns.push_back(std::move(c));
-  }
-  const bool some = std::any_of(columns.begin(), columns.end(), [](const TruthColumn& c) {
-    return std::count_if(c.values.begin(), c.values.end(), [](auto& v) { return v.has_value(); }) >= 2;
-  });
-  if (!some) return std::nullopt;
+  return columns;
+}
 
-  // The ringed row: an output that names a value for some of the variables.
-  std::optional<std::uint64_t> ring_row;
-  std::string ring_text, ring_entry;
+// The answer's own column: every formula at the row's values at once.
+TruthColumn answer_column(ResolveBudget& budget, const FormulaTable& t) {
+  TruthColumn c{t.answer_name, {}};
+  for (std::uint64_t r = 0; r < t.rows; ++r) {
+    std::vector<GivenInput> in = t.facts.given;
+    for (const Formula& f : t.formulas) in = replace_input_text(in, f.name, t.substituted(f, r));
+    c.values.push_back(solve_reading(budget, in, t.answer_name));
+  }
+  return c;
+}
+
+// The ringed row: the first output that names a value for some of the
+// variables and for nothing else.
+struct RingedRow {
+  std::uint64_t row = 0;
+  std::string entry, text;
+};
+
+std::optional<RingedRow> ringed_row(const AnswerFacts& facts, const std::vector<std::string>& variables) {
+  const std::size_t m = variables.size();
   for (const OutputEntry& e : facts.outputs) {
     if (!e.value.is_json() || !e.value.json().is_object()) continue;
     const auto& members = e.value.json().members();
@@ -245,44 +277,76 @@ std::optional<FigureDraft> formula_figure(ResolveBudget& budget, const AnswerFac
       if (*x != 0) row |= std::uint64_t{1} << (m - 1 - static_cast<std::size_t>(it - variables.begin()));
     }
     if (!fits) continue;
-    ring_row = row;
-    ring_entry = e.name;
+    RingedRow ring{row, e.name, ""};
     const std::vector<int> bits = row_bits(m, row);
-    for (std::size_t j = 0; j < m; ++j) ring_text += (j ? ", " : "") + variables[j] + " = " + std::to_string(bits[j]);
-    break;
+    for (std::size_t j = 0; j < m; ++j) ring.text += (j ? ", " : "") + variables[j] + " = " + std::to_string(bits[j]);
+    return ring;
   }
+  return std::nullopt;
+}
 
+std::vector<std::string> formula_names(std::span<const Formula> formulas) {
+  std::vector<std::string> names;
+  for (const Formula& f : formulas) names.push_back(f.name);
+  return names;
+}
+
+// What the table shows, column by column, and how many rows give true.
+std::string formula_caption(const FormulaTable& t, const std::vector<TruthColumn>& columns,
+                            const std::optional<RingedRow>& ring, bool map) {
   const TruthColumn& last = columns.back();
   const auto true_count = std::count_if(last.values.begin(), last.values.end(), [](auto& v) { return v && *v != 0; });
-  const bool map = m > kTableVariables;
-  std::string body;
-  if (map)
-    body = karnaugh_map_svg(variables, last.values, ring_row, facts.answer_label);
-  else
-    body = truth_table_svg(variables, columns, ring_row, facts.answer_label);
-
-  std::vector<std::string> full_names;
-  for (const Formula& f : formulas) full_names.push_back(f.name);
   std::vector<std::string> others;
   for (const TruthColumn& c : columns)
-    if (c.name != answer_name) others.push_back(c.name);
-  const std::string rs = std::to_string(rows);
-  std::string caption = "Every assignment of true (1) and false (0) to " + joined(variables, ", ") + " (" + rs + " " +
+    if (c.name != t.answer_name) others.push_back(c.name);
+  const std::string rs = std::to_string(t.rows);
+  std::string caption = "Every assignment of true (1) and false (0) to " + joined(t.variables, ", ") + " (" + rs + " " +
                         (map ? "cells, ordered as a Karnaugh map" : "rows") + "), each computed with the variables of " +
-                        joined(full_names, " and ") + " replaced by those values. ";
-  if (others.size() == 1 && last.name != answer_name) {
+                        joined(formula_names(t.formulas), " and ") + " replaced by those values. ";
+  if (others.size() == 1 && last.name != t.answer_name) {
     caption += "Column " + others.front() + ": the formula's value in that row; " + std::to_string(true_count) +
                " of " + rs + " rows make it true.";
   } else {
     if (!map && !others.empty()) caption += "Columns " + joined(others, ", ") + ": each formula's value in that row; ";
-    caption += "column " + answer_name + " (" + lower_first_word(output_label(facts.outputs, answer_name)) +
+    caption += "column " + t.answer_name + " (" + lower_first_word(output_label(t.facts.outputs, t.answer_name)) +
                "): the answer for that row's values alone; " + std::to_string(true_count) + " of " + rs +
                " rows give true.";
   }
-  if (ring_row) caption += " Ringed: " + ring_entry + " (" + ring_text + ").";
-  return FigureDraft{"Truth table of " + truncate_text(joined(full_names, " and "), 30) + " over " +
+  if (ring) caption += " Ringed: " + ring->entry + " (" + ring->text + ").";
+  return caption;
+}
+
+std::optional<FigureDraft> formula_figure(ResolveBudget& budget, const AnswerFacts& facts,
+                                          const std::vector<std::pair<std::string, std::string>>& texts) {
+  const std::string answer_name = boolean_answer_name(facts);
+  if (answer_name.empty()) return std::nullopt;
+  const std::vector<Formula> formulas = scanned_formulas(texts);
+  if (formulas.empty()) return std::nullopt;
+  const std::vector<std::string> variables = formula_variables(formulas);
+  const std::size_t m = variables.size();
+  if (m > kMostVariables) return std::nullopt;
+  const std::uint64_t rows = std::uint64_t{1} << m;
+  if (remaining_resolves(budget) < rows + 1) return std::nullopt;
+  const std::optional<TruthWords> words = truth_words(budget, facts, formulas, answer_name);
+  if (!words) return std::nullopt;
+  const FormulaTable table{facts, answer_name, formulas, variables, *words, rows};
+
+  std::vector<TruthColumn> columns = formula_value_columns(budget, table);
+  // One formula that is the answer's only column already shows the answer.
+  if (!(formulas.size() == 1 && columns.size() == 1)) columns.push_back(answer_column(budget, table));
+  const bool some = std::any_of(columns.begin(), columns.end(), [](const TruthColumn& c) {
+    return std::count_if(c.values.begin(), c.values.end(), [](auto& v) { return v.has_value(); }) >= 2;
+  });
+  if (!some) return std::nullopt;
+
+  const std::optional<RingedRow> ring = ringed_row(facts, variables);
+  const std::optional<std::uint64_t> ring_at = ring ? std::optional<std::uint64_t>(ring->row) : std::nullopt;
+  const bool map = m > kTableVariables;
+  const std::string body = map ? karnaugh_map_svg(variables, columns.back().values, ring_at, facts.answer_label)
+                               : truth_table_svg(variables, columns, ring_at, facts.answer_label);
+  return FigureDraft{"Truth table of " + truncate_text(joined(formula_names(formulas), " and "), 30) + " over " +
                          truncate_text(joined(variables, ", "), 30),
-                     body, caption};
+                     body, formula_caption(table, columns, ring, map)};
 }
 
 } // namespace
@@ -380,9 +444,9 @@ std::string karnaugh_map_svg(std::span<const std::string> variables, std::span<c
   std::vector<std::string> col_names(variables.begin() + static_cast<std::ptrdiff_t>(fr),
                                      variables.begin() + static_cast<std::ptrdiff_t>(n));
   body += "<text class=\"zup-l\" x=\"" + fixed1(left + static_cast<double>(cols) * s / 2) +
-          "\" y=\"48\" text-anchor=\"middle\">" + svg_escape(joined(col_names, " ")) +
+          "\" y=\"48\" text-anchor=\"middle\">" + xml_escape(joined(col_names, " ")) +
           "</text><text class=\"zup-l\" x=\"" + fixed1(left - 40) + "\" y=\"" + fixed1(68) +
-          "\" text-anchor=\"end\">" + svg_escape(joined(row_names, " ")) + "</text>";
+          "\" text-anchor=\"end\">" + xml_escape(joined(row_names, " ")) + "</text>";
   for (std::uint64_t i = 0; i < cols; ++i)
     body += "<text class=\"zup-lt\" x=\"" + fixed1(left + (static_cast<double>(i) + 0.5) * s) + "\" y=\"" +
             fixed1(68) + "\" text-anchor=\"middle\">" + bits_text(gray(i), 0, fc) + "</text>";
@@ -397,7 +461,7 @@ std::string karnaugh_map_svg(std::span<const std::string> variables, std::span<c
         body += "<rect class=\"" + std::string(*cells[index] != 0 ? "zup-b" : "zup-b4") + "\" x=\"" + fixed1(x) +
                 "\" y=\"" + fixed1(y) + "\" width=\"" + fixed1(s - 2) + "\" height=\"" + fixed1(s - 2) +
                 "\"/><text class=\"zup-bt\" x=\"" + fixed1(x + s / 2 - 1) + "\" y=\"" + fixed1(y + s / 2 + 0.35 * fs) +
-                "\" text-anchor=\"middle\" font-size=\"" + f + "\">" + svg_escape(format_sig(4, *cells[index])) +
+                "\" text-anchor=\"middle\" font-size=\"" + f + "\">" + xml_escape(format_sig(4, *cells[index])) +
                 "</text>";
       } else {
         body += "<rect class=\"zup-f\" x=\"" + fixed1(x) + "\" y=\"" + fixed1(y) + "\" width=\"" + fixed1(s - 2) +

@@ -31,24 +31,11 @@ std::string complex_text(double re, double im) {
 std::optional<NumberAndUnit> number_and_unit(std::string_view text_in) {
   std::string s(trim_white_space(text_in));
   for (std::size_t p; (p = s.find("\u2212")) != std::string::npos;) s.replace(p, 3, "-");
-  std::size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  const std::size_t run = i;
-  bool digit = false;
-  while (i < s.size() && (is_ascii_digit(s[i]) || s[i] == '.')) {
-    digit = digit || is_ascii_digit(s[i]);
-    ++i;
-  }
-  if (i == run || !digit) return std::nullopt;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    std::size_t j = i + 1;
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-    const std::size_t digits = j;
-    while (j < s.size() && is_ascii_digit(s[j])) ++j;
-    if (j > digits) i = j;
-  }
+  const std::size_t i = leading_number_length(s);
+  if (i == 0) return std::nullopt;
   // The number's own grammar: parse_float_text would also accept names such
-  // as "inf", but the scan above admits only digits, points and an exponent.
+  // as "inf", but the leading-number scan admits only digits, points and an
+  // exponent.
   const std::optional<double> x = parse_float_text(std::string_view(s).substr(0, i));
   if (!x || !std::isfinite(*x)) return std::nullopt;
   const std::string_view rest = trim_white_space(std::string_view(s).substr(i));

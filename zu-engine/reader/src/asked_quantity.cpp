@@ -53,7 +53,7 @@ bool is_capitals(std::string_view raw, bool need_letter) {
   bool letter = false;
   for (std::size_t i = 0; i < raw.size();) {
     const char32_t c = utf8_next(raw, i);
-    if (is_ascii_digit_char(c)) continue;
+    if (is_ascii_digit(c)) continue;
     if (!is_upper_char(c)) return false;
     letter = letter || is_ascii_letter_char(c) || (c >= 0xAA && is_letter_char(c));
   }

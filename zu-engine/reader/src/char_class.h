@@ -10,9 +10,9 @@
 
 #include <unicode/uchar.h>
 
-namespace zu {
+#include "zu/base/text.h"
 
-inline bool is_ascii_digit_char(char32_t c) { return c >= U'0' && c <= U'9'; }
+namespace zu {
 
 inline bool is_ascii_letter_char(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
 
@@ -25,7 +25,7 @@ inline bool is_letter_char(char32_t c) {
 // Alphabetic, or numeric in the sense of the general categories Nd, Nl and
 // No, so "²" and other superscript digits stay inside a word.
 inline bool is_alnum_char(char32_t c) {
-  if (c < 0x80) return is_ascii_letter_char(c) || is_ascii_digit_char(c);
+  if (c < 0x80) return is_ascii_letter_char(c) || is_ascii_digit(c);
   const auto u = static_cast<UChar32>(c);
   return u_hasBinaryProperty(u, UCHAR_ALPHABETIC) != 0 || (U_GET_GC_MASK(u) & U_GC_N_MASK) != 0;
 }

@@ -46,13 +46,13 @@ bool breaks_line(char32_t c) {
   return c == U'\n' || c == U'\r' || c == U'\t' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
-bool is_digit_at(const Chars& cs, std::size_t k) { return k < cs.size() && is_ascii_digit_char(cs[k]); }
+bool is_digit_at(const Chars& cs, std::size_t k) { return k < cs.size() && is_ascii_digit(cs[k]); }
 
 // The end of a run of digits from k, with single "_" between two digits as
 // Python writes digit groups ("1_000"): such a run is one number, as the
 // runtime's float() reads it, not a number and then a word.
 std::size_t digits_end(const Chars& cs, std::size_t k) {
-  while (is_digit_at(cs, k) || (k < cs.size() && cs[k] == U'_' && k > 0 && is_ascii_digit_char(cs[k - 1]) &&
+  while (is_digit_at(cs, k) || (k < cs.size() && cs[k] == U'_' && k > 0 && is_ascii_digit(cs[k - 1]) &&
                                  is_digit_at(cs, k + 1)))
     ++k;
   return k;
@@ -76,17 +76,17 @@ bool is_decimal_literal(std::u32string_view s) {
   std::size_t k = 0;
   if (k < s.size() && (s[k] == U'+' || s[k] == U'-')) ++k;
   std::size_t digits = 0;
-  while (k < s.size() && is_ascii_digit_char(s[k])) ++k, ++digits;
+  while (k < s.size() && is_ascii_digit(s[k])) ++k, ++digits;
   if (k < s.size() && s[k] == U'.') {
     ++k;
-    while (k < s.size() && is_ascii_digit_char(s[k])) ++k, ++digits;
+    while (k < s.size() && is_ascii_digit(s[k])) ++k, ++digits;
   }
   if (digits == 0) return false;
   if (k < s.size() && (s[k] == U'e' || s[k] == U'E')) {
     ++k;
     if (k < s.size() && (s[k] == U'+' || s[k] == U'-')) ++k;
     std::size_t exp_digits = 0;
-    while (k < s.size() && is_ascii_digit_char(s[k])) ++k, ++exp_digits;
+    while (k < s.size() && is_ascii_digit(s[k])) ++k, ++exp_digits;
     if (exp_digits == 0) return false;
   }
   return k == s.size();
@@ -111,7 +111,7 @@ std::string paren_list(const Chars& cs, std::size_t i, std::size_t c, std::size_
   for (std::size_t k = 0; k + 1 < inner.size(); ++k) {
     if (inner[k] != U',') continue;
     blank_after = blank_after || is_white_space(inner[k + 1]);
-    between_digits = between_digits || (k > 0 && is_ascii_digit_char(inner[k - 1]) && is_ascii_digit_char(inner[k + 1]));
+    between_digits = between_digits || (k > 0 && is_ascii_digit(inner[k - 1]) && is_ascii_digit(inner[k + 1]));
   }
   if (blank_after && between_digits) return {};
   std::string raw = "(";
@@ -122,7 +122,7 @@ std::string paren_list(const Chars& cs, std::size_t i, std::size_t c, std::size_
     if (++parts > 2000) return {};
     bool has_digit = false;
     for (char32_t ch : part) {
-      if (is_ascii_digit_char(ch)) {
+      if (is_ascii_digit(ch)) {
         has_digit = true;
       } else if (ch != U'+' && ch != U'-' && ch != U'.' && ch != U'e' && ch != U'E') {
         return {};
@@ -161,7 +161,7 @@ std::size_t number_end(const Chars& cs, std::size_t i) {
 
 bool starts_number(const Chars& cs, std::size_t i) {
   const char32_t c = cs[i];
-  if (is_ascii_digit_char(c)) return true;
+  if (is_ascii_digit(c)) return true;
   if (c == U'.') return is_digit_at(cs, i + 1);
   if (c != U'+' && c != U'-') return false;
   const bool digits_follow = is_digit_at(cs, i + 1) || (i + 1 < cs.size() && cs[i + 1] == U'.' && is_digit_at(cs, i + 2));

@@ -16,6 +16,7 @@
 
 #include "char_class.h"
 #include "zu/base/num.h"
+#include "zu/base/text.h"
 #include "zu/base/utf8.h"
 #include "zu/engine/units.h"
 #include "zu/reader/index.h"
@@ -38,24 +39,20 @@ bool glued(Tokens in, std::size_t k) { return k < in.size() && !in[k].spaced; }
 
 bool is_number(Tokens in, std::size_t k) { return k < in.size() && in[k].kind == TokenKind::number; }
 
-bool ascii_digits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 std::string_view unsigned_part(std::string_view s) {
   if (!s.empty() && (s.front() == '+' || s.front() == '-')) s.remove_prefix(1);
   return s;
 }
 
-bool whole_digits(const Token& t) { return t.kind == TokenKind::number && ascii_digits(unsigned_part(t.raw)); }
+bool whole_digits(const Token& t) { return t.kind == TokenKind::number && all_digits(unsigned_part(t.raw)); }
 
-bool unsigned_digits(const Token& t) { return t.kind == TokenKind::number && ascii_digits(t.raw); }
+bool unsigned_digits(const Token& t) { return t.kind == TokenKind::number && all_digits(t.raw); }
 
 // The first group of a number grouped by thousands: one to three digits,
 // the first not 0 ("0,002" is a decimal comma).
 bool first_group(const Token& t) {
   const std::string_view s = unsigned_part(t.raw);
-  return t.kind == TokenKind::number && s.size() <= 3 && ascii_digits(s) && s.front() != '0';
+  return t.kind == TokenKind::number && s.size() <= 3 && all_digits(s) && s.front() != '0';
 }
 
 // A later group: exactly three digits, the last one perhaps with its
@@ -63,8 +60,8 @@ bool first_group(const Token& t) {
 bool later_group(const Token& t, bool last) {
   if (t.kind != TokenKind::number) return false;
   const std::string_view s = t.raw;
-  if (s.size() == 3) return ascii_digits(s);
-  return last && s.size() > 4 && ascii_digits(s.substr(0, 3)) && s[3] == '.' && ascii_digits(s.substr(4));
+  if (s.size() == 3) return all_digits(s);
+  return last && s.size() > 4 && all_digits(s.substr(0, 3)) && s[3] == '.' && all_digits(s.substr(4));
 }
 
 // A single character of a symbol token.
@@ -689,7 +686,7 @@ class FormReader {
     if (raw_at(in_, e, "^") && glued(in_, e)) {
       ++e;
       if ((raw_at(in_, e, "-") || raw_at(in_, e, "+")) && glued(in_, e)) exponent = in_[e++].raw;
-      if (!(is_number(in_, e) && glued(in_, e) && ascii_digits(in_[e].raw))) return std::nullopt;
+      if (!(is_number(in_, e) && glued(in_, e) && all_digits(in_[e].raw))) return std::nullopt;
       exponent += in_[e++].raw;
     } else {
       if (glued(in_, e) && (only_char(in_[e]) == 0x207B || only_char(in_[e]) == 0x207A))

@@ -331,7 +331,7 @@ void skip_white(std::span<const char32_t> cs, std::size_t& pos) {
 }
 
 bool is_number_character(char32_t c) {
-  return is_ascii_digit_char(c) || (c < 0x80 && NUMBER_CHARACTERS.find(static_cast<char>(c)) != std::string_view::npos);
+  return is_ascii_digit(c) || (c < 0x80 && NUMBER_CHARACTERS.find(static_cast<char>(c)) != std::string_view::npos);
 }
 
 } // namespace

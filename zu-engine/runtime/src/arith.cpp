@@ -11,6 +11,7 @@
 #include "zu/runtime/repr.h"
 #include "zu/runtime/mpf_bridge.h"
 #include "zu/symbolic/canonical.h"
+#include "zu/symbolic/nearest_double.h"
 #include "zu/symbolic/poly.h"
 
 namespace zu {
@@ -77,7 +78,7 @@ RuleResult big_int_rule(const PyValue& a, const PyValue& b, Op op) {
     case Op::Div: {
       if (sgn(y) == 0) return PyResult(zero_division_error());
       // The exact quotient rounded once, as CPython's long true division.
-      const double d = rational_to_double(fraction_new(x, y));
+      const double d = rational_to_nearest_double(fraction_new(x, y));
       if (std::isinf(d)) return PyResult(overflow_error());
       return PyResult(PyValue::from_float(d));
     }

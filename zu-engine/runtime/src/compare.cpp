@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 
 #include "zu/base/utf8.h"
@@ -11,6 +10,7 @@
 #include "zu/runtime/repr.h"
 #include "zu/runtime/mpf_bridge.h"
 #include "zu/symbolic/expr_eval.h"
+#include "zu/symbolic/nearest_double.h"
 #include "zu/symbolic/poly.h"
 
 namespace zu {
@@ -45,33 +45,7 @@ Result<ExactSide> exact_side(const PyValue& v) {
   return ExactSide{std::move(*q), false};
 }
 
-// Rounds an exact value to the nearest double with the double's exponent
-// range, so subnormal results are rounded once, not twice.
-double mpfr_exact_to_double(const std::function<int(mpfr_ptr)>& set) {
-  const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
-  mpfr_set_emin(-1073);
-  mpfr_set_emax(1024);
-  mpfr_t r;
-  mpfr_init2(r, 53);
-  int inex = set(r);
-  inex = mpfr_check_range(r, inex, MPFR_RNDN);
-  mpfr_subnormalize(r, inex, MPFR_RNDN);
-  double d = mpfr_get_d(r, MPFR_RNDN);
-  mpfr_clear(r);
-  mpfr_set_emin(emin);
-  mpfr_set_emax(emax);
-  return d;
-}
-
 }  // namespace
-
-double rational_to_double(const mpq_class& q) {
-  return mpfr_exact_to_double([&](mpfr_ptr r) { return mpfr_set_q(r, q.get_mpq_t(), MPFR_RNDN); });
-}
-
-double bigint_to_double(const mpz_class& n) {
-  return mpfr_exact_to_double([&](mpfr_ptr r) { return mpfr_set_z(r, n.get_mpz_t(), MPFR_RNDN); });
-}
 
 std::optional<std::pair<std::int64_t, std::int64_t>> int_pair(const PyValue& a, const PyValue& b) {
   if (a.is_small_int() && b.is_small_int()) return std::make_pair(a.as_small_int(), b.as_small_int());
@@ -85,12 +59,12 @@ Result<double> value_to_float(const PyValue& v) {
     case Kind::Bool: return v.as_bool() ? 1.0 : 0.0;
     case Kind::Int: return static_cast<double>(v.as_int());  // nearest, ties to even
     case Kind::BigInt: {
-      double d = bigint_to_double(v.as_bigint());
+      double d = integer_to_nearest_double(v.as_bigint());
       if (std::isinf(d)) return overflow_error();
       return d;
     }
     case Kind::Float: return v.as_float();
-    case Kind::Fraction: return rational_to_double(v.as_fraction());
+    case Kind::Fraction: return rational_to_nearest_double(v.as_fraction());
     case Kind::Expr: {
       // A symbol has no value here, and neither has a non-finite result.
       auto d = expr_eval_float(v.as_expr());
@@ -218,97 +192,77 @@ Ordering mpf_compare(const PyValue& a, const PyValue& b) {
   return order_of_cmp(mpfr_cmp(x->get(), y->get()));
 }
 
-bool value_eq(const PyValue& a, const PyValue& b) {
-  // Fast path: a float with a float or an int. Of the checks below only the
-  // one for small ints and floats would take these kinds: an int converts to
-  // its nearest double and the doubles compare.
-  if (double x, y; float_operands(a, b, x, y)) return x == y;
-  // None, text, sequences, sets, polynomials and an mpf on the left are
-  // settled by the kind of a; any other pairing goes on below.
-  switch (a.kind()) {
-    case Kind::None: return b.is_none();
-    case Kind::Str:
-      if (b.is_str()) return a.as_str() == b.as_str();
-      break;
-    case Kind::List:
-    case Kind::Tuple:
-      if (b.kind() == a.kind()) {
-        std::vector<PyValue> xs = value_iter(a).value();
-        std::vector<PyValue> ys = value_iter(b).value();
-        if (xs.size() != ys.size()) return false;
-        for (std::size_t i = 0; i < xs.size(); ++i)
-          if (!value_eq(xs[i], ys[i])) return false;
-        return true;
+namespace {
+
+// Two lists or two tuples: equal lengths, equal items in order.
+bool sequences_equal(const PyValue& a, const PyValue& b) {
+  std::vector<PyValue> xs = value_iter(a).value();
+  std::vector<PyValue> ys = value_iter(b).value();
+  if (xs.size() != ys.size()) return false;
+  for (std::size_t i = 0; i < xs.size(); ++i)
+    if (!value_eq(xs[i], ys[i])) return false;
+  return true;
+}
+
+// Two sets: equal sizes, and every item of a has an equal one in b.
+bool sets_equal(const PyValue& a, const PyValue& b) {
+  std::vector<PyValue> xs = value_iter(a).value();
+  std::vector<PyValue> ys = value_iter(b).value();
+  if (xs.size() != ys.size()) return false;
+  for (const PyValue& x : xs) {
+    bool found = false;
+    for (const PyValue& y : ys)
+      if (value_eq(x, y)) {
+        found = true;
+        break;
       }
-      break;
-    case Kind::Set:
-      if (b.is_set()) {
-        std::vector<PyValue> xs = value_iter(a).value();
-        std::vector<PyValue> ys = value_iter(b).value();
-        if (xs.size() != ys.size()) return false;
-        for (const PyValue& x : xs) {
-          bool found = false;
-          for (const PyValue& y : ys)
-            if (value_eq(x, y)) {
-              found = true;
-              break;
-            }
-          if (!found) return false;
-        }
-        return true;
+    if (!found) return false;
+  }
+  return true;
+}
+
+// Two polynomials: the same generator, coefficients and irrational parts.
+bool polys_equal(const Poly& p, const Poly& q) {
+  const std::string empty;
+  if ((p.generator ? *p.generator : empty) != (q.generator ? *q.generator : empty)) return false;
+  if (p.coeffs != q.coeffs) return false;
+  if (!p.irrational && !q.irrational) return true;
+  if (p.irrational == q.irrational) return true;
+  if (!p.irrational || !q.irrational || p.irrational->size() != q.irrational->size()) return false;
+  for (std::size_t i = 0; i < p.irrational->size(); ++i)
+    if (!expr_equal((*p.irrational)[i], (*q.irrational)[i])) return false;
+  return true;
+}
+
+// Dicts are equal when every pair has an equal pair in the other, in any
+// order; each is read under its borrow, then compared from the copies.
+bool dicts_equal(const PyValue& a, const PyValue& b) {
+  std::vector<PyPair> xs, ys;
+  {
+    SharedBorrow ba(a.as_dict().borrow);
+    xs = a.as_dict().items;
+  }
+  {
+    SharedBorrow bb(b.as_dict().borrow);
+    ys = b.as_dict().items;
+  }
+  if (xs.size() != ys.size()) return false;
+  for (const auto& [k, v] : xs) {
+    bool found = false;
+    for (const auto& [k2, v2] : ys)
+      if (value_eq(k, k2) && value_eq(v, v2)) {
+        found = true;
+        break;
       }
-      break;
-    case Kind::Poly:
-      if (b.is_poly()) {
-        const Poly& p = a.as_poly();
-        const Poly& q = b.as_poly();
-        const std::string empty;
-        if ((p.generator ? *p.generator : empty) != (q.generator ? *q.generator : empty)) return false;
-        if (p.coeffs != q.coeffs) return false;
-        if (!p.irrational && !q.irrational) return true;
-        if (p.irrational == q.irrational) return true;
-        if (!p.irrational || !q.irrational || p.irrational->size() != q.irrational->size()) return false;
-        for (std::size_t i = 0; i < p.irrational->size(); ++i)
-          if (!expr_equal((*p.irrational)[i], (*q.irrational)[i])) return false;
-        return true;
-      }
-      break;
-    case Kind::Mpf: return mpf_compare(a, b) == Ordering::Equal;
-    default: break;
+    if (!found) return false;
   }
-  // An mpf on the right compares at full precision, as on the left.
-  if (b.is_mpf()) return mpf_compare(a, b) == Ordering::Equal;
-  // A polynomial equals only a polynomial.
-  if (a.is_poly() || b.is_poly()) return false;
-  // An expression compares symbolically; a number enters as its exact rational.
-  if (a.is_expr() || b.is_expr()) {
-    auto x = value_to_expr(a);
-    auto y = value_to_expr(b);
-    return x && y && expr_equal(*x, *y);
-  }
-  // Dicts are equal when every pair has an equal pair in the other, in any order.
-  if (a.is_dict() && b.is_dict()) {
-    std::vector<PyPair> xs, ys;
-    {
-      SharedBorrow ba(a.as_dict().borrow);
-      xs = a.as_dict().items;
-    }
-    {
-      SharedBorrow bb(b.as_dict().borrow);
-      ys = b.as_dict().items;
-    }
-    if (xs.size() != ys.size()) return false;
-    for (const auto& [k, v] : xs) {
-      bool found = false;
-      for (const auto& [k2, v2] : ys)
-        if (value_eq(k, k2) && value_eq(v, v2)) {
-          found = true;
-          break;
-        }
-      if (!found) return false;
-    }
-    return true;
-  }
+  return true;
+}
+
+// The numeric kinds that are left: complex by parts, big ints and Fractions
+// exactly, small ints as integers and floats as doubles; any other pairing
+// of kinds is unequal.
+bool numbers_equal(const PyValue& a, const PyValue& b) {
   // Complex compares by parts; a side with no complex value goes on below.
   if (a.is_complex() || b.is_complex()) {
     auto x = value_to_complex(a);
@@ -329,8 +283,48 @@ bool value_eq(const PyValue& a, const PyValue& b) {
     double dy = y.ok() ? y.value() : std::numeric_limits<double>::quiet_NaN();
     return dx == dy;
   }
-  // Any other pairing of kinds is unequal.
   return false;
+}
+
+}  // namespace
+
+bool value_eq(const PyValue& a, const PyValue& b) {
+  // Fast path: a float with a float or an int. Of the checks below only the
+  // one for small ints and floats would take these kinds: an int converts to
+  // its nearest double and the doubles compare.
+  if (double x, y; float_operands(a, b, x, y)) return x == y;
+  // None, text, sequences, sets, polynomials and an mpf on the left are
+  // settled by the kind of a; any other pairing goes on below.
+  switch (a.kind()) {
+    case Kind::None: return b.is_none();
+    case Kind::Str:
+      if (b.is_str()) return a.as_str() == b.as_str();
+      break;
+    case Kind::List:
+    case Kind::Tuple:
+      if (b.kind() == a.kind()) return sequences_equal(a, b);
+      break;
+    case Kind::Set:
+      if (b.is_set()) return sets_equal(a, b);
+      break;
+    case Kind::Poly:
+      if (b.is_poly()) return polys_equal(a.as_poly(), b.as_poly());
+      break;
+    case Kind::Mpf: return mpf_compare(a, b) == Ordering::Equal;
+    default: break;
+  }
+  // An mpf on the right compares at full precision, as on the left.
+  if (b.is_mpf()) return mpf_compare(a, b) == Ordering::Equal;
+  // A polynomial equals only a polynomial.
+  if (a.is_poly() || b.is_poly()) return false;
+  // An expression compares symbolically; a number enters as its exact rational.
+  if (a.is_expr() || b.is_expr()) {
+    auto x = value_to_expr(a);
+    auto y = value_to_expr(b);
+    return x && y && expr_equal(*x, *y);
+  }
+  if (a.is_dict() && b.is_dict()) return dicts_equal(a, b);
+  return numbers_equal(a, b);
 }
 
 Result<Ordering> sort_compare(const PyValue& a, const PyValue& b) {

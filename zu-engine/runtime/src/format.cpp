@@ -7,17 +7,18 @@
 #include <vector>
 
 #include "zu/base/num.h"
+#include "zu/base/text.h"
 #include "zu/runtime/compare.h"
 #include "zu/runtime/messages.h"
 #include "zu/runtime/repr.h"
 #include "zu/base/utf8.h"
+#include "zu/symbolic/nearest_double.h"
 
 namespace zu {
 
 namespace {
 
 bool is_align(char32_t c) { return c == U'<' || c == U'>' || c == U'=' || c == U'^'; }
-bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
 // Reads a run of ASCII digits at chars[i] into n; false when it does not fit
 // in 64 bits. No digits leaves n at 0.
@@ -238,7 +239,7 @@ Result<std::string> value_format(const PyValue& v, std::string_view spec) {
       if (spec.empty() || spec == "d") return bigint_text(n);
       if (spec == "," || spec == ",d") return group_thousands(TRY(bigint_text(n)));
       if (auto r = int_format(n, spec)) return std::move(*r);
-      const double x = bigint_to_double(n);
+      const double x = integer_to_nearest_double(n);
       if (std::isinf(x)) return overflow_error();
       return float_format(spec, x);
     }

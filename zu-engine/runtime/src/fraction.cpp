@@ -14,12 +14,6 @@ namespace zu {
 
 namespace {
 
-bool all_digits(std::string_view s) {
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 mpz_class ten_to(long n) {
   mpz_class p;
   mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(n));
@@ -71,8 +65,10 @@ std::optional<mpq_class> parse_fraction_literal(std::string_view t) {
       int_digits = mantissa.substr(0, dot);
       frac_digits = mantissa.substr(dot + 1);
     }
-    if (!all_digits(int_digits) || !all_digits(frac_digits)) return std::nullopt;
+    // Either part may be empty ("5.", ".5"), not both.
     if (int_digits.empty() && frac_digits.empty()) return std::nullopt;
+    if ((!int_digits.empty() && !all_digits(int_digits)) || (!frac_digits.empty() && !all_digits(frac_digits)))
+      return std::nullopt;
     std::string joined = std::string(int_digits) + std::string(frac_digits);
     std::size_t first = joined.find_first_not_of('0');
     mpz_class n = first == std::string::npos ? mpz_class(0) : mpz_class(joined.substr(first), 10);

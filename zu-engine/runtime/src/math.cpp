@@ -5,10 +5,10 @@
 #include <limits>
 #include <optional>
 
-#include <mpfr.h>
 
 #include "zu/runtime/compare.h"
 #include "zu/runtime/messages.h"
+#include "zu/symbolic/nearest_double.h"
 
 //===----------------------------------------------------------------------===//
 // Index of this file
@@ -263,12 +263,7 @@ PyResult huge_int_log(const mpz_class& n, LogBase base) {
   if (sgn(n) < 0) return value_error(msg::kMathDomain);
   // m = n / 2^J rounded once to 53 bits; the division by 2^J is exact.
   long j = static_cast<long>(mpz_sizeinbase(n.get_mpz_t(), 2));
-  mpfr_t r;
-  mpfr_init2(r, 53);
-  mpfr_set_z(r, n.get_mpz_t(), MPFR_RNDN);
-  mpfr_mul_2si(r, r, -j, MPFR_RNDN);
-  double m = mpfr_get_d(r, MPFR_RNDN);
-  mpfr_clear(r);
+  double m = scaled_integer_to_nearest_double(n, j);
   if (m == 1.0) {
     m = 0.5;
     j += 1;

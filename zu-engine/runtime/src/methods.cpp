@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zu/runtime/compare.h"
@@ -40,109 +41,139 @@ PyResult sequence_search(const PyValue& receiver, std::string_view name, std::sp
   return PyValue::from_int(n);
 }
 
-PyResult list_method(const PyValue& receiver, std::string_view name, std::span<const PyValue> args) {
-  ListObj& list = receiver.as_list();
-  auto size = [&] {
+// One method of a list (the list's own methods, and those of the deque and
+// set that procedures keep as lists): the receiver, its list, the method's
+// name (for its messages) and the arguments.
+using ListMethod = PyResult (*)(const PyValue& receiver, ListObj& list, std::string_view name,
+                                std::span<const PyValue> args);
+
+PyResult list_append(const PyValue&, ListObj& list, std::string_view name, std::span<const PyValue> args) {
+  PyValue x = TRY(method_arg(name, args, 0));
+  ExclusiveBorrow w(list.borrow);
+  list.items.push_back(std::move(x));
+  return PyValue::none();
+}
+
+PyResult list_extend(const PyValue&, ListObj& list, std::string_view name, std::span<const PyValue> args) {
+  // Taken before the change, so a list extended by itself doubles.
+  PyValue arg = TRY(method_arg(name, args, 0));
+  std::vector<PyValue> extra = TRY(value_iter(arg));
+  ExclusiveBorrow w(list.borrow);
+  for (PyValue& item : extra) list.items.push_back(std::move(item));
+  return PyValue::none();
+}
+
+PyResult list_insert(const PyValue&, ListObj& list, std::string_view name, std::span<const PyValue> args) {
+  const std::int64_t i = TRY(value_to_i64(TRY(method_arg(name, args, 0))));
+  PyValue x = TRY(method_arg(name, args, 1));
+  ExclusiveBorrow w(list.borrow);
+  const auto n = static_cast<std::int64_t>(list.items.size());
+  std::int64_t at = i >= 0 ? i : std::max<std::int64_t>(i + n, 0);
+  at = std::min(at, n);
+  list.items.insert(list.items.begin() + at, std::move(x));
+  return PyValue::none();
+}
+
+PyResult list_pop(const PyValue&, ListObj& list, std::string_view, std::span<const PyValue> args) {
+  // An empty list fails with Index whatever the argument.
+  const auto n = [&] {
     SharedBorrow b(list.borrow);
-    return list.items.size();
-  };
-  if (name == "append") {
-    PyValue x = TRY(method_arg(name, args, 0));
-    ExclusiveBorrow w(list.borrow);
-    list.items.push_back(std::move(x));
+    return static_cast<std::int64_t>(list.items.size());
+  }();
+  if (n == 0) return index_error();
+  std::int64_t at = n - 1;
+  if (!args.empty()) {
+    at = TRY(value_to_i64(args[0]));
+    if (at < 0) at += n;
+    if (at < 0 || at >= n) return index_error();
+  }
+  ExclusiveBorrow w(list.borrow);
+  PyValue out = std::move(list.items[static_cast<std::size_t>(at)]);
+  list.items.erase(list.items.begin() + at);
+  return out;
+}
+
+PyResult list_popleft(const PyValue&, ListObj& list, std::string_view, std::span<const PyValue>) {
+  ExclusiveBorrow w(list.borrow);
+  if (list.items.empty()) return index_error();
+  PyValue out = std::move(list.items.front());
+  list.items.erase(list.items.begin());
+  return out;
+}
+
+// "remove" fails on an item the list lacks; "discard" does nothing.
+PyResult list_remove(const PyValue&, ListObj& list, std::string_view name, std::span<const PyValue> args) {
+  PyValue x = TRY(method_arg(name, args, 0));
+  std::ptrdiff_t i = 0;
+  {
+    SharedBorrow b(list.borrow);
+    i = find_equal(list.items, x);
+  }
+  if (i < 0) {
+    if (name == "remove") return value_error(msg::kRemoveNotInList);
     return PyValue::none();
   }
-  if (name == "extend") {
-    // Taken before the change, so a list extended by itself doubles.
-    PyValue arg = TRY(method_arg(name, args, 0));
-    std::vector<PyValue> extra = TRY(value_iter(arg));
-    ExclusiveBorrow w(list.borrow);
-    for (PyValue& item : extra) list.items.push_back(std::move(item));
-    return PyValue::none();
+  ExclusiveBorrow w(list.borrow);
+  list.items.erase(list.items.begin() + i);
+  return PyValue::none();
+}
+
+PyResult list_add(const PyValue&, ListObj& list, std::string_view name, std::span<const PyValue> args) {
+  PyValue x = TRY(method_arg(name, args, 0));
+  {
+    SharedBorrow b(list.borrow);
+    if (contains(list.items, x)) return PyValue::none();
   }
-  if (name == "insert") {
-    const std::int64_t i = TRY(value_to_i64(TRY(method_arg(name, args, 0))));
-    PyValue x = TRY(method_arg(name, args, 1));
-    ExclusiveBorrow w(list.borrow);
-    const auto n = static_cast<std::int64_t>(list.items.size());
-    std::int64_t at = i >= 0 ? i : std::max<std::int64_t>(i + n, 0);
-    at = std::min(at, n);
-    list.items.insert(list.items.begin() + at, std::move(x));
-    return PyValue::none();
-  }
-  if (name == "pop") {
-    // An empty list fails with Index whatever the argument.
-    const auto n = static_cast<std::int64_t>(size());
-    if (n == 0) return index_error();
-    std::int64_t at = n - 1;
-    if (!args.empty()) {
-      at = TRY(value_to_i64(args[0]));
-      if (at < 0) at += n;
-      if (at < 0 || at >= n) return index_error();
-    }
-    ExclusiveBorrow w(list.borrow);
-    PyValue out = std::move(list.items[static_cast<std::size_t>(at)]);
-    list.items.erase(list.items.begin() + at);
-    return out;
-  }
-  if (name == "popleft") {
-    ExclusiveBorrow w(list.borrow);
-    if (list.items.empty()) return index_error();
-    PyValue out = std::move(list.items.front());
-    list.items.erase(list.items.begin());
-    return out;
-  }
-  if (name == "remove" || name == "discard") {
-    PyValue x = TRY(method_arg(name, args, 0));
-    std::ptrdiff_t i = 0;
-    {
-      SharedBorrow b(list.borrow);
-      i = find_equal(list.items, x);
-    }
-    if (i < 0) {
-      if (name == "remove") return value_error(msg::kRemoveNotInList);
-      return PyValue::none();
-    }
-    ExclusiveBorrow w(list.borrow);
-    list.items.erase(list.items.begin() + i);
-    return PyValue::none();
-  }
-  if (name == "add") {
-    PyValue x = TRY(method_arg(name, args, 0));
-    {
-      SharedBorrow b(list.borrow);
-      if (contains(list.items, x)) return PyValue::none();
-    }
-    ExclusiveBorrow w(list.borrow);
-    list.items.push_back(std::move(x));
-    return PyValue::none();
-  }
-  if (name == "update") {
-    // Items appended earlier in this call count as present.
-    PyValue arg = TRY(method_arg(name, args, 0));
-    std::vector<PyValue> extra = TRY(value_iter(arg));
-    // Decided on a snapshot: comparing items may read the list itself.
-    std::vector<PyValue> seen = TRY(value_iter(receiver));
-    const std::size_t old_size = seen.size();
-    for (PyValue& item : extra)
-      if (!contains(seen, item)) seen.push_back(std::move(item));
-    ExclusiveBorrow w(list.borrow);
-    for (std::size_t i = old_size; i < seen.size(); ++i) list.items.push_back(std::move(seen[i]));
-    return PyValue::none();
-  }
-  if (name == "clear") {
-    ExclusiveBorrow w(list.borrow);
-    list.items.clear();
-    return PyValue::none();
-  }
-  if (name == "reverse") {
-    ExclusiveBorrow w(list.borrow);
-    std::reverse(list.items.begin(), list.items.end());
-    return PyValue::none();
-  }
-  if (name == "copy") return make_list(TRY(value_iter(receiver)));
-  if (name == "index" || name == "count") return sequence_search(receiver, name, args);
-  // No "sort": ordering goes through sorted().
+  ExclusiveBorrow w(list.borrow);
+  list.items.push_back(std::move(x));
+  return PyValue::none();
+}
+
+PyResult list_update(const PyValue& receiver, ListObj& list, std::string_view name, std::span<const PyValue> args) {
+  // Items appended earlier in this call count as present.
+  PyValue arg = TRY(method_arg(name, args, 0));
+  std::vector<PyValue> extra = TRY(value_iter(arg));
+  // Decided on a snapshot: comparing items may read the list itself.
+  std::vector<PyValue> seen = TRY(value_iter(receiver));
+  const std::size_t old_size = seen.size();
+  for (PyValue& item : extra)
+    if (!contains(seen, item)) seen.push_back(std::move(item));
+  ExclusiveBorrow w(list.borrow);
+  for (std::size_t i = old_size; i < seen.size(); ++i) list.items.push_back(std::move(seen[i]));
+  return PyValue::none();
+}
+
+PyResult list_clear(const PyValue&, ListObj& list, std::string_view, std::span<const PyValue>) {
+  ExclusiveBorrow w(list.borrow);
+  list.items.clear();
+  return PyValue::none();
+}
+
+PyResult list_reverse(const PyValue&, ListObj& list, std::string_view, std::span<const PyValue>) {
+  ExclusiveBorrow w(list.borrow);
+  std::reverse(list.items.begin(), list.items.end());
+  return PyValue::none();
+}
+
+PyResult list_copy(const PyValue& receiver, ListObj&, std::string_view, std::span<const PyValue>) {
+  return make_list(TRY(value_iter(receiver)));
+}
+
+PyResult list_search(const PyValue& receiver, ListObj&, std::string_view name, std::span<const PyValue> args) {
+  return sequence_search(receiver, name, args);
+}
+
+// No "sort": ordering goes through sorted().
+constexpr std::pair<std::string_view, ListMethod> kListMethods[] = {
+    {"append", list_append}, {"extend", list_extend},   {"insert", list_insert},   {"pop", list_pop},
+    {"popleft", list_popleft}, {"remove", list_remove}, {"discard", list_remove}, {"add", list_add},
+    {"update", list_update}, {"clear", list_clear},     {"reverse", list_reverse}, {"copy", list_copy},
+    {"index", list_search},  {"count", list_search},
+};
+
+PyResult list_method(const PyValue& receiver, std::string_view name, std::span<const PyValue> args) {
+  for (const auto& [method, call] : kListMethods)
+    if (name == method) return call(receiver, receiver.as_list(), name, args);
   return no_method(msg::kNoMethod, name);
 }
 

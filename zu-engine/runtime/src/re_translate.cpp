@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "zu/base/text.h"
 #include "zu/runtime/messages.h"
 #include "zu/runtime/text_messages.h"
 
@@ -18,22 +19,21 @@ namespace {
 
 PyError re_error(std::string_view inner) { return other_error(fill(msg::kReError, inner)); }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_octal(char c) { return c >= '0' && c <= '7'; }
-bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-int hex_value(char c) { return is_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
+bool is_hex(char c) { return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+int hex_value(char c) { return is_ascii_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
 
 // Whether the text between "{" and "}" is a quantifier in Python: "3", "3,",
 // "2,5" or ",5" (digits on at least one side of the comma).
 bool is_quantifier(std::string_view content) {
   std::size_t i = 0;
-  while (i < content.size() && is_digit(content[i])) ++i;
+  while (i < content.size() && is_ascii_digit(content[i])) ++i;
   const bool lead = i > 0;
   if (i == content.size()) return lead;
   if (content[i] != ',') return false;
   ++i;
   std::size_t j = i;
-  while (j < content.size() && is_digit(content[j])) ++j;
+  while (j < content.size() && is_ascii_digit(content[j])) ++j;
   return j == content.size() && (lead || j > i);
 }
 
@@ -398,7 +398,7 @@ class Translator {
       case 'v': item.kind = ClassItem::Kind::Char; item.cp = 0x0B; item.text = "\\x{b}"; return item;
       default: break;
     }
-    if (!((e >= 'a' && e <= 'z') || (e >= 'A' && e <= 'Z') || is_digit(e))) {
+    if (!((e >= 'a' && e <= 'z') || (e >= 'A' && e <= 'Z') || is_ascii_digit(e))) {
       item.kind = ClassItem::Kind::Char;
       item.cp = static_cast<unsigned char>(e);
     }
@@ -574,7 +574,7 @@ std::optional<std::uint64_t> group_number(std::string_view name) {
   if (!name.empty() && name[0] == '+') name.remove_prefix(1);
   if (name.empty()) return std::nullopt;
   for (char c : name) {
-    if (!is_digit(c)) return std::nullopt;
+    if (!is_ascii_digit(c)) return std::nullopt;
   }
   std::uint64_t n = 0;
   auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), n);
@@ -601,11 +601,11 @@ Result<std::string> expand_template(std::string_view t, std::string_view subject
       break;
     }
     const char e = t[i + 1];
-    if (is_digit(e)) {
+    if (is_ascii_digit(e)) {
       // One or two digits name a group: "\0" is the whole match.
       std::uint64_t n = static_cast<std::uint64_t>(e - '0');
       i += 2;
-      if (i < t.size() && is_digit(t[i])) n = n * 10 + static_cast<std::uint64_t>(t[i++] - '0');
+      if (i < t.size() && is_ascii_digit(t[i])) n = n * 10 + static_cast<std::uint64_t>(t[i++] - '0');
       out += TRY(group_text(subject, spans, n));
       continue;
     }

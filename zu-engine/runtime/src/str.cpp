@@ -286,7 +286,6 @@ PyResult do_zfill(std::string_view s, std::span<const PyValue> args) {
   return make_str(out);
 }
 
-bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 // Some character is alphabetic and none has the opposite case.
 bool cased_only(std::string_view s, bool (*opposite)(char32_t)) {

@@ -8,6 +8,8 @@
 #include <gmpxx.h>
 #include <mpfr.h>
 
+#include "zu/symbolic/nearest_double.h"
+
 namespace zu::numeric {
 
 namespace {
@@ -29,18 +31,7 @@ constexpr double kHuge = 9.999999999999999e299;
 // n / 2^shift rounded once to the nearest double, subnormals included; NaN
 // past the double range.
 double scaled_integer_to_double(const mpz_class& n, long shift) {
-  const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
-  mpfr_set_emin(-1073);
-  mpfr_set_emax(1024);
-  mpfr_t r;
-  mpfr_init2(r, 53);
-  int inexact = mpfr_set_z_2exp(r, n.get_mpz_t(), -shift, MPFR_RNDN);
-  inexact = mpfr_check_range(r, inexact, MPFR_RNDN);
-  mpfr_subnormalize(r, inexact, MPFR_RNDN);
-  const double d = mpfr_get_d(r, MPFR_RNDN);
-  mpfr_clear(r);
-  mpfr_set_emin(emin);
-  mpfr_set_emax(emax);
+  const double d = scaled_integer_to_nearest_double(n, shift);
   return std::isinf(d) ? kNaN : d;
 }
 

@@ -346,22 +346,6 @@ JetResult jet_of(const Expr& e, JetEnv env, std::size_t n) {
 
 }  // namespace
 
-double rational_to_nearest_double(const mpq_class& q) {
-  const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
-  mpfr_set_emin(-1073);
-  mpfr_set_emax(1024);
-  mpfr_t r;
-  mpfr_init2(r, 53);
-  int inexact = mpfr_set_q(r, q.get_mpq_t(), MPFR_RNDN);
-  inexact = mpfr_check_range(r, inexact, MPFR_RNDN);
-  mpfr_subnormalize(r, inexact, MPFR_RNDN);
-  const double d = mpfr_get_d(r, MPFR_RNDN);
-  mpfr_clear(r);
-  mpfr_set_emin(emin);
-  mpfr_set_emax(emax);
-  return d;
-}
-
 Expected<double, EvalFailure> expr_eval_float_env(const Expr& e, FloatEnv env) {
   switch (e.kind()) {
     case ExprKind::Rational: return rational_to_nearest_double(e.rational());

@@ -17,7 +17,6 @@ namespace zu {
 namespace {
 
 bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
-bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
 // Names open with a letter, "_" or an alphabetic character from U+00AA
 // (the first non-ASCII letter); they go on with digits and with numeric
@@ -28,7 +27,7 @@ bool starts_name(char32_t c) {
 }
 
 bool continues_name(char32_t c) {
-  if (c < 0x80) return is_ascii_letter(c) || is_digit(c) || c == U'_';
+  if (c < 0x80) return is_ascii_letter(c) || is_ascii_digit(c) || c == U'_';
   const auto u = static_cast<UChar32>(c);
   if (c >= 0xAA && u_hasBinaryProperty(u, UCHAR_ALPHABETIC)) return true;
   return c >= 0xB2 && (U_GET_GC_MASK(u) & U_GC_N_MASK) != 0;
@@ -123,7 +122,7 @@ std::string scan_number(const std::vector<char32_t>& cps, std::size_t& i) {
   std::string t;
   for (; i < cps.size(); ++i) {
     const char32_t d = cps[i];
-    if (is_ascii_letter(d) || is_digit(d) || d == U'.' || d == U'_') {
+    if (is_ascii_letter(d) || is_ascii_digit(d) || d == U'.' || d == U'_') {
       t += static_cast<char>(d);
       continue;
     }
@@ -174,7 +173,7 @@ std::optional<std::vector<ExprToken>> expr_tokenize(std::string_view text) {
       continue;
     }
     // A number starts with a digit, or a point before a digit.
-    if (is_digit(c) || (c == U'.' && i + 1 < n && is_digit(cps[i + 1]))) {
+    if (is_ascii_digit(c) || (c == U'.' && i + 1 < n && is_ascii_digit(cps[i + 1]))) {
       tokens.push_back({ExprTokenKind::Number, scan_number(cps, i)});
       continue;
     }
@@ -287,9 +286,7 @@ std::optional<ParseNodePtr> read_number_literal(std::string_view text) {
   auto node = std::make_unique<ParseNode>();
   node->count = 1;
   // A decimal integer; a leading zero only in a run of zeros.
-  bool all_digits = true;
-  for (char ch : digits) all_digits = all_digits && is_ascii_digit(ch);
-  if (all_digits) {
+  if (all_digits(digits)) {
     if (digits.size() >= 2 && digits[0] == '0' && digits.find_first_not_of('0') != std::string::npos)
       return std::nullopt;
     node->kind = imaginary ? ParseKind::Constant : ParseKind::Integer;

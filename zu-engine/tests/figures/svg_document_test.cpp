@@ -163,8 +163,8 @@ TEST(FigureSvg, EscapeTable) {
       {"bell\x07 nul-free\x1f esc\x1b", "bell nul-free esc"},
       {"\xce\xa9 \xc2\xb5", "\xce\xa9 \xc2\xb5"},
   };
-  for (const Case& c : cases) EXPECT_EQ(svg_escape(c.in), c.out) << c.in;
-  EXPECT_EQ(svg_escape(std::string("a\0b", 3)), "ab");
+  for (const Case& c : cases) EXPECT_EQ(xml_escape(c.in), c.out) << c.in;
+  EXPECT_EQ(xml_escape(std::string("a\0b", 3)), "ab");
 }
 
 TEST(FigureSvg, HostileTitleAndCaptionStayWellFormed) {

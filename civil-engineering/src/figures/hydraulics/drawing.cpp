@@ -68,7 +68,7 @@ std::vector<std::string> output_labels(const figures::FigureContext& ctx, std::s
 
 void styled_path(figures::FigureCanvas& canvas, const std::vector<Point>& points, std::string_view cls) {
   if (points.size() < 2) return;
-  canvas.body += "<path class=\"" + figures::svg_escape(cls) + "\" d=\"" + point_path(points) + "\"/>";
+  canvas.body += "<path class=\"" + xml_escape(cls) + "\" d=\"" + point_path(points) + "\"/>";
 }
 
 void water_body(figures::FigureCanvas& canvas, const std::vector<Point>& polygon, const std::vector<Point>& surface) {

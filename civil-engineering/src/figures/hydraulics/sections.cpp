@@ -21,7 +21,7 @@ namespace {
 
 // The dashed level across the section from x1 to x2.
 void dashed_level_path(figures::FigureCanvas& canvas, const DashedLevel& level, double x1, double x2, double y) {
-  canvas.body += "<path class=\"" + figures::svg_escape(level.cls) + "\" stroke-dasharray=\"6 4\" d=\"M" + fixed1(x1) +
+  canvas.body += "<path class=\"" + xml_escape(level.cls) + "\" stroke-dasharray=\"6 4\" d=\"M" + fixed1(x1) +
                  "," + fixed1(y) + " L" + fixed1(x2) + "," + fixed1(y) + "\"/>";
 }
 

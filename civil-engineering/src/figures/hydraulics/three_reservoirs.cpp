@@ -39,7 +39,7 @@ void draw_elevation_grid(figures::FigureCanvas& canvas, const ElevationScale& sc
     const std::string y = fixed1(scale.y_of(v));
     canvas.body += "<line class=\"zup-g\" x1=\"70\" y1=\"" + y + "\" x2=\"504\" y2=\"" + y + "\"/>";
     canvas.body += "<text class=\"zup-t\" x=\"64.0\" y=\"" + fixed1(scale.y_of(v) + 5) + "\" text-anchor=\"end\">" +
-                   figures::svg_escape(sig4(v)) + "</text>";
+                   xml_escape(sig4(v)) + "</text>";
   }
   canvas.body += "<rect class=\"zup-f\" x=\"70\" y=\"40\" width=\"434\" height=\"210\"/>";
   canvas.body +=

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "zu/base/num.h"
+#include "zu/base/text.h"
 #include "zu/runtime/compare.h"
 #include "zu/runtime/messages.h"
 #include "zu/runtime/repr.h"
@@ -235,13 +236,6 @@ PyValue range_list(std::int64_t start, std::int64_t stop, std::int64_t step) {
 }
 
 namespace {
-
-bool all_digits(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
 
 bool iequals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

@@ -8,6 +8,7 @@
 #include "procedures/core/formula.h"
 #include "procedures/core/min_max.h"
 #include "procedures/core/outputs.h"
+#include "procedures/hydraulics/channels.h"
 #include "procedures/hydraulics/manning.h"
 #include "procedures/hydraulics/normal_depth.h"
 #include "zu/runtime/arith.h"
@@ -29,8 +30,7 @@ Result<Num> one_depth(std::span<const PyValue> args) {
 PyValue gvf_length_integrand(PyValue b, PyValue n, PyValue Q, PyValue S0) {
   return make_function([b, n, Q, S0](std::span<const PyValue> args) -> PyResult {
     const Num y = TRY(one_depth(args));
-    Num A = TRY(Num(b) * y);
-    Num P = TRY(Num(b) + TRY(2 * y));
+    auto [A, P, T] = TRY(rectangular_section_geometry(b, y));
     Num R = TRY(A / P);
     // Sf = ((n Q) / A)^2 / R^(4/3)
     Num loss = TRY(pow(TRY(TRY(Num(n) * Q) / A), 2));

@@ -139,8 +139,7 @@ PyValue rect_manning_discharge(PyValue b, PyValue S, PyValue n) {
   return make_function([b, S, n](std::span<const PyValue> args) -> PyResult {
     const Num y = TRY(depth_argument(args));
     if (!TRY(lt(0, y))) return PyValue::from_float(0.0);
-    Num A = TRY(Num(b) * y);
-    Num P = TRY(Num(b) + TRY(2 * y));
+    auto [A, P, T] = TRY(rectangular_section_geometry(b, y));
     Num R = TRY(A / P);
     Num V = TRY(manning_velocity_formula(R, S, n));
     Num Q = TRY(TRY(V * b) * y);
@@ -221,8 +220,7 @@ PyResult normal_depth_trapezoidal(PyValue Q, PyValue b, PyValue z, PyValue S, Py
 PyResult normal_depth_rectangular_check(const PyValue& outputs, const PyValue& inputs) {
   Num b = TRY(lookup(inputs, "b"));
   Num yn = TRY(lookup(outputs, "yn"));
-  Num A = TRY(b * yn);
-  Num P = TRY(b + TRY(2 * yn));
+  auto [A, P, T] = TRY(rectangular_section_geometry(b, yn));
   Num R = TRY(A / P);
   Num S = TRY(lookup(inputs, "S"));
   Num n = TRY(lookup(inputs, "n"));

@@ -75,21 +75,30 @@ double farthest_squared(const std::vector<Pt>& cell, const Pt& site) {
   return most;
 }
 
-// The cell of every site within the counter-clockwise outline, and its
-// area. A cell within distance R of its site is untouched by the bisector
-// of any site farther than 2R, so each site is clipped only by the sites
-// of the grid squares around it, ring by ring, until the next ring is out
-// of reach. Sites spread over the catchment then cost a few clips each
-// instead of one per other site; the clipping order changes only the
-// rounding of the cells.
-Result<std::vector<double>> cell_areas(const std::vector<Pt>& sites, const std::vector<Pt>& outline) {
+// The sites sorted into a grid of squares, about one site per square (a row
+// of squares for sites on a line): the sites of square q are
+// order[first[q]] .. order[first[q + 1] - 1], in input order.
+struct SiteGrid {
+  double x0 = 0, y0 = 0, size = 0;
+  std::size_t nx = 1, ny = 1;
+  std::vector<std::size_t> first, order;
+
+  std::pair<std::size_t, std::size_t> square_of(const Pt& p) const {
+    const auto along = [&](double offset, std::size_t most) {
+      const double k = std::floor(offset / size);
+      return static_cast<std::size_t>(std::clamp(k, 0.0, static_cast<double>(most - 1)));
+    };
+    return std::pair{along(p.x - x0, nx), along(p.y - y0, ny)};
+  }
+};
+
+SiteGrid site_grid(const std::vector<Pt>& sites) {
   const std::size_t n = sites.size();
   double x0 = sites[0].x, x1 = x0, y0 = sites[0].y, y1 = y0;
   for (const Pt& p : sites) {
     x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
     y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
   }
-  // About one site per square; a row of squares for sites on a line.
   const double w = x1 - x0, h = y1 - y0;
   const double count = static_cast<double>(n);
   double size = std::max(std::sqrt(w * h / count), std::max(w, h) / count);
@@ -98,91 +107,124 @@ Result<std::vector<double>> cell_areas(const std::vector<Pt>& sites, const std::
     const double k = std::floor(extent / size) + 1;
     return static_cast<std::size_t>(std::clamp(k, 1.0, count));
   };
-  const std::size_t nx = squares_along(w), ny = squares_along(h);
-  const auto square_of = [&](const Pt& p) {
-    const auto along = [&](double offset, std::size_t most) {
-      const double k = std::floor(offset / size);
-      return static_cast<std::size_t>(std::clamp(k, 0.0, static_cast<double>(most - 1)));
-    };
-    return std::pair{along(p.x - x0, nx), along(p.y - y0, ny)};
-  };
-  // The sites of each square, in input order.
-  std::vector<std::size_t> first(nx * ny + 1, 0), order(n);
+  SiteGrid grid;
+  grid.x0 = x0;
+  grid.y0 = y0;
+  grid.size = size;
+  grid.nx = squares_along(w);
+  grid.ny = squares_along(h);
+  // A count of the sites of each square, then its running total, then each
+  // site in its square's next place.
+  grid.first.assign(grid.nx * grid.ny + 1, 0);
+  grid.order.resize(n);
   for (const Pt& p : sites) {
-    const auto [i, j] = square_of(p);
-    ++first[j * nx + i + 1];
+    const auto [i, j] = grid.square_of(p);
+    ++grid.first[j * grid.nx + i + 1];
   }
-  for (std::size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
-  {
-    std::vector<std::size_t> fill(first.begin(), first.end() - 1);
-    for (std::size_t s = 0; s < n; ++s) {
-      const auto [i, j] = square_of(sites[s]);
-      order[fill[j * nx + i]++] = s;
-    }
+  for (std::size_t k = 1; k < grid.first.size(); ++k) grid.first[k] += grid.first[k - 1];
+  std::vector<std::size_t> fill(grid.first.begin(), grid.first.end() - 1);
+  for (std::size_t s = 0; s < n; ++s) {
+    const auto [i, j] = grid.square_of(sites[s]);
+    grid.order[fill[j * grid.nx + i]++] = s;
   }
+  return grid;
+}
 
-  std::vector<double> areas(n, 0.0);
+// One site's cell as it is clipped, with the squared distance of its
+// farthest vertex from the site; the buffers are kept from site to site.
+struct SiteCell {
+  Pt site{};
   std::vector<Pt> cell, next;
   std::vector<double> side;
-  const std::size_t rings = std::max(nx, ny);
-  for (std::size_t s = 0; s < n; ++s) {
-    const Pt gi = sites[s];
-    cell = outline;
-    double reach = farthest_squared(cell, gi);
-    const auto [ci, cj] = square_of(gi);
-    const auto clip_by = [&](std::size_t t) -> Status {
-      const Pt gj = sites[t];
-      const double dx = gj.x - gi.x, dy = gj.y - gi.y;
-      // Beyond twice the reach the bisector misses the cell; the margin
-      // keeps every site whose bisector rounding could still touch it.
-      if (dx * dx + dy * dy > 4 * reach * (1 + 1e-9)) return Ok{};
-      // a, b and c: two subtractions and two products, then the five
-      // operations of ((xj*xj + yj*yj) - xi*xi) - yi*yi.
-      TRY(charge_steps(11));
-      const double a = 2 * (gj.x - gi.x), b = 2 * (gj.y - gi.y);
-      const double xj2 = gj.x * gj.x, yj2 = gj.y * gj.y, xi2 = gi.x * gi.x, yi2 = gi.y * gi.y;
-      const double c = ((xj2 + yj2) - xi2) - yi2;
-      TRY(clip_half_plane(cell, a, b, c, side, next));
-      std::swap(cell, next);
-      reach = farthest_squared(cell, gi);
-      return Ok{};
-    };
-    for (std::size_t r = 0; r <= rings && !cell.empty(); ++r) {
-      // Every site of ring r lies at least (r - 1) squares away.
-      if (r >= 2) {
-        const double gap = static_cast<double>(r - 1) * size;
-        if (gap * gap > 4 * reach * (1 + 1e-9)) break;
-      }
-      const auto ring_square = [&](std::ptrdiff_t i, std::ptrdiff_t j) -> Status {
-        if (i < 0 || j < 0 || i >= static_cast<std::ptrdiff_t>(nx) || j >= static_cast<std::ptrdiff_t>(ny))
-          return Ok{};
-        const std::size_t square = static_cast<std::size_t>(j) * nx + static_cast<std::size_t>(i);
-        for (std::size_t k = first[square]; k < first[square + 1] && !cell.empty(); ++k)
-          if (order[k] != s) TRY(clip_by(order[k]));
-        return Ok{};
-      };
-      const auto d = static_cast<std::ptrdiff_t>(r);
-      const auto i0 = static_cast<std::ptrdiff_t>(ci), j0 = static_cast<std::ptrdiff_t>(cj);
-      if (d == 0) {
-        TRY(ring_square(i0, j0));
-        continue;
-      }
-      // The ring's bottom and top rows, then its two side columns, each
-      // only where it lies on the grid.
-      const std::ptrdiff_t last_i = static_cast<std::ptrdiff_t>(nx) - 1, last_j = static_cast<std::ptrdiff_t>(ny) - 1;
-      for (const std::ptrdiff_t j : {j0 - d, j0 + d}) {
-        if (j < 0 || j > last_j) continue;
-        for (std::ptrdiff_t i = std::max<std::ptrdiff_t>(i0 - d, 0); i <= std::min(i0 + d, last_i); ++i)
-          TRY(ring_square(i, j));
-      }
-      for (const std::ptrdiff_t i : {i0 - d, i0 + d}) {
-        if (i < 0 || i > last_i) continue;
-        for (std::ptrdiff_t j = std::max<std::ptrdiff_t>(j0 - d + 1, 0); j <= std::min(j0 + d - 1, last_j); ++j)
-          TRY(ring_square(i, j));
-      }
-    }
-    areas[s] = TRY(cell_area(cell, side));
+  double reach = 0;
+
+  // Whether a point at squared distance dd from the site lies beyond twice
+  // the reach, where its bisector misses the cell; the margin keeps every
+  // site whose bisector rounding could still touch it.
+  bool beyond_reach(double dd) const { return dd > 4 * reach * (1 + 1e-9); }
+
+  // The cell cut by the bisector of the site and gj, unless gj is too far
+  // to touch it.
+  Status clip_by(const Pt& gj) {
+    const Pt& gi = site;
+    const double dx = gj.x - gi.x, dy = gj.y - gi.y;
+    if (beyond_reach(dx * dx + dy * dy)) return Ok{};
+    // a, b and c: two subtractions and two products, then the five
+    // operations of ((xj*xj + yj*yj) - xi*xi) - yi*yi.
+    TRY(charge_steps(11));
+    const double a = 2 * (gj.x - gi.x), b = 2 * (gj.y - gi.y);
+    const double xj2 = gj.x * gj.x, yj2 = gj.y * gj.y, xi2 = gi.x * gi.x, yi2 = gi.y * gi.y;
+    const double c = ((xj2 + yj2) - xi2) - yi2;
+    TRY(clip_half_plane(cell, a, b, c, side, next));
+    std::swap(cell, next);
+    reach = farthest_squared(cell, gi);
+    return Ok{};
   }
+};
+
+// Clips the cell of site s by the other sites of grid square (i, j), when
+// that square is on the grid.
+Status clip_by_square(SiteCell& c, const SiteGrid& grid, const std::vector<Pt>& sites, std::size_t s, std::ptrdiff_t i,
+                      std::ptrdiff_t j) {
+  if (i < 0 || j < 0 || i >= static_cast<std::ptrdiff_t>(grid.nx) || j >= static_cast<std::ptrdiff_t>(grid.ny))
+    return Ok{};
+  const std::size_t square = static_cast<std::size_t>(j) * grid.nx + static_cast<std::size_t>(i);
+  for (std::size_t k = grid.first[square]; k < grid.first[square + 1] && !c.cell.empty(); ++k)
+    if (grid.order[k] != s) TRY(c.clip_by(sites[grid.order[k]]));
+  return Ok{};
+}
+
+// The area of the cell of site s within the outline: the outline clipped by
+// the sites of the squares around the site's own, ring by ring, until the
+// next ring is out of reach.
+Result<double> site_cell_area(SiteCell& c, const SiteGrid& grid, const std::vector<Pt>& sites, std::size_t s,
+                              const std::vector<Pt>& outline) {
+  c.site = sites[s];
+  c.cell = outline;
+  c.reach = farthest_squared(c.cell, c.site);
+  const auto [ci, cj] = grid.square_of(c.site);
+  const std::size_t rings = std::max(grid.nx, grid.ny);
+  const auto i0 = static_cast<std::ptrdiff_t>(ci), j0 = static_cast<std::ptrdiff_t>(cj);
+  const std::ptrdiff_t last_i = static_cast<std::ptrdiff_t>(grid.nx) - 1, last_j = static_cast<std::ptrdiff_t>(grid.ny) - 1;
+  for (std::size_t r = 0; r <= rings && !c.cell.empty(); ++r) {
+    // Every site of ring r lies at least (r - 1) squares away.
+    if (r >= 2) {
+      const double gap = static_cast<double>(r - 1) * grid.size;
+      if (c.beyond_reach(gap * gap)) break;
+    }
+    const auto d = static_cast<std::ptrdiff_t>(r);
+    if (d == 0) {
+      TRY(clip_by_square(c, grid, sites, s, i0, j0));
+      continue;
+    }
+    // The ring's bottom and top rows, then its two side columns, each
+    // only where it lies on the grid.
+    for (const std::ptrdiff_t j : {j0 - d, j0 + d}) {
+      if (j < 0 || j > last_j) continue;
+      for (std::ptrdiff_t i = std::max<std::ptrdiff_t>(i0 - d, 0); i <= std::min(i0 + d, last_i); ++i)
+        TRY(clip_by_square(c, grid, sites, s, i, j));
+    }
+    for (const std::ptrdiff_t i : {i0 - d, i0 + d}) {
+      if (i < 0 || i > last_i) continue;
+      for (std::ptrdiff_t j = std::max<std::ptrdiff_t>(j0 - d + 1, 0); j <= std::min(j0 + d - 1, last_j); ++j)
+        TRY(clip_by_square(c, grid, sites, s, i, j));
+    }
+  }
+  return cell_area(c.cell, c.side);
+}
+
+// The cell of every site within the counter-clockwise outline, and its
+// area. A cell within distance R of its site is untouched by the bisector
+// of any site farther than 2R, so each site is clipped only by the sites
+// of the grid squares around it, ring by ring, until the next ring is out
+// of reach. Sites spread over the catchment then cost a few clips each
+// instead of one per other site; the clipping order changes only the
+// rounding of the cells.
+Result<std::vector<double>> cell_areas(const std::vector<Pt>& sites, const std::vector<Pt>& outline) {
+  const SiteGrid grid = site_grid(sites);
+  std::vector<double> areas(sites.size(), 0.0);
+  SiteCell cell;
+  for (std::size_t s = 0; s < sites.size(); ++s) areas[s] = TRY(site_cell_area(cell, grid, sites, s, outline));
   return areas;
 }
 } // namespace

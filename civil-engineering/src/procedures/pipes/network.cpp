@@ -266,40 +266,71 @@ NumResult loop_mismatch(const LoopTerms& loop, const std::vector<PyValue>& k, co
   return total.total();
 }
 
-} // namespace
+// The spanning tree as the flows and heads walk it: order[at] is the node
+// visited at-th, and the parents dict holds its keys in that order, so entry
+// `at` belongs to order[at] and every entry after the first is (u, p, s):
+// the parent, the pipe to it and the pipe's direction.
+struct TreeWalk {
+  const std::vector<PyValue>& order;
+  const std::vector<PyPair>& parents;
 
-PyResult hardy_cross_network(PyValue pipes, PyValue L, PyValue D, PyValue C, PyValue demands) {
-  // The network and its loops.
-  PipeNetwork net = TRY(read_pipe_network(pipes, L, D, C, demands));
-  NetworkLoops tree = TRY(find_network_loops(net.ends, net.node_count));
-  const std::vector<PyValue>& k = list_items(net.resistances);
-  const std::vector<PyValue>& q = list_items(net.demands);
-  const std::vector<LoopTerms> loops = loop_terms(tree.loops);
-  const std::vector<PyValue>& order = list_items(tree.visit_order);
-  // The parents dict holds its keys in visit order: entry `at` belongs to
-  // order[at], and every entry after the first is (u, p, s).
-  const std::vector<PyPair>& parents = tree.parents.as_dict().items;
-  auto link = [&](std::size_t at) -> const std::vector<PyValue>& { return parents[at].second.as_tuple().items; };
-  auto node = [](const PyValue& v) { return static_cast<std::size_t>(v.as_int()); };
-  const std::size_t node_total = order.size();
+  std::size_t node_total() const { return order.size(); }
+  const std::vector<PyValue>& link(std::size_t at) const { return parents[at].second.as_tuple().items; }
+};
 
-  // Initial flows: every tree pipe carries the demand of the subtree below
-  // it, every other pipe nothing; each node balance holds.
-  std::vector<PyValue> Q(k.size(), PyValue::from_float(0.0));
+std::size_t node_index(const PyValue& v) { return static_cast<std::size_t>(v.as_int()); }
+
+// Initial flows: every tree pipe carries the demand of the subtree below it,
+// every other pipe nothing; each node balance holds.
+Result<std::vector<PyValue>> initial_tree_flows(const TreeWalk& tree, std::size_t pipe_count,
+                                                const std::vector<PyValue>& q) {
+  const std::size_t node_total = tree.node_total();
+  std::vector<PyValue> Q(pipe_count, PyValue::from_float(0.0));
   std::vector<PyValue> load(node_total + 1);
   for (std::size_t i = 1; i <= node_total; ++i) load[i] = q[i - 1];
   for (std::size_t at = node_total; at-- > 1;) {
-    const auto& [u, p, s] = std::tie(link(at)[0], link(at)[1], link(at)[2]);
-    const std::size_t v = node(order[at]);
-    Q[node(p)] = TRY(Num(s) * load[v]).value();
-    load[node(u)] = TRY(Num(load[node(u)]) + load[v]).value();
+    const auto& [u, p, s] = std::tie(tree.link(at)[0], tree.link(at)[1], tree.link(at)[2]);
+    const std::size_t v = node_index(tree.order[at]);
+    Q[node_index(p)] = TRY(Num(s) * load[v]).value();
+    load[node_index(u)] = TRY(Num(load[node_index(u)]) + load[v]).value();
   }
-  RunningSum demand_sum;
-  for (const PyValue& d : q) TRY(demand_sum.add(d));
-  const Num total = demand_sum.total();
+  return Q;
+}
 
-  // Hardy Cross sweeps, each loop corrected in turn with the flows the
-  // earlier loops of the sweep left.
+// Adds s times the correction to the flow of every pipe of the loop.
+Status correct_loop_flows(const LoopTerms& loop, const PyValue& correction, std::vector<PyValue>& Q) {
+  for (const auto& [p, s] : loop) {
+    Num change = TRY(Num(s) * correction);
+    Q[p] = TRY(Num(Q[p]) + change).value();
+  }
+  return Ok{};
+}
+
+// One loop's Hardy Cross correction: minus its mismatch over the sum of
+// 1.852 k |Q|^0.852.
+NumResult hardy_cross_correction(const LoopTerms& loop, const std::vector<PyValue>& k, const std::vector<PyValue>& Q,
+                                 const Num& total) {
+  Num num = TRY(loop_mismatch(loop, k, Q));
+  RunningSum den;
+  for (const auto& [p, s] : loop) {
+    // |Q| bounded below, so that a pipe without flow keeps the slope finite.
+    Num magnitude = TRY(abs(Q[p]));
+    Num floor = TRY(1e-12 * total);
+    PyValue candidates[] = {magnitude.value(), floor.value()};
+    Num b = TRY(py_min_max(candidates, Extreme::Max));
+    Num slope = TRY(Num(1.852) * k[p]);
+    Num power = TRY(pow(b, 0.852));
+    TRY(den.add(TRY(slope * power)));
+  }
+  return TRY(-num) / den.total();
+}
+
+// Hardy Cross sweeps, each loop corrected in turn with the flows the earlier
+// loops of the sweep left, until the largest correction of a sweep is below
+// 1e-6 of the total demand. Returns the sweeps made; flows that have not
+// settled are no solution, so they are refused rather than reported.
+Result<std::int64_t> hardy_cross_sweeps(const std::vector<LoopTerms>& loops, const std::vector<PyValue>& k,
+                                        std::vector<PyValue>& Q, const Num& total) {
   std::int64_t sweeps = 0;
   bool settled = false;
   for (std::int64_t sweep = 1; sweep <= kMaxHardyCrossSweeps && !settled; ++sweep) {
@@ -307,23 +338,8 @@ PyResult hardy_cross_network(PyValue pipes, PyValue L, PyValue D, PyValue C, PyV
     Num largest = 0.0;
     bool undefined = false;  // a NaN correction never counts as settled
     for (const LoopTerms& loop : loops) {
-      Num num = TRY(loop_mismatch(loop, k, Q));
-      RunningSum den;
-      for (const auto& [p, s] : loop) {
-        // |Q| bounded below, so that a pipe without flow keeps the slope finite.
-        Num magnitude = TRY(abs(Q[p]));
-        Num floor = TRY(1e-12 * total);
-        PyValue candidates[] = {magnitude.value(), floor.value()};
-        Num b = TRY(py_min_max(candidates, Extreme::Max));
-        Num slope = TRY(Num(1.852) * k[p]);
-        Num power = TRY(pow(b, 0.852));
-        TRY(den.add(TRY(slope * power)));
-      }
-      Num correction = TRY(TRY(-num) / den.total());
-      for (const auto& [p, s] : loop) {
-        Num change = TRY(Num(s) * correction);
-        Q[p] = TRY(Num(Q[p]) + change).value();
-      }
+      Num correction = TRY(hardy_cross_correction(loop, k, Q, total));
+      TRY(correct_loop_flows(loop, correction.value(), Q));
       Num size = TRY(abs(correction));
       if (TRY(lt(largest, size))) largest = size;
       if (size.value().is_float() && std::isnan(size.value().as_float())) undefined = true;
@@ -331,71 +347,107 @@ PyResult hardy_cross_network(PyValue pipes, PyValue L, PyValue D, PyValue C, PyV
     Num tolerance = TRY(1e-6 * total);
     settled = TRY(lt(largest, tolerance)) && !undefined;
   }
-  // Flows that have not settled are no solution: refuse rather than report
-  // them.
   TRY(require(settled, "the loop flows did not settle within " + std::to_string(kMaxHardyCrossSweeps) +
                            " Hardy Cross sweeps"));
+  return sweeps;
+}
 
-  // Newton finish over all loops at once.
-  if (!loops.empty()) {
-    // The coefficient of every pipe in every loop, 0 where the loop lacks it.
-    std::vector<std::vector<PyValue>> coefficient(loops.size(), std::vector<PyValue>(k.size(), int_value(0)));
-    for (std::size_t j = 0; j < loops.size(); ++j)
-      for (const auto& [p, s] : loops[j]) coefficient[j][p] = s;
-    for (std::int64_t step = 0; step < kMaxNewtonSteps; ++step) {
-      std::vector<PyValue> minus_F;
-      for (const LoopTerms& loop : loops) minus_F.push_back(TRY(-TRY(loop_mismatch(loop, k, Q))).value());
-      std::vector<PyValue> J;
-      for (const LoopTerms& loop : loops) {
-        std::vector<PyValue> row;
-        for (std::size_t j = 0; j < loops.size(); ++j) {
-          RunningSum entry;
-          for (const auto& [p, s] : loop) {
-            Num factor = TRY(TRY(TRY(Num(s) * coefficient[j][p]) * 1.852) * k[p]);
-            Num power = TRY(pow(TRY(abs(Q[p])), 0.852));
-            TRY(entry.add(TRY(factor * power)));
-          }
-          row.push_back(entry.total().value());
-        }
-        J.push_back(make_list(std::move(row)));
+// The Jacobian of the loop mismatches by the loop corrections: row i,
+// column j sums s_i c_j 1.852 k |Q|^0.852 over the pipes of loop i, with c_j
+// the pipe's coefficient in loop j.
+Result<PyValue> loop_jacobian(const std::vector<LoopTerms>& loops,
+                              const std::vector<std::vector<PyValue>>& coefficient, const std::vector<PyValue>& k,
+                              const std::vector<PyValue>& Q) {
+  std::vector<PyValue> J;
+  for (const LoopTerms& loop : loops) {
+    std::vector<PyValue> row;
+    for (std::size_t j = 0; j < loops.size(); ++j) {
+      RunningSum entry;
+      for (const auto& [p, s] : loop) {
+        Num factor = TRY(TRY(TRY(Num(s) * coefficient[j][p]) * 1.852) * k[p]);
+        Num power = TRY(pow(TRY(abs(Q[p])), 0.852));
+        TRY(entry.add(TRY(factor * power)));
       }
-      PyValue d = TRY(solve_linear_system(make_list(std::move(J)), make_list(std::move(minus_F))));
-      const std::vector<PyValue>& corrections = list_items(d);
-      for (std::size_t i = 0; i < loops.size(); ++i)
-        for (const auto& [p, s] : loops[i]) {
-          Num change = TRY(Num(s) * corrections[i]);
-          Q[p] = TRY(Num(Q[p]) + change).value();
-        }
-      std::vector<PyValue> sizes;
-      for (const PyValue& di : corrections) sizes.push_back(TRY(abs(di)).value());
-      PyValue size_list = make_list(std::move(sizes));
-      Num largest = TRY(py_min_max(std::span<const PyValue>(&size_list, 1), Extreme::Max));
-      Num tolerance = TRY(1e-15 * total);
-      if (TRY(le(largest, tolerance))) break;
+      row.push_back(entry.total().value());
     }
+    J.push_back(make_list(std::move(row)));
   }
+  return make_list(std::move(J));
+}
 
-  // Heads below node 1 along the tree.
-  std::vector<PyValue> head(node_total + 1);
+// Newton steps over all loops at once, until the largest correction is
+// within 1e-15 of the total demand or the steps run out.
+Status newton_finish(const std::vector<LoopTerms>& loops, const std::vector<PyValue>& k, std::vector<PyValue>& Q,
+                     const Num& total) {
+  if (loops.empty()) return Ok{};
+  // The coefficient of every pipe in every loop, 0 where the loop lacks it.
+  std::vector<std::vector<PyValue>> coefficient(loops.size(), std::vector<PyValue>(k.size(), int_value(0)));
+  for (std::size_t j = 0; j < loops.size(); ++j)
+    for (const auto& [p, s] : loops[j]) coefficient[j][p] = s;
+  for (std::int64_t step = 0; step < kMaxNewtonSteps; ++step) {
+    std::vector<PyValue> minus_F;
+    for (const LoopTerms& loop : loops) minus_F.push_back(TRY(-TRY(loop_mismatch(loop, k, Q))).value());
+    PyValue J = TRY(loop_jacobian(loops, coefficient, k, Q));
+    PyValue d = TRY(solve_linear_system(std::move(J), make_list(std::move(minus_F))));
+    const std::vector<PyValue>& corrections = list_items(d);
+    for (std::size_t i = 0; i < loops.size(); ++i) TRY(correct_loop_flows(loops[i], corrections[i], Q));
+    std::vector<PyValue> sizes;
+    for (const PyValue& di : corrections) sizes.push_back(TRY(abs(di)).value());
+    PyValue size_list = make_list(std::move(sizes));
+    Num largest = TRY(py_min_max(std::span<const PyValue>(&size_list, 1), Extreme::Max));
+    Num tolerance = TRY(1e-15 * total);
+    if (TRY(le(largest, tolerance))) break;
+  }
+  return Ok{};
+}
+
+// Heads below node 1 along the tree, node 1 at 0; entry 0 unused.
+Result<std::vector<PyValue>> heads_along_tree(const TreeWalk& tree, const std::vector<PyValue>& k,
+                                              const std::vector<PyValue>& Q) {
+  std::vector<PyValue> head(tree.node_total() + 1);
   head[1] = PyValue::from_float(0.0);
-  for (std::size_t at = 1; at < node_total; ++at) {
-    const auto& [u, p, s] = std::tie(link(at)[0], link(at)[1], link(at)[2]);
-    Num loss = TRY(signed_head_loss(k[node(p)], Q[node(p)]));
+  for (std::size_t at = 1; at < tree.node_total(); ++at) {
+    const auto& [u, p, s] = std::tie(tree.link(at)[0], tree.link(at)[1], tree.link(at)[2]);
+    Num loss = TRY(signed_head_loss(k[node_index(p)], Q[node_index(p)]));
     Num drop = TRY(Num(s) * loss);
-    head[node(order[at])] = TRY(Num(head[node(u)]) - drop).value();
+    head[node_index(tree.order[at])] = TRY(Num(head[node_index(u)]) - drop).value();
   }
+  return head;
+}
 
-  // Flows tiny beside the total demand, and losses within 1e-12 m, become 0.
+// The answer: flows tiny beside the total demand, and losses within 1e-12 m,
+// become 0.
+PyResult network_outputs(const std::vector<PyValue>& Q, const std::vector<PyValue>& head, const Num& total,
+                         std::size_t loop_count, std::int64_t sweeps) {
   std::vector<PyValue> flows;
   for (const PyValue& flow : Q) flows.push_back(TRY(snap_to_zero(flow, total)));
   std::vector<PyValue> losses;
-  for (std::size_t i = 1; i <= node_total; ++i) losses.push_back(TRY(snap_to_zero(TRY(-Num(head[i])), 1.0)));
+  for (std::size_t i = 1; i < head.size(); ++i) losses.push_back(TRY(snap_to_zero(TRY(-Num(head[i])), 1.0)));
   std::vector<PyPair> result;
   result.emplace_back(make_str("flows"), TRY(clean_outputs(make_list(std::move(flows)))));
   result.emplace_back(make_str("head_loss"), TRY(clean_outputs(make_list(std::move(losses)))));
-  result.emplace_back(make_str("loops"), int_value(static_cast<std::int64_t>(loops.size())));
+  result.emplace_back(make_str("loops"), int_value(static_cast<std::int64_t>(loop_count)));
   result.emplace_back(make_str("iterations"), int_value(sweeps));
   return make_dict(std::move(result));
+}
+
+} // namespace
+
+PyResult hardy_cross_network(PyValue pipes, PyValue L, PyValue D, PyValue C, PyValue demands) {
+  PipeNetwork net = TRY(read_pipe_network(pipes, L, D, C, demands));
+  NetworkLoops found = TRY(find_network_loops(net.ends, net.node_count));
+  const std::vector<PyValue>& k = list_items(net.resistances);
+  const std::vector<PyValue>& q = list_items(net.demands);
+  const std::vector<LoopTerms> loops = loop_terms(found.loops);
+  const TreeWalk tree{list_items(found.visit_order), found.parents.as_dict().items};
+  std::vector<PyValue> Q = TRY(initial_tree_flows(tree, k.size(), q));
+  RunningSum demand_sum;
+  for (const PyValue& d : q) TRY(demand_sum.add(d));
+  const Num total = demand_sum.total();
+  const std::int64_t sweeps = TRY(hardy_cross_sweeps(loops, k, Q, total));
+  TRY(newton_finish(loops, k, Q, total));
+  const std::vector<PyValue> head = TRY(heads_along_tree(tree, k, Q));
+  return network_outputs(Q, head, total, loops.size(), sweeps);
 }
 
 } // namespace zu::civil

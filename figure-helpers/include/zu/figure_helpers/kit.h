@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "zu/base/text.h"
 #include "zu/figures/plot_area.h"
 
 namespace zu::figure_helpers {
@@ -95,9 +96,6 @@ void frame_text(const PlotFrame& frame, std::string& body, std::string_view anch
 // solid (a bar's or band's see-through class becomes its dots' class).
 // Returns the rows used.
 int legend_rows(std::string& body, const std::vector<LegendEntry>& entries);
-
-// & < > and " as entities, through the figure engine's escape.
-std::string xml_escape(std::string_view text);
 
 // A copy of the body in which every plain centred text without a transform
 // whose measured right end (in its class's font) passes 516 is anchored at

@@ -61,8 +61,32 @@ inline std::string_view trim_white_space(std::string_view s) { return trim_if(s,
 // `s` without str.isspace() characters at either end (Python's str.strip()).
 inline std::string_view trim_str_space(std::string_view s) { return trim_if(s, true, true, is_str_space); }
 
-// An ASCII digit '0'..'9' (never another script's digits).
-inline bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+// An ASCII digit '0'..'9' (never another script's digits). It takes a code
+// point so that bytes and decoded characters share it: a byte above 0x7F,
+// signed or not, is no digit either way.
+constexpr bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+// At least one byte, and every byte an ASCII digit: "0042" is, "", "+1",
+// "1.5" and "1_000" are not. A caller that accepts an empty part (the
+// fraction of "5.") says so where it calls.
+bool all_digits(std::string_view s);
+
+// The length in bytes of the decimal number at the front of `s`: an
+// optional sign, a run of digits and points that holds at least one digit
+// (a lone "." or "+." is no number), then an exponent when a digit follows
+// its "e" and the exponent's optional sign ("2e5" whole, "2e" and "2em" only
+// the "2"). 0 when no number starts there. The run is taken as it is
+// ("1.2.3" whole): the caller reads the number it takes, and refuses it.
+std::size_t leading_number_length(std::string_view s);
+
+// Text made safe for an XML text node or a double-quoted attribute: & < >
+// and " as entities, in one pass (a written "&amp;" becomes "&amp;amp;"),
+// and the characters XML 1.0 cannot carry even as references left out (the C0
+// controls but tab, line feed and carriage return; U+FFFE and U+FFFF). One
+// such character in a label would make the whole document unreadable. An
+// ill-formed UTF-8 sequence, which no XML reader accepts either, is written
+// as U+FFFD, one for each maximal subpart as utf8_next reads it.
+std::string xml_escape(std::string_view text);
 
 // Equal but for the case of ASCII letters ("Inf" and "inf"); other bytes
 // must match exactly.

@@ -3,7 +3,7 @@
 // Every figure is one self-contained SVG document 520 px wide. Builders make
 // only the body; svg_document wraps it with the root, the inline style sheet,
 // the title and the description. Every text that comes from a user or a model
-// passes through svg_escape before it reaches a document.
+// passes through xml_escape (zu/base/text.h) before it reaches a document.
 //
 #pragma once
 
@@ -11,16 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "zu/base/text.h"
+
 namespace zu::figures {
 
 // The one style sheet, byte for byte (1,317 bytes); copied into every document.
 std::string_view figure_style_sheet();
-
-// & < > and " as entities (ampersand first, so nothing is escaped twice).
-// C0 control characters other than tab, line feed and carriage return are
-// dropped: XML 1.0 cannot carry them even as character references, and one
-// such character in a model's label would make the whole figure unreadable.
-std::string svg_escape(std::string_view text);
 
 // The whole document: the height is rounded half away from zero and written
 // without fraction digits; every "CLIPID" of the body becomes id + "-k";

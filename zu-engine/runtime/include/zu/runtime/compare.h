@@ -35,9 +35,4 @@ Result<std::vector<PyValue>> value_iter(const PyValue& v);
 // Both operands bool or int: their 64-bit values.
 std::optional<std::pair<std::int64_t, std::int64_t>> int_pair(const PyValue& a, const PyValue& b);
 
-// Nearest double to an exact rational or integer, ties to even; values past
-// the double range give an infinity.
-double rational_to_double(const mpq_class& q);
-double bigint_to_double(const mpz_class& n);
-
 } // namespace zu

@@ -23,6 +23,7 @@
 #include "zu/base/result.h"
 #include "zu/symbolic/callable.h"
 #include "zu/symbolic/expr.h"
+#include "zu/symbolic/nearest_double.h"
 
 namespace zu {
 
@@ -34,10 +35,6 @@ enum class EvalFailure : std::uint8_t {
   Undefined = 2,  // an unbound symbol, zoo or nan
   NotReal = 3,
 };
-
-// The rational rounded once to the nearest double (ties to even, subnormals
-// included); an infinity beyond the double range.
-double rational_to_nearest_double(const mpq_class& q);
 
 // A symbol's value by name, or none.
 using FloatEnv = numeric::FunctionRef<std::optional<double>(std::string_view)>;
