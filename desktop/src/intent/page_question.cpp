@@ -11,6 +11,10 @@
 #include "compute/capability_form.h"
 #include "compute/compute_bridge.h"
 #include "data/model_card.h"
+#include "intent/cleanup.h"
+#include "intent/input_sentences.h"
+#include "intent/interpret.h"
+#include "intent/reader_word_sets.h"
 #include "intent/word_filters.h"
 #include "intent/word_tests.h"
 #include "search/question_bridge.h"
@@ -92,6 +96,43 @@ std::optional<std::string> answer_after(std::string_view key, const SentenceCont
   return describe_value(*asked);
 }
 
+// Words that open the conditions of a question: "what is Q if H is 0.3 m".
+constexpr std::string_view kConditionWords[] = {"if", "when", "for", "with", "where", "given", "assuming"};
+
+// The conditions of the question read as the page's own setting clauses,
+// for values the question reader could not place on one input ("if the
+// initial infiltration capacity is 7 mm/h" on a page of two infiltration
+// capacities): each clause after the condition word must set one input.
+std::vector<ReadInput> condition_sets(std::string_view sentence, const SentenceContext& context) {
+  const std::vector<SentenceWord> words = strip_fillers(sentence_words(sentence));
+  std::size_t at = 0;
+  while (at < words.size() && !is_one_of(kConditionWords, words[at].lower)) ++at;
+  if (at + 1 >= words.size()) return {};
+  std::vector<ReadInput> sets;
+  for (const Clause& clause : split_clauses(Words(words).subspan(at + 1))) {
+    const ReaderOutcome o = set_input_sentence(clause, context);
+    const auto* plan = o ? std::get_if<SentencePlan>(&*o) : nullptr;
+    if (plan == nullptr || plan->actions.size() != 1) return {};
+    const auto* set = std::get_if<action::Set>(&plan->actions.front());
+    if (set == nullptr) return {};
+    sets.push_back({set->input, set->value, set->unit.value_or("")});
+  }
+  return sets;
+}
+
+// The sets and the compute, with what the page will answer said.
+SentenceOutcome set_and_compute(std::string_view key, const SentenceContext& context, const std::vector<ReadInput>& sets,
+                                const std::optional<std::string>& target) {
+  std::vector<action::Action> actions;
+  for (const ReadInput& s : sets) {
+    std::optional<std::string_view> unit;
+    if (!s.unit.empty()) unit = s.unit;
+    actions.push_back(make_set_action(s.symbol, s.value, unit));
+  }
+  actions.push_back(action::Compute{});
+  return plan_outcome(std::move(actions), answer_after(key, context, sets, target));
+}
+
 } // namespace
 
 ReaderOutcome page_question(std::string_view sentence, const SentenceContext& context) {
@@ -105,25 +146,26 @@ ReaderOutcome page_question(std::string_view sentence, const SentenceContext& co
   if (capability == nullptr) return std::nullopt;
   const std::vector<Token> tokens = tokenize_question(sentence);
   const CandidateReading reading = bind_values(model, *question_index(model), *capability, tokens);
-  // A value that no input of the page takes: the sentence is about another.
-  if (reading.unread > 0) return std::nullopt;
+  // A value that no input of the page takes, by the question reader's
+  // reading or as one of the page's own setting clauses: the sentence is
+  // about another page.
+  if (reading.unread > 0) {
+    const std::vector<ReadInput> sets = condition_sets(sentence, context);
+    if (sets.empty()) return std::nullopt;
+    return set_and_compute(parts->second, context, sets, reading.target);
+  }
   if (reading.inputs.empty()) return answered_as_it_stands(context, reading.target);
   std::vector<ReadInput> sets;
-  std::vector<action::Action> actions;
   for (const auto& [symbol, value] : reading.inputs) {
     auto [text, unit] = value_text(engine_value_to_json(value));
     if (text.empty()) return std::nullopt;
     const auto in = std::find_if(context.inputs.begin(), context.inputs.end(),
                                  [&](const InputView& i) { return i.symbol == symbol; });
     if (in == context.inputs.end()) return std::nullopt;
-    std::optional<std::string_view> said_unit;
-    if (!unit.empty()) said_unit = unit;
-    else if (in->has_unit) said_unit = in->unit;
-    actions.push_back(make_set_action(symbol, text, said_unit));
-    sets.push_back({symbol, text, said_unit ? std::string(*said_unit) : std::string()});
+    if (unit.empty() && in->has_unit) unit = in->unit;
+    sets.push_back({symbol, std::move(text), std::move(unit)});
   }
-  actions.push_back(action::Compute{});
-  return plan_outcome(std::move(actions), answer_after(parts->second, context, sets, reading.target));
+  return set_and_compute(parts->second, context, sets, reading.target);
 }
 
 } // namespace zu::desktop::intent
