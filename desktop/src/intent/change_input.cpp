@@ -319,7 +319,7 @@ ReaderOutcome change_by_factor(Words words, const SentenceContext& context) {
   if (chosen.input == nullptr) return chosen.instead;
   const InputView& input = *chosen.input;
   const std::optional<double> current = parse_float_text(input.value);
-  if (!current)
+  if (!current || !std::isfinite(*current))
     return message_outcome(fmt::format("{} is \"{}\" now: only a number can be made larger or smaller",
                                        input.symbol, input.value));
   if (said.factor) return set_new_value(input, *current * *said.factor, *current, factor_word(words));

@@ -51,11 +51,15 @@ std::variant<SetValue, SentenceMessage> check_unit_for_input(const InputView& in
   // "M" is read so only for a resistance ("1.5 M" is 1.5 Mohm): elsewhere
   // it is the metre in capitals as often as the mega prefix, and a value a
   // million times too large is the worse mistake, so it is refused.
-  if (unit == "M" && !own_unit_is_ohm(input))
-    return SentenceMessage{fmt::format("\"M\" after {} is no unit: {} ({}) is {}; say \"m\" for metres or the whole "
-                                       "unit with its prefix",
-                                       number.text, input.symbol, input.meaning,
-                                       input.has_unit ? "in " + input.unit : std::string("a pure number"))};
+  if (unit == "M" && !own_unit_is_ohm(input)) {
+    const std::optional<Unit> own = unit_of(input.unit);
+    const std::optional<Unit> metre = unit_of("m");
+    const bool length = input.has_unit && own && metre && same_quantity(*own, *metre);
+    return SentenceMessage{fmt::format("\"M\" after {} is no unit: {} ({}) is {}; say {}", number.text, input.symbol,
+                                       input.meaning, input.has_unit ? "in " + input.unit : std::string("a pure number"),
+                                       length ? "\"m\" for metres or the whole unit with its prefix"
+                                              : "the whole unit with its prefix")};
+  }
   if (unit == "k" || unit == "M") {
     const std::optional<UnitScale> own = split_unit_prefix(input.unit);
     if (!own) return SentenceMessage{fmt::format("{} has no unit to put \"{}\" in front of", input.symbol, unit)};
