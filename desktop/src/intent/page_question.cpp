@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "zu/reader/binder.h"
 #include "zu/reader/index.h"
 #include "zu/reader/tokens.h"
+#include "zu/reader/word_lists.h"
 
 namespace zu::desktop::intent {
 
@@ -96,6 +98,74 @@ std::optional<std::string> answer_after(std::string_view key, const SentenceCont
   return describe_value(*asked);
 }
 
+using TitleStems = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+// The stems of every capability's title, with its key, gathered once.
+const TitleStems& title_stems() {
+  static const TitleStems titles = [] {
+    TitleStems out;
+    for (const IndexModel& m : load_model_index())
+      for (const IndexTopic& t : m.topics)
+        for (const IndexEntry& c : t.caps) out.push_back({c.id, name_stems(c.name)});
+    return out;
+  }();
+  return titles;
+}
+
+// A stem in more titles than this is a common word of the model ("flow",
+// "pipe", "rate"), which names no one page.
+constexpr std::size_t kMostTitlesNamed = 3;
+
+// Whether the stem names a capability other than `key`: it is in the title
+// of one, and in few titles.
+bool names_another_title(std::string_view key, const std::string& stem) {
+  std::size_t titles = 0;
+  bool other = false;
+  for (const auto& [id, stems] : title_stems()) {
+    if (std::find(stems.begin(), stems.end(), stem) == stems.end()) continue;
+    ++titles;
+    other = other || id != key;
+  }
+  return other && titles <= kMostTitlesNamed;
+}
+
+// Verbs of a command, which name no page though a title may hold them
+// ("adjust" and a traverse adjustment).
+constexpr std::string_view kCommandVerbs[] = {"adjust", "modify", "change", "tell", "show", "make", "take", "set",
+                                              "put", "want", "need", "know", "work", "solve", "check"};
+
+// Whether the sentence names another page: a word of another capability's
+// title, one of few titles, that neither this page's title nor the meaning
+// of one of its inputs or outputs has ("broad crested", "orifice",
+// "manning" on the sharp-crested weir), the symbols of the page, the
+// question reader's stop words, command verbs and short stems aside.
+bool names_another_page(std::string_view sentence, const SentenceContext& context, std::string_view key) {
+  std::vector<std::string> page_texts{context.capability_name};
+  std::set<std::string> symbols;
+  for (const InputView& in : context.inputs) {
+    page_texts.push_back(in.meaning);
+    symbols.insert(in.symbol);
+  }
+  if (const CapData* card = find_cap_data(kCivilModelId, key)) {
+    page_texts.push_back(card->name);
+    for (const CardOutput& out : card->outputs) {
+      page_texts.push_back(out.meaning);
+      symbols.insert(out.symbol);
+    }
+  }
+  std::set<std::string> page;
+  for (const std::string& text : page_texts)
+    for (std::string& stem : name_stems(text)) page.insert(std::move(stem));
+  for (const SentenceWord& w : sentence_words(sentence)) {
+    if (symbols.contains(w.typed) || is_stop_word(w.lower) || is_generic_word(w.lower) ||
+        is_one_of(kCommandVerbs, w.lower))
+      continue;
+    for (const std::string& stem : name_stems(w.lower))
+      if (stem.size() >= 3 && !page.contains(stem) && names_another_title(key, stem)) return true;
+  }
+  return false;
+}
+
 // Words that open the conditions of a question: "what is Q if H is 0.3 m".
 constexpr std::string_view kConditionWords[] = {"if", "when", "for", "with", "where", "given", "assuming"};
 
@@ -144,6 +214,7 @@ ReaderOutcome page_question(std::string_view sentence, const SentenceContext& co
   const Model& model = entry->model();
   const Capability* capability = find_capability(model.procedures, parts->second);
   if (capability == nullptr) return std::nullopt;
+  if (names_another_page(sentence, context, parts->second)) return std::nullopt;
   const std::vector<Token> tokens = tokenize_question(sentence);
   const CandidateReading reading = bind_values(model, *question_index(model), *capability, tokens);
   // A value that no input of the page takes, by the question reader's

@@ -177,8 +177,9 @@ TEST(IntentCivilSentences, OnScreenQuestionsAnswerTheSymbolAsked) {
 // sets them there, keeps the user's other values (b = 3 m on weir_b3) and
 // computes; the answer is said as the page will give it (the values from
 // data/intent_page_answers.py). A question about the answer alone is said
-// from the page as it stands. A value no input of the page takes, or no
-// page open, goes to the question reader.
+// from the page as it stands. A value no input of the page takes, a word
+// that names another page, or no page open, sends it to the question
+// reader.
 TEST(IntentCivilSentences, PageQuestionsStayOnThePage) {
   const CivilSentence rows[] = {
       {"weir_b3", "can you tell me the discharge if the head is 0.4 m",
@@ -196,7 +197,15 @@ TEST(IntentCivilSentences, PageQuestionsStayOnThePage) {
       {"critical_b4", "calculate the critical depth for Q = 10 m3/s",
        "set Q 10 m3/s; compute | say: Critical depth (m) yc is 0.860473 m."},
       {"section_b5", "what is the area if y is 2 m", "set y 2 m; compute | say: Flow area (m^2) A is 10 m^2."},
+      {"weir_b3", "what is the flow over the weir if H is 0.4 m",
+       "set H 0.4 m; compute | say: Discharge (m^3/s) Q is 1.38951 m^3/s."},
       {"weir_b3", "what is the head loss in a pipe with D = 300 mm", "ask what is the head loss in a pipe with D = 300 mm"},
+      // Another page named, though its values fit this one's inputs.
+      {"weir_b3", "what is the discharge through an orifice with h = 2 m",
+       "ask what is the discharge through an orifice with h = 2 m"},
+      {"weir_b3", "what is the discharge over a broad crested weir with b = 2 m and H = 0.3 m",
+       "ask what is the discharge over a broad crested weir with b = 2 m and H = 0.3 m"},
+      {"weir_b3", "find the flow in a v-notch weir with H = 0.3 m", "ask find the flow in a v-notch weir with H = 0.3 m"},
       {"home", "what is the flow for b 2 m and y 0.5 m", "ask what is the flow for b 2 m and y 0.5 m"},
   };
   for (const CivilSentence& r : rows) EXPECT_EQ(plan_on(r.page, r.sentence), r.plan) << r.page << ": " << r.sentence;
