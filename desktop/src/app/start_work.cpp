@@ -135,10 +135,12 @@ void open_reading(DesktopApp& app, std::string_view model, std::string_view key)
   // A copy, since opening may change the state it came from.
   const Reading r = *app.reading;
   const bool matches = r.capability.model == model && r.capability.key == key;
-  // A reading of the page already open keeps the values the user has there
-  // for the inputs it does not state.
+  // A reading of the page already open keeps the values the user has put
+  // there for the inputs it does not state. A page still on its worked
+  // example has none of the user's: the reading fills it as a new page.
   std::optional<CapabilityForm> user_form;
-  if (const CapabilityPage* open = app.page(); open != nullptr && open->model.id == model && open->key == key)
+  if (const CapabilityPage* open = app.page();
+      open != nullptr && open->edited && open->model.id == model && open->key == key)
     user_form = open->form;
   open_capability(app, model, key, false);
   app.reading_target = ModelTarget{std::string(model), std::string(key)};

@@ -82,6 +82,9 @@ std::optional<double> clause_factor(Words words) {
   return std::nullopt;
 }
 
+// 2^63: a whole number from here on is past the 64-bit integers.
+constexpr double kWholeLimit = 9223372036854775808.0;
+
 // The factor word said ("double"), or the half phrase.
 std::string factor_word(Words words) {
   for (const auto& [word, factor] : kFactorWords)
@@ -105,14 +108,14 @@ SentenceOutcome set_new_value(const InputView& input, double value, double befor
   if (scaled && before != 0.0 && (value == 0.0 || (whole && std::fabs(value) < 0.5)))
     return message_outcome(fmt::format("\"{}\" would make {} round to 0 from {}; nothing was set", word,
                                        input.symbol, input.value));
-  if (whole && std::fabs(value) >= 9.2e18)
+  if (whole && std::fabs(value) >= kWholeLimit)
     return message_outcome(fmt::format("\"{}\" would make {} larger than a whole number this program counts; "
                                        "nothing was set",
                                        word, input.symbol));
   std::string text;
   if (input.type == "integer") {
-    // std::round goes halves away from zero; NaN and the infinities are
-    // held to the integer range (NaN gives 0).
+    // std::round goes halves away from zero; the value is finite and
+    // within the 64-bit integers here.
     text = fmt::format("{}", saturating_i64(std::round(value)));
   } else {
     text = format_spoken_number(value);

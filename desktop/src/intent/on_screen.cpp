@@ -174,30 +174,26 @@ ReaderOutcome describe_answer_value(const ScreenQuestion& question, const Senten
   return std::nullopt;
 }
 
+// An input and its value, as said.
+ReaderOutcome describe_input_value(const ValueView& in) {
+  const std::string unit = in.unit.empty() ? std::string() : fmt::format(" {}", in.unit);
+  return say(fmt::format("{} ({}) is set to {}{}.", in.symbol, in.meaning, in.value, unit));
+}
+
 // An input of the page and its value. Several inputs or none: not a
 // question about an input.
 ReaderOutcome describe_input(Words rest, const SentenceContext& context) {
   const InputMatch match = match_input(context.inputs, rest);
   if (!match.found()) return std::nullopt;
   const InputView& in = *match.input;
-  const std::string unit = in.unit.empty() ? std::string() : fmt::format(" {}", in.unit);
-  return say(fmt::format("{} ({}) is set to {}{}.", in.symbol, in.meaning, in.value, unit));
+  return describe_input_value({in.symbol, in.meaning, in.value, in.unit});
 }
-
-} // namespace
-
-namespace {
 
 // The inputs as values, to be named as the answer's values are.
 std::vector<ValueView> input_values(const std::vector<InputView>& inputs) {
   std::vector<ValueView> out;
   for (const InputView& in : inputs) out.push_back({in.symbol, in.meaning, in.value, in.unit});
   return out;
-}
-
-ReaderOutcome describe_input_value(const ValueView& in) {
-  const std::string unit = in.unit.empty() ? std::string() : fmt::format(" {}", in.unit);
-  return say(fmt::format("{} ({}) is set to {}{}.", in.symbol, in.meaning, in.value, unit));
 }
 
 // An input the question names before any value of the answer: by its

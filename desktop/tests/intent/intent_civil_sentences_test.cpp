@@ -157,6 +157,34 @@ TEST(IntentCivilSentences, NumbersMeanWhatTheSentenceSays) {
   for (const CivilSentence& r : rows) EXPECT_EQ(plan_on(r.page, r.sentence), r.plan) << r.page << ": " << r.sentence;
 }
 
+// The page of a capability as it opens, its worked example on screen.
+std::string plan_on_key(std::string_view key, std::string_view sentence) {
+  SentenceContext page;
+  resolve_capability_path(page, kCivilModelId, key);
+  page.answer_stale = false;
+  return outcome_text(interpret_sentence(sentence, page));
+}
+
+// The same on pages opened by key: a lone "M" after a width or a length in
+// capitals, and a percentage for a fraction.
+TEST(IntentCivilSentences, NumbersMeanWhatTheSentenceSaysOnMorePages) {
+  const struct {
+    const char* key;
+    const char* sentence;
+    const char* plan;
+  } rows[] = {
+      {"strip_footing_bearing_capacity", "SET B TO 2 M",
+       "! \"M\" after 2 is no unit: B (footing width) is in m; say \"m\" for metres or the whole unit with its prefix"},
+      {"hazen_williams_head_loss", "set L to 1.5 M",
+       "! \"M\" after 1.5 is no unit: L (pipe length) is in m; say \"m\" for metres or the whole unit with its prefix"},
+      {"design_return_period_for_risk", "set R to 10%", "set R 0.1"},
+      {"soil_phase_relations", "set w to 18 percent", "set w 0.18"},
+      {"horizontal_circular_curve", "set R to 10%",
+       "! R (curve radius) takes a value, not a percentage: say the value itself"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(plan_on_key(r.key, r.sentence), r.plan) << r.key << ": " << r.sentence;
+}
+
 // An on-screen question names an input or a value of the answer by its
 // symbol in its exact case first, and without its case only when one of
 // them fits; by its meaning, an input named exactly wins over an output
