@@ -297,137 +297,172 @@ concept RunnerAction = std::is_same_v<T, Wait> || std::is_same_v<T, WaitIdle> ||
                        std::is_same_v<T, Title> || std::is_same_v<T, Narrate> || std::is_same_v<T, Chapter> ||
                        std::is_same_v<T, Zoom> || std::is_same_v<T, Highlight>;
 
+namespace {
+
+TextResult<JsonValue> go_home(DesktopApp& app) {
+  app.view = HomeView{};
+  app.not_read.reset();
+  return JsonValue();
+}
+
+TextResult<JsonValue> apply_search(DesktopApp& app, const Search& a) {
+  app.search_text = a.query;
+  app.search_row = 0;
+  const std::size_t rows = search_model(a.query, kSearchLimit).size();
+  JsonValue out = JsonValue::object();
+  out.set("results", JsonValue::number(std::to_string(rows)));
+  return out;
+}
+
+TextResult<JsonValue> apply_choose(DesktopApp& app, const Choose& a) {
+  const std::vector<SearchRow> rows = search_model(app.search_text, kSearchLimit);
+  if (a.number == 0 || a.number > rows.size()) return error_text(search_result_error(rows.size(), a.number));
+  app.search_row = a.number - 1;
+  const SearchRow& row = rows[a.number - 1];
+  leave_reading_and_open(app, row.model, row.key);
+  return JsonValue();
+}
+
+TextResult<JsonValue> apply_ask(DesktopApp& app, const Ask& a) {
+  if (zu::trim_white_space(a.question).empty()) return error_text("give a question");
+  app.ask_text = a.question;
+  start_ask_worker(app);
+  return JsonValue();
+}
+
+TextResult<JsonValue> apply_compute(DesktopApp& app) {
+  TRY(require_page(app));
+  start_compute_worker(app);
+  return JsonValue();
+}
+
+TextResult<JsonValue> apply_reset(DesktopApp& app) {
+  CapabilityPage* page = TRY(require_page(app));
+  reset_to_worked_example(*page);
+  page->form_serial = next_form_serial();
+  page->edited = false;
+  // The form no longer holds what the question said.
+  page->changed_by_user = true;
+  start_compute_worker(app);
+  return JsonValue();
+}
+
+TextResult<JsonValue> apply_tab(DesktopApp& app, const Tab& a) {
+  CapabilityPage* page = TRY(require_page(app));
+  switch (a.tab) {
+  case TabChoice::Inputs: page->tab = PageTab::Inputs; break;
+  case TabChoice::Figures:
+    page->tab = page->side_tab = PageTab::Figures;
+    page->measure_figures_room = true;
+    break;
+  case TabChoice::Explanation: page->tab = page->side_tab = PageTab::Explanation; break;
+  }
+  return JsonValue();
+}
+
+TextResult<JsonValue> apply_figure(DesktopApp& app, const Figure& a) {
+  const std::vector<std::string> titles = TRY(require_figures(app));
+  app.page()->selected_figure = TRY(find_on_screen(a.item, titles));
+  return JsonValue();
+}
+
+TextResult<JsonValue> apply_enlarge(DesktopApp& app, const Enlarge& a) {
+  const std::vector<std::string> titles = TRY(require_figures(app));
+  app.enlarged_figure = TRY(find_on_screen(a.item, titles));
+  return JsonValue();
+}
+
+TextResult<JsonValue> close_reading(DesktopApp& app) {
+  if (app.not_read) {
+    app.not_read.reset();
+    return JsonValue();
+  }
+  if (reading_banner(app) != nullptr) {
+    app.reading_target.reset();
+    return JsonValue();
+  }
+  return error_text("no question's banner is on screen");
+}
+
+TextResult<JsonValue> close_window_part(DesktopApp& app) {
+  if (app.enlarged_figure) {
+    app.enlarged_figure.reset();
+    return JsonValue();
+  }
+  if (app.about_open) {
+    app.about_open = false;
+    return JsonValue();
+  }
+  return error_text("nothing to close (no enlarged figure, no About box)");
+}
+
+TextResult<JsonValue> open_about(DesktopApp& app) {
+  app.about_open = true;
+  return JsonValue();
+}
+
+TextResult<JsonValue> apply_theme_choice(DesktopApp& app, const Theme& a) {
+  app.dark = a.choice == ThemeChoice::Toggle ? !app.dark : a.choice == ThemeChoice::Dark;
+  apply_theme(app.styles, app.dark);
+  if (app.automated) reset_view_state(app.styles);
+  return JsonValue();
+}
+
+TextResult<JsonValue> apply_nav(DesktopApp& app, const Nav& a) {
+  if (a.choice == NavChoice::Toggle) {
+    // Automatic mode shows the panel from 900 points on.
+    const bool visible = app.nav_open ? *app.nav_open : ImGui::GetIO().DisplaySize.x >= 900.0f;
+    app.nav_open = !visible;
+  } else {
+    app.nav_open = a.choice == NavChoice::Show;
+  }
+  return JsonValue();
+}
+
+TextResult<JsonValue> apply_scroll(DesktopApp& app, const Scroll& a) {
+  if (!app.last_screen.scroll_offsets.contains(a.target)) {
+    return error_text(fmt::format("the {} region is not on screen", a.target));
+  }
+  app.scroll_request = ScrollRequest{a.target, a.amount};
+  return JsonValue();
+}
+
+TextResult<JsonValue> apply_resize(DesktopApp& app, const Resize& a) {
+  if (app.host) app.host->set_window_size(a.width, a.height);
+  return JsonValue();
+}
+
+} // namespace
+
 TextResult<JsonValue> apply_action(DesktopApp& app, const Action& action) {
-  return std::visit(
-      Overloaded{
-          [&](const Home&) -> TextResult<JsonValue> {
-            app.view = HomeView{};
-            app.not_read.reset();
-            return JsonValue();
-          },
-          [&](const Search& a) -> TextResult<JsonValue> {
-            app.search_text = a.query;
-            app.search_row = 0;
-            const std::size_t rows = search_model(a.query, kSearchLimit).size();
-            JsonValue out = JsonValue::object();
-            out.set("results", JsonValue::number(std::to_string(rows)));
-            return out;
-          },
-          [&](const Choose& a) -> TextResult<JsonValue> {
-            const std::vector<SearchRow> rows = search_model(app.search_text, kSearchLimit);
-            if (a.number == 0 || a.number > rows.size()) return error_text(search_result_error(rows.size(), a.number));
-            app.search_row = a.number - 1;
-            const SearchRow& row = rows[a.number - 1];
-            leave_reading_and_open(app, row.model, row.key);
-            return JsonValue();
-          },
-          [&](const Open& a) { return apply_open(app, a); },
-          [&](const Ask& a) -> TextResult<JsonValue> {
-            if (zu::trim_white_space(a.question).empty()) return error_text("give a question");
-            app.ask_text = a.question;
-            start_ask_worker(app);
-            return JsonValue();
-          },
-          [&](const Set& a) { return apply_set(app, a); },
-          [&](const Find& a) { return apply_find(app, a); },
-          [&](const Compute&) -> TextResult<JsonValue> {
-            TRY(require_page(app));
-            start_compute_worker(app);
-            return JsonValue();
-          },
-          [&](const Reset&) -> TextResult<JsonValue> {
-            CapabilityPage* page = TRY(require_page(app));
-            reset_to_worked_example(*page);
-            page->form_serial = next_form_serial();
-            page->edited = false;
-            // The form no longer holds what the question said.
-            page->changed_by_user = true;
-            start_compute_worker(app);
-            return JsonValue();
-          },
-          [&](const Tab& a) -> TextResult<JsonValue> {
-            CapabilityPage* page = TRY(require_page(app));
-            switch (a.tab) {
-            case TabChoice::Inputs: page->tab = PageTab::Inputs; break;
-            case TabChoice::Figures:
-              page->tab = page->side_tab = PageTab::Figures;
-              page->measure_figures_room = true;
-              break;
-            case TabChoice::Explanation: page->tab = page->side_tab = PageTab::Explanation; break;
-            }
-            return JsonValue();
-          },
-          [&](const Figure& a) -> TextResult<JsonValue> {
-            const std::vector<std::string> titles = TRY(require_figures(app));
-            app.page()->selected_figure = TRY(find_on_screen(a.item, titles));
-            return JsonValue();
-          },
-          [&](const Enlarge& a) -> TextResult<JsonValue> {
-            const std::vector<std::string> titles = TRY(require_figures(app));
-            app.enlarged_figure = TRY(find_on_screen(a.item, titles));
-            return JsonValue();
-          },
-          [&](const NextFigure&) { return step_figures(app, true); },
-          [&](const PreviousFigure&) { return step_figures(app, false); },
-          [&](const ReadingChoice& a) { return apply_reading(app, a); },
-          [&](const CloseReading&) -> TextResult<JsonValue> {
-            if (app.not_read) {
-              app.not_read.reset();
-              return JsonValue();
-            }
-            if (reading_banner(app) != nullptr) {
-              app.reading_target.reset();
-              return JsonValue();
-            }
-            return error_text("no question's banner is on screen");
-          },
-          [&](const Close&) -> TextResult<JsonValue> {
-            if (app.enlarged_figure) {
-              app.enlarged_figure.reset();
-              return JsonValue();
-            }
-            if (app.about_open) {
-              app.about_open = false;
-              return JsonValue();
-            }
-            return error_text("nothing to close (no enlarged figure, no About box)");
-          },
-          [&](const About&) -> TextResult<JsonValue> {
-            app.about_open = true;
-            return JsonValue();
-          },
-          [&](const Theme& a) -> TextResult<JsonValue> {
-            app.dark = a.choice == ThemeChoice::Toggle ? !app.dark : a.choice == ThemeChoice::Dark;
-            apply_theme(app.styles, app.dark);
-            if (app.automated) reset_view_state(app.styles);
-            return JsonValue();
-          },
-          [&](const Nav& a) -> TextResult<JsonValue> {
-            if (a.choice == NavChoice::Toggle) {
-              // Automatic mode shows the panel from 900 points on.
-              const bool visible = app.nav_open ? *app.nav_open : ImGui::GetIO().DisplaySize.x >= 900.0f;
-              app.nav_open = !visible;
-            } else {
-              app.nav_open = a.choice == NavChoice::Show;
-            }
-            return JsonValue();
-          },
-          [&](const Scroll& a) -> TextResult<JsonValue> {
-            if (!app.last_screen.scroll_offsets.contains(a.target)) {
-              return error_text(fmt::format("the {} region is not on screen", a.target));
-            }
-            app.scroll_request = ScrollRequest{a.target, a.amount};
-            return JsonValue();
-          },
-          [&](const Resize& a) -> TextResult<JsonValue> {
-            if (app.host) app.host->set_window_size(a.width, a.height);
-            return JsonValue();
-          },
-          [&](const CopyAnswer&) { return apply_copy(app); },
-          // Carried out by the automation runner, which never hands them here.
-          []<RunnerAction T>(const T&) -> TextResult<JsonValue> { return JsonValue(); },
-      },
-      action);
+  return std::visit(Overloaded{
+                        [&](const Home&) { return go_home(app); },
+                        [&](const Search& a) { return apply_search(app, a); },
+                        [&](const Choose& a) { return apply_choose(app, a); },
+                        [&](const Open& a) { return apply_open(app, a); },
+                        [&](const Ask& a) { return apply_ask(app, a); },
+                        [&](const Set& a) { return apply_set(app, a); },
+                        [&](const Find& a) { return apply_find(app, a); },
+                        [&](const Compute&) { return apply_compute(app); },
+                        [&](const Reset&) { return apply_reset(app); },
+                        [&](const Tab& a) { return apply_tab(app, a); },
+                        [&](const Figure& a) { return apply_figure(app, a); },
+                        [&](const Enlarge& a) { return apply_enlarge(app, a); },
+                        [&](const NextFigure&) { return step_figures(app, true); },
+                        [&](const PreviousFigure&) { return step_figures(app, false); },
+                        [&](const ReadingChoice& a) { return apply_reading(app, a); },
+                        [&](const CloseReading&) { return close_reading(app); },
+                        [&](const Close&) { return close_window_part(app); },
+                        [&](const About&) { return open_about(app); },
+                        [&](const Theme& a) { return apply_theme_choice(app, a); },
+                        [&](const Nav& a) { return apply_nav(app, a); },
+                        [&](const Scroll& a) { return apply_scroll(app, a); },
+                        [&](const Resize& a) { return apply_resize(app, a); },
+                        [&](const CopyAnswer&) { return apply_copy(app); },
+                        // Carried out by the automation runner, which never hands them here.
+                        []<RunnerAction T>(const T&) -> TextResult<JsonValue> { return JsonValue(); },
+                    },
+                    action);
 }
 
 } // namespace zu::desktop

@@ -59,6 +59,21 @@ void fill_read_values(CapabilityForm& form, const Reading& r) {
   }
 }
 
+// The values read over the user's own form; every input the reading does
+// not state keeps the user's value and unit.
+void keep_user_values(CapabilityForm& form, const CapabilityForm& user, const Reading& r) {
+  for (FormField& f : form.fields) {
+    const FormField* mine = find_field(user, f.symbol, false);
+    if (const ReadInput* in = read_input(r, f); in != nullptr && !is_target(form, f)) {
+      f.value = trim_point_zero(in->value);
+      if (!f.si_unit.empty() && f.si_unit != "1") f.unit = in->unit;
+    } else if (mine != nullptr) {
+      f.value = mine->value;
+      f.unit = mine->unit;
+    }
+  }
+}
+
 // The focus: the reader's first needed input, else the first required empty one.
 std::optional<std::string> reading_focus(const CapabilityForm& form, const Reading& r, bool matches) {
   std::optional<std::string> focus;
@@ -120,12 +135,25 @@ void open_reading(DesktopApp& app, std::string_view model, std::string_view key)
   // A copy, since opening may change the state it came from.
   const Reading r = *app.reading;
   const bool matches = r.capability.model == model && r.capability.key == key;
+  // A reading of the page already open keeps the values the user has put
+  // there for the inputs it does not state. A page still on its worked
+  // example has none of the user's: the reading fills it as a new page.
+  std::optional<CapabilityForm> user_form;
+  if (const CapabilityPage* open = app.page();
+      open != nullptr && open->edited && open->model.id == model && open->key == key)
+    user_form = open->form;
   open_capability(app, model, key, false);
   app.reading_target = ModelTarget{std::string(model), std::string(key)};
   CapabilityPage* page = app.page();
   if (page == nullptr) return;
   CapabilityForm& form = page->form;
   take_reading_target(form, r);
+  if (user_form) {
+    keep_user_values(form, *user_form, r);
+    page->edited = true;
+    start_compute_worker(app);
+    return;
+  }
   // Nothing read for this form: the worked example stays and is computed.
   if (count_read_inputs(form, r) == 0 && !(matches && r.has_answer)) {
     page->example_for_question = true;

@@ -59,14 +59,29 @@ bool blank_inside_number(std::string_view text) {
   return false;
 }
 
+// A comma that is not a thousands separator: one with no digit before it,
+// or not exactly three digits after it ("1,5", "15,00", "1,5000").
+bool comma_inside_number(std::string_view text) {
+  const auto digit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != ',') continue;
+    if (i == 0 || !digit(i - 1) || !digit(i + 1) || !digit(i + 2) || !digit(i + 3) || digit(i + 4)) return true;
+  }
+  return false;
+}
+
 } // namespace
 
 std::optional<std::string> field_text_refusal(const FormField& field, std::string_view typed) {
-  if (field.type != "number") return std::nullopt;
+  if (field.type != "number" && field.type != "integer") return std::nullopt;
   const std::string_view text = trim_white_space(typed);
   if (text.empty()) return std::nullopt;
   bool two_numbers = false;
-  if (has_unit_box(field)) {
+  if (field.type == "integer") {
+    // A whole number reads as the number fields do: a comma only between
+    // thousands, no blank inside.
+    two_numbers = comma_inside_number(text) || blank_inside_number(text);
+  } else if (has_unit_box(field)) {
     // The number leads; what follows it is its unit, which never starts
     // with a number of its own.
     const std::optional<QuantityText> q = split_quantity_text(EngineValue::text(std::string(text)), "");

@@ -82,12 +82,40 @@ std::optional<double> clause_factor(Words words) {
   return std::nullopt;
 }
 
-// The new value as the input's form writes it.
-SentenceOutcome set_new_value(const InputView& input, double value) {
+// 2^63: a whole number from here on is past the 64-bit integers.
+constexpr double kWholeLimit = 9223372036854775808.0;
+
+// The factor word said ("double"), or the half phrase.
+std::string factor_word(Words words) {
+  for (const auto& [word, factor] : kFactorWords)
+    for (const SentenceWord& w : words)
+      if (w.lower == word) return w.typed;
+  return "half";
+}
+
+// The new value as the input's form writes it. A result past the double
+// range, or one that a non-zero value came to 0 by rounding, is no value
+// the user asked for: refused naming the word that made it, never set.
+// An amount added or taken away may come to 0 as said; only a scaling
+// (`scaled`) that comes to 0 has lost the value.
+SentenceOutcome set_new_value(const InputView& input, double value, double before, std::string_view word,
+                              bool scaled = true) {
+  if (!std::isfinite(value))
+    return message_outcome(fmt::format("\"{}\" would make {} larger than any number this program computes with; "
+                                       "nothing was set",
+                                       word, input.symbol));
+  const bool whole = input.type == "integer";
+  if (scaled && before != 0.0 && (value == 0.0 || (whole && std::fabs(value) < 0.5)))
+    return message_outcome(fmt::format("\"{}\" would make {} round to 0 from {}; nothing was set", word,
+                                       input.symbol, input.value));
+  if (whole && std::fabs(value) >= kWholeLimit)
+    return message_outcome(fmt::format("\"{}\" would make {} larger than a whole number this program counts; "
+                                       "nothing was set",
+                                       word, input.symbol));
   std::string text;
   if (input.type == "integer") {
-    // std::round goes halves away from zero; NaN and the infinities are
-    // held to the integer range (NaN gives 0).
+    // std::round goes halves away from zero; the value is finite and
+    // within the 64-bit integers here.
     text = fmt::format("{}", saturating_i64(std::round(value)));
   } else {
     text = format_spoken_number(value);
@@ -119,17 +147,32 @@ struct ChangeWords {
 // 0.3", "H should be negative 2".
 constexpr std::array kValueWords{"to"sv, "="sv, "is"sv, "be"sv, "as"sv, "at"sv, "equal"sv, "equals"sv, "becomes"sv};
 
-// A sign word right after a word that states a value and right before a
-// number: the sign of the value said, not a subtraction.
+// Verbs after which "X minus 5" states the value -5: "make g1 minus 0.01".
+constexpr std::array kStatingVerbs{"make"sv, "set"sv, "put"sv, "change"sv};
+
+// What "take" takes an amount from: only with one of these does it subtract.
+constexpr std::array kTakenFromWords{"from"sv, "off"sv, "away"sv};
+
+// A sign word before a number, right after a word that states a value or
+// after the name in a clause led by a stating verb: the sign of the value
+// said, not a subtraction.
 bool sign_of_value(Words words, std::size_t i) {
-  return i > 0 && i + 1 < words.size() && is_sign_word(words[i].lower) && is_one_of(kValueWords, words[i - 1].lower) &&
-         spoken_number(words, i + 1).has_value();
+  if (i == 0 || i + 1 >= words.size() || !is_sign_word(words[i].lower) || !spoken_number(words, i + 1)) return false;
+  if (is_one_of(kValueWords, words[i - 1].lower)) return true;
+  return i >= 2 && is_one_of(kStatingVerbs, words.front().lower) && words[i - 1].lower != "by" &&
+         !has_word_of(words, kTakenFromWords);
 }
 
-// A minus word that subtracts: not the sign of a value said.
+// A minus word that subtracts: not the sign of a value said, and "take"
+// only with what it takes the amount from or off ("take 0.5 m off b");
+// "take b = 2.5 m" and "take b as 2.5 m" state the value.
 bool subtracts(Words words) {
-  for (std::size_t i = 0; i < words.size(); ++i)
-    if (is_one_of(kMinusWords, words[i].lower) && !sign_of_value(words, i)) return true;
+  const bool taken_from = has_word_of(words, kTakenFromWords);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (!is_one_of(kMinusWords, words[i].lower) || sign_of_value(words, i)) continue;
+    if (words[i].lower == "take" && !taken_from) continue;
+    return true;
+  }
   return false;
 }
 
@@ -222,17 +265,20 @@ ChangedInput changed_input(Words words, const SentenceContext& context, const Ch
 // after "to", a percentage up or down, or an amount added or taken away.
 SentenceOutcome changed_by_number(Words words, const InputView& input, double v, const ChangeWords& said,
                                   const SpokenNumber& number) {
-  if (said.times) return set_new_value(input, v * number.value);
-  if (said.division) {
+  const std::string_view word = number.text;
+  // "ten times smaller", "3 times less": divided by the number.
+  const bool divides = said.division || (said.times && said.down && !said.up);
+  if (divides) {
     if (number.value == 0.0) return division_by_zero_message();
-    return set_new_value(input, v / number.value);
+    return set_new_value(input, v / number.value, v, word);
   }
+  if (said.times) return set_new_value(input, v * number.value, v, word);
   // "by a factor of 3" scales in the direction said. The gate has ruled
   // out a clause that says both directions.
   if (has_word_of(words, kScaleWords) && (said.up || said.down)) {
-    if (said.up) return set_new_value(input, v * number.value);
+    if (said.up) return set_new_value(input, v * number.value, v, word);
     if (number.value == 0.0) return division_by_zero_message();
-    return set_new_value(input, v / number.value);
+    return set_new_value(input, v / number.value, v, word);
   }
   const double sign = (said.down || said.minus) && !said.plus ? -1.0 : 1.0;
   const bool percentage = number.unit && *number.unit == "%";
@@ -243,10 +289,10 @@ SentenceOutcome changed_by_number(Words words, const InputView& input, double v,
     const SetValue& value = std::get<SetValue>(checked);
     return plan_outcome({make_set_action(input.symbol, value.value, value.unit)});
   }
-  if (percentage) return set_new_value(input, v * (sign * number.value / 100.0 + 1.0));
+  if (percentage) return set_new_value(input, v * (sign * number.value / 100.0 + 1.0), v, word, false);
   auto amount = unit_quantity_check(input, number);
   if (auto* m = std::get_if<std::string>(&amount)) return message_outcome(*m);
-  return set_new_value(input, v + sign * std::get<double>(amount));
+  return set_new_value(input, v + sign * std::get<double>(amount), v, word, false);
 }
 
 // The new value from the direction alone: a little, plainly or much larger
@@ -254,8 +300,9 @@ SentenceOutcome changed_by_number(Words words, const InputView& input, double v,
 ReaderOutcome changed_by_direction(Words words, const InputView& input, double v, const ChangeWords& said) {
   const bool small = has_word_of(words, kSmallWords);
   const bool large = has_word_of(words, kLargeWords);
-  if (said.up) return set_new_value(input, v * (small ? 1.1 : large ? 10.0 : 2.0));
-  if (said.down) return set_new_value(input, v * (small ? 0.9 : large ? 0.1 : 0.5));
+  const std::string word = clause_text(words);
+  if (said.up) return set_new_value(input, v * (small ? 1.1 : large ? 10.0 : 2.0), v, word);
+  if (said.down) return set_new_value(input, v * (small ? 0.9 : large ? 0.1 : 0.5), v, word);
   return std::nullopt;
 }
 
@@ -275,10 +322,10 @@ ReaderOutcome change_by_factor(Words words, const SentenceContext& context) {
   if (chosen.input == nullptr) return chosen.instead;
   const InputView& input = *chosen.input;
   const std::optional<double> current = parse_float_text(input.value);
-  if (!current)
+  if (!current || !std::isfinite(*current))
     return message_outcome(fmt::format("{} is \"{}\" now: only a number can be made larger or smaller",
                                        input.symbol, input.value));
-  if (said.factor) return set_new_value(input, *current * *said.factor);
+  if (said.factor) return set_new_value(input, *current * *said.factor, *current, factor_word(words));
   if (read.number) return changed_by_number(words, input, *current, said, *read.number);
   return changed_by_direction(words, input, *current, said);
 }

@@ -32,6 +32,11 @@ std::string counted_text(const CountedUnit& counted) {
   return counted.angle ? "an angle in " + counted.name : "in " + counted.name;
 }
 
+bool own_unit_is_ohm(const InputView& input) {
+  const std::optional<UnitScale> own = split_unit_prefix(input.unit);
+  return own && own->base == "ohm";
+}
+
 } // namespace
 
 std::variant<SetValue, SentenceMessage> check_unit_for_input(const InputView& input, const SpokenNumber& number) {
@@ -42,7 +47,19 @@ std::variant<SetValue, SentenceMessage> check_unit_for_input(const InputView& in
     return out;
   }
   std::string unit = said_unit_for(input, *number.unit);
-  // "k" and "M" said alone are prefixes to the input's own unit.
+  // "k" and "M" said alone are prefixes to the input's own unit. A lone
+  // "M" is read so only for a resistance ("1.5 M" is 1.5 Mohm): elsewhere
+  // it is the metre in capitals as often as the mega prefix, and a value a
+  // million times too large is the worse mistake, so it is refused.
+  if (unit == "M" && !own_unit_is_ohm(input)) {
+    const std::optional<Unit> own = unit_of(input.unit);
+    const std::optional<Unit> metre = unit_of("m");
+    const bool length = input.has_unit && own && metre && same_quantity(*own, *metre);
+    return SentenceMessage{fmt::format("\"M\" after {} is no unit: {} ({}) is {}; say {}", number.text, input.symbol,
+                                       input.meaning, input.has_unit ? "in " + input.unit : std::string("a pure number"),
+                                       length ? "\"m\" for metres or the whole unit with its prefix"
+                                              : "the whole unit with its prefix")};
+  }
   if (unit == "k" || unit == "M") {
     const std::optional<UnitScale> own = split_unit_prefix(input.unit);
     if (!own) return SentenceMessage{fmt::format("{} has no unit to put \"{}\" in front of", input.symbol, unit)};
@@ -50,8 +67,13 @@ std::variant<SetValue, SentenceMessage> check_unit_for_input(const InputView& in
     if (!unit_of(joined)) return SentenceMessage{fmt::format("{} is not a unit", joined)};
     unit = std::move(joined);
   } else if (unit == "%") {
-    return SentenceMessage{
-        fmt::format("{} takes a value, not a percentage (say \"increase {} by 10%\")", input.symbol, input.symbol)};
+    // A fraction that may be said as a percentage: 18 % is 0.18, as the
+    // question reader reads it.
+    if (input.meaning.find("fraction, or %") != std::string::npos)
+      return SetValue{float_repr(number.value / 100.0), std::nullopt};
+    // The refusal offers no sentence: "increase R by 10%" would multiply.
+    return SentenceMessage{fmt::format("{} ({}) takes a value, not a percentage: say the value itself", input.symbol,
+                                       input.meaning)};
   }
   const std::optional<Unit> said = unit_of(unit);
   // An input with a unit takes any unit of its quantity as said; the form
@@ -89,7 +111,7 @@ constexpr std::array kOpeners{
 
 constexpr std::array kLeadingWords{
     "a"sv,    "an"sv,    "the"sv,  "set"sv,  "put"sv,    "use"sv,    "let"sv,    "try"sv,    "enter"sv,
-    "make"sv, "type"sv,  "give"sv, "fill"sv, "change"sv, "assign"sv, "update"sv, "switch"sv,
+    "make"sv, "type"sv,  "give"sv, "fill"sv, "change"sv, "assign"sv, "update"sv, "switch"sv, "take"sv,
 };
 
 constexpr std::array kSeparators{
@@ -261,7 +283,8 @@ ReaderOutcome set_input_sentence(Words words, const SentenceContext& context) {
   std::size_t k = 0;
   while (k < words.size() && is_one_of(kLeadingWords, words[k].lower) && !names_input_symbol(context.inputs, words[k]))
     ++k;
-  const bool verb = k >= 1 && is_one_of(kSettingVerbs, words.front().lower);
+  // "take b = 2.5 m", "take the crest length as 2.5 m": a value stated.
+  const bool verb = k >= 1 && (is_one_of(kSettingVerbs, words.front().lower) || words.front().lower == "take");
   if (std::optional<ReaderOutcome> r = for_form(words, context, k, verb)) return *r;
   // The first number after the leading words, with its sign ("to minus 0.3").
   std::size_t p = k;

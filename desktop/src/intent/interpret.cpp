@@ -18,6 +18,7 @@
 #include "intent/input_sentences.h"
 #include "intent/not_understood.h"
 #include "intent/on_screen.h"
+#include "intent/page_question.h"
 #include "intent/program_phrases.h"
 #include "intent/reader_word_sets.h"
 #include "intent/screenshot_sentences.h"
@@ -192,7 +193,12 @@ bool is_whole_question(Words words) {
   return stated_quantities(words, 2) >= 2 && looks_like_question(words);
 }
 
-SentenceOutcome ask(std::string_view trimmed) { return plan_outcome({action::Ask{std::string(trimmed)}}); }
+// A question for the engine, unless it is about the page on screen: then
+// it sets what it states there and keeps the user's other values.
+SentenceOutcome ask(std::string_view trimmed, const SentenceContext& context) {
+  if (ReaderOutcome on_page = page_question(trimmed, context)) return std::move(*on_page);
+  return plan_outcome({action::Ask{std::string(trimmed)}});
+}
 
 // What nothing claimed: a question for the engine, or not understood, with
 // where the reading stopped. A list of commands, or a sentence whose first
@@ -202,8 +208,8 @@ bool asked_as_question(Words words, bool commands_read = false) {
   return !commands_read && !is_command_list(words) && looks_like_question(words);
 }
 
-SentenceOutcome fallback(std::string_view trimmed, Words words, std::string_view why) {
-  if (asked_as_question(words)) return ask(trimmed);
+SentenceOutcome fallback(std::string_view trimmed, Words words, const SentenceContext& context, std::string_view why) {
+  if (asked_as_question(words)) return ask(trimmed, context);
   return message_outcome(not_understood_message(trimmed, why));
 }
 
@@ -339,7 +345,7 @@ std::vector<Clause> split_clauses(Words words) {
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& lower = words[i].lower;
     if (lower == "?") continue;
-    if (is_one_of(kClauseSeparators, lower)) {
+    if (is_one_of(kClauseSeparators, lower) && !and_inside_number(words, i)) {
       close_clause();
       continue;
     }
@@ -368,8 +374,8 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
   // Refused before anything is read, whichever clause says it.
   if (ReaderOutcome refusal = refuse_outside_action(words)) return *refusal;
   const std::vector<Clause> clauses = clauses_without_fillers(words);
-  if (is_whole_question(words) && !sets_the_page(words, clauses, context)) return ask(trimmed);
-  if (clauses.empty()) return fallback(trimmed, words, "it found no command in it");
+  if (is_whole_question(words) && !sets_the_page(words, clauses, context)) return ask(trimmed, context);
+  if (clauses.empty()) return fallback(trimmed, words, context, "it found no command in it");
   // A sentence runs whole or not at all: a message, or a clause that no
   // reader claims, drops what the clauses before it gave.
   SentencePlan whole;
@@ -377,7 +383,7 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
   for (std::size_t i = 0; i < clauses.size(); ++i) {
     ReaderOutcome outcome = read_clause(clauses[i], &later, i, i + 1 < clauses.size(), context, lookups);
     if (!outcome) {
-      if (asked_as_question(words, i > 0) && !sets_the_page(words, clauses, context)) return ask(trimmed);
+      if (asked_as_question(words, i > 0) && !sets_the_page(words, clauses, context)) return ask(trimmed, context);
       // Only a refusal looks for the word: a question never pays for it.
       SentenceContext scratch = context;
       const ClauseRead read = [&](Words c) { return clause_reading(c, scratch, context, lookups); };
@@ -392,7 +398,7 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
     if (plan.say && !whole.say) whole.say = std::move(plan.say);
   }
   // Clauses that came to no action and nothing to say.
-  if (whole.actions.empty() && !whole.say) return fallback(trimmed, words, "it found nothing to do in it");
+  if (whole.actions.empty() && !whole.say) return fallback(trimmed, words, context, "it found nothing to do in it");
   return whole;
 }
 

@@ -62,12 +62,21 @@ std::string question_subject(Words rest) {
 } // namespace
 
 std::optional<ValueView> value_named_by_symbol(const std::vector<ValueView>& values, Words words) {
+  // Its exact case first: "S" is the storativity where "s" is the drawdown.
+  for (const ValueView& v : values)
+    for (const SentenceWord& w : words)
+      if (w.typed == v.symbol) return v;
+  // Without its case only when one value fits.
+  std::optional<ValueView> found;
   for (const ValueView& v : values) {
     const std::string symbol = unicode_lower(v.symbol);
-    for (const SentenceWord& w : words)
-      if (w.lower == symbol) return v;
+    for (const SentenceWord& w : words) {
+      if (w.lower != symbol) continue;
+      if (found && found->symbol != v.symbol) return std::nullopt;
+      found = v;
+    }
   }
-  return std::nullopt;
+  return found;
 }
 
 const CardOutput* output_named(const std::vector<CardOutput>& outputs, const std::vector<std::string>& query_stems,
@@ -165,14 +174,48 @@ ReaderOutcome describe_answer_value(const ScreenQuestion& question, const Senten
   return std::nullopt;
 }
 
+// An input and its value, as said.
+ReaderOutcome describe_input_value(const ValueView& in) {
+  const std::string unit = in.unit.empty() ? std::string() : fmt::format(" {}", in.unit);
+  return say(fmt::format("{} ({}) is set to {}{}.", in.symbol, in.meaning, in.value, unit));
+}
+
 // An input of the page and its value. Several inputs or none: not a
 // question about an input.
 ReaderOutcome describe_input(Words rest, const SentenceContext& context) {
   const InputMatch match = match_input(context.inputs, rest);
   if (!match.found()) return std::nullopt;
   const InputView& in = *match.input;
-  const std::string unit = in.unit.empty() ? std::string() : fmt::format(" {}", in.unit);
-  return say(fmt::format("{} ({}) is set to {}{}.", in.symbol, in.meaning, in.value, unit));
+  return describe_input_value({in.symbol, in.meaning, in.value, in.unit});
+}
+
+// The inputs as values, to be named as the answer's values are.
+std::vector<ValueView> input_values(const std::vector<InputView>& inputs) {
+  std::vector<ValueView> out;
+  for (const InputView& in : inputs) out.push_back({in.symbol, in.meaning, in.value, in.unit});
+  return out;
+}
+
+// An input the question names before any value of the answer: by its
+// symbol in its exact case when no value of the answer has that symbol
+// ("what is Q?" where Q is the discharge given and q the discharge per
+// unit width computed), or by its meaning exactly when no value of the
+// answer is named exactly ("what is the discharge").
+ReaderOutcome input_named_first(const ScreenQuestion& question, const SentenceContext& context) {
+  const std::vector<ValueView> inputs = input_values(context.inputs);
+  for (const ValueView& in : inputs)
+    for (const SentenceWord& w : question.rest) {
+      if (w.typed != in.symbol) continue;
+      const bool answer_has_it = std::any_of(context.answer_values.begin(), context.answer_values.end(),
+                                             [&](const ValueView& v) { return v.symbol == in.symbol; });
+      if (!answer_has_it) return describe_input_value(in);
+    }
+  if (value_named_by_symbol(context.answer_values, question.rest)) return std::nullopt;
+  const std::vector<std::string> query = flat_hyphen_stems(question.content);
+  if (query.empty() || !values_named_exactly(context.answer_values, query).empty()) return std::nullopt;
+  const std::vector<ValueView> exact = values_named_exactly(inputs, query);
+  if (exact.size() == 1) return describe_input_value(exact.front());
+  return std::nullopt;
 }
 
 } // namespace
@@ -187,6 +230,7 @@ ReaderOutcome describe_on_screen(Words words, const SentenceContext& context) {
   // The answer and the inputs are those of a capability's page.
   if (context.view != "capability") return std::nullopt;
   if (is_one_of(kAnswerSubjects, subject)) return describe_answer(context);
+  if (ReaderOutcome input = input_named_first(*question, context)) return input;
   if (ReaderOutcome value = describe_answer_value(*question, context)) return value;
   return describe_input(question->rest, context);
 }

@@ -135,6 +135,12 @@ struct WordsRead {
 
 bool is_scale_word(std::string_view w) { return w == "thousand" || w == "hundred" || w == "million"; }
 
+// "and a half", "and one half" from `i`: the half a whole number goes on to.
+bool and_a_half_at(Words words, std::size_t i) {
+  return i + 2 < words.size() && words[i].lower == "and" &&
+         (words[i + 1].lower == "a" || words[i + 1].lower == "one") && words[i + 2].lower == "half";
+}
+
 // A number said in words from `start`, for spoken_number when no digits
 // stand there.
 std::optional<WordsRead> read_number_words(Words words, std::size_t start) {
@@ -152,6 +158,12 @@ std::optional<WordsRead> read_number_words(Words words, std::size_t start) {
   // or closes it into the total.
   for (; i < limit; ++i) {
     const std::string_view w = words[i].lower;
+    // "three hundred and fifty", "a thousand and one": one number.
+    if (w == "and" && i > start && is_scale_word(words[i - 1].lower) && i + 1 < words.size() &&
+        number_word(words[i + 1].lower))
+      continue;
+    // "two and a half": the whole number and its half.
+    if (seen && and_a_half_at(words, i)) return WordsRead{total + group + 0.5, i + 3};
     if (const std::optional<double> v = number_word(w)) {
       group += *v;  // "twenty one" is 21, and so is "one twenty"
       seen = true;
@@ -253,6 +265,13 @@ std::optional<SpokenNumber> spoken_number(Words words, std::size_t start) {
     out.words += unit->words;
   }
   return out;
+}
+
+bool and_inside_number(Words words, std::size_t i) {
+  if (i == 0 || i >= words.size() || words[i].lower != "and") return false;
+  const std::string_view before = words[i - 1].lower;
+  if (is_scale_word(before) && i + 1 < words.size() && number_word(words[i + 1].lower)) return true;
+  return (number_word(before) || is_scale_word(before)) && and_a_half_at(words, i);
 }
 
 bool is_sign_word(std::string_view lower) { return lower == "minus" || lower == "negative" || lower == "-"; }
@@ -367,7 +386,7 @@ bool one_of(const std::array<std::string_view, N>& list, std::string_view w) {
 // before one of these can end after it; any other word ends it.
 bool may_continue_a_number(std::string_view w) {
   return number_word(w) || w == "hundred" || w == "thousand" || w == "million" || w == "point" || w == "half" ||
-         w == "a" || w == "an";
+         w == "a" || w == "an" || w == "and";
 }
 
 // A number with a unit other than "%" somewhere, or a "=". Asking
@@ -381,8 +400,8 @@ bool states_a_quantity(Words words) {
   for (std::size_t end = 1; end < words.size(); ++end) {
     const std::optional<UnitReading> unit = unit_word(words, end);
     if (!unit || unit->symbol == "%") continue;
-    // "half a" reads one word past the limit.
-    const std::size_t earliest = end > kMaxNumberWords + 1 ? end - kMaxNumberWords - 1 : 0;
+    // "half a" reads one word past the limit, "and a half" two.
+    const std::size_t earliest = end > kMaxNumberWords + 2 ? end - kMaxNumberWords - 2 : 0;
     for (std::size_t start = end; start-- > earliest;) {
       const std::optional<SpokenNumber> n = spoken_number(words, start);
       if (n && n->unit && *n->unit != "%") return true;

@@ -68,6 +68,10 @@ std::optional<SpokenNumber> spoken_number(Words words, std::size_t start);
 // only the reader of changes takes "H minus 0.1" as a subtraction.
 std::optional<SpokenNumber> signed_number(Words words, std::size_t start);
 
+// Whether the "and" at `i` joins the words of one number: "three hundred
+// and fifty", "two and a half". A clause is never cut there.
+bool and_inside_number(Words words, std::size_t i);
+
 // Whether the word is a sign word: "minus", "negative" or "-".
 bool is_sign_word(std::string_view lower);
 

@@ -221,5 +221,44 @@ TEST(ComputeBridge, FieldTextsReadAsOneNumberOrNone) {
   }
 }
 
+// A whole-number field (the design life n of the flood risk) reads its
+// text as the number fields do: a comma only between thousands, no blank
+// inside; any other text is refused naming the field, never read as
+// another number ("1,5" is not 15).
+TEST(ComputeBridge, AWholeNumberFieldReadsAsTheNumberFieldsDo) {
+  const ModelEntry& entry = built_in_models().front();
+  const struct {
+    const char* text;
+    const char* plain;  // the same number written plainly; null: refused
+  } cases[] = {
+      {"50", "50"},     {" 50 ", "50"},   {"1,000", "1000"}, {"1,5", nullptr},  {"15,00", nullptr},
+      {"1,5000", nullptr}, {",500", nullptr}, {"1 5", nullptr},  {"1,000,0", nullptr},
+  };
+  const CapabilityForm example = *capability_info("flood_exceedance_risk");
+  const FormField* n = find_field(example, "n", false);
+  ASSERT_NE(n, nullptr);
+  ASSERT_EQ(n->type, "integer");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("n='") + c.text + "'");
+    CapabilityForm form = example;
+    find_field(form, "n", false)->value = c.text;
+    const ComputeResult r = compute_request(entry, form);
+    if (c.plain == nullptr) {
+      EXPECT_EQ(r.outcome, Outcome::InvalidInput);
+      EXPECT_FALSE(r.solved);
+      EXPECT_NE(r.message.find("n='"), std::string::npos) << r.message;
+      EXPECT_NE(r.message.find("not one number"), std::string::npos) << r.message;
+      continue;
+    }
+    ASSERT_TRUE(r.solved) << r.message;
+    CapabilityForm plain = example;
+    find_field(plain, "n", false)->value = c.plain;
+    const ComputeResult expected = compute_request(entry, plain);
+    ASSERT_TRUE(expected.solved);
+    ASSERT_EQ(r.values.size(), expected.values.size());
+    for (std::size_t i = 0; i < r.values.size(); ++i) EXPECT_EQ(r.values[i].raw, expected.values[i].raw);
+  }
+}
+
 } // namespace
 } // namespace zu::desktop

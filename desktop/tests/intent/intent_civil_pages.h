@@ -122,6 +122,115 @@ inline constexpr CivilPage kCivilPages[] = {
  "figures": {"shown": "all", "current": null, "items": [
    {"title": "Vertical stress increase as radius of the loaded area varies"},
    {"title": "Vertical stress increase as uniform applied pressure varies"}]}})json"},
+    // Pages with the user's edits (named after them), as the program reports them.
+    {"weir_b3", R"json({"view": "capability", "window": {"theme": "dark"}, "app": {"version": "1.5.0"}, "model": {"id": "civil_engineering"},
+ "capability": {"open": "civil_engineering/rectangular_weir_discharge", "name": "Sharp-crested rectangular weir discharge", "tab": "inputs"},
+ "inputs": {"find": null, "fields": [
+   {"symbol": "Cd", "meaning": "discharge coefficient (stated, e.g. 0.62)", "value": "0.62", "unit": "", "unit_default": "", "type": "number", "choices": []},
+   {"symbol": "b", "meaning": "crest length", "value": "3", "unit": "m", "unit_default": "m", "type": "number", "choices": []},
+   {"symbol": "H", "meaning": "head over the crest", "value": "0.35", "unit": "m", "unit_default": "m", "type": "number", "choices": []},
+   {"symbol": "contractions", "meaning": "number of end contractions (0, 1 or 2; default 0)", "value": "", "unit": "", "unit_default": "", "type": "integer", "choices": []}]},
+ "answer": {"state": "answer", "values": [
+   {"symbol": "Q", "meaning": "discharge (m^3/s)", "value": "1.1373", "unit": "m^3/s"},
+   {"symbol": "L_eff", "meaning": "effective crest length (m)", "value": "3", "unit": "m"}]}})json"},
+    {"manning_velocity", R"json({"view": "capability", "window": {"theme": "dark"}, "app": {"version": "1.5.0"}, "model": {"id": "civil_engineering"},
+ "capability": {"open": "civil_engineering/manning_velocity", "name": "Manning velocity from hydraulic radius", "tab": "inputs"},
+ "inputs": {"find": null, "fields": [
+   {"symbol": "R", "meaning": "hydraulic radius", "value": "0.8", "unit": "m", "unit_default": "m", "type": "number", "choices": []},
+   {"symbol": "S", "meaning": "channel (energy) slope, m/m", "value": "0.0005", "unit": "", "unit_default": "", "type": "number", "choices": []},
+   {"symbol": "n", "meaning": "Manning roughness coefficient", "value": "0.015", "unit": "", "unit_default": "", "type": "number", "choices": []}]},
+ "answer": {"state": "answer", "values": [
+   {"symbol": "V", "meaning": "mean velocity (m/s)", "value": "1.28466", "unit": "m/s"}]}})json"},
+    {"parabolic", R"json({"view": "capability", "window": {"theme": "dark"}, "app": {"version": "1.5.0"}, "model": {"id": "civil_engineering"},
+ "capability": {"open": "civil_engineering/vertical_parabolic_curve", "name": "Elevations on a vertical parabolic curve", "tab": "inputs"},
+ "inputs": {"find": null, "fields": [
+   {"symbol": "g1", "meaning": "entering grade (fraction, or %)", "value": "0.03", "unit": "", "unit_default": "", "type": "number", "choices": []},
+   {"symbol": "g2", "meaning": "leaving grade (fraction, or %)", "value": "-0.02", "unit": "", "unit_default": "", "type": "number", "choices": []},
+   {"symbol": "L", "meaning": "curve length (horizontal)", "value": "200", "unit": "m", "unit_default": "m", "type": "number", "choices": []},
+   {"symbol": "PVI", "meaning": "station of the intersection point", "value": "1500", "unit": "m", "unit_default": "m", "type": "number", "choices": []},
+   {"symbol": "elev_PVI", "meaning": "elevation of the intersection point", "value": "120", "unit": "m", "unit_default": "m", "type": "number", "choices": []},
+   {"symbol": "x", "meaning": "station where the elevation is wanted", "value": "1450", "unit": "m", "unit_default": "m", "type": "number", "choices": []}]},
+ "answer": {"state": "answer", "values": [
+   {"symbol": "elev", "meaning": "elevation at the station (m)", "value": "118.188", "unit": "m"},
+   {"symbol": "x_turn", "meaning": "station of the highest/lowest point on the curve (m)", "value": "1520", "unit": "m"},
+   {"symbol": "elev_turn", "meaning": "elevation of that point (m)", "value": "118.8", "unit": "m"},
+   {"symbol": "r", "meaning": "rate of change of grade (% per m)", "value": "-0.025", "unit": ""},
+   {"symbol": "BVC", "meaning": "station of the beginning of the curve (m)", "value": "1400", "unit": "m"},
+   {"symbol": "elev_BVC", "meaning": "elevation of the BVC (m)", "value": "117", "unit": "m"}]}})json"},
+    {"critical", R"json({"view": "capability", "window": {"theme": "dark"}, "app": {"version": "1.5.0"}, "model": {"id": "civil_engineering"},
+ "capability": {"open": "civil_engineering/critical_depth_rectangular", "name": "Critical depth in a rectangular channel", "tab": "inputs"},
+ "inputs": {"find": null, "fields": [
+   {"symbol": "Q", "meaning": "discharge", "value": "8", "unit": "m^3/s", "unit_default": "m^3/s", "type": "number", "choices": []},
+   {"symbol": "b", "meaning": "channel width", "value": "3", "unit": "m", "unit_default": "m", "type": "number", "choices": []}]},
+ "answer": {"state": "answer", "values": [
+   {"symbol": "yc", "meaning": "critical depth (m)", "value": "0.898303", "unit": "m"},
+   {"symbol": "Vc", "meaning": "critical velocity (m/s)", "value": "2.96856", "unit": "m/s"},
+   {"symbol": "Emin", "meaning": "minimum specific energy 1.5 yc (m)", "value": "1.34745", "unit": "m"},
+   {"symbol": "q", "meaning": "discharge per unit width (m^2/s)", "value": "2.66667", "unit": "m^2/s"}]}})json"},
+    {"critical_b4", R"json({"view": "capability", "window": {"theme": "dark"}, "app": {"version": "1.5.0"}, "model": {"id": "civil_engineering"},
+ "capability": {"open": "civil_engineering/critical_depth_rectangular", "name": "Critical depth in a rectangular channel", "tab": "inputs"},
+ "inputs": {"find": null, "fields": [
+   {"symbol": "Q", "meaning": "discharge", "value": "8", "unit": "m^3/s", "unit_default": "m^3/s", "type": "number", "choices": []},
+   {"symbol": "b", "meaning": "channel width", "value": "4", "unit": "m", "unit_default": "m", "type": "number", "choices": []}]},
+ "answer": {"state": "answer", "values": [
+   {"symbol": "yc", "meaning": "critical depth (m)", "value": "0.741533", "unit": "m"},
+   {"symbol": "Vc", "meaning": "critical velocity (m/s)", "value": "2.69712", "unit": "m/s"},
+   {"symbol": "Emin", "meaning": "minimum specific energy 1.5 yc (m)", "value": "1.1123", "unit": "m"},
+   {"symbol": "q", "meaning": "discharge per unit width (m^2/s)", "value": "2", "unit": "m^2/s"}]}})json"},
+    {"froude_b3", R"json({"view": "capability", "window": {"theme": "dark"}, "app": {"version": "1.5.0"}, "model": {"id": "civil_engineering"},
+ "capability": {"open": "civil_engineering/channel_froude_number", "name": "Froude number of flow in a rectangular channel", "tab": "inputs"},
+ "inputs": {"find": null, "fields": [
+   {"symbol": "Q", "meaning": "discharge", "value": "12", "unit": "m^3/s", "unit_default": "m^3/s", "type": "number", "choices": []},
+   {"symbol": "b", "meaning": "channel width", "value": "3", "unit": "m", "unit_default": "m", "type": "number", "choices": []},
+   {"symbol": "y", "meaning": "flow depth", "value": "0.5", "unit": "m", "unit_default": "m", "type": "number", "choices": []}]},
+ "answer": {"state": "answer", "values": [
+   {"symbol": "Fr", "meaning": "Froude number", "value": "3.61219", "unit": ""},
+   {"symbol": "V", "meaning": "mean velocity (m/s)", "value": "8", "unit": "m/s"},
+   {"symbol": "regime", "meaning": "flow regime: subcritical, critical or supercritical", "value": "supercritical", "unit": ""}]}})json"},
+    {"froude_y15", R"json({"view": "capability", "window": {"theme": "dark"}, "app": {"version": "1.5.0"}, "model": {"id": "civil_engineering"},
+ "capability": {"open": "civil_engineering/channel_froude_number", "name": "Froude number of flow in a rectangular channel", "tab": "inputs"},
+ "inputs": {"find": null, "fields": [
+   {"symbol": "Q", "meaning": "discharge", "value": "12", "unit": "m^3/s", "unit_default": "m^3/s", "type": "number", "choices": []},
+   {"symbol": "b", "meaning": "channel width", "value": "4", "unit": "m", "unit_default": "m", "type": "number", "choices": []},
+   {"symbol": "y", "meaning": "flow depth", "value": "1.5", "unit": "m", "unit_default": "m", "type": "number", "choices": []}]},
+ "answer": {"state": "answer", "values": [
+   {"symbol": "Fr", "meaning": "Froude number", "value": "0.521375", "unit": ""},
+   {"symbol": "V", "meaning": "mean velocity (m/s)", "value": "2", "unit": "m/s"},
+   {"symbol": "regime", "meaning": "flow regime: subcritical, critical or supercritical", "value": "subcritical", "unit": ""}]}})json"},
+    {"section_b5", R"json({"view": "capability", "window": {"theme": "dark"}, "app": {"version": "1.5.0"}, "model": {"id": "civil_engineering"},
+ "capability": {"open": "civil_engineering/rectangular_channel_section", "name": "Rectangular channel: area, wetted perimeter, hydraulic radius", "tab": "inputs"},
+ "inputs": {"find": null, "fields": [
+   {"symbol": "b", "meaning": "bottom width", "value": "5", "unit": "m", "unit_default": "m", "type": "number", "choices": []},
+   {"symbol": "y", "meaning": "flow depth", "value": "1.2", "unit": "m", "unit_default": "m", "type": "number", "choices": []}]},
+ "answer": {"state": "answer", "values": [
+   {"symbol": "A", "meaning": "flow area (m^2)", "value": "6", "unit": "m^2"},
+   {"symbol": "P", "meaning": "wetted perimeter (m)", "value": "7.4", "unit": "m"},
+   {"symbol": "R", "meaning": "hydraulic radius A/P (m)", "value": "0.810811", "unit": "m"},
+   {"symbol": "T", "meaning": "top width (m)", "value": "5", "unit": "m"},
+   {"symbol": "Dh", "meaning": "hydraulic depth A/T (m)", "value": "1.2", "unit": "m"}]}})json"},
+    {"curve_R400", R"json({"view": "capability", "window": {"theme": "dark"}, "app": {"version": "1.5.0"}, "model": {"id": "civil_engineering"},
+ "capability": {"open": "civil_engineering/horizontal_circular_curve", "name": "Elements of a simple horizontal circular curve", "tab": "inputs"},
+ "inputs": {"find": null, "fields": [
+   {"symbol": "R", "meaning": "curve radius", "value": "400", "unit": "m", "unit_default": "m", "type": "number", "choices": []},
+   {"symbol": "Delta", "meaning": "deflection (intersection) angle (degrees)", "value": "40", "unit": "", "unit_default": "", "type": "number", "choices": []},
+   {"symbol": "PI", "meaning": "chainage of the intersection point (default 0)", "value": "1250", "unit": "m", "unit_default": "m", "type": "number", "choices": []}]},
+ "answer": {"state": "answer", "values": [
+   {"symbol": "T", "meaning": "tangent length (m)", "value": "145.588", "unit": "m"},
+   {"symbol": "L", "meaning": "curve length (m)", "value": "279.253", "unit": "m"},
+   {"symbol": "LC", "meaning": "long chord (m)", "value": "273.616", "unit": "m"},
+   {"symbol": "E", "meaning": "external distance (m)", "value": "25.6711", "unit": "m"},
+   {"symbol": "M", "meaning": "middle ordinate (m)", "value": "24.123", "unit": "m"},
+   {"symbol": "PC", "meaning": "chainage of the start of the curve (m)", "value": "1104.41", "unit": "m"},
+   {"symbol": "PT", "meaning": "chainage of the end of the curve (m)", "value": "1383.66", "unit": "m"}]}})json"},
+    {"risk", R"json({"view": "capability", "window": {"theme": "dark"}, "app": {"version": "1.5.0"}, "model": {"id": "civil_engineering"},
+ "capability": {"open": "civil_engineering/flood_exceedance_risk", "name": "Risk of exceedance over a design life", "tab": "inputs"},
+ "inputs": {"find": null, "fields": [
+   {"symbol": "T", "meaning": "return period (years)", "value": "100", "unit": "", "unit_default": "", "type": "number", "choices": []},
+   {"symbol": "n", "meaning": "design life or period (whole years)", "value": "50", "unit": "", "unit_default": "", "type": "integer", "choices": []}]},
+ "answer": {"state": "answer", "values": [
+   {"symbol": "risk", "meaning": "probability of at least one exceedance in n years", "value": "0.394994", "unit": ""},
+   {"symbol": "p_annual", "meaning": "annual exceedance probability 1/T", "value": "0.01", "unit": ""},
+   {"symbol": "p_none", "meaning": "probability of no exceedance", "value": "0.605006", "unit": ""}]}})json"},
 };
 // clang-format on
 

@@ -4,6 +4,9 @@
 // could not take. The capabilities are searched in the built-in model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +16,8 @@
 #include "intent/capability_lookups.h"
 #include "intent/interpret.h"
 #include "intent/reader_word_sets.h"
+#include "zu/base/num.h"
+#include "zu/base/text.h"
 #include "intent_civil_pages.h"
 #include "intent_screen_readers_support.h"
 
@@ -101,6 +106,140 @@ TEST(IntentCivilSentences, SignsAndSubtractions) {
       {"weir", "take 0.1 from H", "set H 0.25 m"},
   };
   for (const CivilSentence& r : rows) EXPECT_EQ(plan_on(r.page, r.sentence), r.plan) << r.page << ": " << r.sentence;
+}
+
+// A number means what the sentence says: "take" states a value unless it
+// takes an amount from or off an input, "make X minus v" states -v, "N times
+// smaller" divides by N, number words joined by "and" are one number, a
+// percentage is a fraction only where the input takes one, and a lone "M"
+// is no unit. A result outside the double range, or one a non-zero value
+// comes to 0 by, is refused naming the word (S is 0.0005 on
+// manning_velocity, H 0.35 m on the weir).
+TEST(IntentCivilSentences, NumbersMeanWhatTheSentenceSays) {
+  const std::string lone_m = "is no unit: H (head over the crest) is in m; say \"m\" for metres or the whole unit with "
+                             "its prefix";
+  const CivilSentence rows[] = {
+      {"manning_velocity", "take S = 0.002", "set S 0.002"},
+      {"manning_velocity", "take S as 0.002", "set S 0.002"},
+      {"manning_velocity", "take S to be 0.002", "set S 0.002"},
+      {"manning_velocity", "make the slope ten times smaller", "set S 5e-5"},
+      {"manning_velocity", "make the slope 10 times less", "set S 5e-5"},
+      {"manning_velocity", "make S 2 times larger", "set S 0.001"},
+      {"parabolic", "take g1 = 0.04", "set g1 0.04"},
+      {"parabolic", "make g1 minus 0.01", "set g1 -0.01"},
+      {"parabolic", "make g1 negative 0.01", "set g1 -0.01"},
+      {"parabolic", "set g1 to minus 0.01", "set g1 -0.01"},
+      {"theis", "make the distance minus 5 m", "set r -5 m"},
+      {"theis", "take the distance as 80 m", "set r 80 m"},
+      {"weir", "take b = 2.5 m and H = 1 m", "set b 2.5 m; set H 1 m"},
+      {"manning", "take b = 2.5 m and y = 1 m", "set b 2.5 m; set y 1 m"},
+      {"weir", "take 0.05 m off H", "set H 0.3 m"},
+      {"weir", "take 0.05 from H", "set H 0.3 m"},
+      {"weir", "set H to 0.3 M", "! \"M\" after 0.3 " + lone_m},
+      {"weir", "SET H TO 2 M", "! \"M\" after 2 " + lone_m},
+      {"weir", "open the sharp crested weir, set H to 0.3 M and compute", "! \"M\" after 0.3 " + lone_m},
+      {"manning", "set b to 1.5 M",
+       "! \"M\" after 1.5 is no unit: b (bottom width) is in m; say \"m\" for metres or the whole unit with its prefix"},
+      {"weir", "set H to 0.3 Mm", "set H 0.3 Mm"},
+      {"weir", "multiply b by 1e308",
+       "! \"1e308\" would make b larger than any number this program computes with; nothing was set"},
+      {"weir", "divide b by 1e309", "! \"1e309\" would make b round to 0 from 2; nothing was set"},
+      {"weir", "multiply b by 1e-300", "set b 2e-300 m"},
+      {"parabolic", "set g1 to 3%", "set g1 0.03"},
+      {"parabolic", "set g1 to 18 percent", "set g1 0.18"},
+      {"weir", "set H to 10%", "! H (head over the crest) takes a value, not a percentage: say the value itself"},
+      {"weir", "set H to three hundred and fifty millimetres", "set H 350 mm"},
+      {"weir", "set b to a hundred and twenty cm", "set b 120 cm"},
+      {"weir", "set b to two and a half metres", "set b 2.5 m"},
+      {"weir", "set b to two and a half metres and H to 0.3 m", "set b 2.5 m; set H 0.3 m"},
+      {"weir", "set b to 2 m and H to three hundred and fifty mm and compute", "set b 2 m; set H 350 mm; compute"},
+  };
+  for (const CivilSentence& r : rows) EXPECT_EQ(plan_on(r.page, r.sentence), r.plan) << r.page << ": " << r.sentence;
+}
+
+// The page of a capability as it opens, its worked example on screen.
+std::string plan_on_key(std::string_view key, std::string_view sentence) {
+  SentenceContext page;
+  resolve_capability_path(page, kCivilModelId, key);
+  page.answer_stale = false;
+  return outcome_text(interpret_sentence(sentence, page));
+}
+
+// The same on pages opened by key: a lone "M" after a width or a length in
+// capitals, and a percentage for a fraction.
+TEST(IntentCivilSentences, NumbersMeanWhatTheSentenceSaysOnMorePages) {
+  const struct {
+    const char* key;
+    const char* sentence;
+    const char* plan;
+  } rows[] = {
+      {"strip_footing_bearing_capacity", "SET B TO 2 M",
+       "! \"M\" after 2 is no unit: B (footing width) is in m; say \"m\" for metres or the whole unit with its prefix"},
+      {"hazen_williams_head_loss", "set L to 1.5 M",
+       "! \"M\" after 1.5 is no unit: L (pipe length) is in m; say \"m\" for metres or the whole unit with its prefix"},
+      {"design_return_period_for_risk", "set R to 10%", "set R 0.1"},
+      {"soil_phase_relations", "set w to 18 percent", "set w 0.18"},
+      {"horizontal_circular_curve", "set R to 10%",
+       "! R (curve radius) takes a value, not a percentage: say the value itself"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(plan_on_key(r.key, r.sentence), r.plan) << r.key << ": " << r.sentence;
+}
+
+// An on-screen question names an input or a value of the answer by its
+// symbol in its exact case first, and without its case only when one of
+// them fits; by its meaning, an input named exactly wins over an output
+// whose meaning only holds the words.
+TEST(IntentCivilSentences, OnScreenQuestionsAnswerTheSymbolAsked) {
+  const CivilSentence rows[] = {
+      {"critical", "what is Q?", " | say: Q (discharge) is set to 8 m^3/s."},
+      {"critical", "what is the discharge", " | say: Q (discharge) is set to 8 m^3/s."},
+      {"critical", "what is q?", " | say: Discharge per unit width (m^2/s) q is 2.66667 m^2/s."},
+      {"theis", "what is S?", " | say: S (storativity (storage coefficient)) is set to 0.0002."},
+      {"theis", "what is s?", " | say: Drawdown (m) s is 2.51924 m."},
+      {"theis", "what is w?", " | say: Well function W(u) W is 6.33154."},
+  };
+  for (const CivilSentence& r : rows) EXPECT_EQ(plan_on(r.page, r.sentence), r.plan) << r.page << ": " << r.sentence;
+}
+
+// A sentence about the open page, its values all for the page's inputs,
+// sets them there, keeps the user's other values (b = 3 m on weir_b3) and
+// computes; the answer is said as the page will give it (the values from
+// data/intent_page_answers.py). A question about the answer alone is said
+// from the page as it stands. A value no input of the page takes, a word
+// that names another page, or no page open, sends it to the question
+// reader.
+TEST(IntentCivilSentences, PageQuestionsStayOnThePage) {
+  const CivilSentence rows[] = {
+      {"weir_b3", "can you tell me the discharge if the head is 0.4 m",
+       "set H 0.4 m; compute | say: Discharge (m^3/s) Q is 1.38951 m^3/s."},
+      {"weir_b3", "a head of 0.3 m please", "set H 0.3 m; compute | say: Discharge (m^3/s) Q is 0.902512 m^3/s."},
+      {"weir_b3", "compute the discharge for b = 2.5 m and H = 0.3 m",
+       "set b 2.5 m; set H 0.3 m; compute | say: Discharge (m^3/s) Q is 0.752093 m^3/s."},
+      {"weir_b3", "what is Q if H is 0.3 m", "set H 0.3 m; compute | say: Discharge (m^3/s) Q is 0.902512 m^3/s."},
+      {"weir_b3", "take the crest length as 2.5 m", "set b 2.5 m"},
+      {"froude_b3", "what is the froude number if the depth is 0.8 m?",
+       "set y 0.8 m; compute | say: Froude number Fr is 1.7848."},
+      {"froude_b3", "find the flow velocity", " | say: Mean velocity (m/s) V is 8 m/s."},
+      {"froude_y15", "is the flow subcritical?",
+       " | say: Flow regime: subcritical, critical or supercritical regime is subcritical."},
+      {"critical_b4", "calculate the critical depth for Q = 10 m3/s",
+       "set Q 10 m3/s; compute | say: Critical depth (m) yc is 0.860473 m."},
+      {"section_b5", "what is the area if y is 2 m", "set y 2 m; compute | say: Flow area (m^2) A is 10 m^2."},
+      {"weir_b3", "what is the flow over the weir if H is 0.4 m",
+       "set H 0.4 m; compute | say: Discharge (m^3/s) Q is 1.38951 m^3/s."},
+      {"weir_b3", "what is the head loss in a pipe with D = 300 mm", "ask what is the head loss in a pipe with D = 300 mm"},
+      // Another page named, though its values fit this one's inputs.
+      {"weir_b3", "what is the discharge through an orifice with h = 2 m",
+       "ask what is the discharge through an orifice with h = 2 m"},
+      {"weir_b3", "what is the discharge over a broad crested weir with b = 2 m and H = 0.3 m",
+       "ask what is the discharge over a broad crested weir with b = 2 m and H = 0.3 m"},
+      {"weir_b3", "find the flow in a v-notch weir with H = 0.3 m", "ask find the flow in a v-notch weir with H = 0.3 m"},
+      {"home", "what is the flow for b 2 m and y 0.5 m", "ask what is the flow for b 2 m and y 0.5 m"},
+  };
+  for (const CivilSentence& r : rows) EXPECT_EQ(plan_on(r.page, r.sentence), r.plan) << r.page << ": " << r.sentence;
+  // A question about the answer never puts a value back: R stays 400 m.
+  const std::string curve = plan_on("curve_R400", "how long is the curve?");
+  EXPECT_TRUE(curve.starts_with(" | say: ")) << curve;
 }
 
 // Lists of commands stay commands; an open that finds several pages stops
@@ -207,8 +346,10 @@ TEST(IntentCivilSentences, NotUnderstoodNamesTheWord) {
 // With a page open, a value for one of its inputs after a word that is no
 // setting verb is refused naming that word, with the setting verb it most
 // likely meant; the sentence is never asked, so the page and its edits
-// stay. A question that asks keeps going to the engine.
+// stay. A question with values for the page's inputs sets them there and
+// computes, saying the answer (from data/intent_page_answers.py).
 TEST(IntentCivilSentences, AValueForThePageNeverLeavesIt) {
+  const std::string weir_q = "Discharge (m^3/s) Q is 0.601675 m^3/s.";
   const std::string command = "where it expected a command such as open, set, compute, search or go home";
   const auto refused = [&](std::string_view sentence, std::string_view word, std::string_view verb) {
     return not_understood(sentence, fmt::format("it could not follow \"{}\" (did you mean {}?), {}", word, verb, command));
@@ -225,11 +366,12 @@ TEST(IntentCivilSentences, AValueForThePageNeverLeavesIt) {
       {"weir", "sett H to 0.3 m and compute", refused("sett H to 0.3 m and compute", "sett", "set")},
       {"rational", "modify A = 30 hectares", refused("modify A = 30 hectares", "modify", "set")},
       {"weir", "seet b to 3 m and H to 0.3 m, find Q", refused("seet b to 3 m and H to 0.3 m, find Q", "seet", "set")},
-      {"weir", "Q for b = 2 m and H = 0.3 m", "ask Q for b = 2 m and H = 0.3 m"},
-      {"manning", "discharge with b at 2 m and y = 0.5 m", "ask discharge with b at 2 m and y = 0.5 m"},
-      {"weir", "what is Q if H is 0.3 m", "ask what is Q if H is 0.3 m"},
-      {"weir", "adjust H to 0.3 m, what is Q?", "ask adjust H to 0.3 m, what is Q?"},
-      {"weir", "if H is 0.3 m, what is Q", "ask if H is 0.3 m, what is Q"},
+      {"weir", "Q for b = 2 m and H = 0.3 m", "set b 2 m; set H 0.3 m; compute | say: " + weir_q},
+      {"manning", "discharge with b at 2 m and y = 0.5 m",
+       "set b 2 m; set y 0.5 m; compute | say: Discharge (m^3/s) Q is 1.16943 m^3/s."},
+      {"weir", "what is Q if H is 0.3 m", "set H 0.3 m; compute | say: " + weir_q},
+      {"weir", "adjust H to 0.3 m, what is Q?", "set H 0.3 m; compute | say: " + weir_q},
+      {"weir", "if H is 0.3 m, what is Q", "set H 0.3 m; compute | say: " + weir_q},
       {"weir", "H is 0.3 m", "set H 0.3 m"},
       {"weir", "let H be 0.3 m", "set H 0.3 m"},
   };
@@ -341,6 +483,148 @@ TEST(IntentCivilSentences, EveryInputOfEveryPageStaysOnItsPage) {
     }
   }
   EXPECT_EQ(pages, 88u);
+}
+
+// The words of an input's meaning a user would say: before its first
+// parenthesis or comma ("discharge coefficient (stated, e.g. 0.62)" is
+// "discharge coefficient").
+std::string said_meaning(const std::string& meaning) {
+  return std::string(trim_white_space(std::string_view(meaning).substr(0, meaning.find_first_of("(,"))));
+}
+
+// A meaning that says a value itself ("head at x = 0", "duration of one
+// interval"), a word that states one ("time to reach U", "height ... as a
+// fraction of z") or a symbol ("index C_alpha") is no name a sentence can
+// give a value after.
+bool sayable_meaning(const std::string& meaning) {
+  if (meaning.empty() || meaning.find_first_of("0123456789=_") != std::string::npos) return false;
+  for (std::string_view word : {" one ", " to ", " as ", " at "})
+    if ((" " + meaning + " ").find(word) != std::string::npos) return false;
+  return true;
+}
+
+bool leaves_the_page(const SentenceOutcome& o) {
+  const auto* plan = std::get_if<SentencePlan>(&o);
+  if (plan == nullptr) return false;
+  for (const action::Action& a : plan->actions)
+    if (std::holds_alternative<action::Ask>(a) || std::holds_alternative<action::Open>(a) ||
+        std::holds_alternative<action::Reset>(a) || std::holds_alternative<action::Home>(a))
+      return true;
+  return false;
+}
+
+// Every page opened as the window opens it, with its answer in.
+template <class F>
+void for_every_page(F&& f) {
+  for (const IndexModel& model : load_model_index())
+    for (const IndexTopic& topic : model.topics)
+      for (const IndexEntry& cap : topic.caps) {
+        SentenceContext page;
+        resolve_capability_path(page, model.id, cap.id);
+        page.answer_stale = false;
+        f(cap.id, page);
+      }
+}
+
+bool takes_a_number(const InputView& in) { return in.type == "number" || in.type == "integer"; }
+
+// Over every number input of every page, the value said is the value set,
+// as said: stated with "take", stated negative with "make ... minus",
+// divided by "N times smaller", and an on-screen question by the symbol in
+// its case answers that input.
+TEST(IntentCivilSentences, EveryInputTakesTheNumberSaid) {
+  std::size_t inputs = 0;
+  std::size_t meanings = 0;
+  for_every_page([&](const std::string& cap, const SentenceContext& page) {
+    for (const InputView& in : page.inputs) {
+      if (!takes_a_number(in)) continue;
+      ++inputs;
+      const std::string unit = in.has_unit ? " " + in.unit : std::string();
+      const auto plan = [&](const std::string& sentence) { return outcome_text(interpret_sentence(sentence, page)); };
+      const std::string take = fmt::format("take {} = 7{}", in.symbol, unit);
+      EXPECT_EQ(plan(take), fmt::format("set {} 7{}", in.symbol, unit)) << cap << ": " << take;
+      const std::string minus = fmt::format("make {} minus 7{}", in.symbol, unit);
+      EXPECT_EQ(plan(minus), fmt::format("set {} -7{}", in.symbol, unit)) << cap << ": " << minus;
+      const std::string asked = fmt::format("what is {}?", in.symbol);
+      EXPECT_EQ(plan(asked), fmt::format(" | say: {} ({}) is set to {}{}.", in.symbol, in.meaning, in.value, unit))
+          << cap << ": " << asked;
+      // By the words of its meaning, where no other input of the page says
+      // the same words.
+      const std::string meaning = said_meaning(in.meaning);
+      const bool shared = std::any_of(page.inputs.begin(), page.inputs.end(), [&](const InputView& other) {
+        return other.symbol != in.symbol && said_meaning(other.meaning) == meaning;
+      });
+      if (sayable_meaning(meaning) && !shared) {
+        ++meanings;
+        const std::string as = fmt::format("take the {} as 7{}", meaning, unit);
+        const SentenceOutcome o = interpret_sentence(as, page);
+        EXPECT_FALSE(leaves_the_page(o)) << cap << ": " << as << " -> " << outcome_text(o);
+        EXPECT_TRUE(outcome_text(o).starts_with(fmt::format("set {} 7{}", in.symbol, unit)))
+            << cap << ": " << as << " -> " << outcome_text(o);
+      }
+      // A value on screen, divided: within the six digits a plan writes.
+      // "times" is an input of some pages: "Q 4 times smaller" names it.
+      const bool times_input = std::any_of(page.inputs.begin(), page.inputs.end(),
+                                           [](const InputView& other) { return other.symbol == "times"; });
+      const std::optional<double> v = parse_float_text(in.value);
+      if (in.type != "number" || !v || *v == 0.0 || times_input) continue;
+      const std::string smaller = fmt::format("{} 4 times smaller", in.symbol);
+      const std::string text = plan(smaller);
+      const std::string head = fmt::format("set {} ", in.symbol);
+      ASSERT_TRUE(text.starts_with(head)) << cap << ": " << smaller << " -> " << text;
+      const std::optional<double> set = parse_float_text(text.substr(head.size(), text.size() - head.size() - unit.size()));
+      ASSERT_TRUE(set.has_value()) << cap << ": " << smaller << " -> " << text;
+      EXPECT_NEAR(*set, *v / 4.0, std::fabs(*v / 4.0) * 1e-5) << cap << ": " << smaller << " -> " << text;
+    }
+  });
+  EXPECT_GT(inputs, 250u);
+  EXPECT_GT(meanings, 200u);
+}
+
+// On every page, after an edit of one input, a question about an output
+// with a new value for another input, named by its meaning, stays on the
+// page: it opens nothing, asks nothing, puts nothing back, keeps the edit
+// and sets the value said.
+TEST(IntentCivilSentences, AQuestionAboutThePageKeepsItsEdits) {
+  std::size_t pages = 0;
+  for_every_page([&](const std::string& cap, SentenceContext page) {
+    const auto parts = split_open_path(*page.open_path);
+    const CapData* card = find_cap_data(parts->first, parts->second);
+    ASSERT_NE(card, nullptr) << cap;
+    if (card->outputs.empty()) return;
+    // The asked input: a number with a unit whose meaning no other input
+    // shares; the edited one: another number input.
+    const InputView* asked = nullptr;
+    const InputView* edited = nullptr;
+    for (const InputView& in : page.inputs) {
+      if (!takes_a_number(in)) continue;
+      const std::string meaning = said_meaning(in.meaning);
+      const bool shared = std::any_of(page.inputs.begin(), page.inputs.end(), [&](const InputView& other) {
+        return other.symbol != in.symbol && said_meaning(other.meaning) == meaning;
+      });
+      if (asked == nullptr && in.has_unit && !shared && sayable_meaning(meaning)) {
+        asked = &in;
+      } else if (edited == nullptr) {
+        edited = &in;
+      }
+    }
+    if (asked == nullptr || edited == nullptr) return;
+    ++pages;
+    const std::string edited_symbol = edited->symbol;
+    const std::string asked_symbol = asked->symbol;
+    const std::string unit = asked->unit;
+    const std::string sentence = fmt::format("what is {} if the {} is 7 {}", card->outputs.front().symbol,
+                                             said_meaning(asked->meaning), unit);
+    play_action(page, action::Set{edited_symbol, "3", std::nullopt});
+    const SentenceOutcome o = interpret_sentence(sentence, page);
+    const std::string text = outcome_text(o);
+    EXPECT_FALSE(leaves_the_page(o)) << cap << ": " << sentence << " -> " << text;
+    EXPECT_NE(text.find(fmt::format("set {} 7 {}", asked_symbol, unit)), std::string::npos)
+        << cap << ": " << sentence << " -> " << text;
+    EXPECT_EQ(text.find(fmt::format("set {} ", edited_symbol)), std::string::npos)
+        << cap << ": " << sentence << " -> " << text;
+  });
+  EXPECT_GT(pages, 60u);
 }
 
 } // namespace

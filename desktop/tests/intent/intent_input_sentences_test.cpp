@@ -66,6 +66,10 @@ constexpr const char* kWhichInput = "message: which input? The inputs are R1, VC
 
 // Each clause on the page as it opened (no input set by an earlier clause).
 TEST(IntentSetInput, ClausesOnTheAmplifierPage) {
+  // The refusal of a percentage offers no sentence: "increase R1 by 10%"
+  // would multiply R1 instead.
+  const char* const kNotAPercentage =
+      "message: R1 (resistance of the first resistor) takes a value, not a percentage: say the value itself";
   const Row rows[] = {
       // Number and unit; the input's own unit fills in a bare number.
       {"set R1 to 150 ohm", "set R1 150 ohm"},
@@ -91,9 +95,9 @@ TEST(IntentSetInput, ClausesOnTheAmplifierPage) {
       {"set R1 to negative 5 kohm", "set R1 -5 kohm"},
       {"set n to 5 k", "message: n has no unit to put \"k\" in front of"},
       {"set n to 5 ohm", "message: n is a pure number: it takes no unit (ohm)"},
-      {"set R1 to 10 per cent", "message: R1 takes a value, not a percentage (say \"increase R1 by 10%\")"},
-      {"set R1 to 10 percent", "message: R1 takes a value, not a percentage (say \"increase R1 by 10%\")"},
-      {"set R1 to 10 %", "message: R1 takes a value, not a percentage (say \"increase R1 by 10%\")"},
+      {"set R1 to 10 per cent", kNotAPercentage},
+      {"set R1 to 10 percent", kNotAPercentage},
+      {"set R1 to 10 %", kNotAPercentage},
       {"set R1 to 5 V",
        "message: R1 (resistance of the first resistor) is in ohm; 5 V is another quantity"},
       // By meaning.
@@ -215,13 +219,15 @@ TEST(IntentSetInput, CheckUnitForInput) {
   const UnitRow rows[] = {
       {mv, std::nullopt, "2 mV"},
       {mv, "k", "2 kV"},
-      {mv, "M", "2 MV"},
+      // A lone "M" is no unit but a resistance's: never mega of another.
+      {mv, "M", "message: \"M\" after 2 is no unit: Vb (bias) is in mV; say the whole unit with its prefix"},
       {amps, "k", "2 kA"},
       {mv, "uV", "2 uV"},
       {mv, "A", "message: Vb (bias) is in mV; 2 A is another quantity"},
       // A lone prefix goes before the table unit of the input's unit.
       {metres, "k", "2 km"},
-      {metres, "M", "2 Mm"},
+      {metres, "M",
+       "message: \"M\" after 2 is no unit: h (head) is in m; say \"m\" for metres or the whole unit with its prefix"},
       {hours, "k", "message: kh is not a unit"},
       {flow, "k", "message: Q has no unit to put \"k\" in front of"},
       {metres, "ft", "2 ft"},
@@ -303,7 +309,8 @@ TEST(IntentChangeInput, ClausesOnTheAmplifierPage) {
       {"3 times R1", "set R1 360 ohm"},
       {"multiply R1 by 3", "set R1 360 ohm"},
       {"make R1 3 times bigger", "set R1 360 ohm"},
-      {"make R1 3 times smaller", "set R1 360 ohm"},
+      {"make R1 3 times smaller", "set R1 40 ohm"},
+      {"make R1 3 times less", "set R1 40 ohm"},
       {"divide R1 by 4", "set R1 30 ohm"},
       {"divide R1 by 0", "message: dividing by zero is not a value"},
       // "factor" and "fold" scale in the direction said.
@@ -346,9 +353,15 @@ TEST(IntentChangeInput, ClausesOnTheAmplifierPage) {
 TEST(IntentChangeInput, IntegerHalvesGoAwayFromZero) {
   const Row rows[] = {
       {"2|increase n by 0.5", "set n 3"},  {"-2|decrease n by 0.5", "set n -3"},
-      {"-2|increase n by 0.5", "set n -2"}, {"1e300|make n much bigger", "set n 9223372036854775807"},
-      {"-1e300|double n", "set n -9223372036854775808"},
-      {"nan|double n", "set n 0"},
+      {"-2|increase n by 0.5", "set n -2"},
+      // Past the whole numbers, past the doubles or from no number: refused,
+      // never set as another number.
+      {"1e300|make n much bigger",
+       "message: \"make n much bigger\" would make n larger than a whole number this program counts; nothing was set"},
+      {"1e308|double n",
+       "message: \"double\" would make n larger than any number this program computes with; nothing was set"},
+      {"3|make n a lot smaller", "message: \"make n a lot smaller\" would make n round to 0 from 3; nothing was set"},
+      {"nan|double n", "message: n is \"nan\" now: only a number can be made larger or smaller"},
   };
   for (const Row& r : rows) {
     const std::string_view text = r.clause;

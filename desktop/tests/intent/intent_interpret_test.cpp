@@ -301,7 +301,7 @@ TEST(IntentInterpret, LaterClausesReadThePageEarlierOnesOpen) {
       {"open the weir, set H to 0.3 m and compute",
        "open civil_engineering/rectangular_weir_discharge; set H 0.3 m; compute"},
       {"open the weir, set H to 10 per cent and compute",
-       "! H takes a value, not a percentage (say \"increase H by 10%\")"},
+       "! H (head over the crest) takes a value, not a percentage: say the value itself"},
       {"compute", "! no capability is open (open one first)"},
       {"open the weir and go home and compute", "! no capability is open (open one first)"},
   };

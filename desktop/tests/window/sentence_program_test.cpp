@@ -62,6 +62,53 @@ TEST(ProgramSentences, DoAndPlanInAControlSession) {
   EXPECT_EQ(state->find("window")->string_member("theme"), "dark");
 }
 
+// The value an input of the open page shows in a reply's state.
+std::string field_value(const JsonValue& reply, std::string_view symbol) {
+  const JsonValue* state = reply.find("state");
+  const JsonValue* inputs = state ? state->find("inputs") : nullptr;
+  const JsonValue* fields = inputs ? inputs->find("fields") : nullptr;
+  if (fields == nullptr || !fields->is_array()) return "?";
+  for (const JsonValue& f : fields->items())
+    if (f.string_member("symbol") == symbol) return f.string_member("value");
+  return "?";
+}
+
+// Edits on a page, then a question about that page with one new value:
+// the page stays open with the edits and the new value, and the answer is
+// computed from them. A question asked of the engine that lands on the
+// open page keeps the edits it does not state as well. The discharges are
+// 2/3 Cd sqrt(2 g) b H^1.5 with g = 9.81 (CPython, '%.12g').
+TEST(ProgramSentences, AQuestionAboutThePageKeepsItsEdits) {
+  const TestFolder data("zu-page-question");
+  const std::string input =
+      "open civil_engineering/rectangular_weir_discharge\n"
+      "set b 3\n"
+      "set Cd 0.6\n"
+      "wait idle\n"
+      "do can you tell me the discharge if the head is 0.4 m\n"
+      "wait idle\n"
+      "ask what is the discharge over a sharp crested rectangular weir with H = 0.3 m\n"
+      "wait idle\n";
+  const auto run = run_to_end(data, {"--control", "--size", "1100x760"}, input);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::vector<JsonValue>& replies = run.replies;
+  ASSERT_EQ(replies.size(), 10u) << run.out.substr(0, 600);
+  for (const JsonValue& r : replies) EXPECT_TRUE(ok(r)) << r.string_member("action") << " " << r.string_member("error");
+  EXPECT_EQ(plan_texts(replies[4]), (std::vector<std::string>{"set H 0.4 m", "compute"}));
+  EXPECT_EQ(replies[4].string_member("say"), "Discharge (m^3/s) Q is 1.34469 m^3/s.");
+  for (std::size_t i : {7u, 9u}) {
+    const JsonValue* state = replies[i].find("state");
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->find("capability")->string_member("open"), "civil_engineering/rectangular_weir_discharge") << i;
+    EXPECT_EQ(field_value(replies[i], "b"), "3") << i;
+    EXPECT_EQ(field_value(replies[i], "Cd"), "0.6") << i;
+  }
+  EXPECT_EQ(field_value(replies[7], "H"), "0.4");
+  EXPECT_EQ(answer_digits(replies[7], "Q"), "1.34468553945");
+  EXPECT_EQ(field_value(replies[9], "H"), "0.3");
+  EXPECT_EQ(answer_digits(replies[9], "Q"), "0.873398877948");
+}
+
 // The mean of the red, green and blue bytes of a PNG; -1 when it does not
 // read.
 double mean_brightness(const fs::path& path) {

@@ -1,0 +1,242 @@
+#include "intent/page_question.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "compute/capability_form.h"
+#include "compute/compute_bridge.h"
+#include "data/model_card.h"
+#include "intent/cleanup.h"
+#include "intent/input_sentences.h"
+#include "intent/interpret.h"
+#include "intent/reader_word_sets.h"
+#include "intent/word_filters.h"
+#include "intent/word_tests.h"
+#include "search/question_bridge.h"
+#include "zu/engine/value.h"
+#include "zu/reader/binder.h"
+#include "zu/reader/index.h"
+#include "zu/reader/tokens.h"
+#include "zu/reader/word_lists.h"
+
+namespace zu::desktop::intent {
+
+namespace {
+
+SentenceOutcome say(std::string text) { return plan_outcome({}, std::move(text)); }
+
+const ModelEntry* civil_entry() {
+  for (const ModelEntry& e : built_in_models())
+    if (e.id == kCivilModelId) return &e;
+  return nullptr;
+}
+
+// The value of the answer the question asks for, else its first.
+const ValueView* asked_value(const std::vector<ValueView>& values, const std::optional<std::string>& target) {
+  if (values.empty()) return nullptr;
+  if (target)
+    for (const ValueView& v : values)
+      if (v.symbol == *target) return &v;
+  return &values.front();
+}
+
+// A question that states no value: answered from the page as it stands
+// when the page computes what it asks for, never by computing again from
+// the worked example.
+ReaderOutcome answered_as_it_stands(const SentenceContext& context, const std::optional<std::string>& target) {
+  if (!target) return std::nullopt;
+  const auto named = [&](const ValueView& v) { return v.symbol == *target; };
+  if (context.answer_state == "refused") {
+    if (!context.answer_message.empty()) return say(fmt::format("There is no number: {}", context.answer_message));
+    return std::nullopt;
+  }
+  const auto it = std::find_if(context.answer_values.begin(), context.answer_values.end(), named);
+  if (it == context.answer_values.end()) return std::nullopt;
+  if (context.answer_stale) return plan_outcome({action::Compute{}});
+  return say(describe_value(*it));
+}
+
+// The form as the user has it on screen: the page's fields with the
+// values and units of the context.
+std::optional<CapabilityForm> form_on_screen(std::string_view key, const SentenceContext& context) {
+  std::optional<CapabilityForm> form = capability_info(key);
+  if (!form) return std::nullopt;
+  for (FormField& f : form->fields) {
+    const auto it = std::find_if(context.inputs.begin(), context.inputs.end(),
+                                 [&](const InputView& in) { return in.symbol == f.symbol; });
+    if (it == context.inputs.end()) continue;
+    f.value = it->value;
+    if (it->has_unit) f.unit = it->unit;
+  }
+  return form;
+}
+
+// What the page will answer once the sets run, said as the answer card
+// says a value; nothing when it does not solve.
+std::optional<std::string> answer_after(std::string_view key, const SentenceContext& context,
+                                        const std::vector<ReadInput>& sets, const std::optional<std::string>& target) {
+  const ModelEntry* entry = civil_entry();
+  std::optional<CapabilityForm> form = form_on_screen(key, context);
+  if (entry == nullptr || !form) return std::nullopt;
+  for (const ReadInput& s : sets)
+    if (FormField* f = find_field(*form, s.symbol, true)) {
+      f->value = s.value;
+      if (!s.unit.empty()) f->unit = s.unit;
+    }
+  const ComputeResult result = compute_request(*entry, *form);
+  if (!result.solved) return std::nullopt;
+  std::vector<ValueView> values;
+  for (const ComputeValue& v : result.values) values.push_back({v.name, v.meaning, v.text, v.unit});
+  const ValueView* asked = asked_value(values, target);
+  if (asked == nullptr) return std::nullopt;
+  return describe_value(*asked);
+}
+
+using TitleStems = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+// The stems of every capability's title, with its key, gathered once.
+const TitleStems& title_stems() {
+  static const TitleStems titles = [] {
+    TitleStems out;
+    for (const IndexModel& m : load_model_index())
+      for (const IndexTopic& t : m.topics)
+        for (const IndexEntry& c : t.caps) out.push_back({c.id, name_stems(c.name)});
+    return out;
+  }();
+  return titles;
+}
+
+// A stem in more titles than this is a common word of the model ("flow",
+// "pipe", "rate"), which names no one page.
+constexpr std::size_t kMostTitlesNamed = 3;
+
+// Whether the stem names a capability other than `key`: it is in the title
+// of one, and in few titles.
+bool names_another_title(std::string_view key, const std::string& stem) {
+  std::size_t titles = 0;
+  bool other = false;
+  for (const auto& [id, stems] : title_stems()) {
+    if (std::find(stems.begin(), stems.end(), stem) == stems.end()) continue;
+    ++titles;
+    other = other || id != key;
+  }
+  return other && titles <= kMostTitlesNamed;
+}
+
+// Verbs of a command, which name no page though a title may hold them
+// ("adjust" and a traverse adjustment).
+constexpr std::string_view kCommandVerbs[] = {"adjust", "modify", "change", "tell", "show", "make", "take", "set",
+                                              "put", "want", "need", "know", "work", "solve", "check"};
+
+// Whether the sentence names another page: a word of another capability's
+// title, one of few titles, that neither this page's title nor the meaning
+// of one of its inputs or outputs has ("broad crested", "orifice",
+// "manning" on the sharp-crested weir), the symbols of the page, the
+// question reader's stop words, command verbs and short stems aside.
+bool names_another_page(std::string_view sentence, const SentenceContext& context, std::string_view key) {
+  std::vector<std::string> page_texts{context.capability_name};
+  std::set<std::string> symbols;
+  for (const InputView& in : context.inputs) {
+    page_texts.push_back(in.meaning);
+    symbols.insert(in.symbol);
+  }
+  if (const CapData* card = find_cap_data(kCivilModelId, key)) {
+    page_texts.push_back(card->name);
+    for (const CardOutput& out : card->outputs) {
+      page_texts.push_back(out.meaning);
+      symbols.insert(out.symbol);
+    }
+  }
+  std::set<std::string> page;
+  for (const std::string& text : page_texts)
+    for (std::string& stem : name_stems(text)) page.insert(std::move(stem));
+  for (const SentenceWord& w : sentence_words(sentence)) {
+    if (symbols.contains(w.typed) || is_stop_word(w.lower) || is_generic_word(w.lower) ||
+        is_one_of(kCommandVerbs, w.lower))
+      continue;
+    for (const std::string& stem : name_stems(w.lower))
+      if (stem.size() >= 3 && !page.contains(stem) && names_another_title(key, stem)) return true;
+  }
+  return false;
+}
+
+// Words that open the conditions of a question: "what is Q if H is 0.3 m".
+constexpr std::string_view kConditionWords[] = {"if", "when", "for", "with", "where", "given", "assuming"};
+
+// The conditions of the question read as the page's own setting clauses,
+// for values the question reader could not place on one input ("if the
+// initial infiltration capacity is 7 mm/h" on a page of two infiltration
+// capacities): each clause after the condition word must set one input.
+std::vector<ReadInput> condition_sets(std::string_view sentence, const SentenceContext& context) {
+  const std::vector<SentenceWord> words = strip_fillers(sentence_words(sentence));
+  std::size_t at = 0;
+  while (at < words.size() && !is_one_of(kConditionWords, words[at].lower)) ++at;
+  if (at + 1 >= words.size()) return {};
+  std::vector<ReadInput> sets;
+  for (const Clause& clause : split_clauses(Words(words).subspan(at + 1))) {
+    const ReaderOutcome o = set_input_sentence(clause, context);
+    const auto* plan = o ? std::get_if<SentencePlan>(&*o) : nullptr;
+    if (plan == nullptr || plan->actions.size() != 1) return {};
+    const auto* set = std::get_if<action::Set>(&plan->actions.front());
+    if (set == nullptr) return {};
+    sets.push_back({set->input, set->value, set->unit.value_or("")});
+  }
+  return sets;
+}
+
+// The sets and the compute, with what the page will answer said.
+SentenceOutcome set_and_compute(std::string_view key, const SentenceContext& context, const std::vector<ReadInput>& sets,
+                                const std::optional<std::string>& target) {
+  std::vector<action::Action> actions;
+  for (const ReadInput& s : sets) {
+    std::optional<std::string_view> unit;
+    if (!s.unit.empty()) unit = s.unit;
+    actions.push_back(make_set_action(s.symbol, s.value, unit));
+  }
+  actions.push_back(action::Compute{});
+  return plan_outcome(std::move(actions), answer_after(key, context, sets, target));
+}
+
+} // namespace
+
+ReaderOutcome page_question(std::string_view sentence, const SentenceContext& context) {
+  if (context.view != "capability" || !context.open_path || context.inputs.empty()) return std::nullopt;
+  const auto parts = split_open_path(*context.open_path);
+  if (!parts || parts->first != kCivilModelId) return std::nullopt;
+  const ModelEntry* entry = civil_entry();
+  if (entry == nullptr) return std::nullopt;
+  const Model& model = entry->model();
+  const Capability* capability = find_capability(model.procedures, parts->second);
+  if (capability == nullptr) return std::nullopt;
+  if (names_another_page(sentence, context, parts->second)) return std::nullopt;
+  const std::vector<Token> tokens = tokenize_question(sentence);
+  const CandidateReading reading = bind_values(model, *question_index(model), *capability, tokens);
+  // A value that no input of the page takes, by the question reader's
+  // reading or as one of the page's own setting clauses: the sentence is
+  // about another page.
+  if (reading.unread > 0) {
+    const std::vector<ReadInput> sets = condition_sets(sentence, context);
+    if (sets.empty()) return std::nullopt;
+    return set_and_compute(parts->second, context, sets, reading.target);
+  }
+  if (reading.inputs.empty()) return answered_as_it_stands(context, reading.target);
+  std::vector<ReadInput> sets;
+  for (const auto& [symbol, value] : reading.inputs) {
+    auto [text, unit] = value_text(engine_value_to_json(value));
+    if (text.empty()) return std::nullopt;
+    const auto in = std::find_if(context.inputs.begin(), context.inputs.end(),
+                                 [&](const InputView& i) { return i.symbol == symbol; });
+    if (in == context.inputs.end()) return std::nullopt;
+    if (unit.empty() && in->has_unit) unit = in->unit;
+    sets.push_back({symbol, std::move(text), std::move(unit)});
+  }
+  return set_and_compute(parts->second, context, sets, reading.target);
+}
+
+} // namespace zu::desktop::intent

@@ -1,0 +1,28 @@
+//===- page_question.h - A question about the page on screen, kept on it -------===//
+//
+// With a capability's page open, "what is the discharge if the head is
+// 0.4 m" is about that page: its value is set, every other value the user
+// has on the page stays, and the page computes. Handed to the question
+// reader instead, the sentence could open another page or put the worked
+// example back over the user's values. A sentence goes to the question
+// reader only when it states a value no input of the page takes, or asks
+// for something the page does not compute.
+//
+#pragma once
+
+#include <string_view>
+
+#include "intent/context.h"
+#include "intent/sentence.h"
+
+namespace zu::desktop::intent {
+
+// The sentence read as a question about the open page: the stated values
+// set and the page computed, with the answer said as the page would give it
+// from the user's values and these; or, when it states no value, the asked
+// value said from the page as it stands. Nothing when no capability is open,
+// when a stated value binds to no input of the page, or when it states no
+// value and asks for nothing the page shows.
+ReaderOutcome page_question(std::string_view sentence, const SentenceContext& context);
+
+} // namespace zu::desktop::intent
