@@ -14,6 +14,7 @@
 #include "course/lesson_outputs.h"
 #include "course/names.h"
 #include "process/os_text.h"
+#include "process/program_run.h"
 #include "process/read_file.h"
 #include "process/run_program.h"
 #include "process/write_file.h"
@@ -176,6 +177,11 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) return error_text(fmt::format("could not make {}: {}", path_text(folder), process::os_error_text(ec.value())));
+  // The lesson's files are written, and earlier ones removed, in this
+  // folder: through a link they would land in (and be removed from) another
+  // folder, perhaps another project's.
+  if (std::optional<std::string> unfit = process::folder_not_safe(folder))
+    return error_text(fmt::format("could not make {}: {}", path_text(folder), *unfit));
   const fs::path script_path = folder / (slug + ".script.json");
   if (const Expected<Ok, process::WriteFailure> written =
           process::write_whole_file(script_path, json_write(prepared.script, JsonLayout::Indented) + "\n");
@@ -296,7 +302,12 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
     if (status.error().kind == process::RunError::Kind::TimedOut) return failed(limit_message);
     return failed("the lesson's script: " + status.error().system_text);
   }
-  if (watch.failure) return failed(fmt::format("lesson {}: {}; the log is {}", slug, *watch.failure, log_text));
+  // The child named the hidden folder it recorded into; the user knows the
+  // lesson's folder.
+  if (watch.failure)
+    return failed(fmt::format("lesson {}: {}; the log is {}", slug,
+                              process::with_user_name(*watch.failure, path_text(recording.path()), path_text(folder)),
+                              log_text));
   if (!status.value().success() || !watch.recording)
     return failed(fmt::format("lesson {}: the script did not finish ({}); the log is {}", slug,
                               process::describe(status.value()), log_text));

@@ -182,6 +182,9 @@ TextResult<Ok> make_cache_folder(const std::filesystem::path& folder, bool priva
   if (!private_folder) {
     std::filesystem::create_directories(folder, error);
     if (error) return error_text(make_error(folder, os_error_text(error.value())));
+    // Clips are read from it and spoken: a folder another user owns or can
+    // write to, or a link to one, could hand this run any clip.
+    if (std::optional<std::string> unfit = process::folder_not_safe(folder)) return error_text(make_error(folder, *unfit));
     return Ok{};
   }
   // A folder in the shared temporary folder: another user could have made
@@ -216,7 +219,11 @@ TextResult<MonoClip> spoken_clip(const NarrationSettings& settings, std::string_
   const std::filesystem::path clip = folder / (name + ".wav");
   struct stat info {};
   Expected<std::string, int> bytes = std::string();
-  if (::stat(clip.c_str(), &info) != 0) {
+  // Only a regular file of this user is a cached clip: a link or another
+  // user's file at the name is made anew, the new clip taking its place.
+  const bool cached = ::lstat(clip.c_str(), &info) == 0;
+  const bool own_clip = cached && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+  if (!cached || (!own_clip && (S_ISLNK(info.st_mode) || S_ISREG(info.st_mode)))) {
     // What a killed run was writing in the cache goes first.
     process::remove_stale_temporaries_in(folder);
     bytes = TRY(synthesise(command, spoken, clip, limit));
