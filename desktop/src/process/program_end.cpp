@@ -82,13 +82,14 @@ void on_terminating_signal(int signal) {
 constexpr int kTerminatingSignals[] = {SIGTERM, SIGINT,    SIGHUP,  SIGQUIT, SIGUSR1,
                                        SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
 
-// A group's leader that has ended is reaped here, so that a group of
-// zombies is not taken for a live one; the waiter elsewhere then finds it
-// gone, which it takes as the end it was waiting for.
-bool group_is_gone(pid_t leader) {
+// The leader answers for its group's clean-up (a lesson's run for its
+// display): once it has ended, what is left of the group is a straggler.
+// Reaped here, so that a zombie is not taken for a live leader; the waiter
+// elsewhere then finds it gone, which it takes as the end it waited for.
+bool leader_has_ended(pid_t leader) {
   int status = 0;
-  (void)::waitpid(leader, &status, WNOHANG);
-  return ::kill(-leader, 0) != 0 && errno == ESRCH;
+  const pid_t reaped = ::waitpid(leader, &status, WNOHANG);
+  return reaped == leader || (reaped < 0 && errno == ECHILD);
 }
 
 void pause_briefly() {
@@ -140,7 +141,8 @@ void forget_group(pid_t leader) {
 
 void end_what_the_program_started() {
   // SIGTERM first, so that a child's own clean-up runs (a lesson's display
-  // and its folders); a group still there after the grace is killed.
+  // and its folders); once its leader has ended, or the grace is over, what
+  // is left of the group is killed.
   pid_t leaders[kGroupSlots] = {};
   int count = 0;
   for (std::atomic<pid_t>& slot : g_groups) {
@@ -149,7 +151,7 @@ void end_what_the_program_started() {
   }
   for (int waited = 0; count > 0 && waited < kGroupGraceSteps; ++waited) {
     bool all_gone = true;
-    for (int i = 0; i < count; ++i) all_gone = all_gone && (leaders[i] == 0 || group_is_gone(leaders[i]));
+    for (int i = 0; i < count; ++i) all_gone = all_gone && leader_has_ended(leaders[i]);
     if (all_gone) break;
     pause_briefly();
   }
