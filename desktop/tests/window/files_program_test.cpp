@@ -292,7 +292,7 @@ TEST(ProgramFiles, AFramesFolderWithTheUsersFileIsKept) {
 
 // Under a file-size limit a screenshot fails as a write fails, naming the
 // user's file with the cause, and leaves no temporary: the limit's signal
-// does not end the program.
+// does not end the program, which replies for the step and closes.
 TEST(ProgramFiles, AScreenshotPastTheFileSizeLimitIsAFailedWrite) {
   const TestFolder data("zu-files-fsize");
   const fs::path shot = data / "shot.png";
@@ -302,8 +302,9 @@ TEST(ProgramFiles, AScreenshotPastTheFileSizeLimitIsAFailedWrite) {
       testing::environment_with({{"XDG_DATA_HOME", data.string()}}));
   EXPECT_EQ(run.signal, 0) << "ended by a signal";
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_NE(run.err.find("could not write " + shot.string() + ": File too large (os error 27)"), std::string::npos)
-      << run.err;
+  EXPECT_NE(run.out.find(R"x("error":"could not save )x" + shot.string() + R"x(: File too large (os error 27)"})x"),
+            std::string::npos)
+      << run.out;
   EXPECT_FALSE(fs::exists(shot));
   EXPECT_EQ(names_starting(data, "."), std::vector<std::string>{});
 }
