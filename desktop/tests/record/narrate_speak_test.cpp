@@ -559,6 +559,54 @@ TEST_F(NarrateSpeak, FallbackCacheOfAnotherUserIsRefused) {
   EXPECT_EQ(r.message(), "could not make " + folder.string() + ": it belongs to another user");
 }
 
+// A cache the settings name (a run's tts-cache, a course's built/tts-cache)
+// is checked as the fallback is: a link, one open to others and another
+// user's are refused, never read from or written into.
+TEST_F(NarrateSpeak, NamedCacheIsTheUsersOwn) {
+  use_clip(100);
+  const fs::path elsewhere = dir_ / "elsewhere", cache = dir_ / "tts-cache";
+  fs::create_directories(elsewhere);
+  settings_.cache = cache;
+  struct Row {
+    const char* name;
+    std::string reason;
+  };
+  std::vector<Row> rows = {{"link", "it is a symbolic link"}, {"open", "other users can write to it"}};
+  if (::geteuid() == 0) rows.push_back({"theirs", "it belongs to another user"});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(cache);
+    if (std::string(row.name) == "link") {
+      fs::create_directory_symlink(elsewhere, cache);
+    } else {
+      fs::create_directories(cache);
+      if (std::string(row.name) == "open") ASSERT_EQ(::chmod(cache.c_str(), 0777), 0);
+      else ASSERT_EQ(::chown(cache.c_str(), 65534, 65534), 0);
+    }
+    const TextResult<JsonValue> r = narrate("cached");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.message(), "could not make " + cache.string() + ": " + row.reason);
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    EXPECT_FALSE(fs::exists(dir_ / "texts.txt")) << "the voice was asked";
+  }
+}
+
+// Only a regular file of this user is a cached clip: a link planted at a
+// clip's name (to a clip that would be spoken) is not read; the voice makes
+// the clip, which takes the link's place.
+TEST_F(NarrateSpeak, PlantedClipIsNotSpoken) {
+  use_clip(4000);
+  fs::create_directories(*settings_.cache);
+  const std::string key = clip_key_text(clip_key(*settings_.command, "Hello"));
+  write_bytes(dir_ / "planted.wav", pcm_wav(std::vector<std::int16_t>(9000, 3000)));
+  fs::create_symlink(dir_ / "planted.wav", *settings_.cache / (key + ".wav"));
+  const TextResult<JsonValue> spoken = narrate("Hello");
+  ASSERT_TRUE(spoken.ok()) << spoken.message();
+  EXPECT_EQ(read_lines(dir_ / "texts.txt"), std::vector<std::string>{"Hello"}) << "the voice made the clip";
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(*settings_.cache / (key + ".wav"))));
+  EXPECT_EQ(fs::file_size(*settings_.cache / (key + ".wav")), fs::file_size(dir_ / "voice.wav"));
+}
+
 // A cache folder that cannot be made.
 TEST_F(NarrateSpeak, CacheFolderCannotBeMade) {
   write_bytes(dir_ / "file", "x");
