@@ -191,6 +191,7 @@ class Child {
 
  private:
   friend RunResult run_program(const RunOptions& options);
+  friend struct RunPipes;
   Child() = default;
   static Expected<Child, RunError> start(const SpawnOptions& options);
   void kill_all();
