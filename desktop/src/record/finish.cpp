@@ -99,12 +99,14 @@ TextResult<Ok> place(process::ReplacementSet& set, RecordingEnd end, const fs::p
 // The narration track under a temporary of its name, written whole and
 // closed: the mix reads it by name, and a failed close (a full disk seen
 // late) is a failed write.
-TextResult<process::FileReplacement> write_narration_track(const fs::path& name, std::string_view bytes) {
+// Its failures name `shown`, the file the user sees.
+TextResult<process::FileReplacement> write_narration_track(const fs::path& name, std::string_view bytes,
+                                                           const fs::path& shown) {
   Expected<process::FileReplacement, process::WriteFailure> track = process::FileReplacement::begin(name);
-  if (!track.ok()) return error_text(process::write_error_text(name, track.error()));
+  if (!track.ok()) return error_text(process::write_error_text(shown, track.error()));
   Expected<Ok, process::WriteFailure> written = track.value().write(bytes);
   if (written.ok()) written = track.value().close();
-  if (!written.ok()) return error_text(process::write_error_text(name, written.error()));
+  if (!written.ok()) return error_text(process::write_error_text(shown, written.error()));
   return std::move(track).value();
 }
 
@@ -146,7 +148,9 @@ TextResult<Ok> finish_encoder(Recorder& r, ToEncoder& out, JsonValue& reply, Rec
   const fs::path track_name = narration_track_path(out.video);
   const std::optional<std::string> track_bytes = TRY(narration_track_bytes(r, track_name));
   if (track_bytes) {
-    TextResult<process::FileReplacement> track = write_narration_track(track_name, *track_bytes);
+    // The track is mixed into the video and never kept: a failure to write
+    // it is the video's.
+    TextResult<process::FileReplacement> track = write_narration_track(track_name, *track_bytes, out.video);
     if (!track.ok()) return std::move(track).error();
     const std::optional<std::string> ffmpeg = ffmpeg_available();
     if (!ffmpeg) return error_text("ffmpeg went away");
@@ -159,7 +163,7 @@ TextResult<Ok> finish_encoder(Recorder& r, ToEncoder& out, JsonValue& reply, Rec
       const std::string named = process::with_user_name(mixed.message(), process::path_text(out.file.temporary()),
                                                          process::path_text(out.video));
       return error_text(process::with_user_name(named, process::path_text(track.value().temporary()),
-                                                process::path_text(track_name)));
+                                                process::path_text(out.video)));
     }
     reply.set("audio", JsonValue::object({{"codec", JsonValue::string("aac")},
                                           {"rate", count(48000)},
@@ -184,7 +188,7 @@ TextResult<Ok> finish_frames(Recorder& r, ToFrames& out, JsonValue& reply, Recor
   const fs::path track = narration_track_path(out.video);
   const std::optional<std::string> track_bytes = TRY(narration_track_bytes(r, track));
   if (track_bytes) {
-    set.files.push_back(TRY(write_narration_track(track, *track_bytes)));
+    set.files.push_back(TRY(write_narration_track(track, *track_bytes, track)));
     // make_video writes the video inside the frames folder; the mix reads it
     // there, and both inputs are named so that it runs from any folder.
     const fs::path made = out.folder / (out.video.filename().empty() ? fs::path("video.mp4") : out.video.filename());

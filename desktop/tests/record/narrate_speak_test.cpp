@@ -387,11 +387,15 @@ struct FailureCase {
 };
 
 // Every failure of the program is its own message, leaves no temporary and
-// adds nothing to the recording.
+// adds nothing to the recording. The program's words name the clip, never
+// the temporary it wrote into, and a program that says it succeeded
+// without making a clip is not reported by its status.
 TEST_F(NarrateSpeak, ProgramFailures) {
   const FailureCase cases[] = {
       {"exit_0_without_clip", "cat > /dev/null\necho 'loading' >&2\necho 'voice model missing  ' >&2\nexit 0",
-       "the text-to-speech program failed (exit status: 0): voice model missing"},
+       "the text-to-speech program made no clip for {clip}: voice model missing"},
+      {"names_its_file", "cat > /dev/null\necho \"could not write $1\" >&2\nexit 1",
+       "the text-to-speech program failed (exit status: 1): could not write {clip}"},
       {"exit_3_after_part", "cat > /dev/null\necho partial > \"$1\"\necho 'out of memory' >&2\nexit 3",
        "the text-to-speech program failed (exit status: 3): out of memory"},
       {"silent_exit_1", "cat > /dev/null\nexit 1", "the text-to-speech program failed (exit status: 1): "},
@@ -410,7 +414,9 @@ TEST_F(NarrateSpeak, ProgramFailures) {
     ASSERT_FALSE(r.ok()) << c.name;
     const std::string clip = (*settings_.cache / (clip_key_text(clip_key(*settings_.command, text)) + ".wav")).string();
     const bool read_error = std::string_view(c.name) == "not_a_wav" || std::string_view(c.name) == "low_rate";
-    EXPECT_EQ(r.message(), read_error ? clip + ": " + c.message : std::string(c.message)) << c.name;
+    std::string expected = c.message;
+    if (const std::size_t at = expected.find("{clip}"); at != std::string::npos) expected.replace(at, 6, clip);
+    EXPECT_EQ(r.message(), read_error ? clip + ": " + expected : expected) << c.name;
     // Only kept clips ("{16 digits}.wav"): no temporary stays behind.
     for (const std::string& name : cache_files()) EXPECT_EQ(name.size(), 20u) << c.name << ": " << name;
   }
