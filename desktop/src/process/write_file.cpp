@@ -133,11 +133,12 @@ std::optional<pid_t> writer_of(std::string_view name, std::string_view prefix) {
 // folder) carries an id that means nothing here.
 enum class LockState : std::uint8_t { Held, Free, Unknown };
 
+// A file system without locks (flock fails otherwise) holds none: there the
+// process id alone decides, as it must.
 LockState lock_state(const fs::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return LockState::Unknown;
-  LockState state = LockState::Free;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) state = errno == EWOULDBLOCK ? LockState::Held : LockState::Unknown;
+  const LockState state = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK ? LockState::Held : LockState::Free;
   ::close(fd);
   return state;
 }
