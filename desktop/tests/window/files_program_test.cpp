@@ -200,20 +200,6 @@ TEST(ProgramFiles, SigtermEndsAHeadlessRunWhole) {
   EXPECT_TRUE(program.output_ends(kEndGuard)) << "the run under xvfb-run outlived the program that started it";
 }
 
-// The processes whose command line names `text` (the display server names
-// its authority file, which lies in the run's TMPDIR).
-std::vector<std::string> processes_naming(const std::string& text) {
-  std::vector<std::string> found;
-  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::string line = testing::read_text(entry.path() / "cmdline");
-    std::replace(line.begin(), line.end(), '\0', ' ');
-    if (line.find(text) != std::string::npos) found.push_back(name + ": " + line);
-  }
-  return found;
-}
-
 // A closed terminal (SIGHUP to the group), Ctrl-C, SIGTERM or SIGQUIT ends a
 // headless run whole: when the program that was started has ended, its
 // display server has ended with it and nothing of either is left in TMPDIR.

@@ -293,6 +293,20 @@ class ProgramOnDisplay {
   Clock::time_point started_at_{};
 };
 
+// The processes whose command line names `text` (the display server names
+// its authority file, which lies in the run's TMPDIR).
+[[maybe_unused]] std::vector<std::string> processes_naming(const std::string& text) {
+  std::vector<std::string> found;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string line = testing::read_text(entry.path() / "cmdline");
+    std::replace(line.begin(), line.end(), '\0', ' ');
+    if (line.find(text) != std::string::npos) found.push_back(name + ": " + line);
+  }
+  return found;
+}
+
 // The program in control mode with its standard input and output on pipes:
 // each line sent waits for its reply line. `env` changes the environment
 // besides the data folder.
