@@ -36,6 +36,11 @@ constexpr std::size_t kScriptReadBytes = JsonReadOptions{}.max_bytes + 1;
 // reading stops there rather than holding an endless line in memory.
 constexpr std::size_t kMaxLineBytes = std::size_t{16} << 20;
 
+// A lesson that is ended (at its limit, or when the lesson fails before its
+// run is over) gets SIGTERM and this long to close its display and remove
+// its temporaries, then SIGKILL.
+constexpr std::chrono::milliseconds kLessonGrace{5000};
+
 constexpr std::string_view kLayoutKeys[] = {"size", "theme", "renderer", "scale"};
 
 const JsonValue& empty_object() {
@@ -258,10 +263,10 @@ StreamedLines stream_into_log(process::Child& child, process::FileReplacement& l
 }
 
 // A lesson that fails before its child is waited for takes the child with
-// it: a zero limit ends its process group and reaps it.
+// it: a zero limit ends its process group, SIGTERM first, and reaps it.
 void abandon(process::Child& child) {
   child.close_output();
-  (void)child.wait(std::chrono::milliseconds{0});
+  (void)child.wait(std::chrono::milliseconds{0}, kLessonGrace);
 }
 
 // The child's lines into the log, which replaces the earlier log once the
@@ -279,7 +284,7 @@ TextResult<StreamedLines> log_the_run(process::Child& child, process::FileReplac
   const Expected<Ok, process::WriteFailure> logged = log.commit();
   child.close_output();
   if (!logged.ok()) {
-    (void)child.wait(std::chrono::milliseconds{0});
+    (void)child.wait(std::chrono::milliseconds{0}, kLessonGrace);
     return error_text(process::write_error_text(log_path, logged.error()));
   }
   return streamed;
@@ -303,11 +308,11 @@ TextResult<double> judge_the_run(process::Child& child, const StreamedLines& str
   const std::string limit_message = fmt::format("lesson {}: {}; the log is {}", run.slug,
                                                 process::timeout_message("the script", run.limit), log_text);
   if (streamed.timed_out) {
-    (void)child.wait(std::chrono::milliseconds{0});
+    (void)child.wait(std::chrono::milliseconds{0}, kLessonGrace);
     return error_text(limit_message);
   }
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(run.deadline - process::Clock::now());
-  auto status = child.wait(std::max(left, std::chrono::milliseconds{0}));
+  auto status = child.wait(std::max(left, std::chrono::milliseconds{0}), kLessonGrace);
   const double run_seconds = std::chrono::duration<double>(process::Clock::now() - run.started).count();
   if (!status.ok()) {
     if (status.error().kind == process::RunError::Kind::TimedOut) return error_text(limit_message);

@@ -423,7 +423,29 @@ void Child::kill_all() {
   ::kill(own_group_ ? -pid_ : pid_, SIGKILL);
 }
 
-Expected<ExitStatus, RunError> Child::wait(std::chrono::milliseconds limit) {
+void Child::end_group_gracefully(std::chrono::milliseconds grace) {
+  // The leader is not reaped until the end, so its group's id stays its
+  // own: the stragglers of a leader that ended are still found by it.
+  if (grace.count() > 0 && own_group_ && ::kill(-pid_, SIGTERM) == 0) {
+    const Clock::time_point deadline = Clock::now() + grace;
+    for (;;) {
+      siginfo_t info{};
+      if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_)
+        break;
+      if (Clock::now() >= deadline) break;
+      if (pidfd_ >= 0) {
+        pollfd p{pidfd_, POLLIN, 0};
+        (void)::poll(&p, 1, poll_timeout(deadline));
+      } else {
+        (void)::poll(nullptr, 0, std::min(poll_timeout(deadline), 10));
+      }
+    }
+  }
+  kill_all();
+  (void)wait();
+}
+
+Expected<ExitStatus, RunError> Child::wait(std::chrono::milliseconds limit, std::chrono::milliseconds grace) {
   const Clock::time_point deadline = Clock::now() + limit;
   for (;;) {
     int status = 0;
@@ -438,8 +460,7 @@ Expected<ExitStatus, RunError> Child::wait(std::chrono::milliseconds limit) {
       return RunError{RunError::Kind::Wait, os_error_text(errno), {}};
     }
     if (Clock::now() >= deadline) {
-      kill_all();
-      (void)wait();
+      end_group_gracefully(grace);
       return RunError{RunError::Kind::TimedOut, {}, limit};
     }
     if (pidfd_ >= 0) {

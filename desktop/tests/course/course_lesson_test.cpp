@@ -459,6 +459,33 @@ bool ends_within(pid_t pid, std::chrono::milliseconds limit) {
 
 // A hung child is killed at its limit with all its group; so is the child
 // of a lesson that fails before its lines are read.
+// A lesson ended at its limit gets SIGTERM first, so that its run's own
+// clean-up (its display, its temporaries) runs before anything is killed.
+TEST_F(ChildRun, LessonAtItsLimitCleansUpFirst) {
+  const fs::path pid_file = d.root / "trapped.pid", cleaned = d.root / "cleaned";
+  const std::string body = "trap 'echo cleaned > " + shell_quote(cleaned.string()) +
+                           "; kill $sleeper; exit 0' TERM\necho '{\"ok\":true,\"step\":1}'\nsleep 60 &\nsleeper=$!\n"
+                           "echo $sleeper > " + shell_quote(pid_file.string()) + "\nwait\n";
+  tools.program = write_program(d.root / "trapped.sh", body);
+  // The trap is set before the id is written: a run whose id is there was
+  // ended with its trap in place. The limit grows on a busy machine.
+  std::optional<pid_t> sleeper;
+  for (const std::chrono::milliseconds limit : {std::chrono::milliseconds{400}, std::chrono::milliseconds{2'000},
+                                                std::chrono::milliseconds{8'000}, std::chrono::milliseconds{30'000}}) {
+    fs::remove(pid_file);
+    fs::remove(cleaned);
+    fs::remove_all(d.out / "t");
+    tools.limit = limit;
+    TextResult<JsonValue> result = run(R"({"id": "T", "steps": []})");
+    ASSERT_FALSE(result.ok());
+    sleeper = pid_in(pid_file);
+    if (sleeper) break;
+  }
+  ASSERT_TRUE(sleeper) << "the child never started, even with 30 s";
+  EXPECT_EQ(read_text(cleaned), "cleaned\n");
+  EXPECT_TRUE(ends_within(*sleeper, std::chrono::seconds{30}));
+}
+
 TEST_F(ChildRun, HungChildAndEarlyFailure) {
   const fs::path pid_file = d.root / "sleeper.pid";
   const std::string body = "echo '{\"ok\":true,\"step\":1}'\nsleep 60 &\necho $! > " +
