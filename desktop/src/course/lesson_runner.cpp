@@ -14,6 +14,7 @@
 #include "course/lesson_outputs.h"
 #include "course/names.h"
 #include "process/os_text.h"
+#include "process/program_run.h"
 #include "process/read_file.h"
 #include "process/run_program.h"
 #include "process/write_file.h"
@@ -34,6 +35,11 @@ constexpr std::size_t kScriptReadBytes = JsonReadOptions{}.max_bytes + 1;
 // A reply line is a small JSON object; one longer than this is no reply, and
 // reading stops there rather than holding an endless line in memory.
 constexpr std::size_t kMaxLineBytes = std::size_t{16} << 20;
+
+// A lesson that is ended (at its limit, or when the lesson fails before its
+// run is over) gets SIGTERM and this long to close its display and remove
+// its temporaries, then SIGKILL.
+constexpr std::chrono::milliseconds kLessonGrace{5000};
 
 constexpr std::string_view kLayoutKeys[] = {"size", "theme", "renderer", "scale"};
 
@@ -164,6 +170,169 @@ TextResult<PreparedLesson> prepare_lesson(const JsonValue& course, const JsonVal
   return prepared;
 }
 
+namespace {
+
+// The lesson's own folder, made when missing. Its files are written, and
+// earlier ones removed, in it: through a link they would land in (and be
+// removed from) another folder, perhaps another project's.
+TextResult<fs::path> lesson_folder(const fs::path& output_folder, const std::string& slug) {
+  const fs::path folder = output_folder / slug;
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) return error_text(fmt::format("could not make {}: {}", path_text(folder), process::os_error_text(ec.value())));
+  if (std::optional<std::string> unfit = process::folder_not_safe(folder))
+    return error_text(fmt::format("could not make {}: {}", path_text(folder), *unfit));
+  return folder;
+}
+
+TextResult<fs::path> write_lesson_script(const fs::path& folder, const std::string& slug, const JsonValue& script) {
+  const fs::path script_path = folder / (slug + ".script.json");
+  if (const Expected<Ok, process::WriteFailure> written =
+          process::write_whole_file(script_path, json_write(script, JsonLayout::Indented) + "\n");
+      !written.ok())
+    return error_text(process::write_error_text(script_path, written.error()));
+  return script_path;
+}
+
+// The lesson's run of the program, in a process group of its own, its
+// reply lines on a pipe.
+TextResult<process::Child> start_lesson_child(const fs::path& program, const fs::path& script_path,
+                                              const fs::path& recording, bool headless) {
+  process::SpawnOptions spawn;
+  spawn.argv = {program.string(), "--script", script_path.string(), "--out", recording.string()};
+  if (headless) spawn.argv.emplace_back("--headless");
+  spawn.input = process::SpawnOptions::Input::Null;
+  spawn.out = process::SpawnOptions::Output::Pipe;
+  spawn.err = process::SpawnOptions::Output::Inherit;
+  spawn.group = process::SpawnOptions::Group::Own;
+  auto spawned = process::Child::spawn(spawn);
+  if (!spawned.ok()) return error_text("could not run the lesson's script: " + spawned.error().system_text);
+  return std::move(spawned).value();
+}
+
+// What reading the child's lines found.
+struct StreamedLines {
+  LineWatch watch;
+  bool timed_out = false;
+  // A line the log could not take ends the reading: a log with a line
+  // missing or cut would pass for the run's whole record.
+  std::optional<process::WriteFailure> log_failure;
+};
+
+// Every reply line of the child into the log, "\n" after each, until the
+// output ends, the deadline passes, or a line is not UTF-8 or too long.
+StreamedLines stream_into_log(process::Child& child, process::FileReplacement& log,
+                              process::Clock::time_point deadline) {
+  StreamedLines streamed;
+  std::string pending;
+  std::size_t scanned = 0;  // no "\n" before this offset of `pending`
+  // false: reading stops here.
+  const auto take_line = [&](std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!is_well_formed_utf8(line)) return false;
+    std::string logged(line);
+    logged += '\n';
+    if (const Expected<Ok, process::WriteFailure> written = log.write(logged); !written.ok()) {
+      streamed.log_failure = written.error();
+      return false;
+    }
+    streamed.watch.take(line);
+    return true;
+  };
+  for (bool reading = true; reading;) {
+    const process::ReadOutcome outcome = child.read_output(pending, deadline);
+    if (outcome.kind == process::ReadOutcome::Kind::TimedOut) {
+      streamed.timed_out = true;
+      break;
+    }
+    if (outcome.kind == process::ReadOutcome::Kind::Error) break;
+    std::size_t start = 0;
+    for (std::size_t end; reading && (end = pending.find('\n', std::max(start, scanned))) != std::string::npos;
+         start = end + 1)
+      reading = take_line(std::string_view(pending).substr(start, end - start));
+    pending.erase(0, start);
+    scanned = pending.size();
+    if (!reading) break;
+    if (outcome.kind == process::ReadOutcome::Kind::End) {
+      if (!pending.empty()) (void)take_line(pending);
+      break;
+    }
+    if (pending.size() > kMaxLineBytes) break;
+  }
+  return streamed;
+}
+
+// A lesson that fails before its child is waited for takes the child with
+// it: a zero limit ends its process group, SIGTERM first, and reaps it.
+void abandon(process::Child& child) {
+  child.close_output();
+  (void)child.wait(std::chrono::milliseconds{0}, kLessonGrace);
+}
+
+// The child's lines into the log, which replaces the earlier log once the
+// output has ended. A log that cannot take them all fails the lesson: the
+// earlier log stays, and the child, which may still be writing, goes.
+TextResult<StreamedLines> log_the_run(process::Child& child, process::FileReplacement& log,
+                                      process::Clock::time_point deadline) {
+  StreamedLines streamed = stream_into_log(child, log, deadline);
+  if (streamed.log_failure) {
+    log.discard();
+    abandon(child);
+    return error_text(process::write_error_text(log.target(), *streamed.log_failure));
+  }
+  const fs::path log_path = log.target();
+  const Expected<Ok, process::WriteFailure> logged = log.commit();
+  child.close_output();
+  if (!logged.ok()) {
+    (void)child.wait(std::chrono::milliseconds{0}, kLessonGrace);
+    return error_text(process::write_error_text(log_path, logged.error()));
+  }
+  return streamed;
+}
+
+// What judging a lesson's run needs to know besides the child.
+struct JudgedRun {
+  const std::string& slug;
+  const fs::path& folder;
+  const fs::path& recording;
+  const fs::path& log_path;
+  process::Clock::time_point started;
+  process::Clock::time_point deadline;
+  std::chrono::milliseconds limit;
+};
+
+// Waits for the child within the lesson's limit and judges its run by its
+// status and its lines: the seconds it ran, or why the lesson failed.
+TextResult<double> judge_the_run(process::Child& child, const StreamedLines& streamed, const JudgedRun& run) {
+  const std::string log_text = path_text(run.log_path);
+  const std::string limit_message = fmt::format("lesson {}: {}; the log is {}", run.slug,
+                                                process::timeout_message("the script", run.limit), log_text);
+  if (streamed.timed_out) {
+    (void)child.wait(std::chrono::milliseconds{0}, kLessonGrace);
+    return error_text(limit_message);
+  }
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(run.deadline - process::Clock::now());
+  auto status = child.wait(std::max(left, std::chrono::milliseconds{0}), kLessonGrace);
+  const double run_seconds = std::chrono::duration<double>(process::Clock::now() - run.started).count();
+  if (!status.ok()) {
+    if (status.error().kind == process::RunError::Kind::TimedOut) return error_text(limit_message);
+    return error_text("the lesson's script: " + status.error().system_text);
+  }
+  const LineWatch& watch = streamed.watch;
+  // The child named the hidden folder it recorded into; the user knows the
+  // lesson's folder.
+  if (watch.failure)
+    return error_text(fmt::format(
+        "lesson {}: {}; the log is {}", run.slug,
+        process::with_user_name(*watch.failure, path_text(run.recording), path_text(run.folder)), log_text));
+  if (!status.value().success() || !watch.recording)
+    return error_text(fmt::format("lesson {}: the script did not finish ({}); the log is {}", run.slug,
+                                  process::describe(status.value()), log_text));
+  return run_seconds;
+}
+
+} // namespace
+
 TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesson, std::uint64_t position,
                                  std::uint64_t total, const fs::path& course_folder_given,
                                  const fs::path& output_folder_given, bool headless, const LessonTools& tools) {
@@ -171,16 +340,8 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
   const fs::path output_folder = absolute_folder(output_folder_given);
   PreparedLesson prepared = TRY(prepare_lesson(course, lesson, course_folder, output_folder));
   const std::string& slug = prepared.slug;
-
-  const fs::path folder = output_folder / slug;
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) return error_text(fmt::format("could not make {}: {}", path_text(folder), process::os_error_text(ec.value())));
-  const fs::path script_path = folder / (slug + ".script.json");
-  if (const Expected<Ok, process::WriteFailure> written =
-          process::write_whole_file(script_path, json_write(prepared.script, JsonLayout::Indented) + "\n");
-      !written.ok())
-    return error_text(process::write_error_text(script_path, written.error()));
+  const fs::path folder = TRY(lesson_folder(output_folder, slug));
+  const fs::path script_path = TRY(write_lesson_script(folder, slug, prepared.script));
 
   Expected<fs::path, std::string> program = lesson_program(tools);
   if (!program.ok()) return error_text("where is this program? " + program.error());
@@ -205,102 +366,19 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
     return error_text(std::move(message));
   };
 
-  process::SpawnOptions spawn;
-  spawn.argv = {program.value().string(), "--script", script_path.string(), "--out", recording.path().string()};
-  if (headless) spawn.argv.emplace_back("--headless");
-  spawn.input = process::SpawnOptions::Input::Null;
-  spawn.out = process::SpawnOptions::Output::Pipe;
-  spawn.err = process::SpawnOptions::Output::Inherit;
-  spawn.group = process::SpawnOptions::Group::Own;
   const process::Clock::time_point started = process::Clock::now();
   const process::Clock::time_point deadline = started + tools.limit;
-  auto spawned = process::Child::spawn(spawn);
-  if (!spawned.ok()) return error_text("could not run the lesson's script: " + spawned.error().system_text);
-  process::Child& child = spawned.value();
-  // A lesson that fails before its child is waited for takes the child with
-  // it: a zero limit kills its process group and reaps it.
-  const auto abandon = [&child] {
-    child.close_output();
-    (void)child.wait(std::chrono::milliseconds{0});
-  };
-
+  process::Child child = TRY(start_lesson_child(program.value(), script_path, recording.path(), headless));
   if (!child.output_open()) {
-    abandon();
+    abandon(child);
     return error_text("no output");
   }
 
-  LineWatch watch;
-  bool timed_out = false;
-  // A line the log could not take ends the lesson: a log with a line
-  // missing or cut would pass for the run's whole record.
-  std::optional<process::WriteFailure> log_failure;
-  std::string pending;
-  std::size_t scanned = 0;  // no "\n" before this offset of `pending`
-  // false: reading stops here (a line that is not UTF-8 or too long).
-  const auto take_line = [&](std::string_view line) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!is_well_formed_utf8(line)) return false;
-    std::string logged(line);
-    logged += '\n';
-    if (const Expected<Ok, process::WriteFailure> written = log.value().write(logged); !written.ok()) {
-      log_failure = written.error();
-      return false;
-    }
-    watch.take(line);
-    return true;
-  };
-  for (bool reading = true; reading;) {
-    const process::ReadOutcome outcome = child.read_output(pending, deadline);
-    if (outcome.kind == process::ReadOutcome::Kind::TimedOut) {
-      timed_out = true;
-      break;
-    }
-    if (outcome.kind == process::ReadOutcome::Kind::Error) break;
-    std::size_t start = 0;
-    for (std::size_t end; reading && (end = pending.find('\n', std::max(start, scanned))) != std::string::npos;
-         start = end + 1)
-      reading = take_line(std::string_view(pending).substr(start, end - start));
-    pending.erase(0, start);
-    scanned = pending.size();
-    if (!reading) break;
-    if (outcome.kind == process::ReadOutcome::Kind::End) {
-      if (!pending.empty()) (void)take_line(pending);
-      break;
-    }
-    if (pending.size() > kMaxLineBytes) break;
-  }
-  if (log_failure) {
-    // The earlier log stays; the child, which may still be writing, goes.
-    log.value().discard();
-    abandon();
-    return error_text(process::write_error_text(log_path, *log_failure));
-  }
-  const Expected<Ok, process::WriteFailure> logged = log.value().commit();
-  child.close_output();
-  if (!logged.ok()) {
-    (void)child.wait(std::chrono::milliseconds{0});
-    return error_text(process::write_error_text(log_path, logged.error()));
-  }
+  StreamedLines streamed = TRY(log_the_run(child, log.value(), deadline));
 
-  const std::string log_text = path_text(log_path);
-  const std::string limit_message =
-      fmt::format("lesson {}: {}; the log is {}", slug, process::timeout_message("the script", tools.limit), log_text);
-  if (timed_out) {
-    (void)child.wait(std::chrono::milliseconds{0});
-    return failed(limit_message);
-  }
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - process::Clock::now());
-  auto status = child.wait(std::max(left, std::chrono::milliseconds{0}));
-  const double run_seconds = std::chrono::duration<double>(process::Clock::now() - started).count();
-  if (!status.ok()) {
-    if (status.error().kind == process::RunError::Kind::TimedOut) return failed(limit_message);
-    return failed("the lesson's script: " + status.error().system_text);
-  }
-  if (watch.failure) return failed(fmt::format("lesson {}: {}; the log is {}", slug, *watch.failure, log_text));
-  if (!status.value().success() || !watch.recording)
-    return failed(fmt::format("lesson {}: the script did not finish ({}); the log is {}", slug,
-                              process::describe(status.value()), log_text));
-
+  const TextResult<double> run_seconds = judge_the_run(child, streamed, JudgedRun{slug, folder, recording.path(), log_path,
+                                                                                  started, deadline, tools.limit});
+  if (!run_seconds.ok()) return failed(run_seconds.message());
   RecordedLesson recorded;
   recorded.course = &course;
   recorded.lesson = &lesson;
@@ -309,8 +387,8 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
   recorded.slug = slug;
   recorded.folder = folder;
   recorded.recorded = recording.path();
-  recorded.reply = std::move(*watch.recording);
-  recorded.run_seconds = run_seconds;
+  recorded.reply = std::move(*streamed.watch.recording);
+  recorded.run_seconds = run_seconds.value();
   TextResult<JsonValue> finished =
       finish_lesson(recorded, tools.find_ffmpeg ? tools.find_ffmpeg() : record::ffmpeg_available());
   if (!finished.ok()) return failed(finished.message());

@@ -72,7 +72,14 @@ TextResult<Picture> grab_frame(const std::string& ffmpeg, const fs::path& video,
   TextResult<Ok> grabbed = run_ffmpeg_course(ffmpeg, frame_grab_arguments(seconds, video, scale, frame));
   std::error_code ignored;
   if (!grabbed.ok()) {
+    // ffmpeg's own words on a full disk name no file: the frame's folder,
+    // a private one in the temporary folder, is no name the user knows.
+    const bool full = process::file_system_full(frame);
     fs::remove(frame, ignored);
+    if (full)
+      return error_text(fmt::format("could not grab the frame at {:.3f} s of {}: the temporary folder {} is full: {}",
+                                    seconds, path_text(video), path_text(frame.parent_path().parent_path()),
+                                    process::os_error_text(ENOSPC)));
     return std::move(grabbed).error();
   }
   TextResult<Picture> picture =

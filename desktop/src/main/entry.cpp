@@ -50,9 +50,11 @@ std::string usage_text() {
          " --selftest | --version\n";
 }
 
-int run_main(const std::vector<std::string>& args) {
-  // The version comes first (also over --help): it needs no display, no
-  // window and no crash reports.
+namespace {
+
+// The version comes first (also over --help): it needs no display, no
+// window and no crash reports. Nothing when the run goes on.
+std::optional<int> answer_without_window(const std::vector<std::string>& args) {
   if (has_flag(args, "-V") || has_flag(args, "--version")) {
     std::printf("%s\n", version_line().c_str());
     return 0;
@@ -61,6 +63,10 @@ int run_main(const std::vector<std::string>& args) {
     std::fputs(usage_text().c_str(), stdout);
     return 0;
   }
+  return std::nullopt;
+}
+
+void prepare_the_process() {
   // Checks of what figures show run without the figures' wall-clock window,
   // so that a busy machine cannot change which figures are drawn.
   if (const char* clock = std::getenv("ZUMIRA_FIGURE_CLOCK"); clock != nullptr && std::string_view(clock) == "off")
@@ -69,30 +75,19 @@ int run_main(const std::vector<std::string>& args) {
   // What a run makes half (temporaries) and the outside programs it starts
   // end with it, a course's lessons included.
   process::end_it_all_with_the_program();
-  // Before the crash-report hook: the self-test reports through its own text.
-  if (has_flag(args, "--selftest")) return run_selftest();
-  // A course too: it opens no window in this process (each lesson is a child
-  // run of the program), so it never re-runs under xvfb-run itself.
-  if (const std::optional<std::string> course_path = option_value(args, "--course")) {
-    std::vector<std::string> only;
-    for (std::size_t i = 0; i + 1 < args.size(); ++i)
-      if (args[i] == "--only") only.push_back(args[i + 1]);
-    return course::run_course(*course_path, option_value(args, "--out").value_or("course"), has_flag(args, "--headless"),
-                              only);
-  }
+}
 
-  // A headless automated run without a display starts over under xvfb-run.
-  const std::optional<std::string> script = option_value(args, "--script");
-  const bool automated = script || has_flag(args, "--control") || option_value(args, "--screenshot") ||
-                         option_value(args, "--do");
-  if (automated && has_flag(args, "--headless")) reexec_under_xvfb(args);
-  // The re-run ends with the program that started it.
-  end_with_launcher();
+// A course opens no window in this process (each lesson is a child run of
+// the program), so it never re-runs under xvfb-run itself.
+int run_course_from(const std::vector<std::string>& args, const std::string& course_path) {
+  std::vector<std::string> only;
+  for (std::size_t i = 0; i + 1 < args.size(); ++i)
+    if (args[i] == "--only") only.push_back(args[i + 1]);
+  return course::run_course(course_path, option_value(args, "--out").value_or("course"), has_flag(args, "--headless"),
+                            only);
+}
 
-  // Everything before this point runs without crash reports.
-  install_panic_hook();
-  install_fatal_signal_reports();
-
+LaunchOptions launch_options_from(const std::vector<std::string>& args) {
   LaunchOptions options;
   if (auto size = option_value(args, "--size")) options.size = parse_size(*size);
   options.theme = option_value(args, "--theme");
@@ -101,38 +96,46 @@ int run_main(const std::vector<std::string>& args) {
   options.open = option_value(args, "--open");
   options.ask = option_value(args, "--ask");
   if (auto enlarge = option_value(args, "--enlarge")) options.enlarge = parse_enlarge(*enlarge);
+  return options;
+}
 
-  // The automation, the first that applies: a script, control mode, a
-  // command sentence, a screenshot.
+// Read whole before the window opens: a fault (a missing file, a folder)
+// stops the run with status 2 before any step has happened. The reader
+// refuses texts beyond its size bound, so one byte more than that is enough
+// to read (and /dev/zero ends).
+Expected<automation::Plan, int> script_plan(const std::vector<std::string>& args, const std::string& script) {
+  const Expected<std::string, int> text = process::read_file_prefix(script, JsonReadOptions{}.max_bytes + 1);
+  if (!text.ok()) {
+    std::fprintf(stderr, "could not read the script %s: %s\n", script.c_str(), std::strerror(text.error()));
+    return 2;
+  }
+  TextResult<automation::Plan> plan = automation::parse_script(text.value());
+  if (!plan.ok()) {
+    std::fprintf(stderr, "%s: %s\n", script.c_str(), plan.message().c_str());
+    return 2;
+  }
+  // Relative paths of the narration are the script's own, its clips go
+  // with the run's outputs.
+  TextResult<narrate::NarrationSettings> narration =
+      narrate::read_narration_settings(plan.value().narration, std::filesystem::path(script).parent_path());
+  if (!narration.ok()) {
+    std::fprintf(stderr, "%s: narration: %s\n", script.c_str(), narration.message().c_str());
+    return 2;
+  }
+  narrate::default_cache(narration.value(), option_value(args, "--out").value_or("."));
+  plan.value().narration_settings = std::move(narration).value();
+  automation::merge_command_line(plan.value(), args);
+  return std::move(plan).value();
+}
+
+// The automation, the first that applies: a script, control mode, a
+// command sentence, a screenshot; none for the window alone. A script that
+// cannot be read gives the run's status.
+Expected<std::shared_ptr<automation::AutomationSetup>, int> automation_from(const std::vector<std::string>& args) {
   auto setup = std::make_shared<automation::AutomationSetup>();
   setup->out_folder = option_value(args, "--out").value_or(".");
-  if (script) {
-    // Read whole before the window opens: a fault (a missing file, a folder)
-    // stops the run before any step has happened. The reader refuses texts
-    // beyond its size bound, so one byte more than that is enough to read
-    // (and /dev/zero ends).
-    const Expected<std::string, int> text = process::read_file_prefix(*script, JsonReadOptions{}.max_bytes + 1);
-    if (!text.ok()) {
-      std::fprintf(stderr, "could not read the script %s: %s\n", script->c_str(), std::strerror(text.error()));
-      return 2;
-    }
-    TextResult<automation::Plan> plan = automation::parse_script(text.value());
-    if (!plan.ok()) {
-      std::fprintf(stderr, "%s: %s\n", script->c_str(), plan.message().c_str());
-      return 2;
-    }
-    // Relative paths of the narration are the script's own, its clips go
-    // with the run's outputs.
-    TextResult<narrate::NarrationSettings> narration = narrate::read_narration_settings(
-        plan.value().narration, std::filesystem::path(*script).parent_path());
-    if (!narration.ok()) {
-      std::fprintf(stderr, "%s: narration: %s\n", script->c_str(), narration.message().c_str());
-      return 2;
-    }
-    narrate::default_cache(narration.value(), option_value(args, "--out").value_or("."));
-    plan.value().narration_settings = std::move(narration).value();
-    automation::merge_command_line(plan.value(), args);
-    setup->plan = std::move(plan).value();
+  if (const std::optional<std::string> script = option_value(args, "--script")) {
+    setup->plan = TRY(script_plan(args, *script));
   } else if (has_flag(args, "--control")) {
     // Control mode has no plan.
   } else if (const std::optional<std::string> sentence = option_value(args, "--do")) {
@@ -141,21 +144,49 @@ int run_main(const std::vector<std::string>& args) {
     setup->plan = automation::screenshot_plan(*file);
     setup->out_folder = std::string(".");
   } else {
-    setup.reset();
+    return std::shared_ptr<automation::AutomationSetup>();
   }
-  if (setup && setup->plan) {
-    automation::Plan& plan = *setup->plan;
-    if (!plan.narration_settings) {
-      plan.narration_settings.emplace();
-      narrate::default_cache(*plan.narration_settings, setup->out_folder);
-    }
-    // The script's settings, the command line's already over them.
-    if (plan.size) options.size = plan.size;
-    if (plan.theme) options.theme = plan.theme;
-    if (plan.scale) options.scale = plan.scale;
-    if (plan.renderer) options.renderer = plan.renderer;
+  if (setup->plan && !setup->plan->narration_settings) {
+    setup->plan->narration_settings.emplace();
+    narrate::default_cache(*setup->plan->narration_settings, setup->out_folder);
   }
-  options.automation = std::move(setup);
+  return setup;
+}
+
+// The script's settings, the command line's already over them.
+void take_plan_settings(LaunchOptions& options, const automation::Plan& plan) {
+  if (plan.size) options.size = plan.size;
+  if (plan.theme) options.theme = plan.theme;
+  if (plan.scale) options.scale = plan.scale;
+  if (plan.renderer) options.renderer = plan.renderer;
+}
+
+} // namespace
+
+int run_main(const std::vector<std::string>& args) {
+  if (const std::optional<int> answered = answer_without_window(args)) return *answered;
+  prepare_the_process();
+  // Before the crash-report hook: the self-test reports through its own text.
+  if (has_flag(args, "--selftest")) return run_selftest();
+  if (const std::optional<std::string> course_path = option_value(args, "--course"))
+    return run_course_from(args, *course_path);
+
+  // A headless automated run without a display starts over under xvfb-run.
+  const bool automated = option_value(args, "--script") || has_flag(args, "--control") ||
+                         option_value(args, "--screenshot") || option_value(args, "--do");
+  if (automated && has_flag(args, "--headless")) reexec_under_xvfb(args);
+  // The re-run ends with the program that started it.
+  end_with_launcher();
+
+  // Everything before this point runs without crash reports.
+  install_panic_hook();
+  install_fatal_signal_reports();
+
+  LaunchOptions options = launch_options_from(args);
+  Expected<std::shared_ptr<automation::AutomationSetup>, int> setup = automation_from(args);
+  if (!setup.ok()) return setup.error();
+  if (setup.value() && setup.value()->plan) take_plan_settings(options, *setup.value()->plan);
+  options.automation = std::move(setup).value();
 
   if (const TextResult<Ok> launched = launch_with_renderer(options, create_window_app); !launched.ok()) {
     log_line(fmt::format("the window could not open: {}", launched.message()));

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,11 @@
 #include <filesystem>
 #include <string_view>
 #include <thread>
+
+#include "process/os_text.h"
+#include "process/program_end.h"
+#include "process/read_file.h"
+#include "process/write_file.h"
 
 extern char** environ;
 
@@ -42,13 +48,103 @@ std::string own_program_path() {
 
 } // namespace
 
-void reexec_under_xvfb(const std::vector<std::string>& args) {
-  // Any display, even an empty variable, means the window can open here.
-  if (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr) return;
+namespace {
+
+// The signal that asked the launcher to end (0: none yet), and the write end
+// of the lifeline, closed by the handler so that the re-run ends at once.
+volatile sig_atomic_t g_ending_signal = 0;
+volatile sig_atomic_t g_lifeline_end = -1;
+
+void on_ending_signal(int signal) {
+  if (g_ending_signal == 0) g_ending_signal = signal;
+  const int saved = errno;
+  if (const int fd = g_lifeline_end; fd >= 0) {
+    g_lifeline_end = -1;
+    ::close(fd);
+  }
+  errno = saved;
+}
+
+// The launcher outlives its display: a signal is noted, the re-run told to
+// end, and the launcher goes on to the clean-up before it takes the
+// signal's default action.
+void hold_ending_signals() {
+  struct sigaction action {};
+  action.sa_handler = on_ending_signal;
+  ::sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    struct sigaction old {};
+    if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
+// The processes whose parent is this one: with the launcher the subreaper
+// of what it starts, the display server whose xvfb-run has gone is among
+// them.
+std::vector<pid_t> own_children() {
+  std::vector<pid_t> children;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const Expected<std::string, int> stat = process::read_file_prefix(entry.path() / "stat", 4096);
+    if (!stat.ok()) continue;
+    // "pid (comm) state ppid ...": the command may hold any byte but the
+    // last ')' ends it.
+    const std::size_t close = stat.value().rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    long parent = 0;
+    if (std::sscanf(stat.value().c_str() + close + 1, " %c %ld", &state, &parent) != 2) continue;
+    if (parent == ::getpid()) children.push_back(static_cast<pid_t>(std::stol(name)));
+  }
+  return children;
+}
+
+// Ends what xvfb-run left (the display server when a signal ended xvfb-run
+// before its own clean-up, a re-run that outlived it) and waits until it is
+// gone: SIGTERM, so the server removes its lock and socket, then after a
+// grace SIGKILL. The grace is a bound, not a pace: the wait ends as soon as
+// nothing is left.
+void end_leftovers() {
+  constexpr int kGraceSteps = 500;  // 10 ms each
+  for (const pid_t child : own_children()) ::kill(child, SIGTERM);
+  for (int step = 0;; ++step) {
+    int status = 0;
+    pid_t reaped = 0;
+    while ((reaped = ::waitpid(-1, &status, WNOHANG)) > 0) {
+    }
+    if (reaped < 0 && errno == ECHILD) return;
+    if (step == kGraceSteps) {
+      for (const pid_t child : own_children()) ::kill(child, SIGKILL);
+      while (::waitpid(-1, &status, 0) > 0 || errno == EINTR) {
+      }
+      return;
+    }
+    struct timespec pause {0, 10'000'000};
+    (void)::nanosleep(&pause, nullptr);
+  }
+}
+
+// Runs xvfb-run and everything after it; the exit status for the program.
+// The display's authority file is kept in a private work folder of this
+// run (xvfb-run would make a folder of its own in TMPDIR, which a signal
+// to it leaves behind).
+int run_under_xvfb(const std::vector<std::string>& args) {
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::filesystem::path temporary = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+  Expected<process::WorkFolder, int> work = process::WorkFolder::make(temporary, "zumira-display");
+  if (!work.ok()) {
+    std::fprintf(stderr, "--headless: could not make a folder in %s: %s\n", process::path_text(temporary).c_str(),
+                 process::os_error_text(work.error()).c_str());
+    return 2;
+  }
+  const std::filesystem::path authority = work.value().path() / "Xauthority";
 
   // An argument vector, never a shell line: arguments reach the child as typed.
-  std::vector<std::string> child_args{"xvfb-run", "-a", "-s", "-screen 0 3840x2160x24 -nolisten tcp",
-                                      own_program_path()};
+  std::vector<std::string> child_args{"xvfb-run", "-a", "-f", authority.string(), "-s",
+                                      "-screen 0 3840x2160x24 -nolisten tcp", own_program_path()};
   for (auto& a : args_without_headless(args)) child_args.push_back(std::move(a));
   std::vector<char*> argv;
   for (auto& a : child_args) argv.push_back(a.data());
@@ -67,6 +163,11 @@ void reexec_under_xvfb(const std::vector<std::string>& args) {
   for (auto& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);
 
+  // What xvfb-run leaves when a signal ends it becomes this process's
+  // child, to be ended and waited for.
+  (void)::prctl(PR_SET_CHILD_SUBREAPER, 1);
+  g_lifeline_end = lifeline[1];
+  hold_ending_signals();
   std::fflush(nullptr);
   pid_t pid = 0;
   const int rc = ::posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), envp.data());
@@ -74,14 +175,32 @@ void reexec_under_xvfb(const std::vector<std::string>& args) {
   if (rc != 0) {
     std::fprintf(stderr, "--headless needs xvfb-run (package xvfb) when there is no display: %s\n",
                  std::strerror(rc));
-    std::exit(2);
+    return 2;
   }
   // The child's exit status becomes this program's.
   int status = 0;
+  bool waited = true;
   while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) std::exit(1);
+    if (errno != EINTR) {
+      waited = false;
+      break;
+    }
   }
-  std::exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+  end_leftovers();
+  if (!waited) return 1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+} // namespace
+
+void reexec_under_xvfb(const std::vector<std::string>& args) {
+  // Any display, even an empty variable, means the window can open here.
+  if (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr) return;
+  const int status = run_under_xvfb(args);
+  // A signal that asked this process to end still ends it, now that nothing
+  // it started is left.
+  if (const int signal = g_ending_signal; signal != 0) process::raise_with_default_action(signal);
+  std::exit(status);
 }
 
 void end_with_launcher() {

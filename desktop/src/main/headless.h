@@ -13,7 +13,11 @@ std::vector<std::string> args_without_headless(const std::vector<std::string>& a
 // Returns when DISPLAY or WAYLAND_DISPLAY is set (even empty). Otherwise runs
 // the program again under xvfb-run without "--headless" and ends the process
 // with the child's status: 1 when a signal ended it, 2 when xvfb-run cannot
-// be started.
+// be started. Nothing it starts outlives it: the display's authority file
+// is in a private folder of its own in TMPDIR, removed at the end; SIGHUP,
+// SIGINT, SIGTERM and SIGQUIT (to it or to its whole group) end the re-run,
+// and the display server is ended and waited for before this process ends,
+// with that signal.
 void reexec_under_xvfb(const std::vector<std::string>& args);
 
 // In the run started by reexec_under_xvfb: ends this process as SIGTERM

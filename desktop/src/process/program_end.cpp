@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -20,6 +22,9 @@ namespace {
 constexpr int kTemporarySlots = 64;
 constexpr int kGroupSlots = 32;
 constexpr std::size_t kPathBytes = 4096;
+// How long a child's group has to end after SIGTERM before SIGKILL: 10 ms
+// steps, 5 s in all, room for a lesson's run to close its display.
+constexpr int kGroupGraceSteps = 500;
 
 enum SlotState : int { kFree = 0, kFilling = 1, kHeld = 2 };
 
@@ -67,9 +72,29 @@ void remove_flat_folder(const char* path) {
 
 void on_terminating_signal(int signal) {
   const int saved = errno;
-  if (::getpid() == g_owner.load()) end_what_the_program_started();
+  end_what_this_process_started();
   errno = saved;
   raise_with_default_action(signal);
+}
+
+// The signals whose default action ends the process without a core dump:
+// each leaves what the program made half behind unless it is caught.
+constexpr int kTerminatingSignals[] = {SIGTERM, SIGINT,    SIGHUP,  SIGQUIT, SIGUSR1,
+                                       SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+
+// The leader answers for its group's clean-up (a lesson's run for its
+// display): once it has ended, what is left of the group is a straggler.
+// Reaped here, so that a zombie is not taken for a live leader; the waiter
+// elsewhere then finds it gone, which it takes as the end it waited for.
+bool leader_has_ended(pid_t leader) {
+  int status = 0;
+  const pid_t reaped = ::waitpid(leader, &status, WNOHANG);
+  return reaped == leader || (reaped < 0 && errno == ECHILD);
+}
+
+void pause_briefly() {
+  struct timespec step {0, 10'000'000};
+  (void)::nanosleep(&step, nullptr);
 }
 
 } // namespace
@@ -115,10 +140,22 @@ void forget_group(pid_t leader) {
 }
 
 void end_what_the_program_started() {
+  // SIGTERM first, so that a child's own clean-up runs (a lesson's display
+  // and its folders); once its leader has ended, or the grace is over, what
+  // is left of the group is killed.
+  pid_t leaders[kGroupSlots] = {};
+  int count = 0;
   for (std::atomic<pid_t>& slot : g_groups) {
     const pid_t leader = slot.exchange(0);
-    if (leader > 0) ::kill(-leader, SIGKILL);
+    if (leader > 0 && ::kill(-leader, SIGTERM) == 0) leaders[count++] = leader;
   }
+  for (int waited = 0; count > 0 && waited < kGroupGraceSteps; ++waited) {
+    bool all_gone = true;
+    for (int i = 0; i < count; ++i) all_gone = all_gone && leader_has_ended(leaders[i]);
+    if (all_gone) break;
+    pause_briefly();
+  }
+  for (int i = 0; i < count; ++i) (void)::kill(-leaders[i], SIGKILL);
   for (TemporarySlot& slot : g_temporaries) {
     int expected = kHeld;
     if (!slot.state.compare_exchange_strong(expected, kFilling)) continue;
@@ -128,14 +165,22 @@ void end_what_the_program_started() {
   }
 }
 
+void end_what_this_process_started() {
+  if (::getpid() == g_owner.load()) end_what_the_program_started();
+}
+
 void end_it_all_with_the_program() {
   static std::once_flag installed;
   std::call_once(installed, [] {
     g_owner.store(::getpid());
+    // A write past the file-size limit fails with EFBIG, reported as any
+    // failed write and its temporary removed, instead of ending the program
+    // without a word.
+    ::signal(SIGXFSZ, SIG_IGN);
     struct sigaction action {};
     action.sa_handler = on_terminating_signal;
     ::sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    for (const int signal : kTerminatingSignals) {
       struct sigaction old {};
       // A signal the starter had ignored stays ignored.
       if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;

@@ -4,8 +4,12 @@
 // folder being filled, a clip being spoken) and the children it starts in
 // process groups of their own (ffmpeg, the text-to-speech program, a
 // lesson's run) do not outlive it: they are ended when it ends, by its own
-// exit or by SIGTERM, SIGINT, SIGHUP or SIGQUIT. Only SIGKILL leaves them;
-// a temporary left so is removed at the next write to the same name.
+// exit, by SIGTERM, SIGINT, SIGHUP or SIGQUIT, by any other signal whose
+// default action ends a process (SIGUSR1, SIGALRM, ...) and, through the
+// crash reports' handler, by a fatal one. Only SIGKILL leaves them; a
+// temporary left so is removed at the next write to the same name. A
+// child's group gets SIGTERM first and a short time for its own clean-up,
+// then SIGKILL.
 //
 // The lists are fixed tables read by a signal handler: registering never
 // allocates there, and a table that is full only leaves the extra entries
@@ -32,6 +36,9 @@ void forget_group(pid_t leader);
 // Ends every remembered group and removes every remembered temporary (a
 // folder with the files directly in it). Safe in a signal handler.
 void end_what_the_program_started();
+// The same, only in the process that installed the handlers (a child
+// between its fork and its exec shares the tables, not their contents).
+void end_what_this_process_started();
 
 // Puts back the signal's default action and raises it again, so the process
 // ends with the status it would have had without a handler of ours. Safe in
@@ -40,7 +47,8 @@ void raise_with_default_action(int signal);
 
 // Installs the handlers of the terminating signals once: each ends what the
 // program started, then takes the signal's default action, so the program
-// still ends at once.
+// still ends at once. SIGXFSZ is ignored: a write past the file-size limit
+// then fails (EFBIG) and is reported like any failed write.
 void end_it_all_with_the_program();
 
 } // namespace zu::desktop::process

@@ -423,7 +423,29 @@ void Child::kill_all() {
   ::kill(own_group_ ? -pid_ : pid_, SIGKILL);
 }
 
-Expected<ExitStatus, RunError> Child::wait(std::chrono::milliseconds limit) {
+void Child::end_group_gracefully(std::chrono::milliseconds grace) {
+  // The leader is not reaped until the end, so its group's id stays its
+  // own: the stragglers of a leader that ended are still found by it.
+  if (grace.count() > 0 && own_group_ && ::kill(-pid_, SIGTERM) == 0) {
+    const Clock::time_point deadline = Clock::now() + grace;
+    for (;;) {
+      siginfo_t info{};
+      if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_)
+        break;
+      if (Clock::now() >= deadline) break;
+      if (pidfd_ >= 0) {
+        pollfd p{pidfd_, POLLIN, 0};
+        (void)::poll(&p, 1, poll_timeout(deadline));
+      } else {
+        (void)::poll(nullptr, 0, std::min(poll_timeout(deadline), 10));
+      }
+    }
+  }
+  kill_all();
+  (void)wait();
+}
+
+Expected<ExitStatus, RunError> Child::wait(std::chrono::milliseconds limit, std::chrono::milliseconds grace) {
   const Clock::time_point deadline = Clock::now() + limit;
   for (;;) {
     int status = 0;
@@ -438,8 +460,7 @@ Expected<ExitStatus, RunError> Child::wait(std::chrono::milliseconds limit) {
       return RunError{RunError::Kind::Wait, os_error_text(errno), {}};
     }
     if (Clock::now() >= deadline) {
-      kill_all();
-      (void)wait();
+      end_group_gracefully(grace);
       return RunError{RunError::Kind::TimedOut, {}, limit};
     }
     if (pidfd_ >= 0) {
@@ -468,7 +489,11 @@ Expected<ExitStatus, RunError> Child::wait() {
 
 // [SECTION] The whole run
 
-RunResult run_program(const RunOptions& options) {
+namespace {
+
+// A run's child leads a group of its own, so that a time limit ends
+// everything it started.
+SpawnOptions spawn_options_for(const RunOptions& options) {
   SpawnOptions spawn;
   spawn.argv = options.argv;
   spawn.input = options.input ? SpawnOptions::Input::Pipe : SpawnOptions::Input::Null;
@@ -483,67 +508,66 @@ RunResult run_program(const RunOptions& options) {
   spawn.out = output(options.out);
   spawn.err = output(options.err);
   spawn.group = SpawnOptions::Group::Own;
-  const Clock::time_point deadline = Clock::now() + options.limit;
-  Expected<Child, RunError> started = Child::start(spawn);
-  if (!started.ok()) return std::move(started).error();
-  Child& child = started.value();
+  return spawn;
+}
 
-  RunOutput result;
-  Capture out{{}, false, options.capture_bytes};
-  Capture err{{}, false, options.capture_bytes};
-  std::string_view input = options.input ? std::string_view(*options.input) : std::string_view();
-  if (child.in_ >= 0) {
-    // Non-blocking, so that a child busy writing never holds up the draining.
+} // namespace
+
+// The steps of run_program that reach into the child's pipes.
+struct RunPipes {
+  // Non-blocking, so that a child busy writing never holds up the draining;
+  // closed at once when there is nothing to write.
+  static void prepare_input(Child& child, std::string_view input) {
+    if (child.in_ < 0) return;
     ::fcntl(child.in_, F_SETFL, ::fcntl(child.in_, F_GETFL) | O_NONBLOCK);
     if (input.empty()) child.close_input();
   }
 
-  bool timed_out = false;
-  while (child.in_ >= 0 || child.out_ >= 0 || child.err_ >= 0) {
-    if (Clock::now() >= deadline) {
-      timed_out = true;
-      break;
-    }
-    pollfd fds[3];
-    nfds_t count = 0;
-    int* owners[3];
-    const auto watch = [&](int& fd, short events) {
-      if (fd < 0) return;
-      fds[count] = pollfd{fd, events, 0};
-      owners[count++] = &fd;
-    };
-    watch(child.in_, POLLOUT);
-    watch(child.out_, POLLIN);
-    watch(child.err_, POLLIN);
-    const int ready = ::poll(fds, count, poll_timeout(deadline));
-    if (ready < 0 && errno != EINTR) {
+  // Writes the input and drains both outputs at once until every pipe has
+  // closed; false when the deadline came first.
+  static bool exchange(Child& child, std::string_view input, Capture& out, Capture& err, Clock::time_point deadline,
+                       std::optional<std::string>& input_error) {
+    while (child.in_ >= 0 || child.out_ >= 0 || child.err_ >= 0) {
+      if (Clock::now() >= deadline) return false;
+      pollfd fds[3];
+      nfds_t count = 0;
+      int* owners[3];
+      const auto watch = [&](int& fd, short events) {
+        if (fd < 0) return;
+        fds[count] = pollfd{fd, events, 0};
+        owners[count++] = &fd;
+      };
+      watch(child.in_, POLLOUT);
+      watch(child.out_, POLLIN);
+      watch(child.err_, POLLIN);
+      const int ready = ::poll(fds, count, poll_timeout(deadline));
       // Cannot happen with valid descriptors; stop rather than spin.
-      timed_out = true;
-      break;
-    }
-    for (nfds_t i = 0; ready > 0 && i < count; ++i) {
-      if (fds[i].revents == 0) continue;
-      int& fd = *owners[i];
-      if (&fd == &child.in_) {
-        const ssize_t n = write_without_sigpipe(fd, input.data(), std::min(input.size(), kChunk));
-        if (n > 0) input.remove_prefix(static_cast<std::size_t>(n));
-        if (n < 0 && errno != EAGAIN && errno != EINTR) {
-          result.input_error = os_error_text(errno);
-          close_fd(fd);
-        } else if (input.empty()) {
+      if (ready < 0 && errno != EINTR) return false;
+      for (nfds_t i = 0; ready > 0 && i < count; ++i) {
+        if (fds[i].revents == 0) continue;
+        int& fd = *owners[i];
+        if (&fd == &child.in_) {
+          const ssize_t n = write_without_sigpipe(fd, input.data(), std::min(input.size(), kChunk));
+          if (n > 0) input.remove_prefix(static_cast<std::size_t>(n));
+          if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            input_error = os_error_text(errno);
+            close_fd(fd);
+          } else if (input.empty()) {
+            close_fd(fd);
+          }
+        } else if (!drain_once(fd, &fd == &child.out_ ? &out : &err)) {
           close_fd(fd);
         }
-      } else if (!drain_once(fd, &fd == &child.out_ ? &out : &err)) {
-        close_fd(fd);
       }
     }
+    return true;
   }
 
-  if (timed_out) {
+  // Kills the group at its limit. Whatever else of the group still holds a
+  // pipe is dying now; its end shows as the end of the stream.
+  static void end_at_limit(Child& child) {
     child.kill_all();
     (void)child.wait();
-    // Whatever else of the group still holds a pipe is dying now; its end
-    // shows as the end of the stream.
     const Clock::time_point grace = Clock::now() + kKillGrace;
     child.close_input();
     while ((child.out_ >= 0 || child.err_ >= 0) && Clock::now() < grace) {
@@ -558,6 +582,22 @@ RunResult run_program(const RunOptions& options) {
         if (!drain_once(fd, nullptr)) close_fd(fd);
       }
     }
+  }
+};
+
+RunResult run_program(const RunOptions& options) {
+  const Clock::time_point deadline = Clock::now() + options.limit;
+  Expected<Child, RunError> started = Child::start(spawn_options_for(options));
+  if (!started.ok()) return std::move(started).error();
+  Child& child = started.value();
+
+  RunOutput result;
+  Capture out{{}, false, options.capture_bytes};
+  Capture err{{}, false, options.capture_bytes};
+  const std::string_view input = options.input ? std::string_view(*options.input) : std::string_view();
+  RunPipes::prepare_input(child, input);
+  if (!RunPipes::exchange(child, input, out, err, deadline, result.input_error)) {
+    RunPipes::end_at_limit(child);
     return RunError{RunError::Kind::TimedOut, {}, options.limit};
   }
 

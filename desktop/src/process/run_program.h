@@ -183,17 +183,25 @@ class Child {
   void close_output();
 
   // Waits for the end of the child. Past the limit its group (or, in this
-  // program's group, the child alone) is killed and TimedOut returned.
-  Expected<ExitStatus, RunError> wait(std::chrono::milliseconds limit);
+  // program's group, the child alone) is killed and TimedOut returned. With
+  // a grace, a child leading its own group gets SIGTERM first and that long
+  // to end (a child with a clean-up of its own: a lesson's run and its
+  // display), then its group SIGKILL.
+  Expected<ExitStatus, RunError> wait(std::chrono::milliseconds limit,
+                                      std::chrono::milliseconds grace = std::chrono::milliseconds{0});
   // The same with no time limit, for a child whose status becomes this
   // program's.
   Expected<ExitStatus, RunError> wait();
 
  private:
   friend RunResult run_program(const RunOptions& options);
+  friend struct RunPipes;
   Child() = default;
   static Expected<Child, RunError> start(const SpawnOptions& options);
   void kill_all();
+  // SIGTERM to the group and up to `grace` for the leader to end, then
+  // SIGKILL to what is left of the group; the leader is reaped.
+  void end_group_gracefully(std::chrono::milliseconds grace);
   void release();
 
   pid_t pid_ = -1;

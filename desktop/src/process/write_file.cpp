@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -51,9 +53,31 @@ fs::path folder_of(const fs::path& target) {
   return target.has_parent_path() ? target.parent_path() : fs::path(".");
 }
 
-// ".{name}.zutmp-" for a target "{folder}/{name}".
+// Past this length an extension is left off the temporary's name: it would
+// leave no room for the rest.
+constexpr std::size_t kLongestKeptExtension = 64;
+
+std::string temporary_extension(const fs::path& target) {
+  std::string extension = target.extension().native();
+  return extension.size() <= kLongestKeptExtension ? extension : std::string();
+}
+
+// The room a temporary's name needs besides the target's name: the dot, the
+// mark, a process id of up to ten digits, its dash and 16 random digits (a
+// work folder's six fit among them), and the extension.
+std::size_t temporary_name_overhead(const fs::path& target) {
+  return 1 + kTemporaryMark.size() + 10 + 1 + 16 + temporary_extension(target).size();
+}
+
+// ".{name}.zutmp-" for a target "{folder}/{name}". A long name is cut in the
+// temporary's, so that a name the file system takes never fails for its
+// temporary's length; the cut is the same for every writer of the name, so
+// what a killed one left is still found.
 std::string temporary_prefix(const fs::path& target) {
-  return "." + target.filename().native() + std::string(kTemporaryMark);
+  std::string name = target.filename().native();
+  const std::size_t overhead = temporary_name_overhead(target);
+  if (name.size() + overhead > NAME_MAX) name.resize(NAME_MAX - overhead);
+  return "." + name + std::string(kTemporaryMark);
 }
 
 // 16 hex digits nobody can guess; getrandom does not block once the kernel's
@@ -74,7 +98,7 @@ std::string random_digits() {
 // name (an encoder, an image writer) reads the temporary as the target.
 fs::path temporary_name(const fs::path& target) {
   return folder_of(target) / (temporary_prefix(target) + std::to_string(::getpid()) + "-" + random_digits() +
-                              target.extension().native());
+                              temporary_extension(target));
 }
 
 bool write_all(int fd, std::string_view bytes, int& error_number) {
@@ -103,7 +127,53 @@ std::optional<pid_t> writer_of(std::string_view name, std::string_view prefix) {
   return static_cast<pid_t>(pid);
 }
 
-bool writer_is_gone(pid_t pid) { return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH; }
+// A temporary's writer holds an exclusive lock on it for as long as the
+// temporary is its own: the name's process id alone cannot tell, since a
+// writer in another process-id space (a container, a host sharing the
+// folder) carries an id that means nothing here.
+enum class LockState : std::uint8_t { Held, Free, Unknown };
+
+// A file system without locks (flock fails otherwise) holds none: there the
+// process id alone decides, as it must.
+LockState lock_state(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return LockState::Unknown;
+  const LockState state = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK ? LockState::Held : LockState::Free;
+  ::close(fd);
+  return state;
+}
+
+// The lock a writer takes on its new temporary (a file or a folder); -1
+// where the file system has no locks, which leaves the process id to
+// decide.
+int hold_lock_on(int fd) {
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int hold_lock(const fs::path& path) {
+  return hold_lock_on(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+}
+
+// The lock on a file being written outlives the descriptor the writer
+// closes before an outside program opens the name: it belongs to the open
+// file, which a duplicate keeps.
+int hold_lock(int written) { return hold_lock_on(::fcntl(written, F_DUPFD_CLOEXEC, 0)); }
+
+void release_lock(int& fd) {
+  if (fd >= 0) ::close(std::exchange(fd, -1));
+}
+
+// Gone when no process here has its id and nobody holds its lock; a
+// temporary whose lock cannot be tried is left alone.
+bool writer_is_gone(pid_t pid, const fs::path& temporary) {
+  if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) return false;
+  return lock_state(temporary) == LockState::Free;
+}
 
 void remove_folder(const fs::path& folder) {
   std::error_code ignored;
@@ -129,6 +199,19 @@ void take_mode_and_owner(const fs::path& temporary, const fs::path& target) {
   ::close(fd);
 }
 
+// The mode a temporary is made with: the replaced file's own (a private
+// file's temporary is private from its first byte), else `fresh` before the
+// file mask. A folder's the same.
+mode_t new_mode_for(const fs::path& target, mode_t fresh) {
+  struct stat earlier {};
+  if (::lstat(target.c_str(), &earlier) != 0) return fresh;
+  // The owner may always read and write it (and enter a folder): an encoder
+  // opens the temporary by name, and the earlier mode is set at the rename.
+  if (S_ISREG(earlier.st_mode)) return (earlier.st_mode & 0777) | S_IRUSR | S_IWUSR;
+  if (S_ISDIR(earlier.st_mode)) return (earlier.st_mode & 0777) | S_IRWXU;
+  return fresh;
+}
+
 // Removes the named entries of `folder` that this user owns, as long as
 // they are what a writer makes: a planted link or FIFO is not ours to remove.
 void remove_own_temporaries(const fs::path& folder, const std::vector<std::string>& names) {
@@ -139,6 +222,34 @@ void remove_own_temporaries(const fs::path& folder, const std::vector<std::strin
     if (S_ISREG(info.st_mode)) (void)::unlink(path.c_str());
     else if (S_ISDIR(info.st_mode)) remove_folder(path);
   }
+}
+
+// The first name in an earlier folder that its writer would not have put
+// there.
+std::optional<std::string> entry_not_written_here(const fs::path& folder, bool (*written_here)(std::string_view)) {
+  if (written_here == nullptr) return std::nullopt;
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::optional<std::string> stranger;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    // Only a regular file can be one the program wrote: a folder or a link
+    // under a frame's name is the user's.
+    struct stat info {};
+    const bool regular = ::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+    if (!regular || !written_here(name)) {
+      stranger = std::string(name);
+      break;
+    }
+  }
+  ::closedir(dir);
+  return stranger;
 }
 
 } // namespace
@@ -154,7 +265,7 @@ void remove_stale_temporaries(const fs::path& target) {
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
     const std::optional<pid_t> pid = writer_of(name, prefix);
-    if (!pid || !writer_is_gone(*pid)) continue;
+    if (!pid || !writer_is_gone(*pid, folder / name)) continue;
     stale.emplace_back(name);
   }
   ::closedir(dir);
@@ -163,23 +274,25 @@ void remove_stale_temporaries(const fs::path& target) {
 
 Expected<WorkFolder, int> WorkFolder::make(const fs::path& parent, std::string_view stem) {
   remove_stale_temporaries(parent / stem);
-  std::string pattern =
-      (parent / ("." + std::string(stem) + std::string(kTemporaryMark) + std::to_string(::getpid()) + "-XXXXXX"))
-          .native();
+  std::string pattern = (parent / (temporary_prefix(parent / stem) + std::to_string(::getpid()) + "-XXXXXX")).native();
   if (::mkdtemp(pattern.data()) == nullptr) return errno;
   WorkFolder made;
   made.path_ = pattern;
+  made.lock_ = hold_lock(made.path_);
   made.ticket_ = remember_temporary(made.path_, true);
   return made;
 }
 
 WorkFolder::WorkFolder(WorkFolder&& other) noexcept
-    : path_(std::exchange(other.path_, {})), ticket_(std::exchange(other.ticket_, -1)) {}
+    : path_(std::exchange(other.path_, {})),
+      ticket_(std::exchange(other.ticket_, -1)),
+      lock_(std::exchange(other.lock_, -1)) {}
 
 WorkFolder::~WorkFolder() {
   if (path_.empty()) return;
   std::error_code ignored;
   fs::remove_all(path_, ignored);
+  release_lock(lock_);
   forget_temporary(std::exchange(ticket_, -1));
 }
 
@@ -194,7 +307,7 @@ void remove_stale_temporaries_in(const fs::path& folder) {
     const std::size_t mark = name.rfind(kTemporaryMark);
     if (!name.starts_with('.') || mark == std::string_view::npos || mark == 0) continue;
     const std::optional<pid_t> pid = writer_of(name.substr(mark), kTemporaryMark);
-    if (!pid || !writer_is_gone(*pid)) continue;
+    if (!pid || !writer_is_gone(*pid, (folder.empty() ? fs::path(".") : folder) / name)) continue;
     stale.emplace_back(name);
   }
   ::closedir(dir);
@@ -208,15 +321,17 @@ Expected<FileReplacement, WriteFailure> FileReplacement::begin(const fs::path& t
   remove_stale_temporaries(target);
   FileReplacement file;
   file.target_ = target;
+  const mode_t mode = new_mode_for(target, 0666);
   int error_number = EEXIST;
   for (int attempt = 0; attempt < kNameAttempts && error_number == EEXIST; ++attempt) {
     file.temporary_ = temporary_name(target);
     // O_EXCL fails on any name that exists, a dangling link included.
-    file.fd_ = ::open(file.temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    file.fd_ = ::open(file.temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     error_number = file.fd_ < 0 ? errno : 0;
   }
   if (file.fd_ < 0) return WriteFailure{error_number, false};
   file.pending_ = true;
+  file.lock_ = hold_lock(file.fd_);
   file.ticket_ = remember_temporary(file.temporary_, false);
   return file;
 }
@@ -226,7 +341,8 @@ FileReplacement::FileReplacement(FileReplacement&& other) noexcept
       temporary_(std::move(other.temporary_)),
       fd_(std::exchange(other.fd_, -1)),
       pending_(std::exchange(other.pending_, false)),
-      ticket_(std::exchange(other.ticket_, -1)) {}
+      ticket_(std::exchange(other.ticket_, -1)),
+      lock_(std::exchange(other.lock_, -1)) {}
 
 FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
   if (this != &other) {
@@ -236,6 +352,7 @@ FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     pending_ = std::exchange(other.pending_, false);
     ticket_ = std::exchange(other.ticket_, -1);
+    lock_ = std::exchange(other.lock_, -1);
   }
   return *this;
 }
@@ -274,6 +391,7 @@ Expected<Ok, WriteFailure> FileReplacement::commit() {
     return WriteFailure{error_number, false};
   }
   pending_ = false;
+  release_lock(lock_);
   forget_temporary(std::exchange(ticket_, -1));
   return Ok{};
 }
@@ -281,6 +399,7 @@ Expected<Ok, WriteFailure> FileReplacement::commit() {
 void FileReplacement::discard() {
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
   if (std::exchange(pending_, false)) (void)::unlink(temporary_.c_str());
+  release_lock(lock_);
   forget_temporary(std::exchange(ticket_, -1));
 }
 
@@ -296,6 +415,9 @@ std::optional<ReplacementSet::Failure> ReplacementSet::refused() const {
   for (const FolderReplacement& folder : folders) {
     const NodeKind kind = node_kind(folder.target());
     if (kind == NodeKind::Regular || kind == NodeKind::Other) return Failure{folder.target(), WriteFailure{0, true}};
+    if (kind != NodeKind::Folder) continue;
+    if (std::optional<std::string> stranger = entry_not_written_here(folder.target(), folder.written_here()))
+      return Failure{folder.target(), WriteFailure{0, false, *std::move(stranger)}};
   }
   return std::nullopt;
 }
@@ -362,19 +484,27 @@ Expected<Ok, WriteFailure> write_whole_file(const fs::path& path, std::string_vi
 
 // [SECTION] One folder
 
-Expected<FolderReplacement, WriteFailure> FolderReplacement::begin(const fs::path& target) {
+Expected<FolderReplacement, WriteFailure> FolderReplacement::begin(const fs::path& target,
+                                                                   bool (*written_here)(std::string_view)) {
   const NodeKind kind = node_kind(target);
   if (kind == NodeKind::Regular || kind == NodeKind::Other) return WriteFailure{0, true};
+  if (kind == NodeKind::Folder) {
+    if (std::optional<std::string> stranger = entry_not_written_here(target, written_here))
+      return WriteFailure{0, false, *std::move(stranger)};
+  }
   remove_stale_temporaries(target);
   FolderReplacement folder;
   folder.target_ = target;
+  folder.written_here_ = written_here;
+  const mode_t mode = new_mode_for(target, 0777);
   int error_number = EEXIST;
   for (int attempt = 0; attempt < kNameAttempts && error_number == EEXIST; ++attempt) {
     folder.temporary_ = temporary_name(target);
-    error_number = ::mkdir(folder.temporary_.c_str(), 0777) == 0 ? 0 : errno;
+    error_number = ::mkdir(folder.temporary_.c_str(), mode) == 0 ? 0 : errno;
   }
   if (error_number != 0) return WriteFailure{error_number, false};
   folder.pending_ = true;
+  folder.lock_ = hold_lock(folder.temporary_);
   folder.ticket_ = remember_temporary(folder.temporary_, true);
   return folder;
 }
@@ -383,7 +513,9 @@ FolderReplacement::FolderReplacement(FolderReplacement&& other) noexcept
     : target_(std::move(other.target_)),
       temporary_(std::move(other.temporary_)),
       pending_(std::exchange(other.pending_, false)),
-      ticket_(std::exchange(other.ticket_, -1)) {}
+      ticket_(std::exchange(other.ticket_, -1)),
+      lock_(std::exchange(other.lock_, -1)),
+      written_here_(other.written_here_) {}
 
 FolderReplacement& FolderReplacement::operator=(FolderReplacement&& other) noexcept {
   if (this != &other) {
@@ -392,6 +524,8 @@ FolderReplacement& FolderReplacement::operator=(FolderReplacement&& other) noexc
     temporary_ = std::move(other.temporary_);
     pending_ = std::exchange(other.pending_, false);
     ticket_ = std::exchange(other.ticket_, -1);
+    lock_ = std::exchange(other.lock_, -1);
+    written_here_ = other.written_here_;
   }
   return *this;
 }
@@ -415,16 +549,22 @@ Expected<Ok, WriteFailure> FolderReplacement::commit() {
     case NodeKind::Unknown:
       if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(WriteFailure{errno, false});
       pending_ = false;
+      release_lock(lock_);
       forget_temporary(std::exchange(ticket_, -1));
       return Ok{};
     case NodeKind::Folder: break;
   }
+  // A name the user put in the earlier folder since the recording began
+  // would go with it.
+  if (std::optional<std::string> stranger = entry_not_written_here(target_, written_here_))
+    return fail(WriteFailure{0, false, *std::move(stranger)});
   // The earlier folder is swapped out in one step, so the name never lacks
   // a folder, then removed from its temporary name.
   take_mode_and_owner(temporary_, target_);
   if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
     remove_folder(temporary_);
     pending_ = false;
+    release_lock(lock_);
     forget_temporary(std::exchange(ticket_, -1));
     return Ok{};
   }
@@ -438,12 +578,14 @@ Expected<Ok, WriteFailure> FolderReplacement::commit() {
   }
   remove_folder(aside);
   pending_ = false;
+  release_lock(lock_);
   forget_temporary(std::exchange(ticket_, -1));
   return Ok{};
 }
 
 void FolderReplacement::discard() {
   if (std::exchange(pending_, false)) remove_folder(temporary_);
+  release_lock(lock_);
   forget_temporary(std::exchange(ticket_, -1));
 }
 
@@ -509,11 +651,45 @@ std::string write_error_text(const fs::path& path, int error_number) {
 
 std::string write_error_text(const fs::path& path, const WriteFailure& failure) {
   if (failure.not_regular) return path_text(path) + " is not a regular file";
+  if (!failure.stranger.empty()) return write_error_text(path, write_failure_reason(failure));
   return write_error_text(path, failure.error_number);
 }
 
 std::string write_failure_reason(const WriteFailure& failure) {
-  return failure.not_regular ? "not a regular file" : os_error_text(failure.error_number);
+  if (failure.not_regular) return "not a regular file";
+  if (!failure.stranger.empty())
+    return "it holds " + path_text(failure.stranger) + ", which this program did not write there";
+  return os_error_text(failure.error_number);
+}
+
+// [SECTION] Folders the program works in
+
+std::optional<std::string> folder_not_safe(const fs::path& folder) {
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0) return os_error_text(errno);
+  if (S_ISLNK(info.st_mode)) return "it is a symbolic link";
+  if (!S_ISDIR(info.st_mode)) return os_error_text(ENOTDIR);
+  if (info.st_uid != ::geteuid()) return "it belongs to another user";
+  if ((info.st_mode & S_IWOTH) != 0) return "other users can write to it";
+  return std::nullopt;
+}
+
+std::optional<std::string> being_written_elsewhere(const fs::path& target) {
+  const fs::path folder = folder_of(target);
+  const std::string prefix = temporary_prefix(target);
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::optional<std::string> live;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (!writer_of(name, prefix)) continue;
+    if (lock_state(folder / name) == LockState::Held) {
+      live = path_text(target) + " is being written by another run of the program";
+      break;
+    }
+  }
+  ::closedir(dir);
+  return live;
 }
 
 } // namespace zu::desktop::process

@@ -11,7 +11,10 @@
 // (".{name}.zutmp-{pid}-{random}{extension}"), without following a link: a
 // link or a FIFO planted at a guessed name can neither be written through nor
 // block the writer. The next write to the same name removes what a killed
-// writer left.
+// writer left. A name so long that the temporary's would pass the file
+// system's limit has its part in the temporary's name cut. The temporary
+// has the mode of the file it replaces (or the file mask's) from its first
+// byte, so a private file is never readable by others while it is written.
 //
 // One rule for the name itself: a symbolic link is replaced by the new file,
 // never written through; a FIFO, a device, a socket or a folder is refused and
@@ -25,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "zu/base/result.h"
@@ -34,8 +38,15 @@ namespace zu::desktop::process {
 // Why a whole-file write failed: the system's error, or a name that is
 // taken by something other than a regular file.
 struct WriteFailure {
+  WriteFailure() = default;
+  WriteFailure(int error, bool not_a_regular_file, std::string stranger_name = {})
+      : error_number(error), not_regular(not_a_regular_file), stranger(std::move(stranger_name)) {}
+
   int error_number = 0;
   bool not_regular = false;
+  // A folder to be replaced holds this name, which its writer did not put
+  // there: replacing the folder would remove the user's file.
+  std::string stranger;
 };
 
 // A file being written for a name: the temporary is open for writing and goes
@@ -78,15 +89,22 @@ class FileReplacement {
   int fd_ = -1;
   bool pending_ = false;  // the temporary exists and is ours to remove
   int ticket_ = -1;       // its entry among what goes with the program
+  int lock_ = -1;         // held while the temporary is ours (see below)
 };
 
 // A new empty folder beside `target` that replaces it whole on commit (the
 // earlier folder of that name is then removed); removed with everything in
-// it when not committed.
+// it when not committed. Like a file's temporary, it is made with the
+// earlier folder's mode (else the file mask's) and locked while it is ours.
 class FolderReplacement {
  public:
   FolderReplacement() = default;
-  static Expected<FolderReplacement, WriteFailure> begin(const std::filesystem::path& target);
+  // `written_here` tells the names this writer puts in such a folder (null:
+  // any). An earlier folder holding any other name, or anything but a
+  // regular file, is never replaced: it fails with that name as
+  // `stranger`, here and again at the commit.
+  static Expected<FolderReplacement, WriteFailure> begin(const std::filesystem::path& target,
+                                                         bool (*written_here)(std::string_view) = nullptr);
 
   FolderReplacement(FolderReplacement&& other) noexcept;
   FolderReplacement& operator=(FolderReplacement&& other) noexcept;
@@ -96,6 +114,7 @@ class FolderReplacement {
 
   const std::filesystem::path& target() const { return target_; }
   const std::filesystem::path& temporary() const { return temporary_; }
+  bool (*written_here() const)(std::string_view) { return written_here_; }
   // A target that is a regular file, a FIFO, a device or a socket is refused
   // (not_regular) and left as it was; a link is replaced.
   Expected<Ok, WriteFailure> commit();
@@ -106,6 +125,8 @@ class FolderReplacement {
   std::filesystem::path temporary_;
   bool pending_ = false;
   int ticket_ = -1;
+  int lock_ = -1;
+  bool (*written_here_)(std::string_view) = nullptr;
 };
 
 // Files and folders that are replaced together (a video or a frames folder
@@ -158,11 +179,15 @@ class WorkFolder {
   WorkFolder() = default;
   std::filesystem::path path_;
   int ticket_ = -1;
+  int lock_ = -1;
 };
 
 // Removes the temporaries that killed writers left for `target`: regular
 // files and folders of this user under the temporary prefix whose process id
-// is no longer running. Links and other nodes at such names are left alone.
+// is no longer running here and whose lock nobody holds. Every temporary is
+// locked (flock) by its writer for as long as it is the writer's, so one of
+// a run in another process-id space (a container, another host sharing the
+// folder) is left alone. Links and other nodes at such names are left alone.
 void remove_stale_temporaries(const std::filesystem::path& target);
 
 // Less room than this left on a file system counts as a full disk: an
@@ -198,6 +223,18 @@ Expected<int, WriteFailure> open_regular_for_reading(const std::filesystem::path
 // FIFO. A link at the name is replaced by a new file, never written
 // through; any other node is refused (not_regular) and left as it was.
 Expected<int, WriteFailure> open_regular_for_append(const std::filesystem::path& path);
+
+// Why a folder the program makes and then writes into (a lesson's folder,
+// a clip cache) must not be used: a symbolic link (the files would land
+// wherever it points, and be removed there), not a folder, another user's,
+// or one other users can write to (they could swap its files). Nothing when
+// it is fit.
+std::optional<std::string> folder_not_safe(const std::filesystem::path& folder);
+
+// "{target} is being written by another run of the program" while another
+// run holds the lock of a temporary of `target`: two runs writing one set
+// of names would leave the files of one beside those of the other.
+std::optional<std::string> being_written_elsewhere(const std::filesystem::path& target);
 
 // "could not write {path}: {error}", the words of every failed write.
 std::string write_error_text(const std::filesystem::path& path, std::string_view error);

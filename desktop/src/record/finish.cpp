@@ -32,7 +32,8 @@ JsonValue count(std::uint64_t n) { return JsonValue::number(std::to_string(n)); 
 
 JsonValue path_value(const fs::path& path) { return JsonValue::string(process::path_text(path)); }
 
-// Rounded half away from zero to `places` decimals; null when not finite.
+// Rounded half away from zero to a multiple of 1/scale (scale 1000: to
+// thousandths); null when not finite.
 JsonValue rounded(double x, double scale) {
   if (!std::isfinite(x)) return JsonValue::null();
   const double r = std::round(x * scale) / scale;
@@ -75,8 +76,8 @@ TextResult<Ok> commit_together(process::ReplacementSet& set, const fs::path& fol
   const process::ReplacementSet::Failure& failure = committed.error();
   if (!folder.empty() && failure.path == folder)
     return error_text(fmt::format("could not make {}: {}", process::path_text(folder),
-                                  process::os_error_text(failure.failure.not_regular ? ENOTDIR
-                                                                                     : failure.failure.error_number)));
+                                  failure.failure.not_regular ? process::os_error_text(ENOTDIR)
+                                                              : process::write_failure_reason(failure.failure)));
   return error_text(process::write_error_text(failure.path, failure.failure));
 }
 
@@ -93,6 +94,20 @@ TextResult<Ok> place(process::ReplacementSet& set, RecordingEnd end, const fs::p
                                   process::path_text(name)));
   }
   return commit_together(set, folder);
+}
+
+// The narration track under a temporary of its name, written whole and
+// closed: the mix reads it by name, and a failed close (a full disk seen
+// late) is a failed write.
+// Its failures name `shown`, the file the user sees.
+TextResult<process::FileReplacement> write_narration_track(const fs::path& name, std::string_view bytes,
+                                                           const fs::path& shown) {
+  Expected<process::FileReplacement, process::WriteFailure> track = process::FileReplacement::begin(name);
+  if (!track.ok()) return error_text(process::write_error_text(shown, track.error()));
+  Expected<Ok, process::WriteFailure> written = track.value().write(bytes);
+  if (written.ok()) written = track.value().close();
+  if (!written.ok()) return error_text(process::write_error_text(shown, written.error()));
+  return std::move(track).value();
 }
 
 // The frames the last caption and narration still need, so neither is cut.
@@ -133,11 +148,10 @@ TextResult<Ok> finish_encoder(Recorder& r, ToEncoder& out, JsonValue& reply, Rec
   const fs::path track_name = narration_track_path(out.video);
   const std::optional<std::string> track_bytes = TRY(narration_track_bytes(r, track_name));
   if (track_bytes) {
-    Expected<process::FileReplacement, process::WriteFailure> track = process::FileReplacement::begin(track_name);
-    if (!track.ok()) return error_text(process::write_error_text(track_name, track.error()));
-    Expected<Ok, process::WriteFailure> written = track.value().write(*track_bytes);
-    if (written.ok()) written = track.value().close();
-    if (!written.ok()) return error_text(process::write_error_text(track_name, written.error()));
+    // The track is mixed into the video and never kept: a failure to write
+    // it is the video's.
+    TextResult<process::FileReplacement> track = write_narration_track(track_name, *track_bytes, out.video);
+    if (!track.ok()) return std::move(track).error();
     const std::optional<std::string> ffmpeg = ffmpeg_available();
     if (!ffmpeg) return error_text("ffmpeg went away");
     Expected<process::FileReplacement, process::WriteFailure> muxed = process::FileReplacement::begin(out.video);
@@ -149,7 +163,7 @@ TextResult<Ok> finish_encoder(Recorder& r, ToEncoder& out, JsonValue& reply, Rec
       const std::string named = process::with_user_name(mixed.message(), process::path_text(out.file.temporary()),
                                                          process::path_text(out.video));
       return error_text(process::with_user_name(named, process::path_text(track.value().temporary()),
-                                                process::path_text(track_name)));
+                                                process::path_text(out.video)));
     }
     reply.set("audio", JsonValue::object({{"codec", JsonValue::string("aac")},
                                           {"rate", count(48000)},
@@ -174,11 +188,7 @@ TextResult<Ok> finish_frames(Recorder& r, ToFrames& out, JsonValue& reply, Recor
   const fs::path track = narration_track_path(out.video);
   const std::optional<std::string> track_bytes = TRY(narration_track_bytes(r, track));
   if (track_bytes) {
-    Expected<process::FileReplacement, process::WriteFailure> file = process::FileReplacement::begin(track);
-    if (!file.ok()) return error_text(process::write_error_text(track, file.error()));
-    if (const Expected<Ok, process::WriteFailure> written = file.value().write(*track_bytes); !written.ok())
-      return error_text(process::write_error_text(track, written.error()));
-    set.files.push_back(std::move(file).value());
+    set.files.push_back(TRY(write_narration_track(track, *track_bytes, track)));
     // make_video writes the video inside the frames folder; the mix reads it
     // there, and both inputs are named so that it runs from any folder.
     const fs::path made = out.folder / (out.video.filename().empty() ? fs::path("video.mp4") : out.video.filename());

@@ -56,6 +56,15 @@ TextResult<RecorderOutput> start_encoder(const std::string& program, const fs::p
   return RecorderOutput{std::move(out)};
 }
 
+// What a frames recording puts in its folder: "f{number}.png" (six digits
+// or more) and frames.txt. Anything else there is the user's.
+bool frames_folder_entry(std::string_view name) {
+  if (name == "frames.txt") return true;
+  if (!name.starts_with('f') || !name.ends_with(".png")) return false;
+  const std::string_view digits = name.substr(1, name.size() - 5);
+  return digits.size() >= 6 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 TextResult<RecorderOutput> start_frames_folder(const fs::path& video, bool asked) {
   const fs::path folder = frames_folder_for(video);
   const auto cannot_make = [&folder](int error_number) {
@@ -67,9 +76,14 @@ TextResult<RecorderOutput> start_frames_folder(const fs::path& video, bool asked
   if (error) return cannot_make(error.value());
   // The frames gather in a temporary folder that becomes the frames folder
   // only when the recording is whole.
-  Expected<process::FolderReplacement, process::WriteFailure> replacement = process::FolderReplacement::begin(folder);
-  if (!replacement.ok())
+  Expected<process::FolderReplacement, process::WriteFailure> replacement =
+      process::FolderReplacement::begin(folder, frames_folder_entry);
+  if (!replacement.ok()) {
+    if (!replacement.error().stranger.empty())
+      return error_text(fmt::format("could not make {}: {}", process::path_text(folder),
+                                    process::write_failure_reason(replacement.error())));
     return cannot_make(replacement.error().not_regular ? ENOTDIR : replacement.error().error_number);
+  }
   ToFrames frames;
   frames.folder = folder;
   frames.work = replacement.value().temporary();
@@ -113,6 +127,11 @@ TextResult<Recorder> start_recording(const RecordingSettings& settings, WindowPi
     }
     if (std::optional<std::string> refused = process::not_a_regular_file(sibling_path(video, "narration.wav")))
       return error_text(*refused);
+    // Another run recording to the same name would leave its files beside
+    // this one's.
+    if (std::optional<std::string> busy = process::being_written_elsewhere(video)) return error_text(*busy);
+    if (std::optional<std::string> busy = process::being_written_elsewhere(frames_folder_for(video)))
+      return error_text(*busy);
     // What a killed run left beside the video goes now, whatever its name.
     process::remove_stale_temporaries_in(video.has_parent_path() ? video.parent_path() : fs::path("."));
     if (to_frames) {

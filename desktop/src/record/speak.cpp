@@ -107,21 +107,25 @@ TextResult<std::string> synthesise(const std::vector<std::string>& command, std:
     }
   }
   const process::RunOutput& output = run.value();
-  const auto program_failed = [&output] {
-    return error_text("the text-to-speech program failed (" + process::describe(output.status) + "): " +
-                      last_error_line(output.err));
-  };
+  // The program's words name the temporary it wrote into; the user knows
+  // the clip's name.
+  const std::string said = process::with_user_name(last_error_line(output.err), part_text, path_text(clip));
   // A program that failed has usually said why on standard error; that it
   // also stopped reading its text is then only a consequence.
-  if (!output.status.success()) return program_failed();
+  if (!output.status.success())
+    return error_text("the text-to-speech program failed (" + process::describe(output.status) + "): " + said);
   if (output.input_error)
     return error_text("the text-to-speech program did not take the text: " + *output.input_error);
   // The temporary was there, empty, before the program ran: a program that
   // claims success without writing a byte (or with something other than a
-  // file left at the name) made no clip.
+  // file left at the name) made no clip. Its status says nothing then; the
+  // cause is a full disk, or what the program said.
   struct stat info {};
-  if (::lstat(part.temporary().c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0)
-    return program_failed();
+  if (::lstat(part.temporary().c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) {
+    if (process::file_system_full(part.temporary())) return error_text(process::write_error_text(clip, ENOSPC));
+    return error_text("the text-to-speech program made no clip for " + path_text(clip) +
+                      (said.empty() ? std::string() : ": " + said));
+  }
   // A voice program may say it succeeded with a clip a full disk cut short
   // (and a header that matches the cut): nothing that may be cut goes into
   // the cache, where every later run would speak it.
@@ -182,6 +186,9 @@ TextResult<Ok> make_cache_folder(const std::filesystem::path& folder, bool priva
   if (!private_folder) {
     std::filesystem::create_directories(folder, error);
     if (error) return error_text(make_error(folder, os_error_text(error.value())));
+    // Clips are read from it and spoken: a folder another user owns or can
+    // write to, or a link to one, could hand this run any clip.
+    if (std::optional<std::string> unfit = process::folder_not_safe(folder)) return error_text(make_error(folder, *unfit));
     return Ok{};
   }
   // A folder in the shared temporary folder: another user could have made
@@ -216,7 +223,11 @@ TextResult<MonoClip> spoken_clip(const NarrationSettings& settings, std::string_
   const std::filesystem::path clip = folder / (name + ".wav");
   struct stat info {};
   Expected<std::string, int> bytes = std::string();
-  if (::stat(clip.c_str(), &info) != 0) {
+  // Only a regular file of this user is a cached clip: a link or another
+  // user's file at the name is made anew, the new clip taking its place.
+  const bool cached = ::lstat(clip.c_str(), &info) == 0;
+  const bool own_clip = cached && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+  if (!cached || (!own_clip && (S_ISLNK(info.st_mode) || S_ISREG(info.st_mode)))) {
     // What a killed run was writing in the cache goes first.
     process::remove_stale_temporaries_in(folder);
     bytes = TRY(synthesise(command, spoken, clip, limit));

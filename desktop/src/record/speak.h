@@ -57,7 +57,9 @@ std::string clip_key_text(std::uint64_t key);
 
 // The cache folder: the settings' cache, else "zumira-tts-cache" in TMPDIR
 // (else /tmp). The shared fallback is made private (0700) and refused when it
-// is a symbolic link or belongs to another user.
+// is a symbolic link or belongs to another user; a cache the settings name
+// is refused when it is a link, another user's or writable by others. A
+// cached clip is read only when it is a regular file of this user.
 std::filesystem::path clip_cache_folder(const narrate::NarrationSettings& settings);
 // Makes the folder (with its parents) when missing and checks it as above.
 // Error: "could not make {}: {}".

@@ -72,13 +72,15 @@ std::atomic<bool> g_reporting{false};
 // own, so an overflowed stack is reported as well.
 alignas(16) char g_alternate_stack[128 * 1024];
 
-void write_all(int fd, std::string_view text) {
+// False when a byte could not be written (a full disk, a file-size limit).
+bool write_all(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = ::write(fd, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n <= 0) return false;
     text.remove_prefix(static_cast<std::size_t>(n));
   }
+  return true;
 }
 
 } // namespace
@@ -99,8 +101,8 @@ namespace {
 
 // A FIFO or a device planted at the name must not hold a dying process:
 // opened without blocking, and only a regular file is written.
-int open_regular(const char* path, int flags) {
-  const int fd = ::open(path, flags | O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+int open_regular(const char* path, int flags, mode_t mode = 0666) {
+  const int fd = ::open(path, flags | O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, mode);
   if (fd < 0) return -1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -126,17 +128,36 @@ void report(int signal) {
   if (path.view().back() != '\0') return; // a path too long for the buffer
   const char* report_path = path.view().data();
 
-  const int fd = open_regular(report_path, O_TRUNC);
-  if (fd < 0) return;
+  // The report is written under a temporary name and takes its own only
+  // when every byte went in: a report cut short by a full disk is removed,
+  // never named.
+  SignalText temporary;
+  temporary.add(p.folder);
+  temporary.add(".");
+  temporary.add(path.view().substr(p.folder.size(), path.view().size() - p.folder.size() - 1));
+  temporary.add(".zutmp-");
+  temporary.add_number(static_cast<std::uint64_t>(::getpid()));
+  temporary.add("-crash.log");
+  temporary.add(std::string_view("\0", 1));
+  if (temporary.view().back() != '\0') return;
+  const char* temporary_path = temporary.view().data();
   SignalText thread;
   signal_thread_name(thread);
-  SignalText head;
-  fatal_signal_report_head(head, p.title, current_renderer_without_lock(), time.view(), thread.view(), signal);
-  write_all(fd, head.view());
-  void* frames[64];
-  const int n = ::backtrace(frames, 64);
-  ::backtrace_symbols_fd(frames, n, fd);
-  ::close(fd);
+  bool written = false;
+  if (const int fd = open_regular(temporary_path, O_EXCL, 0600); fd >= 0) {
+    SignalText head;
+    fatal_signal_report_head(head, p.title, current_renderer_without_lock(), time.view(), thread.view(), signal);
+    written = write_all(fd, head.view());
+    void* frames[64];
+    const int n = ::backtrace(frames, 64);
+    ::backtrace_symbols_fd(frames, n, fd);
+    // backtrace_symbols_fd says nothing of a failed write; the disk that
+    // refused its lines refuses this one too.
+    written = write_all(fd, "\n") && written;
+    written = ::close(fd) == 0 && written;
+    written = written && ::rename(temporary_path, report_path) == 0;
+    if (!written) (void)::unlink(temporary_path);
+  }
 
   SignalText line;
   line.add(time.view());
@@ -144,8 +165,10 @@ void report(int signal) {
   line.add(fatal_signal_name(signal));
   line.add(" in thread ");
   line.add(thread.view());
-  line.add("; report ");
-  line.add(report_path);
+  if (written) {
+    line.add("; report ");
+    line.add(report_path);
+  }
   line.add("\n");
   struct stat st {};
   if (::stat(p.log.c_str(), &st) == 0 && static_cast<std::uintmax_t>(st.st_size) > kLogLimit) {
@@ -167,6 +190,9 @@ void on_fatal_signal(int signal) {
   }
   const int saved = errno;
   if (g_prepared != nullptr && g_prepared->trusted) report(signal);
+  // A half-written video, frames folder or side file goes with the
+  // process, and so do the programs it started.
+  process::end_what_this_process_started();
   errno = saved;
   process::raise_with_default_action(signal);
 }

@@ -248,6 +248,46 @@ TEST_F(ChildRun, LessonFilesNeverGoThroughALinkOrAFifo) {
   }
 }
 
+// A lesson folder reached through a link (to another project's folder),
+// one others can write to or another user's is refused before the child
+// starts: the folder it points to stays byte for byte.
+TEST_F(ChildRun, LessonFolderIsTheLessonsOwn) {
+  const fs::path elsewhere = d.root / "elsewhere", folder = d.out / "l1";
+  fs::create_directories(elsewhere);
+  write_text(elsewhere / "l1.chapters.txt", "another project's chapters");
+  write_text(elsewhere / "l1.mp4", "another project's video");
+  struct Row {
+    const char* name;
+    std::string reason;
+    bool root_only;
+  };
+  const Row rows[] = {{"a link", "it is a symbolic link", false},
+                      {"open to others", "other users can write to it", false},
+                      {"another user's", "it belongs to another user", true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.root_only && ::geteuid() != 0) continue;
+    fs::remove_all(folder);
+    if (std::string(row.name) == "a link") {
+      fs::create_symlink("../elsewhere", folder);
+    } else {
+      fs::create_directories(folder);
+      if (row.root_only) ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+      else ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    }
+    tools.program = fake_child(d.root, recording_line());
+    fs::remove(tools.program.string() + ".args");
+    const TextResult<JsonValue> result = run(R"({"id": "l1", "steps": []})");
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.message(), "could not make " + folder.string() + ": " + row.reason);
+    EXPECT_FALSE(fs::exists(tools.program.string() + ".args")) << "the child was started";
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(elsewhere)) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"l1.chapters.txt", "l1.mp4"}));
+    EXPECT_EQ(read_text(elsewhere / "l1.chapters.txt"), "another project's chapters");
+  }
+}
+
 // On a full disk a lesson fails naming the user's file that did not fit and
 // the system's reason, and every file of the earlier run stays byte for
 // byte: a log cut short does not replace the earlier log, and pictures that
@@ -419,6 +459,33 @@ bool ends_within(pid_t pid, std::chrono::milliseconds limit) {
 
 // A hung child is killed at its limit with all its group; so is the child
 // of a lesson that fails before its lines are read.
+// A lesson ended at its limit gets SIGTERM first, so that its run's own
+// clean-up (its display, its temporaries) runs before anything is killed.
+TEST_F(ChildRun, LessonAtItsLimitCleansUpFirst) {
+  const fs::path pid_file = d.root / "trapped.pid", cleaned = d.root / "cleaned";
+  const std::string body = "trap 'echo cleaned > " + shell_quote(cleaned.string()) +
+                           "; kill $sleeper; exit 0' TERM\necho '{\"ok\":true,\"step\":1}'\nsleep 60 &\nsleeper=$!\n"
+                           "echo $sleeper > " + shell_quote(pid_file.string()) + "\nwait\n";
+  tools.program = write_program(d.root / "trapped.sh", body);
+  // The trap is set before the id is written: a run whose id is there was
+  // ended with its trap in place. The limit grows on a busy machine.
+  std::optional<pid_t> sleeper;
+  for (const std::chrono::milliseconds limit : {std::chrono::milliseconds{400}, std::chrono::milliseconds{2'000},
+                                                std::chrono::milliseconds{8'000}, std::chrono::milliseconds{30'000}}) {
+    fs::remove(pid_file);
+    fs::remove(cleaned);
+    fs::remove_all(d.out / "t");
+    tools.limit = limit;
+    TextResult<JsonValue> result = run(R"({"id": "T", "steps": []})");
+    ASSERT_FALSE(result.ok());
+    sleeper = pid_in(pid_file);
+    if (sleeper) break;
+  }
+  ASSERT_TRUE(sleeper) << "the child never started, even with 30 s";
+  EXPECT_EQ(read_text(cleaned), "cleaned\n");
+  EXPECT_TRUE(ends_within(*sleeper, std::chrono::seconds{30}));
+}
+
 TEST_F(ChildRun, HungChildAndEarlyFailure) {
   const fs::path pid_file = d.root / "sleeper.pid";
   const std::string body = "echo '{\"ok\":true,\"step\":1}'\nsleep 60 &\necho $! > " +

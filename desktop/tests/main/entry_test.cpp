@@ -199,16 +199,25 @@ TEST(Headless, RerunsUnderXvfbRun) {
   for (const auto& c : cases) {
     fs::remove(dir / "args");
     fake_xvfb_run(dir, c.body);
+    const fs::path tmp = dir / "tmp";
+    fs::create_directories(tmp);
     const auto env = environment_with({{"DISPLAY", std::nullopt},
                                        {"WAYLAND_DISPLAY", std::nullopt},
                                        {"PATH", dir.string() + ":/usr/bin:/bin"},
+                                       {"TMPDIR", tmp.string()},
                                        {"XDG_DATA_HOME", dir.string()}});
     const auto run = run_program(ZU_PROGRAM_PATH, args, env);
     EXPECT_EQ(run.status, c.status) << c.name;
-    EXPECT_EQ(read_text(dir / "args"), std::string("-a\n-s\n-screen 0 3840x2160x24 -nolisten tcp\n") +
-                                           fs::canonical(ZU_PROGRAM_PATH).string() +
-                                           "\n--script\ntour.json\n--out\n--size\n800 x 600\n")
-        << c.name;
+    // The display's authority file is in a private folder of the run, in
+    // TMPDIR, gone once the run has ended.
+    EXPECT_TRUE(testing::matches_pattern(
+        read_text(dir / "args"),
+        "-a\n-f\n" + tmp.string() + R"(/\.zumira-display\.zutmp-\d+-\w{6}/Xauthority\n)" +
+            "-s\n-screen 0 3840x2160x24 -nolisten tcp\n" + fs::canonical(ZU_PROGRAM_PATH).string() +
+            "\n--script\ntour.json\n--out\n--size\n800 x 600\n"))
+        << c.name << ": " << read_text(dir / "args");
+    EXPECT_TRUE(fs::is_empty(tmp)) << c.name;
+    fs::remove_all(tmp);
   }
   EXPECT_FALSE(fs::exists(dir / "zumira" / "zumira.log")); // nothing is logged before the re-run
   fs::remove_all(dir);

@@ -2,18 +2,20 @@
 //
 // A forked copy of the test plays the program: it makes a temporary file, a
 // temporary folder and a child in a group of its own (standing for the
-// voice program), says it is ready, and is ended by SIGTERM.
+// voice program), says it is ready, and is ended by a signal.
 //
 #include "process/program_end.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -35,51 +37,63 @@ bool ended(pid_t pid) {
   return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
 }
 
+// Every signal whose default action ends the program ends it at once, with
+// that signal, after its children's groups got SIGTERM (the voice's own
+// clean-up runs) and its temporaries went.
 TEST(ProgramEnd, TerminationEndsChildrenAndRemovesTemporaries) {
-  const fs::path dir = testing::fresh_folder("zu-program-end");
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t program = ::fork();
-  ASSERT_GE(program, 0);
-  if (program == 0) {
-    ::close(ready[0]);
-    end_it_all_with_the_program();
-    Expected<FileReplacement, WriteFailure> video = FileReplacement::begin(dir / "v.mp4");
-    Expected<FolderReplacement, WriteFailure> frames = FolderReplacement::begin(dir / "v_frames");
-    if (!video.ok() || !frames.ok() || !video.value().write("half a video").ok()) ::_exit(3);
-    std::ofstream(frames.value().temporary() / "f000001.png") << "frame";
-    SpawnOptions voice;
-    voice.argv = {"/bin/sh", "-c", "echo $$ > '" + (dir / "voice.pid").string() + "'; exec sleep 600 > /dev/null"};
-    voice.out = SpawnOptions::Output::Pipe;
-    Expected<Child, RunError> child = Child::spawn(voice);
-    if (!child.ok()) ::_exit(4);
-    // The voice has written its id once its output closes for the sleep.
-    std::string out;
-    while (child.value().read_output(out, Clock::now() + std::chrono::seconds(30)).kind == ReadOutcome::Kind::Data) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM}) {
+    SCOPED_TRACE(strsignal(signal));
+    const fs::path dir = testing::fresh_folder("zu-program-end");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t program = ::fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+      ::close(ready[0]);
+      const struct rlimit no_core {0, 0};
+      (void)::setrlimit(RLIMIT_CORE, &no_core);
+      end_it_all_with_the_program();
+      Expected<FileReplacement, WriteFailure> video = FileReplacement::begin(dir / "v.mp4");
+      Expected<FolderReplacement, WriteFailure> frames = FolderReplacement::begin(dir / "v_frames");
+      if (!video.ok() || !frames.ok() || !video.value().write("half a video").ok()) ::_exit(3);
+      std::ofstream(frames.value().temporary() / "f000001.png") << "frame";
+      SpawnOptions voice;
+      // The voice cleans up on SIGTERM: it says so in a file of its own.
+      voice.argv = {"/bin/sh", "-c",
+                    "trap 'echo cleaned > \"" + (dir / "voice.cleaned").string() + "\"; exit 0' TERM; echo $$ > '" +
+                        (dir / "voice.pid").string() + "'; exec > /dev/null; sleep 600 & wait"};
+      voice.out = SpawnOptions::Output::Pipe;
+      voice.group = SpawnOptions::Group::Own;
+      Expected<Child, RunError> child = Child::spawn(voice);
+      if (!child.ok()) ::_exit(4);
+      // The voice has written its id once its output closes for the sleep.
+      std::string out;
+      while (child.value().read_output(out, Clock::now() + std::chrono::seconds(30)).kind == ReadOutcome::Kind::Data) {
+      }
+      (void)!::write(ready[1], "r", 1);
+      for (;;) ::pause();
     }
-    (void)!::write(ready[1], "r", 1);
-    for (;;) ::pause();
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the stand-in program did not get ready";
+    ::close(ready[0]);
+    const std::string voice_id = testing::read_text(dir / "voice.pid");
+    ASSERT_FALSE(voice_id.empty());
+    const pid_t voice = static_cast<pid_t>(std::stol(voice_id));
+    ASSERT_EQ(::kill(program, signal), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(program, &status, 0), program);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "the signal still ends the program";
+    // Ended with its group; reaping it may take the system a moment.
+    bool gone = false;
+    for (int i = 0; i < 1000 && !(gone = ended(voice)); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(gone) << "the voice program outlived the program";
+    if (!gone) ::kill(voice, SIGKILL);
+    std::set<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"voice.pid", "voice.cleaned"}));
+    fs::remove_all(dir);
   }
-  ::close(ready[1]);
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the stand-in program did not get ready";
-  ::close(ready[0]);
-  const std::string voice_id = testing::read_text(dir / "voice.pid");
-  ASSERT_FALSE(voice_id.empty());
-  const pid_t voice = static_cast<pid_t>(std::stol(voice_id));
-  ASSERT_EQ(::kill(program, SIGTERM), 0);
-  int status = 0;
-  ASSERT_EQ(::waitpid(program, &status, 0), program);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "the signal still ends the program at once";
-  // Killed with its group; reaping it may take the system a moment.
-  bool gone = false;
-  for (int i = 0; i < 1000 && !(gone = ended(voice)); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_TRUE(gone) << "the voice program outlived the program";
-  if (!gone) ::kill(voice, SIGKILL);
-  std::vector<std::string> left;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) left.push_back(entry.path().filename().string());
-  EXPECT_EQ(left, std::vector<std::string>{"voice.pid"});
-  fs::remove_all(dir);
 }
 
 } // namespace

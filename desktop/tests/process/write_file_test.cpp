@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +16,7 @@
 #include <set>
 
 #include "process/os_text.h"
+#include "process/program_end.h"
 #include "support/process_util.h"
 #include "support/non_regular_files.h"
 #include "support/small_disk.h"
@@ -341,6 +347,222 @@ TEST_F(WriteWholeFile, FolderReplacement) {
     ASSERT_TRUE(dropped.ok());
   }
   EXPECT_EQ(entries(), 2u) << "a folder never committed goes";
+}
+
+// The temporary has the replaced file's mode from its first byte (the owner
+// may always write it), a new name's the file mask's: a private video is
+// never readable by others while it records. Folders the same.
+TEST_F(WriteWholeFile, TemporariesAreNeverWiderThanWhatTheyReplace) {
+  struct Case {
+    const char* name;
+    int earlier;  // -1: a new name
+    mode_t mask;
+    mode_t file;
+    mode_t folder;
+  };
+  const Case cases[] = {{"private", 0600, 022, 0600, 0700}, {"group-readable", 0640, 022, 0640, 0750},
+                        {"read-only", 0444, 022, 0644, 0744}, {"new, mask 077", -1, 077, 0600, 0700},
+                        {"new, mask 022", -1, 022, 0644, 0755}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const mode_t old_mask = ::umask(c.mask);
+    const fs::path video = dir_ / "v.mp4", frames = dir_ / "v_frames";
+    if (c.earlier >= 0) {
+      std::ofstream(video) << "earlier";
+      fs::create_directories(frames);
+      ASSERT_EQ(::chmod(video.c_str(), static_cast<mode_t>(c.earlier)), 0);
+      ASSERT_EQ(::chmod(frames.c_str(), static_cast<mode_t>(c.earlier) | 0100), 0);
+    }
+    Expected<FileReplacement, WriteFailure> file = FileReplacement::begin(video);
+    Expected<FolderReplacement, WriteFailure> folder = FolderReplacement::begin(frames);
+    ::umask(old_mask);
+    ASSERT_TRUE(file.ok());
+    ASSERT_TRUE(folder.ok());
+    struct stat info {};
+    ASSERT_EQ(::fstat(file.value().fd(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.file);
+    ASSERT_EQ(::stat(folder.value().temporary().c_str(), &info), 0);
+    const mode_t earlier_folder = c.earlier >= 0 ? ((static_cast<mode_t>(c.earlier) | 0100) | 0700) : c.folder;
+    EXPECT_EQ(info.st_mode & 07777, earlier_folder);
+    ASSERT_TRUE(file.value().write("new").ok());
+    ASSERT_TRUE(file.value().commit().ok());
+    if (c.earlier >= 0) {
+      ASSERT_EQ(::stat(video.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(c.earlier)) << "the earlier mode at the rename";
+    }
+    folder.value().discard();
+    fs::remove_all(frames);
+    fs::remove(video);
+  }
+}
+
+// A name as long as the file system takes is written: the temporary's name
+// cuts its copy of the name, and what a killed writer of that name left is
+// still found and removed.
+TEST_F(WriteWholeFile, LongestNamesAreWritten) {
+  for (const char* extension : {".mp4", ".json", ""}) {
+    SCOPED_TRACE(extension);
+    const std::string name = std::string(NAME_MAX - std::string(extension).size(), 'n') + extension;
+    const fs::path path = dir_ / name;
+    Expected<FileReplacement, WriteFailure> file = FileReplacement::begin(path);
+    ASSERT_TRUE(file.ok()) << write_failure_reason(file.error());
+    EXPECT_LE(file.value().temporary().filename().native().size(), std::size_t{NAME_MAX});
+    EXPECT_TRUE(file.value().temporary().native().ends_with(extension));
+    // The run is killed: its temporary is left, under a dead writer's id.
+    const std::string left = file.value().temporary().filename().native();
+    const std::string dead_name = left.substr(0, left.find(".zutmp-") + 7) + "99999999-x" + extension;
+    std::ofstream(dir_ / dead_name) << "half";
+    file.value().discard();
+    ASSERT_TRUE(write_whole_file(path, "whole").ok());
+    EXPECT_EQ(testing::read_text(path), "whole");
+    EXPECT_FALSE(fs::exists(dir_ / dead_name)) << "the killed writer's temporary goes";
+    fs::remove(path);
+  }
+  const fs::path stem(std::string(NAME_MAX - 4, 's'));
+  Expected<WorkFolder, int> work = WorkFolder::make(dir_, stem.native());
+  ASSERT_TRUE(work.ok()) << os_error_text(work.error());
+}
+
+// A temporary is another run's live one while its lock is held, whatever
+// its process id says (a run in another process-id space carries an id
+// that runs nothing here): it is never removed, and a second recording to
+// the name is refused. Once the lock is free it is a killed run's.
+TEST_F(WriteWholeFile, LockedTemporariesAreLive) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(gone, &status, 0), gone);
+  const fs::path video = dir_ / "v.mp4", other = dir_ / "w.mp4";
+  const fs::path live = dir_ / (".v.mp4.zutmp-" + std::to_string(gone) + "-0123456789abcdef.mp4");
+  const fs::path live_folder = dir_ / (".v_frames.zutmp-" + std::to_string(gone) + "-0123456789abcdef");
+  std::ofstream(live) << "recording";
+  fs::create_directories(live_folder);
+  const int lock = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+  const int folder_lock = ::open(live_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  ASSERT_EQ(::flock(folder_lock, LOCK_EX), 0);
+  remove_stale_temporaries(video);
+  remove_stale_temporaries_in(dir_);
+  ASSERT_TRUE(write_whole_file(video, "another").ok());
+  EXPECT_EQ(testing::read_text(live), "recording");
+  EXPECT_TRUE(fs::is_directory(live_folder));
+  EXPECT_EQ(being_written_elsewhere(video), video.string() + " is being written by another run of the program");
+  EXPECT_EQ(being_written_elsewhere(dir_ / "v_frames"),
+            (dir_ / "v_frames").string() + " is being written by another run of the program");
+  EXPECT_EQ(being_written_elsewhere(other), std::nullopt);
+  // This run's own temporaries are locked too, for as long as they are its.
+  {
+    Expected<FileReplacement, WriteFailure> own = FileReplacement::begin(other);
+    ASSERT_TRUE(own.ok());
+    ASSERT_TRUE(own.value().close().ok());
+    const int probe = ::open(own.value().temporary().c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0) << "closed for the encoder, still locked";
+    ::close(probe);
+  }
+  ::close(lock);
+  ::close(folder_lock);
+  EXPECT_EQ(being_written_elsewhere(video), std::nullopt);
+  remove_stale_temporaries_in(dir_);
+  EXPECT_FALSE(fs::exists(live));
+  EXPECT_FALSE(fs::exists(live_folder));
+}
+
+// A folder replaced whole never takes a name its writer did not put there
+// with it: one the user added is refused by name, at the start and again at
+// the commit, and stays with the folder.
+TEST_F(WriteWholeFile, FolderReplacementKeepsWhatItDidNotWrite) {
+  const auto frames_only = [](std::string_view name) { return name == "frames.txt" || name.starts_with("f0"); };
+  const fs::path frames = dir_ / "v_frames";
+  fs::create_directories(frames);
+  std::ofstream(frames / "f000001.png") << "earlier";
+  std::ofstream(frames / "frames.txt") << "list";
+  struct Case {
+    const char* name;
+    bool folder;
+  };
+  const Case strangers[] = {{"keep.txt", false}, {"f000002.png", true}};
+  for (const Case& c : strangers) {
+    SCOPED_TRACE(c.name);
+    // Before the recording: refused at once.
+    if (c.folder) fs::create_directories(frames / c.name);
+    else std::ofstream(frames / c.name) << "the user's";
+    Expected<FolderReplacement, WriteFailure> refused = FolderReplacement::begin(frames, frames_only);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().stranger, c.name);
+    EXPECT_EQ(write_error_text(frames, refused.error()),
+              "could not write " + frames.string() + ": it holds " + c.name + ", which this program did not write there");
+    fs::remove_all(frames / c.name);
+    // During it: refused at the commit, by the set as by the folder alone.
+    Expected<FolderReplacement, WriteFailure> begun = FolderReplacement::begin(frames, frames_only);
+    ASSERT_TRUE(begun.ok());
+    if (c.folder) fs::create_directories(frames / c.name);
+    else std::ofstream(frames / c.name) << "the user's";
+    ReplacementSet set;
+    set.folders.push_back(std::move(begun).value());
+    ASSERT_TRUE(set.refused().has_value());
+    EXPECT_EQ(set.refused()->failure.stranger, c.name);
+    Expected<Ok, ReplacementSet::Failure> committed = set.commit();
+    ASSERT_FALSE(committed.ok());
+    EXPECT_EQ(committed.error().failure.stranger, c.name);
+    EXPECT_TRUE(fs::exists(frames / c.name));
+    EXPECT_EQ(testing::read_text(frames / "f000001.png"), "earlier");
+    fs::remove_all(frames / c.name);
+  }
+  EXPECT_EQ(entries(), 1u) << "no temporary is left";
+  Expected<FolderReplacement, WriteFailure> fine = FolderReplacement::begin(frames, frames_only);
+  ASSERT_TRUE(fine.ok());
+  ASSERT_TRUE(fine.value().commit().ok());
+}
+
+// The folders the program makes and then writes into: a link (to a folder
+// of the user's), a file, another user's folder and one others can write to
+// are refused with the reason; the user's own folder is fit.
+TEST_F(WriteWholeFile, FoldersWrittenIntoAreTheUsersOwn) {
+  fs::create_directories(dir_ / "own");
+  fs::create_directories(dir_ / "elsewhere");
+  fs::create_symlink("elsewhere", dir_ / "linked");
+  std::ofstream(dir_ / "file") << "x";
+  fs::create_directories(dir_ / "open");
+  ASSERT_EQ(::chmod((dir_ / "open").c_str(), 0777), 0);
+  struct Case {
+    const char* name;
+    std::optional<std::string> reason;
+  };
+  std::vector<Case> cases = {{"own", std::nullopt},
+                             {"linked", "it is a symbolic link"},
+                             {"file", os_error_text(ENOTDIR)},
+                             {"open", "other users can write to it"},
+                             {"missing", os_error_text(ENOENT)}};
+  if (::geteuid() == 0) {
+    fs::create_directories(dir_ / "theirs");
+    ASSERT_EQ(::chown((dir_ / "theirs").c_str(), 65534, 65534), 0);
+    cases.push_back({"theirs", "it belongs to another user"});
+  }
+  for (const Case& c : cases) EXPECT_EQ(folder_not_safe(dir_ / c.name), c.reason) << c.name;
+}
+
+// Under a file-size limit a write past it fails as any failed write
+// ("File too large") and leaves no temporary, instead of SIGXFSZ ending
+// the program without a word.
+TEST_F(WriteWholeFile, FileSizeLimitIsAFailedWrite) {
+  const fs::path path = dir_ / "shot.png";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    end_it_all_with_the_program();
+    const struct rlimit limit {500, 500};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+    const Expected<Ok, WriteFailure> written = write_whole_file(path, std::string(2000, 'p'));
+    if (written.ok()) ::_exit(4);
+    const bool words = write_error_text(path, written.error()) == "could not write " + path.string() + ": " + os_error_text(EFBIG);
+    ::_exit(words ? 0 : 5);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(entries(), 0u);
 }
 
 } // namespace

@@ -387,11 +387,15 @@ struct FailureCase {
 };
 
 // Every failure of the program is its own message, leaves no temporary and
-// adds nothing to the recording.
+// adds nothing to the recording. The program's words name the clip, never
+// the temporary it wrote into, and a program that says it succeeded
+// without making a clip is not reported by its status.
 TEST_F(NarrateSpeak, ProgramFailures) {
   const FailureCase cases[] = {
       {"exit_0_without_clip", "cat > /dev/null\necho 'loading' >&2\necho 'voice model missing  ' >&2\nexit 0",
-       "the text-to-speech program failed (exit status: 0): voice model missing"},
+       "the text-to-speech program made no clip for {clip}: voice model missing"},
+      {"names_its_file", "cat > /dev/null\necho \"could not write $1\" >&2\nexit 1",
+       "the text-to-speech program failed (exit status: 1): could not write {clip}"},
       {"exit_3_after_part", "cat > /dev/null\necho partial > \"$1\"\necho 'out of memory' >&2\nexit 3",
        "the text-to-speech program failed (exit status: 3): out of memory"},
       {"silent_exit_1", "cat > /dev/null\nexit 1", "the text-to-speech program failed (exit status: 1): "},
@@ -410,7 +414,9 @@ TEST_F(NarrateSpeak, ProgramFailures) {
     ASSERT_FALSE(r.ok()) << c.name;
     const std::string clip = (*settings_.cache / (clip_key_text(clip_key(*settings_.command, text)) + ".wav")).string();
     const bool read_error = std::string_view(c.name) == "not_a_wav" || std::string_view(c.name) == "low_rate";
-    EXPECT_EQ(r.message(), read_error ? clip + ": " + c.message : std::string(c.message)) << c.name;
+    std::string expected = c.message;
+    if (const std::size_t at = expected.find("{clip}"); at != std::string::npos) expected.replace(at, 6, clip);
+    EXPECT_EQ(r.message(), read_error ? clip + ": " + expected : expected) << c.name;
     // Only kept clips ("{16 digits}.wav"): no temporary stays behind.
     for (const std::string& name : cache_files()) EXPECT_EQ(name.size(), 20u) << c.name << ": " << name;
   }
@@ -557,6 +563,54 @@ TEST_F(NarrateSpeak, FallbackCacheOfAnotherUserIsRefused) {
   settings_.cache.reset();
   const TextResult<JsonValue> r = narrate("theirs");
   EXPECT_EQ(r.message(), "could not make " + folder.string() + ": it belongs to another user");
+}
+
+// A cache the settings name (a run's tts-cache, a course's built/tts-cache)
+// is checked as the fallback is: a link, one open to others and another
+// user's are refused, never read from or written into.
+TEST_F(NarrateSpeak, NamedCacheIsTheUsersOwn) {
+  use_clip(100);
+  const fs::path elsewhere = dir_ / "elsewhere", cache = dir_ / "tts-cache";
+  fs::create_directories(elsewhere);
+  settings_.cache = cache;
+  struct Row {
+    const char* name;
+    std::string reason;
+  };
+  std::vector<Row> rows = {{"link", "it is a symbolic link"}, {"open", "other users can write to it"}};
+  if (::geteuid() == 0) rows.push_back({"theirs", "it belongs to another user"});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(cache);
+    if (std::string(row.name) == "link") {
+      fs::create_directory_symlink(elsewhere, cache);
+    } else {
+      fs::create_directories(cache);
+      if (std::string(row.name) == "open") ASSERT_EQ(::chmod(cache.c_str(), 0777), 0);
+      else ASSERT_EQ(::chown(cache.c_str(), 65534, 65534), 0);
+    }
+    const TextResult<JsonValue> r = narrate("cached");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.message(), "could not make " + cache.string() + ": " + row.reason);
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    EXPECT_FALSE(fs::exists(dir_ / "texts.txt")) << "the voice was asked";
+  }
+}
+
+// Only a regular file of this user is a cached clip: a link planted at a
+// clip's name (to a clip that would be spoken) is not read; the voice makes
+// the clip, which takes the link's place.
+TEST_F(NarrateSpeak, PlantedClipIsNotSpoken) {
+  use_clip(4000);
+  fs::create_directories(*settings_.cache);
+  const std::string key = clip_key_text(clip_key(*settings_.command, "Hello"));
+  write_bytes(dir_ / "planted.wav", pcm_wav(std::vector<std::int16_t>(9000, 3000)));
+  fs::create_symlink(dir_ / "planted.wav", *settings_.cache / (key + ".wav"));
+  const TextResult<JsonValue> spoken = narrate("Hello");
+  ASSERT_TRUE(spoken.ok()) << spoken.message();
+  EXPECT_EQ(read_lines(dir_ / "texts.txt"), std::vector<std::string>{"Hello"}) << "the voice made the clip";
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(*settings_.cache / (key + ".wav"))));
+  EXPECT_EQ(fs::file_size(*settings_.cache / (key + ".wav")), fs::file_size(dir_ / "voice.wav"));
 }
 
 // A cache folder that cannot be made.

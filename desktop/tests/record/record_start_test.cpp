@@ -210,6 +210,30 @@ TEST_F(RecordStart, NonRegularFilesAreRefused) {
   EXPECT_FALSE(fs::exists(dir_ / "talk-fifo_frames"));
 }
 
+// Two runs recording to one name would leave the video of one beside the
+// subtitles of the other: while one records (its temporary locked), a
+// second start to the name is refused; once it has ended, the name is free.
+TEST_F(RecordStart, ANameBeingRecordedIsRefused) {
+  fake_ffmpeg(bin_);
+  const auto env = lookup(std::nullopt);
+  for (const bool frames : {false, true}) {
+    SCOPED_TRACE(frames ? "frames" : "video");
+    const fs::path video = dir_ / "talk.mp4";
+    const fs::path busy = frames ? dir_ / "talk_frames" : video;
+    {
+      TextResult<Recorder> first = start(video.string(), frames);
+      ASSERT_TRUE(first.ok()) << first.message();
+      TextResult<Recorder> second = start(video.string(), frames);
+      ASSERT_FALSE(second.ok());
+      EXPECT_EQ(second.message(), busy.string() + " is being written by another run of the program");
+      if (!frames) close_and_wait(first.value());
+    }
+    TextResult<Recorder> again = start(video.string(), frames);
+    ASSERT_TRUE(again.ok()) << again.message();
+    if (!frames) close_and_wait(again.value());
+  }
+}
+
 // 30 frames of 64 x 36 reach the encoder whole, after its exact arguments.
 TEST_F(RecordStart, EncoderGetsItsArgumentsAndEveryByte) {
   const std::string fake = fake_ffmpeg(bin_);

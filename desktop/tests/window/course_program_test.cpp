@@ -5,9 +5,14 @@
 // narration script, thumbnail, contact sheet and metadata. Skipped without
 // ffmpeg, ffprobe, espeak-ng or xvfb-run.
 // Before Xlib's macros (Bool, None), which the support header brings in.
+#include "../support/record_support.h"
 #include "zu/base/json.h"
 #include "course/pictures.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <fstream>
 #include <map>
 
 #include "program_support.h"
@@ -102,6 +107,51 @@ TEST(ProgramCourse, TwoLessonsEndToEnd) {
   ASSERT_TRUE(summary.ok());
   EXPECT_EQ(json_write(*summary.value().find("ok")), "true");
   EXPECT_EQ(summary.value().find("lessons")->items().size(), 2u);
+}
+
+// A signal to a headless course (a closed terminal's SIGHUP to its group,
+// Ctrl-C, SIGTERM, SIGQUIT) while a lesson runs ends the lesson by SIGTERM,
+// so that its own clean-up runs: nothing of the lesson's run, its display
+// or its voice outlives the course, and nothing is left in TMPDIR. The
+// voice says when the lesson has reached it, then waits to be ended.
+TEST(ProgramCourse, EverySignalEndsTheLessonAndItsDisplay) {
+  if (!answers({"ffmpeg", "-version"}) || !answers({"xvfb-run", "--help"}))
+    GTEST_SKIP() << "ffmpeg or xvfb-run is not installed";
+  for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal));
+    const TestFolder data("zu-course-signal");
+    const fs::path tmp = data / "tmp";
+    fs::create_directories(tmp);
+    const std::string voice = testing::write_program(
+        data / "voice", "PATH=/usr/bin:/bin\necho $$ > '" + (data / "voice.pid").string() + "'\ntouch '" +
+                            (data / "voice.ready").string() + "'\nexec sleep 600\n");
+    std::ofstream(data / "course.json") << R"({"lessons": [{"id": "l1", "steps": [
+        {"action": "narrate", "text": "A clip that never comes.", "block": true}]}],
+      "defaults": {"size": "640x480", "narration": {"command": [")"
+                                        << voice << R"(", "{wav}"]}}})";
+    ControlSession course({"--course", (data / "course.json").string(), "--out", (data / "built").string(),
+                           "--headless"},
+                          data, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"TMPDIR", tmp.string()}},
+                          ControlSession::Group::Own);
+    ASSERT_TRUE(course.started());
+    ASSERT_TRUE(poll_until(std::chrono::minutes(2), [&] { return fs::exists(data / "voice.ready"); }))
+        << "the lesson never reached its voice";
+    const pid_t voice_pid = static_cast<pid_t>(std::stol(testing::read_text(data / "voice.pid")));
+    const std::optional<int> ended = course.end_by(signal, std::chrono::minutes(1), ControlSession::Group::Own);
+    ASSERT_TRUE(ended.has_value()) << "the signal did not end the course";
+    EXPECT_TRUE(WIFSIGNALED(*ended) && WTERMSIG(*ended) == signal) << *ended;
+    EXPECT_TRUE(::kill(voice_pid, 0) != 0 || testing::read_text("/proc/" + std::to_string(voice_pid) + "/stat")
+                                                     .find(") Z ") != std::string::npos)
+        << "the voice outlived the course";
+    EXPECT_EQ(processes_naming(tmp.string()), std::vector<std::string>{}) << "the display outlived the course";
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(tmp)) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{}) << "left in TMPDIR";
+    std::vector<std::string> hidden;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(data / "built"))
+      if (entry.path().filename().string().starts_with(".")) hidden.push_back(entry.path().string());
+    EXPECT_EQ(hidden, std::vector<std::string>{}) << "temporaries left in the course's folder";
+  }
 }
 
 } // namespace

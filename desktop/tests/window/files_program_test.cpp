@@ -10,6 +10,7 @@
 // (a FIFO would hold it, a link would be written through).
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -20,6 +21,7 @@
 
 // Before Xlib's macros (Bool, None), which the support header brings in.
 #include "../support/record_support.h"
+#include "../support/small_disk.h"
 #include "data/fonts.h"
 #include "program_support.h"
 
@@ -196,6 +198,124 @@ TEST(ProgramFiles, SigtermEndsAHeadlessRunWhole) {
   ASSERT_TRUE(ended.has_value()) << "SIGTERM did not end the program";
   EXPECT_TRUE(WIFSIGNALED(*ended) && WTERMSIG(*ended) == SIGTERM) << *ended;
   EXPECT_TRUE(program.output_ends(kEndGuard)) << "the run under xvfb-run outlived the program that started it";
+}
+
+// A closed terminal (SIGHUP to the group), Ctrl-C, SIGTERM or SIGQUIT ends a
+// headless run whole: when the program that was started has ended, its
+// display server has ended with it and nothing of either is left in TMPDIR.
+TEST(ProgramFiles, EverySignalEndsAHeadlessRunAndItsDisplay) {
+  for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal));
+    const TestFolder data("zu-files-headless-group");
+    const fs::path tmp = data / "tmp";
+    fs::create_directories(tmp);
+    ControlSession program({"--control", "--headless", "--out", data.string(), "--size", "640x480"}, data,
+                           {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"TMPDIR", tmp.string()}},
+                           ControlSession::Group::Own);
+    ASSERT_TRUE(program.started());
+    const std::optional<JsonValue> first = program.send("wait idle");
+    ASSERT_TRUE(ok(first)) << shown(first);
+    ASSERT_FALSE(processes_naming(tmp.string()).empty()) << "the display names its authority file in TMPDIR";
+    const std::optional<int> ended = program.end_by(signal, kEndGuard, ControlSession::Group::Own);
+    ASSERT_TRUE(ended.has_value()) << "the signal did not end the program";
+    EXPECT_TRUE(WIFSIGNALED(*ended) && WTERMSIG(*ended) == signal) << *ended;
+    EXPECT_EQ(processes_naming(tmp.string()), std::vector<std::string>{}) << "the display outlived the program";
+    EXPECT_EQ(names_starting(tmp, ""), std::vector<std::string>{}) << "left in TMPDIR";
+  }
+}
+
+// A private video records into a temporary that is private from its first
+// frame; a signal that ends the program in the middle (an ending one or a
+// fatal one) takes what it was writing with it.
+TEST(ProgramFiles, PrivateVideosStayPrivateAndSignalsTakeTheTemporaries) {
+  const TestFolder data("zu-files-private");
+  const fs::path out = data / "out";
+  fs::create_directories(out);
+  const std::string encoder = testing::write_program(
+      data / "encoder", "PATH=/usr/bin:/bin\nfor a in \"$@\"; do last=$a; done\ncat > \"$last\"\n");
+  std::ofstream(out / "private.mp4") << "earlier video";
+  ASSERT_EQ(::chmod((out / "private.mp4").c_str(), 0600), 0);
+  for (const int signal : {SIGUSR1, SIGALRM, SIGABRT}) {
+    SCOPED_TRACE(strsignal(signal));
+    ControlSession program({"--control", "--out", out.string(), "--size", "640x480"}, data,
+                           {{"ZUMIRA_FFMPEG", encoder}});
+    ASSERT_TRUE(program.started());
+    const std::optional<JsonValue> started = program.send("record start private.mp4");
+    ASSERT_TRUE(ok(started)) << shown(started);
+    ASSERT_TRUE(ok(program.send("title Private 0.2s")));
+    const std::vector<std::string> temporaries = names_starting(out, ".private.mp4.zutmp-");
+    ASSERT_EQ(temporaries.size(), 1u);
+    struct stat info {};
+    ASSERT_EQ(::stat((out / temporaries.front()).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "the temporary of a private video";
+    const std::optional<int> ended = program.end_by(signal, kEndGuard);
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_TRUE(WIFSIGNALED(*ended) && WTERMSIG(*ended) == signal) << *ended;
+    EXPECT_EQ(names_starting(out, "."), std::vector<std::string>{});
+    EXPECT_EQ(testing::read_text(out / "private.mp4"), "earlier video");
+  }
+}
+
+// A frames folder holding a file the recording did not write (the user's
+// notes) is never replaced: the recording is refused, naming it.
+TEST(ProgramFiles, AFramesFolderWithTheUsersFileIsKept) {
+  const TestFolder data("zu-files-frames-keep");
+  fs::create_directories(data / "fr_frames");
+  std::ofstream(data / "fr_frames" / "f000001.png") << "an earlier frame";
+  std::ofstream(data / "fr_frames" / "keep.txt") << "the user's notes";
+  std::ofstream(data / "script.json")
+      << R"({"size": "640x480", "record": {"file": "fr.mp4", "frames": true, "hold": 0.1}, "steps": ["wait idle"]})";
+  const ProgramRun run = run_to_end(data, {"--script", (data / "script.json").string(), "--out", data.string()});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.out.find("could not make " + (data / "fr_frames").string() +
+                         ": it holds keep.txt, which this program did not write there"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(testing::read_text(data / "fr_frames" / "keep.txt"), "the user's notes");
+  EXPECT_EQ(testing::read_text(data / "fr_frames" / "f000001.png"), "an earlier frame");
+  EXPECT_EQ(names_starting(data, "."), std::vector<std::string>{});
+}
+
+// Under a file-size limit a screenshot fails as a write fails, naming the
+// user's file with the cause, and leaves no temporary: the limit's signal
+// does not end the program, which replies for the step and closes.
+TEST(ProgramFiles, AScreenshotPastTheFileSizeLimitIsAFailedWrite) {
+  const TestFolder data("zu-files-fsize");
+  const fs::path shot = data / "shot.png";
+  const testing::RunResult run = testing::run_program(
+      "/bin/sh", {"-c", "ulimit -f 1 && exec \"$0\" \"$@\"", ZU_PROGRAM_PATH, "--screenshot", shot.string(), "--size",
+                  "640x480"},
+      testing::environment_with({{"XDG_DATA_HOME", data.string()}}));
+  EXPECT_EQ(run.signal, 0) << "ended by a signal";
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.out.find(R"x("error":"could not save )x" + shot.string() + R"x(: File too large (os error 27)"})x"),
+            std::string::npos)
+      << run.out;
+  EXPECT_FALSE(fs::exists(shot));
+  EXPECT_EQ(names_starting(data, "."), std::vector<std::string>{});
+}
+
+// A crash on a full data folder writes no report and names none: a report
+// cut short is removed, and the line on standard error says only what
+// happened.
+TEST(ProgramFiles, ACrashOnAFullDataFolderNamesNoReport) {
+  const TestFolder data("zu-files-crash-full");
+  testing::SmallDisk disk(data / "home", 64 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
+  fs::create_directories(data / "home" / "zumira");
+  ASSERT_EQ(::chmod((data / "home" / "zumira").c_str(), 0700), 0);
+  disk.fill_leaving(0);
+  const testing::RunResult run =
+      testing::run_program(ZU_PROGRAM_PATH, {"--size", "640x480"},
+                           testing::environment_with({{"XDG_DATA_HOME", (data / "home").string()},
+                                                      {"ZUMIRA_CRASH_TEST", "segv"}}));
+  EXPECT_EQ(run.signal, SIGSEGV) << run.err;
+  EXPECT_NE(run.err.find("the program ended abnormally: SIGSEGV in thread main\n"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("; report"), std::string::npos) << run.err;
+  for (const fs::directory_entry& entry : fs::directory_iterator(data / "home" / "zumira")) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(name.starts_with("crash-") || name.starts_with(".crash-")) << name;
+  }
 }
 
 } // namespace

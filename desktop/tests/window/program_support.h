@@ -293,13 +293,30 @@ class ProgramOnDisplay {
   Clock::time_point started_at_{};
 };
 
+// The processes whose command line names `text` (the display server names
+// its authority file, which lies in the run's TMPDIR).
+[[maybe_unused]] std::vector<std::string> processes_naming(const std::string& text) {
+  std::vector<std::string> found;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string line = testing::read_text(entry.path() / "cmdline");
+    std::replace(line.begin(), line.end(), '\0', ' ');
+    if (line.find(text) != std::string::npos) found.push_back(name + ": " + line);
+  }
+  return found;
+}
+
 // The program in control mode with its standard input and output on pipes:
 // each line sent waits for its reply line. `env` changes the environment
 // besides the data folder.
 class ControlSession {
  public:
+  // `own_group`: the program leads a process group of its own, so that a
+  // signal can reach the group as a closed terminal's does.
+  enum class Group : bool { Shared, Own };
   ControlSession(const std::vector<std::string>& args, const fs::path& data,
-                 std::map<std::string, std::optional<std::string>> env = {}) {
+                 std::map<std::string, std::optional<std::string>> env = {}, Group group = Group::Shared) {
     int in[2], out[2];
     if (::pipe2(in, O_CLOEXEC) != 0) return;
     if (::pipe2(out, O_CLOEXEC) != 0) {
@@ -323,7 +340,14 @@ class ControlSession {
     std::vector<char*> envp;
     for (auto& e : env_text) envp.push_back(e.data());
     envp.push_back(nullptr);
-    if (posix_spawn(&pid_, ZU_PROGRAM_PATH, &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (group == Group::Own) {
+      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+      posix_spawnattr_setpgroup(&attributes, 0);
+    }
+    if (posix_spawn(&pid_, ZU_PROGRAM_PATH, &actions, &attributes, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
     ::close(out[1]);
@@ -403,10 +427,11 @@ class ControlSession {
     }
   }
 
-  // Sends `signal` and waits for the program to end, `limit` at most (a
-  // hang guard): its wait status, none when it is still running.
-  std::optional<int> end_by(int signal, std::chrono::milliseconds limit) {
-    if (::kill(pid_, signal) != 0) return std::nullopt;
+  // Sends `signal` (to the program's whole group with Group::Own) and
+  // waits for the program to end, `limit` at most (a hang guard): its wait
+  // status, none when it is still running.
+  std::optional<int> end_by(int signal, std::chrono::milliseconds limit, Group to = Group::Shared) {
+    if (::kill(to == Group::Own ? -pid_ : pid_, signal) != 0) return std::nullopt;
     std::optional<int> result;
     (void)poll_until(limit, [&] {
       int status = 0;
