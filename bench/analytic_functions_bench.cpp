@@ -1,3 +1,5 @@
+//===- analytic_functions_bench.cpp - Benchmarks of high-degree Chebyshev and Legendre values --===//
+
 #include <benchmark/benchmark.h>
 
 #include "zu/symbolic/analytic_functions.h"

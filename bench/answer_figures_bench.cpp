@@ -1,3 +1,5 @@
+//===- answer_figures_bench.cpp - Benchmarks of the window's figures of one answer --===//
+//
 // The figures of one answer as the window makes them: the compute worker's
 // figures_for_result at scale 2 (the figure SVG and its raster), over every
 // capability's worked example, each on a new thread as the compute worker

@@ -1,3 +1,5 @@
+//===- arith_bench.cpp - Benchmarks of runtime addition, product and power --===//
+
 #include <benchmark/benchmark.h>
 
 #include "zu/runtime/arith.h"

@@ -1,3 +1,5 @@
+//===- bench_main.cpp - The benchmarks' entry, with the program's own heap --===//
+//
 // The benchmarks' entry: the heap kept as the program keeps it, so what is
 // measured is what the program does.
 #include <benchmark/benchmark.h>

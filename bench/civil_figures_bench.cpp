@@ -1,3 +1,5 @@
+//===- civil_figures_bench.cpp - Benchmarks of the civil figures of documented answers --===//
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+//===- documented_requests.h - The civil model's documented requests, for benchmarks --===//
+//
 // The civil model's documented requests, and the outcome of an answer text.
 #pragma once
 

@@ -1,3 +1,5 @@
+//===- figures_bars_bench.cpp - Benchmarks of bar charts, heat maps and series figures --===//
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- figures_request_bench.cpp - Benchmarks of the figure request of one answer --===//
+
 #include <benchmark/benchmark.h>
 
 #include <string>

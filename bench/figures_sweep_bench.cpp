@@ -1,3 +1,5 @@
+//===- figures_sweep_bench.cpp - Benchmarks of sweep figures and line charts --===//
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

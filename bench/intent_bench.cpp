@@ -1,3 +1,5 @@
+//===- intent_bench.cpp - Benchmarks of the sentence reader on the window thread --===//
+//
 // The sentence reader on the window's thread: 200 command sentences read
 // against the state report of an open capability page (the weir), as a
 // "do" step reads them. The counters give the median, 90th percentile and

@@ -1,3 +1,5 @@
+//===- list_growth_bench.cpp - Benchmarks of how solve cost grows with list length --===//
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- open_channel_bench.cpp - Benchmarks of the Manning velocity and normal depth --===//
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>

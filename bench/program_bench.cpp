@@ -1,3 +1,5 @@
+//===- program_bench.cpp - Benchmarks of whole runs: self-test time, window memory --===//
+//
 // What a user waits for in a whole run of the program: the self-test on two
 // processors, and the memory of the window once a capability with figures
 // is open and drawn. Each iteration is one run of the program (see

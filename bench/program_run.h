@@ -1,3 +1,5 @@
+//===- program_run.h - The program run as a child, for its time and memory --===//
+//
 // The program itself as a child process, for the figures a user waits for
 // that only a whole run shows: its wall time and its resident high-water
 // mark (the child's maximum resident set, which is its VmHWM).

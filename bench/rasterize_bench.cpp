@@ -1,3 +1,5 @@
+//===- rasterize_bench.cpp - Benchmarks of rasterizing a figure -----------===//
+
 #include <benchmark/benchmark.h>
 
 #include <string>

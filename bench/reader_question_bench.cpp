@@ -1,3 +1,5 @@
+//===- reader_question_bench.cpp - Benchmarks of the question reader ------===//
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

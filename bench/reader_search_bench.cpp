@@ -1,3 +1,5 @@
+//===- reader_search_bench.cpp - Benchmarks of the question reader's search --===//
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

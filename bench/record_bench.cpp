@@ -1,3 +1,5 @@
+//===- record_bench.cpp - Benchmarks of recording frames: hashes and composing --===//
+//
 // Frames of a 1920 x 1080 recording. The hash of one RGBA frame, taken for
 // every frame whose picture changed: at least 1 GB/s. A still frame costs no
 // pass over the pixels; a composed one stays under 15 ms (real time at 30 fps).

@@ -1,3 +1,5 @@
+//===- solve_path_bench.cpp - Benchmarks of the solve path against plain doubles --===//
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- state_report_bench.cpp - Benchmarks of the state report of a control reply --===//
+//
 // The state report as every control reply builds it: a capability page with
 // its answer and figures laid out, a search text whose rows the search memo
 // already holds; the report alone and the report written as the reply's text.

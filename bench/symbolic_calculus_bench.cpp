@@ -1,3 +1,5 @@
+//===- symbolic_calculus_bench.cpp - Benchmarks of symbolic derivatives, polynomials, jets --===//
+
 #include <benchmark/benchmark.h>
 
 #include <memory>

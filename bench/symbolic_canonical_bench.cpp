@@ -1,3 +1,5 @@
+//===- symbolic_canonical_bench.cpp - Benchmarks of symbolic expansion, sums and products --===//
+
 #include <benchmark/benchmark.h>
 
 #include <memory>

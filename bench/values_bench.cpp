@@ -1,3 +1,5 @@
+//===- values_bench.cpp - Benchmarks of sharing floats and appending to lists --===//
+
 #include <benchmark/benchmark.h>
 
 #include "zu/runtime/value.h"

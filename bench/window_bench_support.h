@@ -1,3 +1,5 @@
+//===- window_bench_support.h - A window without a display, for the benchmarks --===//
+//
 // A window without a display for the benchmarks: a host that paints nothing
 // and one laid-out frame of the app at a fixed size.
 #pragma once

@@ -1,3 +1,5 @@
+//===- window_frame_bench.cpp - Benchmarks of the window's first frame and idle frame --===//
+//
 // The window's own share of the time to the first frame, without a display:
 // building the state (fonts, themes) and one laid-out frame of the home view;
 // and an idle frame, which should cost little. The whole start under a

@@ -1,3 +1,5 @@
+//===- dispatch.cpp - The native dispatcher: capability key to procedure --===//
+
 #include "dispatch.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+//===- model_data.cpp - The built-in civil model data text ----------------===//
+
 #include "zu/civil/model_data.h"
 
 namespace zu::embedded {

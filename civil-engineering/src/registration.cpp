@@ -1,3 +1,5 @@
+//===- registration.cpp - The civil model slot and its registration -------===//
+//
 // The civil model slot and its registration.
 #include "zu/civil/model.h"
 

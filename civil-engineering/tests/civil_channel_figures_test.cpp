@@ -1,3 +1,5 @@
+//===- civil_channel_figures_test.cpp - Tests of channel sections, energy diagrams and profile --===//
+//
 // Channel and conduit sections to scale, the specific-energy diagrams and
 // the water-surface profile, drawn from real answers of the civil model (and
 // from answers edited to lack an entry). Expected texts, values and pixel

@@ -1,3 +1,5 @@
+//===- civil_common_test.cpp - Tests of validators, root finder and output cleaning --===//
+//
 // Validators, constants, the root finder, output cleaning and small helpers.
 #include "procedures/core/common.h"
 #include "procedures/core/root_finding.h"

@@ -1,3 +1,5 @@
+//===- civil_critical_flow_test.cpp - Tests of critical depth, Froude number and the jump --===//
+//
 // Critical depth, Froude number, alternate depth and the hydraulic jump:
 // worked values to the last printed digit, refusals in their check order,
 // and the physical properties the answers must keep.

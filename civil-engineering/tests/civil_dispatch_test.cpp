@@ -1,3 +1,5 @@
+//===- civil_dispatch_test.cpp - Tests of the native dispatcher and the civil model slot --===//
+//
 // The native dispatcher and the civil model slot.
 #include "dispatch.h"
 

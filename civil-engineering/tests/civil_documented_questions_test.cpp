@@ -1,3 +1,5 @@
+//===- civil_documented_questions_test.cpp - Tests of the civil model's documented questions --===//
+//
 // Tests of the documented questions of the civil model data: their outcomes,
 // their order, the SI inputs of the questions that solve, and the checks.
 #include "zu/civil/model_data.h"

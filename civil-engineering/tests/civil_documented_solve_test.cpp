@@ -1,3 +1,5 @@
+//===- civil_documented_solve_test.cpp - Tests that every documented question solves --===//
+//
 // The documented questions of every capability whose procedure exists solve
 // through the JSON exchange with their stated SI inputs, and so does every
 // check variant. The test grows by itself as procedures are added to the

@@ -1,3 +1,5 @@
+//===- civil_extreme_inputs_test.cpp - Tests of every capability at extreme inputs --===//
+//
 // Every capability at the ends of the double range: each number input of a
 // documented request set in turn to an extreme but legal value, each list
 // given one such element and then 10,000 items. The answer is either SOLVED

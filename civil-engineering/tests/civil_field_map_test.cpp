@@ -1,3 +1,5 @@
+//===- civil_field_map_test.cpp - Tests of the field maps over two inputs --===//
+//
 // Field maps over two inputs: the grid the solves left allow, blank cells
 // where the model refuses, linear and logarithmic shading, iso-lines, the
 // design-life samples, and whole figures parsed with libxml2. The model is a

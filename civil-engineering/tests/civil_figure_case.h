@@ -1,3 +1,5 @@
+//===- civil_figure_case.h - What the civil figure tests share ------------===//
+//
 // What the civil figure tests share: given inputs written briefly, a solved
 // answer with the figure context over it, the cases a figure cannot do
 // without, the checks every drawn figure must pass, and the names the tests

@@ -1,3 +1,5 @@
+//===- civil_figure_dispatch_test.cpp - Tests of the civil figure hook and its dispatchers --===//
+//
 // The civil model's figure hook and its four dispatchers: which keys they
 // know, that a key draws at most one model figure, that a key whose drawing
 // is still to come gives none (never a broken one), and the figures this

@@ -1,3 +1,5 @@
+//===- civil_figure_shapes_test.cpp - Tests of the shapes and texts the civil figures share --===//
+//
 // The drawing shapes and number texts the civil figures share (ground
 // lines, arrows, rectangles, the soil figures' Mohr circles, arcs and
 // stress texts). Expected numbers come from data/figure_shapes_expected.py

@@ -1,3 +1,5 @@
+//===- civil_figure_texts_test.cpp - Tests of figure texts: fit, overlap, units, contrast --===//
+//
 // Every figure of the first SOLVED documented question of every capability,
 // in both themes, as the window draws it: each text measured with the fonts
 // it is drawn in must lie inside the figure and either inside a plot frame or

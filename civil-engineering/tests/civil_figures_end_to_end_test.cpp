@@ -1,3 +1,5 @@
+//===- civil_figures_end_to_end_test.cpp - End-to-end tests of the civil model's own figures --===//
+//
 // Every SOLVED documented question of the civil model, through the compute
 // and the figure request exactly as the window sends them: the model's own
 // figure comes first where its key has a drawing in this build (a key whose

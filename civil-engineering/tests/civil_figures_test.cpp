@@ -1,3 +1,5 @@
+//===- civil_figures_test.cpp - Tests that every documented answer's figures are sound --===//
+//
 // Every SOLVED documented question of the civil model goes through the
 // figure request entry as the window sends it (its key and stated inputs),
 // and every figure that comes back must be a sound SVG document. The count

@@ -1,3 +1,5 @@
+//===- civil_finish_test.cpp - Tests of the finish step: refusals, values, self-checks --===//
+//
 // The finish step: refusals, failures, values and the two self-checks.
 #include "procedures/core/finish.h"
 #include "procedures/hydraulics/critical.h"

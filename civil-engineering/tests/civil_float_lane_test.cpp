@@ -1,3 +1,5 @@
+//===- civil_float_lane_test.cpp - Tests that the float lanes give what the runtime gives --===//
+//
 // The bisection's float lane, the normal depths, the Green-Ampt and the
 // consolidation residuals in doubles must give exactly what the runtime's
 // own operations give: the same float bits, the same errors, the same work

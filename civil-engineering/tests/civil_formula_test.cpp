@@ -1,3 +1,5 @@
+//===- civil_formula_test.cpp - Tests of the formula layer's operators against runtime --===//
+//
 // The formula layer computes a float with a float or an int itself; every
 // such operation must give what the runtime gives (value, error and work
 // steps alike), and other kinds must still reach the runtime. The expected

@@ -1,3 +1,5 @@
+//===- civil_foundations_test.cpp - Tests of earth pressure, bearing capacity, load stress --===//
+//
 // Earth pressure (Rankine and Coulomb), bearing capacity and stress below
 // surface loads: worked values, every refusal with its message and in its
 // order, the inclusive and exclusive bounds, and the shape of the results

@@ -1,3 +1,5 @@
+//===- civil_gradually_varied_flow_test.cpp - Tests of the gradually varied flow length --===//
+//
 // Gradually varied flow length: the six profiles with their lengths to the
 // last printed digit, refusals in their check order, the 2% band's edges,
 // the sign of L, and the working precision after every way out.

@@ -1,3 +1,5 @@
+//===- civil_groundwater_test.cpp - Tests of Darcy, Dupuit and Cooper-Jacob groundwater --===//
+//
 // Groundwater: layered Darcy flow and the falling-head permeameter, Dupuit
 // flow with recharge and the Cooper-Jacob straight line. Worked values,
 // every check in its order with its message, and the edges that matter:

@@ -1,3 +1,5 @@
+//===- civil_hydrology_areas_test.cpp - Tests of Thiessen rainfall, convolution and Weibull --===//
+//
 // Hydrology over areas and series: Thiessen polygon rainfall with its
 // simple-polygon test and half-plane clipping, the unit-hydrograph
 // convolution and the Weibull plotting positions. Worked values, every check

@@ -1,3 +1,5 @@
+//===- civil_hydrology_figures_test.cpp - Tests of the hydrology, groundwater and survey figures --===//
+//
 // Hydrology, groundwater and survey figures, drawn from real answers of the
 // civil model (and from answers edited to lack an entry or to disagree).
 // Expected texts, values and pixel positions come from

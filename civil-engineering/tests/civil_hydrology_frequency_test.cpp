@@ -1,3 +1,5 @@
+//===- civil_hydrology_frequency_test.cpp - Tests of flood frequency and unit hydrograph derivation --===//
+//
 // Hydrology: the T-year flood by Gumbel and by log-Pearson III, the gamma
 // quantile behind the Pearson frequency factor, and the unit hydrograph
 // derived from one storm by least squares. Worked values, every check in

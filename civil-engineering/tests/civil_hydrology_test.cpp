@@ -1,3 +1,5 @@
+//===- civil_hydrology_test.cpp - Tests of risk, runoff, infiltration and routing --===//
+//
 // Hydrology: the risk of exceedance and the design return period, storm
 // runoff and the time of concentration, losses and infiltration, Muskingum
 // routing and the efficiency scores. Worked values, every check in its order

@@ -1,3 +1,5 @@
+//===- civil_linalg_test.cpp - Tests of the linear solver, line fit and polygon area --===//
+//
 // The dense linear solver, the straight-line fit and the polygon area.
 #include "procedures/core/linalg.h"
 

@@ -1,3 +1,5 @@
+//===- civil_model_data_test.cpp - Tests of the built-in civil model data text --===//
+//
 // Tests of the built-in civil model data text: its layout, kinds, vocabulary
 // and capability declarations, read with an independent JSON parser.
 #include "zu/civil/model_data.h"

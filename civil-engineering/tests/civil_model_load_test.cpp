@@ -1,3 +1,5 @@
+//===- civil_model_load_test.cpp - Tests of the civil model data through the model loader --===//
+//
 // The built-in civil model data read through the engine's model loader.
 #include "zu/civil/model_data.h"
 #include "zu/civil/model_info.h"

@@ -1,3 +1,5 @@
+//===- civil_network_figure_test.cpp - Tests of the Hardy Cross network figure --===//
+//
 // The Hardy Cross network through the figure request as the window sends
 // it: the pipes input is drawn as a network of four nodes on the ellipse
 // with five pipes, and the head loss per node is written under each node.

@@ -1,3 +1,5 @@
+//===- civil_network_test.cpp - Tests of pipe networks, their loops and Hardy Cross --===//
+//
 // Pipe networks: reading and numbering, spanning-tree loops and the Hardy
 // Cross flows, which must balance at every node and around every loop. The
 // expected trees, loops, flows and head losses come from

@@ -1,3 +1,5 @@
+//===- civil_open_channel_test.cpp - Tests of channel sections, Manning, Chezy, normal depth --===//
+//
 // Channel sections, Manning and Chezy flow and normal depth: worked values,
 // refusals in check order, and the errors that stay internal failures.
 // Expected values: tests/data/expected_values.py (CPython, not run by CI).

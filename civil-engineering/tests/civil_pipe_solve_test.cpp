@@ -1,3 +1,5 @@
+//===- civil_pipe_solve_test.cpp - Tests of the pipe-flow capabilities end to end --===//
+//
 // The pipe-flow capabilities end to end through the JSON exchange: the
 // refusals as the user reads them, and the documented invalid questions.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+//===- civil_pipes_test.cpp - Tests of Hazen-Williams pipes and three reservoirs --===//
+//
 // Hazen-Williams pipes: one pipe, parallel pipes and three reservoirs. The
 // expected values come from tests/data/expected_values.py (CPython, the same
 // formulas; not run by CI).

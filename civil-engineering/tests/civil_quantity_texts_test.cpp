@@ -1,3 +1,5 @@
+//===- civil_quantity_texts_test.cpp - Tests of quantities as engineers write them --===//
+//
 // Quantities as engineers write them, read through read_question and solved
 // by the engine: days and hectares, digit powers, angles, percent, rates per
 // hour or minute, a symbol that names the next statement rather than a

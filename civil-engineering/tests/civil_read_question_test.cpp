@@ -1,3 +1,5 @@
+//===- civil_read_question_test.cpp - Tests of typed questions read against the civil model --===//
+//
 // Typed questions read against the civil model: the refusals, the
 // documented-question road, the scored road, the outcome objects' key
 // order, every documented question and check, threads, and hostile text.

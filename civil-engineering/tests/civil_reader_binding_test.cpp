@@ -1,3 +1,5 @@
+//===- civil_reader_binding_test.cpp - Tests of question values placed on the civil inputs --===//
+//
 // The values of typed questions placed on the civil capabilities' inputs,
 // with the civil question index's word weights.
 #include "zu/civil/model.h"

@@ -1,3 +1,5 @@
+//===- civil_reader_questions_test.cpp - Tests of the documented questions the reader loads --===//
+//
 // The civil model's documented questions as the question reader loads them:
 // every form enters, and each solved one reads its own question and its
 // checks back to the values it documents.

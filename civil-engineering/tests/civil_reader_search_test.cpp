@@ -1,3 +1,5 @@
+//===- civil_reader_search_test.cpp - Tests of the civil question index and capability search --===//
+//
 // The question index of the civil model and the capability search over it:
 // the index's shape, its sharing between calls and threads, and the search
 // results for typed prefixes, finished words and misspellings.

@@ -1,3 +1,5 @@
+//===- civil_reading_choice_test.cpp - Tests of question readings and the choice among them --===//
+//
 // One capability's reading of a question (the asked output and the doubts
 // of the asked quantity), the answer object of a reading, and the choice
 // among readings, on the civil model's capabilities.

@@ -1,3 +1,5 @@
+//===- civil_soil_figures_test.cpp - Tests of the soil, foundation and surveying figures --===//
+//
 // Soil-test charts, isochrones, stresses with depth, vertical curve,
 // traverse, earth pressure, footing, phase diagram, infinite slope and
 // horizontal curve, drawn from real answers of the civil model (and from

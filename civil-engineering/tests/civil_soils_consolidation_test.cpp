@@ -1,3 +1,5 @@
+//===- civil_soils_consolidation_test.cpp - Tests of Terzaghi consolidation --===//
+//
 // Terzaghi consolidation: the series U(Tv) to the last digit of the float
 // sum, its inverse by bisection, the guard that keeps the series finite,
 // and the four procedures with their bounds and refusals in check order.

@@ -1,3 +1,5 @@
+//===- civil_soils_index_test.cpp - Tests of Atterberg indices, compaction and grading --===//
+//
 // Atterberg indices, the compaction optimum, the liquid-limit flow curve and
 // the grading sizes: worked values, optional inputs left out or examined
 // last, list validation, and every refusal in the order of its checks.

@@ -1,3 +1,5 @@
+//===- civil_soils_phase_test.cpp - Tests of phase relations and relative density --===//
+//
 // Phase relations, a weighed sample and relative density: worked values,
 // the saturation tolerances, and every refusal in the order of its checks.
 // Expected values: tests/data/soils_expected.py (CPython, not run by CI).

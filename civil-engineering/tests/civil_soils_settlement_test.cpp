@@ -1,3 +1,5 @@
+//===- civil_soils_settlement_test.cpp - Tests of consolidation and secondary settlement --===//
+//
 // Consolidation settlement of normally and overconsolidated clay, a thick
 // layer integrated over its depth and secondary compression: worked values,
 // the case boundaries, and every refusal in the order of its checks.

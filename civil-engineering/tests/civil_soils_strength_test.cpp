@@ -1,3 +1,5 @@
+//===- civil_soils_strength_test.cpp - Tests of shear strength, effective stress and slopes --===//
+//
 // Shear strength, effective stress and the infinite slope: worked values,
 // every refusal with its message and in its order, and the edges of each
 // check (inclusive and exclusive bounds, snapped intercepts, layer

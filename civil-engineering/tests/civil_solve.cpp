@@ -1,3 +1,5 @@
+//===- civil_solve.cpp - The civil-solve driver: one answer a JSON line ---===//
+//
 // civil-solve: answers one JSON line from standard input with one line on
 // standard output, against the built-in civil model with its compute hook:
 // a solve request gets the engine's answer, a question line {"ask": "..."}

@@ -1,3 +1,5 @@
+//===- civil_solve_fuzz_test.cpp - Fuzz tests of every computing capability's requests --===//
+//
 // Mangled inputs for every capability that computes: each request gets one
 // well-formed answer with a known outcome, never a crash, a hang or a
 // sanitizer report. Values are taken from the documented questions and bent

@@ -1,3 +1,5 @@
+//===- civil_stated_values.h - The stated values of a documented question --===//
+//
 // The stated values of a documented question, read from its text: the
 // phrase and the value text of each "phrase = value", in order.
 #pragma once

@@ -1,3 +1,5 @@
+//===- civil_structures_figures_test.cpp - Tests of the hydraulic structure and pipe figures --===//
+//
 // The drawn hydraulic structures and pipe systems: the orifice tank, the
 // V-notch, broad-crested and rectangular weirs, the hydraulic jump, the
 // parallel pipes, the three reservoirs and the looped network. Figures are

@@ -1,3 +1,5 @@
+//===- civil_surveying_test.cpp - Tests of levelling, curves, areas and the traverse --===//
+//
 // Surveying: levelling by rise and fall, the horizontal circular and the
 // vertical parabolic curve, areas from offsets and earthwork volumes, and the
 // closed traverse adjusted by the compass rule. Worked values, refusals in

@@ -1,3 +1,5 @@
+//===- civil_weirs_test.cpp - Tests of the weir and orifice procedures ----===//
+//
 // Weirs and the orifice: worked values, the Cd bounds, the notch angle, the
 // end contractions and the effective crest length, each check in its order.
 // Expected values: tests/data/expected_values.py (CPython, not run by CI).

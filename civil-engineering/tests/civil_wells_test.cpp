@@ -1,3 +1,5 @@
+//===- civil_wells_test.cpp - Tests of Theis and Thiem wells and well fields --===//
+//
 // Groundwater wells: the Theis well function, the Theis drawdown of one
 // well and of a well field by superposition, and the Thiem steady pumping
 // tests. Worked values, every check in its order with its message, and the

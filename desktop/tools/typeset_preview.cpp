@@ -1,3 +1,5 @@
+//===- typeset_preview.cpp - A tool that previews typeset formulas as a PNG --===//
+//
 // Paints a few typeset formulas of the built-in card, and some built-in
 // trees of its own, into an offscreen image and writes it as a PNG, so that a
 // person can look at the typesetter's output without a window. The draw

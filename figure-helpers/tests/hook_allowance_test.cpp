@@ -1,3 +1,5 @@
+//===- hook_allowance_test.cpp - Tests of the allowance on a figure hook's re-solves --===//
+//
 // The allowance that bounds a figure hook's re-solves: what it refuses
 // before admission (a non-finite override, a context at its solve limit)
 // neither solves, nor counts, nor calibrates; what it admits counts once in

@@ -1,3 +1,5 @@
+//===- kit_test.cpp - Tests of the figure helpers' drawing kit and labels --===//
+//
 // The drawing kit, values and labels that model figures are built from.
 // Expected numbers come from data/kit_expected.py (CPython 3.11); exact
 // strings are the templates the figures write.

@@ -1,3 +1,5 @@
+//===- action.cpp - One thing automation or a click makes the window do ---===//
+
 #include "action/action.h"
 
 #include <fmt/format.h>

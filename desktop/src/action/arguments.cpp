@@ -1,3 +1,5 @@
+//===- arguments.cpp - Readers of the arguments of the action language ----===//
+
 #include "action/arguments.h"
 
 #include <charconv>

@@ -1,3 +1,5 @@
+//===- steps.cpp - Steps written as JSON: scripts and control lines -------===//
+
 #include "action/steps.h"
 
 #include <charconv>

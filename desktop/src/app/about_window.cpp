@@ -1,3 +1,5 @@
+//===- about_window.cpp - The About window's contents ---------------------===//
+
 #include <algorithm>
 
 #include <fmt/format.h>

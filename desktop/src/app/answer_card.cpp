@@ -1,3 +1,5 @@
+//===- answer_card.cpp - The capability page's answer card ----------------===//
+
 #include <algorithm>
 #include <cmath>
 #include <optional>

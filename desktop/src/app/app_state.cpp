@@ -1,3 +1,5 @@
+//===- app_state.cpp - Everything behind the window, owned by its thread --===//
+
 #include "app/app_state.h"
 
 #include <algorithm>

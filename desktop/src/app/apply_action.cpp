@@ -1,3 +1,5 @@
+//===- apply_action.cpp - Carrying out one action on the window -----------===//
+
 #include "app/apply_action.h"
 
 #include <type_traits>

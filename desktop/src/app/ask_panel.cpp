@@ -1,3 +1,5 @@
+//===- ask_panel.cpp - The ask panel: the question field and its button ---===//
+//
 // The ask panel: one question field framed with curved corners, the "Ask"
 // button at its right end, and under it the key hints or, while a question
 // is being read, a spinner. The panel queues nothing itself: the frame turns

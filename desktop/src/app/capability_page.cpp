@@ -1,3 +1,5 @@
+//===- capability_page.cpp - The central panel: the open capability's page --===//
+
 #include "app/capability_page.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- details_body.cpp - The details card's body: formulas and conditions --===//
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>

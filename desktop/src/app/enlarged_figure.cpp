@@ -1,3 +1,5 @@
+//===- enlarged_figure.cpp - The enlarged-figure window -------------------===//
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- figures_section.cpp - The figures card: its layout, rasters and textures --===//
+
 #include <algorithm>
 #include <array>
 #include <cmath>

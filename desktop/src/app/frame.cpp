@@ -1,3 +1,5 @@
+//===- frame.cpp - The window's heartbeat: one call per frame -------------===//
+
 #include "app/frame.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- input_form.cpp - The capability page's input form ------------------===//
+
 #include <algorithm>
 
 #include <fmt/format.h>

@@ -1,3 +1,5 @@
+//===- model_overview.cpp - The model overview: its header and topic cards --===//
+
 #include <algorithm>
 #include <cmath>
 #include <optional>

@@ -1,3 +1,5 @@
+//===- navigation_panel.cpp - The navigation panel: search box and topic tree --===//
+
 #include <algorithm>
 #include <optional>
 

@@ -1,3 +1,5 @@
+//===- not_read_card.cpp - The not-read card and its closest capabilities --===//
+//
 // The not-read card: no capability reads the question. It says so, repeats
 // the question and the reader's message, and offers the closest
 // capabilities as chips; the first of them is already open below. The card

@@ -1,3 +1,5 @@
+//===- page_sections.cpp - The answer, inputs and details sections of a page --===//
+
 #include <algorithm>
 #include <utility>
 

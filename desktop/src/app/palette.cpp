@@ -1,3 +1,5 @@
+//===- palette.cpp - The two themes: page colours, toolkit styles, text sizes --===//
+
 #include "app/palette.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- reading_card.cpp - The reading card: the question as it was read ---===//
+//
 // The reading card: the question, as which capability it was read, the
 // values read, the reader's message when it gave no answer, and the other
 // readings as chips or, when they do not fit, in a menu. Clicks only queue

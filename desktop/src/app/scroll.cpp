@@ -1,3 +1,5 @@
+//===- scroll.cpp - Named scroll areas and the items lists draw -----------===//
+
 #include "app/scroll.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- section_card.cpp - The outlined card of a page section -------------===//
+
 #include <algorithm>
 
 #include <imgui_internal.h>

@@ -1,3 +1,5 @@
+//===- shell_hooks.cpp - What the window shell calls, and the state copies --===//
+
 #include "app/shell_hooks.h"
 
 #include <chrono>

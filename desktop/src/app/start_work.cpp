@@ -1,3 +1,5 @@
+//===- start_work.cpp - Opening pages and starting work from the window ---===//
+
 #include "app/start_work.h"
 
 #include "app/widgets.h"

@@ -1,3 +1,5 @@
+//===- top_bar.cpp - The top bar: brand, breadcrumb and theme switch ------===//
+
 #include <algorithm>
 
 #include <imgui_internal.h>

@@ -1,3 +1,5 @@
+//===- widgets.cpp - The small widgets and painters the panels share ------===//
+
 #include "app/widgets.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- workers.cpp - The worker threads and the channel back to the window --===//
+
 #include "app/workers.h"
 
 #include <malloc.h>

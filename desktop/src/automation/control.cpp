@@ -1,3 +1,5 @@
+//===- control.cpp - Control lines in, reply lines out --------------------===//
+
 #include "automation/control.h"
 
 #include <unistd.h>

@@ -1,3 +1,5 @@
+//===- idle.cpp - Whether the window has finished reacting ----------------===//
+
 #include "automation/idle.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- pixels.cpp - The window as pixels: regions, pictures, typed text ---===//
+
 #include "automation/pixels.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- plan.cpp - Script files and the plans of the command line ----------===//
+
 #include "automation/plan.h"
 
 #include <algorithm>

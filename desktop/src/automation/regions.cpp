@@ -1,3 +1,5 @@
+//===- regions.cpp - Which named screen region an action acts on ----------===//
+
 #include "automation/regions.h"
 
 #include <fmt/format.h>

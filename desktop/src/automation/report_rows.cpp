@@ -1,3 +1,5 @@
+//===- report_rows.cpp - Input rows of the state report and short lists ---===//
+
 #include "automation/report_rows.h"
 
 #include "process/os_text.h"

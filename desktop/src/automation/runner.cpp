@@ -1,3 +1,5 @@
+//===- runner.cpp - Driving the window through a plan or control lines ----===//
+
 #include "automation/runner.h"
 
 #include <cerrno>

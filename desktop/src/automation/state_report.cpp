@@ -1,3 +1,5 @@
+//===- state_report.cpp - What the window shows, as one JSON object -------===//
+
 #include "automation/state_report.h"
 
 #include <algorithm>

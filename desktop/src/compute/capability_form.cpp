@@ -1,3 +1,5 @@
+//===- capability_form.cpp - The inputs of one capability page ------------===//
+
 #include "compute/capability_form.h"
 
 #include "data/model_card.h"

@@ -1,3 +1,5 @@
+//===- compute_bridge.cpp - The desktop's road to the engine for a computation --===//
+
 #include "compute/compute_bridge.h"
 
 #include <chrono>

@@ -1,3 +1,5 @@
+//===- rasterize.cpp - Answer figures turned into pixels ------------------===//
+
 #include "compute/rasterize.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- course_runner.cpp - A course file turned into a folder of lessons --===//
+
 #include "course/course_runner.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- lesson_outputs.cpp - What a recorded lesson is packaged into -------===//
+
 #include "course/lesson_outputs.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- lesson_runner.cpp - One lesson of a course, recorded by a child run --===//
+
 #include "course/lesson_runner.h"
 
 #include <cerrno>

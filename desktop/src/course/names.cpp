@@ -1,3 +1,5 @@
+//===- names.cpp - Lesson names and the settings a course shares ----------===//
+
 #include "course/names.h"
 
 #include <utility>

@@ -1,3 +1,5 @@
+//===- pictures.cpp - Thumbnails and contact sheets of lesson videos ------===//
+
 #include "course/pictures.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,5 @@
+//===- fonts.cpp - The embedded fonts and the font sets of figures and cards --===//
+
 #include "data/fonts.h"
 
 #include <optional>

@@ -1,3 +1,5 @@
+//===- model_card.cpp - The built-in model card, model index and model list --===//
+
 #include "data/model_card.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- record_reader.cpp - Strict typed records read from a JSON text -----===//
+
 #include "data/record_reader.h"
 
 #include <cstdint>

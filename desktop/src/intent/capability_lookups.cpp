@@ -1,3 +1,5 @@
+//===- capability_lookups.cpp - Capability pages pictured for the sentence reader --===//
+
 #include "intent/capability_lookups.h"
 
 #include <fmt/format.h>

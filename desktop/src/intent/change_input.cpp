@@ -1,3 +1,5 @@
+//===- change_input.cpp - Changing an input relative to its value on screen --===//
+
 #include "intent/change_input.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+//===- chars.cpp - Letters and digits of command words --------------------===//
+
 #include "intent/chars.h"
 
 #include <unicode/uchar.h>

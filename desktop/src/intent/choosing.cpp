@@ -1,3 +1,5 @@
+//===- choosing.cpp - Ordinals, figures named in words, choosing from a list --===//
+
 #include "intent/choosing.h"
 
 #include <algorithm>

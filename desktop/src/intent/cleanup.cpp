@@ -1,3 +1,5 @@
+//===- cleanup.cpp - Polite words dropped, outside actions refused, report texts --===//
+
 #include "intent/cleanup.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- compute_phrases.cpp - Compute, reset, solve-for and search phrases --===//
+
 #include "intent/compute_phrases.h"
 
 #include <algorithm>

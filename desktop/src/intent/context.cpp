@@ -1,3 +1,5 @@
+//===- context.cpp - The sentence readers' own copy of the window ---------===//
+
 #include "intent/context.h"
 
 #include <span>

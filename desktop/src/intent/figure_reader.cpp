@@ -1,3 +1,5 @@
+//===- figure_reader.cpp - "next figure", "show me the second graph bigger" --===//
+
 #include "intent/figure_reader.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- input_names.cpp - The input of the open page that a phrase names ---===//
+
 #include "intent/input_names.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- input_sentences.cpp - Giving an input of the open page a new value --===//
+
 #include "intent/input_sentences.h"
 
 #include <algorithm>

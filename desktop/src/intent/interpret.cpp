@@ -1,3 +1,5 @@
+//===- interpret.cpp - A command sentence read into actions, a note or a refusal --===//
+
 #include "intent/interpret.h"
 
 #include <array>

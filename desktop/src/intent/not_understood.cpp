@@ -1,3 +1,5 @@
+//===- not_understood.cpp - Which word of a sentence could not be followed --===//
+
 #include "intent/not_understood.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- on_screen.cpp - Questions about what the window shows --------------===//
+
 #include "intent/on_screen.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- open_by_name.cpp - Opening a model or a capability by its name -----===//
+
 #include "intent/open_by_name.h"
 
 #include <algorithm>

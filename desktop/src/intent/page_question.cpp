@@ -1,3 +1,5 @@
+//===- page_question.cpp - A question about the page on screen, kept on it --===//
+
 #include "intent/page_question.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- program_phrases.cpp - Sentences about the program itself -----------===//
+
 #include "intent/program_phrases.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- screenshot_sentences.cpp - "take a screenshot of the answer as a.png" --===//
+
 #include "intent/screenshot_sentences.h"
 
 #include <algorithm>

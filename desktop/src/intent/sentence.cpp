@@ -1,3 +1,5 @@
+//===- sentence.cpp - Words of a command sentence and what a reader makes of them --===//
+
 #include "intent/sentence.h"
 
 #include <utility>

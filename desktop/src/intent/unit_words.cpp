@@ -1,3 +1,5 @@
+//===- unit_words.cpp - The unit said after a number ----------------------===//
+
 #include "intent/unit_words.h"
 
 #include <algorithm>

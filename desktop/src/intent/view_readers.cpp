@@ -1,3 +1,5 @@
+//===- view_readers.cpp - Tabs, scrolling, window size and waiting --------===//
+
 #include "intent/view_readers.h"
 
 #include <array>

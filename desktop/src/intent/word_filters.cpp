@@ -1,3 +1,5 @@
+//===- word_filters.cpp - Filler words, name stems and values named on screen --===//
+
 #include "intent/word_filters.h"
 
 #include <algorithm>

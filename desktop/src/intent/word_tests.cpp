@@ -1,3 +1,5 @@
+//===- word_tests.cpp - Word tests and input values of the set and change readers --===//
+
 #include "intent/word_tests.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- words.cpp - Stems, numbers said in words, unit prefixes, the question test --===//
+
 #include "intent/words.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- entry.cpp - The program's main routine and its command line --------===//
+
 #include "main/entry.h"
 
 #include <algorithm>

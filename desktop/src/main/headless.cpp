@@ -1,3 +1,5 @@
+//===- headless.cpp - Running again under a virtual display ---------------===//
+
 #include "main/headless.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+//===- launcher.cpp - Opening the window with the first renderer that starts --===//
+
 #include "main/launcher.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+//===- window_app.cpp - The window's application, built for the shell -----===//
+
 #include "main/window_app.h"
 
 #include <SDL.h>

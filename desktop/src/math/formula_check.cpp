@@ -1,3 +1,5 @@
+//===- formula_check.cpp - Checking math trees before they are typeset ----===//
+
 #include "math/formula_check.h"
 
 #include <charconv>

@@ -1,3 +1,5 @@
+//===- math_box.cpp - The formula typesetter's box model and styles -------===//
+
 #include "math/math_box.h"
 
 #include <cmath>

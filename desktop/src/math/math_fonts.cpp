@@ -1,3 +1,5 @@
+//===- math_fonts.cpp - The window's font families in the GUI toolkit's atlas --===//
+
 #include "math/math_fonts.h"
 
 #include <imgui.h>

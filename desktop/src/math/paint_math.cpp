@@ -1,3 +1,5 @@
+//===- paint_math.cpp - Painting typeset formulas into a draw list --------===//
+
 #include "math/paint_math.h"
 
 #include <imgui.h>

@@ -1,3 +1,5 @@
+//===- typeset.cpp - The formula typesetter: math trees to boxes ----------===//
+
 #include "math/typeset.h"
 
 #include <imgui.h>

@@ -1,3 +1,5 @@
+//===- typeset_stack.cpp - Typesetting scripts, fractions, radicals and matrices --===//
+//
 // Scripts, big operators, accents, fractions, radicals and matrices: the
 // constructions that stack boxes above and below a nucleus.
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- narration_settings.cpp - How a run's narration is spoken -----------===//
+
 #include "narrate/narration_settings.h"
 
 #include <fcntl.h>

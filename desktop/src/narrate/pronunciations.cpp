@@ -1,3 +1,5 @@
+//===- pronunciations.cpp - How written words of a narration are said -----===//
+
 #include "narrate/pronunciations.h"
 
 #include <unicode/uchar.h>

@@ -1,3 +1,5 @@
+//===- timing.cpp - Seconds as video frames, and how long a text takes to read --===//
+
 #include "narrate/timing.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- wav.cpp - Reading the clips of the text-to-speech program ----------===//
+
 #include "narrate/wav.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- command_line.cpp - Reading the program's arguments -----------------===//
+
 #include "process/command_line.h"
 
 #include <charconv>

@@ -1,3 +1,5 @@
+//===- os_text.cpp - System error texts and paths as readable text --------===//
+
 #include "process/os_text.h"
 
 #include <cstring>

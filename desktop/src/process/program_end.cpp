@@ -1,3 +1,5 @@
+//===- program_end.cpp - What goes with the program when it ends ----------===//
+
 #include "process/program_end.h"
 
 #include <dirent.h>

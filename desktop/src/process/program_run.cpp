@@ -1,3 +1,5 @@
+//===- program_run.cpp - An outside program run to its end, and its report --===//
+
 #include "process/program_run.h"
 
 #include <cerrno>

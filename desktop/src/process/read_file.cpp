@@ -1,3 +1,5 @@
+//===- read_file.cpp - Files read with a bound ----------------------------===//
+
 #include "process/read_file.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+//===- run_program.cpp - Starting outside programs, bounded in time and output --===//
+
 #include "process/run_program.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+//===- write_file.cpp - Files written whole or not at all -----------------===//
+
 #include "process/write_file.h"
 
 #include "process/os_text.h"

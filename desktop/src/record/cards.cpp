@@ -1,3 +1,5 @@
+//===- cards.cpp - SVG cards drawn over the recorded window ---------------===//
+
 #include "record/cards.h"
 
 #include <algorithm>

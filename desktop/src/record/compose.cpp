@@ -1,3 +1,5 @@
+//===- compose.cpp - Composing a recording's frames -----------------------===//
+
 #include "record/compose.h"
 
 #include <cairo.h>

@@ -1,3 +1,5 @@
+//===- cues.cpp - Cutting timed texts into subtitle-sized cues ------------===//
+
 #include "record/cues.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- finish.cpp - Ending a recording and saying what it made ------------===//
+
 #include "record/finish.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- frames.cpp - Storing a recording's frames --------------------------===//
+
 #include "record/frames.h"
 
 #include <bit>

@@ -1,3 +1,5 @@
+//===- narration_track.cpp - The narration track and the loudness pass ----===//
+
 #include "record/narration_track.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+//===- recorder.cpp - A running recording of the window -------------------===//
+
 #include "record/recorder.h"
 
 #include <algorithm>

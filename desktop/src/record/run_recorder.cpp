@@ -1,3 +1,5 @@
+//===- run_recorder.cpp - The recorder as the step scheduler drives it ----===//
+
 #include "record/run_recorder.h"
 
 #include <utility>

@@ -1,3 +1,5 @@
+//===- side_files.cpp - Subtitles, chapter list and narration script ------===//
+
 #include "record/side_files.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- speak.cpp - Speaking one narration over the recording --------------===//
+
 #include "record/speak.h"
 
 #include <fcntl.h>

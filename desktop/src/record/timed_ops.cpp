@@ -1,3 +1,5 @@
+//===- timed_ops.cpp - Recording operations that take video time ----------===//
+
 #include "record/timed_ops.h"
 
 #include <algorithm>

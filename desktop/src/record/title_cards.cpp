@@ -1,3 +1,5 @@
+//===- title_cards.cpp - Title and caption cards of a recording -----------===//
+
 #include "record/title_cards.h"
 
 #include <algorithm>

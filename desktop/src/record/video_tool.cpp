@@ -1,3 +1,5 @@
+//===- video_tool.cpp - Finding ffmpeg and the arguments it is given ------===//
+
 #include "record/video_tool.h"
 
 #include <sys/stat.h>

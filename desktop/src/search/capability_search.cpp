@@ -1,3 +1,5 @@
+//===- capability_search.cpp - Capabilities ranked for a text, as window rows --===//
+
 #include "search/capability_search.h"
 
 #include <algorithm>

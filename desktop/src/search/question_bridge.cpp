@@ -1,3 +1,5 @@
+//===- question_bridge.cpp - A typed question as the window shows it ------===//
+
 #include "search/question_bridge.h"
 
 #include <algorithm>

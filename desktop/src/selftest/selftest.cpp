@@ -1,3 +1,5 @@
+//===- selftest.cpp - Every capability computed, drawn, asked and typeset --===//
+
 #include "selftest/selftest.h"
 
 #include <pthread.h>

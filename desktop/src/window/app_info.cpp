@@ -1,3 +1,5 @@
+//===- app_info.cpp - The program's name, id and version line -------------===//
+
 #include "window/app_info.h"
 
 #include "zu/civil/model_info.h"

@@ -1,3 +1,5 @@
+//===- datafolder.cpp - The data folder, the log and crash reports --------===//
+
 #include "window/datafolder.h"
 
 #include <execinfo.h>

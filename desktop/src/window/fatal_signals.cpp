@@ -1,3 +1,5 @@
+//===- fatal_signals.cpp - Crash reports of a process that dies by a signal --===//
+
 #include "window/fatal_signals.h"
 
 #include <errno.h>

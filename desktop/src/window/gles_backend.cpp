@@ -1,3 +1,5 @@
+//===- gles_backend.cpp - ImGui's OpenGL 3 renderer built for OpenGL ES 3 --===//
+//
 // The OpenGL ES 3 flavour of ImGui's OpenGL 3 renderer, compiled from the
 // source Debian ships with libimgui-dev, every outside name renamed.
 #include "window/gles_backend.h"

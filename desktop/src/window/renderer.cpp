@@ -1,3 +1,5 @@
+//===- renderer.cpp - Renderer kinds, their words and the order to try them --===//
+
 #include "window/renderer.h"
 
 #include <algorithm>

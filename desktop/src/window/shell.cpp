@@ -1,3 +1,5 @@
+//===- shell.cpp - The native window shell: SDL window, GPU back end, ImGui --===//
+
 #include "window/shell.h"
 
 #include <algorithm>

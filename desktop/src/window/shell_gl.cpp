@@ -1,3 +1,5 @@
+//===- shell_gl.cpp - The OpenGL ES 3 and desktop OpenGL renderers --------===//
+//
 // The two OpenGL renderers: OpenGL ES 3 through SDL, and the plain desktop
 // OpenGL 3.3 core painter.
 #include <cstdint>

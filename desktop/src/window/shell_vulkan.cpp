@@ -1,3 +1,5 @@
+//===- shell_vulkan.cpp - The Vulkan renderer -----------------------------===//
+//
 // The Vulkan renderer: an SDL Vulkan window and ImGui's Vulkan back end, on
 // the CPU or integrated device when there is one.
 #include <SDL_vulkan.h>

@@ -1,3 +1,5 @@
+//===- vulkan_readback.cpp - Reading a Vulkan frame back into host memory --===//
+
 #include "window/vulkan_readback.h"
 
 #include <cstring>

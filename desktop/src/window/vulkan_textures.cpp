@@ -1,3 +1,5 @@
+//===- vulkan_textures.cpp - Textures of our own under ImGui's Vulkan back end --===//
+
 #include "window/vulkan_textures.h"
 
 #include <algorithm>

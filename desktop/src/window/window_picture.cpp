@@ -1,3 +1,5 @@
+//===- window_picture.cpp - Pictures of drawn frames, from the back ends on --===//
+
 #include "window/window_picture.h"
 
 #include <SDL.h>

@@ -1,3 +1,5 @@
+//===- action_text_test.cpp - Tests of the action language's texts --------===//
+//
 // The action language: every kind read from its text and written back in
 // its canonical form, the readers' messages, the argument readers, and a
 // fuzz run over random texts. Float texts come from

@@ -1,3 +1,5 @@
+//===- page_scroll_test.cpp - Tests of the capability page in a short window --===//
+//
 // The capability page in a window shorter than the page: the arithmetic
 // that lengthens the cards running to the bottom and sizes the stacked
 // figures of the narrow figures tab, then the page laid out in whole frames:

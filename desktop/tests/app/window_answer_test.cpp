@@ -1,3 +1,5 @@
+//===- window_answer_test.cpp - Tests of the answer card and its section --===//
+//
 // The answer card: its texts (time taken, cut values, sizes) as tables, then
 // the answer section drawn in a GUI context with no window: the compact row
 // of a low section, the copy button's region and its action. Expected texts

@@ -1,3 +1,5 @@
+//===- window_ask_test.cpp - Tests of the ask panel driven through the frame --===//
+//
 // The ask panel driven through the frame in a GUI context with no window:
 // its column and box on screen, the field's growth, the hint row, the hint's
 // example in a narrow window, and the keys of the question field. Expected

@@ -1,3 +1,5 @@
+//===- window_cards_test.cpp - Tests of the reading card and the not-read card --===//
+//
 // The question's cards laid out inside one GUI frame with no window: the
 // reading card's texts, its other readings as chips or a menu and the
 // actions its clicks queue; the not-read card's closest capabilities, the

@@ -1,3 +1,5 @@
+//===- window_figures_test.cpp - Tests of the figures card and enlarged-figure window --===//
+//
 // The figures card, its raster requests and textures, and the enlarged-
 // figure window, in a GUI context with no window: the layout arithmetic
 // (columns, tabs, raster widths, the enlarged scale) against

@@ -1,3 +1,5 @@
+//===- window_formula_test.cpp - Tests of the explanation card's formula and conditions --===//
+//
 // The explanation card's formula and conditions in a GUI context with no
 // window: where a too-wide formula breaks, how far lines and conditions
 // shrink, which conditions fall back to their text, and the whole body laid

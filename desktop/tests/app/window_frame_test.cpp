@@ -1,3 +1,5 @@
+//===- window_frame_test.cpp - Tests of the window's per-frame update -----===//
+//
 // The window's per-frame update driven in a GUI context with no window:
 // given a size, a theme and input events, the frame's queued actions, its
 // screen regions and the page state are checked. Jobs that would run on

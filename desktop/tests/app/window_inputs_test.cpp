@@ -1,3 +1,5 @@
+//===- window_inputs_test.cpp - Tests of the input form and the inputs card --===//
+//
 // The input form: what it derives from its fields (shown fields, columns,
 // label widths, unit boxes, hints, the find row's text) as tables, then the
 // form drawn in a GUI context with no window (one or two columns, the rows'

@@ -1,3 +1,5 @@
+//===- window_page_test.cpp - Tests of the capability page's layout and frames --===//
+//
 // The capability page: its layout arithmetic as a table, then the page laid
 // out in whole frames with no window: the layout names at the widths and
 // heights where they change, the cards' regions where the arithmetic puts

@@ -1,3 +1,5 @@
+//===- window_panels_test.cpp - Tests of the top bar, navigation, overview and About --===//
+//
 // The panels inside the window driven in a GUI context with no window: the
 // top bar's switches, the search field and the topic tree, the model
 // overview's columns and the About window's lines. Clicks and keys go in as

@@ -1,3 +1,5 @@
+//===- window_start_work_test.cpp - Tests of opening pages and starting work --===//
+//
 // Opening pages and starting work from the window: a question's reading
 // fills the page's inputs, the focus goes to the input still needed, and the
 // readings and answers that arrive through the channel open what they name.

@@ -1,3 +1,5 @@
+//===- workers_test.cpp - Tests of the worker threads and their channel ---===//
+//
 // The worker threads: one message each, sent back on the channel with the
 // generation it started under, and the replacement messages after a failure.
 #include "app/workers.h"

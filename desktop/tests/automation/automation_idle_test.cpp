@@ -1,3 +1,5 @@
+//===- automation_idle_test.cpp - Tests of the idle test's conditions -----===//
+//
 // The idle test: each of its conditions alone makes the window busy, and a
 // set goes through the compute delay, the computation and the figures'
 // pictures before the window is idle again (driven frame by frame with an

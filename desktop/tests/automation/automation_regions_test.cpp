@@ -1,3 +1,5 @@
+//===- automation_regions_test.cpp - Tests of the named screen regions ----===//
+//
 // Named screen regions: which region each action aims at, read from the map
 // of the frame before; and a walk through every view of the window checking
 // that the regions a view shows are recorded with a positive size.

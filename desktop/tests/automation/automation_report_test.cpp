@@ -1,3 +1,5 @@
+//===- automation_report_test.cpp - Tests of the state report -------------===//
+//
 // The state report: its two shapes and key orders, the number forms, each
 // section against the window's state, the shared row routines, and a fuzz of
 // the outside texts that reach it. Expected texts come from

@@ -1,3 +1,5 @@
+//===- automation_runner_test.cpp - Tests of the step scheduler and control mode --===//
+//
 // The step scheduler and control mode, driven frame by frame in a GUI
 // context with no window and a clock of the test's own: replies, their
 // numbering and key order, the end of a run, settling, waits, resizes, the

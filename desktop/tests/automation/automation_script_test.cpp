@@ -1,3 +1,5 @@
+//===- automation_script_test.cpp - Tests of script files end to end ------===//
+//
 // Script files end to end: the program refuses a bad script before any
 // window, a fuzz run over script texts, and a refused set leaving the input
 // as it was for the compute that follows.

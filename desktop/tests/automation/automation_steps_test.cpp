@@ -1,3 +1,5 @@
+//===- automation_steps_test.cpp - Tests of steps read from JSON and script files --===//
+//
 // Steps written as JSON and script files: every message a writer can meet,
 // the settings and their bounds, and the plans that the command line makes.
 // The expected texts are the readers' documented messages, written out here.

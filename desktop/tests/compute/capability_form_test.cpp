@@ -1,3 +1,5 @@
+//===- capability_form_test.cpp - Tests of finding the form field a name means --===//
+//
 // Finding the field a name given by the user means: the symbol as written
 // before one that differs only in case (theis_drawdown has both T and t),
 // and the target left out when a set asks.

@@ -1,3 +1,5 @@
+//===- civil_figure_raster_test.cpp - Tests that every civil figure rasterizes to something --===//
+//
 // The figures the civil model draws for its documented answers become
 // pictures through the rasteriser: the SVG reads, and the image has at least
 // one pixel unlike the first (a figure that reads but draws nothing is as

@@ -1,3 +1,5 @@
+//===- compute_bridge_test.cpp - Tests of the capability form and the compute bridge --===//
+//
 // The capability form and the compute bridge: the request a form sends, the
 // values an answer shows, and the explanation filled from the model card.
 #include "compute/capability_form.h"

@@ -1,3 +1,5 @@
+//===- rasterize_test.cpp - Tests of rasterizing answer figures into pixels --===//
+//
 // Answer figures into pixels: the coordinate and theme passes worked as
 // documented, real renders through librsvg with the embedded fonts, and the
 // memory kept between figures giving the bytes a fresh render gives.

@@ -1,3 +1,5 @@
+//===- course_lesson_test.cpp - Tests of the lesson runner ----------------===//
+//
 // The lesson runner: the lesson script worked out from the entry, its script
 // file and the course's defaults, and the child run judged from its reply
 // lines (stand-in child programs print them).

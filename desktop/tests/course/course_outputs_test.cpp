@@ -1,3 +1,5 @@
+//===- course_outputs_test.cpp - Tests of a recorded lesson's description and metadata --===//
+//
 // The lesson outputs: the upload description, the metadata and the summary
 // of a recorded lesson; the numbers come from data/course_outputs.py.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+//===- course_runner_test.cpp - Tests of the course runner against stand-in lessons --===//
+//
 // The course runner against stand-in lesson programs: the lines it prints,
 // "course.json", the status, the selection, the mends (absolute folders,
 // one folder per lesson name, a hung lesson) and a fuzz of course files.

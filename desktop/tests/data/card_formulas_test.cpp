@@ -1,3 +1,5 @@
+//===- card_formulas_test.cpp - Tests of the model card against the procedures --===//
+//
 // The card against the procedures: every card's worked example solves, and
 // every formula tree that is a plain formula, evaluated on the example's
 // inputs, gives the values the capability's procedure computes.

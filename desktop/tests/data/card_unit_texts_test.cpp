@@ -1,3 +1,5 @@
+//===- card_unit_texts_test.cpp - Tests that every unit the model card writes reads back --===//
+//
 // Every unit the model card writes reads back with the engine's unit
 // reader: the units of its example values and outputs, and the units after
 // numbers in its questions, conditions, meanings and explanations ("2000

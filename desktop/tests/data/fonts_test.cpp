@@ -1,3 +1,5 @@
+//===- fonts_test.cpp - Tests of the embedded fonts and the two font sets --===//
+//
 // The embedded fonts and the two font sets: what each set loads, the family
 // each generic name means, and that fontconfig, given a set, resolves the
 // families the figures and cards ask for to those faces.

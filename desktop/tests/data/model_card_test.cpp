@@ -1,3 +1,5 @@
+//===- model_card_test.cpp - Tests of the built-in model card and model index --===//
+//
 // The built-in model card and model index: their record rules, the built-in
 // content's counts and the lookups the window relies on.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+//===- intent_choosing_test.cpp - Tests of ordinals, figure names and the choose reader --===//
+//
 // Ordinals, figures named by number or title, and the reader that chooses
 // a search result or another reading of a question.
 #include <gtest/gtest.h>

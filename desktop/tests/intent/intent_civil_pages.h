@@ -1,3 +1,5 @@
+//===- intent_civil_pages.h - The civil pages' state reports the sentence tests read --===//
+//
 // The civil pages that the sentence tables read against: the state report
 // of the program with each page open on its worked example (and of the home
 // page), cut to the keys the sentence reader reads.

@@ -1,3 +1,5 @@
+//===- intent_civil_sentences_test.cpp - Tests of user sentences on the civil pages --===//
+//
 // Sentences as a user writes them on the civil pages, read against the
 // program's own state reports: each either plans what it says, with its
 // values and units as said, or is refused naming the word or the input it

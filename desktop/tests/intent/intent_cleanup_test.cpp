@@ -1,3 +1,5 @@
+//===- intent_cleanup_test.cpp - Tests of sentence clean-up ---------------===//
+//
 // Sentence clean-up: polite fillers dropped pass after pass, outside actions
 // refused with the help text, and report values as plain text.
 #include <gtest/gtest.h>

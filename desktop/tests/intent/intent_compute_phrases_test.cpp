@@ -1,3 +1,5 @@
+//===- intent_compute_phrases_test.cpp - Tests of compute, reset, target and search phrases --===//
+//
 // Compute and reset phrases, the quantity to solve for and search phrases,
 // over small contexts written as plain data.
 #include <gtest/gtest.h>

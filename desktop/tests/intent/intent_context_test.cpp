@@ -1,3 +1,5 @@
+//===- intent_context_test.cpp - Tests of the sentence context and capability lookups --===//
+//
 // The sentence context: read from a state report (a fixture written as plain
 // data; the window's own report is read in main/intent_window_report_test),
 // changed by playing actions on it, and the two capability lookups on the

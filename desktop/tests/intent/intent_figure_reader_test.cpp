@@ -1,3 +1,5 @@
+//===- intent_figure_reader_test.cpp - Tests of the figure reader ---------===//
+//
 // The figure reader: stepping through the figures, enlarging one or showing
 // it in its place, the figures tab, and the clauses about fonts, pages and
 // the window that it leaves alone.

@@ -1,3 +1,5 @@
+//===- intent_filters_test.cpp - Tests of the sentence readers' word tests and filters --===//
+//
 // Word tests, input values and name filters of the sentence readers, over a
 // small fixture form (R1, VCC, n, mode, check) written as plain data.
 #include <gtest/gtest.h>

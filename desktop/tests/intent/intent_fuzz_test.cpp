@@ -1,3 +1,5 @@
+//===- intent_fuzz_test.cpp - Fuzz tests of the word routines and context reader --===//
+//
 // Outside text through the word routines and the context reader: random
 // words of many scripts, broken UTF-8, very long clauses, numbers of 10,000
 // digits and random or mangled reports. Only crashes, sanitizer reports and

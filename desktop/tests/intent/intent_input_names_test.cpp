@@ -1,3 +1,5 @@
+//===- intent_input_names_test.cpp - Tests of naming an input by symbol or meaning --===//
+//
 // Naming an input of the open page by its symbol or the words of its meaning,
 // over a pipe page written as plain data.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+//===- intent_input_readers_fuzz_test.cpp - Fuzz tests of the input, phrase and screen readers --===//
+//
 // Random clauses through the readers that name, set and change inputs, the
 // compute, target and search phrases, the open reader and the questions
 // about the screen: words drawn from their own lists mixed with noise, over

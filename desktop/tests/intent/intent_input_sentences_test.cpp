@@ -1,3 +1,5 @@
+//===- intent_input_sentences_test.cpp - Tests of setting and changing an input by sentence --===//
+//
 // Setting an input ("set R1 to 2 k", "mode = laminar") and changing one from
 // its value on screen ("double R1", "increase VCC by 10 %"), over a small
 // amplifier page written as plain data: R1, VCC, n, mode and check.

@@ -1,3 +1,5 @@
+//===- intent_interpret_fuzz_test.cpp - Fuzz tests of the whole sentence reader --===//
+//
 // Random sentences through the whole sentence reader against random pages:
 // mutations of a corpus, random Unicode, numbers of every form, very long
 // sentences and thousands of clauses. The outcome is always one message or

@@ -1,3 +1,5 @@
+//===- intent_interpret_test.cpp - Tests of the sentence reader as a whole --===//
+//
 // The sentence reader as a whole: words and clauses, the decisions made for
 // the whole sentence, the chain of readers with the context played between
 // clauses, and the fallback. Fixture pages are plain data; the search is a

@@ -1,3 +1,5 @@
+//===- intent_on_screen_test.cpp - Tests of questions about what the window shows --===//
+//
 // Questions about what the window shows, answered word for word from small
 // contexts written as plain data (and, for an output that a refused answer
 // lacks, the civil model's card).

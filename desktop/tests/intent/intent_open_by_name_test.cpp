@@ -1,3 +1,5 @@
+//===- intent_open_by_name_test.cpp - Tests of opening a model or capability by name --===//
+//
 // Opening a model or capability by name: the decision rules over a stub
 // search written as plain data, and a few sentences against the real search.
 #include <gtest/gtest.h>

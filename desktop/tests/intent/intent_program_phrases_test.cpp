@@ -1,3 +1,5 @@
+//===- intent_program_phrases_test.cpp - Tests of the readers of clauses about the program --===//
+//
 // The readers of clauses about the program itself: help, quit, home, the
 // navigation panel, the theme, About and the version, copy, close and back.
 // Each table holds the clauses a reader takes and, as much, those it leaves

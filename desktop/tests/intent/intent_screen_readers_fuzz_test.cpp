@@ -1,3 +1,5 @@
+//===- intent_screen_readers_fuzz_test.cpp - Fuzz tests of the program, view and figure readers --===//
+//
 // The readers of program phrases, screenshots, views, figures and choosing
 // over clauses drawn from their own word lists mixed with noise: each gives
 // no outcome, one message or one plan (of at most one action, with a say

@@ -1,3 +1,5 @@
+//===- intent_screen_readers_support.h - What the tests of the screen readers share --===//
+//
 // What the tests of the readers of program phrases, screenshots, views,
 // figures and choosing share: an outcome written as one line of text, and
 // small windows written as plain data.

@@ -1,3 +1,5 @@
+//===- intent_screenshot_sentences_test.cpp - Tests of the screenshot reader --===//
+//
 // The screenshot reader: which clauses ask for a picture, the file it is
 // written to and the part of the window it shows, and the messages for a
 // part that the window does not have or does not show now.

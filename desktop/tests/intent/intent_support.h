@@ -1,3 +1,5 @@
+//===- intent_support.h - What the sentence tests share: clauses from text --===//
+//
 // What the sentence tests share: clauses written as text, split at spaces.
 #pragma once
 

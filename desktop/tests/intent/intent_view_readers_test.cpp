@@ -1,3 +1,5 @@
+//===- intent_view_readers_test.cpp - Tests of the tab, scroll, resize and wait readers --===//
+//
 // The tab, scroll, resize and wait readers: the clauses each takes, the one
 // action it makes of them and the clauses it leaves to the next reader.
 #include <gtest/gtest.h>

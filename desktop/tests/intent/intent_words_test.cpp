@@ -1,3 +1,5 @@
+//===- intent_words_test.cpp - Tests of the word routines of command sentences --===//
+//
 // The word routines of command sentences: stems, plain numbers, phrases,
 // numbers said in words with their units, their short texts (against a
 // CPython table, data/intent_spoken_numbers.py), unit prefixes, symbol-like

@@ -1,3 +1,5 @@
+//===- datafolder_test.cpp - Tests of the data folder, the log and crash reports --===//
+
 #include "window/datafolder.h"
 
 #include <gtest/gtest.h>

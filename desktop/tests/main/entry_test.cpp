@@ -1,3 +1,5 @@
+//===- entry_test.cpp - Tests of the command line and the headless rerun --===//
+
 #include "main/entry.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+//===- intent_window_report_test.cpp - Tests of the sentence context from the window's report --===//
+//
 // The sentence context read from the window's own state report: where the
 // intent reader and the automation's report meet, as they do in the window's
 // application.

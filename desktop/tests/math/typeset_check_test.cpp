@@ -1,3 +1,5 @@
+//===- typeset_check_test.cpp - Tests of math tree checks before layout ---===//
+//
 // Math trees are checked before layout: the first malformed node is named,
 // typeset_check reports a formula's size or why it has none, every tree of
 // the built-in card typesets, and random trees never crash either.

@@ -1,3 +1,5 @@
+//===- typeset_test.cpp - Tests of the formula typesetter's layout rules --===//
+//
 // The formula typesetter's layout rules on small trees: text runs and their
 // estimated extents, row spacing, fences and stretched delimiters, scripts,
 // primes, big operators, accents, fractions, radicals and matrices. Lengths

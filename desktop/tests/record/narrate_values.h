@@ -1,3 +1,5 @@
+//===- narrate_values.h - Narration values: clip keys, samples and frame counts --===//
+//
 // The narration values computed by data/narrate_values.py: clip keys,
 // resampled samples and narration frame counts.
 #pragma once

@@ -1,3 +1,5 @@
+//===- record_cards_docs_test.cpp - Tests of the caption and title card documents --===//
+//
 // The caption and title card documents, byte for byte, against the texts
 // that data/record_cards.py computes from the card formulas in 32-bit float
 // arithmetic; the widths it takes as inputs are checked here to be what the

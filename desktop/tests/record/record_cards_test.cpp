@@ -1,3 +1,5 @@
+//===- record_cards_test.cpp - Tests of SVG cards: escaping, measuring and rendering --===//
+//
 // SVG cards: escaping, measuring with the card fonts, fitting words into
 // lines, and rendering a card document into premultiplied pixels.
 #include "record/cards.h"

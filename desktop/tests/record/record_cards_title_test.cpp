@@ -1,3 +1,5 @@
+//===- record_cards_title_test.cpp - Tests of title and caption cards over a recording --===//
+//
 // Title and caption cards over a recording: their timing in frames, the
 // caption's cue and position, the title's fade, and their failures.
 #include "record/title_cards.h"

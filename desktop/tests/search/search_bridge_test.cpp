@@ -1,3 +1,5 @@
+//===- search_bridge_test.cpp - Tests of the capability search and question bridge --===//
+//
 // The capability search rows and the question bridge: what the window
 // receives for a search text and for a typed question.
 #include "search/capability_search.h"

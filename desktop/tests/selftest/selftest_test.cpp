@@ -1,3 +1,5 @@
+//===- selftest_test.cpp - Tests of the self-test's report and verdict ----===//
+//
 // The self-test's report and verdict: its fixed layouts, the capped lists,
 // a panicking capability caught and counted once, the thread count, and the
 // real program's own run on the built-in model ending PASS.

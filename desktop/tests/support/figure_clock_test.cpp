@@ -1,3 +1,5 @@
+//===- figure_clock_test.cpp - Tests that the figures' clock is off in test programs --===//
+//
 // The figures' wall-clock window is off for this whole test program: tests
 // of what figures show must give the same verdict on a busy machine. The
 // program's own runs get the same from ZUMIRA_FIGURE_CLOCK=off (set by the

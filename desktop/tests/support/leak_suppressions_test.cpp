@@ -1,3 +1,5 @@
+//===- leak_suppressions_test.cpp - Leak-checker suppressions for library-held memory --===//
+//
 // Memory that libraries keep for the life of the process, which the leak
 // checker of the sanitizer build would otherwise report at exit: the font
 // patterns and caches fontconfig holds once the figure fonts are configured

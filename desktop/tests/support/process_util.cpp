@@ -1,3 +1,5 @@
+//===- process_util.cpp - Running the program from tests ------------------===//
+
 #include "process_util.h"
 
 namespace zu::desktop::testing {

@@ -1,3 +1,5 @@
+//===- text_patterns.cpp - Regular expressions over test output -----------===//
+
 #include "text_patterns.h"
 
 #include <regex>

@@ -1,3 +1,5 @@
+//===- window_frame_support.h - What the window's frame tests share -------===//
+//
 // What the window's frame tests share: a GUI context with no window, a host
 // that records what the frame asks of it, worker jobs held until a test runs
 // them, and one frame at a time of a given size with given keys.

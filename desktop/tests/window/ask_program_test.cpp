@@ -1,3 +1,5 @@
+//===- ask_program_test.cpp - Tests of the ask panel in the real program --===//
+//
 // The ask panel of the real program under the virtual display: a question
 // typed with xdotool and sent with Enter is read (the page that control
 // mode's state report names for it replaces the home view, and the field

@@ -1,3 +1,5 @@
+//===- automation_program_test.cpp - Tests of the real program driven by another program --===//
+//
 // The real program driven by another program: control lines on its standard
 // input, one JSON reply a line on its standard output; and a script run with
 // --headless where there is no display, which runs again under xvfb-run.

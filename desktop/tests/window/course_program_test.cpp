@@ -1,3 +1,5 @@
+//===- course_program_test.cpp - Tests of a two-lesson course built by the real program --===//
+//
 // A two-lesson course built by the real program, the automation guide's
 // example: each lesson is a headless child run of the program itself (under
 // xvfb-run, DISPLAY unset), narrated by espeak-ng through the defaults'

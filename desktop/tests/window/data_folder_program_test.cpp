@@ -1,3 +1,5 @@
+//===- data_folder_program_test.cpp - Tests that another user's data folder is not used --===//
+//
 // A data folder made by another user is not the program's: as root, with
 // the data folder made by the user nobody and its font folders linked to a
 // folder of root's, the program draws its figures all the same, and

@@ -1,3 +1,5 @@
+//===- enlarged_fit_program_test.cpp - Tests of the enlarged figure in a small window --===//
+//
 // The enlarged figure in a small window, as the real program in control mode
 // lays it out: at 640x480, and at 640x480 with the zoom at 1.25, the window
 // keeps inside the main window, its title breaks only between words, and

@@ -1,3 +1,5 @@
+//===- figures_program_test.cpp - Tests of figures drawn and enlarged in the real program --===//
+//
 // The real program under the virtual display: the critical-depth question
 // asked from the command line shows its figures drawn (not blank) in both
 // themes, and a click on the first figure opens it enlarged, dimming the

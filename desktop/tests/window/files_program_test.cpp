@@ -1,3 +1,5 @@
+//===- files_program_test.cpp - Tests that the program never loses or waits on a file --===//
+//
 // The real program keeps what the user has and never waits on a file: a
 // run killed in the middle of a recording, a recording with nothing in it,
 // a recording to a link that names a FIFO, a state report to a FIFO, a

@@ -1,3 +1,5 @@
+//===- page_program_test.cpp - Tests of an input edit recomputing the real answer --===//
+//
 // The real program under the virtual display: a capability page opened from
 // the command line, one input changed with xdotool, and the answer card
 // following it after the delay; a value that is no number shows the engine's

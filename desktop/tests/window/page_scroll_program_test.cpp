@@ -1,3 +1,5 @@
+//===- page_scroll_program_test.cpp - Tests of the real program's page scrolling --===//
+//
 // The capability page of the real program holding still and scrolling as a
 // whole, driven through control mode and read back from its state reports
 // (rectangles in pixels), with Ctrl+K typed for real with xdotool: the form

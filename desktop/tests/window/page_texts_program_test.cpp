@@ -1,3 +1,5 @@
+//===- page_texts_program_test.cpp - Tests of a real capability page's words and numbers --===//
+//
 // The words and numbers of a capability page whole at 1320x860, as the real
 // program in control mode reports and draws them: Horton's k field shows its
 // unit where a unit box would be, whatever the width of its label; the

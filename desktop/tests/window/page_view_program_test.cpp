@@ -1,3 +1,5 @@
+//===- page_view_program_test.cpp - Tests of the real capability page as a user sees it --===//
+//
 // The capability page of the real program as a user sees it, driven through
 // control mode and read back from its state reports and screenshots, and
 // the ask box typed into with xdotool: the whole page zoomed by --scale with

@@ -1,3 +1,5 @@
+//===- program_input_test.cpp - Tests of the real program with real typed input --===//
+//
 // The real program under the virtual display with real input: it starts on
 // the home view in the asked theme, a question typed with xdotool and sent
 // with a click on the Ask button opens the capability that control mode's

@@ -1,3 +1,5 @@
+//===- program_search_test.cpp - Tests of a typed search in the real program --===//
+//
 // The real program under the virtual display with real input on the
 // navigation panel: a click in the search box, a search typed with xdotool and Enter open the
 // capability that ranks first. What the list and the page should show is

@@ -1,3 +1,5 @@
+//===- program_support.h - What the tests of the real program share -------===//
+//
 // What the tests of the real program under the virtual display share:
 // starting the program with a data folder of its own, on the display for
 // real input or run to its end with its reply lines; polling with a bound,

@@ -1,3 +1,5 @@
+//===- reach_program_test.cpp - Tests that every control is in reach in a small window --===//
+//
 // Every control of the real program within reach in a small window (800x700
 // pixels, zoomed twice: 400x350 points; both themes), read from the
 // state reports of control mode and clicked for real with xdotool: with the

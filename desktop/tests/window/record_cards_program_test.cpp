@@ -1,3 +1,5 @@
+//===- record_cards_program_test.cpp - Tests of title and caption cards the program records --===//
+//
 // Title and caption cards recorded by the real program to a frames folder,
 // in the dark theme and again in the light one: the title fades in from
 // black, holds in the theme's colours and fades back into the window; a

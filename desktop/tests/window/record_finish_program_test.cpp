@@ -1,3 +1,5 @@
+//===- record_finish_program_test.cpp - Tests of a narrated lesson recorded end to end --===//
+//
 // A narrated lesson recorded by the real program, end to end: title cards,
 // a caption, narration spoken by espeak-ng, a chapter, a highlight and a
 // zoom, finished into an H.264 video with AAC sound, its subtitles, chapter

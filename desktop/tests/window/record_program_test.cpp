@@ -1,3 +1,5 @@
+//===- record_program_test.cpp - Tests of a script recorded to a frames folder --===//
+//
 // A script recorded by the real program to a frames folder: the pointer
 // travelling to an input and clicking it, a highlight ring, a zoom in and a
 // zoom out, in the dark theme and again in the light one. The frames are

@@ -1,3 +1,5 @@
+//===- reply_support.h - Reading the real program's replies and frames lists --===//
+//
 // Reading what the real program leaves behind: its reply lines, the answer
 // in a state report, and the frames list of a recording's frames folder.
 #pragma once

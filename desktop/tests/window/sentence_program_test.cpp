@@ -1,3 +1,5 @@
+//===- sentence_program_test.cpp - Tests of command sentences in the real program --===//
+//
 // Command sentences in the real program: "do" and "plan" lines of a control
 // session, and --do and --plan on the command line.
 // Before Xlib's macros (Bool, None), which the support header brings in.

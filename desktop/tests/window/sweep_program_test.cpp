@@ -1,3 +1,5 @@
+//===- sweep_program_test.cpp - Tests sweeping every capability on every renderer --===//
+//
 // The real program, on every renderer that starts under the virtual display,
 // walked through every capability as a user would click through it: each
 // figure enlarged and paged forward and back round all of them, the figures

@@ -1,3 +1,5 @@
+//===- window_picture_test.cpp - Tests of window pictures read back by each renderer --===//
+//
 // Pictures of the window read back by each renderer, on the virtual display
 // that CTest's xvfb-run provides.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+//===- window_test.cpp - Tests of real windows on the virtual display -----===//
+//
 // Opens real windows on the virtual display that CTest's xvfb-run provides.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+//===- renderer_test.cpp - Tests of renderer names, order and memory ------===//
+
 #include "window/renderer.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+//===- vulkan_draw_list_test.cpp - Tests of the Vulkan image callbacks in a draw list --===//
+
 #include "window/vulkan_textures.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+//===- heap.cpp - How the process keeps its heap --------------------------===//
+
 #include "zu/base/heap.h"
 
 #include <malloc.h>

@@ -1,3 +1,5 @@
+//===- num.cpp - Numbers as text: shortest float repr and its digits ------===//
+
 #include "zu/base/num.h"
 
 #include <charconv>

@@ -1,3 +1,5 @@
+//===- panic.cpp - Internal invariant failures ----------------------------===//
+
 #include "zu/base/panic.h"
 
 #include <mutex>

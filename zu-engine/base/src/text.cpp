@@ -1,3 +1,5 @@
+//===- text.cpp - White space and case of texts for the engine's readers --===//
+
 #include "zu/base/text.h"
 
 #include <unicode/locid.h>

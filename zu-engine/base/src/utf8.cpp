@@ -1,3 +1,5 @@
+//===- utf8.cpp - UTF-8 encoding and decoding of code points --------------===//
+
 #include "zu/base/utf8.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- answer.cpp - The answer record of a solve and its JSON form --------===//
+
 #include "zu/engine/answer.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- boundary.cpp - Values across the engine boundary -------------------===//
+
 #include "zu/engine/boundary.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- coerce.cpp - Given input values to their declared types ------------===//
+
 #include "zu/engine/coerce.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- explain.cpp - Explanation templates filled with a solve's values ---===//
+
 #include "zu/engine/explain.h"
 
 #include <cmath>

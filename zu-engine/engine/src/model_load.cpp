@@ -1,3 +1,5 @@
+//===- model_load.cpp - The model loader: a model read from its JSON data --===//
+
 #include "zu/engine/model.h"
 
 #include <cmath>

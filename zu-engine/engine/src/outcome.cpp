@@ -1,3 +1,5 @@
+//===- outcome.cpp - The answer builders: refusals, errors, final answers --===//
+//
 // The answer builders: plain refusals, refusals that carry the inputs read,
 // the fixed internal error, and the final answer of a computed capability.
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- quantity_messages.cpp - How messages quote given values and bad quantities --===//
+
 #include "zu/engine/quantity_messages.h"
 
 #include <algorithm>

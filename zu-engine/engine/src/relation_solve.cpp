@@ -1,3 +1,5 @@
+//===- relation_solve.cpp - Solving a model's relations for one quantity --===//
+//
 // The relation road of a solve: read the given quantities, fill defaults,
 // settle which quantity to compute, compute it, and check the result before
 // showing it. Every refusal names what the user can change.

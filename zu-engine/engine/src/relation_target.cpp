@@ -1,3 +1,5 @@
+//===- relation_target.cpp - Computing one quantity of a relation from its forms --===//
+//
 // Computing one quantity of a relation from its stored forms. A form that
 // overflows, underflows or cancels is not simply wrong: each case is kept
 // apart so the message can say what happened, and only a candidate that

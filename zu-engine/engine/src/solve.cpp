@@ -1,3 +1,5 @@
+//===- solve.cpp - Solving a capability and assembling its answer ---------===//
+//
 // The solve of one capability: names, values, required inputs, whole numbers,
 // conditions, then the compute hook. Every failure is an answer; the checks
 // run in a fixed order and the first that fails decides.

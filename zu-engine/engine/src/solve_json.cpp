@@ -1,3 +1,5 @@
+//===- solve_json.cpp - The JSON solve exchange and the per-thread answer cache --===//
+//
 // The JSON solve exchange: request text in, answer text out, with the
 // thread's answer cache replaced on every solve.
 #include "zu/engine/solve_json.h"

@@ -1,3 +1,5 @@
+//===- units.cpp - Unit texts, dimensions and conversion to SI ------------===//
+
 #include "zu/engine/units.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- value.cpp - Values crossing the capability engine's boundary -------===//
+
 #include "zu/engine/value.h"
 
 #include <cmath>

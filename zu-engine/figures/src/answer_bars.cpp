@@ -1,3 +1,5 @@
+//===- answer_bars.cpp - Bars per choice, matrix cells and answers side by side --===//
+
 #include "zu/figures/answer_bars.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- answer_facts.cpp - What the figure chooser learns from an answer ---===//
+
 #include "zu/figures/answer_facts.h"
 
 #include <unicode/locid.h>

@@ -1,3 +1,5 @@
+//===- bar_chart.cpp - Bars per category and shaded matrix cells ----------===//
+
 #include "zu/figures/bar_chart.h"
 
 #include <algorithm>

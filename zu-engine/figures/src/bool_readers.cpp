@@ -1,3 +1,5 @@
+//===- bool_readers.cpp - Truth-value assignments and boolean formulas in texts --===//
+
 #include "zu/figures/bool_readers.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- chooser.cpp - Which figures accompany one answer, and in which order --===//
+
 #include "zu/figures/chooser.h"
 
 #include <algorithm>

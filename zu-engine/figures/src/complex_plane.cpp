@@ -1,3 +1,5 @@
+//===- complex_plane.cpp - Complex numbers as points of the plane ---------===//
+
 #include "zu/figures/complex_plane.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- decision_grid.cpp - Where a word or yes/no answer changes over two inputs --===//
+
 #include "zu/figures/decision_grid.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- figure.cpp - The figure record and the model-figure interface ------===//
+
 #include "zu/figures/figure.h"
 
 #include "zu/engine/solve.h"

@@ -1,3 +1,5 @@
+//===- figure_request.cpp - The figure engine's entry from the window side --===//
+
 #include "zu/figures/figure_request.h"
 
 #include <charconv>

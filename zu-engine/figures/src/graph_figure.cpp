@@ -1,3 +1,5 @@
+//===- graph_figure.cpp - A network of named nodes joined by edges --------===//
+
 #include "zu/figures/graph_figure.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- heat_map.cpp - Shaded value grids, sample spacing and text widths --===//
+
 #include "zu/figures/heat_map.h"
 
 #include <algorithm>

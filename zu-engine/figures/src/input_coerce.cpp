@@ -1,3 +1,5 @@
+//===- input_coerce.cpp - A given input read by its declared type ---------===//
+
 #include "zu/figures/input_coerce.h"
 
 #include <utility>

@@ -1,3 +1,5 @@
+//===- line_chart.cpp - The one plotting routine for curves ---------------===//
+
 #include "zu/figures/line_chart.h"
 
 #include <algorithm>

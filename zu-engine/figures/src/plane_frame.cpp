@@ -1,3 +1,5 @@
+//===- plane_frame.cpp - Data drawn to one scale across and up ------------===//
+
 #include "zu/figures/plane_frame.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- points_figure.cpp - Points and vectors in the plane ----------------===//
+
 #include "zu/figures/points_figure.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- primitives.cpp - Plot primitives of the generic and model figures --===//
+
 #include "zu/figures/primitives.h"
 
 #include <algorithm>

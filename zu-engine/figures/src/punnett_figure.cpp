@@ -1,3 +1,5 @@
+//===- punnett_figure.cpp - Genotype bars and Punnett squares -------------===//
+
 #include "zu/figures/punnett_figure.h"
 
 #include <cmath>

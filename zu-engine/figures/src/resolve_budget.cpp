@@ -1,3 +1,5 @@
+//===- resolve_budget.cpp - Re-solves of a figure request under the work budget --===//
+
 #include "zu/figures/resolve_budget.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- series_figure.cpp - List outputs against another list or their entries --===//
+
 #include "zu/figures/series_figure.h"
 
 #include <algorithm>

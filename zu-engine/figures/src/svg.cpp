@@ -1,3 +1,5 @@
+//===- svg.cpp - The figure document shell, its style sheet and text escaping --===//
+
 #include "zu/figures/svg.h"
 
 #include <cmath>

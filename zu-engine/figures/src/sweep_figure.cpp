@@ -1,3 +1,5 @@
+//===- sweep_figure.cpp - How the outputs move as one input moves ---------===//
+
 #include "zu/figures/sweep_figure.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- sweep_samples.cpp - Where a sweep varies one input, and in which order --===//
+
 #include "zu/figures/sweep_samples.h"
 
 #include <algorithm>

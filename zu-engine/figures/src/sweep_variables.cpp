@@ -1,3 +1,5 @@
+//===- sweep_variables.cpp - Which inputs a sweep varies, strongest first --===//
+
 #include "zu/figures/sweep_variables.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- text_figures.cpp - Figures of word inputs: letter shifts and prefixes --===//
+
 #include "zu/figures/text_figures.h"
 
 #include <unicode/uchar.h>

@@ -1,3 +1,5 @@
+//===- text_metrics.cpp - Widths of figure texts as the embedded fonts draw them --===//
+
 #include "zu/figures/text_metrics.h"
 
 #include <algorithm>

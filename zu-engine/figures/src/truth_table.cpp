@@ -1,3 +1,5 @@
+//===- truth_table.cpp - Truth tables and Karnaugh maps of boolean inputs --===//
+
 #include "zu/figures/truth_table.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- values.cpp - Reading answer values for figures ---------------------===//
+
 #include "zu/figures/values.h"
 
 #include <cmath>

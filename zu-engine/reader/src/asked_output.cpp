@@ -1,3 +1,5 @@
+//===- asked_output.cpp - Which output of a capability a question asks for --===//
+
 #include "zu/reader/asked_output.h"
 
 #include <algorithm>

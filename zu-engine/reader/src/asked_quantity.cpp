@@ -1,3 +1,5 @@
+//===- asked_quantity.cpp - Bound inputs, needs and the asked output of a reading --===//
+//
 // The second phase of reading a question against one capability: the bound
 // inputs in order, what is still needed, the asked output, and the tests
 // that keep a reading from being solved when the question says something

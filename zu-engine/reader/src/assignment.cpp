@@ -1,3 +1,5 @@
+//===- assignment.cpp - Placing stated values on inputs by their scores ---===//
+
 #include "zu/reader/assignment.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- binder.cpp - Placing the values a question states on a capability's inputs --===//
+
 #include "zu/reader/binder.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- choose.cpp - Choosing among the readings of a question -------------===//
+
 #include "zu/reader/choose.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- context.cpp - The words around a stated value, and how well they fit --===//
+
 #include "zu/reader/context.h"
 
 #include <cmath>

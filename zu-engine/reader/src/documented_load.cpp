@@ -1,3 +1,5 @@
+//===- documented_load.cpp - Loading the documented questions and their checks --===//
+
 #include "zu/reader/documented.h"
 
 #include <algorithm>

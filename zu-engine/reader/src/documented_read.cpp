@@ -1,3 +1,5 @@
+//===- documented_read.cpp - Reading a question's values by a documented question --===//
+
 #include "zu/reader/documented.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- documented_road.cpp - Answering a question by its documented questions --===//
+//
 // Answering a question that reads by documented questions: the one reading
 // they agree on, a documented refusal, or a choice when they disagree.
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- outcome.cpp - What the reader answers for a question ---------------===//
+
 #include "zu/reader/outcome.h"
 
 #include "zu/base/text.h"

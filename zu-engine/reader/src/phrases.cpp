@@ -1,3 +1,5 @@
+//===- phrases.cpp - Noun phrases and question clauses --------------------===//
+
 #include "zu/reader/phrases.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- read_question.cpp - Reading a typed question -----------------------===//
+
 #include "zu/reader/read_question.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- relation_readings.cpp - Each relation hit read against the question --===//
+//
 // Each relation hit read against the question's situation: which quantity
 // is asked for, where the stated values go, what the wording implies, what
 // is still needed and what cannot be trusted. A relation the question does

@@ -1,3 +1,5 @@
+//===- relation_situation.cpp - The question's situation against the model's terms --===//
+//
 // The question against the model's terms, once per question: the wordings
 // the reader must not trust, the situation the question describes, the
 // values it states and the label of the quantity it asks for. Every relation

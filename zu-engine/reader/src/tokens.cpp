@@ -1,3 +1,5 @@
+//===- tokens.cpp - Question text cut into words, numbers, lists and symbols --===//
+
 #include "zu/reader/tokens.h"
 
 #include <algorithm>

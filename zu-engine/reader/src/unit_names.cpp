@@ -1,3 +1,5 @@
+//===- unit_names.cpp - Units written as words ----------------------------===//
+
 #include "zu/reader/unit_names.h"
 
 #include <algorithm>

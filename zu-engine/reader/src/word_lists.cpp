@@ -1,3 +1,5 @@
+//===- word_lists.cpp - The fixed word lists the question reader tests ----===//
+
 #include "zu/reader/word_lists.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- word_sets.cpp - Word sets and the filters of content words ---------===//
+
 #include "zu/reader/word_sets.h"
 
 #include "char_class.h"

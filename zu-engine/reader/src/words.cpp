@@ -1,3 +1,5 @@
+//===- words.cpp - Normal forms of words and the content words of a text --===//
+
 #include "zu/reader/words.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+//===- written_forms.cpp - A value's written form, read whole or not at all --===//
+//
 // A value's written form read whole: the reader places a number only when
 // one strict reading accounts for every character written around it and
 // every word beside it, so a stated value is never taken as a part of

@@ -1,3 +1,5 @@
+//===- written_values.cpp - Units and lists written in a question ---------===//
+
 #include "zu/reader/written_values.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- arith.cpp - Arithmetic operators, their shared rules and mpf scopes --===//
+
 #include "zu/runtime/arith.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- builtins.cpp - Python's builtins on values and containers ----------===//
+
 #include "zu/runtime/builtins.h"
 #include "zu/runtime/iteration.h"
 #include "zu/runtime/order.h"

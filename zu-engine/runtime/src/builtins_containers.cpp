@@ -1,3 +1,5 @@
+//===- builtins_containers.cpp - The dict, reversed and enumerate builtins, and in --===//
+
 #include "zu/runtime/builtins.h"
 #include "zu/runtime/iteration.h"
 #include "zu/runtime/order.h"

@@ -1,3 +1,5 @@
+//===- cmath.cpp - The cmath module ---------------------------------------===//
+//
 // The cmath module: CPython's cmathmodule.c formulas for finite arguments;
 // infinite and NaN parts are refused instead of given C99's special values.
 #include "zu/runtime/math.h"

@@ -1,3 +1,5 @@
+//===- compare.cpp - Equality, ordering and numeric conversions -----------===//
+
 #include "zu/runtime/compare.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- error.cpp - The runtime's error variants and its Result ------------===//
+//
 // The names of the runtime's error variants and their debug text.
 #include "zu/runtime/error.h"
 

@@ -1,3 +1,5 @@
+//===- fraction.cpp - Exact fractions from the decimal text of doubles ----===//
+
 #include "zu/runtime/fraction.h"
 
 #include "zu/base/text.h"

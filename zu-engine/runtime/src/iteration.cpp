@@ -1,3 +1,5 @@
+//===- iteration.cpp - The for-loop cursor, slicing, sum, fsum, zip and += --===//
+
 #include "zu/runtime/iteration.h"
 
 #include <cmath>

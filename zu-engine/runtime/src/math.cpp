@@ -1,3 +1,5 @@
+//===- math.cpp - The math and cmath module functions ---------------------===//
+
 #include "zu/runtime/math.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- methods.cpp - Method calls on runtime values -----------------------===//
+
 #include "zu/runtime/methods.h"
 
 #include <algorithm>

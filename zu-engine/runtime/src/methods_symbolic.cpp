@@ -1,3 +1,5 @@
+//===- methods_symbolic.cpp - The methods of symbolic expressions and polynomials --===//
+
 #include "zu/runtime/methods.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+//===- mod.cpp - The % operator: Python's numeric remainder ---------------===//
+//
 // The % operator: Python's numeric remainder, the sign of the divisor.
 #include <cmath>
 

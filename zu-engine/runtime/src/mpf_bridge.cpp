@@ -1,3 +1,5 @@
+//===- mpf_bridge.cpp - The bridge between mpf values and the other kinds --===//
+
 #include "zu/runtime/mpf_bridge.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- mpmath.cpp - The runtime's mpmath module ---------------------------===//
+
 #include "zu/runtime/mpmath.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- mpmath_callable.cpp - Expression callables, derivatives and Taylor series --===//
+
 #include "zu/runtime/mpmath_callable.h"
 
 #include <memory>

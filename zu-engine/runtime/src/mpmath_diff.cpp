@@ -1,3 +1,5 @@
+//===- mpmath_diff.cpp - The mpmath diff and taylor functions -------------===//
+
 #include <cmath>
 #include <limits>
 

@@ -1,3 +1,5 @@
+//===- ops.cpp - Negation, item assignment, sets and big-integer helpers --===//
+
 #include "zu/runtime/ops.h"
 
 #include <cmath>

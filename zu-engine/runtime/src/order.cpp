@@ -1,3 +1,5 @@
+//===- order.cpp - Comparisons <, <=, identity, sorted, min and max -------===//
+
 #include "zu/runtime/order.h"
 
 #include <algorithm>

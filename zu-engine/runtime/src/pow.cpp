@@ -1,3 +1,5 @@
+//===- pow.cpp - The power operator and its numeric kernels ---------------===//
+//
 // The power operator: the ** rule chain and its numeric kernels.
 #include <cmath>
 #include <limits>

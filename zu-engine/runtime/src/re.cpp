@@ -1,3 +1,5 @@
+//===- re.cpp - Python's re module on PCRE2 -------------------------------===//
+
 #include "zu/runtime/re.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8

@@ -1,3 +1,5 @@
+//===- re_translate.cpp - Python re syntax translated to PCRE2 ------------===//
+//
 // Python re syntax to PCRE2 syntax, and Python replacement templates.
 #include "zu/runtime/re.h"
 

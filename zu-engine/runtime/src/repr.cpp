@@ -1,3 +1,5 @@
+//===- repr.cpp - Python's str() and repr() of runtime values -------------===//
+
 #include "zu/runtime/repr.h"
 
 #include <cmath>

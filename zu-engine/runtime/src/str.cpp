@@ -1,3 +1,5 @@
+//===- str.cpp - The methods of str values, as Python's with Unicode classes --===//
+
 #include "zu/runtime/str.h"
 
 #include <algorithm>

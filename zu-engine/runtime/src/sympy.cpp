@@ -1,3 +1,5 @@
+//===- sympy.cpp - The runtime's sympy module -----------------------------===//
+
 #include "zu/runtime/sympy.h"
 
 #include <array>

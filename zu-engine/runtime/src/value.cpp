@@ -1,3 +1,5 @@
+//===- value.cpp - The procedure runtime's dynamic values -----------------===//
+
 #include "zu/runtime/value.h"
 
 #include <limits>

@@ -1,3 +1,5 @@
+//===- work_budget.cpp - The per-thread work budget of runtime operations --===//
+//
 // The exhausted budget's failure.
 #include "zu/runtime/work_budget.h"
 

@@ -1,3 +1,5 @@
+//===- analytic_functions.cpp - Zeta, incomplete gamma, orthogonal polynomials --===//
+
 #include "zu/symbolic/analytic_functions.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- derivatives.cpp - Symbol environments and derivatives at a point ---===//
+
 #include "zu/symbolic/derivatives.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- expr.cpp - Symbolic expressions: nodes, their order and their text --===//
+
 #include "zu/symbolic/expr.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- expr_apply.cpp - Canonical function applications -------------------===//
+//
 // Canonical function applications: special values, inverse pairs and the
 // odd and even symmetries.
 #include "expr_node.h"

@@ -1,3 +1,5 @@
+//===- expr_diff.cpp - Symbolic derivatives and name substitution ---------===//
+
 #include "zu/symbolic/calculus.h"
 
 #include "zu/symbolic/canonical.h"

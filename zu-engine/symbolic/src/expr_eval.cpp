@@ -1,3 +1,5 @@
+//===- expr_eval.cpp - Expressions evaluated in doubles, and Taylor jets --===//
+
 #include "zu/symbolic/expr_eval.h"
 
 #include <mpfr.h>

@@ -1,3 +1,5 @@
+//===- expr_expand.cpp - Distributing products over sums, and expansion ---===//
+//
 // Distributing products over sums, and the expansion built on it.
 #include <array>
 

@@ -1,3 +1,5 @@
+//===- expr_parse_tokens.cpp - Tokens and number literals of a typed formula --===//
+//
 // Tokens of a typed formula, and number literals, in the manner of Python's
 // tokenizer for one expression: blanks, comments and bracketed line breaks
 // are skipped; a line break outside brackets ends the expression and only

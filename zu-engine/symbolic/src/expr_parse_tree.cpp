@@ -1,3 +1,5 @@
+//===- expr_parse_tree.cpp - The recursive descent over Python's expression grammar --===//
+//
 // The recursive descent over Python's expression grammar, loosest rule
 // first. Only what can become an Expr keeps its parts; every other construct
 // is folded into an Opaque node as soon as it is read, with its node count

@@ -1,3 +1,5 @@
+//===- expr_pow.cpp - Canonical powers: rewriting, rational powers and surds --===//
+//
 // Canonical powers: the rewriting rules, exact rational powers and surds.
 #include <vector>
 

@@ -1,3 +1,5 @@
+//===- expr_print.cpp - The text form of expressions ----------------------===//
+//
 // The text form of expressions.
 #include <algorithm>
 #include <numeric>

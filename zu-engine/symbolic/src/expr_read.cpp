@@ -1,3 +1,5 @@
+//===- expr_read.cpp - Reading a typed formula into an expression ---------===//
+//
 // The reader of typed formulas: the text rewrites that turn hand-written
 // habits into Python syntax, then tokens, tree, size limit, compilation and
 // the refusal of undefined results.

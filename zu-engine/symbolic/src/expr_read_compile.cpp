@@ -1,3 +1,5 @@
+//===- expr_read_compile.cpp - A typed formula's parse tree compiled into an Expr --===//
+//
 // A parse tree of a typed formula compiled into a canonical Expr. It knows
 // four variables, two constants and nineteen function names; numbers become
 // exact rationals; everything else is refused with a message.

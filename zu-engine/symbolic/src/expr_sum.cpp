@@ -1,3 +1,5 @@
+//===- expr_sum.cpp - Canonical sums and products -------------------------===//
+//
 // Canonical sums and products, and the shorthands built on them.
 //
 // Both constructors work on borrowed pointers into their arguments, in

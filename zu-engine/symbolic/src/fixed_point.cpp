@@ -1,3 +1,5 @@
+//===- fixed_point.cpp - Fixed-point kernels for sine, cosine and exp -----===//
+
 #include "zu/symbolic/fixed_point.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- formula_bounds.cpp - Formula values with a bound on their rounding error --===//
+
 #include "zu/symbolic/formula_bounds.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- formula_magnitude.cpp - Sizes and signs of formulas beyond double range --===//
+
 #include "zu/symbolic/formula_magnitude.h"
 
 #include <cmath>

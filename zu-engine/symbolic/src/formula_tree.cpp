@@ -1,3 +1,5 @@
+//===- formula_tree.cpp - Formula trees of model data and their JSON reader --===//
+
 #include "zu/symbolic/formula_tree.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+//===- formula_value.cpp - Formula trees valued in complex doubles, Lambert W --===//
+
 #include "zu/symbolic/formula_value.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- gmp_blocks.cpp - Small GMP blocks reused per thread ----------------===//
+
 #include "zu/symbolic/gmp_blocks.h"
 
 #include <gmp.h>

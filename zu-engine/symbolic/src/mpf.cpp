@@ -1,3 +1,5 @@
+//===- mpf.cpp - Arbitrary-precision binary floats ------------------------===//
+
 #include "zu/symbolic/mpf.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- mpf_eval.cpp - Expressions evaluated at the working precision ------===//
+
 #include "zu/symbolic/mpf_eval.h"
 
 #include <cmath>

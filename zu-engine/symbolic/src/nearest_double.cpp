@@ -1,3 +1,5 @@
+//===- nearest_double.cpp - Exact integers and rationals rounded once to a double --===//
+
 #include "zu/symbolic/nearest_double.h"
 
 #include <mpfr.h>

@@ -1,3 +1,5 @@
+//===- poly.cpp - Dense polynomials in one generator ----------------------===//
+
 #include "zu/symbolic/poly.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- quadrature.cpp - Numerical integration in doubles ------------------===//
+
 #include "zu/symbolic/quadrature.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- root_finding.cpp - A root inside a bracket by bisection ------------===//
+
 #include "zu/symbolic/root_finding.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- sums.cpp - Compensated and high-precision sums ---------------------===//
+
 #include "zu/symbolic/sums.h"
 
 namespace zu::numeric {

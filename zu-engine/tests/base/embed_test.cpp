@@ -1,3 +1,5 @@
+//===- embed_test.cpp - Tests that an embedded data file keeps its bytes --===//
+
 #include <gtest/gtest.h>
 
 #include <string_view>

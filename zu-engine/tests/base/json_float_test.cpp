@@ -1,3 +1,5 @@
+//===- json_float_test.cpp - Tests of single-precision numbers in JSON text --===//
+//
 // Single-precision numbers in JSON text: the shortest text that reads back as
 // the same float, laid out as doubles are, and null where JSON has no number.
 #include <bit>

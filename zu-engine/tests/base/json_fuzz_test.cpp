@@ -1,3 +1,5 @@
+//===- json_fuzz_test.cpp - Fuzz tests of the JSON reader and writer ------===//
+
 #include <cmath>
 #include <cstdint>
 #include <random>

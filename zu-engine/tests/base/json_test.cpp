@@ -1,3 +1,5 @@
+//===- json_test.cpp - Tests of JSON reading and writing ------------------===//
+
 #include <cmath>
 #include <limits>
 #include <optional>

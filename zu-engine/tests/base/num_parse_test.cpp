@@ -1,3 +1,5 @@
+//===- num_parse_test.cpp - Tests of reading float and 64-bit integer texts --===//
+
 #include <cmath>
 #include <cstdint>
 #include <optional>

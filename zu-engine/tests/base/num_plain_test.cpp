@@ -1,3 +1,5 @@
+//===- num_plain_test.cpp - Tests of plain decimal texts and exponent texts --===//
+
 #include <cmath>
 #include <limits>
 #include <string>

@@ -1,3 +1,5 @@
+//===- num_sig_test.cpp - Tests of formatting to significant digits -------===//
+
 #include <cmath>
 #include <limits>
 #include <string>

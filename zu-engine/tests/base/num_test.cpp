@@ -1,3 +1,5 @@
+//===- num_test.cpp - Tests of the shortest digits and their exponent -----===//
+
 #include <string>
 
 #include <gtest/gtest.h>

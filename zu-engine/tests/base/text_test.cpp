@@ -1,3 +1,5 @@
+//===- text_test.cpp - Tests of the shared text steps: digits, numbers, XML --===//
+//
 // The shared text steps of zu/base/text.h: ASCII digits, a text of digits,
 // the number at the front of a text and the XML escape. The tables come from
 // data/text_cases.py (CPython 3.11), which writes each rule as a regular

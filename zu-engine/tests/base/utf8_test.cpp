@@ -1,3 +1,5 @@
+//===- utf8_test.cpp - Tests of the UTF-8 decoder and the white space sets --===//
+//
 // The one UTF-8 decoder and the two white space sets, against tables that
 // CPython made (data/utf8_cases.py).
 #include <algorithm>

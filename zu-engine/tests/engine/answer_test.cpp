@@ -1,3 +1,5 @@
+//===- answer_test.cpp - Tests of the answer object and its JSON keys -----===//
+
 #include <cmath>
 #include <cstddef>
 #include <iterator>

@@ -1,3 +1,5 @@
+//===- boundary_test.cpp - Tests of runtime values crossing into JSON and back --===//
+
 #include <cmath>
 #include <limits>
 #include <string>

@@ -1,3 +1,5 @@
+//===- coerce_test.cpp - Tests of input coercion by type ------------------===//
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+//===- explain_test.cpp - Tests of explanation templates and their placeholders --===//
+
 #include <optional>
 #include <string>
 

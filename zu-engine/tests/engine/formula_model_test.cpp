@@ -1,3 +1,5 @@
+//===- formula_model_test.cpp - Tests of models that carry formulas -------===//
+//
 // Models that carry formulas, loaded from model data and solved through the
 // JSON exchange: output formulas with their equations as a check,
 // conditions on both the formula and the native path, and a relation solved

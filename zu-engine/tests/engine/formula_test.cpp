@@ -1,3 +1,5 @@
+//===- formula_test.cpp - Tests of reading formula nodes ------------------===//
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- model_load_test.cpp - Tests of loading model data ------------------===//
+
 #include <gtest/gtest.h>
 
 #include <cmath>

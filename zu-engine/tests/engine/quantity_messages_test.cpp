@@ -1,3 +1,5 @@
+//===- quantity_messages_test.cpp - Tests of the given-value and quantity error messages --===//
+
 #include <gtest/gtest.h>
 
 #include <cmath>

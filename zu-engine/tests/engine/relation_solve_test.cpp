@@ -1,3 +1,5 @@
+//===- relation_solve_test.cpp - Tests of relations solved for each of their quantities --===//
+//
 // Relations solved for each of their quantities, on a small model written
 // here. Values are checked by substituting back into the relation; the few
 // fixed numbers come from data/relation_solve_expected.py.

@@ -1,3 +1,5 @@
+//===- solve_json_test.cpp - Tests of the JSON solve exchange and its answer cache --===//
+
 #include <gtest/gtest.h>
 
 #include <random>

@@ -1,3 +1,5 @@
+//===- solve_model.h - A small model with a steerable hook for solve tests --===//
+//
 // A small model for the solve tests, with a compute hook whose behaviour the
 // request chooses through the "mode" input of the capability "probe".
 #pragma once

@@ -1,3 +1,5 @@
+//===- solve_test.cpp - Tests of the engine's solve -----------------------===//
+
 #include <gtest/gtest.h>
 
 #include <cmath>

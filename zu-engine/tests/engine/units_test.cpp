@@ -1,3 +1,5 @@
+//===- units_test.cpp - Tests of reading units and converting them to SI --===//
+
 #include <gtest/gtest.h>
 
 #include <bit>

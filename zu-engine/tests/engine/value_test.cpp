@@ -1,3 +1,5 @@
+//===- value_test.cpp - Tests of engine values and their JSON forms -------===//
+
 #include <cmath>
 #include <string>
 

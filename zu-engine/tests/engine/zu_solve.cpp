@@ -1,3 +1,5 @@
+//===- zu_solve.cpp - The zu-solve driver: one answer a JSON line ---------===//
+//
 // zu-solve MODEL_FILE: loads a model data file, then answers one JSON solve
 // request a line from standard input with one answer line on standard output,
 // through the same entry the desktop's compute path uses. A test tool for

@@ -1,3 +1,5 @@
+//===- answer_bars_test.cpp - Tests of answer bars, choice bars and matrix cells --===//
+
 #include <gtest/gtest.h>
 
 #include <map>

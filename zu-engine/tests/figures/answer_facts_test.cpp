@@ -1,3 +1,5 @@
+//===- answer_facts_test.cpp - Tests of the answer facts that figures read --===//
+
 #include <gtest/gtest.h>
 
 #include <optional>

@@ -1,3 +1,5 @@
+//===- bar_chart_test.cpp - Tests of bar charts and heat cells ------------===//
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- bars_expected.h - Expected tables for the bar, heat map and series tests --===//
+//
 // The tables of data/bars_expected.inc (made by data/bars_expected.py) for
 // the bar, cell, heat map, series and sample range tests.
 #pragma once

@@ -1,3 +1,5 @@
+//===- bool_readers_test.cpp - Tests of the figures' Boolean assignment readers --===//
+
 #include <gtest/gtest.h>
 
 #include <optional>

@@ -1,3 +1,5 @@
+//===- chooser_support.h - A small flow-regime model for the chooser tests --===//
+//
 // A small model solved by the engine for the chooser and request tests: the
 // flow regime of an open channel, Fr = V / sqrt(g h), with the regime word
 // "subcritical" below Fr = 1 and "supercritical" above. Written as records,

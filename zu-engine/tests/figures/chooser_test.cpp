@@ -1,3 +1,5 @@
+//===- chooser_test.cpp - Tests of the figure chooser ---------------------===//
+
 #include <gtest/gtest.h>
 
 #include <functional>

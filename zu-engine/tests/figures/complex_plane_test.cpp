@@ -1,3 +1,5 @@
+//===- complex_plane_test.cpp - Tests of the complex plane and the roots figure --===//
+//
 // The complex plane: points and labels at one scale across and up, the
 // unit circle, traced paths (with non-finite values left out), and the
 // roots figure that traces an answer's complex outputs along one input

@@ -1,3 +1,5 @@
+//===- decision_grid_test.cpp - Tests of the decision grid figure ---------===//
+
 #include <gtest/gtest.h>
 
 #include <cmath>

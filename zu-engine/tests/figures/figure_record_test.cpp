@@ -1,3 +1,5 @@
+//===- figure_record_test.cpp - Tests of the figure record and its answer readings --===//
+
 #include <gtest/gtest.h>
 
 #include <limits>

@@ -1,3 +1,5 @@
+//===- figure_request_test.cpp - Tests of the figure request entry --------===//
+
 #include <gtest/gtest.h>
 
 #include <cstdint>

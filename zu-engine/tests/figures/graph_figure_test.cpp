@@ -1,3 +1,5 @@
+//===- graph_figure_test.cpp - Tests of the network figure ----------------===//
+//
 // The network figure: layout on the ellipse and at given coordinates, the
 // limits on edges and nodes, and the marks the answer and the other inputs
 // put on the nodes. Pixel positions come from data/plane_figures_expected.py.

@@ -1,3 +1,5 @@
+//===- heat_map_test.cpp - Tests of heat maps, sample ranges and text widths --===//
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- line_chart_test.cpp - Tests of the line chart ----------------------===//
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

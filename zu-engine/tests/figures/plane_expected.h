@@ -1,3 +1,5 @@
+//===- plane_expected.h - Expected pixel tables for the plane figure tests --===//
+//
 // The tables of data/plane_figures_expected.inc (made by
 // data/plane_figures_expected.py) for the graph, points and complex plane
 // tests: pixel positions written with one decimal, as the figures write them.

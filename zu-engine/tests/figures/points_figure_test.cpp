@@ -1,3 +1,5 @@
+//===- points_figure_test.cpp - Tests of the points and vectors figure ----===//
+//
 // The points and vectors figure: which mode the inputs choose, class colours
 // and legend, squares, stars and the decision line in points mode, and the
 // unit filter, zero vectors and label anchors in vectors mode. Pixel

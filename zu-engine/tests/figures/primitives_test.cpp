@@ -1,3 +1,5 @@
+//===- primitives_test.cpp - Tests of the figure primitives: ticks, SI texts, axes --===//
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- punnett_figure_test.cpp - Tests of the Punnett square figure -------===//
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+//===- resolve_budget_test.cpp - Tests of the figures' re-solve budget ----===//
+
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -1,3 +1,5 @@
+//===- series_figure_test.cpp - Tests of the series figure ----------------===//
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+//===- svg_check.h - Checks every figure's SVG must pass, with libxml2 ----===//
+//
 // Parses a figure with libxml2 and checks what every figure must hold: one
 // svg root, classes that the style sheet defines, and no "nan" or "inf" in
 // a coordinate or path.

@@ -1,3 +1,5 @@
+//===- svg_document_test.cpp - Tests of the figure SVG document and its style sheet --===//
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- sweep_figure_test.cpp - Tests of the sweep figure ------------------===//
+
 #include <gtest/gtest.h>
 
 #include <chrono>

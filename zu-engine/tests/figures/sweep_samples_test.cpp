@@ -1,3 +1,5 @@
+//===- sweep_samples_test.cpp - Tests of sweep ranges, samples and axis texts --===//
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- sweep_support.h - Stand-in capabilities and budgets for the sweep tests --===//
+//
 // Stand-in capabilities for the sweep tests: a function of the given inputs
 // answers like a solve, and a budget counts its re-solves without a clock.
 #pragma once

@@ -1,3 +1,5 @@
+//===- sweep_variables_test.cpp - Tests of choosing the variables a sweep varies --===//
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- text_metrics_test.cpp - Tests of figure text widths, fitting and wrapping --===//
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+//===- text_models_test.cpp - Tests of the word, truth-table and genotype figures --===//
+//
 // The word, truth-table and genotype figures through the chooser, with
 // small models of their own solved by the engine: a word capability (ROT13
 // of a text), a boolean capability (the count of true values of an

@@ -1,3 +1,5 @@
+//===- text_placement_test.cpp - Tests of the pass that moves labels off each other --===//
+//
 // The placement pass over a finished figure body: labels that meet another
 // text, a legend entry or a frame line move to the first free place; what
 // stands clear, and the texts others keep clear of, stay as drawn.

@@ -1,3 +1,5 @@
+//===- truth_table_test.cpp - Tests of the truth table and Karnaugh map figure --===//
+
 #include <gtest/gtest.h>
 
 #include <map>

@@ -1,3 +1,5 @@
+//===- values_test.cpp - Tests of figure values: complex numbers, units, kilo --===//
+
 #include <gtest/gtest.h>
 
 #include <cmath>

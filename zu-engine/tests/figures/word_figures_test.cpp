@@ -1,3 +1,5 @@
+//===- word_figures_test.cpp - Tests of the word figures: letter shift and prefixes --===//
+
 #include <gtest/gtest.h>
 
 #include <set>

@@ -1,3 +1,5 @@
+//===- word_truth_support.h - What the word, truth-table and genotype tests share --===//
+//
 // What the tests of the word, truth-table and genotype figures share: the
 // records of their generated expectations (data/word_truth_expected.inc), a
 // text input's spec, a small reader of boolean texts that their stand-in

@@ -1,3 +1,5 @@
+//===- binder_test.cpp - Tests of placing stated values on a capability's inputs --===//
+//
 // Placing the values a question states on a capability's inputs: the words
 // around a value, the one-to-one assignment by scores, and the binder's
 // statements, lists, free numbers and choices. Expected placements are

@@ -1,3 +1,5 @@
+//===- documented_road_test.cpp - Tests of the documented-question road ---===//
+//
 // The documented-question road decides among the documented questions that
 // read a typed question: the one they agree on, a documented refusal, or a
 // choice. Matches are made by hand here; a model without capabilities makes

@@ -1,3 +1,5 @@
+//===- documented_test.cpp - Tests of loading and reading by documented questions --===//
+//
 // Documented questions: loading a form into a template (ties, unique ties,
 // checks) and reading typed questions by it.
 #include "zu/reader/documented.h"

@@ -1,3 +1,5 @@
+//===- phrases_test.cpp - Tests of noun phrases, question clauses, asked phrase --===//
+//
 // Noun phrases, question clauses and the asked phrase.
 #include "zu/reader/phrases.h"
 

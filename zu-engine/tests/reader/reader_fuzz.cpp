@@ -1,3 +1,5 @@
+//===- reader_fuzz.cpp - The zu-reader-fuzz program: the reader's fuzz checks --===//
+//
 // zu-reader-fuzz: the reader's fuzz checks for as long as one likes.
 //
 //   zu-reader-fuzz [COUNT [SEED]]   COUNT random texts (default 10,000,000)

@@ -1,3 +1,5 @@
+//===- reader_fuzz_test.cpp - Fuzz tests of the question reader on random texts --===//
+//
 // The reader takes any text and returns: a few hundred thousand random texts
 // through the tokenizer, the unit reader, the list readers, the word steps
 // and the documented-question reader, with the properties every result

@@ -1,3 +1,5 @@
+//===- relation_readings_test.cpp - Tests of questions read against relations --===//
+//
 // Questions in words read against a small model with relations: a stone
 // dropped or thrown, a car speeding up, a force on a mass, and one
 // capability beside them. The model's terms carry every kind of member the

@@ -1,3 +1,5 @@
+//===- search_test.cpp - Tests of the question index, word match and search --===//
+//
 // The question index, word matching, capability scoring and the search's
 // number and snippet rules, on small hand-made vocabularies, indexes and
 // models. Expected values of the tables come from data/search_cases.py.

@@ -1,3 +1,5 @@
+//===- tokens_test.cpp - Tests of the question tokenizer ------------------===//
+//
 // The question tokenizer and the core range of a question, against a second
 // implementation of the same rules in CPython (data/tokenize_cases.py): the
 // worked examples first, then ill-formed text, Unicode case and white

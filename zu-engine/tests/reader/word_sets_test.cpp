@@ -1,3 +1,5 @@
+//===- word_sets_test.cpp - Tests of word sets and content-word filters ---===//
+//
 // Word sets, content-word filters and the iterators over choices, words and
 // unbound inputs.
 #include "zu/reader/word_sets.h"

@@ -1,3 +1,5 @@
+//===- words_test.cpp - Tests of normal forms, content words and word lists --===//
+//
 // Normal forms, content words, question words and the fixed word lists.
 #include "zu/reader/words.h"
 #include "zu/reader/word_lists.h"

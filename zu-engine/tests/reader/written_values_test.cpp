@@ -1,3 +1,5 @@
+//===- written_values_test.cpp - Tests of units and lists written in a question --===//
+//
 // Units written after a number and lists written in a question.
 #include "zu/reader/written_values.h"
 

@@ -1,3 +1,5 @@
+//===- arith_test.cpp - Tests of runtime arithmetic and its rule chains ---===//
+
 #include <gtest/gtest.h>
 
 #include <cmath>

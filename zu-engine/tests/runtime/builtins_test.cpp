@@ -1,3 +1,5 @@
+//===- builtins_test.cpp - Tests of the runtime's builtin functions -------===//
+
 #include <gtest/gtest.h>
 
 #include <bit>

@@ -1,3 +1,5 @@
+//===- callables_test.cpp - Tests of function values made from expressions --===//
+//
 // Function values made from expressions: their values in floats and as mpf
 // values by the working precision, the checks when one is made, the failure
 // texts of a call, and the registry that finds the expression behind a live

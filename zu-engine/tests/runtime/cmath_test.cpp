@@ -1,3 +1,5 @@
+//===- cmath_test.cpp - Tests of the cmath module against CPython's vectors --===//
+
 #include <gtest/gtest.h>
 
 #include <cmath>

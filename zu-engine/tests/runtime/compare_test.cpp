@@ -1,3 +1,5 @@
+//===- compare_test.cpp - Tests of runtime equality, sort order and conversions --===//
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- float_fast_path_test.cpp - Tests that the float fast paths match the rule chains --===//
+//
 // The float fast paths of **, <, <=, == and math.sqrt / math.isfinite must
 // give what the full rule chains give for a float meeting a float or an int:
 // both operands as doubles (an int at its nearest double), the same errors,

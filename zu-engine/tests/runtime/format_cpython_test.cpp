@@ -1,3 +1,5 @@
+//===- format_cpython_test.cpp - Tests of value formatting against CPython --===//
+
 #include <limits>
 #include <span>
 #include <string>

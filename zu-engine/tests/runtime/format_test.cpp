@@ -1,3 +1,5 @@
+//===- format_test.cpp - Tests of value formatting and its format fields --===//
+
 #include <cmath>
 #include <limits>
 #include <string>

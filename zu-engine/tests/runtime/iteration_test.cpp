@@ -1,3 +1,5 @@
+//===- iteration_test.cpp - Tests of for loops, slices, sum, fsum and zip --===//
+
 #include <gtest/gtest.h>
 
 #include <bit>

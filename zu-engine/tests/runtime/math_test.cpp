@@ -1,3 +1,5 @@
+//===- math_test.cpp - Tests of the math module against CPython's vectors --===//
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- methods_test.cpp - Tests of list, dict, set and text methods -------===//
+
 #include <gtest/gtest.h>
 
 #include <string>

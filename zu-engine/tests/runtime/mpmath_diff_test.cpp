@@ -1,3 +1,5 @@
+//===- mpmath_diff_test.cpp - Tests of mpmath.diff and mpmath.taylor ------===//
+//
 // mpmath.diff and mpmath.taylor: exact derivatives of function values made
 // from expressions (floats through Taylor jets, mpf values through symbolic
 // derivatives above 53 bits), numerical ones of other function values

@@ -1,3 +1,5 @@
+//===- mpmath_test.cpp - Tests of the mpmath dispatch ---------------------===//
+//
 // The mpmath dispatch: every arm's results and refusals with their exact
 // texts, the conversions' errors, function values as integrands and
 // functions of findroot (their errors passing back unchanged), the working

@@ -1,3 +1,5 @@
+//===- num_exact_test.cpp - Tests of number formatting against exact expansions --===//
+//
 // format_sig, fixed and scientific formatting against the exact decimal
 // expansion of each double (from GMP), rounded half to even on its digits.
 #include <bit>

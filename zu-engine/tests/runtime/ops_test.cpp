@@ -1,3 +1,5 @@
+//===- ops_test.cpp - Tests of runtime operators, sets, big ints, fractions --===//
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- order_test.cpp - Tests of ordering, sorted, min and max ------------===//
+
 #include <gtest/gtest.h>
 
 #include <limits>

@@ -1,3 +1,5 @@
+//===- re_test.cpp - Tests of the re module against CPython ---------------===//
+
 #include "zu/runtime/re.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+//===- repr_test.cpp - Tests of repr and str texts against CPython --------===//
+
 #include <gtest/gtest.h>
 
 #include <bit>

@@ -1,3 +1,5 @@
+//===- str_test.cpp - Tests of the runtime's text methods -----------------===//
+
 #include "zu/runtime/str.h"
 
 #include <gtest/gtest.h>

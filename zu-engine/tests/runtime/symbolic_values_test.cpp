@@ -1,3 +1,5 @@
+//===- symbolic_values_test.cpp - Tests of expressions and polynomials as runtime values --===//
+//
 // Expressions as runtime values: the operators build canonical forms
 // through the symbolic layer, numbers enter as exact rationals, -x
 // negates, the expand method multiplies out (and refuses an expansion past

@@ -1,3 +1,5 @@
+//===- sympy_test.cpp - Tests of the sympy functions and methods ----------===//
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- value_test.cpp - Tests of runtime values: sharing, truth, type names --===//
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- analytic_functions_test.cpp - Tests of zeta, incomplete gamma, orthogonal polynomials --===//
+//
 // Zeta, the incomplete gamma pair and the orthogonal polynomials against
 // mpmath at 50 digits, their refusals, and the bounds on the series and the
 // continued fraction.

@@ -1,3 +1,5 @@
+//===- calculus_test.cpp - Tests of symbolic derivatives and substitution --===//
+//
 // Derivatives and substitution on the worked cases of their rules: texts
 // where the rules give one, stored forms elsewhere, and a canonical result
 // every time. Values at random points are checked against sympy in

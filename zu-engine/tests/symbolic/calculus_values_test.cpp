@@ -1,3 +1,5 @@
+//===- calculus_values_test.cpp - Tests of derivatives and Taylor jets against sympy --===//
+//
 // Derivatives, substitution and Taylor jets against sympy and mpmath: random
 // expressions built through the constructors, differentiated, substituted
 // and expanded in series here, then evaluated in doubles at a point where

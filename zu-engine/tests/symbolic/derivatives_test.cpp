@@ -1,3 +1,5 @@
+//===- derivatives_test.cpp - Tests of symbol environments and derivatives at a point --===//
+//
 // Symbol environments and derivatives at a point: the environments' lookup
 // rules, directional derivatives from Taylor jets, the compositions of an
 // order, and value and partial derivatives of any order from directional

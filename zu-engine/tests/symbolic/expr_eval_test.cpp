@@ -1,3 +1,5 @@
+//===- expr_eval_test.cpp - Tests of the double evaluators and Taylor jets --===//
+//
 // The double evaluators and Taylor jets on the worked cases of their rules:
 // the failure codes, the runtime's stricter float value, and the series
 // operations. Values at random points are checked against mpmath in

@@ -1,3 +1,5 @@
+//===- expr_parse_test.cpp - Tests of the typed formula reader ------------===//
+//
 // The reader of typed formulas: tokens, parse trees and their node counts,
 // number literals, compilation into canonical expressions, the text
 // rewrites, the reader's limits and messages, and a fuzz run over hostile

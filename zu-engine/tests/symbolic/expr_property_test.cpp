@@ -1,3 +1,5 @@
+//===- expr_property_test.cpp - Tests of laws over random canonical expressions --===//
+//
 // Laws over random expressions built by the canonical constructors: every
 // node is canonical; rebuilding an expression from its parts gives it back;
 // the order is a total order (antisymmetric, transitive, equal exactly when

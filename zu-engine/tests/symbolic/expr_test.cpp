@@ -1,3 +1,5 @@
+//===- expr_test.cpp - Tests of the canonical constructors and the printer --===//
+//
 // The canonical constructors and the printer on the worked cases of the
 // expression rules: the order, sums and products, powers, functions, the
 // text form and distribution. Expected forms are written out by hand from

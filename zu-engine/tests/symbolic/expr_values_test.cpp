@@ -1,3 +1,5 @@
+//===- expr_values_test.cpp - Tests that canonical forms keep the value ---===//
+//
 // The canonical forms keep the value: random expressions built through the
 // constructors, evaluated at a point in long double, against mpmath's value
 // of the expression as written (40 digits, cross-checked with sympy's own

@@ -1,3 +1,5 @@
+//===- fixed_point_kernels_test.cpp - Tests of the fixed-point sine, cosine and exponential --===//
+//
 // The fixed-point kernels of sine, cosine and the exponential: the 256-bit
 // arithmetic against GMP's integers, the conversions, the constant cache and
 // its bound, the cases the kernels decline, and their results bit for bit:

@@ -1,3 +1,5 @@
+//===- formula_bounds_test.cpp - Tests of formula values with rounding-error bounds --===//
+//
 // Formula values with rounding-error bounds: the bound of each node kind by
 // hand (expected values from CPython, see the comments), and over random
 // trees the property that matters, that the bound covers the true error of

@@ -1,3 +1,5 @@
+//===- formula_fuzz_test.cpp - Fuzz tests of the formula reader and evaluators --===//
+//
 // The formula reader and every evaluator over hostile input: mutated and
 // random JSON texts must read into a tree or fail with one of the reader's
 // texts, and whatever reads must evaluate without a crash or a hang, as

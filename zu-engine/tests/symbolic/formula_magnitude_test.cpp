@@ -1,3 +1,5 @@
+//===- formula_magnitude_test.cpp - Tests of formula sizes and signs beyond doubles --===//
+//
 // Sizes and signs of formulas beyond the range of doubles: random trees of
 // the structurally readable shapes against mpmath, the hand examples of
 // each rule, and the residual sums.

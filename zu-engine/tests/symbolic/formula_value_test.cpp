@@ -1,3 +1,5 @@
+//===- formula_value_test.cpp - Tests of formula trees valued in complex doubles --===//
+//
 // Formula trees valued in complex doubles: random trees against mpmath,
 // Lambert W on both branches against mpmath, and the rules that only hand
 // cases show (real shortcuts, principal branches, limits, error texts).

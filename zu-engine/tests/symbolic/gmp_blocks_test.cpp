@@ -1,3 +1,5 @@
+//===- gmp_blocks_test.cpp - Tests of the kept GMP blocks across sizes and threads --===//
+//
 // Kept GMP blocks: values stay right while blocks are reused at every size,
 // grow past the kept sizes and shrink back, and are freed on other threads
 // and as threads end. Expected values from data/gmp_blocks_expected.py.

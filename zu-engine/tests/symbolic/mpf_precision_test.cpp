@@ -1,3 +1,5 @@
+//===- mpf_precision_test.cpp - Tests of high-precision values and their evaluation --===//
+//
 // High-precision values: exact integers and rationals as mpf values, pi and
 // e, the working precision, and whole expressions evaluated at it (the
 // power, function and failure rules, then random expressions against

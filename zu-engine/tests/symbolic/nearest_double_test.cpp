@@ -1,3 +1,5 @@
+//===- nearest_double_test.cpp - Tests of exact values rounded once to a double --===//
+//
 // Exact rationals and integers rounded once to the nearest double: ties to
 // even, subnormals rounded once (not to 53 bits and then again), an infinity
 // of the value's sign past the range. The tables come from

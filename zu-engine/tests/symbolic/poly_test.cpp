@@ -1,3 +1,5 @@
+//===- poly_test.cpp - Tests of polynomials in one generator --------------===//
+//
 // Polynomials in one generator: the conversion from expressions with its two
 // failures, the coefficient arithmetic, and the size checks that guard the
 // runtime's operators. Cases are the worked examples of the polynomial

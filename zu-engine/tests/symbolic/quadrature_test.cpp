@@ -1,3 +1,5 @@
+//===- quadrature_test.cpp - Tests of numerical integration ---------------===//
+//
 // Numerical integration: the Gauss-Kronrod table against exact polynomial
 // integrals, both rules against mpmath's 50-digit integrals, the guard at
 // the interval's ends, and the bounds that end every loop.

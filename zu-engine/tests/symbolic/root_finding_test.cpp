@@ -1,3 +1,5 @@
+//===- root_finding_test.cpp - Tests of findroot's bisection --------------===//
+//
 // findroot's bisection: roots, refusals, NaN signs, stops passed back, and the
 // bound on its evaluations.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+//===- drawing.cpp - Drawing and text operations shared by the hydraulics figures --===//
+//
 //===- drawing.cpp - Drawing and text operations shared by the hydraulics figures =//
 #include "figures/hydraulics/drawing.h"
 

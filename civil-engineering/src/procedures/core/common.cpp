@@ -1,3 +1,5 @@
+//===- common.cpp - Checks, constants and numeric helpers of the procedures --===//
+
 #include "procedures/core/common.h"
 
 #include <charconv>

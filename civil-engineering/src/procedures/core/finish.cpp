@@ -1,3 +1,5 @@
+//===- finish.cpp - From a procedure's result to the compute hook's answer --===//
+
 #include "procedures/core/finish.h"
 
 #include <unicode/uchar.h>

@@ -1,3 +1,5 @@
+//===- formula.cpp - Value-or-error arithmetic that reads like a formula --===//
+
 #include "procedures/core/formula.h"
 
 #include "zu/runtime/arith.h"

@@ -1,3 +1,5 @@
+//===- linalg.cpp - Dense linear solver, straight-line fit and polygon area --===//
+
 #include "procedures/core/linalg.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+//===- root_finding.cpp - The bisection root finder of the procedures -----===//
+
 #include "procedures/core/root_finding.h"
 
 #include <cstdint>

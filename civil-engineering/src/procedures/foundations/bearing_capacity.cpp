@@ -1,3 +1,5 @@
+//===- bearing_capacity.cpp - Ultimate bearing capacity of shallow footings --===//
+
 #include "procedures/foundations/bearing_capacity.h"
 
 #include "procedures/core/common.h"

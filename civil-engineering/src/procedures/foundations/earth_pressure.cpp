@@ -1,3 +1,5 @@
+//===- earth_pressure.cpp - Rankine and Coulomb earth pressure on a wall --===//
+
 #include "procedures/foundations/earth_pressure.h"
 
 #include "procedures/core/common.h"

@@ -1,3 +1,5 @@
+//===- stress_below_loads.cpp - Vertical stress below uniform surface loads --===//
+
 #include "procedures/foundations/stress_below_loads.h"
 
 #include "procedures/core/common.h"

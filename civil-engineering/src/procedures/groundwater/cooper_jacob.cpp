@@ -1,3 +1,5 @@
+//===- cooper_jacob.cpp - Pumping-test analysis by the Cooper-Jacob line --===//
+
 #include "procedures/groundwater/cooper_jacob.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- darcy.cpp - Layered Darcy flow and the falling-head permeameter ----===//
+
 #include "procedures/groundwater/darcy.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+//===- dupuit.cpp - Unconfined flow between two water bodies with recharge --===//
+
 #include "procedures/groundwater/dupuit.h"
 
 #include <span>

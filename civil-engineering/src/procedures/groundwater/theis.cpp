@@ -1,3 +1,5 @@
+//===- theis.cpp - Transient drawdown around pumped wells (Theis) ---------===//
+
 #include "procedures/groundwater/theis.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+//===- thiem.cpp - Steady pumping tests between two observation wells -----===//
+
 #include "procedures/groundwater/thiem.h"
 
 #include <utility>

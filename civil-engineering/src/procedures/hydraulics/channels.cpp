@@ -1,3 +1,5 @@
+//===- channels.cpp - Flow-section geometry of open channels --------------===//
+
 #include "procedures/hydraulics/channels.h"
 
 #include <vector>

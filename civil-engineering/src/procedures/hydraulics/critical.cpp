@@ -1,3 +1,5 @@
+//===- critical.cpp - Critical depth, Froude number and alternate depths --===//
+
 #include "procedures/hydraulics/critical.h"
 
 #include "procedures/hydraulics/channels.h"

@@ -1,3 +1,5 @@
+//===- gradually_varied_flow.cpp - Length of a gradually varied flow profile --===//
+
 #include "procedures/hydraulics/gradually_varied_flow.h"
 
 #include <span>

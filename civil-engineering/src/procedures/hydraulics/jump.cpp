@@ -1,3 +1,5 @@
+//===- jump.cpp - The hydraulic jump in a rectangular channel -------------===//
+
 #include "procedures/hydraulics/jump.h"
 
 #include "procedures/core/common.h"

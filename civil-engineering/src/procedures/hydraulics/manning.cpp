@@ -1,3 +1,5 @@
+//===- manning.cpp - Manning and Chezy flow on runtime values -------------===//
+
 #include "procedures/hydraulics/manning.h"
 
 #include "procedures/hydraulics/channels.h"

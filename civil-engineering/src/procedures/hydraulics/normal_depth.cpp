@@ -1,3 +1,5 @@
+//===- normal_depth.cpp - Normal depth of uniform flow by bisection -------===//
+
 #include "procedures/hydraulics/normal_depth.h"
 
 #include <cmath>

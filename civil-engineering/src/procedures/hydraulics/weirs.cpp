@@ -1,3 +1,5 @@
+//===- weirs.cpp - Discharge of weirs and a small orifice -----------------===//
+
 #include "procedures/hydraulics/weirs.h"
 
 #include "procedures/core/common.h"

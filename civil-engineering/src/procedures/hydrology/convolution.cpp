@@ -1,3 +1,5 @@
+//===- convolution.cpp - Direct runoff by unit-hydrograph convolution -----===//
+
 #include "procedures/hydrology/convolution.h"
 
 #include <algorithm>

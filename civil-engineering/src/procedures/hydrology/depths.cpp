@@ -1,3 +1,5 @@
+//===- depths.cpp - Rainfall depths in the millimetres of the methods -----===//
+
 #include "procedures/hydrology/depths.h"
 
 #include "procedures/core/formula.h"

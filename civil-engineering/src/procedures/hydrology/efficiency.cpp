@@ -1,3 +1,5 @@
+//===- efficiency.cpp - Scores of a simulated series against an observed one --===//
+
 #include "procedures/hydrology/efficiency.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+//===- flood_frequency.cpp - The T-year flood from annual maxima by moments --===//
+
 #include "procedures/hydrology/flood_frequency.h"
 
 #include <cstdint>

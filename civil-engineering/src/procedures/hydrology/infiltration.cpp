@@ -1,3 +1,5 @@
+//===- infiltration.cpp - Rainfall losses: phi-index, Horton and Green-Ampt --===//
+
 #include "procedures/hydrology/infiltration.h"
 
 #include <cmath>

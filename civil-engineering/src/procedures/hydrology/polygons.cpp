@@ -1,3 +1,5 @@
+//===- polygons.cpp - Simple-polygon test and half-plane clipping ---------===//
+
 #include "procedures/hydrology/polygons.h"
 
 #include <cstddef>

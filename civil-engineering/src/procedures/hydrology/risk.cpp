@@ -1,3 +1,5 @@
+//===- risk.cpp - Risk of exceedance over a design life and its return period --===//
+
 #include "procedures/hydrology/risk.h"
 
 #include "procedures/core/common.h"

@@ -1,3 +1,5 @@
+//===- routing.cpp - Muskingum flood routing and the peak of a hydrograph --===//
+
 #include "procedures/hydrology/routing.h"
 
 #include <span>

@@ -1,3 +1,5 @@
+//===- runoff.cpp - Storm runoff of small catchments and their response time --===//
+
 #include "procedures/hydrology/runoff.h"
 
 #include "procedures/core/common.h"

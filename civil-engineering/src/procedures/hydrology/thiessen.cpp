@@ -1,3 +1,5 @@
+//===- thiessen.cpp - Areal rainfall by Thiessen polygons -----------------===//
+
 #include "procedures/hydrology/thiessen.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+//===- unit_hydrograph_derivation.cpp - A unit hydrograph from one storm --===//
+
 #include "procedures/hydrology/unit_hydrograph_derivation.h"
 
 #include <algorithm>

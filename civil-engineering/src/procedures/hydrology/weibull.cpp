@@ -1,3 +1,5 @@
+//===- weibull.cpp - Return periods by the Weibull plotting position ------===//
+
 #include "procedures/hydrology/weibull.h"
 
 #include <cstdint>

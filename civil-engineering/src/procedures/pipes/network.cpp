@@ -1,3 +1,5 @@
+//===- network.cpp - Pipe networks: reading, loops and Hardy Cross flows --===//
+
 #include "procedures/pipes/network.h"
 
 #include <cmath>

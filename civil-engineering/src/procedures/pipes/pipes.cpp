@@ -1,3 +1,5 @@
+//===- pipes.cpp - Hazen-Williams pipes: one pipe, parallel pipes, reservoirs --===//
+
 #include "procedures/pipes/pipes.h"
 
 #include <array>

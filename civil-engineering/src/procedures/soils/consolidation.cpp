@@ -1,3 +1,5 @@
+//===- consolidation.cpp - Terzaghi consolidation in time -----------------===//
+
 #include "procedures/soils/consolidation.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+//===- effective_stress.cpp - Total, pore-water and effective vertical stress --===//
+
 #include "procedures/soils/effective_stress.h"
 
 #include <vector>

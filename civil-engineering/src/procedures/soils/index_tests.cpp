@@ -1,3 +1,5 @@
+//===- index_tests.cpp - Consistency limits, compaction and grading -------===//
+
 #include "procedures/soils/index_tests.h"
 
 #include <array>

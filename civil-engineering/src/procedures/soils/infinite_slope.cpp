@@ -1,3 +1,5 @@
+//===- infinite_slope.cpp - Factor of safety of an infinite slope ---------===//
+
 #include "procedures/soils/infinite_slope.h"
 
 #include "procedures/core/common.h"

@@ -1,3 +1,5 @@
+//===- phase_relations.cpp - Solids, water and air of a soil --------------===//
+
 #include "procedures/soils/phase_relations.h"
 
 #include <array>

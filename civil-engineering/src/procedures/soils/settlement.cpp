@@ -1,3 +1,5 @@
+//===- settlement.cpp - Consolidation and creep settlement of clay layers --===//
+
 #include "procedures/soils/settlement.h"
 
 #include <span>

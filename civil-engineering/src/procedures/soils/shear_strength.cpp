@@ -1,3 +1,5 @@
+//===- shear_strength.cpp - Mohr-Coulomb strength from tests and at failure --===//
+
 #include "procedures/soils/shear_strength.h"
 
 #include <vector>

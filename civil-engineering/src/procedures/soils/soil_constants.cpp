@@ -1,3 +1,5 @@
+//===- soil_constants.cpp - Constants and formula helpers of the soil procedures --===//
+
 #include "procedures/soils/soil_constants.h"
 
 #include <span>

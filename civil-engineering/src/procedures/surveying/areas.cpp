@@ -1,3 +1,5 @@
+//===- areas.cpp - Areas from offsets and earthwork volumes from sections --===//
+
 #include "procedures/surveying/areas.h"
 
 #include <string_view>

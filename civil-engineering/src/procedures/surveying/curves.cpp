@@ -1,3 +1,5 @@
+//===- curves.cpp - Horizontal circular and vertical parabolic curves -----===//
+
 #include "procedures/surveying/curves.h"
 
 #include <span>

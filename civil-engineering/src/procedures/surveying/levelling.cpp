@@ -1,3 +1,5 @@
+//===- levelling.cpp - Reduced levels of a levelling run by rise and fall --===//
+
 #include "procedures/surveying/levelling.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+//===- traverse.cpp - Closed traverse: misclosure and compass-rule adjustment --===//
+
 #include "procedures/surveying/traverse.h"
 
 #include <utility>
