@@ -59,6 +59,11 @@ TEST(CivilAskedOutput, TiersOfTheAskedWord) {
       // Vc's (m, s) or yc's (m).
       {"critical_depth_rectangular", "Given Q = 8 m^3/s and b = 3 m.", "q"},
       {"critical_depth_rectangular", "Given b = 3 m.", ""},  // m in every set: a tie
+      // A measure word after "how" asks for what it measures: the curve's
+      // length, not the output whose name holds "long" (the long chord).
+      {"horizontal_circular_curve", "How long is the curve?", "L"},
+      {"horizontal_circular_curve", "how long is the curve", "L"},
+      {"horizontal_circular_curve", "What is the long chord?", "LC"},
   };
   for (const auto& c : cases) {
     const auto got = zu::asked_output(capability(c.key), zu::tokenize_question(c.question));

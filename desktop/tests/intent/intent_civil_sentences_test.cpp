@@ -239,9 +239,9 @@ TEST(IntentCivilSentences, PageQuestionsStayOnThePage) {
       {"home", "what is the flow for b 2 m and y 0.5 m", "ask what is the flow for b 2 m and y 0.5 m"},
   };
   for (const CivilSentence& r : rows) EXPECT_EQ(plan_on(r.page, r.sentence), r.plan) << r.page << ": " << r.sentence;
-  // A question about the answer never puts a value back: R stays 400 m.
-  const std::string curve = plan_on("curve_R400", "how long is the curve?");
-  EXPECT_TRUE(curve.starts_with(" | say: ")) << curve;
+  // A question about the answer never puts a value back: R stays 400 m,
+  // and "how long" asks the curve's length, not the long chord.
+  EXPECT_EQ(plan_on("curve_R400", "how long is the curve?"), " | say: Curve length (m) L is 279.253 m.");
 }
 
 // Lists of commands stay commands; an open that finds several pages stops

@@ -3,6 +3,7 @@
 #include "zu/reader/asked_output.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "char_class.h"
@@ -27,9 +28,41 @@ WordSet output_words(const CapabilityOutput& o, bool with_parts) {
   return set;
 }
 
-std::vector<std::string> target_words(std::span<const Token> tokens) {
+// "how long is the curve" asks for the curve's length, not for an output
+// whose name holds the word "long" (a long chord): a measure word right
+// after "how" stands for the quantity it measures. "how long" asks a time
+// where the capability answers one, and is then left to the words as before.
+std::vector<std::string> measured_phrase(const Capability& capability, std::span<const Token> tokens) {
+  static constexpr std::pair<std::string_view, std::string_view> kMeasures[] = {
+      {"long", "length"}, {"far", "distance"}, {"deep", "depth"}, {"high", "height"}, {"tall", "height"},
+      {"wide", "width"}, {"thick", "thickness"}};
+  std::vector<std::string> head = asked_phrase(tokens);
+  const QuestionClause c = question_clause(tokens);
+  if (head.empty() || c.verb + 1 >= tokens.size() || tokens[c.verb].text != "how") return head;
+  const Token& next = tokens[c.verb + 1];
+  const std::string first = lower_text(head.front());
+  if (next.kind != TokenKind::word || lower_text(next.text) != first) return head;
+  const bool answers_a_time = std::any_of(capability.outputs.begin(), capability.outputs.end(),
+                                          [](const CapabilityOutput& o) { return o.kind == "time"; });
+  if (first == "long" && answers_a_time) return head;
+  const auto measure = std::find_if(std::begin(kMeasures), std::end(kMeasures),
+                                    [&](const auto& m) { return m.first == first; });
+  if (measure == std::end(kMeasures)) return head;
+  // "how long is the curve": the thing measured names whose length it is.
+  std::vector<std::string> words;
+  const std::size_t after = c.verb + 2;
+  static constexpr std::string_view kCopulas[] = {"is", "are", "was", "were", "will", "would", "should"};
+  if (head.size() == 1 && after < tokens.size() &&
+      std::find(std::begin(kCopulas), std::end(kCopulas), tokens[after].text) != std::end(kCopulas))
+    words = read_noun_phrase(tokens, after + 1, c.end).head;
+  words.emplace_back(measure->second);
+  for (std::size_t i = 1; i < head.size(); ++i) words.push_back(head[i]);
+  return words;
+}
+
+std::vector<std::string> target_words(const Capability& capability, std::span<const Token> tokens) {
   std::vector<std::string> w;
-  for (const std::string& h : asked_phrase(tokens)) {
+  for (const std::string& h : measured_phrase(capability, tokens)) {
     std::string form = normalize_word(h);
     if (!is_left_out(form)) w.push_back(std::move(form));
     if (h.find('-') == std::string::npos) continue;
@@ -99,7 +132,7 @@ std::optional<std::string> head_noun_form(std::string_view text) {
 }
 
 std::optional<std::string> asked_output(const Capability& capability, std::span<const Token> tokens) {
-  const std::vector<std::string> w = target_words(tokens);
+  const std::vector<std::string> w = target_words(capability, tokens);
   const std::optional<std::string> t = target_word(w);
   if (!t) return by_clause(capability, tokens);
 

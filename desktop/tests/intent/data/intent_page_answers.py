@@ -8,6 +8,7 @@ significant digits ("%.6g").
   Froude number         V = Q / (b y), Fr = V / sqrt(g y)
   critical depth        yc = ((Q / b)^2 / g)^(1/3)
   rectangular section   A = b y
+  circular curve        L = R Delta (Delta in radians)
 
 Run: python3 intent_page_answers.py (the rows of PageQuestionsStayOnThePage
 hold what it prints).
@@ -37,6 +38,7 @@ cases = [
     ("froude_b3: y = 0.8 m", "Fr", froude(12.0, 3.0, 0.8)),
     ("critical_b4: Q = 10 m^3/s", "yc", critical_depth(10.0, 4.0)),
     ("section_b5: y = 2 m", "A", 5.0 * 2.0),
+    ("curve_R400: how long is the curve", "L", 400.0 * math.radians(40.0)),
 ]
 for label, symbol, value in cases:
     print(f"{label}: {symbol} = {value:.6g}")
