@@ -132,6 +132,18 @@ std::optional<double> number(const std::string& s) {
   return v;
 }
 
+// The plot frames of a figure (its "zup-f" rectangles): no text may cross
+// one of their lines.
+std::vector<Box> plot_frames(const std::vector<SvgElement>& doc) {
+  std::vector<Box> frames;
+  for (const SvgElement& e : doc)
+    if (e.name == "rect" && e.attr("class") == "zup-f") {
+      const double x = *number(e.attr("x")), y = *number(e.attr("y"));
+      frames.push_back({x, y, x + *number(e.attr("width")), y + *number(e.attr("height"))});
+    }
+  return frames;
+}
+
 // The measured box of a text element: its advance along the run, from 0.76
 // of the size above the baseline to 0.24 below.
 std::optional<Box> text_box(const SvgElement& e) {
@@ -251,12 +263,7 @@ TEST(CivilFigureTexts, EveryTextFitsReadsOnceAndStandsOut) {
       const Rgba panel = *colour(dark ? kDarkPanel : kLightPanel);
       const double height = number(doc.front().attr("height")).value_or(340);
       const Box figure{0, 0, 520, height};
-      std::vector<Box> frames;
-      for (const SvgElement& e : doc)
-        if (e.name == "rect" && e.attr("class") == "zup-f") {
-          const double x = *number(e.attr("x")), y = *number(e.attr("y"));
-          frames.push_back({x, y, x + *number(e.attr("width")), y + *number(e.attr("height"))});
-        }
+      const std::vector<Box> frames = plot_frames(doc);
       const std::string where = f.slug + (dark ? " (dark)" : " (light)") + ": ";
       for (std::size_t i = 0; i < doc.size(); ++i) {
         const SvgElement& e = doc[i];
@@ -887,12 +894,7 @@ void check_placement(const std::string& slug, const std::string& title, const st
   }
   const double height = number(doc.front().attr("height")).value_or(340);
   const Box figure{0, 0, 520, height};
-  std::vector<Box> frames;
-  for (const SvgElement& e : doc)
-    if (e.name == "rect" && e.attr("class") == "zup-f") {
-      const double x = *number(e.attr("x")), y = *number(e.attr("y"));
-      frames.push_back({x, y, x + *number(e.attr("width")), y + *number(e.attr("height"))});
-    }
+  const std::vector<Box> frames = plot_frames(doc);
   std::vector<std::string> texts{title, caption};
   for (const SvgElement& e : doc) {
     if (e.name != "text" || e.text.empty()) continue;
