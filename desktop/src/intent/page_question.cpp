@@ -229,8 +229,9 @@ ReaderOutcome page_question(std::string_view sentence, const SentenceContext& co
   }
   if (reading.inputs.empty()) return answered_as_it_stands(context, reading.target);
   std::vector<ReadInput> sets;
-  for (const auto& [symbol, value] : reading.inputs) {
-    auto [text, unit] = value_text(engine_value_to_json(value));
+  for (const auto& input : reading.inputs) {
+    const std::string& symbol = input.first;
+    auto [text, unit] = value_text(engine_value_to_json(input.second));
     if (text.empty()) return std::nullopt;
     const auto in = std::find_if(context.inputs.begin(), context.inputs.end(),
                                  [&](const InputView& i) { return i.symbol == symbol; });
