@@ -5,7 +5,11 @@
 // values it states and the label of the quantity it asks for. Every relation
 // hit is then read against this one analysis.
 #include <algorithm>
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "zu/reader/phrases.h"
 #include "zu/reader/relation_terms.h"
@@ -50,26 +54,27 @@ std::string not_read_note(std::string_view phrase) {
   return "the wording '" + std::string(phrase) + "' is not read by this reader";
 }
 
-} // namespace
-
-QuestionSituation read_situation(const Model& model, std::span<const Token> tokens) {
-  QuestionSituation s;
-  const std::vector<std::string> words = question_words(tokens);
-
+// Wordings the model marks as untrusted each leave a note.
+void note_unread_wordings(const Model& model, std::span<const std::string> words, QuestionSituation& s) {
   for (const std::string& p : text_list(model, "unsupported"))
     if (phrase_occurs(p, words)) s.relation_notes.push_back(not_read_note(p));
   for (std::string_view member : {"sign", "refine"})
     for (const std::string& p : text_list(model, member))
       if (phrase_occurs_or_prefixes(p, words)) s.relation_notes.push_back(not_read_note(p));
+}
 
-  if (const JsonValue* context = terms_member(model, "context"); context && context->is_array())
-    for (const JsonValue& e : context->items()) {
-      if (!e.is_object()) continue;
-      if (phrase_occurs(e.string_member("phrase"), words)) s.situation_tags.insert(e.string_member("tag"));
-    }
+void tag_context_phrases(const Model& model, std::span<const std::string> words, QuestionSituation& s) {
+  const JsonValue* context = terms_member(model, "context");
+  if (!context || !context->is_array()) return;
+  for (const JsonValue& e : context->items()) {
+    if (!e.is_object()) continue;
+    if (phrase_occurs(e.string_member("phrase"), words)) s.situation_tags.insert(e.string_member("tag"));
+  }
+}
 
-  // Stated values. The exponent of a unit ("m ^ 3") is no value, nor is
-  // anything a unit reading took.
+// Stated values. The exponent of a unit ("m ^ 3") is no value, nor is
+// anything a unit reading took.
+void read_stated_values(std::span<const Token> tokens, QuestionSituation& s) {
   for (std::size_t i = 0; i < tokens.size();) {
     const Token& t = tokens[i];
     if (t.kind == TokenKind::list) {
@@ -91,24 +96,33 @@ QuestionSituation read_situation(const Model& model, std::span<const Token> toke
     }
     ++i;
   }
+}
 
-  if (const JsonValue* kind_tags = terms_member(model, "kind_tags"); kind_tags && kind_tags->is_object())
-    for (const JsonMember& m : kind_tags->members()) {
-      auto kind = model.kinds.find(m.key);
-      if (kind == model.kinds.end() || is_dimensionless(kind->second.dimension)) continue;
-      const bool stated = std::any_of(s.stated_values.begin(), s.stated_values.end(), [&](const StatedValue& v) {
-        return same_dimension(v.dimension, kind->second.dimension);
-      });
-      if (stated) s.situation_tags.insert(m.value.is_string() ? m.value.as_string() : std::string());
-    }
+// A stated value of a kind's dimension implies that kind's situation tag.
+void tag_stated_kinds(const Model& model, QuestionSituation& s) {
+  const JsonValue* kind_tags = terms_member(model, "kind_tags");
+  if (!kind_tags || !kind_tags->is_object()) return;
+  for (const JsonMember& m : kind_tags->members()) {
+    auto kind = model.kinds.find(m.key);
+    if (kind == model.kinds.end() || is_dimensionless(kind->second.dimension)) continue;
+    const bool stated = std::any_of(s.stated_values.begin(), s.stated_values.end(), [&](const StatedValue& v) {
+      return same_dimension(v.dimension, kind->second.dimension);
+    });
+    if (stated) s.situation_tags.insert(m.value.is_string() ? m.value.as_string() : std::string());
+  }
+}
 
-  if (const JsonValue* role_tags = terms_member(model, "role_default_tags"); role_tags && role_tags->is_array())
-    for (const JsonValue& e : role_tags->items())
-      if (s.situation_tags.contains(e.is_string() ? e.as_string() : std::string()))
-        s.relation_notes.push_back("the wording sets which state a stated quantity belongs to");
+void note_role_default_tags(const Model& model, QuestionSituation& s) {
+  const JsonValue* role_tags = terms_member(model, "role_default_tags");
+  if (!role_tags || !role_tags->is_array()) return;
+  for (const JsonValue& e : role_tags->items())
+    if (s.situation_tags.contains(e.is_string() ? e.as_string() : std::string()))
+      s.relation_notes.push_back("the wording sets which state a stated quantity belongs to");
+}
 
-  // The asked words; a leading "how" is kept because labels such as "how
-  // far" name a quantity by it.
+// The asked words; a leading "how" is kept because labels such as "how
+// far" name a quantity by it.
+void read_asked_words(std::span<const Token> tokens, QuestionSituation& s) {
   const QuestionClause clause = question_clause(tokens);
   if (clause.verb < tokens.size() && tokens[clause.verb].text == "how") s.asked_words.push_back("how");
   for (const std::string& w : asked_phrase(tokens)) {
@@ -124,9 +138,11 @@ QuestionSituation read_situation(const Model& model, std::span<const Token> toke
     std::string form = normalize_word(w);
     if (!is_stop_word(form)) s.asked_word_set.insert(std::move(form));
   }
+}
 
-  // The longest label met in the asked words names the asked quantity; two
-  // of that length that disagree name none.
+// The longest label met in the asked words names the asked quantity; two
+// of that length that disagree name none.
+std::optional<AskedLabel> find_asked_label(const Model& model, std::span<const std::string> asked_words) {
   struct Label {
     const std::string* phrase;
     const std::string* kind;
@@ -135,6 +151,7 @@ QuestionSituation read_situation(const Model& model, std::span<const Token> toke
   std::vector<Label> labels;
   labels.reserve(model.labels.size());
   for (const auto& [phrase, kr] : model.labels) labels.push_back({&phrase, &kr.first, &kr.second});
+  // Sorted so that the first of equal length is the same whatever order the model holds them in.
   std::stable_sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) {
     if (*a.phrase != *b.phrase) return *a.phrase < *b.phrase;
     if (*a.kind != *b.kind) return *a.kind < *b.kind;
@@ -145,7 +162,7 @@ QuestionSituation read_situation(const Model& model, std::span<const Token> toke
   bool conflict = false;
   for (const Label& l : labels) {
     std::vector<std::string> p = phrase_words(*l.phrase);
-    if (p.empty() || p.size() > s.asked_words.size() || p.size() < best_count || !occurs_as_run(p, s.asked_words))
+    if (p.empty() || p.size() > asked_words.size() || p.size() < best_count || !occurs_as_run(p, asked_words))
       continue;
     if (p.size() > best_count) {
       best_count = p.size();
@@ -155,14 +172,35 @@ QuestionSituation read_situation(const Model& model, std::span<const Token> toke
       conflict = true;
     }
   }
-  if (!conflict) s.asked_label = std::move(best);
+  if (conflict) return std::nullopt;
+  return best;
+}
 
+// The asked words' normal forms that the asked label does not account for.
+void collect_extra_asked_words(QuestionSituation& s) {
   WordSet label_forms;
   if (s.asked_label)
     for (const std::string& w : s.asked_label->words) label_forms.insert(normalize_word(w));
   for (const std::string& f : s.asked_word_set)
     if (!label_forms.contains(f)) s.extra_asked_words.push_back(f);
   std::sort(s.extra_asked_words.begin(), s.extra_asked_words.end());
+}
+
+} // namespace
+
+// The steps run in this order because each reads what the earlier ones
+// found: kind tags need the stated values, role notes need every tag.
+QuestionSituation read_situation(const Model& model, std::span<const Token> tokens) {
+  QuestionSituation s;
+  const std::vector<std::string> words = question_words(tokens);
+  note_unread_wordings(model, words, s);
+  tag_context_phrases(model, words, s);
+  read_stated_values(tokens, s);
+  tag_stated_kinds(model, s);
+  note_role_default_tags(model, s);
+  read_asked_words(tokens, s);
+  s.asked_label = find_asked_label(model, s.asked_words);
+  collect_extra_asked_words(s);
   return s;
 }
 
