@@ -65,68 +65,73 @@ Response pager_button(const Palette& p, std::string_view text, float& right, flo
 
 Rect rect_of(const Response& r) { return Rect{r.min.x, r.min.y, r.max.x, r.max.y}; }
 
-} // namespace
-
-void enlarged_figure_window(DesktopApp& app, CapabilityPage& page, std::size_t index, const Palette& p,
-                            const Rect& screen_rect, std::vector<std::pair<std::string, Rect>>& region_list,
-                            std::optional<action::Action>& window_action) {
-  PageFigure& figure = page.figures[index];
-  const auto [fw, fh] = figure.natural_size;
-  const float scale = enlarged_display_scale(fw, fh, screen_rect.width(), screen_rect.height());
-  const float dw = scale * fw;
-  const float dh = scale * fh;
-  const std::size_t count = page.figures.size();
-
-  // The header row, right to left: Close, Next, Previous, the count; the
-  // title takes what is left, wrapping.
-  const SizedFont title_font = family_font(math::kBoldFamily, 17.0f);
-  const std::string position = fmt::format("{} of {}", index + 1, count);
+// The width the header's buttons and the count take.
+float header_buttons_width(std::size_t count, const std::string& position) {
   const ImGuiStyle& style = ImGui::GetStyle();
-  const SizedFont button_font = family_font(math::kProportionalFamily, 13.0f);
   float buttons_w = text_width(math::kProportionalFamily, 13.0f, "Close") + style.FramePadding.x * 2.0f;
   if (count > 1) {
     for (const char* t : {"Next ›", "‹ Previous"})
       buttons_w += style.ItemSpacing.x + text_width(math::kProportionalFamily, 13.0f, t) + style.FramePadding.x * 2.0f;
     buttons_w += style.ItemSpacing.x + text_width(math::kProportionalFamily, 12.5f, position);
   }
-  const float control_h = std::max({app.styles.current().interact_height, ImGui::GetFrameHeight(),
-                                    std::max(28.0f, button_font.size + style.FramePadding.y * 2.0f)});
-  // The title wraps only between words: beside the buttons while its widest
-  // word fits there, else on a row of its own above them at the figure's
-  // width. Its lines are drawn as broken here, never broken again.
+  return buttons_w;
+}
+
+float widest_title_word(const std::string& title) {
   float widest_word = 0.0f;
-  for (std::size_t from = 0; from <= figure.title.size();) {
-    std::size_t blank = figure.title.find(' ', from);
-    if (blank == std::string::npos) blank = figure.title.size();
-    widest_word = std::max(widest_word, text_width(math::kBoldFamily, 17.0f,
-                                                   std::string_view(figure.title).substr(from, blank - from)));
+  for (std::size_t from = 0; from <= title.size();) {
+    std::size_t blank = title.find(' ', from);
+    if (blank == std::string::npos) blank = title.size();
+    widest_word =
+        std::max(widest_word, text_width(math::kBoldFamily, 17.0f, std::string_view(title).substr(from, blank - from)));
     from = blank + 1;
   }
-  const float beside = dw - buttons_w - 12.0f;
-  const bool own_row = widest_word + 1.0f > beside;
-  const float title_wrap = std::max(own_row ? dw : beside, widest_word + 1.0f);
-  const std::string title = wrap_question(figure.title, title_font, std::max(title_wrap - 1.0f, 1.0f)).shown;
-  const float title_h = unwrapped_height(title_font, title);
-  {
-    std::vector<std::string>& lines = app.screen.enlarged_title_lines;
-    lines.clear();
-    for (std::size_t from = 0; from <= title.size();) {
-      std::size_t nl = title.find('\n', from);
-      if (nl == std::string::npos) nl = title.size();
-      lines.push_back(title.substr(from, nl - from));
-      from = nl + 1;
-    }
-  }
-  if (own_row) {
-    const ImVec2 t = ImGui::GetCursorScreenPos();
-    paint_lines(title_font, title, p.text, t);
-    region_list.emplace_back("enlarged_title", Rect{t.x, t.y, t.x + title_wrap, t.y + title_h});
-    ImGui::Dummy(ImVec2(dw, title_h));
-    vertical_space(6.0f);
-  }
-  const ImVec2 at = ImGui::GetCursorScreenPos();
-  const float row_h = own_row ? control_h : std::max(control_h, title_h);
+  return widest_word;
+}
 
+// The title as drawn: its lines, the width they wrap at, its height, and
+// whether it takes a row of its own.
+struct TitleLayout {
+  std::string text;
+  float wrap = 0.0f;
+  float height = 0.0f;
+  bool own_row = false;
+};
+
+// The title wraps only between words: beside the buttons while its widest
+// word fits there, else on a row of its own above them at the figure's
+// width. Its lines are drawn as broken here, never broken again.
+TitleLayout title_layout(const std::string& title, const SizedFont& title_font, float dw, float buttons_w) {
+  const float widest_word = widest_title_word(title);
+  const float beside = dw - buttons_w - 12.0f;
+  TitleLayout t;
+  t.own_row = widest_word + 1.0f > beside;
+  t.wrap = std::max(t.own_row ? dw : beside, widest_word + 1.0f);
+  t.text = wrap_question(title, title_font, std::max(t.wrap - 1.0f, 1.0f)).shown;
+  t.height = unwrapped_height(title_font, t.text);
+  return t;
+}
+
+void store_title_lines(std::vector<std::string>& lines, const std::string& title) {
+  lines.clear();
+  for (std::size_t from = 0; from <= title.size();) {
+    std::size_t nl = title.find('\n', from);
+    if (nl == std::string::npos) nl = title.size();
+    lines.push_back(title.substr(from, nl - from));
+    from = nl + 1;
+  }
+}
+
+void paint_title(const SizedFont& title_font, const TitleLayout& title, const Palette& p, ImVec2 t,
+                 std::vector<std::pair<std::string, Rect>>& region_list) {
+  paint_lines(title_font, title.text, p.text, t);
+  region_list.emplace_back("enlarged_title", Rect{t.x, t.y, t.x + title.wrap, t.y + title.height});
+}
+
+// Close, Next, Previous and the count, right to left along the row.
+void pager_row(const Palette& p, std::size_t count, const std::string& position, ImVec2 at, float dw, float row_h,
+               std::vector<std::pair<std::string, Rect>>& region_list,
+               std::optional<action::Action>& window_action) {
   float right = at.x + dw;
   const Response close = pager_button(p, "Close", right, at.y, row_h);
   region_list.emplace_back("close_button", rect_of(close));
@@ -147,21 +152,14 @@ void enlarged_figure_window(DesktopApp& app, CapabilityPage& page, std::size_t i
   if (close_clicked) window_action = action::Close{};
   if (next_clicked) window_action = action::NextFigure{};
   if (previous_clicked) window_action = action::PreviousFigure{};
-  if (!own_row) {
-    const ImVec2 t(at.x, at.y + (row_h - title_h) * 0.5f);
-    paint_lines(title_font, title, p.text, t);
-    region_list.emplace_back("enlarged_title", Rect{t.x, t.y, t.x + title_wrap, t.y + title_h});
-  }
-  ImGui::SetCursorScreenPos(at);
-  ImGui::Dummy(ImVec2(dw, row_h));
+}
 
-  vertical_space(6.0f);
-
+// The figure, or a note that it could not be drawn.
+void paint_enlarged_figure(DesktopApp& app, PageFigure& figure, std::size_t index, float fw, float dw, float dh,
+                           const Palette& p, std::vector<std::pair<std::string, Rect>>& region_list) {
   // The raster at the enlarged width; until it comes, the card's.
   start_figure_raster(app, figure.enlarged_slot, figure.svg, figure_raster_width(dw, pixels_per_point()), app.dark,
                       app.compute_generation, fw, index, true);
-
-  // The figure, or a note that it could not be drawn.
   const TextureHandle& texture = figure.enlarged_slot.texture ? figure.enlarged_slot.texture : figure.card_slot.texture;
   if (texture) {
     ImGui::Dummy(ImVec2(dw, dh));
@@ -172,23 +170,66 @@ void enlarged_figure_window(DesktopApp& app, CapabilityPage& page, std::size_t i
   } else {
     default_label(p.bad, kFigureNotDrawn);
   }
+}
 
-  // The caption under it, wrapped to its width.
-  if (!figure.caption.empty()) {
-    vertical_space(4.0f);
-    const SizedFont caption_font = family_font(math::kProportionalFamily, 13.0f);
-    const ImVec2 c = ImGui::GetCursorScreenPos();
-    const std::string caption = wrap_question(figure.caption, caption_font, std::max(dw - 1.0f, 1.0f)).shown;
-    const float h = paint_wrapped(caption_font, caption, p.text_dim, c, dw);
-    ImGui::Dummy(ImVec2(dw, h));
-    // Its last line as far as the window shows it: whole once scrolled to.
-    const std::size_t last_break = caption.rfind('\n');
-    const float last_h =
-        unwrapped_height(caption_font, last_break == std::string::npos ? caption : caption.substr(last_break + 1));
-    const ImRect shown = ImGui::GetCurrentWindow()->InnerClipRect;
-    const Rect last_line{c.x, std::max(c.y + h - last_h, shown.Min.y), c.x + dw, std::min(c.y + h, shown.Max.y)};
-    if (last_line.bottom > last_line.top) region_list.emplace_back("enlarged_caption_end", last_line);
+// The caption under it, wrapped to its width.
+void paint_caption(const std::string& text, float dw, const Palette& p,
+                   std::vector<std::pair<std::string, Rect>>& region_list) {
+  vertical_space(4.0f);
+  const SizedFont caption_font = family_font(math::kProportionalFamily, 13.0f);
+  const ImVec2 c = ImGui::GetCursorScreenPos();
+  const std::string caption = wrap_question(text, caption_font, std::max(dw - 1.0f, 1.0f)).shown;
+  const float h = paint_wrapped(caption_font, caption, p.text_dim, c, dw);
+  ImGui::Dummy(ImVec2(dw, h));
+  // Its last line as far as the window shows it: whole once scrolled to.
+  const std::size_t last_break = caption.rfind('\n');
+  const float last_h =
+      unwrapped_height(caption_font, last_break == std::string::npos ? caption : caption.substr(last_break + 1));
+  const ImRect shown = ImGui::GetCurrentWindow()->InnerClipRect;
+  const Rect last_line{c.x, std::max(c.y + h - last_h, shown.Min.y), c.x + dw, std::min(c.y + h, shown.Max.y)};
+  if (last_line.bottom > last_line.top) region_list.emplace_back("enlarged_caption_end", last_line);
+}
+
+} // namespace
+
+void enlarged_figure_window(DesktopApp& app, CapabilityPage& page, std::size_t index, const Palette& p,
+                            const Rect& screen_rect, std::vector<std::pair<std::string, Rect>>& region_list,
+                            std::optional<action::Action>& window_action) {
+  PageFigure& figure = page.figures[index];
+  const auto [fw, fh] = figure.natural_size;
+  const float scale = enlarged_display_scale(fw, fh, screen_rect.width(), screen_rect.height());
+  const float dw = scale * fw;
+  const float dh = scale * fh;
+  const std::size_t count = page.figures.size();
+
+  // The header row, right to left: Close, Next, Previous, the count; the
+  // title takes what is left, wrapping.
+  const SizedFont title_font = family_font(math::kBoldFamily, 17.0f);
+  const std::string position = fmt::format("{} of {}", index + 1, count);
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const SizedFont button_font = family_font(math::kProportionalFamily, 13.0f);
+  const float buttons_w = header_buttons_width(count, position);
+  const float control_h = std::max({app.styles.current().interact_height, ImGui::GetFrameHeight(),
+                                    std::max(28.0f, button_font.size + style.FramePadding.y * 2.0f)});
+  const TitleLayout title = title_layout(figure.title, title_font, dw, buttons_w);
+  store_title_lines(app.screen.enlarged_title_lines, title.text);
+  if (title.own_row) {
+    paint_title(title_font, title, p, ImGui::GetCursorScreenPos(), region_list);
+    ImGui::Dummy(ImVec2(dw, title.height));
+    vertical_space(6.0f);
   }
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float row_h = title.own_row ? control_h : std::max(control_h, title.height);
+  pager_row(p, count, position, at, dw, row_h, region_list, window_action);
+  if (!title.own_row)
+    paint_title(title_font, title, p, ImVec2(at.x, at.y + (row_h - title.height) * 0.5f), region_list);
+  ImGui::SetCursorScreenPos(at);
+  ImGui::Dummy(ImVec2(dw, row_h));
+
+  vertical_space(6.0f);
+
+  paint_enlarged_figure(app, figure, index, fw, dw, dh, p, region_list);
+  if (!figure.caption.empty()) paint_caption(figure.caption, dw, p, region_list);
 }
 
 } // namespace zu::desktop
