@@ -152,7 +152,8 @@ class Mentions {
 // unit, or right after it): a word the reader cannot follow there may say
 // what the value is. A number not read whole, or written with a unit the
 // reader cannot read, has a doubt of its own and is left out.
-std::vector<std::size_t> values_beside(std::span<const Token> tokens, std::size_t at) {
+std::vector<std::size_t> values_beside(std::span<const Token> tokens, const std::vector<bool>& unit_token,
+                                       std::size_t at) {
   std::vector<std::size_t> out;
   if (tokens[at].kind != TokenKind::word) return out;
   const auto is_value = [&](std::size_t k) {
@@ -160,14 +161,15 @@ std::vector<std::size_t> values_beside(std::span<const Token> tokens, std::size_
     return tokens[k].kind == TokenKind::number && !std::isnan(tokens[k].value) &&
            !unreadable_unit_after(tokens, tokens.size(), k, read_unit_after(tokens, tokens.size(), k));
   };
-  for (std::size_t back = 1; back <= UNIT_TOKEN_LIMIT + 1 && back <= at; ++back) {
-    const std::size_t n = at - back;
-    if (tokens[n].kind != TokenKind::number && tokens[n].kind != TokenKind::list) continue;
-    if (n > 0 && tokens[n - 1].raw == "^") continue;  // an exponent, as in m^3
+  // The value before: the first token before the unit's tokens (the "1"
+  // of "4 1/h" is its unit's, the "3" of "m^3" too).
+  std::size_t n = at;
+  while (n > 0 && unit_token[n - 1]) --n;
+  if (n > 0) {
+    --n;
     const std::optional<UnitReading> unit =
         tokens[n].kind == TokenKind::number ? read_unit_after(tokens, tokens.size(), n) : std::nullopt;
     if (n + 1 + (unit ? unit->token_count : 0) == at && is_value(n)) out.push_back(n);
-    break;
   }
   if (at + 1 < tokens.size() && is_value(at + 1)) out.push_back(at + 1);
   return out;
@@ -189,7 +191,7 @@ std::vector<UnplacedValue> values_beside_unknown_words(std::span<const Token> to
     if (std::find(std::begin(MEASURE_WORDS), std::end(MEASURE_WORDS), tokens[i].text) != std::end(MEASURE_WORDS))
       continue;
     if (names_next_statement(tokens, tokens.size(), i)) continue;
-    for (std::size_t n : values_beside(tokens, i)) {
+    for (std::size_t n : values_beside(tokens, unit_token, i)) {
       if (std::none_of(out.begin(), out.end(), [&](const UnplacedValue& u) { return u.token == n; }))
         out.push_back({n, tokens[i].raw});
     }
@@ -268,7 +270,8 @@ class Finisher {
   }
 
   void unknown_words() {
-    if (unmentioned_) report(fill("the question asks about '{}', which this capability does not mention", unmentioned_->word));
+    if (unmentioned_)
+      report(fill("the question asks about '{}', which this capability does not mention", unmentioned_->word));
   }
 
   // "Rankine active ... on a wall" against "Rankine passive ...": the
@@ -420,7 +423,7 @@ CandidateReading bind_values(const Model& model, const QuestionIndex& index, con
   std::optional<Unmentioned> unmentioned = Mentions(index, capability).first_unmentioned(forms.tokens);
   std::vector<UnplacedValue> unplaced = values_beside_unknown_words(forms.tokens, index);
   if (unmentioned)
-    for (std::size_t n : values_beside(forms.tokens, unmentioned->token))
+    for (std::size_t n : values_beside(forms.tokens, unit_tokens(forms.tokens), unmentioned->token))
       if (std::none_of(unplaced.begin(), unplaced.end(), [&](const UnplacedValue& u) { return u.token == n; }))
         unplaced.push_back({n, unmentioned->word});
   std::sort(unplaced.begin(), unplaced.end(),

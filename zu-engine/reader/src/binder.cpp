@@ -299,7 +299,8 @@ class Binder {
         written += tokens_[v + k].raw;
         state_.consumed[v + k] = true;
       }
-      state_.doubt.push_back(fill(fill("{} is written beside '{}', which this capability does not mention", written), u.word));
+      state_.doubt.push_back(
+          fill(fill("{} is written beside '{}', which this capability does not mention", written), u.word));
       ++state_.unread;
     }
   }

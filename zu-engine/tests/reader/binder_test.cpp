@@ -677,7 +677,8 @@ std::string orifice_reading(const std::string& question) {
   for (const auto& [symbol, value] : r.inputs) out += symbol + "=" + describe_value(value) + " ";
   out += "unread " + std::to_string(r.unread);
   for (const std::string& d : r.doubt)
-    if (d.find("is written beside") != std::string::npos || d.starts_with("the question asks about '")) out += " | " + d;
+    if (d.find("is written beside") != std::string::npos || d.starts_with("the question asks about '"))
+      out += " | " + d;
   return out;
 }
 
