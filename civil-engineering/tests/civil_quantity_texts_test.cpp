@@ -492,6 +492,10 @@ TEST(CivilQuantityTexts, AValueBesideAWordTheReaderCannotFollowIsUnplaced) {
        "3 m is written beside 'trapezoidal', which this capability does not mention"},
       {std::string(kOrifice) + "d = 50 mm and SCS 3 m head?", "NEEDS_INPUT", R"({"Cd":0.6405,"d":"50 mm"})",
        "3 m is written beside 'scs', which this capability does not mention"},
+      // A rate's unit written "1/h": the word after it is beside the 4, not beside the 1 of the unit.
+      {"What is the cumulative infiltration by Horton for f0 = 75 mm/h, fc = 10 mm/h, k = 4 1/h zorbs and t = 1 h?",
+       "NEEDS_INPUT", R"({"f0":"75 mm/h","fc":"10 mm/h","t":"1 h"})",
+       "4 1/h is written beside 'zorbs', which this capability does not mention"},
       // Placed: the words beside each value are the question's own.
       {std::string(kOrifice) + "d = 50 mm and head = 3 m?", "SOLVED", R"({"Cd":0.6405,"d":"50 mm","h":"3 m"})", ""},
       {std::string(kOrifice) + "d = 50 mm and a head of 3 m?", "SOLVED", R"({"Cd":0.6405,"d":"50 mm","h":"3 m"})", ""},
@@ -974,9 +978,9 @@ std::vector<WrittenForm> neighbour_forms(const std::string& raw, double x, const
     if (unit == "h") out.push_back({raw, Meaning{Meaning::Kind::number, x + 0.5}, " 30 min"});
   }
   // A word no reader knows: after a bare number it may be the number's unit;
-  // after a unit it is a word.
-  for (const char* w : kStrangeWords)
-    out.push_back({raw, unit.empty() ? kUnplaced : kDocumented, std::string(" ") + w});
+  // after a unit it is a word that may say what the value is, which the
+  // reader cannot follow. Either way the value is not placed.
+  for (const char* w : kStrangeWords) out.push_back({raw, kUnplaced, std::string(" ") + w});
   return out;
 }
 
