@@ -463,6 +463,66 @@ TEST(CivilQuantityTexts, UnreadableUnitWordsLeaveTheNumberUnplaced) {
   }
 }
 
+// A word the reader cannot follow right beside a value (before the number,
+// or after its unit) may say what the value is: a word no capability
+// writes, or one the reading's capability does not mention. The value is
+// then not placed, and the message quotes it. A word the reader knows as a
+// part of the question (a connective, a word of the capability, a measure)
+// ends the value as before.
+TEST(CivilQuantityTexts, AValueBesideAWordTheReaderCannotFollowIsUnplaced) {
+  constexpr const char* kOrifice = "What is the discharge through an orifice with Cd = 0.6405, ";
+  const struct {
+    std::string question;
+    const char* outcome;
+    const char* inputs;
+    const char* doubt;  // a text of the message; "" for none
+  } rows[] = {
+      // Unplaced: a word no capability writes, after the unit or before the number.
+      {std::string(kOrifice) + "d = 50 mm and head = 3 m fluffy?", "NEEDS_INPUT", R"({"Cd":0.6405,"d":"50 mm"})",
+       "3 m is written beside 'fluffy', which this capability does not mention"},
+      {std::string(kOrifice) + "d = 50 mm and zorbly 3 m head?", "NEEDS_INPUT", R"({"Cd":0.6405,"d":"50 mm"})",
+       "3 m is written beside 'zorbly', which this capability does not mention"},
+      {std::string(kOrifice) + "diameter 50 mm fluffy and head 3 m?", "NEEDS_INPUT", R"({"Cd":0.6405,"h":"3 m"})",
+       "50 mm is written beside 'fluffy', which this capability does not mention"},
+      // Unplaced: a word of another capability, asked about as before.
+      {std::string(kOrifice) + "d = 50 mm and head = 3 m culvert?", "NEEDS_INPUT", R"({"Cd":0.6405,"d":"50 mm"})",
+       "3 m is written beside 'culvert', which this capability does not mention; the question asks about 'culvert', "
+       "which this capability does not mention"},
+      {std::string(kOrifice) + "d = 50 mm and head = 3 m trapezoidal?", "NEEDS_INPUT", R"({"Cd":0.6405,"d":"50 mm"})",
+       "3 m is written beside 'trapezoidal', which this capability does not mention"},
+      {std::string(kOrifice) + "d = 50 mm and SCS 3 m head?", "NEEDS_INPUT", R"({"Cd":0.6405,"d":"50 mm"})",
+       "3 m is written beside 'scs', which this capability does not mention"},
+      // A rate's unit written "1/h": the word after it is beside the 4, not beside the 1 of the unit.
+      {"What is the cumulative infiltration by Horton for f0 = 75 mm/h, fc = 10 mm/h, k = 4 1/h zorbs and t = 1 h?",
+       "NEEDS_INPUT", R"({"f0":"75 mm/h","fc":"10 mm/h","t":"1 h"})",
+       "4 1/h is written beside 'zorbs', which this capability does not mention"},
+      // Placed: the words beside each value are the question's own.
+      {std::string(kOrifice) + "d = 50 mm and head = 3 m?", "SOLVED", R"({"Cd":0.6405,"d":"50 mm","h":"3 m"})", ""},
+      {std::string(kOrifice) + "d = 50 mm and a head of 3 m?", "SOLVED", R"({"Cd":0.6405,"d":"50 mm","h":"3 m"})", ""},
+      {std::string(kOrifice) + "d = 50 mm and head = 3 m for a tank?", "SOLVED",
+       R"({"Cd":0.6405,"d":"50 mm","h":"3 m"})", ""},
+      {"What is the normal depth in a rectangular channel when a discharge of 15 m3/s flows in a channel with b = 3 m, "
+       "n = 0.013 and S = 0.001?",
+       "SOLVED", R"({"Q":"15 m3/s","b":"3 m","S":0.001,"n":0.013})", ""},
+      // The discharge still reads; the width is left to the words as before.
+      {"What is the normal depth of a rectangular channel where a discharge of 15 m3/s flows in a 3 m wide channel "
+       "with n = 0.013 and slope 0.001?",
+       "NEEDS_INPUT", R"({"Q":"15 m3/s","S":0.001,"n":0.013})", ""},
+  };
+  for (const auto& row : rows) {
+    const zu::JsonValue o = zu::read_question(civil_model(), row.question);
+    const std::string message = member_text(o, "message");
+    EXPECT_EQ(member_text(o, "outcome"), row.outcome) << row.question << "\n" << message;
+    EXPECT_EQ(member_text(o, "inputs"), row.inputs) << row.question << "\n" << message;
+    if (*row.doubt) {
+      EXPECT_NE(message.find(row.doubt), std::string::npos) << row.question << "\n" << message;
+      EXPECT_NE(message.find("1 stated value(s) could not be placed"), std::string::npos) << row.question << "\n" << message;
+    } else {
+      EXPECT_EQ(message.find("is written beside"), std::string::npos) << row.question << "\n" << message;
+    }
+  }
+}
+
 // A side slope written as the channel figures write it, or as a ratio,
 // reads as the one number z, horizontal per unit vertical.
 TEST(CivilQuantityTexts, SideSlopeRatios) {
@@ -918,9 +978,9 @@ std::vector<WrittenForm> neighbour_forms(const std::string& raw, double x, const
     if (unit == "h") out.push_back({raw, Meaning{Meaning::Kind::number, x + 0.5}, " 30 min"});
   }
   // A word no reader knows: after a bare number it may be the number's unit;
-  // after a unit it is a word.
-  for (const char* w : kStrangeWords)
-    out.push_back({raw, unit.empty() ? kUnplaced : kDocumented, std::string(" ") + w});
+  // after a unit it is a word that may say what the value is, which the
+  // reader cannot follow. Either way the value is not placed.
+  for (const char* w : kStrangeWords) out.push_back({raw, kUnplaced, std::string(" ") + w});
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "char_class.h"
@@ -62,24 +63,158 @@ bool is_capitals(std::string_view raw, bool need_letter) {
   return letter || !need_letter;
 }
 
-class Finisher {
- public:
-  Finisher(const Model& model, const QuestionIndex& index, const Capability& capability, std::span<const Token> tokens,
-           StatedValues&& stated)
-      : model_(model), index_(index), capability_(capability), tokens_(tokens), stated_(std::move(stated)) {}
+// The tokens of a unit read after a number belong to that value, not to
+// what is asked: the "km" of "1.5 km of 250 mm pipe", the "/" of "m^3/s".
+std::vector<bool> unit_tokens(std::span<const Token> tokens) {
+  std::vector<bool> out(tokens.size(), false);
+  for (std::size_t n = 0; n < tokens.size(); ++n) {
+    if (tokens[n].kind != TokenKind::number) continue;
+    if (const auto u = read_unit_after(tokens, tokens.size(), n))
+      for (std::size_t k = 1; k <= u->token_count; ++k) out[n + k] = true;
+  }
+  return out;
+}
 
-  CandidateReading run() && {
-    r_.key = stated_.key;
-    r_.unread = stated_.unread;
-    r_.doubt = std::move(stated_.doubt);
-    for (const std::string& w : question_words(tokens_)) question_forms_.insert(normalize_word(w));
-    mention_threshold_ = std::log(static_cast<float>(index_.entries.size()) / 15.0f + 1.0f);
+// A word of the question this capability does not mention, and the token
+// that writes it.
+struct Unmentioned {
+  std::string word;
+  std::size_t token = 0;
+};
+
+// Which words of a question one capability mentions, by its index entry.
+class Mentions {
+ public:
+  Mentions(const QuestionIndex& index, const Capability& capability) : index_(index), capability_(capability) {
+    threshold_ = std::log(static_cast<float>(index_.entries.size()) / 15.0f + 1.0f);
     for (const IndexEntry& e : index_.entries) {
       if (e.key == capability_.key) {
         entry_ = &e;
         break;
       }
     }
+  }
+
+  // A word weighed at least the threshold: found in few entries.
+  bool specific(const std::string& w) const {
+    auto it = index_.word_weight.find(w);
+    return it != index_.word_weight.end() && it->second >= threshold_;
+  }
+
+  // The first word the question asks about that this capability does not
+  // mention: a symbol-like word anywhere, or in the question clause an
+  // operation, a symbol of arithmetic, or a word few capabilities use.
+  // None without the capability's index entry.
+  std::optional<Unmentioned> first_unmentioned(std::span<const Token> tokens) const {
+    if (!entry_) return std::nullopt;
+    const std::vector<bool> unit_token = unit_tokens(tokens);
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      const Token& t = tokens[i];
+      if (t.kind != TokenKind::word || unit_token[i] || !is_capitals(t.raw, true)) continue;
+      const std::string w = normalize_word(t.text);
+      if (index_.word_weight.contains(w) && !mentioned(w) && !own_symbol(w)) return Unmentioned{w, i};
+    }
+    const QuestionClause c = question_clause(tokens);
+    for (std::size_t i = c.verb; i < c.end && i < tokens.size(); ++i) {
+      const Token& t = tokens[i];
+      if (t.kind == TokenKind::symbol) {
+        if (!unit_token[i] && t.raw.size() == 1 && std::string_view("/+*|").find(t.raw) != std::string_view::npos)
+          return Unmentioned{t.raw, i};
+        continue;
+      }
+      if (t.kind != TokenKind::word || unit_token[i]) continue;
+      const bool symbolic = is_capitals(t.raw, false);
+      for (const std::string& x : hyphen_part_forms(without_apostrophes(t.text))) {
+        if (is_stop_word(x) || utf8_length(x) < 2 || mentioned(x) || own_symbol(x)) continue;
+        if (symbolic || is_operation_word(x) || specific(x)) return Unmentioned{x, i};
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  bool mentioned(const std::string& w) const { return entry_has_word(*entry_, w); }
+
+  // The capability's own input symbols ("beta" of a thrust on a wall).
+  bool own_symbol(const std::string& w) const {
+    for (const CapabilityInput& in : capability_.inputs)
+      if (normalize_word(lower_text(in.symbol)) == w) return true;
+    return false;
+  }
+
+  const QuestionIndex& index_;
+  const Capability& capability_;
+  float threshold_ = 0.0f;
+  const IndexEntry* entry_ = nullptr;
+};
+
+// The values written right beside the word at `at` (before it, with their
+// unit, or right after it): a word the reader cannot follow there may say
+// what the value is. A number not read whole, or written with a unit the
+// reader cannot read, has a doubt of its own and is left out.
+std::vector<std::size_t> values_beside(std::span<const Token> tokens, const std::vector<bool>& unit_token,
+                                       std::size_t at) {
+  std::vector<std::size_t> out;
+  if (tokens[at].kind != TokenKind::word) return out;
+  const auto is_value = [&](std::size_t k) {
+    if (tokens[k].kind == TokenKind::list) return true;
+    return tokens[k].kind == TokenKind::number && !std::isnan(tokens[k].value) &&
+           !unreadable_unit_after(tokens, tokens.size(), k, read_unit_after(tokens, tokens.size(), k));
+  };
+  // The value before: the first token before the unit's tokens (the "1"
+  // of "4 1/h" is its unit's, the "3" of "m^3" too).
+  std::size_t n = at;
+  while (n > 0 && unit_token[n - 1]) --n;
+  if (n > 0) {
+    --n;
+    const std::optional<UnitReading> unit =
+        tokens[n].kind == TokenKind::number ? read_unit_after(tokens, tokens.size(), n) : std::nullopt;
+    if (n + 1 + (unit ? unit->token_count : 0) == at && is_value(n)) out.push_back(n);
+  }
+  if (at + 1 < tokens.size() && is_value(at + 1)) out.push_back(at + 1);
+  return out;
+}
+
+// Words that say which measure a value is ("3 m wide", "2 m apart"): the
+// reader follows them, whether or not the model writes them.
+constexpr std::string_view MEASURE_WORDS[] = {"long", "wide", "broad", "deep", "high",
+                                              "tall", "thick", "far",  "apart"};
+
+// The values right beside a word the reader does not know at all ("3 m
+// fluffy", "zorbly 3 m"), with that word as written. A word that names the
+// next statement, a unit's word and a measure word are left out.
+std::vector<UnplacedValue> values_beside_unknown_words(std::span<const Token> tokens, const QuestionIndex& index) {
+  const std::vector<bool> unit_token = unit_tokens(tokens);
+  std::vector<UnplacedValue> out;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].kind != TokenKind::word || unit_token[i] || knows_word(tokens[i], &index)) continue;
+    if (std::find(std::begin(MEASURE_WORDS), std::end(MEASURE_WORDS), tokens[i].text) != std::end(MEASURE_WORDS))
+      continue;
+    if (names_next_statement(tokens, tokens.size(), i)) continue;
+    for (std::size_t n : values_beside(tokens, unit_token, i)) {
+      if (std::none_of(out.begin(), out.end(), [&](const UnplacedValue& u) { return u.token == n; }))
+        out.push_back({n, tokens[i].raw});
+    }
+  }
+  return out;
+}
+
+class Finisher {
+ public:
+  Finisher(const Model& model, const QuestionIndex& index, const Capability& capability, std::span<const Token> tokens,
+           StatedValues&& stated, std::optional<Unmentioned> unmentioned)
+      : model_(model),
+        index_(index),
+        capability_(capability),
+        tokens_(tokens),
+        stated_(std::move(stated)),
+        unmentioned_(std::move(unmentioned)) {}
+
+  CandidateReading run() && {
+    r_.key = stated_.key;
+    r_.unread = stated_.unread;
+    r_.doubt = std::move(stated_.doubt);
+    for (const std::string& w : question_words(tokens_)) question_forms_.insert(normalize_word(w));
     inputs_and_needs();
     r_.target = asked_output(capability_, tokens_);
     if (!r_.target) report("the question does not name a result this capability gives");
@@ -101,20 +236,6 @@ class Finisher {
  private:
   void report(std::string text) { r_.doubt.push_back(std::move(text)); }
 
-  float weight(const std::string& w, bool& known) const {
-    auto it = index_.word_weight.find(w);
-    known = it != index_.word_weight.end();
-    return known ? it->second : 0.0f;
-  }
-
-  bool specific(const std::string& w) const {
-    bool known = false;
-    const float x = weight(w, known);
-    return known && x >= mention_threshold_;
-  }
-
-  bool mentioned(const std::string& w) const { return entry_has_word(*entry_, w); }
-
   void inputs_and_needs() {
     for (const CapabilityInput& in : capability_.inputs) {
       if (auto it = stated_.bindings.find(in.symbol); it != stated_.bindings.end()) {
@@ -124,7 +245,7 @@ class Finisher {
       } else if (in.type != "choice") {
         for (const std::string& w : content_words(in.meaning)) {
           if (is_generic_or_list_word(w)) continue;
-          if (question_forms_.contains(w) && specific(w)) {
+          if (question_forms_.contains(w) && mentions_.specific(w)) {
             report(fill(fill("the question mentions '{}' of the optional input {}, which is not read", w), in.symbol));
             break;
           }
@@ -148,55 +269,9 @@ class Finisher {
     }
   }
 
-  // The capability's own input symbols ("beta" of a thrust on a wall).
-  bool own_symbol(const std::string& w) const {
-    for (const CapabilityInput& in : capability_.inputs)
-      if (normalize_word(lower_text(in.symbol)) == w) return true;
-    return false;
-  }
-
   void unknown_words() {
-    if (!entry_) return;
-    static constexpr std::string_view kReport = "the question asks about '{}', which this capability does not mention";
-    // The tokens of a unit read after a number belong to that value, not to
-    // what is asked: the "km" of "1.5 km of 250 mm pipe", the "/" of "m^3/s".
-    std::vector<bool> unit_token(tokens_.size(), false);
-    for (std::size_t n = 0; n < tokens_.size(); ++n) {
-      if (tokens_[n].kind != TokenKind::number) continue;
-      if (const auto u = read_unit_after(tokens_, tokens_.size(), n))
-        for (std::size_t k = 1; k <= u->token_count; ++k) unit_token[n + k] = true;
-    }
-    for (std::size_t i = 0; i < tokens_.size(); ++i) {
-      const Token& t = tokens_[i];
-      if (t.kind != TokenKind::word || unit_token[i] || !is_capitals(t.raw, true)) continue;
-      const std::string w = normalize_word(t.text);
-      bool known = false;
-      (void)weight(w, known);
-      if (known && !mentioned(w) && !own_symbol(w)) {
-        report(fill(kReport, w));
-        return;
-      }
-    }
-    const QuestionClause c = question_clause(tokens_);
-    for (std::size_t i = c.verb; i < c.end && i < tokens_.size(); ++i) {
-      const Token& t = tokens_[i];
-      if (t.kind == TokenKind::symbol) {
-        if (!unit_token[i] && t.raw.size() == 1 && std::string_view("/+*|").find(t.raw) != std::string_view::npos) {
-          report(fill(kReport, t.raw));
-          return;
-        }
-        continue;
-      }
-      if (t.kind != TokenKind::word || unit_token[i]) continue;
-      const bool symbolic = is_capitals(t.raw, false);
-      for (const std::string& x : hyphen_part_forms(without_apostrophes(t.text))) {
-        if (is_stop_word(x) || utf8_length(x) < 2 || mentioned(x) || own_symbol(x)) continue;
-        if (symbolic || is_operation_word(x) || specific(x)) {
-          report(fill(kReport, x));
-          return;
-        }
-      }
-    }
+    if (unmentioned_)
+      report(fill("the question asks about '{}', which this capability does not mention", unmentioned_->word));
   }
 
   // "Rankine active ... on a wall" against "Rankine passive ...": the
@@ -329,9 +404,9 @@ class Finisher {
   std::span<const Token> tokens_;
   StatedValues stated_;
   CandidateReading r_;
+  std::optional<Unmentioned> unmentioned_;
+  Mentions mentions_{index_, capability_};
   WordSet question_forms_;
-  float mention_threshold_ = 0.0f;
-  const IndexEntry* entry_ = nullptr;
   const CapabilityOutput* target_output_ = nullptr;
   NounPhrase asked_;
   WordSet asked_forms_;
@@ -343,8 +418,18 @@ CandidateReading bind_values(const Model& model, const QuestionIndex& index, con
                              std::span<const Token> tokens) {
   // The finishing tests see each value as one token, as the binder does.
   const WrittenForms forms = read_written_forms(tokens, &index);
-  StatedValues stated = bind_stated_values(model, index, capability, forms.tokens);
-  return Finisher(model, index, capability, forms.tokens, std::move(stated)).run();
+  // A value right beside the word this capability does not follow is not
+  // placed: that word may say what the value is.
+  std::optional<Unmentioned> unmentioned = Mentions(index, capability).first_unmentioned(forms.tokens);
+  std::vector<UnplacedValue> unplaced = values_beside_unknown_words(forms.tokens, index);
+  if (unmentioned)
+    for (std::size_t n : values_beside(forms.tokens, unit_tokens(forms.tokens), unmentioned->token))
+      if (std::none_of(unplaced.begin(), unplaced.end(), [&](const UnplacedValue& u) { return u.token == n; }))
+        unplaced.push_back({n, unmentioned->word});
+  std::sort(unplaced.begin(), unplaced.end(),
+            [](const UnplacedValue& a, const UnplacedValue& b) { return a.token < b.token; });
+  StatedValues stated = bind_stated_values(model, index, capability, forms.tokens, unplaced);
+  return Finisher(model, index, capability, forms.tokens, std::move(stated), std::move(unmentioned)).run();
 }
 
 } // namespace zu

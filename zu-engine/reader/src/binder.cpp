@@ -69,13 +69,15 @@ bool is_per_time(const Dimension& d) {
 
 class Binder {
  public:
-  Binder(const Model& model, const QuestionIndex& index, const Capability& capability, std::span<const Token> tokens)
-      : model_(model), index_(index), capability_(capability), tokens_(tokens) {
+  Binder(const Model& model, const QuestionIndex& index, const Capability& capability, std::span<const Token> tokens,
+         std::vector<UnplacedValue> unplaced)
+      : model_(model), index_(index), capability_(capability), tokens_(tokens), unplaced_(std::move(unplaced)) {
     state_.key = capability.key;
     state_.consumed.assign(tokens.size(), false);
   }
 
   StatedValues run() && {
+    leave_unplaced();
     statements();
     lists();
     free_numbers();
@@ -281,6 +283,32 @@ class Binder {
     return out;
   }
 
+  // -- Values beside a word the capability does not follow: each taken
+  // with its unit, counted unread and quoted as written, before any step
+  // could place it.
+  void leave_unplaced() {
+    for (const UnplacedValue& u : unplaced_) {
+      const std::size_t v = u.token;
+      if (v >= tokens_.size() || state_.consumed[v]) continue;
+      const std::optional<UnitReading> unit =
+          tokens_[v].kind == TokenKind::number ? read_unit_after(tokens_, tokens_.size(), v) : std::nullopt;
+      std::string written = tokens_[v].raw;
+      state_.consumed[v] = true;
+      for (std::size_t k = 1; unit && k <= unit->token_count; ++k) {
+        if (tokens_[v + k].spaced) written += ' ';
+        written += tokens_[v + k].raw;
+        state_.consumed[v + k] = true;
+      }
+      state_.doubt.push_back(
+          fill(fill("{} is written beside '{}', which this capability does not mention", written), u.word));
+      ++state_.unread;
+    }
+  }
+
+  bool left_unplaced(std::size_t v) const {
+    return std::any_of(unplaced_.begin(), unplaced_.end(), [&](const UnplacedValue& u) { return u.token == v; });
+  }
+
   // -- Statements: symbol, "=" or ":", value.
 
   void statements() {
@@ -290,6 +318,7 @@ class Binder {
       // The H of "1.5H : 1V" names a part of a ratio, not an input.
       if (i > 0 && tokens_[i - 1].kind == TokenKind::number && ratio_at(i - 1)) continue;
       const std::size_t v = i + 2;
+      if (left_unplaced(v)) continue;
       const CapabilityInput* input = statement_input(name);
       if (!input) {
         // A value stated for another capability's input.
@@ -914,14 +943,18 @@ class Binder {
   StatedValues state_;
   std::vector<std::size_t> doubted_;  // numbers whose statement doubted how they are written
   std::vector<std::size_t> foreign_lists_;  // lists stated for another capability's input
+  std::vector<UnplacedValue> unplaced_;     // values beside a word the capability does not follow
 };
 
 } // namespace
 
 StatedValues bind_stated_values(const Model& model, const QuestionIndex& index, const Capability& capability,
-                                std::span<const Token> tokens) {
+                                std::span<const Token> tokens, std::span<const UnplacedValue> unplaced) {
   const WrittenForms forms = read_written_forms(tokens, &index);
-  StatedValues stated = Binder(model, index, capability, forms.tokens).run();
+  std::vector<UnplacedValue> beside;
+  for (const UnplacedValue& u : unplaced)
+    if (u.token < forms.origin.size()) beside.push_back({forms.origin[u.token], u.word});
+  StatedValues stated = Binder(model, index, capability, forms.tokens, std::move(beside)).run();
   std::vector<bool> consumed(tokens.size(), false);
   for (std::size_t i = 0; i < tokens.size(); ++i) consumed[i] = stated.consumed[forms.origin[i]];
   stated.consumed = std::move(consumed);

@@ -655,20 +655,7 @@ class FormReader {
     return unit_word_symbol(t.text).has_value() || parse_quantity(t.text).ok() || parse_quantity(t.raw).ok();
   }
 
-  // Whether the reader knows a word as a part of a question: a word of the
-  // model, a connective, a verb. Every word is known without an index, or
-  // with one that weighs no words.
-  bool knows(const Token& t) const {
-    if (!index_ || index_->word_weight.empty() || t.kind != TokenKind::word) return true;
-    const std::string w = without_apostrophes(t.text);
-    if (is_stop_word(w) || is_generic_or_list_word(w) || is_question_verb(w) || is_statement_opener(w) ||
-        is_phrase_boundary(w) || number_word(w) || word_in(w, kRatioParts) || index_->known_symbols.contains(w))
-      return true;
-    bool all = true;
-    for (const std::string& part : hyphen_part_forms(w))
-      all = all && (is_stop_word(part) || index_->word_weight.contains(part));
-    return all;
-  }
+  bool knows(const Token& t) const { return knows_word(t, index_); }
 
   // The end of a power of ten from k ("× 10^-4", "x 10⁻⁴"), writing the
   // number into `raw`; none when none is written there.
@@ -735,6 +722,18 @@ class FormReader {
 };
 
 } // namespace
+
+bool knows_word(const Token& t, const QuestionIndex* index) {
+  if (!index || index->word_weight.empty() || t.kind != TokenKind::word) return true;
+  const std::string w = without_apostrophes(t.text);
+  if (is_stop_word(w) || is_generic_or_list_word(w) || is_question_verb(w) || is_statement_opener(w) ||
+      is_phrase_boundary(w) || number_word(w) || word_in(w, kRatioParts) || index->known_symbols.contains(w))
+    return true;
+  bool all = true;
+  for (const std::string& part : hyphen_part_forms(w))
+    all = all && (is_stop_word(part) || index->word_weight.contains(part));
+  return all;
+}
 
 WrittenForms read_written_forms(std::span<const Token> tokens, const QuestionIndex* index) {
   return FormReader(tokens, index).run();

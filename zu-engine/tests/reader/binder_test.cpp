@@ -17,6 +17,8 @@
 #include "zu/base/json.h"
 #include "zu/reader/assignment.h"
 #include "zu/reader/context.h"
+#include "zu/reader/index.h"
+#include "zu/reader/tokens.h"
 
 namespace zu {
 namespace {
@@ -628,6 +630,94 @@ TEST(BindValues, ValuesAtTheEdges) {
       {"values [1, 2, 1e999]", "| a list that is not a list of numbers"},
       {"values [1e-400, 18.2]", "| a list that is not a list of numbers"},
   });
+}
+
+// -- A value beside a word the reader cannot follow.
+
+// Three capabilities, so that the index weighs their words: each word of
+// one capability only (orifice, culvert, weir) is in 1 of 3 entries, with
+// weight ln(3/1 + 1) = 1.386, above the mention threshold ln(3/15 + 1) =
+// 0.182; head and diameter are in 2, with weight ln(3/2 + 1) = 0.916, so
+// each value's words place it on one input alone; "fluffy" and "zorbly"
+// are in none.
+const Model& three_capabilities() {
+  static const Model m = [] {
+    Model model = test_model();
+    Capability orifice;
+    orifice.key = "orifice";
+    orifice.name = "Orifice discharge";
+    orifice.primary = "Q";
+    orifice.inputs = {input("h", "length", "head of water"), input("d", "length", "opening diameter")};
+    orifice.outputs = {{"Q", "flow_rate", "orifice discharge", std::nullopt}};
+    Capability culvert;
+    culvert.key = "culvert";
+    culvert.name = "Culvert capacity";
+    culvert.primary = "Qc";
+    culvert.inputs = {input("D", "length", "culvert barrel diameter")};
+    culvert.outputs = {{"Qc", "flow_rate", "culvert capacity", std::nullopt}};
+    Capability weir;
+    weir.key = "weir";
+    weir.name = "Weir discharge";
+    weir.primary = "Qw";
+    weir.inputs = {input("H", "length", "head over the crest"), input("L", "length", "crest length")};
+    weir.outputs = {{"Qw", "flow_rate", "weir discharge", std::nullopt}};
+    model.procedures = {orifice, culvert, weir};
+    return model;
+  }();
+  return m;
+}
+
+// The orifice's reading: its inputs, its unread count, and whether a doubt
+// quotes a value beside a word (the text, or "" for none).
+std::string orifice_reading(const std::string& question) {
+  const Model& model = three_capabilities();
+  const CandidateReading r =
+      bind_values(model, *question_index(model), model.procedures.front(), tokenize_question(question));
+  std::string out;
+  for (const auto& [symbol, value] : r.inputs) out += symbol + "=" + describe_value(value) + " ";
+  out += "unread " + std::to_string(r.unread);
+  for (const std::string& d : r.doubt)
+    if (d.find("is written beside") != std::string::npos || d.starts_with("the question asks about '"))
+      out += " | " + d;
+  return out;
+}
+
+// Where the reader cannot follow the word right beside a value (one no
+// capability writes, or one of another capability, which the reading
+// already doubts), the value is not placed and the doubt quotes it; a word
+// the question shares with the capability, a connective or a measure word
+// ends the value as before.
+TEST(BindValues, ValuesBesideAWordTheReaderCannotFollow) {
+  const struct {
+    const char* question;
+    const char* reading;
+  } cases[] = {
+      {"what is the orifice discharge for head 3 m fluffy and diameter 50 mm",
+       "d='50 mm' unread 1 | 3 m is written beside 'fluffy', which this capability does not mention"},
+      {"what is the orifice discharge for zorbly 3 m head and diameter 50 mm",
+       "d='50 mm' unread 1 | 3 m is written beside 'zorbly', which this capability does not mention"},
+      {"what is the orifice discharge for head = 3 m fluffy and d = 50 mm",
+       "d='50 mm' unread 1 | 3 m is written beside 'fluffy', which this capability does not mention"},
+      // Beside a word of another capability: the doubt of the word as before, and the value unplaced.
+      {"what is the orifice discharge for head 3 m culvert and diameter 50 mm",
+       "d='50 mm' unread 1 | 3 m is written beside 'culvert', which this capability does not mention"
+       " | the question asks about 'culvert', which this capability does not mention"},
+      {"what is the orifice discharge for weir 3 m and diameter 50 mm",
+       "d='50 mm' unread 1 | 3 m is written beside 'weir', which this capability does not mention"
+       " | the question asks about 'weir', which this capability does not mention"},
+      // Not right beside the value: the doubt only.
+      {"what is the orifice discharge for culvert head = 3 m and d = 50 mm",
+       "h='3 m' d='50 mm' unread 0 | the question asks about 'culvert', which this capability does not mention"},
+      {"what is the orifice discharge for head 3 m, fluffy, and diameter 50 mm", "h='3 m' d='50 mm' unread 0"},
+      // Plain phrasings.
+      {"what is the orifice discharge for head 3 m and diameter 50 mm", "h='3 m' d='50 mm' unread 0"},
+      {"what is the orifice discharge for a head of 3 m with an orifice diameter of 50 mm",
+       "h='3 m' d='50 mm' unread 0"},
+      {"what is the orifice discharge for 3 m head and 50 mm diameter", "h='3 m' d='50 mm' unread 0"},
+      {"what is the orifice discharge for head = 3 m and d = 50 mm", "h='3 m' d='50 mm' unread 0"},
+      {"what is the orifice discharge for head 3 m deep and diameter 50 mm", "h='3 m' d='50 mm' unread 0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(orifice_reading(c.question), c.reading) << c.question;
 }
 
 } // namespace

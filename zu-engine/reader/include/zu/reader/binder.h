@@ -56,14 +56,23 @@ struct CandidateReading {
 CandidateReading bind_values(const Model& model, const QuestionIndex& index, const Capability& capability,
                              std::span<const Token> tokens);
 
+// A value the caller leaves unplaced: the number or list token at `token`
+// stands right beside `word`, a word of the question the capability does
+// not mention, which may say what the value is.
+struct UnplacedValue {
+  std::size_t token = 0;
+  std::string word;
+};
+
 // Statements, lists, free numbers and choices, in that order, each step
 // seeing what the steps before it consumed and bound. Each value is read
 // from its whole written form (read_written_forms): one that does not read
 // is never placed; `consumed` is given for the tokens passed in. Reads the model's
 // kinds for the units of inputs and the index's known symbols and word
-// weights. Never fails.
+// weights. Each of `unplaced` (positions into `tokens`) is counted unread,
+// with a doubt quoting it as written, and never placed. Never fails.
 StatedValues bind_stated_values(const Model& model, const QuestionIndex& index, const Capability& capability,
-                                std::span<const Token> tokens);
+                                std::span<const Token> tokens, std::span<const UnplacedValue> unplaced = {});
 
 // The model's kind of an input when a value of it needs a unit: a known kind
 // that is not dimensionless. Null for a pure-number input (a dimensionless

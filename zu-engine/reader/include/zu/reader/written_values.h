@@ -118,6 +118,12 @@ std::optional<UnreadNumber> unread_number(std::span<const Token> tokens, std::si
 // reader reads whole", "1e400 is not a finite number".
 std::string number_fault_doubt(std::span<const Token> tokens, const UnreadNumber& unread);
 
+// Whether the reader knows the word token `t` as a part of a question: a
+// word of the model, a symbol of an input, a connective, a verb, a number
+// in words. Every word is known without an index, or with one that weighs
+// no words; a token that is no word is known.
+bool knows_word(const Token& t, const QuestionIndex* index);
+
 // A question's tokens with every value read from all that is written around
 // its number: from the blank or sentence mark before it to the blank after
 // it, with the unit words that follow, and the words beside it. A value
