@@ -9,12 +9,6 @@ namespace zu::desktop {
 
 namespace {
 
-const ModelEntry* civil_entry() {
-  for (const ModelEntry& e : built_in_models())
-    if (e.id == kCivilModelId) return &e;
-  return nullptr;
-}
-
 std::string topic_of(std::string_view key) {
   for (const IndexModel& m : load_model_index()) {
     if (m.id != kCivilModelId) continue;
@@ -101,7 +95,7 @@ void open_capability(DesktopApp& app, std::string_view model, std::string_view k
   // Only the built-in model, and only keys it has.
   if (model != kCivilModelId) return;
   std::optional<CapabilityForm> form = capability_info(key);
-  const ModelEntry* entry = civil_entry();
+  const ModelEntry* entry = civil_model_entry();
   if (!form || entry == nullptr) return;
   // The new page replaces the old.
   auto page = std::make_unique<CapabilityPage>();

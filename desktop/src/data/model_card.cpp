@@ -26,6 +26,12 @@ const std::vector<ModelEntry>& built_in_models() {
   return list;
 }
 
+const ModelEntry* civil_model_entry() {
+  for (const ModelEntry& e : built_in_models())
+    if (e.id == kCivilModelId) return &e;
+  return nullptr;
+}
+
 namespace {
 
 // [SECTION] Record rules

@@ -35,6 +35,9 @@ const std::vector<ModelEntry>& built_in_models();
 
 inline constexpr std::string_view kCivilModelId = "civil_engineering";
 
+// The civil model's entry of that list.
+const ModelEntry* civil_model_entry();
+
 // [SECTION] The model index
 
 struct IndexEntry {

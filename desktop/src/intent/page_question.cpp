@@ -33,12 +33,6 @@ namespace {
 
 SentenceOutcome say(std::string text) { return plan_outcome({}, std::move(text)); }
 
-const ModelEntry* civil_entry() {
-  for (const ModelEntry& e : built_in_models())
-    if (e.id == kCivilModelId) return &e;
-  return nullptr;
-}
-
 // The value of the answer the question asks for, else its first.
 const ValueView* asked_value(const std::vector<ValueView>& values, const std::optional<std::string>& target) {
   if (values.empty()) return nullptr;
@@ -83,7 +77,7 @@ std::optional<CapabilityForm> form_on_screen(std::string_view key, const Sentenc
 // says a value; nothing when it does not solve.
 std::optional<std::string> answer_after(std::string_view key, const SentenceContext& context,
                                         const std::vector<ReadInput>& sets, const std::optional<std::string>& target) {
-  const ModelEntry* entry = civil_entry();
+  const ModelEntry* entry = civil_model_entry();
   std::optional<CapabilityForm> form = form_on_screen(key, context);
   if (entry == nullptr || !form) return std::nullopt;
   for (const ReadInput& s : sets)
@@ -211,7 +205,7 @@ ReaderOutcome page_question(std::string_view sentence, const SentenceContext& co
   if (context.view != "capability" || !context.open_path || context.inputs.empty()) return std::nullopt;
   const auto parts = split_open_path(*context.open_path);
   if (!parts || parts->first != kCivilModelId) return std::nullopt;
-  const ModelEntry* entry = civil_entry();
+  const ModelEntry* entry = civil_model_entry();
   if (entry == nullptr) return std::nullopt;
   const Model& model = entry->model();
   const Capability* capability = find_capability(model.procedures, parts->second);

@@ -666,13 +666,20 @@ std::string write_failure_reason(const WriteFailure& failure) {
 
 // [SECTION] Folders the program works in
 
-std::optional<std::string> folder_not_safe(const fs::path& folder) {
+std::optional<std::string> folder_not_own(const fs::path& folder, mode_t* mode) {
   struct stat info {};
   if (::lstat(folder.c_str(), &info) != 0) return os_error_text(errno);
   if (S_ISLNK(info.st_mode)) return "it is a symbolic link";
   if (!S_ISDIR(info.st_mode)) return os_error_text(ENOTDIR);
   if (info.st_uid != ::geteuid()) return "it belongs to another user";
-  if ((info.st_mode & S_IWOTH) != 0) return "other users can write to it";
+  if (mode != nullptr) *mode = info.st_mode;
+  return std::nullopt;
+}
+
+std::optional<std::string> folder_not_safe(const fs::path& folder) {
+  mode_t mode = 0;
+  if (std::optional<std::string> unfit = folder_not_own(folder, &mode)) return unfit;
+  if ((mode & S_IWOTH) != 0) return "other users can write to it";
   return std::nullopt;
 }
 

@@ -31,6 +31,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "zu/base/result.h"
 
 namespace zu::desktop::process {
@@ -230,6 +232,11 @@ Expected<int, WriteFailure> open_regular_for_append(const std::filesystem::path&
 // or one other users can write to (they could swap its files). Nothing when
 // it is fit.
 std::optional<std::string> folder_not_safe(const std::filesystem::path& folder);
+
+// The part of that check a folder the program makes private itself needs:
+// why `folder` is no folder of this user's (a link, not a folder, another
+// user's), else nothing, with its mode in `mode` when asked.
+std::optional<std::string> folder_not_own(const std::filesystem::path& folder, mode_t* mode = nullptr);
 
 // "{target} is being written by another run of the program" while another
 // run holds the lock of a temporary of `target`: two runs writing one set

@@ -201,13 +201,11 @@ TextResult<Ok> make_cache_folder(const std::filesystem::path& folder, bool priva
     if (error) return error_text(make_error(folder, os_error_text(error.value())));
   }
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return error_text(make_error(folder, os_error_text(errno)));
-  struct stat info {};
-  if (::lstat(folder.c_str(), &info) != 0) return error_text(make_error(folder, os_error_text(errno)));
-  if (S_ISLNK(info.st_mode)) return error_text(make_error(folder, "it is a symbolic link"));
-  if (!S_ISDIR(info.st_mode)) return error_text(make_error(folder, os_error_text(ENOTDIR)));
-  if (info.st_uid != ::geteuid()) return error_text(make_error(folder, "it belongs to another user"));
+  mode_t mode = 0;
+  if (std::optional<std::string> unfit = process::folder_not_own(folder, &mode))
+    return error_text(make_error(folder, *unfit));
   // One made by an earlier version with mode 0777 is closed now.
-  if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) return error_text(make_error(folder, os_error_text(errno)));
+  if ((mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) return error_text(make_error(folder, os_error_text(errno)));
   return Ok{};
 }
 
