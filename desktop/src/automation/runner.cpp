@@ -92,8 +92,13 @@ std::string resolve_output_path(const std::string& out_folder, const std::string
 
 namespace {
 
+// A reply nobody receives is a failure of the run: the reader acts on the
+// replies, and would take a run that went quiet for one that succeeded.
 void write_json_line(ScriptRunner& runner, const JsonValue& line) {
-  if (runner.write_line) runner.write_line(json_write(line));
+  if (!runner.write_line || runner.output_lost) return;
+  if (runner.write_line(json_write(line))) return;
+  runner.output_lost = true;
+  runner.failed = true;
 }
 
 void close_window(DesktopApp& app) {
@@ -145,7 +150,7 @@ void write_control_reply(ScriptRunner& runner, DesktopApp& app, const StepResult
   }
   if (!runner.closing_line && !has_state) m.push_back({"state", state_report(app, window_context())});
   write_json_line(runner, reply);
-  if (runner.closing_line && result.error) {
+  if ((runner.closing_line && result.error) || runner.output_lost) {
     write_final_replies(runner, app);
   } else {
     runner.phase = Ready{};
@@ -175,6 +180,7 @@ void write_final_replies(ScriptRunner& runner, DesktopApp& app) {
                                                {"ok", JsonValue::boolean(!runner.failed)}}));
     exit_status.store(runner.failed ? 1 : 0);
   }
+  if (runner.output_lost) exit_status.store(1);
   runner.phase = Finished{};
   // Nothing more is read: the reader stops at its next line.
   if (runner.control_lines) runner.control_lines->drop_receiver();
