@@ -96,7 +96,9 @@ namespace {
 // replies, and would take a run that went quiet for one that succeeded.
 void write_json_line(ScriptRunner& runner, const JsonValue& line) {
   if (!runner.write_line || runner.output_lost) return;
-  if (runner.write_line(json_write(line))) return;
+  // A name given in bytes that are not UTF-8 (a video named on the command
+  // line) is shown with U+FFFD: the line stays JSON its reader can parse.
+  if (runner.write_line(process::lossy_utf8(json_write(line)))) return;
   runner.output_lost = true;
   runner.failed = true;
 }

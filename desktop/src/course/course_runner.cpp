@@ -32,7 +32,9 @@ constexpr std::size_t kCourseReadBytes = JsonReadOptions{}.max_bytes + 1;
 // would take the course's silence for its success. False then, said on the
 // error stream.
 bool print_line(const CourseStreams& streams, const JsonValue& line) {
-  const std::optional<int> lost = process::write_output_line(streams.out, json_write(line));
+  // Always JSON its reader can parse: a byte that is not UTF-8 in a message
+  // is shown as U+FFFD.
+  const std::optional<int> lost = process::write_output_line(streams.out, process::lossy_utf8(json_write(line)));
   if (lost) process::report_lost_output("a course line", *lost, streams.err);
   return !lost;
 }

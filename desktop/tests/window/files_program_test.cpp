@@ -371,13 +371,17 @@ TEST(ProgramFiles, NamesAreUsedAsTheirBytes) {
   const TestFolder data("zu-files-bytes");
   const fs::path out = data / "out";
   fs::create_directories(out);
-  std::ofstream(data / "still.json") << R"({"size": "640x480", "record": {"hold": 0.1}, "steps": ["wait idle"]})";
+  std::ofstream(data / "still.json") << R"({"size": "640x480", "steps": [
+      {"action": "caption", "text": "Named by its bytes", "seconds": 0.2}]})";
   const std::string names[] = {"\xfe", "\xff"};
   std::map<std::string, std::string> lists;
   for (const std::string& name : names) {
     const ProgramRun run = run_to_end(
         data, {"--script", (data / "still.json").string(), "--out", out.string(), "--record", name + ".mp4", "--frames"});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
+    // The replies stay JSON: the name is shown with U+FFFD.
+    EXPECT_NE(run.out.find("\"frames_folder\":\"" + out.string() + "/\xef\xbf\xbd_frames\""), std::string::npos)
+        << run.out;
     const fs::path folder = out / (name + "_frames");
     EXPECT_TRUE(fs::is_directory(folder));
     lists[name] = testing::read_text(folder / "frames.txt");
