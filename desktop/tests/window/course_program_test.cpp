@@ -5,7 +5,8 @@
 // xvfb-run, DISPLAY unset), narrated by espeak-ng through the defaults'
 // "command", and finished into a video with sound, its subtitles, chapters,
 // narration script, thumbnail, contact sheet and metadata. Skipped without
-// ffmpeg, ffprobe, espeak-ng or xvfb-run.
+// ffmpeg, ffprobe, espeak-ng or xvfb-run. Besides: the course's own files
+// are never its outputs, and a temporary folder of any name serves it.
 // Before Xlib's macros (Bool, None), which the support header brings in.
 #include "../support/record_support.h"
 #include "zu/base/json.h"

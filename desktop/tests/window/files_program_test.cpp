@@ -6,7 +6,10 @@
 // refused screenshot, FIFOs in the data folder (the log, renderer.txt and
 // the figure fonts) and SIGTERM during a recording. Two runs in control
 // mode: the one killed, and one for everything else; and a headless run
-// ended by SIGTERM. The encoder is a
+// ended by SIGTERM. A recording's names are checked when it starts, a name
+// is its bytes, a frames folder of another user's is refused, a reply that
+// cannot be written fails the run, and a process limit is a message. The
+// encoder is a
 // stand-in that copies its input into the file it is given, so a name
 // passed to it that was not the program's own temporary would show at once
 // (a FIFO would hold it, a link would be written through).
@@ -54,6 +57,14 @@ std::string shown(const std::optional<JsonValue>& reply) {
   return reply ? json_write(*reply).substr(0, 400) : std::string("no reply");
 }
 
+// The encoder's stand-in in `folder`: it copies its input into the file it
+// is given, so a name passed to it that was not the program's own
+// temporary would show at once.
+std::string stand_in_encoder(const fs::path& folder) {
+  return testing::write_program(folder / "encoder",
+                                "PATH=/usr/bin:/bin\nfor a in \"$@\"; do last=$a; done\ncat > \"$last\"\n");
+}
+
 // The names in `folder` that begin with `prefix`.
 std::vector<std::string> names_starting(const fs::path& folder, const std::string& prefix) {
   std::vector<std::string> names;
@@ -66,8 +77,7 @@ TEST(ProgramFiles, NothingIsLostFollowedOrWaitedOn) {
   const TestFolder data("zu-files-program");
   const fs::path out = data / "out";
   fs::create_directories(out);
-  const std::string encoder = testing::write_program(
-      data / "encoder", "PATH=/usr/bin:/bin\nfor a in \"$@\"; do last=$a; done\ncat > \"$last\"\n");
+  const std::string encoder = stand_in_encoder(data);
   const std::map<std::string, std::optional<std::string>> env{{"ZUMIRA_FFMPEG", encoder}};
   const std::vector<std::string> args{"--control", "--out", out.string(), "--size", "640x480"};
   std::ofstream(out / "keep.mp4") << "earlier video";
@@ -158,8 +168,7 @@ TEST(ProgramFiles, AFailedScriptKeepsTheEarlierRecording) {
   const TestFolder data("zu-files-failed-script");
   const fs::path out = data / "out";
   fs::create_directories(out);
-  const std::string encoder = testing::write_program(
-      data / "encoder", "PATH=/usr/bin:/bin\nfor a in \"$@\"; do last=$a; done\ncat > \"$last\"\n");
+  const std::string encoder = stand_in_encoder(data);
   const std::map<std::string, std::optional<std::string>> env{{"ZUMIRA_FFMPEG", encoder}};
   const std::map<std::string, std::string> earlier{{"keep.mp4", "earlier video"},
                                                    {"keep.srt", "earlier subtitles"},
@@ -239,8 +248,7 @@ TEST(ProgramFiles, PrivateVideosStayPrivateAndSignalsTakeTheTemporaries) {
   const TestFolder data("zu-files-private");
   const fs::path out = data / "out";
   fs::create_directories(out);
-  const std::string encoder = testing::write_program(
-      data / "encoder", "PATH=/usr/bin:/bin\nfor a in \"$@\"; do last=$a; done\ncat > \"$last\"\n");
+  const std::string encoder = stand_in_encoder(data);
   std::ofstream(out / "private.mp4") << "earlier video";
   ASSERT_EQ(::chmod((out / "private.mp4").c_str(), 0600), 0);
   for (const int signal : {SIGUSR1, SIGALRM, SIGABRT}) {
@@ -336,8 +344,7 @@ TEST(ProgramFiles, ARecordingsNamesAreCheckedAtItsStart) {
   const TestFolder data("zu-files-long-stem");
   const fs::path out = data / "out";
   fs::create_directories(out);
-  const std::string encoder = testing::write_program(
-      data / "encoder", "PATH=/usr/bin:/bin\nfor a in \"$@\"; do last=$a; done\ncat > \"$last\"\n");
+  const std::string encoder = stand_in_encoder(data);
   const std::string stem(246, 's');
   const std::string video = std::string(252, 'v') + ".mp4";
   const struct {
