@@ -84,6 +84,103 @@ std::optional<std::string> output_replacing_an_input(const JsonValue& course, co
   return std::nullopt;
 }
 
+// What the lessons' loop leaves for the course's end.
+struct CourseOutcome {
+  std::vector<JsonValue> summaries;
+  bool failed = false;
+  bool output_lost = false;  // a line did not reach the output stream
+};
+
+// What every lesson of one course run shares.
+struct CourseRun {
+  const JsonValue& course;
+  const std::vector<JsonValue>& entries;
+  const std::vector<std::string>& selection;
+  const fs::path& course_folder;
+  const fs::path& out;
+  bool headless;
+  const LessonTools& tools;
+  const CourseStreams& streams;
+};
+
+// Each selected lesson in course order, one line as it ends; a line that
+// cannot be written ends the loop.
+CourseOutcome run_lessons(const CourseRun& run) {
+  // A lesson name is one folder: the first entry with an id takes it, and a
+  // different entry of that name after it is refused instead of writing over
+  // it. The same entry listed again runs again.
+  std::map<std::string, const JsonValue*> named;
+  CourseOutcome outcome;
+  for (std::size_t i = 0; i < run.entries.size(); ++i) {
+    const JsonValue& entry = run.entries[i];
+    const std::string name = lesson_name(entry);
+    if (!selected(run.selection, name)) continue;
+
+    bool refused = false;
+    if (const JsonValue* id = entry.find("id"); id != nullptr && id->is_string()) {
+      const auto [claim, first] = named.try_emplace(name, &entry);
+      refused = !first && !(*claim->second == entry);
+    }
+    TextResult<JsonValue> result =
+        refused ? TextResult<JsonValue>(error_text(fmt::format("lesson {}: another lesson has the same name", name)))
+                : run_lesson(run.course, entry, i + 1, run.entries.size(), run.course_folder, run.out, run.headless,
+                             run.tools);
+
+    JsonValue line = JsonValue::object();
+    line.set("lesson", JsonValue::string(name));
+    if (result.ok()) {
+      line.set("ok", JsonValue::boolean(true));
+      line.set("result", result.value());
+      outcome.summaries.push_back(std::move(result.value()));
+    } else {
+      outcome.failed = true;
+      line.set("ok", JsonValue::boolean(false));
+      line.set("error", JsonValue::string(result.message()));
+    }
+    if (!print_line(run.streams, line)) {
+      outcome.output_lost = true;
+      break;
+    }
+  }
+  return outcome;
+}
+
+// "course.json" and the closing line; the run's status.
+int finish_course(const JsonValue& course, const fs::path& out, CourseOutcome outcome, const CourseStreams& streams) {
+  const JsonValue total = course_total_seconds(outcome.summaries);
+  const std::size_t succeeded = outcome.summaries.size();
+  const auto member_or_null = [&](std::string_view key) {
+    const JsonValue* v = course.find(key);
+    return v != nullptr ? *v : JsonValue::null();
+  };
+  JsonValue summary = JsonValue::object();
+  summary.set("course", member_or_null("course"));
+  summary.set("description", member_or_null("description"));
+  summary.set("lessons", JsonValue::array(std::move(outcome.summaries)));
+  summary.set("total_seconds", total);
+  summary.set("ok", JsonValue::boolean(!outcome.failed && !outcome.output_lost));
+  // A course.json that could not be written is no finished course: a reader
+  // of the folder would take the earlier one (or none) for this run's.
+  const fs::path summary_path = out / "course.json";
+  std::optional<std::string> summary_error;
+  if (const Expected<Ok, process::WriteFailure> written =
+          process::write_whole_file(summary_path, json_write(summary, JsonLayout::Indented) + "\n");
+      !written.ok()) {
+    summary_error = process::write_error_text(summary_path, written.error());
+    (void)std::fputs((*summary_error + "\n").c_str(), streams.err);
+    (void)std::fflush(streams.err);
+  }
+
+  JsonValue closing = JsonValue::object();
+  closing.set("done", JsonValue::boolean(true));
+  closing.set("lessons", JsonValue::number(std::to_string(succeeded)));
+  closing.set("total_seconds", total);
+  closing.set("ok", JsonValue::boolean(!outcome.failed && !summary_error));
+  if (summary_error) closing.set("error", JsonValue::string(*summary_error));
+  if (!outcome.output_lost && !print_line(streams, closing)) outcome.output_lost = true;
+  return outcome.failed || summary_error || outcome.output_lost ? 1 : 0;
+}
+
 } // namespace
 
 JsonValue course_total_seconds(const std::vector<JsonValue>& summaries) {
@@ -139,77 +236,9 @@ int run_course(const std::string& course_path, const std::string& output_folder,
   if (ec) return refuse(fmt::format("could not make {}: {}", output_folder, process::os_error_text(ec.value())));
   const fs::path out = settled_folder(output_folder);
 
-  // A lesson name is one folder: the first entry with an id takes it, and a
-  // different entry of that name after it is refused instead of writing over
-  // it. The same entry listed again runs again.
-  std::map<std::string, const JsonValue*> named;
-  std::vector<JsonValue> summaries;
-  bool failed = false;
-  bool output_lost = false;
-  const std::vector<JsonValue>& entries = lessons->items();
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const JsonValue& entry = entries[i];
-    const std::string name = lesson_name(entry);
-    if (!selected(selection, name)) continue;
-
-    bool refused = false;
-    if (const JsonValue* id = entry.find("id"); id != nullptr && id->is_string()) {
-      const auto [claim, first] = named.try_emplace(name, &entry);
-      refused = !first && !(*claim->second == entry);
-    }
-    TextResult<JsonValue> result =
-        refused ? TextResult<JsonValue>(error_text(fmt::format("lesson {}: another lesson has the same name", name)))
-                : run_lesson(course, entry, i + 1, entries.size(), course_folder, out, headless, tools);
-
-    JsonValue line = JsonValue::object();
-    line.set("lesson", JsonValue::string(name));
-    if (result.ok()) {
-      line.set("ok", JsonValue::boolean(true));
-      line.set("result", result.value());
-      summaries.push_back(std::move(result.value()));
-    } else {
-      failed = true;
-      line.set("ok", JsonValue::boolean(false));
-      line.set("error", JsonValue::string(result.message()));
-    }
-    if (!print_line(streams, line)) {
-      output_lost = true;
-      break;
-    }
-  }
-
-  const JsonValue total = course_total_seconds(summaries);
-  const std::size_t succeeded = summaries.size();
-  const auto member_or_null = [&](std::string_view key) {
-    const JsonValue* v = course.find(key);
-    return v != nullptr ? *v : JsonValue::null();
-  };
-  JsonValue summary = JsonValue::object();
-  summary.set("course", member_or_null("course"));
-  summary.set("description", member_or_null("description"));
-  summary.set("lessons", JsonValue::array(std::move(summaries)));
-  summary.set("total_seconds", total);
-  summary.set("ok", JsonValue::boolean(!failed && !output_lost));
-  // A course.json that could not be written is no finished course: a reader
-  // of the folder would take the earlier one (or none) for this run's.
-  const fs::path summary_path = out / "course.json";
-  std::optional<std::string> summary_error;
-  if (const Expected<Ok, process::WriteFailure> written =
-          process::write_whole_file(summary_path, json_write(summary, JsonLayout::Indented) + "\n");
-      !written.ok()) {
-    summary_error = process::write_error_text(summary_path, written.error());
-    (void)std::fputs((*summary_error + "\n").c_str(), streams.err);
-    (void)std::fflush(streams.err);
-  }
-
-  JsonValue closing = JsonValue::object();
-  closing.set("done", JsonValue::boolean(true));
-  closing.set("lessons", JsonValue::number(std::to_string(succeeded)));
-  closing.set("total_seconds", total);
-  closing.set("ok", JsonValue::boolean(!failed && !summary_error));
-  if (summary_error) closing.set("error", JsonValue::string(*summary_error));
-  if (!output_lost && !print_line(streams, closing)) output_lost = true;
-  return failed || summary_error || output_lost ? 1 : 0;
+  const CourseOutcome outcome = run_lessons(CourseRun{course, lessons->items(), selection, course_folder, out, headless,
+                                                    tools, streams});
+  return finish_course(course, out, outcome, streams);
 }
 
 } // namespace zu::desktop::course
