@@ -5,7 +5,9 @@
 #include <imgui_internal.h>
 
 #include "action/action.h"
+#include "app/page_drawing.h"
 #include "app/panels.h"
+#include "app/text_fit.h"
 #include "app/widgets.h"
 #include "data/model_card.h"
 #include "math/math_fonts.h"
@@ -37,10 +39,7 @@ Response frameless_button(const char* id, const SizedFont& f, std::string_view t
 }
 
 void hover_text(const Response& r, std::string_view text) {
-  if (!r.hovered) return;
-  ImGui::BeginTooltip();
-  ImGui::TextUnformatted(text.data(), text.data() + text.size());
-  ImGui::EndTooltip();
+  if (r.hovered) zu::desktop::hover_text(text);
 }
 
 // The toggle's glyph when the fonts carry it, else three bars in its place.
@@ -65,6 +64,20 @@ float outline_width(std::string_view text) {
 float outline_height(std::string_view text) {
   const SizedFont f = family_font(math::kProportionalFamily, 13.0f);
   return std::max(28.0f, measure(f, text).y + ImGui::GetStyle().FramePadding.y * 2.0f);
+}
+
+// "/" and the open page's title, shortened at a word to the crumb's room;
+// nothing at all when not even its first word fits.
+void paint_breadcrumb(const std::string& title, const Palette& p, const Rect& crumb) {
+  const SizedFont slash = family_font(math::kProportionalFamily, 14.5f);
+  const ImVec2 ss = measure(slash, "/");
+  const float at = crumb.left + ss.x + ImGui::GetStyle().ItemSpacing.x;
+  const SizedFont f = family_font(math::kProportionalFamily, 14.0f);
+  const std::string shown = shorten_at_word(title, [&](std::string_view s) { return measure(f, s).x; }, crumb.right - at);
+  if (shown.empty()) return;
+  paint_text_line("/", p.text_faint, false, crumb.left, (kBarHeight - ss.y) * 0.5f, 14.5f, ss.x + 1.0f);
+  const ImVec2 ts = measure(f, shown);
+  paint_text_line(shown, p.text, false, at, (kBarHeight - ts.y) * 0.5f, 14.0f, ts.x + 1.0f);
 }
 
 const IndexModel* civil_record() {
@@ -135,14 +148,7 @@ void top_bar_content(DesktopApp& app, const Palette& p, bool nav_shown, const Re
     ImGui::SetCursorScreenPos(ImVec2(crumb.left, crumb.top));
     if (ImGui::BeginChild("##breadcrumb", ImVec2(crumb_width, 40.0f), false,
                           ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground)) {
-      if (const CapabilityPage* page = app.page()) {
-        const SizedFont slash = family_font(math::kProportionalFamily, 14.5f);
-        const ImVec2 ss = measure(slash, "/");
-        paint_text_line("/", p.text_faint, false, crumb.left, (kBarHeight - ss.y) * 0.5f, 14.5f, ss.x + 1.0f);
-        const float at = crumb.left + ss.x + ImGui::GetStyle().ItemSpacing.x;
-        const ImVec2 ts = measure(family_font(math::kProportionalFamily, 14.0f), page->title);
-        paint_text_line(page->title, p.text, false, at, (kBarHeight - ts.y) * 0.5f, 14.0f, crumb.right - at);
-      }
+      if (const CapabilityPage* page = app.page()) paint_breadcrumb(page->title, p, crumb);
     }
     ImGui::EndChild();
     record_region(app, "breadcrumb", crumb, screen_rect);

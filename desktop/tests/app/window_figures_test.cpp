@@ -52,7 +52,88 @@ TEST(FigureArithmetic, TabLabelsCutAfter34Characters) {
 
 TEST(FigureArithmetic, EnlargedScale) {
   for (const ScaleCase& c : kScaleCases) {
-    EXPECT_NEAR(enlarged_display_scale(c.fw, c.fh, c.sw, c.sh), c.scale, 1e-5f * c.scale) << c.fw << " on " << c.sw;
+    EXPECT_NEAR(enlarged_content_room(c.sw, 14.0f), c.room, 1e-3f) << c.sw;
+    EXPECT_NEAR(enlarged_display_scale(c.fw, c.fh, c.sw, c.sh, c.room), c.scale, 1e-5f * c.scale)
+        << c.fw << " x " << c.fh << " on " << c.sw << " x " << c.sh;
+  }
+}
+
+// The header's controls, Close, Next, Previous and the count, by hand: one
+// row at the right end while they fit; else Close alone above the pager,
+// which wraps between its controls; a control wider than a row at its left.
+TEST(FigureArithmetic, PagerRowsKeepEveryControlWhole) {
+  struct Case {
+    std::vector<float> widths;
+    float row_width;
+    std::vector<PagerPlace> places;
+    float width;
+  };
+  const Case cases[] = {
+      {{50, 60, 80, 40}, 400, {{350, 0}, {282, 0}, {194, 0}, {146, 0}}, 400},
+      {{50, 60, 80, 40}, 254, {{204, 0}, {136, 0}, {48, 0}, {0, 0}}, 254},
+      {{50, 60, 80, 40}, 253, {{203, 0}, {193, 1}, {105, 1}, {57, 1}}, 253},
+      {{50, 60, 80, 40}, 150, {{100, 0}, {90, 2}, {2, 2}, {110, 1}}, 150},
+      {{50, 60, 80, 40}, 70, {{20, 0}, {10, 3}, {0, 2}, {30, 1}}, 80},
+      {{50}, 30, {{0, 0}}, 50},
+      {{50}, 400, {{350, 0}}, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row_width);
+    const PagerLayout l = lay_out_pager(c.widths, c.row_width, 8.0f);
+    ASSERT_EQ(l.places.size(), c.places.size());
+    for (std::size_t i = 0; i < c.places.size(); ++i) {
+      EXPECT_FLOAT_EQ(l.places[i].x, c.places[i].x) << i;
+      EXPECT_EQ(l.places[i].row, c.places[i].row) << i;
+    }
+    EXPECT_FLOAT_EQ(l.width, c.width);
+    std::size_t rows = 0;
+    for (const PagerPlace& p : c.places) rows = std::max(rows, p.row + 1);
+    EXPECT_EQ(l.rows, rows);
+  }
+}
+
+// Over random widths and rows: no control starts left of the header or
+// overlaps another of its row, each keeps inside its row unless it alone
+// is wider, Close stands at the first row's right end, and the pager keeps
+// its order (the count, Previous, Next) reading left to right, top to bottom.
+TEST(FigureArithmetic, PagerRowsHoldForAnyWidths) {
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](float lo, float hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  for (int n = 0; n < 2000; ++n) {
+    std::vector<float> widths{next(30, 120)};
+    if (n % 5 != 0) {
+      for (int i = 0; i < 3; ++i) widths.push_back(next(20, 160));
+    }
+    const float row = next(10, 600);
+    const PagerLayout l = lay_out_pager(widths, row, 8.0f);
+    ASSERT_EQ(l.places.size(), widths.size());
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+      const PagerPlace& a = l.places[i];
+      ASSERT_GE(a.x, 0.0f);
+      if (widths[i] <= row) {
+        ASSERT_LE(a.x + widths[i], row + 1e-3f) << n << " " << i;
+      } else {
+        ASSERT_EQ(a.x, 0.0f);
+      }
+      ASSERT_LE(a.x + widths[i], l.width + 1e-3f);
+      for (std::size_t j = i + 1; j < widths.size(); ++j) {
+        const PagerPlace& b = l.places[j];
+        if (a.row != b.row) continue;
+        ASSERT_TRUE(a.x >= b.x + widths[j] || b.x >= a.x + widths[i]) << n << ": " << i << " and " << j;
+      }
+    }
+    EXPECT_EQ(l.places[0].row, 0u);
+    if (widths[0] <= row) {
+      EXPECT_NEAR(l.places[0].x + widths[0], row, 1e-3f);
+    }
+    for (std::size_t i = 2; i < widths.size(); ++i) {
+      const PagerPlace& right = l.places[i - 1];
+      const PagerPlace& left = l.places[i];
+      ASSERT_TRUE(left.row < right.row || (left.row == right.row && left.x < right.x)) << n << " " << i;
+    }
   }
 }
 
