@@ -19,9 +19,11 @@
 
 #include "app/figure_parts.h"
 #include "app/frame.h"
+#include "app/page_drawing.h"
 #include "app/page_parts.h"
 #include "app/palette.h"
 #include "app/start_work.h"
+#include "math/math_fonts.h"
 #include "support/window_frame_support.h"
 
 namespace zu::desktop {
@@ -436,6 +438,40 @@ TEST_F(EnlargedWindow, OneFigureAtTheScreensScale) {
   EXPECT_EQ(slot.requested_width, 1200u);
   click("close_button");
   EXPECT_FALSE(app_->enlarged_figure.has_value());
+}
+
+// 640 x 480 pixels at a zoom of 2 hold 320 x 240 points: the figure takes
+// the window's width (the height alone would make it a quarter of its own
+// size), is asked for at twice its width in points, as the zoom makes its
+// pixels, and the pager and Close stand whole inside the window.
+TEST_F(EnlargedWindow, AZoomOfTwoRastersTheFigureAtTheWindowsWidth) {
+  open(3, true);
+  ImGui::GetIO().DisplayFramebufferScale = ImVec2(2.0f, 2.0f);
+  frame(320, 240);
+  frame(320, 240);
+  const auto& regions = app_->screen.regions;
+  ASSERT_TRUE(regions.contains("enlarged"));
+  const Rect window = regions.at("enlarged");
+  // The width bound: 0.86 of the screen, within the room inside the
+  // window's margins (12 and 20 a side) and its scroll bar.
+  const float dw = std::min(0.86f * 320.0f, 320.0f - 64.0f - ImGui::GetStyle().ScrollbarSize);
+  ASSERT_TRUE(regions.contains("enlarged_figure"));
+  EXPECT_NEAR(regions.at("enlarged_figure").width(), dw, 0.01f);
+  const TextureSlot& slot = page().figures[0].enlarged_slot;
+  EXPECT_EQ(slot.requested_width, static_cast<std::uint32_t>(std::ceil(2.0f * dw / 48.0f) * 48.0f));
+  std::vector<Rect> controls;
+  for (const char* name : {"enlarged_count", "previous_button", "next_button", "close_button"}) {
+    ASSERT_TRUE(regions.contains(name)) << name;
+    const Rect r = regions.at(name);
+    EXPECT_GE(r.left, window.left) << name;
+    EXPECT_LE(r.right, window.right) << name;
+    for (const Rect& other : controls) EXPECT_TRUE(intersect(r, other).width() <= 0.0f || intersect(r, other).height() <= 0.0f) << name;
+    controls.push_back(r);
+  }
+  // Whole: as wide as their texts with the button's padding.
+  const float padding = 2.0f * ImGui::GetStyle().FramePadding.x;
+  EXPECT_NEAR(regions.at("previous_button").width(), text_width(math::kProportionalFamily, 13.0f, "‹ Previous") + padding, 0.5f);
+  EXPECT_NEAR(regions.at("enlarged_count").width(), text_width(math::kProportionalFamily, 12.5f, "1 of 3"), 0.5f);
 }
 
 // Without any raster the window says so and records no figure region;
