@@ -287,6 +287,30 @@ TEST_F(FiguresCard, TwoFiguresShareARow) {
   EXPECT_EQ(spawned_, 2);
 }
 
+// The page's figures are rastered at the zoom: the same 294-point cells ask
+// for three and four times as many pixels (882 and 1176, taken up to
+// multiples of 48), never more than the rasteriser's 4096.
+TEST_F(FiguresCard, RastersFollowTheZoom) {
+  struct Case {
+    float zoom;
+    Rect card;
+    std::uint32_t pixels;
+  };
+  // The last card holds two columns of 1194 points: 4776 pixels at 4.
+  const Case cases[] = {{3.0f, Rect{100, 50, 736, 520}, 912u},
+                        {4.0f, Rect{100, 50, 736, 520}, 1200u},
+                        {4.0f, Rect{0, 0, 2436, 1500}, 4096u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zoom);
+    page().figures.clear();
+    add_figures(2);
+    ImGui::GetIO().DisplayFramebufferScale = ImVec2(c.zoom, c.zoom);
+    card_frame(c.card);
+    for (const PageFigure& f : page().figures) EXPECT_EQ(f.card_slot.requested_width, c.pixels);
+    ImGui::GetIO().DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+  }
+}
+
 // Four figures in 400 x 300 show as four tabs and one figure; a click on a
 // tab picks that figure, a click on the figure enlarges it.
 TEST_F(FiguresCard, FourFiguresInASmallAreaShowAsTabs) {
