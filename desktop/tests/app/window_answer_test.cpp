@@ -9,6 +9,7 @@
 #include <imgui.h>
 
 #include <cstdint>
+#include <random>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -266,11 +267,8 @@ void expect_laid_out(const ValueRow& row, const RowMeasures& m, const RowTexts& 
 // and not under the copy button.
 TEST(AnswerRows, EveryTextWholeInsideItsRow) {
   const RowMeasures m = per_character();
-  std::uint32_t seed = 31;
-  const auto next = [&seed](std::uint32_t n) {
-    seed = seed * 1664525u + 1013904223u;
-    return (seed >> 8) % n;
-  };
+  std::mt19937 rng(31);
+  const auto next = [&rng](std::uint32_t n) { return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(rng); };
   const auto word = [&](std::uint32_t longest, const char* letters) {
     std::string w;
     const std::size_t count = std::strlen(letters);

@@ -13,6 +13,7 @@
 #include <imgui.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,11 +100,8 @@ TEST(FigureArithmetic, PagerRowsKeepEveryControlWhole) {
 // is wider, Close stands at the first row's right end, and the pager keeps
 // its order (the count, Previous, Next) reading left to right, top to bottom.
 TEST(FigureArithmetic, PagerRowsHoldForAnyWidths) {
-  std::uint32_t seed = 12345;
-  const auto next = [&seed](float lo, float hi) {
-    seed = seed * 1664525u + 1013904223u;
-    return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
-  };
+  std::mt19937 rng(12345);
+  const auto next = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
   for (int n = 0; n < 2000; ++n) {
     std::vector<float> widths{next(30, 120)};
     if (n % 5 != 0) {

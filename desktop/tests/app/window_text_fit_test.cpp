@@ -11,6 +11,7 @@
 #include <imgui_internal.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -56,11 +57,8 @@ TEST(TextFit, ShortenedAfterAWholeWord) {
 // Random titles of short and long words: the shown text fits, is the
 // title whole or a start of it that ends where a word ends, with the mark.
 TEST(TextFit, ShortenedTextsFitAndEndAtAWord) {
-  std::uint32_t seed = 2024;
-  const auto next = [&seed](std::uint32_t n) {
-    seed = seed * 1664525u + 1013904223u;
-    return (seed >> 8) % n;
-  };
+  std::mt19937 rng(2024);
+  const auto next = [&rng](std::uint32_t n) { return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(rng); };
   const std::vector<std::string> letters = {"a", "b", "é", "ß", "x", "z"};
   for (int n = 0; n < 3000; ++n) {
     std::string text;
@@ -109,11 +107,8 @@ TEST(TextFit, BoxedLinesWrapAndEndInTheMark) {
 // box holds, and the lines are the text from its start, in order, whole
 // when they do not end in the mark.
 TEST(TextFit, BoxedLinesFitAndKeepTheTextInOrder) {
-  std::uint32_t seed = 77;
-  const auto next = [&seed](std::uint32_t n) {
-    seed = seed * 1664525u + 1013904223u;
-    return (seed >> 8) % n;
-  };
+  std::mt19937 rng(77);
+  const auto next = [&rng](std::uint32_t n) { return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(rng); };
   const std::vector<std::string> letters = {"a", "b", "é", "−", "7", ",", "."};
   for (int n = 0; n < 3000; ++n) {
     std::string text;
