@@ -66,14 +66,21 @@ float outline_height(std::string_view text) {
   return std::max(28.0f, measure(f, text).y + ImGui::GetStyle().FramePadding.y * 2.0f);
 }
 
+// The width "/" and the gap after it take before the title.
+float crumb_slash_width() {
+  return measure(family_font(math::kProportionalFamily, 14.5f), "/").x + ImGui::GetStyle().ItemSpacing.x;
+}
+
+float crumb_title_width(std::string_view title) { return measure(family_font(math::kProportionalFamily, 14.0f), title).x; }
+
 // "/" and the open page's title, shortened at a word to the crumb's room;
 // nothing at all when not even its first word fits.
 void paint_breadcrumb(const std::string& title, const Palette& p, const Rect& crumb) {
   const SizedFont slash = family_font(math::kProportionalFamily, 14.5f);
   const ImVec2 ss = measure(slash, "/");
-  const float at = crumb.left + ss.x + ImGui::GetStyle().ItemSpacing.x;
+  const float at = crumb.left + crumb_slash_width();
   const SizedFont f = family_font(math::kProportionalFamily, 14.0f);
-  const std::string shown = shorten_at_word(title, [&](std::string_view s) { return measure(f, s).x; }, crumb.right - at);
+  const std::string shown = shorten_at_word(title, crumb_title_width, crumb.right - at);
   if (shown.empty()) return;
   paint_text_line("/", p.text_faint, false, crumb.left, (kBarHeight - ss.y) * 0.5f, 14.5f, ss.x + 1.0f);
   const ImVec2 ts = measure(f, shown);
@@ -142,7 +149,12 @@ void top_bar_content(DesktopApp& app, const Palette& p, bool nav_shown, const Re
   // The gap, then the breadcrumb: whatever the right end leaves, never
   // under 60 unless even that would reach the theme switch.
   x += kMargin;
-  const float crumb_width = std::min(std::max(right - x - 210.0f, kLeastCrumb), theme_left - kMargin - x);
+  const float room = theme_left - kMargin - x;
+  float crumb_width = std::min(std::max(right - x - 210.0f, kLeastCrumb), room);
+  // A title that would be shortened there takes the room up to the theme
+  // switch, so that as many of its words show as the bar holds.
+  if (const CapabilityPage* page = app.page(); page != nullptr && crumb_slash_width() + crumb_title_width(page->title) > crumb_width)
+    crumb_width = std::max(crumb_width, room);
   if (crumb_width >= 10.0f) {
     const Rect crumb{x, (kBarHeight - 40.0f) * 0.5f, x + crumb_width, (kBarHeight + 40.0f) * 0.5f};
     ImGui::SetCursorScreenPos(ImVec2(crumb.left, crumb.top));

@@ -3,8 +3,8 @@
 // Texts the window shortens or boxes: the breadcrumb's title shortened at a
 // word, a tooltip's lines in the room the main window leaves. The rules run
 // on widths of one point a character (the mark "…" one character too), so
-// that the cases read as counts; the tooltip is then checked in frames of
-// a small window at a zoom of 2, with real fonts.
+// that the cases read as counts; the tooltip and the breadcrumb's room are
+// then checked in frames of small windows at large zooms, with real fonts.
 #include <gtest/gtest.h>
 
 #include <imgui.h>
@@ -195,6 +195,20 @@ TEST_F(SmallZoomedWindow, TooltipStaysInsideTheWindow) {
     EXPECT_LE(tip->Pos.x + tip->Size.x, 320.0f);
     EXPECT_LE(tip->Pos.y + tip->Size.y, 240.0f);
   }
+}
+
+// 1280 x 800 pixels at a zoom of 3: the breadcrumb's 60 points hold no
+// whole word of "Muskingum flood routing", so it takes the room up to the
+// theme switch (less the bar's 14-point gap), where "Muskingum…" fits.
+TEST_F(SmallZoomedWindow, BreadcrumbTakesTheRoomItsTitleNeeds) {
+  make();
+  open_capability(*app_, kCivilModelId, "muskingum_routing", false);
+  ImGui::GetIO().DisplayFramebufferScale = ImVec2(3.0f, 3.0f);
+  frame(1280.0f / 3.0f, 800.0f / 3.0f);
+  const auto& regions = app_->screen.regions;
+  ASSERT_TRUE(regions.contains("breadcrumb"));
+  EXPECT_FLOAT_EQ(regions.at("breadcrumb").right, regions.at("theme_button").left - 14.0f);
+  EXPECT_GT(regions.at("breadcrumb").width(), 60.0f);
 }
 
 } // namespace
