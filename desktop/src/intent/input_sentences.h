@@ -15,6 +15,7 @@
 
 #include "intent/context.h"
 #include "intent/sentence.h"
+#include "intent/value_phrase.h"
 #include "intent/words.h"
 
 namespace zu::desktop::intent {
@@ -39,6 +40,11 @@ struct SetValue {
 //  - a unit for another input without one: a message for a number input;
 //  - otherwise the number and the unit as said, unconverted.
 std::variant<SetValue, SentenceMessage> check_unit_for_input(const InputView& input, const SpokenNumber& number);
+
+// The set action of a value phrase read whole for `input`, its unit
+// checked as check_unit_for_input does; a computed value that is no whole
+// number for a whole-number input is refused.
+SentenceOutcome set_phrase_value(const InputView& input, const PhraseValue& value);
 
 // One clause that sets an input of the open page:
 //  - "use 150 for R1": a number, "for" and the input's name;
