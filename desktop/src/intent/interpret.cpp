@@ -2,11 +2,13 @@
 
 #include "intent/interpret.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -59,10 +61,40 @@ constexpr std::array kQuestionMark{"?"sv};
 
 bool digit_at(std::string_view s, std::size_t i) { return i < s.size() && is_ascii_digit(s[i]); }
 
-// A comma between digits with exactly three digits after it, as in 12,500.
-bool thousands_separator(std::string_view s, std::size_t comma) {
-  return comma > 0 && digit_at(s, comma - 1) && digit_at(s, comma + 1) && digit_at(s, comma + 2) &&
-         digit_at(s, comma + 3) && !digit_at(s, comma + 4);
+// What a comma inside a number is.
+enum class NumberComma { Separator, Thousands, Decimal };
+
+// The comma at `comma`, judged by the whole run of digits and commas it
+// stands in, from where a number starts: "12,500" and "1,234,567" group
+// thousands (the first group 1 to 3 digits, not led by 0, then groups of
+// exactly 3); "0,015" and "0,5" are plainly decimal commas, since no
+// grouped number starts with "0,"; any other comma ("1,5", "1234,567",
+// "R1,500", a list "1,2,3") separates, so the sentence never reads a
+// number the user did not write.
+NumberComma number_comma(std::string_view s, std::size_t comma) {
+  if (comma == 0 || !digit_at(s, comma - 1) || !digit_at(s, comma + 1)) return NumberComma::Separator;
+  std::size_t start = comma;
+  while (start > 0 && (digit_at(s, start - 1) || (s[start - 1] == ',' && digit_at(s, start)))) --start;
+  std::size_t end = comma;
+  while (end < s.size() && (digit_at(s, end) || (s[end] == ',' && digit_at(s, end + 1)))) ++end;
+  // A number starts at `start`: not inside a word or after a point.
+  if (start > 0) {
+    const char before = s[start - 1];
+    const bool letter = (before >= 'a' && before <= 'z') || (before >= 'A' && before <= 'Z');
+    if (before == '.' || before == '_' || letter || (before & 0x80) != 0) return NumberComma::Separator;
+  }
+  const std::string_view run = s.substr(start, end - start);
+  std::vector<std::string_view> groups;
+  for (std::size_t from = 0;;) {
+    const std::size_t c = run.find(',', from);
+    groups.push_back(run.substr(from, c == std::string_view::npos ? std::string_view::npos : c - from));
+    if (c == std::string_view::npos) break;
+    from = c + 1;
+  }
+  if (groups.size() == 2 && groups[0] == "0") return NumberComma::Decimal;
+  const bool grouped = groups[0].size() <= 3 && groups[0][0] != '0' &&
+                       std::all_of(groups.begin() + 1, groups.end(), [](std::string_view g) { return g.size() == 3; });
+  return grouped ? NumberComma::Thousands : NumberComma::Separator;
 }
 
 // Punctuation set apart so that it becomes words of its own, and the
@@ -85,7 +117,11 @@ std::string normalise(std::string_view s) {
       out += ' ';
       break;
     case U',':
-      if (!thousands_separator(s, at)) out += " , ";
+      switch (number_comma(s, at)) {
+      case NumberComma::Thousands: break;
+      case NumberComma::Decimal: out += '.'; break;
+      case NumberComma::Separator: out += " , "; break;
+      }
       break;
     case U'=': out += " = "; break;
     case U'\u00D7': out += " x "; break;

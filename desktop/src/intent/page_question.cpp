@@ -17,6 +17,7 @@
 #include "intent/cleanup.h"
 #include "intent/input_sentences.h"
 #include "intent/interpret.h"
+#include "intent/page_statements.h"
 #include "intent/reader_word_sets.h"
 #include "intent/word_filters.h"
 #include "intent/word_tests.h"
@@ -162,6 +163,9 @@ bool names_another_page(std::string_view sentence, const SentenceContext& contex
   return false;
 }
 
+// Words that ask wherever they stand.
+constexpr std::string_view kAskingWords[] = {"what", "how", "which", "why", "whats", "what's", "?"};
+
 // Words that open the conditions of a question: "what is Q if H is 0.3 m".
 constexpr std::string_view kConditionWords[] = {"if", "when", "for", "with", "where", "given", "assuming"};
 
@@ -184,6 +188,17 @@ std::vector<ReadInput> condition_sets(std::string_view sentence, const SentenceC
     sets.push_back({set->input, set->value, set->unit.value_or("")});
   }
   return sets;
+}
+
+// Values the page does not take. A question for a result this page does
+// not give is for another page, which the question reader finds; any other
+// sentence is refused naming the values, and the page stays as it is.
+ReaderOutcome unplaced(Words rest, Words words, const SentenceContext& context, const CandidateReading& reading) {
+  const bool asks = has_word_of(words, kAskingWords) || is_question_start(words.front().lower);
+  if (asks && !reading.target) return std::nullopt;
+  std::vector<ReadInput> placed;
+  for (const auto& input : reading.inputs) placed.push_back({input.first, value_text(engine_value_to_json(input.second)).first, ""});
+  return message_outcome(unplaced_refusal(rest, context, placed));
 }
 
 // The sets and the compute, with what the page will answer said.
@@ -211,18 +226,35 @@ ReaderOutcome page_question(std::string_view sentence, const SentenceContext& co
   const Capability* capability = find_capability(model.procedures, parts->second);
   if (capability == nullptr) return std::nullopt;
   if (names_another_page(sentence, context, parts->second)) return std::nullopt;
-  const std::vector<Token> tokens = tokenize_question(sentence);
-  const CandidateReading reading = bind_values(model, *question_index(model), *capability, tokens);
-  // A value that no input of the page takes, by the question reader's
-  // reading or as one of the page's own setting clauses: the sentence is
-  // about another page.
+  const std::vector<SentenceWord> words = strip_fillers(sentence_words(sentence));
+  // The page's own forms first ("3.5 m wide", "it should be 1.8 m"); an
+  // amount of change is never a value.
+  PageStatements own = own_statements(words, context);
+  if (own.refusal) return message_outcome(*own.refusal);
+  if (std::optional<std::string> amount = change_amount_refusal(own.rest)) return message_outcome(*amount);
+  const auto read = [&](const Clause& rest, bool whole) {
+    return bind_values(model, *question_index(model), *capability,
+                       tokenize_question(whole ? std::string(sentence) : join_typed(rest)));
+  };
+  CandidateReading reading = read(own.rest, own.sets.empty());
+  std::vector<ReadInput> sets = std::move(own.sets);
   if (reading.unread > 0) {
-    const std::vector<ReadInput> sets = condition_sets(sentence, context);
-    if (sets.empty()) return std::nullopt;
-    return set_and_compute(parts->second, context, sets, reading.target);
+    // The conditions of the question as the page's own setting clauses.
+    if (sets.empty())
+      if (std::vector<ReadInput> conditions = condition_sets(sentence, context); !conditions.empty())
+        return set_and_compute(parts->second, context, conditions, reading.target);
+    // A quantity of the one input of its kind ("after 2 days").
+    std::set<std::string> taken;
+    for (const ReadInput& s : sets) taken.insert(s.symbol);
+    for (const auto& input : reading.inputs) taken.insert(input.first);
+    std::vector<ReadInput> by_kind = place_by_kind(own.rest, context, taken);
+    if (!by_kind.empty()) {
+      reading = read(own.rest, false);
+      sets.insert(sets.end(), by_kind.begin(), by_kind.end());
+    }
   }
-  if (reading.inputs.empty()) return answered_as_it_stands(context, reading.target);
-  std::vector<ReadInput> sets;
+  if (reading.unread > 0) return unplaced(own.rest, words, context, reading);
+  if (reading.inputs.empty() && sets.empty()) return answered_as_it_stands(context, reading.target);
   for (const auto& input : reading.inputs) {
     const std::string& symbol = input.first;
     auto [text, unit] = value_text(engine_value_to_json(input.second));
