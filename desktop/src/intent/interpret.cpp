@@ -28,6 +28,7 @@
 #include "intent/screenshot_sentences.h"
 #include "intent/unit_words.h"
 #include "intent/view_readers.h"
+#include "intent/what_if.h"
 #include "intent/word_tests.h"
 #include "intent/words.h"
 #include "zu/base/text.h"
@@ -411,6 +412,8 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
   const std::vector<SentenceWord> words = strip_fillers(sentence_words(trimmed));
   // Refused before anything is read, whichever clause says it.
   if (ReaderOutcome refusal = refuse_outside_action(words)) return *refusal;
+  // "what happens to Q if I double b": the change made, never today's Q said.
+  if (ReaderOutcome what_if = what_if_question(words, context)) return std::move(*what_if);
   const std::vector<Clause> clauses = clauses_without_fillers(words);
   if (is_whole_question(words) && !sets_the_page(words, clauses, context)) return ask(trimmed, context);
   if (clauses.empty()) return fallback(trimmed, words, context, "it found no command in it");

@@ -216,6 +216,14 @@ SentenceOutcome set_and_compute(std::string_view key, const SentenceContext& con
 
 } // namespace
 
+std::optional<std::string> answer_after_sets(const SentenceContext& context, const std::vector<ReadInput>& sets,
+                                             const std::optional<std::string>& target) {
+  if (!context.open_path) return std::nullopt;
+  const auto parts = split_open_path(*context.open_path);
+  if (!parts || parts->first != kCivilModelId) return std::nullopt;
+  return answer_after(parts->second, context, sets, target);
+}
+
 ReaderOutcome page_question(std::string_view sentence, const SentenceContext& context) {
   if (context.view != "capability" || !context.open_path || context.inputs.empty()) return std::nullopt;
   const auto parts = split_open_path(*context.open_path);
