@@ -358,13 +358,16 @@ ReaderOutcome changed_to(Words words, std::size_t at, const InputView& input, do
 // The amount after "by" read whole: arithmetic written there is computed
 // before it changes the value ("by 50 cm plus 10 cm"), or refused by name.
 // Nothing when it is one number said plainly, which the change reads as
-// it always has.
+// it always has; no outcome when a word no value reads follows the number.
 std::optional<ReaderOutcome> changed_by_phrase(Words words, const InputView& input, double v, const ChangeWords& said,
                                                const SentenceContext& context) {
   const std::optional<std::size_t> by = find_phrase(words, "by");
   if (!by) return std::nullopt;
   const PhraseRead read = read_value_phrase(words, *by + 1, &input, phrase_references(context, &input));
   if (const auto* m = std::get_if<SentenceMessage>(&read)) return ReaderOutcome(*m);
+  // "by 2 weeks": a word where the unit would stand, which the refusal of
+  // the sentence names; the amount is never taken without it.
+  if (std::holds_alternative<PhraseStopped>(read)) return ReaderOutcome();
   const auto* value = std::get_if<PhraseValue>(&read);
   if (value == nullptr || !value->computed || value->share) return std::nullopt;
   return ReaderOutcome(changed_by_number(words, input, v, said, value->number));
@@ -402,7 +405,11 @@ ReaderOutcome change_by_factor(Words words, const SentenceContext& context) {
   if (to && !head.empty() && head.front().lower == "take") return std::nullopt;
   const ChangeWords said = change_words(head);
   if (!says_one_change(said)) return std::nullopt;
-  const NumberAndName read = number_and_name(head, context.inputs);
+  // The input is named before an amount said after "by" ("shorten L by a
+  // quarter of 1 km"): the amount's words name nothing.
+  NumberAndName read = number_and_name(head, context.inputs);
+  if (const std::optional<std::size_t> by = find_phrase(head, "by"); by && starts_value_phrase(head, *by + 1))
+    read.name = number_and_name(head.first(*by), context.inputs).name;
   const ChangedInput chosen = changed_input(head, context, said, read);
   if (chosen.input == nullptr) return chosen.instead;
   const InputView& input = *chosen.input;

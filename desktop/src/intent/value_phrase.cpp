@@ -185,7 +185,7 @@ class PhraseReader {
       if (!plus && !is_one_of(kMinusWords, w)) break;
       const std::string op = words_[at_].typed;
       ++at_;
-      const std::optional<Amount> next = operand(op);
+      const std::optional<Amount> next = operand(op, true);
       if (!next) return std::nullopt;
       total = add(*total, *next, plus, op);
     }
@@ -228,8 +228,9 @@ class PhraseReader {
     return total;
   }
 
-  // The value after an operation word, which must be there.
-  std::optional<Amount> operand(std::string_view op) {
+  // The value after an operation word, which must be there: after plus or
+  // minus a whole product ("3 m plus 2 m times 4" adds 8 m).
+  std::optional<Amount> operand(std::string_view op, bool whole_product = false) {
     computed_ = true;
     if (at_ >= end_ || !starts_value_phrase(words_.first(end_), at_)) {
       const std::string before = join_typed(words_.subspan(0, at_));
@@ -237,7 +238,7 @@ class PhraseReader {
       else refuse(fmt::format("\"{}\" after \"{}\" is no value to compute with; nothing was set", words_[at_].typed, before));
       return std::nullopt;
     }
-    return term();
+    return whole_product ? product() : term();
   }
 
   std::optional<Amount> term() {
