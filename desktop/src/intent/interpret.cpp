@@ -23,6 +23,7 @@
 #include "intent/not_understood.h"
 #include "intent/on_screen.h"
 #include "intent/page_question.h"
+#include "intent/page_statements.h"
 #include "intent/program_phrases.h"
 #include "intent/reader_word_sets.h"
 #include "intent/screenshot_sentences.h"
@@ -414,6 +415,9 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
   if (ReaderOutcome refusal = refuse_outside_action(words)) return *refusal;
   // "what happens to Q if I double b": the change made, never today's Q said.
   if (ReaderOutcome what_if = what_if_question(words, context)) return std::move(*what_if);
+  // "S is wrong, it should be 0.002", "my channel is 3.5 m wide": a
+  // statement about the page, read there.
+  if (!is_command_list(words) && has_own_statements(words, context)) return ask(trimmed, context);
   const std::vector<Clause> clauses = clauses_without_fillers(words);
   if (is_whole_question(words) && !sets_the_page(words, clauses, context)) return ask(trimmed, context);
   if (clauses.empty()) return fallback(trimmed, words, context, "it found no command in it");

@@ -232,6 +232,12 @@ PageStatements own_statements(Words words, const SentenceContext& context) {
   return out;
 }
 
+bool has_own_statements(Words words, const SentenceContext& context) {
+  if (context.view != "capability" || context.inputs.empty()) return false;
+  const PageStatements own = own_statements(words, context);
+  return !own.sets.empty() || own.refusal.has_value();
+}
+
 std::vector<ReadInput> place_by_kind(Clause& rest, const SentenceContext& context, const std::set<std::string>& taken) {
   std::vector<ReadInput> placed;
   std::set<std::string> now_taken = taken;

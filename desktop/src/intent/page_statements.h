@@ -33,6 +33,12 @@ struct PageStatements {
 // it should be 1.8 m") of the words, on the context's inputs.
 PageStatements own_statements(Words words, const SentenceContext& context);
 
+// Whether the words state a value of the open page in one of its own forms
+// ("my channel is 3.5 m wide", "S is wrong, it should be 0.002"), or in one
+// that cannot be read: the sentence is then about the page, whatever its
+// units say.
+bool has_own_statements(Words words, const SentenceContext& context);
+
 // The quantities with a unit left in `rest`, each placed on the one input
 // of the page that takes its kind and is not in `taken` ("after 2 days" is
 // the time t of a page with one time). What is placed leaves `rest`.

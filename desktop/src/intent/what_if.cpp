@@ -13,6 +13,7 @@
 
 #include "data/model_card.h"
 #include "intent/change_input.h"
+#include "intent/input_names.h"
 #include "intent/page_question.h"
 #include "intent/reader_word_sets.h"
 #include "intent/words.h"
@@ -66,10 +67,11 @@ std::string_view change_verb(std::string_view lower) {
 // The condition as a command: its subject and tense left out, its verb in
 // front ("d were doubled" is "double d"). Nothing when no verb of change
 // is said.
-std::optional<Clause> condition_as_command(Words condition) {
+std::optional<Clause> condition_as_command(Words condition, const SentenceContext& context) {
   Clause out;
+  // "if I double i": the rainfall intensity i is no "I".
   for (const SentenceWord& w : condition)
-    if (!is_one_of(kConditionFillers, w.lower)) out.push_back(w);
+    if (!is_one_of(kConditionFillers, w.lower) || names_input_symbol(context.inputs, w)) out.push_back(w);
   if (!out.empty() && out.front().lower == "to") out.erase(out.begin());
   for (std::size_t v = 0; v < out.size(); ++v) {
     const std::string_view verb = change_verb(out[v].lower);
@@ -152,7 +154,7 @@ ReaderOutcome what_if_question(Words words, const SentenceContext& context) {
   if (context.view != "capability" || context.inputs.empty()) return std::nullopt;
   const std::optional<WhatIf> parts = split_what_if(words);
   if (!parts || parts->condition.empty()) return std::nullopt;
-  const std::optional<Clause> command = condition_as_command(parts->condition);
+  const std::optional<Clause> command = condition_as_command(parts->condition, context);
   if (!command) {
     // "what happens to Q if I embiggen b": a question of what a change does,
     // with no value and no change this program knows, is refused; a
