@@ -220,12 +220,25 @@ bool takes_kind(const InputView& input, const SpokenNumber& n) {
   return counted && same_quantity(*said, counted->unit);
 }
 
+// A note in brackets right after a value ("0.4 m (measured upstream)") is
+// read by no reader: refused by name, never dropped while the value is set.
+std::optional<std::string> note_after_value(Words words) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::optional<SpokenNumber> n = spoken_number(words, i);
+    if (!n || i + n->words >= words.size() || words[i + n->words].lower != "(") continue;
+    const PhraseRead read = read_value_phrase(words, i, nullptr, {});
+    if (const auto* m = std::get_if<SentenceMessage>(&read)) return m->text;
+  }
+  return std::nullopt;
+}
+
 } // namespace
 
 PageStatements own_statements(Words words, const SentenceContext& context) {
   PageStatements out;
   std::vector<bool> used(words.size(), false);
-  out.refusal = read_measures(words, context, used, out.sets);
+  out.refusal = note_after_value(words);
+  if (!out.refusal) out.refusal = read_measures(words, context, used, out.sets);
   if (!out.refusal) out.refusal = read_references(words, context, used, out.sets);
   for (std::size_t i = 0; i < words.size(); ++i)
     if (!used[i]) out.rest.push_back(words[i]);

@@ -241,18 +241,58 @@ class PhraseReader {
     return whole_product ? product() : term();
   }
 
+  // One value with the multiples and shares said before it ("twice that",
+  // "half of 3 m", "twice a third of 2 m"), read in a loop so that a chain
+  // of them costs no depth; a share said last is the value itself ("two
+  // thirds").
   std::optional<Amount> term() {
     const std::size_t start = at_;
-    if (const std::optional<long> factor = multiple_at(words_, at_); factor && at_ + 1 < end_) {
-      ++at_;
+    mpq_class factor(1);
+    while (at_ < end_) {
+      const std::size_t before = at_;
+      if (const std::optional<long> m = multiple_at(words_, at_); m && at_ + 1 < end_) {
+        factor *= *m;
+        ++at_;
+      } else if (const std::optional<ShareAt> share = share_at(words_.first(end_), at_)) {
+        factor *= mpq_class(mpz_class(share->numerator), mpz_class(share->denominator));
+        at_ += share->words;
+        // "two thirds" said alone: the share is the value.
+        if (at_ >= end_ || (words_[at_].lower != "of" && !starts_value_phrase(words_.first(end_), at_)))
+          return share_value(factor, start);
+      } else {
+        break;
+      }
+      computed_ = true;
       if (at_ < end_ && words_[at_].lower == "of") ++at_;
-      std::optional<Amount> of = operand(words_[start].typed);
-      if (!of) return std::nullopt;
-      of->value *= *factor;
-      of->said = join_typed(words_.subspan(start, at_ - start));
-      return of;
+      if (at_ >= end_) return missing_value(words_[before].typed);
     }
-    if (const std::optional<ShareAt> share = share_at(words_.first(end_), at_)) return shared(*share, start);
+    std::optional<Amount> a = base_value(start);
+    if (!a || start == at_) return a;
+    a->value *= factor;
+    a->value.canonicalize();
+    a->said = join_typed(words_.subspan(start, at_ - start));
+    return a;
+  }
+
+  std::optional<Amount> missing_value(std::string_view op) {
+    refuse(fmt::format("\"{}\" has no value after it in \"{}\"; nothing was set", op, join_typed(words_.first(at_))));
+    return std::nullopt;
+  }
+
+  // A share said as the value: "one third", "a quarter".
+  std::optional<Amount> share_value(const mpq_class& part, std::size_t start) {
+    computed_ = true;
+    if (start == 0 && at_ >= end_) share_alone_ = true;
+    Amount a;
+    a.value = part;
+    a.value.canonicalize();
+    a.said = join_typed(words_.subspan(start, at_ - start));
+    return a;
+  }
+
+  // A named value or a number said, at the end of a term.
+  std::optional<Amount> base_value(std::size_t term_start) {
+    const std::size_t start = at_;
     if (const auto ref = reference_at(words_.first(end_), at_)) return named(*ref, start);
     const std::optional<SpokenNumber> n = signed_number(words_.first(end_), at_);
     if (!n) {
@@ -260,34 +300,11 @@ class PhraseReader {
       return std::nullopt;
     }
     at_ += n->words;
-    if (start == 0) plain_ = n;
+    if (term_start == 0 && start == 0) plain_ = n;
     Amount a;
     const std::optional<mpq_class> exact = parse_fraction_literal(n->text);
     a.value = exact ? *exact : exact_scale(n->value);
     if (n->unit) a.unit = input_ != nullptr ? said_unit_for(*input_, *n->unit) : *n->unit;
-    a.said = join_typed(words_.subspan(start, at_ - start));
-    return a;
-  }
-
-  // "two thirds", "half of 3 m", "a third of that".
-  std::optional<Amount> shared(const ShareAt& share, std::size_t start) {
-    computed_ = true;
-    at_ += share.words;
-    mpq_class part{mpz_class(share.numerator), mpz_class(share.denominator)};
-    part.canonicalize();
-    if (at_ < end_ && (words_[at_].lower == "of" || starts_value_phrase(words_.first(end_), at_))) {
-      if (words_[at_].lower == "of") ++at_;
-      std::optional<Amount> of = operand(words_[start].typed);
-      if (!of) return std::nullopt;
-      of->value *= part;
-      of->value.canonicalize();
-      of->said = join_typed(words_.subspan(start, at_ - start));
-      return of;
-    }
-    if (start == 0 && at_ >= end_) share_alone_ = true;
-    Amount a;
-    a.value = part;
-    a.value.canonicalize();
     a.said = join_typed(words_.subspan(start, at_ - start));
     return a;
   }
@@ -447,17 +464,14 @@ PhraseReferences phrase_references(const SentenceContext& context, const InputVi
 }
 
 bool starts_value_phrase(Words words, std::size_t position) {
-  if (position >= words.size()) return false;
-  if (signed_number(words, position)) return true;
-  if (share_at(words, position)) return true;
-  if (reference_at(words, position)) return true;
-  // "twice that", "double 3 m": a multiple of a value after it.
-  if (multiple_at(words, position)) {
-    std::size_t next = position + 1;
-    if (next < words.size() && words[next].lower == "of") ++next;
-    return next < words.size() && starts_value_phrase(words, next);
+  // "twice that", "double 3 m": multiples of a value after them, skipped in
+  // a loop however many are said.
+  while (position + 1 < words.size() && multiple_at(words, position)) {
+    ++position;
+    if (words[position].lower == "of") ++position;
   }
-  return false;
+  if (position >= words.size()) return false;
+  return signed_number(words, position) || share_at(words, position) || reference_at(words, position);
 }
 
 PhraseRead read_value_phrase(Words words, std::size_t start, const InputView* input, const PhraseReferences& refs) {

@@ -8,6 +8,8 @@
 // refuse the sentence by name, and nothing is set.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,7 @@
 
 #include "intent/interpret.h"
 #include "intent/value_phrase.h"
+#include "zu/base/num.h"
 #include "intent_screen_readers_support.h"
 #include "intent_support.h"
 
@@ -243,6 +246,65 @@ TEST(IntentValuePhrases, ReaderOnItsOwn) {
   EXPECT_TRUE(std::get<PhraseValue>(share).share);
   EXPECT_EQ(std::get<PhraseValue>(share).number.text, "0.3333333333333333");
   EXPECT_TRUE(std::holds_alternative<std::monostate>(read("the width")));
+}
+
+// Chains of multiples and shares are read in a loop: thousands of them
+// come to a refusal past the doubles, never to a deep recursion.
+TEST(IntentValuePhrases, LongChainsAreRefusedNotRecursed) {
+  std::string twice;
+  std::string halves;
+  for (int i = 0; i < 5000; ++i) {
+    twice += "twice ";
+    halves += "half of ";
+  }
+  const std::string up = plan_of("set b to " + twice + "1 m");
+  EXPECT_TRUE(up.starts_with("! ") && up.find("beyond those this program computes with") != std::string::npos)
+      << up.substr(0, 80);
+  const std::string down = plan_of("set b to " + halves + "1 m");
+  EXPECT_TRUE(down.starts_with("! ") && down.find("beyond those this program computes with") != std::string::npos)
+      << down.substr(0, 80);
+  std::string sum = "set b to 1 m";
+  for (int i = 0; i < 3000; ++i) sum += " plus 1 cm";
+  EXPECT_EQ(plan_of(sum), "set b 31 m");
+}
+
+// Random phrases of numbers, units, operations, shares and references:
+// the reader reads each whole, stops after a plain number, refuses it or
+// finds no value there; a value it computes is finite and carries the text
+// it says.
+TEST(IntentValuePhrases, RandomPhrasesReadWholeOrRefused) {
+  const std::vector<std::string> pool = {
+      "3",    "0.5", "-2",     "1e308", "0",       "two",   "hundred", "m",     "cm",  "km",    "s",    "h",
+      "%",    "plus", "minus", "-",     "+",       "times", "x",       "divided", "by",  "/",     "half", "of",
+      "a",    "third", "thirds", "twice", "double", "that",  "it",      "the",   "same", "its",   "value", "(",
+      ")",    "note", "than",  "more",  "please",  "now",   "and",     "k",     "M",   "ohm",   "",     "\xff",
+  };
+  std::mt19937 rng(129);
+  const InputView metres = input("b", "bottom width", "3", "m", "number");
+  PhraseReferences refs;
+  refs.own = NamedValue{"3", "m", "b"};
+  refs.earlier = NamedValue{"1.2", "m", "y"};
+  std::size_t computed = 0;
+  for (int round = 0; round < 4000; ++round) {
+    std::string text;
+    const std::size_t n = 1 + rng() % 9;
+    for (std::size_t i = 0; i < n; ++i) text += (i ? " " : "") + pool[rng() % pool.size()];
+    const Clause words = clause(text);
+    const PhraseRead read = read_value_phrase(words, 0, &metres, refs);
+    if (const auto* v = std::get_if<PhraseValue>(&read)) {
+      EXPECT_TRUE(std::isfinite(v->number.value)) << text;
+      if (!v->computed) continue;
+      ++computed;
+      const std::optional<double> said = parse_float_text(v->number.text);
+      ASSERT_TRUE(said.has_value()) << text << " -> " << v->number.text;
+      EXPECT_EQ(*said, v->number.value) << text;
+    } else if (const auto* stopped = std::get_if<PhraseStopped>(&read)) {
+      EXPECT_LT(stopped->at, words.size()) << text;
+    } else if (const auto* m = std::get_if<SentenceMessage>(&read)) {
+      EXPECT_FALSE(m->text.empty()) << text;
+    }
+  }
+  EXPECT_GT(computed, 30u);
 }
 
 } // namespace
