@@ -2,13 +2,11 @@
 
 #include "intent/interpret.h"
 
-#include <algorithm>
 #include <array>
 #include <iterator>
 #include <span>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include <fmt/format.h>
 
@@ -85,17 +83,20 @@ NumberComma number_comma(std::string_view s, std::size_t comma) {
     const bool letter = (before >= 'a' && before <= 'z') || (before >= 'A' && before <= 'Z');
     if (before == '.' || before == '_' || letter || (before & 0x80) != 0) return NumberComma::Separator;
   }
+  // The digits before the first comma, and whether every later group has
+  // exactly three.
   const std::string_view run = s.substr(start, end - start);
-  std::vector<std::string_view> groups;
-  for (std::size_t from = 0;;) {
-    const std::size_t c = run.find(',', from);
-    groups.push_back(run.substr(from, c == std::string_view::npos ? std::string_view::npos : c - from));
-    if (c == std::string_view::npos) break;
-    from = c + 1;
+  const std::size_t first = run.find(',');
+  std::size_t commas = 0;
+  bool threes = true;
+  for (std::size_t c = first; c != std::string_view::npos;) {
+    const std::size_t next = run.find(',', c + 1);
+    threes = threes && (next == std::string_view::npos ? run.size() : next) - c - 1 == 3;
+    ++commas;
+    c = next;
   }
-  if (groups.size() == 2 && groups[0] == "0") return NumberComma::Decimal;
-  const bool grouped = groups[0].size() <= 3 && groups[0][0] != '0' &&
-                       std::all_of(groups.begin() + 1, groups.end(), [](std::string_view g) { return g.size() == 3; });
+  if (commas == 1 && run.substr(0, first) == "0") return NumberComma::Decimal;
+  const bool grouped = first <= 3 && run.front() != '0' && threes;
   return grouped ? NumberComma::Thousands : NumberComma::Separator;
 }
 

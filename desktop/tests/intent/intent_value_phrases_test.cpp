@@ -28,16 +28,7 @@ namespace {
 using testing::clause;
 using testing::outcome_text;
 
-InputView input(std::string symbol, std::string meaning, std::string value, std::string unit, std::string type) {
-  InputView in;
-  in.symbol = std::move(symbol);
-  in.meaning = std::move(meaning);
-  in.value = std::move(value);
-  in.has_unit = !unit.empty();
-  in.unit = std::move(unit);
-  in.type = std::move(type);
-  return in;
-}
+using testing::input;
 
 // A page with one input of each kind the rows speak of.
 SentenceContext page() {
