@@ -16,6 +16,7 @@
 #include "intent/input_sentences.h"
 #include "intent/reader_word_sets.h"
 #include "intent/value_phrase.h"
+#include "intent/word_filters.h"
 #include "intent/word_tests.h"
 #include "intent/words.h"
 #include "zu/base/num.h"
@@ -308,9 +309,25 @@ constexpr std::array kToWords{"to"sv, "="sv, "as"sv, "be"sv, "is"sv, "equals"sv,
 // Where a value phrase starts after one of them. The words from there on
 // are one value, never words of the change: "set b to 3 m plus 50 cm" and
 // "b to twice that" change nothing from the value on screen.
-std::optional<std::size_t> stated_value_at(Words words) {
+std::optional<std::size_t> value_after_separator(Words words) {
   for (std::size_t s = 0; s + 1 < words.size(); ++s)
     if (is_one_of(kToWords, words[s].lower) && starts_value_phrase(words, s + 1)) return s + 1;
+  return std::nullopt;
+}
+
+// "make b 3 m plus 50 cm": after a stating verb and an input's name, a
+// value that reads whole is stated as much as one after "to" ("make R1 3
+// times bigger" reads no value: a change).
+std::optional<std::size_t> value_after_name(Words words, const SentenceContext& context) {
+  if (words.size() < 3 || !is_one_of(kStatingVerbs, words.front().lower)) return std::nullopt;
+  for (std::size_t v = 2; v < words.size(); ++v) {
+    if (!starts_value_phrase(words, v)) continue;
+    const InputView* input = match_input(context.inputs, set_skip_filter(words.subspan(1, v - 1), {})).input;
+    if (input == nullptr) return std::nullopt;
+    const PhraseRead read = read_value_phrase(words, v, input, phrase_references(context, input));
+    if (!std::holds_alternative<PhraseValue>(read)) return std::nullopt;
+    return v;
+  }
   return std::nullopt;
 }
 
@@ -398,7 +415,10 @@ ReaderOutcome change_by_factor(Words words, const SentenceContext& context) {
   if (find_phrase(words, "(")) return std::nullopt;
   // A value said after "to" is read whole; only the words before it may
   // say a change.
-  const std::optional<std::size_t> to = stated_value_at(words);
+  const std::optional<std::size_t> to = value_after_separator(words);
+  const std::optional<std::size_t> stated = to ? to : value_after_name(words, context);
+  // "make b 3 m plus 50 cm" states a value: only a change word says more.
+  if (!to && stated) return std::nullopt;
   const Words head = to ? words.first(*to - 1) : words;
   // "take the offset from the centreline as 7 m" states a value: its
   // "from" is a word of the input's name.

@@ -258,14 +258,19 @@ bool gives_a_value(const InputView& input, Words value) {
 constexpr std::array kPhraseSeparators{"to"sv, "="sv, "as"sv, "be"sv, "is"sv, "at"sv, "equal"sv, "equals"sv,
                                        "becomes"sv};
 
+// The first words of a value named rather than said ("it", "that", "the
+// same"): without a separator before them they name the input instead.
+constexpr std::array kNamingWords{"it"sv, "that"sv, "this"sv, "the"sv, "same"sv, "its"sv};
+
 // Where the value of a setting clause starts: right after the first
-// separator that a value follows, else at the first number after the
-// leading words ("R1 150").
+// separator that a value follows, else at the first number, fraction or
+// multiple after the leading words ("R1 150", "make b twice 2 m").
 std::optional<std::size_t> value_start(Words words, std::size_t k) {
   for (std::size_t s = k; s + 1 < words.size(); ++s)
     if (is_one_of(kPhraseSeparators, words[s].lower) && starts_value_phrase(words, s + 1)) return s + 1;
   for (std::size_t p = k; p < words.size(); ++p)
-    if (signed_number(words, p)) return p;
+    if (signed_number(words, p) || (!is_one_of(kNamingWords, words[p].lower) && starts_value_phrase(words, p)))
+      return p;
   return std::nullopt;
 }
 

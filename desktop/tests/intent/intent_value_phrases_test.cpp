@@ -89,6 +89,12 @@ TEST(IntentValuePhrases, EverySeparatorReadsTheWholeValue) {
       {"set b to 0.1 m plus 0.2 m", "set b 0.3 m"},
       {"set L to 2 km divided by 4", "set L 0.5 km"},
       {"set N to 40 divided by 2", "set N 20"},
+      // After a stating verb and the name, a value that reads whole is
+      // stated (y is 1.2 m on screen); one that does not is a change.
+      {"make y 3 m plus 50 cm", "set y 3.5 m"},
+      {"make y twice 2 m", "set y 4 m"},
+      {"set y 3 m plus 50 cm", "set y 3.5 m"},
+      {"make b 3 times bigger", "set b 9 m"},
       // One number said plainly is set as typed, as it always was.
       {"set b to 3.50 m", "set b 3.50 m"},
       {"set L to 1e3 m", "set L 1e3 m"},
