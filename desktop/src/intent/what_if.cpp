@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <fmt/format.h>
@@ -14,11 +15,13 @@
 #include "data/model_card.h"
 #include "intent/change_input.h"
 #include "intent/input_names.h"
+#include "intent/interpret.h"
 #include "intent/page_question.h"
 #include "intent/reader_word_sets.h"
 #include "intent/words.h"
 #include "zu/engine/model.h"
 #include "zu/reader/asked_output.h"
+#include "zu/base/text.h"
 #include "zu/reader/tokens.h"
 
 namespace zu::desktop::intent {
@@ -117,19 +120,58 @@ std::string with_unit(std::string_view value, std::string_view unit) {
   return unit.empty() ? std::string(value) : fmt::format("{} {}", value, unit);
 }
 
-// The change made, the page computed, and both said.
-SentenceOutcome changed_and_answered(const action::Set& set, Words question, const SentenceContext& context) {
-  const auto input = std::find_if(context.inputs.begin(), context.inputs.end(),
-                                  [&](const InputView& in) { return in.symbol == set.input; });
-  const std::string unit = set.unit.value_or("");
-  std::string said = fmt::format("{} changed to {}.", set.input, with_unit(set.value, unit));
-  if (input != context.inputs.end())
-    said = fmt::format("{} ({}) changed from {} to {}.", input->symbol, input->meaning,
-                       with_unit(input->value, input->has_unit ? input->unit : ""), with_unit(set.value, unit));
-  const std::optional<std::string> answer =
-      answer_after_sets(context, {ReadInput{set.input, set.value, unit}}, asked_result(question, context));
+// Words of a what-if question that name no result: "what happens to",
+// "what would ... be".
+constexpr std::array kQuestionFrame{
+    "what"sv, "whats"sv, "what's"sv, "happens"sv, "happen"sv, "to"sv,     "would"sv, "will"sv, "be"sv,
+    "is"sv,   "the"sv,   "a"sv,      "an"sv,      "of"sv,     "then"sv,   "how"sv,   "does"sv, "do"sv,
+    "change"sv, "changes"sv, "it"sv, "?"sv,       ","sv,      "now"sv,    "become"sv, "becomes"sv,
+};
+
+// The result the question asks for: nothing asked gives the page's first;
+// a result the page does not give is refused by name.
+std::variant<std::optional<std::string>, SentenceMessage> asked_here(Words question, const SentenceContext& context) {
+  Clause named;
+  for (const SentenceWord& w : question)
+    if (!is_one_of(kQuestionFrame, w.lower)) named.push_back(w);
+  if (named.empty()) return std::optional<std::string>();
+  // The page's results by symbol ("what happens to Q"), else by the question
+  // reader's rule ("what would the velocity be").
+  std::vector<std::string> outputs;
+  if (const auto parts = context.open_path ? split_open_path(*context.open_path) : std::nullopt)
+    if (const CapData* card = find_cap_data(parts->first, parts->second))
+      for (const CardOutput& out : card->outputs) outputs.push_back(out.symbol);
+  for (const SentenceWord& w : named)
+    if (std::find(outputs.begin(), outputs.end(), w.typed) != outputs.end()) return std::optional<std::string>(w.typed);
+  if (std::optional<std::string> target = asked_result(question, context)) return target;
+  const std::string gives = outputs.empty() ? std::string() : ": it gives " + join(outputs, ", ");
+  return SentenceMessage{fmt::format("\"{}\" is no result of this page{}; nothing was changed", join_typed(named), gives)};
+}
+
+// The changes made, the page computed, and both said.
+SentenceOutcome changed_and_answered(const std::vector<action::Set>& sets, const std::optional<std::string>& target,
+                                     const SentenceContext& context) {
+  std::vector<std::string> changes;
+  std::vector<ReadInput> read;
+  std::vector<action::Action> actions;
+  for (const action::Set& set : sets) {
+    const std::string unit = set.unit.value_or("");
+    const auto input = std::find_if(context.inputs.begin(), context.inputs.end(),
+                                    [&](const InputView& in) { return in.symbol == set.input; });
+    if (input == context.inputs.end())
+      changes.push_back(fmt::format("{} changed to {}", set.input, with_unit(set.value, unit)));
+    else
+      changes.push_back(fmt::format("{} ({}) changed from {} to {}", input->symbol, input->meaning,
+                                    with_unit(input->value, input->has_unit ? input->unit : ""),
+                                    with_unit(set.value, unit)));
+    read.push_back(ReadInput{set.input, set.value, unit});
+    actions.push_back(set);
+  }
+  actions.push_back(action::Compute{});
+  const std::optional<std::string> answer = answer_after_sets(context, read, target);
+  std::string said = join(changes, "; ") + ".";
   said += answer ? " " + *answer : std::string(" The page gives no answer for these values.");
-  return plan_outcome({set, action::Compute{}}, std::move(said));
+  return plan_outcome(std::move(actions), std::move(said));
 }
 
 // Words that ask what a change would do: "what happens", "what would Q be".
@@ -148,27 +190,56 @@ SentenceOutcome no_change_here(Words condition) {
                                      join_typed(condition)));
 }
 
+// Each part of the condition ("b is doubled and y is halved") made as its
+// own command would make it, on the page as the parts before left it.
+std::variant<std::vector<action::Set>, SentenceMessage> condition_changes(const std::vector<Clause>& parts,
+                                                                         const std::vector<Clause>& commands,
+                                                                         const SentenceContext& context) {
+  SentenceContext after = context;
+  std::vector<action::Set> sets;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const ReaderOutcome change = change_by_factor(commands[i], after);
+    if (change && std::holds_alternative<SentenceMessage>(*change)) return std::get<SentenceMessage>(*change);
+    const auto* plan = change ? std::get_if<SentencePlan>(&*change) : nullptr;
+    const auto* set = plan != nullptr && plan->actions.size() == 1 ? std::get_if<action::Set>(&plan->actions.front())
+                                                                    : nullptr;
+    if (set == nullptr) return std::get<SentenceMessage>(no_change_here(parts[i]));
+    play_action(after, *set);
+    sets.push_back(*set);
+  }
+  return sets;
+}
+
 } // namespace
 
 ReaderOutcome what_if_question(Words words, const SentenceContext& context) {
   if (context.view != "capability" || context.inputs.empty()) return std::nullopt;
-  const std::optional<WhatIf> parts = split_what_if(words);
-  if (!parts || parts->condition.empty()) return std::nullopt;
-  const std::optional<Clause> command = condition_as_command(parts->condition, context);
-  if (!command) {
+  const std::optional<WhatIf> split = split_what_if(words);
+  if (!split || split->condition.empty()) return std::nullopt;
+  const std::vector<Clause> parts = split_clauses(split->condition);
+  std::vector<Clause> commands;
+  for (const Clause& part : parts) {
+    std::optional<Clause> command = condition_as_command(part, context);
     // "what happens to Q if I embiggen b": a question of what a change does,
     // with no value and no change this program knows, is refused; a
     // condition with a value ("if b were 4 m") is a statement of the page's.
-    if (!has_word_of(parts->question, kHypotheticalWords) || states_a_number(parts->condition)) return std::nullopt;
-    return no_change_here(parts->condition);
+    if (command) {
+      commands.push_back(std::move(*command));
+    } else if (parts.size() > 1) {
+      return no_change_here(part);
+    } else if (!has_word_of(split->question, kHypotheticalWords) || states_a_number(split->condition)) {
+      return std::nullopt;
+    } else {
+      return no_change_here(split->condition);
+    }
   }
-  const ReaderOutcome change = change_by_factor(*command, context);
-  if (change && std::holds_alternative<SentenceMessage>(*change)) return change;
-  const auto* plan = change ? std::get_if<SentencePlan>(&*change) : nullptr;
-  const auto* set = plan != nullptr && plan->actions.size() == 1 ? std::get_if<action::Set>(&plan->actions.front())
-                                                                  : nullptr;
-  if (set == nullptr) return no_change_here(parts->condition);
-  return changed_and_answered(*set, parts->question, context);
+  if (commands.empty()) return std::nullopt;
+  const auto target = asked_here(split->question, context);
+  if (const auto* m = std::get_if<SentenceMessage>(&target)) return SentenceOutcome{*m};
+  auto sets = condition_changes(parts, commands, context);
+  if (const auto* m = std::get_if<SentenceMessage>(&sets)) return SentenceOutcome{*m};
+  return changed_and_answered(std::get<std::vector<action::Set>>(sets), std::get<std::optional<std::string>>(target),
+                              context);
 }
 
 } // namespace zu::desktop::intent

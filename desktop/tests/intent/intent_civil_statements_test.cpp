@@ -144,6 +144,14 @@ TEST(IntentCivilSentences, AWhatIfQuestionMakesItsChange) {
       {kManning, {}, "if the width were halved, what would the discharge be",
        "set b 1.5 m; compute | say: b (bottom width) changed from 3 m to 1.5 m. Discharge (m^3/s) Q is 2.61498 "
        "m^3/s."},
+      {kManning, {}, "what happens to Q if b is doubled and y is halved",
+       "set b 6 m; set y 0.6 m; compute | say: b (bottom width) changed from 3 m to 6 m; y (flow depth) changed from "
+       "1.2 m to 0.6 m. Discharge (m^3/s) Q is 5.51661 m^3/s."},
+      {kManning, {{"n", "0.02"}}, "what happens to Q when b is cut in half",
+       "set b 1.5 m; compute | say: b (bottom width) changed from 3 m to 1.5 m. Discharge (m^3/s) Q is 1.69973 "
+       "m^3/s."},
+      {kManning, {}, "what happens to the Froude number if I double b",
+       "! \"Froude number\" is no result of this page: it gives Q, V, A, R; nothing was changed"},
       {kManning, {}, "what happens to Q if I embiggen b",
        "! \"I embiggen b\" is no change this program can make on this page: say it as a command of its own "
        "(\"double\" or \"increase\", the input and the amount); nothing was changed"},

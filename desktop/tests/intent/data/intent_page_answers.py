@@ -80,6 +80,8 @@ print(f"manning: b = 2.5 m, y = 1.8 m: Q = {manning_rectangular(2.5, 1.8, 0.001,
 print(f"manning: b = 6 m (b doubled): Q = {manning_rectangular(6.0, 1.2, 0.001, 0.013):.6g}")
 print(f"manning: b = 3.3 m (b up 10%): Q = {manning_rectangular(3.3, 1.2, 0.001, 0.013):.6g}")
 print(f"manning: b = 1.5 m (b halved): Q = {manning_rectangular(1.5, 1.2, 0.001, 0.013):.6g}")
+print(f"manning: b = 6 m, y = 0.6 m (b doubled, y halved): Q = {manning_rectangular(6.0, 0.6, 0.001, 0.013):.6g}")
+print(f"manning: b = 1.5 m, n = 0.02 (b cut in half): Q = {manning_rectangular(1.5, 1.2, 0.001, 0.02):.6g}")
 print(f"orifice: d = 100 mm (d doubled): Q = {orifice(0.61, 0.1, 3.0):.6g}")
 print(f"theis: r = 50 m, t = 2 d: s = {theis_drawdown(2500.0, 500.0, 0.0002, 50.0, 2.0):.6g}")
 print(f"design return period: R = 0.05, n = 20: T = {return_period_for_risk(0.05, 20):.6g}")
