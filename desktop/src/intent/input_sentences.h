@@ -48,9 +48,12 @@ SentenceOutcome set_phrase_value(const InputView& input, const PhraseValue& valu
 
 // One clause that sets an input of the open page:
 //  - "use 150 for R1": a number, "for" and the input's name;
-//  - "set R1 to 120 ohm", "R1 150", "set it to 5": the input's name (or a
-//    word for the input an earlier clause set), then a number, then at most
-//    closing words ("now", "please", ...);
+//  - "set R1 to 120 ohm", "R1 150", "set it to 5", "set b to 3 m plus 50
+//    cm": the input's name (or a word for the input an earlier clause set),
+//    then a value read whole to the end of the clause, closing words ("now",
+//    "please", ...) aside: its arithmetic computed as written, "that" the
+//    value the sentence named last, a note in brackets or a word that is no
+//    part of a value refused by name;
 //  - "set mode to turbulent", "check should be false": a choice or boolean
 //    input and a value word; a text input and any words.
 // Nothing for a clause that opens with a question word ("what", "compute",
