@@ -196,6 +196,7 @@ class PhraseReader {
   bool computed() const { return computed_; }
   bool share_alone() const { return share_alone_; }
   const std::optional<SpokenNumber>& plain() const { return plain_; }
+  const std::optional<std::string>& beyond() const { return beyond_; }
   std::optional<SentenceMessage> take_refusal() { return std::move(refusal_); }
 
   void refuse(std::string text) {
@@ -303,6 +304,9 @@ class PhraseReader {
     if (term_start == 0 && start == 0) plain_ = n;
     Amount a;
     const std::optional<mpq_class> exact = parse_fraction_literal(n->text);
+    // "1e400000" has no exact value to compute with: arithmetic with it is
+    // refused, never done with 0 in its place.
+    if (!exact && !std::isfinite(n->value) && !beyond_) beyond_ = n->text;
     a.value = exact ? *exact : exact_scale(n->value);
     if (n->unit) a.unit = input_ != nullptr ? said_unit_for(*input_, *n->unit) : *n->unit;
     a.said = join_typed(words_.subspan(start, at_ - start));
@@ -413,6 +417,7 @@ class PhraseReader {
   bool computed_ = false;
   bool share_alone_ = false;
   std::optional<SpokenNumber> plain_;  // the phrase's first term, when it is a number said
+  std::optional<std::string> beyond_;  // a number said past the doubles' range
   std::optional<SentenceMessage> refusal_;
 };
 
@@ -502,6 +507,9 @@ PhraseRead read_value_phrase(Words words, std::size_t start, const InputView* in
     out.number = *reader.plain();
     return out;
   }
+  if (reader.beyond())
+    return SentenceMessage{fmt::format("\"{}\" is beyond the numbers this program computes with; nothing was set",
+                                       *reader.beyond())};
   auto number = computed_number(*amount, stop);
   if (auto* m = std::get_if<SentenceMessage>(&number)) return *m;
   out.number = std::get<SpokenNumber>(std::move(number));

@@ -124,6 +124,7 @@ TEST(IntentValuePhrases, WhatIsNoValueIsRefusedByName) {
       {"set b to 2 m times 3 m",
        "! \"2 m times 3 m\" is a product of two quantities, no value in one unit; nothing was set"},
       {"set b to 2 m divided by 0", "! dividing by zero is not a value"},
+      {"set b to 1e400000 m plus 1 m", "! \"1e400000\" is beyond the numbers this program computes with; nothing was set"},
       {"set b to 1e308 m times 10",
        "! \"1e308 m times 10\" comes to a number beyond those this program computes with; nothing was set"},
       {"set N to 20 divided by 3",
