@@ -1,0 +1,411 @@
+//===- civil_figure_anchors_test.cpp - Every label stays with what it names --===//
+//
+// Every figure of every SOLVED documented question, and of variants round
+// each (every numeric input, or every number of a list, scaled by 0.05,
+// 0.3, 3 and 20 in turn; the lists of a question at 1, 2 and 12 items),
+// drawn as the window draws it. Each label that names a bar, point, box,
+// area or line (its data-anchor) must stand where it reads as that one's:
+// within reach of its point or line, over or inside its bar, inside its box
+// or area, or joined to it by a leader line; and over no other label's bar,
+// mark or box. No two texts may meet, no text may leave its figure or cross
+// a frame line, no curve may run through a text that stands on no backing,
+// and the tick texts of an axis must read as distinct numbers.
+//
+// The geometry here is the test's own: the anchors' rules as the figures'
+// readers see them, not the placement pass's code.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "civil_documented_questions.h"
+#include "figures/svg_check.h"
+#include "zu/base/json.h"
+#include "zu/base/num.h"
+#include "zu/base/text.h"
+#include "zu/civil/model.h"
+#include "zu/engine/solve_json.h"
+#include "zu/figures/figure_request.h"
+#include "zu/figures/text_metrics.h"
+
+namespace zu::civil {
+namespace {
+
+using figures::testing::SvgElement;
+using figures::testing::svg_elements;
+
+// How far a label may stand from its point, line or bar end; a label
+// joined by a leader, from its anchor.
+constexpr double kReach = 24;
+constexpr double kLeaderReach = 150;
+
+struct Box {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+std::optional<double> number(const std::string& s) {
+  if (s.empty()) return std::nullopt;
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (end == s.c_str()) return std::nullopt;
+  return v;
+}
+
+std::optional<Box> rect_of(const SvgElement& e) {
+  const auto x = number(e.attr("x")), y = number(e.attr("y")), w = number(e.attr("width")),
+             h = number(e.attr("height"));
+  if (!x || !y || !w || !h) return std::nullopt;
+  return Box{*x, *y, *x + *w, *y + *h};
+}
+
+// The measured box of a text as drawn, from 0.76 of its size above the
+// baseline to 0.24 below; a text turned a quarter left runs up the page.
+std::optional<Box> text_box(const SvgElement& e) {
+  figures::TextStyle style = figures::text_style_of_class(e.attr("class"));
+  if (const auto s = number(e.attr("font-size"))) style.size = *s;
+  const double w = figures::measured_width(e.text, style);
+  const std::string side = e.attr("text-anchor");
+  auto run = [&](double p) {
+    return side == "end" ? std::pair{p - w, p} : side == "middle" ? std::pair{p - w / 2, p + w / 2} : std::pair{p, p + w};
+  };
+  if (const std::string tr = e.attr("transform"); !tr.empty()) {
+    double tx = 0, ty = 0;
+    if (std::sscanf(tr.c_str(), "translate(%lf,%lf) rotate(-90)", &tx, &ty) != 2) return std::nullopt;
+    const auto [a, b] = run(0);
+    return Box{tx - 0.76 * style.size, ty - b, tx + 0.24 * style.size, ty - a};
+  }
+  const auto x = number(e.attr("x")), y = number(e.attr("y"));
+  if (!x || !y) return std::nullopt;
+  const auto [a, b] = run(*x);
+  return Box{a, *y - 0.76 * style.size, b, *y + 0.24 * style.size};
+}
+
+bool meet(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+
+bool inside(const Box& in, const Box& out, double slack) {
+  return in.x0 >= out.x0 - slack && in.x1 <= out.x1 + slack && in.y0 >= out.y0 - slack && in.y1 <= out.y1 + slack;
+}
+
+double box_gap(const Box& a, const Box& b) {
+  const double dx = std::max({a.x0 - b.x1, 0.0, b.x0 - a.x1});
+  const double dy = std::max({a.y0 - b.y1, 0.0, b.y0 - a.y1});
+  return std::hypot(dx, dy);
+}
+
+// The distance from a segment to a box, sampled every half pixel.
+double segment_gap(const Box& seg, const Box& b) {
+  const double len = std::hypot(seg.x1 - seg.x0, seg.y1 - seg.y0);
+  const int steps = static_cast<int>(std::min(len * 2, 8000.0)) + 1;
+  double best = INFINITY;
+  for (int k = 0; k <= steps; ++k) {
+    const double t = static_cast<double>(k) / steps;
+    const double x = seg.x0 + t * (seg.x1 - seg.x0), y = seg.y0 + t * (seg.y1 - seg.y0);
+    best = std::min(best, box_gap(b, Box{x, y, x, y}));
+  }
+  return best;
+}
+
+struct Anchor {
+  std::string kind;
+  Box box;
+};
+
+std::optional<Anchor> anchor_of(const SvgElement& e) {
+  std::istringstream in(e.attr("data-anchor"));
+  Anchor a;
+  if (!(in >> a.kind >> a.box.x0 >> a.box.y0 >> a.box.x1 >> a.box.y1)) return std::nullopt;
+  return a;
+}
+
+double gap_to(const Anchor& a, const Box& label) {
+  return a.kind == "line" ? segment_gap(a.box, label) : box_gap(a.box, label);
+}
+
+// Why a label does not read as its anchor's, by the anchor's rule; empty
+// when it does.
+std::string misread(const Anchor& a, const Box& label) {
+  const double gap = gap_to(a, label);
+  if (a.kind == "bar") {
+    const double mid = (label.x0 + label.x1) / 2;
+    if (mid < a.box.x0 - 1 || mid > a.box.x1 + 1) return "not over its bar";
+    return gap <= kReach ? "" : "too far from its bar";
+  }
+  if (a.kind == "point") {
+    const double cx = (a.box.x0 + a.box.x1) / 2, cy = (a.box.y0 + a.box.y1) / 2;
+    const double r = std::max((a.box.x1 - a.box.x0) / 2 - 1, 0.0);
+    if (label.x0 <= cx + r && cx - r <= label.x1 && label.y0 <= cy + r && cy - r <= label.y1) return "over its point";
+    return gap <= kReach ? "" : "too far from its point";
+  }
+  if (a.kind == "box") return inside(label, a.box, 0.5) ? "" : "outside its box";
+  if (a.kind == "area") return inside(label, a.box, 1) ? "" : "outside its area";
+  if (a.kind == "line") return gap <= kReach ? "" : "too far from its line";
+  return "an anchor of no known kind";
+}
+
+// A leader from the label's box to its anchor: a "zup-ld" path drawn
+// before the text, starting on the label and ending on the anchor.
+bool joined_by_leader(const std::vector<SvgElement>& doc, std::size_t text_at, const Anchor& a, const Box& label) {
+  for (std::size_t i = text_at; i-- > 0 && i + 3 >= text_at;) {
+    const SvgElement& e = doc[i];
+    if (e.name != "path" || e.attr("class") != "zup-ld") continue;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (std::sscanf(e.attr("d").c_str(), "M%lf,%lf L%lf,%lf", &x0, &y0, &x1, &y1) != 4) return false;
+    const Box start{x0, y0, x0, y0}, end{x1, y1, x1, y1};
+    return box_gap(label, start) <= 1 && gap_to(a, end) <= 1;
+  }
+  return false;
+}
+
+// The points along every curve and sketch line, every 2 px.
+std::vector<std::pair<double, double>> curve_points(const std::vector<SvgElement>& doc) {
+  std::vector<std::pair<double, double>> out;
+  static const std::regex kPoint(R"(([ML])\s*(-?[0-9.]+),(-?[0-9.]+))");
+  for (const SvgElement& e : doc) {
+    const std::string cls = e.attr("class");
+    if (e.name != "path" || !(cls.starts_with("zup-c") || cls == "zup-k")) continue;
+    const std::string d = e.attr("d");
+    if (d.find_first_of("ACQSTHVZacqsthvz") != std::string::npos) continue;  // arcs and curves: no labels ride them
+    std::optional<std::pair<double, double>> last;
+    for (auto it = std::sregex_iterator(d.begin(), d.end(), kPoint); it != std::sregex_iterator(); ++it) {
+      const double x = std::stod((*it)[2]), y = std::stod((*it)[3]);
+      if ((*it)[1] == "L" && last) {
+        const int steps = static_cast<int>(std::hypot(x - last->first, y - last->second) / 2) + 1;
+        for (int k = 0; k <= steps; ++k)
+          out.emplace_back(last->first + (x - last->first) * k / steps, last->second + (y - last->second) * k / steps);
+      }
+      last = std::pair{x, y};
+    }
+  }
+  return out;
+}
+
+struct Counts {
+  std::size_t requests = 0, figures = 0, texts = 0, labels = 0, leaders = 0;
+  double farthest = 0;
+  std::string farthest_where;
+};
+
+// The faults of one figure.
+void check_figure(const std::string& where, const std::string& svg, Counts& counts, std::vector<std::string>& faults) {
+  const std::vector<SvgElement> doc = svg_elements(svg);
+  if (doc.empty()) {
+    faults.push_back(where + ": not read");
+    return;
+  }
+  const double height = number(doc.front().attr("height")).value_or(340);
+  const Box figure{0, 0, 520, height};
+  std::vector<Box> frames;
+  for (const SvgElement& e : doc)
+    if (e.name == "rect" && e.attr("class") == "zup-f")
+      if (const auto b = rect_of(e)) frames.push_back(*b);
+  const std::vector<std::pair<double, double>> curve = curve_points(doc);
+
+  struct Placed {
+    std::string text;
+    Box box;            // with its backing
+    Box glyphs;
+    bool turned = false, backed = false;
+    std::optional<Anchor> anchor;
+    std::size_t at = 0;
+  };
+  std::vector<Placed> placed;
+  std::optional<Box> backing;
+  std::map<std::pair<std::string, std::string>, std::vector<std::string>> ticks;  // axis: its tick texts
+  for (std::size_t i = 0; i < doc.size(); ++i) {
+    const SvgElement& e = doc[i];
+    if (e.name == "rect" && e.attr("class") == "zup-lb") {
+      backing = rect_of(e);
+      continue;
+    }
+    if (e.name != "text" || e.text.empty()) continue;
+    ++counts.texts;
+    const std::optional<Box> b = text_box(e);
+    if (!b) {
+      faults.push_back(where + ": no box for \"" + e.text + "\"");
+      continue;
+    }
+    Placed p{e.text, *b, *b, !e.attr("transform").empty(), backing.has_value(), anchor_of(e), i};
+    if (backing)
+      p.box = Box{std::min(b->x0, backing->x0), std::min(b->y0, backing->y0), std::max(b->x1, backing->x1),
+                  std::max(b->y1, backing->y1)};
+    backing.reset();
+    placed.push_back(p);
+    if (e.attr("class") == "zup-t")
+      ticks[e.attr("text-anchor") == "end" ? std::pair{std::string("y"), e.attr("x")}
+                                           : std::pair{std::string("x"), e.attr("y")}]
+          .push_back(e.text);
+  }
+
+  for (const Placed& p : placed) {
+    // Inside the figure, and inside a frame or clear of it.
+    bool out = !inside(p.glyphs, figure, 0.5);
+    const Box core{p.glyphs.x0 + 1, p.glyphs.y0 + 1, p.glyphs.x1 - 1, p.glyphs.y1 - 1};
+    for (const Box& f : frames) out = out || (!inside(p.glyphs, f, 1) && meet(core, f));
+    if (out) faults.push_back(where + ": outside or across a frame line: \"" + p.text + "\"");
+    // No curve through an unbacked text.
+    if (!p.backed && !p.turned)
+      for (const auto& [x, y] : curve)
+        if (x > p.glyphs.x0 + 0.5 && x < p.glyphs.x1 - 0.5 && y > p.glyphs.y0 + 0.5 && y < p.glyphs.y1 - 0.5) {
+          faults.push_back(where + ": a line runs through \"" + p.text + "\"");
+          break;
+        }
+    if (!p.anchor) continue;
+    ++counts.labels;
+    const Anchor& a = *p.anchor;
+    // Where it reads as its anchor's, or joined to it.
+    const std::string why = misread(a, p.glyphs);
+    const bool led = doc[p.at].attr("data-leader") == "1";
+    if (led) {
+      ++counts.leaders;
+      if (!joined_by_leader(doc, p.at, a, p.glyphs) || gap_to(a, p.glyphs) > kLeaderReach)
+        faults.push_back(where + ": \"" + p.text + "\" has no leader to its anchor");
+    } else if (!why.empty()) {
+      faults.push_back(where + ": \"" + p.text + "\" " + why);
+    } else if (const double g = gap_to(a, p.glyphs); g > counts.farthest) {
+      counts.farthest = g;
+      counts.farthest_where = where + ": \"" + p.text + "\"";
+    }
+    // Over no other label's bar, mark or box.
+    for (const Placed& q : placed)
+      if (&q != &p && q.anchor && q.anchor->kind != "line" && q.anchor->kind != "area") {
+        const Box& c = q.anchor->box;
+        const bool over = c.x0 == c.x1 ? (p.glyphs.x0 < c.x0 && c.x0 < p.glyphs.x1 && p.glyphs.y0 < c.y0 && c.y0 < p.glyphs.y1)
+                                       : meet(p.glyphs, c);
+        const bool same = q.anchor->kind == a.kind && std::fabs(c.x0 - a.box.x0) < 0.05 && std::fabs(c.y0 - a.box.y0) < 0.05 &&
+                          std::fabs(c.x1 - a.box.x1) < 0.05 && std::fabs(c.y1 - a.box.y1) < 0.05;
+        if (over && !same) faults.push_back(where + ": \"" + p.text + "\" over the anchor of \"" + q.text + "\"");
+      }
+  }
+  // No two texts meet: side by side 4 px apart, one line over the other 1 px.
+  for (std::size_t i = 0; i < placed.size(); ++i)
+    for (std::size_t j = i + 1; j < placed.size(); ++j) {
+      const Box &a = placed[i].box, &b = placed[j].box;
+      const bool turned = placed[i].turned && placed[j].turned;
+      const double gx = turned ? 1 : 4, gy = turned ? 4 : 1;
+      if (!(a.x1 + gx <= b.x0 || b.x1 + gx <= a.x0 || a.y1 + gy <= b.y0 || b.y1 + gy <= a.y0))
+        faults.push_back(where + ": \"" + placed[i].text + "\" meets \"" + placed[j].text + "\"");
+    }
+  // Every axis's tick texts distinct.
+  for (const auto& [axis, texts] : ticks) {
+    const std::set<std::string> distinct(texts.begin(), texts.end());
+    if (distinct.size() != texts.size())
+      faults.push_back(where + ": " + axis.first + " ticks repeat a text: " + join(texts, " | "));
+  }
+}
+
+// [SECTION] The requests: every documented input and the variants round it
+
+std::optional<JsonValue> scaled(const JsonValue& v, double by) {
+  auto one = [&](const JsonValue& n) { return JsonValue::number(float_repr(std::stod(n.number_text()) * by)); };
+  if (v.is_number()) return one(v);
+  if (!v.is_array() || v.items().empty()) return std::nullopt;
+  std::vector<JsonValue> items;
+  for (const JsonValue& n : v.items()) {
+    if (!n.is_number()) return std::nullopt;
+    items.push_back(one(n));
+  }
+  return JsonValue::array(std::move(items));
+}
+
+// A list of numbers stretched or shrunk to m items, by straight lines
+// between its items: its first item alone, its ends, or m points along it.
+JsonValue resampled(const JsonValue& list, std::size_t m) {
+  std::vector<double> xs;
+  for (const JsonValue& n : list.items()) xs.push_back(std::stod(n.number_text()));
+  std::vector<JsonValue> out;
+  for (std::size_t i = 0; i < m; ++i) {
+    double v = xs.front();
+    if (m > 1 && xs.size() > 1) {
+      const double t = static_cast<double>(i) * static_cast<double>(xs.size() - 1) / static_cast<double>(m - 1);
+      const std::size_t k = std::min(static_cast<std::size_t>(t), xs.size() - 2);
+      v = xs[k] + (t - static_cast<double>(k)) * (xs[k + 1] - xs[k]);
+    }
+    out.push_back(JsonValue::number(float_repr(v)));
+  }
+  return JsonValue::array(std::move(out));
+}
+
+bool number_list(const JsonValue& v) {
+  return v.is_array() && !v.items().empty() &&
+         std::all_of(v.items().begin(), v.items().end(), [](const JsonValue& n) { return n.is_number(); });
+}
+
+std::vector<std::string> variant_requests() {
+  std::vector<std::string> out;
+  std::set<std::string> seen;
+  auto add = [&](const std::string& key, const JsonValue& inputs) {
+    JsonValue request = JsonValue::object();
+    request.set("key", JsonValue::string(key));
+    request.set("inputs", inputs);
+    request.set("target", JsonValue::null());
+    request.set("clock", JsonValue::boolean(false));
+    std::string text = json_write(request);
+    if (seen.insert(text).second) out.push_back(std::move(text));
+  };
+  for (const testing::DocumentedQuestion& q : testing::solved_documented_questions()) {
+    if (!q.inputs->is_object()) continue;
+    const JsonValue& given = *q.inputs;
+    add(q.key, given);
+    for (std::size_t i = 0; i < given.members().size(); ++i)
+      for (const double by : {0.05, 0.3, 3.0, 20.0})
+        if (const std::optional<JsonValue> v = scaled(given.members()[i].value, by)) {
+          JsonValue inputs = given;
+          inputs.members()[i].value = *v;
+          add(q.key, inputs);
+        }
+    // The longest lists of the question, together, at 1, 2 and 12 items.
+    std::size_t longest = 0;
+    for (const JsonMember& m : given.members())
+      if (number_list(m.value)) longest = std::max(longest, m.value.items().size());
+    if (longest == 0) continue;
+    for (const std::size_t items : {1u, 2u, 12u}) {
+      JsonValue inputs = given;
+      for (JsonMember& m : inputs.members())
+        if (number_list(m.value) && m.value.items().size() == longest) m.value = resampled(m.value, items);
+      add(q.key, inputs);
+    }
+  }
+  return out;
+}
+
+constexpr std::size_t kParts = 8;
+
+class CivilFigureAnchors : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(CivilFigureAnchors, EveryLabelStaysWithWhatItNames) {
+  static const std::vector<std::string> requests = variant_requests();
+  Counts counts;
+  std::vector<std::string> faults;
+  for (std::size_t r = GetParam(); r < requests.size(); r += kParts) {
+    const std::string& request = requests[r];
+    const JsonRead answer = json_parse(solve_json(civil_model(), request));
+    if (!answer.ok() || answer.value().string_member("outcome") != "SOLVED") continue;
+    ++counts.requests;
+    const JsonRead list = json_parse(figures::figure_request(civil_model(), request));
+    if (!list.ok() || !list.value().is_array()) continue;
+    const std::string inputs = json_write(*json_parse(request).value().find("inputs"));
+    for (const JsonValue& f : list.value().items()) {
+      ++counts.figures;
+      check_figure(f.find("slug")->as_string() + " at " + inputs, f.find("svg")->as_string(), counts, faults);
+    }
+  }
+  EXPECT_GT(counts.figures, 1000u / kParts);
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  std::printf("anchors part %zu: %zu requests, %zu figures, %zu texts, %zu labels (%zu with leaders); farthest %.1f px "
+              "(%s)\n",
+              GetParam(), counts.requests, counts.figures, counts.texts, counts.labels, counts.leaders, counts.farthest,
+              counts.farthest_where.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, CivilFigureAnchors, ::testing::Range<std::size_t>(0, kParts));
+
+} // namespace
+} // namespace zu::civil
