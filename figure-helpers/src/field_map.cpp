@@ -9,6 +9,7 @@
 #include "zu/figure_helpers/hook_allowance.h"
 #include "zu/figure_helpers/labels.h"
 #include "zu/figure_helpers/values.h"
+#include "zu/figures/anchors.h"
 #include "zu/figures/heat_map.h"
 #include "zu/figures/plot_area.h"
 #include "zu/figures/primitives.h"
@@ -218,7 +219,8 @@ std::optional<Drawn> draw_field(const figures::FigureContext& ctx, const Cells& 
   }
   d.body += overlaid;
   d.body += label_backing(tx - 3, ty - 13, w + 6, 17);
-  d.body += "<text class=\"zup-mt\" x=\"" + fixed1(tx) + "\" y=\"" + fixed1(ty) + "\">" + xml_escape(label) + "</text>";
+  d.body += "<text class=\"zup-mt\" x=\"" + fixed1(tx) + "\" y=\"" + fixed1(ty) + "\"" +
+            figures::anchor_attribute(figures::point_anchor(px, py, 8)) + ">" + xml_escape(label) + "</text>";
   // Centred texts back inside the right edge.
   d.body = fit_centred_texts(d.body);
   return d;

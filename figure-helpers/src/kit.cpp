@@ -130,7 +130,7 @@ void circle_mark(std::string& body, std::string_view cls, double cx, double cy, 
 }
 
 void clamped_text(std::string& body, std::string_view anchor, std::string_view cls, std::string_view text, double x,
-                  double y) {
+                  double y, const std::optional<figures::Anchor>& names) {
   // The measured width; a text wider than the figure is cut to it.
   const figures::TextStyle style = figures::text_style_of_class(cls);
   const std::string fitted = figures::fit_to_width(text, style, kRightEdge - 4);
@@ -150,11 +150,14 @@ void clamped_text(std::string& body, std::string_view anchor, std::string_view c
   body += cls;
   body += "\" x=\"" + fixed1(x + shift) + "\" y=\"" + fixed1(std::isnan(y) ? 14.0 : yy) + "\" text-anchor=\"";
   body += anchor;
-  body += "\">" + xml_escape(text) + "</text>";
+  body += "\"";
+  if (names) body += figures::anchor_attribute(*names);
+  body += ">" + xml_escape(text) + "</text>";
 }
 
 void frame_text(const PlotFrame& frame, std::string& body, std::string_view anchor, std::string_view cls,
-                std::string_view text_in, double x, double y, bool backed) {
+                std::string_view text_in, double x, double y, bool backed,
+                const std::optional<figures::Anchor>& names) {
   constexpr double kClear = 3;
   const figures::TextStyle style = figures::text_style_of_class(cls);
   const std::string text = figures::fit_to_width(text_in, style, frame.right - frame.left - 2 * kClear);
@@ -174,7 +177,9 @@ void frame_text(const PlotFrame& frame, std::string& body, std::string_view anch
   body += cls;
   body += "\" x=\"" + fixed1(shifted) + "\" y=\"" + fixed1(yy) + "\" text-anchor=\"";
   body += anchor;
-  body += "\">" + xml_escape(text) + "</text>";
+  body += "\"";
+  if (names) body += figures::anchor_attribute(*names);
+  body += ">" + xml_escape(text) + "</text>";
 }
 
 int legend_rows(std::string& body, const std::vector<LegendEntry>& entries) {

@@ -22,6 +22,17 @@ std::string capability_name(const figures::FigureContext& ctx) {
   return underscores_as_spaces(ctx.key);
 }
 
+std::string quantity_class(const figures::FigureContext& ctx, std::string_view name, std::string_view prefix) {
+  std::size_t place = 0;
+  if (ctx.answer != nullptr)
+    for (std::size_t i = 0; i < ctx.answer->values.size(); ++i)
+      if (ctx.answer->values[i].name == name) {
+        place = i % 4;
+        break;
+      }
+  return std::string(prefix) + (place == 0 ? std::string() : std::to_string(place + 1));
+}
+
 std::optional<double> input_number(const figures::FigureContext& ctx, std::string_view name) {
   // The answer's SI entry, when finite.
   if (ctx.answer != nullptr)

@@ -82,7 +82,7 @@ bool note_shape(const Element& e, std::string_view cls, Scene& s) {
   // Bars, heat cells and node boxes: strong colour that a moved label
   // would not stand out from.
   if (e.kind == Kind::Rect && (cls.starts_with("zup-b") || cls.starts_with("zup-h"))) {
-    if (const auto b = rect_box(e.tag)) s.marks.push_back({*b, false});
+    if (const auto b = rect_box(e.tag)) s.marks.push_back({*b, false, cls.starts_with("zup-h")});
     return true;
   }
   if (e.kind == Kind::Circle) {
@@ -91,7 +91,7 @@ bool note_shape(const Element& e, std::string_view cls, Scene& s) {
     // A point's marker or dot, the small dots along a curve included: a
     // label over it hides the point.
     const bool dot = r && *r >= 2.5 && *r <= 6.5 && (cls == "zup-m" || cls == "zup-kd" || cls.starts_with("zup-d"));
-    if (cx && cy && r && (*r >= 3.5 || dot)) s.marks.push_back({{*cx - *r, *cy - *r, *cx + *r, *cy + *r}, dot});
+    if (cx && cy && r && (*r >= 3.5 || dot)) s.marks.push_back({{*cx - *r, *cy - *r, *cx + *r, *cy + *r}, dot, false});
     return true;
   }
   if (e.kind == Kind::Path && (cls.starts_with("zup-c") || cls == "zup-k")) {

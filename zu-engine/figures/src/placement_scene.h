@@ -46,6 +46,7 @@ struct Text {
 struct Mark {
   TextBox box;
   bool dot = false;
+  bool cell = false;  // a heat cell: a label on a backing may stand on it
 };
 
 struct Scene {

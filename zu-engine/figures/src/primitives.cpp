@@ -11,6 +11,7 @@
 
 #include "zu/base/num.h"
 #include "zu/base/utf8.h"
+#include "zu/figures/anchors.h"
 #include "zu/figures/plot_area.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/text_metrics.h"
@@ -239,7 +240,7 @@ void polyline_path(std::string& body, const std::vector<std::pair<double, double
 }
 
 void anchored_text(FigureCanvas& canvas, std::string_view anchor, std::string_view cls, std::string_view text,
-                   double x, double y) {
+                   double x, double y, const std::optional<Anchor>& names) {
   if (text.empty()) return;
   const double w = measured_width(text, cls);
   const double left = anchor == "end" ? x - w : anchor == "middle" ? x - w / 2 : x;
@@ -252,7 +253,8 @@ void anchored_text(FigureCanvas& canvas, std::string_view anchor, std::string_vi
   // The class and anchor are the caller's own words, escaped all the same so
   // that a slip can never break the document.
   canvas.body += "<text class=\"" + xml_escape(cls) + "\" x=\"" + fixed1(x + shift) + "\" y=\"" + fixed1(yc) +
-                 "\" text-anchor=\"" + xml_escape(anchor) + "\">" + xml_escape(text) + "</text>";
+                 "\" text-anchor=\"" + xml_escape(anchor) + "\"" + (names ? anchor_attribute(*names) : std::string()) +
+                 ">" + xml_escape(text) + "</text>";
 }
 
 void arrow_head(std::string& body, double y_from, double y_to) {

@@ -99,9 +99,11 @@ bool fits_texts(const Pass& p, const TextBox& b, const std::optional<TextBox>& h
 }
 
 // Whether a box meets a bar, mark or dot other than its own anchor's (its
-// own point's dot it never covers).
-bool meets_marks(const Pass& p, const TextBox& b, const std::optional<Anchor>& own) {
+// own point's dot it never covers); a label on a backing may stand on heat
+// cells.
+bool meets_marks(const Pass& p, const TextBox& b, const std::optional<Anchor>& own, bool backed) {
   for (const Mark& m : p.scene.marks) {
+    if (m.cell && backed) continue;
     const TextBox hit = m.dot ? grown(m.box, -1) : m.box;
     if (!overlapping(b, hit)) continue;
     const bool own_shape = own && own->kind != AnchorKind::Point && !m.dot && same_box(m.box, own->box);
@@ -136,7 +138,7 @@ bool fits_anchored(const Pass& p, const Text& t, const TextBox& with_backing, co
                    const std::optional<TextBox>& home, bool may_cross_curves) {
   const TextBox drawn = drawn_box(p, t.backing.has_value(), t.anchor, with_backing, glyphs);
   const TextBox backed = t.backing ? with_backing : grown(glyphs, kBackingPad);
-  return fits_texts(p, drawn, home) && !meets_marks(p, backed, t.anchor) &&
+  return fits_texts(p, drawn, home) && !meets_marks(p, backed, t.anchor, t.backing.has_value()) &&
          !over_other_anchor(p, glyphs, t.element) && (may_cross_curves || t.backing || !crosses_curve(p.scene, glyphs));
 }
 
@@ -299,7 +301,7 @@ Decision anchored_decision(const Pass& p, const Text& t, const TextBox& box, con
 // texts, frame lines and home, marks and other labels' anchors.
 bool free_at(const Pass& p, bool backed, const TextBox& box, const TextBox& glyphs, const std::optional<TextBox>& home) {
   const TextBox drawn = drawn_box(p, backed, std::nullopt, box, glyphs);
-  return fits_texts(p, drawn, home) && !meets_marks(p, drawn, std::nullopt) && !over_other_anchor(p, box, SIZE_MAX);
+  return fits_texts(p, drawn, home) && !meets_marks(p, drawn, std::nullopt, backed) && !over_other_anchor(p, box, SIZE_MAX);
 }
 
 // The first free place among a few steps of a line or a width away.

@@ -170,7 +170,8 @@ std::optional<figures::Figure> earth_pressure_figure(figures::FigureContext& ctx
   const double tx = 280 + 92 * std::cos(dr);
   const double ty = active ? yr - 92 * std::sin(dr) : yr + 92 * std::sin(dr);
   arrow_line(body, "zup-c2", tx, ty, 280, yr);
-  fh::clamped_text(body, "start", "zup-vt", p_name + " = " + kn_per_m_text(*p), tx + 4, active ? ty - 8 : ty + 18);
+  fh::clamped_text(body, "start", "zup-vt", p_name + " = " + kn_per_m_text(*p), tx + 4, active ? ty - 8 : ty + 18,
+                   figures::line_anchor(tx, ty, 280, yr));
   // Its height above the base, and the wall's height.
   fh::clamped_text(body, "end", "zup-lt", figures::fmt_si("m", ybar), 256, yr - 6);
   fh::clamped_text(body, "start", "zup-lt", "H = " + figures::fmt_si("m", *h), 286, 153);

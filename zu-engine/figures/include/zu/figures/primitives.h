@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "zu/figures/anchors.h"
+
 namespace zu::figures {
 
 // One plot axis: the value lo sits at pixel `from`, hi at pixel `to`. A
@@ -67,9 +69,10 @@ void dot_marker(std::string& body, double x);
 // At least two points.
 void polyline_path(std::string& body, const std::vector<std::pair<double, double>>& points);
 // The text kept 4 px inside the canvas's left and right edges (the left rule
-// wins for a text wider than the canvas), y clamped to [14, height - 4].
+// wins for a text wider than the canvas), y clamped to [14, height - 4];
+// `names` is what the label names, when it names a mark (anchors.h).
 void anchored_text(FigureCanvas& canvas, std::string_view anchor, std::string_view cls,
-                   std::string_view text, double x, double y);
+                   std::string_view text, double x, double y, const std::optional<Anchor>& names = std::nullopt);
 // An arrow from (60, y_from) to its tip at (120, y_to).
 void arrow_head(std::string& body, double y_from, double y_to);
 void dashed_guide(std::string& body, double x1, double y1, double x2, double y2);
