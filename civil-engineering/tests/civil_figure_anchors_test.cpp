@@ -164,22 +164,50 @@ bool joined_by_leader(const std::vector<SvgElement>& doc, std::size_t text_at, c
   return false;
 }
 
-// The points along every curve and sketch line, every 2 px.
-std::vector<std::pair<double, double>> curve_points(const std::vector<SvgElement>& doc) {
+// The value of an attribute in a start tag; empty when it has none.
+std::string tag_attr(const std::string& tag, const std::string& name) {
+  const std::size_t at = tag.find(" " + name + "=\"");
+  if (at == std::string::npos) return "";
+  const std::size_t from = at + name.size() + 3;
+  return tag.substr(from, tag.find('"', from) - from);
+}
+
+// The points along every curve and sketch line, every 2 px; of a curve in a
+// clipped group only those inside the clip's rectangle (the rest is not
+// drawn).
+std::vector<std::pair<double, double>> curve_points(const std::string& svg) {
   std::vector<std::pair<double, double>> out;
   static const std::regex kPoint(R"(([ML])\s*(-?[0-9.]+),(-?[0-9.]+))");
-  for (const SvgElement& e : doc) {
-    const std::string cls = e.attr("class");
-    if (e.name != "path" || !(cls.starts_with("zup-c") || cls == "zup-k")) continue;
-    const std::string d = e.attr("d");
+  std::optional<Box> defined;
+  std::vector<std::optional<Box>> groups;
+  bool defining = false;
+  for (std::size_t at = svg.find('<'); at != std::string::npos; at = svg.find('<', at + 1)) {
+    const std::string tag = svg.substr(at, svg.find('>', at) + 1 - at);
+    if (tag.starts_with("<clipPath")) defining = true;
+    if (tag.starts_with("</clipPath")) defining = false;
+    if (defining && tag.starts_with("<rect")) {
+      const auto x = number(tag_attr(tag, "x")), y = number(tag_attr(tag, "y")), w = number(tag_attr(tag, "width")),
+                 h = number(tag_attr(tag, "height"));
+      if (x && y && w && h) defined = Box{*x, *y, *x + *w, *y + *h};
+    }
+    if (tag.starts_with("<g") && !tag.ends_with("/>"))
+      groups.push_back(!tag_attr(tag, "clip-path").empty() ? defined : (groups.empty() ? std::nullopt : groups.back()));
+    if (tag.starts_with("</g") && !groups.empty()) groups.pop_back();
+    if (!tag.starts_with("<path")) continue;
+    const std::string cls = tag_attr(tag, "class");
+    if (!(cls.starts_with("zup-c") || cls == "zup-k")) continue;
+    const std::optional<Box> clip = groups.empty() ? std::nullopt : groups.back();
+    const std::string d = tag_attr(tag, "d");
     if (d.find_first_of("ACQSTHVZacqsthvz") != std::string::npos) continue;  // arcs and curves: no labels ride them
     std::optional<std::pair<double, double>> last;
     for (auto it = std::sregex_iterator(d.begin(), d.end(), kPoint); it != std::sregex_iterator(); ++it) {
       const double x = std::stod((*it)[2]), y = std::stod((*it)[3]);
       if ((*it)[1] == "L" && last) {
-        const int steps = static_cast<int>(std::hypot(x - last->first, y - last->second) / 2) + 1;
-        for (int k = 0; k <= steps; ++k)
-          out.emplace_back(last->first + (x - last->first) * k / steps, last->second + (y - last->second) * k / steps);
+        const int steps = static_cast<int>(std::min(std::hypot(x - last->first, y - last->second) / 2, 4000.0)) + 1;
+        for (int k = 0; k <= steps; ++k) {
+          const double px = last->first + (x - last->first) * k / steps, py = last->second + (y - last->second) * k / steps;
+          if (!clip || (px >= clip->x0 && px <= clip->x1 && py >= clip->y0 && py <= clip->y1)) out.emplace_back(px, py);
+        }
       }
       last = std::pair{x, y};
     }
@@ -206,7 +234,7 @@ void check_figure(const std::string& where, const std::string& svg, Counts& coun
   for (const SvgElement& e : doc)
     if (e.name == "rect" && e.attr("class") == "zup-f")
       if (const auto b = rect_of(e)) frames.push_back(*b);
-  const std::vector<std::pair<double, double>> curve = curve_points(doc);
+  const std::vector<std::pair<double, double>> curve = curve_points(svg);
 
   struct Placed {
     std::string text;

@@ -274,7 +274,9 @@ TEST(CivilSoilFigures, StressesWithDepthLayersWaterTableAndMark) {
   EXPECT_EQ(layers[0].attr("height"), "82.8");
   EXPECT_TRUE(text_with(all, "\u03B3 = 17.5 kN/m^3"));
   EXPECT_TRUE(text_with(all, "\u03B3 = 19.5 kN/m^3"));
-  EXPECT_TRUE(has_path(all, "zup-c3", "M96,131.2 L504,131.2"));
+  // The water table in the colour of the pore pressure, the answer's second
+  // value: "zup-c2", as every figure of the page draws u.
+  EXPECT_TRUE(has_path(all, "zup-c2", "M96,131.2 L504,131.2"));
   EXPECT_TRUE(text_with(all, "water table 3 m"));
   // The mark at (100.95 kPa, -8 m) lies right of x 330: its label on the left.
   EXPECT_TRUE(has_circle(all, "zup-m", "350.2", "269.2"));

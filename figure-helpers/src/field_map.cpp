@@ -180,7 +180,13 @@ std::optional<Drawn> draw_field(const figures::FigureContext& ctx, const Cells& 
   d.levels = level_texts(levels, d.log_shading);
   const double lo = d.log_shading ? std::log10(d.min) : d.min;
   const double hi = d.log_shading ? std::log10(d.max) : d.max;
-  const auto [px, py] = map_point(frame, mx, my);
+  // The marker where the heat map rings it: held inside the plot when the
+  // input lies beyond the map.
+  const figures::RingPlace ring = [&] {
+    const auto [mpx, mpy] = map_point(frame, mx, my);
+    return figures::ring_place(mpx, mpy);
+  }();
+  const double px = ring.x, py = ring.y;
   // The marked value, beside the marker where it fits; placed first, so that
   // no iso-line label is written over it.
   const std::string label = value_with_unit(given_out, quantity_unit(ctx, out));

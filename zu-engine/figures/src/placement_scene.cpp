@@ -73,8 +73,9 @@ void sample_path(std::string_view d, std::vector<std::pair<double, double>>& out
   out.insert(out.end(), samples.begin(), samples.end());
 }
 
-// Notes a frame, bar, mark or curve; false for an element that is none.
-bool note_shape(const Element& e, std::string_view cls, Scene& s) {
+// Notes a frame, bar, mark or curve (of a curve only the points inside
+// the clip it is drawn in); false for an element that is none.
+bool note_shape(const Element& e, std::string_view cls, const std::optional<TextBox>& clip, Scene& s) {
   if (e.kind == Kind::Rect && cls == "zup-f") {
     if (const auto b = rect_box(e.tag)) s.frames.push_back(*b);
     return true;
@@ -95,7 +96,11 @@ bool note_shape(const Element& e, std::string_view cls, Scene& s) {
     return true;
   }
   if (e.kind == Kind::Path && (cls.starts_with("zup-c") || cls == "zup-k")) {
-    if (const auto d = attribute(e.tag, "d")) sample_path(*d, s.curve_points);
+    std::vector<std::pair<double, double>> points;
+    if (const auto d = attribute(e.tag, "d")) sample_path(*d, points);
+    for (const auto& [x, y] : points)
+      if (!clip || (x >= clip->left && x <= clip->right && y >= clip->top && y <= clip->bottom))
+        s.curve_points.emplace_back(x, y);
     return true;
   }
   return false;
@@ -116,6 +121,7 @@ void note_backing_and_legend(const std::vector<Element>& elements, std::size_t i
   if (i > 0 && cls == "zup-lt" && !t.anchor)
     if (const auto sw = swatch_box(elements[i - 1]); sw && sw->right <= t.box.left && t.box.left - sw->right <= 12) {
       s.swatches.push_back(*sw);
+      t.swatch = i - 1;
       t.fixed = true;
     }
 }
@@ -216,12 +222,54 @@ std::vector<Element> elements_of(std::string_view body) {
   return out;
 }
 
+namespace {
+
+// The clip paths of a body as it is read: the rectangle of the last clip
+// path defined, and the clip of each open group.
+struct Clips {
+  bool defining = false;
+  std::optional<TextBox> defined;
+  std::vector<std::optional<TextBox>> open;
+
+  // Notes a clip path's rectangle or a group's start or end; true for an
+  // element that is one of them.
+  bool note(const Element& e) {
+    if (e.tag.starts_with("<clipPath")) {
+      defining = !e.tag.ends_with("/>");
+      return true;
+    }
+    if (e.tag.starts_with("</clipPath")) {
+      defining = false;
+      return true;
+    }
+    if (defining) {
+      if (e.kind == Kind::Rect) defined = rect_box(e.tag);
+      return true;
+    }
+    if (e.tag.starts_with("<g ") || e.tag == "<g>") {
+      if (!e.tag.ends_with("/>"))
+        open.push_back(attribute(e.tag, "clip-path") ? defined : (open.empty() ? std::nullopt : open.back()));
+      return true;
+    }
+    if (e.tag.starts_with("</g")) {
+      if (!open.empty()) open.pop_back();
+      return true;
+    }
+    return false;
+  }
+  std::optional<TextBox> current() const { return open.empty() ? std::nullopt : open.back(); }
+};
+
+} // namespace
+
 Scene scene_of(const std::vector<Element>& elements) {
   Scene s;
+  Clips clips;
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const Element& e = elements[i];
+    if (clips.note(e)) continue;
     const std::string_view cls = attribute(e.tag, "class").value_or("");
-    if (note_shape(e, cls, s)) continue;
+    if (note_shape(e, cls, clips.current(), s)) continue;
     if (e.kind != Kind::Text) continue;
     note_text(elements, i, cls, s);
   }

@@ -32,6 +32,7 @@ struct Element {
 struct Text {
   std::size_t element = 0;             // index among the elements
   std::optional<std::size_t> backing;  // the panel-coloured box drawn under it
+  std::optional<std::size_t> swatch;   // a legend entry's swatch, just before it
   std::string cls, anchor_side;        // its class and text-anchor
   TextStyle style;
   double x = 0, y = 0;

@@ -100,10 +100,10 @@ bool fits_texts(const Pass& p, const TextBox& b, const std::optional<TextBox>& h
 
 // Whether a box meets a bar, mark or dot other than its own anchor's (its
 // own point's dot it never covers); a label on a backing may stand on heat
-// cells.
-bool meets_marks(const Pass& p, const TextBox& b, const std::optional<Anchor>& own, bool backed) {
+// cells; with dots_only, only points count.
+bool meets_marks(const Pass& p, const TextBox& b, const std::optional<Anchor>& own, bool backed, bool dots_only) {
   for (const Mark& m : p.scene.marks) {
-    if (m.cell && backed) continue;
+    if ((m.cell && backed) || (dots_only && !m.dot)) continue;
     const TextBox hit = m.dot ? grown(m.box, -1) : m.box;
     if (!overlapping(b, hit)) continue;
     const bool own_shape = own && own->kind != AnchorKind::Point && !m.dot && same_box(m.box, own->box);
@@ -134,11 +134,13 @@ TextBox drawn_box(const Pass& p, bool backed, const std::optional<Anchor>& ancho
 
 // Everything a label at this box must keep: inside, off texts, frame lines,
 // marks and other anchors, and (unless backed) off the curves.
+// Where the label was drawn, a bar or box that no label names does not
+// move it; it only keeps a moved label off.
 bool fits_anchored(const Pass& p, const Text& t, const TextBox& with_backing, const TextBox& glyphs,
-                   const std::optional<TextBox>& home, bool may_cross_curves) {
+                   const std::optional<TextBox>& home, bool may_cross_curves, bool as_drawn) {
   const TextBox drawn = drawn_box(p, t.backing.has_value(), t.anchor, with_backing, glyphs);
   const TextBox backed = t.backing ? with_backing : grown(glyphs, kBackingPad);
-  return fits_texts(p, drawn, home) && !meets_marks(p, backed, t.anchor, t.backing.has_value()) &&
+  return fits_texts(p, drawn, home) && !meets_marks(p, backed, t.anchor, t.backing.has_value(), as_drawn) &&
          !over_other_anchor(p, glyphs, t.element) && (may_cross_curves || t.backing || !crosses_curve(p.scene, glyphs));
 }
 
@@ -250,7 +252,7 @@ std::optional<Decision> leader_place(const Pass& p, const Text& t, const TextBox
         const TextBox g = shifted(glyphs, move.first, move.second);
         const double d = anchor_gap(a, g);
         if (d >= best_d || d > kLeaderReach) continue;
-        if (!fits_anchored(p, t, shifted(box, move.first, move.second), g, home, pass == 1)) continue;
+        if (!fits_anchored(p, t, shifted(box, move.first, move.second), g, home, pass == 1, false)) continue;
         best_d = d;
         const Offset end = leader_end(a, g);
         Decision dec;
@@ -272,22 +274,26 @@ Decision anchored_decision(const Pass& p, const Text& t, const TextBox& box, con
   const std::optional<TextBox> home = home_of(p.scene.frames, a.kind == AnchorKind::Line ? glyphs : a.box);
   auto ok = [&](const Offset& m, bool cross) {
     const TextBox g = shifted(glyphs, m.first, m.second);
-    return reads_as_anchors(a, g) && fits_anchored(p, t, shifted(box, m.first, m.second), g, home, cross);
+    return reads_as_anchors(a, g) &&
+           fits_anchored(p, t, shifted(box, m.first, m.second), g, home, cross, m == Offset{0, 0});
   };
-  std::vector<Offset> moves{{0, 0}};
-  for (const auto& [left, top] : anchor_targets(a, glyphs)) moves.emplace_back(left - glyphs.left, top - glyphs.top);
+  // Where it was drawn, free of lines or on a backing; then the places its
+  // anchor's rule gives, off the lines first.
+  std::vector<std::pair<Offset, bool>> tries{{{0, 0}, false}, {{0, 0}, true}};
   for (const bool cross : {false, true})
-    for (const Offset& m : moves)
-      if (ok(m, cross)) {
-        Decision d;
-        d.move = m;
-        const TextBox g = shifted(glyphs, m.first, m.second);
-        // A value inside its bar stands on a backing, to read against the
-        // bar's colour.
-        d.backing = !t.backing && ((cross && crosses_curve(p.scene, g)) ||
-                                   (a.kind == AnchorKind::Bar && overlapping(g, a.box)));
-        return d;
-      }
+    for (const auto& [left, top] : anchor_targets(a, glyphs))
+      tries.push_back({{left - glyphs.left, top - glyphs.top}, cross});
+  for (const auto& [m, cross] : tries)
+    if (ok(m, cross)) {
+      Decision d;
+      d.move = m;
+      const TextBox g = shifted(glyphs, m.first, m.second);
+      // A value inside its bar stands on a backing, to read against the
+      // bar's colour.
+      d.backing = !t.backing && ((cross && crosses_curve(p.scene, g)) ||
+                                 (a.kind == AnchorKind::Bar && overlapping(g, a.box)));
+      return d;
+    }
   if (a.kind != AnchorKind::Bar)
     if (std::optional<Decision> led = leader_place(p, t, box, glyphs, home)) return *led;
   Decision drop;
@@ -301,7 +307,7 @@ Decision anchored_decision(const Pass& p, const Text& t, const TextBox& box, con
 // texts, frame lines and home, marks and other labels' anchors.
 bool free_at(const Pass& p, bool backed, const TextBox& box, const TextBox& glyphs, const std::optional<TextBox>& home) {
   const TextBox drawn = drawn_box(p, backed, std::nullopt, box, glyphs);
-  return fits_texts(p, drawn, home) && !meets_marks(p, drawn, std::nullopt, backed) && !over_other_anchor(p, box, SIZE_MAX);
+  return fits_texts(p, drawn, home) && !meets_marks(p, drawn, std::nullopt, backed, false) && !over_other_anchor(p, box, SIZE_MAX);
 }
 
 // The first free place among a few steps of a line or a width away.
@@ -443,7 +449,12 @@ std::string written_back(std::string_view body, const std::vector<Element>& elem
                          const std::vector<Decision>& decisions) {
   std::vector<const Decision*> by_element(elements.size(), nullptr);
   std::vector<const Text*> text_of(elements.size(), nullptr);
+  std::vector<const Text*> legend_of(elements.size(), nullptr);  // a swatch's entry, backed
   for (std::size_t k = 0; k < texts.size(); ++k) {
+    if (texts[k].swatch) {
+      if (decisions[k].backing) legend_of[*texts[k].swatch] = &texts[k];
+      continue;  // a legend entry stays; a backing goes under its swatch
+    }
     by_element[texts[k].element] = &decisions[k];
     text_of[texts[k].element] = &texts[k];
     if (texts[k].backing) by_element[*texts[k].backing] = &decisions[k];
@@ -452,6 +463,13 @@ std::string written_back(std::string_view body, const std::vector<Element>& elem
   out.reserve(body.size() + 256);
   std::size_t copied = 0;
   for (std::size_t i = 0; i < elements.size(); ++i) {
+    if (const Text* entry = legend_of[i]) {
+      const Element& e = elements[i];
+      out.append(body.substr(copied, e.begin - copied));
+      copied = e.begin;
+      out += backing_rect(joined(entry->glyphs, rect_box(e.tag).value_or(entry->glyphs)));
+      continue;
+    }
     const Decision* d = by_element[i];
     const bool changes = d && (d->drop || d->move != Offset{0, 0} || (text_of[i] && (d->backing || d->leader)));
     if (!changes) continue;
@@ -486,6 +504,13 @@ std::string place_texts(std::string_view body, double width, double height) {
   const std::vector<std::vector<std::size_t>> groups = stacked_groups(p.scene.texts);
   std::vector<Decision> decisions(p.scene.texts.size());
   bool any = false;
+  // A fixed text a line runs through (a legend entry, a title in the plot)
+  // stands on a backing where it is.
+  for (std::size_t k = 0; k < p.scene.texts.size(); ++k)
+    if (const Text& t = p.scene.texts[k]; t.fixed && !t.backing && crosses_curve(p.scene, t.glyphs)) {
+      decisions[k].backing = true;
+      any = true;
+    }
   for (const std::vector<std::size_t>& g : groups) {
     const Text& first = p.scene.texts[g.front()];
     const auto [box, glyphs] = group_boxes(p.scene.texts, g);
