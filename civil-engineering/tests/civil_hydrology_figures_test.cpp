@@ -471,7 +471,13 @@ TEST(CivilHydrologyFigures, CooperJacobLine) {
   ASSERT_TRUE(f);
   EXPECT_EQ(c.ctx.solves_used, 0u);
   const std::vector<SvgElement> all = svg_elements(f->svg);
-  EXPECT_TRUE(text_with(all, "T = 450.7 m^2/day, S = 0.0002128"));
+  // T as the answer card writes it, in m^2/s with the card's six digits
+  // (450.7 m^2/day / 86400 s = 0.005216 m^2/s), never in a second unit.
+  std::string title;
+  for (const SvgElement& e : with_class(all, "text", "zup-mt"))
+    if (e.text.starts_with("T = ")) title = e.text;
+  EXPECT_TRUE(title.starts_with("T = 0.005216")) << title;
+  EXPECT_TRUE(title.ends_with(" m^2/s, S = 0.0002128")) << title;
   EXPECT_TRUE(text_with(all, "t0 = 0.272 min"));
   // The marked point (t0, 0) stands clear of the frame's left edge: the axis
   // starts at t0 / 1.6 and ends at twice the last time (200 min), so it lies
