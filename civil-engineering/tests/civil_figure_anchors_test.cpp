@@ -404,6 +404,257 @@ std::vector<std::string> variant_requests() {
   return out;
 }
 
+
+// [SECTION] The cases once seen wrong, each a figure of its own
+
+// The figures of one request, solved first so that the answer is cached.
+std::vector<JsonValue> page(const std::string& key, const std::string& inputs) {
+  const std::string request = R"({"key":")" + key + R"(","inputs":)" + inputs + R"(,"target":null,"clock":false})";
+  const JsonRead answer = json_parse(solve_json(civil_model(), request));
+  EXPECT_TRUE(answer.ok() && answer.value().string_member("outcome") == "SOLVED") << request;
+  JsonRead list = json_parse(figures::figure_request(civil_model(), request));
+  if (!list.ok() || !list.value().is_array()) return {};
+  return list.value().items();
+}
+
+const JsonValue* figure_titled(const std::vector<JsonValue>& figures, const std::string& title) {
+  for (const JsonValue& f : figures)
+    if (f.find("title")->as_string() == title) return &f;
+  return nullptr;
+}
+
+struct Label {
+  std::string text;
+  Box glyphs;
+  std::optional<Anchor> anchor;
+  bool led = false;
+};
+
+std::vector<Label> labels_of(const std::vector<SvgElement>& doc, const std::string& cls) {
+  std::vector<Label> out;
+  for (const SvgElement& e : doc) {
+    if (e.name != "text" || e.attr("class") != cls) continue;
+    if (const std::optional<Box> b = text_box(e)) out.push_back({e.text, *b, anchor_of(e), e.attr("data-leader") == "1"});
+  }
+  return out;
+}
+
+// The routed outflow's bars, documented and at 20 times the inflows: every
+// bar carries its own value, over or inside it (figure_labels_expected.py).
+TEST(CivilFigureLabels, EveryOutflowBarCarriesItsOwnValue) {
+  const std::vector<std::pair<double, std::vector<std::string>>> cases = {
+      {1, {"10", "10.95", "21.83", "42.96", "45.84", "42.63", "36.71", "29.8", "22.51"}},
+      {20, {"200", "219", "436.6", "859.2", "916.7", "852.6", "734.2", "596", "450.3"}}};
+  for (const auto& [scale, expected] : cases) {
+    std::string inflow;
+    for (double v : {10.0, 30.0, 68.0, 50.0, 40.0, 31.0, 23.0, 15.0, 10.0})
+      inflow += (inflow.empty() ? "" : ",") + float_repr(v * scale);
+    const std::vector<JsonValue> figures =
+        page("muskingum_routing", R"({"K":43200.0,"X":0.2,"dt":21600.0,"inflow":[)" + inflow + "]}");
+    const JsonValue* f = figure_titled(figures, "The computed outflow ordinates");
+    ASSERT_TRUE(f) << scale;
+    const std::vector<SvgElement> doc = svg_elements(f->find("svg")->as_string());
+    std::vector<Box> bars;
+    for (const SvgElement& e : doc)
+      if (e.name == "rect" && e.attr("class") == "zup-b") bars.push_back(*rect_of(e));
+    ASSERT_EQ(bars.size(), expected.size());
+    const std::vector<Label> values = labels_of(doc, "zup-bt");
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+      std::vector<std::string> over;
+      for (const Label& v : values) {
+        const double mid = (v.glyphs.x0 + v.glyphs.x1) / 2;
+        if (mid >= bars[i].x0 && mid <= bars[i].x1 && box_gap(v.glyphs, bars[i]) <= kReach) over.push_back(v.text);
+      }
+      EXPECT_EQ(over, std::vector<std::string>{expected[i]}) << "bar " << i + 1 << " at " << scale << " times";
+    }
+  }
+}
+
+// A 3 x 3 grid of nodes joined by 12 pipes: every node's label inside its
+// own box, its demand as entered; every flow beside its own pipe and over
+// no box.
+TEST(CivilFigureLabels, TwelvePipeGridKeepsNodesInTheirBoxes) {
+  const std::vector<JsonValue> figures = page(
+      "hardy_cross_network",
+      R"({"pipes":"1-2, 2-3, 4-5, 5-6, 7-8, 8-9, 1-4, 2-5, 3-6, 4-7, 5-8, 6-9",)"
+      R"("L":[500,500,500,500,500,500,400,400,400,400,400,400],"D":[300,250,250,200,200,150,300,250,200,250,200,150],)"
+      R"("C":[120,120,120,120,120,120,120,120,120,120,120,120],"demands":[0,0.03,0.02,0.03,0.04,0.02,0.02,0.03,0.02]})");
+  const JsonValue* f = figure_titled(figures, "Flows in a looped pipe network");
+  ASSERT_TRUE(f);
+  const std::vector<SvgElement> doc = svg_elements(f->find("svg")->as_string());
+  std::vector<Box> boxes;
+  for (const SvgElement& e : doc)
+    if (e.name == "rect" && (e.attr("class") == "zup-b2" || e.attr("class") == "zup-b3")) boxes.push_back(*rect_of(e));
+  ASSERT_EQ(boxes.size(), 9u);
+  const std::vector<Label> nodes = labels_of(doc, "zup-bt");
+  ASSERT_EQ(nodes.size(), 9u);
+  const std::vector<std::string> demand = {"source", "30 L/s", "20 L/s", "30 L/s", "40 L/s",
+                                           "20 L/s", "20 L/s", "30 L/s", "20 L/s"};
+  std::set<std::string> written;
+  for (const Label& n : nodes) {
+    ASSERT_TRUE(n.anchor && n.anchor->kind == "box") << n.text;
+    bool in_own = false;
+    for (const Box& b : boxes) in_own = in_own || (inside(n.glyphs, b, 0.5) && std::fabs(b.x0 - n.anchor->box.x0) < 0.1);
+    EXPECT_TRUE(in_own) << n.text;
+    written.insert(n.text);
+  }
+  // The demand in the box, or (a crowded box holds the name alone) beside it.
+  const std::vector<Label> light = labels_of(doc, "zup-lt");
+  for (std::size_t k = 0; k < 9; ++k) {
+    const std::string full = std::to_string(k + 1) + ": " + demand[k];
+    bool beside = false;
+    for (const Label& l : light) beside = beside || (l.text == demand[k] && written.count(std::to_string(k + 1)));
+    EXPECT_TRUE(written.count(full) || beside) << full;
+  }
+  std::size_t flows = 0;
+  for (const Label& l : light) {
+    if (!l.text.ends_with(" L/s") || !l.anchor || l.anchor->kind != "line") continue;
+    ++flows;
+    EXPECT_TRUE(l.led || segment_gap(l.anchor->box, l.glyphs) <= kReach) << l.text;
+    for (const Box& b : boxes) EXPECT_FALSE(meet(l.glyphs, b)) << l.text << " over a node's box";
+  }
+  EXPECT_EQ(flows, 12u);
+}
+
+// Twelve wells: every well's label beside its own well or joined to it,
+// over no well.
+TEST(CivilFigureLabels, TwelveWellsEachLabelledByItsOwnMark) {
+  const std::vector<JsonValue> figures = page(
+      "well_field_drawdown",
+      R"({"Qs":[2000,1500,1200,1000,800,600,2000,1500,1200,1000,800,15],"S":0.0003,"T":0.004629629629629629,)"
+      R"("t":432000.0,"wx":[0,100,200,300,0,100,200,300,0,100,200,300],"wy":[0,0,0,0,100,100,100,100,200,200,200,200],)"
+      R"("x0":150.0,"y0":50.0})");
+  const JsonValue* f = figure_titled(figures, "Well field: superposed drawdown map");
+  ASSERT_TRUE(f);
+  const std::vector<SvgElement> doc = svg_elements(f->find("svg")->as_string());
+  std::vector<Box> wells;
+  for (const SvgElement& e : doc)
+    if (e.name == "circle" && e.attr("class") == "zup-kd" && e.attr("r") == "5") {
+      const double cx = *number(e.attr("cx")), cy = *number(e.attr("cy"));
+      wells.push_back({cx - 5, cy - 5, cx + 5, cy + 5});
+    }
+  ASSERT_EQ(wells.size(), 12u);
+  std::size_t labelled = 0;
+  for (const Label& l : labels_of(doc, "zup-lt")) {
+    if (!l.text.starts_with("Q = ")) continue;
+    ++labelled;
+    ASSERT_TRUE(l.anchor) << l.text;
+    EXPECT_TRUE(l.led || misread(*l.anchor, l.glyphs).empty()) << l.text;
+    for (const Box& w : wells) EXPECT_FALSE(meet(l.glyphs, w)) << l.text << " over a well";
+  }
+  EXPECT_EQ(labelled, 12u);
+}
+
+// Twelve annual peaks: every "P = " beside its own point, in rank order
+// (figure_labels_expected.py).
+TEST(CivilFigureLabels, TwelvePeaksEachBesideItsPoint) {
+  const std::vector<JsonValue> figures =
+      page("weibull_plotting_positions", R"({"peaks":[12.5,18.2,9.7,22.1,15.3,11.0,19.8,14.1,16.6,10.4,21.0,13.3]})");
+  const JsonValue* f = figure_titled(figures, "Weibull plotting positions of annual peaks");
+  ASSERT_TRUE(f);
+  const std::vector<SvgElement> doc = svg_elements(f->find("svg")->as_string());
+  std::vector<Box> dots;
+  for (const SvgElement& e : doc)
+    if (e.name == "circle" && e.attr("class") == "zup-d") {
+      const double cx = *number(e.attr("cx")), cy = *number(e.attr("cy"));
+      dots.push_back({cx - 5, cy - 5, cx + 5, cy + 5});
+    }
+  const std::vector<std::string> p = {"0.07692", "0.1538", "0.2308", "0.3077", "0.3846", "0.4615",
+                                      "0.5385",  "0.6154", "0.6923", "0.7692", "0.8462", "0.9231"};
+  ASSERT_EQ(dots.size(), p.size());
+  std::vector<Label> labels;
+  for (const Label& l : labels_of(doc, "zup-vt"))
+    if (l.text.starts_with("P = ")) labels.push_back(l);
+  ASSERT_EQ(labels.size(), p.size());
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    EXPECT_EQ(labels[i].text, "P = " + p[i]);
+    EXPECT_TRUE(labels[i].led || box_gap(labels[i].glyphs, dots[i]) <= kReach) << labels[i].text;
+    for (const Box& d : dots) EXPECT_FALSE(meet(labels[i].glyphs, Box{d.x0 + 1, d.y0 + 1, d.x1 - 1, d.y1 - 1}));
+  }
+}
+
+// The number in a swatch's class ("zup-c3", "zup-d3": 3; "zup-c": 1).
+int series_of(const std::string& cls) {
+  const std::string digits = cls.substr(cls.find_last_not_of("0123456789") + 1);
+  return digits.empty() ? 1 : std::stoi(digits);
+}
+
+// Each stress in one colour on every figure of the page: the profile's
+// legend and the sweeps' legends give u and σ′ the same series.
+TEST(CivilFigureLabels, OneColourPerStressAcrossThePage) {
+  const std::vector<JsonValue> figures =
+      page("effective_stress_at_depth", R"({"H":[3.0,5.0],"gam":[17.5,19.5],"z":8.0,"zw":3.0})");
+  std::map<std::string, std::set<int>> colours;  // quantity: the series it is drawn as
+  const std::map<std::string, std::string> quantity = {{"pore pressure u", "u"}, {"u", "u"},
+                                                       {"effective \u03C3\u2032", "sigma_eff"}, {"sigma_eff", "sigma_eff"},
+                                                       {"total \u03C3", "sigma"}, {"sigma", "sigma"}};
+  for (const JsonValue& f : figures) {
+    const std::vector<SvgElement> doc = svg_elements(f.find("svg")->as_string());
+    for (std::size_t i = 0; i + 1 < doc.size(); ++i)
+      if (doc[i + 1].name == "text" && quantity.count(doc[i + 1].text) &&
+          (doc[i].name == "path" || doc[i].name == "rect"))
+        colours[quantity.at(doc[i + 1].text)].insert(series_of(doc[i].attr("class")));
+  }
+  ASSERT_EQ(colours.size(), 3u);
+  for (const auto& [name, series] : colours) EXPECT_EQ(series.size(), 1u) << name;
+}
+
+// Horton at 20 times its rates: every axis's ticks read as distinct
+// numbers, none over the axis title.
+TEST(CivilFigureLabels, HortonTicksAtTwentyTimesTheRates) {
+  const std::vector<JsonValue> figures =
+      page("horton_infiltration", R"({"f0":0.0004166666666666667,"fc":5.555555555555555e-05,"k":0.0011111111111111111,"t":3600.0})");
+  ASSERT_FALSE(figures.empty());
+  for (const JsonValue& f : figures) {
+    Counts counts;
+    std::vector<std::string> faults;
+    check_figure(f.find("slug")->as_string(), f.find("svg")->as_string(), counts, faults);
+    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  }
+}
+
+// A design life's map at a risk of 1e-6, far left of the map's range: the
+// input's ring held inside the frame with its note, over no tick.
+TEST(CivilFigureLabels, AMarkerOffTheMapStaysInsideWithANote) {
+  const std::vector<JsonValue> figures = page("design_return_period_for_risk", R"({"R":1e-06,"n":50})");
+  ASSERT_FALSE(figures.empty());
+  const std::vector<SvgElement> doc = svg_elements(figures.front().find("svg")->as_string());
+  bool ring = false, note = false;
+  for (const SvgElement& e : doc) {
+    if (e.name == "circle" && e.attr("class") == "zup-k" && e.attr("r") == "8") {
+      ring = true;
+      const double cx = *number(e.attr("cx")), cy = *number(e.attr("cy"));
+      EXPECT_TRUE(inside(Box{cx - 8, cy - 8, cx + 8, cy + 8}, Box{96, 44, 504, 278}, 0)) << cx << ", " << cy;
+      for (const SvgElement& t : doc) {
+        if (t.name == "text" && t.attr("class") == "zup-t") {
+          EXPECT_FALSE(meet(*text_box(t), Box{cx - 8, cy - 8, cx + 8, cy + 8})) << t.text;
+        }
+      }
+    }
+    note = note || (e.name == "text" && e.text == "your input lies outside the map");
+  }
+  EXPECT_TRUE(ring);
+  EXPECT_TRUE(note);
+}
+
+// Two heads that differ are never written alike: h2 = 0.999999 m beside
+// h1 = 1 m.
+TEST(CivilFigureLabels, DifferentValuesNeverReadAlike) {
+  const std::vector<JsonValue> figures = page(
+      "falling_head_permeability", R"({"D":0.075,"L":0.15,"d":0.01,"h1":1.0,"h2":0.999999,"t":600.0})");
+  std::set<std::string> texts;
+  for (const JsonValue& f : figures)
+    for (const SvgElement& e : svg_elements(f.find("svg")->as_string()))
+      if (e.name == "text") texts.insert(e.text);
+  bool h1 = false, h2 = false;
+  for (const std::string& t : texts) {
+    h1 = h1 || t.ends_with("h1 = 1 m");
+    h2 = h2 || t.ends_with("h2 = 0.999999 m");
+    EXPECT_FALSE(t.ends_with("h2 = 1 m")) << t;
+  }
+  EXPECT_TRUE(h1 && h2);
+}
+
 constexpr std::size_t kParts = 8;
 
 class CivilFigureAnchors : public ::testing::TestWithParam<std::size_t> {};
