@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "civil_documented_questions.h"
+#include "civil_figure_walk.h"
 #include "figures/svg_check.h"
 #include "zu/base/json.h"
 #include "zu/base/num.h"
@@ -41,51 +42,20 @@ namespace {
 
 using figures::testing::SvgElement;
 using figures::testing::svg_elements;
+using testing::Box;
+using testing::number;
+using testing::text_box;
 
 // How far a label may stand from its point, line or bar end; a label
 // joined by a leader, from its anchor.
 constexpr double kReach = 24;
 constexpr double kLeaderReach = 150;
 
-struct Box {
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
-
-std::optional<double> number(const std::string& s) {
-  if (s.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
-  if (end == s.c_str()) return std::nullopt;
-  return v;
-}
-
 std::optional<Box> rect_of(const SvgElement& e) {
   const auto x = number(e.attr("x")), y = number(e.attr("y")), w = number(e.attr("width")),
              h = number(e.attr("height"));
   if (!x || !y || !w || !h) return std::nullopt;
   return Box{*x, *y, *x + *w, *y + *h};
-}
-
-// The measured box of a text as drawn, from 0.76 of its size above the
-// baseline to 0.24 below; a text turned a quarter left runs up the page.
-std::optional<Box> text_box(const SvgElement& e) {
-  figures::TextStyle style = figures::text_style_of_class(e.attr("class"));
-  if (const auto s = number(e.attr("font-size"))) style.size = *s;
-  const double w = figures::measured_width(e.text, style);
-  const std::string side = e.attr("text-anchor");
-  auto run = [&](double p) {
-    return side == "end" ? std::pair{p - w, p} : side == "middle" ? std::pair{p - w / 2, p + w / 2} : std::pair{p, p + w};
-  };
-  if (const std::string tr = e.attr("transform"); !tr.empty()) {
-    double tx = 0, ty = 0;
-    if (std::sscanf(tr.c_str(), "translate(%lf,%lf) rotate(-90)", &tx, &ty) != 2) return std::nullopt;
-    const auto [a, b] = run(0);
-    return Box{tx - 0.76 * style.size, ty - b, tx + 0.24 * style.size, ty - a};
-  }
-  const auto x = number(e.attr("x")), y = number(e.attr("y"));
-  if (!x || !y) return std::nullopt;
-  const auto [a, b] = run(*x);
-  return Box{a, *y - 0.76 * style.size, b, *y + 0.24 * style.size};
 }
 
 bool meet(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
@@ -331,18 +301,6 @@ void check_figure(const std::string& where, const std::string& svg, Counts& coun
 
 // [SECTION] The requests: every documented input and the variants round it
 
-std::optional<JsonValue> scaled(const JsonValue& v, double by) {
-  auto one = [&](const JsonValue& n) { return JsonValue::number(float_repr(std::stod(n.number_text()) * by)); };
-  if (v.is_number()) return one(v);
-  if (!v.is_array() || v.items().empty()) return std::nullopt;
-  std::vector<JsonValue> items;
-  for (const JsonValue& n : v.items()) {
-    if (!n.is_number()) return std::nullopt;
-    items.push_back(one(n));
-  }
-  return JsonValue::array(std::move(items));
-}
-
 // A list of numbers stretched or shrunk to m items, by straight lines
 // between its items: its first item alone, its ends, or m points along it.
 JsonValue resampled(const JsonValue& list, std::size_t m) {
@@ -369,22 +327,14 @@ bool number_list(const JsonValue& v) {
 std::vector<std::string> variant_requests() {
   std::vector<std::string> out;
   std::set<std::string> seen;
-  auto add = [&](const std::string& key, const JsonValue& inputs) {
-    JsonValue request = JsonValue::object();
-    request.set("key", JsonValue::string(key));
-    request.set("inputs", inputs);
-    request.set("target", JsonValue::null());
-    request.set("clock", JsonValue::boolean(false));
-    std::string text = json_write(request);
-    if (seen.insert(text).second) out.push_back(std::move(text));
-  };
+  auto add = [&](const std::string& key, const JsonValue& inputs) { testing::add_request(key, inputs, seen, out); };
   for (const testing::DocumentedQuestion& q : testing::solved_documented_questions()) {
     if (!q.inputs->is_object()) continue;
     const JsonValue& given = *q.inputs;
     add(q.key, given);
     for (std::size_t i = 0; i < given.members().size(); ++i)
       for (const double by : {0.05, 0.3, 3.0, 20.0})
-        if (const std::optional<JsonValue> v = scaled(given.members()[i].value, by)) {
+        if (const std::optional<JsonValue> v = testing::scaled_input(given.members()[i].value, by)) {
           JsonValue inputs = given;
           inputs.members()[i].value = *v;
           add(q.key, inputs);
@@ -663,19 +613,10 @@ TEST_P(CivilFigureAnchors, EveryLabelStaysWithWhatItNames) {
   static const std::vector<std::string> requests = variant_requests();
   Counts counts;
   std::vector<std::string> faults;
-  for (std::size_t r = GetParam(); r < requests.size(); r += kParts) {
-    const std::string& request = requests[r];
-    const JsonRead answer = json_parse(solve_json(civil_model(), request));
-    if (!answer.ok() || answer.value().string_member("outcome") != "SOLVED") continue;
-    ++counts.requests;
-    const JsonRead list = json_parse(figures::figure_request(civil_model(), request));
-    if (!list.ok() || !list.value().is_array()) continue;
-    const std::string inputs = json_write(*json_parse(request).value().find("inputs"));
-    for (const JsonValue& f : list.value().items()) {
-      ++counts.figures;
-      check_figure(f.find("slug")->as_string() + " at " + inputs, f.find("svg")->as_string(), counts, faults);
-    }
-  }
+  counts.requests = testing::walk_figures(requests, GetParam(), kParts, [&](const std::string& where, const JsonValue& f) {
+    ++counts.figures;
+    check_figure(where, f.find("svg")->as_string(), counts, faults);
+  });
   EXPECT_GT(counts.figures, 1000u / kParts);
   for (const std::string& fault : faults) ADD_FAILURE() << fault;
   std::printf("anchors part %zu: %zu requests, %zu figures, %zu texts, %zu labels (%zu with leaders); farthest %.1f px "
