@@ -3,6 +3,8 @@
 #include "process/run_inputs.h"
 
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <mutex>
@@ -21,6 +23,11 @@ namespace {
 // The window's thread and the workers may write files at once.
 std::mutex g_inputs_mutex;
 std::vector<InputFile> g_inputs;
+// An input is held open (a path handle, no read access needed) while it is
+// noted: a file deleted after it was read keeps its inode until the handle
+// goes, so the next file made on that device cannot take the same number
+// and be refused as the input.
+std::vector<int> g_held;
 
 // Absolute, with every link that exists resolved: two spellings of one
 // place give one name.
@@ -32,12 +39,13 @@ fs::path resolved_name(const fs::path& path) {
   return ec ? absolute.lexically_normal() : resolved;
 }
 
-InputFile looked_up(const fs::path& path) {
+InputFile looked_up(const fs::path& path, int& held) {
   InputFile input;
   input.name = path;
   input.resolved = resolved_name(path);
+  held = ::open(path.c_str(), O_PATH | O_CLOEXEC);
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) {
+  if (held >= 0 && ::fstat(held, &info) == 0) {
     input.device = info.st_dev;
     input.inode = info.st_ino;
     input.looked_at = true;
@@ -45,14 +53,17 @@ InputFile looked_up(const fs::path& path) {
   return input;
 }
 
-void add_input(InputFile input) {
+void add_input(InputFile input, int held) {
   const std::lock_guard<std::mutex> lock(g_inputs_mutex);
   for (const InputFile& have : g_inputs) {
     if (have.resolved == input.resolved && have.looked_at == input.looked_at && have.device == input.device &&
-        have.inode == input.inode)
+        have.inode == input.inode) {
+      if (held >= 0) ::close(held);
       return;
+    }
   }
   g_inputs.push_back(std::move(input));
+  if (held >= 0) g_held.push_back(held);
 }
 
 // [SECTION] Handing over: hex of the bytes, fields ':' and entries ','.
@@ -118,7 +129,11 @@ std::optional<InputFile> handed_input(std::string_view entry) {
 
 } // namespace
 
-void note_input_file(const fs::path& path) { add_input(looked_up(path)); }
+void note_input_file(const fs::path& path) {
+  int held = -1;
+  InputFile input = looked_up(path, held);
+  add_input(std::move(input), held);
+}
 
 Expected<std::string, int> read_input_file(const fs::path& path, std::size_t limit) {
   note_input_file(path);
@@ -163,13 +178,15 @@ void take_inputs_from_parent() {
   const std::string text = value;
   ::unsetenv(kRunInputsVariable);
   for (const std::string_view entry : split(text, ',')) {
-    if (std::optional<InputFile> input = handed_input(entry)) add_input(*std::move(input));
+    if (std::optional<InputFile> input = handed_input(entry)) add_input(*std::move(input), -1);
   }
 }
 
 void forget_input_files() {
   const std::lock_guard<std::mutex> lock(g_inputs_mutex);
   g_inputs.clear();
+  for (const int held : g_held) ::close(held);
+  g_held.clear();
 }
 
 } // namespace zu::desktop::process

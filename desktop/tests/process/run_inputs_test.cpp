@@ -95,6 +95,26 @@ TEST_F(RunInputs, ASetWithAnInputChangesNothing) {
   EXPECT_EQ(testing::read_text(dir_ / "v.srt"), "the user's notes, read by the run");
 }
 
+// An input the user deletes after the run read it is no reason to refuse
+// the files made after it: none of them is the input, whatever number the
+// file system hands them.
+TEST_F(RunInputs, ADeletedInputRefusesNoLaterFile) {
+  for (int round = 0; round < 20; ++round) {
+    const fs::path voice = dir_ / ("voice-" + std::to_string(round) + ".onnx");
+    std::ofstream(voice) << "weights";
+    note_input_file(voice);
+    fs::remove(voice);
+    for (int made = 0; made < 10; ++made) {
+      const fs::path output = dir_ / ("lesson-" + std::to_string(round) + "-" + std::to_string(made) + ".mp4");
+      EXPECT_FALSE(input_at(output).has_value()) << output;
+      const Expected<Ok, WriteFailure> written = write_whole_file(output, "video");
+      EXPECT_TRUE(written.ok()) << output;
+      // the written file is no input either
+      EXPECT_FALSE(input_at(output).has_value()) << output;
+    }
+  }
+}
+
 // A course hands its inputs to the runs of its lessons through the
 // environment: names of any bytes (not UTF-8, with the separators, a new
 // line) come back exactly, the variable goes, and a handed name that does
