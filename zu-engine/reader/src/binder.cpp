@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "char_class.h"
+#include "statement_shape.h"
 #include "zu/base/num.h"
 #include "zu/base/utf8.h"
 #include "zu/runtime/messages.h"
@@ -55,6 +56,29 @@ std::optional<Unit> counted_unit(const InputReading& reading) {
   return parsed.ok() ? std::optional<Unit>(parsed.value()) : std::nullopt;
 }
 
+// A value's number in SI: a float, an int, or a text "{number} {unit}".
+std::optional<double> si_number(const EngineValue& v) {
+  if (v.is_float()) return v.as_float();
+  if (v.is_int()) return static_cast<double>(v.as_int());
+  if (!v.is_text()) return std::nullopt;
+  const std::string& t = v.as_text();
+  const std::size_t space = t.find(' ');
+  if (space == std::string::npos) return std::nullopt;
+  const std::optional<double> x = parse_float_text(t.substr(0, space));
+  const auto unit = parse_quantity(t.substr(space + 1));
+  if (!x || !unit.ok()) return std::nullopt;
+  return *x * unit.value().scale + unit.value().offset;
+}
+
+// The same value however written: "3 m" and "300 cm", lists item by item.
+bool same_value(const EngineValue& a, const EngineValue& b) {
+  if (a == b) return true;
+  const std::optional<double> x = si_number(a);
+  const std::optional<double> y = si_number(b);
+  if (x && y) return numbers_match(*x, *y);
+  return a.is_json() && b.is_json() && lists_equal(a.json(), b.json());
+}
+
 constexpr const char* kRatioDoubt = "{} is written as a ratio that does not say which part is horizontal";
 constexpr const char* kRateDoubt = "{} needs a unit, for example 1/h or 1/s";
 constexpr const char* kListUnitDoubt = "the list of {} is written in a unit that is not the one it is counted in";
@@ -71,7 +95,12 @@ class Binder {
  public:
   Binder(const Model& model, const QuestionIndex& index, const Capability& capability, std::span<const Token> tokens,
          std::vector<UnplacedValue> unplaced)
-      : model_(model), index_(index), capability_(capability), tokens_(tokens), unplaced_(std::move(unplaced)) {
+      : model_(model),
+        index_(index),
+        capability_(capability),
+        tokens_(tokens),
+        shape_(tokens, capability, index),
+        unplaced_(std::move(unplaced)) {
     state_.key = capability.key;
     state_.consumed.assign(tokens.size(), false);
   }
@@ -334,12 +363,76 @@ class Binder {
         }
         continue;
       }
+      const std::size_t last = value_last(v);
       std::optional<EngineValue> value = statement_value(*input, v);
       if (!value) continue;
-      if (state_.bindings.contains(input->symbol)) state_.doubt.push_back(fill("{} is given twice", input->symbol));
-      bind(input->symbol, std::move(*value));
-      state_.consumed[i] = state_.consumed[i + 1] = state_.consumed[v] = true;
+      state_.consumed[i] = state_.consumed[i + 1] = true;
+      for (std::size_t k = v; k <= last; ++k) state_.consumed[k] = true;
+      if (const std::optional<Stray> stray = shape_.stray_after(last)) {
+        doubt_stray_after(v, last, *stray);
+        ++state_.unread;
+        continue;
+      }
+      state_input(*input, std::move(*value), shape_.written(v, last));
     }
+  }
+
+  // The last token of the value a statement writes at `v`: its unit's, or
+  // a ratio's second part.
+  std::size_t value_last(std::size_t v) const {
+    const Token& t = tokens_[v];
+    if (t.kind == TokenKind::number)
+      if (const std::optional<Ratio> ratio = ratio_at(v)) return ratio->last;
+    if (t.kind != TokenKind::number && t.kind != TokenKind::list) return v;
+    const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), v);
+    return v + (unit ? unit->token_count : 0);
+  }
+
+  // A value followed by words that do not end a statement ("3 x w", "0.46
+  // and 0.69", "1.12 m (sorry, ...", "3 m%") is no value of its input.
+  void doubt_stray_after(std::size_t v, std::size_t last, const Stray& stray) {
+    state_.doubt.push_back(fill(fill("{} is written before '{}', which this reader does not read as ending it",
+                                     shape_.written(v, last)),
+                                shape_.written(stray.first, stray.last)));
+  }
+
+  // A value whose name stands apart from it ("hydraulic radius increased by
+  // 0.8 m", "n ≠ 0.013") is no value of that input.
+  void doubt_stray_before(std::size_t v, std::size_t last, const Stray& stray) {
+    state_.doubt.push_back(fill(fill("{} is written after '{}', which this reader does not read as stating it",
+                                     shape_.written(v, last)),
+                                shape_.written(stray.first, stray.last)));
+  }
+
+  // One value per input: a statement of an input already stated with
+  // another value leaves it unplaced, with both values named.
+  void state_input(const CapabilityInput& input, EngineValue value, std::string written) {
+    const std::string& symbol = input.symbol;
+    if (twice_.contains(symbol)) {
+      ++state_.unread;
+      return;
+    }
+    const auto bound = state_.bindings.find(symbol);
+    if (bound == state_.bindings.end()) {
+      bind(symbol, std::move(value));
+      stated_[symbol] = std::move(written);
+      return;
+    }
+    if (same_value(bound->second, value)) {
+      state_.doubt.push_back(fill("{} is given twice", symbol));
+      return;
+    }
+    state_twice(symbol, written);
+    ++state_.unread;
+  }
+
+  // The input at `symbol`, bound by a statement, is written again with
+  // `written`: both values are counted unread, and the input stays unplaced.
+  void state_twice(const std::string& symbol, const std::string& written) {
+    state_.doubt.push_back(fill("{} is given twice", symbol) + ": " + stated_[symbol] + " and " + written);
+    state_.bindings.erase(symbol);
+    twice_.insert(symbol);
+    ++state_.unread;
   }
 
   std::optional<EngineValue> statement_value(const CapabilityInput& input, std::size_t v) {
@@ -708,6 +801,7 @@ class Binder {
 
   struct FreeNumber {
     std::size_t token = 0;
+    std::size_t last = 0;  // the last token of the value: its unit's, or a ratio's
     std::optional<UnitReading> unit;
     bool percent = false;
     bool plain = true;
@@ -730,7 +824,7 @@ class Binder {
   }
 
 
-  void free_numbers() {
+  std::vector<FreeNumber> collect_free_numbers() {
     std::vector<FreeNumber> numbers;
     std::size_t unit_end = 0;  // past the last unit token read so far
     for (std::size_t n = 0; n < tokens_.size(); ++n) {
@@ -738,9 +832,10 @@ class Binder {
       if (n > 0 && tokens_[n - 1].raw == "^") continue;  // an exponent, as in m^3
       if (n < unit_end) continue;                         // the 1 of "3 1/min"
       FreeNumber f;
-      f.token = n;
+      f.token = f.last = n;
       if ((f.ratio = ratio_at(n))) {
         f.plain = false;
+        f.last = f.ratio->last;
         unit_end = f.ratio->last + 1;
         f.context = context_words(tokens_, n, f.ratio->last - n);
         numbers.push_back(std::move(f));
@@ -754,44 +849,85 @@ class Binder {
         ++state_.unread;
         continue;
       }
-      f.unit = read_unit_after(tokens_, tokens_.size(), n);
-      f.percent = is_percent(f.unit);
-      f.plain = !f.unit || is_dimensionless(f.unit->unit.dimension);
-      f.unreadable = unreadable_unit(n, f.unit);
-
-      // Said once: a statement has named its input already.
-      if (f.unreadable && !doubted(n))
-        state_.doubt.push_back(fill("{} is written with a unit this reader cannot read",
-                                    written_with_unit(tokens_, tokens_.size(), n, f.unit)));
-      if (!f.unreadable && beyond_range_anywhere(f)) {
-        if (!doubted(n))
-          state_.doubt.push_back(fill("{} is beyond the numbers the engine computes with", tokens_[n].raw));
-        f.unreadable = true;
-      }
+      read_free_unit(f);
       if (f.unit) unit_end = n + 1 + f.unit->token_count;
-      const std::size_t taken = f.unit ? f.unit->token_count : 0;
-      f.context = context_words(tokens_, n, taken);
-      add_owner_words(n, f.context);
       numbers.push_back(std::move(f));
     }
+    return numbers;
+  }
 
-    const WordSet bound = bound_symbols();
+  // The unit after a free number, whether it reads, and the words around it.
+  void read_free_unit(FreeNumber& f) {
+    const std::size_t n = f.token;
+    f.unit = read_unit_after(tokens_, tokens_.size(), n);
+    f.percent = is_percent(f.unit);
+    f.plain = !f.unit || is_dimensionless(f.unit->unit.dimension);
+    f.unreadable = unreadable_unit(n, f.unit);
+    // Said once: a statement has named its input already.
+    if (f.unreadable && !doubted(n))
+      state_.doubt.push_back(fill("{} is written with a unit this reader cannot read",
+                                  written_with_unit(tokens_, tokens_.size(), n, f.unit)));
+    if (!f.unreadable && beyond_range_anywhere(f)) {
+      if (!doubted(n)) state_.doubt.push_back(fill("{} is beyond the numbers the engine computes with", tokens_[n].raw));
+      f.unreadable = true;
+    }
+    const std::size_t taken = f.unit ? f.unit->token_count : 0;
+    f.last = n + taken;
+    f.context = context_words(tokens_, n, taken);
+    add_owner_words(n, f.context);
+  }
+
+  std::size_t declared(const CapabilityInput& in) const {
+    return static_cast<std::size_t>(&in - capability_.inputs.data());
+  }
+
+  // The score of a free number on an input: its words' fit, only where it
+  // is a statement of that input (named right before or right after it,
+  // and nothing but the end of its statement after it).
+  float stated_score(const FreeNumber& f, const CapabilityInput& in) const {
+    if (!compatible(f, in) || !shape_.states(f.token, f.last, declared(in))) return 0.0f;
+    return context_score(f.context, input_words(in), index_.word_weight);
+  }
+
+  void free_numbers() {
+    std::vector<FreeNumber> numbers = collect_free_numbers();
+    WordSet bound = bound_symbols();
+    for (const std::string& symbol : twice_) bound.insert(symbol);
     std::vector<const CapabilityInput*> inputs;
     std::vector<WordSet> input_word_sets;
     for (UnboundInputs it = unbound_number_inputs(capability_.inputs, bound); const CapabilityInput* in = it.next();) {
       inputs.push_back(in);
       input_word_sets.push_back(input_words(*in));
     }
-
     std::vector<std::vector<float>> scores(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
     for (std::size_t r = 0; r < numbers.size(); ++r)
-      for (std::size_t c = 0; c < inputs.size(); ++c)
-        if (compatible(numbers[r], *inputs[c]))
-          scores[r][c] = context_score(numbers[r].context, input_word_sets[c], index_.word_weight);
+      for (std::size_t c = 0; c < inputs.size(); ++c) scores[r][c] = stated_score(numbers[r], *inputs[c]);
+
+    std::vector<bool> explained(numbers.size(), false);
+    settle_restatements(numbers, scores, explained);
+    settle_duplicates(numbers, inputs, scores, explained);
+    doubt_unstated(numbers, inputs, scores, explained);
 
     Assignment a = assign_values(scores, 1.5f);
+    std::erase_if(a.free_rows, [&](std::size_t r) { return explained[r]; });
     place_lone_number(numbers, inputs, scores, a);
+    doubt_results(numbers, inputs, input_word_sets, a);
+    for (auto [r, c] : a.pairs) {
+      // A side slope whose parts the words leave open is doubted, not
+      // guessed either way round.
+      if (numbers[r].ratio && !ratio_value(*numbers[r].ratio, *inputs[c])) {
+        if (!doubted(numbers[r].token)) state_.doubt.push_back(fill(kRatioDoubt, inputs[c]->symbol));
+        ++state_.unread;
+        continue;
+      }
+      bind(inputs[c]->symbol, number_value(numbers[r], *inputs[c]));
+    }
+    state_.unread += a.free_rows.size();
+  }
 
+  // N4: a placed number whose words describe a result better than its input.
+  void doubt_results(const std::vector<FreeNumber>& numbers, const std::vector<const CapabilityInput*>& inputs,
+                     const std::vector<WordSet>& input_word_sets, const Assignment& a) {
     std::vector<WordSet> output_word_sets;
     for (const CapabilityOutput& o : capability_.outputs)
       output_word_sets.push_back(symbol_and_meaning_words(o.symbol, o.meaning));
@@ -806,17 +942,95 @@ class Binder {
         }
       }
     }
-    for (auto [r, c] : a.pairs) {
-      // A side slope whose parts the words leave open is doubted, not
-      // guessed either way round.
-      if (numbers[r].ratio && !ratio_value(*numbers[r].ratio, *inputs[c])) {
-        if (!doubted(numbers[r].token)) state_.doubt.push_back(fill(kRatioDoubt, inputs[c]->symbol));
-        ++state_.unread;
+  }
+
+  static float row_best(const std::vector<float>& row) {
+    float best = 0.0f;
+    for (float s : row) best = std::max(best, s);
+    return best;
+  }
+
+  // A free number stating an input a statement has stated already ("depth
+  // = 4 m ... y = 0.5 m"): the same value is said again; another leaves
+  // the input unplaced, both values named.
+  void settle_restatements(const std::vector<FreeNumber>& numbers, std::vector<std::vector<float>>& scores,
+                           std::vector<bool>& explained) {
+    for (std::size_t r = 0; r < numbers.size(); ++r) {
+      for (const CapabilityInput& in : capability_.inputs) {
+        if (!is_number_input_type(in.type) || !stated_.contains(in.symbol)) continue;
+        const float s = stated_score(numbers[r], in);
+        if (!(s > 0.0f) || !(s > row_best(scores[r]))) continue;
+        std::fill(scores[r].begin(), scores[r].end(), 0.0f);
+        const auto bound = state_.bindings.find(in.symbol);
+        if (bound != state_.bindings.end() && same_value(bound->second, number_value(numbers[r], in))) {
+          explained[r] = true;
+        } else if (bound != state_.bindings.end()) {
+          state_twice(in.symbol, shape_.written(numbers[r].token, numbers[r].last));
+        }
+        break;
+      }
+    }
+  }
+
+  // The one input a row's words state best, strictly; none when no score is
+  // positive or two are equal.
+  static std::optional<std::size_t> best_column(const std::vector<float>& row) {
+    std::optional<std::size_t> best;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      if (!(row[c] > 0.0f)) continue;
+      if (!best || row[c] > row[*best]) {
+        best = c;
+      } else if (row[c] == row[*best]) {
+        return std::nullopt;
+      }
+    }
+    return best;
+  }
+
+  // Two free numbers stating one input ("depth 0.4 m, ... depth 0.5 m"):
+  // the same value said twice is one; two values leave it unplaced.
+  void settle_duplicates(const std::vector<FreeNumber>& numbers, const std::vector<const CapabilityInput*>& inputs,
+                         std::vector<std::vector<float>>& scores, std::vector<bool>& explained) {
+    for (std::size_t c = 0; c < inputs.size(); ++c) {
+      std::vector<std::size_t> rows;
+      for (std::size_t r = 0; r < numbers.size(); ++r)
+        if (best_column(scores[r]) == c) rows.push_back(r);
+      if (rows.size() < 2) continue;
+      const EngineValue first = number_value(numbers[rows.front()], *inputs[c]);
+      const bool same = std::all_of(rows.begin(), rows.end(), [&](std::size_t r) {
+        return same_value(first, number_value(numbers[r], *inputs[c]));
+      });
+      std::string values = shape_.written(numbers[rows.front()].token, numbers[rows.front()].last);
+      for (std::size_t k = 1; k < rows.size(); ++k) {
+        std::fill(scores[rows[k]].begin(), scores[rows[k]].end(), 0.0f);
+        explained[rows[k]] = same;
+        values += " and " + shape_.written(numbers[rows[k]].token, numbers[rows[k]].last);
+      }
+      if (same) continue;
+      for (std::vector<float>& row : scores) row[c] = 0.0f;
+      state_.doubt.push_back(fill("{} is given twice", inputs[c]->symbol) + ": " + values);
+      twice_.insert(inputs[c]->symbol);
+    }
+  }
+
+  // A number that states no input, though one is named before it or its
+  // words name one ("hydraulic radius increased by 0.8 m", "n ≠ 0.013",
+  // "width = 3 m%"): the doubt quotes what stands between.
+  void doubt_unstated(const std::vector<FreeNumber>& numbers, const std::vector<const CapabilityInput*>& inputs,
+                      const std::vector<std::vector<float>>& scores, const std::vector<bool>& explained) {
+    for (std::size_t r = 0; r < numbers.size(); ++r) {
+      const FreeNumber& f = numbers[r];
+      if (explained[r] || row_best(scores[r]) > 0.0f || f.unreadable || doubted(f.token)) continue;
+      if (const std::optional<Stray> before = shape_.stray_before(f.token)) {
+        doubt_stray_before(f.token, f.last, *before);
         continue;
       }
-      bind(inputs[c]->symbol, number_value(numbers[r], *inputs[c]));
+      const bool named = std::any_of(inputs.begin(), inputs.end(), [&](const CapabilityInput* in) {
+        return compatible(f, *in) && context_score(f.context, input_words(*in), index_.word_weight) > 0.0f;
+      });
+      if (!named) continue;
+      if (const std::optional<Stray> after = shape_.stray_after(f.last)) doubt_stray_after(f.token, f.last, *after);
     }
-    state_.unread += a.free_rows.size();
   }
 
   // "PVI at 1500 m with elevation 120 m": the 120 is the elevation of what
@@ -869,6 +1083,11 @@ class Binder {
       if (s != 0.0f) return;  // a NaN counts as a score
     const FreeNumber& f = numbers[r];
     if (f.unreadable || f.ratio) return;  // never a plain number
+    // Words that name an input, or that stand where a statement has none,
+    // are no lone number's.
+    if (shape_.stray_before(f.token) || shape_.stray_after(f.last)) return;
+    for (const CapabilityInput& in : capability_.inputs)
+      if (context_score(f.context, input_words(in), index_.word_weight) > 0.0f) return;
     const CapabilityInput& c = *inputs[*required];
     if (unit_kind_of(model_, c)) return;
     const double x = tokens_[f.token].value;
@@ -940,10 +1159,15 @@ class Binder {
   const QuestionIndex& index_;
   const Capability& capability_;
   std::span<const Token> tokens_;
+  StatementShape shape_;
   StatedValues state_;
   std::vector<std::size_t> doubted_;  // numbers whose statement doubted how they are written
   std::vector<std::size_t> foreign_lists_;  // lists stated for another capability's input
   std::vector<UnplacedValue> unplaced_;     // values beside a word the capability does not follow
+  // The value each input's statement writes, as written: a second value
+  // leaves the input unplaced.
+  std::unordered_map<std::string, std::string> stated_;
+  WordSet twice_;  // inputs stated with two values: never placed
 };
 
 } // namespace

@@ -242,7 +242,10 @@ TEST(BindValues, Statements) {
       {"n = 0.013", "n=0.013"},
       {"n = 0.013 m", "| n is a pure number, but a unit is written after it | unread 1"},
       {"e = 12 %", "e=0.12"},
-      {"Q = 5 m^3/s and Q = 6 m^3/s", "Q='6 m^3/s' | Q is given twice"},
+      // One value per input: two values leave it unplaced, both named; the
+      // same value said twice is placed.
+      {"Q = 5 m^3/s and Q = 6 m^3/s", "| Q is given twice: 5 m^3/s and 6 m^3/s | unread 2"},
+      {"Q = 5 m^3/s and Q = 5000 L/s", "Q='5 m^3/s' | Q is given twice"},
       {"shape = square.", "shape='square'"},
       {"shape = square and b = 2 m", "b='2 m' shape='square'"},
       {"label = north", "label='north'"},
@@ -322,7 +325,9 @@ TEST(BindValues, Lists) {
   const Capability none = series({input("n", "", "count", "integer")});
   expect_bindings(none, {
       {"the count 2, 4, 6 and 8", "n=int 2 | unread 3"},  // "count" names n
-      {"count 3 of [1, 2]", "n=int 3 | unread 1"},
+      {"count 3; then [1, 2]", "n=int 3 | unread 1"},
+      // "of" and a list after the value: no end of its statement.
+      {"count 3 of [1, 2]", "| 3 is written before 'of', which this reader does not read as ending it | unread 2"},
   });
 }
 
@@ -389,7 +394,9 @@ TEST(BindValues, FreeNumbers) {
       {"piers 3 %", "| unread 1"},            // a percent is no count
       {"piers 3 km", "| unread 1"},           // the unit fits no input
       {"a discharge of 5 m", "| unread 1"},   // a length where a discharge is asked
-      {"head 1 m and head 2 m", "| unread 2"},  // two values for one input: neither clear
+      // Two values for one input: neither, and the doubt names both.
+      {"head 1 m and head 2 m", "| H is given twice: 1 m and 2 m | unread 2"},
+      {"head 1 m and head 100 cm", "H='1 m'"},  // the same value said twice
   });
 }
 

@@ -1,0 +1,341 @@
+//===- statement_shape.cpp - The words that make a plain statement of a value --===//
+
+#include "statement_shape.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+#include <utility>
+
+#include "char_class.h"
+#include "zu/reader/word_lists.h"
+#include "zu/reader/words.h"
+#include "zu/reader/written_values.h"
+
+namespace zu {
+
+namespace {
+
+template <std::size_t N>
+bool one_of(std::string_view w, const std::string_view (&words)[N]) {
+  return std::find(std::begin(words), std::end(words), w) != std::end(words);
+}
+
+// The links a statement joins its name and its value with.
+constexpr std::string_view kLinkWords[] = {"is", "are", "be", "of", "as", "at", "being", "equals"};
+constexpr std::pair<std::string_view, std::string_view> kLinkPairs[] = {
+    {"equal", "to"}, {"set", "to"}, {"which", "is"}, {"taken", "as"}, {"to", "be"}};
+constexpr std::size_t kLinkLimit = 3;
+
+constexpr std::string_view kDeterminers[] = {"a", "an", "the", "this", "that", "its", "their", "each", "every"};
+
+// Words that open another statement after a value ("and a depth of 1.2 m").
+constexpr std::string_view kConjunctions[] = {"and", "with", "where", "when", "while", "whereas",
+                                              "if",  "given", "using", "assuming"};
+// Words that open a phrase saying where or for what ("in a channel", "for
+// the tank"), never a number ("in 1955", "over 3 h").
+constexpr std::string_view kPlaces[] = {"in",     "on",    "for",   "through", "across", "into",    "at",
+                                        "along",  "inside", "within", "from",  "over",   "under",   "below",
+                                        "above",  "beneath", "behind", "near", "upstream", "downstream"};
+// Verbs of a flow that end its value ("15 m3/s flows in a channel", "a 3 m
+// wide channel carrying ...").
+constexpr std::string_view kFlowVerbs[] = {"flows",  "flowing",  "passes",  "passing",     "carrying",   "carries",
+                                           "conveying", "conveys", "enters", "entering", "discharging", "discharges"};
+// Words that open a value's phrase named after it: "a 3 m wide channel",
+// "with 2 end contractions".
+constexpr std::string_view kPhraseLeads[] = {"a",  "an",   "the",     "and",  "with", "in",    "for",
+                                             "on", "into", "through", "its", "their", "each", "carrying"};
+// A statement of a value with no name opens its clause: "with [..]".
+constexpr std::string_view kClauseOpeners[] = {"with", "and", "for", "given", "using", "where", "when", "if", "of"};
+
+struct Measure {
+  std::string_view word;
+  std::string_view names[2];
+};
+constexpr Measure kMeasures[] = {
+    {"wide", {"width", "breadth"}},     {"broad", {"width", "breadth"}}, {"deep", {"depth", ""}},
+    {"long", {"length", ""}},           {"high", {"height", ""}},        {"tall", {"height", ""}},
+    {"thick", {"thickness", ""}},       {"far", {"distance", ""}},       {"apart", {"distance", "spacing"}},
+};
+
+bool is_word(const Token& t, std::string_view text) { return t.kind == TokenKind::word && t.text == text; }
+
+// A mark that ends a clause ("," ";" "." "?" "!") or closes a bracket.
+bool ends_clause(const Token& t) {
+  static constexpr std::string_view kMarks[] = {",", ";", ".", "?", "!", ")", "]", "}"};
+  return t.kind == TokenKind::symbol && one_of(t.raw, kMarks);
+}
+
+bool stops_clause(const Token& t) {
+  if (t.kind == TokenKind::number || t.kind == TokenKind::list) return true;
+  if (t.kind == TokenKind::symbol) return t.raw == "," || t.raw == ";" || t.raw == "." || t.raw == "?" || t.raw == "!";
+  return t.text == "and";
+}
+
+} // namespace
+
+std::size_t link_start(std::span<const Token> tokens, std::size_t value) {
+  std::size_t s = std::min(value, tokens.size());
+  for (std::size_t links = 0; links < kLinkLimit && s > 0; ++links) {
+    const Token& t = tokens[s - 1];
+    if (t.kind == TokenKind::symbol && (t.raw == "=" || t.raw == ":") && !tokens[s].line_start) {
+      --s;
+      continue;
+    }
+    if (t.kind != TokenKind::word || (s < tokens.size() && tokens[s].line_start)) break;
+    if (s >= 2 && tokens[s - 2].kind == TokenKind::word &&
+        std::any_of(std::begin(kLinkPairs), std::end(kLinkPairs),
+                    [&](const auto& p) { return tokens[s - 2].text == p.first && t.text == p.second; })) {
+      s -= 2;
+      continue;
+    }
+    if (!one_of(t.text, kLinkWords)) break;
+    --s;
+  }
+  return s;
+}
+
+bool is_measure_word(std::string_view lower) {
+  return std::any_of(std::begin(kMeasures), std::end(kMeasures), [&](const Measure& m) { return m.word == lower; });
+}
+
+StatementShape::StatementShape(std::span<const Token> tokens, const Capability& capability,
+                               const QuestionIndex& index)
+    : tokens_(tokens), capability_(capability) {
+  for (const CapabilityInput& in : capability.inputs) input_words_.push_back(input_words(in));
+  for (const IndexEntry& e : index.entries) {
+    if (e.key == capability.key && e.kind == "procedure") {
+      entry_ = &e;
+      break;
+    }
+  }
+}
+
+bool StatementShape::names(const Token& t, std::size_t input) const {
+  if (t.kind != TokenKind::word || input >= capability_.inputs.size()) return false;
+  const std::string& symbol = capability_.inputs[input].symbol;
+  if (t.raw == symbol || t.text == lower_text(symbol)) return true;
+  for (const std::string& form : hyphen_part_forms(without_apostrophes(t.text)))
+    if (!form.empty() && !is_stop_word(form) && input_words_[input].contains(form)) return true;
+  return false;
+}
+
+bool StatementShape::names_any(const Token& t) const {
+  for (std::size_t c = 0; c < capability_.inputs.size(); ++c)
+    if (names(t, c)) return true;
+  return false;
+}
+
+// A word of the capability's name, keywords, topic, inputs, outputs or
+// documented questions; its method's formula is no text of a statement.
+bool StatementShape::capability_word(const Token& t) const {
+  if (t.kind != TokenKind::word) return false;
+  if (names_any(t)) return true;
+  if (!entry_) return false;
+  const std::size_t texts = entry_->groups.size() - (entry_->groups.empty() ? 0 : 1);
+  for (const std::string& form : hyphen_part_forms(without_apostrophes(t.text))) {
+    if (form.empty() || is_stop_word(form)) continue;
+    for (std::size_t g = 0; g < texts; ++g)
+      if (entry_->groups[g].words.contains(form)) return true;
+  }
+  return false;
+}
+
+bool StatementShape::named_before(std::size_t value, std::size_t input) const {
+  const std::size_t s = link_start(tokens_, value);
+  if (s == 0) return false;
+  const std::size_t p = s - 1;
+  if (names(tokens_[p], input)) return true;
+  // "width (b) = 3 m": the symbol in brackets after the name.
+  if (tokens_[p].raw == ")" && p >= 2 && tokens_[p - 2].raw == "(" && names(tokens_[p - 1], input)) return true;
+  return named_by_words(p, input) || named_through_of(p, input);
+}
+
+// "stress increase = 60 kPa": words of the capability back from the links,
+// one of them the input's.
+bool StatementShape::named_by_words(std::size_t at, std::size_t input) const {
+  constexpr std::size_t kWordLimit = 5;
+  for (std::size_t q = at, steps = 0; steps < kWordLimit; --q, ++steps) {
+    const Token& t = tokens_[q];
+    if (t.kind != TokenKind::word || is_stop_word(t.text) || !(names(t, input) || capability_word(t))) return false;
+    if (names(t, input)) return true;
+    if (q == 0 || tokens_[q].line_start) return false;
+  }
+  return false;
+}
+
+// "the width of the channel is 3 m": the name, "of", then words of the
+// capability (and a determiner) before the links.
+bool StatementShape::named_through_of(std::size_t at, std::size_t input) const {
+  constexpr std::size_t kWordLimit = 4;
+  std::size_t q = at;
+  std::size_t steps = 0;
+  while (steps < kWordLimit && q > 0 && tokens_[q].kind == TokenKind::word && tokens_[q].text != "of" &&
+         (one_of(tokens_[q].text, kDeterminers) || capability_word(tokens_[q]))) {
+    --q;
+    ++steps;
+  }
+  return steps > 0 && q > 0 && is_word(tokens_[q], "of") && names(tokens_[q - 1], input);
+}
+
+// The last of the words of the capability right after `at` ("wide
+// rectangular channel"), `at` itself when none follows.
+std::size_t StatementShape::phrase_end(std::size_t at) const {
+  std::size_t j = at;
+  while (j + 1 < tokens_.size() && !tokens_[j + 1].line_start && capability_word(tokens_[j + 1]) &&
+         !names_next_statement(tokens_, tokens_.size(), j + 1))
+    ++j;
+  return j;
+}
+
+// Whether the value at `value` opens its phrase: "a 3 m wide channel",
+// "with 2 end contractions", the start of a clause.
+bool StatementShape::opens_phrase(std::size_t value) const {
+  if (value == 0 || tokens_[value].line_start) return true;
+  const Token& lead = tokens_[value - 1];
+  if (lead.kind == TokenKind::symbol) return ends_clause(lead) || lead.raw == "(" || lead.raw == ":";
+  return lead.kind == TokenKind::word && one_of(lead.text, kPhraseLeads);
+}
+
+// The last token of the input's name right after `last` ("wide channel",
+// "of head"); none when the input is not named there.
+std::optional<std::size_t> StatementShape::name_after(std::size_t last, std::size_t input) const {
+  std::size_t k = last + 1;
+  if (k < tokens_.size() && is_word(tokens_[k], "of")) {
+    ++k;
+    if (k < tokens_.size() && tokens_[k].kind == TokenKind::word && one_of(tokens_[k].text, kDeterminers)) ++k;
+  }
+  if (k >= tokens_.size() || tokens_[k].line_start || tokens_[k].kind != TokenKind::word) return std::nullopt;
+  bool named = names(tokens_[k], input);
+  for (const Measure& m : kMeasures)
+    if (!named && m.word == tokens_[k].text)
+      for (std::string_view n : m.names) named = named || (!n.empty() && input_words_[input].contains(n));
+  if (!named) return std::nullopt;
+  return phrase_end(k);
+}
+
+std::optional<std::size_t> StatementShape::named_after(std::size_t value, std::size_t last, std::size_t input) const {
+  if (!opens_phrase(value)) return std::nullopt;
+  return name_after(last, input);
+}
+
+bool StatementShape::states(std::size_t value, std::size_t last, std::size_t input) const {
+  const std::optional<std::size_t> after = name_after(last, input);
+  if (named_before(value, input)) {
+    // "approach velocity 3 m/s", or its name said again after it
+    // ("velocity 3 m/s approach").
+    if (!stray_after(last) || (after && !stray_after(*after))) return true;
+  }
+  return after && opens_phrase(value) && !stray_after(*after);
+}
+
+std::size_t StatementShape::clause_end(std::size_t from) const {
+  constexpr std::size_t kQuoteLimit = 6;
+  std::size_t j = from;
+  while (j + 1 < tokens_.size() && j + 1 < from + kQuoteLimit && !tokens_[j + 1].line_start &&
+         !stops_clause(tokens_[j + 1]) && !ends_clause(tokens_[j + 1]))
+    ++j;
+  return j;
+}
+
+std::optional<Stray> StatementShape::stray_after(std::size_t last) const {
+  std::size_t k = last + 1;
+  if (k < tokens_.size() && !tokens_[k].line_start && tokens_[k].kind == TokenKind::word &&
+      is_measure_word(tokens_[k].text))
+    k = phrase_end(k) + 1;
+  if (k >= tokens_.size() || tokens_[k].line_start) return std::nullopt;
+  const Token& t = tokens_[k];
+  if (t.kind == TokenKind::symbol && ends_clause(t)) return std::nullopt;
+  // "a channel 3 m wide: what is ...", never the "3:1" of a ratio.
+  if (t.raw == ":" && (k + 1 >= tokens_.size() || tokens_[k + 1].kind == TokenKind::word)) return std::nullopt;
+  if (t.kind == TokenKind::word) {
+    if (names_next_statement(tokens_, tokens_.size(), k)) return std::nullopt;
+    if (one_of(t.text, kConjunctions)) return stray_after_conjunction(k);
+    if (one_of(t.text, kFlowVerbs)) return std::nullopt;
+    if (one_of(t.text, kPlaces) && k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
+        (one_of(tokens_[k + 1].text, kDeterminers) || capability_word(tokens_[k + 1])) &&
+        tokens_[k + 1].kind == TokenKind::word)
+      return std::nullopt;
+    // The next statement named without a mark: "width 3 m depth 1.2 m".
+    if (names_any(t)) {
+      const std::size_t name_end = phrase_end(k) + 1;
+      std::size_t v = name_end;
+      while (v < tokens_.size() && v < name_end + kLinkLimit && tokens_[v].kind != TokenKind::number) ++v;
+      if (v < tokens_.size() && tokens_[v].kind == TokenKind::number && link_start(tokens_, v) == name_end)
+        return std::nullopt;
+    }
+  }
+  return Stray{k, std::max(k, clause_end(k))};
+}
+
+// After "and" or "with": another statement, or more of this one: a second
+// value ("0.46 and 0.69"), or a value the words before it do not name ("and
+// then 0.5 m", "with a tolerance of 0.1 m").
+std::optional<Stray> StatementShape::stray_after_conjunction(std::size_t k) const {
+  bool named = false;
+  std::size_t j = k + 1;
+  for (; j < tokens_.size() && !tokens_[j].line_start; ++j) {
+    const Token& t = tokens_[j];
+    if (t.kind == TokenKind::number || t.kind == TokenKind::list || stops_clause(t) || ends_clause(t)) break;
+    named = named || names_any(t);
+  }
+  if (j >= tokens_.size() || tokens_[j].line_start || tokens_[j].kind == TokenKind::symbol ||
+      tokens_[j].kind == TokenKind::word)
+    return std::nullopt;  // no value follows in the clause
+  if (named) return std::nullopt;
+  const std::size_t last = value_end(j);
+  for (std::size_t c = 0; c < capability_.inputs.size(); ++c)
+    if (name_after(last, c)) return std::nullopt;
+  return Stray{k, last};
+}
+
+// The last token of the value at `j`: its unit's, or a ratio's ("3:1",
+// "1.5H : 1V", "1 in 50").
+std::size_t StatementShape::value_end(std::size_t j) const {
+  if (tokens_[j].kind == TokenKind::list || tokens_[j].kind == TokenKind::number) {
+    if (const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), j))
+      return j + unit->token_count;
+  }
+  if (tokens_[j].kind != TokenKind::number) return j;
+  const auto part = [&](std::size_t at) {
+    return at < tokens_.size() && tokens_[at].kind == TokenKind::word && (tokens_[at].text == "h" || tokens_[at].text == "v");
+  };
+  std::size_t k = j + 1;
+  if (part(k)) ++k;
+  const bool mark = k + 1 < tokens_.size() && tokens_[k + 1].kind == TokenKind::number &&
+                    (tokens_[k].raw == ":" || tokens_[k].raw == "/" || is_word(tokens_[k], "in") || is_word(tokens_[k], "on"));
+  if (!mark) return j;
+  return part(k + 2) ? k + 2 : k + 1;
+}
+
+std::optional<Stray> StatementShape::stray_before(std::size_t value) const {
+  constexpr std::size_t kLookLimit = 8;
+  const std::size_t s = link_start(tokens_, value);
+  for (std::size_t p = s, looked = 0; p-- > 0 && looked < kLookLimit; ++looked) {
+    if (stops_clause(tokens_[p]) || tokens_[p + 1].line_start) return std::nullopt;
+    if (!names_any(tokens_[p])) continue;
+    if (p + 1 >= s) return std::nullopt;
+    return Stray{p + 1, s - 1};
+  }
+  return std::nullopt;
+}
+
+bool StatementShape::unnamed(std::size_t value) const {
+  const std::size_t s = link_start(tokens_, value);
+  if (s == 0 || tokens_[s].line_start) return true;
+  const Token& t = tokens_[s - 1];
+  if (t.kind == TokenKind::symbol) return ends_clause(t) || t.raw == "(" || t.raw == "[" || t.raw == ":";
+  if (t.kind == TokenKind::number || t.kind == TokenKind::list) return true;
+  return one_of(t.text, kClauseOpeners);
+}
+
+std::string StatementShape::written(std::size_t first, std::size_t last) const {
+  std::string out;
+  for (std::size_t k = first; k <= last && k < tokens_.size(); ++k) {
+    if (k > first && tokens_[k].spaced) out += ' ';
+    out += tokens_[k].raw;
+  }
+  return out;
+}
+
+} // namespace zu
