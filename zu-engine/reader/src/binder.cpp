@@ -242,6 +242,13 @@ class Binder {
       r.mark = RatioMark::colon;
     } else if (mark.kind == TokenKind::word && (mark.text == "in" || mark.text == "on") && mark.spaced) {
       r.mark = RatioMark::in_words;
+      // "1 in every 500"; without its parts named, "in" is a ratio of 1
+      // only ("0.001 in 1955" is none).
+      if (mark.text == "in" && k + 1 < tokens_.size() && tokens_[k + 1].text == "every") ++k;
+      if (mark.text == "in" && !first && tokens_[n].value != 1.0) return std::nullopt;
+    } else if (mark.kind == TokenKind::word && (mark.text == "per" || mark.text == "over") && mark.spaced && !first &&
+               tokens_[n].value == 1.0) {
+      r.mark = RatioMark::in_words;  // "1 per 20", "1 over 3333"
     } else if (mark.kind == TokenKind::word && mark.text == "to" && mark.spaced && first) {
       // "2 horizontal to 1 vertical": the words fix the order, so both
       // parts must be named.

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "zu/base/text.h"
+#include "zu/reader/word_sets.h"
 #include "zu/reader/words.h"
 
 namespace zu {
@@ -223,7 +224,10 @@ QuestionIndex build_question_index(const Model& model) {
   for (const Relation& r : model.relations)
     for (const RelationSymbol& s : r.symbols) ix.known_symbols.insert(unicode_lower(s.name));
   for (const Capability& c : model.procedures)
-    for (const CapabilityInput& in : c.inputs) ix.known_symbols.insert(unicode_lower(in.symbol));
+    for (const CapabilityInput& in : c.inputs) {
+      ix.known_symbols.insert(unicode_lower(in.symbol));
+      for (const std::string& w : input_words(in)) ix.input_words.insert(w);
+    }
 
   ix.name_words.reserve(ix.entries.size());
   for (const IndexEntry& e : ix.entries) {

@@ -302,8 +302,11 @@ std::size_t StatementShape::value_end(std::size_t j) const {
   };
   std::size_t k = j + 1;
   if (part(k)) ++k;
+  if (k + 1 < tokens_.size() && is_word(tokens_[k], "in") && is_word(tokens_[k + 1], "every")) ++k;
+  static constexpr std::string_view kRatioWords[] = {"in", "on", "every", "per", "over"};
   const bool mark = k + 1 < tokens_.size() && tokens_[k + 1].kind == TokenKind::number &&
-                    (tokens_[k].raw == ":" || tokens_[k].raw == "/" || is_word(tokens_[k], "in") || is_word(tokens_[k], "on"));
+                    (tokens_[k].raw == ":" || tokens_[k].raw == "/" ||
+                     (tokens_[k].kind == TokenKind::word && one_of(tokens_[k].text, kRatioWords)));
   if (!mark) return j;
   return part(k + 2) ? k + 2 : k + 1;
 }
