@@ -634,6 +634,7 @@ class Binder {
           state_.doubt.push_back("points written as pairs are read only by a documented form");
         if (std::optional<JsonValue> value = read_list_value(token.raw)) {
           out.push_back({t, std::move(*value), t});
+          read_as_stated(out.back());
         } else {
           state_.doubt.push_back("a list that is not a list of numbers");
           out.push_back({t, JsonValue(), t, false});
@@ -643,8 +644,9 @@ class Binder {
       } else if (token.kind == TokenKind::number && has_list_input && !unread_number(tokens_, tokens_.size(), t)) {
         std::vector<std::size_t> run = number_run(t);
         if (run.size() < 3) {
-          // Two numbers joined as a list's are never one, yet take its place.
-          if (run.size() == 2) out.push_back({t, JsonValue(), run.back(), false});
+          // Two numbers joined as a list's are never one, yet take its
+          // place when a list's name stands before them.
+          if (run.size() == 2 && names_a_list(t)) out.push_back({t, JsonValue(), run.back(), false});
           ++t;
           continue;
         }
@@ -655,12 +657,43 @@ class Binder {
           state_.consumed[k] = true;
         }
         out.push_back({t, JsonValue::array(std::move(items)), run.back()});
+        read_as_stated(out.back());
         t = run.back() + 1;
       } else {
         ++t;
       }
     }
     return out;
+  }
+
+  // Whether the name of a list input stands right before the value at `t`.
+  bool names_a_list(std::size_t t) const {
+    for (const CapabilityInput& in : capability_.inputs)
+      if (is_list_input_type(in.type) && shape_.named_before(t, declared(in))) return true;
+    return false;
+  }
+
+  // A list with words before or after it that no statement has ("normal
+  // stresses ≠ [..]", "[..] and [..]") is no list of its input: it keeps
+  // its place, unread, with a doubt quoting them. A list with no name
+  // before it is placed by its position.
+  void read_as_stated(ListCandidate& candidate) {
+    const std::size_t t = candidate.token;
+    const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), candidate.last);
+    const std::size_t last = candidate.last + (unit ? unit->token_count : 0);
+    std::optional<Stray> before;
+    if (!shape_.unnamed(t) && !names_a_list(t)) before = shape_.stray_before(t);
+    if (before) {
+      doubt_stray_before(t, last, *before);
+    } else if (unreadable_unit_after(tokens_, tokens_.size(), candidate.last, unit)) {
+      return;  // the list's unit is doubted where it is placed
+    } else if (const std::optional<Stray> after = shape_.stray_after(last)) {
+      doubt_stray_after(t, last, *after);
+    } else {
+      return;
+    }
+    candidate.read = false;
+    ++state_.unread;
   }
 
   // The numbers of "2, 4, 6 and 8" from the first: commas between them, and

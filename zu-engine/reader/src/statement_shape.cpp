@@ -27,6 +27,11 @@ constexpr std::pair<std::string_view, std::string_view> kLinkPairs[] = {
     {"equal", "to"}, {"set", "to"}, {"which", "is"}, {"taken", "as"}, {"to", "be"}};
 constexpr std::size_t kLinkLimit = 3;
 
+// Verbs that order an input set: "set the width to 3 m", "adjust H to 0.3 m".
+constexpr std::string_view kSettingVerbs[] = {"set", "adjust", "change", "make", "put", "take", "use"};
+// Courtesy after a statement: "a head of 0.3 m please".
+constexpr std::string_view kCourtesy[] = {"please", "thanks", "thx", "cheers"};
+
 constexpr std::string_view kDeterminers[] = {"a", "an", "the", "this", "that", "its", "their", "each", "every"};
 
 // Words that open another statement after a value ("and a depth of 1.2 m").
@@ -148,7 +153,20 @@ bool StatementShape::named_before(std::size_t value, std::size_t input) const {
   if (names(tokens_[p], input)) return true;
   // "width (b) = 3 m": the symbol in brackets after the name.
   if (tokens_[p].raw == ")" && p >= 2 && tokens_[p - 2].raw == "(" && names(tokens_[p - 1], input)) return true;
+  if (is_word(tokens_[p], "to") && p > 0) return ordered_to(p - 1, input);
   return named_by_words(p, input) || named_through_of(p, input);
+}
+
+// "set the width to 3 m", "adjust H to 0.3 m": a verb that orders the
+// input set, its name, then "to".
+bool StatementShape::ordered_to(std::size_t at, std::size_t input) const {
+  if (!named_by_words(at, input)) return false;
+  std::size_t q = at;
+  while (q > 0 && !tokens_[q].line_start &&
+         (names(tokens_[q], input) || capability_word(tokens_[q]) || one_of(tokens_[q].text, kDeterminers)))
+    --q;
+  return tokens_[q].kind == TokenKind::word && one_of(tokens_[q].text, kSettingVerbs) &&
+         (q + 1 > at || !tokens_[q + 1].line_start);
 }
 
 // "stress increase = 60 kPa": words of the capability back from the links,
@@ -246,12 +264,13 @@ std::optional<Stray> StatementShape::stray_after(std::size_t last) const {
   if (k >= tokens_.size() || tokens_[k].line_start) return std::nullopt;
   const Token& t = tokens_[k];
   if (t.kind == TokenKind::symbol && ends_clause(t)) return std::nullopt;
+  if (t.kind == TokenKind::list) return std::nullopt;  // lists side by side, placed in order
   // "a channel 3 m wide: what is ...", never the "3:1" of a ratio.
   if (t.raw == ":" && (k + 1 >= tokens_.size() || tokens_[k + 1].kind == TokenKind::word)) return std::nullopt;
   if (t.kind == TokenKind::word) {
     if (names_next_statement(tokens_, tokens_.size(), k)) return std::nullopt;
     if (one_of(t.text, kConjunctions)) return stray_after_conjunction(k);
-    if (one_of(t.text, kFlowVerbs)) return std::nullopt;
+    if (one_of(t.text, kFlowVerbs) || one_of(t.text, kCourtesy)) return std::nullopt;
     if (one_of(t.text, kPlaces) && k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
         (one_of(tokens_[k + 1].text, kDeterminers) || capability_word(tokens_[k + 1])) &&
         tokens_[k + 1].kind == TokenKind::word)
@@ -279,9 +298,8 @@ std::optional<Stray> StatementShape::stray_after_conjunction(std::size_t k) cons
     if (t.kind == TokenKind::number || t.kind == TokenKind::list || stops_clause(t) || ends_clause(t)) break;
     named = named || names_any(t);
   }
-  if (j >= tokens_.size() || tokens_[j].line_start || tokens_[j].kind == TokenKind::symbol ||
-      tokens_[j].kind == TokenKind::word)
-    return std::nullopt;  // no value follows in the clause
+  if (j >= tokens_.size() || tokens_[j].line_start || tokens_[j].kind != TokenKind::number)
+    return std::nullopt;  // no value follows in the clause, or a list of its own
   if (named) return std::nullopt;
   const std::size_t last = value_end(j);
   for (std::size_t c = 0; c < capability_.inputs.size(); ++c)
