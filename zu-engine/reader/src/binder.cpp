@@ -375,6 +375,12 @@ class Binder {
       if (!value) continue;
       state_.consumed[i] = state_.consumed[i + 1] = true;
       for (std::size_t k = v; k <= last; ++k) state_.consumed[k] = true;
+      if (another_question(i)) {
+        state_.doubt.push_back(fill("{} is written among values this capability does not take",
+                                    shape_.written(i, last)));
+        ++state_.unread;
+        continue;
+      }
       if (const std::optional<Stray> stray = shape_.stray_after(last)) {
         doubt_stray_after(v, last, *stray);
         ++state_.unread;
@@ -382,6 +388,32 @@ class Binder {
       }
       state_input(*input, std::move(*value), shape_.written(v, last));
     }
+  }
+
+  // Whether the statement at `at` stands in a sentence about another
+  // question: two statements or more there name nothing of this
+  // capability, and none names an input by its words ("Also, the Manning
+  // discharge for b = 3 m, y = 1 m and n = 0.025": that n is Manning's).
+  bool another_question(std::size_t at) const {
+    const auto sentence_end = [&](const Token& t) {
+      return t.kind == TokenKind::symbol && (t.raw == "." || t.raw == "?" || t.raw == "!");
+    };
+    std::size_t first = at;
+    while (first > 0 && !sentence_end(tokens_[first - 1])) --first;
+    std::size_t foreign = 0;
+    bool named = false;
+    for (std::size_t k = first; k + 2 < tokens_.size() && !sentence_end(tokens_[k]); ++k) {
+      const Token& t = tokens_[k];
+      const bool stated = t.kind == TokenKind::word && (tokens_[k + 1].raw == "=" || tokens_[k + 1].raw == ":") &&
+                          (tokens_[k + 2].kind == TokenKind::number || tokens_[k + 2].kind == TokenKind::list);
+      if (!stated) continue;
+      if (!shape_.names_any(t)) {
+        ++foreign;
+      } else if (!statement_input(t)) {
+        named = true;
+      }
+    }
+    return foreign >= 2 && !named;
   }
 
   // The last token of the value a statement writes at `v`: its unit's, or
