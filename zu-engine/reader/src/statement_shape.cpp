@@ -165,8 +165,25 @@ bool StatementShape::ordered_to(std::size_t at, std::size_t input) const {
   while (q > 0 && !tokens_[q].line_start &&
          (names(tokens_[q], input) || capability_word(tokens_[q]) || one_of(tokens_[q].text, kDeterminers)))
     --q;
-  return tokens_[q].kind == TokenKind::word && one_of(tokens_[q].text, kSettingVerbs) &&
-         (q + 1 > at || !tokens_[q + 1].line_start);
+  if (tokens_[q].kind == TokenKind::word && one_of(tokens_[q].text, kSettingVerbs)) return true;
+  return continues_order(q);
+}
+
+// "set the width to 3 m and the discharge to 8 m3/s": after "and" or ",",
+// the order goes on when the value before it was set by one.
+bool StatementShape::continues_order(std::size_t at) const {
+  constexpr std::size_t kUnitLimit = 8;
+  if (at == 0 || tokens_[at].line_start || !(is_word(tokens_[at], "and") || tokens_[at].raw == ",")) return false;
+  for (std::size_t v = at, looked = 0; v-- > 0 && looked < kUnitLimit; ++looked) {
+    if (tokens_[v].kind != TokenKind::number) continue;
+    if (value_end(v) + 1 != at) return false;
+    const std::size_t s = link_start(tokens_, v);
+    if (s < 2 || s != v || !is_word(tokens_[v - 1], "to")) return false;
+    for (std::size_t c = 0; c < capability_.inputs.size(); ++c)
+      if (ordered_to(v - 2, c)) return true;
+    return false;
+  }
+  return false;
 }
 
 // "stress increase = 60 kPa": words of the capability back from the links,

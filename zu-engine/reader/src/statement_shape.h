@@ -99,6 +99,7 @@ class StatementShape {
   std::optional<Stray> stray_after_conjunction(std::size_t k) const;
   bool named_by_words(std::size_t at, std::size_t input) const;
   bool ordered_to(std::size_t at, std::size_t input) const;
+  bool continues_order(std::size_t at) const;
   bool named_through_of(std::size_t at, std::size_t input) const;
   std::size_t clause_end(std::size_t from) const;
   std::size_t value_end(std::size_t j) const;
