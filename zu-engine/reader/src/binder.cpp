@@ -406,11 +406,11 @@ class Binder {
       const Token& t = tokens_[k];
       const bool stated = t.kind == TokenKind::word && (tokens_[k + 1].raw == "=" || tokens_[k + 1].raw == ":") &&
                           (tokens_[k + 2].kind == TokenKind::number || tokens_[k + 2].kind == TokenKind::list);
-      if (!stated) continue;
-      if (!shape_.names_any(t)) {
-        ++foreign;
-      } else if (!statement_input(t)) {
+      if (!stated || statement_input(t)) continue;  // a symbol of this capability
+      if (shape_.names_any(t)) {
         named = true;
+      } else {
+        ++foreign;
       }
     }
     return foreign >= 2 && !named;
@@ -656,7 +656,10 @@ class Binder {
     for (std::size_t t = 0; t < tokens_.size();) {
       const Token& token = tokens_[t];
       if (state_.consumed[t]) {
-        if (std::find(foreign_lists_.begin(), foreign_lists_.end(), t) != foreign_lists_.end())
+        // A list stated for another capability's input, or left unplaced
+        // beside a word, still takes its place.
+        if (std::find(foreign_lists_.begin(), foreign_lists_.end(), t) != foreign_lists_.end() ||
+            (token.kind == TokenKind::list && left_unplaced(t)))
           out.push_back({t, JsonValue(), t, false});
         ++t;
         continue;
@@ -766,6 +769,9 @@ class Binder {
         if (!fits_list_type(depth, inputs[c]->type)) continue;
         scores[r][c] = context_score(context, words[c], index_.word_weight);
         any_positive = any_positive || scores[r][c] > 0.0f;
+        // The words of its own name before the title's around it.
+        if (scores[r][c] > 0.0f)
+          scores[r][c] += static_cast<float>(shape_.name_hits(candidates[r].token, declared(*inputs[c]))) * 100.0f;
       }
     }
     const Assignment a = assign_values(scores, 1.25f);
@@ -777,13 +783,19 @@ class Binder {
     return false;
   }
 
-  // Whether a list's words name another list input and none of this one's:
-  // "pumping rates = [2000, 1500]" are no well's x coordinates, whatever
-  // their position.
+  // Whether a list's words name another list input better than this one:
+  // "pumping rates = [2000, 1500]" are no well's x coordinates, and "shear
+  // stresses [..]" no normal stresses, whatever their position.
   bool words_name_another(const ListCandidate& candidate, const CapabilityInput& at,
                           const std::vector<const CapabilityInput*>& inputs) const {
     const std::vector<ContextWord> context = list_context(candidate);
-    if (context_score(context, input_words(at), index_.word_weight) > 0.0f) return false;
+    const std::size_t depth = list_depth(candidate.value);
+    // Its name's words, not the title's before them, say which is better.
+    const std::size_t here = shape_.name_hits(candidate.token, declared(at));
+    for (const CapabilityInput* in : inputs)
+      if (in != &at && fits_list_type(depth, in->type) && shape_.name_hits(candidate.token, declared(*in)) > here)
+        return true;
+    if (here > 0 || context_score(context, input_words(at), index_.word_weight) > 0.0f) return false;
     for (const CapabilityInput* in : inputs)
       if (in != &at && context_score(context, input_words(*in), index_.word_weight) > 0.0f) return true;
     return false;
@@ -810,8 +822,11 @@ class Binder {
     tie = false;
     for (std::size_t c = 0; c < inputs.size(); ++c) {
       if (used[c] || !fits_list_type(depth, inputs[c]->type)) continue;
-      const float s = context_score(context, input_words(*inputs[c]), index_.word_weight);
-      if (!(s > 0.0f)) continue;
+      // The words of its own name first, then all the words around it.
+      const float words = context_score(context, input_words(*inputs[c]), index_.word_weight);
+      const std::size_t hits = shape_.name_hits(candidate.token, declared(*inputs[c]));
+      if (!(words > 0.0f) && hits == 0) continue;
+      const float s = static_cast<float>(hits) * 100.0f + words;
       if (s > best_score) {
         best = c;
         best_score = s;
@@ -1030,8 +1045,10 @@ class Binder {
     for (std::size_t r = 0; r < numbers.size(); ++r) {
       for (const CapabilityInput& in : capability_.inputs) {
         if (!is_number_input_type(in.type) || !stated_.contains(in.symbol)) continue;
+        // A tie with an input not stated yet is no clearer: the input
+        // stated already is said again.
         const float s = stated_score(numbers[r], in);
-        if (!(s > 0.0f) || !(s > row_best(scores[r]))) continue;
+        if (!(s > 0.0f) || s < row_best(scores[r])) continue;
         std::fill(scores[r].begin(), scores[r].end(), 0.0f);
         const auto bound = state_.bindings.find(in.symbol);
         if (bound != state_.bindings.end() && same_value(bound->second, number_value(numbers[r], in))) {
@@ -1079,6 +1096,8 @@ class Binder {
         values += " and " + shape_.written(numbers[rows[k]].token, numbers[rows[k]].last);
       }
       if (same) continue;
+      // Neither value goes to another input either.
+      std::fill(scores[rows.front()].begin(), scores[rows.front()].end(), 0.0f);
       for (std::vector<float>& row : scores) row[c] = 0.0f;
       state_.doubt.push_back(fill("{} is given twice", inputs[c]->symbol) + ": " + values);
       twice_.insert(inputs[c]->symbol);

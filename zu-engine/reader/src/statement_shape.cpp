@@ -107,7 +107,14 @@ bool is_measure_word(std::string_view lower) {
 StatementShape::StatementShape(std::span<const Token> tokens, const Capability& capability,
                                const QuestionIndex& index)
     : tokens_(tokens), capability_(capability) {
-  for (const CapabilityInput& in : capability.inputs) input_words_.push_back(input_words(in));
+  const auto documented = index.documented_names.find(capability.key);
+  for (const CapabilityInput& in : capability.inputs) {
+    input_words_.push_back(input_words(in));
+    if (documented == index.documented_names.end()) continue;
+    // The names the model's own questions give it are its names too.
+    if (const auto names = documented->second.find(in.symbol); names != documented->second.end())
+      for (const std::string& w : names->second) input_words_.back().insert(w);
+  }
   for (const IndexEntry& e : index.entries) {
     if (e.key == capability.key && e.kind == "procedure") {
       entry_ = &e;
@@ -117,7 +124,9 @@ StatementShape::StatementShape(std::span<const Token> tokens, const Capability& 
 }
 
 bool StatementShape::names(const Token& t, std::size_t input) const {
-  if (t.kind != TokenKind::word || input >= capability_.inputs.size()) return false;
+  // A symbol written as a common word ("by", "a") names its input only in a
+  // statement by symbol ("by = [..]"), never as the word ("decreased by").
+  if (t.kind != TokenKind::word || input >= capability_.inputs.size() || is_stop_word(t.text)) return false;
   const std::string& symbol = capability_.inputs[input].symbol;
   if (t.raw == symbol || t.text == lower_text(symbol)) return true;
   for (const std::string& form : hyphen_part_forms(without_apostrophes(t.text)))
@@ -146,10 +155,22 @@ bool StatementShape::capability_word(const Token& t) const {
   return false;
 }
 
+// "[..] x 2", "3 m x 2": an "x" between a value and a number multiplies,
+// whatever input the letter names.
+bool StatementShape::times_at(std::size_t k) const {
+  constexpr std::size_t kUnitLimit = 8;
+  if (k == 0 || k + 1 >= tokens_.size() || tokens_[k].text != "x" || tokens_[k + 1].kind != TokenKind::number)
+    return false;
+  for (std::size_t v = k, looked = 0; v-- > 0 && looked < kUnitLimit; ++looked)
+    if (tokens_[v].kind == TokenKind::number || tokens_[v].kind == TokenKind::list) return value_end(v) + 1 == k;
+  return false;
+}
+
 bool StatementShape::named_before(std::size_t value, std::size_t input) const {
   const std::size_t s = link_start(tokens_, value);
   if (s == 0) return false;
   const std::size_t p = s - 1;
+  if (times_at(p)) return false;
   if (names(tokens_[p], input)) return true;
   // "width (b) = 3 m": the symbol in brackets after the name.
   if (tokens_[p].raw == ")" && p >= 2 && tokens_[p - 2].raw == "(" && names(tokens_[p - 1], input)) return true;
@@ -192,11 +213,31 @@ bool StatementShape::named_by_words(std::size_t at, std::size_t input) const {
   constexpr std::size_t kWordLimit = 5;
   for (std::size_t q = at, steps = 0; steps < kWordLimit; --q, ++steps) {
     const Token& t = tokens_[q];
-    if (t.kind != TokenKind::word || is_stop_word(t.text) || !(names(t, input) || capability_word(t))) return false;
     if (names(t, input)) return true;
+    if (!name_word(t)) return false;
     if (q == 0 || tokens_[q].line_start) return false;
   }
   return false;
+}
+
+std::size_t StatementShape::name_hits(std::size_t value, std::size_t input) const {
+  constexpr std::size_t kWordLimit = 5;
+  std::size_t hits = 0;
+  std::size_t q = link_start(tokens_, value);
+  for (std::size_t steps = 0; q > 0 && steps < kWordLimit; ++steps) {
+    const Token& t = tokens_[--q];
+    if (!names_any(t) && !name_word(t)) break;
+    hits += names(t, input) ? 1 : 0;
+    if (t.line_start) break;
+  }
+  return hits;
+}
+
+// A word of the capability that may stand in a name of several words: no
+// preposition or bound ("around" of "drawdown around a well", "above").
+bool StatementShape::name_word(const Token& t) const {
+  return t.kind == TokenKind::word && !is_stop_word(t.text) && !is_phrase_boundary(t.text) &&
+         !is_generic_word(t.text) && capability_word(t);
 }
 
 // "the width of the channel is 3 m": the name, "of", then words of the
@@ -285,12 +326,12 @@ std::optional<Stray> StatementShape::stray_after(std::size_t last) const {
   // "a channel 3 m wide: what is ...", never the "3:1" of a ratio.
   if (t.raw == ":" && (k + 1 >= tokens_.size() || tokens_[k + 1].kind == TokenKind::word)) return std::nullopt;
   if (t.kind == TokenKind::word) {
+    if (times_at(k)) return Stray{k, std::max(k + 1, clause_end(k))};
     if (names_next_statement(tokens_, tokens_.size(), k)) return std::nullopt;
     if (one_of(t.text, kConjunctions)) return stray_after_conjunction(k);
     if (one_of(t.text, kFlowVerbs) || one_of(t.text, kCourtesy)) return std::nullopt;
     if (one_of(t.text, kPlaces) && k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
-        (one_of(tokens_[k + 1].text, kDeterminers) || capability_word(tokens_[k + 1])) &&
-        tokens_[k + 1].kind == TokenKind::word)
+        tokens_[k + 1].kind == TokenKind::word && one_of(tokens_[k + 1].text, kDeterminers))
       return std::nullopt;
     // The next statement named without a mark: "width 3 m depth 1.2 m".
     if (names_any(t)) {
@@ -313,7 +354,7 @@ std::optional<Stray> StatementShape::stray_after_conjunction(std::size_t k) cons
   for (; j < tokens_.size() && !tokens_[j].line_start; ++j) {
     const Token& t = tokens_[j];
     if (t.kind == TokenKind::number || t.kind == TokenKind::list || stops_clause(t) || ends_clause(t)) break;
-    named = named || names_any(t);
+    named = named || names_any(t) || names_next_statement(tokens_, tokens_.size(), j);
   }
   if (j >= tokens_.size() || tokens_[j].line_start || tokens_[j].kind != TokenKind::number)
     return std::nullopt;  // no value follows in the clause, or a list of its own
@@ -351,7 +392,7 @@ std::optional<Stray> StatementShape::stray_before(std::size_t value) const {
   const std::size_t s = link_start(tokens_, value);
   for (std::size_t p = s, looked = 0; p-- > 0 && looked < kLookLimit; ++looked) {
     if (stops_clause(tokens_[p]) || tokens_[p + 1].line_start) return std::nullopt;
-    if (!names_any(tokens_[p])) continue;
+    if (!names_any(tokens_[p]) && !name_word(tokens_[p])) continue;
     if (p + 1 >= s) return std::nullopt;
     return Stray{p + 1, s - 1};
   }
@@ -364,7 +405,23 @@ bool StatementShape::unnamed(std::size_t value) const {
   const Token& t = tokens_[s - 1];
   if (t.kind == TokenKind::symbol) return ends_clause(t) || t.raw == "(" || t.raw == "[" || t.raw == ":";
   if (t.kind == TokenKind::number || t.kind == TokenKind::list) return true;
-  return one_of(t.text, kClauseOpeners);
+  if (!one_of(t.text, kClauseOpeners)) return false;
+  // "Thiessen polygon rainfall with [..]": before the opener, only the
+  // question's own words ("compared with [..]" opens nothing).
+  for (std::size_t q = s - 1; q-- > 0;) {
+    const Token& w = tokens_[q];
+    if (stops_clause(w) || ends_clause(w) || tokens_[q + 1].line_start) return true;
+    if (w.kind != TokenKind::word) return false;
+    if (!(is_stop_word(w.text) || is_question_verb(w.text) || capability_word(w))) return false;
+  }
+  return true;
+}
+
+bool is_statement_word(std::string_view lower) {
+  return one_of(lower, kLinkWords) || one_of(lower, kConjunctions) || one_of(lower, kPlaces) ||
+         one_of(lower, kFlowVerbs) || one_of(lower, kCourtesy) || one_of(lower, kSettingVerbs) ||
+         one_of(lower, kDeterminers) || is_measure_word(lower) || lower == "equal" || lower == "taken" ||
+         lower == "which" || lower == "to";
 }
 
 std::string StatementShape::written(std::size_t first, std::size_t last) const {

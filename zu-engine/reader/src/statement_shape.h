@@ -38,6 +38,11 @@ std::size_t link_start(std::span<const Token> tokens, std::size_t value);
 // by the measure it says ("3 m wide").
 bool is_measure_word(std::string_view lower);
 
+// Whether the word is one a plain statement is written with: a link, a
+// word that ends a statement or opens the next ("and", "in a", "flows",
+// "please"), a verb that orders an input set, a determiner, a measure word.
+bool is_statement_word(std::string_view lower);
+
 // The statements of one question read against one capability.
 class StatementShape {
  public:
@@ -78,11 +83,16 @@ class StatementShape {
   // end of the clause.
   std::optional<Stray> stray_after(std::size_t last) const;
 
-  // The words and signs between the nearest name of an input before the
-  // value at `value` and the value's links ("increased by" of "hydraulic
-  // radius increased by 0.8 m", "≠" of "R ≠ 0.8 m"); none when nothing
-  // stands there, or no input is named before it in its clause.
+  // The words and signs between the nearest name before the value at
+  // `value` (a word of an input, or of the capability) and the value's
+  // links ("increased by" of "hydraulic radius increased by 0.8 m", "≠" of
+  // "R ≠ 0.8 m"); none when nothing stands there, or nothing is named
+  // before it in its clause.
   std::optional<Stray> stray_before(std::size_t value) const;
+
+  // How many words of the name right before `value` (through its links)
+  // name the input: "shear stresses [..]" names tau by two, sigma by one.
+  std::size_t name_hits(std::size_t value, std::size_t input) const;
 
   // Whether the token before `value`, through its links, opens a clause
   // ("with [..]", ", [..]", the start of the text): a value with no name.
@@ -93,6 +103,8 @@ class StatementShape {
 
  private:
   bool capability_word(const Token& t) const;
+  bool times_at(std::size_t k) const;
+  bool name_word(const Token& t) const;
   bool opens_phrase(std::size_t value) const;
   std::optional<std::size_t> name_after(std::size_t last, std::size_t input) const;
   std::size_t phrase_end(std::size_t at) const;

@@ -17,6 +17,7 @@
 #include <unicode/uchar.h>
 
 #include "char_class.h"
+#include "statement_shape.h"
 #include "written_labels.h"
 #include "zu/base/num.h"
 #include "zu/base/text.h"
@@ -842,7 +843,8 @@ bool knows_word(const Token& t, const QuestionIndex* index) {
   if (!index || index->word_weight.empty() || t.kind != TokenKind::word) return true;
   const std::string w = without_apostrophes(t.text);
   if (is_stop_word(w) || is_generic_or_list_word(w) || is_question_verb(w) || is_statement_opener(w) ||
-      is_phrase_boundary(w) || number_word(w) || word_in(w, kRatioParts) || index->known_symbols.contains(w))
+      is_phrase_boundary(w) || number_word(w) || word_in(w, kRatioParts) || is_statement_word(w) ||
+      index->known_symbols.contains(w))
     return true;
   bool all = true;
   for (const std::string& part : hyphen_part_forms(w))
