@@ -1046,9 +1046,12 @@ class Binder {
       for (const CapabilityInput& in : capability_.inputs) {
         if (!is_number_input_type(in.type) || !stated_.contains(in.symbol)) continue;
         // A tie with an input not stated yet is no clearer: the input
-        // stated already is said again.
+        // stated already is said again ("first head = 9.5 m, h1 = 20 m").
+        if (!compatible(numbers[r], in) || !shape_.states(numbers[r].token, numbers[r].last, declared(in))) continue;
         const float s = stated_score(numbers[r], in);
-        if (!(s > 0.0f) || s < row_best(scores[r])) continue;
+        const std::size_t hits = shape_.name_hits(numbers[r].token, declared(in));
+        if (!(s > 0.0f) && hits == 0) continue;
+        if (s < row_best(scores[r]) && best_unbound_hits(numbers[r], scores[r]) >= hits) continue;
         std::fill(scores[r].begin(), scores[r].end(), 0.0f);
         const auto bound = state_.bindings.find(in.symbol);
         if (bound != state_.bindings.end() && same_value(bound->second, number_value(numbers[r], in))) {
@@ -1059,6 +1062,16 @@ class Binder {
         break;
       }
     }
+  }
+
+  // The most words of its name that name an input the row may still take.
+  std::size_t best_unbound_hits(const FreeNumber& f, const std::vector<float>& row) const {
+    std::size_t best = 0;
+    WordSet bound = bound_symbols();
+    std::size_t c = 0;
+    for (UnboundInputs it = unbound_number_inputs(capability_.inputs, bound); const CapabilityInput* in = it.next();)
+      if (c < row.size() && row[c++] > 0.0f) best = std::max(best, shape_.name_hits(f.token, declared(*in)));
+    return best;
   }
 
   // The one input a row's words state best, strictly; none when no score is

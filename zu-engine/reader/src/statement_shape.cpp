@@ -8,6 +8,9 @@
 #include <utility>
 
 #include "char_class.h"
+#include "zu/base/utf8.h"
+#include "zu/engine/units.h"
+#include "zu/reader/unit_names.h"
 #include "zu/reader/word_lists.h"
 #include "zu/reader/words.h"
 #include "zu/reader/written_values.h"
@@ -65,15 +68,18 @@ constexpr Measure kMeasures[] = {
 
 bool is_word(const Token& t, std::string_view text) { return t.kind == TokenKind::word && t.text == text; }
 
-// A mark that ends a clause ("," ";" "." "?" "!") or closes a bracket.
+// A mark that ends a clause ("," ";" "." "?" "!") or closes a bracket,
+// written right after what it ends: "observed ! [..]" ends nothing. (A
+// line break stands as a ";" of its own.)
 bool ends_clause(const Token& t) {
   static constexpr std::string_view kMarks[] = {",", ";", ".", "?", "!", ")", "]", "}"};
-  return t.kind == TokenKind::symbol && one_of(t.raw, kMarks);
+  return t.kind == TokenKind::symbol && one_of(t.raw, kMarks) && (!t.spaced || t.raw == ";" || t.raw == ",");
 }
 
 bool stops_clause(const Token& t) {
   if (t.kind == TokenKind::number || t.kind == TokenKind::list) return true;
-  if (t.kind == TokenKind::symbol) return t.raw == "," || t.raw == ";" || t.raw == "." || t.raw == "?" || t.raw == "!";
+  if (t.kind == TokenKind::symbol)
+    return t.raw == "," || t.raw == ";" || ((t.raw == "." || t.raw == "?" || t.raw == "!") && !t.spaced);
   return t.text == "and";
 }
 
@@ -106,7 +112,7 @@ bool is_measure_word(std::string_view lower) {
 
 StatementShape::StatementShape(std::span<const Token> tokens, const Capability& capability,
                                const QuestionIndex& index)
-    : tokens_(tokens), capability_(capability) {
+    : tokens_(tokens), capability_(capability), index_(index) {
   const auto documented = index.documented_names.find(capability.key);
   for (const CapabilityInput& in : capability.inputs) {
     input_words_.push_back(input_words(in));
@@ -129,6 +135,8 @@ bool StatementShape::names(const Token& t, std::size_t input) const {
   if (t.kind != TokenKind::word || input >= capability_.inputs.size() || is_stop_word(t.text)) return false;
   const std::string& symbol = capability_.inputs[input].symbol;
   if (t.raw == symbol || t.text == lower_text(symbol)) return true;
+  // "above" of "head above the orifice centre" names no head.
+  if (is_phrase_boundary(t.text) || t.text == "above" || t.text == "below") return false;
   for (const std::string& form : hyphen_part_forms(without_apostrophes(t.text)))
     if (!form.empty() && !is_stop_word(form) && input_words_[input].contains(form)) return true;
   return false;
@@ -153,6 +161,17 @@ bool StatementShape::capability_word(const Token& t) const {
       if (entry_->groups[g].words.contains(form)) return true;
   }
   return false;
+}
+
+// "10 years = 7", "0.3 m = 300 mm": a unit's word before "=" that is no
+// symbol of this capability is the value's own unit, said equal to more.
+bool StatementShape::unit_then_equals(std::size_t k) const {
+  const Token& t = tokens_[k];
+  // A letter or two before "=" is a symbol ("S=0.001"), of this
+  // capability or another.
+  if (utf8_length(t.raw) <= 2 || index_.known_symbols.contains(t.text)) return false;
+  const std::vector<Token> alone = tokenize_question("1 " + t.raw);
+  return read_unit_after(alone, alone.size(), 0).has_value();
 }
 
 // "[..] x 2", "3 m x 2": an "x" between a value and a number multiplies,
@@ -224,6 +243,7 @@ std::size_t StatementShape::name_hits(std::size_t value, std::size_t input) cons
   constexpr std::size_t kWordLimit = 5;
   std::size_t hits = 0;
   std::size_t q = link_start(tokens_, value);
+  if (q > 0 && is_word(tokens_[q - 1], "to")) --q;  // "set the distances to [..]"
   for (std::size_t steps = 0; q > 0 && steps < kWordLimit; ++steps) {
     const Token& t = tokens_[--q];
     if (!names_any(t) && !name_word(t)) break;
@@ -327,14 +347,15 @@ std::optional<Stray> StatementShape::stray_after(std::size_t last) const {
   if (t.raw == ":" && (k + 1 >= tokens_.size() || tokens_[k + 1].kind == TokenKind::word)) return std::nullopt;
   if (t.kind == TokenKind::word) {
     if (times_at(k)) return Stray{k, std::max(k + 1, clause_end(k))};
-    if (names_next_statement(tokens_, tokens_.size(), k)) return std::nullopt;
+    if (names_next_statement(tokens_, tokens_.size(), k) && !unit_then_equals(k)) return std::nullopt;
     if (one_of(t.text, kConjunctions)) return stray_after_conjunction(k);
     if (one_of(t.text, kFlowVerbs) || one_of(t.text, kCourtesy)) return std::nullopt;
     if (one_of(t.text, kPlaces) && k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
         tokens_[k + 1].kind == TokenKind::word && one_of(tokens_[k + 1].text, kDeterminers))
       return std::nullopt;
-    // The next statement named without a mark: "width 3 m depth 1.2 m".
-    if (names_any(t)) {
+    // The next statement named without a mark: "width 3 m depth 1.2 m";
+    // never a unit's word after the value ("10 years = 7").
+    if (names_any(t) && !unit_then_equals(k)) {
       const std::size_t name_end = phrase_end(k) + 1;
       std::size_t v = name_end;
       while (v < tokens_.size() && v < name_end + kLinkLimit && tokens_[v].kind != TokenKind::number) ++v;

@@ -104,6 +104,7 @@ class StatementShape {
  private:
   bool capability_word(const Token& t) const;
   bool times_at(std::size_t k) const;
+  bool unit_then_equals(std::size_t k) const;
   bool name_word(const Token& t) const;
   bool opens_phrase(std::size_t value) const;
   std::optional<std::size_t> name_after(std::size_t last, std::size_t input) const;
@@ -118,6 +119,7 @@ class StatementShape {
 
   std::span<const Token> tokens_;
   const Capability& capability_;
+  const QuestionIndex& index_;
   std::vector<WordSet> input_words_;
   const IndexEntry* entry_ = nullptr;
 };
