@@ -501,10 +501,11 @@ TEST(CivilQuantityTexts, AValueBesideAWordTheReaderCannotFollowIsUnplaced) {
       {"What is the normal depth in a rectangular channel when a discharge of 15 m3/s flows in a channel with b = 3 m, "
        "n = 0.013 and S = 0.001?",
        "SOLVED", R"({"Q":"15 m3/s","b":"3 m","S":0.001,"n":0.013})", ""},
-      // The discharge still reads; the width is left to the words as before.
+      // The discharge reads, and the width its measure word names (the
+      // words before it still read as the result's).
       {"What is the normal depth of a rectangular channel where a discharge of 15 m3/s flows in a 3 m wide channel "
        "with n = 0.013 and slope 0.001?",
-       "NEEDS_INPUT", R"({"Q":"15 m3/s","S":0.001,"n":0.013})", ""},
+       "NEEDS_INPUT", R"({"Q":"15 m3/s","b":"3 m","S":0.001,"n":0.013})", ""},
   };
   for (const auto& row : rows) {
     const zu::JsonValue o = zu::read_question(civil_model(), row.question);

@@ -82,6 +82,8 @@ bool same_value(const EngineValue& a, const EngineValue& b) {
 constexpr const char* kRatioDoubt = "{} is written as a ratio that does not say which part is horizontal";
 constexpr const char* kRateDoubt = "{} needs a unit, for example 1/h or 1/s";
 constexpr const char* kListUnitDoubt = "the list of {} is written in a unit that is not the one it is counted in";
+// The weight of the first word after a value and its unit.
+constexpr float kFirstWordAfter = 1.5f;
 // Beyond 2^53 a double holds no longer every whole number.
 constexpr double kExactWholeLimit = 9007199254740992.0;
 
@@ -973,7 +975,10 @@ class Binder {
   // and nothing but the end of its statement after it).
   float stated_score(const FreeNumber& f, const CapabilityInput& in) const {
     if (!compatible(f, in) || !shape_.states(f.token, f.last, declared(in))) return 0.0f;
-    return context_score(f.context, input_words(in), index_.word_weight);
+    const float words = context_score(f.context, input_words(in), index_.word_weight);
+    // "a 3 m wide channel": the word right after the value names the width
+    // it measures, with that word's weight.
+    return shape_.measured_by(f.last, declared(in)) ? words + kFirstWordAfter : words;
   }
 
   void free_numbers() {

@@ -302,12 +302,18 @@ std::optional<std::size_t> StatementShape::name_after(std::size_t last, std::siz
     if (k < tokens_.size() && tokens_[k].kind == TokenKind::word && one_of(tokens_[k].text, kDeterminers)) ++k;
   }
   if (k >= tokens_.size() || tokens_[k].line_start || tokens_[k].kind != TokenKind::word) return std::nullopt;
-  bool named = names(tokens_[k], input);
-  for (const Measure& m : kMeasures)
-    if (!named && m.word == tokens_[k].text)
-      for (std::string_view n : m.names) named = named || (!n.empty() && input_words_[input].contains(n));
-  if (!named) return std::nullopt;
+  if (!names(tokens_[k], input) && !(k == last + 1 && measured_by(last, input))) return std::nullopt;
   return phrase_end(k);
+}
+
+bool StatementShape::measured_by(std::size_t last, std::size_t input) const {
+  const std::size_t k = last + 1;
+  if (k >= tokens_.size() || tokens_[k].kind != TokenKind::word || tokens_[k].line_start) return false;
+  for (const Measure& m : kMeasures)
+    if (m.word == tokens_[k].text)
+      for (std::string_view n : m.names)
+        if (!n.empty() && input_words_[input].contains(n)) return true;
+  return false;
 }
 
 std::optional<std::size_t> StatementShape::named_after(std::size_t value, std::size_t last, std::size_t input) const {

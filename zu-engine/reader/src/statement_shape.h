@@ -69,6 +69,10 @@ class StatementShape {
   // none when it is not written so.
   std::optional<std::size_t> named_after(std::size_t value, std::size_t last, std::size_t input) const;
 
+  // Whether the word right after `last` is a measure word of the input
+  // ("wide" of a width).
+  bool measured_by(std::size_t last, std::size_t input) const;
+
   // Whether the value from `value` to `last` is a statement of the input:
   // named before it with nothing after it but the end of its statement, or
   // named right after it, then the end.

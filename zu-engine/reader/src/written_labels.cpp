@@ -50,16 +50,23 @@ bool number_with_digits(Tokens in, std::size_t k, std::size_t at_least, std::siz
 
 bool raw_at(Tokens in, std::size_t k, std::string_view raw) { return k < in.size() && in[k].raw == raw; }
 
+std::optional<std::size_t> dotted_date_end(Tokens in, std::size_t at);
+
 // "12/03/2024", "2024-03-12", "3/12/24": three groups of digits, the same
 // mark between them, nothing else glued.
 std::optional<std::size_t> date_end(Tokens in, std::size_t at) {
+  if (std::optional<std::size_t> dotted = dotted_date_end(in, at)) return dotted;
   if (!number_with_digits(in, at, 1, 4)) return std::nullopt;
   for (const std::string_view mark : {"/", "-"}) {
     if (raw_at(in, at + 1, mark) && glued(in, at + 1) && glued(in, at + 2) && number_with_digits(in, at + 2, 1, 2) &&
         raw_at(in, at + 3, mark) && glued(in, at + 3) && glued(in, at + 4) && number_with_digits(in, at + 4, 2, 4))
       return at + 4;
   }
-  // "12.03.2024": a number "12.03" and a glued ".2024".
+  return std::nullopt;
+}
+
+// "12.03.2024": a number "12.03" and a glued ".2024".
+std::optional<std::size_t> dotted_date_end(Tokens in, std::size_t at) {
   const std::string_view first = in[at].raw;
   const std::size_t dot = first.find('.');
   if (in[at].kind == TokenKind::number && dot != std::string_view::npos && digits(first.substr(0, dot), 1, 2) &&

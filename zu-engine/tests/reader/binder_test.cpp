@@ -691,6 +691,50 @@ std::string orifice_reading(const std::string& question) {
 
 // Where the reader cannot follow the word right beside a value (one no
 // capability writes, or one of another capability, which the reading
+// A value is placed only where its statement reads whole: the name, a link
+// of the closed list (or none), the value, the end. Any other word or sign
+// there leaves it unplaced, quoted; an input stated with two values stays
+// unplaced, both named. (The test index weighs no word; "channel" is no
+// word of its capability, so the measure word ends the phrase.)
+TEST(BindValues, StatementsReadWholeOrNotAtAll) {
+  constexpr const char* kBefore = ", which this reader does not read as stating it";
+  constexpr const char* kAfter = ", which this reader does not read as ending it";
+  const std::string width_ne = std::string("| 3 m is written after '\u2260'") + kBefore + " | unread 1";
+  const std::string width_by = std::string("| 3 m is written after 'increased by'") + kBefore + " | unread 1";
+  const std::string width_under = std::string("| 3 m is written after 'just under'") + kBefore + " | unread 1";
+  const std::string width_times = std::string("| 3 m is written before 'x b'") + kAfter + " | unread 1";
+  const std::string width_two = std::string("| 3 m is written before 'and 4 m'") + kAfter + " | unread 2";
+  const std::string width_year = std::string("| 3 m is written before 'in 1955'") + kAfter + " | unread 1";
+  const std::string width_sorry = std::string("| 3 m is written before '(sorry'") + kAfter + " | unread 2";
+  expect_bindings(channel(), {
+      // The links a statement is written with.
+      {"bottom width 3 m", "b='3 m'"},
+      {"the bottom width is 3 m", "b='3 m'"},
+      {"a bottom width of 3 m", "b='3 m'"},
+      {"take the bottom width as 3 m", "b='3 m'"},
+      {"width equal to 3 m", "b='3 m'"},
+      {"width is set to 3 m", "b='3 m'"},
+      {"width taken as 3 m", "b='3 m'"},
+      {"width (b) = 3 m", "b='3 m'"},
+      {"set the width to 3 m", "b='3 m'"},
+      {"a 3 m wide", "b='3 m'"},
+      {"a discharge of 5 m^3/s flows in a 3 m wide", "Q='5 m^3/s' b='3 m'"},
+      {"width 3 m please", "b='3 m'"},
+      // Words and signs no statement has, between the name and the value.
+      {"width \u2260 3 m", width_ne.c_str()},
+      {"width increased by 3 m", width_by.c_str()},
+      {"width just under 3 m", width_under.c_str()},
+      // After the value: more of it, or another value.
+      {"width = 3 m x b", width_times.c_str()},
+      {"width = 3 m and 4 m", width_two.c_str()},
+      {"width = 3 m in 1955", width_year.c_str()},
+      {"width = 3 m (sorry, 4 m)", width_sorry.c_str()},
+      // One value per input.
+      {"roughness 0.013 and roughness 0.015", "| n is given twice: 0.013 and 0.015 | unread 2"},
+      {"roughness 0.013, n = 0.015", "| n is given twice: 0.015 and 0.013 | unread 2"},
+  });
+}
+
 // already doubts), the value is not placed and the doubt quotes it; a word
 // the question shares with the capability, a connective or a measure word
 // ends the value as before.
