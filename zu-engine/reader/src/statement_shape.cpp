@@ -230,13 +230,22 @@ bool StatementShape::continues_order(std::size_t at) const {
 // one of them the input's.
 bool StatementShape::named_by_words(std::size_t at, std::size_t input) const {
   constexpr std::size_t kWordLimit = 5;
-  for (std::size_t q = at, steps = 0; steps < kWordLimit; --q, ++steps) {
+  bool named = false;
+  std::size_t q = at;
+  for (std::size_t steps = 0; steps < kWordLimit; ++steps) {
     const Token& t = tokens_[q];
-    if (names(t, input)) return true;
-    if (!name_word(t)) return false;
-    if (q == 0 || tokens_[q].line_start) return false;
+    if (!names(t, input) && !name_word(t)) {
+      ++q;
+      break;
+    }
+    named = named || names(t, input);
+    if (q == 0 || tokens_[q].line_start) break;
+    --q;
   }
-  return false;
+  // A name comes before its link: in "later time = later 20 yr" the second
+  // "later" is no name of the value after it.
+  const bool after_link = q > 0 && q <= at && (tokens_[q - 1].raw == "=" || tokens_[q - 1].raw == ":");
+  return named && !after_link;
 }
 
 std::size_t StatementShape::name_hits(std::size_t value, std::size_t input) const {
@@ -419,7 +428,7 @@ std::optional<Stray> StatementShape::stray_before(std::size_t value) const {
   const std::size_t s = link_start(tokens_, value);
   for (std::size_t p = s, looked = 0; p-- > 0 && looked < kLookLimit; ++looked) {
     if (stops_clause(tokens_[p]) || tokens_[p + 1].line_start) return std::nullopt;
-    if (!names_any(tokens_[p]) && !name_word(tokens_[p])) continue;
+    if (!names_any(tokens_[p])) continue;
     if (p + 1 >= s) return std::nullopt;
     return Stray{p + 1, s - 1};
   }
