@@ -359,8 +359,10 @@ class Binder {
       if (left_unplaced(v)) continue;
       const CapabilityInput* input = statement_input(name);
       if (!input) {
-        // A value stated for another capability's input.
-        if (index_.known_symbols.contains(name.text) &&
+        // A value stated for another capability's input, unless the words
+        // with its symbol name one of this capability's ("point x = 100 m"
+        // is x0's): that statement is read as one in words.
+        if (index_.known_symbols.contains(name.text) && !names_an_input(v) &&
             (tokens_[v].kind == TokenKind::number || tokens_[v].kind == TokenKind::list)) {
           // A list, or a run of numbers ("x = 0, 10, 10 and 0"), is unread
           // whole, and still takes its place among the lists.
@@ -416,6 +418,12 @@ class Binder {
       }
     }
     return foreign >= 2 && !named;
+  }
+
+  bool names_an_input(std::size_t v) const {
+    for (const CapabilityInput& in : capability_.inputs)
+      if (shape_.named_before(v, declared(in))) return true;
+    return false;
   }
 
   // The last token of the value a statement writes at `v`: its unit's, or

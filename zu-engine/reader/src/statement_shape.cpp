@@ -190,6 +190,13 @@ bool StatementShape::named_before(std::size_t value, std::size_t input) const {
   if (s == 0) return false;
   const std::size_t p = s - 1;
   if (times_at(p)) return false;
+  // The unit of the value before ("50 years = 7"), or a name after a link
+  // ("later time = later 20 yr"), names nothing.
+  if (p > 0 && (tokens_[p - 1].kind == TokenKind::number || tokens_[p - 1].kind == TokenKind::list) &&
+      unit_then_equals(p))
+    return false;
+  if (p > 0 && (tokens_[p - 1].raw == "=" || tokens_[p - 1].raw == ":") && tokens_[p].kind == TokenKind::word)
+    return false;
   if (names(tokens_[p], input)) return true;
   // "width (b) = 3 m": the symbol in brackets after the name.
   if (tokens_[p].raw == ")" && p >= 2 && tokens_[p - 2].raw == "(" && names(tokens_[p - 1], input)) return true;

@@ -354,13 +354,15 @@ TEST(BindValues, TwoListsByWordsOrByPosition) {
                           input("c", "", "last", "vector")}),
                   {{"[[1, 2], [3, 4]] [5, 6]", "M=[[1,2],[3,4]] c=[5,6]"}});
   // A list goes to the input its words name, never to the first by
-  // position: with the wells' x stated for another capability's x, the
-  // pumping rates are the pumping rates, not x coordinates.
+  // position: the pumping rates are the pumping rates, not x coordinates;
+  // and "well x", another capability's symbol after a word of this one's,
+  // names the wells' x.
   const Capability wells = series({input("wx", "", "well x coordinates in m", "vector"),
                                    input("wy", "", "well y coordinates in m", "vector"),
                                    input("Qs", "", "pumping rates in m^3/day", "vector")});
   expect_bindings(wells, {
-      {"well x = [0, 200], pumping rates = [2000, 1500]", "Qs=[2000,1500] | unread 1"},
+      {"well x = [0, 200], pumping rates = [2000, 1500]", "wx=[0,200] Qs=[2000,1500]"},
+      {"q = [0, 200], pumping rates = [2000, 1500]", "Qs=[2000,1500] | unread 1"},  // another capability's q
       {"[0, 200], pumping rates [2000, 1500]",
        "wx=[0,200] Qs=[2000,1500] | which list is which is not clear from the words before them"},
       {"[0, 200] [0, 0] [2000, 1500]", "wx=[0,200] wy=[0,0] Qs=[2000,1500]"},
