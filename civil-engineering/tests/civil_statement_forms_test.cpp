@@ -208,7 +208,15 @@ std::string second_value(const Parts& p) {
   return zu::float_repr(2.0 * x + 1.0) + p.rest;
 }
 
-std::vector<Form> statement_forms(const Statement& s, const std::vector<std::string>& signs, std::size_t sign_stride) {
+// Whether the value's last word is a symbol of the question's capability:
+// "3 m = 7" then states that input ("m = 7"), as "n=0.013 S=0.001" does.
+bool ends_with_symbol(const std::string& value, const zu::JsonValue& inputs) {
+  const std::size_t space = value.rfind(' ');
+  return space != std::string::npos && inputs.find(value.substr(space + 1)) != nullptr;
+}
+
+std::vector<Form> statement_forms(const Statement& s, const zu::JsonValue& inputs,
+                                  const std::vector<std::string>& signs, std::size_t sign_stride) {
   std::vector<Form> out;
   const std::string& P = s.phrase;
   const std::string& V = s.value;
@@ -219,7 +227,9 @@ std::vector<Form> statement_forms(const Statement& s, const std::vector<std::str
   }
   for (std::size_t i = 0; i < signs.size(); i += sign_stride)
     out.push_back({P + " " + signs[i] + " " + V, Expect::unplaced, "sign"});
-  for (const char* a : kStrayAfter) out.push_back({plain(s) + a, Expect::unplaced, "after"});
+  for (const char* a : kStrayAfter)
+    if (std::string_view(a) != " = 7" || !ends_with_symbol(V, inputs))
+      out.push_back({plain(s) + a, Expect::unplaced, "after"});
   const Parts p = parts(V);
   if (p.number.empty()) return out;
   const std::string V2 = second_value(p);
@@ -295,7 +305,7 @@ TEST(CivilStatementForms, EveryDocumentedStatementReadsWholeOrStaysUnplaced) {
     for (std::size_t k = 0; k < q.statements.size(); ++k) {
       ++statements;
       const Statement& s = q.statements[k];
-      for (const Form& f : statement_forms(s, signs, 4)) {
+      for (const Form& f : statement_forms(s, q.inputs, signs, 4)) {
         // The known links are asked in CI eight times as often.
         const std::size_t every = f.expect == Expect::read ? std::max<std::size_t>(1, stride / 8) : stride;
         if (counter++ % every != 0) continue;
@@ -341,7 +351,7 @@ Generated generate(const Question& q, const std::vector<std::string>& signs, std
   Generated g;
   std::vector<std::string> texts;
   for (const Statement& s : q.statements) {
-    const std::vector<Form> forms = statement_forms(s, signs, 1);
+    const std::vector<Form> forms = statement_forms(s, q.inputs, signs, 1);
     const unsigned roll = rng() % 20;
     if (roll < 2) continue;  // left out
     std::vector<const Form*> pick;

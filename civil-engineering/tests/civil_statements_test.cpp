@@ -124,8 +124,64 @@ TEST(CivilStatements, WordsAfterTheValueLeaveItUnplaced) {
   });
 }
 
+// A number bound to one statement (the second part of a compound, a
+// value said "= 7" after a unit, a value corrected ", later ...") never
+// moves to another input, and a unit's word ("m" of "m/m", of the symbol
+// m) names none.
+TEST(CivilStatements, ANumberOfOneStatementNeverMovesToAnother) {
+  expect_statements({
+      {"Manning discharge in a rectangular channel with width = 3 m 14 and Manning n equals 0.013.", "S", nullptr,
+       "3 m is written before '14'"},
+      {"Manning discharge in a rectangular channel with width = 3 m 14 and Manning n equals 0.013.", "n", "0.013", ""},
+      {"Manning velocity with hydraulic radius = 0.8 m = 7 and Manning n = 0.015.", "S", nullptr, ""},
+      {"Manning velocity with hydraulic radius = 0.8 m = 7 and Manning n = 0.015.", "R", nullptr, ""},
+      // The symbol m after a value: "m = 7" states m, and the depth has no
+      // unit of its own.
+      {"Infinite slope factor of safety with cohesion = 5 kPa, friction angle = 30 degrees, unit weight = 18 kN/m^3, "
+       "depth = 3 m = 7 and slope angle = 25 degrees.",
+       "z", nullptr, ""},
+      {"Infinite slope factor of safety with cohesion = 5 kPa, friction angle = 30 degrees, unit weight = 18 kN/m^3, "
+       "depth = 2 m, m = 1 and slope angle = 20 degrees.",
+       "m", "1", ""},
+      {"Stress below a circular load with pressure = 100 kPa, radius = 2 m and z = 2 k.", "z", nullptr, ""},
+      {"Area from offsets with offsets = [0, 2.5, 3.5, 5, 4.6] and interval is 10 m/2.", "d", nullptr,
+       "10 m is written before '/2'"},
+      {"Darcy flow through layered soil with thicknesses = [1.5, 2, 1], conductivities = [2e-05, 5e-07, 0.0001], area "
+       "= 50 m^2 and head difference = 3 m, later 7 m.",
+       "dh", nullptr, "3 m is written before ', later 7 m'"},
+      {"Secondary compression settlement with secondary compression index = 0.02, thickness = 5 m, void ratio = 1.1 "
+       "and end of primary = 1 yr, later 3 yr.",
+       "t1", nullptr, "1 yr is written before ', later 3 yr'"},
+      {"Secondary compression settlement with secondary compression index = 0.02, thickness = 5 m, void ratio = 1.1 "
+       "and end of primary = 1 yr, later 3 yr.",
+       "t2", nullptr, ""},
+      // A second statement that does not read still states the input again.
+      {"Green ampt infiltration with a hydraulic conductivity of 10.9 mm/h, suction head = 110.1 mm, moisture deficit "
+       "= 0.247 and time = 1 h, time = 3 h See figure 70.",
+       "t", nullptr, "t is given twice: 3 h is written again where it does not read"},
+      {"Dupuit recharge flow with first head = 12 m, second head = 9 m, distance = 600 m and recharge = 601 mm/yr; "
+       "ignore recharge = 300 mm/yr Question 26)",
+       "W", nullptr, "W is given twice"},
+      {"Critical depth in a trapezoidal channel with discharge of 0.8 m^3/s, width = 1 m and side slope = 1, z = 3 "
+       "Exercise 82.2 (from 1914):",
+       "z", nullptr, ""},
+      // Words that bound or date what follows them name nothing.
+      {"Excess pore pressure during consolidation with initial excess pore pressure = 80 kPa, coefficient of "
+       "consolidation below 5 m^2/yr, time = 0.25 yr, drainage path = 2 m and depth = 2 m.",
+       "cv", nullptr, "5 m^2/yr is written after 'below'"},
+      {"Theis drawdown with pumping rate = 2500 m^3/d, transmissivity = 500 m^2/d, storativity = 0.0002, distance "
+       "since 60 m and time = 24 h.",
+       "r", nullptr, "60 m is written after 'since'"},
+  });
+}
+
 TEST(CivilStatements, LabelNumbersAreNeverPlaced) {
   expect_statements({
+      {"Question 37) Coefficient of consolidation with drainage path = 9.5 mm, time = 48 min and degree of "
+       "consolidation = 90 %.",
+       "U", "0.9", ""},
+      {"Question 37) Coefficient of consolidation with drainage path = 9.5 mm and time = 48 min.", "U", nullptr, ""},
+      {"Design return period for a risk with design life = 50 years. Question 12)", "R", nullptr, ""},
       {"Near route 66: Scs curve number runoff with rainfall = 100 mm and curve number = 80.", "CN", "80", ""},
       {"In layer 2: Design return period for a risk with risk = 0.1 and design life = 50 years.", "n", "50", ""},
       {"In layer 2: Design return period for a risk with risk = 0.1.", "n", nullptr, ""},
@@ -190,8 +246,8 @@ TEST(CivilStatements, ValuesNotInDigitsAreCountedAndQuoted) {
     EXPECT_NE(member_text(ask(q), "outcome"), "SOLVED") << q;
 }
 
-// The SI values: 1/500, 1/20, 1/3333, 1/50, 20 + 30/60 degrees, 60 %
-// and 18 % (data/statements_expected.py).
+// The SI values: 1/500, 1/20, 1/3333, 1/50, 20 + 30/60 degrees, 60 %,
+// 18 % and 5 % (data/statements_expected.py).
 TEST(CivilStatements, RatiosAnglesAndPercentsReadExactly) {
   const std::string every = with(kChezyV, "slope = 1 in every 500.");
   const std::string per = with(kChezyV, "slope = 1 per 20.");
@@ -214,6 +270,10 @@ TEST(CivilStatements, RatiosAnglesAndPercentsReadExactly) {
        ""},
       {"Soil phase relations with specific gravity = 2.7, void ratio = 0.65 and water content = 18. per cent.", "w",
        "0.18", ""},
+      // The name after its value closes it: a phrase of time after it is
+      // another statement.
+      {"what return period for a 5% risk over 20 years", "R", "0.05", ""},
+      {"Design return period for a risk with a 5% risk over 20 years.", "R", "0.05", ""},
   });
 }
 

@@ -4,8 +4,8 @@
     python3 statements_expected.py     # prints each value as the test writes it
 
 A slope written "1 in N", "1 in every N", "1 per N", "1 over N" or "one in
-N" is 1/N; an angle "a° b′" is a + b/60 degrees; a fraction written "N. %"
-or "N. per cent" is N/100. Each is printed with repr(), the shortest text
+N" is 1/N; an angle "a° b′" is a + b/60 degrees; a fraction written "N. %",
+"N. per cent" or "N%" is N/100. Each is printed with repr(), the shortest text
 that reads back as the same double, as the reader writes it.
 """
 
@@ -17,6 +17,7 @@ CASES = [
     ("notch angle = 20 deg 30 min", 20 + 30 / 60),
     ("water content = 60. %", 60 / 100),
     ("water content = 18. per cent", 18 / 100),
+    ("a 5% risk over 20 years", 5 / 100),
 ]
 
 if __name__ == "__main__":

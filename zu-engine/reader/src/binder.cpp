@@ -112,6 +112,7 @@ class Binder {
     statements();
     lists();
     free_numbers();
+    unplace_restated();
     choices();
     return std::move(state_);
   }
@@ -340,6 +341,15 @@ class Binder {
       state_.doubt.push_back(
           fill(fill("{} is written beside '{}', which this capability does not mention", written), u.word));
       ++state_.unread;
+      // "time = 3 h See [..]": still a statement of the time, which no
+      // other value of the time may then pass for the only one.
+      const CapabilityInput* named = nullptr;
+      for (const CapabilityInput& in : capability_.inputs) {
+        if (!shape_.named_before(v, declared(in))) continue;
+        named = named ? nullptr : &in;
+        if (!named) break;
+      }
+      if (named) unreadable_.try_emplace(named->symbol, written);
     }
   }
 
@@ -355,9 +365,14 @@ class Binder {
       if (name.kind != TokenKind::word || !(tokens_[i + 1].raw == "=" || tokens_[i + 1].raw == ":")) continue;
       // The H of "1.5H : 1V" names a part of a ratio, not an input.
       if (i > 0 && tokens_[i - 1].kind == TokenKind::number && ratio_at(i - 1)) continue;
+      // The m of "2 m = 7" is the unit of the value before it.
+      if (shape_.unit_of_value_before(i)) continue;
       const std::size_t v = i + 2;
-      if (left_unplaced(v)) continue;
       const CapabilityInput* input = statement_input(name);
+      if (left_unplaced(v)) {
+        note_unreadable(input, v);
+        continue;
+      }
       if (!input) {
         // A value stated for another capability's input, unless the words
         // with its symbol name one of this capability's ("point x = 100 m"
@@ -376,7 +391,11 @@ class Binder {
       }
       const std::size_t last = value_last(v);
       std::optional<EngineValue> value = statement_value(*input, v);
-      if (!value) continue;
+      if (!value) {
+        // A run of numbers of a list input is read with the lists.
+        if (!is_list_input_type(input->type)) note_unreadable(input, v);
+        continue;
+      }
       state_.consumed[i] = state_.consumed[i + 1] = true;
       for (std::size_t k = v; k <= last; ++k) state_.consumed[k] = true;
       if (another_question(i)) {
@@ -387,6 +406,7 @@ class Binder {
       }
       if (const std::optional<Stray> stray = shape_.stray_after(last)) {
         doubt_stray_after(v, last, *stray);
+        note_unreadable(input, v);
         ++state_.unread;
         continue;
       }
@@ -1146,7 +1166,42 @@ class Binder {
         return compatible(f, *in) && context_score(f.context, input_words(*in), index_.word_weight) > 0.0f;
       });
       if (!named) continue;
-      if (const std::optional<Stray> after = shape_.stray_after(f.last)) doubt_stray_after(f.token, f.last, *after);
+      if (const std::optional<Stray> after = shape_.stray_after(f.last)) {
+        doubt_stray_after(f.token, f.last, *after);
+        note_unreadable(f);
+      }
+    }
+  }
+
+  // A statement by symbol of a value that does not read ("z = 3
+  // Exercise", "t = 3 h See").
+  void note_unreadable(const CapabilityInput* input, std::size_t v) {
+    if (!input || (tokens_[v].kind != TokenKind::number && tokens_[v].kind != TokenKind::list)) return;
+    unreadable_.try_emplace(input->symbol, shape_.written(v, value_last(v)));
+  }
+
+  // The input a number whose statement does not read names alone, right
+  // before it ("recharge = 300 mm/yr Question 26)").
+  void note_unreadable(const FreeNumber& f) {
+    const CapabilityInput* named = nullptr;
+    for (const CapabilityInput& in : capability_.inputs) {
+      if (!compatible(f, in) || !shape_.named_before(f.token, declared(in))) continue;
+      if (named) return;
+      named = &in;
+    }
+    if (named) unreadable_.try_emplace(named->symbol, shape_.written(f.token, f.last));
+  }
+
+  // An input placed by one statement and written again by another that
+  // does not read keeps neither: the text gives it two values.
+  void unplace_restated() {
+    for (const auto& [symbol, written] : unreadable_) {
+      const auto bound = state_.bindings.find(symbol);
+      if (bound == state_.bindings.end()) continue;
+      state_.doubt.push_back(fill("{} is given twice", symbol) + ": " + written +
+                             " is written again where it does not read");
+      state_.bindings.erase(bound);
+      ++state_.unread;
     }
   }
 
@@ -1285,6 +1340,9 @@ class Binder {
   // leaves the input unplaced.
   std::unordered_map<std::string, std::string> stated_;
   WordSet twice_;  // inputs stated with two values: never placed
+  // Inputs with a statement of theirs that does not read ("t = 4 h In
+  // 1980"): any other value of theirs is not the only one the text gives.
+  std::unordered_map<std::string, std::string> unreadable_;
 };
 
 } // namespace

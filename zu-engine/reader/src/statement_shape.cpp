@@ -32,6 +32,11 @@ constexpr std::size_t kLinkLimit = 3;
 
 // Verbs that order an input set: "set the width to 3 m", "adjust H to 0.3 m".
 constexpr std::string_view kSettingVerbs[] = {"set", "adjust", "change", "make", "put", "take", "use"};
+// Words of time or of correction before a value said again: ", later 13
+// m", ", or rather 5 m".
+constexpr std::string_view kCorrections[] = {"later", "then", "now", "afterwards", "subsequently", "eventually",
+                                             "finally", "or", "rather", "actually", "correction", "sorry", "no",
+                                             "instead", "previously", "formerly", "originally", "initially"};
 // Courtesy after a statement: "a head of 0.3 m please".
 constexpr std::string_view kCourtesy[] = {"please", "thanks", "thx", "cheers"};
 
@@ -55,6 +60,9 @@ constexpr std::string_view kPhraseLeads[] = {"a",  "an",   "the",     "and",  "w
                                              "on", "into", "through", "its", "their", "each", "carrying"};
 // A statement of a value with no name opens its clause: "with [..]".
 constexpr std::string_view kClauseOpeners[] = {"with", "and", "for", "given", "using", "where", "when", "if", "of"};
+
+// Words that bound or date what follows them, never a word of a name.
+constexpr std::string_view kBounds[] = {"above", "below", "since", "until", "till"};
 
 struct Measure {
   std::string_view word;
@@ -135,8 +143,9 @@ bool StatementShape::names(const Token& t, std::size_t input) const {
   if (t.kind != TokenKind::word || input >= capability_.inputs.size() || is_stop_word(t.text)) return false;
   const std::string& symbol = capability_.inputs[input].symbol;
   if (t.raw == symbol || t.text == lower_text(symbol)) return true;
-  // "above" of "head above the orifice centre" names no head.
-  if (is_phrase_boundary(t.text) || t.text == "above" || t.text == "below") return false;
+  // "above" of "head above the orifice centre" names no head, "since" of
+  // "time since loading" no time.
+  if (is_phrase_boundary(t.text) || one_of(t.text, kBounds)) return false;
   for (const std::string& form : hyphen_part_forms(without_apostrophes(t.text)))
     if (!form.empty() && !is_stop_word(form) && input_words_[input].contains(form)) return true;
   return false;
@@ -185,6 +194,29 @@ bool StatementShape::times_at(std::size_t k) const {
   return false;
 }
 
+bool StatementShape::unit_of_value_before(std::size_t k) const {
+  constexpr std::size_t kUnitLimit = 8;
+  if (tokens_[k].kind != TokenKind::word) return false;
+  for (std::size_t v = k, looked = 0; v-- > 0 && looked < kUnitLimit; ++looked) {
+    if (tokens_[v].kind != TokenKind::number && tokens_[v].kind != TokenKind::list) continue;
+    if (value_end(v) == k) return true;
+    // Read alone, since a unit's word before "=" may be taken for the
+    // next statement's name where the value is read ("0.8 m = 7"); a
+    // symbol of this capability names its statement ("n=0.013 S=0.001").
+    if (is_symbol(tokens_[k])) return false;
+    const std::vector<Token> alone = tokenize_question("1 " + written(v + 1, k));
+    const std::optional<UnitReading> unit = read_unit_after(alone, alone.size(), 0);
+    return unit && unit->token_count + 1 == alone.size();
+  }
+  return false;
+}
+
+bool StatementShape::is_symbol(const Token& t) const {
+  return std::any_of(capability_.inputs.begin(), capability_.inputs.end(), [&](const CapabilityInput& in) {
+    return t.raw == in.symbol || t.text == lower_text(in.symbol);
+  });
+}
+
 bool StatementShape::named_before(std::size_t value, std::size_t input) const {
   const std::size_t s = link_start(tokens_, value);
   if (s == 0) return false;
@@ -197,6 +229,10 @@ bool StatementShape::named_before(std::size_t value, std::size_t input) const {
     return false;
   if (p > 0 && (tokens_[p - 1].raw == "=" || tokens_[p - 1].raw == ":") && tokens_[p].kind == TokenKind::word)
     return false;
+  // The unit of the value before ("3 m 14", "0.8 m = 7") is that value's,
+  // never the name of the number after it, though it spells a symbol or a
+  // word of a meaning ("m/m").
+  if (unit_of_value_before(p) || says_again(p)) return false;
   if (names(tokens_[p], input)) return true;
   // "width (b) = 3 m": the symbol in brackets after the name.
   if (tokens_[p].raw == ")" && p >= 2 && tokens_[p - 2].raw == "(" && names(tokens_[p - 1], input)) return true;
@@ -273,7 +309,7 @@ std::size_t StatementShape::name_hits(std::size_t value, std::size_t input) cons
 // preposition or bound ("around" of "drawdown around a well", "above").
 bool StatementShape::name_word(const Token& t) const {
   return t.kind == TokenKind::word && !is_stop_word(t.text) && !is_phrase_boundary(t.text) &&
-         !is_generic_word(t.text) && capability_word(t);
+         !one_of(t.text, kBounds) && !is_generic_word(t.text) && capability_word(t);
 }
 
 // "the width of the channel is 3 m": the name, "of", then words of the
@@ -282,8 +318,11 @@ bool StatementShape::named_through_of(std::size_t at, std::size_t input) const {
   constexpr std::size_t kWordLimit = 4;
   std::size_t q = at;
   std::size_t steps = 0;
+  const auto joins = [&](const Token& t) {
+    return one_of(t.text, kDeterminers) || (capability_word(t) && !one_of(t.text, kBounds));
+  };
   while (steps < kWordLimit && q > 0 && tokens_[q].kind == TokenKind::word && tokens_[q].text != "of" &&
-         (one_of(tokens_[q].text, kDeterminers) || capability_word(tokens_[q]))) {
+         joins(tokens_[q])) {
     --q;
     ++steps;
   }
@@ -344,7 +383,22 @@ bool StatementShape::states(std::size_t value, std::size_t last, std::size_t inp
     // ("velocity 3 m/s approach").
     if (!stray_after(last) || (after && !stray_after(*after))) return true;
   }
-  return after && opens_phrase(value) && !stray_after(*after);
+  return after && opens_phrase(value) && !stray_after_name(*after);
+}
+
+// After a name that follows its value, a phrase of place or time with a
+// number of its own ("a 5 % risk over 20 years") is another statement, and
+// so is one whose number was read apart ("a 5 % risk over"): the name has
+// closed the value before it.
+std::optional<Stray> StatementShape::stray_after_name(std::size_t name_last) const {
+  const std::size_t k = name_last + 1;
+  if (k < tokens_.size() && !tokens_[k].line_start && tokens_[k].kind == TokenKind::word &&
+      one_of(tokens_[k].text, kPlaces)) {
+    const bool ends = k + 1 >= tokens_.size() || tokens_[k + 1].line_start || ends_clause(tokens_[k + 1]);
+    if (ends || tokens_[k + 1].kind == TokenKind::number || tokens_[k + 1].kind == TokenKind::list)
+      return std::nullopt;
+  }
+  return stray_after(name_last);
 }
 
 std::size_t StatementShape::clause_end(std::size_t from) const {
@@ -363,7 +417,7 @@ std::optional<Stray> StatementShape::stray_after(std::size_t last) const {
     k = phrase_end(k) + 1;
   if (k >= tokens_.size() || tokens_[k].line_start) return std::nullopt;
   const Token& t = tokens_[k];
-  if (t.kind == TokenKind::symbol && ends_clause(t)) return std::nullopt;
+  if (t.kind == TokenKind::symbol && ends_clause(t)) return correction_after(k);
   if (t.kind == TokenKind::list) return std::nullopt;  // lists side by side, placed in order
   // "a channel 3 m wide: what is ...", never the "3:1" of a ratio.
   if (t.raw == ":" && (k + 1 >= tokens_.size() || tokens_[k + 1].kind == TokenKind::word)) return std::nullopt;
@@ -386,6 +440,31 @@ std::optional<Stray> StatementShape::stray_after(std::size_t last) const {
     }
   }
   return Stray{k, std::max(k, clause_end(k))};
+}
+
+// Whether the words ending at `k` are those of a correction after a value
+// (", later" of "1 yr, later 3 yr"), though one of them is a word of a
+// name ("later time"): the number after them says that value again.
+bool StatementShape::says_again(std::size_t k) const {
+  std::size_t q = k;
+  while (q > 0 && tokens_[q].kind == TokenKind::word && one_of(tokens_[q].text, kCorrections)) --q;
+  if (q == k || tokens_[q].raw != "," || q == 0) return false;
+  const Token& before = tokens_[q - 1];
+  return before.kind == TokenKind::number || before.kind == TokenKind::list || unit_of_value_before(q - 1);
+}
+
+// ", later 13 m", ", then 2.8 m", ", or rather 5 m": after the mark that
+// ends a value, a word of time or of correction and a number of its own
+// says the value again, otherwise; the first is no value of its input.
+std::optional<Stray> StatementShape::correction_after(std::size_t mark) const {
+  constexpr std::size_t kWordLimit = 2;
+  if (tokens_[mark].raw != ",") return std::nullopt;
+  std::size_t j = mark + 1;
+  for (std::size_t words = 0; j < tokens_.size() && !tokens_[j].line_start && words < kWordLimit; ++j, ++words)
+    if (tokens_[j].kind != TokenKind::word || !one_of(tokens_[j].text, kCorrections)) break;
+  if (j == mark + 1 || j >= tokens_.size() || tokens_[j].line_start) return std::nullopt;
+  if (tokens_[j].kind != TokenKind::number && tokens_[j].kind != TokenKind::list) return std::nullopt;
+  return Stray{mark, value_end(j)};
 }
 
 // After "and" or "with": another statement, or more of this one: a second

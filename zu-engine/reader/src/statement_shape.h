@@ -53,6 +53,10 @@ class StatementShape {
   // Whether the token names the input at `input` (declared order): its
   // symbol, or a word of its meaning.
   bool names(const Token& t, std::size_t input) const;
+  // Whether the word at `k` ends the unit of the value right before it
+  // ("m" of "2 m = 7"): that value's, never a name.
+  bool unit_of_value_before(std::size_t k) const;
+
   // Whether the token names any input of the capability.
   bool names_any(const Token& t) const;
 
@@ -87,6 +91,11 @@ class StatementShape {
   // end of the clause.
   std::optional<Stray> stray_after(std::size_t last) const;
 
+  // As stray_after, for the name written after its value ("a 5 % risk"): a
+  // phrase of place or time with its own number after it ends the
+  // statement too ("over 20 years").
+  std::optional<Stray> stray_after_name(std::size_t name_last) const;
+
   // The words and signs between the nearest name before the value at
   // `value` (a word of an input, or of the capability) and the value's
   // links ("increased by" of "hydraulic radius increased by 0.8 m", "≠" of
@@ -114,6 +123,9 @@ class StatementShape {
   std::optional<std::size_t> name_after(std::size_t last, std::size_t input) const;
   std::size_t phrase_end(std::size_t at) const;
   std::optional<Stray> stray_after_conjunction(std::size_t k) const;
+  std::optional<Stray> correction_after(std::size_t mark) const;
+  bool says_again(std::size_t k) const;
+  bool is_symbol(const Token& t) const;
   bool named_by_words(std::size_t at, std::size_t input) const;
   bool ordered_to(std::size_t at, std::size_t input) const;
   bool continues_order(std::size_t at) const;

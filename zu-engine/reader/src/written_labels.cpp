@@ -127,8 +127,10 @@ std::optional<std::size_t> labelled_end(Tokens in, std::size_t at, const Questio
                                                    : digits(raw.substr(0, dot), 1, 4) && digits(raw.substr(dot + 1), 1, 3);
   const Token& noun = in[at - 1];
   if (!plain || noun.kind != TokenKind::word || !one_of(noun.text, kLabelNouns) || !bare(in, at)) return std::nullopt;
-  // A noun that names an input labels only as a heading: "Table 2.1:".
-  const bool heading = at + 1 < in.size() && in[at + 1].raw == ":" && noun.raw != noun.text;
+  // A noun that names an input labels only as a heading: "Table 2.1:",
+  // "Question 12)".
+  const bool heading = at + 1 < in.size() && (in[at + 1].raw == ":" || (in[at + 1].raw == ")" && glued(in, at + 1))) &&
+                       noun.raw != noun.text;
   if (index && index->input_words.contains(normalize_word(noun.text)) && !heading) return std::nullopt;
   return at;
 }
