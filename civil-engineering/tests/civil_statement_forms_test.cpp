@@ -33,6 +33,7 @@
 #include "zu/base/json.h"
 #include "zu/base/utf8.h"
 #include "zu/civil/model.h"
+#include "zu/engine/model.h"
 #include "zu/reader/read_question.h"
 #include "zu/reader/tokens.h"
 
@@ -210,13 +211,16 @@ std::string second_value(const Parts& p) {
 
 // Whether the value's last word is a symbol of the question's capability:
 // "3 m = 7" then states that input ("m = 7"), as "n=0.013 S=0.001" does.
-bool ends_with_symbol(const std::string& value, const zu::JsonValue& inputs) {
+bool ends_with_symbol(const std::string& value, const std::string& key) {
   const std::size_t space = value.rfind(' ');
-  return space != std::string::npos && inputs.find(value.substr(space + 1)) != nullptr;
+  const zu::Capability* cap = zu::find_capability(civil_model().procedures, key);
+  if (space == std::string::npos || !cap) return false;
+  return std::any_of(cap->inputs.begin(), cap->inputs.end(),
+                     [&](const zu::CapabilityInput& in) { return in.symbol == value.substr(space + 1); });
 }
 
-std::vector<Form> statement_forms(const Statement& s, const zu::JsonValue& inputs,
-                                  const std::vector<std::string>& signs, std::size_t sign_stride) {
+std::vector<Form> statement_forms(const Statement& s, const std::string& key, const std::vector<std::string>& signs,
+                                  std::size_t sign_stride) {
   std::vector<Form> out;
   const std::string& P = s.phrase;
   const std::string& V = s.value;
@@ -228,7 +232,7 @@ std::vector<Form> statement_forms(const Statement& s, const zu::JsonValue& input
   for (std::size_t i = 0; i < signs.size(); i += sign_stride)
     out.push_back({P + " " + signs[i] + " " + V, Expect::unplaced, "sign"});
   for (const char* a : kStrayAfter)
-    if (std::string_view(a) != " = 7" || !ends_with_symbol(V, inputs))
+    if (std::string_view(a) != " = 7" || !ends_with_symbol(V, key))
       out.push_back({plain(s) + a, Expect::unplaced, "after"});
   const Parts p = parts(V);
   if (p.number.empty()) return out;
@@ -305,7 +309,7 @@ TEST(CivilStatementForms, EveryDocumentedStatementReadsWholeOrStaysUnplaced) {
     for (std::size_t k = 0; k < q.statements.size(); ++k) {
       ++statements;
       const Statement& s = q.statements[k];
-      for (const Form& f : statement_forms(s, q.inputs, signs, 4)) {
+      for (const Form& f : statement_forms(s, q.key, signs, 4)) {
         // The known links are asked in CI eight times as often.
         const std::size_t every = f.expect == Expect::read ? std::max<std::size_t>(1, stride / 8) : stride;
         if (counter++ % every != 0) continue;
@@ -351,7 +355,7 @@ Generated generate(const Question& q, const std::vector<std::string>& signs, std
   Generated g;
   std::vector<std::string> texts;
   for (const Statement& s : q.statements) {
-    const std::vector<Form> forms = statement_forms(s, q.inputs, signs, 1);
+    const std::vector<Form> forms = statement_forms(s, q.key, signs, 1);
     const unsigned roll = rng() % 20;
     if (roll < 2) continue;  // left out
     std::vector<const Form*> pick;
