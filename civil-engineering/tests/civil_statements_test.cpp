@@ -162,6 +162,14 @@ TEST(CivilStatements, ANumberOfOneStatementNeverMovesToAnother) {
       {"Dupuit recharge flow with first head = 12 m, second head = 9 m, distance = 600 m and recharge = 601 mm/yr; "
        "ignore recharge = 300 mm/yr Question 26)",
        "W", nullptr, "W is given twice"},
+      {"Traverse bowditch adjustment with azimuths = [30.5, 112.25, 201.75, 290.1], distances = [250.4, 310.25, "
+       "280.9, 240.55], start easting = 1000 m and start northing = 2000 m, start northing = 4001 m Per equation 66.2,",
+       "N0", nullptr, "N0 is given twice"},
+      {"Traverse bowditch adjustment with azimuths = [30.5, 112.25, 201.75, 290.1], distances = [250.4, 310.25, "
+       "280.9, 240.55], start easting = 1000 m and start northing = 2000 m, start northing = 4001 m Per equation 66.2,",
+       "E0", "\"1000 m\"", ""},
+      {"Normal depth in a rectangular channel with discharge = 2.5 m^3/s = 7, width being 1.5 m and Manning n = 0.025.",
+       "S", nullptr, ""},
       {"Critical depth in a trapezoidal channel with discharge of 0.8 m^3/s, width = 1 m and side slope = 1, z = 3 "
        "Exercise 82.2 (from 1914):",
        "z", nullptr, ""},

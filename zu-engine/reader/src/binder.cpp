@@ -343,13 +343,7 @@ class Binder {
       ++state_.unread;
       // "time = 3 h See [..]": still a statement of the time, which no
       // other value of the time may then pass for the only one.
-      const CapabilityInput* named = nullptr;
-      for (const CapabilityInput& in : capability_.inputs) {
-        if (!shape_.named_before(v, declared(in))) continue;
-        named = named ? nullptr : &in;
-        if (!named) break;
-      }
-      if (named) unreadable_.try_emplace(named->symbol, written);
+      if (const CapabilityInput* named = named_best_before(v)) unreadable_.try_emplace(named->symbol, written);
     }
   }
 
@@ -1183,13 +1177,26 @@ class Binder {
   // The input a number whose statement does not read names alone, right
   // before it ("recharge = 300 mm/yr Question 26)").
   void note_unreadable(const FreeNumber& f) {
-    const CapabilityInput* named = nullptr;
+    const CapabilityInput* named = named_best_before(f.token);
+    if (named && compatible(f, *named)) unreadable_.try_emplace(named->symbol, shape_.written(f.token, f.last));
+  }
+
+  // The one input whose name, right before the value at `v`, holds most
+  // words of its own ("start northing" is N0's, not E0's); none on a tie.
+  const CapabilityInput* named_best_before(std::size_t v) const {
+    const CapabilityInput* best = nullptr;
+    std::size_t most = 0;
+    bool tie = false;
     for (const CapabilityInput& in : capability_.inputs) {
-      if (!compatible(f, in) || !shape_.named_before(f.token, declared(in))) continue;
-      if (named) return;
-      named = &in;
+      if (!shape_.named_before(v, declared(in))) continue;
+      const std::size_t hits = std::max<std::size_t>(1, shape_.name_hits(v, declared(in)));
+      tie = hits == most || (tie && hits < most);
+      if (hits > most) {
+        best = &in;
+        most = hits;
+      }
     }
-    if (named) unreadable_.try_emplace(named->symbol, shape_.written(f.token, f.last));
+    return tie ? nullptr : best;
   }
 
   // An input placed by one statement and written again by another that

@@ -202,8 +202,10 @@ bool StatementShape::unit_of_value_before(std::size_t k) const {
     if (value_end(v) == k) return true;
     // Read alone, since a unit's word before "=" may be taken for the
     // next statement's name where the value is read ("0.8 m = 7"); a
-    // symbol of this capability names its statement ("n=0.013 S=0.001").
-    if (is_symbol(tokens_[k])) return false;
+    // symbol of this capability right after a number names its statement
+    // ("n=0.013 S=0.001"), never the end of a unit of several tokens
+    // ("2.5 m^3/s = 7").
+    if (k == v + 1 && is_symbol(tokens_[k])) return false;
     const std::vector<Token> alone = tokenize_question("1 " + written(v + 1, k));
     const std::optional<UnitReading> unit = read_unit_after(alone, alone.size(), 0);
     return unit && unit->token_count + 1 == alone.size();
