@@ -88,7 +88,8 @@ class StatementShape {
   // next statement ("S = ..."), a measure word ("wide"), a phrase saying
   // where ("in a channel", "for the tank") or a verb of flow ("flows",
   // "carrying"). Otherwise the words and signs that stand there, up to the
-  // end of the clause.
+  // end of the clause; and the value said again after a comma (", later 3
+  // yr", ", or rather 5 m"), which ends nothing.
   std::optional<Stray> stray_after(std::size_t last) const;
 
   // As stray_after, for the name written after its value ("a 5 % risk"): a
