@@ -39,6 +39,7 @@
 #include <variant>
 #include <vector>
 
+#include "civil_reading_checks.h"
 #include "civil_stated_values.h"
 #include "civil_test_support.h"
 #include "engine/unit_texts.h"
@@ -47,11 +48,7 @@ namespace {
 
 using zu::civil::civil_model;
 
-std::string member_text(const zu::JsonValue& o, std::string_view key) {
-  const zu::JsonValue* v = o.find(key);
-  if (!v) return "<absent>";
-  return v->is_string() ? v->as_string() : zu::json_write(*v);
-}
+using civil_reading::member_text;
 
 zu::JsonValue json(const std::string& text) {
   zu::JsonRead r = zu::json_parse(text);
@@ -504,10 +501,11 @@ TEST(CivilQuantityTexts, AValueBesideAWordTheReaderCannotFollowIsUnplaced) {
       {"What is the normal depth in a rectangular channel when a discharge of 15 m3/s flows in a channel with b = 3 m, "
        "n = 0.013 and S = 0.001?",
        "SOLVED", R"({"Q":"15 m3/s","b":"3 m","S":0.001,"n":0.013})", ""},
-      // The discharge still reads; the width is left to the words as before.
+      // The discharge reads, and the width its measure word names (the
+      // words before it still read as the result's).
       {"What is the normal depth of a rectangular channel where a discharge of 15 m3/s flows in a 3 m wide channel "
        "with n = 0.013 and slope 0.001?",
-       "NEEDS_INPUT", R"({"Q":"15 m3/s","S":0.001,"n":0.013})", ""},
+       "NEEDS_INPUT", R"({"Q":"15 m3/s","b":"3 m","S":0.001,"n":0.013})", ""},
   };
   for (const auto& row : rows) {
     const zu::JsonValue o = zu::read_question(civil_model(), row.question);
@@ -571,31 +569,8 @@ TEST(CivilQuantityTexts, SideSlopeRatios) {
 
 // [SECTION] A scan: documented values written in other words
 
-// The SI number of a value as the reader writes it: a number as it is, a
-// text "75 mm/h" through the unit table.
-std::optional<double> si_of(const zu::JsonValue& v) {
-  if (v.is_number()) return std::stod(v.number_text());
-  if (!v.is_string()) return std::nullopt;
-  const std::string& t = v.as_string();
-  const std::size_t space = t.find(' ');
-  if (space == std::string::npos) return std::nullopt;
-  const auto unit = zu::parse_quantity(t.substr(space + 1));
-  if (!unit.ok()) return std::nullopt;
-  // The number as the engine reads it, Python's digit groups ("1_0") too.
-  const std::optional<double> x = zu::parse_float_text(t.substr(0, space));
-  if (!x) return std::nullopt;
-  return *x * unit.value().scale + unit.value().offset;
-}
-
-// Whether a value read from a question is the documented one: numbers and
-// quantities within 1e-9 in SI, lists element by element, texts as written.
-bool same_value(const zu::JsonValue& read, const zu::JsonValue& documented) {
-  if (read.is_array() || documented.is_array()) return zu::lists_equal(read, documented);
-  const std::optional<double> a = si_of(read);
-  const std::optional<double> b = si_of(documented);
-  if (a && b) return zu::numbers_match(*a, *b);
-  return !a && !b && read.is_string() && documented.is_string() && read.as_string() == documented.as_string();
-}
+using civil_reading::same_value;
+using civil_reading::si_of;
 
 // Every value a reading of the documented capability carries is the
 // documented value: none is taken in another unit, or as a plain number.
@@ -786,24 +761,7 @@ TEST(CivilQuantityTexts, ScanOfDocumentedValuesInOtherWords) {
 
 // [SECTION] A property: every written form of a documented value
 
-// The symbol each "= value" of a documented question states, by the token
-// the documented form reads it from (an index into the whole question's
-// tokens).
-std::map<std::size_t, std::string> stated_symbols(const std::vector<zu::Token>& tokens) {
-  std::map<std::size_t, std::string> out;
-  const zu::CoreRange core = zu::question_core(tokens);
-  const auto index = zu::question_index(civil_model());
-  for (const zu::DocumentedQuestion& d : index->documented) {
-    if (d.key.empty() || d.tokens.size() != core.end - core.start) continue;
-    bool same = true;
-    for (std::size_t k = 0; k < d.tokens.size() && same; ++k) same = d.tokens[k].raw == tokens[core.start + k].raw;
-    if (!same) continue;
-    for (const zu::DocumentedInput& in : d.inputs)
-      if (const auto* p = std::get_if<zu::input_source::position>(&in.source)) out[core.start + p->index] = in.symbol;
-    break;
-  }
-  return out;
-}
+using civil_reading::stated_symbols;
 
 // What a written form of a value means: the value documented, the number
 // written times the documented unit (a form that writes another number),

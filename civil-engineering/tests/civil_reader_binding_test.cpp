@@ -187,7 +187,7 @@ TEST(CivilBinding, WrittenFormsReadWholeOrNotAtAll) {
       {"Critical depth in a trapezoidal channel with discharge 15 m^3/s, width = 3 000 mm and side slope 2",
        "critical_depth_trapezoidal", "b", "\"3000 mm\"", ""},
       {std::string(horton) + "four 1/h", "horton_infiltration", "k", nullptr,
-       "four 1/h is not a number this reader reads whole"},
+       "four 1/h is written in words, which this reader does not read as a number"},
       {std::string(horton) + "NaN 1/s", "horton_infiltration", "k", nullptr,
        "NaN 1/s is not a number this reader reads whole"},
       {std::string(notch) + "\xCF\x80/2 rad", "v_notch_weir_discharge", "theta", nullptr,

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "char_class.h"
+#include "statement_shape.h"
 #include "zu/base/utf8.h"
 #include "zu/runtime/messages.h"
 #include "zu/reader/asked_output.h"
@@ -125,7 +126,8 @@ class Mentions {
       if (t.kind != TokenKind::word || unit_token[i]) continue;
       const bool symbolic = is_capitals(t.raw, false);
       for (const std::string& x : hyphen_part_forms(without_apostrophes(t.text))) {
-        if (is_stop_word(x) || utf8_length(x) < 2 || mentioned(x) || own_symbol(x)) continue;
+        // The words a plain statement is written with ask about nothing.
+        if (is_stop_word(x) || utf8_length(x) < 2 || mentioned(x) || own_symbol(x) || is_statement_word(x)) continue;
         if (symbolic || is_operation_word(x) || specific(x)) return Unmentioned{x, i};
       }
     }

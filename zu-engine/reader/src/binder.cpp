@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "char_class.h"
+#include "statement_shape.h"
 #include "zu/base/num.h"
 #include "zu/base/utf8.h"
 #include "zu/runtime/messages.h"
@@ -55,9 +56,34 @@ std::optional<Unit> counted_unit(const InputReading& reading) {
   return parsed.ok() ? std::optional<Unit>(parsed.value()) : std::nullopt;
 }
 
+// A value's number in SI: a float, an int, or a text "{number} {unit}".
+std::optional<double> si_number(const EngineValue& v) {
+  if (v.is_float()) return v.as_float();
+  if (v.is_int()) return static_cast<double>(v.as_int());
+  if (!v.is_text()) return std::nullopt;
+  const std::string& t = v.as_text();
+  const std::size_t space = t.find(' ');
+  if (space == std::string::npos) return std::nullopt;
+  const std::optional<double> x = parse_float_text(t.substr(0, space));
+  const auto unit = parse_quantity(t.substr(space + 1));
+  if (!x || !unit.ok()) return std::nullopt;
+  return *x * unit.value().scale + unit.value().offset;
+}
+
+// The same value however written: "3 m" and "300 cm", lists item by item.
+bool same_value(const EngineValue& a, const EngineValue& b) {
+  if (a == b) return true;
+  const std::optional<double> x = si_number(a);
+  const std::optional<double> y = si_number(b);
+  if (x && y) return numbers_match(*x, *y);
+  return a.is_json() && b.is_json() && lists_equal(a.json(), b.json());
+}
+
 constexpr const char* kRatioDoubt = "{} is written as a ratio that does not say which part is horizontal";
 constexpr const char* kRateDoubt = "{} needs a unit, for example 1/h or 1/s";
 constexpr const char* kListUnitDoubt = "the list of {} is written in a unit that is not the one it is counted in";
+// The weight of the first word after a value and its unit.
+constexpr float kFirstWordAfter = 1.5f;
 // Beyond 2^53 a double holds no longer every whole number.
 constexpr double kExactWholeLimit = 9007199254740992.0;
 
@@ -71,7 +97,12 @@ class Binder {
  public:
   Binder(const Model& model, const QuestionIndex& index, const Capability& capability, std::span<const Token> tokens,
          std::vector<UnplacedValue> unplaced)
-      : model_(model), index_(index), capability_(capability), tokens_(tokens), unplaced_(std::move(unplaced)) {
+      : model_(model),
+        index_(index),
+        capability_(capability),
+        tokens_(tokens),
+        shape_(tokens, capability, index),
+        unplaced_(std::move(unplaced)) {
     state_.key = capability.key;
     state_.consumed.assign(tokens.size(), false);
   }
@@ -81,6 +112,7 @@ class Binder {
     statements();
     lists();
     free_numbers();
+    unplace_restated();
     choices();
     return std::move(state_);
   }
@@ -213,6 +245,13 @@ class Binder {
       r.mark = RatioMark::colon;
     } else if (mark.kind == TokenKind::word && (mark.text == "in" || mark.text == "on") && mark.spaced) {
       r.mark = RatioMark::in_words;
+      // "1 in every 500"; without its parts named, "in" is a ratio of 1
+      // only ("0.001 in 1955" is none).
+      if (mark.text == "in" && k + 1 < tokens_.size() && tokens_[k + 1].text == "every") ++k;
+      if (mark.text == "in" && !first && tokens_[n].value != 1.0) return std::nullopt;
+    } else if (mark.kind == TokenKind::word && (mark.text == "per" || mark.text == "over") && mark.spaced && !first &&
+               tokens_[n].value == 1.0) {
+      r.mark = RatioMark::in_words;  // "1 per 20", "1 over 3333"
     } else if (mark.kind == TokenKind::word && mark.text == "to" && mark.spaced && first) {
       // "2 horizontal to 1 vertical": the words fix the order, so both
       // parts must be named.
@@ -302,6 +341,9 @@ class Binder {
       state_.doubt.push_back(
           fill(fill("{} is written beside '{}', which this capability does not mention", written), u.word));
       ++state_.unread;
+      // "time = 3 h See [..]": still a statement of the time, which no
+      // other value of the time may then pass for the only one.
+      if (const CapabilityInput* named = named_best_before(v)) unreadable_.try_emplace(named->symbol, written);
     }
   }
 
@@ -317,12 +359,19 @@ class Binder {
       if (name.kind != TokenKind::word || !(tokens_[i + 1].raw == "=" || tokens_[i + 1].raw == ":")) continue;
       // The H of "1.5H : 1V" names a part of a ratio, not an input.
       if (i > 0 && tokens_[i - 1].kind == TokenKind::number && ratio_at(i - 1)) continue;
+      // The m of "2 m = 7" is the unit of the value before it.
+      if (shape_.unit_of_value_before(i)) continue;
       const std::size_t v = i + 2;
-      if (left_unplaced(v)) continue;
       const CapabilityInput* input = statement_input(name);
+      if (left_unplaced(v)) {
+        note_unreadable(input, v);
+        continue;
+      }
       if (!input) {
-        // A value stated for another capability's input.
-        if (index_.known_symbols.contains(name.text) &&
+        // A value stated for another capability's input, unless the words
+        // with its symbol name one of this capability's ("point x = 100 m"
+        // is x0's): that statement is read as one in words.
+        if (index_.known_symbols.contains(name.text) && !names_an_input(v) &&
             (tokens_[v].kind == TokenKind::number || tokens_[v].kind == TokenKind::list)) {
           // A list, or a run of numbers ("x = 0, 10, 10 and 0"), is unread
           // whole, and still takes its place among the lists.
@@ -334,12 +383,119 @@ class Binder {
         }
         continue;
       }
+      const std::size_t last = value_last(v);
       std::optional<EngineValue> value = statement_value(*input, v);
-      if (!value) continue;
-      if (state_.bindings.contains(input->symbol)) state_.doubt.push_back(fill("{} is given twice", input->symbol));
-      bind(input->symbol, std::move(*value));
-      state_.consumed[i] = state_.consumed[i + 1] = state_.consumed[v] = true;
+      if (!value) {
+        // A run of numbers of a list input is read with the lists.
+        if (!is_list_input_type(input->type)) note_unreadable(input, v);
+        continue;
+      }
+      state_.consumed[i] = state_.consumed[i + 1] = true;
+      for (std::size_t k = v; k <= last; ++k) state_.consumed[k] = true;
+      if (another_question(i)) {
+        state_.doubt.push_back(fill("{} is written among values this capability does not take",
+                                    shape_.written(i, last)));
+        ++state_.unread;
+        continue;
+      }
+      if (const std::optional<Stray> stray = shape_.stray_after(last)) {
+        doubt_stray_after(v, last, *stray);
+        note_unreadable(input, v);
+        ++state_.unread;
+        continue;
+      }
+      state_input(*input, std::move(*value), shape_.written(v, last));
     }
+  }
+
+  // Whether the statement at `at` stands in a sentence about another
+  // question: two statements or more there name nothing of this
+  // capability, and none names an input by its words ("Also, the Manning
+  // discharge for b = 3 m, y = 1 m and n = 0.025": that n is Manning's).
+  bool another_question(std::size_t at) const {
+    const auto sentence_end = [&](const Token& t) {
+      return t.kind == TokenKind::symbol && (t.raw == "." || t.raw == "?" || t.raw == "!");
+    };
+    std::size_t first = at;
+    while (first > 0 && !sentence_end(tokens_[first - 1])) --first;
+    std::size_t foreign = 0;
+    bool named = false;
+    for (std::size_t k = first; k + 2 < tokens_.size() && !sentence_end(tokens_[k]); ++k) {
+      const Token& t = tokens_[k];
+      const bool stated = t.kind == TokenKind::word && (tokens_[k + 1].raw == "=" || tokens_[k + 1].raw == ":") &&
+                          (tokens_[k + 2].kind == TokenKind::number || tokens_[k + 2].kind == TokenKind::list);
+      if (!stated || statement_input(t)) continue;  // a symbol of this capability
+      if (shape_.names_any(t)) {
+        named = true;
+      } else {
+        ++foreign;
+      }
+    }
+    return foreign >= 2 && !named;
+  }
+
+  bool names_an_input(std::size_t v) const {
+    for (const CapabilityInput& in : capability_.inputs)
+      if (shape_.named_before(v, declared(in))) return true;
+    return false;
+  }
+
+  // The last token of the value a statement writes at `v`: its unit's, or
+  // a ratio's second part.
+  std::size_t value_last(std::size_t v) const {
+    const Token& t = tokens_[v];
+    if (t.kind == TokenKind::number)
+      if (const std::optional<Ratio> ratio = ratio_at(v)) return ratio->last;
+    if (t.kind != TokenKind::number && t.kind != TokenKind::list) return v;
+    const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), v);
+    return v + (unit ? unit->token_count : 0);
+  }
+
+  // A value followed by words that do not end a statement ("3 x w", "0.46
+  // and 0.69", "1.12 m (sorry, ...", "3 m%") is no value of its input.
+  void doubt_stray_after(std::size_t v, std::size_t last, const Stray& stray) {
+    state_.doubt.push_back(fill(fill("{} is written before '{}', which this reader does not read as ending it",
+                                     shape_.written(v, last)),
+                                shape_.written(stray.first, stray.last)));
+  }
+
+  // A value whose name stands apart from it ("hydraulic radius increased by
+  // 0.8 m", "n ≠ 0.013") is no value of that input.
+  void doubt_stray_before(std::size_t v, std::size_t last, const Stray& stray) {
+    state_.doubt.push_back(fill(fill("{} is written after '{}', which this reader does not read as stating it",
+                                     shape_.written(v, last)),
+                                shape_.written(stray.first, stray.last)));
+  }
+
+  // One value per input: a statement of an input already stated with
+  // another value leaves it unplaced, with both values named.
+  void state_input(const CapabilityInput& input, EngineValue value, std::string written) {
+    const std::string& symbol = input.symbol;
+    if (twice_.contains(symbol)) {
+      ++state_.unread;
+      return;
+    }
+    const auto bound = state_.bindings.find(symbol);
+    if (bound == state_.bindings.end()) {
+      bind(symbol, std::move(value));
+      stated_[symbol] = std::move(written);
+      return;
+    }
+    if (same_value(bound->second, value)) {
+      state_.doubt.push_back(fill("{} is given twice", symbol));
+      return;
+    }
+    state_twice(symbol, written);
+    ++state_.unread;
+  }
+
+  // The input at `symbol`, bound by a statement, is written again with
+  // `written`: both values are counted unread, and the input stays unplaced.
+  void state_twice(const std::string& symbol, const std::string& written) {
+    state_.doubt.push_back(fill("{} is given twice", symbol) + ": " + stated_[symbol] + " and " + written);
+    state_.bindings.erase(symbol);
+    twice_.insert(symbol);
+    ++state_.unread;
   }
 
   std::optional<EngineValue> statement_value(const CapabilityInput& input, std::size_t v) {
@@ -524,7 +680,10 @@ class Binder {
     for (std::size_t t = 0; t < tokens_.size();) {
       const Token& token = tokens_[t];
       if (state_.consumed[t]) {
-        if (std::find(foreign_lists_.begin(), foreign_lists_.end(), t) != foreign_lists_.end())
+        // A list stated for another capability's input, or left unplaced
+        // beside a word, still takes its place.
+        if (std::find(foreign_lists_.begin(), foreign_lists_.end(), t) != foreign_lists_.end() ||
+            (token.kind == TokenKind::list && left_unplaced(t)))
           out.push_back({t, JsonValue(), t, false});
         ++t;
         continue;
@@ -534,6 +693,7 @@ class Binder {
           state_.doubt.push_back("points written as pairs are read only by a documented form");
         if (std::optional<JsonValue> value = read_list_value(token.raw)) {
           out.push_back({t, std::move(*value), t});
+          read_as_stated(out.back());
         } else {
           state_.doubt.push_back("a list that is not a list of numbers");
           out.push_back({t, JsonValue(), t, false});
@@ -543,8 +703,9 @@ class Binder {
       } else if (token.kind == TokenKind::number && has_list_input && !unread_number(tokens_, tokens_.size(), t)) {
         std::vector<std::size_t> run = number_run(t);
         if (run.size() < 3) {
-          // Two numbers joined as a list's are never one, yet take its place.
-          if (run.size() == 2) out.push_back({t, JsonValue(), run.back(), false});
+          // Two numbers joined as a list's are never one, yet take its
+          // place when a list's name stands before them.
+          if (run.size() == 2 && names_a_list(t)) out.push_back({t, JsonValue(), run.back(), false});
           ++t;
           continue;
         }
@@ -555,12 +716,43 @@ class Binder {
           state_.consumed[k] = true;
         }
         out.push_back({t, JsonValue::array(std::move(items)), run.back()});
+        read_as_stated(out.back());
         t = run.back() + 1;
       } else {
         ++t;
       }
     }
     return out;
+  }
+
+  // Whether the name of a list input stands right before the value at `t`.
+  bool names_a_list(std::size_t t) const {
+    for (const CapabilityInput& in : capability_.inputs)
+      if (is_list_input_type(in.type) && shape_.named_before(t, declared(in))) return true;
+    return false;
+  }
+
+  // A list with words before or after it that no statement has ("normal
+  // stresses ≠ [..]", "[..] and [..]") is no list of its input: it keeps
+  // its place, unread, with a doubt quoting them. A list with no name
+  // before it is placed by its position.
+  void read_as_stated(ListCandidate& candidate) {
+    const std::size_t t = candidate.token;
+    const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), candidate.last);
+    const std::size_t last = candidate.last + (unit ? unit->token_count : 0);
+    std::optional<Stray> before;
+    if (!shape_.unnamed(t) && !names_a_list(t)) before = shape_.stray_before(t);
+    if (before) {
+      doubt_stray_before(t, last, *before);
+    } else if (unreadable_unit_after(tokens_, tokens_.size(), candidate.last, unit)) {
+      return;  // the list's unit is doubted where it is placed
+    } else if (const std::optional<Stray> after = shape_.stray_after(last)) {
+      doubt_stray_after(t, last, *after);
+    } else {
+      return;
+    }
+    candidate.read = false;
+    ++state_.unread;
   }
 
   // The numbers of "2, 4, 6 and 8" from the first: commas between them, and
@@ -601,6 +793,9 @@ class Binder {
         if (!fits_list_type(depth, inputs[c]->type)) continue;
         scores[r][c] = context_score(context, words[c], index_.word_weight);
         any_positive = any_positive || scores[r][c] > 0.0f;
+        // The words of its own name before the title's around it.
+        if (scores[r][c] > 0.0f)
+          scores[r][c] += static_cast<float>(shape_.name_hits(candidates[r].token, declared(*inputs[c]))) * 100.0f;
       }
     }
     const Assignment a = assign_values(scores, 1.25f);
@@ -612,13 +807,19 @@ class Binder {
     return false;
   }
 
-  // Whether a list's words name another list input and none of this one's:
-  // "pumping rates = [2000, 1500]" are no well's x coordinates, whatever
-  // their position.
+  // Whether a list's words name another list input better than this one:
+  // "pumping rates = [2000, 1500]" are no well's x coordinates, and "shear
+  // stresses [..]" no normal stresses, whatever their position.
   bool words_name_another(const ListCandidate& candidate, const CapabilityInput& at,
                           const std::vector<const CapabilityInput*>& inputs) const {
     const std::vector<ContextWord> context = list_context(candidate);
-    if (context_score(context, input_words(at), index_.word_weight) > 0.0f) return false;
+    const std::size_t depth = list_depth(candidate.value);
+    // Its name's words, not the title's before them, say which is better.
+    const std::size_t here = shape_.name_hits(candidate.token, declared(at));
+    for (const CapabilityInput* in : inputs)
+      if (in != &at && fits_list_type(depth, in->type) && shape_.name_hits(candidate.token, declared(*in)) > here)
+        return true;
+    if (here > 0 || context_score(context, input_words(at), index_.word_weight) > 0.0f) return false;
     for (const CapabilityInput* in : inputs)
       if (in != &at && context_score(context, input_words(*in), index_.word_weight) > 0.0f) return true;
     return false;
@@ -645,8 +846,11 @@ class Binder {
     tie = false;
     for (std::size_t c = 0; c < inputs.size(); ++c) {
       if (used[c] || !fits_list_type(depth, inputs[c]->type)) continue;
-      const float s = context_score(context, input_words(*inputs[c]), index_.word_weight);
-      if (!(s > 0.0f)) continue;
+      // The words of its own name first, then all the words around it.
+      const float words = context_score(context, input_words(*inputs[c]), index_.word_weight);
+      const std::size_t hits = shape_.name_hits(candidate.token, declared(*inputs[c]));
+      if (!(words > 0.0f) && hits == 0) continue;
+      const float s = static_cast<float>(hits) * 100.0f + words;
       if (s > best_score) {
         best = c;
         best_score = s;
@@ -708,6 +912,7 @@ class Binder {
 
   struct FreeNumber {
     std::size_t token = 0;
+    std::size_t last = 0;  // the last token of the value: its unit's, or a ratio's
     std::optional<UnitReading> unit;
     bool percent = false;
     bool plain = true;
@@ -730,7 +935,7 @@ class Binder {
   }
 
 
-  void free_numbers() {
+  std::vector<FreeNumber> collect_free_numbers() {
     std::vector<FreeNumber> numbers;
     std::size_t unit_end = 0;  // past the last unit token read so far
     for (std::size_t n = 0; n < tokens_.size(); ++n) {
@@ -738,9 +943,10 @@ class Binder {
       if (n > 0 && tokens_[n - 1].raw == "^") continue;  // an exponent, as in m^3
       if (n < unit_end) continue;                         // the 1 of "3 1/min"
       FreeNumber f;
-      f.token = n;
+      f.token = f.last = n;
       if ((f.ratio = ratio_at(n))) {
         f.plain = false;
+        f.last = f.ratio->last;
         unit_end = f.ratio->last + 1;
         f.context = context_words(tokens_, n, f.ratio->last - n);
         numbers.push_back(std::move(f));
@@ -754,44 +960,88 @@ class Binder {
         ++state_.unread;
         continue;
       }
-      f.unit = read_unit_after(tokens_, tokens_.size(), n);
-      f.percent = is_percent(f.unit);
-      f.plain = !f.unit || is_dimensionless(f.unit->unit.dimension);
-      f.unreadable = unreadable_unit(n, f.unit);
-
-      // Said once: a statement has named its input already.
-      if (f.unreadable && !doubted(n))
-        state_.doubt.push_back(fill("{} is written with a unit this reader cannot read",
-                                    written_with_unit(tokens_, tokens_.size(), n, f.unit)));
-      if (!f.unreadable && beyond_range_anywhere(f)) {
-        if (!doubted(n))
-          state_.doubt.push_back(fill("{} is beyond the numbers the engine computes with", tokens_[n].raw));
-        f.unreadable = true;
-      }
+      read_free_unit(f);
       if (f.unit) unit_end = n + 1 + f.unit->token_count;
-      const std::size_t taken = f.unit ? f.unit->token_count : 0;
-      f.context = context_words(tokens_, n, taken);
-      add_owner_words(n, f.context);
       numbers.push_back(std::move(f));
     }
+    return numbers;
+  }
 
-    const WordSet bound = bound_symbols();
+  // The unit after a free number, whether it reads, and the words around it.
+  void read_free_unit(FreeNumber& f) {
+    const std::size_t n = f.token;
+    f.unit = read_unit_after(tokens_, tokens_.size(), n);
+    f.percent = is_percent(f.unit);
+    f.plain = !f.unit || is_dimensionless(f.unit->unit.dimension);
+    f.unreadable = unreadable_unit(n, f.unit);
+    // Said once: a statement has named its input already.
+    if (f.unreadable && !doubted(n))
+      state_.doubt.push_back(fill("{} is written with a unit this reader cannot read",
+                                  written_with_unit(tokens_, tokens_.size(), n, f.unit)));
+    if (!f.unreadable && beyond_range_anywhere(f)) {
+      if (!doubted(n)) state_.doubt.push_back(fill("{} is beyond the numbers the engine computes with", tokens_[n].raw));
+      f.unreadable = true;
+    }
+    const std::size_t taken = f.unit ? f.unit->token_count : 0;
+    f.last = n + taken;
+    f.context = context_words(tokens_, n, taken);
+    add_owner_words(n, f.context);
+  }
+
+  std::size_t declared(const CapabilityInput& in) const {
+    return static_cast<std::size_t>(&in - capability_.inputs.data());
+  }
+
+  // The score of a free number on an input: its words' fit, only where it
+  // is a statement of that input (named right before or right after it,
+  // and nothing but the end of its statement after it).
+  float stated_score(const FreeNumber& f, const CapabilityInput& in) const {
+    if (!compatible(f, in) || !shape_.states(f.token, f.last, declared(in))) return 0.0f;
+    const float words = context_score(f.context, input_words(in), index_.word_weight);
+    // "a 3 m wide channel": the word right after the value names the width
+    // it measures, with that word's weight.
+    return shape_.measured_by(f.last, declared(in)) ? words + kFirstWordAfter : words;
+  }
+
+  void free_numbers() {
+    std::vector<FreeNumber> numbers = collect_free_numbers();
+    WordSet bound = bound_symbols();
+    for (const std::string& symbol : twice_) bound.insert(symbol);
     std::vector<const CapabilityInput*> inputs;
     std::vector<WordSet> input_word_sets;
     for (UnboundInputs it = unbound_number_inputs(capability_.inputs, bound); const CapabilityInput* in = it.next();) {
       inputs.push_back(in);
       input_word_sets.push_back(input_words(*in));
     }
-
     std::vector<std::vector<float>> scores(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
     for (std::size_t r = 0; r < numbers.size(); ++r)
-      for (std::size_t c = 0; c < inputs.size(); ++c)
-        if (compatible(numbers[r], *inputs[c]))
-          scores[r][c] = context_score(numbers[r].context, input_word_sets[c], index_.word_weight);
+      for (std::size_t c = 0; c < inputs.size(); ++c) scores[r][c] = stated_score(numbers[r], *inputs[c]);
+
+    std::vector<bool> explained(numbers.size(), false);
+    settle_restatements(numbers, scores, explained);
+    settle_duplicates(numbers, inputs, scores, explained);
+    doubt_unstated(numbers, inputs, scores, explained);
 
     Assignment a = assign_values(scores, 1.5f);
+    std::erase_if(a.free_rows, [&](std::size_t r) { return explained[r]; });
     place_lone_number(numbers, inputs, scores, a);
+    doubt_results(numbers, inputs, input_word_sets, a);
+    for (auto [r, c] : a.pairs) {
+      // A side slope whose parts the words leave open is doubted, not
+      // guessed either way round.
+      if (numbers[r].ratio && !ratio_value(*numbers[r].ratio, *inputs[c])) {
+        if (!doubted(numbers[r].token)) state_.doubt.push_back(fill(kRatioDoubt, inputs[c]->symbol));
+        ++state_.unread;
+        continue;
+      }
+      bind(inputs[c]->symbol, number_value(numbers[r], *inputs[c]));
+    }
+    state_.unread += a.free_rows.size();
+  }
 
+  // N4: a placed number whose words describe a result better than its input.
+  void doubt_results(const std::vector<FreeNumber>& numbers, const std::vector<const CapabilityInput*>& inputs,
+                     const std::vector<WordSet>& input_word_sets, const Assignment& a) {
     std::vector<WordSet> output_word_sets;
     for (const CapabilityOutput& o : capability_.outputs)
       output_word_sets.push_back(symbol_and_meaning_words(o.symbol, o.meaning));
@@ -806,17 +1056,160 @@ class Binder {
         }
       }
     }
-    for (auto [r, c] : a.pairs) {
-      // A side slope whose parts the words leave open is doubted, not
-      // guessed either way round.
-      if (numbers[r].ratio && !ratio_value(*numbers[r].ratio, *inputs[c])) {
-        if (!doubted(numbers[r].token)) state_.doubt.push_back(fill(kRatioDoubt, inputs[c]->symbol));
-        ++state_.unread;
+  }
+
+  static float row_best(const std::vector<float>& row) {
+    float best = 0.0f;
+    for (float s : row) best = std::max(best, s);
+    return best;
+  }
+
+  // A free number stating an input a statement has stated already ("depth
+  // = 4 m ... y = 0.5 m"): the same value is said again; another leaves
+  // the input unplaced, both values named.
+  void settle_restatements(const std::vector<FreeNumber>& numbers, std::vector<std::vector<float>>& scores,
+                           std::vector<bool>& explained) {
+    for (std::size_t r = 0; r < numbers.size(); ++r) {
+      for (const CapabilityInput& in : capability_.inputs) {
+        if (!is_number_input_type(in.type) || !stated_.contains(in.symbol)) continue;
+        // A tie with an input not stated yet is no clearer: the input
+        // stated already is said again ("first head = 9.5 m, h1 = 20 m").
+        if (!compatible(numbers[r], in) || !shape_.states(numbers[r].token, numbers[r].last, declared(in))) continue;
+        const float s = stated_score(numbers[r], in);
+        const std::size_t hits = shape_.name_hits(numbers[r].token, declared(in));
+        if (!(s > 0.0f) && hits == 0) continue;
+        if (s < row_best(scores[r]) && best_unbound_hits(numbers[r], scores[r]) >= hits) continue;
+        std::fill(scores[r].begin(), scores[r].end(), 0.0f);
+        const auto bound = state_.bindings.find(in.symbol);
+        if (bound != state_.bindings.end() && same_value(bound->second, number_value(numbers[r], in))) {
+          explained[r] = true;
+        } else if (bound != state_.bindings.end()) {
+          state_twice(in.symbol, shape_.written(numbers[r].token, numbers[r].last));
+        }
+        break;
+      }
+    }
+  }
+
+  // The most words of its name that name an input the row may still take.
+  std::size_t best_unbound_hits(const FreeNumber& f, const std::vector<float>& row) const {
+    std::size_t best = 0;
+    WordSet bound = bound_symbols();
+    std::size_t c = 0;
+    for (UnboundInputs it = unbound_number_inputs(capability_.inputs, bound); const CapabilityInput* in = it.next();)
+      if (c < row.size() && row[c++] > 0.0f) best = std::max(best, shape_.name_hits(f.token, declared(*in)));
+    return best;
+  }
+
+  // The one input a row's words state best, strictly; none when no score is
+  // positive or two are equal.
+  static std::optional<std::size_t> best_column(const std::vector<float>& row) {
+    std::optional<std::size_t> best;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      if (!(row[c] > 0.0f)) continue;
+      if (!best || row[c] > row[*best]) {
+        best = c;
+      } else if (row[c] == row[*best]) {
+        return std::nullopt;
+      }
+    }
+    return best;
+  }
+
+  // Two free numbers stating one input ("depth 0.4 m, ... depth 0.5 m"):
+  // the same value said twice is one; two values leave it unplaced.
+  void settle_duplicates(const std::vector<FreeNumber>& numbers, const std::vector<const CapabilityInput*>& inputs,
+                         std::vector<std::vector<float>>& scores, std::vector<bool>& explained) {
+    for (std::size_t c = 0; c < inputs.size(); ++c) {
+      std::vector<std::size_t> rows;
+      for (std::size_t r = 0; r < numbers.size(); ++r)
+        if (best_column(scores[r]) == c) rows.push_back(r);
+      if (rows.size() < 2) continue;
+      const EngineValue first = number_value(numbers[rows.front()], *inputs[c]);
+      const bool same = std::all_of(rows.begin(), rows.end(), [&](std::size_t r) {
+        return same_value(first, number_value(numbers[r], *inputs[c]));
+      });
+      std::string values = shape_.written(numbers[rows.front()].token, numbers[rows.front()].last);
+      for (std::size_t k = 1; k < rows.size(); ++k) {
+        std::fill(scores[rows[k]].begin(), scores[rows[k]].end(), 0.0f);
+        explained[rows[k]] = same;
+        values += " and " + shape_.written(numbers[rows[k]].token, numbers[rows[k]].last);
+      }
+      if (same) continue;
+      // Neither value goes to another input either.
+      std::fill(scores[rows.front()].begin(), scores[rows.front()].end(), 0.0f);
+      for (std::vector<float>& row : scores) row[c] = 0.0f;
+      state_.doubt.push_back(fill("{} is given twice", inputs[c]->symbol) + ": " + values);
+      twice_.insert(inputs[c]->symbol);
+    }
+  }
+
+  // A number that states no input, though one is named before it or its
+  // words name one ("hydraulic radius increased by 0.8 m", "n ≠ 0.013",
+  // "width = 3 m%"): the doubt quotes what stands between.
+  void doubt_unstated(const std::vector<FreeNumber>& numbers, const std::vector<const CapabilityInput*>& inputs,
+                      const std::vector<std::vector<float>>& scores, const std::vector<bool>& explained) {
+    for (std::size_t r = 0; r < numbers.size(); ++r) {
+      const FreeNumber& f = numbers[r];
+      if (explained[r] || row_best(scores[r]) > 0.0f || f.unreadable || doubted(f.token)) continue;
+      if (const std::optional<Stray> before = shape_.stray_before(f.token)) {
+        doubt_stray_before(f.token, f.last, *before);
         continue;
       }
-      bind(inputs[c]->symbol, number_value(numbers[r], *inputs[c]));
+      const bool named = std::any_of(inputs.begin(), inputs.end(), [&](const CapabilityInput* in) {
+        return compatible(f, *in) && context_score(f.context, input_words(*in), index_.word_weight) > 0.0f;
+      });
+      if (!named) continue;
+      if (const std::optional<Stray> after = shape_.stray_after(f.last)) {
+        doubt_stray_after(f.token, f.last, *after);
+        note_unreadable(f);
+      }
     }
-    state_.unread += a.free_rows.size();
+  }
+
+  // A statement by symbol of a value that does not read ("z = 3
+  // Exercise", "t = 3 h See").
+  void note_unreadable(const CapabilityInput* input, std::size_t v) {
+    if (!input || (tokens_[v].kind != TokenKind::number && tokens_[v].kind != TokenKind::list)) return;
+    unreadable_.try_emplace(input->symbol, shape_.written(v, value_last(v)));
+  }
+
+  // The input a number whose statement does not read names alone, right
+  // before it ("recharge = 300 mm/yr Question 26)").
+  void note_unreadable(const FreeNumber& f) {
+    const CapabilityInput* named = named_best_before(f.token);
+    if (named && compatible(f, *named)) unreadable_.try_emplace(named->symbol, shape_.written(f.token, f.last));
+  }
+
+  // The one input whose name, right before the value at `v`, holds most
+  // words of its own ("start northing" is N0's, not E0's); none on a tie.
+  const CapabilityInput* named_best_before(std::size_t v) const {
+    const CapabilityInput* best = nullptr;
+    std::size_t most = 0;
+    bool tie = false;
+    for (const CapabilityInput& in : capability_.inputs) {
+      if (!shape_.named_before(v, declared(in))) continue;
+      const std::size_t hits = std::max<std::size_t>(1, shape_.name_hits(v, declared(in)));
+      tie = hits == most || (tie && hits < most);
+      if (hits > most) {
+        best = &in;
+        most = hits;
+      }
+    }
+    return tie ? nullptr : best;
+  }
+
+  // An input placed by one statement and written again by another that
+  // does not read keeps neither: the text gives it two values.
+  void unplace_restated() {
+    for (const auto& [symbol, written] : unreadable_) {
+      const auto bound = state_.bindings.find(symbol);
+      if (bound == state_.bindings.end()) continue;
+      state_.doubt.push_back(fill("{} is given twice", symbol) + ": " + written +
+                             " is written again where it does not read");
+      state_.bindings.erase(bound);
+      ++state_.unread;
+    }
   }
 
   // "PVI at 1500 m with elevation 120 m": the 120 is the elevation of what
@@ -869,6 +1262,11 @@ class Binder {
       if (s != 0.0f) return;  // a NaN counts as a score
     const FreeNumber& f = numbers[r];
     if (f.unreadable || f.ratio) return;  // never a plain number
+    // Words that name an input, or that stand where a statement has none,
+    // are no lone number's.
+    if (shape_.stray_before(f.token) || shape_.stray_after(f.last)) return;
+    for (const CapabilityInput& in : capability_.inputs)
+      if (context_score(f.context, input_words(in), index_.word_weight) > 0.0f) return;
     const CapabilityInput& c = *inputs[*required];
     if (unit_kind_of(model_, c)) return;
     const double x = tokens_[f.token].value;
@@ -940,10 +1338,18 @@ class Binder {
   const QuestionIndex& index_;
   const Capability& capability_;
   std::span<const Token> tokens_;
+  StatementShape shape_;
   StatedValues state_;
   std::vector<std::size_t> doubted_;  // numbers whose statement doubted how they are written
   std::vector<std::size_t> foreign_lists_;  // lists stated for another capability's input
   std::vector<UnplacedValue> unplaced_;     // values beside a word the capability does not follow
+  // The value each input's statement writes, as written: a second value
+  // leaves the input unplaced.
+  std::unordered_map<std::string, std::string> stated_;
+  WordSet twice_;  // inputs stated with two values: never placed
+  // Inputs with a statement of theirs that does not read ("t = 4 h In
+  // 1980"): any other value of theirs is not the only one the text gives.
+  std::unordered_map<std::string, std::string> unreadable_;
 };
 
 } // namespace

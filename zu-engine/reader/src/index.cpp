@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <variant>
 
 #include "zu/base/text.h"
+#include "zu/reader/word_sets.h"
 #include "zu/reader/words.h"
 
 namespace zu {
@@ -151,6 +153,25 @@ void fill_search_tables(QuestionIndex& index) {
   }
 }
 
+namespace {
+
+// The words before each "= value" of a documented question name its input:
+// back from the "=" to the start of the statement ("with", "and", ",").
+void add_documented_names(const DocumentedQuestion& d, QuestionIndex& ix) {
+  for (const DocumentedInput& in : d.inputs) {
+    const auto* p = std::get_if<input_source::position>(&in.source);
+    if (!p || p->index < 2 || d.tokens[p->index - 1].raw != "=") continue;
+    std::unordered_set<std::string>& names = ix.documented_names[d.key][in.symbol];
+    for (std::size_t k = p->index - 1; k-- > 0;) {
+      const Token& t = d.tokens[k];
+      if (t.kind != TokenKind::word || t.text == "with" || t.text == "and") break;
+      for (const std::string& form : content_words(t.text)) names.insert(form);
+    }
+  }
+}
+
+} // namespace
+
 QuestionIndex build_question_index(const Model& model) {
   QuestionIndex ix;
   ix.entries.reserve(model.relations.size() + model.procedures.size());
@@ -219,11 +240,15 @@ QuestionIndex build_question_index(const Model& model) {
 
   for (const JsonValue& form : model.forms)
     if (std::optional<DocumentedQuestion> d = load_documented_question(model, form)) ix.documented.push_back(std::move(*d));
+  for (const DocumentedQuestion& d : ix.documented) add_documented_names(d, ix);
 
   for (const Relation& r : model.relations)
     for (const RelationSymbol& s : r.symbols) ix.known_symbols.insert(unicode_lower(s.name));
   for (const Capability& c : model.procedures)
-    for (const CapabilityInput& in : c.inputs) ix.known_symbols.insert(unicode_lower(in.symbol));
+    for (const CapabilityInput& in : c.inputs) {
+      ix.known_symbols.insert(unicode_lower(in.symbol));
+      for (const std::string& w : input_words(in)) ix.input_words.insert(w);
+    }
 
   ix.name_words.reserve(ix.entries.size());
   for (const IndexEntry& e : ix.entries) {

@@ -17,6 +17,8 @@
 #include <unicode/uchar.h>
 
 #include "char_class.h"
+#include "statement_shape.h"
+#include "written_labels.h"
 #include "zu/base/num.h"
 #include "zu/base/text.h"
 #include "zu/base/utf8.h"
@@ -199,6 +201,8 @@ struct Form {
   std::size_t last = 0;
   bool read = true;
   std::string raw;  // the number as one token writes it; empty when it is the token itself
+  bool label = false;     // a label ("route 66", a date): one word, no value
+  std::string unit_after;  // a unit token the form writes after its number ("°" of "20° 30′")
 };
 
 class FormReader {
@@ -210,7 +214,14 @@ class FormReader {
     out.origin.assign(in_.size(), 0);
     std::vector<Form> forms;
     for (std::size_t n = 0; n < in_.size(); ++n) {
-      if (n < floor_ || in_[n].kind != TokenKind::number) continue;
+      if (n < floor_) continue;
+      if (std::optional<Form> other = form_not_in_digits(n)) {
+        floor_ = other->last + 1;
+        n = other->last;
+        forms.push_back(std::move(*other));
+        continue;
+      }
+      if (in_[n].kind != TokenKind::number) continue;
       if (n > 0 && glued(in_, n) && in_[n - 1].raw == "^") continue;  // an exponent, as in m^3
       if (std::isnan(in_[n].value)) continue;                        // read already
       Form f = read_form(n);
@@ -226,6 +237,12 @@ class FormReader {
         end_statement_at(k, out);
         out.tokens.push_back(form_token(f));
         for (std::size_t j = f.first; j <= f.last; ++j) out.origin[j] = out.tokens.size() - 1;
+        if (!f.unit_after.empty()) {
+          Token unit;
+          unit.kind = TokenKind::symbol;
+          unit.raw = unit.text = f.unit_after;
+          out.tokens.push_back(std::move(unit));
+        }
         k = f.last + 1;
         continue;
       }
@@ -250,6 +267,55 @@ class FormReader {
     end.raw = end.text = kStatementEnd;
     end.spaced = true;
     out.tokens.push_back(std::move(end));
+  }
+
+  // A form that is no number written in digits: a label ("route 66", a
+  // date, a year after "in"), digits of another script or number words
+  // where a value is stated, and "one" of a ratio ("one in 50").
+  std::optional<Form> form_not_in_digits(std::size_t n) const {
+    if (std::optional<std::size_t> end = label_end(in_, n, index_)) {
+      Form f;
+      f.first = n;
+      f.last = *end;
+      f.label = true;
+      return f;
+    }
+    if (std::optional<std::size_t> end = foreign_digits_end(in_, n)) return unread(n, *end);
+    // "1 in every 500" is "1 in 500": "every" says nothing more.
+    if (in_[n].kind == TokenKind::word && in_[n].text == "in" && n + 1 < in_.size() && in_[n + 1].text == "every" &&
+        n > 0 && (in_[n - 1].text == "one" || (is_number(in_, n - 1) && in_[n - 1].value == 1.0)) &&
+        is_number(in_, n + 2) && !in_[n + 2].line_start) {
+      Form in;
+      in.first = n;
+      in.last = n + 1;
+      in.label = true;
+      in.raw = "in";
+      return in;
+    }
+    if (in_[n].kind == TokenKind::word && in_[n].text == "one" && ratio_word_after(n)) {
+      Form one;
+      one.first = one.last = n;
+      one.raw = "1";
+      return one;
+    }
+    if (std::optional<std::size_t> end = number_words_end(in_, n)) {
+      Form words;
+      words.first = n;
+      words.last = *end;
+      words.read = false;
+      return words;
+    }
+    return std::nullopt;
+  }
+
+  // "in", "in every", "per" or "over", then a number: the second part of a
+  // ratio whose first is written at `n`.
+  bool ratio_word_after(std::size_t n) const {
+    std::size_t k = n + 1;
+    if (k >= in_.size() || in_[k].line_start || in_[k].kind != TokenKind::word) return false;
+    if (in_[k].text == "in" && k + 1 < in_.size() && in_[k + 1].text == "every") ++k;
+    if (!(in_[k].text == "in" || in_[k].text == "every" || in_[k].text == "per" || in_[k].text == "over")) return false;
+    return is_number(in_, k + 1) && !in_[k + 1].line_start;
   }
 
   // The last token of the glued run from k: up to a blank, or a sentence
@@ -498,6 +564,8 @@ class FormReader {
     if (k >= in_.size()) return f;
     const Token& t = in_[k];
     const std::optional<UnitReading> unit = read_unit_after(in_, in_.size(), last);
+    if (std::optional<Form> angle = degrees_and_minutes(n, f)) return *angle;
+    if (std::optional<Form> percent = point_before_percent(n, f)) return *percent;
     if (t.spaced) {
       if (is_bound(t)) return unread(n, is_number(in_, k + 1) ? k + 1 : k);  // "5 ± 0.5"
       // Two numbers side by side ("0.0 01"), unless the second opens a rate
@@ -538,6 +606,47 @@ class FormReader {
     if (t.raw == "%" || t.raw == "\u00B0" || t.raw == "\u2030") return f;
     if (unreadable_unit_after(in_, in_.size(), last, unit)) return f;
     return unread(n, k);  // "8k", "2^3", "5♥", "1-2", "5'"
+  }
+
+  // "20° 30′": degrees and minutes, one angle in degrees (20.5°); with
+  // seconds after them ("20° 30′ 15″") no angle this reader reads.
+  std::optional<Form> degrees_and_minutes(std::size_t n, const Form& f) const {
+    const std::size_t k = f.last + 1;
+    const std::size_t j = k + 1;
+    const auto minute_mark = [&](std::size_t at) {
+      return at < in_.size() && glued(in_, at) && (in_[at].raw == "\u2032" || in_[at].raw == "'");
+    };
+    if (!raw_at(in_, k, "\u00B0") || !glued(in_, k) || !is_number(in_, j) || in_[j].line_start || !minute_mark(j + 1))
+      return std::nullopt;
+    if (!unsigned_start(in_[j]) || !(in_[j].value >= 0.0 && in_[j].value < 60.0)) return unread(n, j + 1);
+    if (glued(in_, j + 2) && !closes(in_[j + 2])) return unread(n, j + 2);
+    if (is_number(in_, j + 2) && j + 3 < in_.size() && glued(in_, j + 3) &&
+        (in_[j + 3].raw == "\u2033" || in_[j + 3].raw == "\""))
+      return unread(n, j + 3);  // seconds
+    const double degrees = parse_float_text(f.raw.empty() ? in_[n].raw : f.raw).value_or(std::nan(""));
+    if (!std::isfinite(degrees)) return unread(n, j + 1);
+    const double minutes = in_[j].value / 60.0;
+    Form angle = f;
+    angle.last = j + 1;
+    angle.raw = float_repr(std::signbit(degrees) ? degrees - minutes : degrees + minutes);
+    angle.unit_after = "\u00B0";
+    return angle;
+  }
+
+  // "60. %", "18. per cent": a point between the number and its percent is
+  // the end of the number, no sentence's end.
+  std::optional<Form> point_before_percent(std::size_t n, const Form& f) const {
+    const std::size_t k = f.last + 1;
+    if (!raw_at(in_, k, ".") || !glued(in_, k) || k + 1 >= in_.size() || !in_[k + 1].spaced || in_[k + 1].line_start)
+      return std::nullopt;
+    const Token& next = in_[k + 1];
+    const bool percent = next.raw == "%" || next.text == "percent" || next.text == "pct" ||
+                         (next.text == "per" && k + 2 < in_.size() && in_[k + 2].text == "cent");
+    if (!percent) return std::nullopt;
+    Form point = f;
+    point.last = k;
+    if (point.raw.empty()) point.raw = in_[n].raw;
+    return point;
   }
 
   // -- The words after the number and its unit: a word that could be a
@@ -698,7 +807,14 @@ class FormReader {
     Token t;
     t.kind = TokenKind::number;
     t.spaced = in_[f.first].spaced;
-    if (f.read) {
+    if (f.label) {
+      t.kind = TokenKind::word;
+      t.raw = f.raw;
+      for (std::size_t k = f.first; k <= f.last && f.raw.empty(); ++k) {
+        if (k > f.first && in_[k].spaced) t.raw += ' ';
+        t.raw += in_[k].raw;
+      }
+    } else if (f.read) {
       t.raw = f.raw;
       t.value = parse_float_text(f.raw).value_or(std::nan(""));
       if (std::isnan(t.value)) t.value = std::numeric_limits<double>::infinity();  // never NaN when read
@@ -727,7 +843,8 @@ bool knows_word(const Token& t, const QuestionIndex* index) {
   if (!index || index->word_weight.empty() || t.kind != TokenKind::word) return true;
   const std::string w = without_apostrophes(t.text);
   if (is_stop_word(w) || is_generic_or_list_word(w) || is_question_verb(w) || is_statement_opener(w) ||
-      is_phrase_boundary(w) || number_word(w) || word_in(w, kRatioParts) || index->known_symbols.contains(w))
+      is_phrase_boundary(w) || number_word(w) || word_in(w, kRatioParts) || is_statement_word(w) ||
+      index->known_symbols.contains(w))
     return true;
   bool all = true;
   for (const std::string& part : hyphen_part_forms(w))

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "char_class.h"
+#include "written_labels.h"
 #include "zu/base/num.h"
 #include "zu/base/text.h"
 #include "zu/base/utf8.h"
@@ -321,6 +322,8 @@ std::string number_fault_doubt(std::span<const Token> tokens, const UnreadNumber
     case NumberFault::underflow: return written + " is too small a number to tell from 0";
     case NumberFault::not_whole: break;
   }
+  if (written_in_other_digits(written)) return written + " is written in digits this reader does not read";
+  if (written_in_words(written)) return written + " is written in words, which this reader does not read as a number";
   return written + " is not a number this reader reads whole";
 }
 

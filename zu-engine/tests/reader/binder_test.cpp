@@ -242,7 +242,10 @@ TEST(BindValues, Statements) {
       {"n = 0.013", "n=0.013"},
       {"n = 0.013 m", "| n is a pure number, but a unit is written after it | unread 1"},
       {"e = 12 %", "e=0.12"},
-      {"Q = 5 m^3/s and Q = 6 m^3/s", "Q='6 m^3/s' | Q is given twice"},
+      // One value per input: two values leave it unplaced, both named; the
+      // same value said twice is placed.
+      {"Q = 5 m^3/s and Q = 6 m^3/s", "| Q is given twice: 5 m^3/s and 6 m^3/s | unread 2"},
+      {"Q = 5 m^3/s and Q = 5000 L/s", "Q='5 m^3/s' | Q is given twice"},
       {"shape = square.", "shape='square'"},
       {"shape = square and b = 2 m", "b='2 m' shape='square'"},
       {"label = north", "label='north'"},
@@ -322,7 +325,9 @@ TEST(BindValues, Lists) {
   const Capability none = series({input("n", "", "count", "integer")});
   expect_bindings(none, {
       {"the count 2, 4, 6 and 8", "n=int 2 | unread 3"},  // "count" names n
-      {"count 3 of [1, 2]", "n=int 3 | unread 1"},
+      {"count 3; then [1, 2]", "n=int 3 | unread 1"},
+      // "of" and a list after the value: no end of its statement.
+      {"count 3 of [1, 2]", "| 3 is written before 'of', which this reader does not read as ending it | unread 2"},
   });
 }
 
@@ -349,13 +354,15 @@ TEST(BindValues, TwoListsByWordsOrByPosition) {
                           input("c", "", "last", "vector")}),
                   {{"[[1, 2], [3, 4]] [5, 6]", "M=[[1,2],[3,4]] c=[5,6]"}});
   // A list goes to the input its words name, never to the first by
-  // position: with the wells' x stated for another capability's x, the
-  // pumping rates are the pumping rates, not x coordinates.
+  // position: the pumping rates are the pumping rates, not x coordinates;
+  // and "well x", another capability's symbol after a word of this one's,
+  // names the wells' x.
   const Capability wells = series({input("wx", "", "well x coordinates in m", "vector"),
                                    input("wy", "", "well y coordinates in m", "vector"),
                                    input("Qs", "", "pumping rates in m^3/day", "vector")});
   expect_bindings(wells, {
-      {"well x = [0, 200], pumping rates = [2000, 1500]", "Qs=[2000,1500] | unread 1"},
+      {"well x = [0, 200], pumping rates = [2000, 1500]", "wx=[0,200] Qs=[2000,1500]"},
+      {"q = [0, 200], pumping rates = [2000, 1500]", "Qs=[2000,1500] | unread 1"},  // another capability's q
       {"[0, 200], pumping rates [2000, 1500]",
        "wx=[0,200] Qs=[2000,1500] | which list is which is not clear from the words before them"},
       {"[0, 200] [0, 0] [2000, 1500]", "wx=[0,200] wy=[0,0] Qs=[2000,1500]"},
@@ -389,7 +396,9 @@ TEST(BindValues, FreeNumbers) {
       {"piers 3 %", "| unread 1"},            // a percent is no count
       {"piers 3 km", "| unread 1"},           // the unit fits no input
       {"a discharge of 5 m", "| unread 1"},   // a length where a discharge is asked
-      {"head 1 m and head 2 m", "| unread 2"},  // two values for one input: neither clear
+      // Two values for one input: neither, and the doubt names both.
+      {"head 1 m and head 2 m", "| H is given twice: 1 m and 2 m | unread 2"},
+      {"head 1 m and head 100 cm", "H='1 m'"},  // the same value said twice
   });
 }
 
@@ -684,6 +693,50 @@ std::string orifice_reading(const std::string& question) {
 
 // Where the reader cannot follow the word right beside a value (one no
 // capability writes, or one of another capability, which the reading
+// A value is placed only where its statement reads whole: the name, a link
+// of the closed list (or none), the value, the end. Any other word or sign
+// there leaves it unplaced, quoted; an input stated with two values stays
+// unplaced, both named. (The test index weighs no word; "channel" is no
+// word of its capability, so the measure word ends the phrase.)
+TEST(BindValues, StatementsReadWholeOrNotAtAll) {
+  constexpr const char* kBefore = ", which this reader does not read as stating it";
+  constexpr const char* kAfter = ", which this reader does not read as ending it";
+  const std::string width_ne = std::string("| 3 m is written after '\u2260'") + kBefore + " | unread 1";
+  const std::string width_by = std::string("| 3 m is written after 'increased by'") + kBefore + " | unread 1";
+  const std::string width_under = std::string("| 3 m is written after 'just under'") + kBefore + " | unread 1";
+  const std::string width_times = std::string("| 3 m is written before 'x b'") + kAfter + " | unread 1";
+  const std::string width_two = std::string("| 3 m is written before 'and 4 m'") + kAfter + " | unread 2";
+  const std::string width_year = std::string("| 3 m is written before 'in 1955'") + kAfter + " | unread 1";
+  const std::string width_sorry = std::string("| 3 m is written before '(sorry'") + kAfter + " | unread 2";
+  expect_bindings(channel(), {
+      // The links a statement is written with.
+      {"bottom width 3 m", "b='3 m'"},
+      {"the bottom width is 3 m", "b='3 m'"},
+      {"a bottom width of 3 m", "b='3 m'"},
+      {"take the bottom width as 3 m", "b='3 m'"},
+      {"width equal to 3 m", "b='3 m'"},
+      {"width is set to 3 m", "b='3 m'"},
+      {"width taken as 3 m", "b='3 m'"},
+      {"width (b) = 3 m", "b='3 m'"},
+      {"set the width to 3 m", "b='3 m'"},
+      {"a 3 m wide", "b='3 m'"},
+      {"a discharge of 5 m^3/s flows in a 3 m wide", "Q='5 m^3/s' b='3 m'"},
+      {"width 3 m please", "b='3 m'"},
+      // Words and signs no statement has, between the name and the value.
+      {"width \u2260 3 m", width_ne.c_str()},
+      {"width increased by 3 m", width_by.c_str()},
+      {"width just under 3 m", width_under.c_str()},
+      // After the value: more of it, or another value.
+      {"width = 3 m x b", width_times.c_str()},
+      {"width = 3 m and 4 m", width_two.c_str()},
+      {"width = 3 m in 1955", width_year.c_str()},
+      {"width = 3 m (sorry, 4 m)", width_sorry.c_str()},
+      // One value per input.
+      {"roughness 0.013 and roughness 0.015", "| n is given twice: 0.013 and 0.015 | unread 2"},
+      {"roughness 0.013, n = 0.015", "| n is given twice: 0.015 and 0.013 | unread 2"},
+  });
+}
+
 // already doubts), the value is not placed and the doubt quotes it; a word
 // the question shares with the capability, a connective or a measure word
 // ends the value as before.

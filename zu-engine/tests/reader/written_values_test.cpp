@@ -355,6 +355,45 @@ TEST(ReaderWrittenForms, ReadWholeOrNotAtAll) {
   for (const auto& c : cases) EXPECT_EQ(written_numbers(c.text), c.numbers) << c.text;
 }
 
+// A number that labels something is one word, no number at all; digits of
+// another script and number words where a value is stated are one number
+// that does not read; ratios in words with a first part of 1, "a° b′" and
+// "N. %" read whole (20 + 30/60 = 20.5).
+TEST(ReaderWrittenForms, LabelsAndValuesNotInDigits) {
+  const struct {
+    const char* text;
+    const char* numbers;
+  } cases[] = {
+      {"Near route 66: rainfall 100 mm", "100.0"},
+      {"See figure 4, Table 2.1 and equation 3.5", ""},
+      {"borehole BH-3 at 2 m", "2.0"},
+      {"On 12/03/2024: 5 m", "5.0"},
+      {"on 2024-03-12 and 12.03.2024", ""},
+      {"at 10:30 am and at 14:30:00", ""},
+      {"side slopes 3:1", "3.0 1.0"},  // a ratio, no time of day
+      {"slope 0.001 in 1955", "0.001"},
+      {"since 1987", ""},
+      {"1 in 2000", "1.0 2000.0"},
+      {"lam = \u0966.\u0966\u096B", "?\u0966.\u0966\u096B"},
+      {"PI = \u0661\u0662\u0665\u0660 m", "?\u0661\u0662\u0665\u0660"},
+      {"design life = fifty years", "?fifty"},
+      {"n = twenty-five", "?twenty-five"},
+      {"lam is zero point zero five", "?zero point zero five"},
+      {"two end contractions", ""},  // a count in words states no value here
+      {"one in 50", "1.0 50.0"},
+      {"1 in every 500", "1.0 500.0"},
+      {"0.001 in every 500", "0.001 500.0"},
+      {"60. %", "60.0"},
+      {"18. per cent", "18.0"},
+      {"20\u00B0 30\u2032", "20.5"},
+      {"20\u00B030'", "20.5"},
+      {"-20\u00B0 30\u2032", "-20.5"},
+      {"20\u00B0 75\u2032", "?20\u00B0 75\u2032"},
+      {"20\u00B0 30\u2032 15\u2033", "?20\u00B0 30\u2032 15\u2033"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(written_numbers(c.text), c.numbers) << c.text;
+}
+
 // The numbers of a text once its written forms are read with a vocabulary:
 // as written_numbers, and ";" where a line break or a tab ends a statement.
 std::string numbers_with_words(const char* text, const QuestionIndex* index) {

@@ -56,6 +56,13 @@ struct QuestionIndex {
   std::vector<NameWords> name_words;  // same positions as entries
   std::unordered_map<std::string, float> word_weight;
   std::unordered_set<std::string> known_symbols;  // lower case
+  // The words of every capability's inputs (input_words): a noun that is
+  // none of them names no quantity of the model ("route" of "route 66").
+  std::unordered_set<std::string> input_words;
+  // The names the documented questions give each input ("distances" of a
+  // traverse's leg lengths, "stress increase" of an added stress): by
+  // capability key, then input symbol, the normal forms of their words.
+  std::unordered_map<std::string, std::unordered_map<std::string, std::unordered_set<std::string>>> documented_names;
   // An ordered map: signatures are vectors, and nothing reads its order.
   std::map<InputSignature, std::vector<std::string>> capabilities_by_inputs;
 

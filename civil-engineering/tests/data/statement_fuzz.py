@@ -1,0 +1,413 @@
+#!/usr/bin/env python3
+"""Generated questions through civil-solve: no value placed that the text does not state.
+
+    python3 statement_fuzz.py CIVIL_SOLVE MODEL_JSON [--count N] [--seed S] [--plain]
+
+Each question is a solved documented question of the model data (MODEL_JSON,
+the assembled civil_model.json of the build) written again statement by
+statement: plainly (a link a reader of English takes for "is"), noisily (a
+change word, a bound, a hedge, a comparison, a sign of Unicode's
+mathematical operators, words after the value, the value stated twice or as
+a sweep, digits of another script, a number in words, a compound "2 m 40")
+or not at all, joined by commas, "and", ";" or line breaks, perhaps after a
+number that labels something (a route, a layer, a figure, a date, a year,
+a paragraph about a firm). Every question goes to CIVIL_SOLVE as {"ask": ...}
+and every reply on the question's own capability is judged here, without
+the reader's code:
+
+  - an input placed must have been stated plainly, and hold what the text
+    states: the written number and unit, or the documented SI value;
+  - a SOLVED reply must hold every input stated plainly, and no input whose
+    statement was written but states no value.
+
+The symbol each statement states is found from the documented checks (each
+check changes one statement and one input). --plain asks, instead, every
+documented statement once in every plain form and counts the values placed
+(the measure of what still reads). Prints the counts; exit status 1 when a
+reply differs from the text.
+"""
+
+import argparse
+import json
+import random
+import re
+import subprocess
+import sys
+import unicodedata
+
+# [SECTION] The documented questions
+
+
+def split_statements(tail):
+    """'a = 1, b = [1, 2] and c = 3 m' -> ['a = 1', 'b = [1, 2]', 'c = 3 m'] (commas inside brackets kept)."""
+    parts, depth, cur, i = [], 0, "", 0
+    while i < len(tail):
+        c = tail[i]
+        depth += c in "[(" and 1 or 0
+        depth -= c in "])" and 1 or 0
+        if depth == 0 and tail.startswith(", ", i):
+            parts.append(cur)
+            cur, i = "", i + 2
+            continue
+        if depth == 0 and tail.startswith(" and ", i) and " = " in tail[i + 5 :].split(", ")[0]:
+            parts.append(cur)
+            cur, i = "", i + 5
+            continue
+        cur += c
+        i += 1
+    parts.append(cur)
+    return parts
+
+
+def parse_question(text):
+    """(prefix up to and with 'with ', [(phrase, value)]) or None."""
+    at = text.find(" with ")
+    if at < 0 or not text.endswith("."):
+        return None
+    prefix, tail = text[: at + 6], text[at + 6 : -1]
+    out = []
+    for s in split_statements(tail):
+        if s.count(" = ") != 1:
+            return None
+        phrase, value = s.split(" = ")
+        out.append((phrase, value))
+    return prefix, out
+
+
+def symbols_by_checks(form, statements):
+    """The symbol of each statement: the input a check changes with it."""
+    found = {}
+    for check in form.get("checks", []):
+        parsed = parse_question(check["q"])
+        if not parsed or len(parsed[1]) != len(statements):
+            continue
+        changed = [k for k, (a, b) in enumerate(zip(statements, parsed[1])) if a != b]
+        inputs = [s for s in form["inputs"] if check["inputs"].get(s) != form["inputs"][s]]
+        if len(changed) == 1 and len(inputs) == 1:
+            found[changed[0]] = inputs[0]
+    return found
+
+
+def documented(model):
+    out = []
+    for form in model["forms"]:
+        if form.get("outcome") != "SOLVED" or "inputs" not in form:
+            continue
+        parsed = parse_question(form["q"])
+        if not parsed:
+            continue
+        prefix, statements = parsed
+        symbols = symbols_by_checks(form, statements)
+        if len(symbols) != len(statements) or len(set(symbols.values())) != len(statements):
+            continue
+        out.append(
+            {
+                "key": form["key"],
+                "prefix": prefix,
+                "inputs": form["inputs"],
+                "statements": [(p, v, symbols[k]) for k, (p, v) in enumerate(statements)],
+            }
+        )
+    return out
+
+
+# [SECTION] The forms of a statement
+
+PLAIN = [
+    "{P} = {V}", "{P} is {V}", "the {P} is {V}", "a {P} of {V}", "{P} {V}", "{P}: {V}", "{P} equals {V}",
+    "{P} equal to {V}", "{P} is equal to {V}", "{P} set to {V}", "{P} taken as {V}", "{P} being {V}",
+    "{P} which is {V}", "take the {P} as {V}", "{P} to be {V}", "set the {P} to {V}", "{P} of {V}",
+]
+
+# Words between the name and the value that say something other than "is".
+STRANGE = [
+    "increased by", "decreased by", "lowered by", "raised by", "off by", "cut by", "grew by", "shrank by",
+    "reduced to", "raised to", "dropped to", "rose to", "changed from", "moved from", "used to be", "was once",
+    "was", "had been", "will be", "might be", "could be", "should not exceed", "must not exceed", "not exceeding",
+    "exceeding", "in excess of", "capped at", "limited to", "bounded by", "clamped to", "at least", "at most",
+    "up to", "down to", "no more than", "no less than", "less than", "more than", "greater than", "smaller than",
+    "below", "above", "under", "over", "beyond", "short of", "shy of", "about", "around", "roughly",
+    "approximately", "nearly", "almost", "circa", "some", "give or take", "plus or minus", "just under",
+    "just over", "close to", "near", "perhaps", "maybe", "possibly", "probably", "supposedly", "allegedly",
+    "reportedly", "estimated at", "guessed at", "assumed wrongly as", "misread as", "mistaken for",
+    "mistyped as", "vs", "versus", "compared with", "compared to", "against", "different from", "other than",
+    "unlike", "except", "excluding", "instead of", "rather than", "as opposed to", "in lieu of", "not", "never",
+    "hardly", "barely", "with a tolerance of", "within", "plus", "times", "divided by",
+    "multiplied by", "ideally", "hopefully", "typically", "usually", "sometimes", "formerly", "previously",
+    "originally", "initially", "later", "then", "now", "until", "since", "before", "after", "from", "to",
+]
+
+STRAY_AFTER = [
+    " approx", " approx.", " or so", " or thereabouts", " roughly", " (estimated)", " (to be confirmed)",
+    " (?)", " or less", " or more", " at most", " at least", " give or take", " ± 5 %", " +/- 0.1",
+    " x 2", " * k", " / 2", " + 1", " - 1", " %%", " then", " at first", " initially", " previously",
+    " last year", " to be checked", " vs 7", " (sorry, 7)", " = 7", " and 7", " or 7", " in 1962",
+    " in 2019", " until 2030", " per 2", " 40",
+]
+
+LABELS = [
+    "Near route {n}: ", "In layer {n}: ", "See figure {n}. ", "Table {n}.{m}: ", "Per equation {n}.{m}, ",
+    "Borehole BH-{n}: ", "Contract {n}: ", "Case {n}: ", "Sheet {n} of {m}: ", "Drawing {n}: ",
+    "Page {n}: ", "Section {n}.{m}: ", "Question {n}) ", "Item {n}: ", "On {d}/{mo}/{y}: ", "On {y}-{mo}-{d}, ",
+    "At {h}:{mi} am: ", "In {y}, ", "Exercise {n}.{m} (from {y}): ",
+    "Our firm (est. {y}, {n} staff) has done contract {m} for the council. ",
+    "Site visit {d}.{mo}.{y}, crew of {n}, truck {m}. ",
+]
+
+NUMBER_WORDS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "eleven",
+                "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"]
+TENS = ["", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"]
+
+
+def in_words(n):
+    """A whole number below a million in English words."""
+    if n < 20:
+        return NUMBER_WORDS[n]
+    if n < 100:
+        return TENS[n // 10] + ("-" + NUMBER_WORDS[n % 10] if n % 10 else "")
+    if n < 1000:
+        return NUMBER_WORDS[n // 100] + " hundred" + (" and " + in_words(n % 100) if n % 100 else "")
+    return in_words(n // 1000) + " thousand" + (" " + in_words(n % 1000) if n % 1000 else "")
+
+
+def number_in_words(number):
+    """'0.05' -> 'zero point zero five', '-3' -> 'minus three'."""
+    sign = "minus " if number.startswith("-") else ""
+    whole, _, frac = number.lstrip("-").partition(".")
+    out = sign + in_words(int(whole))
+    if frac:
+        out += " point " + " ".join(NUMBER_WORDS[int(c)] for c in frac)
+    return out
+
+
+def math_signs():
+    """Every sign of Unicode's mathematical operators and arrows, and ASCII signs no statement is written with."""
+    out = []
+    for lo, hi in [(0x2190, 0x21FF), (0x2200, 0x22FF), (0x27C0, 0x27EF), (0x2980, 0x29FF), (0x2A00, 0x2AFF)]:
+        for c in range(lo, hi + 1):
+            if unicodedata.category(chr(c)) == "Sm":
+                out.append(chr(c))
+    return out + ["<", ">", "~", "!", "#", "|", "&", "+", "*", "/", "^", "@", "$", "<=", ">=", "!=", "=>", "<>",
+                  "=<"]
+
+
+def other_zeros():
+    """The zero of every decimal-digit script other than ASCII's."""
+    return [chr(c) for c in range(0x80, 0x1FBFF) if unicodedata.category(chr(c)) == "Nd" and unicodedata.digit(chr(c)) == 0]
+
+
+SIGNS = math_signs()
+ZEROS = other_zeros()
+
+# Signs that are spellings of "=" or ":" (a statement's own link).
+EQUAL_SIGNS = {"\u2254", "\u2255"}
+
+
+def split_value(v):
+    """('3.5', ' m') for '3.5 m'; None for a list or a word."""
+    m = re.fullmatch(r"(-?[0-9]+(?:\.[0-9]+)?(?:e[+-]?[0-9]+)?)( .*)?", v)
+    return (m.group(1), m.group(2) or "") if m else None
+
+
+def second_value(number, rest):
+    x = float(number)
+    y = 2 * x + 1
+    return (repr(y) if y != int(y) else str(int(y))) + rest
+
+
+def noisy(rng, phrase, value, symbol, names):
+    """One statement that states no value of its input, and what it is.
+
+    `names` holds the words of every input's name in the question: none of
+    them is written as a strange word ("drawdowns times [..]" names the
+    times)."""
+    parts = split_value(value)
+    kinds = ["strange", "sign", "after"] + (["twice", "digits", "words", "compound"] if parts and "e" not in parts[0] else [])
+    kind = rng.choice(kinds)
+    if kind == "strange":
+        w = rng.choice([w for w in STRANGE if not set(w.split()) & names])
+        return f"{phrase}{rng.choice([' ', ' = ', ' is '])}{w} {value}", kind
+    if kind == "sign":
+        sign = rng.choice([s for s in SIGNS if s not in EQUAL_SIGNS])
+        return f"{phrase} {sign} {value}", kind
+    if kind == "after":
+        # A "%" after a plain number makes it a percent, and after a list
+        # it may say the unit the input counts in; after a unit it says
+        # nothing the value can hold.
+        tail = rng.choice(STRAY_AFTER + (["%"] if parts and parts[1] else []))
+        return f"{phrase} = {value}{tail}", kind
+    number, rest = parts
+    v2 = second_value(number, rest)
+    if kind == "twice":
+        forms = [
+            f"{phrase} = {value}, {phrase} = {v2}", f"{phrase} = {value} and {v2}", f"{phrase} = {v2} (sorry, {value})",
+            f"{phrase} was {v2}, now {value}", f"{phrase} = {value} instead of {v2}",
+            f"{phrase} = {v2}; ignore {phrase} = {value}", f"{phrase} from {value} to {v2} in steps of {value}",
+            f"{phrase} = {value} or {v2}", f"{phrase} = {value} and then {v2}", f"{phrase} = {value}, {symbol} = {v2}",
+            f"{phrase} for {value} and {v2}", f"{phrase} = {value}, later {v2}", f"{phrase} = {value} then {v2}",
+            f"{phrase} = {value} (or {v2})", f"{phrase} between {value} and {v2}",
+        ]
+        return rng.choice(forms), kind
+    if kind == "digits":
+        zero = ord(rng.choice(ZEROS))
+        written = "".join(chr(zero + int(c)) if c.isdigit() else c for c in number)
+        return f"{phrase} = {written}{rest}", kind
+    if kind == "words":
+        return f"{phrase} = {number_in_words(number)}{rest}", kind
+    return f"{phrase} = {value} {rng.randint(1, 99)}", kind
+
+
+def label(rng):
+    return rng.choice(LABELS).format(
+        n=rng.randint(1, 99), m=rng.randint(1, 9), d=rng.randint(1, 28), mo=rng.randint(1, 12),
+        y=rng.randint(1900, 2030), h=rng.randint(1, 12), mi=rng.randint(10, 59))
+
+
+def generate(rng, q):
+    """(text, {symbol: 'plain' | kind of noise}); a statement left out is absent."""
+    stated, texts = {}, []
+    names = {w for phrase, _, _ in q["statements"] for w in phrase.lower().split()}
+    # A third of the questions state every value plainly (they may solve).
+    plain_share = 1.0 if rng.random() < 0.35 else 0.6
+    for phrase, value, symbol in q["statements"]:
+        roll = rng.random()
+        if roll < 0.08 and plain_share < 1.0:
+            continue
+        if roll < plain_share or not (split_value(value) or value.startswith("[")):
+            texts.append(rng.choice(PLAIN).format(P=phrase, V=value))
+            stated[symbol] = "plain"
+        else:
+            text, kind = noisy(rng, phrase, value, symbol, names)
+            texts.append(text)
+            stated[symbol] = kind
+    joins = [", ", " and ", "; ", "\n", ", and "]
+    out = label(rng) if rng.random() < 0.3 else ""
+    out += q["prefix"]
+    for k, t in enumerate(texts):
+        if k:
+            out += " and " if k + 1 == len(texts) else rng.choice(joins)
+        out += t
+    out += rng.choice([".", "?", "", ". Thanks."])
+    if rng.random() < 0.05:
+        out += " " + label(rng).strip()
+    return out, stated
+
+
+# [SECTION] The judgement of a reply
+
+
+def same(read, value, documented):
+    """Whether a value the reader placed is the one stated: as written, or the documented SI value."""
+    if isinstance(read, list) or isinstance(documented, list):
+        return isinstance(read, list) and isinstance(documented, list) and len(read) == len(documented) and all(
+            abs(float(a) - float(b)) <= 1e-9 * max(1.0, abs(float(b))) for a, b in zip(read, documented))
+    if isinstance(read, (int, float)) and not isinstance(read, bool):
+        if isinstance(documented, (int, float)):
+            return abs(read - documented) <= 1e-9 * max(1.0, abs(documented))
+        return False
+    if isinstance(read, str):
+        if isinstance(documented, str):
+            return read == documented
+        parts, mine = split_value(read), split_value(value)
+        return bool(parts and mine) and float(parts[0]) == float(mine[0]) and parts[1].split() == mine[1].split()
+    return False
+
+
+def judge(q, stated, reply, tally, log):
+    if reply.get("capability") != q["key"] or not isinstance(reply.get("inputs"), dict):
+        tally["elsewhere"] += 1
+        return
+    values = {symbol: value for _, value, symbol in q["statements"]}
+    wrong = []
+    for symbol, read in reply["inputs"].items():
+        ok = stated.get(symbol) == "plain" and same(read, values[symbol], q["inputs"].get(symbol))
+        tally["placed"] += 1
+        if not ok:
+            wrong.append(f"{symbol} read {json.dumps(read)} ({stated.get(symbol, 'not stated')})")
+    tally["differing"] += len(wrong)
+    if reply.get("outcome") != "SOLVED":
+        if wrong:
+            log.append(("placed", wrong))
+        return
+    tally["solved"] += 1
+    missing = [s for s, how in stated.items() if s not in reply["inputs"]]
+    if wrong or missing:
+        tally["solved_differing"] += 1
+        log.append(("SOLVED", wrong + [f"{s} stated ({stated[s]}), not placed" for s in missing]))
+
+
+def ask_all(solver, texts):
+    lines = "".join(json.dumps({"ask": t}) + "\n" for t in texts)
+    p = subprocess.run([solver], input=lines, capture_output=True, text=True, check=True)
+    replies = [json.loads(line) for line in p.stdout.splitlines()]
+    if len(replies) != len(texts):
+        sys.exit(f"{len(texts)} questions asked, {len(replies)} replies")
+    return replies
+
+
+def plain_counts(solver, questions):
+    """Every statement of every documented question in every plain form: values placed as stated."""
+    texts, meta = [], []
+    for q in questions:
+        base = [f"{p} = {v}" for p, v, _ in q["statements"]]
+        for k, (p, v, s) in enumerate(q["statements"]):
+            for form in PLAIN:
+                parts = list(base)
+                parts[k] = form.format(P=p, V=v)
+                text = q["prefix"] + ", ".join(parts[:-1]) + (" and " if len(parts) > 1 else "") + parts[-1] + "."
+                texts.append(text)
+                meta.append((q, s, v))
+    replies = ask_all(solver, texts)
+    placed = the_one = differ = 0
+    for (q, s, v), r in zip(meta, replies):
+        if r.get("capability") != q["key"] or not isinstance(r.get("inputs"), dict):
+            continue
+        values = {sym: val for _, val, sym in q["statements"]}
+        for sym, read in r["inputs"].items():
+            if same(read, values[sym], q["inputs"].get(sym)):
+                placed += 1
+                the_one += sym == s
+            else:
+                differ += 1
+    print(f"plain forms: {len(texts)} questions, {placed} values placed as stated "
+          f"({the_one} of them the rewritten statement's), {differ} placed values differ")
+    return differ
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("solver")
+    ap.add_argument("model")
+    ap.add_argument("--count", type=int, default=20000)
+    ap.add_argument("--seed", type=int, default=128)
+    ap.add_argument("--plain", action="store_true")
+    ap.add_argument("--show", type=int, default=40, help="how many differing replies to print")
+    args = ap.parse_args()
+    with open(args.model, encoding="utf-8") as f:
+        questions = documented(json.load(f))
+    if args.plain:
+        sys.exit(1 if plain_counts(args.solver, questions) else 0)
+    rng = random.Random(args.seed)
+    picked = [rng.choice(questions) for _ in range(args.count)]
+    asked = [generate(rng, q) for q in picked]
+    tally = dict(elsewhere=0, placed=0, differing=0, solved=0, solved_differing=0)
+    log = []
+    replies = ask_all(args.solver, [t for t, _ in asked])
+    kinds = {}
+    for q, (text, stated), reply in zip(picked, asked, replies):
+        before = len(log)
+        judge(q, stated, reply, tally, log)
+        for how in stated.values():
+            kinds[how] = kinds.get(how, 0) + 1
+        if len(log) > before and len(log) <= args.show:
+            print(f"--- {log[-1][0]}: {text!r}\n    " + "; ".join(log[-1][1]))
+    print(f"{len(questions)} documented questions; {args.count} generated questions, "
+          f"{tally['elsewhere']} read as another capability; statements: "
+          + ", ".join(f"{n} {k}" for k, n in sorted(kinds.items())))
+    print(f"{tally['placed']} values placed, {tally['differing']} differ from the text; "
+          f"{tally['solved']} SOLVED, {tally['solved_differing']} SOLVED with inputs that differ from the text")
+    sys.exit(1 if tally["differing"] or tally["solved_differing"] else 0)
+
+
+if __name__ == "__main__":
+    main()
