@@ -542,20 +542,21 @@ TEST(CivilChannelFigures, DrawingOperations) {
        "<path class=\"zup-s3\" d=\"M0.0,9.0 L0.0,1.0 L8.0,1.0 Z\"/><path class=\"zup-c3\" d=\"M0.0,1.0 L8.0,1.0\"/>"},
       {"the surface marker", [](figures::FigureCanvas& c) { surface_marker(c, 100, 50); },
        "<path class=\"zup-c3\" stroke-width=\"1.6\" d=\"M94.0,40.0 L106.0,40.0 L100.0,48.0 Z\"/>"},
+      // A dimension's text names its dimension line.
       {"a depth dimension on the left",
        [](figures::FigureCanvas& c) { depth_dimension(c, "y = 1 m", true, 100, 200, 100); },
        "<path class=\"zup-k\" d=\"M100.0,200.0 L100.0,100.0\"/><path class=\"zup-k\" d=\"M95.0,200.0 L105.0,200.0\"/>"
        "<path class=\"zup-k\" d=\"M95.0,100.0 L105.0,100.0\"/>"
-       "<text class=\"zup-lt\" x=\"92.0\" y=\"155.0\" text-anchor=\"end\">y = 1 m</text>"},
+       "<text class=\"zup-lt\" x=\"92.0\" y=\"155.0\" text-anchor=\"end\" data-anchor=\"line 100.0 200.0 100.0 100.0\">y = 1 m</text>"},
       {"a depth dimension on the right",
        [](figures::FigureCanvas& c) { depth_dimension(c, "h", false, 100, 200, 100); },
        "<path class=\"zup-k\" d=\"M100.0,200.0 L100.0,100.0\"/><path class=\"zup-k\" d=\"M95.0,200.0 L105.0,200.0\"/>"
        "<path class=\"zup-k\" d=\"M95.0,100.0 L105.0,100.0\"/>"
-       "<text class=\"zup-lt\" x=\"108.0\" y=\"155.0\" text-anchor=\"start\">h</text>"},
+       "<text class=\"zup-lt\" x=\"108.0\" y=\"155.0\" text-anchor=\"start\" data-anchor=\"line 100.0 200.0 100.0 100.0\">h</text>"},
       {"a width dimension", [](figures::FigureCanvas& c) { width_dimension(c, "b & c", 100, 300, 50); },
        "<path class=\"zup-k\" d=\"M100.0,50.0 L300.0,50.0\"/><path class=\"zup-k\" d=\"M100.0,45.0 L100.0,55.0\"/>"
        "<path class=\"zup-k\" d=\"M300.0,45.0 L300.0,55.0\"/>"
-       "<text class=\"zup-lt\" x=\"200.0\" y=\"67.0\" text-anchor=\"middle\">b &amp; c</text>"},
+       "<text class=\"zup-lt\" x=\"200.0\" y=\"67.0\" text-anchor=\"middle\" data-anchor=\"line 100.0 50.0 300.0 50.0\">b &amp; c</text>"},
       {"the weir block", [](figures::FigureCanvas& c) { weir_block(c); },
        "<rect class=\"zup-ka\" x=\"210.0\" y=\"180.0\" width=\"200.0\" height=\"70.0\"/>"
        "<rect class=\"zup-k\" x=\"210.0\" y=\"180.0\" width=\"200.0\" height=\"70.0\"/>"},

@@ -331,8 +331,11 @@ TEST(CivilFieldMap, MarkedValueBesideTheMarker) {
     double lo, hi;
     const char* text;
   };
-  for (const Row& r : std::vector<Row>{{1, 2.05, "<text class=\"zup-mt\" x=\"463.5\" y=\"153.0\">5</text>"},
-                                       {1.95, 3, "<text class=\"zup-mt\" x=\"127.4\" y=\"153.0\">5</text>"}}) {
+  // The value names the marker it stands by: the point (2, 4) at
+  // (484.6, 161) or (115.4, 161), with its ring of 8 px.
+  for (const Row& r : std::vector<Row>{
+           {1, 2.05, "<text class=\"zup-mt\" x=\"463.5\" y=\"153.0\" data-anchor=\"point 476.6 153.0 492.6 169.0\">5</text>"},
+           {1.95, 3, "<text class=\"zup-mt\" x=\"127.4\" y=\"153.0\" data-anchor=\"point 107.4 153.0 123.4 169.0\">5</text>"}}) {
     auto s = at_point(2, 4, 315);
     const std::optional<figures::Figure> f = fh::field_map(s->ctx, "x", {r.lo, r.hi, false}, "y", {2, 6, false}, "z");
     ASSERT_TRUE(f);

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "civil_documented_questions.h"
+#include "civil_figure_walk.h"
 #include "figures/svg_check.h"
 #include "zu/base/json.h"
 #include "zu/base/num.h"
@@ -40,6 +41,9 @@ namespace {
 
 using figures::testing::SvgElement;
 using figures::testing::svg_elements;
+using testing::Box;
+using testing::number;
+using testing::text_box;
 
 // The panel each theme draws figures on, and the rewrite the window's
 // rasteriser makes to a document for the dark theme.
@@ -120,18 +124,6 @@ std::map<std::string, std::string> class_fills(const std::vector<SvgElement>& do
   return plain;
 }
 
-struct Box {
-  double x0, y0, x1, y1;
-};
-
-std::optional<double> number(const std::string& s) {
-  if (s.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
-  if (end == s.c_str()) return std::nullopt;
-  return v;
-}
-
 // The plot frames of a figure (its "zup-f" rectangles): no text may cross
 // one of their lines.
 std::vector<Box> plot_frames(const std::vector<SvgElement>& doc) {
@@ -142,32 +134,6 @@ std::vector<Box> plot_frames(const std::vector<SvgElement>& doc) {
       frames.push_back({x, y, x + *number(e.attr("width")), y + *number(e.attr("height"))});
     }
   return frames;
-}
-
-// The measured box of a text element: its advance along the run, from 0.76
-// of the size above the baseline to 0.24 below.
-std::optional<Box> text_box(const SvgElement& e) {
-  figures::TextStyle style = figures::text_style_of_class(e.attr("class"));
-  if (const auto s = number(e.attr("font-size"))) style.size = *s;
-  const double w = figures::measured_width(e.text, style);
-  const std::string anchor = e.attr("text-anchor");
-  auto run = [&](double p) {
-    return anchor == "end" ? std::pair{p - w, p} : anchor == "middle" ? std::pair{p - w / 2, p + w / 2} : std::pair{p, p + w};
-  };
-  const std::string tr = e.attr("transform");
-  if (!tr.empty()) {
-    static const std::regex kTurn(R"(translate\(\s*([-0-9.]+)\s*,\s*([-0-9.]+)\s*\)\s*rotate\(-90\))");
-    std::smatch m;
-    if (!std::regex_match(tr, m, kTurn)) return std::nullopt;
-    const double tx = std::stod(m[1]), ty = std::stod(m[2]);
-    // Turned a quarter left: the run goes up the page.
-    const auto [a, b] = run(0);
-    return Box{tx - 0.76 * style.size, ty - b, tx + 0.24 * style.size, ty - a};
-  }
-  const auto x = number(e.attr("x")), y = number(e.attr("y"));
-  if (!x || !y) return std::nullopt;
-  const auto [a, b] = run(*x);
-  return Box{a, *y - 0.76 * style.size, b, *y + 0.24 * style.size};
 }
 
 bool inside(const Box& in, const Box& out, double slack) {
@@ -816,32 +782,13 @@ TEST(CivilFigureTexts, ProperNamesAsTheModelWritesThem) {
 std::vector<std::string> swept_requests() {
   std::vector<std::string> out;
   std::set<std::string> seen;
-  auto add = [&](const std::string& key, const JsonValue& inputs) {
-    JsonValue request = JsonValue::object();
-    request.set("key", JsonValue::string(key));
-    request.set("inputs", inputs);
-    request.set("target", JsonValue::null());
-    request.set("clock", JsonValue::boolean(false));
-    std::string text = json_write(request);
-    if (seen.insert(text).second) out.push_back(std::move(text));
-  };
-  auto scaled = [](const JsonValue& v, double by) -> std::optional<JsonValue> {
-    auto one = [&](const JsonValue& n) { return JsonValue::number(float_repr(std::stod(n.number_text()) * by)); };
-    if (v.is_number()) return one(v);
-    if (!v.is_array() || v.items().empty()) return std::nullopt;
-    std::vector<JsonValue> items;
-    for (const JsonValue& n : v.items()) {
-      if (!n.is_number()) return std::nullopt;
-      items.push_back(one(n));
-    }
-    return JsonValue::array(std::move(items));
-  };
+  auto add = [&](const std::string& key, const JsonValue& inputs) { testing::add_request(key, inputs, seen, out); };
   for (const testing::DocumentedQuestion& q : testing::solved_documented_questions()) {
     if (!q.inputs->is_object()) continue;
     add(q.key, *q.inputs);
     for (std::size_t i = 0; i < q.inputs->members().size(); ++i)
       for (const double by : {0.5, 2.0}) {
-        const std::optional<JsonValue> v = scaled(q.inputs->members()[i].value, by);
+        const std::optional<JsonValue> v = testing::scaled_input(q.inputs->members()[i].value, by);
         if (!v) continue;
         JsonValue inputs = *q.inputs;
         inputs.members()[i].value = *v;
@@ -979,20 +926,11 @@ TEST_P(CivilFigureSweep, EveryInputReadsCleanly) {
   static const std::vector<std::string> requests = swept_requests();
   SweepCounts counts;
   std::vector<std::string> faults;
-  for (std::size_t r = GetParam(); r < requests.size(); r += kSweepParts) {
-    const std::string& request = requests[r];
-    const JsonRead answer = json_parse(solve_json(civil_model(), request));
-    if (!answer.ok() || answer.value().string_member("outcome") != "SOLVED") continue;
-    ++counts.requests;
-    const JsonRead list = json_parse(figures::figure_request(civil_model(), request));
-    if (!list.ok() || !list.value().is_array()) continue;
-    const std::string inputs = json_write(*json_parse(request).value().find("inputs"));
-    for (const JsonValue& f : list.value().items()) {
-      ++counts.figures;
-      check_placement(f.find("slug")->as_string() + " at " + inputs, f.find("title")->as_string(),
-                      f.find("caption")->as_string(), f.find("svg")->as_string(), counts, faults);
-    }
-  }
+  counts.requests = testing::walk_figures(requests, GetParam(), kSweepParts, [&](const std::string& where, const JsonValue& f) {
+    ++counts.figures;
+    check_placement(where, f.find("title")->as_string(), f.find("caption")->as_string(), f.find("svg")->as_string(),
+                    counts, faults);
+  });
   EXPECT_GT(counts.figures, 496u / kSweepParts);
   for (const std::string& fault : faults) ADD_FAILURE() << fault;
   RecordProperty("requests", static_cast<int>(counts.requests));

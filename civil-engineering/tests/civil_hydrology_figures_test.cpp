@@ -471,7 +471,13 @@ TEST(CivilHydrologyFigures, CooperJacobLine) {
   ASSERT_TRUE(f);
   EXPECT_EQ(c.ctx.solves_used, 0u);
   const std::vector<SvgElement> all = svg_elements(f->svg);
-  EXPECT_TRUE(text_with(all, "T = 450.7 m^2/day, S = 0.0002128"));
+  // T as the answer card writes it, in m^2/s with the card's six digits
+  // (450.7 m^2/day / 86400 s = 0.005216 m^2/s), never in a second unit.
+  std::string title;
+  for (const SvgElement& e : with_class(all, "text", "zup-mt"))
+    if (e.text.starts_with("T = ")) title = e.text;
+  EXPECT_TRUE(title.starts_with("T = 0.005216")) << title;
+  EXPECT_TRUE(title.ends_with(" m^2/s, S = 0.0002128")) << title;
   EXPECT_TRUE(text_with(all, "t0 = 0.272 min"));
   // The marked point (t0, 0) stands clear of the frame's left edge: the axis
   // starts at t0 / 1.6 and ends at twice the last time (200 min), so it lies
@@ -645,6 +651,10 @@ TEST(CivilHydrologyFigures, LevellingProfileTextsAndCaption) {
   const std::vector<SvgElement> profile = with_class(all, "path", "zup-c");
   ASSERT_EQ(profile.size(), 1u);
   EXPECT_EQ(profile[0].attr("d"), "M130.0,167.9 L215.0,251.0 L300.0,126.4 L385.0,71.0 L470.0,223.3");
+  // Each level over or under its point. The third, above its point, has
+  // the rising profile run through it ((300, 126.4) to (385, 71) passes y
+  // 119.9 at x 310, inside its box from 107.5 to 120.5): it stays, on a
+  // backing.
   const std::vector<std::vector<std::string>> expected = {{"100", "130.0", "158.9"},
                                                           {"99.4", "215.0", "269.0"},
                                                           {"100.3", "300.0", "117.4"},
@@ -654,6 +664,9 @@ TEST(CivilHydrologyFigures, LevellingProfileTextsAndCaption) {
   ASSERT_EQ(levels.size(), expected.size());
   for (std::size_t i = 0; i < levels.size(); ++i)
     EXPECT_EQ((std::vector<std::string>{levels[i].text, levels[i].attr("x"), levels[i].attr("y")}), expected[i]);
+  const std::vector<SvgElement> backings = with_class(all, "rect", "zup-lb");
+  ASSERT_EQ(backings.size(), 1u);
+  EXPECT_EQ(backings[0].attr("y"), "105.5");
   EXPECT_TRUE(text_with(all, "rise 1.3 m, fall 1.7 m"));
   // The automatic x ticks are gone: no vertical grid line remains.
   for (const SvgElement& g : with_class(all, "line", "zup-g")) EXPECT_NE(g.attr("x1"), g.attr("x2"));

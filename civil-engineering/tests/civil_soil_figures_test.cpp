@@ -274,7 +274,9 @@ TEST(CivilSoilFigures, StressesWithDepthLayersWaterTableAndMark) {
   EXPECT_EQ(layers[0].attr("height"), "82.8");
   EXPECT_TRUE(text_with(all, "\u03B3 = 17.5 kN/m^3"));
   EXPECT_TRUE(text_with(all, "\u03B3 = 19.5 kN/m^3"));
-  EXPECT_TRUE(has_path(all, "zup-c3", "M96,131.2 L504,131.2"));
+  // The water table in the colour of the pore pressure, the answer's second
+  // value: "zup-c2", as every figure of the page draws u.
+  EXPECT_TRUE(has_path(all, "zup-c2", "M96,131.2 L504,131.2"));
   EXPECT_TRUE(text_with(all, "water table 3 m"));
   // The mark at (100.95 kPa, -8 m) lies right of x 330: its label on the left.
   EXPECT_TRUE(has_circle(all, "zup-m", "350.2", "269.2"));
@@ -427,7 +429,8 @@ TEST(CivilSoilFigures, RankineActiveWallWithTheSurchargeComparison) {
   EXPECT_TRUE(text_with(all, "dashed: with a 20 kPa surcharge"));
   EXPECT_TRUE(text_with(all, "42.67 kPa"));
   EXPECT_TRUE(text_with(all, "36 kPa"));
-  EXPECT_TRUE(text_with(all, "Pa = 108 kN/m"));
+  // The thrust as the answer card writes it: 108000 N/m, not 108 kN/m.
+  EXPECT_TRUE(text_with(all, "Pa = 108000 N/m"));
   EXPECT_TRUE(has_path(all, "zup-c4", "M202.0,208.7 L262.0,208.7"));
   // The arrow's head ends at the wall at the height of the resultant.
   bool tip = false;
@@ -472,7 +475,7 @@ TEST(CivilSoilFigures, CoulombTriangleOfTheReturnedThrust) {
   c.drop_value("Pa_h");
   const std::optional<figures::Figure> g = c.figure();
   ASSERT_TRUE(g);
-  EXPECT_NE(own_caption(g->caption).find(", Pa = 90 kN/m."), std::string::npos);
+  EXPECT_NE(own_caption(g->caption).find(", Pa = 90000 N/m."), std::string::npos) << g->caption;
   for (const SvgElement& e : svg_elements(g->svg))
     EXPECT_FALSE(e.name == "text" && e.text.starts_with("horizontal ")) << e.text;
 }

@@ -594,21 +594,23 @@ TEST(CivilStructureFigures, HardyCrossExampleThroughTheFigureRequest) {
   const std::string svg = f.find("svg")->as_string();
   expect_sound(svg);
   // Each box 18 px wider than its label in bold 13 px (DejaVu Sans Bold
-  // advances: "1: source" 67.6 px, "2: −40 L/s" 73.0 px), centred on its
-  // node (90 and 430); the label on the panel's colour 2.5 px inside it.
+  // advances: "1: source" 67.6 px, "2: 40 L/s" 62.2 px: 73.0 px with the
+  // minus sign of 1716/2048 x 13 = 10.9 px it no longer carries), centred on
+  // its node (90 and 430); the label on the panel's colour 2.5 px inside it.
   EXPECT_NE(svg.find(R"(<rect class="zup-b2" x="47.2" y="55.0" width="85.6" height="24" rx="5"/>)"),
             std::string::npos);
   EXPECT_NE(svg.find(R"(<rect class="zup-lb" x="49.7" y="57.5" width="80.6" height="19" rx="3.5"/>)"),
             std::string::npos);
-  EXPECT_NE(svg.find(R"(<rect class="zup-b3" x="384.5" y="55.0" width="91.0" height="24" rx="5"/>)"),
+  EXPECT_NE(svg.find(R"(<rect class="zup-b3" x="389.9" y="55.0" width="80.2" height="24" rx="5"/>)"),
             std::string::npos);
   const std::vector<SvgElement> all = svg_elements(svg);
   const std::vector<SvgElement> labels = with_class(all, "text", "zup-bt");
   ASSERT_EQ(labels.size(), 4u);
   EXPECT_EQ(labels[0].text, "1: source");
-  EXPECT_EQ(labels[1].text, "2: \u221240 L/s");
-  EXPECT_EQ(labels[2].text, "3: \u221250 L/s");
-  EXPECT_EQ(labels[3].text, "4: \u221230 L/s");
+  // The demands as entered: +0.04 m^3/s is 40 L/s, with no sign added.
+  EXPECT_EQ(labels[1].text, "2: 40 L/s");
+  EXPECT_EQ(labels[2].text, "3: 50 L/s");
+  EXPECT_EQ(labels[3].text, "4: 30 L/s");
   for (const char* t : {"71.44 L/s", "33.13 L/s", "16.87 L/s", "48.56 L/s", "1.694 L/s"})
     EXPECT_NE(text_with(all, t), nullptr) << t;
   EXPECT_EQ(with_class(all, "path", "zup-c").size(), 5u);  // one shaft per pipe
@@ -757,7 +759,7 @@ TEST(CivilStructureFigures, NetworkNodeNamesAreEscaped) {
   const std::vector<SvgElement> labels = with_class(svg_elements(f->svg), "text", "zup-bt");
   ASSERT_EQ(labels.size(), 3u);
   EXPECT_EQ(labels[0].text, "1: source");
-  EXPECT_EQ(labels[1].text, "2: \u221210 L/s");
+  EXPECT_EQ(labels[1].text, "2: 10 L/s");
   EXPECT_EQ(labels[2].text, "<&\"");  // not a node number: its name alone
   // Absent loops and iterations leave their places empty.
   EXPECT_NE(text_with(svg_elements(f->svg), "2 pipes,  loops,  iterations; layout not to scale"), nullptr);

@@ -9,6 +9,7 @@
 #include "zu/figure_helpers/hook_allowance.h"
 #include "zu/figure_helpers/labels.h"
 #include "zu/figure_helpers/values.h"
+#include "zu/figures/anchors.h"
 #include "zu/figures/heat_map.h"
 #include "zu/figures/plot_area.h"
 #include "zu/figures/primitives.h"
@@ -179,7 +180,13 @@ std::optional<Drawn> draw_field(const figures::FigureContext& ctx, const Cells& 
   d.levels = level_texts(levels, d.log_shading);
   const double lo = d.log_shading ? std::log10(d.min) : d.min;
   const double hi = d.log_shading ? std::log10(d.max) : d.max;
-  const auto [px, py] = map_point(frame, mx, my);
+  // The marker where the heat map rings it: held inside the plot when the
+  // input lies beyond the map.
+  const figures::RingPlace ring = [&] {
+    const auto [mpx, mpy] = map_point(frame, mx, my);
+    return figures::ring_place(mpx, mpy);
+  }();
+  const double px = ring.x, py = ring.y;
   // The marked value, beside the marker where it fits; placed first, so that
   // no iso-line label is written over it.
   const std::string label = value_with_unit(given_out, quantity_unit(ctx, out));
@@ -218,7 +225,8 @@ std::optional<Drawn> draw_field(const figures::FigureContext& ctx, const Cells& 
   }
   d.body += overlaid;
   d.body += label_backing(tx - 3, ty - 13, w + 6, 17);
-  d.body += "<text class=\"zup-mt\" x=\"" + fixed1(tx) + "\" y=\"" + fixed1(ty) + "\">" + xml_escape(label) + "</text>";
+  d.body += "<text class=\"zup-mt\" x=\"" + fixed1(tx) + "\" y=\"" + fixed1(ty) + "\"" +
+            figures::anchor_attribute(figures::point_anchor(px, py, 8)) + ">" + xml_escape(label) + "</text>";
   // Centred texts back inside the right edge.
   d.body = fit_centred_texts(d.body);
   return d;

@@ -23,12 +23,8 @@ double fraction(const ScaleRange& r, double v) {
   return (v - r.lo) / (r.hi - r.lo);
 }
 
-std::string tick_value(double v, double span) {
-  const double shown = std::fabs(v) < 1e-12 * std::fabs(span) ? 0.0 : v;
-  return format_sig(4, shown);
-}
-
-std::string tick_text(double v, double span) { return xml_escape(tick_value(v, span)); }
+// A tick value as written: 0 for one within rounding of zero.
+double shown_tick(double v, double span) { return std::fabs(v) < 1e-12 * std::fabs(span) ? 0.0 : v; }
 
 // A centred text at x keeps inside the figure: the end ticks of a wide
 // range would run past the edge.
@@ -71,32 +67,46 @@ void frame_axes(const PlotFrame& frame, std::string& body, std::string_view x_la
                 std::string_view title) {
   // The x ticks: grid line from top to bottom, text 20 px below; only as
   // many texts as stand apart (every second, third, ...).
-  std::vector<std::pair<double, double>> x_ticks;  // value, pixel
-  std::vector<std::pair<double, double>> extents;  // text centre, width
+  std::vector<double> xs, x_pixels;
   for (double v : decade_ticks(frame.x, 6)) {
     const double px = map_point(frame, v, frame.y.lo).first;
     if (!(px >= frame.left - 0.5 && px <= frame.right + 0.5)) continue;
-    const std::string shown = tick_value(v, frame.x.hi - frame.x.lo);
-    x_ticks.emplace_back(v, px);
-    extents.emplace_back(centred_inside(shown, "zup-t", px), figures::measured_width(shown, "zup-t"));
+    xs.push_back(shown_tick(v, frame.x.hi - frame.x.lo));
+    x_pixels.push_back(px);
+  }
+  const figures::AxisTickTexts x_ticked = figures::axis_tick_texts(xs);
+  const std::vector<std::string>& x_texts = x_ticked.texts;
+  std::vector<std::pair<double, double>> extents;  // text centre, width
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    const std::string plain = figures::svg_unescape(x_texts[i]);
+    extents.emplace_back(centred_inside(plain, "zup-t", x_pixels[i]), figures::measured_width(plain, "zup-t"));
   }
   const std::size_t stride = figures::label_stride(extents, kTickGap);
-  for (std::size_t i = 0; i < x_ticks.size(); ++i) {
-    const auto [v, px] = x_ticks[i];
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    const double px = x_pixels[i];
     body += "<line class=\"zup-g\" x1=\"" + fixed1(px) + "\" y1=\"" + fixed1(frame.top) + "\" x2=\"" + fixed1(px) +
             "\" y2=\"" + fixed1(frame.bottom) + "\"/>";
     if (i % stride == 0)
       body += "<text class=\"zup-t\" x=\"" + fixed1(extents[i].first) + "\" y=\"" + fixed1(frame.bottom + 20) +
-              "\" text-anchor=\"middle\">" + tick_text(v, frame.x.hi - frame.x.lo) + "</text>";
+              "\" text-anchor=\"middle\">" + x_texts[i] + "</text>";
   }
   // The y ticks: grid line across, text at the left, right-aligned.
+  std::vector<double> ys, y_pixels;
   for (double v : decade_ticks(frame.y, 5)) {
     const double py = map_point(frame, frame.x.lo, v).second;
     if (!(py >= frame.top - 0.5 && py <= frame.bottom + 0.5)) continue;
+    ys.push_back(shown_tick(v, frame.y.hi - frame.y.lo));
+    y_pixels.push_back(py);
+  }
+  const figures::AxisTickTexts y_ticked = figures::axis_tick_texts(ys);
+  const std::vector<std::string>& y_texts = y_ticked.texts;
+  double widest_y = 0;
+  for (std::size_t i = 0; i < ys.size(); ++i) {
+    const double py = y_pixels[i];
     body += "<line class=\"zup-g\" x1=\"" + fixed1(frame.left) + "\" y1=\"" + fixed1(py) + "\" x2=\"" +
             fixed1(frame.right) + "\" y2=\"" + fixed1(py) + "\"/><text class=\"zup-t\" x=\"" +
-            fixed1(frame.left - 6) + "\" y=\"" + fixed1(py + 5) + "\" text-anchor=\"end\">" +
-            tick_text(v, frame.y.hi - frame.y.lo) + "</text>";
+            fixed1(frame.left - 6) + "\" y=\"" + fixed1(py + 5) + "\" text-anchor=\"end\">" + y_texts[i] + "</text>";
+    widest_y = std::max(widest_y, figures::measured_width(figures::svg_unescape(y_texts[i]), "zup-t"));
   }
   // The frame.
   body += "<rect class=\"zup-f\" x=\"" + fixed1(frame.left) + "\" y=\"" + fixed1(frame.top) + "\" width=\"" +
@@ -105,9 +115,13 @@ void frame_axes(const PlotFrame& frame, std::string& body, std::string_view x_la
   const double cx = (frame.left + frame.right) / 2;
   const double cy = (frame.top + frame.bottom) / 2;
   body += "<text class=\"zup-l\" x=\"" + fixed1(cx) + "\" y=\"326\" text-anchor=\"middle\">" +
-          xml_escape(label_in_room(x_label, 2 * std::min(cx - 4, kRightEdge - cx))) + "</text>";
-  body += "<text class=\"zup-l\" transform=\"translate(16," + fixed1(cy) + ") rotate(-90)\" text-anchor=\"middle\">" +
-          xml_escape(label_in_room(y_label, 2 * (cy - 4))) + "</text>";
+          xml_escape(label_in_room(figures::scaled_title(x_label, x_ticked.scale), 2 * std::min(cx - 4, kRightEdge - cx))) +
+          "</text>";
+  // The y title clear of the widest tick text.
+  const double title_x = figures::y_title_x(widest_y, frame.left - 6);
+  body += "<text class=\"zup-l\" transform=\"translate(" + (title_x == 16.0 ? std::string("16") : fixed1(title_x)) +
+          "," + fixed1(cy) + ") rotate(-90)\" text-anchor=\"middle\">" +
+          xml_escape(label_in_room(figures::scaled_title(y_label, y_ticked.scale), 2 * (cy - 4))) + "</text>";
   // The title.
   if (!title.empty())
     body += "<text class=\"zup-mt\" x=\"" + fixed1(frame.left) + "\" y=\"20\">" + xml_escape(title) + "</text>";
@@ -130,7 +144,7 @@ void circle_mark(std::string& body, std::string_view cls, double cx, double cy, 
 }
 
 void clamped_text(std::string& body, std::string_view anchor, std::string_view cls, std::string_view text, double x,
-                  double y) {
+                  double y, const std::optional<figures::Anchor>& names) {
   // The measured width; a text wider than the figure is cut to it.
   const figures::TextStyle style = figures::text_style_of_class(cls);
   const std::string fitted = figures::fit_to_width(text, style, kRightEdge - 4);
@@ -150,11 +164,14 @@ void clamped_text(std::string& body, std::string_view anchor, std::string_view c
   body += cls;
   body += "\" x=\"" + fixed1(x + shift) + "\" y=\"" + fixed1(std::isnan(y) ? 14.0 : yy) + "\" text-anchor=\"";
   body += anchor;
-  body += "\">" + xml_escape(text) + "</text>";
+  body += "\"";
+  if (names) body += figures::anchor_attribute(*names);
+  body += ">" + xml_escape(text) + "</text>";
 }
 
 void frame_text(const PlotFrame& frame, std::string& body, std::string_view anchor, std::string_view cls,
-                std::string_view text_in, double x, double y, bool backed) {
+                std::string_view text_in, double x, double y, bool backed,
+                const std::optional<figures::Anchor>& names) {
   constexpr double kClear = 3;
   const figures::TextStyle style = figures::text_style_of_class(cls);
   const std::string text = figures::fit_to_width(text_in, style, frame.right - frame.left - 2 * kClear);
@@ -174,7 +191,9 @@ void frame_text(const PlotFrame& frame, std::string& body, std::string_view anch
   body += cls;
   body += "\" x=\"" + fixed1(shifted) + "\" y=\"" + fixed1(yy) + "\" text-anchor=\"";
   body += anchor;
-  body += "\">" + xml_escape(text) + "</text>";
+  body += "\"";
+  if (names) body += figures::anchor_attribute(*names);
+  body += ">" + xml_escape(text) + "</text>";
 }
 
 int legend_rows(std::string& body, const std::vector<LegendEntry>& entries) {

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "zu/base/num.h"
+#include "zu/engine/explain.h"
 #include "zu/figure_helpers/kit.h"
 #include "zu/figures/primitives.h"
 #include "zu/base/text.h"
@@ -20,6 +21,28 @@ std::string capability_name(const figures::FigureContext& ctx) {
       if (c.key == ctx.key) return c.name;
   }
   return underscores_as_spaces(ctx.key);
+}
+
+std::string quantity_class(const figures::FigureContext& ctx, std::string_view name, std::string_view prefix) {
+  std::size_t place = 0;
+  if (ctx.answer != nullptr)
+    for (std::size_t i = 0; i < ctx.answer->values.size(); ++i)
+      if (ctx.answer->values[i].name == name) {
+        place = i % 4;
+        break;
+      }
+  return std::string(prefix) + (place == 0 ? std::string() : std::to_string(place + 1));
+}
+
+std::optional<std::string> card_value_text(const figures::FigureContext& ctx, std::string_view name) {
+  if (ctx.answer == nullptr) return std::nullopt;
+  for (const OutputValue& v : ctx.answer->values) {
+    if (v.name != name || !v.value.is_json() || !v.value.json().is_number()) continue;
+    const std::optional<std::string> number = display_value(v.value.json());
+    if (!number) return std::nullopt;
+    return v.unit.empty() || v.unit == "1" ? *number : *number + " " + v.unit;
+  }
+  return std::nullopt;
 }
 
 std::optional<double> input_number(const figures::FigureContext& ctx, std::string_view name) {

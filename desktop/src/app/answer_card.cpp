@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <imgui_internal.h>
 
+#include "app/answer_rows.h"
 #include "app/capability_page.h"
 #include "app/page_drawing.h"
 #include "app/panels.h"
@@ -73,25 +74,6 @@ namespace {
 
 // [SECTION] Value texts
 
-// A run of a value's layout: the number in bold, then its unit.
-struct Run {
-  std::string_view text;
-  SizedFont font;
-  Rgba color;
-  float points = 0;  // the size asked for
-};
-
-Run run(std::string_view text, std::string_view family, float points, Rgba color) {
-  return Run{text, family_font(family, points), color, points};
-}
-
-// Paints `text` (the run's own text when not given) in the run's font and colour.
-void paint_run(ImDrawList* dl, const Run& r, ImVec2 at, std::optional<std::string_view> text = std::nullopt) {
-  const std::string_view t = text.value_or(r.text);
-  if (r.font.font == nullptr || t.empty()) return;
-  dl->AddText(r.font.font, r.font.size, at, r.color.packed(), t.data(), t.data() + t.size());
-}
-
 float scale_of(const SizedFont& f) { return f.font != nullptr && f.font->FontSize > 0.0f ? f.size / f.font->FontSize : 1.0f; }
 
 float width_of(const SizedFont& f, std::string_view s) {
@@ -99,69 +81,49 @@ float width_of(const SizedFont& f, std::string_view s) {
   return f.font->CalcTextSizeA(f.size, FLT_MAX, 0.0f, s.data(), s.data() + s.size()).x;
 }
 
-// The value and its unit wrapped at `wrap` between items (one item wider
-// than that may take up to `room`; the unit stays on the value's last line
-// when it fits there), or on one line cut with "…" at `wrap` when
-// `one_line`. Takes its place as one item whose hover shows `raw`.
-void value_job(const char* id, const Run& value, const Run& unit, float wrap, float room, bool one_line, std::string_view raw) {
+TextMeasure measure_of(const SizedFont& f, float points) {
+  return TextMeasure{[f](std::string_view s) { return width_of(f, s); }, f.font != nullptr ? f.size : points};
+}
+
+// A family at a size with the colour its texts take.
+struct Pen {
+  SizedFont font;
+  Rgba color;
+};
+
+Pen pen(std::string_view family, float points, Rgba color) { return Pen{family_font(family, points), color}; }
+
+void paint_placed(const std::vector<PlacedLine>& lines, const Pen& p, ImVec2 origin, float dy = 0.0f) {
+  if (p.font.font == nullptr) return;
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  const ImVec2 at = ImGui::GetCursorScreenPos();
-  wrap = std::max(wrap, 10.0f);
-  const float vh = value.font.size;
-  const float uh = unit.font.size;
-  // The unit sits on the value's baseline.
+  for (const PlacedLine& l : lines) {
+    if (l.text.empty()) continue;
+    dl->AddText(p.font.font, p.font.size, ImVec2(origin.x + l.x, origin.y + l.y + dy), p.color.packed(), l.text.data(),
+                l.text.data() + l.text.size());
+  }
+}
+
+// The value and its unit as placed, the unit on the value's baseline when
+// it shares the value's last line; one item whose hover shows `raw`.
+void paint_value(const char* id, const ValueRow& row, const Pen& value, const Pen& unit, ImVec2 origin,
+                 std::string_view raw) {
+  paint_placed(row.value.value, value, origin);
   const float unit_dy = value.font.font != nullptr && unit.font.font != nullptr
                             ? value.font.font->Ascent * scale_of(value.font) - unit.font.font->Ascent * scale_of(unit.font)
-                            : vh - uh;
-  float width = 0.0f;
-  float height = vh;
-  if (one_line) {
-    const float vw = width_of(value.font, value.text);
-    const float uw = width_of(unit.font, unit.text);
-    if (vw + uw <= wrap) {
-      paint_run(dl, value, at);
-      paint_run(dl, unit, ImVec2(at.x + vw, at.y + unit_dy));
-      width = vw + uw;
-    } else if (vw + width_of(unit.font, "\u2026") <= wrap) {
-      // The number whole, the unit cut.
-      paint_run(dl, value, at);
-      paint_text_line(unit.text, unit.color, false, at.x + vw, at.y + unit_dy, unit.points, wrap - vw);
-      width = wrap;
-    } else {
-      paint_text_line(value.text, value.color, true, at.x, at.y, value.points, wrap);
-      width = wrap;
-    }
-    height = vh;
-  } else {
-    // The value's lines, broken between items only.
-    float y = at.y;
-    float last_width = 0.0f;
-    const auto measure = [&](std::string_view s) { return width_of(value.font, s); };
-    const std::vector<std::string_view> lines = value_lines(value.text, measure, wrap, std::max(room, wrap));
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (i > 0) y += vh;
-      paint_run(dl, value, ImVec2(at.x, y), lines[i]);
-      last_width = measure(lines[i]);
-      width = std::max(width, last_width);
-    }
-    if (!unit.text.empty()) {
-      const float uw = width_of(unit.font, unit.text);
-      if (last_width + uw <= wrap) {
-        paint_run(dl, unit, ImVec2(at.x + last_width, y + unit_dy));
-        width = std::max(width, last_width + uw);
-      } else {
-        // On a line of its own, without the spaces that joined it to the number.
-        const std::string_view bare = zu::trim_white_space(unit.text);
-        y += vh;
-        paint_run(dl, unit, ImVec2(at.x, y), bare);
-        width = std::max(width, width_of(unit.font, bare));
-      }
-    }
-    height = y + vh - at.y;
-  }
-  const ImRect r(at, ImVec2(at.x + std::max(width, 1.0f), at.y + height));
+                            : 0.0f;
+  const float last_y = row.value.value.empty() ? 0.0f : row.value.value.back().y;
+  for (const PlacedLine& l : row.value.unit) paint_placed({l}, unit, origin, l.y == last_y ? unit_dy : 0.0f);
+  const ImVec2 at(origin.x + row.value_x, origin.y + row.value_y);
+  const ImRect r(at, ImVec2(at.x + std::max(row.value.width, 1.0f), at.y + row.value.height));
+  ImGui::SetCursorScreenPos(at);
   ImGui::ItemSize(r.GetSize());
   if (ImGui::ItemAdd(r, ImGui::GetID(id)) && ImGui::IsItemHovered() && !raw.empty()) hover_text(raw);
+}
+
+// The row takes its height in the layout.
+void take_row(ImVec2 origin, float width, float height) {
+  ImGui::SetCursorScreenPos(origin);
+  ImGui::Dummy(ImVec2(std::max(width, 1.0f), std::max(height, 1.0f)));
 }
 
 // [SECTION] Copy buttons
@@ -176,72 +138,49 @@ void copy_button(const Palette& p, CopyState& copy, PageOutput& out) {
   if (r.clicked) out.actions.push_back(action::CopyAnswer{});
 }
 
-// The copy button at the row's right end, the value's meaning to its left
-// in what the row has left between `from` and the button.
-void copy_digits_button(const Palette& p, const ComputeValue& v, float from, float row_right, float row_top, float row_height,
-                        CopyState& copy, PageOutput& out) {
-  const float bw = copy_button_width();
-  const float button_left = row_right - bw;
-  if (!v.meaning.empty()) {
-    const float room = button_left - 8.0f - from;
-    if (room > 10.0f) {
-      const float w = std::min(text_width(math::kProportionalFamily, 12.5f, v.meaning), room);
-      paint_text_line(v.meaning, p.text_dim, false, button_left - 8.0f - w, row_top + (row_height - 12.5f) * 0.5f, 12.5f, room);
-    }
-  }
-  ImGui::SetCursorScreenPos(ImVec2(button_left, row_top + std::max(row_height - 28.0f, 0.0f) * 0.5f));
-  copy_button(p, copy, out);
-}
-
 // [SECTION] Value rows
 
 void first_compact(const Palette& p, const ComputeValue& v, const std::string& display, float V, CopyState& copy, PageOutput& out) {
-  const float size = first_value_size(true, display);
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  const float row_height = 30.0f;
-  const SizedFont mono = family_font(math::kMonospaceFamily, 15.0f);
-  const float name_w = width_of(mono, v.name);
-  if (!v.name.empty()) {
-    ImGui::GetWindowDrawList()->AddText(mono.font, mono.size, ImVec2(at.x, at.y + (row_height - mono.size) * 0.5f),
-                                        p.accent.packed(), v.name.data(), v.name.data() + v.name.size());
-  }
   const std::string unit = v.unit.empty() ? std::string() : "  " + v.unit;
-  const Run value = run(display, math::kBoldFamily, size, p.text);
-  const Run unit_run = run(unit, math::kProportionalFamily, 15.0f, p.text_dim);
-  const float job_x = at.x + name_w + (name_w > 0.0f ? 10.0f : 0.0f);
-  ImGui::SetCursorScreenPos(ImVec2(job_x, at.y + (row_height - value.font.size) * 0.5f));
-  const float limit = std::max(V - 150.0f, 10.0f);
-  value_job("##first_value", value, unit_run, limit, limit, true, v.raw);
-  const float job_right = ImGui::GetItemRectMax().x;
-  copy_digits_button(p, v, job_right + 8.0f, at.x + V, at.y, row_height, copy, out);
-  ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + row_height));
-  ImGui::Dummy(ImVec2(0.0f, 0.0f));
+  const Pen name = pen(math::kMonospaceFamily, 15.0f, p.accent);
+  const Pen value = pen(math::kBoldFamily, first_value_size(true, display), p.text);
+  const Pen unit_pen = pen(math::kProportionalFamily, 15.0f, p.text_dim);
+  const Pen meaning = pen(math::kProportionalFamily, 12.5f, p.text_dim);
+  const RowMeasures m{measure_of(name.font, 15.0f), measure_of(value.font, value.font.size), measure_of(unit_pen.font, 15.0f),
+                      measure_of(meaning.font, 12.5f)};
+  float button_left = 0.0f;
+  const ValueRow row = lay_out_compact_first(RowTexts{v.name, display, unit, v.meaning}, m, V, copy_button_width(), button_left);
+  paint_placed(row.name, name, at);
+  paint_value("##first_value", row, value, unit_pen, at, v.raw);
+  paint_placed(row.meaning, meaning, at);
+  ImGui::SetCursorScreenPos(ImVec2(at.x + button_left, at.y + 1.0f));
+  copy_button(p, copy, out);
+  take_row(at, V, row.height);
 }
 
 void first_large(const Palette& p, const ComputeValue& v, const std::string& display, float V, CopyState& copy, PageOutput& out) {
   // a. The symbol and what it means.
   {
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const SizedFont mono = family_font(math::kMonospaceFamily, 14.0f);
-    const float name_w = width_of(mono, v.name);
-    const float row_height = 18.0f;
-    ImGui::Dummy(ImVec2(std::max(V, 1.0f), row_height));
-    if (!v.name.empty()) {
-      ImGui::GetWindowDrawList()->AddText(mono.font, mono.size, ImVec2(at.x, at.y + (row_height - mono.size) * 0.5f),
-                                          p.accent.packed(), v.name.data(), v.name.data() + v.name.size());
-    }
-    if (!v.meaning.empty()) {
-      const float x = at.x + name_w + (name_w > 0.0f ? 8.0f : 0.0f);
-      paint_text_line(v.meaning, p.text_dim, false, x, at.y + (row_height - 13.0f) * 0.5f, 13.0f, at.x + V - x);
-    }
+    const Pen name = pen(math::kMonospaceFamily, 14.0f, p.accent);
+    const Pen meaning = pen(math::kProportionalFamily, 13.0f, p.text_dim);
+    const RowMeasures m{measure_of(name.font, 14.0f), {}, {}, measure_of(meaning.font, 13.0f)};
+    const ValueRow row = lay_out_name_and_meaning(RowTexts{v.name, {}, {}, v.meaning}, m, V);
+    paint_placed(row.name, name, at);
+    paint_placed(row.meaning, meaning, at);
+    take_row(at, V, row.height);
   }
   // b. The value, wrapped, and the copy button at the right end.
   const float size = first_value_size(false, display);
   const std::string unit = v.unit.empty() ? std::string() : "  " + v.unit;
-  const Run value = run(display, math::kBoldFamily, size, p.text);
-  const Run unit_run = run(unit, math::kProportionalFamily, size * 0.62f, p.text_dim);
+  const Pen value = pen(math::kBoldFamily, size, p.text);
+  const Pen unit_pen = pen(math::kProportionalFamily, size * 0.62f, p.text_dim);
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  value_job("##first_value", value, unit_run, V - 70.0f, V - 70.0f, false, v.raw);
+  ValueRow row;
+  row.value = lay_out_value(display, unit, measure_of(value.font, size), measure_of(unit_pen.font, size * 0.62f), V - 70.0f,
+                            V - 70.0f);
+  paint_value("##first_value", row, value, unit_pen, at, v.raw);
   const ImVec2 after = ImGui::GetCursorScreenPos();
   ImGui::SetCursorScreenPos(ImVec2(at.x + V - copy_button_width(), at.y));
   copy_button(p, copy, out);
@@ -251,24 +190,19 @@ void first_large(const Palette& p, const ComputeValue& v, const std::string& dis
 void further_value(const Palette& p, const ComputeValue& v, std::size_t index, float V) {
   ImGui::PushID(static_cast<int>(index));
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  // a. The symbol in a cell of its own.
-  paint_text_line(v.name, p.accent, false, at.x, at.y, 13.5f, 70.0f);
-  // b. The value and its unit.
   const std::string unit = v.unit.empty() ? std::string() : " " + v.unit;
   const std::string display = value_display_text(v.text);
-  const Run value = run(display, math::kBoldFamily, 15.5f, p.text);
-  const Run unit_run = run(unit, math::kProportionalFamily, 13.5f, p.text_dim);
-  ImGui::SetCursorScreenPos(ImVec2(at.x + 70.0f + 6.0f, at.y));
-  value_job("##value", value, unit_run, std::max(0.5f * V, 120.0f), V - 76.0f, false, v.raw);
-  const ImVec2 job_max = ImGui::GetItemRectMax();
-  const ImVec2 after = ImGui::GetCursorScreenPos();
-  // c. What it means, on one line in the rest of the row.
-  if (!v.meaning.empty()) {
-    const float x = job_max.x + 10.0f;
-    const float room = at.x + V - x;
-    if (room > 10.0f) paint_text_line(v.meaning, p.text_faint, false, x, at.y + 2.0f, 12.5f, room);
-  }
-  ImGui::SetCursorScreenPos(ImVec2(at.x, std::max(after.y, at.y + 20.0f + ImGui::GetStyle().ItemSpacing.y)));
+  const Pen name = pen(math::kProportionalFamily, 13.5f, p.accent);
+  const Pen value = pen(math::kBoldFamily, 15.5f, p.text);
+  const Pen unit_pen = pen(math::kProportionalFamily, 13.5f, p.text_dim);
+  const Pen meaning = pen(math::kProportionalFamily, 12.5f, p.text_faint);
+  const RowMeasures m{measure_of(name.font, 13.5f), measure_of(value.font, 15.5f), measure_of(unit_pen.font, 13.5f),
+                      measure_of(meaning.font, 12.5f)};
+  const ValueRow row = lay_out_further_value(RowTexts{v.name, display, unit, v.meaning}, m, V);
+  paint_placed(row.name, name, at);
+  paint_value("##value", row, value, unit_pen, at, v.raw);
+  paint_placed(row.meaning, meaning, at);
+  take_row(at, V, row.height);
   ImGui::PopID();
 }
 

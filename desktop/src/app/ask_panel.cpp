@@ -14,6 +14,7 @@
 #include <imgui_stdlib.h>
 
 #include "app/frame.h"
+#include "app/page_drawing.h"
 #include "app/panels.h"
 #include "app/widgets.h"
 #include "math/math_fonts.h"
@@ -315,7 +316,7 @@ void ask_panel(DesktopApp& app, const Palette& p, bool narrow, std::string_view 
   ImGui::SetCursorScreenPos(ImVec2(box.right - kBoxRight - kButtonWidth, row_top + (row_h - kButtonHeight) * 0.5f));
   const bool can_ask = !zu::trim_white_space(app.ask_text).empty();
   const Response ask = primary_button(p, app.reading_busy ? "Reading" : "Ask", can_ask, kButtonWidth, kButtonHeight);
-  if (can_ask && ask.hovered) ImGui::SetTooltip("Enter");
+  if (can_ask && ask.hovered) hover_text("Enter");
   region_list.emplace_back("ask_button", Rect{ask.min.x, ask.min.y, ask.max.x, ask.max.y});
   if (ask.clicked) ask_requested = true;
 

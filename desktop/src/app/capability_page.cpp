@@ -13,6 +13,7 @@
 #include "app/page_drawing.h"
 #include "app/panels.h"
 #include "app/scroll.h"
+#include "app/text_fit.h"
 #include "app/widgets.h"
 #include "data/model_card.h"
 #include "math/math_fonts.h"
@@ -198,10 +199,24 @@ float text_width(std::string_view family, float size, std::string_view text) {
 }
 
 void hover_text(std::string_view text) {
+  if (text.empty()) return;
+  // Broken into lines here, to the room the main window leaves, so that the
+  // toolkit can always place the tooltip inside it.
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  const float size = ImGui::GetFontSize();
+  const TooltipRoom room = tooltip_room(screen.x, screen.y, size, style.WindowPadding.x, style.WindowPadding.y);
+  ImFont* font = ImGui::GetFont();
+  const auto width_of = [&](std::string_view s) {
+    return font != nullptr ? font->CalcTextSizeA(size, FLT_MAX, 0.0f, s.data(), s.data() + s.size()).x : 0.0f;
+  };
+  std::string shown;
+  for (const std::string& line : fit_text_box(text, width_of, room.width, room.lines)) {
+    if (!shown.empty()) shown += '\n';
+    shown += line;
+  }
   ImGui::BeginTooltip();
-  ImGui::PushTextWrapPos(ImGui::GetFontSize() * 30.0f);
-  ImGui::TextUnformatted(text.data(), text.data() + text.size());
-  ImGui::PopTextWrapPos();
+  ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
   ImGui::EndTooltip();
 }
 

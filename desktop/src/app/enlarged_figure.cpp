@@ -16,10 +16,58 @@
 
 namespace zu::desktop {
 
-float enlarged_display_scale(float fw, float fh, float screen_width, float screen_height) {
-  const float by_width = 0.86f * screen_width / fw;
+float enlarged_content_room(float screen_width, float scrollbar) {
+  return std::max(screen_width - 2.0f * (kEnlargedScreenMargin + kEnlargedWindowMargin) - scrollbar, 1.0f);
+}
+
+float enlarged_display_scale(float fw, float fh, float screen_width, float screen_height, float content_room) {
+  const float by_width = std::min(0.86f * screen_width, content_room) / fw;
   const float by_height = (0.8f * screen_height - 90.0f) / fh;
-  return std::max(0.2f, std::min(by_width, by_height));
+  const float own_size = std::min(by_width, 1.0f);
+  return std::max(0.2f, std::min(by_width, std::max(by_height, own_size)));
+}
+
+float pager_one_row_width(const std::vector<float>& widths, float spacing) {
+  float total = 0.0f;
+  for (std::size_t i = 0; i < widths.size(); ++i) total += widths[i] + (i > 0 ? spacing : 0.0f);
+  return total;
+}
+
+PagerLayout lay_out_pager(const std::vector<float>& widths, float row_width, float spacing) {
+  PagerLayout out;
+  const std::size_t n = widths.size();
+  out.places.resize(n);
+  out.width = row_width;
+  out.first_row_left = row_width;
+  // All in one row when they fit; else Close alone on the first row, and
+  // the pager below it.
+  const bool one_row = pager_one_row_width(widths, spacing) <= row_width;
+  const std::size_t first = one_row ? 0 : 1;
+  if (!one_row && n > 0) out.places[0] = PagerPlace{std::max(row_width - widths[0], 0.0f), 0};
+  // Right to left along a row; a control that does not fit starts the row
+  // above, so that the pager still reads in its order (the count,
+  // Previous, Next) and Next stays beside Previous while a row holds both.
+  std::vector<std::size_t> from_bottom(n, 0);
+  std::size_t level = 0;
+  float right = row_width;  // where the next control's right edge goes
+  bool row_empty = true;
+  for (std::size_t i = first; i < n; ++i) {
+    if (!row_empty && right - widths[i] < 0.0f) {
+      ++level;
+      right = row_width;
+    }
+    out.places[i].x = std::max(right - widths[i], 0.0f);
+    from_bottom[i] = level;
+    right = out.places[i].x - spacing;
+    row_empty = false;
+  }
+  for (std::size_t i = first; i < n; ++i) out.places[i].row = first + (level - from_bottom[i]);
+  for (std::size_t i = 0; i < n; ++i) {
+    out.width = std::max(out.width, out.places[i].x + widths[i]);
+    if (out.places[i].row == 0) out.first_row_left = std::min(out.first_row_left, out.places[i].x);
+    out.rows = std::max(out.rows, out.places[i].row + 1);
+  }
+  return out;
 }
 
 namespace {
@@ -50,31 +98,30 @@ void paint_lines(const SizedFont& f, std::string_view text, Rgba color, ImVec2 a
   ImGui::GetWindowDrawList()->AddText(f.font, f.size, at, color.packed(), text.data(), text.data() + text.size(), 0.0f);
 }
 
-// An outline button placed with its right edge at `right`, centred on the
-// row; returns its response and moves `right` past its left edge.
-Response pager_button(const Palette& p, std::string_view text, float& right, float row_top, float row_height) {
-  const ImGuiStyle& style = ImGui::GetStyle();
-  const SizedFont f = family_font(math::kProportionalFamily, 13.0f);
-  const float w = text_width(math::kProportionalFamily, 13.0f, text) + style.FramePadding.x * 2.0f;
-  const float h = std::max(28.0f, f.size + style.FramePadding.y * 2.0f);
-  ImGui::SetCursorScreenPos(ImVec2(right - w, row_top + (row_height - h) * 0.5f));
-  const Response r = outline_button(p.border, p.text_dim, text);
-  right -= w + style.ItemSpacing.x;
-  return r;
-}
-
 Rect rect_of(const Response& r) { return Rect{r.min.x, r.min.y, r.max.x, r.max.y}; }
 
-// The width the header's buttons and the count take.
-float header_buttons_width(std::size_t count, const std::string& position) {
-  const ImGuiStyle& style = ImGui::GetStyle();
-  float buttons_w = text_width(math::kProportionalFamily, 13.0f, "Close") + style.FramePadding.x * 2.0f;
+constexpr const char* kPagerTexts[] = {"Close", "Next ›", "‹ Previous"};
+constexpr const char* kPagerRegions[] = {"close_button", "next_button", "previous_button"};
+constexpr float kCountSize = 12.5f;
+
+float outline_button_width(std::string_view text) {
+  return text_width(math::kProportionalFamily, 13.0f, text) + ImGui::GetStyle().FramePadding.x * 2.0f;
+}
+
+float outline_button_height() {
+  return std::max(28.0f, family_font(math::kProportionalFamily, 13.0f).size + ImGui::GetStyle().FramePadding.y * 2.0f);
+}
+
+// The widths of the header's controls: Close, and with more than one
+// figure Next, Previous and the count.
+std::vector<float> pager_widths(std::size_t count, const std::string& position) {
+  std::vector<float> widths{outline_button_width(kPagerTexts[0])};
   if (count > 1) {
-    for (const char* t : {"Next ›", "‹ Previous"})
-      buttons_w += style.ItemSpacing.x + text_width(math::kProportionalFamily, 13.0f, t) + style.FramePadding.x * 2.0f;
-    buttons_w += style.ItemSpacing.x + text_width(math::kProportionalFamily, 12.5f, position);
+    widths.push_back(outline_button_width(kPagerTexts[1]));
+    widths.push_back(outline_button_width(kPagerTexts[2]));
+    widths.push_back(text_width(math::kProportionalFamily, kCountSize, position));
   }
-  return buttons_w;
+  return widths;
 }
 
 float widest_title_word(const std::string& title) {
@@ -128,30 +175,47 @@ void paint_title(const SizedFont& title_font, const TitleLayout& title, const Pa
   region_list.emplace_back("enlarged_title", Rect{t.x, t.y, t.x + title.wrap, t.y + title.height});
 }
 
-// Close, Next, Previous and the count, right to left along the row.
-void pager_row(const Palette& p, std::size_t count, const std::string& position, ImVec2 at, float dw, float row_h,
-               std::vector<std::pair<std::string, Rect>>& region_list,
-               std::optional<action::Action>& window_action) {
-  float right = at.x + dw;
-  const Response close = pager_button(p, "Close", right, at.y, row_h);
-  region_list.emplace_back("close_button", rect_of(close));
-  bool close_clicked = close.clicked;
-  bool next_clicked = false;
-  bool previous_clicked = false;
-  if (count > 1) {
-    const Response next = pager_button(p, "Next ›", right, at.y, row_h);
-    region_list.emplace_back("next_button", rect_of(next));
-    next_clicked = next.clicked;
-    const Response previous = pager_button(p, "‹ Previous", right, at.y, row_h);
-    region_list.emplace_back("previous_button", rect_of(previous));
-    previous_clicked = previous.clicked;
-    const float pw = text_width(math::kProportionalFamily, 12.5f, position);
-    paint_text_line(position, p.text_faint, false, right - pw, at.y + (row_h - 12.5f) * 0.5f, 12.5f, pw + 1.0f);
+// The header's rows: the first `first_row_h` high (it may hold the title),
+// the others as high as a control, the item spacing apart.
+struct HeaderRows {
+  float top = 0.0f;
+  float first_row_h = 0.0f;
+  float control_h = 0.0f;
+  float top_of(std::size_t row) const {
+    const float gap = ImGui::GetStyle().ItemSpacing.y;
+    return row == 0 ? top : top + first_row_h + gap + static_cast<float>(row - 1) * (control_h + gap);
+  }
+  float height_of(std::size_t row) const { return row == 0 ? first_row_h : control_h; }
+  float bottom(std::size_t rows) const { return top_of(rows - 1) + height_of(rows - 1); }
+};
+
+// Close, Next, Previous and the count where the pager layout puts them,
+// each centred on its row.
+void pager_controls(const Palette& p, const std::string& position, const PagerLayout& layout, float left,
+                    const HeaderRows& rows, std::vector<std::pair<std::string, Rect>>& region_list,
+                    std::optional<action::Action>& window_action) {
+  bool clicked[3] = {false, false, false};
+  const std::size_t buttons = std::min<std::size_t>(layout.places.size(), 3);
+  for (std::size_t i = 0; i < buttons; ++i) {
+    const PagerPlace& at = layout.places[i];
+    const float h = outline_button_height();
+    ImGui::SetCursorScreenPos(ImVec2(left + at.x, rows.top_of(at.row) + (rows.height_of(at.row) - h) * 0.5f));
+    const Response r = outline_button(p.border, p.text_dim, kPagerTexts[i]);
+    region_list.emplace_back(kPagerRegions[i], rect_of(r));
+    clicked[i] = r.clicked;
+  }
+  if (layout.places.size() > 3) {
+    const PagerPlace& at = layout.places[3];
+    const float pw = text_width(math::kProportionalFamily, kCountSize, position);
+    const float ph = family_font(math::kProportionalFamily, kCountSize).size;
+    const Rect r{left + at.x, rows.top_of(at.row) + (rows.height_of(at.row) - ph) * 0.5f, left + at.x + pw, 0.0f};
+    paint_text_line(position, p.text_faint, false, r.left, r.top, kCountSize, pw + 1.0f);
+    region_list.emplace_back("enlarged_count", Rect{r.left, r.top, r.right, r.top + ph});
   }
   // The last of the buttons in the order above wins.
-  if (close_clicked) window_action = action::Close{};
-  if (next_clicked) window_action = action::NextFigure{};
-  if (previous_clicked) window_action = action::PreviousFigure{};
+  if (clicked[0]) window_action = action::Close{};
+  if (clicked[1]) window_action = action::NextFigure{};
+  if (clicked[2]) window_action = action::PreviousFigure{};
 }
 
 // The figure, or a note that it could not be drawn.
@@ -197,39 +261,43 @@ void enlarged_figure_window(DesktopApp& app, CapabilityPage& page, std::size_t i
                             std::optional<action::Action>& window_action) {
   PageFigure& figure = page.figures[index];
   const auto [fw, fh] = figure.natural_size;
-  const float scale = enlarged_display_scale(fw, fh, screen_rect.width(), screen_rect.height());
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float room = enlarged_content_room(screen_rect.width(), style.ScrollbarSize);
+  const float scale = enlarged_display_scale(fw, fh, screen_rect.width(), screen_rect.height(), room);
   const float dw = scale * fw;
   const float dh = scale * fh;
   const std::size_t count = page.figures.size();
 
-  // The header row, right to left: Close, Next, Previous, the count; the
-  // title takes what is left, wrapping.
-  const SizedFont title_font = family_font(math::kBoldFamily, 17.0f);
+  // The header: Close, Next, Previous and the count at the right end, on
+  // as many rows as the window's width asks; the title beside the first
+  // row when its words fit there, else on a row of its own above.
   const std::string position = fmt::format("{} of {}", index + 1, count);
-  const ImGuiStyle& style = ImGui::GetStyle();
-  const SizedFont button_font = family_font(math::kProportionalFamily, 13.0f);
-  const float buttons_w = header_buttons_width(count, position);
-  const float control_h = std::max({app.styles.current().interact_height, ImGui::GetFrameHeight(),
-                                    std::max(28.0f, button_font.size + style.FramePadding.y * 2.0f)});
-  const TitleLayout title = title_layout(figure.title, title_font, dw, buttons_w);
+  const std::vector<float> widths = pager_widths(count, position);
+  const float row_width = std::max(dw, std::min(room, pager_one_row_width(widths, style.ItemSpacing.x)));
+  const PagerLayout pager = lay_out_pager(widths, row_width, style.ItemSpacing.x);
+  const SizedFont title_font = family_font(math::kBoldFamily, 17.0f);
+  const TitleLayout title = title_layout(figure.title, title_font, row_width, row_width - pager.first_row_left);
   store_title_lines(app.screen.enlarged_title_lines, title.text);
   if (title.own_row) {
     paint_title(title_font, title, p, ImGui::GetCursorScreenPos(), region_list);
-    ImGui::Dummy(ImVec2(dw, title.height));
+    ImGui::Dummy(ImVec2(row_width, title.height));
     vertical_space(6.0f);
   }
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  const float row_h = title.own_row ? control_h : std::max(control_h, title.height);
-  pager_row(p, count, position, at, dw, row_h, region_list, window_action);
+  HeaderRows rows;
+  rows.top = at.y;
+  rows.control_h = std::max({app.styles.current().interact_height, ImGui::GetFrameHeight(), outline_button_height()});
+  rows.first_row_h = title.own_row ? rows.control_h : std::max(rows.control_h, title.height);
+  pager_controls(p, position, pager, at.x, rows, region_list, window_action);
   if (!title.own_row)
-    paint_title(title_font, title, p, ImVec2(at.x, at.y + (row_h - title.height) * 0.5f), region_list);
+    paint_title(title_font, title, p, ImVec2(at.x, at.y + (rows.first_row_h - title.height) * 0.5f), region_list);
   ImGui::SetCursorScreenPos(at);
-  ImGui::Dummy(ImVec2(dw, row_h));
+  ImGui::Dummy(ImVec2(pager.width, rows.bottom(pager.rows) - at.y));
 
   vertical_space(6.0f);
 
   paint_enlarged_figure(app, figure, index, fw, dw, dh, p, region_list);
-  if (!figure.caption.empty()) paint_caption(figure.caption, dw, p, region_list);
+  if (!figure.caption.empty()) paint_caption(figure.caption, std::max(dw, row_width), p, region_list);
 }
 
 } // namespace zu::desktop

@@ -51,9 +51,47 @@ std::string figure_tab_label(std::string_view title);
 // The status line of a card without figures.
 std::string_view figures_status_text(const CapabilityPage& page);
 
-// The enlarged window's scale for a figure fw x fh on a screen W x H: the
-// smaller of the width and height bounds, at least 0.2.
-float enlarged_display_scale(float fw, float fh, float screen_width, float screen_height);
+// The enlarged window keeps this far inside the main window, and its
+// content this far inside its own frame.
+inline constexpr float kEnlargedScreenMargin = 12.0f;
+inline constexpr float kEnlargedWindowMargin = 20.0f;
+
+// The width the enlarged window gives its content on a screen `screen_width`
+// points wide: the screen less the window's margins to it (12 a side), its
+// inner margins (20 a side) and a vertical scroll bar `scrollbar` wide.
+float enlarged_content_room(float screen_width, float scrollbar);
+
+// The enlarged window's scale for a figure fw x fh on a screen W x H, its
+// content `content_room` wide: the width bound (0.86 W, never past the
+// room) and the height bound ((0.8 H - 90) / fh), the smaller, at least 0.2.
+// The height bound alone never shrinks a figure below its own size (the
+// size whose texts match the window's): then the figure takes the width
+// bound, or its own size when that is smaller, and the window scrolls, so
+// that a figure grows with the zoom as the window's texts do.
+float enlarged_display_scale(float fw, float fh, float screen_width, float screen_height, float content_room);
+
+// Where the enlarged window's header puts its controls, given their widths
+// in the order Close, Next, Previous, the count (Close alone with one
+// figure), in rows `row_width` wide, `spacing` apart. All in one row at the
+// right end when they fit; else Close alone on the first row and the pager
+// on the rows below it, right-aligned, wrapping between its controls so
+// that it still reads the count, Previous, Next. A control wider than a row
+// stands alone at the row's left edge, so that it is never cut at the
+// left; `width` is then wider than a row.
+struct PagerPlace {
+  float x = 0.0f;        // from the header's left edge
+  std::size_t row = 0;   // from the top
+};
+struct PagerLayout {
+  std::vector<PagerPlace> places;  // one per control, in the order given
+  std::size_t rows = 1;
+  float width = 0.0f;              // the widest row's extent, at least `row_width`
+  float first_row_left = 0.0f;     // the left edge of the first row's controls
+};
+PagerLayout lay_out_pager(const std::vector<float>& widths, float row_width, float spacing);
+
+// The width the controls take in one row, `spacing` apart.
+float pager_one_row_width(const std::vector<float>& widths, float spacing);
 
 // [SECTION] Rows of the figures card
 

@@ -332,10 +332,11 @@ bool begin_modal(const char* id, bool shown, const Palette& p, float margin, boo
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(margin, margin));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 16.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_PopupBorderSize, 1.0f);
-  // A window taller than its room shows a scroll bar when asked to, so that
-  // what lies below is seen to be there.
+  // A window taller (or wider) than its room shows a scroll bar when asked
+  // to, so that what lies beyond is seen to be there.
   const ImGuiWindowFlags decoration =
-      scrollbar ? ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse
+      scrollbar ? ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                      ImGuiWindowFlags_HorizontalScrollbar
                 : ImGuiWindowFlags_NoDecoration;
   const bool open = ImGui::BeginPopupModal(
       id, nullptr, decoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove);
@@ -364,13 +365,13 @@ bool modal_asks_to_close() {
 
 void enlarged_window(DesktopApp& app, Frame& fr) {
   if (!app.enlarged_figure) {
-    (void)begin_modal("##enlarged", false, fr.palette, 20.0f);
+    (void)begin_modal("##enlarged", false, fr.palette, kEnlargedWindowMargin);
     return;
   }
   CapabilityPage* page = app.page();
   if (page == nullptr || *app.enlarged_figure >= page->figures.size()) {
     app.enlarged_figure.reset();
-    (void)begin_modal("##enlarged", false, fr.palette, 20.0f);
+    (void)begin_modal("##enlarged", false, fr.palette, kEnlargedWindowMargin);
     return;
   }
   if (consume_key(SDL_SCANCODE_RIGHT, Mod::None)) fr.window_action = action::NextFigure{};
@@ -379,17 +380,20 @@ void enlarged_window(DesktopApp& app, Frame& fr) {
   // The window stays inside the main window, a small margin from its
   // edges, at every size and zoom; what does not fit scrolls (the wheel,
   // or "scroll enlarged").
-  constexpr float kScreenMargin = 12.0f;
   ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f),
-                                      ImVec2(std::max(fr.screen_rect.width() - 2.0f * kScreenMargin, 1.0f),
-                                             std::max(fr.screen_rect.height() - 2.0f * kScreenMargin, 1.0f)));
+                                      ImVec2(std::max(fr.screen_rect.width() - 2.0f * kEnlargedScreenMargin, 1.0f),
+                                             std::max(fr.screen_rect.height() - 2.0f * kEnlargedScreenMargin, 1.0f)));
   if (const std::optional<float> y = apply_scroll_request(app, "enlarged")) ImGui::SetNextWindowScroll(ImVec2(-1.0f, *y));
-  if (!begin_modal("##enlarged", true, fr.palette, 20.0f, true)) return;
+  if (!begin_modal("##enlarged", true, fr.palette, kEnlargedWindowMargin, true)) return;
   enlarged_figure_window(app, *page, *app.enlarged_figure, fr.palette, fr.screen_rect, fr.region_list, fr.window_action);
   remember_scroll_offset(app, "enlarged", ImGui::GetScrollY());
   if (modal_asks_to_close() && !fr.window_action) fr.window_action = action::Close{};
   record_region(app, "enlarged", window_rect(), fr.screen_rect);
-  for (auto& [name, rect] : fr.region_list) record_region(app, name, rect, fr.screen_rect);
+  // A control records what the window shows of it: one scrolled out of
+  // sight, or cut by the window's edge, is not reported whole.
+  const ImRect shown = ImGui::GetCurrentWindow()->InnerClipRect;
+  const Rect clip = intersect(fr.screen_rect, Rect{shown.Min.x, shown.Min.y, shown.Max.x, shown.Max.y});
+  for (auto& [name, rect] : fr.region_list) record_region(app, name, rect, clip);
   fr.region_list.clear();
   ImGui::EndPopup();
 }

@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 
 #include "action/action.h"
+#include "app/page_drawing.h"
 #include "app/panels.h"
 #include "app/scroll.h"
 #include "app/widgets.h"
@@ -34,13 +35,7 @@ void one_line(Rgba color, float size, std::string_view text) {
   ImGui::Dummy(ImVec2(room, height));
   paint_text_line(text, color, false, at.x, at.y, size, room);
   const float full = f.font != nullptr ? f.font->CalcTextSizeA(f.size, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x : 0.0f;
-  if (full > room && ImGui::IsItemHovered()) {
-    ImGui::BeginTooltip();
-    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 30.0f);
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
-    ImGui::PopTextWrapPos();
-    ImGui::EndTooltip();
-  }
+  if (full > room && ImGui::IsItemHovered()) hover_text(text);
 }
 
 Rect rect_of(const ImRect& r) { return Rect{r.Min.x, r.Min.y, r.Max.x, r.Max.y}; }

@@ -11,6 +11,7 @@
 #include <imgui_internal.h>
 
 #include "app/apply_action.h"
+#include "app/page_drawing.h"
 #include "app/page_parts.h"
 #include "app/panels.h"
 #include "app/widgets.h"
@@ -25,12 +26,6 @@ namespace {
 constexpr float kSmall = 12.5f;
 constexpr float kBody = 14.5f;
 constexpr float kChipHeight = 28.0f;
-
-float text_width(std::string_view family, float size, std::string_view text) {
-  const SizedFont f = family_font(family, size);
-  if (f.font == nullptr) return 0.0f;
-  return f.font->CalcTextSizeA(f.size, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x;
-}
 
 float text_height(std::string_view family, float size) { return family_font(family, size).size; }
 
@@ -103,7 +98,7 @@ float chip_width(std::string_view text) {
 bool card_close_button(const Palette& p, ImVec2 at, float size, const char* id) {
   ImGui::SetCursorScreenPos(at);
   const bool clicked = ImGui::InvisibleButton(id, ImVec2(size, size));
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Close");
+  if (ImGui::IsItemHovered()) hover_text("Close");
   // The cross is painted: the fonts' glyph ranges leave the dingbats out.
   const float arm = size * 0.2f;
   const ImVec2 c(at.x + size * 0.5f, at.y + size * 0.5f);
@@ -207,7 +202,7 @@ void question_row(const std::string& question, const CapabilityPage& page, const
   const float area_w = std::max(full - label_w - gap - 34.0f - (note_w > 0.0f ? note_w + gap : 0.0f), 40.0f);
   ImGui::SetCursorScreenPos(ImVec2(area_left, at.y));
   ImGui::InvisibleButton("##question", ImVec2(area_w, kRow));
-  if (ImGui::IsItemHovered() && !question.empty()) ImGui::SetTooltip("%s", question.c_str());
+  if (ImGui::IsItemHovered() && !question.empty()) hover_text(question);
   one_line_text(question, p.text, math::kMathItalicFamily, kBody,
                 ImVec2(area_left, at.y + (kRow - text_height(math::kMathItalicFamily, kBody)) * 0.5f), area_w);
   if (note_w >= 10.0f) {

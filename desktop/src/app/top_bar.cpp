@@ -5,7 +5,9 @@
 #include <imgui_internal.h>
 
 #include "action/action.h"
+#include "app/page_drawing.h"
 #include "app/panels.h"
+#include "app/text_fit.h"
 #include "app/widgets.h"
 #include "data/model_card.h"
 #include "math/math_fonts.h"
@@ -37,10 +39,7 @@ Response frameless_button(const char* id, const SizedFont& f, std::string_view t
 }
 
 void hover_text(const Response& r, std::string_view text) {
-  if (!r.hovered) return;
-  ImGui::BeginTooltip();
-  ImGui::TextUnformatted(text.data(), text.data() + text.size());
-  ImGui::EndTooltip();
+  if (r.hovered) zu::desktop::hover_text(text);
 }
 
 // The toggle's glyph when the fonts carry it, else three bars in its place.
@@ -65,6 +64,27 @@ float outline_width(std::string_view text) {
 float outline_height(std::string_view text) {
   const SizedFont f = family_font(math::kProportionalFamily, 13.0f);
   return std::max(28.0f, measure(f, text).y + ImGui::GetStyle().FramePadding.y * 2.0f);
+}
+
+// The width "/" and the gap after it take before the title.
+float crumb_slash_width() {
+  return measure(family_font(math::kProportionalFamily, 14.5f), "/").x + ImGui::GetStyle().ItemSpacing.x;
+}
+
+float crumb_title_width(std::string_view title) { return measure(family_font(math::kProportionalFamily, 14.0f), title).x; }
+
+// "/" and the open page's title, shortened at a word to the crumb's room;
+// nothing at all when not even its first word fits.
+void paint_breadcrumb(const std::string& title, const Palette& p, const Rect& crumb) {
+  const SizedFont slash = family_font(math::kProportionalFamily, 14.5f);
+  const ImVec2 ss = measure(slash, "/");
+  const float at = crumb.left + crumb_slash_width();
+  const SizedFont f = family_font(math::kProportionalFamily, 14.0f);
+  const std::string shown = shorten_at_word(title, crumb_title_width, crumb.right - at);
+  if (shown.empty()) return;
+  paint_text_line("/", p.text_faint, false, crumb.left, (kBarHeight - ss.y) * 0.5f, 14.5f, ss.x + 1.0f);
+  const ImVec2 ts = measure(f, shown);
+  paint_text_line(shown, p.text, false, at, (kBarHeight - ts.y) * 0.5f, 14.0f, ts.x + 1.0f);
 }
 
 const IndexModel* civil_record() {
@@ -129,20 +149,18 @@ void top_bar_content(DesktopApp& app, const Palette& p, bool nav_shown, const Re
   // The gap, then the breadcrumb: whatever the right end leaves, never
   // under 60 unless even that would reach the theme switch.
   x += kMargin;
-  const float crumb_width = std::min(std::max(right - x - 210.0f, kLeastCrumb), theme_left - kMargin - x);
+  const float room = theme_left - kMargin - x;
+  float crumb_width = std::min(std::max(right - x - 210.0f, kLeastCrumb), room);
+  // A title that would be shortened there takes the room up to the theme
+  // switch, so that as many of its words show as the bar holds.
+  if (const CapabilityPage* page = app.page(); page != nullptr && crumb_slash_width() + crumb_title_width(page->title) > crumb_width)
+    crumb_width = std::max(crumb_width, room);
   if (crumb_width >= 10.0f) {
     const Rect crumb{x, (kBarHeight - 40.0f) * 0.5f, x + crumb_width, (kBarHeight + 40.0f) * 0.5f};
     ImGui::SetCursorScreenPos(ImVec2(crumb.left, crumb.top));
     if (ImGui::BeginChild("##breadcrumb", ImVec2(crumb_width, 40.0f), false,
                           ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground)) {
-      if (const CapabilityPage* page = app.page()) {
-        const SizedFont slash = family_font(math::kProportionalFamily, 14.5f);
-        const ImVec2 ss = measure(slash, "/");
-        paint_text_line("/", p.text_faint, false, crumb.left, (kBarHeight - ss.y) * 0.5f, 14.5f, ss.x + 1.0f);
-        const float at = crumb.left + ss.x + ImGui::GetStyle().ItemSpacing.x;
-        const ImVec2 ts = measure(family_font(math::kProportionalFamily, 14.0f), page->title);
-        paint_text_line(page->title, p.text, false, at, (kBarHeight - ts.y) * 0.5f, 14.0f, crumb.right - at);
-      }
+      if (const CapabilityPage* page = app.page()) paint_breadcrumb(page->title, p, crumb);
     }
     ImGui::EndChild();
     record_region(app, "breadcrumb", crumb, screen_rect);

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "process/os_text.h"
+#include "process/output_lines.h"
 #include "zu/base/utf8.h"
 
 namespace zu::desktop::automation {
@@ -163,12 +164,9 @@ double video_seconds(std::uint64_t frames, std::uint32_t fps) {
 ReplyWriter standard_output_writer() {
   return [](std::string_view line) {
     // The stream's own lock keeps a reply whole beside any other writer.
-    std::FILE* out = stdout;
-    ::flockfile(out);
-    (void)std::fwrite(line.data(), 1, line.size(), out);
-    (void)std::fputc('\n', out);
-    (void)std::fflush(out);
-    ::funlockfile(out);
+    const std::optional<int> lost = process::write_output_line(stdout, line);
+    if (lost) process::report_lost_output("a reply", *lost);
+    return !lost;
   };
 }
 

@@ -93,8 +93,9 @@ JsonValue recording_reply(JsonValue value);
 double video_seconds(std::uint64_t frames, std::uint32_t fps);
 
 // Where reply lines go: the process's standard output, each line written
-// and flushed under one lock. Tests collect them instead.
-using ReplyWriter = std::function<void(std::string_view line)>;
+// and flushed under one lock. Tests collect them instead. False when the
+// line did not arrive (said on standard error by the writer).
+using ReplyWriter = std::function<bool(std::string_view line)>;
 ReplyWriter standard_output_writer();
 
 } // namespace zu::desktop::automation

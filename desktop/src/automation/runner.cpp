@@ -92,8 +92,15 @@ std::string resolve_output_path(const std::string& out_folder, const std::string
 
 namespace {
 
+// A reply nobody receives is a failure of the run: the reader acts on the
+// replies, and would take a run that went quiet for one that succeeded.
 void write_json_line(ScriptRunner& runner, const JsonValue& line) {
-  if (runner.write_line) runner.write_line(json_write(line));
+  if (!runner.write_line || runner.output_lost) return;
+  // A name given in bytes that are not UTF-8 (a video named on the command
+  // line) is shown with U+FFFD: the line stays JSON its reader can parse.
+  if (runner.write_line(process::lossy_utf8(json_write(line)))) return;
+  runner.output_lost = true;
+  runner.failed = true;
 }
 
 void close_window(DesktopApp& app) {
@@ -145,7 +152,7 @@ void write_control_reply(ScriptRunner& runner, DesktopApp& app, const StepResult
   }
   if (!runner.closing_line && !has_state) m.push_back({"state", state_report(app, window_context())});
   write_json_line(runner, reply);
-  if (runner.closing_line && result.error) {
+  if ((runner.closing_line && result.error) || runner.output_lost) {
     write_final_replies(runner, app);
   } else {
     runner.phase = Ready{};
@@ -175,6 +182,7 @@ void write_final_replies(ScriptRunner& runner, DesktopApp& app) {
                                                {"ok", JsonValue::boolean(!runner.failed)}}));
     exit_status.store(runner.failed ? 1 : 0);
   }
+  if (runner.output_lost) exit_status.store(1);
   runner.phase = Finished{};
   // Nothing more is read: the reader stops at its next line.
   if (runner.control_lines) runner.control_lines->drop_receiver();

@@ -211,6 +211,9 @@ struct ScriptRunner final : FrameRunner {
   bool frames = false;
   bool failed = false;
   bool closing_line = false;
+  // A reply line did not reach standard output: the run ends, failed, and
+  // writes nothing more there.
+  bool output_lost = false;
 
   // Where replies go; the sentence reader and the recorder's start.
   ReplyWriter write_line = standard_output_writer();
@@ -234,7 +237,8 @@ ScriptRunner control_runner(std::shared_ptr<ControlChannel> channel, std::string
 // and before the panels.
 void step_script(ScriptRunner& runner, DesktopApp& app, Clock::time_point now);
 
-// Writes the step's reply line; a failure ends a plan at once.
+// Writes the step's reply line; a failure ends a plan at once, and a reply
+// that cannot be written ends any run (exit status 1).
 void write_control_reply(ScriptRunner& runner, DesktopApp& app, const StepResult& result);
 
 // The end of a run: the recording's reply, a plan's closing line and its

@@ -13,7 +13,8 @@
 
 #include "course/names.h"
 #include "process/os_text.h"
-#include "process/read_file.h"
+#include "process/output_lines.h"
+#include "process/run_inputs.h"
 #include "process/write_file.h"
 #include "zu/base/utf8.h"
 
@@ -27,10 +28,15 @@ namespace {
 // byte more, so that a larger file is refused with the reader's message.
 constexpr std::size_t kCourseReadBytes = JsonReadOptions{}.max_bytes + 1;
 
-void print_line(std::FILE* out, const JsonValue& line) {
-  const std::string text = json_write(line) + "\n";
-  (void)std::fwrite(text.data(), 1, text.size(), out);
-  (void)std::fflush(out);
+// A line the reader of standard output does not get ends the course: it
+// would take the course's silence for its success. False then, said on the
+// error stream.
+bool print_line(const CourseStreams& streams, const JsonValue& line) {
+  // Always JSON its reader can parse: a byte that is not UTF-8 in a message
+  // is shown as U+FFFD.
+  const std::optional<int> lost = process::write_output_line(streams.out, process::lossy_utf8(json_write(line)));
+  if (lost) process::report_lost_output("a course line", *lost, streams.err);
+  return !lost;
 }
 
 // Folders given relative are made absolute before anything is written, so
@@ -49,6 +55,130 @@ fs::path settled_folder(const fs::path& folder) {
 std::string lesson_name(const JsonValue& entry) {
   const JsonValue* id = entry.find("id");
   return lesson_slug(id != nullptr && id->is_string() ? std::string_view(id->as_string()) : std::string_view());
+}
+
+bool selected(const std::vector<std::string>& selection, const std::string& name) {
+  return selection.empty() || std::find(selection.begin(), selection.end(), name) != selection.end();
+}
+
+// The first file the course would write over one it reads, in the words of
+// a refused write; nothing when its outputs and inputs are apart. Every
+// selected lesson is prepared (its script read and noted as an input);
+// one that does not prepare fails later on its own line.
+std::optional<std::string> output_replacing_an_input(const JsonValue& course, const std::vector<JsonValue>& entries,
+                                                     const std::vector<std::string>& selection,
+                                                     const fs::path& course_folder, const fs::path& out) {
+  std::vector<fs::path> outputs{out / "course.json"};
+  for (const JsonValue& entry : entries) {
+    if (!selected(selection, lesson_name(entry))) continue;
+    TextResult<PreparedLesson> prepared = prepare_lesson(course, entry, course_folder, out);
+    if (!prepared.ok()) continue;
+    for (const fs::path& input : prepared.value().inputs) process::note_input_file(input);
+    const std::string& slug = prepared.value().slug;
+    for (const std::string_view ending : kLessonFileEndings) outputs.push_back(out / slug / (slug + std::string(ending)));
+  }
+  for (const fs::path& output : outputs) {
+    if (std::optional<process::InputFile> input = process::input_at(output))
+      return process::input_clash_text(output, input->name);
+  }
+  return std::nullopt;
+}
+
+// What the lessons' loop leaves for the course's end.
+struct CourseOutcome {
+  std::vector<JsonValue> summaries;
+  bool failed = false;
+  bool output_lost = false;  // a line did not reach the output stream
+};
+
+// What every lesson of one course run shares.
+struct CourseRun {
+  const JsonValue& course;
+  const std::vector<JsonValue>& entries;
+  const std::vector<std::string>& selection;
+  const fs::path& course_folder;
+  const fs::path& out;
+  bool headless;
+  const LessonTools& tools;
+  const CourseStreams& streams;
+};
+
+// Each selected lesson in course order, one line as it ends; a line that
+// cannot be written ends the loop.
+CourseOutcome run_lessons(const CourseRun& run) {
+  // A lesson name is one folder: the first entry with an id takes it, and a
+  // different entry of that name after it is refused instead of writing over
+  // it. The same entry listed again runs again.
+  std::map<std::string, const JsonValue*> named;
+  CourseOutcome outcome;
+  for (std::size_t i = 0; i < run.entries.size(); ++i) {
+    const JsonValue& entry = run.entries[i];
+    const std::string name = lesson_name(entry);
+    if (!selected(run.selection, name)) continue;
+
+    bool refused = false;
+    if (const JsonValue* id = entry.find("id"); id != nullptr && id->is_string()) {
+      const auto [claim, first] = named.try_emplace(name, &entry);
+      refused = !first && !(*claim->second == entry);
+    }
+    TextResult<JsonValue> result =
+        refused ? TextResult<JsonValue>(error_text(fmt::format("lesson {}: another lesson has the same name", name)))
+                : run_lesson(run.course, entry, i + 1, run.entries.size(), run.course_folder, run.out, run.headless,
+                             run.tools);
+
+    JsonValue line = JsonValue::object();
+    line.set("lesson", JsonValue::string(name));
+    if (result.ok()) {
+      line.set("ok", JsonValue::boolean(true));
+      line.set("result", result.value());
+      outcome.summaries.push_back(std::move(result.value()));
+    } else {
+      outcome.failed = true;
+      line.set("ok", JsonValue::boolean(false));
+      line.set("error", JsonValue::string(result.message()));
+    }
+    if (!print_line(run.streams, line)) {
+      outcome.output_lost = true;
+      break;
+    }
+  }
+  return outcome;
+}
+
+// "course.json" and the closing line; the run's status.
+int finish_course(const JsonValue& course, const fs::path& out, CourseOutcome outcome, const CourseStreams& streams) {
+  const JsonValue total = course_total_seconds(outcome.summaries);
+  const std::size_t succeeded = outcome.summaries.size();
+  const auto member_or_null = [&](std::string_view key) {
+    const JsonValue* v = course.find(key);
+    return v != nullptr ? *v : JsonValue::null();
+  };
+  JsonValue summary = JsonValue::object();
+  summary.set("course", member_or_null("course"));
+  summary.set("description", member_or_null("description"));
+  summary.set("lessons", JsonValue::array(std::move(outcome.summaries)));
+  summary.set("total_seconds", total);
+  summary.set("ok", JsonValue::boolean(!outcome.failed && !outcome.output_lost));
+  // A course.json that could not be written is no finished course: a reader
+  // of the folder would take the earlier one (or none) for this run's.
+  const fs::path summary_path = out / "course.json";
+  std::optional<std::string> summary_error;
+  if (const Expected<Ok, process::WriteFailure> written =
+          process::write_whole_file(summary_path, json_write(summary, JsonLayout::Indented) + "\n");
+      !written.ok()) {
+    summary_error = process::write_error_text(summary_path, written.error());
+    (void)std::fputs((*summary_error + "\n").c_str(), streams.err);
+    (void)std::fflush(streams.err);
+  }
+
+  JsonValue closing = JsonValue::object();
+  closing.set("done", JsonValue::boolean(true));
+  closing.set("lessons", JsonValue::number(std::to_string(succeeded)));
+  closing.set("total_seconds", total);
+  closing.set("ok", JsonValue::boolean(!outcome.failed && !summary_error));
+  if (summary_error) closing.set("error", JsonValue::string(*summary_error));
+  if (!outcome.output_lost && !print_line(streams, closing)) outcome.output_lost = true;
+  return outcome.failed || summary_error || outcome.output_lost ? 1 : 0;
 }
 
 } // namespace
@@ -73,7 +203,7 @@ int run_course(const std::string& course_path, const std::string& output_folder,
     return 2;
   };
 
-  Expected<std::string, int> text = process::read_file_prefix(course_path, kCourseReadBytes);
+  Expected<std::string, int> text = process::read_input_file(course_path, kCourseReadBytes);
   if (!text.ok())
     return refuse(fmt::format("could not read the course {}: {}", course_path, process::os_error_text(text.error())));
   if (!is_well_formed_utf8(text.value()))
@@ -88,82 +218,27 @@ int run_course(const std::string& course_path, const std::string& output_folder,
   if (lessons == nullptr || !lessons->is_array())
     return refuse(fmt::format("{}: the course has no \"lessons\" list", course_path));
 
+  std::vector<std::string> selection;
+  selection.reserve(only.size());
+  for (const std::string& value : only) selection.push_back(lesson_slug(value));
+
+  // The user's files are inputs, never outputs: a course whose outputs
+  // would replace its own file, a script or a pronunciation list is refused
+  // before anything is made.
+  if (std::optional<std::string> clash =
+          output_replacing_an_input(course, lessons->items(), selection, course_folder, settled_folder(output_folder)))
+    return refuse(*clash);
+  // The lessons' runs keep them too (a screenshot step naming the course).
+  process::hand_inputs_to_children();
+
   std::error_code ec;
   fs::create_directories(output_folder, ec);
   if (ec) return refuse(fmt::format("could not make {}: {}", output_folder, process::os_error_text(ec.value())));
   const fs::path out = settled_folder(output_folder);
 
-  std::vector<std::string> selection;
-  selection.reserve(only.size());
-  for (const std::string& value : only) selection.push_back(lesson_slug(value));
-
-  // A lesson name is one folder: the first entry with an id takes it, and a
-  // different entry of that name after it is refused instead of writing over
-  // it. The same entry listed again runs again.
-  std::map<std::string, const JsonValue*> named;
-  std::vector<JsonValue> summaries;
-  bool failed = false;
-  const std::vector<JsonValue>& entries = lessons->items();
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const JsonValue& entry = entries[i];
-    const std::string name = lesson_name(entry);
-    if (!selection.empty() && std::find(selection.begin(), selection.end(), name) == selection.end()) continue;
-
-    bool refused = false;
-    if (const JsonValue* id = entry.find("id"); id != nullptr && id->is_string()) {
-      const auto [claim, first] = named.try_emplace(name, &entry);
-      refused = !first && !(*claim->second == entry);
-    }
-    TextResult<JsonValue> result =
-        refused ? TextResult<JsonValue>(error_text(fmt::format("lesson {}: another lesson has the same name", name)))
-                : run_lesson(course, entry, i + 1, entries.size(), course_folder, out, headless, tools);
-
-    JsonValue line = JsonValue::object();
-    line.set("lesson", JsonValue::string(name));
-    if (result.ok()) {
-      line.set("ok", JsonValue::boolean(true));
-      line.set("result", result.value());
-      summaries.push_back(std::move(result.value()));
-    } else {
-      failed = true;
-      line.set("ok", JsonValue::boolean(false));
-      line.set("error", JsonValue::string(result.message()));
-    }
-    print_line(streams.out, line);
-  }
-
-  const JsonValue total = course_total_seconds(summaries);
-  const std::size_t succeeded = summaries.size();
-  const auto member_or_null = [&](std::string_view key) {
-    const JsonValue* v = course.find(key);
-    return v != nullptr ? *v : JsonValue::null();
-  };
-  JsonValue summary = JsonValue::object();
-  summary.set("course", member_or_null("course"));
-  summary.set("description", member_or_null("description"));
-  summary.set("lessons", JsonValue::array(std::move(summaries)));
-  summary.set("total_seconds", total);
-  summary.set("ok", JsonValue::boolean(!failed));
-  // A course.json that could not be written is no finished course: a reader
-  // of the folder would take the earlier one (or none) for this run's.
-  const fs::path summary_path = out / "course.json";
-  std::optional<std::string> summary_error;
-  if (const Expected<Ok, process::WriteFailure> written =
-          process::write_whole_file(summary_path, json_write(summary, JsonLayout::Indented) + "\n");
-      !written.ok()) {
-    summary_error = process::write_error_text(summary_path, written.error());
-    (void)std::fputs((*summary_error + "\n").c_str(), streams.err);
-    (void)std::fflush(streams.err);
-  }
-
-  JsonValue closing = JsonValue::object();
-  closing.set("done", JsonValue::boolean(true));
-  closing.set("lessons", JsonValue::number(std::to_string(succeeded)));
-  closing.set("total_seconds", total);
-  closing.set("ok", JsonValue::boolean(!failed && !summary_error));
-  if (summary_error) closing.set("error", JsonValue::string(*summary_error));
-  print_line(streams.out, closing);
-  return failed || summary_error ? 1 : 0;
+  const CourseOutcome outcome = run_lessons(CourseRun{course, lessons->items(), selection, course_folder, out, headless,
+                                                    tools, streams});
+  return finish_course(course, out, outcome, streams);
 }
 
 } // namespace zu::desktop::course

@@ -28,9 +28,14 @@ JsonValue course_total_seconds(const std::vector<JsonValue>& summaries);
 
 // Status 0 when every selected lesson succeeded (none selected included),
 // 1 when one failed or "course.json" could not be written (said on the error
-// stream and as the closing line's "error", its "ok" false), 2 when the course file cannot be read or has no
-// "lessons" list, or the output folder cannot be made (nothing is written
-// then).
+// stream and as the closing line's "error", its "ok" false), or a line could
+// not be written to the output stream (said on the error stream; no lesson
+// runs after it, and "course.json" says "ok": false), 2 when the course file
+// cannot be read or has no "lessons" list, an output of the course would
+// replace a file the course reads (the course file, a lesson's script, a
+// pronunciation list or voice: "could not write {output}: it is {input},
+// which this run reads"), or the output folder cannot be made (nothing is
+// written then).
 int run_course(const std::string& course_path, const std::string& output_folder, bool headless,
                const std::vector<std::string>& only, const LessonTools& tools = {},
                const CourseStreams& streams = {});

@@ -17,7 +17,7 @@
 #include "course/names.h"
 #include "process/os_text.h"
 #include "process/program_run.h"
-#include "process/read_file.h"
+#include "process/run_inputs.h"
 #include "process/run_program.h"
 #include "process/write_file.h"
 #include "record/video_tool.h"
@@ -126,7 +126,7 @@ TextResult<PreparedLesson> prepare_lesson(const JsonValue& course, const JsonVal
   fs::path script_folder;
   if (const JsonValue* file = lesson.find("script"); file != nullptr && file->is_string()) {
     const fs::path path = resolve_course_path(course_folder, file->as_string());
-    Expected<std::string, int> text = process::read_file_prefix(path, kScriptReadBytes);
+    Expected<std::string, int> text = process::read_input_file(path, kScriptReadBytes);
     if (!text.ok())
       return error_text(fmt::format("lesson {}: could not read {}: {}", slug, path_text(path),
                                     process::os_error_text(text.error())));
@@ -136,6 +136,7 @@ TextResult<PreparedLesson> prepare_lesson(const JsonValue& course, const JsonVal
     script = std::move(parsed.value());
     if (script.is_array()) script = JsonValue::object({JsonMember{"steps", std::move(script)}});
     script_folder = path.parent_path();
+    prepared.inputs.push_back(path);
   } else {
     const JsonValue* steps = lesson.find("steps");
     if (steps == nullptr || !steps->is_array())
@@ -163,6 +164,10 @@ TextResult<PreparedLesson> prepare_lesson(const JsonValue& course, const JsonVal
       merge_settings(resolve_narration_paths(member_or_null(defaults, "narration"), course_folder),
                      resolve_narration_paths(member_or_null(script, "narration"), script_folder));
   if (narration.find("cache") == nullptr) narration.set("cache", JsonValue::string(path_text(default_cache)));
+  for (const std::string_view read : {"pronunciations", "voice"}) {
+    if (const JsonValue* named = narration.find(read); named != nullptr && named->is_string())
+      prepared.inputs.emplace_back(named->as_string());
+  }
   assembled.set("narration", std::move(narration));
 
   const JsonValue* steps = script.find("steps");

@@ -20,6 +20,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "process/time_limits.h"
 #include "zu/base/json.h"
@@ -42,12 +44,23 @@ struct LessonTools {
 struct PreparedLesson {
   std::string slug;
   JsonValue script;
+  // The files of the user's that the lesson reads: its script file, the
+  // narration's pronunciation list and voice.
+  std::vector<std::filesystem::path> inputs;
 };
 
+// Every file a lesson named `slug` writes into its folder, by the ending
+// after the slug: its script and log, the recording and its side files, the
+// narration track, the pictures and the metadata.
+inline constexpr std::string_view kLessonFileEndings[] = {
+    ".script.json", ".log.jsonl",      ".mp4",          ".srt",        ".vtt",          ".chapters.txt",
+    ".narration.txt", ".narration.wav", ".thumbnail.png", ".contact.png", ".metadata.json"};
+
 // Works out the lesson script from the lesson entry, its script file (read
-// here) or inline "steps", and the course's "defaults". `course_folder` and
-// `output_folder` are taken as absolute (the caller makes them so), so every
-// path the script holds is absolute. Writes nothing.
+// here, and noted as an input of the run) or inline "steps", and the
+// course's "defaults". `course_folder` and `output_folder` are taken as
+// absolute (the caller makes them so), so every path the script holds is
+// absolute. Writes nothing.
 TextResult<PreparedLesson> prepare_lesson(const JsonValue& course, const JsonValue& lesson,
                                           const std::filesystem::path& course_folder,
                                           const std::filesystem::path& output_folder);

@@ -7,6 +7,7 @@
 
 #include "process/os_text.h"
 
+
 namespace zu::desktop::course {
 
 std::string lesson_slug(std::string_view id) {
@@ -52,7 +53,8 @@ JsonValue merge_settings(const JsonValue& base, const JsonValue& overrides) {
 
 std::string resolve_course_path(const std::filesystem::path& folder, std::string_view path) {
   if (!path.empty() && path.front() == '/') return std::string(path);
-  std::string joined = process::path_text(folder);
+  // The folder's own bytes: the file read is the one in that folder.
+  std::string joined = folder.native();
   if (!joined.empty() && joined.back() != '/') joined.push_back('/');
   joined.append(path);
   return joined;
@@ -61,10 +63,13 @@ std::string resolve_course_path(const std::filesystem::path& folder, std::string
 JsonValue resolve_narration_paths(const JsonValue& narration, const std::filesystem::path& folder) {
   JsonValue resolved = narration;
   if (!resolved.is_object()) return resolved;
+  // A JSON text holds UTF-8 only: a folder whose name is not has U+FFFD for
+  // its bad sequences here.
+  const std::filesystem::path text_folder(process::lossy_utf8(folder.native()));
   for (const std::string_view key : kNarrationPathKeys) {
     for (JsonMember& m : resolved.members()) {
       if (m.key != key || !m.value.is_string()) continue;
-      m.value = JsonValue::string(resolve_course_path(folder, m.value.as_string()));
+      m.value = JsonValue::string(resolve_course_path(text_folder, m.value.as_string()));
     }
   }
   return resolved;

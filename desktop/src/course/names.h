@@ -30,7 +30,8 @@ JsonValue merge_settings(const JsonValue& base, const JsonValue& overrides);
 
 // `path` as seen from `folder`: unchanged when it starts with "/", else the
 // folder, a "/" unless the folder is empty or ends with one, and the path.
-// A folder that is not UTF-8 is read with U+FFFD for its bad sequences.
+// The folder's own bytes: the file read is the one the user named, also in
+// a folder whose name is not UTF-8.
 std::string resolve_course_path(const std::filesystem::path& folder, std::string_view path);
 
 // The narration members that name files or folders, in the order they are
@@ -38,8 +39,9 @@ std::string resolve_course_path(const std::filesystem::path& folder, std::string
 inline constexpr std::string_view kNarrationPathKeys[] = {"piper", "voice", "pronunciations", "cache"};
 
 // A copy of `narration` whose string members named in kNarrationPathKeys
-// are resolved against `folder`; every other member, and a value that is
-// not an object, is copied as it is.
+// are resolved against `folder` (written with U+FFFD for its bad sequences
+// when it is not UTF-8: a JSON text holds UTF-8 only); every other member,
+// and a value that is not an object, is copied as it is.
 JsonValue resolve_narration_paths(const JsonValue& narration, const std::filesystem::path& folder);
 
 } // namespace zu::desktop::course

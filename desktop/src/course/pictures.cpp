@@ -113,6 +113,10 @@ std::vector<std::string> frame_grab_arguments(double seconds, const std::filesys
           "1",
           "-vf",
           std::string(scale),
+          // One picture at exactly this name: without it the image writer
+          // reads "%d" in a name (a TMPDIR holding one) as a frame number.
+          "-update",
+          "1",
           record::ffmpeg_file_argument(png)};
 }
 

@@ -39,8 +39,9 @@ struct Picture {
 inline constexpr std::string_view kThumbnailScale = "scale=1280:720";
 inline constexpr std::string_view kSheetScale = "scale=384:216";
 
-// The 13 arguments of one grab: the frame at `seconds` (three decimals) of
-// `video`, scaled by `scale`, written as a PNG to `png`. Both paths follow
+// The 15 arguments of one grab: the frame at `seconds` (three decimals) of
+// `video`, scaled by `scale`, written as one PNG at exactly `png` ("-update
+// 1": a "%d" in its name is no frame number). Both paths follow
 // ffmpeg_file_argument, so no path is taken for an option or a protocol.
 std::vector<std::string> frame_grab_arguments(double seconds, const std::filesystem::path& video,
                                               std::string_view scale, const std::filesystem::path& png);

@@ -15,6 +15,8 @@
 #include "intent/input_names.h"
 #include "intent/input_sentences.h"
 #include "intent/reader_word_sets.h"
+#include "intent/value_phrase.h"
+#include "intent/word_filters.h"
 #include "intent/word_tests.h"
 #include "intent/words.h"
 #include "zu/base/num.h"
@@ -40,13 +42,16 @@ constexpr std::array kTimesWords{"multiplied"sv, "multiply"sv, "times"sv};
 constexpr std::array kDivisionWords{"divided"sv, "divide"sv};
 constexpr std::array kPlusWords{"plus"sv, "add"sv};
 constexpr std::array kMinusWords{"minus"sv, "subtract"sv, "take"sv};
+// The verbs of one measure ("widen b by 50 cm") are changes up or down as
+// much as "increase" and "reduce" are.
 constexpr std::array kUpWords{
-    "up"sv,     "more"sv,   "grow"sv,   "lift"sv,    "bump"sv,    "raise"sv,
-    "boost"sv,  "bigger"sv, "larger"sv, "higher"sv,  "greater"sv, "increase"sv,
+    "up"sv,     "more"sv,   "grow"sv,   "lift"sv,    "bump"sv,    "raise"sv,    "boost"sv,
+    "bigger"sv, "larger"sv, "higher"sv, "greater"sv, "increase"sv, "widen"sv,   "lengthen"sv,
+    "deepen"sv, "heighten"sv, "extend"sv, "steepen"sv,
 };
 constexpr std::array kDownWords{
-    "cut"sv,    "less"sv,   "drop"sv,     "down"sv,    "lower"sv,    "reduce"sv,
-    "shrink"sv, "lessen"sv, "smaller"sv,  "decrease"sv, "decrement"sv,
+    "cut"sv,    "less"sv,   "drop"sv,     "down"sv,     "lower"sv,     "reduce"sv,  "shrink"sv,
+    "lessen"sv, "smaller"sv, "decrease"sv, "decrement"sv, "narrow"sv,   "shorten"sv,
 };
 constexpr std::array kSmallWords{"bit"sv, "little"sv, "slightly"sv, "somewhat"sv};
 constexpr std::array kLargeWords{"much"sv, "lot"sv, "way"sv};
@@ -297,6 +302,94 @@ SentenceOutcome changed_by_number(Words words, const InputView& input, double v,
   return set_new_value(input, v + sign * std::get<double>(amount), v, word, false);
 }
 
+// Words after which the value a change comes to is said whole: "increase
+// R1 to 500", "reduce b to one third".
+constexpr std::array kToWords{"to"sv, "="sv, "as"sv, "be"sv, "is"sv, "equals"sv, "becomes"sv};
+
+// Where a value phrase starts after one of them. The words from there on
+// are one value, never words of the change: "set b to 3 m plus 50 cm" and
+// "b to twice that" change nothing from the value on screen.
+std::optional<std::size_t> value_after_separator(Words words) {
+  for (std::size_t s = 0; s + 1 < words.size(); ++s)
+    if (is_one_of(kToWords, words[s].lower) && starts_value_phrase(words, s + 1)) return s + 1;
+  return std::nullopt;
+}
+
+// "make b 3 m plus 50 cm": after a stating verb and an input's name, a
+// value that reads whole is stated as much as one after "to" ("make R1 3
+// times bigger" reads no value: a change).
+std::optional<std::size_t> value_after_name(Words words, const SentenceContext& context) {
+  if (words.size() < 3 || !is_one_of(kStatingVerbs, words.front().lower)) return std::nullopt;
+  for (std::size_t v = 2; v < words.size(); ++v) {
+    if (!starts_value_phrase(words, v)) continue;
+    const InputView* input = match_input(context.inputs, set_skip_filter(words.subspan(1, v - 1), {})).input;
+    if (input == nullptr) return std::nullopt;
+    const PhraseRead read = read_value_phrase(words, v, input, phrase_references(context, input));
+    if (!std::holds_alternative<PhraseValue>(read)) return std::nullopt;
+    return v;
+  }
+  return std::nullopt;
+}
+
+// Words of a comparison before "than".
+constexpr std::array kComparisonWords{
+    "a"sv,      "an"sv,      "bit"sv,     "little"sv,  "lot"sv,     "much"sv,    "way"sv,     "far"sv,
+    "slightly"sv, "somewhat"sv, "just"sv,  "rather"sv,  "even"sv,    "no"sv,      "any"sv,     "more"sv,
+    "less"sv,   "fewer"sv,   "bigger"sv,  "smaller"sv, "larger"sv,  "greater"sv, "higher"sv,  "lower"sv,
+    "wider"sv,  "narrower"sv, "deeper"sv, "shallower"sv, "longer"sv, "shorter"sv, "thicker"sv, "steeper"sv,
+};
+
+// "a bit more than 3 m" says no value: refused naming its words, never
+// read as a change up by 3 m.
+ReaderOutcome vague_comparison(Words words) {
+  for (std::size_t t = 0; t < words.size(); ++t) {
+    if (words[t].lower != "than") continue;
+    std::size_t from = t;
+    while (from > 0 && is_one_of(kComparisonWords, words[from - 1].lower)) --from;
+    return message_outcome(fmt::format("\"{}\" says no value: say the value itself, or the change with \"by\"; "
+                                       "nothing was set",
+                                       join_typed(words.subspan(from, t + 1 - from))));
+  }
+  return std::nullopt;
+}
+
+// "increase R1 to 500", "reduce b to one third": the value the change comes
+// to, said whole from `at`. A fraction said alone is that share of the
+// value on screen; a percentage changes it up or down by that share.
+ReaderOutcome changed_to(Words words, std::size_t at, const InputView& input, double v, const ChangeWords& said,
+                         const SentenceContext& context) {
+  const PhraseRead read = read_value_phrase(words, at, &input, phrase_references(context, &input));
+  if (const auto* m = std::get_if<SentenceMessage>(&read)) return SentenceOutcome{*m};
+  const auto* value = std::get_if<PhraseValue>(&read);
+  // A word no value reads ("to 2 weeks"): the refusal names it.
+  if (value == nullptr) return std::nullopt;
+  const SpokenNumber& number = value->number;
+  if (number.unit && *number.unit == "%") {
+    const double sign = (said.down || said.minus) && !said.plus ? -1.0 : 1.0;
+    return set_new_value(input, v * (sign * number.value / 100.0 + 1.0), v, number.text, false);
+  }
+  if (value->share) return set_new_value(input, v * number.value, v, value->said);
+  return set_phrase_value(input, *value);
+}
+
+// The amount after "by" read whole: arithmetic written there is computed
+// before it changes the value ("by 50 cm plus 10 cm"), or refused by name.
+// Nothing when it is one number said plainly, which the change reads as
+// it always has; no outcome when a word no value reads follows the number.
+std::optional<ReaderOutcome> changed_by_phrase(Words words, const InputView& input, double v, const ChangeWords& said,
+                                               const SentenceContext& context) {
+  const std::optional<std::size_t> by = find_phrase(words, "by");
+  if (!by) return std::nullopt;
+  const PhraseRead read = read_value_phrase(words, *by + 1, &input, phrase_references(context, &input));
+  if (const auto* m = std::get_if<SentenceMessage>(&read)) return ReaderOutcome(*m);
+  // "by 2 weeks": a word where the unit would stand, which the refusal of
+  // the sentence names; the amount is never taken without it.
+  if (std::holds_alternative<PhraseStopped>(read)) return ReaderOutcome();
+  const auto* value = std::get_if<PhraseValue>(&read);
+  if (value == nullptr || !value->computed || value->share) return std::nullopt;
+  return ReaderOutcome(changed_by_number(words, input, v, said, value->number));
+}
+
 // The new value from the direction alone: a little, plainly or much larger
 // or smaller.
 ReaderOutcome changed_by_direction(Words words, const InputView& input, double v, const ChangeWords& said) {
@@ -317,10 +410,27 @@ ReaderOutcome change_by_factor(Words words, const SentenceContext& context) {
     if (is_sign_word(words[i - 1].lower) && is_sign_word(words[i].lower))
       return message_outcome(fmt::format("\"{} {}\" says a sign twice: say the value with one sign",
                                          words[i - 1].typed, words[i].typed));
-  const ChangeWords said = change_words(words);
+  // A note in brackets ("2 m (double drainage)") is no word of a change:
+  // the setting reader refuses it by name.
+  if (find_phrase(words, "(")) return std::nullopt;
+  // A value said after "to" is read whole; only the words before it may
+  // say a change.
+  const std::optional<std::size_t> to = value_after_separator(words);
+  const std::optional<std::size_t> stated = to ? to : value_after_name(words, context);
+  // "make b 3 m plus 50 cm" states a value: only a change word says more.
+  if (!to && stated) return std::nullopt;
+  const Words head = to ? words.first(*to - 1) : words;
+  // "take the offset from the centreline as 7 m" states a value: its
+  // "from" is a word of the input's name.
+  if (to && !head.empty() && head.front().lower == "take") return std::nullopt;
+  const ChangeWords said = change_words(head);
   if (!says_one_change(said)) return std::nullopt;
-  const NumberAndName read = number_and_name(words, context.inputs);
-  const ChangedInput chosen = changed_input(words, context, said, read);
+  // The input is named before an amount said after "by" ("shorten L by a
+  // quarter of 1 km"): the amount's words name nothing.
+  NumberAndName read = number_and_name(head, context.inputs);
+  if (const std::optional<std::size_t> by = find_phrase(head, "by"); by && starts_value_phrase(head, *by + 1))
+    read.name = number_and_name(head.first(*by), context.inputs).name;
+  const ChangedInput chosen = changed_input(head, context, said, read);
   if (chosen.input == nullptr) return chosen.instead;
   const InputView& input = *chosen.input;
   const std::optional<double> current = parse_float_text(input.value);
@@ -328,6 +438,9 @@ ReaderOutcome change_by_factor(Words words, const SentenceContext& context) {
     return message_outcome(fmt::format("{} is \"{}\" now: only a number can be made larger or smaller",
                                        input.symbol, input.value));
   if (said.factor) return set_new_value(input, *current * *said.factor, *current, factor_word(words));
+  if (to) return changed_to(words, *to, input, *current, said, context);
+  if (ReaderOutcome vague = vague_comparison(words)) return vague;
+  if (std::optional<ReaderOutcome> by = changed_by_phrase(words, input, *current, said, context)) return *by;
   if (read.number) return changed_by_number(words, input, *current, said, *read.number);
   return changed_by_direction(words, input, *current, said);
 }

@@ -18,11 +18,18 @@ namespace zu::desktop::intent {
 //  - a number with "times" or "divide": multiplied or divided by it;
 //  - a number with "factor" or "fold": multiplied by it with a word up
 //    ("increase R1 by a factor of 3"), divided by it with a word down;
-//  - "to" and a number: the number as said is the new value;
-//  - a percentage: up or down by that share; another number: added or
-//    taken away, converted to the input's unit when said in another one;
+//  - "to" and a value read whole: the value as said is the new value, a
+//    fraction said alone ("reduce b to one third") that share of the value;
+//  - a percentage: up or down by that share; another amount (read whole
+//    after "by": "by 50 cm plus 10 cm"): added or taken away, converted to
+//    the input's unit when said in another one;
 //  - no number: up (x2, x10 "much", x1.1 "a little") or down (x0.5, x0.1,
 //    x0.9).
+// A verb of one measure ("widen", "deepen", "shorten") is a change up or
+// down. Only the words before "to" may say the change: "set b to 3 m plus
+// 50 cm" and "b to twice that" state a value and are no change; so is a
+// value that reads whole right after a stating verb and the name ("make b
+// 3 m plus 50 cm"). "a bit more than 3 m" says no value and is refused.
 // An integer input gets the result rounded half away from zero. "it" and
 // "that" mean the input an earlier clause set; with none, and a figure shown
 // enlarged, "make it smaller" closes the figure. Nothing for a clause with

@@ -178,6 +178,15 @@ FigureReference figure_words(Words words, SentenceContext& context) {
   return figure_by_title(words, context);
 }
 
+FigureReference figure_by_ordinal_one(Words words, SentenceContext& context) {
+  if (!find_phrase(words, "one")) return NoFigureNamed{};
+  capability_figure_titles(context);
+  const std::size_t figures = context.figure_titles.size();
+  const std::optional<std::uint64_t> n = ordinal_word(words, figures);
+  if (!n) return NoFigureNamed{};
+  return figure_in_range(*n, figures);
+}
+
 // [SECTION] Choosing a result or a reading
 
 namespace {

@@ -43,6 +43,12 @@ using FigureReference = std::variant<NoFigureNamed, std::uint64_t, SentenceMessa
 // change made to the context.
 FigureReference figure_words(Words words, SentenceContext& context);
 
+// "the third one", "the last one": an ordinal with "one" names the figure
+// of that number, as one with a figure word does; a number past the
+// figures gives why it is not there. No figure named without "one" and an
+// ordinal. Stale figure titles are computed again first.
+FigureReference figure_by_ordinal_one(Words words, SentenceContext& context);
+
 // "choose the third result", "pick the other reading", "choose #2": choose
 // with a search result's number, reading with another reading's number, a
 // message for a number out of range or a list that is not there, or no

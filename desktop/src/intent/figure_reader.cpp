@@ -69,7 +69,8 @@ ReaderOutcome step_sentence(Words words, SentenceContext& context) {
 
 // Whether the clause is about the figures: a showing verb with a figure
 // noun or an enlarging word, an enlarging word alone, or a figure noun with
-// an ordinal.
+// an ordinal. "one" is a figure noun only beside a verb of figures: "reduce
+// b to one third" is no figure.
 bool about_figures(Words words, bool enlarge) {
   const bool noun = has_word_of(words, kFigureNouns);
   if (has_word_of(words, kShowVerbs)) {
@@ -78,7 +79,10 @@ bool about_figures(Words words, bool enlarge) {
   } else if (enlarge) {
     return true;
   }
-  return noun && ordinal_word(words, kAnyOrdinalCount).has_value();
+  const bool figure_noun = std::any_of(words.begin(), words.end(), [](const SentenceWord& w) {
+    return w.lower != "one" && is_one_of(kFigureNouns, w.lower);
+  });
+  return figure_noun && ordinal_word(words, kAnyOrdinalCount).has_value();
 }
 
 } // namespace
@@ -87,8 +91,9 @@ ReaderOutcome figure_sentence(Words words, SentenceContext& context) {
   if (ReaderOutcome stepped = step_sentence(words, context)) return stepped;
   const bool enlarge = has_word_of(words, kEnlargeWords) || has_enlarge_phrase(words);
   if (!about_figures(words, enlarge) || has_word_of(words, kOtherTargets)) return std::nullopt;
-  // The figure named, if any.
-  const FigureReference named = figure_words(words, context);
+  // The figure named, if any: "the third one" as much as "the third figure".
+  FigureReference named = figure_words(words, context);
+  if (std::holds_alternative<NoFigureNamed>(named)) named = figure_by_ordinal_one(words, context);
   if (const auto* m = std::get_if<SentenceMessage>(&named)) return SentenceOutcome{*m};
   const std::uint64_t* number = std::get_if<std::uint64_t>(&named);
   // "zoom 150", "set the zoom to 2": a figure is enlarged to fit the

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "intent/input_names.h"
+#include "intent/value_phrase.h"
 #include "intent/reader_word_sets.h"
 #include "intent/unit_words.h"
 #include "intent/word_filters.h"
@@ -205,17 +206,20 @@ constexpr std::array kWindowNames{
 
 bool names_the_window(Words phrase) { return has_word_of(phrase, kWindowNames); }
 
+// The input a setting clause's name phrase names, without a message: for
+// no name or "it", the input an earlier clause set.
+const InputView* phrase_input(const SentenceContext& context, Words phrase) {
+  if (phrase.empty() || (phrase.size() == 1 && is_one_of(kReferenceWords, phrase.front().lower)))
+    return context.last_set_input ? input_named(context, *context.last_set_input) : nullptr;
+  return match_input(context.inputs, phrase).input;
+}
+
 // The word after a number where its unit would stand, in a clause that
 // sets the input `phrase` names: refused by name when the input is one of
 // the page's. Nothing when the phrase names no input of it.
 ReaderOutcome unread_unit(const SentenceWord& word, const SpokenNumber& number, const SentenceContext& context,
                           Words phrase) {
-  const InputView* input = nullptr;
-  if (phrase.empty() || (phrase.size() == 1 && is_one_of(kReferenceWords, phrase.front().lower))) {
-    if (context.last_set_input) input = input_named(context, *context.last_set_input);
-  } else {
-    input = match_input(context.inputs, phrase).input;
-  }
+  const InputView* input = phrase_input(context, phrase);
   if (input == nullptr) return std::nullopt;
   std::string counted = "a pure number";
   if (input->has_unit) counted = fmt::format("in {}", input->unit);
@@ -246,10 +250,60 @@ bool gives_a_value(const InputView& input, Words value) {
   if (input.type != "number" && input.type != "integer" && !input.type.empty()) return true;
   for (std::size_t i = 0; i < value.size(); ++i)
     if (signed_number(value, i)) return true;
-  return false;
+  return starts_value_phrase(value, 0);
+}
+
+// The words after which a value phrase gives the input named before them
+// its value: "set b to twice that", "take b as 3 m plus 50 cm".
+constexpr std::array kPhraseSeparators{"to"sv, "="sv, "as"sv, "be"sv, "is"sv, "at"sv, "equal"sv, "equals"sv,
+                                       "becomes"sv};
+
+// The first words of a value named rather than said ("it", "that", "the
+// same"): without a separator before them they name the input instead.
+constexpr std::array kNamingWords{"it"sv, "that"sv, "this"sv, "the"sv, "same"sv, "its"sv};
+
+// Where the value of a setting clause starts: right after the first
+// separator that a value follows, else at the first number, fraction or
+// multiple after the leading words ("R1 150", "make b twice 2 m").
+std::optional<std::size_t> value_start(Words words, std::size_t k) {
+  for (std::size_t s = k; s + 1 < words.size(); ++s)
+    if (is_one_of(kPhraseSeparators, words[s].lower) && starts_value_phrase(words, s + 1)) return s + 1;
+  for (std::size_t p = k; p < words.size(); ++p)
+    if (signed_number(words, p) || (!is_one_of(kNamingWords, words[p].lower) && starts_value_phrase(words, p)))
+      return p;
+  return std::nullopt;
+}
+
+// One number said plainly, then a word that is no operation: closing words
+// may follow; a word where the unit would stand, in a clause that sets a
+// named input, is a unit this program does not read ("12 inches"); any
+// other word sets nothing ("put 150 in R1").
+ReaderOutcome after_plain_number(Words words, const PhraseStopped& stopped, std::size_t p, bool setting,
+                                 const SentenceContext& context, Words phrase) {
+  const std::optional<SpokenNumber> number = signed_number(words, p);
+  if (!number) return std::nullopt;
+  for (std::size_t i = stopped.at; i < words.size(); ++i) {
+    if (is_one_of(kClosingWords, words[i].lower)) continue;
+    if (i == p + number->words && !number->unit && setting) return unread_unit(words[i], *number, context, phrase);
+    return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 } // namespace
+
+// A computed value for a whole-number input must come out whole: "20
+// divided by 3" is refused there, never set as a fraction the form would
+// turn away after the page changed.
+SentenceOutcome set_phrase_value(const InputView& input, const PhraseValue& value) {
+  auto checked = check_unit_for_input(input, value.number);
+  if (auto* m = std::get_if<SentenceMessage>(&checked)) return *m;
+  const SetValue& v = std::get<SetValue>(checked);
+  if (value.computed && input.type == "integer" && !parse_i64(v.value))
+    return message_outcome(fmt::format("\"{}\" comes to {}, which is no whole number for {} ({}); nothing was set",
+                                       value.said, v.value, input.symbol, input.meaning));
+  return plan_outcome({make_set_action(input.symbol, v.value, v.unit)});
+}
 
 std::optional<std::size_t> page_input_setting(Words words, const SentenceContext& context) {
   if (context.inputs.empty() || words.size() < 4 || has_word_of(words, kAskingWords)) return std::nullopt;
@@ -288,36 +342,37 @@ ReaderOutcome set_input_sentence(Words words, const SentenceContext& context) {
   // "take b = 2.5 m", "take the crest length as 2.5 m": a value stated.
   const bool verb = k >= 1 && (is_one_of(kSettingVerbs, words.front().lower) || words.front().lower == "take");
   if (std::optional<ReaderOutcome> r = for_form(words, context, k, verb)) return *r;
-  // The first number after the leading words, with its sign ("to minus 0.3").
-  std::size_t p = k;
-  std::optional<SpokenNumber> number;
-  for (; p < words.size() && !number; ++p) number = signed_number(words, p);
-  if (!number) return separator_form(words, context, k, verb);
-  --p;
-  // The input's name: the words between the leading ones and the number,
+  // Where the value starts: after the first separator a value follows, else
+  // at the first number after the leading words ("R1 150").
+  const std::optional<std::size_t> p = value_start(words, k);
+  if (!p) return separator_form(words, context, k, verb);
+  // The input's name: the words between the leading ones and the value,
   // less the separators and articles, but never an input's own symbol
   // ("set A to 5 ha" names the area A).
   Clause phrase;
-  for (const SentenceWord& w : words.subspan(k, p - k))
+  for (const SentenceWord& w : words.subspan(k, *p - k))
     if (names_input_symbol(context.inputs, w) || !set_skip_filter(Words(&w, 1), separator_texts()).empty())
       phrase.push_back(w);
   // A clause that goes on from an earlier set ("… and the width to 2 ft")
   // sets as that one did, though it repeats no verb.
-  const bool setting = verb || (p > 0 && words[p - 1].lower == "=") ||
-                       (p > 0 && words[p - 1].lower == "to" && context.last_set_input.has_value());
-  // Only closing words may follow the number: "put 150 in R1" sets nothing.
-  // A word that stands where the unit would, in a clause that sets a named
-  // input, is a unit this program does not read ("12 inches").
-  for (std::size_t i = p + number->words; i < words.size(); ++i) {
-    if (is_one_of(kClosingWords, words[i].lower)) continue;
-    if (i == p + number->words && !number->unit && setting) return unread_unit(words[i], *number, context, phrase);
+  const bool setting = verb || (*p > 0 && words[*p - 1].lower == "=") ||
+                       (*p > 0 && words[*p - 1].lower == "to" && context.last_set_input.has_value());
+  // The value read whole, to the end of the clause: "put 150 in R1" sets
+  // nothing, and arithmetic is computed as written or refused.
+  const InputView* named = phrase_input(context, phrase);
+  const PhraseRead read = read_value_phrase(words, *p, named, phrase_references(context, named));
+  if (const auto* stopped = std::get_if<PhraseStopped>(&read)) return after_plain_number(words, *stopped, *p, setting, context, phrase);
+  if (const auto* m = std::get_if<SentenceMessage>(&read)) {
+    if (named != nullptr || setting) return SentenceOutcome{*m};
     return std::nullopt;
   }
+  const PhraseValue* value = std::get_if<PhraseValue>(&read);
+  if (value == nullptr) return std::nullopt;
   // "set it to 5", "set to 5": the input an earlier clause set.
   if (phrase.empty() || (phrase.size() == 1 && is_one_of(kReferenceWords, phrase.front().lower))) {
     const InputView* earlier = context.last_set_input ? input_named(context, *context.last_set_input) : nullptr;
     if (earlier != nullptr) {
-      if (phrase.size() == 1 || verb) return set_outcome(*earlier, *number);
+      if (phrase.size() == 1 || verb) return set_phrase_value(*earlier, *value);
       return std::nullopt;
     }
     if (phrase.size() == 1)
@@ -342,7 +397,7 @@ ReaderOutcome set_input_sentence(Words words, const SentenceContext& context) {
   }
   // A choice or boolean input takes a word, not a number.
   if (takes_words(*match.input)) return one_of_message(*match.input);
-  return set_outcome(*match.input, *number);
+  return set_phrase_value(*match.input, *value);
 }
 
 } // namespace zu::desktop::intent

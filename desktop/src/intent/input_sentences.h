@@ -15,6 +15,7 @@
 
 #include "intent/context.h"
 #include "intent/sentence.h"
+#include "intent/value_phrase.h"
 #include "intent/words.h"
 
 namespace zu::desktop::intent {
@@ -40,11 +41,19 @@ struct SetValue {
 //  - otherwise the number and the unit as said, unconverted.
 std::variant<SetValue, SentenceMessage> check_unit_for_input(const InputView& input, const SpokenNumber& number);
 
+// The set action of a value phrase read whole for `input`, its unit
+// checked as check_unit_for_input does; a computed value that is no whole
+// number for a whole-number input is refused.
+SentenceOutcome set_phrase_value(const InputView& input, const PhraseValue& value);
+
 // One clause that sets an input of the open page:
 //  - "use 150 for R1": a number, "for" and the input's name;
-//  - "set R1 to 120 ohm", "R1 150", "set it to 5": the input's name (or a
-//    word for the input an earlier clause set), then a number, then at most
-//    closing words ("now", "please", ...);
+//  - "set R1 to 120 ohm", "R1 150", "set it to 5", "set b to 3 m plus 50
+//    cm": the input's name (or a word for the input an earlier clause set),
+//    then a value read whole to the end of the clause, closing words ("now",
+//    "please", ...) aside: its arithmetic computed as written, "that" the
+//    value the sentence named last, a note in brackets or a word that is no
+//    part of a value refused by name;
 //  - "set mode to turbulent", "check should be false": a choice or boolean
 //    input and a value word; a text input and any words.
 // Nothing for a clause that opens with a question word ("what", "compute",

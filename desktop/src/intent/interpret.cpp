@@ -21,11 +21,13 @@
 #include "intent/not_understood.h"
 #include "intent/on_screen.h"
 #include "intent/page_question.h"
+#include "intent/page_statements.h"
 #include "intent/program_phrases.h"
 #include "intent/reader_word_sets.h"
 #include "intent/screenshot_sentences.h"
 #include "intent/unit_words.h"
 #include "intent/view_readers.h"
+#include "intent/what_if.h"
 #include "intent/word_tests.h"
 #include "intent/words.h"
 #include "zu/base/text.h"
@@ -59,10 +61,43 @@ constexpr std::array kQuestionMark{"?"sv};
 
 bool digit_at(std::string_view s, std::size_t i) { return i < s.size() && is_ascii_digit(s[i]); }
 
-// A comma between digits with exactly three digits after it, as in 12,500.
-bool thousands_separator(std::string_view s, std::size_t comma) {
-  return comma > 0 && digit_at(s, comma - 1) && digit_at(s, comma + 1) && digit_at(s, comma + 2) &&
-         digit_at(s, comma + 3) && !digit_at(s, comma + 4);
+// What a comma inside a number is.
+enum class NumberComma { Separator, Thousands, Decimal };
+
+// The comma at `comma`, judged by the whole run of digits and commas it
+// stands in, from where a number starts: "12,500" and "1,234,567" group
+// thousands (the first group 1 to 3 digits, not led by 0, then groups of
+// exactly 3); "0,015" and "0,5" are plainly decimal commas, since no
+// grouped number starts with "0,"; any other comma ("1,5", "1234,567",
+// "R1,500", a list "1,2,3") separates, so the sentence never reads a
+// number the user did not write.
+NumberComma number_comma(std::string_view s, std::size_t comma) {
+  if (comma == 0 || !digit_at(s, comma - 1) || !digit_at(s, comma + 1)) return NumberComma::Separator;
+  std::size_t start = comma;
+  while (start > 0 && (digit_at(s, start - 1) || (s[start - 1] == ',' && digit_at(s, start)))) --start;
+  std::size_t end = comma;
+  while (end < s.size() && (digit_at(s, end) || (s[end] == ',' && digit_at(s, end + 1)))) ++end;
+  // A number starts at `start`: not inside a word or after a point.
+  if (start > 0) {
+    const char before = s[start - 1];
+    const bool letter = (before >= 'a' && before <= 'z') || (before >= 'A' && before <= 'Z');
+    if (before == '.' || before == '_' || letter || (before & 0x80) != 0) return NumberComma::Separator;
+  }
+  // The digits before the first comma, and whether every later group has
+  // exactly three.
+  const std::string_view run = s.substr(start, end - start);
+  const std::size_t first = run.find(',');
+  std::size_t commas = 0;
+  bool threes = true;
+  for (std::size_t c = first; c != std::string_view::npos;) {
+    const std::size_t next = run.find(',', c + 1);
+    threes = threes && (next == std::string_view::npos ? run.size() : next) - c - 1 == 3;
+    ++commas;
+    c = next;
+  }
+  if (commas == 1 && run.substr(0, first) == "0") return NumberComma::Decimal;
+  const bool grouped = first <= 3 && run.front() != '0' && threes;
+  return grouped ? NumberComma::Thousands : NumberComma::Separator;
 }
 
 // Punctuation set apart so that it becomes words of its own, and the
@@ -85,7 +120,11 @@ std::string normalise(std::string_view s) {
       out += ' ';
       break;
     case U',':
-      if (!thousands_separator(s, at)) out += " , ";
+      switch (number_comma(s, at)) {
+      case NumberComma::Thousands: break;
+      case NumberComma::Decimal: out += '.'; break;
+      case NumberComma::Separator: out += " , "; break;
+      }
       break;
     case U'=': out += " = "; break;
     case U'\u00D7': out += " x "; break;
@@ -375,6 +414,11 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
   const std::vector<SentenceWord> words = strip_fillers(sentence_words(trimmed));
   // Refused before anything is read, whichever clause says it.
   if (ReaderOutcome refusal = refuse_outside_action(words)) return *refusal;
+  // "what happens to Q if I double b": the change made, never today's Q said.
+  if (ReaderOutcome what_if = what_if_question(words, context)) return std::move(*what_if);
+  // "S is wrong, it should be 0.002", "my channel is 3.5 m wide": a
+  // statement about the page, read there.
+  if (!is_command_list(words) && has_own_statements(words, context)) return ask(trimmed, context);
   const std::vector<Clause> clauses = clauses_without_fillers(words);
   if (is_whole_question(words) && !sets_the_page(words, clauses, context)) return ask(trimmed, context);
   if (clauses.empty()) return fallback(trimmed, words, context, "it found no command in it");

@@ -3,6 +3,7 @@
 #include "intent/page_question.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include "intent/cleanup.h"
 #include "intent/input_sentences.h"
 #include "intent/interpret.h"
+#include "intent/page_statements.h"
 #include "intent/reader_word_sets.h"
 #include "intent/word_filters.h"
 #include "intent/word_tests.h"
@@ -162,6 +164,9 @@ bool names_another_page(std::string_view sentence, const SentenceContext& contex
   return false;
 }
 
+// Words that ask wherever they stand.
+constexpr std::string_view kAskingWords[] = {"what", "how", "which", "why", "whats", "what's", "?"};
+
 // Words that open the conditions of a question: "what is Q if H is 0.3 m".
 constexpr std::string_view kConditionWords[] = {"if", "when", "for", "with", "where", "given", "assuming"};
 
@@ -186,6 +191,17 @@ std::vector<ReadInput> condition_sets(std::string_view sentence, const SentenceC
   return sets;
 }
 
+// Values the page does not take. A question for a result this page does
+// not give is for another page, which the question reader finds; any other
+// sentence is refused naming the values, and the page stays as it is.
+ReaderOutcome unplaced(Words rest, Words words, const SentenceContext& context, const CandidateReading& reading) {
+  const bool asks = has_word_of(words, kAskingWords) || is_question_start(words.front().lower);
+  if (asks && !reading.target) return std::nullopt;
+  std::vector<ReadInput> placed;
+  for (const auto& input : reading.inputs) placed.push_back({input.first, value_text(engine_value_to_json(input.second)).first, ""});
+  return message_outcome(unplaced_refusal(rest, context, placed));
+}
+
 // The sets and the compute, with what the page will answer said.
 SentenceOutcome set_and_compute(std::string_view key, const SentenceContext& context, const std::vector<ReadInput>& sets,
                                 const std::optional<std::string>& target) {
@@ -201,27 +217,37 @@ SentenceOutcome set_and_compute(std::string_view key, const SentenceContext& con
 
 } // namespace
 
-ReaderOutcome page_question(std::string_view sentence, const SentenceContext& context) {
+std::optional<std::string> answer_after_sets(const SentenceContext& context, const std::vector<ReadInput>& sets,
+                                             const std::optional<std::string>& target) {
+  if (!context.open_path) return std::nullopt;
+  const auto parts = split_open_path(*context.open_path);
+  if (!parts || parts->first != kCivilModelId) return std::nullopt;
+  return answer_after(parts->second, context, sets, target);
+}
+
+namespace {
+
+// The open civil page: its key and capability.
+struct OpenPage {
+  std::string key;
+  const Model* model = nullptr;
+  const Capability* capability = nullptr;
+};
+
+std::optional<OpenPage> open_civil_page(const SentenceContext& context) {
   if (context.view != "capability" || !context.open_path || context.inputs.empty()) return std::nullopt;
   const auto parts = split_open_path(*context.open_path);
   if (!parts || parts->first != kCivilModelId) return std::nullopt;
   const ModelEntry* entry = civil_model_entry();
   if (entry == nullptr) return std::nullopt;
-  const Model& model = entry->model();
-  const Capability* capability = find_capability(model.procedures, parts->second);
+  const Capability* capability = find_capability(entry->model().procedures, parts->second);
   if (capability == nullptr) return std::nullopt;
-  if (names_another_page(sentence, context, parts->second)) return std::nullopt;
-  const std::vector<Token> tokens = tokenize_question(sentence);
-  const CandidateReading reading = bind_values(model, *question_index(model), *capability, tokens);
-  // A value that no input of the page takes, by the question reader's
-  // reading or as one of the page's own setting clauses: the sentence is
-  // about another page.
-  if (reading.unread > 0) {
-    const std::vector<ReadInput> sets = condition_sets(sentence, context);
-    if (sets.empty()) return std::nullopt;
-    return set_and_compute(parts->second, context, sets, reading.target);
-  }
-  if (reading.inputs.empty()) return answered_as_it_stands(context, reading.target);
+  return OpenPage{parts->second, &entry->model(), capability};
+}
+
+// The values the question reader placed, as the form takes them; nothing
+// when one of them is no input of the page or has no text.
+std::optional<std::vector<ReadInput>> reader_sets(const CandidateReading& reading, const SentenceContext& context) {
   std::vector<ReadInput> sets;
   for (const auto& input : reading.inputs) {
     const std::string& symbol = input.first;
@@ -233,7 +259,55 @@ ReaderOutcome page_question(std::string_view sentence, const SentenceContext& co
     if (unit.empty() && in->has_unit) unit = in->unit;
     sets.push_back({symbol, std::move(text), std::move(unit)});
   }
-  return set_and_compute(parts->second, context, sets, reading.target);
+  return sets;
+}
+
+// A quantity the reader left unread placed on the one input of its kind
+// ("after 2 days"), and the sentence read again without it.
+void place_left_by_kind(PageStatements& own, std::vector<ReadInput>& sets, CandidateReading& reading,
+                        const SentenceContext& context, const std::function<CandidateReading(const Clause&)>& read) {
+  std::set<std::string> taken;
+  for (const ReadInput& s : sets) taken.insert(s.symbol);
+  for (const auto& input : reading.inputs) taken.insert(input.first);
+  const std::vector<ReadInput> by_kind = place_by_kind(own.rest, context, taken);
+  if (by_kind.empty()) return;
+  reading = read(own.rest);
+  sets.insert(sets.end(), by_kind.begin(), by_kind.end());
+}
+
+} // namespace
+
+ReaderOutcome page_question(std::string_view sentence, const SentenceContext& context) {
+  const std::optional<OpenPage> page = open_civil_page(context);
+  if (!page || names_another_page(sentence, context, page->key)) return std::nullopt;
+  const std::vector<SentenceWord> words = strip_fillers(sentence_words(sentence));
+  // The page's own forms first ("3.5 m wide", "it should be 1.8 m"); an
+  // amount of change is never a value.
+  PageStatements own = own_statements(words, context);
+  if (own.refusal) return message_outcome(*own.refusal);
+  if (std::optional<std::string> amount = change_amount_refusal(own.rest)) return message_outcome(*amount);
+  // The question reader reads what the page's forms left: the sentence as
+  // written when they took nothing.
+  const auto read = [&](const Clause& rest) {
+    return bind_values(*page->model, *question_index(*page->model), *page->capability,
+                       tokenize_question(join_typed(rest)));
+  };
+  CandidateReading reading = own.sets.empty() ? bind_values(*page->model, *question_index(*page->model),
+                                                            *page->capability, tokenize_question(sentence))
+                                              : read(own.rest);
+  std::vector<ReadInput> sets = std::move(own.sets);
+  if (reading.unread > 0 && sets.empty()) {
+    // The conditions of the question as the page's own setting clauses.
+    if (std::vector<ReadInput> conditions = condition_sets(sentence, context); !conditions.empty())
+      return set_and_compute(page->key, context, conditions, reading.target);
+  }
+  if (reading.unread > 0) place_left_by_kind(own, sets, reading, context, read);
+  if (reading.unread > 0) return unplaced(own.rest, words, context, reading);
+  if (reading.inputs.empty() && sets.empty()) return answered_as_it_stands(context, reading.target);
+  std::optional<std::vector<ReadInput>> placed = reader_sets(reading, context);
+  if (!placed) return std::nullopt;
+  sets.insert(sets.end(), placed->begin(), placed->end());
+  return set_and_compute(page->key, context, sets, reading.target);
 }
 
 } // namespace zu::desktop::intent

@@ -10,10 +10,14 @@
 //
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "intent/context.h"
 #include "intent/sentence.h"
+#include "search/question_bridge.h"
 
 namespace zu::desktop::intent {
 
@@ -24,5 +28,12 @@ namespace zu::desktop::intent {
 // when a stated value binds to no input of the page, or when it states no
 // value and asks for nothing the page shows.
 ReaderOutcome page_question(std::string_view sentence, const SentenceContext& context);
+
+// What the open civil page will answer once `sets` run over the values on
+// screen, said as the answer card says a value: the output `target` when
+// the answer has it, else the first. Nothing away from a civil page, or
+// when the page does not solve.
+std::optional<std::string> answer_after_sets(const SentenceContext& context, const std::vector<ReadInput>& sets,
+                                             const std::optional<std::string>& target);
 
 } // namespace zu::desktop::intent

@@ -129,6 +129,12 @@ std::optional<CountedUnit> counted_unit(const InputView& input) {
     return CountedUnit{input.fixed_unit, *fixed, false};
   }
   const std::string meaning = unicode_lower(input.meaning);
+  // "return period (years)", "design life (whole years)": counted in years.
+  if (meaning.find("(years)") != std::string::npos || meaning.find("(whole years)") != std::string::npos) {
+    const std::optional<Unit> year = unit_of("yr");
+    if (!year) return std::nullopt;
+    return CountedUnit{"years", *year, false};
+  }
   const bool degrees = meaning.find("degree") != std::string::npos;
   const bool radians = meaning.find("radian") != std::string::npos;
   // A meaning that names both counts in neither for sure.

@@ -63,10 +63,11 @@ std::string input_symbol_list(const std::vector<InputView>& inputs);
 std::string said_unit_for(const InputView& input, std::string_view unit);
 
 // The unit an input without a unit box counts its plain number in: its
-// fixed unit (Horton's k in "1/s"), else degrees or radians, as its meaning
-// says ("effective friction angle (degrees)").
+// fixed unit (Horton's k in "1/s"), else years, degrees or radians, as its
+// meaning says ("return period (years)", "effective friction angle
+// (degrees)").
 struct CountedUnit {
-  std::string name;  // "1/s", "degrees" or "radians"
+  std::string name;  // "1/s", "years", "degrees" or "radians"
   Unit unit;
   bool angle = false;
 };

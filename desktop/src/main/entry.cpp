@@ -19,13 +19,15 @@
 #include "process/program_end.h"
 #include "window/datafolder.h"
 #include "window/fatal_signals.h"
+#include "window/frame_watch.h"
 #include "main/window_app.h"
 #include "main/headless.h"
 #include "main/launcher.h"
 #include "window/renderer.h"
 #include "narrate/narration_settings.h"
 #include "process/command_line.h"
-#include "process/read_file.h"
+#include "process/run_inputs.h"
+#include "record/recorder.h"
 #include "selftest/selftest.h"
 #include "zu/base/text.h"
 #include "zu/base/panic.h"
@@ -77,6 +79,8 @@ void prepare_the_process() {
   // What a run makes half (temporaries) and the outside programs it starts
   // end with it, a course's lessons included.
   process::end_it_all_with_the_program();
+  // A lesson's run keeps the files its course reads as inputs too.
+  process::take_inputs_from_parent();
 }
 
 // A course opens no window in this process (each lesson is a child run of
@@ -106,7 +110,7 @@ LaunchOptions launch_options_from(const std::vector<std::string>& args) {
 // refuses texts beyond its size bound, so one byte more than that is enough
 // to read (and /dev/zero ends).
 Expected<automation::Plan, int> script_plan(const std::vector<std::string>& args, const std::string& script) {
-  const Expected<std::string, int> text = process::read_file_prefix(script, JsonReadOptions{}.max_bytes + 1);
+  const Expected<std::string, int> text = process::read_input_file(script, JsonReadOptions{}.max_bytes + 1);
   if (!text.ok()) {
     std::fprintf(stderr, "could not read the script %s: %s\n", script.c_str(), std::strerror(text.error()));
     return 2;
@@ -130,6 +134,41 @@ Expected<automation::Plan, int> script_plan(const std::vector<std::string>& args
   return std::move(plan).value();
 }
 
+// Every file a plan names for writing: its recording with the recording's
+// side files, its screenshots and state reports.
+std::vector<std::filesystem::path> plan_outputs(const automation::Plan& plan, const std::string& out_folder) {
+  std::vector<std::string> named;
+  if (plan.record) named.push_back(plan.record->file);
+  std::vector<std::string> videos = named;
+  for (const action::Step& step : plan.steps) {
+    if (const auto* shot = std::get_if<action::Screenshot>(&step.action)) named.push_back(shot->file);
+    if (const auto* state = std::get_if<action::State>(&step.action); state != nullptr && state->file)
+      named.push_back(*state->file);
+    if (const auto* start = std::get_if<action::RecordStart>(&step.action)) videos.push_back(start->file);
+  }
+  std::vector<std::filesystem::path> outputs;
+  for (const std::string& file : named)
+    if (!file.empty()) outputs.emplace_back(automation::resolve_output_path(out_folder, file));
+  for (const std::string& file : videos) {
+    if (file.empty()) continue;
+    for (std::filesystem::path& name :
+         record::recording_names(automation::resolve_output_path(out_folder, file), false))
+      outputs.push_back(std::move(name));
+  }
+  return outputs;
+}
+
+// The user's files are inputs, never outputs: a plan that names one of the
+// files the run reads (its script, a pronunciation list, a course's file)
+// for writing is refused before the window opens.
+std::optional<std::string> plan_writes_an_input(const automation::Plan& plan, const std::string& out_folder) {
+  for (const std::filesystem::path& output : plan_outputs(plan, out_folder)) {
+    if (std::optional<process::InputFile> input = process::input_at(output))
+      return process::input_clash_text(output, input->name);
+  }
+  return std::nullopt;
+}
+
 // The automation, the first that applies: a script, control mode, a
 // command sentence, a screenshot; none for the window alone. A script that
 // cannot be read gives the run's status.
@@ -151,6 +190,12 @@ Expected<std::shared_ptr<automation::AutomationSetup>, int> automation_from(cons
   if (setup->plan && !setup->plan->narration_settings) {
     setup->plan->narration_settings.emplace();
     narrate::default_cache(*setup->plan->narration_settings, setup->out_folder);
+  }
+  if (setup->plan) {
+    if (std::optional<std::string> clash = plan_writes_an_input(*setup->plan, setup->out_folder)) {
+      std::fprintf(stderr, "%s\n", clash->c_str());
+      return 2;
+    }
   }
   return setup;
 }
@@ -178,7 +223,10 @@ int run_main(const std::vector<std::string>& args) {
                          option_value(args, "--screenshot") || option_value(args, "--do");
   if (automated && has_flag(args, "--headless")) reexec_under_xvfb(args);
   // The re-run ends with the program that started it.
-  end_with_launcher();
+  if (const TextResult<Ok> tied = end_with_launcher(); !tied.ok()) {
+    std::fprintf(stderr, "%s\n", tied.message().c_str());
+    return 2;
+  }
 
   // Everything before this point runs without crash reports.
   install_panic_hook();
@@ -188,7 +236,23 @@ int run_main(const std::vector<std::string>& args) {
   Expected<std::shared_ptr<automation::AutomationSetup>, int> setup = automation_from(args);
   if (!setup.ok()) return setup.error();
   if (setup.value() && setup.value()->plan) take_plan_settings(options, *setup.value()->plan);
+  // Control lines are read from the start, on a thread of their own: a
+  // process that cannot start it is refused before the window opens.
+  if (setup.value() && !setup.value()->plan) {
+    if (const TextResult<Ok> reading = start_control_input(); !reading.ok()) {
+      std::fprintf(stderr, "%s\n", reading.message().c_str());
+      return 2;
+    }
+  }
   options.automation = std::move(setup).value();
+  // A renderer that never finishes a frame ends the run instead of holding
+  // it for ever; without the thread that watches it the window does not
+  // open.
+  if (const TextResult<Ok> watched = start_frame_watch(); !watched.ok()) {
+    log_line(fmt::format("the window could not open: {}", watched.message()));
+    std::fprintf(stderr, "ZUMIRA could not open its window: %s\n", watched.message().c_str());
+    return 1;
+  }
 
   if (const TextResult<Ok> launched = launch_with_renderer(options, create_window_app); !launched.ok()) {
     log_line(fmt::format("the window could not open: {}", launched.message()));

@@ -10,12 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include "process/os_text.h"
@@ -33,6 +35,18 @@ std::vector<std::string> args_without_headless(const std::vector<std::string>& a
     if (a != "--headless") kept.push_back(a);
   }
   return kept;
+}
+
+std::filesystem::path display_folder_parent(const char* tmpdir) {
+  const std::string_view given = tmpdir != nullptr ? std::string_view(tmpdir) : std::string_view();
+  // Letters, digits and the marks a shell reads as themselves anywhere in a
+  // word.
+  const auto plain = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("/._-+,:@%=").find(c) != std::string_view::npos;
+  };
+  if (given.empty() || !std::all_of(given.begin(), given.end(), plain)) return "/tmp";
+  return std::filesystem::path(given);
 }
 
 namespace {
@@ -134,8 +148,7 @@ void end_leftovers() {
 // run (xvfb-run would make a folder of its own in TMPDIR, which a signal
 // to it leaves behind).
 int run_under_xvfb(const std::vector<std::string>& args) {
-  const char* tmpdir = std::getenv("TMPDIR");
-  const std::filesystem::path temporary = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+  const std::filesystem::path temporary = display_folder_parent(std::getenv("TMPDIR"));
   Expected<process::WorkFolder, int> work = process::WorkFolder::make(temporary, "zumira-display");
   if (!work.ok()) {
     std::fprintf(stderr, "--headless: could not make a folder in %s: %s\n", process::path_text(temporary).c_str(),
@@ -205,26 +218,33 @@ void reexec_under_xvfb(const std::vector<std::string>& args) {
   std::exit(status);
 }
 
-void end_with_launcher() {
+TextResult<Ok> end_with_launcher() {
   const char* text = std::getenv(kLauncherVariable);
-  if (text == nullptr) return;
+  if (text == nullptr) return Ok{};
   char* end = nullptr;
   const long number = std::strtol(text, &end, 10);
   ::unsetenv(kLauncherVariable);
-  if (end == text || *end != '\0' || number < 3 || number > 1'000'000) return;
+  if (end == text || *end != '\0' || number < 3 || number > 1'000'000) return Ok{};
   const int fd = static_cast<int>(number);
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode)) return;
+  if (::fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode)) return Ok{};
   // Not handed on to ffmpeg, a voice or a lesson's run.
   (void)::fcntl(fd, F_SETFD, FD_CLOEXEC);
-  std::thread([fd] {
-    char byte = 0;
-    ssize_t n = 0;
-    // Nothing is ever written: the read returns when the starter is gone.
-    do n = ::read(fd, &byte, 1);
-    while (n < 0 && errno == EINTR);
-    if (n == 0) ::kill(::getpid(), SIGTERM);
-  }).detach();
+  try {
+    std::thread([fd] {
+      char byte = 0;
+      ssize_t n = 0;
+      // Nothing is ever written: the read returns when the starter is gone.
+      do n = ::read(fd, &byte, 1);
+      while (n < 0 && errno == EINTR);
+      if (n == 0) ::kill(::getpid(), SIGTERM);
+    }).detach();
+  } catch (const std::system_error& error) {
+    // A run that would outlive its starter is not begun.
+    return error_text("could not start the thread that ends this run with its starter: " +
+                      process::os_error_text(error.code().value()));
+  }
+  return Ok{};
 }
 
 } // namespace zu::desktop

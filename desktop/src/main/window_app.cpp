@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "app/app_state.h"
@@ -14,6 +15,7 @@
 #include "app/frame.h"
 #include "automation/runner.h"
 #include "intent/interpret.h"
+#include "process/os_text.h"
 #include "record/run_recorder.h"
 
 namespace zu::desktop {
@@ -26,20 +28,44 @@ int automation_filter(void*, SDL_Event* event) { return keep_sdl_event_when_auto
 
 // Standard input is read by one thread for the whole process, whichever
 // renderer attempt opens the window: a line is never read twice or lost
-// between attempts.
+// between attempts. It wakes the window of the attempt now running.
+struct ControlInput {
+  std::mutex mutex;
+  std::shared_ptr<automation::ControlChannel> channel;
+  std::weak_ptr<GuiHost> host;
+};
+
+ControlInput& control_input() {
+  static ControlInput* const input = new ControlInput;  // never destroyed: the thread outlives main
+  return *input;
+}
+
+void wake_control_host() {
+  ControlInput& input = control_input();
+  std::shared_ptr<GuiHost> host;
+  {
+    const std::lock_guard<std::mutex> lock(input.mutex);
+    host = input.host.lock();
+  }
+  if (host) host->request_repaint();
+}
+
 std::shared_ptr<automation::ControlChannel> control_channel(const std::shared_ptr<GuiHost>& host) {
-  static std::once_flag started;
-  static std::shared_ptr<automation::ControlChannel> channel;
-  std::call_once(started, [&] {
-    channel = std::make_shared<automation::ControlChannel>();
-    std::thread([c = channel, host] {
-      (void)pthread_setname_np(pthread_self(), "control-input");
-      automation::control_input_reader(0, c, [&host] { host->request_repaint(); }, [](std::string_view why) {
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(why.size()), why.data());
-      });
-    }).detach();
-  });
-  return channel;
+  ControlInput& input = control_input();
+  {
+    const std::lock_guard<std::mutex> lock(input.mutex);
+    input.host = host;
+    if (input.channel) return input.channel;
+  }
+  // Not started before the window: a channel without a sender ends control
+  // mode at once rather than waiting for lines nobody reads.
+  if (start_control_input().ok()) {
+    const std::lock_guard<std::mutex> lock(input.mutex);
+    return input.channel;
+  }
+  auto closed = std::make_shared<automation::ControlChannel>();
+  closed->close_sender();
+  return closed;
 }
 
 // A "do" or "plan" step's sentence read against the window's report: a
@@ -88,6 +114,27 @@ class WindowApp final : public ShellApp {
 };
 
 } // namespace
+
+TextResult<Ok> start_control_input() {
+  ControlInput& input = control_input();
+  const std::lock_guard<std::mutex> lock(input.mutex);
+  if (input.channel) return Ok{};
+  auto channel = std::make_shared<automation::ControlChannel>();
+  try {
+    std::thread([c = channel] {
+      (void)pthread_setname_np(pthread_self(), "control-input");
+      automation::control_input_reader(0, c, wake_control_host, [](std::string_view why) {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(why.size()), why.data());
+      });
+    }).detach();
+  } catch (const std::system_error& error) {
+    // A process limit: no thread to spare, said as a refusal, not an abort.
+    return error_text("could not start the thread that reads the control lines: " +
+                      process::os_error_text(error.code().value()));
+  }
+  input.channel = std::move(channel);
+  return Ok{};
+}
 
 std::unique_ptr<ShellApp> create_window_app(const StartOptions& start) {
   AppStart s;

@@ -14,7 +14,7 @@
 #include <fmt/format.h>
 
 #include "process/os_text.h"
-#include "process/read_file.h"
+#include "process/run_inputs.h"
 #include "process/run_program.h"
 #include "process/time_limits.h"
 #include "zu/base/num.h"
@@ -70,7 +70,7 @@ bool entry_exists(const fs::path& path) {
 TextResult<Pronunciations> read_pronunciation_file(const fs::path& path) {
   // One byte past the JSON reader's bound is enough for it to refuse a text
   // that is too large (and /dev/zero ends).
-  Expected<std::string, int> text = process::read_file_prefix(path, JsonReadOptions{}.max_bytes + 1);
+  Expected<std::string, int> text = process::read_input_file(path, JsonReadOptions{}.max_bytes + 1);
   if (!text.ok()) return error_text(fmt::format("could not read {}: {}", path_text(path), process::os_error_text(text.error())));
   if (!is_well_formed_utf8(text.value()))
     return error_text(fmt::format("could not read {}: the file is not UTF-8 text", path_text(path)));
@@ -148,7 +148,8 @@ void build_command(const JsonValue& o, const fs::path& base, const NarrationLook
       s.silent_reason = fmt::format("the Piper program {} is not there", path_text(*program));
       return;
     }
-    program_text = path_text(*program);
+    // The program's own bytes: a lossy copy would name another file.
+    program_text = program->native();
   }
   if (!voice) {
     s.silent_reason = std::string(kNoVoice);
@@ -159,7 +160,9 @@ void build_command(const JsonValue& o, const fs::path& base, const NarrationLook
     return;
   }
 
-  std::vector<std::string> command{program_text, "--model", path_text(*voice), "--output_file", "{wav}", "--quiet"};
+  // The voice is a file the run reads: no output of the run may replace it.
+  process::note_input_file(*voice);
+  std::vector<std::string> command{program_text, "--model", voice->native(), "--output_file", "{wav}", "--quiet"};
   for (const auto& [member, flag] : kTuning) {
     const JsonValue* v = o.find(member);
     if (v == nullptr) continue;

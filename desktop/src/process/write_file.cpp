@@ -4,6 +4,7 @@
 
 #include "process/os_text.h"
 #include "process/program_end.h"
+#include "process/run_inputs.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -320,6 +321,7 @@ void remove_stale_temporaries_in(const fs::path& folder) {
 
 Expected<FileReplacement, WriteFailure> FileReplacement::begin(const fs::path& target) {
   if (names_a_non_regular_file(target)) return WriteFailure{0, true};
+  if (std::optional<InputFile> input = input_at(target)) return WriteFailure::input_file(input->name);
   remove_stale_temporaries(target);
   FileReplacement file;
   file.target_ = target;
@@ -410,6 +412,8 @@ void FileReplacement::discard() {
 std::optional<ReplacementSet::Failure> ReplacementSet::refused() const {
   for (const FileReplacement& file : files) {
     if (names_a_non_regular_file(file.target())) return Failure{file.target(), WriteFailure{0, true}};
+    if (std::optional<InputFile> input = input_at(file.target()))
+      return Failure{file.target(), WriteFailure::input_file(input->name)};
   }
   for (const fs::path& path : removed) {
     if (names_a_non_regular_file(path)) return Failure{path, WriteFailure{0, true}};
@@ -418,6 +422,8 @@ std::optional<ReplacementSet::Failure> ReplacementSet::refused() const {
     const NodeKind kind = node_kind(folder.target());
     if (kind == NodeKind::Regular || kind == NodeKind::Other) return Failure{folder.target(), WriteFailure{0, true}};
     if (kind != NodeKind::Folder) continue;
+    if (std::optional<std::string> unfit = folder_not_safe(folder.target()))
+      return Failure{folder.target(), WriteFailure::unfit_folder(*std::move(unfit))};
     if (std::optional<std::string> stranger = entry_not_written_here(folder.target(), folder.written_here()))
       return Failure{folder.target(), WriteFailure{0, false, *std::move(stranger)}};
   }
@@ -443,6 +449,88 @@ void ReplacementSet::discard() {
   for (FolderReplacement& folder : folders) folder.discard();
 }
 
+namespace {
+
+// One member of a set in its name, and how to take it back: the new node
+// came from `made`; the earlier one waits at `earlier` (at `made` itself
+// when the two were exchanged; none when the name was free).
+struct Placed {
+  fs::path target;
+  fs::path made;
+  fs::path earlier;
+  bool exchanged = false;
+  bool* pending = nullptr;  // the member's own flag: cleared should taking back fail
+};
+
+void remove_node(const fs::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return;
+  if (S_ISDIR(info.st_mode)) remove_folder(path);
+  else (void)::unlink(path.c_str());
+}
+
+// The node at `made` takes the name `target`; what was there steps aside,
+// in one exchange where the file system has it.
+Expected<Placed, int> place_node(const fs::path& made, const fs::path& target, bool* pending) {
+  Placed placed{target, made, {}, false, pending};
+  if (node_kind(target) == NodeKind::Missing) {
+    if (::rename(made.c_str(), target.c_str()) != 0) return errno;
+    return placed;
+  }
+  if (::renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+    placed.earlier = made;
+    placed.exchanged = true;
+    return placed;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  const fs::path aside = temporary_name(target);
+  if (::rename(target.c_str(), aside.c_str()) != 0) return errno;
+  if (::rename(made.c_str(), target.c_str()) != 0) {
+    const int error_number = errno;
+    (void)::rename(aside.c_str(), target.c_str());
+    return error_number;
+  }
+  placed.earlier = aside;
+  return placed;
+}
+
+// A name the new set leaves empty: its earlier file steps aside.
+Expected<Placed, int> set_aside(const fs::path& target) {
+  const NodeKind kind = node_kind(target);
+  if (kind != NodeKind::Regular && kind != NodeKind::Link) return Placed{target, {}, {}, false, nullptr};
+  const fs::path aside = temporary_name(target);
+  if (::rename(target.c_str(), aside.c_str()) != 0) return errno;
+  return Placed{target, {}, aside, false, nullptr};
+}
+
+// The earlier node back at its name, the new one back at its temporary.
+// Should that fail, the member's temporary is no longer removed: it may hold
+// the earlier node.
+void take_back(const Placed& placed) {
+  bool back = true;
+  if (placed.exchanged) {
+    back = ::renameat2(AT_FDCWD, placed.made.c_str(), AT_FDCWD, placed.target.c_str(), RENAME_EXCHANGE) == 0;
+  } else {
+    if (!placed.made.empty()) back = ::rename(placed.target.c_str(), placed.made.c_str()) == 0;
+    if (back && !placed.earlier.empty()) back = ::rename(placed.earlier.c_str(), placed.target.c_str()) == 0;
+  }
+  if (!back && placed.pending != nullptr) *placed.pending = false;
+}
+
+} // namespace
+
+void FileReplacement::settled() {
+  pending_ = false;
+  release_lock(lock_);
+  forget_temporary(std::exchange(ticket_, -1));
+}
+
+void FolderReplacement::settled() {
+  pending_ = false;
+  release_lock(lock_);
+  forget_temporary(std::exchange(ticket_, -1));
+}
+
 Expected<Ok, ReplacementSet::Failure> ReplacementSet::commit() {
   for (FileReplacement& file : files) {
     if (const Expected<Ok, WriteFailure> closed = file.close(); !closed.ok()) {
@@ -457,24 +545,35 @@ Expected<Ok, ReplacementSet::Failure> ReplacementSet::commit() {
     discard();
     return *std::move(refusal);
   }
+  std::vector<Placed> placed;
+  const auto put_back = [&](const fs::path& path, int error_number) {
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) take_back(*it);
+    discard();
+    return Failure{path, WriteFailure{error_number, false}};
+  };
   for (FileReplacement& file : files) {
-    if (const Expected<Ok, WriteFailure> renamed = file.commit(); !renamed.ok()) {
-      const fs::path path = file.target();
-      discard();
-      return Failure{path, renamed.error()};
-    }
+    take_mode_and_owner(file.temporary_, file.target_);
+    Expected<Placed, int> moved = place_node(file.temporary_, file.target_, &file.pending_);
+    if (!moved.ok()) return put_back(file.target_, moved.error());
+    placed.push_back(std::move(moved).value());
   }
   for (FolderReplacement& folder : folders) {
-    if (const Expected<Ok, WriteFailure> renamed = folder.commit(); !renamed.ok()) {
-      const fs::path path = folder.target();
-      discard();
-      return Failure{path, renamed.error()};
-    }
+    take_mode_and_owner(folder.temporary_, folder.target_);
+    Expected<Placed, int> moved = place_node(folder.temporary_, folder.target_, &folder.pending_);
+    if (!moved.ok()) return put_back(folder.target_, moved.error());
+    placed.push_back(std::move(moved).value());
   }
   for (const fs::path& path : removed) {
-    const NodeKind kind = node_kind(path);
-    if (kind == NodeKind::Regular || kind == NodeKind::Link) (void)::unlink(path.c_str());
+    Expected<Placed, int> aside = set_aside(path);
+    if (!aside.ok()) return put_back(path, aside.error());
+    placed.push_back(std::move(aside).value());
   }
+  // Every member has its name: the earlier set goes.
+  for (const Placed& member : placed) {
+    if (!member.earlier.empty()) remove_node(member.earlier);
+  }
+  for (FileReplacement& file : files) file.settled();
+  for (FolderReplacement& folder : folders) folder.settled();
   return Ok{};
 }
 
@@ -491,6 +590,7 @@ Expected<FolderReplacement, WriteFailure> FolderReplacement::begin(const fs::pat
   const NodeKind kind = node_kind(target);
   if (kind == NodeKind::Regular || kind == NodeKind::Other) return WriteFailure{0, true};
   if (kind == NodeKind::Folder) {
+    if (std::optional<std::string> unfit = folder_not_safe(target)) return WriteFailure::unfit_folder(*std::move(unfit));
     if (std::optional<std::string> stranger = entry_not_written_here(target, written_here))
       return WriteFailure{0, false, *std::move(stranger)};
   }
@@ -556,8 +656,9 @@ Expected<Ok, WriteFailure> FolderReplacement::commit() {
       return Ok{};
     case NodeKind::Folder: break;
   }
-  // A name the user put in the earlier folder since the recording began
-  // would go with it.
+  // Another user may have taken the folder, or opened it to others, since
+  // the recording began; a name the user put in it would go with it.
+  if (std::optional<std::string> unfit = folder_not_safe(target_)) return fail(WriteFailure::unfit_folder(*std::move(unfit)));
   if (std::optional<std::string> stranger = entry_not_written_here(target_, written_here_))
     return fail(WriteFailure{0, false, *std::move(stranger)});
   // The earlier folder is swapped out in one step, so the name never lacks
@@ -613,6 +714,7 @@ Expected<int, WriteFailure> open_regular_for_reading(const fs::path& path, Final
 Expected<int, WriteFailure> open_regular_for_append(const fs::path& path) {
   const NodeKind kind = node_kind(path);
   if (kind == NodeKind::Folder || kind == NodeKind::Other) return WriteFailure{0, true};
+  if (std::optional<InputFile> input = input_at(path)) return WriteFailure::input_file(input->name);
   if (kind == NodeKind::Link && ::unlink(path.c_str()) != 0 && errno != ENOENT) return WriteFailure{errno, false};
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return WriteFailure{errno == ENXIO ? 0 : errno, errno == ENXIO};
@@ -638,6 +740,32 @@ bool file_system_full(const fs::path& path) {
 
 // [SECTION] Words
 
+namespace {
+
+// The longest name the file system holding `folder` takes: asked of the
+// nearest folder that exists.
+std::size_t longest_name_in(fs::path folder) {
+  for (int up = 0; up < 4096; ++up) {
+    const long longest = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    if (longest > 0) return static_cast<std::size_t>(longest);
+    if (errno != ENOENT && errno != ENOTDIR) break;
+    if (!folder.has_relative_path() || folder == folder.parent_path()) break;
+    folder = folder.parent_path();
+  }
+  return NAME_MAX;
+}
+
+} // namespace
+
+std::optional<std::string> name_not_writable(const fs::path& path) {
+  if (std::optional<InputFile> input = input_at(path)) return input_clash_text(path, input->name);
+  const std::size_t longest = longest_name_in(folder_of(path));
+  bool too_long = path.native().size() >= PATH_MAX || temporary_name(path).native().size() >= PATH_MAX;
+  for (const fs::path& part : path) too_long = too_long || part.native().size() > longest;
+  if (too_long) return write_error_text(path, ENAMETOOLONG);
+  return std::nullopt;
+}
+
 std::optional<std::string> not_a_regular_file(const fs::path& path) {
   if (!names_a_non_regular_file(path)) return std::nullopt;
   return path_text(path) + " is not a regular file";
@@ -653,12 +781,15 @@ std::string write_error_text(const fs::path& path, int error_number) {
 
 std::string write_error_text(const fs::path& path, const WriteFailure& failure) {
   if (failure.not_regular) return path_text(path) + " is not a regular file";
-  if (!failure.stranger.empty()) return write_error_text(path, write_failure_reason(failure));
+  if (!failure.input.empty()) return input_clash_text(path, failure.input);
+  if (!failure.stranger.empty() || !failure.unfit.empty()) return write_error_text(path, write_failure_reason(failure));
   return write_error_text(path, failure.error_number);
 }
 
 std::string write_failure_reason(const WriteFailure& failure) {
   if (failure.not_regular) return "not a regular file";
+  if (!failure.input.empty()) return "it is " + path_text(failure.input) + ", which this run reads";
+  if (!failure.unfit.empty()) return failure.unfit;
   if (!failure.stranger.empty())
     return "it holds " + path_text(failure.stranger) + ", which this program did not write there";
   return os_error_text(failure.error_number);

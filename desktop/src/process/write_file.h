@@ -49,6 +49,22 @@ struct WriteFailure {
   // A folder to be replaced holds this name, which its writer did not put
   // there: replacing the folder would remove the user's file.
   std::string stranger;
+  // The name is a file this run reads (run_inputs.h), named as the user gave
+  // it.
+  std::filesystem::path input{};
+  // A folder to be reused is not fit (folder_not_safe): why.
+  std::string unfit{};
+
+  static WriteFailure input_file(std::filesystem::path name) {
+    WriteFailure failure;
+    failure.input = std::move(name);
+    return failure;
+  }
+  static WriteFailure unfit_folder(std::string why) {
+    WriteFailure failure;
+    failure.unfit = std::move(why);
+    return failure;
+  }
 };
 
 // A file being written for a name: the temporary is open for writing and goes
@@ -86,6 +102,10 @@ class FileReplacement {
   void discard();
 
  private:
+  friend struct ReplacementSet;
+  // The temporary has taken the target's name: nothing is left to remove.
+  void settled();
+
   std::filesystem::path target_;
   std::filesystem::path temporary_;
   int fd_ = -1;
@@ -123,6 +143,9 @@ class FolderReplacement {
   void discard();
 
  private:
+  friend struct ReplacementSet;
+  void settled();
+
   std::filesystem::path target_;
   std::filesystem::path temporary_;
   bool pending_ = false;
@@ -134,15 +157,19 @@ class FolderReplacement {
 // Files and folders that are replaced together (a video or a frames folder
 // with its side files): nothing is renamed until every target has been
 // checked, and a name of the set that the new files do not fill is removed,
-// so no stale file of an earlier run stays beside the new ones.
+// so no stale file of an earlier run stays beside the new ones. The earlier
+// files wait under temporary names until every member has its name; a
+// member that cannot take its name puts every earlier one back, byte for
+// byte, and no temporary is left.
 struct ReplacementSet {
   std::vector<FileReplacement> files;
   std::vector<FolderReplacement> folders;
   std::vector<std::filesystem::path> removed;  // links or regular files only
 
   // The first target that is refused, with its failure; then nothing was
-  // renamed and nothing removed. A rename that fails later (a full disk
-  // does not make one fail, a vanished folder does) reports that file.
+  // renamed and nothing removed. A rename that fails later (a name too long
+  // for its file system, a vanished folder) reports that file, with the
+  // earlier set back in its place.
   struct Failure {
     std::filesystem::path path;
     WriteFailure failure;
@@ -207,6 +234,13 @@ bool file_system_full(const std::filesystem::path& path);
 // name (a side file, a narration track, a clip) goes at the next start of
 // the work there, not only at the next write to that name.
 void remove_stale_temporaries_in(const std::filesystem::path& folder);
+
+// Why nothing can be written under `path`, found before any work: a name
+// longer than its file system takes, a path (or its temporary's) longer
+// than the system takes, or a file this run reads (run_inputs.h). The
+// words of a failed write: "could not write {path}: File name too long (os
+// error 36)", or the input's. Nothing when the name can take a file.
+std::optional<std::string> name_not_writable(const std::filesystem::path& path);
 
 // "{path} is not a regular file" when the name exists as a FIFO, a device, a
 // socket or a folder; nothing for a regular file, a symbolic link or a free

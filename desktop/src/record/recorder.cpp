@@ -81,10 +81,14 @@ TextResult<RecorderOutput> start_frames_folder(const fs::path& video, bool asked
   Expected<process::FolderReplacement, process::WriteFailure> replacement =
       process::FolderReplacement::begin(folder, frames_folder_entry);
   if (!replacement.ok()) {
-    if (!replacement.error().stranger.empty())
-      return error_text(fmt::format("could not make {}: {}", process::path_text(folder),
-                                    process::write_failure_reason(replacement.error())));
-    return cannot_make(replacement.error().not_regular ? ENOTDIR : replacement.error().error_number);
+    const process::WriteFailure& failure = replacement.error();
+    // A folder of another user, or one others can write to, is refused as a
+    // lesson's folder is: they could rewrite frames.txt before the video is
+    // made from it.
+    if (!failure.stranger.empty() || !failure.unfit.empty())
+      return error_text(
+          fmt::format("could not make {}: {}", process::path_text(folder), process::write_failure_reason(failure)));
+    return cannot_make(failure.not_regular ? ENOTDIR : failure.error_number);
   }
   ToFrames frames;
   frames.folder = folder;
@@ -97,8 +101,18 @@ TextResult<RecorderOutput> start_frames_folder(const fs::path& video, bool asked
 
 } // namespace
 
+std::vector<fs::path> recording_names(const fs::path& video, bool to_frames) {
+  std::vector<fs::path> names{video};
+  for (const std::string_view ending : kSideFileEndings) names.push_back(sibling_path(video, ending));
+  names.push_back(sibling_path(video, "narration.wav"));
+  if (to_frames) names.push_back(frames_folder_for(video));
+  return names;
+}
+
 fs::path frames_folder_for(const fs::path& video) {
-  std::string stem = process::lossy_utf8(video.stem().native());
+  // The stem's own bytes: two names that differ only in bytes that are not
+  // UTF-8 get folders of their own.
+  std::string stem = video.stem().native();
   if (stem.empty()) stem = "video";
   fs::path folder = video;
   folder.replace_filename(stem + "_frames");
@@ -129,6 +143,11 @@ TextResult<Recorder> start_recording(const RecordingSettings& settings, WindowPi
     }
     if (std::optional<std::string> refused = process::not_a_regular_file(sibling_path(video, "narration.wav")))
       return error_text(*refused);
+    // A name too long for its file system, or one this run reads, would
+    // fail the set at its end, after the whole recording.
+    for (const fs::path& name : recording_names(video, to_frames)) {
+      if (std::optional<std::string> refused = process::name_not_writable(name)) return error_text(*refused);
+    }
     // Another run recording to the same name would leave its files beside
     // this one's.
     if (std::optional<std::string> busy = process::being_written_elsewhere(video)) return error_text(*busy);

@@ -190,6 +190,10 @@ struct RecordingSettings {
 // looked for.
 TextResult<Recorder> start_recording(const RecordingSettings& settings, WindowPicture first);
 
+// Every name a recording to `video` may give a file: the video, its side
+// files and its narration track, and with `to_frames` its frames folder.
+std::vector<std::filesystem::path> recording_names(const std::filesystem::path& video, bool to_frames);
+
 // The frames folder of a video: "talks/intro.mp4" -> "talks/intro_frames",
 // "clip" -> "clip_frames" ("video_frames" when the name has no stem).
 std::filesystem::path frames_folder_for(const std::filesystem::path& video);

@@ -80,7 +80,8 @@ TextResult<std::string> synthesise(const std::vector<std::string>& command, std:
 
   process::RunOptions options;
   options.argv.push_back(command.front());
-  const std::string part_text = path_text(part.temporary());
+  // The clip's own bytes: a lossy copy would send the voice elsewhere.
+  const std::string& part_text = part.temporary().native();
   for (std::size_t i = 1; i < command.size(); ++i) {
     std::string argument = command[i];
     for (std::size_t at = argument.find("{wav}"); at != std::string::npos;

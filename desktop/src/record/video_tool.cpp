@@ -82,10 +82,15 @@ TextResult<Ok> check_finished_video(const std::string& ffmpeg, const std::filesy
   return Ok{};
 }
 
+// What a shell (an interactive one included) reads inside double quotes.
+constexpr std::string_view kReadInDoubleQuotes = "\"$`\\!\n\r";
+
 std::string shell_path_text(std::string_view path_text) {
-  // Inside double quotes a POSIX shell still reads ", $, ` and \, and a line
-  // break would split a pasted command; single quotes read nothing at all.
-  if (path_text.find_first_of("\"$`\\\n") == std::string_view::npos) return fmt::format("\"{}\"", path_text);
+  // Inside double quotes a POSIX shell still reads ", $, ` and \, an
+  // interactive one ! (history), and a line break would split a pasted
+  // command; single quotes read nothing at all.
+  if (path_text.find_first_of(kReadInDoubleQuotes) == std::string_view::npos)
+    return fmt::format("\"{}\"", path_text);
   std::string quoted = "'";
   for (const char c : path_text) {
     if (c == '\'') quoted += "'\\''";

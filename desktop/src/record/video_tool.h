@@ -51,8 +51,9 @@ zu::TextResult<zu::Ok> check_finished_video(const std::string& ffmpeg, const std
                                             const std::filesystem::path& video, double seconds, std::uint32_t fps);
 
 // A path as it stands in a command handed to the user for a POSIX shell:
-// inside double quotes as it is, unless it holds a character that the shell
-// reads inside double quotes (", $, `, \) or a line break; such a path is
+// inside double quotes as it is, unless it holds a character that a shell
+// reads inside double quotes (", $, `, \, and ! in an interactive one) or a
+// line break; such a path is
 // put in single quotes, a single quote in it written '\''. Bytes that are
 // not UTF-8 are replaced.
 std::string shell_path_text(std::string_view path_text);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include <imgui_impl_sdl.h>
 #include <stb/stb_image.h>
 
+#include "window/frame_watch.h"
 #include "window/renderer.h"
 #include "math/math_fonts.h"
 #include "window/shell_internal.h"
@@ -61,7 +63,12 @@ EarlyFontAtlas& early_font_atlas() {
     auto* e = new EarlyFontAtlas;
     // Nothing else touches the atlas until it is joined; no GUI context
     // exists yet, so the toolkit's allocations count against none.
-    e->builder = std::thread([e] { math::install_math_fonts(e->atlas); });
+    try {
+      e->builder = std::thread([e] { math::install_math_fonts(e->atlas); });
+    } catch (const std::system_error&) {
+      // No thread to spare (a process limit): built here, only later.
+      math::install_math_fonts(e->atlas);
+    }
     return e;
   }();
   return *early;
@@ -160,7 +167,9 @@ SDL_Window* create_window(const ShellSettings& settings, Uint32 flags, std::stri
 
 GuiContext::GuiContext() {
   EarlyFontAtlas& early = early_font_atlas();
-  std::call_once(early.joined, [&] { early.builder.join(); });
+  std::call_once(early.joined, [&] {
+    if (early.builder.joinable()) early.builder.join();
+  });
   ImGui::CreateContext(&early.atlas);
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr; // nothing is saved at exit
@@ -254,11 +263,15 @@ TextResult<Ok> run_frames(SDL_Window* window, ShellApp& app, const FrameHooks& h
       SDL_Delay(10);
       continue;
     }
-    hooks.new_frame();
+    {
+      const WatchedRendererCall watched(hooks.renderer);
+      hooks.new_frame();
+    }
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     app.update_frame();
     ImGui::Render();
+    const WatchedRendererCall watched(hooks.renderer);
     TRY(hooks.render(app.background()));
   }
 }

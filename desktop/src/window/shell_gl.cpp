@@ -213,6 +213,7 @@ TextResult<Ok> run_gl(const ShellSettings& settings, const StartOptions& start,
   // Deleted in the context, before the back ends shut down.
   GlFontTexture font_texture;
   FrameHooks hooks;
+  hooks.renderer = settings.renderer;
   // The back end uploads the font atlas in its first new frame.
   bool fonts_uploaded = false;
   hooks.new_frame = [es, &fonts_uploaded, &font_texture] {

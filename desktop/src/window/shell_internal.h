@@ -52,6 +52,7 @@ public:
 };
 
 struct FrameHooks {
+  int renderer = -1;  // named when a renderer call runs past its limit (frame_watch.h)
   std::function<void()> new_frame;  // the renderer back end's part of a new frame
   // Draws the finished GUI frame over the background and presents it; when a
   // picture was asked for (window_picture.h), reads the frame back first.

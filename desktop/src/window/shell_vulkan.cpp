@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "window/frame_watch.h"
 #include "window/shell_internal.h"
 #include "window/vulkan_readback.h"
 #include "window/vulkan_textures.h"
@@ -394,9 +395,13 @@ TextResult<Ok> run_vulkan(const ShellSettings& settings, const StartOptions& sta
   // The application installs the window's fonts, so the atlas is uploaded
   // after it exists (the GL back ends upload on their first frame).
   std::unique_ptr<ShellApp> app = create_app(start);
-  TRY(upload_fonts(vk, *textures));
+  {
+    const WatchedRendererCall watched(settings.renderer);
+    TRY(upload_fonts(vk, *textures));
+  }
   bool stale = false;
   FrameHooks hooks;
+  hooks.renderer = settings.renderer;
   hooks.new_frame = [&] {
     int w = 0, h = 0;
     SDL_Vulkan_GetDrawableSize(window, &w, &h);

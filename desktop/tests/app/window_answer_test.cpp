@@ -8,9 +8,14 @@
 
 #include <imgui.h>
 
+#include <cstdint>
+#include <random>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/answer_rows.h"
 #include "app/app_state.h"
 #include "app/capability_page.h"
 #include "app/page_drawing.h"
@@ -19,6 +24,8 @@
 #include "compute/compute_bridge.h"
 #include "math/math_fonts.h"
 #include "support/window_frame_support.h"
+#include "zu/base/text.h"
+#include "zu/base/utf8.h"
 
 namespace zu::desktop {
 namespace {
@@ -118,6 +125,177 @@ TEST(AnswerTexts, FirstValueSizes) {
   }
   // A cut value is long.
   EXPECT_FLOAT_EQ(first_value_size(false, value_display_text(std::string(1501, '5'))), 17.0f);
+}
+
+// [SECTION] Rows
+
+// Widths of so many points a character for each kind of text, as the
+// card's sizes make them roughly: the rules, not the fonts, are checked.
+RowMeasures per_character() {
+  const auto measure = [](float per, float line) {
+    return TextMeasure{[per](std::string_view s) { return per * static_cast<float>(zu::utf8_length(s)); }, line};
+  };
+  return RowMeasures{measure(7.5f, 13.5f), measure(8.5f, 15.5f), measure(7.0f, 13.5f), measure(6.5f, 12.5f)};
+}
+
+std::vector<std::string> texts_of(const std::vector<PlacedLine>& lines) {
+  std::vector<std::string> out;
+  for (const PlacedLine& l : lines) out.emplace_back(l.text);
+  return out;
+}
+
+// "peak_outflow" was cut to "peak_out…" in its 70-point cell: the cell
+// widens while the value keeps 120 points beside it, else the symbol takes
+// a line of its own; a meaning that does not fit the rest of the row wraps
+// in the column beside the value, or under it when that column is narrow.
+TEST(AnswerRows, FurtherValuesPlaceTheirTextsWhole) {
+  const RowMeasures m = per_character();
+  struct Case {
+    const char* name;
+    const char* value;
+    const char* meaning;
+    float V;
+    float value_x, value_y;
+    std::vector<std::string> meaning_lines;
+    float meaning_x;
+  };
+  const Case cases[] = {
+      // 12 characters: 90 points, and 90 + 6 + 120 <= 400.
+      // The meaning after the unit: 96 + 51 + 42 + 10.
+      {"peak_outflow", "45.836", "peak outflow", 400, 96, 0, {"peak outflow"}, 199},
+      // 90 + 6 + 120 > 200: the symbol above, the value under it.
+      {"peak_outflow", "45.836", "", 200, 0, 13.5f, {}, 0},
+      // Within its 70 points: the cell of 70.
+      {"C0", "0.047619", "coefficient C0", 400, 76, 0, {"coefficient C0"}, 196},
+      // 40 characters of meaning (260 points) in a column of 204 (31
+      // characters): wrapped there.
+      {"C0", "0.047619", "flow in each pipe, positive from its end", 400, 76, 0,
+       {"flow in each pipe, positive", "from its end"}, 196},
+      // A column of 54 points: under the value, from its left edge, in 174
+      // points (26 characters).
+      {"C0", "0.047619", "flow in each pipe, positive from its end", 250, 76, 0,
+       {"flow in each pipe,", "positive from its end"}, 76},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.V));
+    const ValueRow row = lay_out_further_value(RowTexts{c.name, c.value, " m^3/s", c.meaning}, m, c.V);
+    ASSERT_EQ(texts_of(row.name), std::vector<std::string>{c.name});
+    EXPECT_FLOAT_EQ(row.value_x, c.value_x);
+    EXPECT_FLOAT_EQ(row.value_y, c.value_y);
+    EXPECT_EQ(texts_of(row.meaning), c.meaning_lines);
+    if (!row.meaning.empty()) {
+      EXPECT_FLOAT_EQ(row.meaning.front().x, c.meaning_x);
+    }
+    if (row.meaning.size() > 1 && c.meaning_x < 100) {
+      EXPECT_GE(row.meaning.front().y, row.value_y + row.value.height);
+    }
+  }
+}
+
+// The compact row's list was cut with "…" and its meaning to "fl…": the
+// list wraps at V - 150 and the meaning goes under the row.
+TEST(AnswerRows, CompactListWrapsAndItsMeaningGoesUnder) {
+  const RowMeasures m = per_character();
+  float button = 0.0f;
+  const std::string flows = "[0.07144, 0.0331344, -0.0168656, -0.04856, -0.0016944]";
+  const ValueRow row = lay_out_compact_first(
+      RowTexts{"flows", flows, "  m^3/s", "flow in each pipe, positive from its first to its second node (m^3/s)"}, m,
+      500, 45, button);
+  EXPECT_FLOAT_EQ(button, 455);
+  // Wrapped at 350 points: 41 characters a line at most.
+  EXPECT_EQ(texts_of(row.value.value),
+            (std::vector<std::string>{"[0.07144, 0.0331344, -0.0168656,", "-0.04856, -0.0016944]"}));
+  // 69 characters, 449 points: one line under the row.
+  EXPECT_EQ(texts_of(row.meaning),
+            (std::vector<std::string>{"flow in each pipe, positive from its first to its second node (m^3/s)"}));
+  EXPECT_FLOAT_EQ(row.meaning.front().x, 0);
+  EXPECT_GE(row.meaning.front().y, row.value_y + row.value.height);
+}
+
+// The lines of `text` read back in order: a break between words takes the
+// blank back, a break inside a word takes nothing.
+void expect_whole(const std::vector<PlacedLine>& lines, std::string_view text, const std::string& what) {
+  std::size_t at = 0;
+  for (const PlacedLine& l : lines) {
+    ASSERT_EQ(text.compare(at, l.text.size(), l.text), 0) << what << ": " << text << " | " << l.text;
+    at += l.text.size();
+    while (at < text.size() && text[at] == ' ') ++at;
+  }
+  EXPECT_EQ(at, text.size()) << what << ": " << text;
+}
+
+struct Box {
+  float left, top, right, bottom;
+};
+
+void expect_laid_out(const ValueRow& row, const RowMeasures& m, const RowTexts& t, float V,
+                     std::optional<Box> button = std::nullopt) {
+  expect_whole(row.name, t.name, "name");
+  expect_whole(row.value.value, t.value, "value");
+  // The unit keeps its blanks beside the value, and drops them on a line of its own.
+  const bool beside = !row.value.unit.empty() && row.value.unit.front().text == t.unit;
+  expect_whole(row.value.unit, beside ? t.unit : zu::trim_white_space(t.unit), "unit");
+  expect_whole(row.meaning, t.meaning, "meaning");
+  std::vector<std::pair<Box, std::string>> boxes;
+  const auto add = [&](const std::vector<PlacedLine>& lines, float line, const char* what) {
+    for (const PlacedLine& l : lines) {
+      if (l.text.empty()) continue;
+      boxes.push_back({Box{l.x, l.y, l.x + l.width, l.y + line}, what});
+    }
+  };
+  add(row.name, m.name.line_height, "name");
+  add(row.value.value, m.value.line_height, "value");
+  add(row.value.unit, m.value.line_height, "unit");
+  add(row.meaning, m.meaning.line_height, "meaning");
+  if (button) boxes.push_back({*button, "button"});
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const Box& a = boxes[i].first;
+    EXPECT_GE(a.left, 0.0f) << boxes[i].second;
+    EXPECT_LE(a.right, V + 1e-3f) << boxes[i].second << " of " << t.name << " at " << V;
+    EXPECT_LE(a.bottom, row.height + 1e-3f) << boxes[i].second;
+    for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+      const Box& b = boxes[j].first;
+      const bool apart = a.right <= b.left + 1e-3f || b.right <= a.left + 1e-3f || a.bottom <= b.top + 1e-3f ||
+                         b.bottom <= a.top + 1e-3f;
+      EXPECT_TRUE(apart) << boxes[i].second << " and " << boxes[j].second << " of " << t.name << " at " << V;
+    }
+  }
+}
+
+// Random symbols, values, units and meanings in rows from 120 to 800
+// points: every text whole, in order, inside the row, over no other text
+// and not under the copy button.
+TEST(AnswerRows, EveryTextWholeInsideItsRow) {
+  const RowMeasures m = per_character();
+  std::mt19937 rng(31);
+  const auto next = [&rng](std::uint32_t n) { return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(rng); };
+  const auto word = [&](std::uint32_t longest, const char* letters) {
+    std::string w;
+    const std::size_t count = std::strlen(letters);
+    for (std::uint32_t k = 0, len = 1 + next(longest); k < len; ++k) w += letters[next(static_cast<std::uint32_t>(count))];
+    return w;
+  };
+  const auto words = [&](std::uint32_t most, std::uint32_t longest, const char* letters, const char* joint) {
+    std::string s;
+    for (std::uint32_t i = 0, n = next(most + 1); i < n; ++i) s += (i > 0 ? joint : "") + word(longest, letters);
+    return s;
+  };
+  for (int n = 0; n < 3000; ++n) {
+    const std::string name = word(18, "abcdefgh_0123");
+    const std::string value = n % 3 == 0 ? "[" + words(14, 10, "0123456789.-", ", ") + "]" : word(24, "0123456789.e-");
+    const std::string unit = n % 4 == 0 ? std::string() : "  " + word(n % 11 == 0 ? 40 : 8, "m^3/s");
+    const std::string meaning = words(14, n % 13 == 0 ? 50 : 9, "abcdefghij()", " ");
+    const float V = static_cast<float>(120 + next(681));
+    const RowTexts t{name, value, unit, meaning};
+    SCOPED_TRACE(n);
+    expect_laid_out(lay_out_further_value(t, m, V), m, t, V);
+    float button = 0.0f;
+    const ValueRow compact = lay_out_compact_first(t, m, V, 45.0f, button);
+    expect_laid_out(compact, m, t, V, Box{button, 1.0f, button + 45.0f, 29.0f});
+    const RowTexts head{name, {}, {}, meaning};
+    expect_laid_out(lay_out_name_and_meaning(head, m, V), m, head, V);
+    if (HasFailure()) break;
+  }
 }
 
 class AnswerSection : public testing::FrameTest {

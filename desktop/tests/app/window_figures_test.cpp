@@ -13,15 +13,18 @@
 #include <imgui.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/figure_parts.h"
 #include "app/frame.h"
+#include "app/page_drawing.h"
 #include "app/page_parts.h"
 #include "app/palette.h"
 #include "app/start_work.h"
+#include "math/math_fonts.h"
 #include "support/window_frame_support.h"
 
 namespace zu::desktop {
@@ -52,7 +55,85 @@ TEST(FigureArithmetic, TabLabelsCutAfter34Characters) {
 
 TEST(FigureArithmetic, EnlargedScale) {
   for (const ScaleCase& c : kScaleCases) {
-    EXPECT_NEAR(enlarged_display_scale(c.fw, c.fh, c.sw, c.sh), c.scale, 1e-5f * c.scale) << c.fw << " on " << c.sw;
+    EXPECT_NEAR(enlarged_content_room(c.sw, 14.0f), c.room, 1e-3f) << c.sw;
+    EXPECT_NEAR(enlarged_display_scale(c.fw, c.fh, c.sw, c.sh, c.room), c.scale, 1e-5f * c.scale)
+        << c.fw << " x " << c.fh << " on " << c.sw << " x " << c.sh;
+  }
+}
+
+// The header's controls, Close, Next, Previous and the count, by hand: one
+// row at the right end while they fit; else Close alone above the pager,
+// which wraps between its controls; a control wider than a row at its left.
+TEST(FigureArithmetic, PagerRowsKeepEveryControlWhole) {
+  struct Case {
+    std::vector<float> widths;
+    float row_width;
+    std::vector<PagerPlace> places;
+    float width;
+  };
+  const Case cases[] = {
+      {{50, 60, 80, 40}, 400, {{350, 0}, {282, 0}, {194, 0}, {146, 0}}, 400},
+      {{50, 60, 80, 40}, 254, {{204, 0}, {136, 0}, {48, 0}, {0, 0}}, 254},
+      {{50, 60, 80, 40}, 253, {{203, 0}, {193, 1}, {105, 1}, {57, 1}}, 253},
+      {{50, 60, 80, 40}, 150, {{100, 0}, {90, 2}, {2, 2}, {110, 1}}, 150},
+      {{50, 60, 80, 40}, 70, {{20, 0}, {10, 3}, {0, 2}, {30, 1}}, 80},
+      {{50}, 30, {{0, 0}}, 50},
+      {{50}, 400, {{350, 0}}, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row_width);
+    const PagerLayout l = lay_out_pager(c.widths, c.row_width, 8.0f);
+    ASSERT_EQ(l.places.size(), c.places.size());
+    for (std::size_t i = 0; i < c.places.size(); ++i) {
+      EXPECT_FLOAT_EQ(l.places[i].x, c.places[i].x) << i;
+      EXPECT_EQ(l.places[i].row, c.places[i].row) << i;
+    }
+    EXPECT_FLOAT_EQ(l.width, c.width);
+    std::size_t rows = 0;
+    for (const PagerPlace& p : c.places) rows = std::max(rows, p.row + 1);
+    EXPECT_EQ(l.rows, rows);
+  }
+}
+
+// Over random widths and rows: no control starts left of the header or
+// overlaps another of its row, each keeps inside its row unless it alone
+// is wider, Close stands at the first row's right end, and the pager keeps
+// its order (the count, Previous, Next) reading left to right, top to bottom.
+TEST(FigureArithmetic, PagerRowsHoldForAnyWidths) {
+  std::mt19937 rng(12345);
+  const auto next = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  for (int n = 0; n < 2000; ++n) {
+    std::vector<float> widths{next(30, 120)};
+    if (n % 5 != 0) {
+      for (int i = 0; i < 3; ++i) widths.push_back(next(20, 160));
+    }
+    const float row = next(10, 600);
+    const PagerLayout l = lay_out_pager(widths, row, 8.0f);
+    ASSERT_EQ(l.places.size(), widths.size());
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+      const PagerPlace& a = l.places[i];
+      ASSERT_GE(a.x, 0.0f);
+      if (widths[i] <= row) {
+        ASSERT_LE(a.x + widths[i], row + 1e-3f) << n << " " << i;
+      } else {
+        ASSERT_EQ(a.x, 0.0f);
+      }
+      ASSERT_LE(a.x + widths[i], l.width + 1e-3f);
+      for (std::size_t j = i + 1; j < widths.size(); ++j) {
+        const PagerPlace& b = l.places[j];
+        if (a.row != b.row) continue;
+        ASSERT_TRUE(a.x >= b.x + widths[j] || b.x >= a.x + widths[i]) << n << ": " << i << " and " << j;
+      }
+    }
+    EXPECT_EQ(l.places[0].row, 0u);
+    if (widths[0] <= row) {
+      EXPECT_NEAR(l.places[0].x + widths[0], row, 1e-3f);
+    }
+    for (std::size_t i = 2; i < widths.size(); ++i) {
+      const PagerPlace& right = l.places[i - 1];
+      const PagerPlace& left = l.places[i];
+      ASSERT_TRUE(left.row < right.row || (left.row == right.row && left.x < right.x)) << n << " " << i;
+    }
   }
 }
 
@@ -202,6 +283,30 @@ TEST_F(FiguresCard, TwoFiguresShareARow) {
     EXPECT_EQ(f.card_slot.requested_dark, app_->dark);
   }
   EXPECT_EQ(spawned_, 2);
+}
+
+// The page's figures are rastered at the zoom: the same 294-point cells ask
+// for three and four times as many pixels (882 and 1176, taken up to
+// multiples of 48), never more than the rasteriser's 4096.
+TEST_F(FiguresCard, RastersFollowTheZoom) {
+  struct Case {
+    float zoom;
+    Rect card;
+    std::uint32_t pixels;
+  };
+  // The last card holds two columns of 1194 points: 4776 pixels at 4.
+  const Case cases[] = {{3.0f, Rect{100, 50, 736, 520}, 912u},
+                        {4.0f, Rect{100, 50, 736, 520}, 1200u},
+                        {4.0f, Rect{0, 0, 2436, 1500}, 4096u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zoom);
+    page().figures.clear();
+    add_figures(2);
+    ImGui::GetIO().DisplayFramebufferScale = ImVec2(c.zoom, c.zoom);
+    card_frame(c.card);
+    for (const PageFigure& f : page().figures) EXPECT_EQ(f.card_slot.requested_width, c.pixels);
+    ImGui::GetIO().DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+  }
 }
 
 // Four figures in 400 x 300 show as four tabs and one figure; a click on a
@@ -355,6 +460,40 @@ TEST_F(EnlargedWindow, OneFigureAtTheScreensScale) {
   EXPECT_EQ(slot.requested_width, 1200u);
   click("close_button");
   EXPECT_FALSE(app_->enlarged_figure.has_value());
+}
+
+// 640 x 480 pixels at a zoom of 2 hold 320 x 240 points: the figure takes
+// the window's width (the height alone would make it a quarter of its own
+// size), is asked for at twice its width in points, as the zoom makes its
+// pixels, and the pager and Close stand whole inside the window.
+TEST_F(EnlargedWindow, AZoomOfTwoRastersTheFigureAtTheWindowsWidth) {
+  open(3, true);
+  ImGui::GetIO().DisplayFramebufferScale = ImVec2(2.0f, 2.0f);
+  frame(320, 240);
+  frame(320, 240);
+  const auto& regions = app_->screen.regions;
+  ASSERT_TRUE(regions.contains("enlarged"));
+  const Rect window = regions.at("enlarged");
+  // The width bound: 0.86 of the screen, within the room inside the
+  // window's margins (12 and 20 a side) and its scroll bar.
+  const float dw = std::min(0.86f * 320.0f, 320.0f - 64.0f - ImGui::GetStyle().ScrollbarSize);
+  ASSERT_TRUE(regions.contains("enlarged_figure"));
+  EXPECT_NEAR(regions.at("enlarged_figure").width(), dw, 0.01f);
+  const TextureSlot& slot = page().figures[0].enlarged_slot;
+  EXPECT_EQ(slot.requested_width, static_cast<std::uint32_t>(std::ceil(2.0f * dw / 48.0f) * 48.0f));
+  std::vector<Rect> controls;
+  for (const char* name : {"enlarged_count", "previous_button", "next_button", "close_button"}) {
+    ASSERT_TRUE(regions.contains(name)) << name;
+    const Rect r = regions.at(name);
+    EXPECT_GE(r.left, window.left) << name;
+    EXPECT_LE(r.right, window.right) << name;
+    for (const Rect& other : controls) EXPECT_TRUE(intersect(r, other).width() <= 0.0f || intersect(r, other).height() <= 0.0f) << name;
+    controls.push_back(r);
+  }
+  // Whole: as wide as their texts with the button's padding.
+  const float padding = 2.0f * ImGui::GetStyle().FramePadding.x;
+  EXPECT_NEAR(regions.at("previous_button").width(), text_width(math::kProportionalFamily, 13.0f, "‹ Previous") + padding, 0.5f);
+  EXPECT_NEAR(regions.at("enlarged_count").width(), text_width(math::kProportionalFamily, 12.5f, "1 of 3"), 0.5f);
 }
 
 // Without any raster the window says so and records no figure region;

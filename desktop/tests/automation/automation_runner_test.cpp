@@ -154,7 +154,10 @@ class RunnerTest : public testing::FrameTest {
   }
 
   ScriptRunner& attach(ScriptRunner r) {
-    r.write_line = [this](std::string_view line) { lines.emplace_back(line); };
+    r.write_line = [this](std::string_view line) {
+      lines.emplace_back(line);
+      return lines.size() <= lines_arriving;
+    };
     auto owned = std::make_unique<ScriptRunner>(std::move(r));
     ScriptRunner& attached = *owned;
     app_->runner = std::move(owned);
@@ -229,6 +232,9 @@ class RunnerTest : public testing::FrameTest {
   }
 
   std::vector<std::string> lines;
+  // Lines past this many do not reach their reader (a full disk, a closed
+  // pipe).
+  std::size_t lines_arriving = SIZE_MAX;
   RecorderLog recorded;
   bool give_pictures = true;
   int pictures_given = 0;
@@ -289,6 +295,41 @@ TEST_F(RunnerTest, ClosedInputEndsControlModeAndStopsTheRecording) {
   EXPECT_EQ(lines[1], R"~({"action":"record stop","ok":true,"recording":"tour.mp4"})~");
   EXPECT_EQ(recorded.finished, 1);
   EXPECT_EQ(host_->closes, 1);
+}
+
+// A reply that does not reach its reader ends any run at once, failed
+// (exit status 1), with nothing more written and any recording stopped: in
+// a plan, in control mode, at the first line or a later one.
+TEST_F(RunnerTest, AReplyThatCannotBeWrittenEndsTheRunFailed) {
+  const struct {
+    const char* name;
+    bool plan;
+    std::size_t arriving;
+  } rows[] = {
+      {"plan, first reply", true, 0},
+      {"plan, second reply", true, 1},
+      {"control mode, first reply", false, 0},
+      {"control mode, second reply", false, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    lines.clear();
+    recorded = RecorderLog{};
+    exit_status.store(0);
+    host_->closes = 0;
+    lines_arriving = row.arriving;
+    ScriptRunner& r = row.plan ? plan({"home", "home", "home", "home"}) : control();
+    record(r);
+    if (!row.plan)
+      for (const char* l : {"home", "home", "home", "home"}) send(l);
+    ASSERT_TRUE(run_out());
+    EXPECT_EQ(lines.size(), row.arriving + 1) << "nothing is written after the lost reply";
+    EXPECT_EQ(r.steps_taken, row.arriving + 1) << "no step runs after it";
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(exit_status.load(), 1);
+    EXPECT_EQ(recorded.finished, 1);
+    EXPECT_EQ(host_->closes, 1);
+  }
 }
 
 // A line too long is answered and skipped; the input's end (whatever ended

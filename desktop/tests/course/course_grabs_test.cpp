@@ -166,10 +166,10 @@ TEST_F(CourseGrabs, ThumbnailGrab) {
   ASSERT_TRUE(r.ok()) << r.message();
   const auto runs = calls();
   ASSERT_EQ(runs.size(), 1u);
-  ASSERT_EQ(runs[0].size(), 13u);
+  ASSERT_EQ(runs[0].size(), 15u);
   EXPECT_EQ(std::vector<std::string>(runs[0].begin(), runs[0].end() - 1),
             (std::vector<std::string>{"-y", "-hide_banner", "-loglevel", "error", "-ss", "4.500", "-i", video.string(),
-                                      "-frames:v", "1", "-vf", "scale=1280:720"}));
+                                      "-frames:v", "1", "-vf", "scale=1280:720", "-update", "1"}));
   expect_private_frame(runs[0].back(), "thumb-frame.png");
   EXPECT_EQ(work_names(), std::vector<std::string>{"x.thumbnail.png"});
   EXPECT_TRUE(names_in(tmp_).empty());
@@ -225,10 +225,10 @@ TEST_F(CourseGrabs, ContactSheetGrabs) {
     char ss[32], name[32];
     std::snprintf(ss, sizeof ss, "%.3f", 1.25 + 2.5 * static_cast<double>(i));
     std::snprintf(name, sizeof name, "sheet%02zu.png", i);
-    ASSERT_EQ(runs[i].size(), 13u);
+    ASSERT_EQ(runs[i].size(), 15u);
     EXPECT_EQ(std::vector<std::string>(runs[i].begin(), runs[i].end() - 1),
               (std::vector<std::string>{"-y", "-hide_banner", "-loglevel", "error", "-ss", ss, "-i", video.string(),
-                                        "-frames:v", "1", "-vf", "scale=384:216"}))
+                                        "-frames:v", "1", "-vf", "scale=384:216", "-update", "1"}))
         << i;
     expect_private_frame(runs[i].back(), name);
     // One private folder for the 24 frames.

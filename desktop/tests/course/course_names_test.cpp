@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "course/names.h"
+#include "process/os_text.h"
 #include "zu/base/json.h"
 
 namespace zu::desktop::course {
@@ -130,8 +131,9 @@ const PathRow kPathRows[] = {
 TEST(CourseNames, ResolveCoursePath) {
   for (const PathRow& row : kPathRows)
     EXPECT_EQ(resolve_course_path(row.folder, row.path), row.resolved) << row.folder << " + " << row.path;
-  // A folder that is not UTF-8 is written with the replacement character.
-  EXPECT_EQ(resolve_course_path(std::filesystem::path("/c\xff"), "v"), "/c\xef\xbf\xbd/v");
+  // A folder that is not UTF-8 keeps its bytes: the file read is the one in
+  // that folder.
+  EXPECT_EQ(resolve_course_path(std::filesystem::path("/c\xff"), "v"), "/c\xff/v");
 }
 
 struct NarrationRow {
@@ -152,6 +154,8 @@ const NarrationRow kNarrationRows[] = {
     {"a text", R"("v.onnx")", "/c", R"("v.onnx")"},
     {"null", "null", "/c", "null"},
     {"empty folder", R"({"voice":"v.onnx"})", "", R"({"voice":"v.onnx"})"},
+    // A JSON text holds UTF-8 only.
+    {"a folder that is not UTF-8", R"({"voice":"v.onnx"})", "/c\xff", "{\"voice\":\"/c\xef\xbf\xbd/v.onnx\"}"},
 };
 
 // Only the string values of the four path members are resolved.
@@ -234,7 +238,9 @@ TEST(CourseNames, FuzzMergeAndResolve) {
       const JsonMember& after = resolved.members()[k];
       EXPECT_EQ(after.key, before.key);
       const bool path_key = before.key == "piper" || before.key == "voice" || before.key == "pronunciations" || before.key == "cache";
-      if (path_key && before.value.is_string()) EXPECT_EQ(after.value.as_string(), resolve_course_path(folder, before.value.as_string()));
+      // The folder as a JSON text holds it: UTF-8, bad sequences replaced.
+      if (path_key && before.value.is_string())
+        EXPECT_EQ(after.value.as_string(), resolve_course_path(process::lossy_utf8(folder), before.value.as_string()));
       else EXPECT_EQ(after.value, before.value);
     }
   }

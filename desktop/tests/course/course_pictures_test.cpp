@@ -222,14 +222,15 @@ TEST(CoursePictures, SheetCells) {
 
 // [SECTION] Grab arguments
 
-// Exactly 13 arguments, and paths that ffmpeg would misread get "./".
+// Exactly 15 arguments, the picture written once at its own name ("-update
+// 1"), and paths that ffmpeg would misread get "./".
 TEST(CoursePictures, GrabArguments) {
   EXPECT_EQ(frame_grab_arguments(12.3456, "/v/lesson.mp4", kThumbnailScale, "/w/thumb-frame.png"),
             (std::vector<std::string>{"-y", "-hide_banner", "-loglevel", "error", "-ss", "12.346", "-i", "/v/lesson.mp4",
-                                      "-frames:v", "1", "-vf", "scale=1280:720", "/w/thumb-frame.png"}));
+                                      "-frames:v", "1", "-vf", "scale=1280:720", "-update", "1", "/w/thumb-frame.png"}));
   EXPECT_EQ(frame_grab_arguments(0.0, "-odd.mp4", kSheetScale, "w:x/sheet07.png"),
             (std::vector<std::string>{"-y", "-hide_banner", "-loglevel", "error", "-ss", "0.000", "-i", "./-odd.mp4",
-                                      "-frames:v", "1", "-vf", "scale=384:216", "./w:x/sheet07.png"}));
+                                      "-frames:v", "1", "-vf", "scale=384:216", "-update", "1", "./w:x/sheet07.png"}));
   EXPECT_EQ(frame_grab_arguments(1.0005, "a", kSheetScale, "b").at(5), "1.000");  // 1.0005 is just below the half
   EXPECT_EQ(frame_grab_arguments(2.5, "a", kSheetScale, "b").at(5), "2.500");
 }

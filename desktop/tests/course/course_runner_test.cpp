@@ -104,6 +104,23 @@ TEST_F(CourseRun, SummaryThatCannotBeWritten) {
   }
 }
 
+// A lesson line that cannot reach the output stream (a full disk) ends the
+// course there: said on the error stream, no further lesson runs, status 1,
+// and "course.json" does not call the course done well.
+TEST_F(CourseRun, ALineThatCannotBeWrittenEndsTheCourse) {
+  write_text(root / "course.json", R"({"lessons": [{"id": "a", "steps": []}, {"id": "b", "steps": []}]})");
+  std::FILE* o = std::fopen("/dev/full", "w");
+  ASSERT_NE(o, nullptr);
+  std::FILE* e = std::tmpfile();
+  EXPECT_EQ(run_course((root / "course.json").string(), out.string(), false, {}, tools, CourseStreams{o, e}), 1);
+  std::fclose(o);
+  EXPECT_EQ(contents(e), "could not write a course line to standard output: No space left on device (os error 28)\n");
+  EXPECT_TRUE(fs::exists(out / "a" / "a.metadata.json")) << "the first lesson was built";
+  EXPECT_FALSE(fs::exists(out / "b")) << "no lesson runs after the lost line";
+  const JsonValue summary = parse_or_null(read_text(out / "course.json"));
+  EXPECT_EQ(json_write(*summary.find("ok")), "false");
+}
+
 TEST_F(CourseRun, CourseThatCannotStart) {
   const std::string path = (root / "course.json").string();
   const struct {

@@ -67,18 +67,7 @@ Clause random_clause(std::mt19937& rng) {
   return words;
 }
 
-InputView input(std::string symbol, std::string meaning, std::string value, std::string unit, std::string type,
-                std::vector<std::string> choices = {}) {
-  InputView in;
-  in.symbol = std::move(symbol);
-  in.meaning = std::move(meaning);
-  in.value = std::move(value);
-  in.has_unit = !unit.empty();
-  in.unit = std::move(unit);
-  in.type = std::move(type);
-  in.choices = std::move(choices);
-  return in;
-}
+using testing::input;
 
 // The fixture pages: the amplifier (also with an input set before and a
 // figure enlarged, and with a target choice), the pipe page, the answer card

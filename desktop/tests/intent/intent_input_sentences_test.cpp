@@ -22,18 +22,7 @@ namespace {
 
 using testing::clause;
 
-InputView input(std::string symbol, std::string meaning, std::string value, std::string unit, std::string type,
-                std::vector<std::string> choices = {}) {
-  InputView in;
-  in.symbol = std::move(symbol);
-  in.meaning = std::move(meaning);
-  in.value = std::move(value);
-  in.has_unit = !unit.empty();
-  in.unit = std::move(unit);
-  in.type = std::move(type);
-  in.choices = std::move(choices);
-  return in;
-}
+using testing::input;
 
 SentenceContext amplifier() {
   SentenceContext c;

@@ -239,8 +239,9 @@ TEST(Headless, RerunEndsWithItsStarter) {
     ::close(life[1]);
     ::close(report[0]);
     ::setenv("ZUMIRA_LAUNCHER_FD", std::to_string(life[0]).c_str(), 1);
-    end_with_launcher();
-    const char taken = std::getenv("ZUMIRA_LAUNCHER_FD") == nullptr && (::fcntl(life[0], F_GETFD) & FD_CLOEXEC) != 0 ? 'y' : 'n';
+    const bool tied = end_with_launcher().ok();
+    const char taken =
+        tied && std::getenv("ZUMIRA_LAUNCHER_FD") == nullptr && (::fcntl(life[0], F_GETFD) & FD_CLOEXEC) != 0 ? 'y' : 'n';
     (void)!::write(report[1], &taken, 1);
     for (;;) ::pause();
   }
@@ -254,6 +255,34 @@ TEST(Headless, RerunEndsWithItsStarter) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+}
+
+// The display's private folder goes into TMPDIR only when its name passes
+// through xvfb-run's unquoted use whole: the shell, asked with every byte
+// in a name (and a folder beside it that a pattern would match), must read
+// each kept name back as one word, unchanged. Unset, empty and the rest
+// give /tmp.
+TEST(Headless, TheDisplaysFolderHasAPlainName) {
+  EXPECT_EQ(display_folder_parent(nullptr), "/tmp");
+  EXPECT_EQ(display_folder_parent(""), "/tmp");
+  EXPECT_EQ(display_folder_parent("/var/tmp/a b"), "/tmp");
+  EXPECT_EQ(display_folder_parent("/var/tmp/a%d"), "/var/tmp/a%d");
+  EXPECT_EQ(display_folder_parent("relative/tmp-1.2_x"), "relative/tmp-1.2_x");
+  const auto dir = fresh_folder("zu-display-folder");
+  fs::create_directories(dir / "zuQx");
+  std::size_t kept = 0;
+  for (int byte = 1; byte < 256; ++byte) {
+    const std::string name = (dir / ("zu" + std::string(1, static_cast<char>(byte)) + "x")).string();
+    if (display_folder_parent(name.c_str()) == "/tmp") continue;
+    ++kept;
+    std::error_code ignored;
+    fs::create_directories(name, ignored);
+    const testing::RunResult read = run_program("/bin/sh", {"-c", "set -- $0; [ $# = 1 ] && printf %s \"$1\"", name},
+                                       environment_with({{"IFS", std::nullopt}}));
+    EXPECT_EQ(read.out, name) << "byte " << byte;
+  }
+  EXPECT_GE(kept, 62u) << "letters and digits at least";
+  fs::remove_all(dir);
 }
 
 TEST(Headless, NoXvfbRunEndsWithStatus2) {

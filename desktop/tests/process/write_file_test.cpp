@@ -13,6 +13,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 
 #include "process/os_text.h"
@@ -218,6 +220,86 @@ TEST_F(WriteWholeFile, ReplacementSetIsAllOrNothing) {
   EXPECT_EQ(testing::read_text(dir_ / "v.mp4"), "new");
   EXPECT_EQ(testing::read_text(dir_ / "v.srt"), "new");
   EXPECT_EQ(entries(), 2u);
+}
+
+// A member that cannot take its name (one too long for the file system,
+// found only by the rename) after others have taken theirs: every earlier
+// file, the earlier frames folder and the removed names are back byte for
+// byte, and no temporary is left, wherever the failing member stands.
+TEST_F(WriteWholeFile, ReplacementSetPutsTheEarlierSetBackWhenANameFails) {
+  const std::string too_long = std::string(NAME_MAX + 1, 'x') + ".txt";
+  const std::map<std::string, std::string> earlier{
+      {"v.mp4", "earlier video"}, {"v.srt", "earlier subtitles"}, {"v.vtt", "earlier captions"}};
+  const std::vector<std::string> files{"v.mp4", "v.srt", "v.chapters.txt"};
+  // Where the member that fails stands among the files; past them: the
+  // folder fails.
+  for (std::size_t failing = 0; failing <= files.size(); ++failing) {
+    SCOPED_TRACE(failing);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "v_frames");
+    for (const auto& [name, text] : earlier) std::ofstream(dir_ / name) << text;
+    std::ofstream(dir_ / "v_frames" / "f000001.png") << "earlier frame";
+    ReplacementSet set;
+    for (std::size_t i = 0; i <= files.size(); ++i) {
+      if (i == failing && i < files.size()) {
+        Expected<FileReplacement, WriteFailure> bad = FileReplacement::begin(dir_ / too_long);
+        ASSERT_TRUE(bad.ok()) << "the temporary of a long name is shortened";
+        set.files.push_back(std::move(bad).value());
+      }
+      if (i == files.size()) break;
+      Expected<FileReplacement, WriteFailure> file = FileReplacement::begin(dir_ / files[i]);
+      ASSERT_TRUE(file.ok());
+      ASSERT_TRUE(file.value().write("new").ok());
+      set.files.push_back(std::move(file).value());
+    }
+    Expected<FolderReplacement, WriteFailure> folder =
+        FolderReplacement::begin(failing == files.size() ? dir_ / (too_long + "_frames") : dir_ / "v_frames");
+    ASSERT_TRUE(folder.ok());
+    std::ofstream(folder.value().temporary() / "f000001.png") << "new frame";
+    set.folders.push_back(std::move(folder).value());
+    set.removed.push_back(dir_ / "v.vtt");
+    const Expected<Ok, ReplacementSet::Failure> committed = set.commit();
+    ASSERT_FALSE(committed.ok());
+    EXPECT_EQ(committed.error().failure.error_number, ENAMETOOLONG);
+    for (const auto& [name, text] : earlier) EXPECT_EQ(testing::read_text(dir_ / name), text) << name;
+    EXPECT_EQ(testing::read_text(dir_ / "v_frames" / "f000001.png"), "earlier frame");
+    EXPECT_FALSE(fs::exists(dir_ / "v.chapters.txt"));
+    std::set<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"v.mp4", "v.srt", "v.vtt", "v_frames"})) << "no temporary is left";
+  }
+}
+
+// Before a recording or a course starts: a name longer than its file system
+// takes, at the end or within the path, a path past the system's limit (its
+// temporary's too) are refused with a failed write's words; names that fit
+// are not.
+TEST_F(WriteWholeFile, NamesThatCannotTakeAFileAreFoundFirst) {
+  const std::string longest(NAME_MAX, 'n');
+  const fs::path deep = dir_ / std::string(200, 'd') / std::string(200, 'd');
+  std::string near_the_limit = dir_.string();
+  while (near_the_limit.size() < PATH_MAX - 40) near_the_limit += "/" + std::string(30, 'p');
+  const struct {
+    fs::path path;
+    bool refused;
+  } rows[] = {
+      {dir_ / longest, false},
+      {dir_ / (longest + "x"), true},
+      {dir_ / (std::string(NAME_MAX - 4, 'v') + ".chapters.txt"), true},
+      {dir_ / (std::string(NAME_MAX + 1, 'f')) / "v.mp4", true},
+      {deep / "v.mp4", false},
+      {fs::path(near_the_limit) / "v.mp4", true},  // its temporary's path would pass the limit
+      {fs::path(near_the_limit.substr(0, PATH_MAX - 120)) / "v.mp4", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.path.string().substr(0, 120));
+    const std::optional<std::string> refused = name_not_writable(row.path);
+    if (!row.refused) {
+      EXPECT_EQ(refused, std::nullopt);
+      continue;
+    }
+    EXPECT_EQ(refused, "could not write " + row.path.string() + ": " + os_error_text(ENAMETOOLONG));
+  }
 }
 
 // A folder of the set whose name became a file while the work ran: nothing
@@ -513,6 +595,48 @@ TEST_F(WriteWholeFile, FolderReplacementKeepsWhatItDidNotWrite) {
   Expected<FolderReplacement, WriteFailure> fine = FolderReplacement::begin(frames, frames_only);
   ASSERT_TRUE(fine.ok());
   ASSERT_TRUE(fine.value().commit().ok());
+}
+
+// A folder the program would replace (a frames folder) that another user
+// owns, or that others can write to, is refused as a lesson's folder is:
+// before the work, and again at the commit when it became so meanwhile;
+// its frames stay.
+TEST_F(WriteWholeFile, FoldersReplacedAreTheUsersOwn) {
+  const fs::path frames = dir_ / "v_frames";
+  struct Row {
+    const char* name;
+    std::function<void()> spoil;
+    std::string reason;
+  };
+  std::vector<Row> rows = {{"open to others", [&] { ::chmod(frames.c_str(), 0777); }, "other users can write to it"}};
+  if (::geteuid() == 0)
+    rows.push_back({"another user's", [&] { (void)::chown(frames.c_str(), 65534, 65534); }, "it belongs to another user"});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(frames);
+    fs::create_directories(frames);
+    ::chmod(frames.c_str(), 0755);
+    std::ofstream(frames / "f000001.png") << "earlier";
+    row.spoil();
+    Expected<FolderReplacement, WriteFailure> refused = FolderReplacement::begin(frames);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(write_error_text(frames, refused.error()), "could not write " + frames.string() + ": " + row.reason);
+    fs::remove_all(frames);
+    fs::create_directories(frames);
+    ::chmod(frames.c_str(), 0755);
+    std::ofstream(frames / "f000001.png") << "earlier";
+    Expected<FolderReplacement, WriteFailure> begun = FolderReplacement::begin(frames);
+    ASSERT_TRUE(begun.ok());
+    std::ofstream(begun.value().temporary() / "f000001.png") << "new";
+    row.spoil();
+    ReplacementSet set;
+    set.folders.push_back(std::move(begun).value());
+    const Expected<Ok, ReplacementSet::Failure> committed = set.commit();
+    ASSERT_FALSE(committed.ok());
+    EXPECT_EQ(committed.error().failure.unfit, row.reason);
+    EXPECT_EQ(testing::read_text(frames / "f000001.png"), "earlier");
+    EXPECT_EQ(entries(), 1u) << "no temporary is left";
+  }
 }
 
 // The folders the program makes and then writes into: a link (to a folder

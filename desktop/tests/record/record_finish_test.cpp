@@ -636,8 +636,34 @@ TEST(RecordVideoCommands, PlainPathsKeepTheirDoubleQuotes) {
       {"tick`date`.mp4", "'tick`date`.mp4'"},
       {"line\nbreak.mp4", "'line\nbreak.mp4'"},
       {"it's.mp4", "\"it's.mp4\""},
+      {"wow!.mp4", "'wow!.mp4'"},
+      {"cr\rreturn.mp4", "'cr\rreturn.mp4'"},
   };
   for (const auto& row : rows) EXPECT_EQ(shell_path_text(row.path), row.text) << row.path;
+}
+
+// Pasted into an interactive shell, which expands "!" inside double quotes
+// (history), the command still gives ffmpeg the name as it is.
+TEST(RecordVideoCommands, MakeVideoRunsInAnInteractiveShell) {
+  if (!fs::exists("/bin/bash")) GTEST_SKIP() << "no bash";
+  const fs::path dir = testing::fresh_folder("zu-make-video-interactive");
+  const fs::path bin = argument_reporter(dir);
+  for (const std::string name : {"wow!.mp4", "a!b !x.mp4", "it's!.mp4"}) {
+    SCOPED_TRACE(name);
+    const fs::path folder = dir / "frames";
+    fs::create_directories(folder);
+    const ScopedCwd here(folder);
+    const testing::RunResult ran =
+        testing::run_program("/bin/bash", {"--norc", "--noprofile", "-i"},
+                             testing::environment_with({{"PATH", bin.string()}, {"HISTFILE", "/dev/null"}}),
+                             make_video_command(30, dir / name) + "\n");
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    const std::vector<std::string> args = reported_arguments(folder / "args.bin");
+    ASSERT_EQ(args.size(), 17u) << ran.err;
+    EXPECT_EQ(args.back(), name);
+    fs::remove_all(folder);
+  }
+  fs::remove_all(dir);
 }
 
 // Each name, pasted into a shell in the frames folder, reaches ffmpeg as it

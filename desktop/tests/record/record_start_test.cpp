@@ -137,6 +137,10 @@ TEST(RecordFramesFolderName, BesideTheVideo) {
       {"/tmp/a/b.c.mp4", "/tmp/a/b.c_frames"},
       {"out/.mp4", "out/.mp4_frames"},
       {"out/", "out/video_frames"},
+      // A name's own bytes, never a lossy copy: two names apart stay apart.
+      {"out/\xfe.mp4", "out/\xfe_frames"},
+      {"out/\xff.mp4", "out/\xff_frames"},
+      {"out/a\xc3.mp4", "out/a\xc3_frames"},
   };
   for (const Row& row : rows) EXPECT_EQ(frames_folder_for(row.video).string(), row.folder) << row.video;
 }

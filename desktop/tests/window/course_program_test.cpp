@@ -5,7 +5,8 @@
 // xvfb-run, DISPLAY unset), narrated by espeak-ng through the defaults'
 // "command", and finished into a video with sound, its subtitles, chapters,
 // narration script, thumbnail, contact sheet and metadata. Skipped without
-// ffmpeg, ffprobe, espeak-ng or xvfb-run.
+// ffmpeg, ffprobe, espeak-ng or xvfb-run. Besides: the course's own files
+// are never its outputs, and a temporary folder of any name serves it.
 // Before Xlib's macros (Bool, None), which the support header brings in.
 #include "../support/record_support.h"
 #include "zu/base/json.h"
@@ -153,6 +154,110 @@ TEST(ProgramCourse, EverySignalEndsTheLessonAndItsDisplay) {
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(data / "built"))
       if (entry.path().filename().string().starts_with(".")) hidden.push_back(entry.path().string());
     EXPECT_EQ(hidden, std::vector<std::string>{}) << "temporaries left in the course's folder";
+  }
+}
+
+// A temporary folder whose name holds a blank or "%d" serves a headless
+// course as any other: the virtual display starts (xvfb-run hands its
+// authority file's name on unquoted), and the frames grabbed for the
+// thumbnail and the contact sheet land at their names (ffmpeg's image
+// writer would read "%d" as a frame number). Nothing is left in it.
+TEST(ProgramCourse, TemporaryFoldersOfAnyNameServe) {
+  if (!answers({"ffmpeg", "-version"}) || !answers({"ffprobe", "-version"}) || !answers({"xvfb-run", "--help"}))
+    GTEST_SKIP() << "ffmpeg, ffprobe or xvfb-run is not installed";
+  for (const char* name : {"tmp with blanks", "tmp%dframes"}) {
+    SCOPED_TRACE(name);
+    const TestFolder data("zu-course-tmpdir");
+    const fs::path tmp = data / name;
+    fs::create_directories(tmp);
+    std::ofstream(data / "course.json") << R"({"defaults": {"size": "640x480"}, "lessons": [{"id": "one", "steps": [
+        {"action": "caption", "text": "A temporary folder of any name", "seconds": 0.5}]}]})";
+    const ProgramRun run = run_to_end(
+        data, {"--course", (data / "course.json").string(), "--out", (data / "built").string(), "--headless"}, {},
+        {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"TMPDIR", tmp.string()}});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    for (const char* file : {"one.mp4", "one.thumbnail.png", "one.contact.png"})
+      EXPECT_TRUE(fs::exists(data / "built" / "one" / file)) << file;
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(tmp)) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{}) << "left in TMPDIR";
+  }
+}
+
+// The files of every name in `folder` with their bytes, links as their
+// targets: what a refused run must leave as it was.
+std::map<std::string, std::string> tree_of(const fs::path& folder) {
+  std::map<std::string, std::string> tree;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    if (entry.is_symlink()) tree[name] = "-> " + fs::read_symlink(entry.path()).string();
+    else if (entry.is_regular_file()) tree[name] = testing::read_text(entry.path());
+    else tree[name] = "(folder)";
+  }
+  return tree;
+}
+
+// The user's files are inputs, never outputs: a course whose outputs would
+// replace its own file (the default output folder "course" beside
+// course/course.json, or "--out ."), a lesson's script or a pronunciation
+// list is refused with status 2 before anything is made, the message
+// naming the output and the input, and every file stays byte for byte.
+TEST(ProgramCourse, TheUsersFilesAreNeverOutputs) {
+  const TestFolder data("zu-course-inputs");
+  const std::string lesson = R"({"lessons": [{"id": "One", "steps": ["wait idle"]}]})";
+  struct Row {
+    const char* name;
+    std::map<std::string, std::string> files;  // relative to the run's folder
+    std::vector<std::string> args;             // run in that folder
+    std::string output, input;                 // as the message names them
+  };
+  // The folder as the program resolves it: TMPDIR may name it through a
+  // link.
+  const fs::path at = [&] {
+    fs::create_directories(data / "run");
+    return fs::canonical(data / "run");
+  }();
+  const std::vector<Row> rows = {
+      {"the default output folder holds the course",
+       {{"course/course.json", lesson}},
+       {"--course", "course/course.json"},
+       (at / "course" / "course.json").string(),
+       "course/course.json"},
+      {"the output folder is the course's own",
+       {{"course.json", lesson}},
+       {"--course", "course.json", "--out", "."},
+       (at / "course.json").string(),
+       "course.json"},
+      {"a lesson's script where its lesson script goes",
+       {{"course.json", R"({"lessons": [{"id": "one", "script": "out/one/one.script.json"}]})"},
+        {"out/one/one.script.json", R"(["wait idle"])"}},
+       {"--course", "course.json", "--out", "out"},
+       (at / "out" / "one" / "one.script.json").string(),
+       (at / "out" / "one" / "one.script.json").string()},
+      {"a pronunciation list where a lesson's subtitles go",
+       {{"course.json", R"({"defaults": {"narration": {"pronunciations": "out/one/one.srt"}},
+                           "lessons": [{"id": "one", "steps": ["wait idle"]}]})"},
+        {"out/one/one.srt", R"({"Q": "discharge"})"}},
+       {"--course", "course.json", "--out", "out"},
+       (at / "out" / "one" / "one.srt").string(),
+       (at / "out" / "one" / "one.srt").string()},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(at);
+    for (const auto& [name, text] : row.files) {
+      fs::create_directories((at / name).parent_path());
+      std::ofstream(at / name) << text;
+    }
+    const std::map<std::string, std::string> before = tree_of(at);
+    std::vector<std::string> args{"-c", "cd \"$1\" && shift && exec \"$0\" \"$@\"", ZU_PROGRAM_PATH, at.string()};
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    const testing::RunResult run =
+        testing::run_program("/bin/sh", args, testing::environment_with({{"XDG_DATA_HOME", data.string()}}));
+    EXPECT_EQ(run.status, 2) << run.out << run.err;
+    EXPECT_EQ(run.err, "could not write " + row.output + ": it is " + row.input + ", which this run reads\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(tree_of(at), before) << "nothing is made or changed";
   }
 }
 

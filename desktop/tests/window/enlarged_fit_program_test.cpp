@@ -3,10 +3,13 @@
 // The enlarged figure in a small window, as the real program in control mode
 // lays it out: at 640x480, and at 640x480 with the zoom at 1.25, the window
 // keeps inside the main window, its title breaks only between words, and
-// its caption's last line can be scrolled to and shown whole.
+// its caption's last line can be scrolled to and shown whole. At the zooms
+// of 2 (640x480) and 4 (1920x1080) its pager and Close stay whole, by the
+// state report's regions, and the figure fills the window's width.
 
 #include "zu/base/json.h"
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,6 +86,73 @@ TEST(ProgramEnlargedFit, SmallWindowAndZoomKeepTheFigureWholeAndReachable) {
     EXPECT_GE(last->h, static_cast<int>(13 * ppp));
     EXPECT_GE(last->y, window->y);
     EXPECT_LE(last->y + last->h, window->y + window->h);
+  }
+}
+
+// The state report with the first of Muskingum routing's four figures
+// enlarged, in a window of `size` pixels at the zoom `scale`.
+JsonValue enlarged_state(const char* size, const char* scale) {
+  const TestFolder data("zu-enlarged-zoom");
+  const auto result = run_to_end(data, {"--control", "--size", size, "--scale", scale},
+                                 "open civil_engineering/muskingum_routing\nwait idle\nenlarge 1\nwait idle\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  if (result.replies.size() != 4) {
+    ADD_FAILURE() << result.out.substr(0, 400);
+    return JsonValue::null();
+  }
+  for (const JsonValue& reply : result.replies) EXPECT_TRUE(ok(reply)) << reply.string_member("error");
+  const JsonValue* state = result.replies[3].find("state");
+  return state != nullptr ? *state : JsonValue::null();
+}
+
+bool inside(const PixelRect& r, const PixelRect& outer) {
+  return r.x >= outer.x && r.y >= outer.y && r.x + r.w <= outer.x + outer.w && r.y + r.h <= outer.y + outer.h;
+}
+
+bool overlap(const PixelRect& a, const PixelRect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// "‹ Previous" was cut to "ous" and the count hidden at a zoom of 2: each
+// control is now as large as at zoom 1 (in a window that holds it easily)
+// times the zoom, inside the enlarged window and clear of the others; the
+// figure takes most of the window's width, so that it grows with the zoom
+// as the window's own texts do.
+TEST(ProgramEnlargedFit, PagerAndCloseStayWholeAtLargeZooms) {
+  const char* kControls[] = {"enlarged_count", "previous_button", "next_button", "close_button"};
+  const JsonValue reference = enlarged_state("1280x800", "1");
+  std::map<std::string, PixelRect> whole;
+  for (const char* name : kControls) {
+    const std::optional<PixelRect> r = state_rect(reference, name);
+    ASSERT_TRUE(r.has_value()) << name;
+    whole[name] = *r;
+  }
+  struct Case {
+    const char* size;
+    const char* scale;
+    int width, height, zoom;
+  };
+  for (const Case c : {Case{"640x480", "2", 640, 480, 2}, Case{"1920x1080", "4", 1920, 1080, 4}}) {
+    SCOPED_TRACE(std::string(c.size) + " at " + c.scale);
+    const JsonValue state = enlarged_state(c.size, c.scale);
+    const std::optional<PixelRect> window = state_rect(state, "enlarged");
+    ASSERT_TRUE(window.has_value());
+    EXPECT_TRUE(inside(*window, PixelRect{0, 0, c.width, c.height}));
+    std::vector<PixelRect> shown;
+    for (const char* name : kControls) {
+      const std::optional<PixelRect> r = state_rect(state, name);
+      ASSERT_TRUE(r.has_value()) << name;
+      // Regions are rounded to whole pixels: a pixel of slack for each.
+      EXPECT_NEAR(r->w, whole[name].w * c.zoom, 2 * c.zoom) << name;
+      EXPECT_NEAR(r->h, whole[name].h * c.zoom, 2 * c.zoom) << name;
+      EXPECT_TRUE(inside(*r, *window)) << name;
+      for (const PixelRect& other : shown) EXPECT_FALSE(overlap(*r, other)) << name;
+      shown.push_back(*r);
+    }
+    // The window's content lies inside its 20-point margins.
+    const std::optional<PixelRect> figure = state_rect(state, "enlarged_figure");
+    ASSERT_TRUE(figure.has_value());
+    EXPECT_GE(figure->w, 0.8 * (window->w - 40 * c.zoom));
   }
 }
 

@@ -6,17 +6,26 @@
 // refused screenshot, FIFOs in the data folder (the log, renderer.txt and
 // the figure fonts) and SIGTERM during a recording. Two runs in control
 // mode: the one killed, and one for everything else; and a headless run
-// ended by SIGTERM. The encoder is a
+// ended by SIGTERM. A recording's names are checked when it starts, a name
+// is its bytes, a frames folder of another user's is refused, a reply that
+// cannot be written fails the run, and a process limit is a message. The
+// encoder is a
 // stand-in that copies its input into the file it is given, so a name
 // passed to it that was not the program's own temporary would show at once
 // (a FIFO would hold it, a link would be written through).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -48,6 +57,14 @@ std::string shown(const std::optional<JsonValue>& reply) {
   return reply ? json_write(*reply).substr(0, 400) : std::string("no reply");
 }
 
+// The encoder's stand-in in `folder`: it copies its input into the file it
+// is given, so a name passed to it that was not the program's own
+// temporary would show at once.
+std::string stand_in_encoder(const fs::path& folder) {
+  return testing::write_program(folder / "encoder",
+                                "PATH=/usr/bin:/bin\nfor a in \"$@\"; do last=$a; done\ncat > \"$last\"\n");
+}
+
 // The names in `folder` that begin with `prefix`.
 std::vector<std::string> names_starting(const fs::path& folder, const std::string& prefix) {
   std::vector<std::string> names;
@@ -60,8 +77,7 @@ TEST(ProgramFiles, NothingIsLostFollowedOrWaitedOn) {
   const TestFolder data("zu-files-program");
   const fs::path out = data / "out";
   fs::create_directories(out);
-  const std::string encoder = testing::write_program(
-      data / "encoder", "PATH=/usr/bin:/bin\nfor a in \"$@\"; do last=$a; done\ncat > \"$last\"\n");
+  const std::string encoder = stand_in_encoder(data);
   const std::map<std::string, std::optional<std::string>> env{{"ZUMIRA_FFMPEG", encoder}};
   const std::vector<std::string> args{"--control", "--out", out.string(), "--size", "640x480"};
   std::ofstream(out / "keep.mp4") << "earlier video";
@@ -152,8 +168,7 @@ TEST(ProgramFiles, AFailedScriptKeepsTheEarlierRecording) {
   const TestFolder data("zu-files-failed-script");
   const fs::path out = data / "out";
   fs::create_directories(out);
-  const std::string encoder = testing::write_program(
-      data / "encoder", "PATH=/usr/bin:/bin\nfor a in \"$@\"; do last=$a; done\ncat > \"$last\"\n");
+  const std::string encoder = stand_in_encoder(data);
   const std::map<std::string, std::optional<std::string>> env{{"ZUMIRA_FFMPEG", encoder}};
   const std::map<std::string, std::string> earlier{{"keep.mp4", "earlier video"},
                                                    {"keep.srt", "earlier subtitles"},
@@ -233,8 +248,7 @@ TEST(ProgramFiles, PrivateVideosStayPrivateAndSignalsTakeTheTemporaries) {
   const TestFolder data("zu-files-private");
   const fs::path out = data / "out";
   fs::create_directories(out);
-  const std::string encoder = testing::write_program(
-      data / "encoder", "PATH=/usr/bin:/bin\nfor a in \"$@\"; do last=$a; done\ncat > \"$last\"\n");
+  const std::string encoder = stand_in_encoder(data);
   std::ofstream(out / "private.mp4") << "earlier video";
   ASSERT_EQ(::chmod((out / "private.mp4").c_str(), 0600), 0);
   for (const int signal : {SIGUSR1, SIGALRM, SIGABRT}) {
@@ -317,6 +331,287 @@ TEST(ProgramFiles, ACrashOnAFullDataFolderNamesNoReport) {
   for (const fs::directory_entry& entry : fs::directory_iterator(data / "home" / "zumira")) {
     const std::string name = entry.path().filename().string();
     EXPECT_FALSE(name.starts_with("crash-") || name.starts_with(".crash-")) << name;
+  }
+}
+
+// [SECTION] A recording's names, the user's bytes
+
+// Every name of a recording is looked at when it starts: a stem whose side
+// file would be too long for the file system, or a video name that is,
+// fails "record start" with a failed write's words before a frame is
+// recorded, and the earlier recording stays byte for byte.
+TEST(ProgramFiles, ARecordingsNamesAreCheckedAtItsStart) {
+  const TestFolder data("zu-files-long-stem");
+  const fs::path out = data / "out";
+  fs::create_directories(out);
+  const std::string encoder = stand_in_encoder(data);
+  const std::string stem(246, 's');
+  const std::string video = std::string(252, 'v') + ".mp4";
+  const struct {
+    std::string file;
+    std::string refused;  // the name the error gives
+  } rows[] = {{stem + ".mp4", stem + ".chapters.txt"}, {video, video}};
+  const std::map<std::string, std::string> earlier{
+      {stem + ".mp4", "earlier video"}, {stem + ".srt", "earlier subtitles"}, {stem + ".vtt", "earlier captions"}};
+  for (const auto& [name, text] : earlier) std::ofstream(out / name) << text;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file.size());
+    std::ofstream(data / "long.json") << R"({"size": "640x480", "record": {"file": ")" << row.file
+                                      << R"("}, "steps": [{"action": "chapter", "title": "One"},
+                                           {"action": "caption", "text": "A caption", "seconds": 0.3}]})";
+    const ProgramRun run = run_to_end(data, {"--script", (data / "long.json").string(), "--out", out.string()}, {},
+                                      {{"ZUMIRA_FFMPEG", encoder}});
+    EXPECT_EQ(run.status, 1) << run.err;
+    ASSERT_FALSE(run.replies.empty()) << run.out;
+    EXPECT_EQ(run.replies.front().string_member("error"),
+              "could not write " + (out / row.refused).string() + ": File name too long (os error 36)");
+    EXPECT_EQ(run.replies.size(), 2u) << "refused at record start, then the closing line: " << run.out;
+  }
+  for (const auto& [name, text] : earlier) EXPECT_EQ(testing::read_text(out / name), text);
+  EXPECT_EQ(names_starting(out, "."), std::vector<std::string>{});
+}
+
+// A name is its bytes: two videos whose names differ only in bytes that are
+// not UTF-8 get frames folders of their own, and the second recording
+// leaves the first one's frames as they were.
+TEST(ProgramFiles, NamesAreUsedAsTheirBytes) {
+  const TestFolder data("zu-files-bytes");
+  const fs::path out = data / "out";
+  fs::create_directories(out);
+  std::ofstream(data / "still.json") << R"({"size": "640x480", "steps": [
+      {"action": "caption", "text": "Named by its bytes", "seconds": 0.2}]})";
+  const std::string names[] = {"\xfe", "\xff"};
+  std::map<std::string, std::string> lists;
+  for (const std::string& name : names) {
+    const ProgramRun run = run_to_end(
+        data, {"--script", (data / "still.json").string(), "--out", out.string(), "--record", name + ".mp4", "--frames"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    // The replies stay JSON: the name is shown with U+FFFD.
+    EXPECT_NE(run.out.find("\"frames_folder\":\"" + out.string() + "/\xef\xbf\xbd_frames\""), std::string::npos)
+        << run.out;
+    const fs::path folder = out / (name + "_frames");
+    EXPECT_TRUE(fs::is_directory(folder));
+    lists[name] = testing::read_text(folder / "frames.txt");
+    EXPECT_TRUE(lists[name].starts_with("ffconcat version 1.0\n")) << lists[name];
+  }
+  EXPECT_EQ(testing::read_text(out / (names[0] + "_frames") / "frames.txt"), lists[names[0]]);
+  EXPECT_FALSE(fs::exists(out / "\xef\xbf\xbd_frames")) << "no folder of a lossy copy";
+}
+
+// A frames folder another user owns, or one others can write to, is never
+// reused: they could rewrite frames.txt before the video is made from it.
+// The recording is refused with the reason, and the folder stays as it was.
+TEST(ProgramFiles, AFramesFolderOfAnotherUserOrOpenToOthersIsRefused) {
+  const TestFolder data("zu-files-frames-theirs");
+  const fs::path frames = data / "fr_frames";
+  struct Row {
+    const char* reason;
+    std::function<int()> spoil;
+  };
+  std::vector<Row> rows = {{"other users can write to it", [&] { return ::chmod(frames.c_str(), 0777); }}};
+  // Tests run as root in CI: another user's folder is one given away.
+  if (::geteuid() == 0)
+    rows.push_back({"it belongs to another user", [&] { return ::chown(frames.c_str(), 65534, 65534); }});
+  std::ofstream(data / "script.json")
+      << R"({"size": "640x480", "record": {"file": "fr.mp4", "frames": true, "hold": 0.1}, "steps": ["wait idle"]})";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.reason);
+    fs::remove_all(frames);
+    fs::create_directories(frames);
+    std::ofstream(frames / "f000001.png") << "an earlier frame";
+    std::ofstream(frames / "frames.txt") << "ffconcat version 1.0\nfile 'f000001.png'\n";
+    ASSERT_EQ(row.spoil(), 0);
+    const ProgramRun run = run_to_end(data, {"--script", (data / "script.json").string(), "--out", data.string()});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.out.find("could not make " + frames.string() + ": " + row.reason), std::string::npos) << run.out;
+    EXPECT_EQ(testing::read_text(frames / "f000001.png"), "an earlier frame");
+    EXPECT_EQ(testing::read_text(frames / "frames.txt"), "ffconcat version 1.0\nfile 'f000001.png'\n");
+    EXPECT_EQ(names_starting(data, "."), std::vector<std::string>{});
+  }
+}
+
+// [SECTION] Lines that cannot be written
+
+// The program run to its end with its standard output on `out_fd` (a full
+// disk, a pipe nobody reads), its standard error kept.
+testing::RunResult run_with_output_on(int out_fd, const std::vector<std::string>& args, const fs::path& data,
+                                      const std::string& input) {
+  const fs::path in = data / "stdin.txt", err = data / "stderr.txt";
+  std::ofstream(in) << input;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> argv_text{ZU_PROGRAM_PATH};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv, envp;
+  for (std::string& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env = testing::environment_with({{"XDG_DATA_HOME", data.string()}});
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  testing::RunResult result;
+  pid_t pid = 0;
+  if (posix_spawn(&pid, ZU_PROGRAM_PATH, &actions, nullptr, argv.data(), envp.data()) == 0) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+    }
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  result.err = testing::read_text(err);
+  return result;
+}
+
+// A reply line, a course's line or a closing line that does not reach
+// standard output (a full disk; a pipe whose reader has gone, the
+// broken-pipe signal ignored) fails the run: a message on standard error
+// and status 1, never a silent success.
+TEST(ProgramFiles, ALineThatCannotBeWrittenFailsTheRun) {
+  const TestFolder data("zu-files-lost-lines");
+  std::ofstream(data / "script.json") << R"({"size": "640x480", "steps": ["wait idle", "home"]})";
+  // No lesson: its closing line alone decides.
+  std::ofstream(data / "course.json") << R"({"lessons": []})";
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    const char* what;
+  } runs[] = {
+      {"a script", {"--script", (data / "script.json").string(), "--size", "640x480"}, "", "a reply"},
+      {"control mode", {"--control", "--size", "640x480"}, "wait idle\nhome\nquit\n", "a reply"},
+      {"a course", {"--course", (data / "course.json").string(), "--out", (data / "built").string()}, "",
+       "a course line"},
+  };
+  for (const bool full : {true, false}) {
+    for (const auto& run : runs) {
+      SCOPED_TRACE(std::string(run.name) + (full ? " to a full disk" : " to a pipe nobody reads"));
+      int out_fd = -1;
+      int pipe_ends[2] = {-1, -1};
+      if (full) {
+        out_fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+      } else {
+        ASSERT_EQ(::pipe2(pipe_ends, O_CLOEXEC), 0);
+        ::close(pipe_ends[0]);
+        out_fd = pipe_ends[1];
+      }
+      ASSERT_GE(out_fd, 0);
+      const testing::RunResult ran = run_with_output_on(out_fd, run.args, data, run.input);
+      ::close(out_fd);
+      EXPECT_EQ(ran.signal, 0) << "ended by a signal";
+      EXPECT_EQ(ran.status, 1) << ran.err;
+      const std::string cause = full ? "No space left on device (os error 28)" : "Broken pipe (os error 32)";
+      EXPECT_NE(ran.err.find(std::string("could not write ") + run.what + " to standard output: " + cause + "\n"),
+                std::string::npos)
+          << ran.err;
+    }
+  }
+}
+
+// [SECTION] A process limit
+
+// The program as another user (uid and gid 65534) allowed `processes`
+// processes and threads, with the display's authority readable to it;
+// standard output and error in `folder`. The wait status; none when the run
+// did not end within the hang guard (a hang is the fault looked for).
+std::optional<int> run_as_another_user_limited(rlim_t processes, const std::vector<std::string>& args,
+                                               const fs::path& folder) {
+  std::vector<std::string> argv_text{ZU_PROGRAM_PATH};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::map<std::string, std::optional<std::string>> changes{{"XDG_DATA_HOME", (folder / "data").string()},
+                                                            {"XDG_CACHE_HOME", (folder / "cache").string()},
+                                                            {"HOME", folder.string()},
+                                                            // A frame stuck in the renderer ends the run soon.
+                                                            {"ZUMIRA_FRAME_LIMIT", "5"}};
+  if (const char* authority = std::getenv("XAUTHORITY")) {
+    fs::copy_file(authority, folder / "Xauthority", fs::copy_options::overwrite_existing);
+    ::chmod((folder / "Xauthority").c_str(), 0644);
+    changes["XAUTHORITY"] = (folder / "Xauthority").string();
+  }
+  std::vector<std::string> env_text = testing::environment_with(changes);
+  std::vector<char*> argv, envp;
+  for (std::string& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (std::string& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const int out = ::open((folder / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int err = ::open((folder / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const struct rlimit limit {processes, processes};
+    if (::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 ||
+        ::setuid(65534) != 0 || ::setrlimit(RLIMIT_NPROC, &limit) != 0)
+      ::_exit(125);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(126);
+  }
+  ::close(in);
+  ::close(out);
+  ::close(err);
+  if (child < 0) return std::nullopt;
+  int status = 0;
+  const bool ended = poll_until(kEndGuard * 3, [&] { return ::waitpid(child, &status, WNOHANG) == child; });
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return std::nullopt;
+  }
+  return status;
+}
+
+// Too few processes for the threads the program (or the software renderer
+// under it) starts: a refusal or a failure with a message, or a whole run;
+// never an abort and never a hang. With one process nothing but the program
+// itself runs, and its own first thread is refused: the one that reads
+// control lines (status 2) or the one that watches the renderer (status 1).
+TEST(ProgramFiles, AProcessLimitIsAMessage) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a process limit is tried as another user, which only root can become";
+  const TestFolder data("zu-files-nproc");
+  ASSERT_EQ(::chmod(data.string().c_str(), 0755), 0);
+  std::ofstream(data / "script.json") << R"({"size": "640x480", "steps": ["wait idle"]})";
+  const std::vector<std::string> script{"--script", (data / "script.json").string()};
+  const std::vector<std::string> control{"--control", "--size", "640x480"};
+  const std::string unavailable = "Resource temporarily unavailable (os error 11)\n";
+  const struct {
+    rlim_t processes;
+    const std::vector<std::string>& args;
+    int status;           // -1: any of 0, 1, 2
+    std::string message;  // on standard error, when given
+  } rows[] = {
+      {1, script, 1, "ZUMIRA could not open its window: could not start the thread that watches the renderer: " + unavailable},
+      {1, control, 2, "could not start the thread that reads the control lines: " + unavailable},
+      {4, script, -1, ""},
+      {8, script, -1, ""},
+  };
+  int row_number = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.processes) + " " + row.args.front());
+    const fs::path folder = data / ("run-" + std::to_string(++row_number));
+    fs::create_directories(folder / "data");
+    fs::create_directories(folder / "cache");
+    for (const fs::path& owned : {folder, folder / "data", folder / "cache"})
+      ASSERT_EQ(::chown(owned.c_str(), 65534, 65534), 0);
+    std::vector<std::string> args = row.args;
+    args.insert(args.end(), {"--out", folder.string()});
+    const std::optional<int> status = run_as_another_user_limited(row.processes, args, folder);
+    ASSERT_TRUE(status.has_value()) << "the run hung";
+    const std::string err = testing::read_text(folder / "stderr.txt");
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by " << strsignal(WTERMSIG(*status)) << ": " << err;
+    const int code = WEXITSTATUS(*status);
+    if (row.status >= 0) {
+      EXPECT_EQ(code, row.status) << err;
+    }
+    EXPECT_TRUE(code == 0 || code == 1 || code == 2) << code << ": " << err;
+    if (code != 0) {
+      EXPECT_TRUE(err.find("could not") != std::string::npos || err.find("ZUMIRA stopped: the ") != std::string::npos)
+          << err;
+    }
+    if (!row.message.empty()) {
+      EXPECT_NE(err.find(row.message), std::string::npos) << err;
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include "zu/base/json.h"
 #include "zu/base/num.h"
 #include "zu/base/utf8.h"
+#include "zu/figures/anchors.h"
 #include "zu/figures/line_chart.h"
 #include "zu/figures/plot_area.h"
 #include "zu/figures/primitives.h"
@@ -140,7 +141,8 @@ std::string bar_chart(std::span<const std::string> labels, std::span<const BarSe
         double ty = (y.log || v >= 0) ? top - 4 : top + h + 13;
         if (ty < 55) ty = 55;
         body += "<text class=\"zup-bt\" x=\"" + fixed1(x + w / 2) + "\" y=\"" + fixed1(ty) +
-                "\" text-anchor=\"middle\">" + xml_escape(format_sig(4, v / kilo)) + "</text>";
+                "\" text-anchor=\"middle\"" + anchor_attribute(bar_anchor(x, top, x + std::max(w - 1, 1.0), top + std::max(h, 0.5))) +
+                ">" + xml_escape(format_sig(4, v / kilo)) + "</text>";
       }
     }
     if (k % stride == 0)

@@ -8,6 +8,7 @@
 
 #include "zu/base/num.h"
 #include "zu/base/utf8.h"
+#include "zu/figures/anchors.h"
 #include "zu/figures/plot_area.h"
 #include "zu/figures/primitives.h"
 #include "zu/figures/svg.h"
@@ -118,13 +119,33 @@ std::string heat_map(std::span<const double> xs, std::span<const double> ys,
 
   // Axes, the ringed marked point and the legend.
   plot_axes(body, x, y, x_title, y_title, marker);
-  const std::string cx = fixed1(axis_pixel(x, ring_x));
-  const std::string cy = fixed1(axis_pixel(y, ring_y));
+  const RingPlace ring = ring_place(axis_pixel(x, ring_x), axis_pixel(y, ring_y));
+  const std::string cx = fixed1(ring.x);
+  const std::string cy = fixed1(ring.y);
   body += "<circle class=\"zup-k\" cx=\"" + cx + "\" cy=\"" + cy + "\" r=\"8\"/><circle class=\"zup-m\" cx=\"" + cx +
           "\" cy=\"" + cy + "\" r=\"4\"/>";
+  // A ring held at the edge says so beside it.
+  if (ring.outside)
+    body += "<rect class=\"zup-lb\" x=\"" + fixed1(ring.x + 12) + "\" y=\"" + fixed1(ring.y + 2) + "\" width=\"" +
+            fixed1(measured_width(kRingOutsideNote, "zup-lt") + 4) + "\" height=\"17.0\" rx=\"3\"/><text class=\"zup-lt\" x=\"" +
+            fixed1(ring.x + 14) + "\" y=\"" + fixed1(ring.y + 15.9) + "\" text-anchor=\"start\"" +
+            anchor_attribute(point_anchor(ring.x, ring.y, 8)) + ">" + kRingOutsideNote + "</text>";
   heat_legend(body, legend_low.empty() ? format_sig(4, vmin) : std::string(legend_low),
               legend_high.empty() ? format_sig(4, vmax) : std::string(legend_high), vmin < vmax);
   return body;
+}
+
+RingPlace ring_place(double px, double py) {
+  constexpr double kInset = 8;
+  RingPlace r{px, py, false};
+  const double left = kPlotArea.left + kInset, right = kPlotArea.right() - kInset;
+  const double top = kPlotArea.top + kInset, bottom = kPlotArea.bottom() - kInset;
+  if (!(px >= kPlotArea.left && px <= kPlotArea.right() && py >= kPlotArea.top && py <= kPlotArea.bottom())) {
+    r.outside = true;
+    r.x = std::isfinite(px) ? std::clamp(px, left, right) : left;
+    r.y = std::isfinite(py) ? std::clamp(py, top, bottom) : bottom;
+  }
+  return r;
 }
 
 std::vector<double> sample_range(std::size_t count, bool log, double low, double high) {

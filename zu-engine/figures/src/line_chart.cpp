@@ -9,6 +9,7 @@
 
 #include "zu/base/num.h"
 #include "zu/base/utf8.h"
+#include "zu/figures/anchors.h"
 #include "zu/figures/plot_area.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/text_metrics.h"
@@ -210,7 +211,8 @@ void draw_marker(std::string& body, const AxisScale& x, const AxisScale& y, std:
   body += "<circle class=\"zup-m\" cx=\"" + fixed1(mx) + "\" cy=\"" + fixed1(my) + "\" r=\"6\"/><rect class=\"zup-lb\" x=\"" +
           fixed1(box.left - 2) + "\" y=\"" + fixed1(box.top - 2) + "\" width=\"" + fixed1(box.right - box.left + 4) +
           "\" height=\"" + fixed1(box.bottom - box.top + 4) + "\" rx=\"3\"/><text class=\"zup-mt\" x=\"" + fixed1(tx) +
-          "\" y=\"" + fixed1(ty) + "\" text-anchor=\"" + anchor + "\">" + xml_escape(label) + "</text>";
+          "\" y=\"" + fixed1(ty) + "\" text-anchor=\"" + anchor + "\"" + anchor_attribute(point_anchor(mx, my, 6)) + ">" +
+          xml_escape(label) + "</text>";
 }
 
 } // namespace

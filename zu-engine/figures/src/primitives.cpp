@@ -11,6 +11,7 @@
 
 #include "zu/base/num.h"
 #include "zu/base/utf8.h"
+#include "zu/figures/anchors.h"
 #include "zu/figures/plot_area.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/text_metrics.h"
@@ -26,9 +27,55 @@ int saturate_i32(double v) {
   return static_cast<int>(v);
 }
 
-std::string tick_label(double v) { return xml_escape(format_sig(4, v)); }
 
 } // namespace
+
+std::vector<std::string> tick_texts(const std::vector<double>& values) {
+  std::vector<std::string> out;
+  for (int digits = 4; digits <= 15; ++digits) {
+    out.clear();
+    for (double v : values) out.push_back(format_sig(digits, v));
+    bool distinct = true;
+    for (std::size_t i = 0; i < values.size() && distinct; ++i)
+      for (std::size_t j = i + 1; j < values.size() && distinct; ++j)
+        distinct = values[i] == values[j] || out[i] != out[j];
+    if (distinct) break;
+  }
+  for (std::string& t : out) t = xml_escape(t);
+  return out;
+}
+
+AxisTickTexts axis_tick_texts(const std::vector<double>& values) {
+  AxisTickTexts out{tick_texts(values), ""};
+  const bool exponent = std::any_of(out.texts.begin(), out.texts.end(),
+                                    [](const std::string& t) { return t.find('e') != std::string::npos; });
+  // Some text needed more than 4 digits, or is too wide for the axis title
+  // to keep clear of ("1.667e-06").
+  bool longer = false;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    longer = longer || xml_escape(format_sig(4, values[i])) != out.texts[i] || utf8_length(out.texts[i]) > 8;
+  if (!exponent || !longer) return out;
+  double largest = 0;
+  for (double v : values)
+    if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
+  if (!(largest > 0)) return out;
+  const int p = static_cast<int>(std::floor(std::log10(largest)));
+  std::vector<double> scaled;
+  for (double v : values) scaled.push_back(v / std::pow(10.0, p));
+  out.texts = tick_texts(scaled);
+  out.scale = "\u00D710^" + std::to_string(p);
+  return out;
+}
+
+std::string scaled_title(std::string_view title, std::string_view scale) {
+  if (scale.empty()) return std::string(title);
+  if (title.ends_with(")")) {
+    const std::size_t open = title.rfind('(');
+    if (open != std::string_view::npos)
+      return std::string(title.substr(0, open + 1)) + std::string(scale) + " " + std::string(title.substr(open + 1));
+  }
+  return std::string(title) + (title.empty() ? "(" : " (") + std::string(scale) + ")";
+}
 
 double axis_pixel(const AxisScale& a, double v) {
   double t;
@@ -145,7 +192,7 @@ void y_label_lines(std::string& body, std::string_view label, double widest_tick
   const double centre = std::max(kYLabelCentre, kYLabelTop + w / 2);
   // One line moves left of 16, as far as the figure's edge allows, when
   // the widest tick text would otherwise meet it.
-  const double one_x = std::max(12.5, std::min(16.0, kYTickEnd - widest_tick - kTickClear - 0.24 * label_style().size));
+  const double one_x = y_title_x(widest_tick, kYTickEnd);
   const std::string one = one_x == 16.0 ? std::string("16") : fixed1(one_x);
   const std::string xs[2][2] = {{one, ""}, {"14", "31"}};
   for (std::size_t i = 0; i < lines.size(); ++i)
@@ -167,8 +214,13 @@ std::string plot_area_clip_open() {
          "/></clipPath><g clip-path=\"url(#CLIPID)\">";
 }
 
+double y_title_x(double widest, double tick_end) {
+  return std::max(12.5, std::min(16.0, tick_end - widest - kTickClear - 0.24 * label_style().size));
+}
+
 void plot_axes(std::string& body, const std::optional<AxisScale>& x, const std::optional<AxisScale>& y,
                std::string_view x_label, std::string_view y_label, std::string_view marker) {
+  std::string x_scale, y_scale;
   if (x) {
     struct Tick {
       double px;
@@ -177,12 +229,17 @@ void plot_axes(std::string& body, const std::optional<AxisScale>& x, const std::
     };
     std::vector<Tick> ticks;
     std::vector<std::pair<double, double>> extents;
-    for (double v : axis_ticks(*x)) {
-      const double px = axis_pixel(*x, v);
+    std::vector<double> values;
+    for (double v : axis_ticks(*x))
       // A tick that maps nowhere (a degenerate axis) has no place on the frame.
-      if (!std::isfinite(px)) continue;
+      if (std::isfinite(axis_pixel(*x, v))) values.push_back(v);
+    const AxisTickTexts ticked = axis_tick_texts(values);
+    const std::vector<std::string>& texts = ticked.texts;
+    x_scale = ticked.scale;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      const double px = axis_pixel(*x, values[k]);
       // An end tick's text is held inside the figure; its line stays.
-      const std::string label = tick_label(v);
+      const std::string& label = texts[k];
       const double w = measured_width(svg_unescape(label), "zup-t");
       const double half = w / 2;
       const double tx = std::min(std::max(px, 4 + half), std::max(4 + half, 516 - half));
@@ -202,20 +259,24 @@ void plot_axes(std::string& body, const std::optional<AxisScale>& x, const std::
   }
   double widest_y_tick = 0;
   if (y) {
-    for (double v : axis_ticks(*y)) {
-      const double py = axis_pixel(*y, v);
-      if (!std::isfinite(py)) continue;
-      const std::string p = fixed1(py);
+    std::vector<double> values;
+    for (double v : axis_ticks(*y))
+      if (std::isfinite(axis_pixel(*y, v))) values.push_back(v);
+    const AxisTickTexts ticked = axis_tick_texts(values);
+    const std::vector<std::string>& texts = ticked.texts;
+    y_scale = ticked.scale;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      const std::string p = fixed1(axis_pixel(*y, values[k]));
       body += "<line class=\"zup-g\" x1=\"" + plot_edge_text(kLeft) + "\" y1=\"" + p + "\" x2=\"" +
               plot_edge_text(kRight) + "\" y2=\"" + p + "\"/>";
-      body += "<text class=\"zup-t\" x=\"90\" y=\"" + fixed1(py + 5) + "\" text-anchor=\"end\">" + tick_label(v) +
-              "</text>";
-      widest_y_tick = std::max(widest_y_tick, measured_width(svg_unescape(tick_label(v)), "zup-t"));
+      body += "<text class=\"zup-t\" x=\"90\" y=\"" + fixed1(axis_pixel(*y, values[k]) + 5) +
+              "\" text-anchor=\"end\">" + texts[k] + "</text>";
+      widest_y_tick = std::max(widest_y_tick, measured_width(svg_unescape(texts[k]), "zup-t"));
     }
   }
   body += "<rect class=\"zup-f\" " + plot_area_rect_attributes() + "/>";
-  if (!x_label.empty()) x_label_lines(body, x_label);
-  if (!y_label.empty()) y_label_lines(body, y_label, widest_y_tick);
+  if (!x_label.empty() || !x_scale.empty()) x_label_lines(body, scaled_title(x_label, x_scale));
+  if (!y_label.empty() || !y_scale.empty()) y_label_lines(body, scaled_title(y_label, y_scale), widest_y_tick);
   marker_title(body, marker);
 }
 
@@ -239,7 +300,7 @@ void polyline_path(std::string& body, const std::vector<std::pair<double, double
 }
 
 void anchored_text(FigureCanvas& canvas, std::string_view anchor, std::string_view cls, std::string_view text,
-                   double x, double y) {
+                   double x, double y, const std::optional<Anchor>& names) {
   if (text.empty()) return;
   const double w = measured_width(text, cls);
   const double left = anchor == "end" ? x - w : anchor == "middle" ? x - w / 2 : x;
@@ -252,7 +313,8 @@ void anchored_text(FigureCanvas& canvas, std::string_view anchor, std::string_vi
   // The class and anchor are the caller's own words, escaped all the same so
   // that a slip can never break the document.
   canvas.body += "<text class=\"" + xml_escape(cls) + "\" x=\"" + fixed1(x + shift) + "\" y=\"" + fixed1(yc) +
-                 "\" text-anchor=\"" + xml_escape(anchor) + "\">" + xml_escape(text) + "</text>";
+                 "\" text-anchor=\"" + xml_escape(anchor) + "\"" + (names ? anchor_attribute(*names) : std::string()) +
+                 ">" + xml_escape(text) + "</text>";
 }
 
 void arrow_head(std::string& body, double y_from, double y_to) {

@@ -20,7 +20,8 @@ constexpr std::string_view kMono = "ui-monospace,Menlo,Consolas,monospace";
 // sheet can tell the theme: texts take greys and greens dark enough for the
 // light panel, and on the dark panel light ones, each at least 4.5:1 against
 // the panel and the pale shades drawn on it. "zup-lb" is the backing of a text
-// set over strong colour (heat cells, node boxes): the panel's own colour.
+// set over strong colour (heat cells, node boxes): the panel's own colour;
+// "zup-ld" the thin leader line that joins a label to what it names.
 constexpr std::string_view kDarkRoot = ".zup[data-theme-ink=\"#a19eac\"] ";
 
 std::string build_style_sheet() {
@@ -70,6 +71,7 @@ std::string build_style_sheet() {
       {".zup-hn", "fill:#7a5cf0"},
       {".zup-ht", "fill:#4a4754;font-family:" + mono},
       {".zup-lb", "fill:#f7f5f1d9"},
+      {".zup-ld", "fill:none;stroke:#8a8794;stroke-width:1"},
       {dark_grey.c_str(), "fill:#c9c6d4"},
       {dark_green.c_str(), "fill:#5ad8a6"},
       {dark_backing.c_str(), "fill:#1c1c26d9"},

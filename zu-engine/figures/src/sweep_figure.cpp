@@ -168,6 +168,28 @@ std::string axis_value(double x, double k, const std::string& unit) {
   return fmt4(x / k) + (k != 1 ? " k" + unit : unit_part(unit));
 }
 
+// The numbers the user gave, each as given (a list's every item): the
+// values a marked input must never be written alike with.
+std::vector<double> given_numbers(const AnswerFacts& facts) {
+  std::vector<double> out;
+  for (const auto& [name, value] : facts.given) {
+    if (value.is_float()) out.push_back(value.as_float());
+    if (value.is_int()) out.push_back(static_cast<double>(value.as_int()));
+    if (value.is_json() && value.json().is_array())
+      for (const JsonValue& item : value.json().items())
+        if (const std::optional<double> x = json_finite_number(&item)) out.push_back(*x);
+  }
+  return out;
+}
+
+// An entered value as its axis shows it, with the digits that tell it from
+// every other number given.
+std::string entered_value(double x, double k, const std::string& unit, const AnswerFacts& facts) {
+  std::vector<double> others = given_numbers(facts);
+  for (double& o : others) o /= k;
+  return distinct_sig(x / k, others) + (k != 1 ? " k" + unit : unit_part(unit));
+}
+
 const OutputEntry* entry_named(std::span<const OutputEntry> entries, std::string_view name) {
   for (const OutputEntry& e : entries)
     if (e.name == name) return &e;
@@ -311,9 +333,9 @@ EnteredMark entered_mark(const AnswerFacts& facts, const SweepVariable& var, boo
     const OutputEntry* e = entry_named(facts.outputs, var.plotted.front().name);
     m.marker = std::pair{v, *m.y0};
     m.text = quantity_short_name(var.plotted.front()) + " = " + axis_value(*m.y0, 1, e ? e->unit : "") + " at " +
-             label + " = " + axis_value(v, 1, var.unit);
+             label + " = " + entered_value(v, 1, var.unit, facts);
   } else {
-    m.text = "your " + label + " = " + axis_value(v, 1, var.unit);
+    m.text = "your " + label + " = " + entered_value(v, 1, var.unit, facts);
   }
   return m;
 }
@@ -442,7 +464,7 @@ std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts
     // The marked values as the axes show them, each with its unit.
     if (y0)
       marker_text = quantity_short_name(var.plotted.front()) + " = " + axis_value(*y0, ky, y_unit) + " at " + label +
-                    " = " + axis_value(var.entered, kx, var.unit);
+                    " = " + entered_value(var.entered, kx, var.unit, facts);
   }
   LineChartFlags flags;
   flags.points = discrete;

@@ -1,179 +1,39 @@
-//===- text_placement.cpp - Labels moved off each other, legends and frame lines -===//
+//===- text_placement.cpp - Labels kept with what they name, off each other -===//
 #include "zu/figures/text_placement.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "placement_scene.h"
+#include "zu/figures/anchors.h"
+#include "zu/figures/svg.h"
 #include "zu/figures/text_metrics.h"
 
 namespace zu::figures {
 
 namespace {
 
-constexpr double kAscent = 0.76;
-constexpr double kDescent = 0.24;
+using namespace placement;
+
 // A moved text (its backing included) keeps this far from the figure's
 // left and right edges.
 constexpr double kEdge = 2;
+// A backing reaches this far round its text.
+constexpr double kBackingPad = 2;
 
-enum class Kind { Text, Rect, Circle, Path, Other };
+using Offset = std::pair<double, double>;
 
-struct Element {
-  Kind kind = Kind::Other;
-  std::size_t begin = 0, end = 0;  // the whole element in the body
-  std::string_view tag;            // its start tag
-  std::string_view content;        // a text's content, escaped
+// What the pass does with one label (or the lines stacked with it).
+struct Decision {
+  Offset move{0, 0};
+  bool drop = false;
+  bool backing = false;  // a backing goes under it: a line runs through it
+  std::optional<std::pair<Offset, Offset>> leader;  // from the label to its anchor
 };
-
-std::optional<std::string_view> attribute(std::string_view tag, std::string_view name) {
-  const std::string key = " " + std::string(name) + "=\"";
-  const std::size_t at = tag.find(key);
-  if (at == std::string_view::npos) return std::nullopt;
-  const std::size_t from = at + key.size();
-  const std::size_t to = tag.find('"', from);
-  if (to == std::string_view::npos) return std::nullopt;
-  return tag.substr(from, to - from);
-}
-
-std::optional<double> number_of(std::optional<std::string_view> text) {
-  if (!text || text->empty()) return std::nullopt;
-  const std::string s(*text);
-  char* stop = nullptr;
-  const double v = std::strtod(s.c_str(), &stop);
-  if (stop == s.c_str() || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-
-std::string one_decimal(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1f", v);
-  return buf;
-}
-
-// The elements of a body in order; a text is plain when it holds no markup.
-std::vector<Element> elements_of(std::string_view body) {
-  std::vector<Element> out;
-  std::size_t at = 0;
-  while ((at = body.find('<', at)) != std::string_view::npos) {
-    const std::size_t gt = body.find('>', at);
-    if (gt == std::string_view::npos) break;
-    Element e;
-    e.begin = at;
-    e.tag = body.substr(at, gt + 1 - at);
-    e.end = gt + 1;
-    auto named = [&](std::string_view n) {
-      return e.tag.size() > n.size() + 1 && e.tag.substr(1, n.size()) == n &&
-             (e.tag[n.size() + 1] == ' ' || e.tag[n.size() + 1] == '/' || e.tag[n.size() + 1] == '>');
-    };
-    if (named("text") && body[gt - 1] != '/') {
-      const std::size_t close = body.find("</text>", gt);
-      if (close != std::string_view::npos && body.substr(gt + 1, close - gt - 1).find('<') == std::string_view::npos) {
-        e.kind = Kind::Text;
-        e.content = body.substr(gt + 1, close - gt - 1);
-        e.end = close + 7;
-      }
-    } else if (named("rect")) {
-      e.kind = Kind::Rect;
-    } else if (named("circle")) {
-      e.kind = Kind::Circle;
-    } else if (named("path")) {
-      e.kind = Kind::Path;
-    }
-    out.push_back(e);
-    at = e.end;
-  }
-  return out;
-}
-
-std::optional<TextBox> rect_box(std::string_view tag) {
-  const auto x = number_of(attribute(tag, "x")), y = number_of(attribute(tag, "y"));
-  const auto w = number_of(attribute(tag, "width")), h = number_of(attribute(tag, "height"));
-  if (!x || !y || !w || !h) return std::nullopt;
-  return TextBox{*x, *y, *x + *w, *y + *h};
-}
-
-// A legend swatch: a small box, or a short level line "M x,y L x2,y".
-std::optional<TextBox> swatch_box(const Element& e) {
-  if (e.kind == Kind::Rect) {
-    if (attribute(e.tag, "class") == std::optional<std::string_view>("zup-lb")) return std::nullopt;
-    const auto b = rect_box(e.tag);
-    if (b && b->right - b->left <= 16 && b->bottom - b->top <= 14) return b;
-    return std::nullopt;
-  }
-  if (e.kind != Kind::Path) return std::nullopt;
-  const auto d = attribute(e.tag, "d");
-  if (!d) return std::nullopt;
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  int used = 0;
-  const std::string s(*d);
-  if (std::sscanf(s.c_str(), "M%lf,%lf L%lf,%lf%n", &x0, &y0, &x1, &y1, &used) != 4 ||
-      static_cast<std::size_t>(used) != s.size())
-    return std::nullopt;
-  if (y0 != y1 || x1 <= x0 || x1 - x0 > 24) return std::nullopt;
-  return TextBox{x0, y0 - 1.5, x1, y0 + 1.5};
-}
-
-// Points every 3 px along the straight pieces of a path written with M and
-// L only ("M96.0,44.0 L100.0,50.0 ..."); nothing for a path with curves or
-// arcs, which the figures draw only for shapes that hold no label.
-void sample_path(std::string_view d, std::vector<std::pair<double, double>>& out) {
-  std::vector<std::pair<double, double>> samples;
-  bool have = false;
-  double lx = 0, ly = 0;
-  std::size_t at = 0;
-  char command = 'M';
-  while (at < d.size()) {
-    const char c = d[at];
-    if (c == ' ' || c == ',') {
-      ++at;
-      continue;
-    }
-    if (std::isalpha(static_cast<unsigned char>(c))) {
-      if (c != 'M' && c != 'L') return;
-      command = c;
-      ++at;
-      continue;
-    }
-    double x = 0, y = 0;
-    int used = 0;
-    const std::string rest(d.substr(at, std::min<std::size_t>(64, d.size() - at)));
-    if (std::sscanf(rest.c_str(), "%lf,%lf%n", &x, &y, &used) != 2 || used <= 0) return;
-    at += static_cast<std::size_t>(used);
-    if (!std::isfinite(x) || !std::isfinite(y)) return;
-    if (command == 'L' && have) {
-      const int steps = static_cast<int>(std::min(std::ceil(std::hypot(x - lx, y - ly) / 3), 600.0)) + 1;
-      for (int k = 0; k <= steps; ++k) samples.emplace_back(lx + (x - lx) * k / steps, ly + (y - ly) * k / steps);
-    }
-    lx = x;
-    ly = y;
-    have = true;
-    command = 'L';  // further pairs after M draw lines
-  }
-  out.insert(out.end(), samples.begin(), samples.end());
-}
-
-struct Text {
-  std::size_t element = 0;           // index among the elements
-  std::optional<std::size_t> backing;  // the panel-coloured box drawn under it
-  std::string cls, anchor;
-  TextStyle style;
-  double x = 0, y = 0;
-  TextBox box;  // with its backing
-  bool fixed = false;
-};
-
-TextBox joined(const TextBox& a, const TextBox& b) {
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
-
-TextBox shifted(const TextBox& b, double dx, double dy) {
-  return {b.left + dx, b.top + dy, b.right + dx, b.bottom + dy};
-}
 
 bool clear(const TextBox& a, const TextBox& b) {
   return a.right + kTextSideGap <= b.left || b.right + kTextSideGap <= a.left || a.bottom + kTextLineGap <= b.top ||
@@ -192,110 +52,335 @@ bool across(const TextBox& b, const TextBox& frame) {
   return !within(b, inner) && !apart;
 }
 
-// What a moved label keeps off, gathered from the body, and the labels.
-struct Scene {
-  std::vector<TextBox> frames, swatches, markers, dots, obstacles;
-  // Points along the curves and sketch lines: a moved label keeps off them
-  // where it can.
-  std::vector<std::pair<double, double>> curve_points;
-  std::vector<Text> texts;
+bool same_box(const TextBox& a, const TextBox& b) {
+  return std::fabs(a.left - b.left) <= 1 && std::fabs(a.top - b.top) <= 1 && std::fabs(a.right - b.right) <= 1 &&
+         std::fabs(a.bottom - b.bottom) <= 1;
+}
+
+TextBox centre_of(const TextBox& b) {
+  const double cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
+  return {cx, cy, cx, cy};
+}
+
+// The frame a box's middle lies in is its home: a label stays inside it.
+std::optional<TextBox> home_of(const std::vector<TextBox>& frames, const TextBox& box) {
+  std::optional<TextBox> home;
+  for (const TextBox& f : frames) {
+    const TextBox inner{f.left + 1, f.top + 1, f.right - 1, f.bottom - 1};
+    if (within(centre_of(box), inner)) home = inner;
+  }
+  return home;
+}
+
+// The pass's state: the scene, the boxes placed so far and every anchor's
+// covered box with its label's index.
+struct Pass {
+  Scene scene;
+  TextBox figure;
+  std::vector<std::pair<std::size_t, TextBox>> covered;
 };
 
-// Notes a frame, bar, marker or curve; false for an element that is none.
-bool note_shape(const Element& e, std::string_view cls, Scene& s) {
-  if (e.kind == Kind::Rect && cls == "zup-f") {
-    if (const auto b = rect_box(e.tag)) s.frames.push_back(*b);
-    return true;
-  }
-  // Bars and heat cells: strong colour that a moved label would not
-  // stand out from.
-  if (e.kind == Kind::Rect && (cls.starts_with("zup-b") || cls.starts_with("zup-h"))) {
-    if (const auto b = rect_box(e.tag)) s.markers.push_back(*b);
-    return true;
-  }
-  if (e.kind == Kind::Circle) {
-    const auto cx = number_of(attribute(e.tag, "cx")), cy = number_of(attribute(e.tag, "cy"));
-    const auto r = number_of(attribute(e.tag, "r"));
-    if (cx && cy && r && *r >= 3.5) {
-      s.markers.push_back({*cx - *r, *cy - *r, *cx + *r, *cy + *r});
-      // A point marker or dot: a label drawn over it hides the point.
-      if (*r <= 6.5 && (cls == "zup-m" || cls == "zup-kd" || cls.starts_with("zup-d")))
-        s.dots.push_back({*cx - *r + 1, *cy - *r + 1, *cx + *r - 1, *cy + *r - 1});
-    }
-    return true;
-  }
-  if (e.kind == Kind::Path && (cls.starts_with("zup-c") || cls == "zup-k")) {
-    if (const auto d = attribute(e.tag, "d")) sample_path(*d, s.curve_points);
-    return true;
+bool crosses_curve(const Scene& s, const TextBox& b) {
+  return std::any_of(s.curve_points.begin(), s.curve_points.end(), [&](const std::pair<double, double>& p) {
+    return p.first >= b.left && p.first <= b.right && p.second >= b.top && p.second <= b.bottom;
+  });
+}
+
+// Whether a box stays clear of the figure's edges, frame lines, home,
+// fixed and placed texts.
+bool fits_texts(const Pass& p, const TextBox& b, const std::optional<TextBox>& home) {
+  if (!within(b, p.figure)) return false;
+  for (const TextBox& f : p.scene.frames)
+    if (across(b, f)) return false;
+  if (home && !within(b, *home)) return false;
+  for (const TextBox& o : p.scene.obstacles)
+    if (!clear(b, o)) return false;
+  return true;
+}
+
+// Whether a box meets a bar, mark or dot other than its own anchor's (its
+// own point's dot it never covers); a label on a backing may stand on heat
+// cells; with dots_only, only points count.
+bool meets_marks(const Pass& p, const TextBox& b, const std::optional<Anchor>& own, bool backed, bool dots_only) {
+  for (const Mark& m : p.scene.marks) {
+    if ((m.cell && backed) || (dots_only && !m.dot)) continue;
+    const TextBox hit = m.dot ? grown(m.box, -1) : m.box;
+    if (!overlapping(b, hit)) continue;
+    const bool own_shape = own && own->kind != AnchorKind::Point && !m.dot && same_box(m.box, own->box);
+    const bool own_ring = own && own->kind == AnchorKind::Point && !m.dot &&
+                          within(centre_of(own->box), m.box) && (m.box.right - m.box.left) > 12;
+    if (!own_shape && !own_ring) return true;
   }
   return false;
 }
 
-// Joins a text's backing box to it, and fixes a legend entry in place
-// (noting its swatch), from the element drawn just before it.
-void note_backing_and_legend(const std::vector<Element>& elements, std::size_t i, std::string_view cls, Text& t,
-                             Scene& s) {
-  if (i > 0 && elements[i - 1].kind == Kind::Rect &&
-      attribute(elements[i - 1].tag, "class") == std::optional<std::string_view>("zup-lb"))
-    if (const auto b = rect_box(elements[i - 1].tag)) {
-      t.backing = i - 1;
-      t.box = joined(t.box, *b);
+// Whether a box stands over another label's bar, mark or box.
+bool over_other_anchor(const Pass& p, const TextBox& b, std::size_t self) {
+  return std::any_of(p.covered.begin(), p.covered.end(), [&](const std::pair<std::size_t, TextBox>& c) {
+    return c.first != self && overlapping(b, c.second);
+  });
+}
+
+// The box a label takes as drawn at a place: with the backing it gets
+// there, when a line runs through it or (a bar's value) it stands inside
+// its bar.
+TextBox drawn_box(const Pass& p, bool backed, const std::optional<Anchor>& anchor, const TextBox& with_backing,
+                  const TextBox& glyphs) {
+  if (backed) return with_backing;
+  const bool in_bar = anchor && anchor->kind == AnchorKind::Bar && overlapping(glyphs, anchor->box);
+  if (!in_bar && !crosses_curve(p.scene, glyphs)) return with_backing;
+  return joined(with_backing, grown(glyphs, kBackingPad));
+}
+
+// Everything a label at this box must keep: inside, off texts, frame lines,
+// marks and other anchors, and (unless backed) off the curves.
+// Where the label was drawn, a bar or box that no label names does not
+// move it; it only keeps a moved label off.
+bool fits_anchored(const Pass& p, const Text& t, const TextBox& with_backing, const TextBox& glyphs,
+                   const std::optional<TextBox>& home, bool may_cross_curves, bool as_drawn) {
+  const TextBox drawn = drawn_box(p, t.backing.has_value(), t.anchor, with_backing, glyphs);
+  const TextBox backed = t.backing ? with_backing : grown(glyphs, kBackingPad);
+  return fits_texts(p, drawn, home) && !meets_marks(p, backed, t.anchor, t.backing.has_value(), as_drawn) &&
+         !over_other_anchor(p, glyphs, t.element) && (may_cross_curves || t.backing || !crosses_curve(p.scene, glyphs));
+}
+
+// Places (as left and top of the label's box) beside a point's mark: right,
+// left, above and below, then the corners, a little further out each round.
+std::vector<Offset> point_targets(const TextBox& a, double w, double h) {
+  std::vector<Offset> out;
+  const double cx = (a.left + a.right) / 2, cy = (a.top + a.bottom) / 2;
+  for (const double g : {4.0, 8.0, 13.0, 19.0}) {
+    out.insert(out.end(), {{a.right + g, cy - h / 2 - 2},
+                           {a.left - g - w, cy - h / 2 - 2},
+                           {cx - w / 2, a.top - g - h},
+                           {cx - w / 2, a.bottom + g},
+                           {a.right + g * 0.7, a.top - g * 0.7 - h},
+                           {a.left - g * 0.7 - w, a.top - g * 0.7 - h},
+                           {a.right + g * 0.7, a.bottom + g * 0.7},
+                           {a.left - g * 0.7 - w, a.bottom + g * 0.7},
+                           {a.right + g, a.top - h},
+                           {a.left - g - w, a.top - h},
+                           {a.right + g, a.bottom},
+                           {a.left - g - w, a.bottom}});
+  }
+  return out;
+}
+
+// Places over a bar's end (or under a bar that hangs down), then inside it
+// from its end inwards, then a line further out; the label's middle within
+// the middle half of the bar's width.
+std::vector<Offset> bar_targets(const TextBox& a, const TextBox& label, double w, double h) {
+  std::vector<Offset> out;
+  const bool down = (label.top + label.bottom) / 2 > (a.top + a.bottom) / 2;
+  const double cx = (a.left + a.right) / 2, quarter = (a.right - a.left) / 4;
+  for (const double shift : {0.0, -quarter, quarter}) {
+    const double left = cx + shift - w / 2;
+    if (down) {
+      out.push_back({left, a.bottom + 3});
+      for (int k = 0; k < 3; ++k) out.push_back({left, a.bottom - 2 - h - k * (h + 3)});
+      out.push_back({left, a.bottom + 3 + (h + 3)});
+    } else {
+      out.push_back({left, a.top - 3 - h});
+      for (int k = 0; k < 3; ++k) out.push_back({left, a.top + 2 + k * (h + 3)});
+      out.push_back({left, a.top - 3 - h - (h + 3)});
     }
-  // Legend entries: a swatch just before a light text that starts right
-  // after it.
-  if (i > 0 && cls == "zup-lt")
-    if (const auto sw = swatch_box(elements[i - 1]); sw && sw->right <= t.box.left && t.box.left - sw->right <= 12) {
-      s.swatches.push_back(*sw);
-      t.fixed = true;
+  }
+  return out;
+}
+
+// Places along a line: above, below and to each side of points along it.
+std::vector<Offset> line_targets(const TextBox& a, double w, double h) {
+  std::vector<Offset> out;
+  for (const double g : {3.0, 8.0, 14.0})
+    for (const double t : {0.5, 0.35, 0.65, 0.2, 0.8, 0.08, 0.92}) {
+      const double x = a.left + t * (a.right - a.left), y = a.top + t * (a.bottom - a.top);
+      out.insert(out.end(), {{x - w / 2, y - g - h}, {x - w / 2, y + g}, {x + g, y - h / 2}, {x - g - w, y - h / 2}});
+    }
+  return out;
+}
+
+// Places inside an area, nearest the label's place first.
+std::vector<Offset> area_targets(const TextBox& a, const TextBox& label, double w, double h) {
+  std::vector<Offset> out;
+  for (double y = a.top + 1; y + h <= a.bottom - 1; y += 3)
+    for (double x = a.left + 2; x + w <= a.right - 2; x += 4) out.emplace_back(x, y);
+  std::stable_sort(out.begin(), out.end(), [&](const Offset& u, const Offset& v) {
+    auto d = [&](const Offset& o) { return std::hypot(o.first - label.left, 2 * (o.second - label.top)); };
+    return d(u) < d(v);
+  });
+  // The nearest few hundred: a place further off reads no better than a
+  // leader would.
+  if (out.size() > 400) out.resize(400);
+  return out;
+}
+
+std::vector<Offset> anchor_targets(const Anchor& a, const TextBox& glyphs) {
+  const double w = glyphs.right - glyphs.left, h = glyphs.bottom - glyphs.top;
+  switch (a.kind) {
+    case AnchorKind::Point:
+      return point_targets(a.box, w, h);
+    case AnchorKind::Bar:
+      return bar_targets(a.box, glyphs, w, h);
+    case AnchorKind::Line:
+      return line_targets(a.box, w, h);
+    case AnchorKind::Area:
+      return area_targets(a.box, glyphs, w, h);
+    case AnchorKind::Box:
+      break;
+  }
+  return {};
+}
+
+// The point of a box nearest a point.
+Offset nearest_on(const TextBox& b, const Offset& p) {
+  return {std::clamp(p.first, b.left, b.right), std::clamp(p.second, b.top, b.bottom)};
+}
+
+// The nearest free place within a leader's reach of the anchor, on a 4 px
+// grid; the label then stands there joined to its anchor by a leader line.
+std::optional<Decision> leader_place(const Pass& p, const Text& t, const TextBox& box, const TextBox& glyphs,
+                                     const std::optional<TextBox>& home) {
+  const Anchor& a = *t.anchor;
+  const TextBox room = home.value_or(p.figure);
+  const double w = box.right - box.left, h = box.bottom - box.top;
+  std::optional<Decision> best;
+  double best_d = INFINITY;
+  for (int pass = 0; pass < 2 && !best; ++pass)
+    for (double top = room.top; top + h <= room.bottom; top += 4)
+      for (double left = room.left; left + w <= room.right; left += 4) {
+        const Offset move{left - box.left, top - box.top};
+        const TextBox g = shifted(glyphs, move.first, move.second);
+        const double d = anchor_gap(a, g);
+        if (d >= best_d || d > kLeaderReach) continue;
+        if (!fits_anchored(p, t, shifted(box, move.first, move.second), g, home, pass == 1, false)) continue;
+        best_d = d;
+        const Offset end = leader_end(a, g);
+        Decision dec;
+        dec.move = move;
+        dec.backing = pass == 1;
+        dec.leader = std::pair{nearest_on(g, end), end};
+        best = dec;
+      }
+  return best;
+}
+
+// Where an anchored label goes: where it stands when that reads as its
+// anchor's and is free, else the first free place its anchor's rule
+// gives, else (a point, line or area) a free place joined by a leader,
+// else it is dropped. A label crossed by a line gets a backing.
+Decision anchored_decision(const Pass& p, const Text& t, const TextBox& box, const TextBox& glyphs) {
+  const Anchor& a = *t.anchor;
+  if (a.kind == AnchorKind::Box) return {};  // a node's box holds its label
+  const std::optional<TextBox> home = home_of(p.scene.frames, a.kind == AnchorKind::Line ? glyphs : a.box);
+  auto ok = [&](const Offset& m, bool cross) {
+    const TextBox g = shifted(glyphs, m.first, m.second);
+    return reads_as_anchors(a, g) &&
+           fits_anchored(p, t, shifted(box, m.first, m.second), g, home, cross, m == Offset{0, 0});
+  };
+  // Where it was drawn, free of lines or on a backing; then the places its
+  // anchor's rule gives, off the lines first.
+  std::vector<std::pair<Offset, bool>> tries{{{0, 0}, false}, {{0, 0}, true}};
+  for (const bool cross : {false, true})
+    for (const auto& [left, top] : anchor_targets(a, glyphs))
+      tries.push_back({{left - glyphs.left, top - glyphs.top}, cross});
+  for (const auto& [m, cross] : tries)
+    if (ok(m, cross)) {
+      Decision d;
+      d.move = m;
+      const TextBox g = shifted(glyphs, m.first, m.second);
+      // A value inside its bar stands on a backing, to read against the
+      // bar's colour.
+      d.backing = !t.backing && ((cross && crosses_curve(p.scene, g)) ||
+                                 (a.kind == AnchorKind::Bar && overlapping(g, a.box)));
+      return d;
+    }
+  if (a.kind != AnchorKind::Bar)
+    if (std::optional<Decision> led = leader_place(p, t, box, glyphs, home)) return *led;
+  Decision drop;
+  drop.drop = true;
+  return drop;
+}
+
+// [SECTION] Labels that name nothing the pass knows
+
+// Whether a label that names nothing known stands free at a box: clear of
+// texts, frame lines and home, marks and other labels' anchors.
+bool free_at(const Pass& p, bool backed, const TextBox& box, const TextBox& glyphs, const std::optional<TextBox>& home) {
+  const TextBox drawn = drawn_box(p, backed, std::nullopt, box, glyphs);
+  return fits_texts(p, drawn, home) && !meets_marks(p, drawn, std::nullopt, backed, false) && !over_other_anchor(p, box, SIZE_MAX);
+}
+
+// The first free place among a few steps of a line or a width away.
+std::optional<Offset> nearby_move(const Pass& p, bool backed, const TextBox& box, const TextBox& glyphs,
+                                  const std::optional<TextBox>& home) {
+  const double w = box.right - box.left, h = box.bottom - box.top;
+  const double line = h + kTextLineGap + 1, side = w + kTextSideGap + 4;
+  const Offset near[] = {{0, -line},      {0, line},       {-side, 0},      {side, 0},      {0, -2 * line},
+                         {0, 2 * line},   {-side, -line},  {side, -line},   {-side, line},  {side, line},
+                         {-w / 2, -line}, {w / 2, -line},  {-w / 2, line},  {w / 2, line},  {0, -3 * line},
+                         {0, 3 * line}};
+  // Off the curves first, unless the label stands on its own backing;
+  // then anywhere free of texts and points.
+  for (int pass = backed ? 1 : 0; pass < 2; ++pass)
+    for (const auto& [cx, cy] : near) {
+      const TextBox g = shifted(glyphs, cx, cy);
+      if (free_at(p, backed, shifted(box, cx, cy), g, home) && (pass == 1 || !crosses_curve(p.scene, g)))
+        return Offset{cx, cy};
+    }
+  return std::nullopt;
+}
+
+// Scans `room` on a grid of 4 px for a free place nearer than `best`.
+void nearest_on_grid(const Pass& p, bool backed, const TextBox& box, const TextBox& glyphs, const TextBox& room,
+                     const std::optional<TextBox>& home, double& best, Offset& move) {
+  const double w = box.right - box.left, h = box.bottom - box.top;
+  for (double ty = room.top; ty + h <= room.bottom; ty += 4)
+    for (double tx = room.left; tx + w <= room.right; tx += 4) {
+      const double cx = tx - box.left, cy = ty - box.top;
+      const double d = cx * cx + 4 * cy * cy;  // moving along the line reads better than off it
+      if (d < best && free_at(p, backed, shifted(box, cx, cy), shifted(glyphs, cx, cy), home)) {
+        best = d;
+        move = {cx, cy};
+      }
     }
 }
 
-// Notes a plain text: a label to place, or, turned, a fixed obstacle.
-void note_text(const std::vector<Element>& elements, std::size_t i, std::string_view cls, Scene& s) {
-  const Element& e = elements[i];
-  const std::string plain = svg_unescape(e.content);
-  if (plain.empty()) return;
-  TextStyle style = text_style_of_class(cls);
-  if (const auto size = number_of(attribute(e.tag, "font-size")); size && *size > 0) style.size = *size;
-  const std::string anchor(attribute(e.tag, "text-anchor").value_or("start"));
-  if (const auto turn = attribute(e.tag, "transform")) {
-    // Turned a quarter left: a fixed obstacle whose run goes up the page.
-    double tx = 0, ty = 0;
-    if (std::sscanf(std::string(*turn).c_str(), "translate(%lf,%lf) rotate(-90)", &tx, &ty) == 2) {
-      const TextBox run = text_box(plain, style, anchor, 0, 0);
-      s.obstacles.push_back({tx - kAscent * style.size, ty - run.right, tx + kDescent * style.size, ty - run.left});
-    }
-    return;
-  }
-  const auto x = number_of(attribute(e.tag, "x")), y = number_of(attribute(e.tag, "y"));
-  if (!x || !y) return;
-  Text t;
-  t.element = i;
-  t.cls = std::string(cls);
-  t.anchor = anchor;
-  t.style = style;
-  t.x = *x;
-  t.y = *y;
-  t.box = text_box(plain, style, anchor, *x, *y);
-  note_backing_and_legend(elements, i, cls, t, s);
-  t.fixed = t.fixed || cls == "zup-t" || cls == "zup-l" || (cls == "zup-mt" && *y <= 20);
-  s.texts.push_back(std::move(t));
+// The nearest free place inside its frame (or the figure).
+Offset grid_move(const Pass& p, bool backed, const TextBox& box, const TextBox& glyphs,
+                 const std::optional<TextBox>& home, bool meets_text_or_frame) {
+  Offset move{0, 0};
+  const TextBox room = home.value_or(p.figure);
+  // A label that only hid a point stays near it, or stays put.
+  double best = meets_text_or_frame ? INFINITY : 80.0 * 80.0;
+  nearest_on_grid(p, backed, box, glyphs, room, home, best, move);
+  // Only a label drawn across a frame line or its own frame may move
+  // out of it; else, with nowhere free, it stays put.
+  if (!std::isfinite(best) && home && meets_text_or_frame)
+    nearest_on_grid(p, backed, box, glyphs, p.figure, std::nullopt, best, move);
+  return move;
 }
 
-Scene scene_of(const std::vector<Element>& elements) {
-  Scene s;
-  for (std::size_t i = 0; i < elements.size(); ++i) {
-    const Element& e = elements[i];
-    const std::string_view cls = attribute(e.tag, "class").value_or("");
-    if (note_shape(e, cls, s)) continue;
-    if (e.kind != Kind::Text) continue;
-    note_text(elements, i, cls, s);
+// How far a label that names nothing known moves: nothing when it meets
+// no text, frame line or point; a backing when a line runs through it.
+Decision free_decision(const Pass& p, bool backed, const TextBox& box, const TextBox& glyphs) {
+  Decision d;
+  const std::optional<TextBox> home = home_of(p.scene.frames, box);
+  const TextBox drawn = drawn_box(p, backed, std::nullopt, box, glyphs);
+  const bool meets_text_or_frame = !fits_texts(p, drawn, std::nullopt);
+  const bool hides_a_point = std::any_of(p.scene.marks.begin(), p.scene.marks.end(), [&](const Mark& m) {
+    return m.dot && overlapping(drawn, grown(m.box, -1));
+  });
+  if (meets_text_or_frame || hides_a_point || over_other_anchor(p, box, SIZE_MAX)) {
+    if (const auto near = nearby_move(p, backed, box, glyphs, home))
+      d.move = *near;
+    else
+      d.move = grid_move(p, backed, box, glyphs, home, meets_text_or_frame);
   }
-  for (const Text& t : s.texts)
-    if (t.fixed) s.obstacles.push_back(t.box);
-  for (const TextBox& sw : s.swatches) s.obstacles.push_back(sw);
-  return s;
+  d.backing = !backed && crosses_curve(p.scene, shifted(glyphs, d.move.first, d.move.second));
+  return d;
 }
+
+// [SECTION] Groups and writing back
 
 // Labels stacked as lines of one label move together: the same class,
 // anchor and x, each line just under the one before.
@@ -307,7 +392,8 @@ std::vector<std::vector<std::size_t>> stacked_groups(const std::vector<Text>& te
       const Text& last = texts[groups.back().back()];
       const Text& t = texts[k];
       if (groups.back().back() + 1 == k && t.element == last.element + 1 + (t.backing ? 1 : 0) && t.cls == last.cls &&
-          t.anchor == last.anchor && t.x == last.x && t.y > last.y && t.y - last.y <= 1.5 * t.style.size) {
+          t.anchor_side == last.anchor_side && t.x == last.x && t.y > last.y &&
+          t.y - last.y <= 1.5 * t.style.size && !t.anchor) {
         groups.back().push_back(k);
         continue;
       }
@@ -317,114 +403,23 @@ std::vector<std::vector<std::size_t>> stacked_groups(const std::vector<Text>& te
   return groups;
 }
 
-bool overlapping(const TextBox& b, const TextBox& m) {
-  return !(b.right <= m.left || m.right <= b.left || b.bottom <= m.top || m.bottom <= b.top);
-}
-
-bool fits(const Scene& s, const TextBox& figure, const TextBox& b, const std::optional<TextBox>& home,
-          bool with_markers) {
-  if (!within(b, figure)) return false;
-  for (const TextBox& f : s.frames)
-    if (across(b, f)) return false;
-  if (home && !within(b, *home)) return false;
-  for (const TextBox& o : s.obstacles)
-    if (!clear(b, o)) return false;
-  if (with_markers)
-    for (const TextBox& m : s.markers)
-      if (overlapping(b, m)) return false;
-  return true;
-}
-
-TextBox group_box(const std::vector<Text>& texts, const std::vector<std::size_t>& g) {
-  TextBox box = texts[g.front()].box;
-  for (std::size_t k : g) box = joined(box, texts[k].box);
-  return box;
-}
-
-// The frame a label was drawn inside is its home: it stays inside it.
-std::optional<TextBox> home_of(const std::vector<TextBox>& frames, const TextBox& box) {
-  std::optional<TextBox> home;
-  for (const TextBox& f : frames) {
-    const TextBox inner{f.left + 1, f.top + 1, f.right - 1, f.bottom - 1};
-    const TextBox centre{(box.left + box.right) / 2, (box.top + box.bottom) / 2, (box.left + box.right) / 2,
-                         (box.top + box.bottom) / 2};
-    if (within(centre, inner)) home = inner;
+std::pair<TextBox, TextBox> group_boxes(const std::vector<Text>& texts, const std::vector<std::size_t>& g) {
+  TextBox box = texts[g.front()].box, glyphs = texts[g.front()].glyphs;
+  for (std::size_t k : g) {
+    box = joined(box, texts[k].box);
+    glyphs = joined(glyphs, texts[k].glyphs);
   }
-  return home;
+  return {box, glyphs};
 }
 
-// The first free place among a few steps of a line or a width away.
-std::optional<std::pair<double, double>> nearby_move(const Scene& s, const TextBox& figure,
-                                                     const std::vector<std::size_t>& g, const TextBox& box,
-                                                     const std::optional<TextBox>& home) {
-  const double w = box.right - box.left, h = box.bottom - box.top;
-  const double line = h + kTextLineGap + 1, side = w + kTextSideGap + 4;
-  const std::pair<double, double> near[] = {
-      {0, -line},        {0, line},         {-side, 0},        {side, 0},           {0, -2 * line},
-      {0, 2 * line},     {-side, -line},    {side, -line},     {-side, line},       {side, line},
-      {-w / 2, -line},   {w / 2, -line},    {-w / 2, line},    {w / 2, line},       {0, -3 * line},
-      {0, 3 * line}};
-  // Off the curves first, unless the label stands on its own backing;
-  // then anywhere free of texts and points.
-  const bool backed = std::any_of(g.begin(), g.end(), [&](std::size_t k) { return s.texts[k].backing.has_value(); });
-  auto off_curves = [&](const TextBox& b) {
-    return std::none_of(s.curve_points.begin(), s.curve_points.end(), [&](const std::pair<double, double>& p) {
-      return p.first >= b.left && p.first <= b.right && p.second >= b.top && p.second <= b.bottom;
-    });
-  };
-  for (int pass = backed ? 1 : 0; pass < 2; ++pass)
-    for (const auto& [cx, cy] : near)
-      if (fits(s, figure, shifted(box, cx, cy), home, true) && (pass == 1 || off_curves(shifted(box, cx, cy))))
-        return std::pair{cx, cy};
-  return std::nullopt;
-}
-
-// Scans `room` on a grid of 4 px for a free place nearer than `best`.
-void nearest_on_grid(const Scene& s, const TextBox& figure, const TextBox& box, const TextBox& room,
-                     const std::optional<TextBox>& home, double& best, double& dx, double& dy) {
-  const double w = box.right - box.left, h = box.bottom - box.top;
-  for (double ty = room.top; ty + h <= room.bottom; ty += 4)
-    for (double tx = room.left; tx + w <= room.right; tx += 4) {
-      const double cx = tx - box.left, cy = ty - box.top;
-      const double d = cx * cx + 4 * cy * cy;  // moving along the line reads better than off it
-      if (d < best && fits(s, figure, shifted(box, cx, cy), home, true)) {
-        best = d;
-        dx = cx;
-        dy = cy;
-      }
-    }
-}
-
-// The nearest free place inside its frame (or the figure).
-std::pair<double, double> grid_move(const Scene& s, const TextBox& figure, const TextBox& box,
-                                    const std::optional<TextBox>& home, bool meets_text_or_frame) {
-  double dx = 0, dy = 0;
-  const TextBox room = home.value_or(figure);
-  // A label that only hid a point stays near it, or stays put.
-  double best = meets_text_or_frame ? INFINITY : 80.0 * 80.0;
-  nearest_on_grid(s, figure, box, room, home, best, dx, dy);
-  // Only a label drawn across a frame line or its own frame may move
-  // out of it; else, with nowhere free, it stays put.
-  if (!std::isfinite(best) && home && meets_text_or_frame)
-    nearest_on_grid(s, figure, box, figure, std::nullopt, best, dx, dy);
-  return {dx, dy};
-}
-
-// How far a group of lines moves: nothing when it meets no text, frame
-// line or point.
-std::pair<double, double> move_of_group(const Scene& s, const TextBox& figure, const std::vector<std::size_t>& g,
-                                        const TextBox& box) {
-  const std::optional<TextBox> home = home_of(s.frames, box);
-  const bool meets_text_or_frame = !fits(s, figure, box, std::nullopt, false);
-  const bool hides_a_point =
-      std::any_of(s.dots.begin(), s.dots.end(), [&](const TextBox& d) { return overlapping(box, d); });
-  if (!meets_text_or_frame && !hides_a_point) return {0.0, 0.0};
-  if (const auto near = nearby_move(s, figure, g, box, home)) return *near;
-  return grid_move(s, figure, box, home, meets_text_or_frame);
+std::string one_decimal(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", v);
+  return buf;
 }
 
 // A start tag with its x and y moved by `move`.
-std::string moved_tag(std::string_view start_tag, const std::pair<double, double>& move) {
+std::string moved_tag(std::string_view start_tag, const Offset& move) {
   std::string tag(start_tag);
   for (const auto& [name, by] : {std::pair<const char*, double>{"x", move.first}, {"y", move.second}}) {
     const std::string key = std::string(" ") + name + "=\"";
@@ -437,25 +432,62 @@ std::string moved_tag(std::string_view start_tag, const std::pair<double, double
   return tag;
 }
 
-// The moved texts and their backings written back at their new places.
+std::string backing_rect(const TextBox& g) {
+  return "<rect class=\"zup-lb\" x=\"" + fixed1(g.left - kBackingPad) + "\" y=\"" + fixed1(g.top - kBackingPad) +
+         "\" width=\"" + fixed1(g.right - g.left + 2 * kBackingPad) + "\" height=\"" +
+         fixed1(g.bottom - g.top + 2 * kBackingPad) + "\" rx=\"3\"/>";
+}
+
+std::string leader_path(const std::pair<Offset, Offset>& l) {
+  return "<path class=\"zup-ld\" d=\"M" + fixed1(l.first.first) + "," + fixed1(l.first.second) + " L" +
+         fixed1(l.second.first) + "," + fixed1(l.second.second) + "\"/>";
+}
+
+// The body with each label's decision applied: moved (with its backing),
+// dropped, given a backing or a leader.
 std::string written_back(std::string_view body, const std::vector<Element>& elements, const std::vector<Text>& texts,
-                         const std::vector<std::pair<double, double>>& moves) {
-  std::vector<std::pair<std::size_t, std::pair<double, double>>> by_element;
+                         const std::vector<Decision>& decisions) {
+  std::vector<const Decision*> by_element(elements.size(), nullptr);
+  std::vector<const Text*> text_of(elements.size(), nullptr);
+  std::vector<const Text*> legend_of(elements.size(), nullptr);  // a swatch's entry, backed
   for (std::size_t k = 0; k < texts.size(); ++k) {
-    if (moves[k].first == 0 && moves[k].second == 0) continue;
-    by_element.push_back({texts[k].element, moves[k]});
-    if (texts[k].backing) by_element.push_back({*texts[k].backing, moves[k]});
+    if (texts[k].swatch) {
+      if (decisions[k].backing) legend_of[*texts[k].swatch] = &texts[k];
+      continue;  // a legend entry stays; a backing goes under its swatch
+    }
+    by_element[texts[k].element] = &decisions[k];
+    text_of[texts[k].element] = &texts[k];
+    if (texts[k].backing) by_element[*texts[k].backing] = &decisions[k];
   }
-  std::sort(by_element.begin(), by_element.end());
   std::string out;
-  out.reserve(body.size() + 32);
+  out.reserve(body.size() + 256);
   std::size_t copied = 0;
-  for (const auto& [index, move] : by_element) {
-    const Element& e = elements[index];
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    if (const Text* entry = legend_of[i]) {
+      const Element& e = elements[i];
+      out.append(body.substr(copied, e.begin - copied));
+      copied = e.begin;
+      out += backing_rect(joined(entry->glyphs, rect_box(e.tag).value_or(entry->glyphs)));
+      continue;
+    }
+    const Decision* d = by_element[i];
+    const bool changes = d && (d->drop || d->move != Offset{0, 0} || (text_of[i] && (d->backing || d->leader)));
+    if (!changes) continue;
+    const Element& e = elements[i];
     out.append(body.substr(copied, e.begin - copied));
-    out += moved_tag(e.tag, move);
-    out.append(body.substr(e.begin + e.tag.size(), e.end - e.begin - e.tag.size()));
     copied = e.end;
+    if (d->drop) continue;
+    if (const Text* t = text_of[i]) {
+      const TextBox g = shifted(t->glyphs, d->move.first, d->move.second);
+      if (d->leader) out += leader_path(*d->leader);
+      if (d->backing && !t->backing) out += backing_rect(g);
+      std::string tag = moved_tag(e.tag, d->move);
+      if (d->leader) tag.insert(tag.size() - 1, " data-leader=\"1\"");
+      out += tag;
+    } else {
+      out += moved_tag(e.tag, d->move);
+    }
+    out.append(body.substr(e.begin + e.tag.size(), e.end - e.begin - e.tag.size()));
   }
   out.append(body.substr(copied));
   return out;
@@ -465,23 +497,38 @@ std::string written_back(std::string_view body, const std::vector<Element>& elem
 
 std::string place_texts(std::string_view body, double width, double height) {
   const std::vector<Element> elements = elements_of(body);
-  Scene s = scene_of(elements);
-  const std::vector<std::vector<std::size_t>> groups = stacked_groups(s.texts);
-  const TextBox figure{kEdge, 0, width - kEdge, height};
-  std::vector<std::pair<double, double>> moves(s.texts.size(), {0.0, 0.0});
+  Pass p{scene_of(elements), TextBox{kEdge, 0, width - kEdge, height}, {}};
+  for (std::size_t k = 0; k < p.scene.texts.size(); ++k)
+    if (const Text& t = p.scene.texts[k]; t.anchor)
+      if (const auto c = covered_box(*t.anchor)) p.covered.emplace_back(t.element, *c);
+  const std::vector<std::vector<std::size_t>> groups = stacked_groups(p.scene.texts);
+  std::vector<Decision> decisions(p.scene.texts.size());
   bool any = false;
-  for (const std::vector<std::size_t>& g : groups) {
-    const TextBox box = group_box(s.texts, g);
-    const auto [dx, dy] = move_of_group(s, figure, g, box);
-    // Each placed label is an obstacle to the ones placed after it.
-    s.obstacles.push_back(shifted(box, dx, dy));
-    if (dx != 0 || dy != 0) {
+  // A fixed text a line runs through (a legend entry, a title in the plot)
+  // stands on a backing where it is.
+  for (std::size_t k = 0; k < p.scene.texts.size(); ++k)
+    if (const Text& t = p.scene.texts[k]; t.fixed && !t.backing && crosses_curve(p.scene, t.glyphs)) {
+      decisions[k].backing = true;
       any = true;
-      for (std::size_t k : g) moves[k] = {dx, dy};
+    }
+  for (const std::vector<std::size_t>& g : groups) {
+    const Text& first = p.scene.texts[g.front()];
+    const auto [box, glyphs] = group_boxes(p.scene.texts, g);
+    const Decision d = first.anchor ? anchored_decision(p, first, box, glyphs) : free_decision(p, first.backing.has_value(), box, glyphs);
+    // Each placed label is an obstacle to the ones placed after it.
+    if (!d.drop) {
+      const TextBox placed = shifted(box, d.move.first, d.move.second);
+      const TextBox g = shifted(glyphs, d.move.first, d.move.second);
+      p.scene.obstacles.push_back(d.backing ? joined(placed, grown(g, kBackingPad)) : placed);
+    }
+    any = any || d.drop || d.backing || d.leader || d.move != Offset{0, 0};
+    for (std::size_t k : g) {
+      decisions[k] = d;
+      if (k != g.front()) decisions[k].leader.reset();  // one leader for the whole label
     }
   }
   if (!any) return std::string(body);
-  return written_back(body, elements, s.texts, moves);
+  return written_back(body, elements, p.scene.texts, decisions);
 }
 
 } // namespace zu::figures

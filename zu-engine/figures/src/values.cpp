@@ -2,6 +2,7 @@
 
 #include "zu/figures/values.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -51,6 +52,16 @@ bool starts_with_number(std::string_view rest_in) {
   const std::string_view rest = trim_white_space(rest_in);
   if (rest.empty() || !(is_ascii_digit(rest.front()) || rest.front() == '.')) return false;
   return !rest.starts_with("1/");
+}
+
+std::string distinct_sig(double v, std::span<const double> others) {
+  for (int digits = 4; digits < 15; ++digits) {
+    const std::string text = format_sig(digits, v);
+    if (std::none_of(others.begin(), others.end(),
+                     [&](double o) { return o != v && std::isfinite(o) && format_sig(digits, o) == text; }))
+      return text;
+  }
+  return format_sig(15, v);
 }
 
 double kilo_axis(std::string& title, double largest) {

@@ -84,7 +84,10 @@ TEST(BarChart, WorkedExampleTexts) {
   const std::vector<std::string> labels = {"a", "b", "c"};
   const std::string body = bar_chart(labels, std::vector<BarSeries>{series_of({1, 2, 3})}, {}, "", "", "");
   EXPECT_NE(body.find(R"(<rect class="zup-b" x="134.0" y="195.8" width="59.0" height="69.6"/>)"), std::string::npos);
-  EXPECT_NE(body.find(R"(<text class="zup-bt" x="164.0" y="191.8" text-anchor="middle">1</text>)"),
+  // The value names its own bar: the anchor is the rectangle drawn, down
+  // to the base line at 265.5.
+  EXPECT_NE(body.find(R"(<text class="zup-bt" x="164.0" y="191.8" text-anchor="middle" )"
+                      R"(data-anchor="bar 134.0 195.8 193.0 265.5">1</text>)"),
             std::string::npos);
   for (const char* x : {"164.0", "300.0", "436.0"})
     EXPECT_NE(body.find(std::string(R"(<text class="zup-t" x=")") + x + R"(" y="298" text-anchor="middle">)"),
@@ -94,7 +97,8 @@ TEST(BarChart, WorkedExampleTexts) {
   // (174.9 + 79.3, bars_expected.py) and its text stands 13 px below.
   const std::string neg = bar_chart(std::vector<std::string>{"a", "b"}, std::vector<BarSeries>{series_of({-2, 3})}, {},
                                     "", "", "");
-  EXPECT_NE(neg.find(R"(y="267.2" text-anchor="middle">-2</text>)"), std::string::npos);
+  EXPECT_NE(neg.find(R"(y="267.2" text-anchor="middle" data-anchor="bar )"), std::string::npos);
+  EXPECT_NE(neg.find(R"(">-2</text>)"), std::string::npos);
   // Every negative bar of a row, the deepest included, has its text below.
   const std::string row = bar_chart(std::vector<std::string>{"a", "b", "c"},
                                     std::vector<BarSeries>{series_of({0.2998, -0.03891, -0.2609})}, {}, "", "", "");

@@ -204,10 +204,14 @@ TEST(FigureLineChart, MarkerPlacement) {
   const std::vector<ChartSeries> s = {series_of("q", {0, 10}, {0, 10})};
   // Plenty of room on the right: start anchor, 10 px right and 10 px up.
   std::string body = line_chart(s, {}, "x", 0, 10, "y", std::pair{1.0, 5.0}, "label", "", {});
-  EXPECT_NE(body.find("text-anchor=\"start\">label</text>"), std::string::npos);
+  // The label names the marker it stands by: a point and its 6 px ring.
+  EXPECT_NE(body.find("text-anchor=\"start\" data-anchor=\"point 130.8 155.0 142.8 167.0\">label</text>"),
+            std::string::npos)
+      << body;
   // Near the right edge: anchored at its end, left of the point.
   body = line_chart(s, {}, "x", 0, 10, "y", std::pair{10.0, 5.0}, "a longer label", "", {});
-  EXPECT_NE(body.find("text-anchor=\"end\">a longer label</text>"), std::string::npos);
+  EXPECT_NE(body.find("text-anchor=\"end\" data-anchor=\"point 498.0 155.0 510.0 167.0\">a longer label</text>"),
+            std::string::npos);
   // Near the top: 22 px below the point. The y axis is padded by 6 %, so
   // y = 10 maps to 278 - 10.6 / 11.2 x 234.
   body = line_chart(s, {}, "x", 0, 10, "y", std::pair{0.0, 10.0}, "top", "", {});
@@ -221,7 +225,8 @@ TEST(FigureLineChart, MarkerPlacement) {
   // A long label has no room either side of a middle point: centred at 300,
   // cut to 40 characters.
   body = line_chart(s, {}, "x", 0, 10, "y", std::pair{5.0, 5.0}, std::string(50, 'w') + "<", "", {});
-  EXPECT_NE(body.find("x=\"300.0\" y=\"151.0\" text-anchor=\"middle\">" + std::string(37, 'w') + "...</text>"),
+  EXPECT_NE(body.find("x=\"300.0\" y=\"151.0\" text-anchor=\"middle\" data-anchor=\"point 294.0 155.0 306.0 167.0\">" +
+                      std::string(37, 'w') + "...</text>"),
             std::string::npos)
       << body;
   expect_sound(body);

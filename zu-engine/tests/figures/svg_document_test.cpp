@@ -17,7 +17,7 @@ using testing::parse_svg;
 
 TEST(FigureSvg, StyleSheetIsByteExact) {
   const std::string_view sheet = figure_style_sheet();
-  EXPECT_EQ(sheet.size(), 1693u);
+  EXPECT_EQ(sheet.size(), 1741u);
   EXPECT_TRUE(sheet.starts_with(".zup-g{stroke:#8a879455;stroke-width:1}.zup-f{fill:none;stroke:#8a8794}"));
   EXPECT_NE(sheet.find(".zup-ht{fill:#4a4754;font-family:ui-monospace,Menlo,Consolas,monospace}"),
             std::string_view::npos);
@@ -26,6 +26,8 @@ TEST(FigureSvg, StyleSheetIsByteExact) {
   EXPECT_NE(sheet.find(".zup[data-theme-ink=\"#a19eac\"] .zup-mt,.zup[data-theme-ink=\"#a19eac\"] "
                        ".zup-vt{fill:#5ad8a6}"),
             std::string_view::npos);
+  // The leader that joins a moved label to what it names: a thin line.
+  EXPECT_NE(sheet.find(".zup-ld{fill:none;stroke:#8a8794;stroke-width:1}"), std::string_view::npos);
   EXPECT_TRUE(sheet.ends_with(".zup[data-theme-ink=\"#a19eac\"] .zup-lb{fill:#1c1c26d9}"));
   EXPECT_NE(sheet.find(".zup-c2,.zup-c3,.zup-c4{fill:none;stroke-width:2.4;stroke-linejoin:round;"
                        "stroke-linecap:round}.zup-c2{stroke:#18a874}"),

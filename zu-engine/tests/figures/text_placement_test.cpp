@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "zu/figures/anchors.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/text_metrics.h"
 #include "zu/figures/text_placement.h"
@@ -113,6 +114,100 @@ TEST(TextPlacement, CrowdedLabelsEndApartOrStay) {
   // In a figure with no free place the second label stays where drawn.
   const std::string tiny = text("zup-lt", 4, 14, "wide label here") + text("zup-lt", 4, 14, "wide label too");
   EXPECT_EQ(place_texts(tiny, 90, 18), tiny);
+}
+
+
+std::string labelled(const char* cls, double x, double y, const char* s, const Anchor& a, const char* side = "middle") {
+  return std::string("<text class=\"") + cls + "\" x=\"" + fixed1(x) + "\" y=\"" + fixed1(y) + "\" text-anchor=\"" +
+         side + "\"" + anchor_attribute(a) + ">" + s + "</text>";
+}
+
+std::string bar(double x, double y, double w, double h) {
+  return "<rect class=\"zup-b\" x=\"" + fixed1(x) + "\" y=\"" + fixed1(y) + "\" width=\"" + fixed1(w) +
+         "\" height=\"" + fixed1(h) + "\"/>";
+}
+
+// The measured box of the one text of a body holding `s`.
+TextBox box_of(const std::string& body, const std::string& s) {
+  const std::size_t at = body.rfind("<text ", body.find(">" + s + "</text>"));
+  return text_boxes(body.substr(at, body.find("</text>", at) + 7 - at)).at(0);
+}
+
+// A bar's value that meets its neighbour's stays over its own bar (inside
+// it, on a backing, where above is taken); it never moves over the next
+// bar, as the tallest of a routed hydrograph's bars once did.
+TEST(TextPlacement, ABarsValueStaysOverItsBar) {
+  const Anchor b4 = bar_anchor(237.0, 69.6, 271.3, 265.5), b5 = bar_anchor(282.3, 56.5, 316.7, 265.5);
+  const Anchor b6 = bar_anchor(327.7, 71.2, 362.0, 265.5);
+  const std::string body = kFrame + bar(237.0, 69.6, 34.4, 195.9) + labelled("zup-bt", 254.7, 65.6, "42.96", b4) +
+                           bar(282.3, 56.5, 34.4, 209.0) + labelled("zup-bt", 300.0, 55.0, "45.84", b5) +
+                           bar(327.7, 71.2, 34.4, 194.3) + labelled("zup-bt", 345.3, 67.2, "42.63", b6);
+  const std::string placed = place_texts(body, 520, 340);
+  const TextBox v5 = box_of(placed, "45.84");
+  EXPECT_GE((v5.left + v5.right) / 2, 282.3 + 34.4 / 4 - 0.5);
+  EXPECT_LE((v5.left + v5.right) / 2, 316.7 - 34.4 / 4 + 0.5);
+  EXPECT_NE(placed.find("zup-lb"), std::string::npos) << placed;  // inside its bar, on a backing
+  EXPECT_TRUE(all_apart(placed)) << placed;
+  // The neighbours keep their places.
+  EXPECT_NE(placed.find(labelled("zup-bt", 254.7, 65.6, "42.96", b4)), std::string::npos);
+  EXPECT_NE(placed.find(labelled("zup-bt", 345.3, 67.2, "42.63", b6)), std::string::npos);
+}
+
+// Points crowded together: each label moves beside its own point, never
+// over another point's mark; one with no free place within reach is
+// joined to its point by a leader line.
+TEST(TextPlacement, APointsLabelStaysBesideItsPoint) {
+  std::string body = kFrame;
+  const double xs[] = {200, 208, 216, 224, 232, 240};
+  for (double x : xs) body += "<circle class=\"zup-d\" cx=\"" + fixed1(x) + "\" cy=\"150.0\" r=\"5\"/>";
+  for (double x : xs) body += labelled("zup-vt", x + 9, 154, "P = 0.5", point_anchor(x, 150, 5), "start");
+  const std::string placed = place_texts(body, 520, 340);
+  EXPECT_TRUE(all_apart(placed)) << placed;
+  std::size_t at = 0, led = 0;
+  for (double x : xs) {
+    at = placed.find("<text class=\"zup-vt\"", at);
+    const std::size_t end = placed.find("</text>", at) + 7;
+    const std::string element = placed.substr(at, end - at);
+    const TextBox b = text_boxes(element).at(0);
+    const Anchor a = point_anchor(x, 150, 5);
+    if (element.find("data-leader=\"1\"") != std::string::npos) {
+      ++led;
+      EXPECT_LE(anchor_gap(a, b), kLeaderReach);
+      EXPECT_NE(placed.rfind("<path class=\"zup-ld\"", at), std::string::npos);
+    } else {
+      EXPECT_TRUE(reads_as_anchors(a, b)) << element;
+    }
+    for (double other : xs) EXPECT_FALSE(b.left < other + 4 && other - 4 < b.right && b.top < 154 && 146 < b.bottom) << element;
+    at = end;
+  }
+  EXPECT_LE(led, 3u);
+}
+
+// A node's label never leaves its box; a bar's value with no place over or
+// in its bar is dropped rather than set over another; a label that a curve
+// runs through stands on a backing.
+TEST(TextPlacement, BoxesHoldBarsDropAndLinesGetBackings) {
+  const std::string node = "<rect class=\"zup-b3\" x=\"100.0\" y=\"100.0\" width=\"80.0\" height=\"24\"/>" +
+                           labelled("zup-bt", 140, 117, "2: 40 L/s", box_anchor(100, 100, 180, 124)) +
+                           text("zup-lt", 120, 117, "33.08 L/s");
+  const std::string placed = place_texts(node, 520, 340);
+  EXPECT_NE(placed.find(labelled("zup-bt", 140, 117, "2: 40 L/s", box_anchor(100, 100, 180, 124))), std::string::npos);
+  EXPECT_TRUE(box_of(placed, "33.08 L/s").clear_of(TextBox{100, 100, 180, 124}, 0)) << placed;
+
+  // Two bars too narrow for either value beside the other, in a frame with
+  // no room above or in them: the second value goes.
+  const std::string crowded = "<rect class=\"zup-f\" x=\"96\" y=\"44\" width=\"40\" height=\"16\"/>" +
+                              bar(100, 46, 12, 12) + labelled("zup-bt", 106, 58, "1234", bar_anchor(100, 46, 112, 58)) +
+                              bar(114, 46, 12, 12) + labelled("zup-bt", 120, 58, "5678", bar_anchor(114, 46, 126, 58));
+  const std::string dropped = place_texts(crowded, 520, 340);
+  EXPECT_EQ(dropped.find(">5678<"), std::string::npos) << dropped;
+
+  const std::string crossed = std::string(kFrame) + "<path class=\"zup-c\" d=\"M96.0,150.0 L504.0,150.0\"/>" +
+                              labelled("zup-vt", 300, 154, "s = 2 m", line_anchor(96, 150, 504, 150));
+  const std::string backed = place_texts(crossed, 520, 340);
+  const TextBox label = box_of(backed, "s = 2 m");
+  EXPECT_TRUE(label.bottom < 150 || label.top > 150 || backed.find("zup-lb") != std::string::npos) << backed;
+  EXPECT_LE(anchor_gap(line_anchor(96, 150, 504, 150), label), kAnchorReach);
 }
 
 } // namespace

@@ -92,7 +92,8 @@ fh::OverlayWriter well_markers(std::vector<Well> wells) {
       // backing, over cells of any strength.
       const double below = py + 18;
       const double y = below + 0.24 * 13 + 3 <= map.frame().bottom ? below : py - 10;
-      fh::frame_text(map.frame(), out, "middle", "zup-lt", "Q = " + format_sig(4, w.q) + " m^3/d", px, y, true);
+      fh::frame_text(map.frame(), out, "middle", "zup-lt", "Q = " + format_sig(4, w.q) + " m^3/d", px, y, true,
+                     figures::point_anchor(px, py, 5));
     }
     return out;
   };

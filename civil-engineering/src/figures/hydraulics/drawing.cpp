@@ -94,15 +94,16 @@ void depth_dimension(figures::FigureCanvas& canvas, std::string_view text, bool 
   figures::polyline_path(canvas.body, {{x - 5, y1}, {x + 5, y1}});
   figures::polyline_path(canvas.body, {{x - 5, y2}, {x + 5, y2}});
   const double ty = (y1 + y2) / 2 + 5;
-  if (label_left) figures::anchored_text(canvas, "end", "zup-lt", text, x - 8, ty);
-  else figures::anchored_text(canvas, "start", "zup-lt", text, x + 8, ty);
+  const figures::Anchor line = figures::line_anchor(x, y1, x, y2);
+  if (label_left) figures::anchored_text(canvas, "end", "zup-lt", text, x - 8, ty, line);
+  else figures::anchored_text(canvas, "start", "zup-lt", text, x + 8, ty, line);
 }
 
 void width_dimension(figures::FigureCanvas& canvas, std::string_view text, double x1, double x2, double y) {
   figures::polyline_path(canvas.body, {{x1, y}, {x2, y}});
   figures::polyline_path(canvas.body, {{x1, y - 5}, {x1, y + 5}});
   figures::polyline_path(canvas.body, {{x2, y - 5}, {x2, y + 5}});
-  figures::anchored_text(canvas, "middle", "zup-lt", text, (x1 + x2) / 2, y + 17);
+  figures::anchored_text(canvas, "middle", "zup-lt", text, (x1 + x2) / 2, y + 17, figures::line_anchor(x1, y, x2, y));
 }
 
 void weir_block(figures::FigureCanvas& canvas) { filled_rect(canvas.body, "zup-ka", 210, 180, 200, 70); }

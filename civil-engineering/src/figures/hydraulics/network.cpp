@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <utility>
 #include <numbers>
+#include <tuple>
 
 #include "figures/hydraulics/drawing.h"
 #include "figures/core/reading.h"
@@ -95,35 +96,90 @@ std::vector<std::string> draw_flow_arrows(figures::FigureCanvas& canvas,
     const double p = -uy * s;
     const char* anchor = std::fabs(p) < 0.3 ? "middle" : p > 0 ? "start" : "end";
     figures::anchored_text(canvas, anchor, "zup-lt", sig4(std::fabs(q) * 1000) + " L/s", mx - 12 * uy * s,
-                           my + 12 * ux * s + 4);
+                           my + 12 * ux * s + 4,
+                           figures::line_anchor(ax + m * ux, ay + m * uy, bx - m * ux, by - m * uy));
     entries.push_back(pipes[k].first + "\u2192" + pipes[k].second + ": " + sig4(q * 1000));
   }
   return entries;
 }
 
-// The node boxes over the arrows: the source, the demands, other names.
-void draw_node_boxes(figures::FigureCanvas& canvas, const std::vector<std::string>& nodes,
-                     const std::vector<std::pair<double, double>>& at, const std::vector<double>& demands) {
-  const std::size_t n = nodes.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto [px, py] = at[i];
-    std::string label = nodes[i];
-    bool source = false;
+// A node's demand as the user entered it, in L/s: a demand of +0.04 m^3/s
+// reads "40 L/s", a negative one (water fed in) with its minus sign.
+std::string demand_text(double demand) {
+  std::string t = sig4(demand * 1000);
+  if (t.starts_with("-")) t = "\u2212" + t.substr(1);
+  return t + " L/s";
+}
+
+// One node's box with its label: the source, a demand, or another name.
+struct NodeLabel {
+  std::string name, label, demand;  // demand: its text, empty for none
+  bool source = false;
+  double x = 0, y = 0, w = 0;
+};
+
+std::vector<NodeLabel> node_labels(const std::vector<std::string>& nodes, const std::vector<std::pair<double, double>>& at,
+                                   const std::vector<double>& demands) {
+  std::vector<NodeLabel> out;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    NodeLabel n;
+    n.name = n.label = nodes[i];
+    std::tie(n.x, n.y) = at[i];
     const std::optional<std::uint64_t> k = node_number(nodes[i]);
     if (k && *k >= 1 && *k <= demands.size()) {
-      source = *k == 1;
-      label = source ? nodes[i] + ": source"
-                     : nodes[i] + ": \u2212" + sig4(demands[*k - 1] * 1000) + " L/s";
+      n.source = *k == 1;
+      if (n.source)
+        n.label = nodes[i] + ": source";
+      else
+        n.demand = demand_text(demands[*k - 1]);
+      if (!n.source) n.label = nodes[i] + ": " + n.demand;
     }
-    const double w = figures::measured_width(label, "zup-bt") + 18;
-    canvas.body += "<rect class=\"" + std::string(source ? "zup-b2" : "zup-b3") + "\" x=\"" + fixed1(px - w / 2) +
-                   "\" y=\"" + fixed1(py - 12) + "\" width=\"" + fixed1(w) + "\" height=\"24\" rx=\"5\"/>";
+    n.w = figures::measured_width(n.label, "zup-bt") + 18;
+    out.push_back(std::move(n));
+  }
+  return out;
+}
+
+bool boxes_meet(const NodeLabel& a, const NodeLabel& b) {
+  return std::fabs(a.x - b.x) < (a.w + b.w) / 2 + 4 && std::fabs(a.y - b.y) < 24 + 4;
+}
+
+// Boxes that would meet a neighbour's keep the node's name alone; the
+// demand then stands beside the box, where the placement pass keeps it
+// (or joins it by a leader).
+void narrow_crowded_boxes(std::vector<NodeLabel>& labels) {
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    NodeLabel& n = labels[i];
+    if (n.demand.empty()) continue;
+    const bool crowded = std::any_of(labels.begin(), labels.end(),
+                                     [&](const NodeLabel& o) { return &o != &n && boxes_meet(n, o); }) ||
+                         n.x - n.w / 2 < 4 || n.x + n.w / 2 > 516;
+    if (!crowded) continue;
+    n.label = n.name;
+    n.w = figures::measured_width(n.label, "zup-bt") + 18;
+  }
+}
+
+// The node boxes over the arrows: each label inside its own box.
+void draw_node_boxes(figures::FigureCanvas& canvas, const std::vector<NodeLabel>& labels) {
+  for (const NodeLabel& n : labels) {
+    const double left = n.x - n.w / 2, top = n.y - 12;
+    canvas.body += "<rect class=\"" + std::string(n.source ? "zup-b2" : "zup-b3") + "\" x=\"" + fixed1(left) +
+                   "\" y=\"" + fixed1(top) + "\" width=\"" + fixed1(n.w) + "\" height=\"24\" rx=\"5\"/>";
     // The text on the panel's colour inside a rim of the box's own, so that
     // it reads on either theme.
-    canvas.body += "<rect class=\"zup-lb\" x=\"" + fixed1(px - w / 2 + 2.5) + "\" y=\"" + fixed1(py - 9.5) +
-                   "\" width=\"" + fixed1(w - 5) + "\" height=\"19\" rx=\"3.5\"/>";
-    figures::anchored_text(canvas, "middle", "zup-bt", label, px, py + 5);
+    canvas.body += "<rect class=\"zup-lb\" x=\"" + fixed1(left + 2.5) + "\" y=\"" + fixed1(n.y - 9.5) +
+                   "\" width=\"" + fixed1(n.w - 5) + "\" height=\"19\" rx=\"3.5\"/>";
+    figures::anchored_text(canvas, "middle", "zup-bt", n.label, n.x, n.y + 5,
+                           figures::box_anchor(left, top, left + n.w, top + 24));
   }
+  // The demands of the boxes that hold the name alone, beside them.
+  for (const NodeLabel& n : labels)
+    if (!n.demand.empty() && n.label == n.name) {
+      const double left = n.x - n.w / 2, bottom = n.y + 12;
+      figures::anchored_text(canvas, "middle", "zup-lt", n.demand, n.x, bottom + 14,
+                             figures::line_anchor(left, bottom, left + n.w, bottom));
+    }
 }
 
 } // namespace
@@ -170,7 +226,9 @@ std::optional<figures::Figure> pipe_network_figure(figures::FigureContext& ctx) 
   canvas.height = 340;
 
   const std::vector<std::string> entries = draw_flow_arrows(canvas, pipes, *flows, nodes, at);
-  draw_node_boxes(canvas, nodes, at, *demands);
+  std::vector<NodeLabel> labels = node_labels(nodes, at, *demands);
+  narrow_crowded_boxes(labels);
+  draw_node_boxes(canvas, labels);
 
   // The counts and the note that the layout is not to scale.
   const std::string count = std::to_string(pipes.size());

@@ -34,19 +34,20 @@ std::optional<figures::Figure> parallel_pipes_figure(figures::FigureContext& ctx
     const double y = 90 + 180 * static_cast<double>(i) / static_cast<double>(n - 1);
     figures::polyline_path(canvas.body, {{110, 180}, {150, y}, {380, y}, {420, 180}});
     arrow_line(canvas.body, "zup-c", 230, y, 262, y);
-    figures::anchored_text(canvas, "middle", "zup-vt", litres_per_second_text((*flows)[i]), 265, y - 8);
+    const figures::Anchor pipe = figures::line_anchor(150, y, 380, y);
+    figures::anchored_text(canvas, "middle", "zup-vt", litres_per_second_text((*flows)[i]), 265, y - 8, pipe);
     figures::anchored_text(canvas, "middle", "zup-lt",
                            "L = " + format_sig(4, (*l)[i]) + " m, \u00D8" + format_sig(4, (*d)[i]) +
                                " mm, C = " + format_sig(4, (*c)[i]),
-                           265, y + 17);
+                           265, y + 17, pipe);
   }
   // The flow in and out, the junctions, the totals.
   arrow_line(canvas.body, "zup-c", 30, 180, 106, 180);
   figures::polyline_path(canvas.body, {{420, 180}, {500, 180}});
   figures::dot_marker(canvas.body, 110);
   figures::dot_marker(canvas.body, 420);
-  figures::anchored_text(canvas, "end", "zup-lt", "A", 104, 170);
-  figures::anchored_text(canvas, "start", "zup-lt", "B", 426, 170);
+  figures::anchored_text(canvas, "end", "zup-lt", "A", 104, 170, figures::point_anchor(110, 180, 3.2));
+  figures::anchored_text(canvas, "start", "zup-lt", "B", 426, 170, figures::point_anchor(420, 180, 3.2));
   figures::anchored_text(canvas, "start", "zup-lt", "Q = " + litres_per_second_text(*q), 30, 200);
   figures::anchored_text(canvas, "middle", "zup-vt",
                          "head loss A\u2192B: " + metres_text(*hf) + " (the same in every pipe)", 260, 40);

@@ -111,10 +111,12 @@ void draw_rectangular(figures::FigureCanvas& canvas, const ChannelShape& shape, 
   channel_outline(canvas, {{x_l, 34}, {x_l, y_bed}, {x_r, y_bed}, {x_r, 34}});
   surface_marker(canvas, x_r - 22, y_w);
   depth_dimension(canvas, depth_label_text, true, x_l - 22, y_bed, y_w);
-  figures::anchored_text(canvas, "middle", "zup-lt", "b = " + metres_text(shape.b), 270, y_bed + 28);
+  figures::anchored_text(canvas, "middle", "zup-lt", "b = " + metres_text(shape.b), 270, y_bed + 28,
+                         figures::line_anchor(x_l, y_bed, x_r, y_bed));
   if (level) {
     dashed_level_path(canvas, *level, x_l + 2, x_r - 2, y_l);
-    figures::anchored_text(canvas, "start", "zup-lt", level->label, x_r + 10, y_l + 4);
+    figures::anchored_text(canvas, "start", "zup-lt", level->label, x_r + 10, y_l + 4,
+                           figures::line_anchor(x_l + 2, y_l, x_r - 2, y_l));
   }
 }
 
@@ -132,12 +134,14 @@ void draw_trapezoidal(figures::FigureCanvas& canvas, const ChannelShape& shape, 
   ground_line(canvas, x_bl, x_br, y_bed + 1);
   surface_marker(canvas, x_wr - 22, y_w);
   depth_dimension(canvas, depth_label_text, true, x_tl - 18, y_bed, y_w);
-  figures::anchored_text(canvas, "middle", "zup-lt", "b = " + metres_text(b), 270, y_bed + 28);
+  figures::anchored_text(canvas, "middle", "zup-lt", "b = " + metres_text(b), 270, y_bed + 28,
+                         figures::line_anchor(x_bl, y_bed, x_br, y_bed));
   figures::anchored_text(canvas, "middle", "zup-lt", "side slope " + sig4(z) + "H : 1V", x_tl, 40);
   if (level) {
     const double half_w = (b / 2 + z * level->level) * s;
     dashed_level_path(canvas, *level, 270 - half_w, 270 + half_w, y_l);
-    figures::anchored_text(canvas, "end", "zup-lt", level->label, 270 + half_w - 30, y_l - 6);
+    figures::anchored_text(canvas, "end", "zup-lt", level->label, 270 + half_w - 30, y_l - 6,
+                           figures::line_anchor(270 - half_w, y_l, 270 + half_w, y_l));
   }
 }
 
@@ -161,7 +165,8 @@ void draw_circular(figures::FigureCanvas& canvas, const ChannelShape& shape, con
   depth_dimension(canvas, depth_label_text, true, x_l - 24, y_bed, y_w);
   if (level) {
     dashed_level_path(canvas, *level, x_l - 12, x_r + 12, y_l);
-    figures::anchored_text(canvas, "start", "zup-lt", level->label, x_r + 18, y_l + 4);
+    figures::anchored_text(canvas, "start", "zup-lt", level->label, x_r + 18, y_l + 4,
+                           figures::line_anchor(x_l - 12, y_l, x_r + 12, y_l));
   }
   figures::anchored_text(canvas, "start", "zup-lt", "D = " + metres_text(shape.d), x_r + 14, y_bed - 6);
 }

@@ -76,13 +76,14 @@ void draw_reservoir(figures::FigureCanvas& canvas, int i, double level, double y
                  "\" width=\"60.0\" height=\"30.0\"/>";
   styled_path(canvas, {{x - 30, y - 10}, {x - 30, y + 30}, {x + 30, y + 30}, {x + 30, y - 10}}, "zup-k");
   styled_path(canvas, {{x - 30, y}, {x + 30, y}}, "zup-c3");
-  figures::anchored_text(canvas, "middle", "zup-lt", "R" + number + ": " + sig4(level) + " m", x, y - 14);
+  figures::anchored_text(canvas, "middle", "zup-lt", "R" + number + ": " + sig4(level) + " m", x, y - 14,
+                         figures::line_anchor(x - 30, y, x + 30, y));
   const std::string q_text = q >= 0 ? sig4(q * 1000) + " L/s \u2192 J" : sig4(-q * 1000) + " L/s from J";
   const auto [lx, ly] = pipe_marker(x, y, y_j);
   canvas.body += "<circle class=\"zup-ka\" cx=\"" + fixed1(lx) + "\" cy=\"" + fixed1(ly) +
                  "\" r=\"9\"/><circle class=\"zup-k\" cx=\"" + fixed1(lx) + "\" cy=\"" + fixed1(ly) +
                  "\" r=\"9\"/>";
-  figures::anchored_text(canvas, "middle", "zup-bt", number, lx, ly + 4.5);
+  figures::anchored_text(canvas, "middle", "zup-bt", number, lx, ly + 4.5, figures::box_anchor(lx - 9, ly - 9, lx + 9, ly + 9));
   const double y_r = 284 + 17 * i;
   figures::anchored_text(canvas, "start", "zup-vt", "pipe " + number + " (R" + number + "): " + q_text, 70, y_r);
   figures::anchored_text(canvas, "start", "zup-lt", sig4(length) + " m, \u00D8" + sig4(diameter) + " mm", 320, y_r);
@@ -180,7 +181,7 @@ std::optional<figures::Figure> three_reservoirs_figure(figures::FigureContext& c
     draw_reservoir(canvas, i, (*z)[i], scale.y_of((*z)[i]), y_j, (*flows)[i], (*l)[i], (*d)[i]);
   // The junction and its head.
   canvas.body += "<circle class=\"zup-kd\" cx=\"300.0\" cy=\"" + fixed1(y_j) + "\" r=\"5\"/>";
-  figures::anchored_text(canvas, "end", "zup-bt", "J", 290, y_j + 5);
+  figures::anchored_text(canvas, "end", "zup-bt", "J", 290, y_j + 5, figures::point_anchor(300, y_j, 5));
   junction_head_text(canvas, "junction head " + metres_text(*h_j), y_h, y_j, *z, scale);
 
   const std::string caption =

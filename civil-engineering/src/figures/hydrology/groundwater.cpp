@@ -84,6 +84,17 @@ std::optional<figures::Figure> theis_cone_figure(figures::FigureContext& ctx) {
   return figures::finish_model_figure(ctx, "profile", "Drawdown cone round a pumped well", 340, caption, chart);
 }
 
+namespace {
+
+// The transmissivity as the answer card gives it: T in its own unit, or
+// the returned T_m2_d under its own name when T is not returned.
+std::string transmissivity_title(const figures::FigureContext& ctx, double t_day) {
+  if (const std::optional<std::string> t = fh::card_value_text(ctx, "T")) return "T = " + *t;
+  return "T_m2_d = " + fh::sig4(t_day) + " m^2/day";
+}
+
+} // namespace
+
 std::optional<figures::Figure> cooper_jacob_figure(figures::FigureContext& ctx) {
   const std::optional<std::vector<double>> times = number_list(ctx, "times");
   const std::optional<std::vector<double>> drawdowns = number_list(ctx, "drawdowns");
@@ -120,7 +131,7 @@ std::optional<figures::Figure> cooper_jacob_figure(figures::FigureContext& ctx) 
   return fh::line_chart_figure(ctx, "fit", "Cooper-Jacob straight line of a pumping test", caption,
                                {std::move(line), std::move(dots)}, "t, time since pumping began (min)",
                                "s, drawdown (m)",
-                               "T = " + fh::sig4(*t_day) + " m^2/day, S = " + fh::sig4(*storativity),
+                               transmissivity_title(ctx, *t_day) + ", S = " + fh::sig4(*storativity),
                                std::pair{*t0, 0.0}, "t0 = " + fh::sig4(*t0) + " min", true);
 }
 

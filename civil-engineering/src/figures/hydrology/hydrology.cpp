@@ -86,7 +86,8 @@ std::optional<figures::Figure> hyetograph_figure(figures::FigureContext& ctx) {
   // The phi line and its value.
   body += "<path class=\"zup-c3\" d=\"M" + figures::plot_edge_text(area.left) + "," + fixed1(y_phi) + " L" +
           figures::plot_edge_text(area.right()) + "," + fixed1(y_phi) + "\"/>";
-  fh::clamped_text(body, "end", "zup-mt", "\u03C6 = " + fh::sig4(*phi) + " mm/h", 498, y_phi - 6);
+  fh::clamped_text(body, "end", "zup-mt", "\u03C6 = " + fh::sig4(*phi) + " mm/h", 498, y_phi - 6,
+                   figures::line_anchor(area.left, y_phi, area.right(), y_phi));
   const std::string caption = "Hyetograph of a storm (rain [" + fh::sig4_list(*rain) + "] mm per interval of " +
                               fh::sig4(dt_h) + " h) and the returned \u03C6-index " + fh::sig4(*phi) +
                               " mm/h: the constant loss that leaves the observed runoff of " + fh::sig4(*runoff * 1000) +
@@ -138,7 +139,8 @@ std::optional<figures::Figure> routing_hydrograph_figure(figures::FigureContext&
   const double qp = returned_number(ctx, "peak_outflow").value_or((*outflow)[peak]);
   const auto [peak_x, peak_y] = at(peak, (*outflow)[peak]);
   fh::circle_mark(body, "zup-m", peak_x, peak_y, 6);
-  fh::clamped_text(body, "start", "zup-mt", "peak " + fh::sig4(qp) + " m^3/s", peak_x + 10, peak_y - 8);
+  fh::clamped_text(body, "start", "zup-mt", "peak " + fh::sig4(qp) + " m^3/s", peak_x + 10, peak_y - 8,
+                   figures::point_anchor(peak_x, peak_y, 6));
   auto returned = [&](std::string_view name) { return fh::sig4(returned_number(ctx, name).value_or(NAN)); };
   const std::string caption =
       "A flood wave routed through a river reach by the Muskingum method (K = " + fh::sig4(*k / 3600) +
@@ -183,7 +185,9 @@ std::optional<figures::Figure> plotting_positions_figure(figures::FigureContext&
   for (std::size_t i = 0; i < n; ++i) {
     const auto [px, py] = fh::map_point(frame, (*periods)[i], (*ranked)[i]);
     fh::circle_mark(body, "zup-d", px, py, 5);
-    if (n <= 12 || i % 2 == 0) fh::clamped_text(body, "start", "zup-vt", "P = " + fh::sig4((*probs)[i]), px + 9, py + 4);
+    if (n <= 12 || i % 2 == 0)
+      fh::clamped_text(body, "start", "zup-vt", "P = " + fh::sig4((*probs)[i]), px + 9, py + 4,
+                       figures::point_anchor(px, py, 5));
   }
   const std::optional<std::vector<double>> peaks = number_list(ctx, "peaks");
   const std::string caption = "Annual peaks [" + (peaks ? fh::sig4_list(*peaks) : std::string()) +

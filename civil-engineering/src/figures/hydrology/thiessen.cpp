@@ -104,8 +104,10 @@ void draw_thiessen_map(std::string& body, const fh::PlotFrame& frame, const std:
     const auto [px, py] = fh::map_point(frame, gauges[j].first, gauges[j].second);
     fh::circle_mark(body, "zup-kd", px, py, 4.5);
     if (n <= 8) {
-      fh::clamped_text(body, "middle", "zup-bt", format_sig(4, rain[j]) + " mm", px, py - 9);
-      fh::clamped_text(body, "middle", "zup-vt", "A = " + format_sig(4, areas[j]), px, py + 17);
+      fh::clamped_text(body, "middle", "zup-bt", format_sig(4, rain[j]) + " mm", px, py - 9,
+                       figures::point_anchor(px, py, 4.5));
+      fh::clamped_text(body, "middle", "zup-vt", "A = " + format_sig(4, areas[j]), px, py + 17,
+                       figures::point_anchor(px, py, 4.5));
     }
   }
 }

@@ -165,12 +165,17 @@ std::optional<figures::Figure> earth_pressure_figure(figures::FigureContext& ctx
   const double yr = 272 - ky * ybar;
   body += "<path class=\"zup-c4\" stroke-dasharray=\"5 4\" d=\"M" + fixed1(202) + "," + fixed1(yr) + " L" +
           fixed1(262) + "," + fixed1(yr) + "\"/>";
+  // A thrust in the unit and digits of the answer card.
+  auto thrust_text = [&](const std::string& name, double value) {
+    return fh::card_value_text(ctx, name).value_or(kn_per_m_text(value));
+  };
   // The thrust leans at the wall friction angle.
   const double dr = coulomb ? radians(delta) : 0;
   const double tx = 280 + 92 * std::cos(dr);
   const double ty = active ? yr - 92 * std::sin(dr) : yr + 92 * std::sin(dr);
   arrow_line(body, "zup-c2", tx, ty, 280, yr);
-  fh::clamped_text(body, "start", "zup-vt", p_name + " = " + kn_per_m_text(*p), tx + 4, active ? ty - 8 : ty + 18);
+  fh::clamped_text(body, "start", "zup-vt", p_name + " = " + thrust_text(p_name, *p), tx + 4, active ? ty - 8 : ty + 18,
+                   figures::line_anchor(tx, ty, 280, yr));
   // Its height above the base, and the wall's height.
   fh::clamped_text(body, "end", "zup-lt", figures::fmt_si("m", ybar), 256, yr - 6);
   fh::clamped_text(body, "start", "zup-lt", "H = " + figures::fmt_si("m", *h), 286, 153);
@@ -180,8 +185,8 @@ std::optional<figures::Figure> earth_pressure_figure(figures::FigureContext& ctx
     const std::optional<double> ph = figures::answer_number(*ctx.answer, p_name + "_h"),
                                 pv = figures::answer_number(*ctx.answer, p_name + "_v");
     if (ph && pv) {
-      list.push_back("horizontal " + kn_per_m_text(*ph));
-      list.push_back("vertical " + kn_per_m_text(*pv));
+      list.push_back("horizontal " + thrust_text(p_name + "_h", *ph));
+      list.push_back("vertical " + thrust_text(p_name + "_v", *pv));
     }
   }
   for (std::size_t i = 0; i < list.size(); ++i)
@@ -196,7 +201,7 @@ std::optional<figures::Figure> earth_pressure_figure(figures::FigureContext& ctx
           " kN/m^3). The triangular pressure distribution is drawn with the thrust the model returned (base "
           "value 2P/H = " +
           pa_as_kpa_text(2 * *p / *h) + ", derived), the thrust at H/3 inclined at \u03B4. Marked: " + k_name +
-          " = " + fh::sig4(*k) + ", " + p_name + " = " + kn_per_m_text(*p) + parts + ".";
+          " = " + fh::sig4(*k) + ", " + p_name + " = " + thrust_text(p_name, *p) + parts + ".";
   } else {
     title = "Rankine " + word + " earth pressure on a wall";
     const std::optional<double> c = fh::input_number(ctx, "c"), q = fh::input_number(ctx, "q");
@@ -215,7 +220,7 @@ std::optional<figures::Figure> earth_pressure_figure(figures::FigureContext& ctx
           " (\u03C6 = " + degrees_text(*phi) + ", \u03B3 = " + fh::sig4(*gam / 1000) + " kN/m^3" + soil +
           "): the pressure at each of 21 depths is the base pressure the model returns for a wall of that height, "
           "growing to " +
-          pa_as_kpa_text(pb) + " at the base; the thrust " + p_name + " = " + kn_per_m_text(*p) + " acts " +
+          pa_as_kpa_text(pb) + " at the base; the thrust " + p_name + " = " + thrust_text(p_name, *p) + " acts " +
           figures::fmt_si("m", ybar) + " above the base (arrow). Marked: " + k_name + " = " + fh::sig4(*k) + "." +
           comparison;
   }

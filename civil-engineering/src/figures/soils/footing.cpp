@@ -37,17 +37,20 @@ void draw_footing(std::string& body, double w, double d, double yb, double qu, d
   }
   body += "<path class=\"zup-c\" d=\"M" + fixed1(200 - w / 2) + "," + fixed1(yb + 46) + " L" + fixed1(200 + w / 2) +
           "," + fixed1(yb + 46) + "\"/>";
-  fh::clamped_text(body, "middle", "zup-mt", "qu = " + fh::sig4(qu / 1000) + " kPa", 200, yb + 64);
+  fh::clamped_text(body, "middle", "zup-mt", "qu = " + fh::sig4(qu / 1000) + " kPa", 200, yb + 64,
+                   figures::line_anchor(200 - w / 2, yb + 46, 200 + w / 2, yb + 46));
   const double yw = std::min(yb + 88, 276.0);
   fh::path_line(body, {{200 - w / 2, yw}, {200 + w / 2, yw}}, "zup-k", false);
   for (double x : {200 - w / 2, 200 + w / 2}) fh::path_line(body, {{x, yw - 5}, {x, yw + 5}}, "zup-k", false);
-  fh::clamped_text(body, "middle", "zup-lt", "B = " + figures::fmt_si("m", b), 200, yw + 16);
+  fh::clamped_text(body, "middle", "zup-lt", "B = " + figures::fmt_si("m", b), 200, yw + 16,
+                   figures::line_anchor(200 - w / 2, yw, 200 + w / 2, yw));
   if (d > 4) {
     const double xd = 200 - w / 2 - 30;
     fh::path_line(body, {{xd, 92}, {xd, yb}}, "zup-k", false);
     fh::path_line(body, {{xd - 5, 92}, {xd + 5, 92}}, "zup-k", false);
     fh::path_line(body, {{xd - 5, yb}, {xd + 5, yb}}, "zup-k", false);
-    fh::clamped_text(body, "end", "zup-lt", "Df = " + figures::fmt_si("m", df), xd - 8, (yb + 92) / 2 + 5);
+    fh::clamped_text(body, "end", "zup-lt", "Df = " + figures::fmt_si("m", df), xd - 8, (yb + 92) / 2 + 5,
+                     figures::line_anchor(xd, 92, xd, yb));
   }
 }
 

@@ -86,12 +86,14 @@ std::optional<figures::Figure> mohr_failure_figure(figures::FigureContext& ctx) 
   body += "</g>";
   fh::circle_mark(body, "zup-m", failure.first, failure.second, 6);
   fh::clamped_text(body, "end", "zup-mt", "(" + fh::sig4(*sf / 1000) + ", " + fh::sig4(*tf / 1000) + ")", failure.first - 10,
-                   failure.second - 10);
+                   failure.second - 10, figures::point_anchor(failure.first, failure.second, 6));
   const fh::Point p3 = fh::map_point(frame, s3k, 0), p1 = fh::map_point(frame, s1k, 0);
   fh::circle_mark(body, "zup-d", p3.first, p3.second, 4);
-  fh::frame_text(frame, body, "middle", "zup-lt", "\u03C33 = " + fh::sig4(s3k), p3.first, p3.second + 17);
+  fh::frame_text(frame, body, "middle", "zup-lt", "\u03C33 = " + fh::sig4(s3k), p3.first, p3.second + 17, false,
+                 figures::point_anchor(p3.first, p3.second, 4));
   fh::circle_mark(body, "zup-d", p1.first, p1.second, 4);
-  fh::frame_text(frame, body, "middle", "zup-vt", "\u03C31 = " + fh::sig4(s1k), p1.first, p1.second + 17);
+  fh::frame_text(frame, body, "middle", "zup-vt", "\u03C31 = " + fh::sig4(s1k), p1.first, p1.second + 17, false,
+                 figures::point_anchor(p1.first, p1.second, 4));
   // The alternative text. Without a returned plane angle the sentence
   // leaves the plane out rather than print a missing number.
   const std::optional<double> theta = figures::answer_number(*ctx.answer, "theta");
@@ -139,7 +141,8 @@ std::optional<figures::Figure> triaxial_figure(figures::FigureContext& ctx) {
   body += "</g>";
   const fh::Point pc = fh::map_point(frame, 0, *c);
   fh::circle_mark(body, "zup-m", pc.first, pc.second, 6);
-  fh::clamped_text(body, "start", "zup-mt", "c = " + fh::sig4(*c) + " kPa", pc.first + 10, pc.second - 10);
+  fh::clamped_text(body, "start", "zup-mt", "c = " + fh::sig4(*c) + " kPa", pc.first + 10, pc.second - 10,
+                   figures::point_anchor(pc.first, pc.second, 6));
   // The alternative text.
   const std::optional<double> alpha = figures::answer_number(*ctx.answer, "alpha");
   const std::string alt = "Triaxial tests at confining stresses \u03C33 = [" + fh::sig4_list(*s3) +

@@ -35,7 +35,8 @@ void draw_phase_blocks(std::string& body, double fa, double fw, double fs, const
     const double h = 210 * blocks[i].fraction;
     if (h > 0.3) {
       filled_rect(body, blocks[i].cls, 210, y, 110, h);
-      if (h > 15) fh::clamped_text(body, "middle", "zup-bt", blocks[i].name, 265, y + h / 2 + 5);
+      if (h > 15)
+        fh::clamped_text(body, "middle", "zup-bt", blocks[i].name, 265, y + h / 2 + 5, figures::box_anchor(210, y, 320, y + h));
     }
     centres[i] = y + h / 2;
     y += h;

@@ -42,11 +42,13 @@ void draw_slope(std::string& body, double run, double t, double bx, double by, d
     body += "<path class=\"zup-c3\" stroke-dasharray=\"6 4\" d=\"M" + point(50, 316 - 46 * mm) + " L" +
             point(bx, by + 46 - 46 * mm) + "\"/>";
     fh::clamped_text(body, "middle", "zup-lt", "water table, m = " + fh::sig4(m), 50 + 0.25 * run,
-                     316 - 46 * mm - 0.25 * run * t - 6);
+                     316 - 46 * mm - 0.25 * run * t - 6,
+                     figures::line_anchor(50, 316 - 46 * mm, bx, by + 46 - 46 * mm));
   }
   const double xd = 50 + 0.55 * run, yd = 270 - 0.55 * run * t;
   fh::path_line(body, {{xd, yd}, {xd, yd + 46}}, "zup-k", false);
-  fh::clamped_text(body, "end", "zup-lt", "z = " + figures::fmt_si("m", z), xd - 6, yd + 28);
+  fh::clamped_text(body, "end", "zup-lt", "z = " + figures::fmt_si("m", z), xd - 6, yd + 28,
+                   figures::line_anchor(xd, yd, xd, yd + 46));
   fh::clamped_text(body, "start", "zup-lt", "ground surface", xd + 50, yd - 4 - 50 * t);
   fh::clamped_text(body, "start", "zup-lt", "slip plane", xd + 40, yd + 68 - 40 * t);
   fh::path_line(body, {{50, 316}, {140, 316}}, "zup-c4", true);

@@ -57,7 +57,7 @@ void draw_layers(std::string& body, const fh::PlotFrame& frame, const std::vecto
       body += "<rect class=\"zup-ka\" x=\"" + fixed1(a.first) + "\" y=\"" + fixed1(a.second) + "\" width=\"" +
               fixed1(b.first - a.first) + "\" height=\"" + fixed1(b.second - a.second) + "\"/>";
     fh::clamped_text(body, "end", "zup-lt", "\u03B3 = " + format_sig(4, gam[i]) + " kN/m^3", 496,
-                     (a.second + b.second) / 2 + 4);
+                     (a.second + b.second) / 2 + 4, figures::area_anchor(a.first, a.second, b.first, b.second));
     top = bottom;
   }
 }
@@ -92,29 +92,36 @@ std::optional<figures::Figure> stresses_with_depth_figure(figures::FigureContext
   fh::PlotFrame frame;
   frame.x = {0, 1.08 * smax, false};
   frame.y = {-1.04 * dmax, 0.02 * dmax, false};
+  // Each stress in the colour the page's other figures give it.
+  const std::string total_cls = fh::quantity_class(ctx, "sigma", "zup-c");
+  const std::string pore_cls = fh::quantity_class(ctx, "u", "zup-c");
+  const std::string effective_cls = fh::quantity_class(ctx, "sigma_eff", "zup-c");
   std::string body;
-  fh::legend_rows(body, {{"total \u03C3", "zup-c", true},
-                         {"pore pressure u", "zup-c3", true},
-                         {"effective \u03C3\u2032", "zup-c2", true}});
+  fh::legend_rows(body, {{"total \u03C3", total_cls, true},
+                         {"pore pressure u", pore_cls, true},
+                         {"effective \u03C3\u2032", effective_cls, true}});
   fh::frame_axes(frame, body, "stress (kPa)", "depth below the surface (m)", "");
   draw_layers(body, frame, *h, *gam);
   if (*zw <= dmax) {
     const double py = fh::map_point(frame, 0, -*zw).second;
-    body += "<path class=\"zup-c3\" stroke-dasharray=\"6 4\" stroke-width=\"1.4\" d=\"M" + figures::plot_edge_text(frame.left) + "," +
-            fixed1(py) + " L" + figures::plot_edge_text(frame.right) + "," + fixed1(py) + "\"/>";
-    fh::clamped_text(body, "end", "zup-lt", "water table " + figures::fmt_si("m", *zw), 496, py - 5);
+    // The water table in the pore pressure's colour.
+    body += "<path class=\"" + pore_cls + "\" stroke-dasharray=\"6 4\" stroke-width=\"1.4\" d=\"M" +
+            figures::plot_edge_text(frame.left) + "," + fixed1(py) + " L" + figures::plot_edge_text(frame.right) + "," +
+            fixed1(py) + "\"/>";
+    fh::clamped_text(body, "end", "zup-lt", "water table " + figures::fmt_si("m", *zw), 496, py - 5,
+                     figures::line_anchor(frame.left, py, frame.right, py));
   }
-  fh::path_line(body, fh::map_points(total, frame), "zup-c", false);
-  fh::path_line(body, fh::map_points(profiles.pore, frame), "zup-c3", false);
-  fh::path_line(body, fh::map_points(profiles.effective, frame), "zup-c2", false);
+  fh::path_line(body, fh::map_points(total, frame), total_cls, false);
+  fh::path_line(body, fh::map_points(profiles.pore, frame), pore_cls, false);
+  fh::path_line(body, fh::map_points(profiles.effective, frame), effective_cls, false);
   const auto [px, py] = fh::map_point(frame, *sigma_eff / 1000, -*z);
   fh::circle_mark(body, "zup-m", px, py, 6);
   const std::string mark =
       "\u03C3\u2032 = " + fh::kpa_text(*sigma_eff / 1000) + " at " + figures::fmt_si("m", *z);
   if (px < 330)
-    fh::clamped_text(body, "start", "zup-mt", mark, px + 10, py - 8);
+    fh::clamped_text(body, "start", "zup-mt", mark, px + 10, py - 8, figures::point_anchor(px, py, 6));
   else
-    fh::clamped_text(body, "end", "zup-mt", mark, px - 10, py - 8);
+    fh::clamped_text(body, "end", "zup-mt", mark, px - 10, py - 8, figures::point_anchor(px, py, 6));
   const std::string caption = "Vertical stresses with depth in layered soil (layers [" + fh::sig4_list(*h) +
                               "] m thick, unit weights [" + fh::sig4_list(*gam) + "] kN/m^3, water table at " +
                               figures::fmt_si("m", *zw) +

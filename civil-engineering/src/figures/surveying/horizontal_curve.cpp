@@ -103,12 +103,14 @@ std::optional<figures::Figure> horizontal_curve_figure(figures::FigureContext& c
                          Named{end, "PT " + fh::sig4(*pt), -10}}) {
     const auto [px, py] = p(n.at);
     fh::circle_mark(body, "zup-kd", px, py, 4);
-    fh::clamped_text(body, "start", "zup-vt", n.text, px + 6, py + n.dy);
+    fh::clamped_text(body, "start", "zup-vt", n.text, px + 6, py + n.dy, figures::point_anchor(px, py, 4));
   }
   const fh::Point km = p(mid);
-  fh::clamped_text(body, "end", "zup-lt", "M, E", km.first - 8, km.second - 8);
+  fh::clamped_text(body, "end", "zup-lt", "M, E", km.first - 8, km.second - 8,
+                   figures::point_anchor(km.first, km.second));
   const fh::Point pi_px = p({*t, 0});
-  fh::clamped_text(body, "start", "zup-lt", "\u0394 = " + degrees_text(*delta), pi_px.first + 30, pi_px.second - 8);
+  fh::clamped_text(body, "start", "zup-lt", "\u0394 = " + degrees_text(*delta), pi_px.first + 30, pi_px.second - 8,
+                   figures::point_anchor(pi_px.first, pi_px.second));
   const std::string lines[] = {"R = " + figures::fmt_si("m", *r),
                                "T = " + figures::fmt_si("m", *t),
                                "L = " + figures::fmt_si("m", *l),

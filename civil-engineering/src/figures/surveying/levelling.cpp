@@ -110,7 +110,8 @@ std::optional<figures::Figure> levelling_figure(figures::FigureContext& ctx) {
       const auto [px, py] = profile[k - 1];
       fh::circle_mark(body, "zup-d", px, py, 4.5);
       const bool lower = k > 1 && (*rl)[k - 1] < (*rl)[k - 2];
-      fh::clamped_text(body, "middle", "zup-vt", format_sig(4, (*rl)[k - 1]), px, lower ? py + 18 : py - 9);
+      fh::clamped_text(body, "middle", "zup-vt", format_sig(4, (*rl)[k - 1]), px, lower ? py + 18 : py - 9,
+                       figures::point_anchor(px, py, 4.5));
     }
   } else {
     for (const auto& [px, py] : profile) fh::circle_mark(body, "zup-d", px, py, 4.5);

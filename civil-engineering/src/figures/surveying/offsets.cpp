@@ -54,7 +54,9 @@ std::optional<figures::Figure> offsets_area_figure(figures::FigureContext& ctx) 
     const auto [px, py] = ends[i];
     body += "<path class=\"zup-c4\" d=\"M" + fixed1(px) + "," + fixed1(base) + " L" + fixed1(px) + "," +
             fixed1(py) + "\"/>";
-    if (n <= 21) fh::frame_text(frame, body, "middle", "zup-vt", format_sig(4, (*offsets)[i]), px, py - 7);
+    if (n <= 21)
+      fh::frame_text(frame, body, "middle", "zup-vt", format_sig(4, (*offsets)[i]), px, py - 7, false,
+                     figures::line_anchor(px, base, px, py));
   }
   // The joined offsets and the returned areas.
   fh::path_line(body, ends, "zup-c", false);

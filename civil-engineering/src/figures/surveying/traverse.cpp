@@ -79,7 +79,8 @@ std::optional<figures::Figure> traverse_figure(figures::FigureContext& ctx) {
     fh::circle_mark(body, "zup-d", px, py, 4.5);
     const double dx = px - cx, dy = py - cy;
     const double len = std::max(std::hypot(dx, dy), 1e-9);
-    fh::clamped_text(body, "middle", "zup-bt", std::to_string(i + 1), px + 14 * dx / len, py + 14 * dy / len + 4);
+    fh::clamped_text(body, "middle", "zup-bt", std::to_string(i + 1), px + 14 * dx / len, py + 14 * dy / len + 4,
+                     figures::point_anchor(px, py, 4.5));
   }
   // Every station with its coordinates, for the caption.
   std::string stations;

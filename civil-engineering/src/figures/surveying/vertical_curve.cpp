@@ -69,7 +69,7 @@ std::optional<figures::Figure> vertical_curve_figure(figures::FigureContext& ctx
   const auto mark = [&](double sx, double sy, const char* name, double dy) {
     const auto [px, py] = fh::map_point(frame, sx, sy);
     fh::circle_mark(body, "zup-kd", px, py, 4);
-    fh::frame_text(frame, body, "middle", "zup-lt", name, px, py + dy);
+    fh::frame_text(frame, body, "middle", "zup-lt", name, px, py + dy, false, figures::point_anchor(px, py, 4));
   };
   mark(*bvc, *elev_bvc, "BVC", 18);
   mark(*pvi, *elev_pvi, "PVI", -8);
@@ -88,13 +88,13 @@ std::optional<figures::Figure> vertical_curve_figure(figures::FigureContext& ctx
     fh::circle_mark(body, "zup-d2", px, py, 5);
     fh::clamped_text(body, away > 0 ? "start" : "end", "zup-vt",
                      "turn " + fh::sig4(*x_turn) + " m, " + fh::sig4(*elev_turn) + " m", px + 8 * away,
-                     sag ? py + 20 : py - 12);
+                     sag ? py + 20 : py - 12, figures::point_anchor(px, py, 5));
   }
   {
     const auto [px, py] = fh::map_point(frame, *x, *elev);
     fh::circle_mark(body, "zup-m", px, py, 6);
     fh::clamped_text(body, away > 0 ? "end" : "start", "zup-mt", fh::sig4(*elev) + " m", px - 10 * away,
-                     sag ? py - 12 : py + 22);
+                     sag ? py - 12 : py + 22, figures::point_anchor(px, py, 6));
   }
   // The turning point is named even when it lies off the curve.
   const std::string turning =

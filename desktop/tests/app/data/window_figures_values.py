@@ -66,8 +66,26 @@ def tab_label(title):
     return ' '.join(words) + '\u2026'
 
 
-def display_scale(fw, fh, W, H):
-    return max(0.2, min(0.86 * W / fw, (0.8 * H - 90) / fh))
+def display_scale(fw, fh, W, H, room):
+    # As large as the window allows: the width bound (0.86 W, within the
+    # room the window gives its content) or the height bound, the smaller;
+    # but the height alone never takes a figure below its own size (the
+    # window scrolls instead), and nothing below 0.2.
+    width_bound = min(0.86 * W, room) / fw
+    height_bound = (0.8 * H - 90) / fh
+    if height_bound >= width_bound:
+        s = width_bound
+    elif height_bound >= 1:
+        s = height_bound
+    else:
+        s = min(width_bound, 1)
+    return max(0.2, s)
+
+
+def content_room(W, scrollbar):
+    # The screen less 12 a side outside the window, 20 a side inside it and
+    # a scroll bar.
+    return W - 2 * 12 - 2 * 20 - scrollbar
 
 
 # Formula trees of spaces: an em count is the width at size 1.
@@ -144,7 +162,7 @@ struct LabelCase {
   const char* label;
 };
 struct ScaleCase {
-  float fw, fh, sw, sh, scale;
+  float fw, fh, sw, sh, room, scale;
 };
 struct PixelCase {
   std::uint8_t straight[4];
@@ -189,11 +207,17 @@ def main():
               'Infiltration capacity at t as horton decay constant (1/s) varies', '']:
         print(f'    {{{cstr(t)}, {cstr(tab_label(t))}}},')
     print('};')
-    print('// {figure width, figure height, screen width, screen height, display scale}')
+    print('// {figure width, figure height, screen width, screen height, content room, display scale}')
     print('inline const ScaleCase kScaleCases[] = {')
+    # The documented cases, then the screens of 640x480 at scales 1 and 2,
+    # 1280x800 at 3 and 1920x1080 at 4 in points, a tall narrow figure and
+    # a screen whose room is narrower than 0.86 of it.
     for fw, fh, W, H in [(600, 400, 1920, 1080), (520, 340, 1400, 900), (520, 340, 760, 700),
-                         (600, 4000, 640, 480), (520, 340, 100, 100)]:
-        print(f'    {{{fl(fw)}, {fl(fh)}, {fl(W)}, {fl(H)}, {fl(display_scale(fw, fh, W, H))}}},')
+                         (600, 4000, 640, 480), (520, 340, 100, 100), (520, 340, 640, 480), (520, 340, 320, 240),
+                         (520, 340, 1280 / 3, 800 / 3), (520, 340, 480, 270), (200, 4000, 1000, 800),
+                         (520, 340, 400, 2000), (520, 340, 1200, 2000)]:
+        room = content_room(W, 14)
+        print(f'    {{{fl(fw)}, {fl(fh)}, {fl(W)}, {fl(H)}, {fl(room)}, {fl(display_scale(fw, fh, W, H, room))}}},')
     print('};')
     print('// {r, g, b, a} straight: opaque, clear and partly transparent pixels')
     print('inline const PixelCase kPixelCases[] = {')

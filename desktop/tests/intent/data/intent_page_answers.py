@@ -55,3 +55,33 @@ def manning_rectangular(b, y, s, n):
 
 print(f"weir: b = 2 m, H = 0.3 m: Q = {weir(0.62, 2.0, 0.3):.6g}")
 print(f"manning: b = 2 m, y = 0.5 m: Q = {manning_rectangular(2.0, 0.5, 0.001, 0.013):.6g}")
+
+
+# Statements and what-if questions about the open page (the pages opened
+# by key with their worked examples, and the user's edits as the rows say).
+def orifice(cd, d, h):
+    return cd * math.pi * d * d / 4.0 * math.sqrt(2.0 * G * h)
+
+
+def theis_drawdown(q, t_trans, s_stor, r, t):
+    """s = Q / (4 pi T) W(u), u = r^2 S / (4 T t), W the exponential integral E1."""
+    import mpmath
+    u = r * r * s_stor / (4.0 * t_trans * t)
+    return q / (4.0 * math.pi * t_trans) * float(mpmath.e1(u))
+
+
+def return_period_for_risk(risk, n):
+    return 1.0 / (1.0 - (1.0 - risk) ** (1.0 / n))
+
+
+print(f"manning: b = 3.5 m, n = 0.02: Q = {manning_rectangular(3.5, 1.2, 0.001, 0.02):.6g}")
+print(f"manning: S = 0.002, n = 0.02: Q = {manning_rectangular(3.0, 1.2, 0.002, 0.02):.6g}")
+print(f"manning: b = 2.5 m, y = 1.8 m: Q = {manning_rectangular(2.5, 1.8, 0.001, 0.013):.6g}")
+print(f"manning: b = 6 m (b doubled): Q = {manning_rectangular(6.0, 1.2, 0.001, 0.013):.6g}")
+print(f"manning: b = 3.3 m (b up 10%): Q = {manning_rectangular(3.3, 1.2, 0.001, 0.013):.6g}")
+print(f"manning: b = 1.5 m (b halved): Q = {manning_rectangular(1.5, 1.2, 0.001, 0.013):.6g}")
+print(f"manning: b = 6 m, y = 0.6 m (b doubled, y halved): Q = {manning_rectangular(6.0, 0.6, 0.001, 0.013):.6g}")
+print(f"manning: b = 1.5 m, n = 0.02 (b cut in half): Q = {manning_rectangular(1.5, 1.2, 0.001, 0.02):.6g}")
+print(f"orifice: d = 100 mm (d doubled): Q = {orifice(0.61, 0.1, 3.0):.6g}")
+print(f"theis: r = 50 m, t = 2 d: s = {theis_drawdown(2500.0, 500.0, 0.0002, 50.0, 2.0):.6g}")
+print(f"design return period: R = 0.05, n = 20: T = {return_period_for_risk(0.05, 20):.6g}")

@@ -12,12 +12,14 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "zu/base/text.h"
+#include "zu/figures/anchors.h"
 #include "zu/figures/plot_area.h"
 
 namespace zu::figure_helpers {
@@ -79,9 +81,11 @@ void circle_mark(std::string& body, std::string_view cls, double cx, double cy, 
 
 // One text moved so that its estimated extent (7.6 px a character, 9.0 for
 // "zup-mt") lies within 4 .. 516; the left end wins for a text wider than
-// that. y is held within 14 .. 336.
+// that. y is held within 14 .. 336. `names` is the bar, point, box, area or
+// line the text labels, when it labels one (zu/figures/anchors.h): the
+// placement pass keeps it there.
 void clamped_text(std::string& body, std::string_view anchor, std::string_view cls, std::string_view text, double x,
-                  double y);
+                  double y, const std::optional<figures::Anchor>& names = std::nullopt);
 
 // One text kept inside the plot frame by its measured box, 3 px clear of the
 // frame line (cut to the frame's width when wider): for labels of points
@@ -89,7 +93,8 @@ void clamped_text(std::string& body, std::string_view anchor, std::string_view c
 // box of the panel's colour ("zup-lb") goes under it, for a text over
 // strong colour.
 void frame_text(const PlotFrame& frame, std::string& body, std::string_view anchor, std::string_view cls,
-                std::string_view text, double x, double y, bool backed = false);
+                std::string_view text, double x, double y, bool backed = false,
+                const std::optional<figures::Anchor>& names = std::nullopt);
 
 // The legend above the plot area: one row at y 34 from its left edge when it fits
 // within 516, else two rows from x 40 (y 16 and 34). A box swatch is drawn

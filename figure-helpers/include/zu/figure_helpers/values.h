@@ -36,6 +36,19 @@ std::optional<double> known_number(const figures::FigureContext& ctx, std::strin
 // otherwise fmt_si, with an SI prefix for the units that take one.
 std::string value_with_unit(double value, std::string_view unit);
 
+// The style class of a quantity's curve ("zup-c", "zup-c2", ...) or other
+// mark (prefix "zup-d", "zup-b", ...): by the place of that output among the
+// answer's values, modulo 4, as the generic figures colour their series; so
+// that one quantity has one colour in every figure of a page. The first
+// class for a name the answer does not return.
+std::string quantity_class(const figures::FigureContext& ctx, std::string_view name, std::string_view prefix);
+
+// A returned value as the answer card writes it, so that one quantity reads
+// in one unit on a page: the card's digits (the engine's display_value) and
+// the answer's own unit for it ("110167 N/m"); nothing when the answer does
+// not return that name as a finite number.
+std::optional<std::string> card_value_text(const figures::FigureContext& ctx, std::string_view name);
+
 // "{} kPa" in 4 significant digits; no conversion.
 std::string kpa_text(double value);
 

@@ -28,6 +28,18 @@ std::string heat_map(std::span<const double> xs, std::span<const double> ys,
                      std::string_view x_title, std::string_view y_title, std::string_view marker, bool x_log,
                      bool y_log, std::string_view legend_low = {}, std::string_view legend_high = {});
 
+// Where a map draws the ring of a marked point at (px, py): there, or, for a
+// point outside the plot area (an input beyond the map's range), held 8 px
+// inside its edge, never over the ticks; `outside` tells which.
+struct RingPlace {
+  double x = 0, y = 0;
+  bool outside = false;
+};
+RingPlace ring_place(double px, double py);
+
+// The note a map writes beside a ring held at its edge.
+inline constexpr const char* kRingOutsideNote = "your input lies outside the map";
+
 // The legend above the plot's right end: a swatch drawn as the faintest cell,
 // the low text, "to", a swatch drawn as the strongest cell, the high text
 // (both swatches half strength when the values do not spread).

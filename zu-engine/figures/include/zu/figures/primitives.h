@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "zu/figures/anchors.h"
+
 namespace zu::figures {
 
 // One plot axis: the value lo sits at pixel `from`, hi at pixel `to`. A
@@ -53,6 +55,32 @@ std::vector<double> decade_powers(double lo, double hi);
 // ends kept (lo alone when the span is empty or not finite).
 std::vector<double> axis_ticks(const AxisScale& axis);
 
+// The texts of one axis's ticks, escaped: each value in 4 significant
+// digits, or in as many more (up to 15) as make the texts of any two
+// different values differ, so that the ticks of a narrow range never read
+// as one number ("5.5562e-05" beside "5.5564e-05", not "5.556e-05" twice).
+std::vector<std::string> tick_texts(const std::vector<double>& values);
+
+// The tick texts of an axis and the scale they are written in: where the
+// texts in the exponent form would need more than 4 digits to differ, or
+// run longer than 8 characters (too wide for the axis title beside), each
+// is written as a multiple of one power of ten ("2.7778" ... with the scale
+// "×10^-6"), which the axis title then names once (scaled_title).
+struct AxisTickTexts {
+  std::vector<std::string> texts;  // escaped
+  std::string scale;               // empty when the values are written as they are
+};
+AxisTickTexts axis_tick_texts(const std::vector<double>& values);
+
+// An axis title with the scale of its ticks: inside its closing unit group
+// ("Q (m/s)" -> "Q (×10^-6 m/s)"), else as a group of its own.
+std::string scaled_title(std::string_view title, std::string_view scale);
+
+// Where the y axis title's one line stands (its x, the baseline of the
+// turned text) so that it keeps clear of tick texts `widest` px wide ending
+// at `tick_end`: 16, or further left as far as the figure's edge allows.
+double y_title_x(double widest, double tick_end);
+
 // Grid and tick labels of the given axes, the frame, the axis labels and the
 // marker title line. Every tick has its grid line; an x tick's text only
 // where it stands clear of its neighbours' (every second, third, ...). An
@@ -67,9 +95,10 @@ void dot_marker(std::string& body, double x);
 // At least two points.
 void polyline_path(std::string& body, const std::vector<std::pair<double, double>>& points);
 // The text kept 4 px inside the canvas's left and right edges (the left rule
-// wins for a text wider than the canvas), y clamped to [14, height - 4].
+// wins for a text wider than the canvas), y clamped to [14, height - 4];
+// `names` is what the label names, when it names a mark (anchors.h).
 void anchored_text(FigureCanvas& canvas, std::string_view anchor, std::string_view cls,
-                   std::string_view text, double x, double y);
+                   std::string_view text, double x, double y, const std::optional<Anchor>& names = std::nullopt);
 // An arrow from (60, y_from) to its tip at (120, y_to).
 void arrow_head(std::string& body, double y_from, double y_to);
 void dashed_guide(std::string& body, double x1, double y1, double x2, double y2);

@@ -2,16 +2,24 @@
 //
 // A figure's builders place each label beside what it names, but at inputs
 // other than the usual ones two labels can land on each other, on a legend,
-// or across the plot frame. This last pass over a finished body finds such a
-// label and moves it, with the backing drawn under it and the lines stacked
-// with it, to the first of its candidate places (above, below, left, right,
-// then further out, then the nearest free place inside its frame) that
-// covers no other text, legend entry, point marker or frame line.
+// across the plot frame, or on another label's mark. This last pass over a
+// finished body finds such a label and moves it.
+//
+// A label that carries its anchor (anchors.h) moves only to places from
+// which it still reads as its anchor's: over or inside its bar, beside its
+// point, along its line, inside its area; a node's label stays in its box.
+// When no such place is free it stands at the nearest free place within a
+// leader's reach, joined to its anchor by a leader line, or (a bar's value)
+// is dropped. A label that names nothing the pass knows moves, with the
+// backing drawn under it and the lines stacked with it, to the first of its
+// candidate places (above, below, left, right, then further out, then the
+// nearest free place inside its frame). No label is left over another
+// label's bar, mark or box, and a label that a curve runs through gets a
+// backing of the panel's colour.
 //
 // Tick texts, axis titles, the title line at the top and legend entries
 // (a swatch followed by its text) never move: they are what the labels keep
 // clear of. Labels earlier in the body keep their place; a later one yields.
-// A label with no free place anywhere stays where it was drawn.
 //
 #pragma once
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +36,11 @@ std::optional<NumberAndUnit> number_and_unit(std::string_view text);
 // as "1/s". Joining the two numbers or dropping the second would read a
 // value the user did not write.
 bool starts_with_number(std::string_view rest);
+
+// A value in 4 significant digits, or in as many more (up to 15) as tell it
+// apart from each of the others it differs from: two values of a page that
+// differ are never written alike ("h2 = 0.999999 m" beside "h1 = 1 m").
+std::string distinct_sig(double v, std::span<const double> others);
 
 // An axis of pascals or newtons whose values reach 10^4 is written in kPa
 // or kN: ticks such as "8e+05" beside the civil figures' kilopascals read as

@@ -1,0 +1,113 @@
+//===- civil_figure_walk.h - What the figure-text tests share: boxes and the walk -===//
+//
+// The civil figure-text tests measure texts as the window draws them and
+// walk many requests: a text's measured box, a number read from an
+// attribute, one input scaled, a request built from a key and inputs, and
+// the walk over one part of a list of requests (each solved first, then
+// every figure of it handed on with its slug and inputs).
+#pragma once
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "figures/svg_check.h"
+#include "zu/base/json.h"
+#include "zu/base/num.h"
+#include "zu/civil/model.h"
+#include "zu/engine/solve_json.h"
+#include "zu/figures/figure_request.h"
+#include "zu/figures/text_metrics.h"
+
+namespace zu::civil::testing {
+
+struct Box {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+inline std::optional<double> number(const std::string& s) {
+  if (s.empty()) return std::nullopt;
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (end == s.c_str()) return std::nullopt;
+  return v;
+}
+
+// The measured box of a text element: its advance along the run, from 0.76
+// of the size above the baseline to 0.24 below; a text turned a quarter
+// left runs up the page.
+inline std::optional<Box> text_box(const figures::testing::SvgElement& e) {
+  figures::TextStyle style = figures::text_style_of_class(e.attr("class"));
+  if (const auto s = number(e.attr("font-size"))) style.size = *s;
+  const double w = figures::measured_width(e.text, style);
+  const std::string anchor = e.attr("text-anchor");
+  auto run = [&](double p) {
+    return anchor == "end" ? std::pair{p - w, p} : anchor == "middle" ? std::pair{p - w / 2, p + w / 2} : std::pair{p, p + w};
+  };
+  const std::string tr = e.attr("transform");
+  if (!tr.empty()) {
+    static const std::regex kTurn(R"(translate\(\s*([-0-9.]+)\s*,\s*([-0-9.]+)\s*\)\s*rotate\(-90\))");
+    std::smatch m;
+    if (!std::regex_match(tr, m, kTurn)) return std::nullopt;
+    const double tx = std::stod(m[1]), ty = std::stod(m[2]);
+    const auto [a, b] = run(0);
+    return Box{tx - 0.76 * style.size, ty - b, tx + 0.24 * style.size, ty - a};
+  }
+  const auto x = number(e.attr("x")), y = number(e.attr("y"));
+  if (!x || !y) return std::nullopt;
+  const auto [a, b] = run(*x);
+  return Box{a, *y - 0.76 * style.size, b, *y + 0.24 * style.size};
+}
+
+// A number, or every number of a list, times `by`; nothing for any other
+// value.
+inline std::optional<JsonValue> scaled_input(const JsonValue& v, double by) {
+  auto one = [&](const JsonValue& n) { return JsonValue::number(float_repr(std::stod(n.number_text()) * by)); };
+  if (v.is_number()) return one(v);
+  if (!v.is_array() || v.items().empty()) return std::nullopt;
+  std::vector<JsonValue> items;
+  for (const JsonValue& n : v.items()) {
+    if (!n.is_number()) return std::nullopt;
+    items.push_back(one(n));
+  }
+  return JsonValue::array(std::move(items));
+}
+
+// Adds the request {key, inputs, null target, no clock} to `out` unless
+// `seen` holds it already.
+inline void add_request(const std::string& key, const JsonValue& inputs, std::set<std::string>& seen,
+                        std::vector<std::string>& out) {
+  JsonValue request = JsonValue::object();
+  request.set("key", JsonValue::string(key));
+  request.set("inputs", inputs);
+  request.set("target", JsonValue::null());
+  request.set("clock", JsonValue::boolean(false));
+  std::string text = json_write(request);
+  if (seen.insert(text).second) out.push_back(std::move(text));
+}
+
+// Every `parts`-th request from `part` on that solves: each figure of it,
+// named "{slug} at {inputs}". Returns how many requests solved.
+inline std::size_t walk_figures(const std::vector<std::string>& requests, std::size_t part, std::size_t parts,
+                                const std::function<void(const std::string& where, const JsonValue& figure)>& each) {
+  std::size_t solved = 0;
+  for (std::size_t r = part; r < requests.size(); r += parts) {
+    const std::string& request = requests[r];
+    const JsonRead answer = json_parse(solve_json(civil_model(), request));
+    if (!answer.ok() || answer.value().string_member("outcome") != "SOLVED") continue;
+    ++solved;
+    const JsonRead list = json_parse(figures::figure_request(civil_model(), request));
+    if (!list.ok() || !list.value().is_array()) continue;
+    const std::string inputs = json_write(*json_parse(request).value().find("inputs"));
+    for (const JsonValue& f : list.value().items()) each(f.find("slug")->as_string() + " at " + inputs, f);
+  }
+  return solved;
+}
+
+} // namespace zu::civil::testing

@@ -1,0 +1,321 @@
+//===- page_statements.cpp - Values a sentence states about the open page ----===//
+
+#include "intent/page_statements.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "intent/input_names.h"
+#include "intent/input_sentences.h"
+#include "intent/reader_word_sets.h"
+#include "intent/unit_words.h"
+#include "intent/value_phrase.h"
+#include "intent/word_filters.h"
+#include "intent/word_tests.h"
+#include "intent/words.h"
+#include "zu/base/num.h"
+#include "zu/base/text.h"
+
+namespace zu::desktop::intent {
+
+using namespace std::string_view_literals;
+
+// [SECTION] Index of this file
+// - Measure words
+// - Named references
+// - Quantities of one kind
+// - Amounts of change and what is left
+
+namespace {
+
+// [SECTION] Measure words
+
+// A word after a quantity that says what it measures, and the words of an
+// input's meaning that name that measure.
+struct Measure {
+  std::string_view word;
+  std::array<std::string_view, 3> names;
+};
+constexpr std::array kMeasures{
+    Measure{"wide", {"width", "breadth", "wide"}},  Measure{"broad", {"width", "breadth", "broad"}},
+    Measure{"deep", {"depth", "deep", "depth"}},     Measure{"long", {"length", "long", "length"}},
+    Measure{"high", {"height", "high", "height"}},   Measure{"tall", {"height", "tall", "height"}},
+    Measure{"thick", {"thickness", "thick", "thickness"}},
+};
+
+const Measure* measure_word(std::string_view lower) {
+  for (const Measure& m : kMeasures)
+    if (m.word == lower) return &m;
+  return nullptr;
+}
+
+// The number inputs whose meaning names the measure.
+std::vector<const InputView*> measured_inputs(const SentenceContext& context, const Measure& measure) {
+  std::vector<const InputView*> out;
+  for (const InputView& in : context.inputs) {
+    if (in.type != "number" && in.type != "integer") continue;
+    const std::vector<std::string> stems = name_stems(in.meaning);
+    const bool names = std::any_of(measure.names.begin(), measure.names.end(), [&](std::string_view n) {
+      return std::find(stems.begin(), stems.end(), word_stem(n)) != stems.end();
+    });
+    if (names) out.push_back(&in);
+  }
+  return out;
+}
+
+std::string input_labels(const std::vector<const InputView*>& inputs) {
+  std::vector<std::string> labels;
+  for (const InputView* in : inputs) labels.push_back(fmt::format("{} ({})", in->symbol, in->meaning));
+  return join(labels, ", ");
+}
+
+// A set of a checked value, or the message that refuses it.
+std::variant<ReadInput, std::string> checked_set(const InputView& input, const PhraseValue& value) {
+  const SentenceOutcome o = set_phrase_value(input, value);
+  if (const auto* m = std::get_if<SentenceMessage>(&o)) return m->text;
+  const auto& set = std::get<action::Set>(std::get<SentencePlan>(o).actions.front());
+  return ReadInput{set.input, set.value, set.unit.value_or("")};
+}
+
+PhraseValue plain_value(const SpokenNumber& n) {
+  PhraseValue v;
+  v.number = n;
+  return v;
+}
+
+// "3.5 m wide": the input the measure names. The words used are marked.
+std::optional<std::string> read_measures(Words words, const SentenceContext& context, std::vector<bool>& used,
+                                         std::vector<ReadInput>& sets) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::optional<SpokenNumber> n = spoken_number(words, i);
+    if (!n || !n->unit || *n->unit == "%" || i + n->words >= words.size()) continue;
+    const std::size_t at = i + n->words;
+    const Measure* measure = measure_word(words[at].lower);
+    if (measure == nullptr) continue;
+    const std::string said = join_typed(words.subspan(i, n->words + 1));
+    const std::vector<const InputView*> inputs = measured_inputs(context, *measure);
+    if (inputs.size() > 1)
+      return fmt::format("\"{}\" fits more than one input: {}; name it by its symbol", said, input_labels(inputs));
+    if (inputs.empty())
+      return fmt::format("\"{}\" names no input of this page: its inputs are {}; nothing was changed", said,
+                         input_symbol_list(context.inputs));
+    auto set = checked_set(*inputs.front(), plain_value(*n));
+    if (auto* m = std::get_if<std::string>(&set)) return *m;
+    sets.push_back(std::get<ReadInput>(std::move(set)));
+    std::fill(used.begin() + static_cast<std::ptrdiff_t>(i), used.begin() + static_cast<std::ptrdiff_t>(at + 1), true);
+    i = at;
+  }
+  return std::nullopt;
+}
+
+// [SECTION] Named references
+
+constexpr std::array kReferenceWords{"it"sv, "that"sv, "this"sv};
+
+// The words between a reference and its value: "it should be 1.8 m", "it is
+// 1.8 m", "that = 2".
+constexpr std::array kStatingRuns{
+    std::array{"should"sv, "be"sv, ""sv},  std::array{"must"sv, "be"sv, ""sv},    std::array{"ought"sv, "to"sv, "be"sv},
+    std::array{"needs"sv, "to"sv, "be"sv}, std::array{"has"sv, "to"sv, "be"sv},    std::array{"is"sv, ""sv, ""sv},
+    std::array{"="sv, ""sv, ""sv},        std::array{"was"sv, "meant"sv, "to"sv}, std::array{"should"sv, "read"sv, ""sv},
+};
+
+// The position of the value after a stating run at `at`, if one stands there.
+std::optional<std::size_t> after_stating_run(Words words, std::size_t at) {
+  for (const auto& run : kStatingRuns) {
+    std::size_t i = at;
+    bool all = true;
+    for (std::string_view w : run) {
+      if (w.empty()) break;
+      if (i >= words.size() || words[i].lower != w) {
+        all = false;
+        break;
+      }
+      ++i;
+    }
+    // "was meant to be 2 m".
+    if (all && i < words.size() && words[i].lower == "be" && run[0] == "was") ++i;
+    if (all && starts_value_phrase(words, i)) return i;
+  }
+  return std::nullopt;
+}
+
+// Words of a statement about an input that are no part of its name: "y is
+// wrong", "the depth is not right".
+constexpr std::array kVerdictWords{
+    "is"sv,   "was"sv, "are"sv,  "wrong"sv, "incorrect"sv, "not"sv,  "right"sv, "too"sv,  "off"sv, "bad"sv,
+    "mistaken"sv, "big"sv, "small"sv, "high"sv, "low"sv, "my"sv, "our"sv, "your"sv, "the"sv, "a"sv,
+};
+
+constexpr std::array kClauseEnds{","sv, ";"sv, "and"sv, "then"sv, "?"sv, "but"sv};
+
+// The input the sentence names last before `at`: by its symbol as typed,
+// else by the words of the clause before it less the words of a verdict.
+const InputView* named_before(Words words, std::size_t at, const SentenceContext& context) {
+  for (std::size_t j = at; j-- > 0;)
+    if (names_input_symbol(context.inputs, words[j]))
+      for (const InputView& in : context.inputs)
+        if (in.symbol == words[j].typed) return &in;
+  std::size_t end = at;
+  while (end > 0 && is_one_of(kClauseEnds, words[end - 1].lower)) --end;
+  std::size_t start = end;
+  while (start > 0 && !is_one_of(kClauseEnds, words[start - 1].lower)) --start;
+  Clause name;
+  for (const SentenceWord& w : words.subspan(start, end - start))
+    if (!is_one_of(kVerdictWords, w.lower)) name.push_back(w);
+  return match_input(context.inputs, name).input;
+}
+
+// Where the clause from `from` ends.
+std::size_t clause_end(Words words, std::size_t from) {
+  std::size_t end = from;
+  while (end < words.size() && !(is_one_of(kClauseEnds, words[end].lower) && !and_inside_number(words, end))) ++end;
+  return end;
+}
+
+// "y is wrong, it should be 1.8 m": the value of the input named before
+// the reference. The words used are marked.
+std::optional<std::string> read_references(Words words, const SentenceContext& context, std::vector<bool>& used,
+                                           std::vector<ReadInput>& sets) {
+  for (std::size_t r = 0; r < words.size(); ++r) {
+    if (used[r] || !is_one_of(kReferenceWords, words[r].lower)) continue;
+    const std::optional<std::size_t> value_at = after_stating_run(words, r + 1);
+    if (!value_at) continue;
+    const InputView* input = named_before(words, r, context);
+    const std::size_t end = clause_end(words, *value_at);
+    if (input == nullptr)
+      return fmt::format("\"{}\" in \"{}\" names no input said before it in this sentence: name the input; nothing "
+                         "was changed",
+                         words[r].typed, join_typed(words.subspan(r, end - r)));
+    const PhraseRead read = read_value_phrase(words.first(end), *value_at, input, phrase_references(context, input));
+    if (const auto* m = std::get_if<SentenceMessage>(&read)) return m->text;
+    const auto* value = std::get_if<PhraseValue>(&read);
+    if (value == nullptr) continue;
+    auto set = checked_set(*input, *value);
+    if (auto* m = std::get_if<std::string>(&set)) return *m;
+    sets.push_back(std::get<ReadInput>(std::move(set)));
+    std::fill(used.begin() + static_cast<std::ptrdiff_t>(r), used.begin() + static_cast<std::ptrdiff_t>(end), true);
+    r = end;
+  }
+  return std::nullopt;
+}
+
+// [SECTION] Quantities of one kind
+
+// Whether the input takes a quantity in the unit said: a number input of
+// the same kind, by its unit or by the unit it counts in.
+bool takes_kind(const InputView& input, const SpokenNumber& n) {
+  if ((input.type != "number" && input.type != "integer") || !n.unit) return false;
+  const std::optional<Unit> said = unit_of(said_unit_for(input, *n.unit));
+  if (!said) return false;
+  if (input.has_unit) {
+    const std::optional<Unit> own = unit_of(input.unit);
+    return own && same_quantity(*said, *own);
+  }
+  const std::optional<CountedUnit> counted = counted_unit(input);
+  return counted && same_quantity(*said, counted->unit);
+}
+
+// A note in brackets right after a value ("0.4 m (measured upstream)") is
+// read by no reader: refused by name, never dropped while the value is set.
+std::optional<std::string> note_after_value(Words words) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::optional<SpokenNumber> n = spoken_number(words, i);
+    if (!n || i + n->words >= words.size() || words[i + n->words].lower != "(") continue;
+    const PhraseRead read = read_value_phrase(words, i, nullptr, {});
+    if (const auto* m = std::get_if<SentenceMessage>(&read)) return m->text;
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
+PageStatements own_statements(Words words, const SentenceContext& context) {
+  PageStatements out;
+  std::vector<bool> used(words.size(), false);
+  out.refusal = note_after_value(words);
+  if (!out.refusal) out.refusal = read_measures(words, context, used, out.sets);
+  if (!out.refusal) out.refusal = read_references(words, context, used, out.sets);
+  for (std::size_t i = 0; i < words.size(); ++i)
+    if (!used[i]) out.rest.push_back(words[i]);
+  return out;
+}
+
+bool has_own_statements(Words words, const SentenceContext& context) {
+  if (context.view != "capability" || context.inputs.empty()) return false;
+  const PageStatements own = own_statements(words, context);
+  return !own.sets.empty() || own.refusal.has_value();
+}
+
+std::vector<ReadInput> place_by_kind(Clause& rest, const SentenceContext& context, const std::set<std::string>& taken) {
+  std::vector<ReadInput> placed;
+  std::set<std::string> now_taken = taken;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    const std::optional<SpokenNumber> n = spoken_number(rest, i);
+    if (!n || !n->unit || *n->unit == "%") continue;
+    const InputView* only = nullptr;
+    std::size_t fits = 0;
+    for (const InputView& in : context.inputs)
+      if (!now_taken.contains(in.symbol) && takes_kind(in, *n)) {
+        only = &in;
+        ++fits;
+      }
+    if (fits != 1) {
+      i += n->words - 1;
+      continue;
+    }
+    auto set = checked_set(*only, plain_value(*n));
+    if (std::holds_alternative<std::string>(set)) continue;
+    placed.push_back(std::get<ReadInput>(std::move(set)));
+    now_taken.insert(only->symbol);
+    rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i), rest.begin() + static_cast<std::ptrdiff_t>(i + n->words));
+    --i;
+  }
+  return placed;
+}
+
+// [SECTION] Amounts of change and what is left
+
+std::optional<std::string> change_amount_refusal(Words words) {
+  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+    if (words[i].lower != "by") continue;
+    const std::optional<SpokenNumber> n = signed_number(words, i + 1);
+    if (!n) continue;
+    const std::string amount = join_typed(words.subspan(i, n->words + 1));
+    const std::string& verb = words.front().lower;
+    const bool unknown_verb = verb.size() > 1 && !is_question_start(verb) &&
+                              std::all_of(verb.begin(), verb.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    if (unknown_verb)
+      return fmt::format("\"{}\" is no change this program knows, and \"{}\" is an amount of change, not a value: say "
+                         "\"increase\" or \"reduce\", the input and \"{}\"; nothing was changed",
+                         words.front().typed, amount, amount);
+    return fmt::format("\"{}\" is an amount of change, not a value: say the change as a command of its own "
+                       "(\"increase\" or \"reduce\", the input and \"{}\"); nothing was changed",
+                       amount, amount);
+  }
+  return std::nullopt;
+}
+
+std::string unplaced_refusal(Words rest, const SentenceContext& context, const std::vector<ReadInput>& placed) {
+  const auto was_placed = [&](double value) {
+    return std::any_of(placed.begin(), placed.end(),
+                       [&](const ReadInput& p) { return parse_float_text(p.value) == std::optional<double>(value); });
+  };
+  std::vector<std::string> values;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    const std::optional<SpokenNumber> n = signed_number(rest, i);
+    if (!n) continue;
+    if (!was_placed(n->value)) values.push_back("\"" + join_typed(rest.subspan(i, n->words)) + "\"");
+    i += n->words - 1;
+  }
+  const std::string said = values.empty() ? std::string("its values") : join(values, ", ");
+  return fmt::format("{} {} no input of this page: its inputs are {}; name the input each value is for, or the page it "
+                     "belongs to; the page and its values are kept",
+                     said, values.size() == 1 ? "fits" : "fit", input_symbol_list(context.inputs));
+}
+
+} // namespace zu::desktop::intent

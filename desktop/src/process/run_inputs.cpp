@@ -1,0 +1,192 @@
+//===- run_inputs.cpp - The files a run reads, never among what it writes -===//
+
+#include "process/run_inputs.h"
+
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <string_view>
+#include <system_error>
+
+#include "process/os_text.h"
+#include "process/read_file.h"
+
+namespace zu::desktop::process {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The window's thread and the workers may write files at once.
+std::mutex g_inputs_mutex;
+std::vector<InputFile> g_inputs;
+// An input is held open (a path handle, no read access needed) while it is
+// noted: a file deleted after it was read keeps its inode until the handle
+// goes, so the next file made on that device cannot take the same number
+// and be refused as the input.
+std::vector<int> g_held;
+
+// Absolute, with every link that exists resolved: two spellings of one
+// place give one name.
+fs::path resolved_name(const fs::path& path) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(path.empty() ? fs::path(".") : path, ec);
+  if (ec) return path.lexically_normal();
+  fs::path resolved = fs::weakly_canonical(absolute, ec);
+  return ec ? absolute.lexically_normal() : resolved;
+}
+
+InputFile looked_up(const fs::path& path, int& held) {
+  InputFile input;
+  input.name = path;
+  input.resolved = resolved_name(path);
+  held = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+  struct stat info {};
+  if (held >= 0 && ::fstat(held, &info) == 0) {
+    input.device = info.st_dev;
+    input.inode = info.st_ino;
+    input.looked_at = true;
+  }
+  return input;
+}
+
+void add_input(InputFile input, int held) {
+  const std::lock_guard<std::mutex> lock(g_inputs_mutex);
+  for (const InputFile& have : g_inputs) {
+    if (have.resolved == input.resolved && have.looked_at == input.looked_at && have.device == input.device &&
+        have.inode == input.inode) {
+      if (held >= 0) ::close(held);
+      return;
+    }
+  }
+  g_inputs.push_back(std::move(input));
+  if (held >= 0) g_held.push_back(held);
+}
+
+// [SECTION] Handing over: hex of the bytes, fields ':' and entries ','.
+
+constexpr std::string_view kHexDigits = "0123456789abcdef";
+
+std::string hex_of(std::string_view bytes) {
+  std::string hex;
+  hex.reserve(bytes.size() * 2);
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    hex += kHexDigits[byte >> 4];
+    hex += kHexDigits[byte & 15];
+  }
+  return hex;
+}
+
+std::optional<std::string> bytes_of(std::string_view hex) {
+  if (hex.size() % 2 != 0) return std::nullopt;
+  std::string bytes;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const std::size_t high = kHexDigits.find(hex[i]), low = kHexDigits.find(hex[i + 1]);
+    if (high == std::string_view::npos || low == std::string_view::npos) return std::nullopt;
+    bytes += static_cast<char>(high * 16 + low);
+  }
+  return bytes;
+}
+
+std::optional<unsigned long long> whole_number(std::string_view text) {
+  if (text.empty() || text.size() > 20) return std::nullopt;
+  unsigned long long n = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<unsigned long long>(c - '0');
+  }
+  return n;
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  while (true) {
+    const std::size_t at = text.find(separator);
+    parts.push_back(text.substr(0, at));
+    if (at == std::string_view::npos) return parts;
+    text.remove_prefix(at + 1);
+  }
+}
+
+std::optional<InputFile> handed_input(std::string_view entry) {
+  const std::vector<std::string_view> fields = split(entry, ':');
+  if (fields.size() != 5) return std::nullopt;
+  const std::optional<std::string> name = bytes_of(fields[0]), resolved = bytes_of(fields[1]);
+  const std::optional<unsigned long long> device = whole_number(fields[2]), inode = whole_number(fields[3]);
+  if (!name || !resolved || !device || !inode || (fields[4] != "0" && fields[4] != "1")) return std::nullopt;
+  InputFile input;
+  input.name = *name;
+  input.resolved = *resolved;
+  input.device = static_cast<dev_t>(*device);
+  input.inode = static_cast<ino_t>(*inode);
+  input.looked_at = fields[4] == "1";
+  return input;
+}
+
+} // namespace
+
+void note_input_file(const fs::path& path) {
+  int held = -1;
+  InputFile input = looked_up(path, held);
+  add_input(std::move(input), held);
+}
+
+Expected<std::string, int> read_input_file(const fs::path& path, std::size_t limit) {
+  note_input_file(path);
+  return read_file_prefix(path, limit);
+}
+
+std::optional<InputFile> input_at(const fs::path& target) {
+  struct stat info {};
+  const bool exists = ::stat(target.c_str(), &info) == 0;
+  const fs::path resolved = resolved_name(target);
+  const std::lock_guard<std::mutex> lock(g_inputs_mutex);
+  for (const InputFile& input : g_inputs) {
+    if (exists && input.looked_at && input.device == info.st_dev && input.inode == info.st_ino) return input;
+    if (input.resolved == resolved) return input;
+  }
+  return std::nullopt;
+}
+
+std::vector<InputFile> input_files() {
+  const std::lock_guard<std::mutex> lock(g_inputs_mutex);
+  return g_inputs;
+}
+
+std::string input_clash_text(const fs::path& target, const fs::path& input) {
+  return "could not write " + path_text(target) + ": it is " + path_text(input) + ", which this run reads";
+}
+
+void hand_inputs_to_children() {
+  std::string value;
+  for (const InputFile& input : input_files()) {
+    if (!value.empty()) value += ',';
+    value += hex_of(input.name.native()) + ':' + hex_of(input.resolved.native()) + ':' +
+             std::to_string(input.device) + ':' + std::to_string(input.inode) + ':' + (input.looked_at ? "1" : "0");
+  }
+  if (value.empty()) ::unsetenv(kRunInputsVariable);
+  else ::setenv(kRunInputsVariable, value.c_str(), 1);
+}
+
+void take_inputs_from_parent() {
+  const char* value = std::getenv(kRunInputsVariable);
+  if (value == nullptr) return;
+  const std::string text = value;
+  ::unsetenv(kRunInputsVariable);
+  for (const std::string_view entry : split(text, ',')) {
+    if (std::optional<InputFile> input = handed_input(entry)) add_input(*std::move(input), -1);
+  }
+}
+
+void forget_input_files() {
+  const std::lock_guard<std::mutex> lock(g_inputs_mutex);
+  g_inputs.clear();
+  for (const int held : g_held) ::close(held);
+  g_held.clear();
+}
+
+} // namespace zu::desktop::process

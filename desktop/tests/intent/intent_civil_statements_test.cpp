@@ -1,0 +1,318 @@
+//===- intent_civil_statements_test.cpp - Tests of value phrases and statements on the civil pages --===//
+//
+// Sentences on the civil pages, opened by key with the user's hand edits
+// typed in first: a value phrase is read whole (its arithmetic computed as
+// written or refused), "that" is the value said last, a statement about the
+// open page sets its values there and keeps the edits, and a what-if
+// question makes its change and says so. None of them sets another number,
+// opens another page or says an answer for something not done. The answers
+// said come from data/intent_page_answers.py.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "intent/interpret.h"
+#include "intent/unit_words.h"
+#include "zu/base/num.h"
+#include "intent_civil_pages.h"
+#include "intent_civil_support.h"
+#include "intent_screen_readers_support.h"
+
+namespace zu::desktop::intent {
+namespace {
+
+using testing::civil_page;
+using testing::for_every_page;
+using testing::leaves_the_page;
+using testing::outcome_text;
+using testing::said_meaning;
+using testing::sayable_meaning;
+using testing::takes_a_number;
+
+using Edits = std::vector<std::pair<std::string, std::string>>;
+
+// The user's edits typed into the page, which then computed: the sentence
+// reader sees the values and no earlier clause.
+void type_in(SentenceContext& page, const Edits& edits) {
+  for (const auto& [symbol, value] : edits) play_action(page, action::Set{symbol, value, std::nullopt});
+  page.last_set_input.reset();
+  page.answer_stale = false;
+}
+
+SentenceContext edited_page(std::string_view key, const Edits& edits = {}) {
+  SentenceContext page;
+  resolve_capability_path(page, kCivilModelId, key);
+  type_in(page, edits);
+  return page;
+}
+
+struct EditedSentence {
+  const char* key;
+  Edits edits;
+  const char* sentence;
+  std::string plan;
+};
+
+void expect_rows(std::initializer_list<EditedSentence> rows) {
+  for (const EditedSentence& r : rows)
+    EXPECT_EQ(outcome_text(interpret_sentence(r.sentence, edited_page(r.key, r.edits))), r.plan)
+        << r.key << ": " << r.sentence;
+}
+
+constexpr const char* kManning = "manning_rectangular_discharge";
+
+// Arithmetic in a value phrase is computed as written, never applied to
+// the value on screen (b is 3 m, L 1000 m); what is no value is refused by
+// name and nothing is set.
+TEST(IntentCivilSentences, AValuePhraseIsReadWhole) {
+  expect_rows({
+      {kManning, {}, "set b to 3 m plus 50 cm", "set b 3.5 m"},
+      {kManning, {{"b", "2.5"}}, "set b to 2 m times 1.5", "set b 3 m"},
+      {"hazen_williams_head_loss", {}, "set L to 2 km divided by 4", "set L 0.5 km"},
+      {kManning, {}, "set b to half of 3 m", "set b 1.5 m"},
+      {kManning, {}, "make b a bit more than 3 m",
+       "! \"a bit more than\" says no value: say the value itself, or the change with \"by\"; nothing was set"},
+      {"consolidation_time", {}, "set Hdr to 2 m (double drainage)",
+       "! \"(double drainage)\" after 2 m is a note this program does not read: say the value alone; nothing was set"},
+      {kManning, {}, "widen b by 50 cm", "set b 3.5 m"},
+      {kManning, {}, "set y to 1 m and b to twice that", "set y 1 m; set b 2 m"},
+      {"hazen_williams_head_loss", {}, "set D to 0.25 m and L to 4000 times that", "set D 0.25 m; set L 1000 m"},
+      {kManning, {}, "set n to 0,015", "set n 0.015"},
+      {kManning, {}, "reduce b to one third", "set b 1 m"},
+      {kManning, {{"b", "2.5"}}, "reduce b to a third of its value", "set b 0.8333333333333334 m"},
+      {kManning, {}, "embiggen b by 50 cm",
+       "! \"embiggen\" is no change this program knows, and \"by 50 cm\" is an amount of change, not a value: say "
+       "\"increase\" or \"reduce\", the input and \"by 50 cm\"; nothing was changed"},
+      {"design_return_period_for_risk", {}, "set n to 20 years", "set n 20"},
+  });
+}
+
+// A sentence about the open page that states its values, in words the
+// question reader or the page's own forms read, sets them there, keeps the
+// edits, computes and says the answer; what fits no input is refused with
+// the page kept.
+TEST(IntentCivilSentences, AStatementAboutThePageStaysOnIt) {
+  const std::string q_wide = "Discharge (m^3/s) Q is 5.29441 m^3/s.";
+  expect_rows({
+      {kManning, {{"n", "0.02"}}, "my channel is 3.5 m wide", "set b 3.5 m; compute | say: " + q_wide},
+      {kManning, {{"n", "0.02"}}, "we have a 3.5 m wide channel", "set b 3.5 m; compute | say: " + q_wide},
+      {kManning, {{"b", "2.5"}, {"y", "1.5"}}, "y is wrong, it should be 1.8 m",
+       "set y 1.8 m; compute | say: Discharge (m^3/s) Q is 8.93698 m^3/s."},
+      {kManning, {{"b", "2.5"}, {"y", "1.5"}}, "the depth is wrong, it should be 1.8 m",
+       "set y 1.8 m; compute | say: Discharge (m^3/s) Q is 8.93698 m^3/s."},
+      {"theis_drawdown", {{"r", "50"}}, "what is the drawdown after 2 days",
+       "set t 2 day; compute | say: Drawdown (m) s is 3.34627 m."},
+      {"design_return_period_for_risk", {}, "what return period for a 5% risk over 20 years",
+       "set n 20; set R 0.05; compute | say: Required return period (years) T is 390.415."},
+      {kManning, {}, "it should be 1.8 m",
+       "! \"it\" in \"it should be 1.8 m\" names no input said before it in this sentence: name the input; nothing "
+       "was changed"},
+      {kManning, {}, "set it to 1.8 m", "! which input? The inputs are b, y, S, n"},
+      {kManning, {{"n", "0.02"}}, "S is wrong, it should be 0.002",
+       "set S 0.002; compute | say: Discharge (m^3/s) Q is 6.14318 m^3/s."},
+      {"theis_drawdown", {{"r", "50"}}, "we have a 3.5 m wide channel",
+       "! \"3.5 m wide\" names no input of this page: its inputs are Q, T, S, r, t; nothing was changed"},
+  });
+  // The width goes on the width, never on the depth; which answer the
+  // question reader says is its own to choose.
+  const std::string wide = outcome_text(interpret_sentence("how much flow would a 5 m wide channel carry",
+                                                           edited_page(kManning)));
+  EXPECT_TRUE(wide.starts_with("set b 5 m; compute | say: ")) << wide;
+}
+
+// A what-if question makes its change as its own command would, computes
+// and says the new value beside the answer; a change it cannot make is
+// refused, never answered with today's value.
+TEST(IntentCivilSentences, AWhatIfQuestionMakesItsChange) {
+  expect_rows({
+      {"orifice_discharge", {}, "if d were doubled what would Q be",
+       "set d 100 mm; compute | say: d (orifice diameter) changed from 50 mm to 100 mm. Discharge (m^3/s) Q is "
+       "0.0367561 m^3/s."},
+      {kManning, {}, "what happens to Q if I double b",
+       "set b 6 m; compute | say: b (bottom width) changed from 3 m to 6 m. Discharge (m^3/s) Q is 15.8037 m^3/s."},
+      {kManning, {}, "what is Q if b is increased by 10%",
+       "set b 3.3 m; compute | say: b (bottom width) changed from 3 m to 3.3 m. Discharge (m^3/s) Q is 7.55612 "
+       "m^3/s."},
+      {kManning, {}, "if the width were halved, what would the discharge be",
+       "set b 1.5 m; compute | say: b (bottom width) changed from 3 m to 1.5 m. Discharge (m^3/s) Q is 2.61498 "
+       "m^3/s."},
+      {kManning, {}, "what happens to Q if b is doubled and y is halved",
+       "set b 6 m; set y 0.6 m; compute | say: b (bottom width) changed from 3 m to 6 m; y (flow depth) changed from "
+       "1.2 m to 0.6 m. Discharge (m^3/s) Q is 5.51661 m^3/s."},
+      {kManning, {{"n", "0.02"}}, "what happens to Q when b is cut in half",
+       "set b 1.5 m; compute | say: b (bottom width) changed from 3 m to 1.5 m. Discharge (m^3/s) Q is 1.69973 "
+       "m^3/s."},
+      {kManning, {}, "what happens to the Froude number if I double b",
+       "! \"Froude number\" is no result of this page: it gives Q, V, A, R; nothing was changed"},
+      {kManning, {}, "what happens to Q if I embiggen b",
+       "! \"I embiggen b\" is no change this program can make on this page: say it as a command of its own "
+       "(\"double\" or \"increase\", the input and the amount); nothing was changed"},
+      {kManning, {}, "what is Q if H is doubled",
+       "! the open capability has no input \"H\": its inputs are b, y, S, n"},
+  });
+}
+
+// An ordinal with "one" names a figure after a figure verb; "one third"
+// after a change is a fraction, never a figure.
+TEST(IntentCivilSentences, OrdinalsAndFractions) {
+  const SentenceContext horton = read_sentence_context(civil_page("horton"));
+  const auto plan = [&](std::string_view sentence) { return outcome_text(interpret_sentence(sentence, horton)); };
+  EXPECT_EQ(plan("enlarge the second one"), "enlarge 2");
+  EXPECT_EQ(plan("enlarge the third one"), "! there are 2 figures, not 3");
+  EXPECT_EQ(plan("zoom into the last one"), "enlarge 2");
+  EXPECT_EQ(plan("reduce k to one third"), "set k 0.00037037");
+  EXPECT_EQ(plan("cut t to a quarter"), "set t 0.25 h");
+  EXPECT_FALSE(plan("reduce the third one").starts_with("enlarge")) << plan("reduce the third one");
+}
+
+// [SECTION] Over every page
+
+// The value texts the sentences say: for a whole-number input, whole.
+struct SaidValues {
+  std::string a, b, sum, product, quotient, half;
+};
+SaidValues said_values(const InputView& in) {
+  if (in.type == "integer") return {"2", "3", "5", "6", "2", "1"};
+  return {"2", "0.5", "2.5", "3", "0.5", "1"};
+}
+
+// A unit of another kind than the input's, for a sum that cannot be made.
+std::string other_kind(const InputView& in) {
+  const std::optional<Unit> own = unit_of(in.unit);
+  const std::optional<Unit> second = unit_of("s");
+  return own && second && same_quantity(*own, *second) ? "m" : "s";
+}
+
+// Over every number input of every page: arithmetic in the value is
+// computed as written, a note in brackets and a mixed sum are refused, "0,5"
+// is one half and "1,5" no number, "that" is the value said last or
+// refused. Nothing leaves the page.
+TEST(IntentCivilSentences, EveryInputReadsItsValuePhraseWhole) {
+  std::size_t inputs = 0;
+  for_every_page([&](const std::string& cap, const SentenceContext& page) {
+    for (const InputView& in : page.inputs) {
+      if (!takes_a_number(in)) continue;
+      ++inputs;
+      const std::string u = in.has_unit ? " " + in.unit : std::string();
+      const SaidValues v = said_values(in);
+      const auto plan = [&](const std::string& sentence) {
+        const SentenceOutcome o = interpret_sentence(sentence, page);
+        EXPECT_FALSE(leaves_the_page(o)) << cap << ": " << sentence << " -> " << outcome_text(o);
+        return outcome_text(o);
+      };
+      const auto expect = [&](const std::string& sentence, const std::string& value) {
+        EXPECT_EQ(plan(sentence), fmt::format("set {} {}{}", in.symbol, value, u)) << cap << ": " << sentence;
+      };
+      const auto refused = [&](const std::string& sentence, std::string_view named) {
+        const std::string got = plan(sentence);
+        EXPECT_TRUE(got.starts_with("! ") && got.find(named) != std::string::npos)
+            << cap << ": " << sentence << " -> " << got;
+      };
+      const std::string& s = in.symbol;
+      // "4 times 2", not "2 times 2": the value "2" of another input is
+      // never what a product of the numbers said sets.
+      const std::string a = in.type == "integer" ? "4" : v.a;
+      expect(fmt::format("set {} to {}{} plus {}{}", s, v.a, u, v.b, u), v.sum);
+      expect(fmt::format("set {} to {}{} times {}", s, v.a, u, in.type == "integer" ? "3" : "1.5"), v.product);
+      expect(fmt::format("{} = {}{} divided by {}", s, a, u, in.type == "integer" ? "2" : "4"), v.quotient);
+      expect(fmt::format("set {} to half of {}{}", s, v.a, u), v.half);
+      refused(fmt::format("set {} to {}{} (measured twice)", s, v.a, u), "(measured twice)");
+      if (in.has_unit) refused(fmt::format("set {} to 3{} plus 2 {}", s, u, other_kind(in)), "\"plus\" joins");
+      refused(fmt::format("set {} to twice that", s), "\"that\" names no value");
+      if (in.type == "number") expect(fmt::format("set {} to 0,5{}", s, u), "0.5");
+      EXPECT_TRUE(plan(fmt::format("set {} to 1,5{}", s, u)).starts_with("! Not understood")) << cap << ": " << s;
+      // "that" after another input of the same unit is the value said there.
+      for (const InputView& other : page.inputs) {
+        if (other.symbol == in.symbol || !takes_a_number(other) || other.unit != in.unit ||
+            other.has_unit != in.has_unit || other.type != in.type)
+          continue;
+        const std::string sentence = fmt::format("set {} to 2{} and {} to twice that", other.symbol, u, s);
+        EXPECT_EQ(plan(sentence), fmt::format("set {} 2{}; set {} 4{}", other.symbol, u, s, u)) << cap << ": "
+                                                                                                   << sentence;
+        break;
+      }
+    }
+  });
+  EXPECT_GT(inputs, 250u);
+}
+
+// The output the page is asked about in the what-if sentences.
+std::string first_output(const SentenceContext& page) {
+  const auto parts = split_open_path(*page.open_path);
+  const CapData* card = find_cap_data(parts->first, parts->second);
+  return card == nullptr || card->outputs.empty() ? std::string("it") : card->outputs.front().symbol;
+}
+
+// The first set in a plan of the input, and its value.
+std::optional<double> value_set(const std::string& plan, const std::string& symbol, const std::string& unit) {
+  const std::string head = fmt::format("set {} ", symbol);
+  if (!plan.starts_with(head)) return std::nullopt;
+  const std::size_t end = plan.find_first_of(";|", head.size());
+  std::string value = plan.substr(head.size(), end == std::string::npos ? std::string::npos : end - head.size());
+  value = std::string(trim_white_space(value));
+  if (!unit.empty() && value.ends_with(" " + unit)) value.resize(value.size() - unit.size() - 1);
+  return parse_float_text(value);
+}
+
+// Over every page, after a hand edit of one input: the statement forms
+// about another input set it on this page and keep the edit; a what-if
+// question doubles or halves it and says the change; none of them opens,
+// asks, resets or sets the edited input.
+TEST(IntentCivilSentences, StatementsAfterAHandEditStayOnThePage) {
+  std::size_t pages = 0;
+  std::size_t statements = 0;
+  for_every_page([&](const std::string& cap, SentenceContext page) {
+    std::vector<const InputView*> numbers;
+    for (const InputView& in : page.inputs)
+      if (in.type == "number" && parse_float_text(in.value).value_or(0.0) != 0.0) numbers.push_back(&in);
+    if (numbers.size() < 2) return;
+    ++pages;
+    const std::string edited = numbers.back()->symbol;
+    const std::string out = first_output(page);
+    type_in(page, {{edited, "7.25"}});
+    for (const InputView& in : page.inputs) {
+      if (in.symbol == edited || std::find(numbers.begin(), numbers.end(), &in) == numbers.end()) continue;
+      const std::string u = in.has_unit ? " " + in.unit : std::string();
+      const double v = *parse_float_text(in.value);
+      const auto check = [&](const std::string& sentence) {
+        const SentenceOutcome o = interpret_sentence(sentence, page);
+        const std::string text = outcome_text(o);
+        EXPECT_FALSE(leaves_the_page(o)) << cap << ": " << sentence << " -> " << text;
+        EXPECT_EQ(text.find(fmt::format("set {} ", edited)), std::string::npos) << cap << ": " << sentence << " -> "
+                                                                                << text;
+        ++statements;
+        return text;
+      };
+      const std::string wrong = check(fmt::format("{} is wrong, it should be 1.75{}", in.symbol, u));
+      EXPECT_TRUE(wrong.starts_with(fmt::format("set {} 1.75{}; compute", in.symbol, u))) << cap << ": " << wrong;
+      const std::string doubled = check(fmt::format("what happens to {} if I double {}", out, in.symbol));
+      EXPECT_NEAR(value_set(doubled, in.symbol, in.unit).value_or(NAN), 2.0 * v, std::fabs(v) * 2e-5)
+          << cap << ": " << doubled;
+      EXPECT_NE(doubled.find(fmt::format("; compute | say: {} (", in.symbol)), std::string::npos) << cap << ": "
+                                                                                                   << doubled;
+      const std::string halved = check(fmt::format("if {} were halved what would {} be", in.symbol, out));
+      EXPECT_NEAR(value_set(halved, in.symbol, in.unit).value_or(NAN), 0.5 * v, std::fabs(v) * 1e-5)
+          << cap << ": " << halved;
+      // A measure word names the one input that it measures.
+      if (in.has_unit && said_meaning(in.meaning).ends_with("width") && sayable_meaning(in.meaning)) {
+        const std::string wide = check(fmt::format("we have a 1.75{} wide one", u));
+        EXPECT_TRUE(wide.starts_with(fmt::format("set {} 1.75{}; compute", in.symbol, u)) ||
+                    wide.find("fits more than one input") != std::string::npos)
+            << cap << ": " << wide;
+      }
+    }
+  });
+  EXPECT_GT(pages, 60u);
+  EXPECT_GT(statements, 300u);
+}
+
+} // namespace
+} // namespace zu::desktop::intent

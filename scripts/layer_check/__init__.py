@@ -1,0 +1,1 @@
+"""The layer check (scripts/check-layers), in parts."""
