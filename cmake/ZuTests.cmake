@@ -68,15 +68,19 @@ function(zu_test_options target)
   endif()
 endfunction()
 
-# The target that owns the shared precompiled header: a library of one empty
-# file, made the first time a test program asks for it.
+# The target that owns the shared precompiled header, made the first time a
+# test program asks for it: a program that does nothing, not a library,
+# since every test program depends on it and the layer check takes a
+# library a program depends on for one it links (whose code would then run
+# the framework's start-up in every program of the tree).
 function(zu_test_pch)
   if(TARGET zu-test-pch)
     return()
   endif()
   set(source ${CMAKE_BINARY_DIR}/zu_test_pch.cpp)
-  file(CONFIGURE OUTPUT ${source} CONTENT "// Generated: the owner of the test programs' precompiled header.\n")
-  add_library(zu-test-pch OBJECT ${source})
+  file(CONFIGURE OUTPUT ${source}
+       CONTENT "// Generated: the owner of the test programs' precompiled header.\nint main() { return 0; }\n")
+  add_executable(zu-test-pch ${source})
   zu_test_options(zu-test-pch)
   target_precompile_headers(zu-test-pch PRIVATE
     <gtest/gtest.h> <algorithm> <chrono> <cmath> <cstdint> <functional> <map> <memory> <optional> <set>
