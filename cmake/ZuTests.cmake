@@ -41,15 +41,24 @@ endfunction()
 # doubled a test file's compile time and look at nothing under test.
 #
 # The test framework and the standard headers nearly every test file reads
-# are parsed once per test program, into a precompiled header: parsing them
-# was a fifth of a test file's compile time (a third for the engine's small
-# test files). Only headers that never change with the tree, so an edit
-# rebuilds no more than it did.
+# are parsed once a pass, into one precompiled header that every test
+# program shares: parsing them was a fifth of a test file's compile time (a
+# third for the engine's small test files), and building the header for
+# each program cost 11 s of CPU each. Only headers that never change with
+# the tree, so an edit rebuilds no more than it did. Every test program
+# compiles with -pthread (the framework runs threads anyway), so that one
+# header suits them all.
 function(zu_test_code target)
-  target_compile_options(${target} PRIVATE -O0)
-  target_precompile_headers(${target} PRIVATE
-    <gtest/gtest.h> <algorithm> <chrono> <cmath> <cstdint> <functional> <map> <memory> <optional> <set>
-    <sstream> <string> <string_view> <utility> <variant> <vector>)
+  zu_test_options(${target})
+  zu_test_pch()
+  target_precompile_headers(${target} REUSE_FROM zu-test-pch)
+endfunction()
+
+# The options a test program's own code and the shared header are built with.
+function(zu_test_options target)
+  target_link_libraries(${target} PRIVATE GTest::gtest)
+  target_compile_options(${target} PRIVATE -O0 -pthread)
+  target_link_options(${target} PRIVATE -pthread)
   # Without its time stamp clang's precompiled header can be cached.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
@@ -57,4 +66,23 @@ function(zu_test_code target)
   if(ZU_SANITIZE)
     target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
   endif()
+endfunction()
+
+# The target that owns the shared precompiled header, made the first time a
+# test program asks for it: a program that does nothing, not a library,
+# since every test program depends on it and the layer check takes a
+# library a program depends on for one it links (whose code would then run
+# the framework's start-up in every program of the tree).
+function(zu_test_pch)
+  if(TARGET zu-test-pch)
+    return()
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/zu_test_pch.cpp)
+  file(CONFIGURE OUTPUT ${source}
+       CONTENT "// Generated: the owner of the test programs' precompiled header.\nint main() { return 0; }\n")
+  add_executable(zu-test-pch ${source})
+  zu_test_options(zu-test-pch)
+  target_precompile_headers(zu-test-pch PRIVATE
+    <gtest/gtest.h> <algorithm> <chrono> <cmath> <cstdint> <functional> <map> <memory> <optional> <set>
+    <sstream> <string> <string_view> <utility> <variant> <vector>)
 endfunction()
