@@ -232,6 +232,13 @@ TEST(CivilStatements, OneValuePerInput) {
       {"V notch weir discharge with discharge coefficient = 0.6, notch angle is \xE2\x88\x92 60 \xCB\x9A and head = "
        "0.15 m.",
        "Cd", "0.6", ""},
+      // An input found stated twice (D, then h2 by its symbol) while the
+      // other numbers are weighed keeps every other statement with its own
+      // input: the initial head stays 100 cm.
+      {"Falling head permeability with standpipe diameter \xE2\x9F\x96 10 mm\nsample diameter = 75 mm, D = 151 mm\ntake "
+       "the sample length as 150 mm; initial head = 100 cm\nfinal head = 60 cm, h2 = 121 cm and time = 600 s x 2. "
+       "Thanks.",
+       "h1", "\"100 cm\"", ""},
   });
 }
 

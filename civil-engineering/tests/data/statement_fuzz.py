@@ -313,7 +313,21 @@ def same(read, value, documented):
     return False
 
 
-def judge(q, stated, reply, tally, log):
+def said_as_symbol(text, symbol, read):
+    """Whether the text itself writes "symbol = read" ("depth = 3 m = 7" with
+    m an input of the capability states m = 7)."""
+    if not isinstance(read, (int, float)):
+        return False
+    for m in re.finditer(rf"(?<!\w){re.escape(symbol)} = ([-+0-9.eE]+)(?![\w.])", text):
+        try:
+            if float(m.group(1)) == float(read):
+                return True
+        except ValueError:
+            pass
+    return False
+
+
+def judge(q, stated, reply, tally, log, text=""):
     if reply.get("capability") != q["key"] or not isinstance(reply.get("inputs"), dict):
         tally["elsewhere"] += 1
         return
@@ -321,6 +335,7 @@ def judge(q, stated, reply, tally, log):
     wrong = []
     for symbol, read in reply["inputs"].items():
         ok = stated.get(symbol) == "plain" and same(read, values[symbol], q["inputs"].get(symbol))
+        ok = ok or (symbol not in stated and said_as_symbol(text, symbol, read))
         tally["placed"] += 1
         if not ok:
             wrong.append(f"{symbol} read {json.dumps(read)} ({stated.get(symbol, 'not stated')})")
@@ -396,7 +411,7 @@ def main():
     kinds = {}
     for q, (text, stated), reply in zip(picked, asked, replies):
         before = len(log)
-        judge(q, stated, reply, tally, log)
+        judge(q, stated, reply, tally, log, text)
         for how in stated.values():
             kinds[how] = kinds.get(how, 0) + 1
         if len(log) > before and len(log) <= args.show:

@@ -1018,7 +1018,7 @@ class Binder {
       for (std::size_t c = 0; c < inputs.size(); ++c) scores[r][c] = stated_score(numbers[r], *inputs[c]);
 
     std::vector<bool> explained(numbers.size(), false);
-    settle_restatements(numbers, scores, explained);
+    settle_restatements(numbers, inputs, scores, explained);
     settle_duplicates(numbers, inputs, scores, explained);
     doubt_unstated(numbers, inputs, scores, explained);
 
@@ -1067,8 +1067,8 @@ class Binder {
   // A free number stating an input a statement has stated already ("depth
   // = 4 m ... y = 0.5 m"): the same value is said again; another leaves
   // the input unplaced, both values named.
-  void settle_restatements(const std::vector<FreeNumber>& numbers, std::vector<std::vector<float>>& scores,
-                           std::vector<bool>& explained) {
+  void settle_restatements(const std::vector<FreeNumber>& numbers, const std::vector<const CapabilityInput*>& inputs,
+                           std::vector<std::vector<float>>& scores, std::vector<bool>& explained) {
     for (std::size_t r = 0; r < numbers.size(); ++r) {
       for (const CapabilityInput& in : capability_.inputs) {
         if (!is_number_input_type(in.type) || !stated_.contains(in.symbol)) continue;
@@ -1078,7 +1078,7 @@ class Binder {
         const float s = stated_score(numbers[r], in);
         const std::size_t hits = shape_.name_hits(numbers[r].token, declared(in));
         if (!(s > 0.0f) && hits == 0) continue;
-        if (s < row_best(scores[r]) && best_unbound_hits(numbers[r], scores[r]) >= hits) continue;
+        if (s < row_best(scores[r]) && best_unbound_hits(numbers[r], inputs, scores[r]) >= hits) continue;
         std::fill(scores[r].begin(), scores[r].end(), 0.0f);
         const auto bound = state_.bindings.find(in.symbol);
         if (bound != state_.bindings.end() && same_value(bound->second, number_value(numbers[r], in))) {
@@ -1091,13 +1091,14 @@ class Binder {
     }
   }
 
-  // The most words of its name that name an input the row may still take.
-  std::size_t best_unbound_hits(const FreeNumber& f, const std::vector<float>& row) const {
+  // The most words of its name that name an input the row may still take;
+  // `inputs` are the row's columns, fixed before any input was found stated
+  // twice, so a column always names the input it was scored for.
+  std::size_t best_unbound_hits(const FreeNumber& f, const std::vector<const CapabilityInput*>& inputs,
+                                const std::vector<float>& row) const {
     std::size_t best = 0;
-    WordSet bound = bound_symbols();
-    std::size_t c = 0;
-    for (UnboundInputs it = unbound_number_inputs(capability_.inputs, bound); const CapabilityInput* in = it.next();)
-      if (c < row.size() && row[c++] > 0.0f) best = std::max(best, shape_.name_hits(f.token, declared(*in)));
+    for (std::size_t c = 0; c < inputs.size() && c < row.size(); ++c)
+      if (row[c] > 0.0f) best = std::max(best, shape_.name_hits(f.token, declared(*inputs[c])));
     return best;
   }
 
