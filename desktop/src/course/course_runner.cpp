@@ -236,9 +236,9 @@ int run_course(const std::string& course_path, const std::string& output_folder,
   if (ec) return refuse(fmt::format("could not make {}: {}", output_folder, process::os_error_text(ec.value())));
   const fs::path out = settled_folder(output_folder);
 
-  const CourseOutcome outcome = run_lessons(CourseRun{course, lessons->items(), selection, course_folder, out, headless,
-                                                    tools, streams});
-  return finish_course(course, out, outcome, streams);
+  CourseOutcome outcome = run_lessons(CourseRun{course, lessons->items(), selection, course_folder, out, headless,
+                                              tools, streams});
+  return finish_course(course, out, std::move(outcome), streams);
 }
 
 } // namespace zu::desktop::course

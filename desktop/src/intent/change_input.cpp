@@ -132,12 +132,6 @@ SentenceOutcome set_new_value(const InputView& input, double value, double befor
   return plan_outcome({make_set_action(input.symbol, text, unit)});
 }
 
-const InputView* input_named(const SentenceContext& context, const std::string& symbol) {
-  for (const InputView& in : context.inputs)
-    if (in.symbol == symbol) return &in;
-  return nullptr;
-}
-
 // What the clause says about the change: a factor word, the operation
 // words and the directions.
 struct ChangeWords {

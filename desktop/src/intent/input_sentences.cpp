@@ -122,7 +122,6 @@ constexpr std::array kSeparators{
     "equals"sv, "of"sv, "should"sv, "becomes"sv, "into"sv, "with"sv, "on"sv,
 };
 
-constexpr std::array kClosingWords{"."sv, "!"sv, "now"sv, "instead"sv, "please"sv, "thanks"sv};
 
 constexpr std::array kReferenceWords{"it"sv, "that"sv, "this"sv};
 
@@ -145,12 +144,6 @@ SentenceOutcome set_outcome(const InputView& input, const SpokenNumber& number) 
 SentenceOutcome no_such_input(const SentenceContext& context, Words phrase) {
   return message_outcome(fmt::format("the open capability has no input \"{}\": its inputs are {}", join_typed(phrase),
                                      input_symbol_list(context.inputs)));
-}
-
-const InputView* input_named(const SentenceContext& context, const std::string& symbol) {
-  for (const InputView& in : context.inputs)
-    if (in.symbol == symbol) return &in;
-  return nullptr;
 }
 
 // "use 150 for R1": a number that ends right at "for", then the name.
@@ -291,6 +284,12 @@ ReaderOutcome after_plain_number(Words words, const PhraseStopped& stopped, std:
 }
 
 } // namespace
+
+const InputView* input_named(const SentenceContext& context, const std::string& symbol) {
+  for (const InputView& in : context.inputs)
+    if (in.symbol == symbol) return &in;
+  return nullptr;
+}
 
 // A computed value for a whole-number input must come out whole: "20
 // divided by 3" is refused there, never set as a fraction the form would

@@ -46,6 +46,9 @@ std::variant<SetValue, SentenceMessage> check_unit_for_input(const InputView& in
 // number for a whole-number input is refused.
 SentenceOutcome set_phrase_value(const InputView& input, const PhraseValue& value);
 
+// The open page's input of that symbol; none when the page has no such input.
+const InputView* input_named(const SentenceContext& context, const std::string& symbol);
+
 // One clause that sets an input of the open page:
 //  - "use 150 for R1": a number, "for" and the input's name;
 //  - "set R1 to 120 ohm", "R1 150", "set it to 5", "set b to 3 m plus 50

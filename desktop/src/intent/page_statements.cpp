@@ -158,8 +158,7 @@ constexpr std::array kClauseEnds{","sv, ";"sv, "and"sv, "then"sv, "?"sv, "but"sv
 const InputView* named_before(Words words, std::size_t at, const SentenceContext& context) {
   for (std::size_t j = at; j-- > 0;)
     if (names_input_symbol(context.inputs, words[j]))
-      for (const InputView& in : context.inputs)
-        if (in.symbol == words[j].typed) return &in;
+      if (const InputView* in = input_named(context, words[j].typed)) return in;
   std::size_t end = at;
   while (end > 0 && is_one_of(kClauseEnds, words[end - 1].lower)) --end;
   std::size_t start = end;

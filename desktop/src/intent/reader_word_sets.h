@@ -32,6 +32,10 @@ inline bool clause_is_one_of(Words words, WordSet phrases) { return is_one_of(ph
 // The verbs that open a clause setting an input ("set", "put", "make" ...).
 // A sentence starting with one sets inputs even when it also says "compute"
 // and gives values with units.
+// Words that may close a value said in a sentence ("set b to 3 m now,
+// please"): the value phrase and the plain number after it end there alike.
+inline constexpr std::string_view kClosingWords[] = {".", "!", "now", "instead", "please", "thanks"};
+
 inline constexpr std::string_view kSettingVerbs[] = {
     "set", "put", "use", "let", "try", "enter", "make", "type", "give", "fill", "change", "assign", "update", "switch",
 };

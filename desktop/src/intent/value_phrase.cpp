@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <gmpxx.h>
 
+#include "intent/input_sentences.h"
 #include "intent/reader_word_sets.h"
 #include "intent/unit_words.h"
 #include "intent/word_tests.h"
@@ -32,7 +33,6 @@ using namespace std::string_view_literals;
 
 namespace {
 
-constexpr std::array kClosingWords{"."sv, "!"sv, "now"sv, "instead"sv, "please"sv, "thanks"sv};
 constexpr std::array kPlusWords{"plus"sv, "+"sv};
 constexpr std::array kMinusWords{"minus"sv, "-"sv};
 constexpr std::array kTimesWords{"times"sv, "x"sv, "*"sv};
@@ -462,8 +462,7 @@ PhraseReferences phrase_references(const SentenceContext& context, const InputVi
     return v;
   };
   if (context.last_set_input)
-    for (const InputView& in : context.inputs)
-      if (in.symbol == *context.last_set_input) refs.earlier = named_value(in);
+    if (const InputView* in = input_named(context, *context.last_set_input)) refs.earlier = named_value(*in);
   if (input != nullptr) refs.own = named_value(*input);
   return refs;
 }

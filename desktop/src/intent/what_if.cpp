@@ -15,6 +15,7 @@
 #include "data/model_card.h"
 #include "intent/change_input.h"
 #include "intent/input_names.h"
+#include "intent/input_sentences.h"
 #include "intent/interpret.h"
 #include "intent/page_question.h"
 #include "intent/reader_word_sets.h"
@@ -156,9 +157,8 @@ SentenceOutcome changed_and_answered(const std::vector<action::Set>& sets, const
   std::vector<action::Action> actions;
   for (const action::Set& set : sets) {
     const std::string unit = set.unit.value_or("");
-    const auto input = std::find_if(context.inputs.begin(), context.inputs.end(),
-                                    [&](const InputView& in) { return in.symbol == set.input; });
-    if (input == context.inputs.end())
+    const InputView* input = input_named(context, set.input);
+    if (input == nullptr)
       changes.push_back(fmt::format("{} changed to {}", set.input, with_unit(set.value, unit)));
     else
       changes.push_back(fmt::format("{} ({}) changed from {} to {}", input->symbol, input->meaning,
