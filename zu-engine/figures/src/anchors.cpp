@@ -43,6 +43,13 @@ double point_to_segment(double px, double py, double x0, double y0, double x1, d
 
 // Whether the segment crosses the box: sampled finely enough for a label.
 bool segment_meets_box(const TextBox& line, const TextBox& b) {
+  // Every sample lies within the segment's own bounds (to a rounding), so a
+  // box clear of those bounds is met by none: most candidates of a crowded
+  // figure end here instead of after thousands of samples.
+  constexpr double kRounding = 1e-6;
+  if (std::max(line.left, line.right) < b.left - kRounding || std::min(line.left, line.right) > b.right + kRounding ||
+      std::max(line.top, line.bottom) < b.top - kRounding || std::min(line.top, line.bottom) > b.bottom + kRounding)
+    return false;
   const double len = std::hypot(line.right - line.left, line.bottom - line.top);
   const int steps = static_cast<int>(std::min(std::ceil(len / 1.0), 4000.0)) + 1;
   for (int k = 0; k <= steps; ++k) {
