@@ -54,13 +54,32 @@ function(zu_test_code target)
   target_precompile_headers(${target} REUSE_FROM zu-test-pch)
 endfunction()
 
+# In a g++ build the test programs' own code is compiled with clang when it
+# is there (scripts/setup installs it): the libraries, the program, the
+# tools and the benchmarks keep g++, so the code under test and the program
+# the window tests drive are g++'s, warnings as errors included. The test
+# programs' own code was over half of a cold normal pass's compile time:
+# at -O0 with the shared header, clang built all of it with 630 s of CPU
+# where g++ took 1,143 (on two quiet cores).
+# The two compilers share the C++ ABI and the standard library, and the
+# headers declare the same types for both (see zu/base/panic.h); the
+# sanitizer pass builds everything with clang anyway. (Sanitized code is
+# never mixed: each compiler has its own sanitizer run-time.)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT ZU_SANITIZE)
+  find_program(ZU_TEST_CLANG clang++)
+endif()
+
 # The options a test program's own code and the shared header are built with.
 function(zu_test_options target)
   target_link_libraries(${target} PRIVATE GTest::gtest)
   target_compile_options(${target} PRIVATE -O0 -pthread)
   target_link_options(${target} PRIVATE -pthread)
+  if(ZU_TEST_CLANG)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "bash;${CMAKE_SOURCE_DIR}/cmake/test-compiler;${ZU_TEST_CLANG};${CMAKE_CXX_COMPILER_LAUNCHER};--")
+  endif()
   # Without its time stamp clang's precompiled header can be cached.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR ZU_TEST_CLANG)
     target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
   endif()
   if(ZU_SANITIZE)

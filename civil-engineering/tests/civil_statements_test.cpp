@@ -76,7 +76,6 @@ void expect_statements(std::initializer_list<StatementCase> cases) {
 
 constexpr const char* kChezyN = "Chezy coefficient from manning with Manning n = 0.013 and ";
 constexpr const char* kChezyV = "Chezy velocity with Chezy C = 55 m^0.5/s, hydraulic radius = 1.1 m and ";
-constexpr const char* kRect = "Rectangular channel section with ";
 
 std::string with(const char* head, const char* tail) { return std::string(head) + tail; }
 

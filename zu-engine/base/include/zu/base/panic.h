@@ -15,17 +15,23 @@
 
 namespace zu {
 
-// The place a panic was raised. Where the standard library cannot provide
-// std::source_location (clang 14 with libstdc++ 12 lacks the builtin it
-// needs), the same four facts come from the compiler's own builtins.
-#if defined(__cpp_lib_source_location)
-using SourceLocation = std::source_location;
-#else
+// The place a panic was raised. One type in every compiler, so that panic()
+// is one function and code compiled by g++ links with code compiled by clang
+// (the tests' own code is built with clang). Its facts come from
+// std::source_location where the standard library provides it; clang 14
+// with libstdc++ 12 lacks the builtin that needs, and there they come from
+// the compiler's own builtins.
 struct SourceLocation {
+#if defined(__cpp_lib_source_location)
+  static constexpr SourceLocation current(std::source_location where = std::source_location::current()) noexcept {
+    return SourceLocation{where.file_name(), where.function_name(), where.line(), where.column()};
+  }
+#else
   static constexpr SourceLocation current(const char* file = __builtin_FILE(), const char* function = __builtin_FUNCTION(),
                                           unsigned line = __builtin_LINE(), unsigned column = __builtin_COLUMN()) noexcept {
     return SourceLocation{file, function, line, column};
   }
+#endif
   constexpr const char* file_name() const noexcept { return file_; }
   constexpr const char* function_name() const noexcept { return function_; }
   constexpr unsigned line() const noexcept { return line_; }
@@ -36,7 +42,6 @@ struct SourceLocation {
   unsigned line_ = 0;
   unsigned column_ = 0;
 };
-#endif
 
 // Thrown by panic() after the hooks ran; only guards catch it.
 struct PanicUnwind {
