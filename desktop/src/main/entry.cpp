@@ -27,6 +27,7 @@
 #include "narrate/narration_settings.h"
 #include "process/command_line.h"
 #include "process/run_inputs.h"
+#include "process/thread_room.h"
 #include "record/recorder.h"
 #include "selftest/selftest.h"
 #include "zu/base/text.h"
@@ -251,6 +252,14 @@ int run_main(const std::vector<std::string>& args) {
   if (const TextResult<Ok> watched = start_frame_watch(); !watched.ok()) {
     log_line(fmt::format("the window could not open: {}", watched.message()));
     std::fprintf(stderr, "ZUMIRA could not open its window: %s\n", watched.message().c_str());
+    return 1;
+  }
+
+  // Room for the threads under the window, which end the process when the
+  // system refuses them (see process/thread_room.h).
+  if (const TextResult<Ok> room = process::thread_room(process::window_threads(process::usable_cores())); !room.ok()) {
+    log_line(fmt::format("the window could not open: {}", room.message()));
+    std::fprintf(stderr, "ZUMIRA could not open its window: %s\n", room.message().c_str());
     return 1;
   }
 

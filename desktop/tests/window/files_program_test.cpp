@@ -567,6 +567,9 @@ std::optional<int> run_as_another_user_limited(rlim_t processes, const std::vect
 // never an abort and never a hang. With one process nothing but the program
 // itself runs, and its own first thread is refused: the one that reads
 // control lines (status 2) or the one that watches the renderer (status 1).
+// With a few, the window is refused before it opens: pango's font threads
+// under it would end the process when refused (with 8, one in two runs did
+// on eight cores).
 TEST(ProgramFiles, AProcessLimitIsAMessage) {
   if (::geteuid() != 0) GTEST_SKIP() << "a process limit is tried as another user, which only root can become";
   const TestFolder data("zu-files-nproc");
@@ -583,8 +586,9 @@ TEST(ProgramFiles, AProcessLimitIsAMessage) {
   } rows[] = {
       {1, script, 1, "ZUMIRA could not open its window: could not start the thread that watches the renderer: " + unavailable},
       {1, control, 2, "could not start the thread that reads the control lines: " + unavailable},
-      {4, script, -1, ""},
-      {8, script, -1, ""},
+      {4, script, 1, "ZUMIRA could not open its window: the process limit allows this user 4 processes and threads"},
+      {8, script, 1, "ZUMIRA could not open its window: the process limit allows this user 8 processes and threads"},
+      {8, control, 1, "ZUMIRA could not open its window: the process limit allows this user 8 processes and threads"},
   };
   int row_number = 0;
   for (const auto& row : rows) {
