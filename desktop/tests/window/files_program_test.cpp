@@ -568,8 +568,8 @@ std::optional<int> run_as_another_user_limited(rlim_t processes, const std::vect
 // itself runs, and its own first thread is refused: the one that reads
 // control lines (status 2) or the one that watches the renderer (status 1).
 // With a few, the window is refused before it opens: pango's font threads
-// under it would end the process when refused (with 8, one in two runs did
-// on eight cores).
+// under it would end the process when refused (with 8, seven runs in eight
+// did, on two cores of eight).
 TEST(ProgramFiles, AProcessLimitIsAMessage) {
   if (::geteuid() != 0) GTEST_SKIP() << "a process limit is tried as another user, which only root can become";
   const TestFolder data("zu-files-nproc");
