@@ -1,3 +1,15 @@
+# The standard headers nearly every source of the tree reads: the libraries'
+# precompiled headers and the test programs' shared one.
+set(ZU_PCH_STANDARD_HEADERS
+    <algorithm> <cmath> <cstdint> <functional> <map> <memory> <optional> <set> <string> <string_view>
+    <unordered_map> <utility> <variant> <vector>)
+
+# zu_pch_cacheable(<target>)
+# Without its time stamp clang's precompiled header can be cached.
+function(zu_pch_cacheable target)
+  target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+endfunction()
+
 # zu_library_pch(<target>)
 # The standard headers nearly every source of a library reads, parsed once a
 # library into a precompiled header of its own rather than once a source: in
@@ -19,9 +31,6 @@ function(zu_library_pch target)
   if(count LESS 6)
     return()
   endif()
-  target_precompile_headers(${target} PRIVATE
-    <algorithm> <cmath> <cstdint> <functional> <map> <memory> <optional> <set> <string> <string_view>
-    <unordered_map> <utility> <variant> <vector>)
-  # Without its time stamp clang's precompiled header can be cached.
-  target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  target_precompile_headers(${target} PRIVATE ${ZU_PCH_STANDARD_HEADERS})
+  zu_pch_cacheable(${target})
 endfunction()

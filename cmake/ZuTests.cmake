@@ -78,9 +78,8 @@ function(zu_test_options target)
     set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
       "bash;${CMAKE_SOURCE_DIR}/cmake/test-compiler;${ZU_TEST_CLANG};${CMAKE_CXX_COMPILER_LAUNCHER};--")
   endif()
-  # Without its time stamp clang's precompiled header can be cached.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR ZU_TEST_CLANG)
-    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    zu_pch_cacheable(${target})
   endif()
   if(ZU_SANITIZE)
     target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
@@ -101,7 +100,5 @@ function(zu_test_pch)
        CONTENT "// Generated: the owner of the test programs' precompiled header.\nint main() { return 0; }\n")
   add_executable(zu-test-pch ${source})
   zu_test_options(zu-test-pch)
-  target_precompile_headers(zu-test-pch PRIVATE
-    <gtest/gtest.h> <algorithm> <chrono> <cmath> <cstdint> <functional> <map> <memory> <optional> <set>
-    <sstream> <string> <string_view> <utility> <variant> <vector>)
+  target_precompile_headers(zu-test-pch PRIVATE <gtest/gtest.h> ${ZU_PCH_STANDARD_HEADERS} <chrono> <sstream>)
 endfunction()

@@ -27,7 +27,7 @@
 #include "narrate/narration_settings.h"
 #include "process/command_line.h"
 #include "process/run_inputs.h"
-#include "process/thread_room.h"
+#include "process/processes.h"
 #include "record/recorder.h"
 #include "selftest/selftest.h"
 #include "zu/base/text.h"
@@ -256,8 +256,9 @@ int run_main(const std::vector<std::string>& args) {
   }
 
   // Room for the threads under the window, which end the process when the
-  // system refuses them (see process/thread_room.h).
-  if (const TextResult<Ok> room = process::thread_room(process::window_threads(process::usable_cores())); !room.ok()) {
+  // system refuses them (see process/processes.h).
+  const unsigned cores = process::available_processors().value_or(1);
+  if (const TextResult<Ok> room = process::thread_room(process::window_threads(cores)); !room.ok()) {
     log_line(fmt::format("the window could not open: {}", room.message()));
     std::fprintf(stderr, "ZUMIRA could not open its window: %s\n", room.message().c_str());
     return 1;

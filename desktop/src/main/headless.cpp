@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "process/os_text.h"
+#include "process/processes.h"
 #include "process/program_end.h"
 #include "process/read_file.h"
 #include "process/write_file.h"
@@ -100,21 +101,18 @@ void hold_ending_signals() {
 // them.
 std::vector<pid_t> own_children() {
   std::vector<pid_t> children;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const Expected<std::string, int> stat = process::read_file_prefix(entry.path() / "stat", 4096);
-    if (!stat.ok()) continue;
+  process::each_process([&](pid_t pid, const std::filesystem::path& folder) {
+    const Expected<std::string, int> stat = process::read_file_prefix(folder / "stat", 4096);
+    if (!stat.ok()) return;
     // "pid (comm) state ppid ...": the command may hold any byte but the
     // last ')' ends it.
     const std::size_t close = stat.value().rfind(')');
-    if (close == std::string::npos) continue;
+    if (close == std::string::npos) return;
     char state = 0;
     long parent = 0;
-    if (std::sscanf(stat.value().c_str() + close + 1, " %c %ld", &state, &parent) != 2) continue;
-    if (parent == ::getpid()) children.push_back(static_cast<pid_t>(std::stol(name)));
-  }
+    if (std::sscanf(stat.value().c_str() + close + 1, " %c %ld", &state, &parent) != 2) return;
+    if (parent == ::getpid()) children.push_back(pid);
+  });
   return children;
 }
 

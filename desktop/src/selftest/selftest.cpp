@@ -3,7 +3,6 @@
 #include "selftest/selftest.h"
 
 #include <pthread.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 
 #include "compute/capability_form.h"
 #include "compute/rasterize.h"
+#include "process/processes.h"
 #include "window/renderer.h"
 #include "math/formula_check.h"
 #include "math/math_fonts.h"
@@ -160,18 +160,6 @@ void selftest_worker(SelftestShared& shared, bool verbose, const std::vector<Sel
 unsigned selftest_thread_count(std::optional<unsigned> processors) {
   if (!processors || *processors == 0) return 2;
   return std::min(*processors, kMaxThreads);
-}
-
-std::optional<unsigned> available_processors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    const int n = CPU_COUNT(&set);
-    if (n > 0) return static_cast<unsigned>(n);
-  }
-  const long n = sysconf(_SC_NPROCESSORS_ONLN);
-  if (n > 0) return static_cast<unsigned>(std::min<long>(n, 1 << 20));
-  return std::nullopt;
 }
 
 AskStats ask_pass(const ModelData& card, std::string_view model_id) {
@@ -410,7 +398,7 @@ int run_selftest() {
   setup.models = built_in_selftest_models();
   setup.runner = run_capability;
   setup.start_up = start_up_model;
-  setup.processors = available_processors();
+  setup.processors = process::available_processors();
   setup.verbose = std::getenv("ZUMIRA_SELFTEST_VERBOSE") != nullptr;
   // Only the civil model has example questions and formulas to look at.
   const auto civil_card = []() -> const ModelData* {

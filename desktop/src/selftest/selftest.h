@@ -87,8 +87,6 @@ void selftest_worker(SelftestShared& shared, bool verbose, const std::vector<Sel
 
 // min(processors, 8); 2 when the count is unknown (or zero).
 unsigned selftest_thread_count(std::optional<unsigned> processors);
-// The processors the system makes available to this process; none when unreadable.
-std::optional<unsigned> available_processors();
 
 struct AskStats {
   std::size_t examples = 0;
