@@ -93,11 +93,27 @@ constexpr std::array kPrefixes{
     PrefixRow{"milli", "m"}, PrefixRow{"micro", "u"}, PrefixRow{"nano", "n"}, PrefixRow{"pico", "p"},
 };
 
-std::optional<std::string_view> name_symbol(std::string_view lower) {
-  for (const NameRow& row : kNames)
-    if (row.word == lower) return row.symbol;
-  return std::nullopt;
+// The row of `Rows` for the word, looked up by halves in a copy sorted when
+// the program is compiled: every word of a question is tried as a unit, with
+// and without each prefix.
+template <const auto& Rows>
+std::optional<std::string_view> row_symbol(std::string_view lower) {
+  static constexpr auto kSorted = [] {
+    auto sorted = Rows;
+    std::sort(sorted.begin(), sorted.end(), [](const NameRow& a, const NameRow& b) { return a.word < b.word; });
+    return sorted;
+  }();
+  // One symbol a word: sorted, no two rows may share it.
+  static_assert(std::adjacent_find(kSorted.begin(), kSorted.end(), [](const NameRow& a, const NameRow& b) {
+                  return a.word == b.word;
+                }) == kSorted.end());
+  const auto it = std::lower_bound(kSorted.begin(), kSorted.end(), lower,
+                                   [](const NameRow& row, std::string_view word) { return row.word < word; });
+  if (it == kSorted.end() || it->word != lower) return std::nullopt;
+  return it->symbol;
 }
+
+std::optional<std::string_view> name_symbol(std::string_view lower) { return row_symbol<kNames>(lower); }
 
 // Words for units the table lacks, kept few: the ones engineers write
 // after a number in questions like these.
@@ -111,8 +127,7 @@ constexpr std::array kOutsideNames{
 
 std::optional<std::string> unit_word_symbol(std::string_view lower) {
   if (const std::optional<std::string_view> symbol = name_symbol(lower)) return std::string(*symbol);
-  for (const NameRow& row : kSpellings)
-    if (row.word == lower) return std::string(row.symbol);
+  if (const std::optional<std::string_view> symbol = row_symbol<kSpellings>(lower)) return std::string(*symbol);
   // A prefix word before a name whose unit takes a prefix: "kilopascals".
   for (const PrefixRow& prefix : kPrefixes) {
     if (!lower.starts_with(prefix.word) || lower.size() == prefix.word.size()) continue;

@@ -8,28 +8,35 @@ namespace zu {
 
 namespace {
 
-// A straight scan: the lists are short, and a test allocates nothing.
-template <std::size_t N>
-bool in_list(const std::array<std::string_view, N>& list, std::string_view word) {
-  return std::find(list.begin(), list.end(), word) != list.end();
+// The lists sorted once, when the program is compiled, and searched by
+// halves: the stop words alone are tested for every word of every text the
+// reader compares, and a scan of them took a tenth of a question's reading.
+template <const auto& List>
+bool in_list(std::string_view word) {
+  static constexpr auto kSorted = [] {
+    auto sorted = List;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+  }();
+  return std::binary_search(kSorted.begin(), kSorted.end(), word);
 }
 
 } // namespace
 
-bool is_stop_word(std::string_view word) { return in_list(STOP_WORDS, word); }
-bool is_generic_word(std::string_view word) { return in_list(GENERIC_WORDS, word); }
+bool is_stop_word(std::string_view word) { return in_list<STOP_WORDS>(word); }
+bool is_generic_word(std::string_view word) { return in_list<GENERIC_WORDS>(word); }
 bool is_generic_or_list_word(std::string_view word) {
   return word == "data" || word == "list" || word == "item" || is_generic_word(word);
 }
-bool is_question_verb(std::string_view word) { return in_list(QUESTION_VERBS, word); }
-bool is_statement_opener(std::string_view word) { return in_list(STATEMENT_OPENERS, word); }
-bool is_phrase_boundary(std::string_view word) { return in_list(PHRASE_BOUNDARY_WORDS, word); }
-bool is_lead_filler(std::string_view word) { return in_list(LEAD_FILLERS, word); }
-bool is_of_connector(std::string_view word) { return in_list(OF_CONNECTORS, word); }
-bool is_of_filler(std::string_view word) { return in_list(OF_FILLERS, word); }
+bool is_question_verb(std::string_view word) { return in_list<QUESTION_VERBS>(word); }
+bool is_statement_opener(std::string_view word) { return in_list<STATEMENT_OPENERS>(word); }
+bool is_phrase_boundary(std::string_view word) { return in_list<PHRASE_BOUNDARY_WORDS>(word); }
+bool is_lead_filler(std::string_view word) { return in_list<LEAD_FILLERS>(word); }
+bool is_of_connector(std::string_view word) { return in_list<OF_CONNECTORS>(word); }
+bool is_of_filler(std::string_view word) { return in_list<OF_FILLERS>(word); }
 
 bool is_sentence_end(const Token& token) {
-  return token.kind == TokenKind::symbol && in_list(SENTENCE_ENDS, token.raw);
+  return token.kind == TokenKind::symbol && in_list<SENTENCE_ENDS>(token.raw);
 }
 
 bool is_list_input_type(std::string_view type) { return type == "vector" || type == "matrix" || type == "edges"; }

@@ -3,6 +3,7 @@
 #include "zu/reader/words.h"
 
 #include <array>
+#include <unordered_map>
 #include <utility>
 
 #include "zu/base/utf8.h"
@@ -60,7 +61,9 @@ std::string normalize_word(std::string_view w) {
   return std::string(w);
 }
 
-std::vector<std::string> content_words(std::string_view text) {
+namespace {
+
+std::vector<std::string> content_words_of(std::string_view text) {
   std::vector<std::string> out;
   for (const Token& t : tokenize_question(text)) {
     if (t.kind != TokenKind::word) continue;
@@ -75,6 +78,20 @@ std::vector<std::string> content_words(std::string_view text) {
     }
   }
   return out;
+}
+
+} // namespace
+
+std::vector<std::string> content_words(std::string_view text) {
+  // The same texts of the model (its meanings, names and keywords) are
+  // taken apart again for every question and every candidate reading: a
+  // copy of the words found before is a small part of a new reading. The
+  // memory of each thread stays bounded by starting afresh when full.
+  constexpr std::size_t kRemembered = 4096;
+  thread_local std::unordered_map<std::string, std::vector<std::string>, WordHash, std::equal_to<>> found;
+  if (const auto it = found.find(text); it != found.end()) return it->second;
+  if (found.size() >= kRemembered) found.clear();
+  return found.emplace(std::string(text), content_words_of(text)).first->second;
 }
 
 std::vector<std::string> question_words(std::span<const Token> tokens) {

@@ -17,13 +17,9 @@
 #include <vector>
 
 #include "zu/engine/model.h"
+#include "zu/reader/words.h"
 
 namespace zu {
-
-struct WordHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
 
 // A set of words (normal forms or words as a function says), looked up by
 // any text without a copy.

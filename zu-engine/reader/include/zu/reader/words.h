@@ -8,6 +8,8 @@
 //
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +18,12 @@
 #include "zu/reader/tokens.h"
 
 namespace zu {
+
+// A hash of words that looks a word up by any text, without a copy.
+struct WordHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 // The normal form of one word: a lone Greek letter as its name ("μ" and the
 // micro sign give "mu"), "times" kept, a word of five or more characters
