@@ -24,6 +24,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "civil_documented_questions.h"
@@ -725,6 +726,7 @@ TEST(CivilFigureTexts, CaptionsAndHeadlinesInTheUnitOfTheChart) {
 // drawdown counts down as positive, so its ticks never go negative while the
 // figure marks a positive drawdown (an axis of levels says so instead).
 TEST(CivilFigureTexts, DrawdownAxisSignAgreesWithTheMarker) {
+  static const std::regex kDrawdown("[Dd]rawdown");
   std::vector<std::string> faults;
   std::size_t drawdown_axes = 0;
   for (const Figure& f : all_figures()) {
@@ -732,7 +734,7 @@ TEST(CivilFigureTexts, DrawdownAxisSignAgreesWithTheMarker) {
     bool drawdown_y = false;
     for (const SvgElement& e : doc)
       if (e.name == "text" && e.attr("class") == "zup-l" && !e.attr("transform").empty() &&
-          std::regex_search(e.text, std::regex("[Dd]rawdown")))
+          std::regex_search(e.text, kDrawdown))
         drawdown_y = true;
     if (!drawdown_y) continue;
     ++drawdown_axes;
@@ -761,15 +763,19 @@ TEST(CivilFigureTexts, ProperNamesAsTheModelWritesThem) {
     for (const CapabilityOutput& out : c.outputs) add(out.meaning);
   }
   EXPECT_TRUE(names.count("Manning") && names.count("Horton"));
+  // Each name's pattern made once: made again for every text, they took
+  // most of the test's time.
+  std::vector<std::pair<std::string, std::regex>> lower_names;
+  for (const std::string& name : names) {
+    std::string lower = name;
+    lower[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[0])));
+    lower_names.emplace_back(lower, std::regex("(^|[^A-Za-z_])" + lower + "([^A-Za-z_]|$)"));
+  }
   std::vector<std::string> faults;
   for (const Figure& f : all_figures())
     for (const std::string& t : texts_of(f, false))
-      for (const std::string& name : names) {
-        std::string lower = name;
-        lower[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[0])));
-        if (std::regex_search(t, std::regex("(^|[^A-Za-z_])" + lower + "([^A-Za-z_]|$)")))
-          faults.push_back(f.slug + ": \"" + lower + "\" in \"" + t + "\"");
-      }
+      for (const auto& [lower, pattern] : lower_names)
+        if (std::regex_search(t, pattern)) faults.push_back(f.slug + ": \"" + lower + "\" in \"" + t + "\"");
   for (const std::string& fault : faults) ADD_FAILURE() << fault;
 }
 
