@@ -23,4 +23,11 @@ bool window_is_idle(const DesktopApp& app) {
                       [](const PageFigure& f) { return f.card_slot.waiting || f.enlarged_slot.waiting; });
 }
 
+bool window_waits_only_for_workers(const DesktopApp& app) {
+  // What only a frame moves on: the compute delay, the frame's queued
+  // actions, a scroll request.
+  if (app.last_input_change || !app.pending.empty() || app.scroll_request) return false;
+  return !window_is_idle(app);
+}
+
 } // namespace zu::desktop

@@ -17,4 +17,10 @@ namespace zu::desktop {
 // the window thread.
 bool window_is_idle(const DesktopApp& app);
 
+// True when the window is not idle only because a worker is still busy for
+// it (a question being read, the page's computation, a figure's raster):
+// nothing the frames do moves it on, and the worker wakes the window when
+// its result comes.
+bool window_waits_only_for_workers(const DesktopApp& app);
+
 } // namespace zu::desktop

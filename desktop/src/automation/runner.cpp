@@ -686,6 +686,16 @@ std::optional<Clock::duration> only_time_left(const ScriptRunner& runner, const 
   return std::nullopt;
 }
 
+// Whether a waiting step has only to wait for a worker's result. Frames
+// drawn meanwhile, one after another as fast as the renderer goes, showed
+// nothing new and took the cores the worker needed; its result wakes the
+// window, and a frame now and then stands in for a wake that never came. A
+// recording draws on: its video is made of the frames.
+bool only_workers_left(const ScriptRunner& runner, const DesktopApp& app) {
+  const auto* s = std::get_if<Settling>(&runner.phase);
+  return s != nullptr && s->wait && !runner.recorder && window_waits_only_for_workers(app);
+}
+
 } // namespace
 
 // [SECTION] step_script
@@ -712,6 +722,8 @@ void step_script(ScriptRunner& runner, DesktopApp& app, Clock::time_point now) {
   // happens.
   if (const std::optional<Clock::duration> left = only_time_left(runner, app, now)) {
     app.host->request_repaint_after(std::chrono::ceil<std::chrono::milliseconds>(*left));
+  } else if (only_workers_left(runner, app)) {
+    app.host->request_repaint_after(kWorkerPoll);
   } else if (!std::holds_alternative<Ready>(runner.phase) || runner.plan_steps) {
     app.host->request_repaint();
   } else {

@@ -47,6 +47,7 @@ inline constexpr std::chrono::seconds kSettleTimeout{120};
 inline constexpr std::uint32_t kResizeMaxFrames = 600;
 inline constexpr std::chrono::seconds kResizeTimeout{10};
 inline constexpr std::chrono::milliseconds kControlPoll{50};
+inline constexpr std::chrono::milliseconds kWorkerPoll{50};
 
 inline constexpr std::chrono::seconds kCaptureTimeout{20};
 inline constexpr float kTypingSeconds = 1.6f;
