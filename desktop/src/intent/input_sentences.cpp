@@ -43,6 +43,7 @@ bool own_unit_is_ohm(const InputView& input) {
 } // namespace
 
 std::variant<SetValue, SentenceMessage> check_unit_for_input(const InputView& input, const SpokenNumber& number) {
+  if (std::optional<SentenceMessage> beyond = beyond_doubles(number)) return *std::move(beyond);
   // No unit said: the input's own.
   if (!number.unit) {
     SetValue out{number.text, std::nullopt};

@@ -67,10 +67,10 @@ enum class NumberComma { Separator, Thousands, Decimal };
 // The comma at `comma`, judged by the whole run of digits and commas it
 // stands in, from where a number starts: "12,500" and "1,234,567" group
 // thousands (the first group 1 to 3 digits, not led by 0, then groups of
-// exactly 3); "0,015" and "0,5" are plainly decimal commas, since no
-// grouped number starts with "0,"; any other comma ("1,5", "1234,567",
-// "R1,500", a list "1,2,3") separates, so the sentence never reads a
-// number the user did not write.
+// exactly 3); one comma that groups no thousands is a decimal comma: "0,015"
+// (no grouped number starts with "0,"), "2,25", "1,5", "1234,567". Any
+// other comma ("R1,500", a list "1,2,3", "1,000,5") separates, so the
+// sentence never reads a number the user did not write.
 NumberComma number_comma(std::string_view s, std::size_t comma) {
   if (comma == 0 || !digit_at(s, comma - 1) || !digit_at(s, comma + 1)) return NumberComma::Separator;
   std::size_t start = comma;
@@ -97,7 +97,8 @@ NumberComma number_comma(std::string_view s, std::size_t comma) {
   }
   if (commas == 1 && run.substr(0, first) == "0") return NumberComma::Decimal;
   const bool grouped = first <= 3 && run.front() != '0' && threes;
-  return grouped ? NumberComma::Thousands : NumberComma::Separator;
+  if (grouped) return NumberComma::Thousands;
+  return commas == 1 ? NumberComma::Decimal : NumberComma::Separator;
 }
 
 // Punctuation set apart so that it becomes words of its own, and the
@@ -190,12 +191,17 @@ void add_piece(std::vector<SentenceWord>& out, std::string_view piece) {
 
 // [SECTION] Clauses
 
-// The words of each clause less their fillers; clauses left empty go.
+// The words of each clause less their fillers; clauses left empty go. A
+// clause that goes on from a change with its own input and amount ("...
+// and y by 20%") takes the change's verb.
 std::vector<Clause> clauses_without_fillers(Words words) {
   std::vector<Clause> out;
   for (Clause& c : split_clauses(words)) {
     Clause kept = strip_fillers(c);
-    if (!kept.empty()) out.push_back(std::move(kept));
+    if (kept.empty()) continue;
+    if (!out.empty())
+      if (std::optional<Clause> changed = with_change_verb(kept, out.back())) kept = std::move(*changed);
+    out.push_back(std::move(kept));
   }
   return out;
 }

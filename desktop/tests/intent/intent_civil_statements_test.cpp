@@ -193,8 +193,8 @@ std::string other_kind(const InputView& in) {
 
 // Over every number input of every page: arithmetic in the value is
 // computed as written, a note in brackets and a mixed sum are refused, "0,5"
-// is one half and "1,5" no number, "that" is the value said last or
-// refused. Nothing leaves the page.
+// is one half, "1,5" one and a half and "1,2,3" no number, "that" is the
+// value said last or refused. Nothing leaves the page.
 TEST(IntentCivilSentences, EveryInputReadsItsValuePhraseWhole) {
   std::size_t inputs = 0;
   for_every_page([&](const std::string& cap, const SentenceContext& page) {
@@ -228,7 +228,8 @@ TEST(IntentCivilSentences, EveryInputReadsItsValuePhraseWhole) {
       if (in.has_unit) refused(fmt::format("set {} to 3{} plus 2 {}", s, u, other_kind(in)), "\"plus\" joins");
       refused(fmt::format("set {} to twice that", s), "\"that\" names no value");
       if (in.type == "number") expect(fmt::format("set {} to 0,5{}", s, u), "0.5");
-      EXPECT_TRUE(plan(fmt::format("set {} to 1,5{}", s, u)).starts_with("! Not understood")) << cap << ": " << s;
+      if (in.type == "number") expect(fmt::format("set {} to 1,5{}", s, u), "1.5");
+      EXPECT_TRUE(plan(fmt::format("set {} to 1,2,3{}", s, u)).starts_with("! Not understood")) << cap << ": " << s;
       // "that" after another input of the same unit is the value said there.
       for (const InputView& other : page.inputs) {
         if (other.symbol == in.symbol || !takes_a_number(other) || other.unit != in.unit ||
