@@ -59,9 +59,18 @@ constexpr std::array kSmallWords{"bit"sv, "little"sv, "slightly"sv, "somewhat"sv
 constexpr std::array kLargeWords{"much"sv, "lot"sv, "way"sv};
 constexpr std::array kReferenceWords{"it"sv, "that"sv};
 
-// A "factor" or "fold" with a number scales the value: "by a factor of 3"
-// and "3 fold" mean three times, never "plus three".
-constexpr std::array kScaleWords{"factor"sv, "fold"sv};
+// A "factor of" or "fold" with a number scales the value: "by a factor of
+// 3" and "3 fold" mean three times, never "plus three". "factor" alone is
+// a word of a name ("the weighting factor").
+bool scales_by_factor(Words words) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i].lower == "fold" && i > 0 && spoken_number(words, i - 1)) return true;
+    if (words[i].lower == "factor" && i + 2 < words.size() && words[i + 1].lower == "of" &&
+        spoken_number(words, i + 2))
+      return true;
+  }
+  return false;
+}
 
 // Words that never name the input.
 constexpr std::array kFillers{
@@ -247,8 +256,12 @@ NumberAndName number_and_name(Words words, const std::vector<InputView>& inputs)
     const std::optional<MeasureWord> measure = measure_word(w);
     if (measure && read.measure == nullptr) read.measure = measure->measure;
     const bool as_measure = w == "as" && i + 1 < words.size() && measure_word(words[i + 1].lower).has_value();
-    const bool skipped = is_one_of(kUpWords, w) || is_one_of(kDownWords, w) || is_factor_word(w) ||
-                         is_one_of(kFillers, w) || measure || as_measure;
+    // "x" is the times sign only beside a number ("R1 x 3"); elsewhere a
+    // word of a name ("the x coordinate of the point").
+    const bool times_sign = w == "x" && ((i > 0 && spoken_number(words, i - 1)) || spoken_number(words, i + 1));
+    const bool filler = is_one_of(kFillers, w) && (w != "x" || times_sign);
+    const bool skipped = is_one_of(kUpWords, w) || is_one_of(kDownWords, w) || is_factor_word(w) || filler ||
+                         measure || as_measure;
     if (!skipped || names_input_symbol(inputs, words[i])) read.name.push_back(words[i]);
     ++i;
   }
@@ -325,7 +338,7 @@ SentenceOutcome changed_by_number(Words words, const InputView& input, double v,
   if (said.times) return set_new_value(input, v * number.value, v, word, true, exact);
   // "by a factor of 3" scales in the direction said. The gate has ruled
   // out a clause that says both directions.
-  if (has_word_of(words, kScaleWords) && (said.up || said.down)) {
+  if (scales_by_factor(words) && (said.up || said.down)) {
     if (said.up) return set_new_value(input, v * number.value, v, word, true, exact);
     if (number.value == 0.0) return division_by_zero_message();
     return set_new_value(input, v / number.value, v, word, true, exact);
@@ -432,7 +445,7 @@ std::optional<ReaderOutcome> changed_by_phrase(Words words, const InputView& inp
   if (std::holds_alternative<PhraseStopped>(read)) return ReaderOutcome();
   const auto* value = std::get_if<PhraseValue>(&read);
   if (value == nullptr || !value->computed) return std::nullopt;
-  const bool scales = said.times || said.division || has_word_of(words, kScaleWords);
+  const bool scales = said.times || said.division || scales_by_factor(words);
   if (value->share && !scales) {
     const double sign = (said.down || said.minus) && !said.plus ? -1.0 : 1.0;
     return ReaderOutcome(set_new_value(input, v * (1.0 + sign * value->number.value), v, value->said, false, exact));

@@ -241,9 +241,14 @@ bool is_whole_question(Words words) {
 }
 
 // A question for the engine, unless it is about the page on screen: then
-// it sets what it states there and keeps the user's other values.
-SentenceOutcome ask(std::string_view trimmed, const SentenceContext& context) {
-  if (ReaderOutcome on_page = page_question(trimmed, context)) return std::move(*on_page);
+// it sets what it states there and keeps the user's other values. Where
+// that reading places no value, the conditions read as settings of the
+// inputs they name do, or are refused by the input they name.
+SentenceOutcome ask(std::string_view trimmed, Words words, const SentenceContext& context) {
+  ReaderOutcome on_page = page_question(trimmed, context);
+  if (on_page && std::holds_alternative<SentencePlan>(*on_page)) return std::move(*on_page);
+  if (ReaderOutcome stated = stated_condition(words, context)) return std::move(*stated);
+  if (on_page) return std::move(*on_page);
   return plan_outcome({action::Ask{std::string(trimmed)}});
 }
 
@@ -256,7 +261,7 @@ bool asked_as_question(Words words, bool commands_read = false) {
 }
 
 SentenceOutcome fallback(std::string_view trimmed, Words words, const SentenceContext& context, std::string_view why) {
-  if (asked_as_question(words)) return ask(trimmed, context);
+  if (asked_as_question(words)) return ask(trimmed, words, context);
   return message_outcome(not_understood_message(trimmed, why));
 }
 
@@ -424,9 +429,9 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
   if (ReaderOutcome what_if = what_if_question(words, context)) return std::move(*what_if);
   // "S is wrong, it should be 0.002", "my channel is 3.5 m wide": a
   // statement about the page, read there.
-  if (!is_command_list(words) && has_own_statements(words, context)) return ask(trimmed, context);
+  if (!is_command_list(words) && has_own_statements(words, context)) return ask(trimmed, words, context);
   const std::vector<Clause> clauses = clauses_without_fillers(words);
-  if (is_whole_question(words) && !sets_the_page(words, clauses, context)) return ask(trimmed, context);
+  if (is_whole_question(words) && !sets_the_page(words, clauses, context)) return ask(trimmed, words, context);
   if (clauses.empty()) return fallback(trimmed, words, context, "it found no command in it");
   // A sentence runs whole or not at all: a message, or a clause that no
   // reader claims, drops what the clauses before it gave.
@@ -435,7 +440,7 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
   for (std::size_t i = 0; i < clauses.size(); ++i) {
     ReaderOutcome outcome = read_clause(clauses[i], &later, i, i + 1 < clauses.size(), context, lookups);
     if (!outcome) {
-      if (asked_as_question(words, i > 0) && !sets_the_page(words, clauses, context)) return ask(trimmed, context);
+      if (asked_as_question(words, i > 0) && !sets_the_page(words, clauses, context)) return ask(trimmed, words, context);
       // Only a refusal looks for the word: a question never pays for it.
       SentenceContext scratch = context;
       const ClauseRead read = [&](Words c) { return clause_reading(c, scratch, context, lookups); };

@@ -61,14 +61,22 @@ std::vector<InputView> page_results(const SentenceContext& context) {
   return out;
 }
 
+// The result whose symbol the word is, as typed.
+const InputView* symbol_of_result(const SentenceWord& word, const std::vector<InputView>& results) {
+  for (const InputView& r : results)
+    if (r.symbol == word.typed) return &r;
+  return nullptr;
+}
+
 // The result of the page the words name, when they name no input of it:
 // by its symbol as typed, or by the words of its meaning.
 const InputView* result_named(Words name, const std::vector<InputView>& results, const SentenceContext& context) {
+  if (name.size() == 1 && !names_input_symbol(context.inputs, name.front()))
+    if (const InputView* r = symbol_of_result(name.front(), results)) return r;
   if (name.empty() || match_input(context.inputs, name).found()) return nullptr;
   for (const SentenceWord& w : name)
     if (!names_input_symbol(context.inputs, w))
-      for (const InputView& r : results)
-        if (r.symbol == w.typed) return &r;
+      if (const InputView* r = symbol_of_result(w, results)) return r;
   return match_input(results, name).input;
 }
 
@@ -81,8 +89,8 @@ SentenceOutcome result_refusal(const InputView& result, Words said, const Senten
 
 // Words that state a value after a name: "Q = 5", "the drawdown should be
 // 2 m", "if Q were 5".
-constexpr std::array kLinkWords{"="sv,  "is"sv,     "are"sv,   "be"sv,     "were"sv,
-                                "was"sv, "equals"sv, "becomes"sv, "became"sv, "reaches"sv};
+constexpr std::array kLinkWords{"="sv,      "is"sv,      "are"sv,     "be"sv,      "were"sv, "was"sv,
+                                "equals"sv, "becomes"sv, "became"sv, "reaches"sv, "of"sv};
 
 // Words between a name and its link: "should be", "needs to be".
 constexpr std::array kModalWords{"should"sv, "must"sv, "needs"sv, "need"sv,  "has"sv,   "have"sv,
@@ -93,6 +101,9 @@ constexpr std::array kModalWords{"should"sv, "must"sv, "needs"sv, "need"sv,  "ha
 constexpr std::array kNameBounds{","sv,   "if"sv,    "when"sv,  "with"sv, "for"sv,  "gives"sv, "give"sv,
                                  "and"sv, "what"sv,  "which"sv, "that"sv, "so"sv,   "then"sv,  "where"sv,
                                  "suppose"sv, "assuming"sv, "given"sv, "make"sv, "makes"sv, "get"sv};
+
+// Words before a name, quoted with it: "the drawdown should be 2 m".
+constexpr std::array kArticles{"the"sv, "a"sv, "an"sv, "my"sv, "our"sv, "its"sv};
 
 // The most words a name of a result is looked for in, back from its link.
 constexpr std::size_t kNameWords = 6;
@@ -105,15 +116,36 @@ ReaderOutcome result_statement(Words words, const SentenceContext& context, cons
     if (!is_one_of(kLinkWords, words[link].lower) || !starts_value_phrase(words, link + 1)) continue;
     std::size_t end = link;
     while (end > 0 && is_one_of(kModalWords, words[end - 1].lower)) --end;
-    for (std::size_t start = end; start-- > 0 && end - start <= kNameWords;) {
+    // The names that end at the link, shortest first: any of them that
+    // names inputs ("crest" in "the head over the crest") makes it an
+    // input's statement; else the first that names a result is refused.
+    const InputView* result = nullptr;
+    std::size_t result_start = 0;
+    bool inputs = false;
+    for (std::size_t start = end; start-- > 0 && end - start <= kNameWords && !inputs;) {
       if (is_one_of(kNameBounds, words[start].lower)) break;
       const Words name = words.subspan(start, end - start);
-      if (match_input(context.inputs, name).found()) break;
-      if (const InputView* result = result_named(name, results, context)) {
-        std::size_t stop = link + 1;
-        while (stop < words.size() && !is_one_of(kNameBounds, words[stop].lower)) ++stop;
-        return result_refusal(*result, words.subspan(start, stop - start), context);
-      }
+      // A result's own symbol, as typed, names it before any input's
+      // meaning that holds the word ("outflow" beside "initial outflow"),
+      // with an article before it or not.
+      if (end - start == 1 && !names_input_symbol(context.inputs, name.front()))
+        if (const InputView* r = symbol_of_result(name.front(), results)) {
+          result = r;
+          result_start = start;
+          continue;
+        }
+      if (result != nullptr && result_start == start + 1 && is_one_of(kArticles, words[start].lower)) continue;
+      const InputMatch m = match_input(context.inputs, name);
+      inputs = m.found() || m.fits_several();
+      if (result == nullptr && !inputs)
+        if ((result = result_named(name, results, context))) result_start = start;
+    }
+    if (result != nullptr && !inputs) {
+      std::size_t from = result_start;
+      while (from > 0 && is_one_of(kArticles, words[from - 1].lower)) --from;
+      std::size_t stop = link + 1;
+      while (stop < words.size() && !is_one_of(kNameBounds, words[stop].lower)) ++stop;
+      return result_refusal(*result, words.subspan(from, stop - from), context);
     }
   }
   return std::nullopt;
@@ -154,17 +186,17 @@ constexpr std::array kAskingWords{"what"sv, "how"sv, "which"sv, "whats"sv, "what
 // Where the condition starts: at a condition word, or at "with" in a
 // sentence that asks what would be ("what would Q be with n = 0.02") or
 // opens with it ("with n = 0.02").
-std::optional<std::size_t> condition_start(Words words, bool hypothetical) {
+std::optional<std::size_t> condition_start(Words words, bool hypothetical, WordSet opening) {
   for (std::size_t c = 0; c < words.size(); ++c) {
-    if (is_one_of(kConditionWords, words[c].lower)) return c;
+    if (is_one_of(opening, words[c].lower)) return c;
     if (words[c].lower == "with" && (hypothetical || c == 0)) return c;
   }
   return std::nullopt;
 }
 
-std::optional<WhatIf> split_what_if(Words words) {
+std::optional<WhatIf> split_what_if(Words words, WordSet opening = kConditionWords) {
   const bool hypothetical = has_word_of(words, kHypotheticalWords);
-  const std::optional<std::size_t> start = condition_start(words, hypothetical);
+  const std::optional<std::size_t> start = condition_start(words, hypothetical, opening);
   if (!start || *start + 1 >= words.size()) return std::nullopt;
   const std::size_t c = *start;
   WhatIf out;
@@ -273,8 +305,9 @@ constexpr std::array kStatingWords{"were"sv, "was"sv, "is"sv, "are"sv, "be"sv, "
 
 // The first link a value follows; else, when the words before a link name
 // an input of the page, that link, with a value the setting reader will
-// refuse by its word ("b were about 3 m").
-std::optional<Statement> statement_of(Words part, const SentenceContext& context) {
+// refuse by its word ("b were about 3 m"); else, when `unlinked`, a value
+// right after words that name an input ("and the slope 0.002").
+std::optional<Statement> statement_of(Words part, const SentenceContext& context, bool unlinked = true) {
   std::optional<Statement> named;
   for (std::size_t link = 1; link + 1 < part.size(); ++link) {
     if (!is_one_of(kStatingWords, part[link].lower)) continue;
@@ -285,12 +318,14 @@ std::optional<Statement> statement_of(Words part, const SentenceContext& context
       ++value;
     Statement s;
     for (const SentenceWord& w : part.first(link))
-      if (!is_one_of(kConditionFillers, w.lower) && !is_one_of(kModalWords, w.lower)) s.name.push_back(w);
+      if ((!is_one_of(kConditionFillers, w.lower) && !is_one_of(kModalWords, w.lower)) ||
+          names_input_symbol(context.inputs, w))
+        s.name.push_back(w);
     s.value = part.subspan(value);
     if (starts_value_phrase(part, value)) return s;
     if (!named && value < part.size() && match_input(context.inputs, s.name).found()) named = std::move(s);
   }
-  if (named) return named;
+  if (named || !unlinked) return named;
   // "... and the slope 0.002": the link said once for the parts after it.
   for (std::size_t at = 1; at < part.size(); ++at) {
     if (!starts_value_phrase(part, at)) continue;
@@ -356,7 +391,8 @@ std::optional<action::Set> one_set(const ReaderOutcome& o) {
 struct PartRead {
   std::optional<action::Set> set;
   std::optional<SentenceOutcome> refusal;
-  Clause command;  // the change it was read as, for a part that goes on from it
+  Clause command;      // the change it was read as, for a part that goes on from it
+  bool named = false;  // it names an input or a result of the page
 };
 
 // A result named where an input was meant ("if Q were doubled"): the
@@ -375,18 +411,43 @@ std::optional<SentenceOutcome> refused_result(Words part, const Clause& words, c
   return std::nullopt;
 }
 
-// A change: "b were doubled", "I double b", "b were 10% wider", "the
-// channel were twice as wide", "y by 20%" after "b were increased by 10%".
-// Nothing when the part says none.
-std::optional<Clause> change_command(Words part, const Clause& words, const Clause& before,
-                                     const SentenceContext& context) {
-  if (std::optional<Clause> command = verb_command(words)) return command;
-  if (!words.empty() && says_comparison(words)) {
-    Clause made{sentence_word("make")};
-    made.insert(made.end(), words.begin(), words.end());
-    return made;
+// "make" and the words: "b 10% wider" is "make b 10% wider".
+Clause made(const Clause& words) {
+  Clause out{sentence_word("make")};
+  out.insert(out.end(), words.begin(), words.end());
+  return out;
+}
+
+// A change said after the name and its link ("b were doubled", "b were
+// increased by 10%", "b were 10% wider", "the channel were twice as wide"):
+// the words after the link say it, so that a word of change in an input's
+// name ("the reduced level") changes nothing. Nothing when they state a
+// value.
+std::optional<Clause> change_after_link(const Statement& stated, const SentenceContext& context) {
+  Clause value;
+  for (const SentenceWord& w : stated.value)
+    if (!is_one_of(kConditionFillers, w.lower) || names_input_symbol(context.inputs, w)) value.push_back(w);
+  Clause words = stated.name;
+  words.insert(words.end(), value.begin(), value.end());
+  if (says_comparison(value)) return made(words);
+  for (std::size_t v = 0; v < value.size(); ++v) {
+    const std::string_view verb = change_verb(value[v].lower);
+    if (verb.empty()) continue;
+    Clause command{sentence_word(std::string(verb))};
+    command.insert(command.end(), stated.name.begin(), stated.name.end());
+    command.insert(command.end(), value.begin(), value.begin() + static_cast<std::ptrdiff_t>(v));
+    command.insert(command.end(), value.begin() + static_cast<std::ptrdiff_t>(v) + 1, value.end());
+    return command;
   }
-  if (!before.empty() && !statement_of(part, context)) return with_change_verb(words, before);
+  return std::nullopt;
+}
+
+// A change said without a link: "I double b", "b gets halved", "y by 20%"
+// after "b were increased by 10%". Nothing when the part says none.
+std::optional<Clause> change_command(const Clause& words, const Clause& before) {
+  if (std::optional<Clause> command = verb_command(words)) return command;
+  if (!words.empty() && says_comparison(words)) return made(words);
+  if (!before.empty()) return with_change_verb(words, before);
   return std::nullopt;
 }
 
@@ -397,6 +458,7 @@ PartRead read_change(Words part, const Clause& words, Clause command, const Sent
   // "if I make b 4 m": a value stated after a change verb.
   if (!o) o = set_input_sentence(command, page);
   out.command = std::move(command);
+  out.named = true;
   if ((out.set = one_set(o))) return out;
   if (std::optional<SentenceOutcome> r = refused_result(part, words, page, results)) out.refusal = *r;
   else if (o && std::holds_alternative<SentenceMessage>(*o)) out.refusal = *o;
@@ -409,10 +471,13 @@ PartRead read_statement(Words part, const Statement& stated, const SentenceConte
                         const std::vector<InputView>& results) {
   PartRead out;
   const Named named = statement_input(stated, page);
+  out.named = named.match.found() || named.match.fits_several();
   if (named.match.fits_several()) {
     out.refusal = message_outcome(named.match.message);
   } else if (!named.match.found()) {
-    if (const InputView* r = result_named(stated.name, results, page)) out.refusal = result_refusal(*r, part, page);
+    const InputView* r = result_named(stated.name, results, page);
+    out.named = r != nullptr;
+    if (r != nullptr) out.refusal = result_refusal(*r, part, page);
     else
       out.refusal = message_outcome(fmt::format("\"{}\" names no input of this page: its inputs are {}; nothing was "
                                                 "changed",
@@ -428,10 +493,17 @@ PartRead read_statement(Words part, const Statement& stated, const SentenceConte
   return out;
 }
 
+// A part with a link reads after its link what the part does; one without
+// says its change, or a value right after the name ("the slope 0.002").
 PartRead read_part(Words part, const Clause& before, const SentenceContext& page,
                    const std::vector<InputView>& results) {
   const Clause words = without_fillers(part, page);
-  if (std::optional<Clause> command = change_command(part, words, before, page))
+  if (const std::optional<Statement> stated = statement_of(part, page, false)) {
+    if (std::optional<Clause> command = change_after_link(*stated, page))
+      return read_change(part, words, std::move(*command), page, results);
+    return read_statement(part, *stated, page, results);
+  }
+  if (std::optional<Clause> command = change_command(words, before))
     return read_change(part, words, std::move(*command), page, results);
   if (const std::optional<Statement> stated = statement_of(part, page))
     return read_statement(part, *stated, page, results);
@@ -484,9 +556,10 @@ std::variant<std::optional<std::string>, SentenceMessage> asked_here(Words quest
   return SentenceMessage{fmt::format("\"{}\" is no result of this page{}; nothing was changed", join_typed(named), gives)};
 }
 
-// The changes made, the page computed, and both said.
+// The changes made, the page computed, and both said; for a question about
+// the page as it is said ("what is Q if H is 0.3 m"), the answer alone.
 SentenceOutcome changed_and_answered(const std::vector<action::Set>& sets, const std::optional<std::string>& target,
-                                     const SentenceContext& context) {
+                                     const SentenceContext& context, bool say_changes = true) {
   std::vector<std::string> changes;
   std::vector<ReadInput> read;
   std::vector<action::Action> actions;
@@ -495,6 +568,8 @@ SentenceOutcome changed_and_answered(const std::vector<action::Set>& sets, const
     const InputView* input = input_named(context, set.input);
     if (input == nullptr)
       changes.push_back(fmt::format("{} changed to {}", set.input, with_unit(set.value, unit)));
+    else if (trim_white_space(input->value).empty())
+      changes.push_back(fmt::format("{} ({}) set to {}", input->symbol, input->meaning, with_unit(set.value, unit)));
     else
       changes.push_back(fmt::format("{} ({}) changed from {} to {}", input->symbol, input->meaning,
                                     with_unit(input->value, input->has_unit ? input->unit : ""),
@@ -504,6 +579,7 @@ SentenceOutcome changed_and_answered(const std::vector<action::Set>& sets, const
   }
   actions.push_back(action::Compute{});
   const std::optional<std::string> answer = answer_after_sets(context, read, target);
+  if (!say_changes) return plan_outcome(std::move(actions), answer);
   std::string said = join(changes, "; ") + ".";
   said += answer ? " " + *answer : std::string(" The page gives no answer for these values.");
   return plan_outcome(std::move(actions), std::move(said));
@@ -513,39 +589,82 @@ SentenceOutcome changed_and_answered(const std::vector<action::Set>& sets, const
 
 // [SECTION] what_if_question
 
+namespace {
+
+// The parts of a condition read on the page one after another: the sets,
+// or the first refusal and whether its part named an input or a result of
+// the page.
+struct ConditionRead {
+  std::vector<action::Set> sets;
+  std::optional<SentenceOutcome> refusal;
+  bool named = false;
+  bool changes = false;  // a part changes a value from the one on screen
+};
+
+ConditionRead read_condition(Words condition, const SentenceContext& context, const std::vector<InputView>& results) {
+  ConditionRead out;
+  SentenceContext after = context;
+  Clause before;
+  for (const Clause& part : split_clauses(condition)) {
+    PartRead read = read_part(part, before, after, results);
+    out.changes = out.changes || !read.command.empty();
+    if (read.refusal) {
+      out.refusal = std::move(read.refusal);
+      out.named = read.named;
+      return out;
+    }
+    play_action(after, *read.set);
+    out.sets.push_back(*read.set);
+    before = std::move(read.command);
+  }
+  return out;
+}
+
+// Words that open the conditions of a question about the page.
+constexpr std::array kStatedConditionWords{"if"sv,    "when"sv,     "for"sv,     "with"sv,     "where"sv,
+                                           "given"sv, "assuming"sv, "suppose"sv, "supposing"sv};
+
+bool about_another_page(Words words, const SentenceContext& context) {
+  const auto parts = context.open_path ? split_open_path(*context.open_path) : std::nullopt;
+  return parts && names_another_page(join_typed(words), context, parts->second);
+}
+
+} // namespace
+
+ReaderOutcome stated_condition(Words words, const SentenceContext& context) {
+  if (context.view != "capability" || context.inputs.empty() || about_another_page(words, context)) return std::nullopt;
+  const std::optional<WhatIf> split = split_what_if(words, kStatedConditionWords);
+  if (!split || split->condition.empty()) return std::nullopt;
+  const std::vector<InputView> results = page_results(context);
+  ConditionRead read = read_condition(split->condition, context, results);
+  if (read.refusal) return read.named ? std::move(read.refusal) : std::nullopt;
+  if (read.sets.empty()) return std::nullopt;
+  const auto target = asked_here(split->question, context, results);
+  if (std::holds_alternative<SentenceMessage>(target)) return std::nullopt;
+  return changed_and_answered(read.sets, std::get<std::optional<std::string>>(target), context, false);
+}
+
 ReaderOutcome what_if_question(Words words, const SentenceContext& context) {
   if (context.view != "capability" || context.inputs.empty()) return std::nullopt;
   const std::vector<InputView> results = page_results(context);
   // "Q should be 5 m³/s", "what b gives Q = 5 m³/s": a value for a result,
   // unless the sentence is about another page.
-  if (ReaderOutcome stated = result_statement(words, context, results)) {
-    const auto parts = context.open_path ? split_open_path(*context.open_path) : std::nullopt;
-    if (!parts || !names_another_page(join_typed(words), context, parts->second)) return stated;
-  }
+  if (ReaderOutcome stated = result_statement(words, context, results))
+    if (!about_another_page(words, context)) return stated;
   const std::optional<WhatIf> split = split_what_if(words);
   if (!split || split->condition.empty()) return std::nullopt;
   // Each part on the page as the parts before it left it. A condition
   // stated in the present ("what is Q if H is 0.3 m") is a question about
   // the page, left to its reader, unless it changes a value.
-  SentenceContext after = context;
-  std::vector<action::Set> sets;
-  Clause before;
-  bool changes = false;
-  for (const Clause& part : split_clauses(split->condition)) {
-    PartRead read = read_part(part, before, after, results);
-    changes = changes || !read.command.empty();
-    if (read.refusal) {
-      if (split->supposed || (changes && !split->maybe)) return std::move(*read.refusal);
-      return std::nullopt;
-    }
-    play_action(after, *read.set);
-    sets.push_back(*read.set);
-    before = std::move(read.command);
+  ConditionRead read = read_condition(split->condition, context, results);
+  if (read.refusal) {
+    if (split->supposed || (read.changes && !split->maybe)) return std::move(read.refusal);
+    return std::nullopt;
   }
-  if (sets.empty() || !(split->supposed || split->maybe || changes)) return std::nullopt;
+  if (read.sets.empty() || !(split->supposed || split->maybe || read.changes)) return std::nullopt;
   const auto target = asked_here(split->question, context, results);
   if (const auto* m = std::get_if<SentenceMessage>(&target)) return SentenceOutcome{*m};
-  return changed_and_answered(sets, std::get<std::optional<std::string>>(target), context);
+  return changed_and_answered(read.sets, std::get<std::optional<std::string>>(target), context);
 }
 
 } // namespace zu::desktop::intent

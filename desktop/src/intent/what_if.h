@@ -31,4 +31,13 @@ namespace zu::desktop::intent {
 // the page) and changes nothing from a value on screen.
 ReaderOutcome what_if_question(Words words, const SentenceContext& context);
 
+// The conditions of a question about the open page said in the present
+// ("what is Q if y is 2 m", "Q for b = 3 m³/s"), read as the parts of a
+// what-if are: the sets, a compute and the answer said; or the refusal of a
+// part that names an input or a result of the page, by that input ("y
+// (flow depth) is in m; 2 kN is another quantity"). Nothing when a part
+// names nothing of the page, or the sentence names another page: it is a
+// question for the question reader.
+ReaderOutcome stated_condition(Words words, const SentenceContext& context);
+
 } // namespace zu::desktop::intent
