@@ -129,9 +129,9 @@ std::string factor_word(Words words) {
 // range, or one that a non-zero value came to 0 by rounding, is no value
 // the user asked for: refused naming the word that made it, never set.
 // An amount added or taken away may come to 0 as said; only a scaling
-// (`scaled`) that comes to 0 has lost the value.
-// The value before it is written goes to `exact` when given: a change said
-// several times goes on from it, not from the digits written.
+// (`scaled`) that comes to 0 has lost the value. The value before it is
+// written goes to `exact` when given: a change said several times goes on
+// from it, not from the digits written.
 SentenceOutcome set_new_value(const InputView& input, double value, double before, std::string_view word,
                               bool scaled = true, double* exact = nullptr) {
   if (!std::isfinite(value))

@@ -162,7 +162,7 @@ constexpr std::array kSupposing{"suppose"sv, "supposing"sv, "assume"sv, "assumin
 
 // Words that say the condition is supposed, not stated of the page: "if b
 // were 4 m", "what would Q be", "what happens".
-constexpr std::array kHypotheticalWords{"were"sv, "would"sv, "will"sv, "happens"sv, "happen"sv};
+constexpr std::array kHypotheticalWords{"were"sv, "would"sv, "happens"sv, "happen"sv};
 
 // Where a condition said first gives way to its question: "if d were
 // doubled, what would Q be".

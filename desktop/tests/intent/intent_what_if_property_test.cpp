@@ -53,9 +53,19 @@ constexpr std::string_view kUnits[] = {
     "N/m",   "kN/m",  "N/m^3",  "kN/m^3", "kg",     "t",     "kg/m^3", "m^2/s",  "m^2/d",  "1/s",  "1/h",
 };
 
+// The sanitizers make every compute several times slower: there each
+// input is said in its own unit and by its symbol, which still reaches
+// every form on every page.
+#if defined(ZU_SANITIZED_BUILD)
+constexpr bool kEveryUnitAndName = false;
+#else
+constexpr bool kEveryUnitAndName = true;
+#endif
+
 std::vector<std::string> units_of_kind(const InputView& in) {
   std::vector<std::string> out;
   if (!in.has_unit) return {""};
+  if (!kEveryUnitAndName) return {in.unit};
   const std::optional<Unit> own = unit_of(in.unit);
   for (std::string_view u : kUnits) {
     const std::optional<Unit> said = unit_of(u);
@@ -165,7 +175,7 @@ TEST(IntentWhatIfProperty, EveryFormOnEveryPageChangesOnlyItsInput) {
       std::vector<std::string> names{in.symbol};
       const std::string meaning = said_meaning(in.meaning);
       const std::vector<SentenceWord> meaning_words = sentence_words(meaning);
-      if (sayable_meaning(meaning) && speakable_as_condition(meaning) &&
+      if (kEveryUnitAndName && sayable_meaning(meaning) && speakable_as_condition(meaning) &&
           match_input(page.inputs, meaning_words).input == &in)
         names.push_back("the " + meaning);
       for (const std::string& name : names) {
@@ -268,7 +278,7 @@ TEST(IntentWhatIfProperty, EveryFormOnEveryPageChangesOnlyItsInput) {
               counts.pages, counts.inputs, counts.sentences, counts.set, counts.refused, counts.undone);
   for (const auto& [form, n] : counts.by_form) std::printf("  %4zu  %s\n", n, form.c_str());
   EXPECT_GT(counts.pages, 80u);
-  EXPECT_GT(counts.sentences, 3000u);
+  EXPECT_GT(counts.sentences, kEveryUnitAndName ? 10000u : 2000u);
   // Nearly all are set: a refusal is for a value the input cannot take.
   EXPECT_GT(counts.set, counts.sentences * 9 / 10);
 }
