@@ -53,13 +53,15 @@ constexpr std::string_view kUnits[] = {
     "N/m",   "kN/m",  "N/m^3",  "kN/m^3", "kg",     "t",     "kg/m^3", "m^2/s",  "m^2/d",  "1/s",  "1/h",
 };
 
-// The sanitizers make every compute several times slower: there each
-// input is said in its own unit and by its symbol, which still reaches
-// every form on every page.
+// The sanitizers make every compute many times slower: there each input
+// of every fourth page is said in its own unit and by its symbol, which
+// still reaches every form on pages of every topic.
 #if defined(ZU_SANITIZED_BUILD)
 constexpr bool kEveryUnitAndName = false;
+constexpr std::size_t kPageStride = 4;
 #else
 constexpr bool kEveryUnitAndName = true;
+constexpr std::size_t kPageStride = 1;
 #endif
 
 std::vector<std::string> units_of_kind(const InputView& in) {
@@ -139,7 +141,8 @@ std::string answer_for(const SentenceContext& page, const std::string& key, cons
 }
 
 struct Counts {
-  std::size_t pages = 0, inputs = 0, sentences = 0, set = 0, refused = 0, undone = 0;
+  std::size_t seen = 0, pages = 0, inputs = 0, sentences = 0, set = 0, refused = 0, undone = 0;
+  std::size_t settable = 0;  // sentences of a value or a change the input takes
   std::map<std::string, std::size_t> by_form;
 };
 
@@ -148,7 +151,7 @@ TEST(IntentWhatIfProperty, EveryFormOnEveryPageChangesOnlyItsInput) {
   for_every_page([&](const std::string& key, const SentenceContext& page) {
     const auto parts = split_open_path(*page.open_path);
     const CapData* card = find_cap_data(parts->first, parts->second);
-    if (card == nullptr || card->outputs.empty()) return;
+    if (card == nullptr || card->outputs.empty() || counts.seen++ % kPageStride != 0) return;
     const std::string out = card->outputs.front().symbol;
     ++counts.pages;
     // A value stated for a result of the page is refused as its result.
@@ -194,6 +197,7 @@ TEST(IntentWhatIfProperty, EveryFormOnEveryPageChangesOnlyItsInput) {
                                                      fmt::arg("value", value), fmt::arg("out", out));
             ++counts.sentences;
             ++counts.by_form[form.text];
+            if (form.change != Change::OtherKind) ++counts.settable;
             const SentenceOutcome o = interpret_sentence(sentence, page);
             const std::string text = outcome_text(o);
             const std::string where = key + ": " + sentence + " -> " + text;
@@ -277,10 +281,11 @@ TEST(IntentWhatIfProperty, EveryFormOnEveryPageChangesOnlyItsInput) {
               "input; undo after %zu\n",
               counts.pages, counts.inputs, counts.sentences, counts.set, counts.refused, counts.undone);
   for (const auto& [form, n] : counts.by_form) std::printf("  %4zu  %s\n", n, form.c_str());
-  EXPECT_GT(counts.pages, 80u);
-  EXPECT_GT(counts.sentences, kEveryUnitAndName ? 10000u : 2000u);
-  // Nearly all are set: a refusal is for a value the input cannot take.
-  EXPECT_GT(counts.set, counts.sentences * 9 / 10);
+  EXPECT_GT(counts.pages, 80u / kPageStride);
+  EXPECT_GT(counts.sentences, kEveryUnitAndName ? 10000u : 500u);
+  // Nearly every value and change the input takes is set: a refusal is
+  // for a value the input cannot take.
+  EXPECT_GT(counts.set, counts.settable * 19 / 20);
 }
 
 } // namespace
