@@ -277,9 +277,10 @@ TEST(IntentWhatIfProperty, EveryFormOnEveryPageChangesOnlyItsInput) {
       }
     }
   });
-  std::printf("what-if forms: %zu pages, %zu inputs, %zu sentences: %zu set and computed, %zu refused naming the "
-              "input; undo after %zu\n",
-              counts.pages, counts.inputs, counts.sentences, counts.set, counts.refused, counts.undone);
+  std::printf("what-if forms: %zu pages, %zu inputs, %zu sentences (%zu of a value or change the input takes): %zu "
+              "set and computed, %zu refused naming the input or the result; undo after %zu\n",
+              counts.pages, counts.inputs, counts.sentences, counts.settable, counts.set, counts.refused,
+              counts.undone);
   for (const auto& [form, n] : counts.by_form) std::printf("  %4zu  %s\n", n, form.c_str());
   EXPECT_GT(counts.pages, 80u / kPageStride);
   EXPECT_GT(counts.sentences, kEveryUnitAndName ? 10000u : 500u);
