@@ -520,10 +520,25 @@ struct Repeat {
 // that a sentence's cost stays that of its words.
 constexpr std::size_t kMostRepeats = 100;
 
-// "twice", "thrice" or "N times" at the end of a change whose amount is
-// said after "by": how many times it is made. A "twice" of any other
-// clause is the factor of two ("make b twice as wide"), and "3 times" after
-// anything but an amount multiplies ("make R1 3 times bigger").
+// Whether the words before a repeat make a change of their own with its
+// amount: said after "by" ("increase b by 10%"), by a factor word ("double
+// b", "halve b") or as a number with a direction ("make b 20% narrower").
+bool whole_change_before_repeat(Words change) {
+  const std::optional<std::size_t> by = find_phrase(change, "by");
+  if (by && starts_value_phrase(change, *by + 1)) return true;
+  const ChangeWords said = change_words(change);
+  if (said.factor) return true;
+  if (!said.up && !said.down) return false;
+  for (std::size_t i = 0; i < change.size(); ++i)
+    if (spoken_number(change, i)) return true;
+  return false;
+}
+
+// "twice", "thrice" or "N times" at the end of a change said whole with its
+// amount: how many times it is made ("halve b twice" is a quarter of b). A
+// "twice" of any other clause is the factor of two ("make b twice", "make b
+// twice as wide"), and "3 times" after a clause without an amount
+// multiplies ("make R1 3 times").
 std::optional<Repeat> trailing_repeat(Words words) {
   std::size_t end = words.size();
   while (end > 0 && is_one_of(kClosingWords, words[end - 1].lower)) --end;
@@ -540,9 +555,7 @@ std::optional<Repeat> trailing_repeat(Words words) {
   } else {
     return std::nullopt;
   }
-  const Words change = words.first(r.at);
-  const std::optional<std::size_t> by = find_phrase(change, "by");
-  if (!by || !starts_value_phrase(change, *by + 1)) return std::nullopt;
+  if (!whole_change_before_repeat(words.first(r.at))) return std::nullopt;
   return r;
 }
 

@@ -268,7 +268,8 @@ TEST(IntentCivilSentences, AConditionNamesItsInput) {
 
 // A change reads all its words: a fraction after "by" is that share of the
 // value, an amount said with "half a metre" is an amount, a change said
-// "twice" or "three times" is made that often, a comparative with its
+// "twice" or "three times" after its amount or factor is made that often
+// (a "twice" with nothing else to repeat is the factor), a comparative with its
 // amount changes by it, and a change that goes on without its verb takes
 // the verb before it. Larger than the doubles is refused when read.
 TEST(IntentCivilSentences, AChangeReadsEveryWord) {
@@ -282,6 +283,12 @@ TEST(IntentCivilSentences, AChangeReadsEveryWord) {
       {kManning, {}, "increase b by 10% twice", "set b 3.63 m"},
       {kManning, {}, "increase b by 0.5 m twice", "set b 4 m"},
       {kManning, {}, "increase b by 10% three times", "set b 3.993 m"},
+      {kManning, {}, "make b 20% narrower twice", "set b 1.92 m"},
+      {kManning, {}, "make b 20% narrower three times", "set b 1.536 m"},
+      {kManning, {}, "make b 50 cm wider twice", "set b 4 m"},
+      {kManning, {}, "double b twice", "set b 12 m"},
+      {kManning, {}, "halve b twice", "set b 0.75 m"},
+      {kManning, {}, "make b twice", "set b 6 m"},
       {kManning, {}, "make b 50 cm wider", "set b 3.5 m"},
       {kManning, {}, "make y 10% deeper", "set y 1.32 m"},
       {kManning, {}, "increase b by 10% and y by 20%", "set b 3.3 m; set y 1.44 m"},
