@@ -2,6 +2,7 @@
 
 #include "intent/change_input.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "intent/chars.h"
 #include "intent/input_names.h"
 #include "intent/input_sentences.h"
+#include "intent/measure_words.h"
 #include "intent/reader_word_sets.h"
 #include "intent/value_phrase.h"
 #include "intent/word_filters.h"
@@ -37,7 +39,7 @@ constexpr std::array<std::pair<std::string_view, double>, 6> kFactorWords{{
     {"halve", 0.5},
 }};
 
-constexpr std::array kHalfPhrases{"in half"sv, "by half"sv};
+constexpr std::array kHalfPhrases{"in half"sv, "by half"sv, "half as"sv};
 constexpr std::array kTimesWords{"multiplied"sv, "multiply"sv, "times"sv};
 constexpr std::array kDivisionWords{"divided"sv, "divide"sv};
 constexpr std::array kPlusWords{"plus"sv, "add"sv};
@@ -57,9 +59,18 @@ constexpr std::array kSmallWords{"bit"sv, "little"sv, "slightly"sv, "somewhat"sv
 constexpr std::array kLargeWords{"much"sv, "lot"sv, "way"sv};
 constexpr std::array kReferenceWords{"it"sv, "that"sv};
 
-// A "factor" or "fold" with a number scales the value: "by a factor of 3"
-// and "3 fold" mean three times, never "plus three".
-constexpr std::array kScaleWords{"factor"sv, "fold"sv};
+// A "factor of" or "fold" with a number scales the value: "by a factor of
+// 3" and "3 fold" mean three times, never "plus three". "factor" alone is
+// a word of a name ("the weighting factor").
+bool scales_by_factor(Words words) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i].lower == "fold" && i > 0 && spoken_number(words, i - 1)) return true;
+    if (words[i].lower == "factor" && i + 2 < words.size() && words[i + 1].lower == "of" &&
+        spoken_number(words, i + 2))
+      return true;
+  }
+  return false;
+}
 
 // Words that never name the input.
 constexpr std::array kFillers{
@@ -79,13 +90,27 @@ bool is_factor_word(std::string_view lower) {
   return false;
 }
 
-// The factor of the first kind said, else 0.5 for a half phrase.
-std::optional<double> clause_factor(Words words) {
+// Whether only closing words follow the word at `i`.
+bool ends_after(Words words, std::size_t i) {
+  for (std::size_t j = i + 1; j < words.size(); ++j)
+    if (!is_one_of(kClosingWords, words[j].lower)) return false;
+  return true;
+}
+
+// The factor of the first kind said, else 0.5 for a half phrase. "by half"
+// is one only when "half" ends the clause ("increase b by half a metre"
+// adds an amount), and with a word up it adds the half: "increase b by
+// half" is 1.5 times b, never the half of it.
+std::optional<double> clause_factor(Words words, bool up) {
   for (const auto& [word, factor] : kFactorWords)
     for (const SentenceWord& w : words)
       if (w.lower == word) return factor;
-  for (std::string_view phrase : kHalfPhrases)
-    if (find_phrase(words, phrase)) return 0.5;
+  for (std::string_view phrase : kHalfPhrases) {
+    const std::optional<std::size_t> at = find_phrase(words, phrase);
+    if (!at) continue;
+    if (phrase == "by half" && !ends_after(words, *at + 1)) continue;
+    return phrase == "by half" && up ? 1.5 : 0.5;
+  }
   return std::nullopt;
 }
 
@@ -104,9 +129,11 @@ std::string factor_word(Words words) {
 // range, or one that a non-zero value came to 0 by rounding, is no value
 // the user asked for: refused naming the word that made it, never set.
 // An amount added or taken away may come to 0 as said; only a scaling
-// (`scaled`) that comes to 0 has lost the value.
+// (`scaled`) that comes to 0 has lost the value. The value before it is
+// written goes to `exact` when given: a change said several times goes on
+// from it, not from the digits written.
 SentenceOutcome set_new_value(const InputView& input, double value, double before, std::string_view word,
-                              bool scaled = true) {
+                              bool scaled = true, double* exact = nullptr) {
   if (!std::isfinite(value))
     return message_outcome(fmt::format("\"{}\" would make {} larger than any number this program computes with; "
                                        "nothing was set",
@@ -129,6 +156,7 @@ SentenceOutcome set_new_value(const InputView& input, double value, double befor
   }
   std::optional<std::string_view> unit;
   if (input.has_unit && !input.unit.empty()) unit = input.unit;
+  if (exact != nullptr) *exact = value;
   return plan_outcome({make_set_action(input.symbol, text, unit)});
 }
 
@@ -177,15 +205,24 @@ bool subtracts(Words words) {
   return false;
 }
 
+// Whether a comparative of a measure in that direction is said: "wider",
+// "50 cm narrower".
+bool says_comparative(Words words, int direction) {
+  return std::any_of(words.begin(), words.end(), [&](const SentenceWord& w) {
+    const std::optional<MeasureWord> m = measure_word(w.lower);
+    return m && m->direction == direction;
+  });
+}
+
 ChangeWords change_words(Words words) {
   ChangeWords said;
-  said.factor = clause_factor(words);
   said.times = has_word_of(words, kTimesWords);
   said.division = has_word_of(words, kDivisionWords);
   said.plus = has_word_of(words, kPlusWords);
   said.minus = subtracts(words);
-  said.up = has_word_of(words, kUpWords);
-  said.down = has_word_of(words, kDownWords);
+  said.up = has_word_of(words, kUpWords) || says_comparative(words, 1);
+  said.down = has_word_of(words, kDownWords) || says_comparative(words, -1);
+  said.factor = clause_factor(words, said.up && !said.down);
   return said;
 }
 
@@ -196,11 +233,13 @@ bool says_one_change(const ChangeWords& said) {
   return !(said.up && said.down);
 }
 
-// The number said (a later number replaces an earlier one) and the words
-// left that may name the input.
+// The number said (a later number replaces an earlier one), the words left
+// that may name the input, and the measure a measure word said ("wider",
+// "as deep").
 struct NumberAndName {
   std::optional<SpokenNumber> number;
   Clause name;
+  const Measure* measure = nullptr;
 };
 
 NumberAndName number_and_name(Words words, const std::vector<InputView>& inputs) {
@@ -213,12 +252,35 @@ NumberAndName number_and_name(Words words, const std::vector<InputView>& inputs)
       continue;
     }
     const std::string& w = words[i].lower;
-    const bool skipped =
-        is_one_of(kUpWords, w) || is_one_of(kDownWords, w) || is_factor_word(w) || is_one_of(kFillers, w);
+    // "twice as wide": the measure names the input beside the words said.
+    const std::optional<MeasureWord> measure = measure_word(w);
+    if (measure && read.measure == nullptr) read.measure = measure->measure;
+    const bool as_measure = w == "as" && i + 1 < words.size() && measure_word(words[i + 1].lower).has_value();
+    // "x" is the times sign only beside a number ("R1 x 3"); elsewhere a
+    // word of a name ("the x coordinate of the point").
+    const bool times_sign = w == "x" && ((i > 0 && spoken_number(words, i - 1)) || spoken_number(words, i + 1));
+    const bool filler = is_one_of(kFillers, w) && (w != "x" || times_sign);
+    const bool skipped = is_one_of(kUpWords, w) || is_one_of(kDownWords, w) || is_factor_word(w) || filler ||
+                         measure || as_measure;
     if (!skipped || names_input_symbol(inputs, words[i])) read.name.push_back(words[i]);
     ++i;
   }
   return read;
+}
+
+// The input the words name, with the measure said when that names one ("the
+// pipe" and "longer" name the pipe length where "pipe" alone fits its
+// length and diameter), else by the words alone ("make y 50 cm wider").
+InputMatch match_named(const std::vector<InputView>& inputs, const Clause& name, const Measure* measure) {
+  if (measure != nullptr && !name.empty()) {
+    for (std::string_view noun : measure->names) {
+      Clause named = name;
+      named.push_back(sentence_word(std::string(noun)));
+      InputMatch m = match_input(inputs, named);
+      if (m.found()) return m;
+    }
+  }
+  return match_input(inputs, name);
 }
 
 // The input to change, or (when there is none) what the clause comes to
@@ -235,7 +297,7 @@ ChangedInput changed_input(Words words, const SentenceContext& context, const Ch
                            const NumberAndName& read) {
   const Clause& candidates = read.name;
   const bool reference = has_word_of(words, kReferenceWords);
-  const InputMatch match = match_input(context.inputs, candidates);
+  const InputMatch match = match_named(context.inputs, candidates, read.measure);
   if (match.fits_several()) return {nullptr, message_outcome(match.message)};
   if (match.found()) return {match.input, std::nullopt};
   if (context.last_set_input && (candidates.empty() || reference))
@@ -265,21 +327,21 @@ ChangedInput changed_input(Words words, const SentenceContext& context, const Ch
 // divided by it, scaled by it in the direction said, the number itself
 // after "to", a percentage up or down, or an amount added or taken away.
 SentenceOutcome changed_by_number(Words words, const InputView& input, double v, const ChangeWords& said,
-                                  const SpokenNumber& number) {
+                                  const SpokenNumber& number, double* exact) {
   const std::string_view word = number.text;
   // "ten times smaller", "3 times less": divided by the number.
   const bool divides = said.division || (said.times && said.down && !said.up);
   if (divides) {
     if (number.value == 0.0) return division_by_zero_message();
-    return set_new_value(input, v / number.value, v, word);
+    return set_new_value(input, v / number.value, v, word, true, exact);
   }
-  if (said.times) return set_new_value(input, v * number.value, v, word);
+  if (said.times) return set_new_value(input, v * number.value, v, word, true, exact);
   // "by a factor of 3" scales in the direction said. The gate has ruled
   // out a clause that says both directions.
-  if (has_word_of(words, kScaleWords) && (said.up || said.down)) {
-    if (said.up) return set_new_value(input, v * number.value, v, word);
+  if (scales_by_factor(words) && (said.up || said.down)) {
+    if (said.up) return set_new_value(input, v * number.value, v, word, true, exact);
     if (number.value == 0.0) return division_by_zero_message();
-    return set_new_value(input, v / number.value, v, word);
+    return set_new_value(input, v / number.value, v, word, true, exact);
   }
   const double sign = (said.down || said.minus) && !said.plus ? -1.0 : 1.0;
   const bool percentage = number.unit && *number.unit == "%";
@@ -290,10 +352,10 @@ SentenceOutcome changed_by_number(Words words, const InputView& input, double v,
     const SetValue& value = std::get<SetValue>(checked);
     return plan_outcome({make_set_action(input.symbol, value.value, value.unit)});
   }
-  if (percentage) return set_new_value(input, v * (sign * number.value / 100.0 + 1.0), v, word, false);
+  if (percentage) return set_new_value(input, v * (sign * number.value / 100.0 + 1.0), v, word, false, exact);
   auto amount = unit_quantity_check(input, number);
   if (auto* m = std::get_if<std::string>(&amount)) return message_outcome(*m);
-  return set_new_value(input, v + sign * std::get<double>(amount), v, word, false);
+  return set_new_value(input, v + sign * std::get<double>(amount), v, word, false, exact);
 }
 
 // Words after which the value a change comes to is said whole: "increase
@@ -351,7 +413,7 @@ ReaderOutcome vague_comparison(Words words) {
 // to, said whole from `at`. A fraction said alone is that share of the
 // value on screen; a percentage changes it up or down by that share.
 ReaderOutcome changed_to(Words words, std::size_t at, const InputView& input, double v, const ChangeWords& said,
-                         const SentenceContext& context) {
+                         const SentenceContext& context, double* exact) {
   const PhraseRead read = read_value_phrase(words, at, &input, phrase_references(context, &input));
   if (const auto* m = std::get_if<SentenceMessage>(&read)) return SentenceOutcome{*m};
   const auto* value = std::get_if<PhraseValue>(&read);
@@ -360,18 +422,20 @@ ReaderOutcome changed_to(Words words, std::size_t at, const InputView& input, do
   const SpokenNumber& number = value->number;
   if (number.unit && *number.unit == "%") {
     const double sign = (said.down || said.minus) && !said.plus ? -1.0 : 1.0;
-    return set_new_value(input, v * (sign * number.value / 100.0 + 1.0), v, number.text, false);
+    return set_new_value(input, v * (sign * number.value / 100.0 + 1.0), v, number.text, false, exact);
   }
-  if (value->share) return set_new_value(input, v * number.value, v, value->said);
+  if (value->share) return set_new_value(input, v * number.value, v, value->said, true, exact);
   return set_phrase_value(input, *value);
 }
 
 // The amount after "by" read whole: arithmetic written there is computed
-// before it changes the value ("by 50 cm plus 10 cm"), or refused by name.
-// Nothing when it is one number said plainly, which the change reads as
-// it always has; no outcome when a word no value reads follows the number.
+// before it changes the value ("by 50 cm plus 10 cm"), or refused by name;
+// a fraction said alone is that share of the value on screen, taken away
+// or added ("reduce n by a tenth" takes a tenth of n off it). Nothing when
+// it is one number said plainly, which the change reads as it always has;
+// no outcome when a word no value reads follows the number.
 std::optional<ReaderOutcome> changed_by_phrase(Words words, const InputView& input, double v, const ChangeWords& said,
-                                               const SentenceContext& context) {
+                                               const SentenceContext& context, double* exact) {
   const std::optional<std::size_t> by = find_phrase(words, "by");
   if (!by) return std::nullopt;
   const PhraseRead read = read_value_phrase(words, *by + 1, &input, phrase_references(context, &input));
@@ -380,24 +444,30 @@ std::optional<ReaderOutcome> changed_by_phrase(Words words, const InputView& inp
   // the sentence names; the amount is never taken without it.
   if (std::holds_alternative<PhraseStopped>(read)) return ReaderOutcome();
   const auto* value = std::get_if<PhraseValue>(&read);
-  if (value == nullptr || !value->computed || value->share) return std::nullopt;
-  return ReaderOutcome(changed_by_number(words, input, v, said, value->number));
+  if (value == nullptr || !value->computed) return std::nullopt;
+  const bool scales = said.times || said.division || scales_by_factor(words);
+  if (value->share && !scales) {
+    const double sign = (said.down || said.minus) && !said.plus ? -1.0 : 1.0;
+    return ReaderOutcome(set_new_value(input, v * (1.0 + sign * value->number.value), v, value->said, false, exact));
+  }
+  return ReaderOutcome(changed_by_number(words, input, v, said, value->number, exact));
 }
 
 // The new value from the direction alone: a little, plainly or much larger
 // or smaller.
-ReaderOutcome changed_by_direction(Words words, const InputView& input, double v, const ChangeWords& said) {
+ReaderOutcome changed_by_direction(Words words, const InputView& input, double v, const ChangeWords& said,
+                                   double* exact) {
   const bool small = has_word_of(words, kSmallWords);
   const bool large = has_word_of(words, kLargeWords);
   const std::string word = clause_text(words);
-  if (said.up) return set_new_value(input, v * (small ? 1.1 : large ? 10.0 : 2.0), v, word);
-  if (said.down) return set_new_value(input, v * (small ? 0.9 : large ? 0.1 : 0.5), v, word);
+  if (said.up) return set_new_value(input, v * (small ? 1.1 : large ? 10.0 : 2.0), v, word, true, exact);
+  if (said.down) return set_new_value(input, v * (small ? 0.9 : large ? 0.1 : 0.5), v, word, true, exact);
   return std::nullopt;
 }
 
-} // namespace
-
-ReaderOutcome change_by_factor(Words words, const SentenceContext& context) {
+// The change said once; the value it comes to, before it is written, goes
+// to `exact` when it is computed from the value on screen.
+ReaderOutcome change_once(Words words, const SentenceContext& context, double* exact) {
   // "to minus minus 3" is neither a value nor a change from one: the second
   // sign would otherwise subtract from the value on screen.
   for (std::size_t i = 1; i < words.size(); ++i)
@@ -431,12 +501,105 @@ ReaderOutcome change_by_factor(Words words, const SentenceContext& context) {
   if (!current || !std::isfinite(*current))
     return message_outcome(fmt::format("{} is \"{}\" now: only a number can be made larger or smaller",
                                        input.symbol, input.value));
-  if (said.factor) return set_new_value(input, *current * *said.factor, *current, factor_word(words));
-  if (to) return changed_to(words, *to, input, *current, said, context);
+  if (said.factor) return set_new_value(input, *current * *said.factor, *current, factor_word(words), true, exact);
+  if (to) return changed_to(words, *to, input, *current, said, context, exact);
   if (ReaderOutcome vague = vague_comparison(words)) return vague;
-  if (std::optional<ReaderOutcome> by = changed_by_phrase(words, input, *current, said, context)) return *by;
-  if (read.number) return changed_by_number(words, input, *current, said, *read.number);
-  return changed_by_direction(words, input, *current, said);
+  if (std::optional<ReaderOutcome> by = changed_by_phrase(words, input, *current, said, context, exact)) return *by;
+  if (read.number) return changed_by_number(words, input, *current, said, *read.number, exact);
+  return changed_by_direction(words, input, *current, said, exact);
+}
+
+// A change said more than once: "increase b by 10% twice", "... three
+// times".
+struct Repeat {
+  std::size_t count = 0;
+  std::size_t at = 0;  // where the words of the repeat start
+};
+
+// The most times a change is made over: past it the change is refused, so
+// that a sentence's cost stays that of its words.
+constexpr std::size_t kMostRepeats = 100;
+
+// Whether the words before a repeat make a change of their own with its
+// amount: said after "by" ("increase b by 10%"), by a factor word ("double
+// b", "halve b") or as a number with a direction ("make b 20% narrower").
+bool whole_change_before_repeat(Words change) {
+  const std::optional<std::size_t> by = find_phrase(change, "by");
+  if (by && starts_value_phrase(change, *by + 1)) return true;
+  const ChangeWords said = change_words(change);
+  if (said.factor) return true;
+  if (!said.up && !said.down) return false;
+  for (std::size_t i = 0; i < change.size(); ++i)
+    if (spoken_number(change, i)) return true;
+  return false;
+}
+
+// "twice", "thrice" or "N times" at the end of a change said whole with its
+// amount: how many times it is made ("halve b twice" is a quarter of b). A
+// "twice" of any other clause is the factor of two ("make b twice", "make b
+// twice as wide"), and "3 times" after a clause without an amount
+// multiplies ("make R1 3 times").
+std::optional<Repeat> trailing_repeat(Words words) {
+  std::size_t end = words.size();
+  while (end > 0 && is_one_of(kClosingWords, words[end - 1].lower)) --end;
+  if (end < 3) return std::nullopt;
+  Repeat r;
+  const std::string_view last = words[end - 1].lower;
+  if (last == "twice" || last == "thrice") {
+    r = Repeat{last == "twice" ? 2u : 3u, end - 1};
+  } else if (last == "times") {
+    const std::optional<SpokenNumber> n = spoken_number(words.first(end - 1), end - 2);
+    if (!n || n->words != 1 || n->unit || n->value < 1.0 || n->value != std::floor(n->value)) return std::nullopt;
+    r = Repeat{n->value > static_cast<double>(kMostRepeats) ? kMostRepeats + 1 : static_cast<std::size_t>(n->value),
+               end - 2};
+  } else {
+    return std::nullopt;
+  }
+  if (!whole_change_before_repeat(words.first(r.at))) return std::nullopt;
+  return r;
+}
+
+} // namespace
+
+ReaderOutcome change_by_factor(Words words, const SentenceContext& context) {
+  const std::optional<Repeat> repeat = trailing_repeat(words);
+  if (!repeat) return change_once(words, context, nullptr);
+  const Words change = words.first(repeat->at);
+  if (repeat->count > kMostRepeats)
+    return message_outcome(fmt::format("\"{}\" repeats the change more often than this program does (at most {} "
+                                       "times); nothing was set",
+                                       join_typed(words.subspan(repeat->at)), kMostRepeats));
+  // Each time from the value the one before came to, unrounded: the
+  // digits the form is given are written once, at the end.
+  SentenceContext after = context;
+  ReaderOutcome last;
+  for (std::size_t n = 0; n < repeat->count; ++n) {
+    double exact = std::nan("");
+    last = change_once(change, after, &exact);
+    const auto* plan = last ? std::get_if<SentencePlan>(&*last) : nullptr;
+    if (plan == nullptr) return last;
+    const auto* set = plan->actions.size() == 1 ? std::get_if<action::Set>(&plan->actions.front()) : nullptr;
+    if (set == nullptr) return std::nullopt;
+    play_action(after, *set);
+    for (InputView& input : after.inputs)
+      if (input.symbol == set->input && !std::isnan(exact) && input.type != "integer") input.value = float_repr(exact);
+  }
+  return last;
+}
+
+std::optional<Clause> with_change_verb(Words clause, Words before) {
+  if (clause.size() < 3 || before.empty()) return std::nullopt;
+  const std::string& verb = before.front().lower;
+  if (!is_one_of(kUpWords, verb) && !is_one_of(kDownWords, verb)) return std::nullopt;
+  if (is_one_of(kSettingVerbs, clause.front().lower)) return std::nullopt;
+  const ChangeWords said = change_words(clause);
+  if (said.factor || said.times || said.division || said.plus || said.minus || said.up || said.down)
+    return std::nullopt;
+  const std::optional<std::size_t> by = find_phrase(clause, "by");
+  if (!by || *by == 0 || !starts_value_phrase(clause, *by + 1)) return std::nullopt;
+  Clause out{before.front()};
+  out.insert(out.end(), clause.begin(), clause.end());
+  return out;
 }
 
 } // namespace zu::desktop::intent

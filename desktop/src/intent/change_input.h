@@ -8,6 +8,8 @@
 //
 #pragma once
 
+#include <optional>
+
 #include "intent/context.h"
 #include "intent/sentence.h"
 
@@ -20,13 +22,19 @@ namespace zu::desktop::intent {
 //    ("increase R1 by a factor of 3"), divided by it with a word down;
 //  - "to" and a value read whole: the value as said is the new value, a
 //    fraction said alone ("reduce b to one third") that share of the value;
-//  - a percentage: up or down by that share; another amount (read whole
-//    after "by": "by 50 cm plus 10 cm"): added or taken away, converted to
-//    the input's unit when said in another one;
+//  - a percentage: up or down by that share; a fraction said alone after
+//    "by" ("reduce n by a tenth", "shrink b by a quarter"): that share of
+//    the value taken away or added; another amount (read whole after "by":
+//    "by 50 cm plus 10 cm", "by half a metre"): added or taken away,
+//    converted to the input's unit when said in another one;
 //  - no number: up (x2, x10 "much", x1.1 "a little") or down (x0.5, x0.1,
-//    x0.9).
+//    x0.9); "by half" alone halves, and with a word up adds the half.
 // A verb of one measure ("widen", "deepen", "shorten") is a change up or
-// down. Only the words before "to" may say the change: "set b to 3 m plus
+// down, and so is a comparative with or without its amount ("make b 50 cm
+// wider", "10% deeper", "twice as wide"); its measure helps name the input
+// ("the pipe ... longer" is the pipe length). A change with its amount
+// after "by" said "twice", "thrice" or "N times" is made that many times
+// over, each from the value the one before came to. Only the words before "to" may say the change: "set b to 3 m plus
 // 50 cm" and "b to twice that" state a value and are no change; so is a
 // value that reads whole right after a stating verb and the name ("make b
 // 3 m plus 50 cm"). "a bit more than 3 m" says no value and is refused.
@@ -35,5 +43,12 @@ namespace zu::desktop::intent {
 // enlarged, "make it smaller" closes the figure. Nothing for a clause with
 // no word of change, or with words up and down both.
 ReaderOutcome change_by_factor(Words words, const SentenceContext& context);
+
+// "increase b by 10% and y by 20%": the clause "y by 20%", which names an
+// input and the amount of its change after "by" but says no change of its
+// own, with the verb of the change before it in front ("increase y by
+// 20%"). Nothing when the clause says a change or a setting verb itself,
+// or the clause before it opens with no verb of change.
+std::optional<Clause> with_change_verb(Words clause, Words before);
 
 } // namespace zu::desktop::intent

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,7 @@ bool own_unit_is_ohm(const InputView& input) {
 } // namespace
 
 std::variant<SetValue, SentenceMessage> check_unit_for_input(const InputView& input, const SpokenNumber& number) {
+  if (std::optional<SentenceMessage> beyond = beyond_doubles(number)) return *std::move(beyond);
   // No unit said: the input's own.
   if (!number.unit) {
     SetValue out{number.text, std::nullopt};
@@ -95,7 +97,13 @@ std::variant<SetValue, SentenceMessage> check_unit_for_input(const InputView& in
       return SentenceMessage{fmt::format("{} ({}) is {}; {} {} is another quantity", input.symbol, input.meaning,
                                          counted_text(*counted), number.text, unit)};
     if (said->scale == counted->unit.scale) return SetValue{number.text, std::nullopt};
-    return SetValue{float_repr(number.value * said->scale / counted->unit.scale), std::nullopt};
+    const double converted = number.value * said->scale / counted->unit.scale;
+    // A whole number of years stays whole: "3 s" is no design life.
+    if (input.type == "integer" && converted != std::round(converted))
+      return SentenceMessage{fmt::format("{} ({}) is a whole number {}; {} {} is {} of them", input.symbol,
+                                         input.meaning, counted_text(*counted), number.text, unit,
+                                         format_spoken_number(converted))};
+    return SetValue{float_repr(converted), std::nullopt};
   }
   // A unit for an input without one.
   if (input.type == "number" || input.type == "integer" || input.type.empty())

@@ -34,9 +34,11 @@ struct SetValue {
 //    has no unit to complete or the result is no known unit;
 //  - "%": a message (a percentage changes a value, it is none);
 //  - a unit of another quantity than the input's: a message;
+//  - a number past what a double holds ("1e400", "1e-400"): a message;
 //  - a plain number counted in one unit (an angle in degrees, Horton's k in
 //    1/s): a unit of that quantity converted to it ("4 per hour" is
-//    0.0011111111111111111 for k), no unit kept; another quantity a message;
+//    0.0011111111111111111 for k), no unit kept; another quantity, or a
+//    whole number of years that converts to a fraction, a message;
 //  - a unit for another input without one: a message for a number input;
 //  - otherwise the number and the unit as said, unconverted.
 std::variant<SetValue, SentenceMessage> check_unit_for_input(const InputView& input, const SpokenNumber& number);

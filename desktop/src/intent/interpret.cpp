@@ -67,10 +67,10 @@ enum class NumberComma { Separator, Thousands, Decimal };
 // The comma at `comma`, judged by the whole run of digits and commas it
 // stands in, from where a number starts: "12,500" and "1,234,567" group
 // thousands (the first group 1 to 3 digits, not led by 0, then groups of
-// exactly 3); "0,015" and "0,5" are plainly decimal commas, since no
-// grouped number starts with "0,"; any other comma ("1,5", "1234,567",
-// "R1,500", a list "1,2,3") separates, so the sentence never reads a
-// number the user did not write.
+// exactly 3); one comma that groups no thousands is a decimal comma: "0,015"
+// (no grouped number starts with "0,"), "2,25", "1,5", "1234,567". Any
+// other comma ("R1,500", a list "1,2,3", "1,000,5") separates, so the
+// sentence never reads a number the user did not write.
 NumberComma number_comma(std::string_view s, std::size_t comma) {
   if (comma == 0 || !digit_at(s, comma - 1) || !digit_at(s, comma + 1)) return NumberComma::Separator;
   std::size_t start = comma;
@@ -97,7 +97,8 @@ NumberComma number_comma(std::string_view s, std::size_t comma) {
   }
   if (commas == 1 && run.substr(0, first) == "0") return NumberComma::Decimal;
   const bool grouped = first <= 3 && run.front() != '0' && threes;
-  return grouped ? NumberComma::Thousands : NumberComma::Separator;
+  if (grouped) return NumberComma::Thousands;
+  return commas == 1 ? NumberComma::Decimal : NumberComma::Separator;
 }
 
 // Punctuation set apart so that it becomes words of its own, and the
@@ -190,12 +191,17 @@ void add_piece(std::vector<SentenceWord>& out, std::string_view piece) {
 
 // [SECTION] Clauses
 
-// The words of each clause less their fillers; clauses left empty go.
+// The words of each clause less their fillers; clauses left empty go. A
+// clause that goes on from a change with its own input and amount ("...
+// and y by 20%") takes the change's verb.
 std::vector<Clause> clauses_without_fillers(Words words) {
   std::vector<Clause> out;
   for (Clause& c : split_clauses(words)) {
     Clause kept = strip_fillers(c);
-    if (!kept.empty()) out.push_back(std::move(kept));
+    if (kept.empty()) continue;
+    if (!out.empty())
+      if (std::optional<Clause> changed = with_change_verb(kept, out.back())) kept = std::move(*changed);
+    out.push_back(std::move(kept));
   }
   return out;
 }
@@ -235,9 +241,14 @@ bool is_whole_question(Words words) {
 }
 
 // A question for the engine, unless it is about the page on screen: then
-// it sets what it states there and keeps the user's other values.
-SentenceOutcome ask(std::string_view trimmed, const SentenceContext& context) {
-  if (ReaderOutcome on_page = page_question(trimmed, context)) return std::move(*on_page);
+// it sets what it states there and keeps the user's other values. Where
+// that reading places no value, the conditions read as settings of the
+// inputs they name do, or are refused by the input they name.
+SentenceOutcome ask(std::string_view trimmed, Words words, const SentenceContext& context) {
+  ReaderOutcome on_page = page_question(trimmed, context);
+  if (on_page && std::holds_alternative<SentencePlan>(*on_page)) return std::move(*on_page);
+  if (ReaderOutcome stated = stated_condition(words, context)) return std::move(*stated);
+  if (on_page) return std::move(*on_page);
   return plan_outcome({action::Ask{std::string(trimmed)}});
 }
 
@@ -250,7 +261,7 @@ bool asked_as_question(Words words, bool commands_read = false) {
 }
 
 SentenceOutcome fallback(std::string_view trimmed, Words words, const SentenceContext& context, std::string_view why) {
-  if (asked_as_question(words)) return ask(trimmed, context);
+  if (asked_as_question(words)) return ask(trimmed, words, context);
   return message_outcome(not_understood_message(trimmed, why));
 }
 
@@ -418,9 +429,9 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
   if (ReaderOutcome what_if = what_if_question(words, context)) return std::move(*what_if);
   // "S is wrong, it should be 0.002", "my channel is 3.5 m wide": a
   // statement about the page, read there.
-  if (!is_command_list(words) && has_own_statements(words, context)) return ask(trimmed, context);
+  if (!is_command_list(words) && has_own_statements(words, context)) return ask(trimmed, words, context);
   const std::vector<Clause> clauses = clauses_without_fillers(words);
-  if (is_whole_question(words) && !sets_the_page(words, clauses, context)) return ask(trimmed, context);
+  if (is_whole_question(words) && !sets_the_page(words, clauses, context)) return ask(trimmed, words, context);
   if (clauses.empty()) return fallback(trimmed, words, context, "it found no command in it");
   // A sentence runs whole or not at all: a message, or a clause that no
   // reader claims, drops what the clauses before it gave.
@@ -429,7 +440,7 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
   for (std::size_t i = 0; i < clauses.size(); ++i) {
     ReaderOutcome outcome = read_clause(clauses[i], &later, i, i + 1 < clauses.size(), context, lookups);
     if (!outcome) {
-      if (asked_as_question(words, i > 0) && !sets_the_page(words, clauses, context)) return ask(trimmed, context);
+      if (asked_as_question(words, i > 0) && !sets_the_page(words, clauses, context)) return ask(trimmed, words, context);
       // Only a refusal looks for the word: a question never pays for it.
       SentenceContext scratch = context;
       const ClauseRead read = [&](Words c) { return clause_reading(c, scratch, context, lookups); };

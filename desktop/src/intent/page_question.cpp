@@ -132,37 +132,6 @@ bool names_another_title(std::string_view key, const std::string& stem) {
 constexpr std::string_view kCommandVerbs[] = {"adjust", "modify", "change", "tell", "show", "make", "take", "set",
                                               "put", "want", "need", "know", "work", "solve", "check"};
 
-// Whether the sentence names another page: a word of another capability's
-// title, one of few titles, that neither this page's title nor the meaning
-// of one of its inputs or outputs has ("broad crested", "orifice",
-// "manning" on the sharp-crested weir), the symbols of the page, the
-// question reader's stop words, command verbs and short stems aside.
-bool names_another_page(std::string_view sentence, const SentenceContext& context, std::string_view key) {
-  std::vector<std::string> page_texts{context.capability_name};
-  std::set<std::string> symbols;
-  for (const InputView& in : context.inputs) {
-    page_texts.push_back(in.meaning);
-    symbols.insert(in.symbol);
-  }
-  if (const CapData* card = find_cap_data(kCivilModelId, key)) {
-    page_texts.push_back(card->name);
-    for (const CardOutput& out : card->outputs) {
-      page_texts.push_back(out.meaning);
-      symbols.insert(out.symbol);
-    }
-  }
-  std::set<std::string> page;
-  for (const std::string& text : page_texts)
-    for (std::string& stem : name_stems(text)) page.insert(std::move(stem));
-  for (const SentenceWord& w : sentence_words(sentence)) {
-    if (symbols.contains(w.typed) || is_stop_word(w.lower) || is_generic_word(w.lower) ||
-        is_one_of(kCommandVerbs, w.lower))
-      continue;
-    for (const std::string& stem : name_stems(w.lower))
-      if (stem.size() >= 3 && !page.contains(stem) && names_another_title(key, stem)) return true;
-  }
-  return false;
-}
 
 // Words that ask wherever they stand.
 constexpr std::string_view kAskingWords[] = {"what", "how", "which", "why", "whats", "what's", "?"};
@@ -216,6 +185,36 @@ SentenceOutcome set_and_compute(std::string_view key, const SentenceContext& con
 }
 
 } // namespace
+
+// "broad crested", "orifice", "manning" on the sharp-crested weir; the
+// symbols of the page, the question reader's stop words, command verbs and
+// short stems aside.
+bool names_another_page(std::string_view sentence, const SentenceContext& context, std::string_view key) {
+  std::vector<std::string> page_texts{context.capability_name};
+  std::set<std::string> symbols;
+  for (const InputView& in : context.inputs) {
+    page_texts.push_back(in.meaning);
+    symbols.insert(in.symbol);
+  }
+  if (const CapData* card = find_cap_data(kCivilModelId, key)) {
+    page_texts.push_back(card->name);
+    for (const CardOutput& out : card->outputs) {
+      page_texts.push_back(out.meaning);
+      symbols.insert(out.symbol);
+    }
+  }
+  std::set<std::string> page;
+  for (const std::string& text : page_texts)
+    for (std::string& stem : name_stems(text)) page.insert(std::move(stem));
+  for (const SentenceWord& w : sentence_words(sentence)) {
+    if (symbols.contains(w.typed) || is_stop_word(w.lower) || is_generic_word(w.lower) ||
+        is_one_of(kCommandVerbs, w.lower))
+      continue;
+    for (const std::string& stem : name_stems(w.lower))
+      if (stem.size() >= 3 && !page.contains(stem) && names_another_title(key, stem)) return true;
+  }
+  return false;
+}
 
 std::optional<std::string> answer_after_sets(const SentenceContext& context, const std::vector<ReadInput>& sets,
                                              const std::optional<std::string>& target) {

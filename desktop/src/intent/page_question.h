@@ -29,6 +29,11 @@ namespace zu::desktop::intent {
 // value and asks for nothing the page shows.
 ReaderOutcome page_question(std::string_view sentence, const SentenceContext& context);
 
+// Whether the sentence names another page than the open one (`key`): a
+// word of another capability's title, one of few titles, that neither this
+// page's title nor the meaning of one of its inputs or outputs has.
+bool names_another_page(std::string_view sentence, const SentenceContext& context, std::string_view key);
+
 // What the open civil page will answer once `sets` run over the values on
 // screen, said as the answer card says a value: the output `target` when
 // the answer has it, else the first. Nothing away from a civil page, or

@@ -11,6 +11,7 @@
 
 #include "intent/input_names.h"
 #include "intent/input_sentences.h"
+#include "intent/measure_words.h"
 #include "intent/reader_word_sets.h"
 #include "intent/unit_words.h"
 #include "intent/value_phrase.h"
@@ -33,25 +34,6 @@ using namespace std::string_view_literals;
 namespace {
 
 // [SECTION] Measure words
-
-// A word after a quantity that says what it measures, and the words of an
-// input's meaning that name that measure.
-struct Measure {
-  std::string_view word;
-  std::array<std::string_view, 3> names;
-};
-constexpr std::array kMeasures{
-    Measure{"wide", {"width", "breadth", "wide"}},  Measure{"broad", {"width", "breadth", "broad"}},
-    Measure{"deep", {"depth", "deep", "depth"}},     Measure{"long", {"length", "long", "length"}},
-    Measure{"high", {"height", "high", "height"}},   Measure{"tall", {"height", "tall", "height"}},
-    Measure{"thick", {"thickness", "thick", "thickness"}},
-};
-
-const Measure* measure_word(std::string_view lower) {
-  for (const Measure& m : kMeasures)
-    if (m.word == lower) return &m;
-  return nullptr;
-}
 
 // The number inputs whose meaning names the measure.
 std::vector<const InputView*> measured_inputs(const SentenceContext& context, const Measure& measure) {
@@ -94,8 +76,10 @@ std::optional<std::string> read_measures(Words words, const SentenceContext& con
     const std::optional<SpokenNumber> n = spoken_number(words, i);
     if (!n || !n->unit || *n->unit == "%" || i + n->words >= words.size()) continue;
     const std::size_t at = i + n->words;
-    const Measure* measure = measure_word(words[at].lower);
-    if (measure == nullptr) continue;
+    // A measure word after a quantity says what it measures: "3.5 m wide".
+    const std::optional<MeasureWord> word = measure_word(words[at].lower);
+    if (!word || word->direction != 0) continue;
+    const Measure* measure = word->measure;
     const std::string said = join_typed(words.subspan(i, n->words + 1));
     const std::vector<const InputView*> inputs = measured_inputs(context, *measure);
     if (inputs.size() > 1)

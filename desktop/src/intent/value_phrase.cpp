@@ -46,18 +46,6 @@ constexpr std::array kMultiples{
     Multiple{"treble", 3}, Multiple{"thrice", 3}, Multiple{"quadruple", 4},
 };
 
-struct ShareWord {
-  std::string_view word;
-  long denominator;
-};
-constexpr std::array kShareWords{
-    ShareWord{"half", 2},    ShareWord{"halves", 2},  ShareWord{"third", 3},    ShareWord{"thirds", 3},
-    ShareWord{"quarter", 4}, ShareWord{"quarters", 4}, ShareWord{"fourth", 4},  ShareWord{"fourths", 4},
-    ShareWord{"fifth", 5},   ShareWord{"fifths", 5},  ShareWord{"sixth", 6},    ShareWord{"sixths", 6},
-    ShareWord{"seventh", 7}, ShareWord{"sevenths", 7}, ShareWord{"eighth", 8},  ShareWord{"eighths", 8},
-    ShareWord{"ninth", 9},   ShareWord{"ninths", 9},  ShareWord{"tenth", 10},   ShareWord{"tenths", 10},
-};
-
 // Words that name a value instead of saying it, longest first.
 struct Reference {
   std::string_view phrase;
@@ -79,12 +67,6 @@ std::optional<long> multiple_at(Words words, std::size_t i) {
   if (i >= words.size()) return std::nullopt;
   for (const Multiple& m : kMultiples)
     if (m.word == words[i].lower) return m.factor;
-  return std::nullopt;
-}
-
-std::optional<long> share_denominator(std::string_view lower) {
-  for (const ShareWord& s : kShareWords)
-    if (s.word == lower) return s.denominator;
   return std::nullopt;
 }
 
@@ -467,6 +449,15 @@ PhraseReferences phrase_references(const SentenceContext& context, const InputVi
   return refs;
 }
 
+std::optional<SentenceMessage> beyond_doubles(const SpokenNumber& number) {
+  const std::string_view text = number.text;
+  const std::string_view mantissa = text.substr(0, text.find_first_of("eE"));
+  const bool lost = number.value == 0.0 && mantissa.find_first_of("123456789") != std::string_view::npos;
+  if (std::isfinite(number.value) && !lost) return std::nullopt;
+  return SentenceMessage{
+      fmt::format("\"{}\" is beyond the numbers this program computes with; nothing was set", number.text)};
+}
+
 bool starts_value_phrase(Words words, std::size_t position) {
   // "twice that", "double 3 m": multiples of a value after them, skipped in
   // a loop however many are said.
@@ -503,6 +494,7 @@ PhraseRead read_value_phrase(Words words, std::size_t start, const InputView* in
   out.end = words.size();
   out.said = join_typed(phrase.first(stop));
   if (!reader.computed() && reader.plain()) {
+    if (std::optional<SentenceMessage> beyond = beyond_doubles(*reader.plain())) return *std::move(beyond);
     out.number = *reader.plain();
     return out;
   }

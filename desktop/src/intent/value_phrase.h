@@ -59,6 +59,11 @@ struct PhraseStopped {
 // stopped, or a refusal naming the words.
 using PhraseRead = std::variant<std::monostate, PhraseValue, PhraseStopped, SentenceMessage>;
 
+// A number said past what a double holds ("1e400", or "1e-400", which
+// would come to 0): the refusal that names it, made when the sentence is
+// read rather than by the page's compute after the value was set.
+std::optional<SentenceMessage> beyond_doubles(const SpokenNumber& number);
+
 // Whether a value phrase starts at `position`: a number (with its sign), a
 // fraction ("half", "a third", "two thirds"), a multiple ("twice",
 // "double") or a named value ("that", "it", "the same", "its value").

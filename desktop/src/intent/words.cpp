@@ -137,10 +137,36 @@ struct WordsRead {
 
 bool is_scale_word(std::string_view w) { return w == "thousand" || w == "hundred" || w == "million"; }
 
-// "and a half", "and one half" from `i`: the half a whole number goes on to.
-bool and_a_half_at(Words words, std::size_t i) {
-  return i + 2 < words.size() && words[i].lower == "and" &&
-         (words[i + 1].lower == "a" || words[i + 1].lower == "one") && words[i + 2].lower == "half";
+struct ShareWord {
+  std::string_view word;
+  long denominator;
+};
+constexpr std::array kShareWords{
+    ShareWord{"half", 2},    ShareWord{"halves", 2},  ShareWord{"third", 3},    ShareWord{"thirds", 3},
+    ShareWord{"quarter", 4}, ShareWord{"quarters", 4}, ShareWord{"fourth", 4},  ShareWord{"fourths", 4},
+    ShareWord{"fifth", 5},   ShareWord{"fifths", 5},  ShareWord{"sixth", 6},    ShareWord{"sixths", 6},
+    ShareWord{"seventh", 7}, ShareWord{"sevenths", 7}, ShareWord{"eighth", 8},  ShareWord{"eighths", 8},
+    ShareWord{"ninth", 9},   ShareWord{"ninths", 9},  ShareWord{"tenth", 10},   ShareWord{"tenths", 10},
+};
+
+// The fraction a whole number goes on to from the "and" at `i`: "and a
+// half", "and one quarter", "and three quarters" (numerators below the
+// denominator, said in words). Its value and the words it takes, "and"
+// included.
+struct AndShare {
+  double value;
+  std::size_t words;
+};
+std::optional<AndShare> and_share_at(Words words, std::size_t i) {
+  if (i + 2 >= words.size() || words[i].lower != "and") return std::nullopt;
+  const std::optional<long> denominator = share_denominator(words[i + 2].lower);
+  if (!denominator) return std::nullopt;
+  const std::string_view said = words[i + 1].lower;
+  double numerator = 0.0;
+  if (said == "a" || said == "an") numerator = 1.0;
+  else if (const std::optional<double> n = number_word(said)) numerator = *n;
+  if (numerator < 1.0 || numerator >= static_cast<double>(*denominator)) return std::nullopt;
+  return AndShare{numerator / static_cast<double>(*denominator), 3};
 }
 
 // A number said in words from `start`, for spoken_number when no digits
@@ -164,8 +190,11 @@ std::optional<WordsRead> read_number_words(Words words, std::size_t start) {
     if (w == "and" && i > start && is_scale_word(words[i - 1].lower) && i + 1 < words.size() &&
         number_word(words[i + 1].lower))
       continue;
-    // "two and a half": the whole number and its half.
-    if (seen && and_a_half_at(words, i)) return WordsRead{total + group + 0.5, i + 3};
+    // "two and a half", "two and three quarters": the whole number and its
+    // fraction.
+    if (seen)
+      if (const std::optional<AndShare> share = and_share_at(words, i))
+        return WordsRead{total + group + share->value, i + share->words};
     if (const std::optional<double> v = number_word(w)) {
       group += *v;  // "twenty one" is 21, and so is "one twenty"
       seen = true;
@@ -234,6 +263,12 @@ std::optional<double> number_word(std::string_view lower) {
   return std::nullopt;
 }
 
+std::optional<long> share_denominator(std::string_view lower) {
+  for (const ShareWord& s : kShareWords)
+    if (s.word == lower) return s.denominator;
+  return std::nullopt;
+}
+
 std::optional<SpokenNumber> spoken_number(Words words, std::size_t start) {
   if (start >= words.size()) return std::nullopt;
   SpokenNumber out;
@@ -273,7 +308,7 @@ bool and_inside_number(Words words, std::size_t i) {
   if (i == 0 || i >= words.size() || words[i].lower != "and") return false;
   const std::string_view before = words[i - 1].lower;
   if (is_scale_word(before) && i + 1 < words.size() && number_word(words[i + 1].lower)) return true;
-  return (number_word(before) || is_scale_word(before)) && and_a_half_at(words, i);
+  return (number_word(before) || is_scale_word(before)) && and_share_at(words, i).has_value();
 }
 
 bool is_sign_word(std::string_view lower) { return lower == "minus" || lower == "negative" || lower == "-"; }
@@ -387,8 +422,8 @@ bool one_of(const std::array<std::string_view, N>& list, std::string_view w) {
 // Words a number said in words may run through: a reading that starts
 // before one of these can end after it; any other word ends it.
 bool may_continue_a_number(std::string_view w) {
-  return number_word(w) || w == "hundred" || w == "thousand" || w == "million" || w == "point" || w == "half" ||
-         w == "a" || w == "an" || w == "and";
+  return number_word(w) || w == "hundred" || w == "thousand" || w == "million" || w == "point" ||
+         share_denominator(w) || w == "a" || w == "an" || w == "and";
 }
 
 // A number with a unit other than "%" somewhere, or a "=". Asking

@@ -42,6 +42,11 @@ std::optional<std::size_t> find_phrase(Words words, std::string_view phrase);
 // tens; nothing for any other text ("hundred" included).
 std::optional<double> number_word(std::string_view lower);
 
+// The denominator a word of a fraction names: "half" and "halves" 2,
+// "third" 3, "quarter" and "fourth" 4, up to "tenth" 10, each also in the
+// plural; nothing for any other word.
+std::optional<long> share_denominator(std::string_view lower);
+
 // A number read from the words of a clause.
 struct SpokenNumber {
   std::string text;                 // for an action: digits as typed, else format_spoken_number
@@ -57,7 +62,8 @@ inline constexpr std::size_t kMaxNumberWords = 40;
 
 // The number that starts at `start`: one plain number in digits, or number
 // words ("two hundred thirty five", "a thousand", "two point five", "one
-// half", "half a"), followed by an optional unit word; or "a" or "an"
+// half", "half a", "two and a quarter", "one and three quarters"), followed
+// by an optional unit word; or "a" or "an"
 // before a unit named in letters ("a day", "an hour": 1 of it). Nothing
 // when no number starts there.
 std::optional<SpokenNumber> spoken_number(Words words, std::size_t start);
@@ -69,7 +75,8 @@ std::optional<SpokenNumber> spoken_number(Words words, std::size_t start);
 std::optional<SpokenNumber> signed_number(Words words, std::size_t start);
 
 // Whether the "and" at `i` joins the words of one number: "three hundred
-// and fifty", "two and a half". A clause is never cut there.
+// and fifty", "two and a half", "two and three quarters". A clause is never
+// cut there.
 bool and_inside_number(Words words, std::size_t i);
 
 // Whether the word is a sign word: "minus", "negative" or "-".

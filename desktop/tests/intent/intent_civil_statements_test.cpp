@@ -160,6 +160,148 @@ TEST(IntentCivilSentences, AWhatIfQuestionMakesItsChange) {
   });
 }
 
+// A what-if that states a value sets it on the open page, as "set X to V"
+// would, computes and says the change with the answer: never the question
+// reader, another page or today's value. A part it cannot read is refused
+// by the input it names. The values from data/intent_what_if_answers.py.
+TEST(IntentCivilSentences, AWhatIfStatesItsValueOnThePage) {
+  const std::string n_to = "n (Manning roughness coefficient) changed from 0.013 to ";
+  const std::string b_to = "b (bottom width) changed from 3 m to ";
+  const std::string y_to = "y (flow depth) changed from 1.2 m to ";
+  const std::string q = ". Discharge (m^3/s) Q is ";
+  expect_rows({
+      {kManning, {}, "what if n were 0.02", "set n 0.02; compute | say: " + n_to + "0.02" + q + "4.34389 m^3/s."},
+      {kManning, {}, "what if the width were 4 m", "set b 4 m; compute | say: " + b_to + "4 m" + q + "9.63841 m^3/s."},
+      {kManning, {}, "what if b were 4 m wide", "set b 4 m; compute | say: " + b_to + "4 m" + q + "9.63841 m^3/s."},
+      {kManning, {}, "suppose b is 4 m", "set b 4 m; compute | say: " + b_to + "4 m" + q + "9.63841 m^3/s."},
+      {kManning, {}, "what if y were 1.5 m", "set y 1.5 m; compute | say: " + y_to + "1.5 m" + q + "9.03601 m^3/s."},
+      {kManning, {{"n", "0.02"}}, "what if y were 1.5 m",
+       "set y 1.5 m; compute | say: " + y_to + "1.5 m" + q + "5.87341 m^3/s."},
+      {kManning, {}, "what if the slope were 0.002",
+       "set S 0.002; compute | say: S (bed slope, m/m) changed from 0.001 to 0.002" + q + "9.45105 m^3/s."},
+      {kManning, {}, "what would Q be with n = 0.02", "set n 0.02; compute | say: " + n_to + "0.02" + q + "4.34389 m^3/s."},
+      {kManning, {}, "with n = 0.02", "set n 0.02; compute | say: " + n_to + "0.02" + q + "4.34389 m^3/s."},
+      {kManning, {}, "if y were 2 m what would Q be", "set y 2 m; compute | say: " + y_to + "2 m" + q + "13.1697 m^3/s."},
+      {kManning, {}, "what if b were 2,25 m", "set b 2.25 m; compute | say: " + b_to + "2.25 m" + q + "4.57117 m^3/s."},
+      {kManning, {}, "what if the roughness were 0.015 and the slope 0.002",
+       "set n 0.015; set S 0.002; compute | say: " + n_to +
+           "0.015; S (bed slope, m/m) changed from 0.001 to 0.002" + q + "8.19091 m^3/s."},
+      {kManning, {}, "what if b were 3 m³/s", "! b (bottom width) is in m; 3 m³/s is another quantity"},
+      {kManning, {}, "what if b were about 3 m",
+       "! \"b were about 3 m\" gives b (bottom width) no value this program reads: it could not follow \"about\"; "
+       "nothing was changed"},
+      {kManning, {}, "what if the temperature were 20",
+       "! \"the temperature\" names no input of this page: its inputs are b, y, S, n; nothing was changed"},
+      {kManning, {}, "what if b were 1e400 m",
+       "! \"1e400\" is beyond the numbers this program computes with; nothing was set"},
+      {"hazen_williams_head_loss", {}, "what if D were 0.4 m",
+       "set D 0.4 m; compute | say: D (pipe diameter) changed from 300 mm to 0.4 m. Friction head loss (m) hf is "
+       "0.508452 m."},
+      {"mohr_coulomb_failure_stress", {}, "what if phi were 35",
+       "set phi 35; compute | say: phi (friction angle (degrees)) changed from 28 to 35. Major principal stress at "
+       "failure (Pa) s1 is 426647 Pa."},
+      {"hydraulic_jump_rectangular", {}, "what would y2 be if y1 were 0.5 m",
+       "set y1 0.5 m; compute | say: y1 (upstream (supercritical) depth) changed from 0.4 m to 0.5 m. Sequent depth "
+       "after the jump (m) y2 is 2.95253 m."},
+      {"flood_exceedance_risk", {}, "what if the design life were 100 years",
+       "set n 100; compute | say: n (design life or period (whole years)) changed from 50 to 100. Probability of at "
+       "least one exceedance in n years risk is 0.633968."},
+      {"rectangular_weir_discharge", {}, "what if contractions were 2",
+       "set contractions 2; compute | say: contractions (number of end contractions (0, 1 or 2; default 0)) set to "
+       "2. Discharge (m^3/s) Q is 0.73166 m^3/s."},
+  });
+}
+
+// A what-if that changes a value said with a comparative and its amount is
+// the change the command says ("make the pipe 500 m longer"); the measure
+// names the input among those the words fit.
+TEST(IntentCivilSentences, AWhatIfComparesOnThePage) {
+  expect_rows({
+      {kManning, {}, "what if b were 10% wider",
+       "set b 3.3 m; compute | say: b (bottom width) changed from 3 m to 3.3 m. Discharge (m^3/s) Q is 7.55612 "
+       "m^3/s."},
+      {"hazen_williams_head_loss", {}, "what if the pipe were 500 m longer",
+       "set L 1500 m; compute | say: L (pipe length) changed from 1000 m to 1500 m. Friction head loss (m) hf is "
+       "3.09683 m."},
+      {"critical_depth_rectangular", {}, "what if the channel were twice as wide",
+       "set b 6 m; compute | say: b (channel width) changed from 3 m to 6 m. Critical depth (m) yc is 0.565895 m."},
+      {kManning, {}, "what if b were increased by 10% and y by 20%",
+       "set b 3.3 m; set y 1.44 m; compute | say: b (bottom width) changed from 3 m to 3.3 m; y (flow depth) changed "
+       "from 1.2 m to 1.44 m. Discharge (m^3/s) Q is 9.70194 m^3/s."},
+  });
+}
+
+// A value stated for a result of the page is refused as the page's result:
+// the page computes it and cannot solve for an input that gives it, and no
+// other input is set in its place.
+TEST(IntentCivilSentences, AResultIsNoInput) {
+  const std::string manning_q = "Q (discharge) is a result of this page, computed from its inputs b, y, S, n; the page "
+                                "cannot solve for an input that gives it a value; nothing was changed";
+  expect_rows({
+      {kManning, {}, "what b gives Q = 5 m³/s", "! \"Q = 5 m³/s\": " + manning_q},
+      {kManning, {}, "Q should be 5 m³/s", "! \"Q should be 5 m³/s\": " + manning_q},
+      {kManning, {}, "what if Q were 5", "! \"Q were 5\": " + manning_q},
+      {kManning, {}, "what if the discharge were doubled", "! \"the discharge were doubled\": " + manning_q},
+      {kManning, {}, "what depth gives a velocity of 2 m/s",
+       "! \"a velocity of 2 m/s\": V (mean velocity) is a result of this page, computed from its inputs b, y, S, n; "
+       "the page cannot solve for an input that gives it a value; nothing was changed"},
+      {"theis_drawdown", {{"r", "50"}}, "the drawdown should be 2 m",
+       "! \"the drawdown should be 2 m\": s (drawdown) is a result of this page, computed from its inputs Q, T, S, r, "
+       "t; the page cannot solve for an input that gives it a value; nothing was changed"},
+      // An input of the page with the same words is the input's statement.
+      {"critical_depth_rectangular", {}, "the discharge should be 10 m3/s", "set Q 10 m3/s"},
+  });
+}
+
+// A condition said in the present about an input of the page is read as
+// its setting; a value it cannot take is refused by that input, never as a
+// value that fits no input.
+TEST(IntentCivilSentences, AConditionNamesItsInput) {
+  expect_rows({
+      {kManning, {{"n", "0.02"}}, "if y is 2 m what is Q", "set y 2 m; compute | say: Discharge (m^3/s) Q is 8.56032 m^3/s."},
+      {kManning, {}, "what is Q if y is 2 kN", "! y (flow depth) is in m; 2 kN is another quantity"},
+      {kManning, {}, "Q for b = 3 m³/s", "! b (bottom width) is in m; 3 m³/s is another quantity"},
+      {kManning, {}, "what is Q if y is 2 furlongs",
+       "! \"furlongs\" after 2 is not a unit this program reads: y (flow depth) is in m"},
+  });
+}
+
+// A change reads all its words: a fraction after "by" is that share of the
+// value, an amount said with "half a metre" is an amount, a change said
+// "twice" or "three times" after its amount or factor is made that often
+// (a "twice" with nothing else to repeat is the factor), a comparative with its
+// amount changes by it, and a change that goes on without its verb takes
+// the verb before it. Larger than the doubles is refused when read.
+TEST(IntentCivilSentences, AChangeReadsEveryWord) {
+  expect_rows({
+      {kManning, {}, "reduce n by a tenth", "set n 0.0117"},
+      {kManning, {}, "reduce n by a third", "set n 0.00866667"},
+      {kManning, {}, "shrink b by a quarter", "set b 2.25 m"},
+      {kManning, {}, "increase b by half a metre", "set b 3.5 m"},
+      {kManning, {}, "increase b by half", "set b 4.5 m"},
+      {kManning, {}, "reduce b by half", "set b 1.5 m"},
+      {kManning, {}, "increase b by 10% twice", "set b 3.63 m"},
+      {kManning, {}, "increase b by 0.5 m twice", "set b 4 m"},
+      {kManning, {}, "increase b by 10% three times", "set b 3.993 m"},
+      {kManning, {}, "make b 20% narrower twice", "set b 1.92 m"},
+      {kManning, {}, "make b 20% narrower three times", "set b 1.536 m"},
+      {kManning, {}, "make b 50 cm wider twice", "set b 4 m"},
+      {kManning, {}, "double b twice", "set b 12 m"},
+      {kManning, {}, "halve b twice", "set b 0.75 m"},
+      {kManning, {}, "make b twice", "set b 6 m"},
+      {kManning, {}, "make b 50 cm wider", "set b 3.5 m"},
+      {kManning, {}, "make y 10% deeper", "set y 1.32 m"},
+      {kManning, {}, "increase b by 10% and y by 20%", "set b 3.3 m; set y 1.44 m"},
+      {"hazen_williams_head_loss", {}, "make the pipe 20% longer", "set L 1200 m"},
+      {kManning, {}, "increase b by 10% 200 times",
+       "! \"200 times\" repeats the change more often than this program does (at most 100 times); nothing was set"},
+      {kManning, {}, "set b to 2,25 m", "set b 2.25 m"},
+      {kManning, {}, "set b to two and a quarter metres", "set b 2.25 m"},
+      {kManning, {}, "set b to three and three quarters metres", "set b 3.75 m"},
+      {kManning, {}, "set b to 1e400 m", "! \"1e400\" is beyond the numbers this program computes with; nothing was set"},
+  });
+}
+
 // An ordinal with "one" names a figure after a figure verb; "one third"
 // after a change is a fraction, never a figure.
 TEST(IntentCivilSentences, OrdinalsAndFractions) {
@@ -193,8 +335,8 @@ std::string other_kind(const InputView& in) {
 
 // Over every number input of every page: arithmetic in the value is
 // computed as written, a note in brackets and a mixed sum are refused, "0,5"
-// is one half and "1,5" no number, "that" is the value said last or
-// refused. Nothing leaves the page.
+// is one half, "1,5" one and a half and "1,2,3" no number, "that" is the
+// value said last or refused. Nothing leaves the page.
 TEST(IntentCivilSentences, EveryInputReadsItsValuePhraseWhole) {
   std::size_t inputs = 0;
   for_every_page([&](const std::string& cap, const SentenceContext& page) {
@@ -228,7 +370,8 @@ TEST(IntentCivilSentences, EveryInputReadsItsValuePhraseWhole) {
       if (in.has_unit) refused(fmt::format("set {} to 3{} plus 2 {}", s, u, other_kind(in)), "\"plus\" joins");
       refused(fmt::format("set {} to twice that", s), "\"that\" names no value");
       if (in.type == "number") expect(fmt::format("set {} to 0,5{}", s, u), "0.5");
-      EXPECT_TRUE(plan(fmt::format("set {} to 1,5{}", s, u)).starts_with("! Not understood")) << cap << ": " << s;
+      if (in.type == "number") expect(fmt::format("set {} to 1,5{}", s, u), "1.5");
+      EXPECT_TRUE(plan(fmt::format("set {} to 1,2,3{}", s, u)).starts_with("! Not understood")) << cap << ": " << s;
       // "that" after another input of the same unit is the value said there.
       for (const InputView& other : page.inputs) {
         if (other.symbol == in.symbol || !takes_a_number(other) || other.unit != in.unit ||

@@ -14,6 +14,8 @@
 #include <variant>
 #include <vector>
 
+#include "data/model_card.h"
+#include "intent/capability_lookups.h"
 #include "intent/interpret.h"
 #include "intent_screen_readers_support.h"
 #include "zu/base/json.h"
@@ -80,6 +82,16 @@ const std::vector<std::string> kCorpus = {
     "12,500 kg",
     "1,5",
     "“open” the ‘weir’ – now × 2",
+    "what if b were 10% wider",
+    "if y were 2 m what would Q be",
+    "what would Q be with n = 0.02 and the slope 0.002",
+    "suppose the pipe were 500 m longer",
+    "what b gives Q = 5 m³/s",
+    "the drawdown should be 2 m",
+    "increase b by 10% and y by 20% twice",
+    "reduce n by a third, then make b 50 cm wider",
+    "set b to two and three quarters metres",
+    "set b to 2,25 m",
 };
 
 const std::vector<std::string> kNumbers = {
@@ -202,8 +214,25 @@ OpenLookups stub_lookups() {
   return l;
 }
 
+// A civil page opened as the window opens it, its worked example on screen.
+SentenceContext random_civil_page(std::mt19937& rng) {
+  static const std::vector<std::pair<std::string, std::string>> pages = [] {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const IndexModel& m : load_model_index())
+      for (const IndexTopic& t : m.topics)
+        for (const IndexEntry& c : t.caps) out.emplace_back(m.id, c.id);
+    return out;
+  }();
+  SentenceContext c;
+  const auto& [model, key] = pages[rng() % pages.size()];
+  resolve_capability_path(c, model, key);
+  c.answer_stale = false;
+  return c;
+}
+
 SentenceContext random_context(std::mt19937& rng) {
-  switch (rng() % 6) {
+  switch (rng() % 7) {
+  case 5: return random_civil_page(rng);
   case 0: return testing::home_page();
   case 1: return testing::after_go_home();
   case 2: {

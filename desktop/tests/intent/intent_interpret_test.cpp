@@ -113,8 +113,9 @@ TEST(IntentInterpret, Words) {
   const Row rows[] = {
       {"12,500 kg", "12500 | kg"},
       {"1,500,000 m", "1500000 | m"},
-      {"1,5", "1 | , | 5"},
-      {"12,5000", "12 | , | 5000"},
+      {"1,5", "1.5"},
+      {"12,5000", "12.5000"},
+      {"1,2,3", "1 | , | 2 | , | 3"},
       {"12,500.5 kg", "12500.5 | kg"},
       {",500", ", | 500"},
       {"a,b", "a | , | b"},
@@ -180,7 +181,8 @@ TEST(IntentInterpret, Clauses) {
       {"after that", ""},
       {"and , ; then a", "[a]"},
       {"a and and b", "[a][b]"},
-      {"1,5", "[1][5]"},
+      {"1,5", "[1.5]"},
+      {"1,2,3", "[1][2][3]"},
       {"what ? now", "[what now]"},
       {"a; b then c", "[a][b][c]"},
       {"AND a THEN b", "[a][b]"},
@@ -272,7 +274,9 @@ TEST(IntentInterpret, ClausesAndTheirOutcomes) {
        "expected the end of the command. " + kHelp},
       // A clause that no reader claims drops the clauses before it.
       {"go home and sing", "! Not understood: \"go home and sing\": " + no_command("sing") + kHelp},
-      {"1,5", "! Not understood: \"1,5\": " + no_command("1") + kHelp},
+      {"1,5", "! Not understood: \"1,5\": " + no_command("1.5") + kHelp},
+      {"1,2", "! Not understood: \"1,2\": " + no_command("1.2") + kHelp},
+      {"1,2,3", "! Not understood: \"1,2,3\": " + no_command("1") + kHelp},
   };
   for (const Row& r : rows) EXPECT_EQ(read(r.sentence, home_page()), r.expected) << r.sentence;
 }

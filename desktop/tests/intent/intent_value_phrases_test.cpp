@@ -155,10 +155,10 @@ TEST(IntentValuePhrases, ThatIsTheValueSaidLast) {
   for (const Row& r : rows) EXPECT_EQ(plan_of(r.sentence), r.plan) << r.sentence;
 }
 
-// A comma in a number separates thousands only in a grouped number; "0,"
-// starts no grouped number, so "0,015" is a decimal comma; every other
-// comma separates clauses, and the sentence never reads a number the user
-// did not write.
+// A comma in a number separates thousands only in a grouped number; one
+// comma in any other number is a decimal comma ("0,015", "2,25 m"); every
+// other comma separates clauses, and the sentence never reads a number the
+// user did not write.
 TEST(IntentValuePhrases, CommasInNumbers) {
   const Row rows[] = {
       {"set n to 0,015", "set n 0.015"},
@@ -166,11 +166,15 @@ TEST(IntentValuePhrases, CommasInNumbers) {
       {"set L to 1,500 m", "set L 1500 m"},
       {"set L to 1,234,567.5 m", "set L 1234567.5 m"},
       {"set L to 12,500", "set L 12500 m"},
+      {"set n to 1,5", "set n 1.5"},
+      {"set L to 1,50 m", "set L 1.50 m"},
+      {"set L to 2,25 m", "set L 2.25 m"},
+      {"set L to 1234,567 m", "set L 1234.567 m"},
+      {"set L to 1,2345 m", "set L 1.2345 m"},
   };
   for (const Row& r : rows) EXPECT_EQ(plan_of(r.sentence), r.plan) << r.sentence;
-  // Never 15, 1500 or 1234567: the sentence is refused at the comma.
-  for (const char* sentence : {"set n to 1,5", "set L to 1,50 m", "set L to 1234,567 m", "set L to 1,2345 m",
-                               "set n to 1,000,5"})
+  // Never 10005 or 1000.5: the sentence is refused at the comma.
+  for (const char* sentence : {"set n to 1,000,5", "set L to 1,2,3 m"})
     EXPECT_TRUE(plan_of(sentence).starts_with("! Not understood")) << sentence << " -> " << plan_of(sentence);
 }
 
@@ -180,8 +184,9 @@ TEST(IntentValuePhrases, CommaWords) {
     const char* text;
     const char* words;
   } rows[] = {
-      {"0,015", "0.015"},          {"12,500 kg", "12500 kg"},     {"1,5", "1 , 5"},
-      {"1234,567", "1234 , 567"},  {"R1,500", "R1 , 500"},       {"1,2,3", "1 , 2 , 3"},
+      {"0,015", "0.015"},          {"12,500 kg", "12500 kg"},     {"1,5", "1.5"},
+      {"1234,567", "1234.567"},    {"R1,500", "R1 , 500"},       {"1,2,3", "1 , 2 , 3"},
+      {"2,25 m", "2.25 m"},        {"1,000,5", "1 , 000 , 5"},    {"x1,5", "x1 , 5"},
       {"-0,25 m", "-0.25 m"},      {"1,234,567", "1234567"},      {"0,015,5", "0 , 015 , 5"},
   };
   for (const auto& r : rows) EXPECT_EQ(join_typed(sentence_words(r.text)), r.words) << r.text;

@@ -78,8 +78,10 @@ std::string field_value(const JsonValue& reply, std::string_view symbol) {
 // Edits on a page, then a question about that page with one new value:
 // the page stays open with the edits and the new value, and the answer is
 // computed from them. A question asked of the engine that lands on the
-// open page keeps the edits it does not state as well. The discharges are
-// 2/3 Cd sqrt(2 g) b H^1.5 with g = 9.81 (CPython, '%.12g').
+// open page keeps the edits it does not state as well, and so does a
+// what-if, which changes its input there; "undo" then puts the worked
+// example back. The discharges are 2/3 Cd sqrt(2 g) b H^1.5 with g = 9.81
+// (CPython, '%.12g').
 TEST(ProgramSentences, AQuestionAboutThePageKeepsItsEdits) {
   const TestFolder data("zu-page-question");
   const std::string input =
@@ -90,11 +92,15 @@ TEST(ProgramSentences, AQuestionAboutThePageKeepsItsEdits) {
       "do can you tell me the discharge if the head is 0.4 m\n"
       "wait idle\n"
       "ask what is the discharge over a sharp crested rectangular weir with H = 0.3 m\n"
+      "wait idle\n"
+      "do what if the crest length were 10% longer\n"
+      "wait idle\n"
+      "do undo\n"
       "wait idle\n";
   const auto run = run_to_end(data, {"--control", "--size", "1100x760"}, input);
   EXPECT_EQ(run.status, 0) << run.err;
   const std::vector<JsonValue>& replies = run.replies;
-  ASSERT_EQ(replies.size(), 10u) << run.out.substr(0, 600);
+  ASSERT_EQ(replies.size(), 17u) << run.out.substr(0, 600);
   for (const JsonValue& r : replies) EXPECT_TRUE(ok(r)) << r.string_member("action") << " " << r.string_member("error");
   EXPECT_EQ(plan_texts(replies[4]), (std::vector<std::string>{"set H 0.4 m", "compute"}));
   EXPECT_EQ(replies[4].string_member("say"), "Discharge (m^3/s) Q is 1.34469 m^3/s.");
@@ -109,6 +115,23 @@ TEST(ProgramSentences, AQuestionAboutThePageKeepsItsEdits) {
   EXPECT_EQ(answer_digits(replies[7], "Q"), "1.34468553945");
   EXPECT_EQ(field_value(replies[9], "H"), "0.3");
   EXPECT_EQ(answer_digits(replies[9], "Q"), "0.873398877948");
+  // The what-if: b from 3 m to 3.3 m on this page, Cd and H as they were.
+  EXPECT_EQ(plan_texts(replies[10]), (std::vector<std::string>{"set b 3.3 m", "compute"}));
+  EXPECT_EQ(replies[10].string_member("say"),
+            "b (crest length) changed from 3 m to 3.3 m. Discharge (m^3/s) Q is 0.960739 m^3/s.");
+  const JsonValue* changed = replies[13].find("state");
+  ASSERT_NE(changed, nullptr);
+  EXPECT_EQ(changed->find("capability")->string_member("open"), "civil_engineering/rectangular_weir_discharge");
+  EXPECT_EQ(field_value(replies[13], "b"), "3.3");
+  EXPECT_EQ(field_value(replies[13], "Cd"), "0.6");
+  EXPECT_EQ(field_value(replies[13], "H"), "0.3");
+  EXPECT_EQ(answer_digits(replies[13], "Q"), "0.960738765742");
+  // "undo": the worked example, b = 2 m, Cd = 0.62, H = 0.35 m.
+  EXPECT_EQ(plan_texts(replies[14]), (std::vector<std::string>{"reset"}));
+  EXPECT_EQ(field_value(replies[16], "b"), "2");
+  EXPECT_EQ(field_value(replies[16], "Cd"), "0.62");
+  EXPECT_EQ(field_value(replies[16], "H"), "0.35");
+  EXPECT_EQ(answer_digits(replies[16], "Q"), "0.758196882083");
 }
 
 // The mean of the red, green and blue bytes of a PNG; -1 when it does not

@@ -1,0 +1,39 @@
+//===- measure_words.cpp - Words of one measure: wide, wider, narrower, deep -===//
+
+#include "intent/measure_words.h"
+
+namespace zu::desktop::intent {
+
+namespace {
+
+constexpr Measure kWidth{{"width", "breadth", "wide"}};
+constexpr Measure kDepth{{"depth", "deep", "depth"}};
+constexpr Measure kLength{{"length", "long", "length"}};
+constexpr Measure kHeight{{"height", "high", "tall"}};
+constexpr Measure kThickness{{"thickness", "thick", "thickness"}};
+
+struct Entry {
+  std::string_view word;
+  const Measure* measure;
+  int direction;
+};
+
+constexpr std::array kWords{
+    Entry{"wide", &kWidth, 0},       Entry{"broad", &kWidth, 0},        Entry{"wider", &kWidth, 1},
+    Entry{"broader", &kWidth, 1},    Entry{"narrower", &kWidth, -1},    Entry{"deep", &kDepth, 0},
+    Entry{"deeper", &kDepth, 1},     Entry{"shallower", &kDepth, -1},   Entry{"long", &kLength, 0},
+    Entry{"longer", &kLength, 1},    Entry{"shorter", &kLength, -1},    Entry{"high", &kHeight, 0},
+    Entry{"tall", &kHeight, 0},      Entry{"higher", &kHeight, 1},      Entry{"taller", &kHeight, 1},
+    Entry{"lower", &kHeight, -1},    Entry{"thick", &kThickness, 0},    Entry{"thicker", &kThickness, 1},
+    Entry{"thinner", &kThickness, -1},
+};
+
+} // namespace
+
+std::optional<MeasureWord> measure_word(std::string_view lower) {
+  for (const Entry& e : kWords)
+    if (e.word == lower) return MeasureWord{e.measure, e.direction};
+  return std::nullopt;
+}
+
+} // namespace zu::desktop::intent
