@@ -2,6 +2,7 @@
 compile commands), its targets and their resolved links (CMake's file API),
 where each path and target stands on the map; and the configuring itself."""
 
+import functools
 import json
 import os
 import re
@@ -98,6 +99,7 @@ class Build:
         a file the build made."""
         return self.map.place(tu['rel']) if tu['rel'] is not None else self.top(tu['target'])
 
+    @functools.lru_cache(maxsize=None)
     def uses(self, target):
         return set().union(*(self.map.uses(self.map.units[n]) for n in self.targets[target]['units']))
 

@@ -3,11 +3,15 @@ the map, the include folders, definitions and forced includes a translation
 unit gets, the files its compile opened, and the includes each file writes
 (in every branch, as the preprocessor reads a directive)."""
 
+import functools
 import os
 import re
 import shutil
 
 from .tree import CPP_NAME, TESTS, real, run, under
+
+
+exists, isdir = functools.lru_cache(maxsize=None)(os.path.exists), functools.lru_cache(maxsize=None)(os.path.isdir)
 
 
 def tree_files(root):
@@ -38,7 +42,7 @@ class Check:
         self.problems = set()
         self.files, self.links = tree_files(self.root)
         self.fallbacks = list(dict.fromkeys(f for tu in build.tus for _, f in tu['folders'] if build.ours(real(f))))
-        self.reached = {}
+        self.reached, self.prefixes = {}, tuple(f + '/' for f in [self.root] + build.folders)
         for rel in self.files:
             unit = self.map.place(rel)
             if unit and os.path.join(self.root, rel) not in build.tu_of:
@@ -67,7 +71,8 @@ class Check:
         if name is None:
             return False
         if name.startswith('target:'):
-            return name[7:] == tu['target'] or all(self.allowed(tu, n, None) for n in self.build.targets[name[7:]]['units'])
+            made = self.build.targets.get(name[7:], {}).get('units', ())
+            return name[7:] == tu['target'] or all(self.allowed(tu, n, None) for n in made)
         ok = name in self.map.uses(unit) or (name not in own and name in target_uses) if unit else name in target_uses
         entry = private and next(p for p in self.map.privates if p[0] == private)
         return ok and (not private or (unit and self.map.sees_private(tu['rel'], unit, entry)) or
@@ -128,7 +133,7 @@ class Check:
                 if head or not line.strip():
                     current = head and head.group(2) == 'VALID' and os.path.join(self.build.objects, head.group(1))
                     records.setdefault(current, [])
-                elif current:
+                elif current and (line[4] != '/' or line.startswith(self.prefixes, 4)):  # no system header
                     records[current].append(os.path.normpath(os.path.join(self.build.objects, line.strip())))
         for tu in self.tus():
             listed = records.get(tu['object'])
@@ -187,9 +192,9 @@ class Check:
         header = os.path.normpath(header)
         folders = [f for k, f in (tu['folders'] if tu else []) if k != '-iquote' or name[0] == '"'] + self.fallbacks
         folders = ([here] if name[0] == '"' else []) + folders
-        return next((os.path.join(f, header) for f in folders if os.path.exists(os.path.join(f, header))), None) or \
-            next((os.path.join(f, header) for f in folders if '/' in header and
-                  os.path.isdir(os.path.join(f, header.split('/')[0]))), None)
+        return next((os.path.join(f, header) for f in folders if exists(os.path.join(f, header))), None) or \
+            next((os.path.join(f, header) for f in folders if '/' in header and isdir(os.path.join(f, header.split('/')[0]))),
+                 None)
 
     def check_written(self, rel):
         path = os.path.join(self.root, rel)

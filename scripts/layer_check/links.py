@@ -105,14 +105,9 @@ class Check(includes.Check):
                                          self.build.targets[tu['target']]['type'] in LIBRARIES)
             else:
                 self.helpers.append(tu)
-        for target in {tu['target'] for tu in self.helpers}:
-            # A program's imports first: its objects only when it imports one.
-            program = [os.path.join(self.build.objects, a['path']) for a in self.build.targets[target].get('artifacts', [])]
-            if program and os.path.exists(program[0]) and not any(
-                    w.partition('@')[0] in LOOKUPS for w in run(['nm', '-D', '-u', program[0]]).stdout.split()):
-                continue
-            helpers = {tu['object']: tu for tu in self.helpers if tu['target'] == target}
-            for line in run(['nm', '-A', '-u'] + list(helpers)).stdout.splitlines():
+        helpers = {tu['object']: tu for tu in self.helpers}
+        for start in range(0, len(helpers), 200):
+            for line in run(['nm', '-A', '-u'] + list(helpers)[start:start + 200]).stdout.splitlines():
                 path, _, name = line.rpartition(' ')
                 tu = helpers.get(path.partition(':')[0]) if name in LOOKUPS else None
                 if tu and not self.listed('dlopen', self.build.show(tu['file']), name) and self.in_judged(tu['rel']):
@@ -179,7 +174,7 @@ class Check(includes.Check):
         words = [w for w in tu['command'][next(i for i, w in enumerate(tu['command']) if re.search(r'(c|g|clang)\+\+$', w)) + 1:]]
         flags = [w for i, w in enumerate(words) if w not in ('-c', '-MD', '-Werror') and not
                  (w in ('-o', '-MF', '-MT') or i and words[i - 1] in ('-o', '-MF', '-MT'))]
-        said = run([self.clang] + flags + ['-fsyntax-only', '-Wno-everything', '-Wglobal-constructors'],
+        said = run([self.clang] + flags + ['-fsyntax-only', '-O0', '-g0', '-Wno-everything', '-Wglobal-constructors'],
                    cwd=tu['directory']).stdout
         for path, line, column, what in re.findall(r'^(\S+?):(\d+):(\d+): warning: declaration requires (a global \w+)',
                                                    said, re.M):
@@ -218,7 +213,7 @@ class Check(includes.Check):
         out = os.path.join(self.scratch, 'lib%s.so' % unit.name.replace('/', '-'))
         said = run([self.cxx, '-shared', '-fuse-ld=lld', '-o', out] + [tu['object'] for tu in objects] +
                    [b for b in below if b] + externals + ['-Wl,-z,defs', '-Wl,--warn-unresolved-symbols',
-                                                          '-Wl,--strip-debug', '-Wl,--threads=1'])
+                                                          '-Wl,--strip-all', '-Wl,--threads=1'])
         by_object = {tu['object']: tu for tu in objects}
         for block in re.split(r'\n(?=\S*ld\S*: )', said.stdout):
             symbol = re.search(r'undefined symbol: (.*)', block)

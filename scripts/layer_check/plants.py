@@ -448,17 +448,16 @@ WALL_FORMS = files([
     ('desktop/src/process/sub/planted_wall.cpp', '#include "course/names.h"', 'floor process includes course/names.h'),
 ], 'fails')
 
-# Four scratch trees: the files planted in a tree whose CMake files are the
-# tree's own (so that the right files beside them are judged as the build
-# gives them); the old link lines and the include folders with the files
-# that show them; the spellings of a link apart from the old, and the raw
-# items apart from both, so that no link or item is brought in by another
-# plant before its own.
+# Three scratch trees: the files planted in a tree whose CMake files are the
+# tree's own but for raw link items (so that the right files beside them are
+# judged as the build gives them); the old link lines and the include folders
+# with the files that show them; the spellings of a link apart from the old,
+# so that no link is brought in by another plant before its own.
 PHASES = (
     (('includes of the earlier rounds', INCLUDES + KEPT), ('symbols of an earlier round', OLD_SYMBOLS),
-     ('files on no unit', NOWHERE_FORMS), ('symbols no link shows', SYMBOL_FORMS), ('subfolders behind a wall', WALL_FORMS)),
+     ('files on no unit', NOWHERE_FORMS), ('symbols no link shows', SYMBOL_FORMS), ('subfolders behind a wall', WALL_FORMS),
+     ('raw link items, libraries of every kind and made sources', LINK_ITEMS)),
     (('link lines of an earlier round', OLD_LINKS),
      ('include folders, definitions, forced includes and generated headers', FOLDER_FORMS)),
     (('spellings of a link', LINK_FORMS),),
-    (('raw link items, libraries of every kind and made sources', LINK_ITEMS),),
 )

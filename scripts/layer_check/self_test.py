@@ -68,8 +68,9 @@ def run_phase(root, seed, scratch, groups, first):
             judged.add(item['path'])
     for path, target in LINKED if first else []:
         os.symlink(target, os.path.join(tree, path))
-    expected = [(group, prefix(tree, item, locator), reason, i == 0) for group, items in groups for item in items
-                for i, (locator, reason) in enumerate(item['refusals'])]
+    expected = [(group, prefix(tree, item, locator), reason, i == 0 and item.get('compile') != 'fails')
+                for group, items in groups for item in items for i, (locator, reason) in enumerate(item['refusals'])]
+    expected += [(group, None, None, True) for group, items in groups for item in items if item.get('compile') == 'fails']
     phase('start')
     configure(tree, folder, seed)
     build = Build(tree, folder, folder, Map(os.path.join(tree, 'cmake', 'layers.map')))
@@ -98,7 +99,7 @@ def self_test(root, seed):
         refused = lambda where, reason: any(line.startswith(where + ':') and reason in line for line in problems)
         for group, where, reason, first in expected:
             counts[group] = counts.get(group, 0) + first
-            if not refused(where, reason):
+            if where and not refused(where, reason):
                 failures.append('the planted %s was not refused as "%s"' % (where, reason))
         for path in [item['path'] for _, items in groups for item in items if item.get('kept')]:
             wrong = [line for line in problems if line.startswith(path + ':')]
