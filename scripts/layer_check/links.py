@@ -223,6 +223,8 @@ class Check(includes.Check):
                 self.refuse('%s: %s uses %s, which neither it nor a unit it stands on defines%s' % (
                     self.build.show(user), unit, symbol.group(1), ' (it is defined in %s)' % ', '.join(where[:3])
                     if where else ''))
+            if 'recompile with -fPIC' in block:
+                raise Failure('the objects of %s are not position-independent: build again' % unit)
             if 'error:' in block:
                 self.refuse('%s: linking it on its own failed: %s' % (unit, block.strip()[:600]))
         return out if said.returncode == 0 else None
@@ -238,11 +240,13 @@ class Check(includes.Check):
         phase('judged the link graph')
         self.read_symbols()
         phase('read the objects')
-        by_unit = {}
+        by_unit, missing = {}, []
         for tu in self.build.tus:
             unit = self.build.unit_of(tu)
-            if self.build.targets[tu['target']]['type'] in LIBRARIES and unit and os.path.exists(tu['object']):
-                by_unit.setdefault(unit.name, []).append(tu)
+            if self.build.targets[tu['target']]['type'] in LIBRARIES and unit:
+                (by_unit.setdefault(unit.name, []) if os.path.exists(tu['object']) else missing).append(tu)
+        if missing and self.judged is None:  # a planted tree compiles only its plants
+            raise Failure('%s is not built (%s, ...): build it first' % (self.build.objects, missing[0]['object']))
         with concurrent.futures.ThreadPoolExecutor(jobs()) as pool:
             startup = [pool.submit(self.check_startup, tu) for tu in self.startup]
             done = {}
