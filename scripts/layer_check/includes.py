@@ -123,10 +123,12 @@ class Check:
                 self.refuse('%s: opens %s, %s' % (self.build.show(tu['file']), self.build.show(path),
                                                   self.why_not(tu, name, private and private[0])))
 
-    def opened(self):
-        """What each compile opened, as the compiler listed it: in ninja's
-        records of the build, or in a depfile beside the object."""
-        records, current = {}, None
+    @functools.cached_property
+    def records(self):
+        """The files of the tree each compile opened, as the compiler listed
+        them in ninja's records of the build; and the objects whose compile
+        opened <dlfcn.h> (a lookup by name)."""
+        records, current, self.dlfcn = {}, None, set()
         if shutil.which('ninja') and os.path.exists(os.path.join(self.build.objects, '.ninja_deps')):
             for line in run(['ninja', '-C', self.build.objects, '-t', 'deps']).stdout.splitlines():
                 head = re.match(r'^(\S.*): #deps \d+, deps mtime \d+ \((\w+)\)$', line)
@@ -135,8 +137,15 @@ class Check:
                     records.setdefault(current, [])
                 elif current and (line[4] != '/' or line.startswith(self.prefixes, 4)):  # no system header
                     records[current].append(os.path.normpath(os.path.join(self.build.objects, line.strip())))
+                elif current and line.endswith('/dlfcn.h'):
+                    self.dlfcn.add(current)
+        return records
+
+    def opened(self):
+        """What each compile opened: in ninja's records, or in a depfile
+        beside the object."""
         for tu in self.tus():
-            listed = records.get(tu['object'])
+            listed = self.records.get(tu['object'])
             if listed is None and os.path.exists(tu['object'] + '.d'):
                 text = open(tu['object'] + '.d').read().replace('\\\n', ' ')
                 listed = [os.path.join(tu['directory'], w) for w in text.partition(':')[2].split()]

@@ -96,7 +96,7 @@ class Check(includes.Check):
         """Every object's symbol table (nm): who defines what, and the forms
         no link shows. The objects of the tests, the tools and the benchmarks
         (whose frameworks register each test before main) are read for
-        lookups by name only."""
+        lookups by name only, those whose compile opened <dlfcn.h>."""
         self.startup, self.definers, self.helpers, code, objects = [], {}, [], {}, {}
         for tu in (tu for tu in self.build.tus if os.path.exists(tu['object'])):
             unit = self.build.unit_of(tu)
@@ -105,7 +105,8 @@ class Check(includes.Check):
                                          self.build.targets[tu['target']]['type'] in LIBRARIES)
             else:
                 self.helpers.append(tu)
-        helpers = {tu['object']: tu for tu in self.helpers}
+        # Of the tests, tools and benchmarks those whose compile opened <dlfcn.h>.
+        helpers = {tu['object']: tu for tu in self.helpers if tu['object'] not in self.records or tu['object'] in self.dlfcn}
         for start in range(0, len(helpers), 200):
             for line in run(['nm', '-A', '-u'] + list(helpers)[start:start + 200]).stdout.splitlines():
                 path, _, name = line.rpartition(' ')
