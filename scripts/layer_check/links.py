@@ -10,7 +10,6 @@ import os
 import re
 import shlex
 import shutil
-import threading
 
 from . import includes
 from .tree import LIBRARIES, Failure, jobs, phase, real, run
@@ -94,26 +93,16 @@ class Check(includes.Check):
     # --------------------------------------- the symbols of each object --
     def read_symbols(self):
         """Every object's symbol table (nm): who defines what, and the forms
-        no link shows. The objects of the tests, the tools and the benchmarks
-        (whose frameworks register each test before main) are read for
-        lookups by name only, those whose compile opened <dlfcn.h>."""
-        self.startup, self.definers, self.helpers, code, objects = [], {}, [], {}, {}
+        no link shows. Of the tests, the tools and the benchmarks (whose
+        frameworks register each test before main) only the lookups by name
+        are read, in the objects whose compile opened <dlfcn.h>."""
+        self.startup, self.definers, code, objects = [], {}, {}, {}
         for tu in (tu for tu in self.build.tus if os.path.exists(tu['object'])):
             unit = self.build.unit_of(tu)
-            if unit and not unit.of and unit.kind != 'bench':
+            unit = unit if unit and not unit.of and unit.kind != 'bench' else None
+            if unit or tu['object'] not in self.records or tu['object'] in self.dlfcn:
                 objects[tu['object']] = (tu, unit, self.build.show(tu['file']), self.in_judged(tu['rel']),
                                          self.build.targets[tu['target']]['type'] in LIBRARIES)
-            else:
-                self.helpers.append(tu)
-        # Of the tests, tools and benchmarks those whose compile opened <dlfcn.h>.
-        helpers = {tu['object']: tu for tu in self.helpers if tu['object'] not in self.records or tu['object'] in self.dlfcn}
-        for start in range(0, len(helpers), 200):
-            for line in run(['nm', '-A', '-u'] + list(helpers)[start:start + 200]).stdout.splitlines():
-                path, _, name = line.rpartition(' ')
-                tu = helpers.get(path.partition(':')[0]) if name in LOOKUPS else None
-                if tu and not self.listed('dlopen', self.build.show(tu['file']), name) and self.in_judged(tu['rel']):
-                    self.refuse('%s: calls %s, which finds code by name at run time, past what the layers allow' % (
-                        self.build.show(tu['file']), name))
         paths = list(objects)
         for start in range(0, len(paths), 200):
             for line in run(['nm', '-A', '-C', '-f', 'sysv'] + paths[start:start + 200]).stdout.splitlines():
@@ -123,12 +112,12 @@ class Check(includes.Check):
                 path, _, name = fields[0].partition(':')
                 name, kind, section = name.strip(), fields[2].strip(), fields[6].strip()
                 tu, unit, shown, judged, library = objects[path]
-                if kind in DEFINED:
+                if unit and kind in DEFINED:
                     self.definers.setdefault(name, set()).add(shown)
-                if not judged:
-                    continue
-                if kind == 'U' and name in LOOKUPS and not self.listed('dlopen', shown, name):
+                if kind == 'U' and name in LOOKUPS and judged and not self.listed('dlopen', shown, name):
                     self.refuse('%s: calls %s, which finds code by name at run time, past what the layers allow' % (shown, name))
+                if not (judged and unit):
+                    continue
                 if library and kind == 't' and name.startswith('_GLOBAL__sub_I_'):
                     self.startup.append(tu)
                 weak_definition = kind in ('V', 'W') and section in PLAIN_SECTIONS
@@ -187,19 +176,6 @@ class Check(includes.Check):
                     rel, line, symbol, what))
 
     # ---------------------------------------------- each unit on its own --
-    def defined_in(self, symbol):
-        """The files defining a symbol: the code's, or the tests' and tools'
-        (read the first time a symbol is missing from the code)."""
-        with self.lock:
-            if symbol not in self.definers:
-                for start in range(0, len(self.helpers), 200):
-                    chunk = {tu['object']: tu for tu in self.helpers[start:start + 200]}
-                    for line in run(['nm', '-A', '-C', '--defined-only', '-g'] + list(chunk)).stdout.splitlines():
-                        path, _, rest = line.partition(':')
-                        self.definers.setdefault(rest[19:], set()).add(self.build.show(chunk[path]['file']))
-                self.helpers = []
-            return self.definers.get(symbol, ())
-
     def link_unit(self, unit, objects, done):
         """Links a unit's objects as a shared library with -z defs against
         the units it stands on and the libraries from outside the tree its
@@ -220,7 +196,7 @@ class Check(includes.Check):
             symbol = re.search(r'undefined symbol: (.*)', block)
             users = {by_object[o]['file'] for o in re.findall(r'>>> +(/\S+?\.o):', block) if o in by_object}
             for user in sorted(users) if symbol else []:
-                where = sorted(self.defined_in(symbol.group(1)))
+                where = sorted(self.definers.get(symbol.group(1), ()))
                 self.refuse('%s: %s uses %s, which neither it nor a unit it stands on defines%s' % (
                     self.build.show(user), unit, symbol.group(1), ' (it is defined in %s)' % ', '.join(where[:3])
                     if where else ''))
@@ -231,7 +207,7 @@ class Check(includes.Check):
         return out if said.returncode == 0 else None
 
     def check_links(self, scratch):
-        self.scratch, self.lock = scratch, threading.Lock()
+        self.scratch = scratch
         self.cxx = shutil.which(os.environ.get('CHECK_LAYERS_CXX', 'g++')) or shutil.which('c++')
         self.clang = shutil.which('clang++')
         if not (self.cxx and self.clang and shutil.which('ld.lld')):

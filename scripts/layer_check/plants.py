@@ -405,8 +405,7 @@ SYMBOL_FORMS = files([
      'int main() { return zu_planted_test_hook(); }'),
     ('zu-engine/symbolic/src/planted_test_hook.cpp', 'extern "C" int zu_planted_test_hook();\n'
      'namespace zu { int planted_test_value() { return zu_planted_test_hook(); } }',
-     'layer symbolic uses zu_planted_test_hook, which neither it nor a unit it stands on defines (it is defined in '
-     'zu-engine/tests/engine/zu_solve.cpp)'),
+     'layer symbolic uses zu_planted_test_hook, which neither it nor a unit it stands on defines'),
     ('zu-engine/base/src/planted_interposed.cpp', 'namespace zu { int planted_mode() { return 0; } }',
      'layer base defines zu::planted_mode(), which layer runtime defines too'),
     ('zu-engine/base/src/planted_interposed_use.cpp', 'namespace zu { int planted_mode(); int planted_base_mode() '
