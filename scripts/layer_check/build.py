@@ -1,138 +1,138 @@
-"""A configured tree: its compile commands and CMake's file API reply, and
-the configuring itself."""
+"""A configured tree as the build gives it: its translation units (the
+compile commands), its targets and their resolved links (CMake's file API),
+where each path and target stands on the map; and the configuring itself."""
 
+import functools
 import json
 import os
 import re
 import shlex
 import shutil
 
-from .common import PROBE, Failure, real, run
+from .tree import Failure, real, run, under
 
 
 class Build:
-    """A configured tree: its translation units and CMake's file API reply."""
+    def __init__(self, root, folder, objects, tree_map):
+        """The tree at root configured in folder; objects is the build whose
+        objects and header lists are read (folder itself, or BUILD)."""
+        self.root, self.folder, self.objects, self.map = root, folder, objects, tree_map
+        self.folders = [folder] + ([objects] if objects != folder else [])
+        reply = os.path.join(folder, '.cmake', 'api', 'v1', 'reply')
+        index = sorted(f for f in os.listdir(reply) if f.startswith('index-')) if os.path.isdir(reply) else []
+        if not index or not os.path.exists(os.path.join(folder, 'compile_commands.json')):
+            raise Failure('%s holds no compile commands or file API reply' % folder)
+        model = self.read(reply, json.load(open(os.path.join(reply, index[-1])))['reply']['codemodel-v2']['jsonFile'])
+        self.targets = {}
+        for entry in model['configurations'][0]['targets']:
+            target = self.read(reply, entry['jsonFile'])
+            self.targets[target['name']] = target
+            target['units'] = {u.name for u in (self.map.place(self.rel(real(os.path.join(root, s['path']))) or '')
+                                                  for s in target.get('sources', []) if not s.get('isGenerated')) if u}
+        by_id = {t['id']: t for t in self.targets.values()}
+        for target in self.targets.values():
+            target['depends'] = [(by_id[d['id']], d.get('backtrace')) for d in target.get('dependencies', []) if d['id'] in by_id]
+        self.tus = [tu for tu in map(self.parse, json.load(open(os.path.join(folder, 'compile_commands.json'))))
+                    if tu and tu['target'] in self.targets and not tu['target'].startswith('zu-link-probe--')]
+        self.tu_of = {tu['file']: tu for tu in self.tus}
 
-    def __init__(self, root, folder):
-        self.root, self.folder = root, folder
-        self.tus, self.targets = [], {}
-        self.read_compile_commands()
-        self.read_file_api()
+    @staticmethod
+    def read(reply, name):
+        return json.load(open(os.path.join(reply, name)))
 
-    def read_compile_commands(self):
-        path = os.path.join(self.folder, 'compile_commands.json')
-        if not os.path.exists(path):
-            raise Failure('no compile_commands.json in %s' % self.folder)
-        for entry in json.load(open(path)):
-            tu = parse_command(entry)
-            if tu is not None and not tu['target'].startswith(PROBE):
-                self.tus.append(tu)
+    def parse(self, entry):
+        """A compile command's file, object and target, and the flags that
+        decide what it opens: include folders, definitions, forced includes."""
+        command = entry.get('command', '')
+        words = entry.get('arguments') or (shlex.split(command) if re.search(r'["\'\\\\]', command) else command.split())
+        here = lambda p: os.path.normpath(os.path.join(entry['directory'], p))
+        tu = {'file': real(here(entry['file'])), 'folders': [], 'defines': [], 'forced': [], 'output': None,
+              'command': words, 'directory': entry['directory']}
+        flags = ('-I', '-isystem', '-iquote', '-idirafter', '-include', '-imacros', '-D', '-o')
+        words = iter(words[1:])
+        for word in words:
+            flag = next((f for f in flags if word == f or word.startswith(f) and f in ('-I', '-D')), None)
+            value = None if flag is None else word[len(flag):] or next(words)
+            if flag == '-o':
+                tu['output'] = here(value)
+            elif flag == '-D':
+                tu['defines'].append(value)
+            elif flag in ('-include', '-imacros'):
+                tu['forced'].append(here(value))
+            elif flag:
+                tu['folders'].append((flag, here(value)))
+        target = re.search(r'/CMakeFiles/([^/]+)\.dir/', tu['output'] or '')
+        if target is None:
+            return None
+        tu['target'], tu['rel'] = target.group(1), self.rel(tu['file'])
+        tu['object'] = os.path.join(self.objects, os.path.relpath(tu['output'], self.folder))
+        return tu
 
-    def read_file_api(self):
-        reply = os.path.join(self.folder, '.cmake', 'api', 'v1', 'reply')
-        indexes = sorted(f for f in os.listdir(reply) if f.startswith('index-')) if os.path.isdir(reply) else []
-        if not indexes:
-            raise Failure('no file API reply in %s' % self.folder)
-        index = json.load(open(os.path.join(reply, indexes[-1])))
-        codemodel = json.load(open(os.path.join(reply, index['reply']['codemodel-v2']['jsonFile'])))
-        for entry in codemodel['configurations'][0]['targets']:
-            target = json.load(open(os.path.join(reply, entry['jsonFile'])))
-            self.targets[target['id']] = target
-        self.by_name = {t['name']: t for t in self.targets.values()}
-
-
-def parse_command(entry):
-    """A compile command's file, object, target and the flags that decide what
-    it opens: include folders (kind, path), definitions, forced includes."""
-    if 'arguments' in entry:
-        words = entry['arguments']
-    elif '"' in entry['command'] or "'" in entry['command'] or '\\' in entry['command']:
-        words = shlex.split(entry['command'])
-    else:
-        words = entry['command'].split()
-    directory = entry['directory']
-
-    def absolute(p):
-        return os.path.normpath(os.path.join(directory, p))
-
-    tu = {'file': absolute(entry['file']), 'folders': [], 'defines': [], 'forced': [], 'flags': [],
-          'output': None, 'std': '-std=gnu++20', 'command': words, 'directory': directory}
-    i = 1
-    while i < len(words):
-        word = words[i]
-        for flag in ('-I', '-isystem', '-iquote', '-idirafter', '-include', '-imacros', '-D', '-U', '-o'):
-            if word == flag or (word.startswith(flag) and flag in ('-I', '-D', '-U')):
-                value = word[len(flag):] if word != flag else words[i + 1]
-                i += 0 if word != flag else 1
-                if flag == '-o':
-                    tu['output'] = absolute(value)
-                elif flag in ('-D', '-U'):
-                    tu['defines' if flag == '-D' else 'flags'].append(value if flag == '-D' else '-U' + value)
-                elif flag in ('-include', '-imacros'):
-                    tu['forced'].append((flag, absolute(value)))
-                else:
-                    tu['folders'].append((flag, absolute(value)))
-                break
-        else:
-            if word.startswith('-std='):
-                tu['std'] = word
-        i += 1
-    if tu['output'] is None:
+    # ------------------------------------------------ where a path stands --
+    def rel(self, path):
+        """The repository path of a real path in the tree (not in a build), or None."""
+        if under(path, self.root) and not any(under(path, b) for b in self.folders):
+            return os.path.relpath(path, self.root)
         return None
-    match = re.search(r'/CMakeFiles/([^/]+)\.dir/', tu['output'])
-    tu['target'] = match.group(1) if match else ''
-    return tu
 
+    def build_rel(self, path):
+        return next((os.path.relpath(path, b) for b in self.folders if under(path, b)), None)
 
-def preprocessor_flags(tu):
-    flags = [tu['std']]
-    for kind, folder in tu['folders']:
-        flags += [kind, folder]
-    flags += ['-D' + d for d in tu['defines']] + tu['flags']
-    for kind, path in tu['forced']:
-        flags += [kind, path]
-    return flags
+    def ours(self, path):
+        return self.rel(path) is not None or self.build_rel(path) is not None
 
+    def show(self, path):
+        rel, made = self.rel(path), self.build_rel(path)
+        return rel if rel is not None else '<build>/' + made if made is not None else path
 
-def compiler():
-    for name in (os.environ.get('CHECK_LAYERS_CXX'), 'g++', 'clang++', 'c++'):
-        if name and shutil.which(name):
-            return name
-    raise Failure('no C++ compiler to read the includes with')
+    def stand(self, path):
+        """Where a file stands: its unit's name, "target:NAME" for a file a
+        target's build made for it, or None."""
+        made = re.search(r'(^|/)CMakeFiles/([^/]+)\.dir/', self.build_rel(path) or '')
+        if made:
+            return 'target:' + made.group(2)
+        unit = self.map.place(self.rel(path) or self.build_rel(path) or '')
+        return unit.name if unit else None
+
+    def unit_of(self, tu):
+        """A translation unit's unit: its file's, or its target's top unit for
+        a file the build made."""
+        return self.map.place(tu['rel']) if tu['rel'] is not None else self.top(tu['target'])
+
+    @functools.lru_cache(maxsize=None)
+    def uses(self, target):
+        return set().union(*(self.map.uses(self.map.units[n]) for n in self.targets[target]['units']))
+
+    def top(self, target):
+        """The unit of a target that stands on all its others, or None."""
+        units = self.targets[target]['units'] if target in self.targets else set()
+        return next((self.map.units[n] for n in units if units <= self.map.uses(self.map.units[n])), None)
+
+    def describe(self, target):
+        top = self.top(target)
+        return str(top) if top else ', '.join(sorted(str(self.map.units[n]) for n in self.targets[target]['units']))
 
 
 def cmake_program(build):
-    if build:
-        cache = os.path.join(build, 'CMakeCache.txt')
-        if os.path.exists(cache):
-            for line in open(cache, encoding='utf-8', errors='replace'):
-                if line.startswith('CMAKE_COMMAND:'):
-                    return line.split('=', 1)[1].strip()
-    return shutil.which('cmake') or 'cmake'
+    cache = os.path.join(build or '', 'CMakeCache.txt')
+    found = re.search(r'^CMAKE_COMMAND:INTERNAL=(.*)$', open(cache).read(), re.M) if os.path.exists(cache) else None
+    return found.group(1) if found else shutil.which('cmake') or 'cmake'
 
 
-def configure(root, scratch, seed=None):
+def configure(root, scratch, seed):
     """Configures the tree at root in scratch, with a query for CMake's file
-    API and the link probes. From seed's cache when given: the compilers and
-    packages are found once, by the build itself."""
+    API and the link probes, from seed's cache: the compilers and packages
+    are found once, by the build itself."""
     os.makedirs(os.path.join(scratch, '.cmake', 'api', 'v1', 'query'), exist_ok=True)
     open(os.path.join(scratch, '.cmake', 'api', 'v1', 'query', 'codemodel-v2'), 'w').close()
-    args = [cmake_program(seed), '-S', root, '-B', scratch, '-DZU_LAYER_PROBES=ON']
-    cache = os.path.join(seed, 'CMakeCache.txt') if seed else None
-    if cache and os.path.exists(cache):
-        text = open(cache, encoding='utf-8', errors='replace').read()
-        home = re.search(r'^CMAKE_HOME_DIRECTORY:INTERNAL=(.*)$', text, re.M)
-        old_root = home.group(1) if home else root
-        text = text.replace(real(seed), scratch).replace(os.path.abspath(seed), scratch)
-        text = text.replace(old_root, root)
-        open(os.path.join(scratch, 'CMakeCache.txt'), 'w', encoding='utf-8').write(text)
-        files = os.path.join(seed, 'CMakeFiles')
-        for name in os.listdir(files):
-            if re.match(r'^\d+\.\d+', name) and os.path.isdir(os.path.join(files, name)):
-                shutil.copytree(os.path.join(files, name), os.path.join(scratch, 'CMakeFiles', name), dirs_exist_ok=True)
-    else:
-        if shutil.which('ninja'):
-            args += ['-G', 'Ninja']
-    result = run(args)
+    text = open(os.path.join(seed, 'CMakeCache.txt'), encoding='utf-8', errors='replace').read()
+    home = re.search(r'^CMAKE_HOME_DIRECTORY:INTERNAL=(.*)$', text, re.M)
+    text = text.replace(real(seed), scratch).replace(os.path.abspath(seed), scratch)
+    open(os.path.join(scratch, 'CMakeCache.txt'), 'w', encoding='utf-8').write(text.replace(home.group(1), root))
+    files = os.path.join(seed, 'CMakeFiles')
+    for name in os.listdir(files):
+        if re.match(r'^\d+\.\d+', name):
+            shutil.copytree(os.path.join(files, name), os.path.join(scratch, 'CMakeFiles', name), dirs_exist_ok=True)
+    result = run([cmake_program(seed), '-S', root, '-B', scratch, '-DZU_LAYER_PROBES=ON'])
     if result.returncode != 0:
         raise Failure('configuring the tree failed:\n' + result.stdout[-20000:])

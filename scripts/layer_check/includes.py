@@ -1,281 +1,282 @@
-"""The rules on includes: the files on the map, the include folders,
-definitions and forced includes a translation unit gets, the files its
-compile opens, the includes each file writes."""
+"""The rules on includes, which no compiler or linker keeps: every file on
+the map, the include folders, definitions and forced includes a translation
+unit gets, the files its compile opened, and the includes each file writes
+(in every branch, as the preprocessor reads a directive)."""
 
-import concurrent.futures
+import functools
 import os
+import re
+import shutil
 
-from .common import CPP_NAME, HELPER_KINDS, TEST_KINDS, jobs, real, under
-from .build import compiler, preprocessor_flags
-from .sources import Stamps, depfile, ninja_deps, preprocess, written_includes
+from .tree import CPP_NAME, TESTS, real, run, under
 
 
-class IncludeRules:
-    """Every file on the map, every folder given, every file opened, every
-    include written (a part of Check)."""
+exists, isdir = functools.lru_cache(maxsize=None)(os.path.exists), functools.lru_cache(maxsize=None)(os.path.isdir)
 
-    # -------------------------------------------------------- the files --
-    def check_files(self):
+
+def tree_files(root):
+    """Every C++ file of the tree and every symbolic link (repository paths),
+    outside the builds (a folder with a CMakeCache.txt) and hidden folders."""
+    files, links = [], []
+    for folder, dirs, names in os.walk(root):
+        if 'CMakeCache.txt' in names and folder != root:
+            dirs[:] = []
+            continue
+        for name in sorted(dirs + names):
+            path, rel = os.path.join(folder, name), os.path.relpath(os.path.join(folder, name), root)
+            if os.path.islink(path):
+                links.append((rel, os.readlink(path)))
+            elif name in names and CPP_NAME.search(name):
+                files.append(rel)
+        dirs[:] = [d for d in sorted(dirs) if not (d.startswith('.') or d == '__pycache__' or
+                                                   os.path.islink(os.path.join(folder, d)))]
+    return files, links
+
+
+class Check:
+    """The rules, applied to a configured tree. Every refusal is a line
+    "path[:line]: reason", path first."""
+
+    def __init__(self, build, judged=None):
+        self.build, self.map, self.root, self.judged = build, build.map, build.root, judged
+        self.problems = set()
+        self.files, self.links = tree_files(self.root)
+        self.fallbacks = list(dict.fromkeys(f for tu in build.tus for _, f in tu['folders'] if build.ours(real(f))))
+        self.reached, self.prefixes = {}, tuple(f + '/' for f in [self.root] + build.folders)
         for rel in self.files:
-            if self.map.place(rel) is None and self.in_judged(rel):
-                self.refuse('%s: on no layer, floor, topic, test, tool or bench folder of the map' % rel)
-        for rel, target in self.links:
-            self.refuse('%s: a symbolic link (to %s), where the tree keeps each file in one place' % (rel, target))
-
-    # ---------------------------------------- folders a unit is given --
-    def reached(self):
-        """For each folder of the tree, what the includable files beneath
-        it stand in: {(unit name or None, private folder or None, file)}."""
-        if hasattr(self, '_reached'):
-            return self._reached
-        self._reached = {}
-        for rel in self.files:
-            if os.path.join(self.root, rel) in self.tu_of:
-                continue
             unit = self.map.place(rel)
-            if unit is None:
-                continue  # refused on its own
-            private = self.map.private_of(rel)
-            mark = (unit.name, private[0] if private else None, rel)
-            folder = os.path.dirname(rel)
-            while True:
-                self._reached.setdefault(folder, {})
-                key = mark[:2]
-                if key not in self._reached[folder]:
-                    self._reached[folder][key] = mark
-                if not folder:
-                    break
-                folder = os.path.dirname(folder)
-        return self._reached
+            if unit and os.path.join(self.root, rel) not in build.tu_of:
+                private, folder = self.map.private_of(rel), rel
+                while folder:
+                    folder = os.path.dirname(folder)
+                    self.reached.setdefault(folder, {}).setdefault((unit.name, private and private[0]), rel)
 
-    def reach(self, path, depth=0):
-        """What an include folder (or a file) of the tree or the build lets a
-        file include: [(unit name or None, private folder or None, shown)]."""
-        where = real(path)
-        rel = self.places.rel(where)
-        if rel is not None:
-            if os.path.isdir(where):
-                return list(self.reached().get('' if rel == '.' else rel, {}).values())
-            unit = self.map.place(rel)
-            private = self.map.private_of(rel)
-            return [(unit.name if unit else None, private[0] if private else None, rel)]
-        if self.places.build_rel(where) is None or depth > 4:
-            return []
-        if not os.path.isdir(where):
-            return [(self.places.stand(where), None, self.show(where))]
-        found = []
-        for entry in sorted(os.listdir(where)):
-            inner = os.path.join(where, entry)
-            if os.path.isdir(inner) or os.path.islink(inner) or CPP_NAME.search(entry):
-                found += self.reach(inner, depth + 1)
-        return found
+    def refuse(self, text):
+        self.problems.add(text)
+
+    def in_judged(self, rel):
+        return self.judged is None or rel in self.judged
+
+    # ------------------------------------------- who may reach what --
+    def context(self, tu):
+        """A translation unit's own unit (None for a test's, a tool's or a
+        file the build made: those stand where their program does), its
+        target's units and what those use."""
+        unit = self.map.place(tu['rel']) if tu['rel'] is not None else None
+        return (None if unit is None or unit.of else unit), self.build.targets[tu['target']]['units'], \
+            self.build.uses(tu['target'])
 
     def allowed(self, tu, name, private, rel=None):
-        """Whether a translation unit may reach a unit (and the private
-        folder holding the file), by its own unit or, for what its target
-        holds beyond its own units, by its target."""
         unit, own, target_uses = self.context(tu)
         if name is None:
             return False
         if name.startswith('target:'):
-            return name[7:] == tu['target'] or all(self.allowed(tu, n, None) for n in self.homes.of(name[7:]))
-        if unit is not None:
-            ok = name in self.map.uses(unit) or (name not in own and name in target_uses)
-        else:
-            ok = name in target_uses
-        if ok and private is not None:
-            entry = next(p for p in self.map.privates if p[0] == private)
-            ok = ((unit is not None and self.map.sees_private(tu['rel'], unit, entry)) or
-                  (rel is not None and under(rel, private)) or
-                  any(self.map.sees_private(None, self.map.units[o], entry) for o in own
-                      if unit is None or o != unit.name))
-        return ok
+            made = self.build.targets.get(name[7:], {}).get('units', ())
+            return name[7:] == tu['target'] or all(self.allowed(tu, n, None) for n in made)
+        ok = name in self.map.uses(unit) or (name not in own and name in target_uses) if unit else name in target_uses
+        entry = private and next(p for p in self.map.privates if p[0] == private)
+        return ok and (not private or (unit and self.map.sees_private(tu['rel'], unit, entry)) or
+                       (rel is not None and under(rel, private)) or
+                       any(self.map.sees_private(None, self.map.units[o], entry) for o in own if not unit or o != unit.name))
 
     def why_not(self, tu, name, private):
         if name is None:
             return 'on no unit of the map'
         if name.startswith('target:'):
-            return 'made for %s (%s)' % (name[7:], self.homes.describe(name[7:]))
-        what = self.map.units[name].describe()
-        if private is not None and self.allowed(tu, name, None):
-            return 'a private folder of %s' % self.map.holder_of(private)
-        unit, _, _ = self.context(tu)
-        if unit is not None and unit.name in self.map.uses(self.map.units[name]):
-            return 'of %s, above %s' % (what, unit.describe())
-        return 'of %s, which %s does not stand on' % (what, self.who(tu))
+            return 'made for %s (%s)' % (name[7:], self.build.describe(name[7:]))
+        if private and self.allowed(tu, name, None):
+            return 'a private folder of %s' % self.map.holder(private)
+        unit, whom = self.context(tu)[0], self.map.units[name]
+        if unit and unit.name in self.map.uses(whom):
+            return 'of %s, above %s' % (whom, unit)
+        who = unit or '%s (%s)' % (tu['target'], self.build.describe(tu['target']))
+        return 'of %s, which %s does not stand on' % (whom, who)
 
-    def check_folders(self, tu):
-        """The include folders, forced includes and definitions naming a
-        file or folder of the tree that the build gives a translation unit."""
-        given = [('the include folder', folder) for _, folder in tu['folders']]
-        given += [('the forced include', path) for _, path in tu['forced']]
-        for definition in tu['defines']:
-            name, _, value = definition.partition('=')
+    # ------------------------------- folders given, files opened --
+    def check_given(self, tu):
+        """The include folders, forced includes and definitions naming a file
+        of the tree that the build gives a translation unit."""
+        given = [('the include folder', f) for _, f in tu['folders']] + [('the forced include', f) for f in tu['forced']]
+        for name, _, value in (d.partition('=') for d in tu['defines']):
             value = value.strip().strip('"<>')
-            if value and (value.startswith('/') or value.startswith('.')):
-                path = os.path.normpath(os.path.join(os.path.dirname(tu['output']), value))
-                if os.path.exists(path):
-                    given.append(('the definition %s naming' % name, path))
+            if value.startswith(('/', '.')) and os.path.exists(os.path.join(os.path.dirname(tu['output']), value)):
+                given.append(('the definition %s naming' % name, os.path.join(os.path.dirname(tu['output']), value)))
         for what, path in given:
-            if not self.places.ours(real(path)):
-                continue
-            told = set()
-            for name, private, shown in self.reach(path):
-                if (name, private) in told or self.allowed(tu, name, private):
-                    continue
-                told.add((name, private))
-                self.refuse('%s: gets %s %s, which reaches %s, %s' % (
-                    self.show(tu['real']), what, self.show(real(path)) if not os.path.islink(path)
-                    else self.show(path), shown, self.why_not(tu, name, private)))
+            rel = self.build.rel(real(path))
+            if rel is None:
+                continue  # a folder the build made from the map, or outside the tree
+            marks = self.reached.get('' if rel == '.' else rel, {}) if os.path.isdir(path) else {
+                (getattr(self.map.place(rel), 'name', None), (self.map.private_of(rel) or [None])[0]): rel}
+            for (name, private), shown in sorted(marks.items(), key=str):
+                if not self.allowed(tu, name, private):
+                    self.refuse('%s: gets %s %s, which reaches %s, %s' % (
+                        tu['rel'] or self.build.show(tu['file']), what, rel, shown, self.why_not(tu, name, private)))
 
-    # -------------------------------------- files a unit's compile opens --
-    def check_opened(self, tu, opened, through=None):
-        own_build = self.places.build_rel(tu['real'])
+    def check_opened(self, tu, opened):
         for path in opened:
-            if path == tu['real'] or not self.places.ours(path):
+            rel, made = self.build.rel(path), self.build.build_rel(path)
+            if path == tu['file'] or made is not None and made == self.build.build_rel(tu['file']):
                 continue
-            if own_build is not None and self.places.build_rel(path) == own_build:
-                continue
-            rel = self.places.rel(path)
-            private = self.map.private_of(rel) if rel is not None else None
-            name = self.places.stand(path)
-            if self.allowed(tu, name, private[0] if private else None, tu['rel']):
-                continue
-            via = ' through %s' % self.show(through[path]) if through and through.get(path) not in (None, tu['real']) else ''
-            self.refuse('%s: opens %s%s, %s' % (self.show(tu['real']), self.show(path), via,
-                                                 self.why_not(tu, name, private[0] if private else None)))
+            private = self.map.private_of(rel)
+            name = self.build.stand(path)
+            if not self.allowed(tu, name, private and private[0], tu['rel']):
+                self.refuse('%s: opens %s, %s' % (self.build.show(tu['file']), self.build.show(path),
+                                                  self.why_not(tu, name, private and private[0])))
 
-    # -------------------------------------------- one file's includes --
-    def judge_edge(self, where, includer, what, target):
-        """An include of target (a real path) written in includer."""
-        rel = self.places.rel(includer)
-        unit = self.places.unit(includer)
-        if unit is None or not self.places.ours(target):
+    @functools.cached_property
+    def records(self):
+        """The files of the tree each compile opened, as the compiler listed
+        them in ninja's records of the build; and the objects whose compile
+        opened <dlfcn.h> (a lookup by name)."""
+        records, current, self.dlfcn = {}, None, set()
+        if shutil.which('ninja') and os.path.exists(os.path.join(self.build.objects, '.ninja_deps')):
+            for line in run(['ninja', '-C', self.build.objects, '-t', 'deps']).stdout.splitlines():
+                head = re.match(r'^(\S.*): #deps \d+, deps mtime \d+ \((\w+)\)$', line)
+                if head or not line.strip():
+                    current = head and head.group(2) == 'VALID' and os.path.join(self.build.objects, head.group(1))
+                    records.setdefault(current, [])
+                elif current and (line[4] != '/' or line.startswith(self.prefixes, 4)):  # no system header
+                    records[current].append(os.path.normpath(os.path.join(self.build.objects, line.strip())))
+                elif current and line.endswith('/dlfcn.h'):
+                    self.dlfcn.add(current)
+        return records
+
+    def opened(self):
+        """What each compile opened: in ninja's records, or in a depfile
+        beside the object."""
+        for tu in self.tus():
+            listed = self.records.get(tu['object'])
+            if listed is None and os.path.exists(tu['object'] + '.d'):
+                text = open(tu['object'] + '.d').read().replace('\\\n', ' ')
+                listed = [os.path.join(tu['directory'], w) for w in text.partition(':')[2].split()]
+            if listed:
+                self.check_opened(tu, {real(p) for p in listed if self.build.ours(real(p))})
+
+    def tus(self):
+        return [tu for tu in self.build.tus if self.in_judged(tu['rel'])]
+
+    # ------------------------------------------- includes as written --
+    def judge_edge(self, where, rel, written, target):
+        """An include of target (a real path) written in the tree file rel."""
+        unit, whom, target_rel = self.map.place(rel), self.build.stand(target), self.build.rel(target)
+        whom = self.map.units.get(whom) if whom else None
+        shown = written if written == self.build.show(target) else '%s (%s)' % (written, self.build.show(target))
+        private = self.map.private_of(target_rel)
+        if unit is None or not self.build.ours(target):
             return
-        whom = self.places.unit(target)
-        target_rel = self.places.rel(target)
-        shown = what if what == self.show(target) else '%s (%s)' % (what, self.show(target))
         if whom is None:
-            self.refuse('%s: %s includes %s, which is on no unit of the map' % (where, unit.describe(), shown))
-            return
-        if whom.kind in TEST_KINDS and unit.kind not in TEST_KINDS:
+            self.refuse('%s: %s includes %s, which is on no unit of the map' % (where, unit, shown))
+        elif whom.kind in TESTS and unit.kind not in TESTS:
             self.refuse('%s: code outside the tests includes the test file %s' % (where, shown))
-            return
-        private = self.map.private_of(target_rel) if target_rel is not None else None
-        if private is not None and not self.map.sees_private(rel, unit, private):
-            self.refuse('%s: %s includes %s, a private header of %s' % (
-                where, unit.describe(), shown, self.map.holder_of(private[0])))
-            return
-        if whom.name in self.map.includes(unit):
-            return
-        tested = unit.of if unit.kind in HELPER_KINDS else unit
-        if tested.name in self.map.uses(whom):
-            self.refuse('%s: %s includes %s of %s, above it' % (where, unit.describe(), shown, whom.describe()))
-        else:
-            self.refuse('%s: %s includes %s of %s, which it does not stand on' % (
-                where, unit.describe(), shown, whom.describe()))
+        elif private and not self.map.sees_private(rel, unit, private):
+            self.refuse('%s: %s includes %s, a private header of %s' % (where, unit, shown, self.map.holder(private[0])))
+        elif whom.name not in self.map.includes(unit):
+            above = (unit.of or unit).name in self.map.uses(whom)
+            self.refuse('%s: %s includes %s of %s, %s' % (where, unit, shown, whom, 'above it' if above else
+                                                          'which it does not stand on'))
 
     def owner_of(self, rel):
-        """The translation unit whose flags a file of the tree is read with:
-        its own, or that of a file beside it (a header is read as the files
-        of its folder are compiled), or of the nearest folder above in the
-        same unit."""
-        path = os.path.join(self.root, rel)
-        if path in self.tu_of:
-            return self.tu_of[path]
-        if not hasattr(self, '_by_folder'):
-            self._by_folder = {}
-            for tu in self.tus:
+        """The translation unit whose flags a file is read with: its own, or
+        that of a file of its unit in its folder or the nearest above."""
+        if not hasattr(self, 'by_folder'):
+            self.by_folder = {}
+            for tu in self.build.tus:
                 if tu['rel'] is not None:
-                    self._by_folder.setdefault(os.path.dirname(tu['rel']), tu)
-        unit = self.map.place(rel)
-        folder = os.path.dirname(rel)
-        while True:
-            tu = self._by_folder.get(folder)
-            if tu is not None and (unit is None or self.map.place(tu['rel']) is unit):
-                return tu
-            if not folder:
-                return None
+                    self.by_folder.setdefault(os.path.dirname(tu['rel']), []).append(tu)
+        folder, unit = rel, self.map.place(rel)
+        while folder:
             folder = os.path.dirname(folder)
-
-    def resolve(self, rel, tu, operand, name):
-        quoted = name[0] == '"'
-        header = name[1:-1]
-        here = os.path.dirname(os.path.join(self.root, rel))
-        if header.startswith('/'):
-            return header
-        if header.startswith('./') or header.startswith('../'):
-            return os.path.normpath(os.path.join(here, header))
-        # A ".." inside a path from an include folder, folded first: the
-        # file it means ("app/../main/entry.h" is "main/entry.h").
-        header = os.path.normpath(header)
-        folders = []
-        if quoted:
-            folders.append(here)
-            folders += [f for k, f in (tu['folders'] if tu else []) if k == '-iquote']
-        folders += [f for k, f in (tu['folders'] if tu else []) if k != '-iquote'] + self.fallbacks
-        for folder in folders:
-            if os.path.exists(os.path.join(folder, header)):
-                return os.path.join(folder, header)
-        # A file still to be written: placed by the folder that would hold it.
-        first = header.split('/')[0]
-        if '/' in header:
-            for folder in folders:
-                if os.path.isdir(os.path.join(folder, first)):
-                    return os.path.join(folder, header)
+            for tu in self.by_folder.get(folder, []):
+                if unit is None or self.map.place(tu['rel']) is unit:
+                    return tu
         return None
 
+    def resolve(self, rel, tu, name):
+        """The file an include names, as its compile would find it, else by
+        any folder of the tree a compile gets; or one still to be written,
+        placed by the folder that would hold it."""
+        here, header = os.path.dirname(os.path.join(self.root, rel)), name[1:-1]
+        if header.startswith(('/', './', '../')):
+            return os.path.normpath(os.path.join(here, header))
+        header = os.path.normpath(header)
+        folders = [f for k, f in (tu['folders'] if tu else []) if k != '-iquote' or name[0] == '"'] + self.fallbacks
+        folders = ([here] if name[0] == '"' else []) + folders
+        return next((os.path.join(f, header) for f in folders if exists(os.path.join(f, header))), None) or \
+            next((os.path.join(f, header) for f in folders if '/' in header and isdir(os.path.join(f, header.split('/')[0]))),
+                 None)
+
     def check_written(self, rel):
-        tu = self.owner_of(rel)
-        definitions = tu['defines'] if tu else []
         path = os.path.join(self.root, rel)
-        for line, operand, name in written_includes(path, definitions):
-            where = '%s:%d' % (rel, line)
-            if name is None:
-                continue
-            target = self.resolve(rel, tu, operand, name)
-            if name[1:2] == '/' and self.places.ours(real(name[1:-1])):
-                self.refuse('%s: includes %s by an absolute path' % (where, name[1:-1]))
+        tu = self.build.tu_of.get(real(path)) or self.owner_of(rel)
+        for line, name in written_includes(path, tu['defines'] if tu else []):
+            target = self.resolve(rel, tu, name)
+            if name[1] == '/' and self.build.ours(real(name[1:-1])):
+                self.refuse('%s:%d: includes %s by an absolute path' % (rel, line, name[1:-1]))
             if target is not None:
-                self.judge_edge(where, real(path), name[1:-1], real(target))
+                self.judge_edge('%s:%d' % (rel, line), rel, name[1:-1], real(target))
 
     def check_includes(self):
-        """Every file on the map, every folder given, every file opened and
-        every include written."""
-        cxx = compiler()
-        self.check_files()
-        for tu in self.tus:
-            if self.in_judged(tu['rel']):
-                self.check_folders(tu)
-        records = ninja_deps(self.objects)
-        stamps = Stamps()
-        opened_by_any, pending = set(), []
-        for tu in self.tus:
-            listed = records.get(tu['object'])
-            if listed is None:
-                listed = depfile(tu['object'])
-            if listed is not None and stamps.current(tu['object'], listed):
-                opened = {real(p) for p in listed if p.startswith(self.prefixes)}
-                opened_by_any |= opened
-                if self.in_judged(tu['rel']):
-                    self.check_opened(tu, opened)
-            elif self.in_judged(tu['rel']):
-                pending.append((tu, tu['real']))
         for rel in self.files:
-            path = real(os.path.join(self.root, rel))
-            if path not in self.tu_of and path not in opened_by_any and self.in_judged(rel):
-                pending.append((self.owner_of(rel), path))
-        with concurrent.futures.ThreadPoolExecutor(jobs()) as pool:
-            results = pool.map(lambda job: (job, preprocess(cxx, preprocessor_flags(job[0]) if job[0] else [],
-                                                             job[1], self.fallbacks)), pending)
-            for (tu, path), edges in results:
-                if tu is not None and tu['real'] == path:
-                    through = {}
-                    for includer, included in edges:
-                        through.setdefault(included, includer)
-                    self.check_opened(tu, set(through), through)
-                for includer, included in edges:
-                    self.judge_edge(self.show(includer), includer, self.show(included), included)
+            if self.map.place(rel) is None and self.in_judged(rel):
+                self.refuse('%s: on no layer, floor, topic, test, tool or bench folder of the map' % rel)
+        for rel, target in self.links:
+            self.refuse('%s: a symbolic link (to %s), where the tree keeps each file in one place' % (rel, target))
+        for tu in self.tus():
+            self.check_given(tu)
+        self.opened()
         for rel in self.files:
             if self.in_judged(rel):
                 self.check_written(rel)
+
+
+# A directive as the preprocessor reads it: "#" or its digraph "%:", after
+# continued lines are joined and comments are blanks (strings kept).
+DIRECTIVE = re.compile(r'^\s*(?:#|%:)\s*(include|include_next|import|define)\b\s*(.*)$')
+TOKEN = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+
+
+def written_includes(path, definitions):
+    """The includes a file writes, in every branch: (line, '"x"' or '<x>'),
+    a macro's expanded through the definitions before it."""
+    try:
+        physical = open(path, encoding='utf-8', errors='replace').read().split('\n')
+    except OSError:
+        return []
+    starts, joined, number = [], [], 0
+    while number < len(physical):
+        starts.append(number + 1)
+        line, number = physical[number], number + 1
+        while line.endswith('\\') and number < len(physical):
+            line, number = line[:-1] + physical[number], number + 1
+        joined.append(line)
+    text = TOKEN.sub(lambda m: m.group(0) if m.group(0)[0] in '"\'' else ' ' + '\n' * m.group(0).count('\n'),
+                     '\n'.join(joined))
+    macros = {n: (None, v) for n, _, v in (d.partition('=') for d in definitions)}
+    found = []
+    for line, logical in zip(starts, text.split('\n')):
+        directive = DIRECTIVE.match(logical)
+        if directive and directive.group(1) == 'define':
+            macro = re.match(r'([A-Za-z_]\w*)(\(([^)]*)\))?\s*(.*)$', directive.group(2))
+            if macro:
+                params = macro.group(2) and [p.strip() for p in macro.group(3).split(',')]
+                macros[macro.group(1)] = (params, macro.group(4))
+        elif directive:
+            name = expand(directive.group(2), macros)
+            if name:
+                found.append((line, name))
+    return found
+
+
+def expand(operand, macros, depth=0):
+    """The header an include's operand names ('"x"' or '<x>'), or None."""
+    operand = operand.strip()
+    if operand[:1] in ('"', '<'):
+        end = operand.find('"' if operand[0] == '"' else '>', 1)
+        return operand[:end + 1] if end > 0 else None
+    call = re.match(r'([A-Za-z_]\w*)\s*(\((.*)\))?', operand)
+    if not call or depth > 8 or call.group(1) not in macros:
+        return None
+    params, body = macros[call.group(1)]
+    for param, arg in zip(params or [], [a.strip() for a in (call.group(3) or '').split(',')]):
+        body = re.sub(r'\b%s\b' % re.escape(param), arg, re.sub(r'#\s*%s\b' % re.escape(param), '"%s"' % arg, body))
+    return expand(body, macros, depth + 1)

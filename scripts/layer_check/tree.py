@@ -1,0 +1,194 @@
+"""The tree's map (cmake/layers.map), read here and nowhere else: its units,
+what each stands on and may include, the private folders and the listed
+exceptions. The build reads the map through the CMake include this module
+writes (python3 -m layer_check.tree MAP OUT, run by cmake/LayerMap.cmake)."""
+
+import functools
+import os
+import re
+import subprocess
+import sys
+import time
+
+CPP_NAME = re.compile(r'\.(c|cc|cp|cpp|cxx|c\+\+|C|h|hh|hpp|hxx|h\+\+|H|inl|inc|ipp|tpp|tcc|def|ixx|frag)$')
+HELPERS, TESTS = ('tests', 'fixtures', 'tools'), ('tests', 'fixtures')
+LIBRARIES = ('STATIC_LIBRARY', 'SHARED_LIBRARY', 'MODULE_LIBRARY', 'OBJECT_LIBRARY')
+
+
+class Failure(Exception):
+    """The check could not judge (no build, no compiler): exit status 2."""
+
+
+def run(cmd, **kwargs):
+    return subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, **kwargs)
+
+
+@functools.lru_cache(maxsize=None)
+def real(path):
+    return os.path.realpath(path)
+
+
+def under(path, folder):
+    return path == folder or path.startswith(folder.rstrip('/') + '/')
+
+
+def jobs():
+    return max(1, min(3, len(os.sched_getaffinity(0))))
+
+
+def phase(name, started=[None]):
+    """With CHECK_LAYERS_TIMES set, says how long each step took."""
+    now = time.monotonic()
+    if os.environ.get('CHECK_LAYERS_TIMES') and started[0] is not None:
+        print('check-layers: %-28s %6.2f s' % (name, now - started[0]), file=sys.stderr)
+    started[0] = now
+
+
+class Unit:
+    def __init__(self, name, kind, folders, on, of=None):
+        self.name, self.kind, self.folders, self.on, self.of = name, kind, folders, on, of
+
+    def __str__(self):
+        if self.of:
+            return {'tests': 'the tests', 'fixtures': 'the test fixtures', 'tools': 'the tools'}[self.kind] + ' of %s' % self.of
+        return self.name if self.kind in ('program', 'bench') else '%s %s' % (self.kind, self.name)
+
+
+class Map:
+    def __init__(self, path):
+        self.units, self.privates, self.walls, self.listed = {}, [], {}, set()
+        floor_root, floor_on, below, helpers = None, [], [], []
+        for number, line in enumerate(open(path, encoding='utf-8'), 1):
+            words, where = line.split('#', 1)[0].split(), '%s:%d' % (path, number)
+            kind, rest = (words[0], words[1:]) if words else (None, [])
+            if kind in ('layer', 'library', 'topic', 'model', 'program', 'bench'):
+                at = rest.index('on') if 'on' in rest else len(rest)
+                self.add(Unit(rest[0], kind, rest[1:at], rest[at + 1:]), where)
+            elif kind == 'floors':
+                floor_root, floor_on = rest[0], rest[2:]
+            elif kind == 'floor':
+                for folder in rest:
+                    self.add(Unit(folder, 'floor', [floor_root + '/' + folder], below + floor_on), where)
+                below = below + rest
+            elif kind in HELPERS:
+                helpers.append((kind, rest[0], rest[1:], where))
+            elif kind == 'private':
+                self.privates.append((rest[0], rest[2:]))
+            elif kind == 'wall':
+                self.walls[rest[0]] = rest[1]
+            elif kind == 'listed':
+                head = ' '.join(rest).partition(' -- ')
+                if len(head[0].split()) != 3 or not head[2].strip():
+                    raise Failure('%s: an exception is "listed KIND FILE-OR-UNIT SYMBOL-OR-ITEM -- REASON"' % where)
+                self.listed.add(tuple(head[0].split()))
+            elif kind:
+                raise Failure('%s: unknown statement "%s"' % (where, kind))
+        for kind, of, folders, where in helpers:
+            if of not in self.units:
+                raise Failure('%s: no unit "%s"' % (where, of))
+            name = '%s of %s' % (kind, of)
+            if name in self.units:
+                self.units[name].folders += folders
+            else:
+                self.add(Unit(name, kind, folders, [of], self.units[of]), where)
+        self.folders = sorted(((f.rstrip('*').rstrip('/'), f.endswith('/*'), u) for u in self.units.values()
+                               for f in u.folders), key=lambda f: -len(f[0]))
+        for unit in self.units.values():
+            for other in unit.on:
+                if other not in self.units:
+                    raise Failure('%s stands on "%s", which the map does not name' % (unit.name, other))
+
+    def add(self, unit, where):
+        if unit.name in self.units:
+            raise Failure('%s: the unit "%s" is named twice' % (where, unit.name))
+        self.units[unit.name] = unit
+
+    @functools.lru_cache(maxsize=None)
+    def place(self, rel):
+        """The unit whose folder holds the tree path rel, or None."""
+        return next((u for f, exact, u in self.folders
+                     if (os.path.dirname(rel) == f if exact else under(rel, f) and rel != f)), None)
+
+    @functools.lru_cache(maxsize=None)
+    def uses(self, unit):
+        """The units a unit may link, reach with an include folder or open:
+        itself and what it stands on, in turn; a test's or tool's, those of
+        its unit and their tests and fixtures."""
+        if unit.of:
+            return {unit.name} | self.uses(unit.of) | self.helpers_of(unit)
+        return {unit.name}.union(*(self.uses(self.units[o]) for o in unit.on))
+
+    def helpers_of(self, unit):
+        """The tests and fixtures of the units a test stands on, and the
+        fixtures of its family (the tree's top folder)."""
+        family = lambda u: u.folders[0].split('/')[0]
+        return {o.name for o in self.units.values() if unit.kind in TESTS and o.kind in TESTS and
+                (o.of.name in self.uses(unit.of) or o.kind == 'fixtures' and family(o) == family(unit))}
+
+    @functools.lru_cache(maxsize=None)
+    def includes(self, unit):
+        """The units whose files a unit's files may include: those it uses,
+        except that a topic includes only what it names."""
+        if unit.kind == 'topic':
+            return {unit.name, *unit.on}
+        if unit.of:
+            return {unit.name, unit.of.name} | self.includes(unit.of) | self.helpers_of(unit)
+        return self.uses(unit)
+
+    def private_of(self, rel):
+        return next(((f, readers) for f, readers in self.privates if rel is not None and under(rel, f)), None)
+
+    def sees_private(self, rel, unit, private):
+        """Whether a file (rel, of unit) may include what a private folder
+        holds: its own files, the unit holding it and the units beneath it,
+        their tests, and the units it names."""
+        folder, readers = private
+        if rel is not None and under(rel, folder):
+            return True
+        owners = {u.name for f, _, u in self.folders if under(f, folder)} | {getattr(self.holder(folder), 'name', None)}
+        names = {unit.name, unit.of.name if unit.of else unit.name} if unit else set()
+        return bool(names & (owners | set(readers)))
+
+    def holder(self, folder):
+        return self.place(folder + '/x')
+
+    def code_units(self):
+        """The units built into libraries, lowest first."""
+        found = []
+        for unit in self.units.values():
+            if unit.kind in ('layer', 'library', 'topic', 'model', 'floor'):
+                found.append((len(self.uses(unit)), unit.name, unit))
+        return [u for _, _, u in sorted(found)]
+
+    def cmake(self):
+        """The map as the build reads it: for each wall, the include folder of
+        links each unit beneath its root gets (its own folders and those of
+        the units it names, shallow first), and the files listed for code
+        before main."""
+        lines = []
+        for root, views in self.walls.items():
+            walled = []
+            for unit in self.units.values():
+                if not any(f.startswith(root + '/') and f[len(root) + 1] != '*' for f in unit.folders):
+                    continue
+                made = []
+                for folder in sorted({f.rstrip('*').rstrip('/') for n in [unit.name, *unit.on]
+                                      for f in self.units[n].folders if f.startswith(root + '/')}):
+                    if not any(under(folder, m) for m in made):
+                        made.append(folder)
+                view = '%s/%s' % (views, unit.name.replace('/', '-'))
+                walled += ['%s|%s' % (f, view) for f in unit.folders]
+                lines.append('set(ZU_VIEW_%s %s)' % (view, ' '.join(os.path.relpath(m, root) for m in made)))
+            lines.append('set(ZU_WALL_%s %s)' % (root, ' '.join(sorted(walled, key=lambda w: -len(w.split('|')[0])))))
+        lines.append('set(ZU_WALLS %s)' % ' '.join(self.walls))
+        lines.append('set(ZU_LISTED_INIT %s)' % ' '.join(sorted({f for k, f, _ in self.listed if k == 'init'})))
+        return '\n'.join(lines) + '\n'
+
+
+if __name__ == '__main__':
+    try:
+        text = Map(sys.argv[1]).cmake()
+    except Failure as failure:
+        sys.exit(str(failure))
+    if not os.path.exists(sys.argv[2]) or open(sys.argv[2]).read() != text:
+        open(sys.argv[2], 'w').write(text)
