@@ -14,6 +14,7 @@
 #include "intent/word_tests.h"
 #include "intent/words.h"
 #include "zu/base/text.h"
+#include "zu/base/number_words.h"
 
 namespace zu::desktop::intent {
 namespace {
@@ -43,7 +44,7 @@ constexpr std::uint64_t kAnyOrdinalCount = 99;
 // one").
 bool has_number_word(Words words) {
   return std::any_of(words.begin(), words.end(), [](const SentenceWord& w) {
-    return w.lower != "one" && (std::any_of(w.lower.begin(), w.lower.end(), is_ascii_digit) || number_word(w.lower));
+    return w.lower != "one" && (std::any_of(w.lower.begin(), w.lower.end(), is_ascii_digit) || cardinal_word(w.lower));
   });
 }
 

@@ -16,6 +16,7 @@
 #include "intent/unit_words.h"
 #include "intent/word_tests.h"
 #include "zu/base/num.h"
+#include "zu/base/number_words.h"
 #include "zu/runtime/fraction.h"
 #include "zu/symbolic/nearest_double.h"
 
@@ -82,7 +83,7 @@ std::optional<std::pair<std::size_t, bool>> reference_at(Words words, std::size_
 
 // A whole number written in digits or said as a number word ("two").
 std::optional<long> small_whole_number(const SentenceWord& w) {
-  if (const std::optional<double> v = number_word(w.lower)) return static_cast<long>(*v);
+  if (const std::optional<double> v = cardinal_word(w.lower)) return static_cast<long>(*v);
   if (!w.lower.empty() && w.lower.size() <= 6 && std::all_of(w.lower.begin(), w.lower.end(), is_ascii_digit))
     return std::stol(w.lower);
   return std::nullopt;

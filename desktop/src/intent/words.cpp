@@ -12,6 +12,7 @@
 #include "intent/chars.h"
 #include "intent/unit_words.h"
 #include "zu/base/num.h"
+#include "zu/base/number_words.h"
 #include "zu/base/text.h"
 #include "zu/base/utf8.h"
 
@@ -110,32 +111,12 @@ bool is_plain_number(std::string_view text) {
 
 namespace {
 
-struct NumberWord {
-  std::string_view word;
-  double value;
-};
-
-constexpr std::array kNumberWords{
-    NumberWord{"zero", 0},      NumberWord{"one", 1},        NumberWord{"two", 2},       NumberWord{"three", 3},
-    NumberWord{"four", 4},      NumberWord{"five", 5},       NumberWord{"six", 6},       NumberWord{"seven", 7},
-    NumberWord{"eight", 8},     NumberWord{"nine", 9},       NumberWord{"ten", 10},      NumberWord{"eleven", 11},
-    NumberWord{"twelve", 12},   NumberWord{"thirteen", 13},  NumberWord{"fourteen", 14}, NumberWord{"fifteen", 15},
-    NumberWord{"sixteen", 16},  NumberWord{"seventeen", 17}, NumberWord{"eighteen", 18}, NumberWord{"nineteen", 19},
-    NumberWord{"twenty", 20},   NumberWord{"thirty", 30},    NumberWord{"forty", 40},    NumberWord{"fifty", 50},
-    NumberWord{"sixty", 60},    NumberWord{"seventy", 70},   NumberWord{"eighty", 80},   NumberWord{"ninety", 90},
-};
-
-// The number words are 3 to 9 bytes long: most words are turned away by
-// their length before any comparison.
-constexpr std::size_t kShortestNumberWord = 3;
-constexpr std::size_t kLongestNumberWord = 9;
-
 struct WordsRead {
   double value;
   std::size_t end;  // one past the last word used
 };
 
-bool is_scale_word(std::string_view w) { return w == "thousand" || w == "hundred" || w == "million"; }
+bool is_scale_word(std::string_view w) { return scale_word(w).has_value(); }
 
 struct ShareWord {
   std::string_view word;
@@ -164,7 +145,7 @@ std::optional<AndShare> and_share_at(Words words, std::size_t i) {
   const std::string_view said = words[i + 1].lower;
   double numerator = 0.0;
   if (said == "a" || said == "an") numerator = 1.0;
-  else if (const std::optional<double> n = number_word(said)) numerator = *n;
+  else if (const std::optional<double> n = cardinal_word(said)) numerator = *n;
   if (numerator < 1.0 || numerator >= static_cast<double>(*denominator)) return std::nullopt;
   return AndShare{numerator / static_cast<double>(*denominator), 3};
 }
@@ -188,31 +169,29 @@ std::optional<WordsRead> read_number_words(Words words, std::size_t start) {
     const std::string_view w = words[i].lower;
     // "three hundred and fifty", "a thousand and one": one number.
     if (w == "and" && i > start && is_scale_word(words[i - 1].lower) && i + 1 < words.size() &&
-        number_word(words[i + 1].lower))
+        cardinal_word(words[i + 1].lower))
       continue;
     // "two and a half", "two and three quarters": the whole number and its
     // fraction.
     if (seen)
       if (const std::optional<AndShare> share = and_share_at(words, i))
         return WordsRead{total + group + share->value, i + share->words};
-    if (const std::optional<double> v = number_word(w)) {
+    if (const std::optional<double> v = cardinal_word(w)) {
       group += *v;  // "twenty one" is 21, and so is "one twenty"
       seen = true;
       continue;
     }
     const bool may_scale = seen || group > 0.0;
-    if (w == "hundred" && may_scale) {
-      group *= 100.0;
-      continue;
-    }
-    if (w == "thousand" && may_scale) {
-      total += group * 1000.0;
-      group = 0.0;
-      continue;
-    }
-    if (w == "million" && may_scale) {
-      total += group * 1e6;
-      group = 0.0;
+    // "hundred" multiplies the group ("three hundred"); a larger scale
+    // closes it into the total ("three hundred thousand").
+    if (const std::optional<double> scale = scale_word(w); scale && may_scale) {
+      constexpr double kLargestInGroup = 100.0;
+      if (*scale <= kLargestInGroup) {
+        group *= *scale;
+      } else {
+        total += group * *scale;
+        group = 0.0;
+      }
       continue;
     }
     if (w == "half") {
@@ -227,7 +206,7 @@ std::optional<WordsRead> read_number_words(Words words, std::size_t start) {
       std::string decimals = "0.";
       std::size_t j = i + 1;
       for (; j < limit; ++j) {
-        const std::optional<double> d = number_word(words[j].lower);
+        const std::optional<double> d = cardinal_word(words[j].lower);
         if (!d || *d >= 10.0) break;
         decimals += static_cast<char>('0' + static_cast<int>(*d));
       }
@@ -255,13 +234,6 @@ std::optional<UnitReading> one_unit(Words words, std::size_t start) {
 }
 
 } // namespace
-
-std::optional<double> number_word(std::string_view lower) {
-  if (lower.size() < kShortestNumberWord || lower.size() > kLongestNumberWord) return std::nullopt;
-  for (const NumberWord& n : kNumberWords)
-    if (n.word == lower) return n.value;
-  return std::nullopt;
-}
 
 std::optional<long> share_denominator(std::string_view lower) {
   for (const ShareWord& s : kShareWords)
@@ -307,8 +279,8 @@ std::optional<SpokenNumber> spoken_number(Words words, std::size_t start) {
 bool and_inside_number(Words words, std::size_t i) {
   if (i == 0 || i >= words.size() || words[i].lower != "and") return false;
   const std::string_view before = words[i - 1].lower;
-  if (is_scale_word(before) && i + 1 < words.size() && number_word(words[i + 1].lower)) return true;
-  return (number_word(before) || is_scale_word(before)) && and_share_at(words, i).has_value();
+  if (is_scale_word(before) && i + 1 < words.size() && cardinal_word(words[i + 1].lower)) return true;
+  return (cardinal_word(before) || is_scale_word(before)) && and_share_at(words, i).has_value();
 }
 
 bool is_sign_word(std::string_view lower) { return lower == "minus" || lower == "negative" || lower == "-"; }
@@ -422,7 +394,7 @@ bool one_of(const std::array<std::string_view, N>& list, std::string_view w) {
 // Words a number said in words may run through: a reading that starts
 // before one of these can end after it; any other word ends it.
 bool may_continue_a_number(std::string_view w) {
-  return number_word(w) || w == "hundred" || w == "thousand" || w == "million" || w == "point" ||
+  return is_cardinal_or_scale_word(w) || w == "point" ||
          share_denominator(w) || w == "a" || w == "an" || w == "and";
 }
 

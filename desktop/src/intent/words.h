@@ -38,10 +38,6 @@ bool is_plain_number(std::string_view text);
 // nothing when they do not.
 std::optional<std::size_t> find_phrase(Words words, std::string_view phrase);
 
-// The number word's value: "zero" to "nineteen", and "twenty" to "ninety" by
-// tens; nothing for any other text ("hundred" included).
-std::optional<double> number_word(std::string_view lower);
-
 // The denominator a word of a fraction names: "half" and "halves" 2,
 // "third" 3, "quarter" and "fourth" 4, up to "tenth" 10, each also in the
 // plural; nothing for any other word.

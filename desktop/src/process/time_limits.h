@@ -13,8 +13,11 @@
 namespace zu::desktop::process {
 
 // "-version" or "--help" to see whether a program is there; one that does not
-// answer within this counts as not there.
-inline constexpr std::chrono::milliseconds kProbeLimit{10'000};
+// answer within this counts as not there. A loaded machine can take many
+// seconds to start ffmpeg, and a program that is there taken for absent
+// changes what a run makes (frames instead of a video), so this is a hang's
+// limit like the others, not a quick look.
+inline constexpr std::chrono::milliseconds kProbeLimit{60'000};
 // One narration clip from the text-to-speech program.
 inline constexpr std::chrono::milliseconds kSpeechClipLimit{120'000};
 // One frame grabbed from a finished video.

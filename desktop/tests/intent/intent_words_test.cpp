@@ -80,15 +80,6 @@ TEST(IntentWords, FindPhrase) {
   for (const Row& r : rows) EXPECT_EQ(find_phrase(clause(r.words), r.phrase), r.at) << r.words << " / " << r.phrase;
 }
 
-TEST(IntentWords, NumberWord) {
-  EXPECT_EQ(number_word("seventy"), 70.0);
-  EXPECT_EQ(number_word("zero"), 0.0);
-  EXPECT_EQ(number_word("nineteen"), 19.0);
-  EXPECT_EQ(number_word("ninety"), 90.0);
-  for (const char* w : {"hundred", "thousand", "Seven", "seventy-one", "", "a", "point", "half", "one "})
-    EXPECT_EQ(number_word(w), std::nullopt) << w;
-}
-
 // [SECTION] Numbers said in words or digits
 
 struct SpokenRow {

@@ -410,7 +410,7 @@ TEST(TimeLimits, Messages) {
     const char* text;
   };
   const Row rows[] = {
-      {"ffmpeg", kProbeLimit, "ffmpeg did not finish within 10 s"},
+      {"ffmpeg", kProbeLimit, "ffmpeg did not finish within 60 s"},
       {"the text-to-speech program", kSpeechClipLimit, "the text-to-speech program did not finish within 120 s"},
       {"ffmpeg", ffmpeg_pass_limit(2.25), "ffmpeg did not finish within 64.5 s"},
       {"ffmpeg", kFrameGrabLimit, "ffmpeg did not finish within 60 s"},

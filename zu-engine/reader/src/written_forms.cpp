@@ -20,6 +20,7 @@
 #include "statement_shape.h"
 #include "written_labels.h"
 #include "zu/base/num.h"
+#include "zu/base/number_words.h"
 #include "zu/base/text.h"
 #include "zu/base/utf8.h"
 #include "zu/engine/units.h"
@@ -116,14 +117,12 @@ bool opens(const Token& t) {
   return t.kind == TokenKind::symbol && std::find(std::begin(kMarks), std::end(kMarks), t.raw) != std::end(kMarks);
 }
 
+// A number word, or a word that stands where a value would: "half",
+// "quarter", "nan", "none", "unknown".
 bool number_word(std::string_view lower) {
-  static constexpr std::string_view kWords[] = {
-      "zero",     "one",     "two",       "three",    "four",     "five",    "six",      "seven",    "eight",
-      "nine",     "ten",     "eleven",    "twelve",   "thirteen", "fourteen", "fifteen", "sixteen",  "seventeen",
-      "eighteen", "nineteen", "twenty",   "thirty",   "forty",    "fifty",   "sixty",    "seventy",  "eighty",
-      "ninety",   "hundred", "thousand",  "million",  "half",     "quarter", "nan",      "inf",      "infinity",
-      "none",     "null",    "undefined", "unknown"};
-  return std::find(std::begin(kWords), std::end(kWords), lower) != std::end(kWords);
+  static constexpr std::string_view kWords[] = {"half", "quarter", "nan",  "inf",       "infinity",
+                                                "none", "null",    "undefined", "unknown"};
+  return is_cardinal_or_scale_word(lower) || std::find(std::begin(kWords), std::end(kWords), lower) != std::end(kWords);
 }
 
 bool has_digit(std::string_view s) { return s.find_first_of("0123456789") != std::string_view::npos; }

@@ -9,6 +9,7 @@
 #include <unicode/uchar.h>
 
 #include "char_class.h"
+#include "zu/base/number_words.h"
 #include "zu/base/utf8.h"
 #include "zu/reader/words.h"
 #include "zu/reader/written_values.h"
@@ -31,12 +32,6 @@ constexpr std::string_view kLabelNouns[] = {
     "problem", "question", "exercise", "task",   "step",     "page",     "section", "chapter", "part",
     "appendix", "annex",  "item",    "sheet",    "drawing",  "plate",    "lot",     "plot",   "zone",
     "phase",   "stage",   "version", "revision", "rev",      "room",     "floor",   "block",  "building"};
-
-constexpr std::string_view kNumberWords[] = {
-    "zero",    "one",     "two",      "three",    "four",    "five",     "six",      "seven",   "eight",
-    "nine",    "ten",     "eleven",   "twelve",   "thirteen", "fourteen", "fifteen", "sixteen", "seventeen",
-    "eighteen", "nineteen", "twenty", "thirty",   "forty",   "fifty",    "sixty",    "seventy", "eighty",
-    "ninety",  "hundred", "thousand", "million"};
 
 bool glued(Tokens in, std::size_t k) { return k < in.size() && !in[k].spaced && !in[k].line_start; }
 
@@ -149,10 +144,10 @@ bool digit_mark(const Token& t) {
 }
 
 bool proper_number_word(std::string_view w) {
-  if (one_of(w, kNumberWords)) return true;
+  if (is_cardinal_or_scale_word(w)) return true;
   const std::size_t dash = w.find('-');
-  return dash != std::string_view::npos && one_of(w.substr(0, dash), kNumberWords) &&
-         one_of(w.substr(dash + 1), kNumberWords);
+  return dash != std::string_view::npos && is_cardinal_or_scale_word(w.substr(0, dash)) &&
+         is_cardinal_or_scale_word(w.substr(dash + 1));
 }
 
 // The last word of a run of number words from `at`: "one hundred and
