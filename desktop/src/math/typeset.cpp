@@ -17,13 +17,6 @@ namespace zu::desktop::math {
 
 namespace {
 
-// An empty value to point at, made at its first use: nothing of this file
-// runs before main.
-const JsonValue& null_value() {
-  static const JsonValue value;
-  return value;
-}
-
 // Trees from the card reader nest at most 128 arrays; a tree built in memory
 // may nest deeper than the stack allows, so deeper nodes are left empty.
 constexpr int kMaxDepth = 256;
@@ -134,7 +127,7 @@ MathBox typeset_formula(const TypesetContext& ctx, const JsonValue& node, const 
   const float s = style.size;
   auto arg = [&](std::size_t i) -> const JsonValue& {
     const JsonValue* v = node_arg(node, i);
-    return v ? *v : null_value();
+    return v ? *v : json_null_value();
   };
   const std::string& t = *tag;
   if (t == "n" || t == "o" || t == "p" || t == "r") return layout_text_run(ctx, node_text(node, 1), "math", s, ctx.math_color);

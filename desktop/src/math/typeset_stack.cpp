@@ -14,13 +14,6 @@ namespace zu::desktop::math {
 
 namespace {
 
-// An empty value to point at, made at its first use: nothing of this file
-// runs before main.
-const JsonValue& null_value() {
-  static const JsonValue value;
-  return value;
-}
-
 bool present(const JsonValue* v) { return v && !v->is_null(); }
 
 bool is_prime_text(const std::string& t) { return t == "′" || t == "″" || t == "‴"; }
@@ -134,7 +127,8 @@ MathBox layout_scripts(const TypesetContext& ctx, const JsonValue& base, const J
   const float s = style.size;
   // Scripts on a big operator are its limits.
   if (const std::string* tag = node_tag(base); tag && *tag == "L")
-    return layout_big_operator(ctx, node_text(base, 1), sub ? sub : &null_value(), sup ? sup : &null_value(), style);
+    return layout_big_operator(ctx, node_text(base, 1), sub ? sub : &json_null_value(),
+                               sup ? sup : &json_null_value(), style);
   // The nucleus.
   MathBox b = typeset_formula(ctx, base, style);
   bool kern_italic = b.italic_letter;

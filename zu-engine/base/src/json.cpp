@@ -556,4 +556,9 @@ JsonRead json_parse(std::string_view text, const JsonReadOptions& options) {
   return Reader(text, options).run();
 }
 
+const JsonValue& json_null_value() {
+  static const JsonValue value;
+  return value;
+}
+
 } // namespace zu

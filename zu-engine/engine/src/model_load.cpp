@@ -16,17 +16,10 @@ namespace zu {
 
 namespace {
 
-// An empty value to point at, made at its first use: nothing of this file
-// runs before main.
-const JsonValue& null_value() {
-  static const JsonValue value;
-  return value;
-}
-
 // A missing member reads as JSON null.
 const JsonValue& member(const JsonValue& object, std::string_view key) {
   const JsonValue* v = object.find(key);
-  return v != nullptr ? *v : null_value();
+  return v != nullptr ? *v : json_null_value();
 }
 
 // A flag is true or false; anything else, or nothing, gives the field's default.

@@ -103,6 +103,10 @@ struct JsonMember {
 
 inline JsonValue JsonValue::null() { return JsonValue(); }
 
+// A JSON null that lives as long as the program, for a reader to point at
+// where a member is missing; made at its first use, not before main.
+const JsonValue& json_null_value();
+
 // Finds members of an object under construction by key: a scan while the
 // object is small, a hash index once it has grown, so building an object of
 // n members with repeated keys stays linear. The members vector is the
