@@ -183,6 +183,46 @@ TEST(TextPlacement, APointsLabelStaysBesideItsPoint) {
   EXPECT_LE(led, 3u);
 }
 
+// A point's label stands beside its mark, never over it: the rule itself,
+// and the pass on marks it does not count as dots (a ring wider than a dot,
+// a mark drawn as a path, a point with no shape at all), where nothing but
+// the rule keeps the label off its own point.
+TEST(TextPlacement, APointsLabelNeverStandsOverItsOwnMark) {
+  const TextBox label_over{290, 140, 340, 155};  // 50 x 15 round (300, 150)
+  const struct {
+    double r;
+    TextBox label;
+    bool reads;
+  } rules[] = {
+      {0, label_over, false},                           // a bare point under the text
+      {5, label_over, false},                           // a dot under it
+      {8, {305, 145, 355, 160}, false},                 // the ring's middle under its left end
+      {8, {309, 143, 359, 158}, true},                  // 1 px right of the ring: beside it
+      {5, {310, 144, 360, 159}, true},                  // just right of the dot
+      {5, {300 + 5 + 25, 144, 380, 159}, false},        // 25 px off: out of reach
+      {0, {300.5, 150.5, 350, 165}, true},              // touching a bare point's corner only
+  };
+  for (const auto& r : rules)
+    EXPECT_EQ(reads_as_anchors(point_anchor(300, 150, r.r), r.label), r.reads)
+        << "r " << r.r << " label " << r.label.left << "," << r.label.top;
+
+  const std::pair<const char*, double> marks[] = {
+      {"<circle class=\"zup-k\" cx=\"300.0\" cy=\"150.0\" r=\"8\"/>", 8},
+      {"<path class=\"zup-k\" d=\"M300.0,144.0 L306.0,155.0 L294.0,155.0 Z\"/>", 6},
+      {"", 4},
+  };
+  for (const auto& [mark, r] : marks) {
+    const Anchor own = point_anchor(300, 150, r);
+    const std::string placed =
+        place_texts(kFrame + std::string(mark) + labelled("zup-vt", 300, 154, "T = 12.5 yr", own), 520, 340);
+    const TextBox b = box_of(placed, "T = 12.5 yr");
+    EXPECT_TRUE(reads_as_anchors(own, b)) << placed;
+    const double core = std::max(r - 1, 0.0);
+    EXPECT_TRUE(b.right < 300 - core || b.left > 300 + core || b.bottom < 150 - core || b.top > 150 + core)
+        << "over its own mark: " << placed;
+  }
+}
+
 // A node's label never leaves its box; a bar's value with no place over or
 // in its bar is dropped rather than set over another; a label that a curve
 // runs through stands on a backing.
