@@ -2,14 +2,18 @@
 //
 // Every figure of every SOLVED documented question, and of variants round
 // each (every numeric input, or every number of a list, scaled by 0.05,
-// 0.3, 3 and 20 in turn; the lists of a question at 1, 2 and 12 items),
+// 0.3, 3 and 20 in turn; the lists of a question at 1, 2, 12, 13 and 40
+// items, and at 12 and 40 items a hundred-thousandth apart),
 // drawn as the window draws it. Each label that names a bar, point, box,
 // area or line (its data-anchor) must stand where it reads as that one's:
 // within reach of its point or line, over or inside its bar, inside its box
-// or area, or joined to it by a leader line; and over no other label's bar,
-// mark or box. No two texts may meet, no text may leave its figure or cross
-// a frame line, no curve may run through a text that stands on no backing,
-// and the tick texts of an axis must read as distinct numbers.
+// or area, or joined to it by a leader line that crosses no text and no
+// other leader, or numbered at its mark with its entry in the key under the
+// figure; when moved, nearer its own bar, point or line than any other
+// label's of that kind; and over no other label's bar, mark or box. No two texts may meet,
+// no text may leave its figure or cross a frame line, no curve may run
+// through a text that stands on no backing, and the tick texts of an axis
+// must read as distinct numbers.
 //
 // The geometry here is the test's own: the anchors' rules as the figures'
 // readers see them, not the placement pass's code.
@@ -186,10 +190,37 @@ std::vector<std::pair<double, double>> curve_points(const std::string& svg) {
 }
 
 struct Counts {
-  std::size_t requests = 0, figures = 0, texts = 0, labels = 0, leaders = 0;
+  std::size_t requests = 0, figures = 0, texts = 0, labels = 0, moved = 0, leaders = 0, keyed = 0, left_out = 0;
   double farthest = 0;
   std::string farthest_where;
 };
+
+// The leaders of a figure, each its segment.
+std::vector<Box> leader_segments(const std::vector<SvgElement>& doc) {
+  std::vector<Box> out;
+  for (const SvgElement& e : doc) {
+    if (e.name != "path" || e.attr("class") != "zup-ld") continue;
+    Box s;
+    if (std::sscanf(e.attr("d").c_str(), "M%lf,%lf L%lf,%lf", &s.x0, &s.y0, &s.x1, &s.y1) == 4) out.push_back(s);
+  }
+  return out;
+}
+
+// Whether two segments meet, touching included (the test's own geometry).
+bool segments_cross(const Box& u, const Box& v) {
+  auto side = [](double ax, double ay, double bx, double by, double cx, double cy) {
+    const double d = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+    return d > 1e-9 ? 1 : d < -1e-9 ? -1 : 0;
+  };
+  const int d1 = side(v.x0, v.y0, v.x1, v.y1, u.x0, u.y0), d2 = side(v.x0, v.y0, v.x1, v.y1, u.x1, u.y1);
+  const int d3 = side(u.x0, u.y0, u.x1, u.y1, v.x0, v.y0), d4 = side(u.x0, u.y0, u.x1, u.y1, v.x1, v.y1);
+  if (d1 * d2 < 0 && d3 * d4 < 0) return true;
+  auto within = [](const Box& s, double x, double y) {
+    return std::min(s.x0, s.x1) <= x && x <= std::max(s.x0, s.x1) && std::min(s.y0, s.y1) <= y && y <= std::max(s.y0, s.y1);
+  };
+  return (d1 == 0 && within(v, u.x0, u.y0)) || (d2 == 0 && within(v, u.x1, u.y1)) ||
+         (d3 == 0 && within(u, v.x0, v.y0)) || (d4 == 0 && within(u, v.x1, v.y1));
+}
 
 // The faults of one figure.
 void check_figure(const std::string& where, const std::string& svg, Counts& counts, std::vector<std::string>& faults) {
@@ -282,6 +313,45 @@ void check_figure(const std::string& where, const std::string& svg, Counts& coun
         if (over && !same) faults.push_back(where + ": \"" + p.text + "\" over the anchor of \"" + q.text + "\"");
       }
   }
+  // No leader crosses a text (its own label's it only starts on) or
+  // another leader.
+  const std::vector<Box> leaders = leader_segments(doc);
+  for (std::size_t i = 0; i < leaders.size(); ++i) {
+    for (std::size_t j = i + 1; j < leaders.size(); ++j)
+      if (segments_cross(leaders[i], leaders[j])) faults.push_back(where + ": two leaders cross");
+    for (const Placed& p : placed) {
+      const Box& g = p.glyphs;
+      const bool starts_here = box_gap(g, Box{leaders[i].x0, leaders[i].y0, leaders[i].x0, leaders[i].y0}) <= 1;
+      if (!starts_here && segment_gap(leaders[i], Box{g.x0 + 0.5, g.y0 + 0.5, g.x1 - 0.5, g.y1 - 0.5}) == 0)
+        faults.push_back(where + ": a leader crosses \"" + p.text + "\"");
+    }
+  }
+  // A moved label stands nearer its own bar, point or line than any other
+  // label's of that kind: no label moves to read as its neighbour's.
+  for (const Placed& p : placed) {
+    if (!p.anchor || doc[p.at].attr("data-moved") != "1") continue;
+    ++counts.moved;
+    const Anchor& a = *p.anchor;
+    if (a.kind != "bar" && a.kind != "point" && a.kind != "line") continue;
+    const double own = gap_to(a, p.glyphs);
+    for (const Placed& q : placed)
+      if (q.anchor && q.anchor->kind == a.kind && box_gap(q.anchor->box, a.box) > 0.05 &&
+          gap_to(*q.anchor, p.glyphs) < own - 0.5) {
+        faults.push_back(where + ": \"" + p.text + "\" stands nearer the " + a.kind + " of \"" + q.text + "\"");
+        break;
+      }
+  }
+  // A key's number at a mark has its entry under the figure, and the other
+  // way round.
+  std::map<std::string, int> keys;
+  for (const Placed& p : placed) {
+    const std::string key = doc[p.at].attr("data-key");
+    if (key.empty()) continue;
+    keys[key] += p.anchor ? 1 : 2;
+    if (!p.anchor) ++counts.keyed;
+  }
+  for (const auto& [key, seen] : keys)
+    if (seen != 1 + 2 + 2) faults.push_back(where + ": key " + key + " without its number or its entry");
   // No two texts meet: side by side 4 px apart, one line over the other 1 px.
   for (std::size_t i = 0; i < placed.size(); ++i)
     for (std::size_t j = i + 1; j < placed.size(); ++j) {
@@ -319,6 +389,16 @@ JsonValue resampled(const JsonValue& list, std::size_t m) {
   return JsonValue::array(std::move(out));
 }
 
+// m items a hundred-thousandth of the first apart, from the first on
+// (100, 100.001, 100.002, ...).
+JsonValue nearly_equal(const JsonValue& list, std::size_t m) {
+  const double first = std::stod(list.items().front().number_text());
+  const double step = 1e-5 * (first == 0 ? 1.0 : std::fabs(first));
+  std::vector<JsonValue> out;
+  for (std::size_t i = 0; i < m; ++i) out.push_back(JsonValue::number(float_repr(first + step * static_cast<double>(i))));
+  return JsonValue::array(std::move(out));
+}
+
 bool number_list(const JsonValue& v) {
   return v.is_array() && !v.items().empty() &&
          std::all_of(v.items().begin(), v.items().end(), [](const JsonValue& n) { return n.is_number(); });
@@ -339,15 +419,22 @@ std::vector<std::string> variant_requests() {
           inputs.members()[i].value = *v;
           add(q.key, inputs);
         }
-    // The longest lists of the question, together, at 1, 2 and 12 items.
+    // The longest lists of the question, together, at 1, 2, 12, 13 and 40
+    // items, and at 12 and 40 nearly equal items.
     std::size_t longest = 0;
     for (const JsonMember& m : given.members())
       if (number_list(m.value)) longest = std::max(longest, m.value.items().size());
     if (longest == 0) continue;
-    for (const std::size_t items : {1u, 2u, 12u}) {
+    for (const std::size_t items : {1u, 2u, 12u, 13u, 40u}) {
       JsonValue inputs = given;
       for (JsonMember& m : inputs.members())
         if (number_list(m.value) && m.value.items().size() == longest) m.value = resampled(m.value, items);
+      add(q.key, inputs);
+    }
+    for (const std::size_t items : {12u, 40u}) {
+      JsonValue inputs = given;
+      for (JsonMember& m : inputs.members())
+        if (number_list(m.value) && m.value.items().size() == longest) m.value = nearly_equal(m.value, items);
       add(q.key, inputs);
     }
   }
@@ -619,10 +706,10 @@ TEST_P(CivilFigureAnchors, EveryLabelStaysWithWhatItNames) {
   });
   EXPECT_GT(counts.figures, 1000u / kParts);
   for (const std::string& fault : faults) ADD_FAILURE() << fault;
-  std::printf("anchors part %zu: %zu requests, %zu figures, %zu texts, %zu labels (%zu with leaders); farthest %.1f px "
-              "(%s)\n",
-              GetParam(), counts.requests, counts.figures, counts.texts, counts.labels, counts.leaders, counts.farthest,
-              counts.farthest_where.c_str());
+  std::printf("anchors part %zu: %zu requests, %zu figures, %zu texts, %zu labels (%zu moved, %zu with leaders, %zu in "
+              "a key); farthest %.1f px (%s)\n",
+              GetParam(), counts.requests, counts.figures, counts.texts, counts.labels, counts.moved, counts.leaders,
+              counts.keyed, counts.farthest, counts.farthest_where.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, CivilFigureAnchors, ::testing::Range<std::size_t>(0, kParts));

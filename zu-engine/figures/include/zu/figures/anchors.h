@@ -16,9 +16,14 @@
 //   area   inside the area (a layer, a band);
 //   line   within the reach of the line.
 //
+// A label the pass moved is marked data-moved="1".
+//
 // A label with no such place left is joined to its anchor by a leader line
 // (a path of class "zup-ld" drawn just before the text, and the text marked
-// data-leader="1"), or dropped where the figure gives the value elsewhere.
+// data-leader="1") that crosses no text and no other leader; failing that it
+// goes into the numbered key under the figure (its number beside its mark,
+// data-key="n" on the number and on the key's entry), or, a bar's value,
+// is dropped: the bar's axis gives its size.
 //
 #pragma once
 
