@@ -37,6 +37,7 @@
 #include "zu/base/num.h"
 #include "zu/base/text.h"
 #include "zu/civil/model.h"
+#include "zu/engine/model.h"
 #include "zu/engine/solve_json.h"
 #include "zu/figures/figure_request.h"
 #include "zu/figures/text_metrics.h"
@@ -690,6 +691,138 @@ TEST(CivilFigureLabels, DifferentValuesNeverReadAlike) {
     EXPECT_FALSE(t.ends_with("h2 = 1 m")) << t;
   }
   EXPECT_TRUE(h1 && h2);
+}
+
+// [SECTION] Every item of a list drawn, at every length
+
+// How a list figure's items are drawn: elements of one name and class, a
+// path only when it has at least `points` points (a curve, not a legend's
+// swatch), a circle only of radius `r` when given.
+struct ItemMarks {
+  const char* element;
+  const char* cls;
+  std::size_t points = 0;
+  const char* r = nullptr;
+};
+
+std::size_t count_marks(const std::vector<SvgElement>& doc, const ItemMarks& m) {
+  return static_cast<std::size_t>(std::count_if(doc.begin(), doc.end(), [&](const SvgElement& e) {
+    if (e.name != m.element || e.attr("class") != m.cls || (m.r && e.attr("r") != m.r)) return false;
+    const std::string d = e.attr("d");
+    return m.points == 0 || static_cast<std::size_t>(std::count(d.begin(), d.end(), ',')) >= m.points;
+  }));
+}
+
+// The list figures: the capability, the lists given together (the first
+// documented question's, resampled), the figure and how many marks n
+// items draw.
+struct ListFigure {
+  const char* key;
+  std::vector<std::string> lists;
+  const char* slug;
+  ItemMarks marks;
+  std::size_t (*drawn)(std::size_t n) = [](std::size_t n) { return n; };
+};
+
+const std::vector<ListFigure>& list_figures() {
+  static const std::vector<ListFigure> table = {
+      {"cooper_jacob_analysis", {"times", "drawdowns"}, "cooper-jacob-analysis-fit", {"circle", "zup-d2"}},
+      {"direct_shear_strength_parameters", {"sigma", "tau"}, "direct-shear-strength-parameters-fit", {"circle", "zup-d2"}},
+      {"liquid_limit_flow_curve", {"blows", "w"}, "liquid-limit-flow-curve-fit", {"circle", "zup-d2"}},
+      {"triaxial_strength_parameters", {"s3", "s1"}, "triaxial-strength-parameters-mohr", {"path", "zup-c", 4}},
+      {"weibull_plotting_positions", {"peaks"}, "weibull-plotting-positions-frequency", {"circle", "zup-d", 0, "5"}},
+      {"well_field_drawdown", {"wx", "wy", "Qs"}, "well-field-drawdown-map", {"circle", "zup-kd", 0, "5"}},
+      {"thiessen_polygon_rainfall", {"gx", "gy", "rain"}, "thiessen-polygon-rainfall-map", {"circle", "zup-kd", 0, "4.5"}},
+      {"muskingum_routing", {"inflow"}, "muskingum-routing-hydrograph", {"rect", "zup-b4"}},
+      {"phi_index", {"rain"}, "phi-index-hyetograph", {"rect", "zup-b4"}},
+      {"traverse_bowditch_adjustment", {"az", "d"}, "traverse-bowditch-adjustment-path", {"circle", "zup-d", 0, "4.5"}},
+      {"area_from_offsets", {"offsets"}, "area-from-offsets-diagram", {"path", "zup-c4"}},
+      {"effective_stress_at_depth", {"H", "gam"}, "effective-stress-at-depth-profile", {"rect", "zup-ka"},
+       [](std::size_t n) { return (n + 1) / 2; }},  // every other layer shaded
+      {"three_reservoir_problem", {"z", "L", "D", "C"}, "three-reservoir-problem-network", {"rect", "zup-s3"}},
+  };
+  return table;
+}
+
+// The longest list the solve takes, by doubling from 40: the input's own
+// bound when it declares one; here at most `ceiling` items.
+std::size_t longest_solved(const std::string& key, const JsonValue& given, const std::vector<std::string>& lists,
+                           std::size_t ceiling) {
+  const Capability* cap = find_capability(civil_model().procedures, key);
+  for (const CapabilityInput& in : cap ? cap->inputs : std::vector<CapabilityInput>{})
+    if (in.max_length && std::find(lists.begin(), lists.end(), in.symbol) != lists.end())
+      return static_cast<std::size_t>(*in.max_length);
+  std::size_t best = 0;
+  for (std::size_t n = 40; n <= ceiling; n *= 2) {
+    JsonValue inputs = given;
+    for (JsonMember& m : inputs.members())
+      if (std::find(lists.begin(), lists.end(), m.key) != lists.end()) m.value = resampled(m.value, n);
+    const std::string request = R"({"key":")" + key + R"(","inputs":)" + json_write(inputs) + R"(,"target":null,"clock":false})";
+    const JsonRead answer = json_parse(solve_json(civil_model(), request));
+    if (!answer.ok() || answer.value().string_member("outcome") != "SOLVED") break;
+    best = n;
+  }
+  return best;
+}
+
+// Every list figure draws each item of its lists at 1, 2, 12, 13 and 40
+// items, 40 nearly equal ones and the longest the solve takes (the
+// input's bound, or up to 640 items; 160 under the sanitizers): a mark
+// for each, and every figure of the page clean by the checks above. A
+// figure a list's length rules out is not drawn at all, never in part.
+TEST(CivilFigureLists, EveryItemOfAListIsDrawn) {
+#if defined(ZU_SANITIZED_BUILD)
+  constexpr std::size_t kCeiling = 160;
+#else
+  constexpr std::size_t kCeiling = 640;
+#endif
+  Counts counts;
+  std::vector<std::string> faults;
+  std::size_t figures = 0, items = 0, lengths = 0;
+  for (const ListFigure& lf : list_figures()) {
+    const testing::DocumentedQuestion* q = nullptr;
+    static const std::vector<testing::DocumentedQuestion> documented = testing::solved_documented_questions();
+    for (const testing::DocumentedQuestion& d : documented)
+      if (d.key == lf.key && d.inputs->is_object() && !q) q = &d;
+    ASSERT_TRUE(q) << lf.key;
+    const JsonValue& given = *q->inputs;
+    const std::size_t longest = longest_solved(lf.key, given, lf.lists, kCeiling);
+    std::vector<std::pair<std::size_t, bool>> cases;  // items, nearly equal
+    for (const std::size_t n : {std::size_t{1}, std::size_t{2}, std::size_t{12}, std::size_t{13}, std::size_t{40}, longest})
+      cases.emplace_back(n, false);
+    cases.emplace_back(40, true);
+    for (const auto& [n, near] : cases) {
+      if (n == 0) continue;
+      JsonValue inputs = given;
+      for (JsonMember& m : inputs.members())
+        if (std::find(lf.lists.begin(), lf.lists.end(), m.key) != lf.lists.end())
+          m.value = near ? nearly_equal(m.value, n) : resampled(m.value, n);
+      const std::string request = R"({"key":")" + std::string(lf.key) + R"(","inputs":)" + json_write(inputs) +
+                                  R"(,"target":null,"clock":false})";
+      const JsonRead answer = json_parse(solve_json(civil_model(), request));
+      if (!answer.ok() || answer.value().string_member("outcome") != "SOLVED") continue;
+      ++lengths;
+      const JsonRead list = json_parse(figures::figure_request(civil_model(), request));
+      ASSERT_TRUE(list.ok() && list.value().is_array()) << request;
+      const std::string where = std::string(lf.key) + " at " + std::to_string(n) + (near ? " nearly equal" : "") + " items";
+      bool found = false;
+      for (const JsonValue& f : list.value().items()) {
+        ++figures;
+        const std::string svg = f.find("svg")->as_string();
+        check_figure(f.find("slug")->as_string() + " of " + where, svg, counts, faults);
+        if (f.find("slug")->as_string() != lf.slug) continue;
+        found = true;
+        const std::size_t drawn = count_marks(svg_elements(svg), lf.marks);
+        items += drawn;
+        EXPECT_EQ(drawn, lf.drawn(n)) << lf.slug << " of " << where;
+      }
+      EXPECT_TRUE(found) << lf.slug << " not drawn at " << where;
+    }
+  }
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  std::printf("lists: %zu list figures at %zu lengths, %zu figures, %zu items drawn, %zu labels (%zu moved, %zu with "
+              "leaders, %zu in a key)\n",
+              list_figures().size(), lengths, figures, items, counts.labels, counts.moved, counts.leaders, counts.keyed);
 }
 
 constexpr std::size_t kParts = 8;

@@ -120,12 +120,21 @@ std::string bar_chart(std::span<const std::string> labels, std::span<const BarSe
   const std::size_t s = std::max<std::size_t>(series.size(), 1);
   const double step = kWidth / static_cast<double>(n);
   const double w = std::min(0.78 * step / static_cast<double>(s), 60.0);
+  // Each bar's value, with the digits that tell it from the others.
+  std::vector<double> shown;
+  for (const BarSeries& ser : series)
+    for (const std::optional<double>& v : ser.values)
+      if (v) shown.push_back(*v / kilo);
+  const std::vector<std::string> shown_texts = distinct_sig_list(shown);
+  std::vector<std::vector<std::string>> value_text(series.size());
+  for (std::size_t j = 0, at = 0; j < series.size(); ++j)
+    for (const std::optional<double>& v : series[j].values) value_text[j].push_back(v ? shown_texts[at++] : "");
   bool value_texts = s * n <= kValueTextsUpTo;
   // Texts wider than a bar's share of its slot would run into their
   // neighbours ("70.7170.71"): then the values are left to the caption.
-  for (const BarSeries& ser : series)
-    for (const std::optional<double>& v : ser.values)
-      if (v && measured_width(format_sig(4, *v / kilo), "zup-bt") > step / static_cast<double>(s) - 2) value_texts = false;
+  for (const std::vector<std::string>& texts : value_text)
+    for (const std::string& t : texts)
+      if (!t.empty() && measured_width(t, "zup-bt") > step / static_cast<double>(s) - 2) value_texts = false;
   const AxisScale y = value_axis(range->first, range->second, value_texts);
   AxisScale y_shown = y;
   y_shown.lo /= kilo;
@@ -161,7 +170,7 @@ std::string bar_chart(std::span<const std::string> labels, std::span<const BarSe
         if (ty < 55) ty = 55;
         body += "<text class=\"zup-bt\" x=\"" + fixed1(x + w / 2) + "\" y=\"" + fixed1(ty) +
                 "\" text-anchor=\"middle\"" + anchor_attribute(bar_anchor(x, top, x + std::max(w - 1, 1.0), top + std::max(h, 0.5))) +
-                ">" + xml_escape(format_sig(4, v / kilo)) + "</text>";
+                ">" + xml_escape(value_text[j][k]) + "</text>";
       }
     }
     if (k % stride == 0)

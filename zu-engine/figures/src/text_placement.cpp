@@ -631,6 +631,12 @@ std::string written_back(std::string_view body, const std::vector<Element>& elem
 
 } // namespace
 
+std::string left_out_note(std::size_t left_out) {
+  if (left_out == 0) return "";
+  return left_out == 1 ? " 1 label is left out: its mark stands too close to others."
+                       : " " + std::to_string(left_out) + " labels are left out: their marks stand too close together.";
+}
+
 PlacedTexts place_texts(std::string_view body, double width, double height) {
   const std::vector<Element> elements = elements_of(body);
   Pass p{scene_of(elements), TextBox{kEdge, 0, width - kEdge, height}, {}, {}, {}, {}};
@@ -676,9 +682,13 @@ PlacedTexts place_texts(std::string_view body, double width, double height) {
       if (k != g.front()) decisions[k].leader.reset();  // one leader for the whole label
     }
   }
-  if (!any) return {std::string(body), height};
-  PlacedTexts out{written_back(body, elements, p.scene.texts, decisions), height};
+  if (!any) return {std::string(body), height, 0};
+  PlacedTexts out{written_back(body, elements, p.scene.texts, decisions), height, 0};
   out.height += write_key(out.body, elements, p.scene.texts, decisions, width, height);
+  for (const std::vector<std::size_t>& g : groups)
+    if (const Decision& d = decisions[g.front()]; d.drop && !d.key_number && p.scene.texts[g.front()].anchor &&
+                                                 p.scene.texts[g.front()].anchor->kind != AnchorKind::Bar)
+      ++out.left_out;
   return out;
 }
 

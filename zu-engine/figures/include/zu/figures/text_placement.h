@@ -27,6 +27,7 @@
 //
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -38,11 +39,18 @@ inline constexpr double kTextSideGap = 5;
 inline constexpr double kTextLineGap = 2;
 
 // A placed body and the height it takes: the figure's own, or more when a
-// key of the labels that had no place of their own stands under it.
+// key of the labels that had no place of their own stands under it; and
+// how many labels of points, lines and areas had not even room for their
+// key's number (their marks crowd each other), which the caption says.
 struct PlacedTexts {
   std::string body;
   double height = 0;
+  std::size_t left_out = 0;
 };
+
+// The caption's sentence for labels left out: "" for none, else
+// " 3 labels are left out: their marks stand too close together."
+std::string left_out_note(std::size_t left_out);
 
 // A copy of an SVG body of a figure width x height with its labels placed
 // as above; a body whose labels already stand clear comes back unchanged.
