@@ -309,7 +309,9 @@ void check_figure(const std::string& where, const std::string& svg, Counts& coun
         const Box& c = q.anchor->box;
         const bool over = c.x0 == c.x1 ? (p.glyphs.x0 < c.x0 && c.x0 < p.glyphs.x1 && p.glyphs.y0 < c.y0 && c.y0 < p.glyphs.y1)
                                        : meet(p.glyphs, c);
-        const bool same = q.anchor->kind == a.kind && std::fabs(c.x0 - a.box.x0) < 0.05 && std::fabs(c.y0 - a.box.y0) < 0.05 &&
+        // Two labels may name one shape (a node's name inside it, its value
+        // beside it).
+        const bool same = std::fabs(c.x0 - a.box.x0) < 0.05 && std::fabs(c.y0 - a.box.y0) < 0.05 &&
                           std::fabs(c.x1 - a.box.x1) < 0.05 && std::fabs(c.y1 - a.box.y1) < 0.05;
         if (over && !same) faults.push_back(where + ": \"" + p.text + "\" over the anchor of \"" + q.text + "\"");
       }

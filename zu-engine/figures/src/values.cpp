@@ -65,8 +65,9 @@ std::string distinct_sig(double v, std::span<const double> others) {
   return format_sig(15, v);
 }
 
-std::vector<std::string> distinct_sig_list(std::span<const double> values) {
-  constexpr int kLeast = 4, kMost = 17;
+std::vector<std::string> distinct_sig_list(std::span<const double> values, int least) {
+  const int kLeast = std::clamp(least, 1, 17);
+  constexpr int kMost = 17;
   // The distinct finite values in order; each needs the digits that tell
   // it from the next one up and the next one down.
   std::vector<double> sorted;
