@@ -282,7 +282,9 @@ void enlarged_figure_window(DesktopApp& app, CapabilityPage& page, std::size_t i
   // row when its words fit there, else on a row of its own under them.
   const std::string position = fmt::format("{} of {}", index + 1, count);
   const std::vector<float> widths = pager_widths(count, position);
-  const float row_width = std::max(dw, std::min(room, pager_one_row_width(widths, style.ItemSpacing.x)));
+  // The header and the caption keep to the window's room, even where the
+  // figure, at its least scale, is wider and scrolls.
+  const float row_width = std::min(std::max(dw, std::min(room, pager_one_row_width(widths, style.ItemSpacing.x))), room);
   const PagerLayout pager = lay_out_pager(widths, row_width, style.ItemSpacing.x);
   const SizedFont title_font = family_font(math::kBoldFamily, title_size(figure.title, row_width));
   const TitleLayout title = title_layout(figure.title, title_font, row_width, row_width - pager.first_row_left);
@@ -309,7 +311,7 @@ void enlarged_figure_window(DesktopApp& app, CapabilityPage& page, std::size_t i
   vertical_space(6.0f);
 
   paint_enlarged_figure(app, figure, index, fw, dw, dh, p, region_list);
-  if (!figure.caption.empty()) paint_caption(figure.caption, std::max(dw, row_width), p, region_list);
+  if (!figure.caption.empty()) paint_caption(figure.caption, std::min(std::max(dw, row_width), room), p, region_list);
 }
 
 } // namespace zu::desktop

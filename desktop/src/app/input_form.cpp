@@ -414,4 +414,6 @@ void input_form(CapabilityForm& form, const Palette& p, PageOutput& out, const s
   }
 }
 
+std::string value_box_text(const FormField& field, float box_width) { return shown_value(field, box_width).shown; }
+
 } // namespace zu::desktop
