@@ -75,7 +75,7 @@ constexpr float kNavMaxWidth = 440.0f;
 constexpr float kPageMinWidth = 360.0f;
 // The most of the height under the top bar the ask panel takes, and the
 // height under which the page gives up its margins.
-constexpr float kAskPanelMostShare = 0.5f;
+constexpr float kAskPanelMostShare = 0.4f;
 constexpr float kSqueezedPage = 160.0f;
 
 // [SECTION] Worker messages
@@ -301,9 +301,9 @@ void navigation(DesktopApp& app, Frame& fr, float width, bool covers_page) {
 
 // The bottom panel: its height follows the ask panel's content (the field
 // grows with the question, the hint row comes and goes), but never past
-// half of what the top bar leaves: in a short window (a large zoom) the
-// page keeps the other half to scroll in, and the ask panel scrolls what
-// it cannot show.
+// two fifths of what the top bar leaves: in a short window (a large zoom)
+// the page keeps the rest to scroll in, room for a whole input row, and
+// the ask panel scrolls what it cannot show.
 void bottom_panel(DesktopApp& app, Frame& fr, float left) {
   const Palette& p = fr.palette;
   const float height = ask_panel_height(app, fr.narrow);

@@ -3,8 +3,8 @@
 // The window laid out at every zoom the command line takes (0.5 to 4) in
 // every common window size from 640 x 480 pixels, as frames in a GUI
 // context with no window: the top bar's controls never stand on each other
-// or leave the bar, the page keeps at least half the height under the bar
-// to scroll in, and the enlarged figure keeps its controls whole and its
+// or leave the bar, the page keeps at least three fifths of the height
+// under the bar to scroll in, and the enlarged figure keeps its controls whole and its
 // title and caption inside its width. A list field breaks its text between
 // items at any width.
 #include <gtest/gtest.h>
@@ -72,7 +72,7 @@ TEST_F(ZoomedWindow, TopBarWholeAndPageReachableAtEveryZoom) {
         controls.emplace_back(name, r);
       }
       ASSERT_TRUE(regions.contains("content"));
-      EXPECT_GE(regions.at("content").height(), std::floor((h - 52.0f) * 0.5f) - 1.0f);
+      EXPECT_GE(regions.at("content").height(), std::ceil((h - 52.0f) * 0.6f) - 1.0f);
     }
 }
 
