@@ -746,6 +746,32 @@ const std::vector<ListFigure>& list_figures() {
   return table;
 }
 
+// Whether every bracketed list of a caption that gives `values` (each item
+// within its four digits' rounding of the value in its place) writes them
+// each differently, as they differ.
+bool given_lists_apart(const std::string& caption, const std::vector<double>& values) {
+  for (std::size_t open = caption.find('['); open != std::string::npos; open = caption.find('[', open + 1)) {
+    const std::size_t close = caption.find(']', open);
+    if (close == std::string::npos) break;
+    std::vector<std::string> items;
+    const std::string rest = caption.substr(open + 1, close - open - 1);
+    for (std::size_t at = 0;;) {
+      const std::size_t comma = rest.find(", ", at);
+      items.push_back(rest.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+      if (comma == std::string::npos) break;
+      at = comma + 2;
+    }
+    if (items.size() != values.size()) continue;
+    bool gives = true;
+    for (std::size_t i = 0; i < items.size() && gives; ++i) {
+      const std::optional<double> v = number(items[i]);
+      gives = v && std::fabs(*v - values[i]) <= 5e-4 * std::fabs(values[i]) + 1e-300;
+    }
+    if (gives && std::set<std::string>(items.begin(), items.end()).size() != items.size()) return false;
+  }
+  return true;
+}
+
 // The longest list the solve takes, by doubling from 40: the input's own
 // bound when it declares one; here at most `ceiling` items.
 std::size_t longest_solved(const std::string& key, const JsonValue& given, const std::vector<std::string>& lists,
@@ -817,6 +843,15 @@ TEST(CivilFigureLists, EveryItemOfAListIsDrawn) {
         const std::size_t drawn = count_marks(svg_elements(svg), lf.marks);
         items += drawn;
         EXPECT_EQ(drawn, lf.drawn(n)) << lf.slug << " of " << where;
+        // Values a hundred-thousandth apart are written apart in the
+        // caption's lists, as the ticks tell them apart.
+        if (near)
+          for (const JsonMember& m : inputs.members())
+            if (std::find(lf.lists.begin(), lf.lists.end(), m.key) != lf.lists.end()) {
+              std::vector<double> values;
+              for (const JsonValue& v : m.value.items()) values.push_back(std::stod(v.number_text()));
+              EXPECT_TRUE(given_lists_apart(f.find("caption")->as_string(), values)) << m.key << " of " << where;
+            }
       }
       EXPECT_TRUE(found) << lf.slug << " not drawn at " << where;
     }
