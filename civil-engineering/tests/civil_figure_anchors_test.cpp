@@ -12,7 +12,8 @@
 // figure; when moved, nearer its own bar, point or line than any other
 // label's of that kind; and over no other label's bar, mark or box. No two texts may meet,
 // no text may leave its figure or cross a frame line, no curve may run
-// through a text that stands on no backing, and the tick texts of an axis
+// through a text that stands on no backing, a bar's value on its bar
+// stands on a backing no wider than the bar, and the tick texts of an axis
 // must read as distinct numbers.
 //
 // The geometry here is the test's own: the anchors' rules as the figures'
@@ -263,6 +264,11 @@ void check_figure(const std::string& where, const std::string& svg, Counts& coun
       continue;
     }
     Placed p{e.text, *b, *b, !e.attr("transform").empty(), backing.has_value(), anchor_of(e), i};
+    // A bar's value on a backing over its bar keeps the backing inside the
+    // bar's width: a wider one hides where the bar ends.
+    if (backing && p.anchor && p.anchor->kind == "bar" && meet(*backing, p.anchor->box) &&
+        (backing->x0 < p.anchor->box.x0 - 0.05 || backing->x1 > p.anchor->box.x1 + 0.05))
+      faults.push_back(where + ": the backing of \"" + e.text + "\" is wider than its bar");
     if (backing)
       p.box = Box{std::min(b->x0, backing->x0), std::min(b->y0, backing->y0), std::max(b->x1, backing->x1),
                   std::max(b->y1, backing->y1)};
@@ -554,6 +560,32 @@ TEST(CivilFigureLabels, TwelvePipeGridKeepsNodesInTheirBoxes) {
     for (const Box& b : boxes) EXPECT_FALSE(meet(l.glyphs, b)) << l.text << " over a node's box";
   }
   EXPECT_EQ(flows, 12u);
+}
+
+// Each pipe's row under the three reservoirs keeps its own length and
+// diameter: with L = 2000, 1500, 2500 m and D = 4, 3, 3.5 mm the rows of
+// pipes 2 and 3 once swapped theirs.
+TEST(CivilFigureLabels, EachPipesRowKeepsItsOwnValues) {
+  const std::vector<JsonValue> figures = page(
+      "three_reservoir_problem", R"({"z":[120,90,40],"L":[2000,1500,2500],"D":[4,3,3.5],"C":[120,120,120]})");
+  const JsonValue* f = figure_titled(figures, "Three-reservoir problem: junction head and flows");
+  ASSERT_TRUE(f);
+  const std::vector<SvgElement> doc = svg_elements(f->find("svg")->as_string());
+  const std::vector<std::string> dims = {"2000 m, \u00D84 mm", "1500 m, \u00D83 mm", "2500 m, \u00D83.5 mm"};
+  for (std::size_t k = 0; k < 3; ++k) {
+    const std::string pipe = "pipe " + std::to_string(k + 1) + " (R" + std::to_string(k + 1) + "): ";
+    const SvgElement* flow = nullptr;
+    const SvgElement* dim = nullptr;
+    for (const SvgElement& e : doc) {
+      if (e.name == "text" && e.text.starts_with(pipe)) flow = &e;
+      if (e.name == "text" && e.text == dims[k]) dim = &e;
+    }
+    ASSERT_TRUE(flow && dim) << pipe;
+    EXPECT_EQ(flow->attr("y"), dim->attr("y")) << pipe << " and " << dims[k];
+    const std::optional<Box> a = text_box(*flow), b = text_box(*dim);
+    ASSERT_TRUE(a && b);
+    EXPECT_GE(b->x0, a->x1 + 4) << dims[k] << " after " << flow->text;
+  }
 }
 
 // Twelve wells: every well's label beside its own well or joined to it,

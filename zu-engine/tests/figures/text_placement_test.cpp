@@ -245,6 +245,50 @@ TEST(TextPlacement, APointsLabelNeverStandsOverItsOwnMark) {
   }
 }
 
+// A point's label with no free place beside it, nor within a leader's
+// reach, goes into the numbered key under the figure: its number beside
+// its mark (in the one gap the tick texts leave there), the number and the
+// label's text in a row below the figure's own height, which grows by it.
+TEST(TextPlacement, ALabelWithNoPlaceGoesIntoTheKey) {
+  std::string body = kFrame;
+  // Rows of fixed texts over the whole figure but a 25 px gap right of
+  // the point at (300, 150).
+  const std::string row(64, 'X');
+  for (double y = 12; y < 340; y += 14) {
+    const TextBox line = text_box(row, text_style_of_class("zup-t"), "start", 4, y);
+    if (line.bottom > 140 && line.top < 162) {
+      body += text("zup-t", 4, y, std::string(35, 'X').c_str());
+      body += text("zup-t", 332, y, std::string(22, 'X').c_str());
+    } else {
+      body += text("zup-t", 4, y, row.c_str());
+    }
+  }
+  const Anchor point = point_anchor(300, 150, 5);
+  body += "<circle class=\"zup-d\" cx=\"300.0\" cy=\"150.0\" r=\"5\"/>" +
+          labelled("zup-vt", 309, 154, "P = 0.9512", point, "start");
+  const PlacedTexts placed = place_texts(body, 520, 340);
+  EXPECT_GT(placed.height, 340.0);
+  EXPECT_EQ(placed.body.find(">P = 0.9512</text>"), placed.body.rfind(">P = 0.9512</text>"));
+  // The number at the mark, beside it and reading as its.
+  ASSERT_NE(placed.body.find(" data-key=\"1\">1</text>"), std::string::npos) << placed.body;
+  bool at_mark = false, in_key = false;
+  for (std::size_t from = 0; (from = placed.body.find("<text ", from)) != std::string::npos; ++from) {
+    const std::string element = placed.body.substr(from, placed.body.find("</text>", from) + 7 - from);
+    if (element.find("data-key=\"1\"") == std::string::npos) continue;
+    const TextBox b = text_boxes(element).at(0);
+    if (element.find("data-anchor=") != std::string::npos) {
+      at_mark = true;
+      EXPECT_TRUE(reads_as_anchors(point, b)) << element;
+      EXPECT_TRUE(b.left >= 305 && b.right <= 332 && b.top >= 140 && b.bottom <= 162) << element;
+    } else if (element.find(">P = 0.9512<") != std::string::npos) {
+      in_key = true;
+      EXPECT_GT(b.top, 340.0) << element;
+      EXPECT_LE(b.bottom, placed.height) << element;
+    }
+  }
+  EXPECT_TRUE(at_mark && in_key) << placed.body;
+}
+
 // A node's label never leaves its box; a bar's value with no place over or
 // in its bar is dropped rather than set over another; a label that a curve
 // runs through stands on a backing.
