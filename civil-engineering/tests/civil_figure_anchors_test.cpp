@@ -32,7 +32,9 @@
 #include <vector>
 
 #include "civil_documented_questions.h"
+#include "civil_figure_case.h"
 #include "civil_figure_walk.h"
+#include "figures/figures.h"
 #include "figures/svg_check.h"
 #include "zu/base/json.h"
 #include "zu/base/num.h"
@@ -434,13 +436,20 @@ std::vector<std::string> variant_requests() {
     for (const JsonMember& m : given.members())
       if (number_list(m.value)) longest = std::max(longest, m.value.items().size());
     if (longest == 0) continue;
-    for (const std::size_t items : {1u, 2u, 12u, 13u, 40u}) {
+    // Under the sanitizers 13 and 40 items and 12 nearly equal ones are
+    // left to the list figures' own test below.
+#if defined(ZU_SANITIZED_BUILD)
+    const std::vector<std::size_t> lengths = {1, 2, 12}, nearly = {40};
+#else
+    const std::vector<std::size_t> lengths = {1, 2, 12, 13, 40}, nearly = {12, 40};
+#endif
+    for (const std::size_t items : lengths) {
       JsonValue inputs = given;
       for (JsonMember& m : inputs.members())
         if (number_list(m.value) && m.value.items().size() == longest) m.value = resampled(m.value, items);
       add(q.key, inputs);
     }
-    for (const std::size_t items : {12u, 40u}) {
+    for (const std::size_t items : nearly) {
       JsonValue inputs = given;
       for (JsonMember& m : inputs.members())
         if (number_list(m.value) && m.value.items().size() == longest) m.value = nearly_equal(m.value, items);
@@ -832,9 +841,13 @@ std::size_t longest_solved(const std::string& key, const JsonValue& given, const
 // figure a list's length rules out is not drawn at all, never in part.
 TEST(CivilFigureLists, EveryItemOfAListIsDrawn) {
 #if defined(ZU_SANITIZED_BUILD)
+  // Under the sanitizers only the longest lists' pages are checked whole
+  // here; every length's list figure is still counted.
   constexpr std::size_t kCeiling = 160;
+  constexpr bool kCheckEveryLength = false;
 #else
   constexpr std::size_t kCeiling = 640;
+  constexpr bool kCheckEveryLength = true;
 #endif
   Counts counts;
   std::vector<std::string> faults;
@@ -862,17 +875,28 @@ TEST(CivilFigureLists, EveryItemOfAListIsDrawn) {
       const JsonRead answer = json_parse(solve_json(civil_model(), request));
       if (!answer.ok() || answer.value().string_member("outcome") != "SOLVED") continue;
       ++lengths;
-      const JsonRead list = json_parse(figures::figure_request(civil_model(), request));
-      ASSERT_TRUE(list.ok() && list.value().is_array()) << request;
       const std::string where = std::string(lf.key) + " at " + std::to_string(n) + (near ? " nearly equal" : "") + " items";
+      // Every figure of the page, the generic ones too, clean; under the
+      // sanitizers only the model's own at the other lengths.
+      std::vector<figures::Figure> page;
+      if (kCheckEveryLength || n == longest) {
+        const JsonRead list = json_parse(figures::figure_request(civil_model(), request));
+        ASSERT_TRUE(list.ok() && list.value().is_array()) << request;
+        for (const JsonValue& f : list.value().items()) {
+          ++figures;
+          check_figure(f.find("slug")->as_string() + " of " + where, f.find("svg")->as_string(), counts, faults);
+          page.push_back(figures::Figure{f.find("slug")->as_string(), "", "", f.find("svg")->as_string(),
+                                         f.find("caption")->as_string()});
+        }
+      } else {
+        testing::FigureCase drawn_case(lf.key, read_solve_request(json_parse(request).value()).inputs);
+        page = model_figures(drawn_case.ctx);
+      }
       bool found = false;
-      for (const JsonValue& f : list.value().items()) {
-        ++figures;
-        const std::string svg = f.find("svg")->as_string();
-        check_figure(f.find("slug")->as_string() + " of " + where, svg, counts, faults);
-        if (f.find("slug")->as_string() != lf.slug) continue;
+      for (const figures::Figure& f : page) {
+        if (f.slug != lf.slug) continue;
         found = true;
-        const std::size_t drawn = count_marks(svg_elements(svg), lf.marks);
+        const std::size_t drawn = count_marks(svg_elements(f.svg), lf.marks);
         items += drawn;
         EXPECT_EQ(drawn, lf.drawn(n)) << lf.slug << " of " << where;
         // Values a hundred-thousandth apart are written apart in the
@@ -882,7 +906,7 @@ TEST(CivilFigureLists, EveryItemOfAListIsDrawn) {
             if (std::find(lf.lists.begin(), lf.lists.end(), m.key) != lf.lists.end()) {
               std::vector<double> values;
               for (const JsonValue& v : m.value.items()) values.push_back(std::stod(v.number_text()));
-              EXPECT_TRUE(given_lists_apart(f.find("caption")->as_string(), values)) << m.key << " of " << where;
+              EXPECT_TRUE(given_lists_apart(f.caption, values)) << m.key << " of " << where;
             }
       }
       EXPECT_TRUE(found) << lf.slug << " not drawn at " << where;
