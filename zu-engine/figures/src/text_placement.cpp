@@ -300,7 +300,8 @@ std::optional<Decision> leader_place(const Pass& p, const Text& t, const TextBox
         const Offset move{left - box.left, top - box.top};
         const TextBox g = shifted(glyphs, move.first, move.second);
         const double d = anchor_gap(a, g);
-        if (d >= best_d || d > kLeaderReach) continue;
+        // Over its own point a label would hide the mark its leader names.
+        if (d >= best_d || d > kLeaderReach || over_own_mark(a, g)) continue;
         if (!fits_anchored(p, t, shifted(box, move.first, move.second), g, home, pass == 1, false)) continue;
         const Offset end = leader_end(a, g);
         const Segment leader{nearest_on(g, end), end};

@@ -243,6 +243,30 @@ TEST(TextPlacement, APointsLabelNeverStandsOverItsOwnMark) {
     EXPECT_TRUE(b.right < 300 - core || b.left > 300 + core || b.bottom < 150 - core || b.top > 150 + core)
         << "over its own mark: " << placed;
   }
+
+  // Walls of tick texts all round a bare point, with a hole just big enough
+  // for the label over the point: the label has no place beside it, and
+  // the nearest place a leader reaches is over the point itself. It goes
+  // further, to a gap between the walls, and its leader runs from it to
+  // the point (once it stood over the point with a leader of no length).
+  std::string walls;
+  const char* row = "8888888888";
+  for (double y = 56; y < 276; y += 15) {
+    const TextBox probe = text_box(row, TextStyle{}, "start", 0, y);
+    const bool hole = probe.bottom > 138 && probe.top < 164;
+    for (double x = 100; x < 480; x += 70) {
+      const TextBox w = text_box(row, TextStyle{}, "start", x, y);
+      if (!hole || w.right <= 288 || w.left >= 312) walls += text("zup-t", x, y, row);
+    }
+    if (hole) walls += text("zup-t", 288, y, "8", "end") + text("zup-t", 312, y, "8");
+  }
+  const Anchor bare = point_anchor(300, 150);
+  const std::string placed = place_texts(kFrame + walls + labelled("zup-vt", 300, 154, "I", bare), 520, 340).body;
+  ASSERT_NE(placed.find(">I</text>"), std::string::npos) << placed;
+  const TextBox b = box_of(placed, "I");
+  EXPECT_FALSE(b.left <= 300 && b.right >= 300 && b.top <= 150 && b.bottom >= 150) << "over its own point: " << placed;
+  EXPECT_NE(placed.find("data-leader=\"1\">I</text>"), std::string::npos) << placed;
+  EXPECT_EQ(placed.find("<path class=\"zup-ld\" d=\"M300.0,150.0 L300.0,150.0\"/>"), std::string::npos) << placed;
 }
 
 // A point's label with no free place beside it, nor within a leader's
