@@ -248,8 +248,19 @@ TEST(CivilFieldMap, LinearFieldIsoLines) {
   EXPECT_EQ(count(f->svg, "<path class=\"zup-c4\" stroke-width=\"1.2\" d=\"M"), 5u);
   const auto elements = figures::testing::svg_elements(f->svg);
   std::vector<std::string> labels;
-  for (const auto& e : elements)
-    if (e.name == "text" && e.attr("font-size") == "11") labels.push_back(e.text);
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    const auto& e = elements[i];
+    if (e.name != "text" || e.attr("font-size") != "11") continue;
+    labels.push_back(e.text);
+    // On a backing, 6 px or more inside the plot, naming its stretch of line.
+    ASSERT_GT(i, 0u);
+    const auto& back = elements[i - 1];
+    EXPECT_EQ(back.attr("class"), "zup-lb") << e.text;
+    const double x = std::stod(back.attr("x")), y = std::stod(back.attr("y"));
+    const double w = std::stod(back.attr("width")), h = std::stod(back.attr("height"));
+    EXPECT_TRUE(x >= 96 + 6 && x + w <= 504 - 6 && y >= 44 + 6 && y + h <= 278 - 6) << e.text << " at " << x << ", " << y;
+    EXPECT_TRUE(e.attr("data-anchor").starts_with("line ")) << e.text;
+  }
   EXPECT_EQ(labels, (std::vector<std::string>{"2", "4", "5", "6", "8"}));
   EXPECT_EQ(legend(elements), "0 to 10");
   // The marked value beside the marker, in bold.

@@ -2,14 +2,19 @@
 //
 // Every figure of every SOLVED documented question, and of variants round
 // each (every numeric input, or every number of a list, scaled by 0.05,
-// 0.3, 3 and 20 in turn; the lists of a question at 1, 2 and 12 items),
+// 0.3, 3 and 20 in turn; the lists of a question at 1, 2, 12, 13 and 40
+// items, and at 12 and 40 items a hundred-thousandth apart),
 // drawn as the window draws it. Each label that names a bar, point, box,
 // area or line (its data-anchor) must stand where it reads as that one's:
 // within reach of its point or line, over or inside its bar, inside its box
-// or area, or joined to it by a leader line; and over no other label's bar,
-// mark or box. No two texts may meet, no text may leave its figure or cross
-// a frame line, no curve may run through a text that stands on no backing,
-// and the tick texts of an axis must read as distinct numbers.
+// or area, or joined to it by a leader line that crosses no text and no
+// other leader, or numbered at its mark with its entry in the key under the
+// figure; when moved, nearer its own bar, point or line than any other
+// label's of that kind; and over no other label's bar, mark or box. No two texts may meet,
+// no text may leave its figure or cross a frame line, no curve may run
+// through a text that stands on no backing, a bar's value on its bar
+// stands on a backing no wider than the bar, and the tick texts of an axis
+// must read as distinct numbers.
 //
 // The geometry here is the test's own: the anchors' rules as the figures'
 // readers see them, not the placement pass's code.
@@ -27,12 +32,15 @@
 #include <vector>
 
 #include "civil_documented_questions.h"
+#include "civil_figure_case.h"
 #include "civil_figure_walk.h"
+#include "figures/figures.h"
 #include "figures/svg_check.h"
 #include "zu/base/json.h"
 #include "zu/base/num.h"
 #include "zu/base/text.h"
 #include "zu/civil/model.h"
+#include "zu/engine/model.h"
 #include "zu/engine/solve_json.h"
 #include "zu/figures/figure_request.h"
 #include "zu/figures/text_metrics.h"
@@ -186,10 +194,37 @@ std::vector<std::pair<double, double>> curve_points(const std::string& svg) {
 }
 
 struct Counts {
-  std::size_t requests = 0, figures = 0, texts = 0, labels = 0, leaders = 0;
+  std::size_t requests = 0, figures = 0, texts = 0, labels = 0, moved = 0, leaders = 0, keyed = 0, left_out = 0;
   double farthest = 0;
   std::string farthest_where;
 };
+
+// The leaders of a figure, each its segment.
+std::vector<Box> leader_segments(const std::vector<SvgElement>& doc) {
+  std::vector<Box> out;
+  for (const SvgElement& e : doc) {
+    if (e.name != "path" || e.attr("class") != "zup-ld") continue;
+    Box s;
+    if (std::sscanf(e.attr("d").c_str(), "M%lf,%lf L%lf,%lf", &s.x0, &s.y0, &s.x1, &s.y1) == 4) out.push_back(s);
+  }
+  return out;
+}
+
+// Whether two segments meet, touching included (the test's own geometry).
+bool segments_cross(const Box& u, const Box& v) {
+  auto side = [](double ax, double ay, double bx, double by, double cx, double cy) {
+    const double d = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+    return d > 1e-9 ? 1 : d < -1e-9 ? -1 : 0;
+  };
+  const int d1 = side(v.x0, v.y0, v.x1, v.y1, u.x0, u.y0), d2 = side(v.x0, v.y0, v.x1, v.y1, u.x1, u.y1);
+  const int d3 = side(u.x0, u.y0, u.x1, u.y1, v.x0, v.y0), d4 = side(u.x0, u.y0, u.x1, u.y1, v.x1, v.y1);
+  if (d1 * d2 < 0 && d3 * d4 < 0) return true;
+  auto within = [](const Box& s, double x, double y) {
+    return std::min(s.x0, s.x1) <= x && x <= std::max(s.x0, s.x1) && std::min(s.y0, s.y1) <= y && y <= std::max(s.y0, s.y1);
+  };
+  return (d1 == 0 && within(v, u.x0, u.y0)) || (d2 == 0 && within(v, u.x1, u.y1)) ||
+         (d3 == 0 && within(u, v.x0, v.y0)) || (d4 == 0 && within(u, v.x1, v.y1));
+}
 
 // The faults of one figure.
 void check_figure(const std::string& where, const std::string& svg, Counts& counts, std::vector<std::string>& faults) {
@@ -231,6 +266,11 @@ void check_figure(const std::string& where, const std::string& svg, Counts& coun
       continue;
     }
     Placed p{e.text, *b, *b, !e.attr("transform").empty(), backing.has_value(), anchor_of(e), i};
+    // A bar's value on a backing over its bar keeps the backing inside the
+    // bar's width: a wider one hides where the bar ends.
+    if (backing && p.anchor && p.anchor->kind == "bar" && meet(*backing, p.anchor->box) &&
+        (backing->x0 < p.anchor->box.x0 - 0.05 || backing->x1 > p.anchor->box.x1 + 0.05))
+      faults.push_back(where + ": the backing of \"" + e.text + "\" is wider than its bar");
     if (backing)
       p.box = Box{std::min(b->x0, backing->x0), std::min(b->y0, backing->y0), std::max(b->x1, backing->x1),
                   std::max(b->y1, backing->y1)};
@@ -277,11 +317,52 @@ void check_figure(const std::string& where, const std::string& svg, Counts& coun
         const Box& c = q.anchor->box;
         const bool over = c.x0 == c.x1 ? (p.glyphs.x0 < c.x0 && c.x0 < p.glyphs.x1 && p.glyphs.y0 < c.y0 && c.y0 < p.glyphs.y1)
                                        : meet(p.glyphs, c);
-        const bool same = q.anchor->kind == a.kind && std::fabs(c.x0 - a.box.x0) < 0.05 && std::fabs(c.y0 - a.box.y0) < 0.05 &&
+        // Two labels may name one shape (a node's name inside it, its value
+        // beside it).
+        const bool same = std::fabs(c.x0 - a.box.x0) < 0.05 && std::fabs(c.y0 - a.box.y0) < 0.05 &&
                           std::fabs(c.x1 - a.box.x1) < 0.05 && std::fabs(c.y1 - a.box.y1) < 0.05;
         if (over && !same) faults.push_back(where + ": \"" + p.text + "\" over the anchor of \"" + q.text + "\"");
       }
   }
+  // No leader crosses a text (its own label's it only starts on) or
+  // another leader.
+  const std::vector<Box> leaders = leader_segments(doc);
+  for (std::size_t i = 0; i < leaders.size(); ++i) {
+    for (std::size_t j = i + 1; j < leaders.size(); ++j)
+      if (segments_cross(leaders[i], leaders[j])) faults.push_back(where + ": two leaders cross");
+    for (const Placed& p : placed) {
+      const Box& g = p.glyphs;
+      const bool starts_here = box_gap(g, Box{leaders[i].x0, leaders[i].y0, leaders[i].x0, leaders[i].y0}) <= 1;
+      if (!starts_here && segment_gap(leaders[i], Box{g.x0 + 0.5, g.y0 + 0.5, g.x1 - 0.5, g.y1 - 0.5}) == 0)
+        faults.push_back(where + ": a leader crosses \"" + p.text + "\"");
+    }
+  }
+  // A moved label stands nearer its own bar, point or line than any other
+  // label's of that kind: no label moves to read as its neighbour's.
+  for (const Placed& p : placed) {
+    if (!p.anchor || doc[p.at].attr("data-moved") != "1") continue;
+    ++counts.moved;
+    const Anchor& a = *p.anchor;
+    if (a.kind != "bar" && a.kind != "point" && a.kind != "line") continue;
+    const double own = gap_to(a, p.glyphs);
+    for (const Placed& q : placed)
+      if (q.anchor && q.anchor->kind == a.kind && box_gap(q.anchor->box, a.box) > 0.05 &&
+          gap_to(*q.anchor, p.glyphs) < own - 0.5) {
+        faults.push_back(where + ": \"" + p.text + "\" stands nearer the " + a.kind + " of \"" + q.text + "\"");
+        break;
+      }
+  }
+  // A key's number at a mark has its entry under the figure, and the other
+  // way round.
+  std::map<std::string, int> keys;
+  for (const Placed& p : placed) {
+    const std::string key = doc[p.at].attr("data-key");
+    if (key.empty()) continue;
+    keys[key] += p.anchor ? 1 : 2;
+    if (!p.anchor) ++counts.keyed;
+  }
+  for (const auto& [key, seen] : keys)
+    if (seen != 1 + 2 + 2) faults.push_back(where + ": key " + key + " without its number or its entry");
   // No two texts meet: side by side 4 px apart, one line over the other 1 px.
   for (std::size_t i = 0; i < placed.size(); ++i)
     for (std::size_t j = i + 1; j < placed.size(); ++j) {
@@ -319,6 +400,16 @@ JsonValue resampled(const JsonValue& list, std::size_t m) {
   return JsonValue::array(std::move(out));
 }
 
+// m items a hundred-thousandth of the first apart, from the first on
+// (100, 100.001, 100.002, ...).
+JsonValue nearly_equal(const JsonValue& list, std::size_t m) {
+  const double first = std::stod(list.items().front().number_text());
+  const double step = 1e-5 * (first == 0 ? 1.0 : std::fabs(first));
+  std::vector<JsonValue> out;
+  for (std::size_t i = 0; i < m; ++i) out.push_back(JsonValue::number(float_repr(first + step * static_cast<double>(i))));
+  return JsonValue::array(std::move(out));
+}
+
 bool number_list(const JsonValue& v) {
   return v.is_array() && !v.items().empty() &&
          std::all_of(v.items().begin(), v.items().end(), [](const JsonValue& n) { return n.is_number(); });
@@ -339,15 +430,29 @@ std::vector<std::string> variant_requests() {
           inputs.members()[i].value = *v;
           add(q.key, inputs);
         }
-    // The longest lists of the question, together, at 1, 2 and 12 items.
+    // The longest lists of the question, together, at 1, 2, 12, 13 and 40
+    // items, and at 12 and 40 nearly equal items.
     std::size_t longest = 0;
     for (const JsonMember& m : given.members())
       if (number_list(m.value)) longest = std::max(longest, m.value.items().size());
     if (longest == 0) continue;
-    for (const std::size_t items : {1u, 2u, 12u}) {
+    // Under the sanitizers 13 and 40 items and 12 nearly equal ones are
+    // left to the list figures' own test below.
+#if defined(ZU_SANITIZED_BUILD)
+    const std::vector<std::size_t> lengths = {1, 2, 12}, nearly = {40};
+#else
+    const std::vector<std::size_t> lengths = {1, 2, 12, 13, 40}, nearly = {12, 40};
+#endif
+    for (const std::size_t items : lengths) {
       JsonValue inputs = given;
       for (JsonMember& m : inputs.members())
         if (number_list(m.value) && m.value.items().size() == longest) m.value = resampled(m.value, items);
+      add(q.key, inputs);
+    }
+    for (const std::size_t items : nearly) {
+      JsonValue inputs = given;
+      for (JsonMember& m : inputs.members())
+        if (number_list(m.value) && m.value.items().size() == longest) m.value = nearly_equal(m.value, items);
       add(q.key, inputs);
     }
   }
@@ -464,6 +569,32 @@ TEST(CivilFigureLabels, TwelvePipeGridKeepsNodesInTheirBoxes) {
     for (const Box& b : boxes) EXPECT_FALSE(meet(l.glyphs, b)) << l.text << " over a node's box";
   }
   EXPECT_EQ(flows, 12u);
+}
+
+// Each pipe's row under the three reservoirs keeps its own length and
+// diameter: with L = 2000, 1500, 2500 m and D = 4, 3, 3.5 mm the rows of
+// pipes 2 and 3 once swapped theirs.
+TEST(CivilFigureLabels, EachPipesRowKeepsItsOwnValues) {
+  const std::vector<JsonValue> figures = page(
+      "three_reservoir_problem", R"({"z":[120,90,40],"L":[2000,1500,2500],"D":[4,3,3.5],"C":[120,120,120]})");
+  const JsonValue* f = figure_titled(figures, "Three-reservoir problem: junction head and flows");
+  ASSERT_TRUE(f);
+  const std::vector<SvgElement> doc = svg_elements(f->find("svg")->as_string());
+  const std::vector<std::string> dims = {"2000 m, \u00D84 mm", "1500 m, \u00D83 mm", "2500 m, \u00D83.5 mm"};
+  for (std::size_t k = 0; k < 3; ++k) {
+    const std::string pipe = "pipe " + std::to_string(k + 1) + " (R" + std::to_string(k + 1) + "): ";
+    const SvgElement* flow = nullptr;
+    const SvgElement* dim = nullptr;
+    for (const SvgElement& e : doc) {
+      if (e.name == "text" && e.text.starts_with(pipe)) flow = &e;
+      if (e.name == "text" && e.text == dims[k]) dim = &e;
+    }
+    ASSERT_TRUE(flow && dim) << pipe;
+    EXPECT_EQ(flow->attr("y"), dim->attr("y")) << pipe << " and " << dims[k];
+    const std::optional<Box> a = text_box(*flow), b = text_box(*dim);
+    ASSERT_TRUE(a && b);
+    EXPECT_GE(b->x0, a->x1 + 4) << dims[k] << " after " << flow->text;
+  }
 }
 
 // Twelve wells: every well's label beside its own well or joined to it,
@@ -605,6 +736,188 @@ TEST(CivilFigureLabels, DifferentValuesNeverReadAlike) {
   EXPECT_TRUE(h1 && h2);
 }
 
+// [SECTION] Every item of a list drawn, at every length
+
+// How a list figure's items are drawn: elements of one name and class, a
+// path only when it has at least `points` points (a curve, not a legend's
+// swatch), a circle only of radius `r` when given.
+struct ItemMarks {
+  const char* element;
+  const char* cls;
+  std::size_t points = 0;
+  const char* r = nullptr;
+};
+
+std::size_t count_marks(const std::vector<SvgElement>& doc, const ItemMarks& m) {
+  return static_cast<std::size_t>(std::count_if(doc.begin(), doc.end(), [&](const SvgElement& e) {
+    if (e.name != m.element || e.attr("class") != m.cls || (m.r && e.attr("r") != m.r)) return false;
+    const std::string d = e.attr("d");
+    return m.points == 0 || static_cast<std::size_t>(std::count(d.begin(), d.end(), ',')) >= m.points;
+  }));
+}
+
+// The list figures: the capability, the lists given together (the first
+// documented question's, resampled), the figure and how many marks n
+// items draw.
+struct ListFigure {
+  const char* key;
+  std::vector<std::string> lists;
+  const char* slug;
+  ItemMarks marks;
+  std::size_t (*drawn)(std::size_t n) = [](std::size_t n) { return n; };
+};
+
+const std::vector<ListFigure>& list_figures() {
+  static const std::vector<ListFigure> table = {
+      {"cooper_jacob_analysis", {"times", "drawdowns"}, "cooper-jacob-analysis-fit", {"circle", "zup-d2"}},
+      {"direct_shear_strength_parameters", {"sigma", "tau"}, "direct-shear-strength-parameters-fit", {"circle", "zup-d2"}},
+      {"liquid_limit_flow_curve", {"blows", "w"}, "liquid-limit-flow-curve-fit", {"circle", "zup-d2"}},
+      {"triaxial_strength_parameters", {"s3", "s1"}, "triaxial-strength-parameters-mohr", {"path", "zup-c", 4}},
+      {"weibull_plotting_positions", {"peaks"}, "weibull-plotting-positions-frequency", {"circle", "zup-d", 0, "5"}},
+      {"well_field_drawdown", {"wx", "wy", "Qs"}, "well-field-drawdown-map", {"circle", "zup-kd", 0, "5"}},
+      {"thiessen_polygon_rainfall", {"gx", "gy", "rain"}, "thiessen-polygon-rainfall-map", {"circle", "zup-kd", 0, "4.5"}},
+      {"muskingum_routing", {"inflow"}, "muskingum-routing-hydrograph", {"rect", "zup-b4"}},
+      {"phi_index", {"rain"}, "phi-index-hyetograph", {"rect", "zup-b4"}},
+      {"traverse_bowditch_adjustment", {"az", "d"}, "traverse-bowditch-adjustment-path", {"circle", "zup-d", 0, "4.5"}},
+      {"area_from_offsets", {"offsets"}, "area-from-offsets-diagram", {"path", "zup-c4"}},
+      {"effective_stress_at_depth", {"H", "gam"}, "effective-stress-at-depth-profile", {"rect", "zup-ka"},
+       [](std::size_t n) { return (n + 1) / 2; }},  // every other layer shaded
+      {"three_reservoir_problem", {"z", "L", "D", "C"}, "three-reservoir-problem-network", {"rect", "zup-s3"}},
+  };
+  return table;
+}
+
+// Whether every bracketed list of a caption that gives `values` (each item
+// within its four digits' rounding of the value in its place) writes them
+// each differently, as they differ.
+bool given_lists_apart(const std::string& caption, const std::vector<double>& values) {
+  for (std::size_t open = caption.find('['); open != std::string::npos; open = caption.find('[', open + 1)) {
+    const std::size_t close = caption.find(']', open);
+    if (close == std::string::npos) break;
+    std::vector<std::string> items;
+    const std::string rest = caption.substr(open + 1, close - open - 1);
+    for (std::size_t at = 0;;) {
+      const std::size_t comma = rest.find(", ", at);
+      items.push_back(rest.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+      if (comma == std::string::npos) break;
+      at = comma + 2;
+    }
+    if (items.size() != values.size()) continue;
+    bool gives = true;
+    for (std::size_t i = 0; i < items.size() && gives; ++i) {
+      const std::optional<double> v = number(items[i]);
+      gives = v && std::fabs(*v - values[i]) <= 5e-4 * std::fabs(values[i]) + 1e-300;
+    }
+    if (gives && std::set<std::string>(items.begin(), items.end()).size() != items.size()) return false;
+  }
+  return true;
+}
+
+// The longest list the solve takes, by doubling from 40: the input's own
+// bound when it declares one; here at most `ceiling` items.
+std::size_t longest_solved(const std::string& key, const JsonValue& given, const std::vector<std::string>& lists,
+                           std::size_t ceiling) {
+  const Capability* cap = find_capability(civil_model().procedures, key);
+  for (const CapabilityInput& in : cap ? cap->inputs : std::vector<CapabilityInput>{})
+    if (in.max_length && std::find(lists.begin(), lists.end(), in.symbol) != lists.end())
+      return static_cast<std::size_t>(*in.max_length);
+  std::size_t best = 0;
+  for (std::size_t n = 40; n <= ceiling; n *= 2) {
+    JsonValue inputs = given;
+    for (JsonMember& m : inputs.members())
+      if (std::find(lists.begin(), lists.end(), m.key) != lists.end()) m.value = resampled(m.value, n);
+    const std::string request = R"({"key":")" + key + R"(","inputs":)" + json_write(inputs) + R"(,"target":null,"clock":false})";
+    const JsonRead answer = json_parse(solve_json(civil_model(), request));
+    if (!answer.ok() || answer.value().string_member("outcome") != "SOLVED") break;
+    best = n;
+  }
+  return best;
+}
+
+// Every list figure draws each item of its lists at 1, 2, 12, 13 and 40
+// items, 40 nearly equal ones and the longest the solve takes (the
+// input's bound, or up to 640 items; 160 under the sanitizers): a mark
+// for each, and every figure of the page clean by the checks above. A
+// figure a list's length rules out is not drawn at all, never in part.
+TEST(CivilFigureLists, EveryItemOfAListIsDrawn) {
+#if defined(ZU_SANITIZED_BUILD)
+  // Under the sanitizers only the longest lists' pages are checked whole
+  // here; every length's list figure is still counted.
+  constexpr std::size_t kCeiling = 160;
+  constexpr bool kCheckEveryLength = false;
+#else
+  constexpr std::size_t kCeiling = 640;
+  constexpr bool kCheckEveryLength = true;
+#endif
+  Counts counts;
+  std::vector<std::string> faults;
+  std::size_t figures = 0, items = 0, lengths = 0;
+  for (const ListFigure& lf : list_figures()) {
+    const testing::DocumentedQuestion* q = nullptr;
+    static const std::vector<testing::DocumentedQuestion> documented = testing::solved_documented_questions();
+    for (const testing::DocumentedQuestion& d : documented)
+      if (d.key == lf.key && d.inputs->is_object() && !q) q = &d;
+    ASSERT_TRUE(q) << lf.key;
+    const JsonValue& given = *q->inputs;
+    const std::size_t longest = longest_solved(lf.key, given, lf.lists, kCeiling);
+    std::vector<std::pair<std::size_t, bool>> cases;  // items, nearly equal
+    for (const std::size_t n : {std::size_t{1}, std::size_t{2}, std::size_t{12}, std::size_t{13}, std::size_t{40}, longest})
+      cases.emplace_back(n, false);
+    cases.emplace_back(40, true);
+    for (const auto& [n, near] : cases) {
+      if (n == 0) continue;
+      JsonValue inputs = given;
+      for (JsonMember& m : inputs.members())
+        if (std::find(lf.lists.begin(), lf.lists.end(), m.key) != lf.lists.end())
+          m.value = near ? nearly_equal(m.value, n) : resampled(m.value, n);
+      const std::string request = R"({"key":")" + std::string(lf.key) + R"(","inputs":)" + json_write(inputs) +
+                                  R"(,"target":null,"clock":false})";
+      const JsonRead answer = json_parse(solve_json(civil_model(), request));
+      if (!answer.ok() || answer.value().string_member("outcome") != "SOLVED") continue;
+      ++lengths;
+      const std::string where = std::string(lf.key) + " at " + std::to_string(n) + (near ? " nearly equal" : "") + " items";
+      // Every figure of the page, the generic ones too, clean; under the
+      // sanitizers only the model's own at the other lengths.
+      std::vector<figures::Figure> page;
+      if (kCheckEveryLength || n == longest) {
+        const JsonRead list = json_parse(figures::figure_request(civil_model(), request));
+        ASSERT_TRUE(list.ok() && list.value().is_array()) << request;
+        for (const JsonValue& f : list.value().items()) {
+          ++figures;
+          check_figure(f.find("slug")->as_string() + " of " + where, f.find("svg")->as_string(), counts, faults);
+          page.push_back(figures::Figure{f.find("slug")->as_string(), "", "", f.find("svg")->as_string(),
+                                         f.find("caption")->as_string()});
+        }
+      } else {
+        testing::FigureCase drawn_case(lf.key, read_solve_request(json_parse(request).value()).inputs);
+        page = model_figures(drawn_case.ctx);
+      }
+      bool found = false;
+      for (const figures::Figure& f : page) {
+        if (f.slug != lf.slug) continue;
+        found = true;
+        const std::size_t drawn = count_marks(svg_elements(f.svg), lf.marks);
+        items += drawn;
+        EXPECT_EQ(drawn, lf.drawn(n)) << lf.slug << " of " << where;
+        // Values a hundred-thousandth apart are written apart in the
+        // caption's lists, as the ticks tell them apart.
+        if (near)
+          for (const JsonMember& m : inputs.members())
+            if (std::find(lf.lists.begin(), lf.lists.end(), m.key) != lf.lists.end()) {
+              std::vector<double> values;
+              for (const JsonValue& v : m.value.items()) values.push_back(std::stod(v.number_text()));
+              EXPECT_TRUE(given_lists_apart(f.caption, values)) << m.key << " of " << where;
+            }
+      }
+      EXPECT_TRUE(found) << lf.slug << " not drawn at " << where;
+    }
+  }
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  std::printf("lists: %zu list figures at %zu lengths, %zu figures, %zu items drawn, %zu labels (%zu moved, %zu with "
+              "leaders, %zu in a key)\n",
+              list_figures().size(), lengths, figures, items, counts.labels, counts.moved, counts.leaders, counts.keyed);
+}
+
 constexpr std::size_t kParts = 8;
 
 class CivilFigureAnchors : public ::testing::TestWithParam<std::size_t> {};
@@ -619,10 +932,10 @@ TEST_P(CivilFigureAnchors, EveryLabelStaysWithWhatItNames) {
   });
   EXPECT_GT(counts.figures, 1000u / kParts);
   for (const std::string& fault : faults) ADD_FAILURE() << fault;
-  std::printf("anchors part %zu: %zu requests, %zu figures, %zu texts, %zu labels (%zu with leaders); farthest %.1f px "
-              "(%s)\n",
-              GetParam(), counts.requests, counts.figures, counts.texts, counts.labels, counts.leaders, counts.farthest,
-              counts.farthest_where.c_str());
+  std::printf("anchors part %zu: %zu requests, %zu figures, %zu texts, %zu labels (%zu moved, %zu with leaders, %zu in "
+              "a key); farthest %.1f px (%s)\n",
+              GetParam(), counts.requests, counts.figures, counts.texts, counts.labels, counts.moved, counts.leaders,
+              counts.keyed, counts.farthest, counts.farthest_where.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, CivilFigureAnchors, ::testing::Range<std::size_t>(0, kParts));

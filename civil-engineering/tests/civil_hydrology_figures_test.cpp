@@ -805,23 +805,24 @@ TEST(CivilHydrologyFigures, ThiessenHalvesOfASquare) {
   EXPECT_EQ(gauges[1].attr("cx"), "272.7");
   EXPECT_EQ(gauges[0].attr("cy"), "161.0");
   EXPECT_EQ(texts_of(all, "zup-bt"), (std::vector<std::string>{"20 mm", "30 mm"}));
+  // The notes flush with the figure's right edge, each value with its unit.
   std::vector<std::string> notes;
   for (const SvgElement& e : with_class(all, "text", "zup-vt"))
-    if (e.attr("text-anchor") == "start") notes.push_back(e.text + "@" + e.attr("y"));
-  EXPECT_EQ(notes, (std::vector<std::string>{"Thiessen mean 25 mm@60.0", "arithmetic 25 mm@78.0",
-                                             "catchment area 100@96.0"}));
+    if (e.attr("text-anchor") == "end") notes.push_back(e.text + "@" + e.attr("x") + "," + e.attr("y"));
+  EXPECT_EQ(notes, (std::vector<std::string>{"Thiessen mean 25 mm@516.0,60.0", "arithmetic 25 mm@516.0,78.0",
+                                             "catchment area 100 km^2@516.0,96.0"}));
   EXPECT_EQ(own_caption(f->caption),
             "Thiessen polygons of 2 rain gauges (at x = [2, 8], y = [5, 5], rainfall [20, 30] mm) inside the "
             "catchment boundary (x = [0, 10, 10, 0], y = [0, 0, 10, 10]); each polygon is the boundary cut by the "
             "perpendicular bisectors to the other gauges, drawn only because its area agrees with the area the model "
-            "returned. Marked: areas 50, 50, the returned Thiessen mean 25 mm and arithmetic mean 25 mm.");
+            "returned. Marked: areas 50, 50 km^2, the returned Thiessen mean 25 mm and arithmetic mean 25 mm.");
 
   Case plain("thiessen_polygon_rainfall", thiessen_inputs());
   plain.drop_value("arithmetic_mean");
   const std::optional<figures::Figure> g = plain.figure();
   ASSERT_TRUE(g);
   const std::vector<SvgElement> plain_all = svg_elements(g->svg);
-  const SvgElement* area = text_with(plain_all, "catchment area 100");
+  const SvgElement* area = text_with(plain_all, "catchment area 100 km^2");
   ASSERT_TRUE(area);
   EXPECT_EQ(area->attr("y"), "78.0");
 }

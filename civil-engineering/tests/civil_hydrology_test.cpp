@@ -488,6 +488,14 @@ TEST(HydrologyEfficiency, NashSutcliffe) {
        "{'NSE': -8.65382809756e+31, 'RMSE': 0.129099444874, 'PBIAS': -100.0}"},
       {"NSE three pairs", [] { return nash_sutcliffe_efficiency(fl({1, 2, 4}), fl({1, 3, 4})); },
        "{'NSE': 0.785714285714, 'RMSE': 0.57735026919, 'PBIAS': -14.2857142857}"},
+      // Both totals 17.5 as typed: the floats' differences add up to
+      // -4.4e-16, rounding of values of a few units, so there is no bias.
+      {"NSE equal totals a tenth of documented 1",
+       [] { return nash_sutcliffe_efficiency(fl({1.2, 3, 5.5, 4.1, 2.2, 1.5}), fl({1, 3.4, 5, 4.4, 2, 1.7})); },
+       "{'NSE': 0.954237913643, 'RMSE': 0.321455025366, 'PBIAS': 0.0}"},
+      // A bias far below the values yet far above their rounding stays.
+      {"NSE totals 1e-9 apart", [] { return nash_sutcliffe_efficiency(fl({1, 2, 4}), fl({1, 2, 4.000000001})); },
+       "{'NSE': 1.0, 'RMSE': 5.7735031696e-10, 'PBIAS': -1.42857154677e-08}"},
   };
   expect_cases(cases);
 }
@@ -512,6 +520,11 @@ TEST(HydrologyEfficiency, KlingGupta) {
        "{'KGE': -5883477916180000.0, 'r': -2.26623325918e-16, 'alpha': 5883477916180000.0, 'beta': 2.0}"},
       {"KGE three pairs", [] { return kling_gupta_efficiency(fl({1, 2, 4}), fl({1, 3, 4})); },
        "{'KGE': 0.84028085875, 'r': 0.928571428571, 'alpha': 1.0, 'beta': 1.14285714286}"},
+      {"KGE equal totals a tenth of documented 1",
+       [] { return kling_gupta_efficiency(fl({1.2, 3, 5.5, 4.1, 2.2, 1.5}), fl({1, 3.4, 5, 4.4, 2, 1.7})); },
+       "{'KGE': 0.962739163589, 'r': 0.976869955561, 'alpha': 0.970787485998, 'beta': 1.0}"},
+      {"KGE totals 1e-9 apart", [] { return kling_gupta_efficiency(fl({1, 2, 4}), fl({1, 2, 4.000000001})); },
+       "{'KGE': 0.999999999615, 'r': 1.0, 'alpha': 1.00000000036, 'beta': 1.00000000014}"},
   };
   expect_cases(cases);
 }

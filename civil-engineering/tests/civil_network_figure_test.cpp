@@ -46,7 +46,7 @@ TEST(CivilNetworkFigure, HardyCrossPipesDrawnAsANetwork) {
   EXPECT_TRUE(facts.unknown_classes.empty());
   EXPECT_TRUE(facts.bad_numbers.empty());
   const std::vector<SvgElement> all = figures::testing::svg_elements(svg);
-  EXPECT_EQ(with_class(all, "line", "zup-k").size(), 5u);
+  EXPECT_EQ(with_class(all, "path", "zup-k").size(), 5u);
   const std::vector<SvgElement> nodes = with_class(all, "circle", "zup-d4");
   ASSERT_EQ(nodes.size(), 4u);
   const std::vector<SvgElement> names = with_class(all, "text", "zup-bt");
@@ -56,10 +56,11 @@ TEST(CivilNetworkFigure, HardyCrossPipesDrawnAsANetwork) {
     EXPECT_EQ(nodes[i].attr("cy"), figures::testing::kEllipse4[i].y);
     EXPECT_EQ(names[i].text, std::to_string(i + 1));
   }
-  // One head loss under each node, and the source's is nothing.
+  // One head loss under each node, with its unit, and the source's is
+  // nothing.
   const std::vector<SvgElement> under = with_class(all, "text", "zup-vt");
   ASSERT_EQ(under.size(), 4u);
-  EXPECT_EQ(under[0].text, "0");
+  EXPECT_EQ(under[0].text, "0 m");
 }
 
 }  // namespace

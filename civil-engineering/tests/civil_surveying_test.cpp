@@ -241,6 +241,14 @@ TEST(VerticalCurve, ElevationsAndTurningPoints) {
        "{'elev': 120.0, 'x_turn': 1400.0, 'elev_turn': 120.0, 'r': 0.01, 'BVC': 1400.0, 'elev_BVC': 120.0}"},
       {"crest to a level grade", [] { return vertical(0.02, 0.0, 200, 1500, 120, 1600); },
        "{'elev': 120.0, 'x_turn': 1600.0, 'elev_turn': 120.0, 'r': -0.01, 'BVC': 1400.0, 'elev_BVC': 118.0}"},
+      // Elevations that are differences of terms of a few metres: what is
+      // left below 1e-12 of those terms is rounding, and the elevation 0
+      // (not -4.4e-16 m at the turn, 1.1e-16 m at the BVC).
+      {"crest turning at 0 m", [] { return vertical(0.03, -0.02, 200, 1500, 1.2, 1450); },
+       "{'elev': -0.6125, 'x_turn': 1520.0, 'elev_turn': 0.0, 'r': -0.025, 'BVC': 1400.0, 'elev_BVC': -1.8}"},
+      {"BVC at 0 m", [] { return vertical(0.009, -0.02, 200, 1500, 0.9, 1500); },
+       "{'elev': 0.175, 'x_turn': 1462.06896552, 'elev_turn': 0.279310344828, 'r': -0.0145, 'BVC': 1400.0, "
+       "'elev_BVC': 0.0}"},
       {"steepest grade", [] { return vertical(0.2999, -0.02, 200, 1500, 120, 1450); },
        "{'elev': 103.005625, 'x_turn': 1587.49609253, 'elev_turn': 118.125039075, 'r': -0.15995, 'BVC': 1400.0, "
        "'elev_BVC': 90.01}"},

@@ -121,16 +121,24 @@ std::vector<figures::TextBox> circle_boxes(std::string_view svg) {
   return out;
 }
 
+// An iso-line label: its backing box and the segment it names.
+struct IsoLabel {
+  figures::TextBox box;
+  Segment on;
+};
+
 // The backing box of an iso-line label centred at the midpoint of a
-// segment (moved up 3 px and held inside the plot), when it keeps clear of
-// every text already placed. The midpoints are tried in the order
-// iso_label_spot takes them (clear of the marker when asked), then every
-// other segment from the middle outwards.
-std::optional<figures::TextBox> iso_label_place(const std::vector<Segment>& segments, double px, double py,
-                                                bool clear_of_marker, const std::string& text,
-                                                const std::vector<figures::TextBox>& taken) {
-  // Labels keep a blank's width from other texts.
-  constexpr double kGap = 4;
+// segment (moved up 3 px), when the plot holds it there with a margin, so
+// that it still stands on its line, and it keeps clear of every text
+// already placed. The midpoints are tried in the order iso_label_spot
+// takes them (clear of the marker when asked), then every other segment
+// from the middle outwards.
+std::optional<IsoLabel> iso_label_place(const std::vector<Segment>& segments, double px, double py,
+                                        bool clear_of_marker, const std::string& text,
+                                        const std::vector<figures::TextBox>& taken) {
+  // Labels keep two blanks' width from other texts, so that levels do not
+  // crowd each other, and 6 px from the plot's edges.
+  constexpr double kGap = 10, kMargin = 6;
   const double lw = figures::measured_width(text, figures::TextStyle{figures::TextFace::Mono, 11});
   const std::size_t n = segments.size();
   std::vector<std::size_t> order;
@@ -146,12 +154,15 @@ std::optional<figures::TextBox> iso_label_place(const std::vector<Segment>& segm
     // Inside the frame by the label's own half width, so that a long level
     // never reaches across the frame line.
     const double half = std::min(lw / 2 + 5, 150.0);
-    const double lx = std::clamp((s.first.first + s.second.first) / 2, std::max(114.0, figures::kPlotArea.left + half),
+    const double mx = (s.first.first + s.second.first) / 2, my = (s.first.second + s.second.second) / 2 - 3;
+    const double lx = std::clamp(mx, std::max(114.0, figures::kPlotArea.left + half),
                                  std::min(486.0, figures::kPlotArea.right() - half));
-    const double ly = std::clamp((s.first.second + s.second.second) / 2 - 3, 56.0, 275.0);
+    const double ly = std::clamp(my, figures::kPlotArea.top + 10 + kMargin, figures::kPlotArea.bottom() - 3 - kMargin);
+    // Held so far from its line that it no longer reads as its label.
+    if (std::hypot(lx - mx, ly - my) > 8) continue;
     const figures::TextBox box{lx - lw / 2 - 2, ly - 10, lx + lw / 2 + 2, ly + 3};
     if (std::all_of(taken.begin(), taken.end(), [&](const figures::TextBox& t) { return box.clear_of(t, kGap); }))
-      return box;
+      return IsoLabel{box, s};
   }
   return std::nullopt;
 }
@@ -213,15 +224,19 @@ std::optional<Drawn> draw_field(const figures::FigureContext& ctx, const Cells& 
       data += "M" + fixed1(p.first) + "," + fixed1(p.second) + " L" + fixed1(q.first) + "," + fixed1(q.second);
     }
     d.body += "<path class=\"zup-c4\" stroke-width=\"1.2\" d=\"" + data + "\"/>";
-    const std::optional<figures::TextBox> at = iso_label_place(segments, px, py, spot == LabelSpot::ClearOfMarker,
-                                                               d.levels[k], taken);
-    if (!at) continue;  // no free place: better no label than one over another text
-    taken.push_back(*at);
-    // Each label on a backing of the panel's colour: the cells under it may
-    // be of any strength.
-    d.body += label_backing(at->left, at->top, at->right - at->left, at->bottom - at->top);
-    d.body += "<text class=\"zup-t\" font-size=\"11\" x=\"" + fixed1((at->left + at->right) / 2) + "\" y=\"" +
-              fixed1(at->top + 10) + "\" text-anchor=\"middle\">" + xml_escape(d.levels[k]) + "</text>";
+    const std::optional<IsoLabel> label = iso_label_place(segments, px, py, spot == LabelSpot::ClearOfMarker,
+                                                          d.levels[k], taken);
+    if (!label) continue;  // no free place: better no label than one over another text
+    const figures::TextBox& at = label->box;
+    taken.push_back(at);
+    // Each label on a backing of the panel's colour (the cells under it may
+    // be of any strength), naming its stretch of the line.
+    d.body += label_backing(at.left, at.top, at.right - at.left, at.bottom - at.top);
+    d.body += "<text class=\"zup-t\" font-size=\"11\" x=\"" + fixed1((at.left + at.right) / 2) + "\" y=\"" +
+              fixed1(at.top + 10) + "\" text-anchor=\"middle\"" +
+              figures::anchor_attribute(figures::line_anchor(label->on.first.first, label->on.first.second,
+                                                             label->on.second.first, label->on.second.second)) +
+              ">" + xml_escape(d.levels[k]) + "</text>";
   }
   d.body += overlaid;
   d.body += label_backing(tx - 3, ty - 13, w + 6, 17);

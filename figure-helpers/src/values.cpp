@@ -9,6 +9,7 @@
 #include "zu/engine/explain.h"
 #include "zu/figure_helpers/kit.h"
 #include "zu/figures/primitives.h"
+#include "zu/figures/values.h"
 #include "zu/base/text.h"
 
 namespace zu::figure_helpers {
@@ -78,14 +79,7 @@ std::string kpa_text(double value) { return format_sig(4, value) + " kPa"; }
 
 std::string sig4(double x) { return format_sig(4, x); }
 
-std::string sig4_list(const std::vector<double>& values) {
-  std::string out;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) out += ", ";
-    out += format_sig(4, values[i]);
-  }
-  return out;
-}
+std::string sig4_list(const std::vector<double>& values) { return join(figures::distinct_sig_list(values), ", "); }
 
 std::pair<double, double> padded_range(const std::vector<double>& values, double fraction) {
   double lo = NAN, hi = NAN;

@@ -26,13 +26,14 @@ Two details of the runtime the formulas are computed with:
 """
 
 import math
+from fractions import Fraction
 import os
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the test sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from oracle import (Refused, bisect, clean, out, print_and_check, require, require_finite,  # noqa: E402
-                    require_number_list, require_positive, runtime_sum, shown)
+                    require_number_list, require_positive, runtime_sum, shown, snap)
 
 
 def mm(x):
@@ -382,7 +383,8 @@ def nash_sutcliffe_efficiency(obs, sim):
     require(0 < SST, "the observed series must vary")
     require(runtime_sum(O) != 0, "the observed total must not be zero")
     SSE = runtime_sum([(o - s) ** 2 for o, s in zip(O, S)])
-    D = runtime_sum([o - s for o, s in zip(O, S)])
+    # Totals that agree to 1e-12 of the values summed have no bias.
+    D = snap(runtime_sum([o - s for o, s in zip(O, S)]), runtime_sum([abs(o) + abs(s) for o, s in zip(O, S)]))
     return out(NSE=1 - SSE / SST, RMSE=math.sqrt(SSE / n), PBIAS=100 * D / runtime_sum(O))
 
 
@@ -404,6 +406,11 @@ def kling_gupta_efficiency(obs, sim):
 
 OBS_1 = [12.0, 30.0, 55.0, 41.0, 22.0, 15.0]
 SIM_1 = [10.0, 34.0, 50.0, 44.0, 20.0, 17.0]
+# Documented 1 at a tenth, as typed: both totals are 17.5 exactly, though
+# the floats' differences add up to -4.4e-16.
+TENTH_OBS_1 = [1.2, 3.0, 5.5, 4.1, 2.2, 1.5]
+TENTH_SIM_1 = [1.0, 3.4, 5.0, 4.4, 2.0, 1.7]
+assert sum(Fraction(str(o)) - Fraction(str(s)) for o, s in zip(TENTH_OBS_1, TENTH_SIM_1)) == 0
 OBS_2 = [3.2, 4.1, 8.7, 15.2, 9.4, 5.5, 4.0]
 SIM_2 = [3.0, 4.5, 7.9, 13.8, 10.1, 6.0, 3.6]
 
@@ -435,6 +442,8 @@ def efficiency_values():
             (f"{tag} empty observed", shown(f, [], SIM_1)),
             (f"{tag} two pairs", shown(f, [1.0, 2.0], [1.0, 3.0])),
             (f"{tag} three pairs", shown(f, [1.0, 2.0, 4.0], [1.0, 3.0, 4.0])),
+            (f"{tag} equal totals a tenth of documented 1", shown(f, TENTH_OBS_1, TENTH_SIM_1)),
+            (f"{tag} totals 1e-9 apart", shown(f, [1.0, 2.0, 4.0], [1.0, 2.0, 4.000000001])),
             (f"{tag} squares beyond the float range", shown_square_overflow(f, [1e200, 0.0, 1.0], [0.0, 1.0, 2.0])),
         ]
     return rows

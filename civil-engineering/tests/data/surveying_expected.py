@@ -198,12 +198,15 @@ def vertical(g1, g2, L, PVI, elev_PVI, x):
     BVC = PVI - L / 2
     if not (BVC - 1e-9 <= x <= BVC + L + 1e-9):
         raise Refused("the station must lie on the curve (between BVC and EVC)")
-    y_BVC = elev_PVI - g1 * L / 2
+    # An elevation within 1e-12 of the size of the terms it is the sum of
+    # is rounding, and 0 (elev_PVI = 1.2 m below turns at 0 m exactly).
+    y_BVC = snap(elev_PVI - g1 * L / 2, abs(elev_PVI) + abs(g1 * L / 2))
     r = (g2 - g1) / L
+    size = abs(y_BVC) + abs(g1) * L + abs(g2 - g1) * L / 2
 
     def y(s):
         u = s - BVC
-        return y_BVC + g1 * u + r * u ** 2 / 2
+        return snap(y_BVC + g1 * u + r * u ** 2 / 2, size)
 
     # The grade g1 + r u vanishes at u = -g1/r; off the curve the extreme
     # elevation is at an end: the higher one on a crest, the lower on a sag.
@@ -227,6 +230,8 @@ def vertical_values():
         ("crest from a level grade", shown(vertical, 0.0, -0.02, 200.0, 1500.0, 120.0, 1400.0)),
         ("sag from a level grade", shown(vertical, 0.0, 0.02, 200.0, 1500.0, 120.0, 1400.0)),
         ("crest to a level grade", shown(vertical, 0.02, 0.0, 200.0, 1500.0, 120.0, 1600.0)),
+        ("crest turning at 0 m", shown(vertical, 0.03, -0.02, 200.0, 1500.0, 1.2, 1450.0)),
+        ("BVC at 0 m", shown(vertical, 0.009, -0.02, 200.0, 1500.0, 0.9, 1500.0)),
         ("station at the BVC", shown(vertical, 0.03, -0.02, 200.0, 1500.0, 120.0, 1400.0)),
         ("station at the EVC", shown(vertical, 0.03, -0.02, 200.0, 1500.0, 120.0, 1600.0)),
         ("2e-9 before the BVC", shown(vertical, 0.03, -0.02, 200.0, 1500.0, 120.0, 1400.0 - 2e-9)),

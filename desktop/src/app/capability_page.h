@@ -200,6 +200,12 @@ std::string_view input_hint(const FormField& field);
 // What a choice field's box shows: its value, else "choose" or "default".
 std::string_view choice_preview(const FormField& field);
 
+// What a value box `box_width` points wide shows, in the current font: a
+// list (vector, matrix, edges) broken into lines between its items, at the
+// blanks after its commas, so that no number is cut at the box's edge; any
+// other value as it is.
+std::string value_box_text(const FormField& field, float box_width);
+
 // The find row's text: "{symbol}   {meaning}" of the target's field, the
 // target itself when no field has it, empty without a target.
 std::string find_text(const CapabilityForm& form);

@@ -124,16 +124,25 @@ std::vector<float> pager_widths(std::size_t count, const std::string& position) 
   return widths;
 }
 
-float widest_title_word(const std::string& title) {
+float widest_title_word(const std::string& title, float size) {
   float widest_word = 0.0f;
   for (std::size_t from = 0; from <= title.size();) {
     std::size_t blank = title.find(' ', from);
     if (blank == std::string::npos) blank = title.size();
     widest_word =
-        std::max(widest_word, text_width(math::kBoldFamily, 17.0f, std::string_view(title).substr(from, blank - from)));
+        std::max(widest_word, text_width(math::kBoldFamily, size, std::string_view(title).substr(from, blank - from)));
     from = blank + 1;
   }
   return widest_word;
+}
+
+// The title's size: 17 points, or less (down to 10) when its widest word
+// would be wider than the window's room, which would cut it at the edge.
+float title_size(const std::string& title, float room) {
+  constexpr float kSize = 17.0f, kLeast = 10.0f;
+  const float widest = widest_title_word(title, kSize);
+  if (widest + 1.0f <= room || widest <= 0.0f) return kSize;
+  return std::clamp(std::floor(kSize * (room - 1.0f) / widest * 4.0f) / 4.0f, kLeast, kSize);
 }
 
 // The title as drawn: its lines, the width they wrap at, its height, and
@@ -146,10 +155,10 @@ struct TitleLayout {
 };
 
 // The title wraps only between words: beside the buttons while its widest
-// word fits there, else on a row of its own above them at the figure's
+// word fits there, else on a row of its own under them at the figure's
 // width. Its lines are drawn as broken here, never broken again.
 TitleLayout title_layout(const std::string& title, const SizedFont& title_font, float dw, float buttons_w) {
-  const float widest_word = widest_title_word(title);
+  const float widest_word = widest_title_word(title, title_font.size);
   const float beside = dw - buttons_w - 12.0f;
   TitleLayout t;
   t.own_row = widest_word + 1.0f > beside;
@@ -270,19 +279,16 @@ void enlarged_figure_window(DesktopApp& app, CapabilityPage& page, std::size_t i
 
   // The header: Close, Next, Previous and the count at the right end, on
   // as many rows as the window's width asks; the title beside the first
-  // row when its words fit there, else on a row of its own above.
+  // row when its words fit there, else on a row of its own under them.
   const std::string position = fmt::format("{} of {}", index + 1, count);
   const std::vector<float> widths = pager_widths(count, position);
-  const float row_width = std::max(dw, std::min(room, pager_one_row_width(widths, style.ItemSpacing.x)));
+  // The header and the caption keep to the window's room, even where the
+  // figure, at its least scale, is wider and scrolls.
+  const float row_width = std::min(std::max(dw, std::min(room, pager_one_row_width(widths, style.ItemSpacing.x))), room);
   const PagerLayout pager = lay_out_pager(widths, row_width, style.ItemSpacing.x);
-  const SizedFont title_font = family_font(math::kBoldFamily, 17.0f);
+  const SizedFont title_font = family_font(math::kBoldFamily, title_size(figure.title, row_width));
   const TitleLayout title = title_layout(figure.title, title_font, row_width, row_width - pager.first_row_left);
   store_title_lines(app.screen.enlarged_title_lines, title.text);
-  if (title.own_row) {
-    paint_title(title_font, title, p, ImGui::GetCursorScreenPos(), region_list);
-    ImGui::Dummy(ImVec2(row_width, title.height));
-    vertical_space(6.0f);
-  }
   const ImVec2 at = ImGui::GetCursorScreenPos();
   HeaderRows rows;
   rows.top = at.y;
@@ -293,11 +299,19 @@ void enlarged_figure_window(DesktopApp& app, CapabilityPage& page, std::size_t i
     paint_title(title_font, title, p, ImVec2(at.x, at.y + (rows.first_row_h - title.height) * 0.5f), region_list);
   ImGui::SetCursorScreenPos(at);
   ImGui::Dummy(ImVec2(pager.width, rows.bottom(pager.rows) - at.y));
+  // A title too wide to stand beside the controls goes under them, so that
+  // in a small window (a large zoom) the controls are the first thing seen,
+  // whole, however many lines the title takes.
+  if (title.own_row) {
+    vertical_space(6.0f);
+    paint_title(title_font, title, p, ImGui::GetCursorScreenPos(), region_list);
+    ImGui::Dummy(ImVec2(row_width, title.height));
+  }
 
   vertical_space(6.0f);
 
   paint_enlarged_figure(app, figure, index, fw, dw, dh, p, region_list);
-  if (!figure.caption.empty()) paint_caption(figure.caption, std::max(dw, row_width), p, region_list);
+  if (!figure.caption.empty()) paint_caption(figure.caption, std::min(std::max(dw, row_width), room), p, region_list);
 }
 
 } // namespace zu::desktop

@@ -73,6 +73,10 @@ constexpr float kNavMaxWidth = 440.0f;
 // window narrower than the two together (a large zoom) shows the navigation
 // over the page rather than squeeze the ask box below its controls.
 constexpr float kPageMinWidth = 360.0f;
+// The most of the height under the top bar the ask panel takes, and the
+// height under which the page gives up its margins.
+constexpr float kAskPanelMostShare = 0.4f;
+constexpr float kSqueezedPage = 160.0f;
 
 // [SECTION] Worker messages
 
@@ -199,14 +203,15 @@ struct PanelFrame {
   ImVec4 margin;  // left, right, top, bottom
 };
 
-bool begin_panel(const char* id, const PanelFrame& f) {
+bool begin_panel(const char* id, const PanelFrame& f, bool scrollbar = false) {
   ImGui::SetNextWindowPos(ImVec2(f.rect.left, f.rect.top));
   ImGui::SetNextWindowSize(ImVec2(std::max(f.rect.width(), 1.0f), std::max(f.rect.height(), 1.0f)));
   ImGui::PushStyleColor(ImGuiCol_WindowBg, f.fill.normalised());
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(f.margin.x, f.margin.z));
-  const bool open = ImGui::Begin(id, nullptr, kPanelFlags);
+  const ImGuiWindowFlags flags = scrollbar ? (kPanelFlags & ~ImGuiWindowFlags_NoScrollbar) : kPanelFlags;
+  const bool open = ImGui::Begin(id, nullptr, flags);
   ImGui::PopStyleVar(3);
   ImGui::PopStyleColor();
   return open;
@@ -295,13 +300,17 @@ void navigation(DesktopApp& app, Frame& fr, float width, bool covers_page) {
 }
 
 // The bottom panel: its height follows the ask panel's content (the field
-// grows with the question, the hint row comes and goes).
+// grows with the question, the hint row comes and goes), but never past
+// two fifths of what the top bar leaves: in a short window (a large zoom)
+// the page keeps the rest to scroll in, room for a whole input row, and
+// the ask panel scrolls what it cannot show.
 void bottom_panel(DesktopApp& app, Frame& fr, float left) {
   const Palette& p = fr.palette;
   const float height = ask_panel_height(app, fr.narrow);
-  fr.ask_top = std::max(fr.screen_rect.bottom - height, kTopBarHeight);
+  const float most = std::floor(std::max(fr.screen_rect.bottom - kTopBarHeight, 0.0f) * kAskPanelMostShare);
+  fr.ask_top = std::max(fr.screen_rect.bottom - std::min(height, most), kTopBarHeight);
   const PanelFrame frame{Rect{left, fr.ask_top, fr.screen_rect.right, fr.screen_rect.bottom}, p.bg, ImVec4(18, 18, 8, 10)};
-  if (begin_panel(kAskFieldId, frame)) {
+  if (begin_panel(kAskFieldId, frame, height > most)) {
     ask_panel(app, p, fr.narrow, pick_example_question(app), fr.region_list, fr.ask_requested);
   }
   ImGui::End();
@@ -310,8 +319,11 @@ void bottom_panel(DesktopApp& app, Frame& fr, float left) {
 }
 
 void central(DesktopApp& app, Frame& fr, float left) {
+  // A page squeezed to a few lines (a large zoom in a small window) gives
+  // its margins to its content.
+  const bool squeezed = fr.ask_top - kTopBarHeight < kSqueezedPage;
   const PanelFrame frame{Rect{left, kTopBarHeight, fr.screen_rect.right, fr.ask_top}, fr.palette.bg,
-                         ImVec4(18, 18, 16, 6)};
+                         squeezed ? ImVec4(8, 8, 4, 2) : ImVec4(18, 18, 16, 6)};
   if (begin_panel("##content", frame)) capability_page(app, fr.palette);
   ImGui::End();
   record_region(app, "content", frame.rect, fr.screen_rect);

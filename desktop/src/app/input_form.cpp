@@ -126,6 +126,80 @@ std::string distinct_label(std::string_view label, const std::vector<std::string
 
 namespace {
 
+// [SECTION] List fields
+
+// A list's items show whole: its box breaks its text between items, at the
+// blank after a comma, over as many lines as it takes (scrolling past
+// kMostListLines), never inside a number as one long line cut at the box's
+// edge would ("407.(").
+constexpr std::size_t kMostListLines = 6;
+constexpr float kValuePaddingX = 8.0f, kValuePaddingY = 6.0f;
+
+bool wraps_between_items(const FormField& field) {
+  return field.type == "vector" || field.type == "matrix" || field.type == "edges";
+}
+
+// The value box's width in a column, its frame included.
+float value_box_width(const FormField& field, float column_width) {
+  const float rest = column_width - input_label_width(column_width) - 6.0f;
+  // A unit without a box takes the box's place, so that it shows whatever
+  // the label's width.
+  const bool unit_box = has_unit_box(field) || !field.fixed_unit.empty();
+  return std::max(rest - (unit_box ? kUnitBox + kUnitGap : 0.0f) - 16.0f, 50.0f) + 16.0f;
+}
+
+std::size_t line_count(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
+
+// The width a list's lines are broken at: the box's inside, less its
+// scroll bar when the lines pass kMostListLines.
+float list_wrap_width(const FormField& field, float box_width) {
+  const SizedFont font{ImGui::GetFont(), ImGui::GetFontSize()};
+  const float inner = std::max(box_width - 2.0f * kValuePaddingX - 1.0f, 1.0f);
+  if (line_count(wrap_question(field.value, font, inner).shown) <= kMostListLines) return inner;
+  return std::max(inner - ImGui::GetStyle().ScrollbarSize, 1.0f);
+}
+
+// The value as its box shows it: a list broken between its items, any
+// other value as it is.
+WrappedQuestion shown_value(const FormField& field, float box_width) {
+  if (!wraps_between_items(field)) return WrappedQuestion{field.value, {}};
+  return wrap_question(field.value, SizedFont{ImGui::GetFont(), ImGui::GetFontSize()}, list_wrap_width(field, box_width));
+}
+
+// The value box's height: a line, or a list's lines up to kMostListLines.
+float value_box_height(const FormField& field, float box_width) {
+  const std::size_t lines = std::min(line_count(shown_value(field, box_width).shown), kMostListLines);
+  return static_cast<float>(lines) * ImGui::GetTextLineHeight() + 2.0f * kValuePaddingY;
+}
+
+// While a list is edited its box holds its own copy of the text: every
+// line break in it is one this wrapping made (line breaks typed or pasted
+// are kept out), so the list is the copy with them turned back into
+// blanks, wrapped again at the box's width each frame. Wrapping only
+// swaps blanks and line breaks, so the text cursor stays where it was.
+struct ListWrap {
+  FormField* field = nullptr;
+  float width = 0;
+};
+
+int wrap_list_text(ImGuiInputTextCallbackData* data) {
+  if (data->EventFlag == ImGuiInputTextFlags_CallbackCharFilter)
+    return data->EventChar == '\n' || data->EventChar == '\r' ? 1 : 0;
+  if (data->EventFlag != ImGuiInputTextFlags_CallbackAlways) return 0;
+  const auto* w = static_cast<ListWrap*>(data->UserData);
+  std::string now(data->Buf, static_cast<std::size_t>(data->BufTextLen));
+  std::replace(now.begin(), now.end(), '\n', ' ');
+  const WrappedQuestion wrapped = wrap_question(now, SizedFont{ImGui::GetFont(), ImGui::GetFontSize()}, w->width);
+  if (wrapped.shown.size() == static_cast<std::size_t>(data->BufTextLen) &&
+      std::string_view(data->Buf, static_cast<std::size_t>(data->BufTextLen)) != wrapped.shown) {
+    std::copy(wrapped.shown.begin(), wrapped.shown.end(), data->Buf);
+    data->BufDirty = true;
+  }
+  return 0;
+}
+
 // The label cell: the symbol, then the meaning cut to the cell, keeping the
 // words that tell it from the form's other labels.
 void input_label(const Palette& p, const FormField& field, float width, const std::vector<std::string>& labels) {
@@ -155,13 +229,10 @@ void input_field(const Palette& p, FormField& field, float width, PageOutput& ou
   const float lw = input_label_width(width);
   input_label(p, field, lw, labels);
   ImGui::SameLine(0.0f, 6.0f);
-  const float rest = width - lw - 6.0f;
-  // A unit without a box takes the box's place, so that it shows whatever
-  // the label's width.
   const bool unit_box = has_unit_box(field) || !field.fixed_unit.empty();
-  const float fw = std::max(rest - (unit_box ? kUnitBox + kUnitGap : 0.0f) - 16.0f, 50.0f);
+  const float fw = value_box_width(field, width) - 16.0f;
   // The value.
-  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8.0f, 6.0f));
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(kValuePaddingX, kValuePaddingY));
   if (field.type == "choice" || field.type == "boolean") {
     const std::string before = field.value;
     ImGui::SetNextItemWidth(fw + 16.0f);
@@ -171,6 +242,28 @@ void input_field(const Palette& p, FormField& field, float width, PageOutput& ou
       ImGui::EndCombo();
     }
     if (field.value != before) out.inputs_changed = true;
+  } else if (wraps_between_items(field)) {
+    if (focus && *focus == field.symbol) ImGui::SetKeyboardFocusHere();
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ListWrap wrap{&field, list_wrap_width(field, fw + 16.0f)};
+    std::string shown = shown_value(field, fw + 16.0f).shown;
+    // Enter computes, as in a one-line field; the list's lines are the
+    // box's own.
+    ImGui::InputTextMultiline("##value", &shown, ImVec2(fw + 16.0f, value_box_height(field, fw + 16.0f)),
+                              ImGuiInputTextFlags_CallbackAlways | ImGuiInputTextFlags_CallbackCharFilter |
+                                  ImGuiInputTextFlags_CtrlEnterForNewLine,
+                              wrap_list_text, &wrap);
+    if (ImGui::IsItemEdited()) {
+      std::replace(shown.begin(), shown.end(), '\n', ' ');
+      field.value = std::move(shown);
+      out.inputs_changed = true;
+    }
+    if (ImGui::IsItemDeactivated() && enter_pressed()) out.actions.push_back(action::Compute{});
+    if (field.value.empty()) {
+      const std::string hint(input_hint(field));
+      const SizedFont f{ImGui::GetFont(), ImGui::GetFontSize()};
+      paint_text_line(hint, p.text_faint, false, at.x + kValuePaddingX, at.y + kValuePaddingY, f.size, fw);
+    }
   } else {
     ImGui::SetNextItemWidth(fw + 16.0f);
     if (focus && *focus == field.symbol) ImGui::SetKeyboardFocusHere();
@@ -257,14 +350,24 @@ float inputs_card_height(const CapabilityForm& form, float width) {
   const float spacing = style.ItemSpacing.y;
   float h = 2.0f * (1.0f + 13.0f) + 32.0f + spacing + 4.0f;
   if (form.relation) h += ImGui::GetFrameHeight() + spacing + 2.0f;
-  const std::size_t shown = shown_fields(form).size();
-  if (shown == 0) return h + ImGui::GetTextLineHeightWithSpacing();
+  const std::vector<std::size_t> shown = shown_fields(form);
+  if (shown.empty()) return h + ImGui::GetTextLineHeightWithSpacing();
   const float V = std::max(width - 2.0f * (1.0f + 17.0f) - 6.0f, 1.0f);
   const std::size_t columns = static_cast<std::size_t>(input_columns(V));
-  const std::size_t groups = (shown + columns - 1) / columns;
-  const float row = std::max(kLabelHeight, ImGui::GetFontSize() + 2.0f * 6.0f);
+  const float column_width = columns == 2 ? (V - kColumnGap) * 0.5f : V;
+  // Each group as high as its tallest field: a label, a line, or a list's
+  // lines.
+  float rows = 0.0f;
+  for (std::size_t g = 0; g < shown.size(); g += columns) {
+    float row = std::max(kLabelHeight, ImGui::GetFontSize() + 2.0f * kValuePaddingY);
+    for (std::size_t j = 0; j < columns && g + j < shown.size(); ++j) {
+      const FormField& field = form.fields[shown[g + j]];
+      row = std::max(row, value_box_height(field, value_box_width(field, column_width)));
+    }
+    rows += row + 2.0f + spacing;
+  }
   // A point to spare, so that rounding never gives the form a scroll bar.
-  return h + static_cast<float>(groups) * (row + 2.0f + spacing) - spacing + 2.0f;
+  return h + rows - spacing + 2.0f;
 }
 
 void input_form(CapabilityForm& form, const Palette& p, PageOutput& out, const std::optional<std::string>& focus,
@@ -310,5 +413,7 @@ void input_form(CapabilityForm& form, const Palette& p, PageOutput& out, const s
     ImGui::Dummy(ImVec2(0.0f, 0.0f));
   }
 }
+
+std::string value_box_text(const FormField& field, float box_width) { return shown_value(field, box_width).shown; }
 
 } // namespace zu::desktop

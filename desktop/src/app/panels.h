@@ -34,6 +34,8 @@ void text_in(Rgba color, const char* family, float size, std::string_view text, 
 // The hover text of the navigation toggle and the theme switch's label.
 std::string_view nav_toggle_hover(bool nav_shown);
 std::string_view theme_switch_label(bool dark);
+// The switch's sign alone, for a bar too short for its label.
+std::string_view theme_switch_sign(bool dark);
 
 // Inside the top bar's panel window: toggle, brand, model name, breadcrumb,
 // theme switch and About.

@@ -19,6 +19,7 @@ namespace {
 constexpr float kBarHeight = 52.0f;
 constexpr float kMargin = 14.0f;
 constexpr float kLeastCrumb = 60.0f;
+constexpr float kShortBar = 350.0f, kShortMargin = 6.0f;
 
 Rect rect_of(const Response& r) { return Rect{r.min.x, r.min.y, r.max.x, r.max.y}; }
 
@@ -100,9 +101,16 @@ std::string_view nav_toggle_hover(bool nav_shown) { return nav_shown ? "Hide the
 
 std::string_view theme_switch_label(bool dark) { return dark ? "☀  Light" : "☾  Dark"; }
 
+std::string_view theme_switch_sign(bool dark) { return dark ? "☀" : "☾"; }
+
 void top_bar_content(DesktopApp& app, const Palette& p, bool nav_shown, const Rect& screen_rect) {
-  const float right = screen_rect.right - kMargin;
-  float x = kMargin;
+  // A bar under 350 points (a large zoom) keeps narrower margins and gaps,
+  // so that the brand's letter still finds room.
+  const bool short_bar = screen_rect.width() < kShortBar;
+  const float edge = short_bar ? kShortMargin : kMargin;
+  const float right = screen_rect.right - edge;
+  const float spacing = short_bar ? kShortMargin : ImGui::GetStyle().ItemSpacing.x;
+  float x = edge;
   // The navigation toggle.
   const SizedFont menu_font = family_font(math::kProportionalFamily, 16.0f);
   const std::string_view menu = "☰";
@@ -120,28 +128,43 @@ void top_bar_content(DesktopApp& app, const Palette& p, bool nav_shown, const Re
   hover_text(toggle, nav_toggle_hover(nav_shown));
   record_region(app, "nav_button", rect_of(toggle), screen_rect);
   if (toggle.clicked) app.pending.push_back(action::Nav{nav_shown ? action::NavChoice::Hide : action::NavChoice::Show});
-  x = toggle.max.x + ImGui::GetStyle().ItemSpacing.x + 4.0f;
-  // The brand word leads home.
+  x = toggle.max.x + spacing + (short_bar ? 0.0f : 4.0f);
+  // The right end is laid out first, then the brand, the model's name and
+  // the breadcrumb in what it leaves, each only when it fits, so that no
+  // control stands on another at any zoom: in a bar too short for them all
+  // the theme switch shows its sign alone and the brand its first letter
+  // (their hover texts say what they do), and the name and the breadcrumb
+  // go.
   const SizedFont brand_font = family_font(math::kBoldFamily, 18.0f);
-  const Response brand = frameless_button("##home", brand_font, "ZUMIRA", x);
-  ImGui::GetWindowDrawList()->AddText(brand_font.font, brand_font.size, brand.min, p.accent.packed(), "ZUMIRA");
-  hover_text(brand, "Home");
-  if (brand.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-  record_region(app, "home_button", rect_of(brand), screen_rect);
-  if (brand.clicked) app.pending.push_back(action::Home{});
-  x = brand.max.x + ImGui::GetStyle().ItemSpacing.x;
-  // The right end comes first: what is left of the bar between the brand
-  // and the theme switch holds the model's name and the breadcrumb, each
-  // only when it fits, so that no text is painted over another.
-  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  const std::string_view brand_word = "ZUMIRA", brand_letter = "Z";
   const float about_w = outline_width("About");
-  const std::string_view theme_text = theme_switch_label(app.dark);
-  const float theme_left = right - about_w - spacing - outline_width(theme_text);
+  const std::string_view theme_full = theme_switch_label(app.dark);
+  const std::string_view theme_sign = theme_switch_sign(app.dark);
+  const float about_left = right - about_w;
+  const bool full_theme =
+      x + measure(brand_font, brand_letter).x + spacing + outline_width(theme_full) + spacing <= about_left;
+  const std::string_view theme_text = full_theme ? theme_full : theme_sign;
+  const float theme_left = about_left - spacing - outline_width(theme_text);
+  const bool theme_fits = theme_left >= x;
+  const float room_end = theme_fits ? theme_left : about_left;
+  // The brand word leads home.
+  std::string_view brand_text = brand_word;
+  if (x + measure(brand_font, brand_word).x + spacing > room_end) brand_text = brand_letter;
+  if (x + measure(brand_font, brand_text).x + spacing <= room_end) {
+    const Response brand = frameless_button("##home", brand_font, brand_text, x);
+    ImGui::GetWindowDrawList()->AddText(brand_font.font, brand_font.size, brand.min, p.accent.packed(), brand_text.data(),
+                                        brand_text.data() + brand_text.size());
+    hover_text(brand, "Home");
+    if (brand.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    record_region(app, "home_button", rect_of(brand), screen_rect);
+    if (brand.clicked) app.pending.push_back(action::Home{});
+    x = brand.max.x + spacing;
+  }
   // The model's name, when it leaves the breadcrumb its 60 points.
   if (const IndexModel* record = civil_record()) {
     const SizedFont f = family_font(math::kProportionalFamily, 15.0f);
     const ImVec2 ts = measure(f, record->display);
-    if (x + ts.x + kMargin + kLeastCrumb + kMargin <= theme_left) {
+    if (x + ts.x + kMargin + kLeastCrumb + kMargin <= room_end) {
       paint_text_line(record->display, p.text, false, x, (kBarHeight - ts.y) * 0.5f, 15.0f, ts.x + 1.0f);
       x += ts.x;
     }
@@ -149,7 +172,7 @@ void top_bar_content(DesktopApp& app, const Palette& p, bool nav_shown, const Re
   // The gap, then the breadcrumb: whatever the right end leaves, never
   // under 60 unless even that would reach the theme switch.
   x += kMargin;
-  const float room = theme_left - kMargin - x;
+  const float room = room_end - kMargin - x;
   float crumb_width = std::min(std::max(right - x - 210.0f, kLeastCrumb), room);
   // A title that would be shortened there takes the room up to the theme
   // switch, so that as many of its words show as the bar holds.
@@ -166,10 +189,11 @@ void top_bar_content(DesktopApp& app, const Palette& p, bool nav_shown, const Re
     record_region(app, "breadcrumb", crumb, screen_rect);
   }
   // The right end, from the edge inwards: About, then the theme switch.
-  ImGui::SetCursorScreenPos(ImVec2(right - about_w, (kBarHeight - outline_height("About")) * 0.5f));
+  ImGui::SetCursorScreenPos(ImVec2(about_left, (kBarHeight - outline_height("About")) * 0.5f));
   const Response about = outline_button(p.border, p.text_dim, "About");
   record_region(app, "about_button", rect_of(about), screen_rect);
   if (about.clicked) app.pending.push_back(action::About{});
+  if (!theme_fits) return;
   ImGui::SetCursorScreenPos(ImVec2(theme_left, (kBarHeight - outline_height(theme_text)) * 0.5f));
   const Response theme = outline_button(p.border, p.text_dim, theme_text);
   hover_text(theme, "Switch the theme");

@@ -186,6 +186,45 @@ TEST(ProgramPageScroll, ScaleTwoScrollsThePageToEveryField) {
   }
 }
 
+// At --scale 4 in 640x480 pixels (160 x 120 points) the top bar's title
+// was drawn over the toggle, "Dark" and "About", and the page had no room at
+// all: the bar's controls now stand apart inside it, the page keeps three
+// fifths of what the bar leaves, and scrolling brings its inputs into view
+// whole.
+TEST(ProgramPageScroll, ScaleFourIn640x480KeepsTheBarAndThePage) {
+  const TestFolder data("zu-scale-four");
+  constexpr int kSteps = 12;
+  std::string input = "open civil_engineering/three_reservoir_problem\nwait idle\n";
+  for (int k = 0; k < kSteps; ++k) input += "scroll inputs 80\nwait idle\n";
+  const auto result = run_to_end(data, {"--control", "--size", "640x480", "--scale", "4"}, input);
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::vector<JsonValue>& replies = result.replies;
+  ASSERT_EQ(replies.size(), 2u + 2u * kSteps) << result.out.substr(0, 400);
+  bool a_row_whole = false;
+  for (std::size_t i = 1; i < replies.size(); i += 2) {
+    SCOPED_TRACE(i);
+    const JsonValue& reply = replies[i];
+    ASSERT_TRUE(ok(reply)) << json_write(reply).substr(0, 300);
+    std::vector<std::pair<std::string, PixelRect>> controls;
+    for (const char* name : {"nav_button", "home_button", "breadcrumb", "theme_button", "about_button"}) {
+      const std::optional<PixelRect> r = rect_of(reply, name);
+      if (!r) {
+        EXPECT_STREQ(name, "breadcrumb");  // only the breadcrumb gives way
+        continue;
+      }
+      EXPECT_TRUE(inside(*r, PixelRect{0, 0, 640, 208})) << name << " at " << text_of(*r);
+      for (const auto& [other, o] : controls) EXPECT_FALSE(overlap(*r, o)) << name << " over " << other;
+      controls.emplace_back(name, *r);
+    }
+    const std::optional<PixelRect> content = rect_of(reply, "content");
+    ASSERT_TRUE(content.has_value());
+    EXPECT_GE(content->h, (480 - 208) * 3 / 5 - 4);
+    for (const char* s : {"input:z", "input:L", "input:D", "input:C"})
+      if (const std::optional<PixelRect> r = rect_of(reply, s); r && r->h >= 128) a_row_whole = true;
+  }
+  EXPECT_TRUE(a_row_whole) << "no input row came into view whole";
+}
+
 // [SECTION] A page opens at its top
 
 // After the form of one page was scrolled, the next page opens at its top:

@@ -124,6 +124,16 @@ double anchor_gap(const Anchor& anchor, const TextBox& label) {
   return d;
 }
 
+bool over_own_mark(const Anchor& anchor, const TextBox& label) {
+  if (anchor.kind != AnchorKind::Point) return false;
+  // The mark less its outline's pixel: a label may touch the rim, never
+  // cover the middle.
+  const TextBox& a = anchor.box;
+  const double cx = (a.left + a.right) / 2, cy = (a.top + a.bottom) / 2;
+  const double r = std::max((a.right - a.left) / 2 - 1, 0.0);
+  return label.left <= cx + r && cx - r <= label.right && label.top <= cy + r && cy - r <= label.bottom;
+}
+
 bool reads_as_anchors(const Anchor& anchor, const TextBox& label) {
   const TextBox& a = anchor.box;
   switch (anchor.kind) {
@@ -131,15 +141,8 @@ bool reads_as_anchors(const Anchor& anchor, const TextBox& label) {
       const double mid = (label.left + label.right) / 2;
       return mid >= a.left - 1 && mid <= a.right + 1 && anchor_gap(anchor, label) <= kAnchorReach;
     }
-    case AnchorKind::Point: {
-      // Beside the mark, never over its middle.
-      const double cx = (a.left + a.right) / 2, cy = (a.top + a.bottom) / 2;
-      const double r = std::max((a.right - a.left) / 2 - 1, 0.0);
-      const TextBox core{cx - r, cy - r, cx + r, cy + r};
-      const bool over = label.left <= core.right && core.left <= label.right && label.top <= core.bottom &&
-                        core.top <= label.bottom;
-      return !over && anchor_gap(anchor, label) <= kAnchorReach;
-    }
+    case AnchorKind::Point:
+      return !over_own_mark(anchor, label) && anchor_gap(anchor, label) <= kAnchorReach;
     case AnchorKind::Box:
       return inside(label, a, 0.5);
     case AnchorKind::Area:

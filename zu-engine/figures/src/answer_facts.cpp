@@ -232,10 +232,12 @@ std::optional<std::string> entry_label(const OutputEntry& entry) {
     const auto& items = entry.value.json().items();
     if (!items.empty() && items.size() <= 400) {
       if (const auto nums = numbers_of(items)) {
+        // As many digits as tell each from its neighbours in the list.
+        const std::vector<std::string> texts = distinct_sig_list(*nums);
         std::string list;
-        for (std::size_t i = 0; i < nums->size() && i < 4; ++i) {
+        for (std::size_t i = 0; i < texts.size() && i < 4; ++i) {
           if (i) list += ", ";
-          list += format_sig(4, (*nums)[i]);
+          list += texts[i];
         }
         if (nums->size() >= 5) list += ", ...";
         return entry.name + " = [" + list + "]" + u;

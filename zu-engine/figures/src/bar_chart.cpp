@@ -59,14 +59,33 @@ std::optional<std::pair<double, double>> value_range(std::span<const BarSeries> 
   return std::pair{vmin, vmax};
 }
 
+// The room a bar's value may take above its bar: two lines, so that the
+// values of neighbours of about one height stand one over the other rather
+// than inside bars narrower than they are.
+constexpr double kValueRoom = 36;
+
+// The end of an axis from lo that leaves `room` px of the plot's height
+// above v (all in the axis's own units).
+double with_room_above(double lo, double hi, double v, double room) {
+  const double f = room / (kBottom - kTop);
+  if (!(hi - lo > 0) || (hi - v) >= f * (hi - lo)) return hi;
+  const double widened = (v - f * lo) / (1 - f);
+  return std::isfinite(widened) ? widened : hi;
+}
+
 // The value axis: logarithmic over more than four decades of positive
-// values; otherwise linear, and a linear axis always shows zero.
-AxisScale value_axis(double vmin, double vmax) {
+// values; otherwise linear, and a linear axis always shows zero. With the
+// bars' values written, the tallest bar leaves them their room above it.
+AxisScale value_axis(double vmin, double vmax, bool value_texts) {
   AxisScale y{0, 1, kBottom, kTop, false};
   if (vmin > 0 && vmax / vmin > 10000) {
     y.lo = vmin / 1.3;
     y.hi = 1.3 * vmax;
     y.log = true;
+    if (value_texts) {
+      const double hi = with_room_above(std::log10(y.lo), std::log10(y.hi), std::log10(vmax), kValueRoom);
+      if (std::isfinite(std::pow(10.0, hi))) y.hi = std::pow(10.0, hi);
+    }
     return y;
   }
   double top = std::max(vmax, 0.0);
@@ -81,6 +100,7 @@ AxisScale value_axis(double vmin, double vmax) {
   // positive one: twice the pad.
   y.lo = bottom - (vmin < 0 ? 2 * pad : pad);
   y.hi = top + pad;
+  if (value_texts && vmax > 0) y.hi = with_room_above(y.lo, y.hi, vmax, kValueRoom);
   return y;
 }
 
@@ -91,12 +111,31 @@ std::string bar_chart(std::span<const std::string> labels, std::span<const BarSe
                       std::string_view marker) {
   const std::optional<std::pair<double, double>> range = value_range(series);
   if (labels.empty() || !range) return "";
-  const AxisScale y = value_axis(range->first, range->second);
-
   // Stresses and forces in kPa and kN: the same pixels, the ticks and the
   // bars' texts of the kilo values.
   std::string value_title(y_label);
   const double kilo = kilo_axis(value_title, std::max(std::fabs(range->first), std::fabs(range->second)));
+  // Geometry.
+  const std::size_t n = labels.size();
+  const std::size_t s = std::max<std::size_t>(series.size(), 1);
+  const double step = kWidth / static_cast<double>(n);
+  const double w = std::min(0.78 * step / static_cast<double>(s), 60.0);
+  // Each bar's value, with the digits that tell it from the others.
+  std::vector<double> shown;
+  for (const BarSeries& ser : series)
+    for (const std::optional<double>& v : ser.values)
+      if (v) shown.push_back(*v / kilo);
+  const std::vector<std::string> shown_texts = distinct_sig_list(shown);
+  std::vector<std::vector<std::string>> value_text(series.size());
+  for (std::size_t j = 0, at = 0; j < series.size(); ++j)
+    for (const std::optional<double>& v : series[j].values) value_text[j].push_back(v ? shown_texts[at++] : "");
+  bool value_texts = s * n <= kValueTextsUpTo;
+  // Texts wider than a bar's share of its slot would run into their
+  // neighbours ("70.7170.71"): then the values are left to the caption.
+  for (const std::vector<std::string>& texts : value_text)
+    for (const std::string& t : texts)
+      if (!t.empty() && measured_width(t, "zup-bt") > step / static_cast<double>(s) - 2) value_texts = false;
+  const AxisScale y = value_axis(range->first, range->second, value_texts);
   AxisScale y_shown = y;
   y_shown.lo /= kilo;
   y_shown.hi /= kilo;
@@ -104,20 +143,9 @@ std::string bar_chart(std::span<const std::string> labels, std::span<const BarSe
   // The banner in the unit of its axis.
   plot_axes(body, std::nullopt, y_shown, x_label, value_title, kilo != 1 ? kilo_values(marker) : std::string(marker));
 
-  // Geometry.
-  const std::size_t n = labels.size();
-  const std::size_t s = std::max<std::size_t>(series.size(), 1);
-  const double step = kWidth / static_cast<double>(n);
-  const double w = std::min(0.78 * step / static_cast<double>(s), 60.0);
   const double base = y.log ? kBottom : axis_pixel(y, 0);
   const std::size_t stride = std::max<std::size_t>((n + 13) / 14, 1);
   const bool by_series = series.size() >= 2 || marked.empty();
-  bool value_texts = s * n <= kValueTextsUpTo;
-  // Texts wider than a bar's share of its slot would run into their
-  // neighbours ("70.7170.71"): then the values are left to the caption.
-  for (const BarSeries& ser : series)
-    for (const std::optional<double>& v : ser.values)
-      if (v && measured_width(format_sig(4, *v / kilo), "zup-bt") > step / static_cast<double>(s) - 2) value_texts = false;
 
   // The bars, with their values where they fit.
   for (std::size_t k = 0; k < n; ++k) {
@@ -142,7 +170,7 @@ std::string bar_chart(std::span<const std::string> labels, std::span<const BarSe
         if (ty < 55) ty = 55;
         body += "<text class=\"zup-bt\" x=\"" + fixed1(x + w / 2) + "\" y=\"" + fixed1(ty) +
                 "\" text-anchor=\"middle\"" + anchor_attribute(bar_anchor(x, top, x + std::max(w - 1, 1.0), top + std::max(h, 0.5))) +
-                ">" + xml_escape(format_sig(4, v / kilo)) + "</text>";
+                ">" + xml_escape(value_text[j][k]) + "</text>";
       }
     }
     if (k % stride == 0)

@@ -211,12 +211,14 @@ Figure finish_model_figure(const FigureContext& context, std::string_view kind, 
       }
     }
   }
+  const PlacedTexts placed = place_texts(fit_texts_inside(body, 520, height), 520, height);
+  caption += left_out_note(placed.left_out);
   caption += inputs_caption(context.inputs);
   Figure f;
   f.slug = model_figure_slug(context.key, kind);
   f.kind = std::string(kind);
   f.title = std::string(title);
-  f.svg = svg_document(model_figure_id(context.key, kind), height, title, caption, place_texts(fit_texts_inside(body, 520, height), 520, height));
+  f.svg = svg_document(model_figure_id(context.key, kind), placed.height, title, caption, placed.body);
   f.caption = std::move(caption);
   return f;
 }
@@ -226,12 +228,13 @@ void push_figure(std::string_view inputs_text, std::string_view hyphenated_key, 
   if (!fd || figures.size() >= 4) return;
   const std::string n = std::to_string(figures.size() + 1);
   const std::string k(hyphenated_key);
+  const PlacedTexts placed = place_texts(fit_texts_inside(fd->body, 520, 340), 520, 340);
   Figure f;
-  f.caption = fd->caption + std::string(inputs_text);
+  f.caption = fd->caption + left_out_note(placed.left_out) + std::string(inputs_text);
   f.slug = k + "-live-" + n;
   f.kind = std::string(kind);
   f.title = fd->title;
-  f.svg = svg_document("zur-" + k + "-" + n, 340, fd->title, f.caption, place_texts(fit_texts_inside(fd->body, 520, 340), 520, 340));
+  f.svg = svg_document("zur-" + k + "-" + n, placed.height, fd->title, f.caption, placed.body);
   figures.push_back(std::move(f));
 }
 

@@ -11,10 +11,12 @@
 #include "zu/base/json.h"
 #include "zu/base/num.h"
 #include "zu/base/text.h"
+#include "zu/figures/anchors.h"
 #include "zu/figures/plane_frame.h"
 #include "zu/figures/primitives.h"
 #include "zu/figures/input_coerce.h"
 #include "zu/figures/svg.h"
+#include "zu/figures/values.h"
 
 namespace zu::figures {
 
@@ -158,7 +160,12 @@ NodeMarks answer_marks(const AnswerFacts& facts, const std::vector<std::string>&
       if (!marks.label_name && items.size() == nodes.size() && numbers && !all_named) {
         marks.label_name = e.name;
         if (e.unit != "1") marks.label_unit = e.unit;
-        for (const JsonValue& item : items) marks.labels.push_back(format_sig(3, *json_finite_number(item)));
+        // Three digits, or as many as tell a node's value from the
+        // others; each with its unit.
+        std::vector<double> values;
+        for (const JsonValue& item : items) values.push_back(*json_finite_number(item));
+        for (const std::string& t : distinct_sig_list(values, 3))
+          marks.labels.push_back(marks.label_unit.empty() ? t : t + " " + marks.label_unit);
       } else if (all_named && items.size() < nodes.size()) {
         for (const auto& t : texts)
           if (!contains(marks.filled, *t)) marks.filled.push_back(*t);
@@ -274,14 +281,20 @@ std::string graph_body(const AnswerFacts& facts, const std::vector<GraphEdge>& e
   const int r = nodes.size() <= kLargeNodesUpTo ? 13 : 9;
   std::string body;
   marker_title(body, facts.answer_label);
+  // The edges as paths from rim to rim, so that the label pass keeps texts
+  // off them and the names inside the nodes stay clear; each weight names
+  // its edge.
   for (const GraphEdge& e : edges) {
     const auto [x1, y1] = at(e.from);
     const auto [x2, y2] = at(e.to);
-    body += "<line class=\"zup-k\" x1=\"" + fixed1(x1) + "\" y1=\"" + fixed1(y1) + "\" x2=\"" + fixed1(x2) +
-            "\" y2=\"" + fixed1(y2) + "\"/>";
+    const double len = std::hypot(x2 - x1, y2 - y1);
+    const double ux = len > 2.0 * r ? (x2 - x1) / len * r : 0, uy = len > 2.0 * r ? (y2 - y1) / len * r : 0;
+    body += "<path class=\"zup-k\" d=\"M" + fixed1(x1 + ux) + "," + fixed1(y1 + uy) + " L" + fixed1(x2 - ux) + "," +
+            fixed1(y2 - uy) + "\"/>";
     if (weights && e.weight)
       body += "<text class=\"zup-vt\" x=\"" + fixed1((x1 + x2) / 2 + 4) + "\" y=\"" + fixed1((y1 + y2) / 2 - 4) +
-              "\" text-anchor=\"middle\">" + xml_escape(format_sig(4, *e.weight)) + "</text>";
+              "\" text-anchor=\"middle\"" + anchor_attribute(line_anchor(x1, y1, x2, y2)) + ">" +
+              xml_escape(format_sig(4, *e.weight)) + "</text>";
   }
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const auto [x, y] = pos[i];
@@ -295,11 +308,11 @@ std::string graph_body(const AnswerFacts& facts, const std::vector<GraphEdge>& e
     // either theme whatever the node's fill.
     body += "<circle class=\"zup-lb\" cx=\"" + cx + "\" cy=\"" + cy + "\" r=\"" + fixed1(std::max(r - 3.0, r * 0.7)) +
             "\"/><text class=\"zup-bt\" x=\"" + cx +
-            "\" y=\"" + fixed1(y + 4.5) + "\" text-anchor=\"middle\">" + xml_escape(truncate_text(nodes[i], 4)) +
-            "</text>";
+            "\" y=\"" + fixed1(y + 4.5) + "\" text-anchor=\"middle\"" + anchor_attribute(box_anchor(x - r, y - r, x + r, y + r)) +
+            ">" + xml_escape(truncate_text(nodes[i], 4)) + "</text>";
     if (marks.label_name)
-      body += "<text class=\"zup-vt\" x=\"" + cx + "\" y=\"" + fixed1(y + r + 15) + "\" text-anchor=\"middle\">" +
-              xml_escape(marks.labels[i]) + "</text>";
+      body += "<text class=\"zup-vt\" x=\"" + cx + "\" y=\"" + fixed1(y + r + 15) + "\" text-anchor=\"middle\"" +
+              anchor_attribute(point_anchor(x, y, r)) + ">" + xml_escape(marks.labels[i]) + "</text>";
   }
   return body;
 }

@@ -330,11 +330,17 @@ std::string line_chart(std::span<const ChartSeries> series, std::span<const Char
         static_cast<std::size_t>(std::count_if(s.points.begin(), s.points.end(), [](const ChartPoint& p) {
           return p.valid;
         }));
-    if (!flags.points && valid > kDotsUpTo) continue;
+    // A series of points each standing alone (a break after every one) is
+    // observations: every one is a dot, however many; the points of a
+    // curve are dotted only while they are few.
+    bool scatter = valid > 0;
+    for (std::size_t i = 1; i < s.points.size() && scatter; ++i)
+      scatter = !(s.points[i].valid && s.points[i - 1].valid);
+    if (!flags.points && !scatter && valid > kDotsUpTo) continue;
     std::size_t counted = 0;
     for (const ChartPoint& p : s.points) {
       if (!p.valid) continue;
-      if (counted++ == kMaxDots) break;
+      if (counted++ == kMaxDots && !scatter) break;
       if (y.log && p.y <= 0) continue;
       const double px = axis_pixel(axes.x, p.x);
       const double py = axis_pixel(y, p.y);

@@ -27,13 +27,24 @@ constexpr double kBackingPad = 2;
 
 using Offset = std::pair<double, double>;
 
+using Segment = std::pair<Offset, Offset>;
+
 // What the pass does with one label (or the lines stacked with it).
 struct Decision {
   Offset move{0, 0};
   bool drop = false;
   bool backing = false;  // a backing goes under it: a line runs through it
-  std::optional<std::pair<Offset, Offset>> leader;  // from the label to its anchor
+  std::optional<Segment> leader;  // from the label to its anchor
+  // A label with no place of its own goes into the key under the figure:
+  // its number stands at its mark (the glyphs' box there), on a backing
+  // when a line runs through it.
+  std::optional<TextBox> key_number;
+  std::size_t key = 0;
 };
+
+// The size of a key's number at its mark, and of a key's row.
+constexpr double kKeyNumberSize = 10;
+constexpr double kKeyRow = 16;
 
 bool clear(const TextBox& a, const TextBox& b) {
   return a.right + kTextSideGap <= b.left || b.right + kTextSideGap <= a.left || a.bottom + kTextLineGap <= b.top ||
@@ -72,13 +83,48 @@ std::optional<TextBox> home_of(const std::vector<TextBox>& frames, const TextBox
   return home;
 }
 
-// The pass's state: the scene, the boxes placed so far and every anchor's
-// covered box with its label's index.
+// The pass's state: the scene, the boxes placed so far, every anchor's
+// covered box with its label's index, every label's anchor, the leaders
+// drawn so far, and where the labels still to be placed were drawn.
 struct Pass {
   Scene scene;
   TextBox figure;
   std::vector<std::pair<std::size_t, TextBox>> covered;
+  std::vector<Anchor> anchors;
+  std::vector<Segment> leaders;
+  std::vector<TextBox> waiting;
 };
+
+bool meets_segment(const Segment& l, const TextBox& b) {
+  return anchor_gap(line_anchor(l.first.first, l.first.second, l.second.first, l.second.second), b) <= 0;
+}
+
+// Which side of the line through a and b the point c lies on.
+double turn(const Offset& a, const Offset& b, const Offset& c) {
+  return (b.first - a.first) * (c.second - a.second) - (b.second - a.second) * (c.first - a.first);
+}
+
+// Whether two segments meet (touching included).
+bool segments_meet(const Segment& u, const Segment& v) {
+  const double d1 = turn(v.first, v.second, u.first), d2 = turn(v.first, v.second, u.second);
+  const double d3 = turn(u.first, u.second, v.first), d4 = turn(u.first, u.second, v.second);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
+  auto on = [](const Offset& a, const Offset& b, const Offset& c, double d) {
+    return d == 0 && std::min(a.first, b.first) <= c.first && c.first <= std::max(a.first, b.first) &&
+           std::min(a.second, b.second) <= c.second && c.second <= std::max(a.second, b.second);
+  };
+  return on(v.first, v.second, u.first, d1) || on(v.first, v.second, u.second, d2) ||
+         on(u.first, u.second, v.first, d3) || on(u.first, u.second, v.second, d4);
+}
+
+// Whether a leader runs clear of every text (placed, fixed, or still where
+// it was drawn) and of every leader drawn before it.
+bool leader_clear(const Pass& p, const Segment& l) {
+  auto off = [&](const TextBox& b) { return !meets_segment(l, b); };
+  return std::all_of(p.scene.obstacles.begin(), p.scene.obstacles.end(), off) &&
+         std::all_of(p.waiting.begin(), p.waiting.end(), off) &&
+         std::none_of(p.leaders.begin(), p.leaders.end(), [&](const Segment& o) { return segments_meet(l, o); });
+}
 
 bool crosses_curve(const Scene& s, const TextBox& b) {
   return std::any_of(s.curve_points.begin(), s.curve_points.end(), [&](const std::pair<double, double>& p) {
@@ -95,6 +141,9 @@ bool fits_texts(const Pass& p, const TextBox& b, const std::optional<TextBox>& h
   if (home && !within(b, *home)) return false;
   for (const TextBox& o : p.scene.obstacles)
     if (!clear(b, o)) return false;
+  // No text over a leader.
+  for (const Segment& l : p.leaders)
+    if (meets_segment(l, b)) return false;
   return true;
 }
 
@@ -251,30 +300,55 @@ std::optional<Decision> leader_place(const Pass& p, const Text& t, const TextBox
         const Offset move{left - box.left, top - box.top};
         const TextBox g = shifted(glyphs, move.first, move.second);
         const double d = anchor_gap(a, g);
-        if (d >= best_d || d > kLeaderReach) continue;
+        // Over its own point a label would hide the mark its leader names.
+        if (d >= best_d || d > kLeaderReach || over_own_mark(a, g)) continue;
         if (!fits_anchored(p, t, shifted(box, move.first, move.second), g, home, pass == 1, false)) continue;
-        best_d = d;
         const Offset end = leader_end(a, g);
+        const Segment leader{nearest_on(g, end), end};
+        if (!leader_clear(p, leader)) continue;
+        best_d = d;
         Decision dec;
         dec.move = move;
         dec.backing = pass == 1;
-        dec.leader = std::pair{nearest_on(g, end), end};
+        dec.leader = leader;
         best = dec;
       }
   return best;
+}
+
+bool same_anchor(const Anchor& u, const Anchor& v) { return u.kind == v.kind && same_box(u.box, v.box); }
+
+// Whether no anchor of another label of its kind (a bar, a point, a line)
+// lies nearer a label's box than its own: a moved label never passes
+// another's bar, point or line, so rows and points keep their labels'
+// order.
+bool nearest_own(const Pass& p, const Anchor& own, const TextBox& g) {
+  if (own.kind != AnchorKind::Bar && own.kind != AnchorKind::Point && own.kind != AnchorKind::Line) return true;
+  const double d = anchor_gap(own, g);
+  return std::none_of(p.anchors.begin(), p.anchors.end(), [&](const Anchor& o) {
+    return o.kind == own.kind && !same_anchor(o, own) && anchor_gap(o, g) < d - 0.05;
+  });
+}
+
+// A bar's value that stands on its bar stands inside it, backing and all:
+// a backing wider than the bar would hide where the bar ends.
+bool backing_inside_bar(const Anchor& a, const TextBox& g) {
+  if (a.kind != AnchorKind::Bar || !overlapping(g, a.box)) return true;
+  return g.left - kBackingPad >= a.box.left && g.right + kBackingPad <= a.box.right;
 }
 
 // Where an anchored label goes: where it stands when that reads as its
 // anchor's and is free, else the first free place its anchor's rule
 // gives, else (a point, line or area) a free place joined by a leader,
 // else it is dropped. A label crossed by a line gets a backing.
-Decision anchored_decision(const Pass& p, const Text& t, const TextBox& box, const TextBox& glyphs) {
+Decision anchored_decision(const Pass& p, const Text& t, const TextBox& box, const TextBox& glyphs,
+                           std::size_t keyed) {
   const Anchor& a = *t.anchor;
   if (a.kind == AnchorKind::Box) return {};  // a node's box holds its label
   const std::optional<TextBox> home = home_of(p.scene.frames, a.kind == AnchorKind::Line ? glyphs : a.box);
   auto ok = [&](const Offset& m, bool cross) {
     const TextBox g = shifted(glyphs, m.first, m.second);
-    return reads_as_anchors(a, g) &&
+    return reads_as_anchors(a, g) && (m == Offset{0, 0} || nearest_own(p, a, g)) && backing_inside_bar(a, g) &&
            fits_anchored(p, t, shifted(box, m.first, m.second), g, home, cross, m == Offset{0, 0});
   };
   // Where it was drawn, free of lines or on a backing; then the places its
@@ -294,10 +368,30 @@ Decision anchored_decision(const Pass& p, const Text& t, const TextBox& box, con
                                  (a.kind == AnchorKind::Bar && overlapping(g, a.box)));
       return d;
     }
-  if (a.kind != AnchorKind::Bar)
-    if (std::optional<Decision> led = leader_place(p, t, box, glyphs, home)) return *led;
   Decision drop;
   drop.drop = true;
+  // A bar's value with no place over or in its bar is dropped: the bar's
+  // axis gives its size.
+  if (a.kind == AnchorKind::Bar) return drop;
+  if (std::optional<Decision> led = leader_place(p, t, box, glyphs, home)) return *led;
+  // Into the key, its number beside its mark where the anchor's rule
+  // allows, off the lines first.
+  const TextStyle number_style{TextFace::SansBold, kKeyNumberSize};
+  const TextBox number = text_box(std::to_string(keyed + 1), number_style, "start", glyphs.left, glyphs.bottom);
+  Text numbered = t;
+  numbered.backing.reset();
+  for (const bool cross : {false, true})
+    for (const auto& [left, top] : anchor_targets(a, number)) {
+      const TextBox g = shifted(number, left - number.left, top - number.top);
+      if (!reads_as_anchors(a, g) || !nearest_own(p, a, g) ||
+          !fits_anchored(p, numbered, g, g, home, cross, false))
+        continue;
+      Decision d = drop;
+      d.key_number = g;
+      d.key = keyed + 1;
+      d.backing = cross && crosses_curve(p.scene, g);
+      return d;
+    }
   return drop;
 }
 
@@ -443,8 +537,42 @@ std::string leader_path(const std::pair<Offset, Offset>& l) {
          fixed1(l.second.first) + "," + fixed1(l.second.second) + "\"/>";
 }
 
+// A key's number at a label's mark, where its glyphs' box is.
+std::string key_number_text(const Text& t, const TextBox& g, std::size_t key) {
+  return "<text class=\"zup-bt\" font-size=\"" + fixed1(kKeyNumberSize) + "\" x=\"" + fixed1(g.left) + "\" y=\"" +
+         fixed1(g.top + kKeyNumberSize * 0.76) + "\"" + anchor_attribute(*t.anchor) + " data-key=\"" +
+         std::to_string(key) + "\">" + std::to_string(key) + "</text>";
+}
+
+// The key under the figure: each keyed label's number, then its text, in
+// rows across the figure. Returns the rows' height.
+double write_key(std::string& out, const std::vector<Element>& elements, const std::vector<Text>& texts,
+                 const std::vector<Decision>& decisions, double width, double height) {
+  const TextStyle number_style = text_style_of_class("zup-bt");
+  double x = 16, rows = 0;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    if (!decisions[k].key_number) continue;
+    const Text& t = texts[k];
+    const std::string number = std::to_string(decisions[k].key);
+    const std::string content(elements[t.element].content);
+    const double nw = measured_width(number, number_style);
+    const double tw = measured_width(svg_unescape(content), t.style);
+    if (rows == 0 || (x > 16 && x + nw + 5 + tw > width - 16)) {
+      x = 16;
+      rows += 1;
+    }
+    const std::string y = fixed1(height + 14 + (rows - 1) * kKeyRow);
+    const std::string size = t.style.size != text_style_of_class(t.cls).size ? " font-size=\"" + fixed1(t.style.size) + "\"" : "";
+    out += "<text class=\"zup-bt\" x=\"" + fixed1(x) + "\" y=\"" + y + "\" data-key=\"" + number + "\">" + number + "</text>";
+    out += "<text class=\"" + t.cls + "\"" + size + " x=\"" + fixed1(x + nw + 5) + "\" y=\"" + y + "\" data-key=\"" + number +
+           "\">" + content + "</text>";
+    x += nw + 5 + tw + 14;
+  }
+  return rows == 0 ? 0 : 8 + rows * kKeyRow;
+}
+
 // The body with each label's decision applied: moved (with its backing),
-// dropped, given a backing or a leader.
+// dropped, given a backing or a leader, or replaced by its key's number.
 std::string written_back(std::string_view body, const std::vector<Element>& elements, const std::vector<Text>& texts,
                          const std::vector<Decision>& decisions) {
   std::vector<const Decision*> by_element(elements.size(), nullptr);
@@ -476,13 +604,22 @@ std::string written_back(std::string_view body, const std::vector<Element>& elem
     const Element& e = elements[i];
     out.append(body.substr(copied, e.begin - copied));
     copied = e.end;
-    if (d->drop) continue;
+    if (d->drop) {
+      if (const Text* t = text_of[i]; t && d->key_number) {
+        if (d->backing) out += backing_rect(*d->key_number);
+        out += key_number_text(*t, *d->key_number, d->key);
+      }
+      continue;
+    }
     if (const Text* t = text_of[i]) {
       const TextBox g = shifted(t->glyphs, d->move.first, d->move.second);
       if (d->leader) out += leader_path(*d->leader);
       if (d->backing && !t->backing) out += backing_rect(g);
       std::string tag = moved_tag(e.tag, d->move);
-      if (d->leader) tag.insert(tag.size() - 1, " data-leader=\"1\"");
+      if (d->leader)
+        tag.insert(tag.size() - 1, " data-leader=\"1\"");
+      else if (t->anchor && d->move != Offset{0, 0})
+        tag.insert(tag.size() - 1, " data-moved=\"1\"");
       out += tag;
     } else {
       out += moved_tag(e.tag, d->move);
@@ -495,12 +632,20 @@ std::string written_back(std::string_view body, const std::vector<Element>& elem
 
 } // namespace
 
-std::string place_texts(std::string_view body, double width, double height) {
+std::string left_out_note(std::size_t left_out) {
+  if (left_out == 0) return "";
+  return left_out == 1 ? " 1 label is left out: its mark stands too close to others."
+                       : " " + std::to_string(left_out) + " labels are left out: their marks stand too close together.";
+}
+
+PlacedTexts place_texts(std::string_view body, double width, double height) {
   const std::vector<Element> elements = elements_of(body);
-  Pass p{scene_of(elements), TextBox{kEdge, 0, width - kEdge, height}, {}};
+  Pass p{scene_of(elements), TextBox{kEdge, 0, width - kEdge, height}, {}, {}, {}, {}};
   for (std::size_t k = 0; k < p.scene.texts.size(); ++k)
-    if (const Text& t = p.scene.texts[k]; t.anchor)
+    if (const Text& t = p.scene.texts[k]; t.anchor) {
+      p.anchors.push_back(*t.anchor);
       if (const auto c = covered_box(*t.anchor)) p.covered.emplace_back(t.element, *c);
+    }
   const std::vector<std::vector<std::size_t>> groups = stacked_groups(p.scene.texts);
   std::vector<Decision> decisions(p.scene.texts.size());
   bool any = false;
@@ -511,24 +656,41 @@ std::string place_texts(std::string_view body, double width, double height) {
       decisions[k].backing = true;
       any = true;
     }
+  // Where the labels to place were drawn: a leader keeps off them too.
+  for (auto g = groups.rbegin(); g != groups.rend(); ++g) p.waiting.push_back(group_boxes(p.scene.texts, *g).first);
+  std::size_t keyed = 0;
   for (const std::vector<std::size_t>& g : groups) {
+    p.waiting.pop_back();
     const Text& first = p.scene.texts[g.front()];
     const auto [box, glyphs] = group_boxes(p.scene.texts, g);
-    const Decision d = first.anchor ? anchored_decision(p, first, box, glyphs) : free_decision(p, first.backing.has_value(), box, glyphs);
-    // Each placed label is an obstacle to the ones placed after it.
+    const Decision d = first.anchor ? anchored_decision(p, first, box, glyphs, keyed)
+                                    : free_decision(p, first.backing.has_value(), box, glyphs);
+    // Each placed label (or key number) is an obstacle to the ones placed
+    // after it, and so is its leader.
     if (!d.drop) {
       const TextBox placed = shifted(box, d.move.first, d.move.second);
-      const TextBox g = shifted(glyphs, d.move.first, d.move.second);
-      p.scene.obstacles.push_back(d.backing ? joined(placed, grown(g, kBackingPad)) : placed);
+      const TextBox moved = shifted(glyphs, d.move.first, d.move.second);
+      p.scene.obstacles.push_back(d.backing ? joined(placed, grown(moved, kBackingPad)) : placed);
     }
+    if (d.key_number) {
+      p.scene.obstacles.push_back(d.backing ? grown(*d.key_number, kBackingPad) : *d.key_number);
+      keyed = d.key;
+    }
+    if (d.leader) p.leaders.push_back(*d.leader);
     any = any || d.drop || d.backing || d.leader || d.move != Offset{0, 0};
     for (std::size_t k : g) {
       decisions[k] = d;
       if (k != g.front()) decisions[k].leader.reset();  // one leader for the whole label
     }
   }
-  if (!any) return std::string(body);
-  return written_back(body, elements, p.scene.texts, decisions);
+  if (!any) return {std::string(body), height, 0};
+  PlacedTexts out{written_back(body, elements, p.scene.texts, decisions), height, 0};
+  out.height += write_key(out.body, elements, p.scene.texts, decisions, width, height);
+  for (const std::vector<std::size_t>& g : groups)
+    if (const Decision& d = decisions[g.front()]; d.drop && !d.key_number && p.scene.texts[g.front()].anchor &&
+                                                 p.scene.texts[g.front()].anchor->kind != AnchorKind::Bar)
+      ++out.left_out;
+  return out;
 }
 
 } // namespace zu::figures

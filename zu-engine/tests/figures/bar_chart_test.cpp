@@ -83,21 +83,21 @@ TEST(BarChart, GeometryAgainstIndependentValues) {
 TEST(BarChart, WorkedExampleTexts) {
   const std::vector<std::string> labels = {"a", "b", "c"};
   const std::string body = bar_chart(labels, std::vector<BarSeries>{series_of({1, 2, 3})}, {}, "", "", "");
-  EXPECT_NE(body.find(R"(<rect class="zup-b" x="134.0" y="195.8" width="59.0" height="69.6"/>)"), std::string::npos);
+  EXPECT_NE(body.find(R"(<rect class="zup-b" x="134.0" y="204.5" width="59.0" height="62.3"/>)"), std::string::npos);
   // The value names its own bar: the anchor is the rectangle drawn, down
-  // to the base line at 265.5.
-  EXPECT_NE(body.find(R"(<text class="zup-bt" x="164.0" y="191.8" text-anchor="middle" )"
-                      R"(data-anchor="bar 134.0 195.8 193.0 265.5">1</text>)"),
+  // to the base line at 266.8 (the tallest bar leaves two lines over it).
+  EXPECT_NE(body.find(R"(<text class="zup-bt" x="164.0" y="200.5" text-anchor="middle" )"
+                      R"(data-anchor="bar 134.0 204.5 193.0 266.8">1</text>)"),
             std::string::npos);
   for (const char* x : {"164.0", "300.0", "436.0"})
     EXPECT_NE(body.find(std::string(R"(<text class="zup-t" x=")") + x + R"(" y="298" text-anchor="middle">)"),
               std::string::npos);
   // A negative value writes its text under the bar's end, always: the axis
-  // leaves twice the pad below the lowest bar, so the bar ends at 254.2
-  // (174.9 + 79.3, bars_expected.py) and its text stands 13 px below.
+  // leaves twice the pad below the lowest bar, so the bar ends at 256.8
+  // (186.1 + 70.7, bars_expected.py) and its text stands 13 px below.
   const std::string neg = bar_chart(std::vector<std::string>{"a", "b"}, std::vector<BarSeries>{series_of({-2, 3})}, {},
                                     "", "", "");
-  EXPECT_NE(neg.find(R"(y="267.2" text-anchor="middle" data-anchor="bar )"), std::string::npos);
+  EXPECT_NE(neg.find(R"(y="269.8" text-anchor="middle" data-anchor="bar )"), std::string::npos);
   EXPECT_NE(neg.find(R"(">-2</text>)"), std::string::npos);
   // Every negative bar of a row, the deepest included, has its text below.
   const std::string row = bar_chart(std::vector<std::string>{"a", "b", "c"},

@@ -125,11 +125,11 @@ TEST(GraphFigure, OneEdgeTitleAndCaption) {
   EXPECT_EQ(d->title, "The network of g (2 nodes, 1 edges)");
   EXPECT_EQ(d->caption, "The 1 edges as given, drawn with the nodes on a circle.");
   const std::vector<SvgElement> all = drawn(*d);
-  const std::vector<SvgElement> lines = with_class(all, "line", "zup-k");
+  // The edge is a path from rim to rim (nodes of radius 13 at 56 and
+  // 274), which the label pass keeps texts off.
+  const std::vector<SvgElement> lines = with_class(all, "path", "zup-k");
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].attr("x1"), "300.0");
-  EXPECT_EQ(lines[0].attr("y1"), "56.0");
-  EXPECT_EQ(lines[0].attr("y2"), "274.0");
+  EXPECT_EQ(lines[0].attr("d"), "M300.0,69.0 L300.0,261.0");
   // The answer label is the top line.
   const std::vector<SvgElement> top = with_class(all, "text", "zup-mt");
   ASSERT_EQ(top.size(), 1u);
@@ -302,6 +302,19 @@ TEST(GraphFigure, NumbersUnderTheNodes) {
   ASSERT_EQ(h.size(), 2u);
   EXPECT_EQ(h[0].text, "0.123");
   EXPECT_EQ(h[1].text, "9.88e+04");
+  // Each value with its unit, and with the digits that tell it from the
+  // others: 2.38 m beside 2.4 m, 1.0004 beside 1.0001.
+  OutputEntry heads = output("head_loss", "[0, 2.4, 3.57, 2.38, 1.0004, 1.0001]");
+  heads.unit = "m";
+  d = graph_figure(network("1-2; 2-3; 3-4; 4-5; 5-6; 6-1", {heads}));
+  ASSERT_TRUE(d);
+  std::vector<std::string> written;
+  for (const SvgElement& e : with_class(drawn(*d), "text", "zup-vt")) {
+    written.push_back(e.text);
+    EXPECT_TRUE(e.attr("data-anchor").starts_with("point ")) << e.text;  // the pass keeps it by its node
+  }
+  EXPECT_EQ(written, (std::vector<std::string>{"0 m", "2.4 m", "3.57 m", "2.38 m", "1.0004 m", "1.0001 m"}));
+  EXPECT_TRUE(d->caption.ends_with(" Under each node: its head_loss (m)."));
 }
 
 TEST(GraphFigure, RingedByOtherInputs) {

@@ -45,14 +45,14 @@ TEST(TextPlacement, LabelsClearOfEachOtherStay) {
       "<text class=\"zup-lt\" x=\"100\" y=\"100\">a<tspan>b</tspan></text><text class=\"zup-lt\" x=\"100\" "
       "y=\"100\">a<tspan>b</tspan></text>",
   };
-  for (const std::string& body : bodies) EXPECT_EQ(place_texts(body, 520, 340), body);
+  for (const std::string& body : bodies) EXPECT_EQ(place_texts(body, 520, 340).body, body);
 }
 
 TEST(TextPlacement, TheLaterLabelMovesAboveFirst) {
   // Two 13 px labels on one baseline: the second goes one line and the
   // gaps up (13 + 2 + 1 px), the first keeps its place.
   const std::string first = text("zup-lt", 200, 100, "passes the limit");
-  const std::string placed = place_texts(kFrame + first + text("zup-lt", 210, 100, "Sc = 0.0151 m"), 520, 340);
+  const std::string placed = place_texts(kFrame + first + text("zup-lt", 210, 100, "Sc = 0.0151 m"), 520, 340).body;
   EXPECT_EQ(placed, kFrame + first + text("zup-lt", 210, 84, "Sc = 0.0151 m"));
 }
 
@@ -61,7 +61,7 @@ TEST(TextPlacement, BackingAndStackedLinesMoveWithTheirLabel) {
                              text("zup-lt", 316, 100, "mean");
   const std::string label = "<rect class=\"zup-lb\" x=\"298\" y=\"86\" width=\"60\" height=\"17\" rx=\"3\"/>" +
                             text("zup-mt", 300, 100, "Q = 5") + text("zup-mt", 300, 118, "at y = 1");
-  const std::string placed = place_texts(kFrame + legend + label, 520, 340);
+  const std::string placed = place_texts(kFrame + legend + label, 520, 340).body;
   // The legend entry stays; the label, its backing and its second line move
   // by one and the same step.
   ASSERT_EQ(placed.rfind(kFrame + legend, 0), 0u) << placed;
@@ -79,7 +79,7 @@ TEST(TextPlacement, BackingAndStackedLinesMoveWithTheirLabel) {
 
 TEST(TextPlacement, ALabelAcrossTheFrameLineMovesInside) {
   // "P = 0.1429" starting 40 px before the right frame line runs across it.
-  const std::string placed = place_texts(kFrame + text("zup-vt", 464, 150, "P = 0.1429"), 520, 340);
+  const std::string placed = place_texts(kFrame + text("zup-vt", 464, 150, "P = 0.1429"), 520, 340).body;
   const std::vector<TextBox> boxes = text_boxes(placed);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_GE(boxes[0].left, 97);
@@ -93,7 +93,7 @@ TEST(TextPlacement, ALabelOverAPointMovesOffIt) {
   const std::string station = "<circle class=\"zup-m\" cx=\"300.0\" cy=\"150.0\" r=\"6\"/>";
   const std::string turn = "<circle class=\"zup-d2\" cx=\"330.0\" cy=\"152.0\" r=\"5\"/>";
   const std::string placed =
-      place_texts(kFrame + station + turn + text("zup-vt", 330, 140, "turn 1030 m, 96.12 m", "middle"), 520, 340);
+      place_texts(kFrame + station + turn + text("zup-vt", 330, 140, "turn 1030 m, 96.12 m", "middle"), 520, 340).body;
   const std::vector<TextBox> boxes = text_boxes(placed);
   ASSERT_EQ(boxes.size(), 1u);
   for (const TextBox& point : {TextBox{294, 144, 306, 156}, TextBox{325, 147, 335, 157}})
@@ -103,17 +103,17 @@ TEST(TextPlacement, ALabelOverAPointMovesOffIt) {
   // Big circles (a graph's nodes) hold their texts: nothing moves.
   const std::string node = "<circle class=\"zup-k\" cx=\"200.0\" cy=\"100.0\" r=\"14\"/>" +
                            text("zup-bt", 200, 104, "A", "middle");
-  EXPECT_EQ(place_texts(kFrame + node, 520, 340), kFrame + node);
+  EXPECT_EQ(place_texts(kFrame + node, 520, 340).body, kFrame + node);
 }
 
 TEST(TextPlacement, CrowdedLabelsEndApartOrStay) {
   // Twelve labels drawn on one spot spread out over the frame.
   std::string body = kFrame;
   for (int i = 0; i < 12; ++i) body += text("zup-lt", 250, 150, ("label " + std::to_string(i)).c_str());
-  EXPECT_TRUE(all_apart(place_texts(body, 520, 340)));
+  EXPECT_TRUE(all_apart(place_texts(body, 520, 340).body));
   // In a figure with no free place the second label stays where drawn.
   const std::string tiny = text("zup-lt", 4, 14, "wide label here") + text("zup-lt", 4, 14, "wide label too");
-  EXPECT_EQ(place_texts(tiny, 90, 18), tiny);
+  EXPECT_EQ(place_texts(tiny, 90, 18).body, tiny);
 }
 
 
@@ -133,24 +133,46 @@ TextBox box_of(const std::string& body, const std::string& s) {
   return text_boxes(body.substr(at, body.find("</text>", at) + 7 - at)).at(0);
 }
 
-// A bar's value that meets its neighbour's stays over its own bar (inside
-// it, on a backing, where above is taken); it never moves over the next
-// bar, as the tallest of a routed hydrograph's bars once did.
+// A bar's value that meets its neighbour's stays over its own bar, a line
+// further up where there is room; it never moves over the next bar, as the
+// tallest of a routed hydrograph's bars once did. Where it has no room above
+// it stands inside its bar only when its backing fits in the bar: a backing
+// wider than the bar would hide where the bar ends; else it goes.
 TEST(TextPlacement, ABarsValueStaysOverItsBar) {
-  const Anchor b4 = bar_anchor(237.0, 69.6, 271.3, 265.5), b5 = bar_anchor(282.3, 56.5, 316.7, 265.5);
-  const Anchor b6 = bar_anchor(327.7, 71.2, 362.0, 265.5);
-  const std::string body = kFrame + bar(237.0, 69.6, 34.4, 195.9) + labelled("zup-bt", 254.7, 65.6, "42.96", b4) +
-                           bar(282.3, 56.5, 34.4, 209.0) + labelled("zup-bt", 300.0, 55.0, "45.84", b5) +
-                           bar(327.7, 71.2, 34.4, 194.3) + labelled("zup-bt", 345.3, 67.2, "42.63", b6);
-  const std::string placed = place_texts(body, 520, 340);
+  const Anchor b4 = bar_anchor(237.0, 93.1, 271.3, 265.5), b5 = bar_anchor(282.3, 80.0, 316.7, 265.5);
+  const Anchor b6 = bar_anchor(327.7, 94.7, 362.0, 265.5);
+  const std::string body = kFrame + bar(237.0, 93.1, 34.4, 172.4) + labelled("zup-bt", 254.7, 89.1, "42.96", b4) +
+                           bar(282.3, 80.0, 34.4, 185.5) + labelled("zup-bt", 300.0, 76.0, "45.84", b5) +
+                           bar(327.7, 94.7, 34.4, 170.8) + labelled("zup-bt", 345.3, 90.7, "42.63", b6);
+  const std::string placed = place_texts(body, 520, 340).body;
   const TextBox v5 = box_of(placed, "45.84");
   EXPECT_GE((v5.left + v5.right) / 2, 282.3 + 34.4 / 4 - 0.5);
   EXPECT_LE((v5.left + v5.right) / 2, 316.7 - 34.4 / 4 + 0.5);
-  EXPECT_NE(placed.find("zup-lb"), std::string::npos) << placed;  // inside its bar, on a backing
+  EXPECT_LE(v5.bottom, 80.0) << placed;  // over its bar: 41 px of text stand on no 34 px bar
+  EXPECT_EQ(placed.find("zup-lb"), std::string::npos) << placed;
   EXPECT_TRUE(all_apart(placed)) << placed;
   // The neighbours keep their places.
-  EXPECT_NE(placed.find(labelled("zup-bt", 254.7, 65.6, "42.96", b4)), std::string::npos);
-  EXPECT_NE(placed.find(labelled("zup-bt", 345.3, 67.2, "42.63", b6)), std::string::npos);
+  EXPECT_NE(placed.find(labelled("zup-bt", 254.7, 89.1, "42.96", b4)), std::string::npos);
+  EXPECT_NE(placed.find(labelled("zup-bt", 345.3, 90.7, "42.63", b6)), std::string::npos);
+
+  // No room above (the frame's top 3 px over the bars): a value narrower
+  // than its bar goes inside on a backing within the bar; a wider one goes.
+  const std::string low_frame = "<rect class=\"zup-f\" x=\"96\" y=\"77\" width=\"408\" height=\"201\"/>";
+  const Anchor narrow = bar_anchor(282.3, 80.0, 316.7, 265.5), wide = bar_anchor(327.7, 80.0, 362.0, 265.5);
+  const std::string tight = place_texts(low_frame + bar(282.3, 80.0, 34.4, 185.5) +
+                                            labelled("zup-bt", 300.0, 76.0, "4.5", narrow) +
+                                            bar(327.7, 80.0, 34.4, 185.5) + labelled("zup-bt", 345.3, 76.0, "45.84", wide),
+                                        520, 340)
+                                .body;
+  const TextBox inside = box_of(tight, "4.5");
+  EXPECT_GE(inside.top, 80.0) << tight;
+  const std::size_t backing = tight.find("<rect class=\"zup-lb\"");
+  ASSERT_NE(backing, std::string::npos) << tight;
+  const std::string tag = tight.substr(backing, tight.find('>', backing) + 1 - backing);
+  const double bx = std::stod(tag.substr(tag.find(" x=\"") + 4)), bw = std::stod(tag.substr(tag.find(" width=\"") + 8));
+  EXPECT_GE(bx, 282.3) << tag;
+  EXPECT_LE(bx + bw, 316.7) << tag;
+  EXPECT_EQ(tight.find(">45.84<"), std::string::npos) << tight;
 }
 
 // Points crowded together: each label moves beside its own point, never
@@ -161,7 +183,7 @@ TEST(TextPlacement, APointsLabelStaysBesideItsPoint) {
   const double xs[] = {200, 208, 216, 224, 232, 240};
   for (double x : xs) body += "<circle class=\"zup-d\" cx=\"" + fixed1(x) + "\" cy=\"150.0\" r=\"5\"/>";
   for (double x : xs) body += labelled("zup-vt", x + 9, 154, "P = 0.5", point_anchor(x, 150, 5), "start");
-  const std::string placed = place_texts(body, 520, 340);
+  const std::string placed = place_texts(body, 520, 340).body;
   EXPECT_TRUE(all_apart(placed)) << placed;
   std::size_t at = 0, led = 0;
   for (double x : xs) {
@@ -183,6 +205,114 @@ TEST(TextPlacement, APointsLabelStaysBesideItsPoint) {
   EXPECT_LE(led, 3u);
 }
 
+// A point's label stands beside its mark, never over it: the rule itself,
+// and the pass on marks it does not count as dots (a ring wider than a dot,
+// a mark drawn as a path, a point with no shape at all), where nothing but
+// the rule keeps the label off its own point.
+TEST(TextPlacement, APointsLabelNeverStandsOverItsOwnMark) {
+  const TextBox label_over{290, 140, 340, 155};  // 50 x 15 round (300, 150)
+  const struct {
+    double r;
+    TextBox label;
+    bool reads;
+  } rules[] = {
+      {0, label_over, false},                           // a bare point under the text
+      {5, label_over, false},                           // a dot under it
+      {8, {305, 145, 355, 160}, false},                 // the ring's middle under its left end
+      {8, {309, 143, 359, 158}, true},                  // 1 px right of the ring: beside it
+      {5, {310, 144, 360, 159}, true},                  // just right of the dot
+      {5, {300 + 5 + 25, 144, 380, 159}, false},        // 25 px off: out of reach
+      {0, {300.5, 150.5, 350, 165}, true},              // touching a bare point's corner only
+  };
+  for (const auto& r : rules)
+    EXPECT_EQ(reads_as_anchors(point_anchor(300, 150, r.r), r.label), r.reads)
+        << "r " << r.r << " label " << r.label.left << "," << r.label.top;
+
+  const std::pair<const char*, double> marks[] = {
+      {"<circle class=\"zup-k\" cx=\"300.0\" cy=\"150.0\" r=\"8\"/>", 8},
+      {"<path class=\"zup-k\" d=\"M300.0,144.0 L306.0,155.0 L294.0,155.0 Z\"/>", 6},
+      {"", 4},
+  };
+  for (const auto& [mark, r] : marks) {
+    const Anchor own = point_anchor(300, 150, r);
+    const std::string placed =
+        place_texts(kFrame + std::string(mark) + labelled("zup-vt", 300, 154, "T = 12.5 yr", own), 520, 340).body;
+    const TextBox b = box_of(placed, "T = 12.5 yr");
+    EXPECT_TRUE(reads_as_anchors(own, b)) << placed;
+    const double core = std::max(r - 1, 0.0);
+    EXPECT_TRUE(b.right < 300 - core || b.left > 300 + core || b.bottom < 150 - core || b.top > 150 + core)
+        << "over its own mark: " << placed;
+  }
+
+  // Walls of tick texts all round a bare point, with a hole just big enough
+  // for the label over the point: the label has no place beside it, and
+  // the nearest place a leader reaches is over the point itself. It goes
+  // further, to a gap between the walls, and its leader runs from it to
+  // the point (once it stood over the point with a leader of no length).
+  std::string walls;
+  const char* row = "8888888888";
+  for (double y = 56; y < 276; y += 15) {
+    const TextBox probe = text_box(row, TextStyle{}, "start", 0, y);
+    const bool hole = probe.bottom > 138 && probe.top < 164;
+    for (double x = 100; x < 480; x += 70) {
+      const TextBox w = text_box(row, TextStyle{}, "start", x, y);
+      if (!hole || w.right <= 288 || w.left >= 312) walls += text("zup-t", x, y, row);
+    }
+    if (hole) walls += text("zup-t", 288, y, "8", "end") + text("zup-t", 312, y, "8");
+  }
+  const Anchor bare = point_anchor(300, 150);
+  const std::string placed = place_texts(kFrame + walls + labelled("zup-vt", 300, 154, "I", bare), 520, 340).body;
+  ASSERT_NE(placed.find(">I</text>"), std::string::npos) << placed;
+  const TextBox b = box_of(placed, "I");
+  EXPECT_FALSE(b.left <= 300 && b.right >= 300 && b.top <= 150 && b.bottom >= 150) << "over its own point: " << placed;
+  EXPECT_NE(placed.find("data-leader=\"1\">I</text>"), std::string::npos) << placed;
+  EXPECT_EQ(placed.find("<path class=\"zup-ld\" d=\"M300.0,150.0 L300.0,150.0\"/>"), std::string::npos) << placed;
+}
+
+// A point's label with no free place beside it, nor within a leader's
+// reach, goes into the numbered key under the figure: its number beside
+// its mark (in the one gap the tick texts leave there), the number and the
+// label's text in a row below the figure's own height, which grows by it.
+TEST(TextPlacement, ALabelWithNoPlaceGoesIntoTheKey) {
+  std::string body = kFrame;
+  // Rows of fixed texts over the whole figure but a 25 px gap right of
+  // the point at (300, 150).
+  const std::string row(64, 'X');
+  for (double y = 12; y < 340; y += 14) {
+    const TextBox line = text_box(row, text_style_of_class("zup-t"), "start", 4, y);
+    if (line.bottom > 140 && line.top < 162) {
+      body += text("zup-t", 4, y, std::string(35, 'X').c_str());
+      body += text("zup-t", 332, y, std::string(22, 'X').c_str());
+    } else {
+      body += text("zup-t", 4, y, row.c_str());
+    }
+  }
+  const Anchor point = point_anchor(300, 150, 5);
+  body += "<circle class=\"zup-d\" cx=\"300.0\" cy=\"150.0\" r=\"5\"/>" +
+          labelled("zup-vt", 309, 154, "P = 0.9512", point, "start");
+  const PlacedTexts placed = place_texts(body, 520, 340);
+  EXPECT_GT(placed.height, 340.0);
+  EXPECT_EQ(placed.body.find(">P = 0.9512</text>"), placed.body.rfind(">P = 0.9512</text>"));
+  // The number at the mark, beside it and reading as its.
+  ASSERT_NE(placed.body.find(" data-key=\"1\">1</text>"), std::string::npos) << placed.body;
+  bool at_mark = false, in_key = false;
+  for (std::size_t from = 0; (from = placed.body.find("<text ", from)) != std::string::npos; ++from) {
+    const std::string element = placed.body.substr(from, placed.body.find("</text>", from) + 7 - from);
+    if (element.find("data-key=\"1\"") == std::string::npos) continue;
+    const TextBox b = text_boxes(element).at(0);
+    if (element.find("data-anchor=") != std::string::npos) {
+      at_mark = true;
+      EXPECT_TRUE(reads_as_anchors(point, b)) << element;
+      EXPECT_TRUE(b.left >= 305 && b.right <= 332 && b.top >= 140 && b.bottom <= 162) << element;
+    } else if (element.find(">P = 0.9512<") != std::string::npos) {
+      in_key = true;
+      EXPECT_GT(b.top, 340.0) << element;
+      EXPECT_LE(b.bottom, placed.height) << element;
+    }
+  }
+  EXPECT_TRUE(at_mark && in_key) << placed.body;
+}
+
 // A node's label never leaves its box; a bar's value with no place over or
 // in its bar is dropped rather than set over another; a label that a curve
 // runs through stands on a backing.
@@ -190,7 +320,7 @@ TEST(TextPlacement, BoxesHoldBarsDropAndLinesGetBackings) {
   const std::string node = "<rect class=\"zup-b3\" x=\"100.0\" y=\"100.0\" width=\"80.0\" height=\"24\"/>" +
                            labelled("zup-bt", 140, 117, "2: 40 L/s", box_anchor(100, 100, 180, 124)) +
                            text("zup-lt", 120, 117, "33.08 L/s");
-  const std::string placed = place_texts(node, 520, 340);
+  const std::string placed = place_texts(node, 520, 340).body;
   EXPECT_NE(placed.find(labelled("zup-bt", 140, 117, "2: 40 L/s", box_anchor(100, 100, 180, 124))), std::string::npos);
   EXPECT_TRUE(box_of(placed, "33.08 L/s").clear_of(TextBox{100, 100, 180, 124}, 0)) << placed;
 
@@ -199,12 +329,12 @@ TEST(TextPlacement, BoxesHoldBarsDropAndLinesGetBackings) {
   const std::string crowded = "<rect class=\"zup-f\" x=\"96\" y=\"44\" width=\"40\" height=\"16\"/>" +
                               bar(100, 46, 12, 12) + labelled("zup-bt", 106, 58, "1234", bar_anchor(100, 46, 112, 58)) +
                               bar(114, 46, 12, 12) + labelled("zup-bt", 120, 58, "5678", bar_anchor(114, 46, 126, 58));
-  const std::string dropped = place_texts(crowded, 520, 340);
+  const std::string dropped = place_texts(crowded, 520, 340).body;
   EXPECT_EQ(dropped.find(">5678<"), std::string::npos) << dropped;
 
   const std::string crossed = std::string(kFrame) + "<path class=\"zup-c\" d=\"M96.0,150.0 L504.0,150.0\"/>" +
                               labelled("zup-vt", 300, 154, "s = 2 m", line_anchor(96, 150, 504, 150));
-  const std::string backed = place_texts(crossed, 520, 340);
+  const std::string backed = place_texts(crossed, 520, 340).body;
   const TextBox label = box_of(backed, "s = 2 m");
   EXPECT_TRUE(label.bottom < 150 || label.top > 150 || backed.find("zup-lb") != std::string::npos) << backed;
   EXPECT_LE(anchor_gap(line_anchor(96, 150, 504, 150), label), kAnchorReach);

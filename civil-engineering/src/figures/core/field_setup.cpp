@@ -88,6 +88,7 @@ fh::OverlayWriter well_markers(std::vector<Well> wells) {
     for (const Well& w : wells) {
       const auto [px, py] = map(w.x, w.y);
       out += "<circle class=\"zup-kd\" cx=\"" + figures::fixed1(px) + "\" cy=\"" + figures::fixed1(py) + "\" r=\"5\"/>";
+      if (wells.size() > kWrittenWells) continue;
       // Below the well, or above it where the frame ends too soon; on a
       // backing, over cells of any strength.
       const double below = py + 18;

@@ -1,6 +1,7 @@
 //===- field_setup.h - Field maps of the civil keys and the well overlay --===//
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -24,10 +25,12 @@ std::optional<figures::Figure> design_life_field(figures::FigureContext& ctx, st
 std::vector<double> design_life_samples(double n);
 
 // The overlay of a well-field map: each well (x, y, Q in m³/d) as a dot
-// with its pumping rate below it, kept inside the figure.
+// with its pumping rate below it, kept inside the figure; past
+// kWrittenWells wells the rates are the caption's alone.
 struct Well {
   double x, y, q;
 };
+inline constexpr std::size_t kWrittenWells = 12;
 figure_helpers::OverlayWriter well_markers(std::vector<Well> wells);
 
 } // namespace zu::civil

@@ -84,9 +84,15 @@ void draw_reservoir(figures::FigureCanvas& canvas, int i, double level, double y
                  "\" r=\"9\"/><circle class=\"zup-k\" cx=\"" + fixed1(lx) + "\" cy=\"" + fixed1(ly) +
                  "\" r=\"9\"/>";
   figures::anchored_text(canvas, "middle", "zup-bt", number, lx, ly + 4.5, figures::box_anchor(lx - 9, ly - 9, lx + 9, ly + 9));
+  // The row: its flow, then its length and diameter after the flow's end;
+  // both name the row, so neither leaves it for another's.
   const double y_r = 284 + 17 * i;
-  figures::anchored_text(canvas, "start", "zup-vt", "pipe " + number + " (R" + number + "): " + q_text, 70, y_r);
-  figures::anchored_text(canvas, "start", "zup-lt", sig4(length) + " m, \u00D8" + sig4(diameter) + " mm", 320, y_r);
+  const std::string flow = "pipe " + number + " (R" + number + "): " + q_text;
+  const double flow_end = 70 + figures::measured_width(flow, "zup-vt");
+  const figures::Anchor row = figures::area_anchor(4, y_r - 13, 516, y_r + 4);
+  figures::anchored_text(canvas, "start", "zup-vt", flow, 70, y_r, row);
+  figures::anchored_text(canvas, "start", "zup-lt", sig4(length) + " m, \u00D8" + sig4(diameter) + " mm",
+                         std::max(320.0, flow_end + 14), y_r, row);
 }
 
 // Whether the segment from a to b passes through the box.

@@ -178,7 +178,10 @@ std::optional<figures::Figure> well_field_figure(figures::FigureContext& ctx) {
                       "] m^3/day) by superposition, over x from " + fh::sig4(f.xs.front()) + " to " +
                       fh::sig4(f.xs.back()) + " m and y from " + fh::sig4(f.ys.front()) + " to " + fh::sig4(f.ys.back()) +
                       " m. At the given point the model returns s = " + figures::fmt_si("m", *s) +
-                      (parts ? ", the sum of the wells' parts " + fh::sig4_list(*parts) : std::string()) + ".";
+                      (parts ? ", the sum of the wells' parts " + fh::sig4_list(*parts) : std::string()) + "." +
+                      (n > kWrittenWells ? " With more than " + std::to_string(kWrittenWells) +
+                                               " wells their pumping rates are listed here, not written on the map."
+                                         : std::string());
   return fh::sampled_field_map(ctx, f);
 }
 

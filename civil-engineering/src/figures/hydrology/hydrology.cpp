@@ -154,6 +154,20 @@ std::optional<figures::Figure> routing_hydrograph_figure(figures::FigureContext&
                                       caption, body);
 }
 
+namespace {
+
+// The most peaks whose plotting position is written beside them.
+constexpr std::size_t kLabelledPeaks = 12;
+
+// "2nd", "3rd", "11th", "21st".
+std::string ordinal(std::size_t k) {
+  const std::size_t tens = k % 100, ones = k % 10;
+  const char* suffix = (tens >= 11 && tens <= 13) ? "th" : ones == 1 ? "st" : ones == 2 ? "nd" : ones == 3 ? "rd" : "th";
+  return std::to_string(k) + suffix;
+}
+
+} // namespace
+
 std::optional<figures::Figure> plotting_positions_figure(figures::FigureContext& ctx) {
   const std::optional<std::vector<double>> ranked = returned_list(ctx, "ranked");
   const std::optional<std::vector<double>> periods = returned_list(ctx, "T");
@@ -181,11 +195,12 @@ std::optional<figures::Figure> plotting_positions_figure(figures::FigureContext&
   std::string body;
   fh::frame_axes(frame, body, "T, return period (years, logarithmic)", "annual peak",
                  std::to_string(n) + " annual peaks, Weibull T = (n + 1)/m");
-  // Every point; past twelve only every other one is labelled.
+  // Every point; past twelve every k-th is labelled, twelve at most.
+  const std::size_t every = (n + kLabelledPeaks - 1) / kLabelledPeaks;
   for (std::size_t i = 0; i < n; ++i) {
     const auto [px, py] = fh::map_point(frame, (*periods)[i], (*ranked)[i]);
     fh::circle_mark(body, "zup-d", px, py, 5);
-    if (n <= 12 || i % 2 == 0)
+    if (i % every == 0)
       fh::clamped_text(body, "start", "zup-vt", "P = " + fh::sig4((*probs)[i]), px + 9, py + 4,
                        figures::point_anchor(px, py, 5));
   }
@@ -194,7 +209,9 @@ std::optional<figures::Figure> plotting_positions_figure(figures::FigureContext&
                               "] ranked from the largest and plotted at the return periods the model returned "
                               "(Weibull, T = (n + 1)/m): T = " +
                               fh::sig4_list(*periods) + " years, exceedance probabilities " +
-                              fh::sig4_list(*probs) + ".";
+                              fh::sig4_list(*probs) + "." +
+                              (every > 1 ? " P is written beside every " + ordinal(every) + " peak from the largest."
+                                         : std::string());
   return figures::finish_model_figure(ctx, "frequency", "Weibull plotting positions of annual peaks", 340, caption,
                                       body);
 }

@@ -79,6 +79,9 @@ fh::PlotFrame equal_scale_frame(const std::vector<double>& bx, const std::vector
   return fh::PlotFrame{40, 380, figures::kPlotArea.top, figures::kPlotArea.bottom(), {cx - 170 / s, cx + 170 / s, false}, {cy - 117 / s, cy + 117 / s, false}};
 }
 
+// Gauges up to which each one's rainfall and area are written on the map.
+constexpr std::size_t kWrittenGauges = 8;
+
 // The cells in four alternating colours, the boundary over them and the
 // gauges, with their rainfall and area while there is room.
 void draw_thiessen_map(std::string& body, const fh::PlotFrame& frame, const std::vector<PolygonPoints>& cells,
@@ -103,10 +106,10 @@ void draw_thiessen_map(std::string& body, const fh::PlotFrame& frame, const std:
   for (std::size_t j = 0; j < n; ++j) {
     const auto [px, py] = fh::map_point(frame, gauges[j].first, gauges[j].second);
     fh::circle_mark(body, "zup-kd", px, py, 4.5);
-    if (n <= 8) {
+    if (n <= kWrittenGauges) {
       fh::clamped_text(body, "middle", "zup-bt", format_sig(4, rain[j]) + " mm", px, py - 9,
                        figures::point_anchor(px, py, 4.5));
-      fh::clamped_text(body, "middle", "zup-vt", "A = " + format_sig(4, areas[j]), px, py + 17,
+      fh::clamped_text(body, "middle", "zup-vt", "A = " + format_sig(4, areas[j]) + " km^2", px, py + 17,
                        figures::point_anchor(px, py, 4.5));
     }
   }
@@ -146,9 +149,10 @@ std::optional<figures::Figure> thiessen_figure(figures::FigureContext& ctx) {
   // The notes beside the map.
   std::vector<std::string> notes{"Thiessen mean " + format_sig(4, *mean) + " mm"};
   if (arithmetic) notes.push_back("arithmetic " + format_sig(4, *arithmetic) + " mm");
-  notes.push_back("catchment area " + format_sig(4, returned_number(ctx, "catchment_area").value_or(total)));
+  notes.push_back("catchment area " + format_sig(4, returned_number(ctx, "catchment_area").value_or(total)) + " km^2");
+  // Flush with the figure's right edge, one under the other.
   for (std::size_t k = 0; k < notes.size(); ++k)
-    fh::clamped_text(body, "start", "zup-vt", notes[k], 392, 60 + 18 * static_cast<double>(k));
+    fh::clamped_text(body, "end", "zup-vt", notes[k], 516, 60 + 18 * static_cast<double>(k));
 
   const std::string caption =
       "Thiessen polygons of " + std::to_string(n) + " rain gauges (at x = [" + fh::sig4_list(*gx) + "], y = [" +
@@ -156,8 +160,11 @@ std::optional<figures::Figure> thiessen_figure(figures::FigureContext& ctx) {
       fh::sig4_list(*bx) + "], y = [" + fh::sig4_list(*by) +
       "]); each polygon is the boundary cut by the perpendicular bisectors to the other gauges, drawn only because "
       "its area agrees with the area the model returned. Marked: areas " +
-      fh::sig4_list(*areas) + ", the returned Thiessen mean " + format_sig(4, *mean) + " mm" +
-      (arithmetic ? " and arithmetic mean " + format_sig(4, *arithmetic) + " mm" : std::string()) + ".";
+      fh::sig4_list(*areas) + " km^2, the returned Thiessen mean " + format_sig(4, *mean) + " mm" +
+      (arithmetic ? " and arithmetic mean " + format_sig(4, *arithmetic) + " mm" : std::string()) + "." +
+      (n > kWrittenGauges ? " With more than " + std::to_string(kWrittenGauges) +
+                                " gauges their rainfall and areas are listed here, not written on the map."
+                          : std::string());
   return figures::finish_model_figure(ctx, "map", "Thiessen polygons: area-weighted rainfall", 300, caption, body);
 }
 

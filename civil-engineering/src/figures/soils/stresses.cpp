@@ -46,20 +46,31 @@ StressProfiles solved_stress_profiles(figures::FigureContext& ctx, double dmax) 
   return out;
 }
 
-// The layers as bands, every other one shaded, each with its unit weight.
-void draw_layers(std::string& body, const fh::PlotFrame& frame, const std::vector<double>& h,
-                 const std::vector<double>& gam) {
+// A layer's unit weight is written inside its band when the band holds a
+// line of text.
+constexpr double kLayerTextHeight = 16;
+
+// The layers as bands, every other one shaded, into `bands`; the unit
+// weight of each band tall enough for it into `weights`, drawn after the
+// curves so that they stand over them. Returns how many are written.
+std::size_t draw_layers(std::string& bands, std::string& weights, const fh::PlotFrame& frame,
+                        const std::vector<double>& h, const std::vector<double>& gam) {
   double top = 0;
+  std::size_t written = 0;
   for (std::size_t i = 0; i < h.size() && i < gam.size(); ++i) {
     const double bottom = top + h[i];
     const fh::Point a = fh::map_point(frame, 0, -top), b = fh::map_point(frame, frame.x.hi, -bottom);
     if (i % 2 == 0)
-      body += "<rect class=\"zup-ka\" x=\"" + fixed1(a.first) + "\" y=\"" + fixed1(a.second) + "\" width=\"" +
-              fixed1(b.first - a.first) + "\" height=\"" + fixed1(b.second - a.second) + "\"/>";
-    fh::clamped_text(body, "end", "zup-lt", "\u03B3 = " + format_sig(4, gam[i]) + " kN/m^3", 496,
-                     (a.second + b.second) / 2 + 4, figures::area_anchor(a.first, a.second, b.first, b.second));
+      bands += "<rect class=\"zup-ka\" x=\"" + fixed1(a.first) + "\" y=\"" + fixed1(a.second) + "\" width=\"" +
+               fixed1(b.first - a.first) + "\" height=\"" + fixed1(b.second - a.second) + "\"/>";
+    if (b.second - a.second >= kLayerTextHeight) {
+      fh::clamped_text(weights, "end", "zup-lt", "\u03B3 = " + format_sig(4, gam[i]) + " kN/m^3", 496,
+                       (a.second + b.second) / 2 + 4, figures::area_anchor(a.first, a.second, b.first, b.second));
+      ++written;
+    }
     top = bottom;
   }
+  return written;
 }
 
 } // namespace
@@ -101,7 +112,9 @@ std::optional<figures::Figure> stresses_with_depth_figure(figures::FigureContext
                          {"pore pressure u", pore_cls, true},
                          {"effective \u03C3\u2032", effective_cls, true}});
   fh::frame_axes(frame, body, "stress (kPa)", "depth below the surface (m)", "");
-  draw_layers(body, frame, *h, *gam);
+  const std::size_t layers = std::min(h->size(), gam->size());
+  std::string weights;
+  const std::size_t written = draw_layers(body, weights, frame, *h, *gam);
   if (*zw <= dmax) {
     const double py = fh::map_point(frame, 0, -*zw).second;
     // The water table in the pore pressure's colour.
@@ -122,6 +135,7 @@ std::optional<figures::Figure> stresses_with_depth_figure(figures::FigureContext
     fh::clamped_text(body, "start", "zup-mt", mark, px + 10, py - 8, figures::point_anchor(px, py, 6));
   else
     fh::clamped_text(body, "end", "zup-mt", mark, px - 10, py - 8, figures::point_anchor(px, py, 6));
+  body += weights;
   const std::string caption = "Vertical stresses with depth in layered soil (layers [" + fh::sig4_list(*h) +
                               "] m thick, unit weights [" + fh::sig4_list(*gam) + "] kN/m^3, water table at " +
                               figures::fmt_si("m", *zw) +
@@ -129,7 +143,10 @@ std::optional<figures::Figure> stresses_with_depth_figure(figures::FigureContext
                               std::to_string(total.size()) + " depths, each a solve of the model. Marked: at z = " +
                               figures::fmt_si("m", *z) + " the returned \u03C3 = " + fh::kpa_text(*sigma / 1000) +
                               ", u = " + fh::kpa_text(*u / 1000) + ", \u03C3\u2032 = " +
-                              fh::kpa_text(*sigma_eff / 1000) + ".";
+                              fh::kpa_text(*sigma_eff / 1000) + "." +
+                              (written < layers ? " Unit weights written in " + std::to_string(written) + " of the " +
+                                                      std::to_string(layers) + " layers, the others too thin for them."
+                                                : std::string());
   return figures::finish_model_figure(ctx, "profile", "Total, pore and effective stress with depth", 340, caption,
                                       body);
 }

@@ -126,7 +126,10 @@ std::optional<figures::Figure> levelling_figure(figures::FigureContext& ctx) {
                               ") by rise and fall: the reduced level of every station as returned (" +
                               fh::sig4_list(*rl) + "). Marked: total rise " + format_sig(4, *rise) +
                               " m, total fall " + format_sig(4, *fall) + " m, \u03A3BS \u2212 \u03A3FS = " +
-                              format_sig(4, returned_number(ctx, "check").value_or(NAN)) + " m.";
+                              format_sig(4, returned_number(ctx, "check").value_or(NAN)) + " m." +
+                              (n > 16 ? " With more than 16 stations the levels are listed here, not written on the "
+                                        "drawing."
+                                      : std::string());
   return figures::finish_model_figure(ctx, "profile", "Levelling run: reduced levels", 340, caption, body);
 }
 

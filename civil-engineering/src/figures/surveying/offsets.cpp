@@ -67,7 +67,8 @@ std::optional<figures::Figure> offsets_area_figure(figures::FigureContext& ctx) 
       " from a base line, joined by straight lines (the trapezoidal reading). Marked: the returned areas by the "
       "trapezoidal rule " +
       format_sig(4, *a_trap) + " m^2" +
-      (a_simp ? " and Simpson's rule " + format_sig(4, *a_simp) + " m^2" : std::string()) + ".";
+      (a_simp ? " and Simpson's rule " + format_sig(4, *a_simp) + " m^2" : std::string()) + "." +
+      (n > 21 ? " With more than 21 offsets their values are listed here, not written on the drawing." : std::string());
   return figures::finish_model_figure(ctx, "diagram", "Area from offsets: trapezoidal and Simpson", 340, caption,
                                       body);
 }

@@ -32,6 +32,9 @@ std::pair<double, double> span_and_centre(const std::vector<double>& v) {
   return {std::max(b - a, 1e-300), (a + b) / 2};
 }
 
+// The most stations numbered on the drawing.
+constexpr std::size_t kNumberedStations = 40;
+
 } // namespace
 
 std::string traverse_area_text(double area) {
@@ -74,9 +77,14 @@ std::optional<figures::Figure> traverse_figure(figures::FigureContext& ctx) {
   }
   cx /= static_cast<double>(ring.size());
   cy /= static_cast<double>(ring.size());
+  // Every station numbered, or past kNumberedStations every k-th from the
+  // first, as many at most.
+  const std::size_t stations_n = ring.size() - 1;
+  const std::size_t every = (stations_n + kNumberedStations - 1) / kNumberedStations;
   for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
     const auto [px, py] = ring[i];
     fh::circle_mark(body, "zup-d", px, py, 4.5);
+    if (i % every != 0) continue;
     const double dx = px - cx, dy = py - cy;
     const double len = std::max(std::hypot(dx, dy), 1e-9);
     fh::clamped_text(body, "middle", "zup-bt", std::to_string(i + 1), px + 14 * dx / len, py + 14 * dy / len + 4,
@@ -95,7 +103,10 @@ std::optional<figures::Figure> traverse_figure(figures::FigureContext& ctx) {
                               "] m), joined in order and closed: " + stations + ". Returned: misclosure " +
                               fh::sig4(returned_number(ctx, "linear_misclosure").value_or(nan)) +
                               " m, relative precision 1:" + fh::sig4(returned_number(ctx, "precision").value_or(nan)) +
-                              ", enclosed area " + area + " m^2.";
+                              ", enclosed area " + area + " m^2." +
+                              (every > 1 ? " Stations numbered on the drawing every " + std::to_string(every) +
+                                               " from the first."
+                                         : std::string());
   return figures::finish_model_figure(
       ctx, "path", "Closed traverse: misclosure and Bowditch (compass rule) adjustment: the returned points", 340,
       caption, body);

@@ -67,9 +67,15 @@ PyResult nash_sutcliffe_efficiency(PyValue obs, PyValue sim) {
     squared_errors.push_back(TRY(square(d)).value());
   }
   Num SSE = TRY(sum_of(make_list(std::move(squared_errors))));
-  for (std::size_t i = 0; i < items(O).size(); ++i)
+  std::vector<PyValue> sizes;  // |o| + |s| of every pair
+  for (std::size_t i = 0; i < items(O).size(); ++i) {
     differences.push_back(TRY(Num(items(O)[i]) - items(S)[i]).value());
-  Num D = TRY(sum_of(make_list(std::move(differences))));
+    sizes.push_back(TRY(TRY(abs(Num(items(O)[i]))) + TRY(abs(Num(items(S)[i])))).value());
+  }
+  // Totals that agree to within 1e-12 of the values summed (the twelve
+  // digits every output keeps) have no bias: what is left is the rounding
+  // of the values and of the sum, and PBIAS is 0, not -2.5e-15.
+  Num D = TRY(snap_to_zero(TRY(sum_of(make_list(std::move(differences)))), TRY(sum_of(make_list(std::move(sizes))))));
   Outputs out;
   TRY(out.put("NSE", TRY(1 - TRY(SSE / SST))));
   TRY(out.put("RMSE", TRY(math("sqrt", TRY(SSE / n)))));

@@ -79,8 +79,15 @@ PyResult vertical_parabolic_curve(PyValue g1_, PyValue g2_, PyValue L_, PyValue 
       TRY(le(TRY(BVC - 1e-9), x)) && TRY(le(x, TRY(TRY(BVC + L) + 1e-9)));
   TRY(require(on_curve, "the station must lie on the curve (between BVC and EVC)"));
 
-  Num elev_BVC = TRY(elev_PVI - TRY(TRY(g1 * L) / 2));
+  // An elevation is a difference of terms of a few metres each; what is
+  // left of them below 1e-12 of their size (the twelve digits every output
+  // keeps) is rounding, and the elevation is 0: elev_PVI = 1.2 m with grades
+  // 0.03 and -0.02 over 200 m turns at exactly 0 m, not at -4.4e-16 m.
+  Num half_rise = TRY(TRY(g1 * L) / 2);
+  Num elev_BVC = TRY(snap_to_zero(TRY(elev_PVI - half_rise), TRY(TRY(abs(elev_PVI)) + TRY(abs(half_rise)))));
   Num a = TRY(TRY(g2 - g1) / L);
+  // Along the curve no term passes |elev_BVC| + |g1| L + |g2 - g1| L / 2.
+  Num size = TRY(TRY(TRY(abs(elev_BVC)) + TRY(TRY(abs(g1)) * L)) + TRY(TRY(TRY(abs(TRY(g2 - g1))) * L) / 2));
   const PyValue y = parabolic_curve_elevation(elev_BVC, g1, BVC, a);
   // The grade g1 + a (s - BVC) is zero at the vertex. A rate of change that
   // underflows to zero (grades a few subnormals apart, or an extremely long
@@ -103,9 +110,9 @@ PyResult vertical_parabolic_curve(PyValue g1_, PyValue g2_, PyValue L_, PyValue 
     x_turn = end_lower == crest ? BVC : EVC;
   }
   Outputs out;
-  TRY(out.put("elev", TRY(at_station(y, x))));
+  TRY(out.put("elev", TRY(snap_to_zero(TRY(at_station(y, x)), size))));
   TRY(out.put("x_turn", x_turn));
-  TRY(out.put("elev_turn", TRY(at_station(y, x_turn))));
+  TRY(out.put("elev_turn", TRY(snap_to_zero(TRY(at_station(y, x_turn)), size))));
   TRY(out.put("r", TRY(a * 100)));
   TRY(out.put("BVC", BVC));
   TRY(out.put("elev_BVC", elev_BVC));

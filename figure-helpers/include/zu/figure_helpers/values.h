@@ -55,7 +55,8 @@ std::string kpa_text(double value);
 // A number to four significant digits, the figures' value texts.
 std::string sig4(double x);
 
-// The values in 4 significant digits joined by ", ".
+// The values in 4 significant digits, or as many more as tell each from
+// the values nearest it (figures::distinct_sig_list), joined by ", ".
 std::string sig4_list(const std::vector<double>& values);
 
 // The smallest and largest value (NaN ignored) widened by the fraction of

@@ -29,8 +29,16 @@ def bar_case(name, labels, series):
     vals = [v for s in series for v in s if v is not None]
     vmax, vmin = max(vals), min(vals)
     log = vmin > 0 and vmax / vmin > 10000
+    # Every case writes its values: the tallest bar leaves them two lines
+    # (36 px) above it.
+    room = 36 / 234
+
+    def widened(lo, hi, v):
+        return hi if hi - v >= room * (hi - lo) else (v - room * lo) / (1 - room)
+
     if log:
         lo, hi = vmin / 1.3, 1.3 * vmax
+        hi = 10 ** widened(math.log10(lo), math.log10(hi), math.log10(vmax))
     else:
         top, bottom = max(vmax, 0.0), min(vmin, 0.0)
         if not top > bottom:
@@ -39,6 +47,8 @@ def bar_case(name, labels, series):
         pad = 0.06 * (top - bottom)
         # Below a negative bar there is room for its text: twice the pad.
         lo, hi = bottom - (2 * pad if vmin < 0 else pad), top + pad
+        if vmax > 0:
+            hi = widened(lo, hi, vmax)
     n, s = len(labels), max(len(series), 1)
     step = 408 / n
     w = min(0.78 * step / s, 60)

@@ -16,9 +16,15 @@
 //   area   inside the area (a layer, a band);
 //   line   within the reach of the line.
 //
+// A label the pass moved is marked data-moved="1".
+//
 // A label with no such place left is joined to its anchor by a leader line
 // (a path of class "zup-ld" drawn just before the text, and the text marked
-// data-leader="1"), or dropped where the figure gives the value elsewhere.
+// data-leader="1") that crosses no text and no other leader, the label never
+// over its point's mark; failing that it goes into the numbered key under
+// the figure (its number beside its mark, data-key="n" on the number and on
+// the key's entry), or, a bar's value, is dropped: the bar's axis gives its
+// size.
 //
 #pragma once
 
@@ -60,6 +66,11 @@ std::optional<Anchor> anchor_of_tag(std::string_view start_tag);
 // The shortest distance between a label's box and its anchor (a line's
 // segment, or the anchor's box); 0 when they meet.
 double anchor_gap(const Anchor& anchor, const TextBox& label);
+
+// Whether a label's box stands over the middle of its point's mark (never
+// for an anchor of another kind): where no label of that point may stand,
+// joined by a leader or not.
+bool over_own_mark(const Anchor& anchor, const TextBox& label);
 
 // Whether a label's box stands where it reads as its anchor's, by the rule
 // of the anchor's kind above.

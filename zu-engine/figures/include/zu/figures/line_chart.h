@@ -1,6 +1,7 @@
 //===- line_chart.h - The one plotting routine for curves ---------------------===//
 //
-// Point series drawn as lines (with dots where points are few) in the
+// Point series drawn as lines (with dots where points are few; a series of
+// points each standing alone, observations, a dot for every point) in the
 // standard plot area, labelled bands shaded along the x axis, one marked
 // point with its label, automatic axis ranges (outliers cut off, a
 // logarithmic value axis for data over more than three decades), axes and
@@ -76,7 +77,8 @@ std::string line_chart(std::span<const ChartSeries> series, std::span<const Char
                        const LineChartFlags& flags);
 
 // The x range is exactly that of the finite x of all points and of the
-// marker; a point is valid when x and y are finite; never dots in bulk. The
+// marker; a point is valid when x and y are finite; dots in bulk only for
+// a series of lone points (observations). The
 // empty text when no x is finite.
 std::string multi_line_chart(std::span<const LineSeries> series, std::string_view x_title,
                              std::string_view y_title, std::string_view marker_title, const ChartMarker& marker,

@@ -1,0 +1,35 @@
+#!/usr/bin/env python3
+"""Expected texts of FigureValues.DistinctDigitsTable (values_test.cpp),
+computed afresh with CPython's own formatting: each value in `least`
+significant digits ('%.{d}g'), or in the fewest more (up to 17) that tell
+it from every other value of its list it differs from. Run by hand after a
+change of the rule; the test holds the output."""
+
+
+def g(d, v):
+    return "%.*g" % (d, v)
+
+
+def texts(values, least=4):
+    out = []
+    for v in values:
+        d = least
+        while d < 17 and any(o != v and g(d, o) == g(d, v) for o in values):
+            d += 1
+        out.append(g(d, v))
+    return out
+
+
+CASES = [
+    ("nearly equal peaks", [100 + 0.001 * i for i in range(4)], 4),
+    ("a tenth apart", [420.0, 420.2, 420.1], 4),
+    ("equal values stay alike", [1.0, 1.0, 2.0], 4),
+    ("just under one", [0.999999, 1.0], 4),
+    ("node heads in three digits", [0.0, 2.4, 3.57, 2.38], 3),
+    ("far apart keep four digits", [0.12345, 98765.0], 4),
+    ("negative neighbours", [-1.00001, -1.00002, 5.0], 4),
+]
+
+for name, values, least in CASES:
+    print('      {"%s", {%s}, %d, {%s}},' % (name, ", ".join(repr(v) for v in values), least,
+                                            ", ".join('"%s"' % t for t in texts(values, least))))
