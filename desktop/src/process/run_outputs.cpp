@@ -12,6 +12,7 @@
 #include "process/handed_text.h"
 #include "process/os_text.h"
 #include "process/run_inputs.h"
+#include "process/write_file.h"
 
 namespace zu::desktop::process {
 
@@ -112,15 +113,25 @@ std::optional<OutputClaim> handed_claim(std::string_view entry) {
   return OutputClaim{*name, *what, fields[2] == "1"};
 }
 
+// A link to the run's own standard output or error is written through: it
+// names a stream, which takes every write after the one before, and no
+// file of the run.
+bool own_stream(const fs::path& target) {
+  const std::optional<StreamLink> link = stream_link(target);
+  return link && link->fd >= 0;
+}
+
 } // namespace
 
 std::optional<std::string> output_clash(const fs::path& target, std::string_view what, bool folder) {
+  if (own_stream(target)) return std::nullopt;
   const Noted wanted = noted(target, what, folder);
   const std::lock_guard<std::mutex> lock(g_outputs_mutex);
   return clash_with(wanted, g_outputs);
 }
 
 std::optional<std::string> claim_output(const fs::path& target, std::string_view what, bool folder) {
+  if (own_stream(target)) return std::nullopt;
   Noted wanted = noted(target, what, folder);
   const std::lock_guard<std::mutex> lock(g_outputs_mutex);
   if (std::optional<std::string> clash = clash_with(wanted, g_outputs)) return clash;

@@ -15,6 +15,9 @@
 // folder output. The same output written again (a state report replaced by
 // the next one, a video recorded again) is no clash.
 //
+// A link to the run's own standard output or error (/dev/stdout) names a
+// stream the run writes through, no file: it is never an output.
+//
 // A course hands its outputs to the runs of its lessons through the
 // environment, so that a lesson can write neither over another lesson's
 // folder nor over the course's own files.

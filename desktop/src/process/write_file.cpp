@@ -15,6 +15,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -30,6 +31,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kTemporaryMark = ".zutmp-";
+// The endings of a run's holds (RunHold): alone, and shared with others.
+constexpr std::string_view kHoldExtension = ".hold";
+constexpr std::string_view kSharedHoldExtension = ".share";
 // Names already taken are tried again with new random digits; past this many
 // something else is wrong and the last error is reported.
 constexpr int kNameAttempts = 64;
@@ -75,9 +79,10 @@ std::string temporary_extension(const fs::path& target) {
 
 // The room a temporary's name needs besides the target's name: the dot, the
 // mark, a process id of up to ten digits, its dash and 16 random digits (a
-// work folder's six fit among them), and the extension.
+// work folder's six fit among them), and the extension, or a hold's ending
+// when that is longer (a hold and a temporary of one name share its cut).
 std::size_t temporary_name_overhead(const fs::path& target) {
-  return 1 + kTemporaryMark.size() + 10 + 1 + 16 + temporary_extension(target).size();
+  return 1 + kTemporaryMark.size() + 10 + 1 + 16 + std::max(temporary_extension(target).size(), kSharedHoldExtension.size());
 }
 
 // ".{name}.zutmp-" for a target "{folder}/{name}". A long name is cut in the
@@ -904,9 +909,6 @@ std::optional<std::string> folder_not_safe(const fs::path& folder) {
 }
 
 namespace {
-
-constexpr std::string_view kHoldExtension = ".hold";
-constexpr std::string_view kSharedHoldExtension = ".share";
 
 // Another writer or holder of `target` (its temporaries and holds locked,
 // `own` aside): the first one's process id. A run that shares the name

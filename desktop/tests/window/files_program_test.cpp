@@ -2,7 +2,7 @@
 //
 // The real program keeps what the user has and never waits on a file: a
 // run killed in the middle of a recording, a recording with nothing in it,
-// a recording to a link that names a FIFO, a state report to a FIFO, a
+// a recording refused at a link that names a FIFO, a state report to a FIFO, a
 // refused screenshot, FIFOs in the data folder (the log, renderer.txt and
 // the figure fonts) and SIGTERM during a recording. Two runs in control
 // mode: the one killed, and one for everything else; and a headless run
@@ -126,14 +126,13 @@ TEST(ProgramFiles, NothingIsLostFollowedOrWaitedOn) {
   EXPECT_EQ(testing::read_text(out / "keep.srt"), "earlier subtitles");
   EXPECT_TRUE(names_starting(out, ".keep.mp4.").empty());
 
-  // A link to a FIFO: answered at once, and replaced by the video.
+  // A link to a FIFO: answered at once, refused naming where it points, and
+  // never replaced.
   const std::optional<JsonValue> linked = program.send("record start link.mp4");
-  ASSERT_TRUE(ok(linked)) << shown(linked);
-  ASSERT_TRUE(ok(program.send("title Linked 0.2s")));
-  const std::optional<JsonValue> stopped = program.send("record stop");
-  ASSERT_TRUE(ok(stopped)) << shown(stopped);
-  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out / "link.mp4")));
-  EXPECT_GT(fs::file_size(out / "link.mp4"), 0u);
+  EXPECT_EQ(error_of(linked), (out / "link.mp4").string() + " is a link to " + (out / "pipe").string() +
+                                  ", which is not a regular file")
+      << shown(linked);
+  EXPECT_EQ(fs::read_symlink(out / "link.mp4"), out / "pipe");
 
   // A FIFO named by a state report is refused without being opened; a
   // screenshot refused for its name makes no folder.
