@@ -41,17 +41,6 @@ using namespace std::chrono_literals;
 // Hang guards only.
 constexpr std::chrono::milliseconds kEndGuard = 120s;
 
-bool ok(const std::optional<JsonValue>& reply) {
-  const JsonValue* value = reply ? reply->find("ok") : nullptr;
-  return value != nullptr && value->is_bool() && value->as_bool();
-}
-
-std::string error_of(const std::optional<JsonValue>& reply) { return reply ? reply->string_member("error") : "no reply"; }
-
-std::string shown(const std::optional<JsonValue>& reply) {
-  return reply ? json_write(*reply).substr(0, 400) : std::string("no reply");
-}
-
 // The encoder's stand-in: it reads every frame and writes the same bytes
 // for every video.
 std::string same_video_encoder(const fs::path& folder) {
@@ -112,7 +101,7 @@ TEST(ProgramOutputs, OneStemIsOneVideos) {
   ASSERT_TRUE(program.started());
   for (const std::string line : {"record start x.mp4", "chapter One", "caption A caption 0.3s", "record stop"}) {
     const std::optional<JsonValue> reply = program.send(line);
-    ASSERT_TRUE(ok(reply)) << line << ": " << shown(reply);
+    ASSERT_TRUE(reply_ok(reply)) << line << ": " << reply_shown(reply);
   }
   const std::map<std::string, std::string> recorded = tree_of(out, false);
   for (const char* name : {"x.mp4", "x.srt", "x.vtt", "x.chapters.txt"}) ASSERT_TRUE(recorded.contains(name)) << name;
@@ -141,9 +130,9 @@ TEST(ProgramOutputs, OneStemIsOneVideos) {
     SCOPED_TRACE(row.line);
     const std::optional<JsonValue> reply = program.send(row.line);
     if (row.error.empty()) {
-      EXPECT_TRUE(ok(reply)) << shown(reply);
+      EXPECT_TRUE(reply_ok(reply)) << reply_shown(reply);
     } else {
-      EXPECT_EQ(error_of(reply), row.error) << shown(reply);
+      EXPECT_EQ(reply_error(reply), row.error) << reply_shown(reply);
     }
   }
   std::map<std::string, std::string> after = tree_of(out, false);
@@ -298,7 +287,7 @@ TEST(ProgramOutputs, ALinkToAStreamIsWrittenThroughOrRefused) {
        (out / "fifo.json").string() + " is a link to " + (out / "fifo").string() + ", which is not a regular file"},
       {"record start video.mp4", (out / "video.mp4").string() + " is a link to /dev/stdout, which is not a regular file"},
   };
-  for (const auto& row : refused) EXPECT_EQ(error_of(program.send(row.line)), row.error) << row.line;
+  for (const auto& row : refused) EXPECT_EQ(reply_error(program.send(row.line)), row.error) << row.line;
   links_stay();
 }
 
