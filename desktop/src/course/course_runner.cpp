@@ -146,8 +146,12 @@ Expected<std::vector<process::RunHold>, std::string> hold_course_outputs(const s
     if (std::optional<std::string> held = hold(out / lesson.slug, process::RunHold::Share::Alone)) return *held;
   }
   for (const PreparedLesson& lesson : lessons) {
-    if (const std::optional<fs::path> cache = lesson_cache(lesson))
-      if (std::optional<std::string> held = hold(*cache, process::RunHold::Share::WithOthers)) return *held;
+    // A cache whose folder is not there yet is made by the first lesson
+    // that speaks, which holds it then.
+    std::error_code ec;
+    const std::optional<fs::path> cache = lesson_cache(lesson);
+    if (!cache || !fs::is_directory(cache->parent_path(), ec)) continue;
+    if (std::optional<std::string> held = hold(*cache, process::RunHold::Share::WithOthers)) return *held;
   }
   if (std::optional<std::string> held = hold(out / "course.json", process::RunHold::Share::Alone)) return *held;
   return holds;

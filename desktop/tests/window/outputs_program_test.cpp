@@ -306,9 +306,12 @@ TEST(ProgramOutputs, DevStdoutIsWrittenThroughNeverReplaced) {
       "ln -s /proc/self/fd /dev/fd\nln -s /proc/self/fd/0 /dev/stdin\nln -s /proc/self/fd/1 /dev/stdout\n"
       "ln -s /proc/self/fd/2 /dev/stderr\nset +e\n\"$2\" --script \"$D/script.json\" --out \"$D\"\nstatus=$?\n"
       "if [ -L /dev/stdout ]; then echo 'still a link' >&2; fi\nexit $status\n";
-  const testing::RunResult probe =
-      testing::run_program("/usr/bin/unshare", {"-m", "/bin/true"}, testing::environment_with({}));
-  if (probe.status != 0) GTEST_SKIP() << "no private mount namespace here: " << probe.err;
+  fs::create_directories(data / "probe");
+  const testing::RunResult probe = testing::run_program(
+      "/usr/bin/unshare", {"-m", "/bin/sh", "-c", "mount -t tmpfs tmpfs \"$1\" && mount --rbind /dev \"$1\"", "sh",
+                           (data / "probe").string()},
+      testing::environment_with({}));
+  if (probe.status != 0) GTEST_SKIP() << "no private mount namespace with a /dev of its own here: " << probe.err;
   const testing::RunResult run =
       testing::run_program("/usr/bin/unshare", {"-m", "/bin/sh", "-c", shell, "sh", data.string(), ZU_PROGRAM_PATH},
                            testing::environment_with({{"XDG_DATA_HOME", data.string()}}));
