@@ -42,10 +42,12 @@ using namespace std::chrono_literals;
 constexpr std::chrono::milliseconds kEndGuard = 120s;
 
 // The encoder's stand-in: it reads every frame and writes the same bytes
-// for every video.
+// for every video. The program names its files by absolute paths here: a
+// pass whose output is no such name (the loudness measure's "-") writes
+// nothing, never a file in the folder the tests run in.
 std::string same_video_encoder(const fs::path& folder) {
   return testing::write_program(folder / "encoder", "PATH=/usr/bin:/bin\nfor a in \"$@\"; do last=$a; done\n"
-                                                    "cat > /dev/null\nprintf 'a video\\n' > \"$last\"\n");
+                                                    "cat > /dev/null\ncase $last in /*) printf 'a video\\n' > \"$last\";; esac\n");
 }
 
 // The files of every name under `folder` with their bytes, links as their
