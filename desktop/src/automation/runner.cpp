@@ -14,6 +14,7 @@
 #include "automation/state_report.h"
 #include "window/renderer.h"
 #include "process/os_text.h"
+#include "process/run_outputs.h"
 #include "process/write_file.h"
 #include "narrate/timing.h"
 #include "zu/base/overloaded.h"
@@ -478,6 +479,10 @@ void make_parent_folder(const std::string& path) {
 StepResult write_state(DesktopApp& app, const WriteState& w) {
   JsonValue report = state_report(app, window_context());
   if (!w.path) return StepResult::ok(JsonValue::object({{"state", std::move(report)}}));
+  // Never over another output of the run (its video, a side file, a lesson's
+  // folder, the clip cache).
+  if (std::optional<std::string> clash = process::claim_output(*w.path, kStateReportOutput))
+    return StepResult::failure(*clash);
   // Written whole: a failure leaves no half-written report, and an old one
   // stays whole.
   make_parent_folder(*w.path);
@@ -576,10 +581,13 @@ StepResult save_screenshot(const DesktopApp& app, const TakeScreenshot& shot, co
     if (!r.ok()) return StepResult::failure(r.message());
     out = crop_image(out, r.value());
   }
-  if (std::optional<std::string> refused = process::not_a_regular_file(shot.path)) return StepResult::failure(*refused);
+  if (std::optional<std::string> refused = process::not_a_regular_file(shot.path, process::OwnStreams::WrittenThrough))
+    return StepResult::failure(*refused);
   // A refused step makes nothing on disk, not even the folders of its path.
   if (!saveable_image_name(shot.path))
     return StepResult::failure("could not save " + shot.path + ": " + std::string(kImageNameEndings));
+  if (std::optional<std::string> clash = process::claim_output(shot.path, kScreenshotOutput))
+    return StepResult::failure(*clash);
   make_parent_folder(shot.path);
   if (const TextResult<Ok> saved = save_image(shot.path, out); !saved.ok()) {
     return StepResult::failure("could not save " + shot.path + ": " + saved.message());

@@ -252,6 +252,12 @@ inline constexpr std::string_view kVideoExtensions[] = {".mp4", ".m4v", ".mov", 
 // file records nothing but is no error).
 TextResult<Ok> video_name_error(std::string_view file);
 
+// What a step's file is among the outputs of the run (run_outputs.h): a
+// state report or a screenshot may replace one of its own kind, never
+// another output.
+inline constexpr std::string_view kStateReportOutput = "a state report";
+inline constexpr std::string_view kScreenshotOutput = "a screenshot";
+
 // A file name of a step: an absolute one as it is, any other inside the
 // output folder.
 std::string resolve_output_path(const std::string& out_folder, const std::string& file);

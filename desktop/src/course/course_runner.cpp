@@ -9,13 +9,17 @@
 #include <system_error>
 #include <utility>
 
+#include <unistd.h>
+
 #include <fmt/format.h>
 
 #include "course/names.h"
 #include "process/os_text.h"
 #include "process/output_lines.h"
 #include "process/run_inputs.h"
+#include "process/run_outputs.h"
 #include "process/write_file.h"
+#include "record/speak.h"
 #include "zu/base/utf8.h"
 
 namespace zu::desktop::course {
@@ -61,27 +65,103 @@ bool selected(const std::vector<std::string>& selection, const std::string& name
   return selection.empty() || std::find(selection.begin(), selection.end(), name) != selection.end();
 }
 
-// The first file the course would write over one it reads, in the words of
-// a refused write; nothing when its outputs and inputs are apart. Every
-// selected lesson is prepared (its script read and noted as an input);
-// one that does not prepare fails later on its own line.
-std::optional<std::string> output_replacing_an_input(const JsonValue& course, const std::vector<JsonValue>& entries,
-                                                     const std::vector<std::string>& selection,
-                                                     const fs::path& course_folder, const fs::path& out) {
-  std::vector<fs::path> outputs{out / "course.json"};
+// Every selected lesson that prepares, its script read and noted as an
+// input of the run; one that does not prepare fails later on its own line.
+std::vector<PreparedLesson> prepared_lessons(const JsonValue& course, const std::vector<JsonValue>& entries,
+                                             const std::vector<std::string>& selection, const fs::path& course_folder,
+                                             const fs::path& out) {
+  std::vector<PreparedLesson> lessons;
   for (const JsonValue& entry : entries) {
     if (!selected(selection, lesson_name(entry))) continue;
     TextResult<PreparedLesson> prepared = prepare_lesson(course, entry, course_folder, out);
     if (!prepared.ok()) continue;
     for (const fs::path& input : prepared.value().inputs) process::note_input_file(input);
-    const std::string& slug = prepared.value().slug;
-    for (const std::string_view ending : kLessonFileEndings) outputs.push_back(out / slug / (slug + std::string(ending)));
+    lessons.push_back(std::move(prepared).value());
+  }
+  return lessons;
+}
+
+// The first file the course would write over one it reads, in the words of
+// a refused write; nothing when its outputs and inputs are apart.
+std::optional<std::string> output_replacing_an_input(const std::vector<PreparedLesson>& lessons, const fs::path& out) {
+  std::vector<fs::path> outputs{out / "course.json"};
+  for (const PreparedLesson& lesson : lessons) {
+    for (const LessonFile& file : kLessonFiles)
+      outputs.push_back(out / lesson.slug / (lesson.slug + std::string(file.ending)));
   }
   for (const fs::path& output : outputs) {
     if (std::optional<process::InputFile> input = process::input_at(output))
       return process::input_clash_text(output, input->name);
   }
   return std::nullopt;
+}
+
+// The clip cache a lesson's script names (made absolute when prepared).
+std::optional<fs::path> lesson_cache(const PreparedLesson& lesson) {
+  const JsonValue* narration = lesson.script.find("narration");
+  const JsonValue* cache = narration != nullptr ? narration->find("cache") : nullptr;
+  if (cache == nullptr || !cache->is_string()) return std::nullopt;
+  return fs::path(cache->as_string());
+}
+
+// The course's outputs noted for the run, the clip caches first: a lesson
+// whose folder would be a clip cache, or another output, is refused, naming
+// both. Every lesson's folder is the course's, the lessons this run leaves
+// out too: no other lesson writes into it.
+std::optional<std::string> claim_course_outputs(const std::vector<PreparedLesson>& lessons,
+                                                const std::vector<JsonValue>& entries, const fs::path& out) {
+  for (const PreparedLesson& lesson : lessons) {
+    if (const std::optional<fs::path> cache = lesson_cache(lesson))
+      if (std::optional<std::string> clash = process::claim_output(*cache, record::kClipCacheOutput, true))
+        return clash;
+  }
+  if (std::optional<std::string> clash = process::claim_output(out / "course.json", kCourseSummaryOutput))
+    return clash;
+  for (const JsonValue& entry : entries) {
+    const JsonValue* id = entry.find("id");
+    if (id == nullptr || !id->is_string()) continue;
+    const std::string name = lesson_name(entry);
+    if (std::optional<std::string> clash = process::claim_output(out / name, lesson_folder_output(name), true))
+      return clash;
+  }
+  return std::nullopt;
+}
+
+// The lessons' folders, held by this run alone, and their clip caches,
+// held with the other runs that use them: another course writing a lesson
+// of the same name into the same folder is refused while this one runs.
+Expected<std::vector<process::RunHold>, std::string> hold_course_outputs(const std::vector<PreparedLesson>& lessons,
+                                                                         const fs::path& out) {
+  std::vector<process::RunHold> holds;
+  std::vector<fs::path> held_names;  // a lesson listed twice is held once
+  const auto hold = [&](const fs::path& name, process::RunHold::Share share) -> std::optional<std::string> {
+    if (std::find(held_names.begin(), held_names.end(), name) != held_names.end()) return std::nullopt;
+    held_names.push_back(name);
+    Expected<process::RunHold, std::string> taken = process::RunHold::take(name, share);
+    if (!taken.ok()) return taken.error();
+    holds.push_back(std::move(taken).value());
+    return std::nullopt;
+  };
+  for (const PreparedLesson& lesson : lessons) {
+    if (std::optional<std::string> held = hold(out / lesson.slug, process::RunHold::Share::Alone)) return *held;
+  }
+  for (const PreparedLesson& lesson : lessons) {
+    // A cache whose folder is not there yet is made by the first lesson
+    // that speaks, which holds it then.
+    std::error_code ec;
+    const std::optional<fs::path> cache = lesson_cache(lesson);
+    if (!cache || !fs::is_directory(cache->parent_path(), ec)) continue;
+    if (std::optional<std::string> held = hold(*cache, process::RunHold::Share::WithOthers)) return *held;
+  }
+  if (std::optional<std::string> held = hold(out / "course.json", process::RunHold::Share::Alone)) return *held;
+  return holds;
+}
+
+// The output folder as the user named it, its last link not followed.
+fs::path named_folder(const std::string& folder) {
+  fs::path named = fs::path(folder.empty() ? "." : folder).lexically_normal();
+  if (named.filename().empty() && named.has_parent_path() && named != named.root_path()) named = named.parent_path();
+  return named;
 }
 
 // What the lessons' loop leaves for the course's end.
@@ -224,17 +304,33 @@ int run_course(const std::string& course_path, const std::string& output_folder,
 
   // The user's files are inputs, never outputs: a course whose outputs
   // would replace its own file, a script or a pronunciation list is refused
-  // before anything is made.
-  if (std::optional<std::string> clash =
-          output_replacing_an_input(course, lessons->items(), selection, course_folder, settled_folder(output_folder)))
+  // before anything is made; so is one whose outputs would be one another.
+  const std::vector<PreparedLesson> prepared =
+      prepared_lessons(course, lessons->items(), selection, course_folder, settled_folder(output_folder));
+  if (std::optional<std::string> clash = output_replacing_an_input(prepared, settled_folder(output_folder)))
+    return refuse(*clash);
+  if (std::optional<std::string> clash = claim_course_outputs(prepared, lessons->items(), settled_folder(output_folder)))
     return refuse(*clash);
   // The lessons' runs keep them too (a screenshot step naming the course).
   process::hand_inputs_to_children();
 
+  // The output folder is checked as a lesson's is: through a link the course
+  // would land in (and replace files of) another folder; one of another
+  // user's, or open to others, could have its files swapped.
+  const fs::path named = named_folder(output_folder);
   std::error_code ec;
-  fs::create_directories(output_folder, ec);
+  const bool made = fs::symlink_status(named, ec).type() == fs::file_type::not_found;
+  fs::create_directories(named, ec);
   if (ec) return refuse(fmt::format("could not make {}: {}", output_folder, process::os_error_text(ec.value())));
+  const auto refuse_made = [&](const std::string& message) {
+    if (made) (void)::rmdir(named.c_str());
+    return refuse(message);
+  };
+  if (std::optional<std::string> unfit = process::folder_not_safe(named))
+    return refuse_made(fmt::format("could not make {}: {}", output_folder, *unfit));
   const fs::path out = settled_folder(output_folder);
+  Expected<std::vector<process::RunHold>, std::string> held = hold_course_outputs(prepared, out);
+  if (!held.ok()) return refuse_made(held.error());
 
   CourseOutcome outcome = run_lessons(CourseRun{course, lessons->items(), selection, course_folder, out, headless,
                                               tools, streams});

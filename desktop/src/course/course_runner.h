@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "course/lesson_runner.h"
@@ -21,6 +22,9 @@ struct CourseStreams {
   std::FILE* out = stdout;  // the lesson lines and the closing line
   std::FILE* err = stderr;  // why a course could not start
 };
+
+// What "course.json" is among the run's outputs (run_outputs.h).
+inline constexpr std::string_view kCourseSummaryOutput = "the course summary";
 
 // The sum of the summaries' "seconds" (those that read as finite numbers)
 // to whole milliseconds, halves away from zero; null should the sum overflow.
@@ -34,8 +38,15 @@ JsonValue course_total_seconds(const std::vector<JsonValue>& summaries);
 // cannot be read or has no "lessons" list, an output of the course would
 // replace a file the course reads (the course file, a lesson's script, a
 // pronunciation list or voice: "could not write {output}: it is {input},
-// which this run reads"), or the output folder cannot be made (nothing is
-// written then).
+// which this run reads"), two of its outputs are one ("could not write
+// {lesson folder}: it is the clip cache of this run"), the output folder
+// cannot be made or is not fit (a symbolic link, another user's, open to
+// others), or another run holds a lesson's folder, course.json or a clip
+// cache ("{name} is being written by another run of the program (process
+// {pid})"): nothing is written then. While it runs the course holds its
+// lessons' folders and course.json alone and its clip caches with the runs
+// that share them; each lesson's run is handed the course's outputs, and
+// writes over none of them.
 int run_course(const std::string& course_path, const std::string& output_folder, bool headless,
                const std::vector<std::string>& only, const LessonTools& tools = {},
                const CourseStreams& streams = {});

@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "course/lesson_runner.h"
 #include "course/pictures.h"
 #include "window/renderer.h"
 #include "process/os_text.h"
@@ -223,6 +224,15 @@ TextResult<Ok> add_recording(const fs::path& recorded, const fs::path& folder, s
   }
   if (ec) return error_text(fmt::format("could not read {}: {}", path_text(recorded), process::os_error_text(ec.value())));
   std::sort(names.begin(), names.end());
+  // The lesson's run writes none of the files the course writes for it: one
+  // found would be moved over the course's own.
+  for (const std::string& name : names) {
+    for (const LessonFile& file : kLessonFiles) {
+      if (file.by_the_course && name == std::string(slug) + std::string(file.ending))
+        return error_text(fmt::format("could not write {}: it is {} of this run", path_text(folder / name),
+                                      lesson_file_output(file, slug)));
+    }
+  }
   // Every name is checked before the first file leaves `recorded`: a name
   // that cannot take its file leaves the recording where it was.
   std::vector<process::FileReplacement> files;

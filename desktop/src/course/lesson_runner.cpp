@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+extern char** environ;
+
 #include <fmt/format.h>
 
 #include "course/lesson_outputs.h"
@@ -18,6 +20,7 @@
 #include "process/os_text.h"
 #include "process/program_run.h"
 #include "process/run_inputs.h"
+#include "process/run_outputs.h"
 #include "process/run_program.h"
 #include "process/write_file.h"
 #include "record/video_tool.h"
@@ -177,20 +180,54 @@ TextResult<PreparedLesson> prepare_lesson(const JsonValue& course, const JsonVal
   return prepared;
 }
 
+std::string lesson_folder_output(std::string_view slug) { return fmt::format("the folder of lesson {}", slug); }
+
+std::string lesson_file_output(const LessonFile& file, std::string_view slug) {
+  return fmt::format("the {} of lesson {}", file.what, slug);
+}
+
 namespace {
 
-// The lesson's own folder, made when missing. Its files are written, and
-// earlier ones removed, in it: through a link they would land in (and be
-// removed from) another folder, perhaps another project's.
-TextResult<fs::path> lesson_folder(const fs::path& output_folder, const std::string& slug) {
-  const fs::path folder = output_folder / slug;
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) return error_text(fmt::format("could not make {}: {}", path_text(folder), process::os_error_text(ec.value())));
-  if (std::optional<std::string> unfit = process::folder_not_safe(folder))
-    return error_text(fmt::format("could not make {}: {}", path_text(folder), *unfit));
-  return folder;
-}
+// The lesson's own folder, made when missing (and then removed again when
+// the lesson fails with nothing in it). Its files are written, and earlier
+// ones removed, in it: through a link they would land in (and be removed
+// from) another folder, perhaps another project's.
+class LessonFolder {
+ public:
+  static TextResult<LessonFolder> make(const fs::path& output_folder, const std::string& slug) {
+    LessonFolder made;
+    made.path_ = output_folder / slug;
+    // A name its files cannot take is found before the folder is made.
+    for (const LessonFile& file : kLessonFiles) {
+      if (std::optional<std::string> refused = process::name_not_writable(made.path_ / (slug + std::string(file.ending))))
+        return error_text(*refused);
+    }
+    std::error_code ec;
+    made.made_ = fs::symlink_status(made.path_, ec).type() == fs::file_type::not_found;
+    fs::create_directories(made.path_, ec);
+    if (ec)
+      return error_text(fmt::format("could not make {}: {}", path_text(made.path_), process::os_error_text(ec.value())));
+    if (std::optional<std::string> unfit = process::folder_not_safe(made.path_))
+      return error_text(fmt::format("could not make {}: {}", path_text(made.path_), *unfit));
+    return made;
+  }
+  LessonFolder(LessonFolder&& other) noexcept
+      : path_(std::move(other.path_)), made_(std::exchange(other.made_, false)), kept_(other.kept_) {}
+  LessonFolder& operator=(LessonFolder&&) = delete;
+  // A folder this lesson made and left empty goes: a failed lesson leaves no
+  // trace of its own.
+  ~LessonFolder() {
+    if (made_ && !kept_) (void)::rmdir(path_.c_str());
+  }
+  const fs::path& path() const { return path_; }
+  void keep() { kept_ = true; }
+
+ private:
+  LessonFolder() = default;
+  fs::path path_;
+  bool made_ = false;
+  bool kept_ = false;
+};
 
 TextResult<fs::path> write_lesson_script(const fs::path& folder, const std::string& slug, const JsonValue& script) {
   const fs::path script_path = folder / (slug + ".script.json");
@@ -201,13 +238,45 @@ TextResult<fs::path> write_lesson_script(const fs::path& folder, const std::stri
   return script_path;
 }
 
+// What the lesson's run must not write: every output of the course but
+// its own folder (the other lessons' folders, the clip cache, course.json),
+// and in its own folder the files the course writes and every file of the
+// lesson by its final name, which its run records elsewhere; in the folder
+// it records into, the names of the files the course writes, which would
+// otherwise be moved over them.
+std::vector<process::OutputClaim> outputs_for_the_lesson(const std::string& slug, const fs::path& folder,
+                                                         const fs::path& recording) {
+  std::vector<process::OutputClaim> claims;
+  const std::string own = lesson_folder_output(slug);
+  for (process::OutputClaim& claim : process::output_claims())
+    if (claim.what != own) claims.push_back(std::move(claim));
+  for (const LessonFile& file : kLessonFiles) {
+    const std::string name = slug + std::string(file.ending), what = lesson_file_output(file, slug);
+    claims.push_back({folder / name, what});
+    if (file.by_the_course) claims.push_back({recording / name, what});
+  }
+  return claims;
+}
+
+// This program's environment with the outputs the lesson's run must keep.
+std::vector<std::string> lesson_environment(const std::vector<process::OutputClaim>& outputs) {
+  const std::string prefix = std::string(process::kRunOutputsVariable) + "=";
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry)
+    if (!std::string_view(*entry).starts_with(prefix)) environment.emplace_back(*entry);
+  environment.push_back(process::handed_outputs_entry(outputs));
+  return environment;
+}
+
 // The lesson's run of the program, in a process group of its own, its
 // reply lines on a pipe.
 TextResult<process::Child> start_lesson_child(const fs::path& program, const fs::path& script_path,
-                                              const fs::path& recording, bool headless) {
+                                              const fs::path& recording, bool headless,
+                                              std::vector<std::string> environment) {
   process::SpawnOptions spawn;
   spawn.argv = {program.string(), "--script", script_path.string(), "--out", recording.string()};
   if (headless) spawn.argv.emplace_back("--headless");
+  spawn.environment = std::move(environment);
   spawn.input = process::SpawnOptions::Input::Null;
   spawn.out = process::SpawnOptions::Output::Pipe;
   spawn.err = process::SpawnOptions::Output::Inherit;
@@ -347,8 +416,11 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
   const fs::path output_folder = absolute_folder(output_folder_given);
   PreparedLesson prepared = TRY(prepare_lesson(course, lesson, course_folder, output_folder));
   const std::string& slug = prepared.slug;
-  const fs::path folder = TRY(lesson_folder(output_folder, slug));
+  LessonFolder lesson_folder = TRY(LessonFolder::make(output_folder, slug));
+  const fs::path folder = lesson_folder.path();
   const fs::path script_path = TRY(write_lesson_script(folder, slug, prepared.script));
+  // From here on the folder holds the lesson's script.
+  lesson_folder.keep();
 
   Expected<fs::path, std::string> program = lesson_program(tools);
   if (!program.ok()) return error_text("where is this program? " + program.error());
@@ -375,7 +447,9 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
 
   const process::Clock::time_point started = process::Clock::now();
   const process::Clock::time_point deadline = started + tools.limit;
-  process::Child child = TRY(start_lesson_child(program.value(), script_path, recording.path(), headless));
+  process::Child child =
+      TRY(start_lesson_child(program.value(), script_path, recording.path(), headless,
+                             lesson_environment(outputs_for_the_lesson(slug, folder, recording.path()))));
   if (!child.output_open()) {
     abandon(child);
     return error_text("no output");

@@ -51,10 +51,26 @@ struct PreparedLesson {
 
 // Every file a lesson named `slug` writes into its folder, by the ending
 // after the slug: its script and log, the recording and its side files, the
-// narration track, the pictures and the metadata.
-inline constexpr std::string_view kLessonFileEndings[] = {
-    ".script.json", ".log.jsonl",      ".mp4",          ".srt",        ".vtt",          ".chapters.txt",
-    ".narration.txt", ".narration.wav", ".thumbnail.png", ".contact.png", ".metadata.json"};
+// narration track, the pictures and the metadata; with what each is among
+// the run's outputs ("the {what} of lesson {slug}"). The course writes
+// some itself; the others its lesson's run records.
+struct LessonFile {
+  std::string_view ending;
+  std::string_view what;
+  bool by_the_course = false;
+};
+inline constexpr LessonFile kLessonFiles[] = {
+    {".script.json", "script", true},       {".log.jsonl", "log", true},
+    {".mp4", "video"},                      {".srt", "subtitles"},
+    {".vtt", "subtitles"},                  {".chapters.txt", "chapter list"},
+    {".narration.txt", "narration script"}, {".narration.wav", "narration track"},
+    {".thumbnail.png", "thumbnail", true},  {".contact.png", "contact sheet", true},
+    {".metadata.json", "metadata", true}};
+
+// "the folder of lesson {slug}", "the {what} of lesson {slug}": a lesson's
+// outputs, as the run names them.
+std::string lesson_folder_output(std::string_view slug);
+std::string lesson_file_output(const LessonFile& file, std::string_view slug);
 
 // Works out the lesson script from the lesson entry, its script file (read
 // here, and noted as an input of the run) or inline "steps", and the

@@ -27,6 +27,7 @@
 #include "narrate/narration_settings.h"
 #include "process/command_line.h"
 #include "process/run_inputs.h"
+#include "process/run_outputs.h"
 #include "process/processes.h"
 #include "record/recorder.h"
 #include "selftest/selftest.h"
@@ -80,8 +81,33 @@ void prepare_the_process() {
   // What a run makes half (temporaries) and the outside programs it starts
   // end with it, a course's lessons included.
   process::end_it_all_with_the_program();
-  // A lesson's run keeps the files its course reads as inputs too.
+  // A lesson's run keeps the files its course reads as inputs too, and
+  // writes over none of the course's outputs.
   process::take_inputs_from_parent();
+  process::take_outputs_from_parent();
+  // The program's own file is an input: a step that named it would replace
+  // the program of every later run, and of the lessons after this one.
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) process::note_input_file(self);
+  // The data folder holds what the program reads back (its fonts, its
+  // renderer choice, its log): no file the user names goes there.
+  const DataFolderChoice data =
+      choose_data_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), std::getenv("TMPDIR"));
+  (void)process::claim_output(data.path, "the data folder", true);
+}
+
+// A value the program cannot read is refused, never taken for another: an
+// option given twice or without its value, a frame limit that is no number
+// of seconds. The message, or nothing.
+std::optional<std::string> unreadable_setting(const std::vector<std::string>& args) {
+  if (std::optional<std::string> fault = process::command_line_fault(args)) return fault;
+  const char* limit = std::getenv("ZUMIRA_FRAME_LIMIT");
+  if (!frame_limit_from(limit))
+    return fmt::format("ZUMIRA_FRAME_LIMIT={}: give the renderer's bound on a frame in seconds, a number above 0 "
+                       "and at most 86400",
+                       limit);
+  return std::nullopt;
 }
 
 // A course opens no window in this process (each lesson is a child run of
@@ -213,6 +239,10 @@ void take_plan_settings(LaunchOptions& options, const automation::Plan& plan) {
 
 int run_main(const std::vector<std::string>& args) {
   if (const std::optional<int> answered = answer_without_window(args)) return *answered;
+  if (const std::optional<std::string> unreadable = unreadable_setting(args)) {
+    std::fprintf(stderr, "%s\n", unreadable->c_str());
+    return 2;
+  }
   prepare_the_process();
   // Before the crash-report hook: the self-test reports through its own text.
   if (has_flag(args, "--selftest")) return run_selftest();

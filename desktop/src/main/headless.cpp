@@ -21,6 +21,8 @@
 #include <thread>
 
 #include "process/os_text.h"
+#include "process/run_inputs.h"
+#include "process/run_outputs.h"
 #include "process/processes.h"
 #include "process/program_end.h"
 #include "process/read_file.h"
@@ -167,6 +169,11 @@ int run_under_xvfb(const std::vector<std::string>& args) {
   // end reaches the re-run through xvfb-run. Without a pipe the re-run
   // simply does not end with this process.
   int lifeline[2] = {-1, -1};
+  // The run under the display keeps the inputs and outputs this one was
+  // handed (a lesson's: its course's files), which taking them removed from
+  // the environment.
+  process::hand_inputs_to_children();
+  process::hand_outputs_to_children();
   std::vector<std::string> env_text;
   if (::pipe2(lifeline, O_CLOEXEC) == 0 && ::fcntl(lifeline[0], F_SETFD, 0) == 0)
     env_text.push_back(std::string(kLauncherVariable) + "=" + std::to_string(lifeline[0]));

@@ -2,6 +2,7 @@
 
 #include "process/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "zu/base/text.h"
@@ -14,6 +15,28 @@ std::optional<std::string> option_value(const std::vector<std::string>& args, st
       if (i + 1 < args.size()) return args[i + 1];
       return std::nullopt;
     }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> command_line_fault(const std::vector<std::string>& args) {
+  std::vector<std::pair<std::string_view, std::string_view>> given;  // option, its value
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    const bool single = std::find(std::begin(kSingleValueOptions), std::end(kSingleValueOptions), arg) !=
+                        std::end(kSingleValueOptions);
+    if (!single) {
+      if (arg == "--only") ++i;
+      continue;
+    }
+    if (i + 1 >= args.size()) return std::string(arg) + " needs a value";
+    const std::string_view value = args[++i];
+    for (const auto& [option, first] : given) {
+      if (option == arg)
+        return std::string(arg) + " is given twice (" + std::string(first) + " and " + std::string(value) +
+               "); a run takes one";
+    }
+    given.emplace_back(arg, value);
   }
   return std::nullopt;
 }

@@ -10,6 +10,19 @@
 
 namespace zu::desktop::process {
 
+// The options that take one value: each is given at most once, and never
+// without its value ("--only", which may name several lessons, is not
+// among them).
+inline constexpr std::string_view kSingleValueOptions[] = {
+    "--open", "--theme", "--ask",    "--size", "--renderer", "--screenshot", "--enlarge",
+    "--script", "--out", "--record", "--fps",  "--do",       "--course",     "--scale"};
+
+// Why the command line cannot be read as the user meant it: "{option} is
+// given twice ({first} and {second}); a run takes one" or "{option} needs a
+// value". Nothing when every single-value option is given once with its
+// value. The value after an option is never read as an option itself.
+std::optional<std::string> command_line_fault(const std::vector<std::string>& args);
+
 // The argument right after the first one equal to name; none when absent or last.
 std::optional<std::string> option_value(const std::vector<std::string>& args, std::string_view name);
 // True when any argument equals name, wherever it stands.

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "process/handed_text.h"
 #include "process/os_text.h"
 #include "process/read_file.h"
 
@@ -29,20 +30,10 @@ std::vector<InputFile> g_inputs;
 // and be refused as the input.
 std::vector<int> g_held;
 
-// Absolute, with every link that exists resolved: two spellings of one
-// place give one name.
-fs::path resolved_name(const fs::path& path) {
-  std::error_code ec;
-  fs::path absolute = fs::absolute(path.empty() ? fs::path(".") : path, ec);
-  if (ec) return path.lexically_normal();
-  fs::path resolved = fs::weakly_canonical(absolute, ec);
-  return ec ? absolute.lexically_normal() : resolved;
-}
-
 InputFile looked_up(const fs::path& path, int& held) {
   InputFile input;
   input.name = path;
-  input.resolved = resolved_name(path);
+  input.resolved = resolved_path(path);
   held = ::open(path.c_str(), O_PATH | O_CLOEXEC);
   struct stat info {};
   if (held >= 0 && ::fstat(held, &info) == 0) {
@@ -66,54 +57,8 @@ void add_input(InputFile input, int held) {
   if (held >= 0) g_held.push_back(held);
 }
 
-// [SECTION] Handing over: hex of the bytes, fields ':' and entries ','.
-
-constexpr std::string_view kHexDigits = "0123456789abcdef";
-
-std::string hex_of(std::string_view bytes) {
-  std::string hex;
-  hex.reserve(bytes.size() * 2);
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    hex += kHexDigits[byte >> 4];
-    hex += kHexDigits[byte & 15];
-  }
-  return hex;
-}
-
-std::optional<std::string> bytes_of(std::string_view hex) {
-  if (hex.size() % 2 != 0) return std::nullopt;
-  std::string bytes;
-  for (std::size_t i = 0; i < hex.size(); i += 2) {
-    const std::size_t high = kHexDigits.find(hex[i]), low = kHexDigits.find(hex[i + 1]);
-    if (high == std::string_view::npos || low == std::string_view::npos) return std::nullopt;
-    bytes += static_cast<char>(high * 16 + low);
-  }
-  return bytes;
-}
-
-std::optional<unsigned long long> whole_number(std::string_view text) {
-  if (text.empty() || text.size() > 20) return std::nullopt;
-  unsigned long long n = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    n = n * 10 + static_cast<unsigned long long>(c - '0');
-  }
-  return n;
-}
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  while (true) {
-    const std::size_t at = text.find(separator);
-    parts.push_back(text.substr(0, at));
-    if (at == std::string_view::npos) return parts;
-    text.remove_prefix(at + 1);
-  }
-}
-
 std::optional<InputFile> handed_input(std::string_view entry) {
-  const std::vector<std::string_view> fields = split(entry, ':');
+  const std::vector<std::string_view> fields = split_at(entry, ':');
   if (fields.size() != 5) return std::nullopt;
   const std::optional<std::string> name = bytes_of(fields[0]), resolved = bytes_of(fields[1]);
   const std::optional<unsigned long long> device = whole_number(fields[2]), inode = whole_number(fields[3]);
@@ -129,6 +74,14 @@ std::optional<InputFile> handed_input(std::string_view entry) {
 
 } // namespace
 
+fs::path resolved_path(const fs::path& path) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(path.empty() ? fs::path(".") : path, ec);
+  if (ec) return path.lexically_normal();
+  fs::path resolved = fs::weakly_canonical(absolute, ec);
+  return ec ? absolute.lexically_normal() : resolved;
+}
+
 void note_input_file(const fs::path& path) {
   int held = -1;
   InputFile input = looked_up(path, held);
@@ -143,7 +96,7 @@ Expected<std::string, int> read_input_file(const fs::path& path, std::size_t lim
 std::optional<InputFile> input_at(const fs::path& target) {
   struct stat info {};
   const bool exists = ::stat(target.c_str(), &info) == 0;
-  const fs::path resolved = resolved_name(target);
+  const fs::path resolved = resolved_path(target);
   const std::lock_guard<std::mutex> lock(g_inputs_mutex);
   for (const InputFile& input : g_inputs) {
     if (exists && input.looked_at && input.device == info.st_dev && input.inode == info.st_ino) return input;
@@ -177,7 +130,7 @@ void take_inputs_from_parent() {
   if (value == nullptr) return;
   const std::string text = value;
   ::unsetenv(kRunInputsVariable);
-  for (const std::string_view entry : split(text, ',')) {
+  for (const std::string_view entry : split_at(text, ',')) {
     if (std::optional<InputFile> input = handed_input(entry)) add_input(*std::move(input), -1);
   }
 }

@@ -31,6 +31,10 @@ struct InputFile {
   bool looked_at = false;  // device and inode are known
 };
 
+// Absolute, with every link that exists resolved: two spellings of one
+// place give one name.
+std::filesystem::path resolved_path(const std::filesystem::path& path);
+
 // Notes a file the run reads. One that cannot be looked at is still noted by
 // its resolved name.
 void note_input_file(const std::filesystem::path& path);

@@ -263,7 +263,7 @@ bool place_null(int target, int flags) {
 // its signals and standard streams, then the program. Reports a failure's
 // error number on `report` and exits.
 [[noreturn]] void become_child(const SpawnOptions& options, pid_t parent, const char* program, char* const* argv,
-                               int in_fd, int out_fd, int err_fd, int report) {
+                               char* const* envp, int in_fd, int out_fd, int err_fd, int report) {
   int error = 0;
   if (options.group == SpawnOptions::Group::Own && ::setpgid(0, 0) != 0) error = errno;
   // Killed however this program ends, SIGKILL included: no encoder or voice
@@ -292,7 +292,7 @@ bool place_null(int target, int flags) {
     if (!placed) error = errno;
   }
   if (error == 0) {
-    ::execve(program, argv, environ);
+    ::execve(program, argv, envp);
     error = errno;
   }
   while (::write(report, &error, sizeof error) < 0 && errno == EINTR) {
@@ -321,12 +321,17 @@ Expected<Child, RunError> Child::start(const SpawnOptions& options) {
   argv.reserve(args.size() + 1);
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> env = options.environment.value_or(std::vector<std::string>{});
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   const pid_t parent = ::getpid();
 
   const pid_t pid = ::fork();
   if (pid < 0) return start_error(os_error_text(errno));
   if (pid == 0) {
-    become_child(options, parent, program.value().c_str(), argv.data(), in.fds[0],
+    become_child(options, parent, program.value().c_str(), argv.data(),
+                 options.environment ? envp.data() : environ, in.fds[0],
                  options.out == SpawnOptions::Output::Pipe ? out.fds[1] : -1, err_pipe ? err.fds[1] : -1,
                  report.fds[1]);
   }

@@ -137,6 +137,9 @@ struct SpawnOptions {
   Output out = Output::Null;
   Output err = Output::Inherit;  // Pipe is taken as Null: nothing would drain it
   Group group = Group::Own;
+  // "NAME=value" entries: the child's whole environment; none: this
+  // program's.
+  std::optional<std::vector<std::string>> environment{};
 };
 
 // What a read of a child's standard output found.

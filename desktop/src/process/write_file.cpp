@@ -15,6 +15,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -30,6 +31,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kTemporaryMark = ".zutmp-";
+// The endings of a run's holds (RunHold): alone, and shared with others.
+constexpr std::string_view kHoldExtension = ".hold";
+constexpr std::string_view kSharedHoldExtension = ".share";
 // Names already taken are tried again with new random digits; past this many
 // something else is wrong and the last error is reported.
 constexpr int kNameAttempts = 64;
@@ -52,6 +56,14 @@ bool names_a_non_regular_file(const fs::path& path) {
   return kind == NodeKind::Folder || kind == NodeKind::Other;
 }
 
+// Why a file cannot be put at the name: a node that is no regular file, or
+// a link to a stream, which is never replaced.
+std::optional<WriteFailure> refused_name(const fs::path& path) {
+  if (names_a_non_regular_file(path)) return WriteFailure{0, true};
+  if (std::optional<StreamLink> link = stream_link(path)) return WriteFailure::stream(link->target);
+  return std::nullopt;
+}
+
 fs::path folder_of(const fs::path& target) {
   return target.has_parent_path() ? target.parent_path() : fs::path(".");
 }
@@ -67,9 +79,10 @@ std::string temporary_extension(const fs::path& target) {
 
 // The room a temporary's name needs besides the target's name: the dot, the
 // mark, a process id of up to ten digits, its dash and 16 random digits (a
-// work folder's six fit among them), and the extension.
+// work folder's six fit among them), and the extension, or a hold's ending
+// when that is longer (a hold and a temporary of one name share its cut).
 std::size_t temporary_name_overhead(const fs::path& target) {
-  return 1 + kTemporaryMark.size() + 10 + 1 + 16 + temporary_extension(target).size();
+  return 1 + kTemporaryMark.size() + 10 + 1 + 16 + std::max(temporary_extension(target).size(), kSharedHoldExtension.size());
 }
 
 // ".{name}.zutmp-" for a target "{folder}/{name}". A long name is cut in the
@@ -320,7 +333,7 @@ void remove_stale_temporaries_in(const fs::path& folder) {
 // [SECTION] One file
 
 Expected<FileReplacement, WriteFailure> FileReplacement::begin(const fs::path& target) {
-  if (names_a_non_regular_file(target)) return WriteFailure{0, true};
+  if (std::optional<WriteFailure> refused = refused_name(target)) return *refused;
   if (std::optional<InputFile> input = input_at(target)) return WriteFailure::input_file(input->name);
   remove_stale_temporaries(target);
   FileReplacement file;
@@ -383,10 +396,11 @@ Expected<Ok, WriteFailure> FileReplacement::commit() {
     discard();
     return closed.error();
   }
-  // The name may have become a FIFO or a folder while the work ran.
-  if (names_a_non_regular_file(target_)) {
+  // The name may have become a FIFO, a folder or a link to a stream while
+  // the work ran.
+  if (std::optional<WriteFailure> refused = refused_name(target_)) {
     discard();
-    return WriteFailure{0, true};
+    return *refused;
   }
   take_mode_and_owner(temporary_, target_);
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
@@ -411,16 +425,18 @@ void FileReplacement::discard() {
 
 std::optional<ReplacementSet::Failure> ReplacementSet::refused() const {
   for (const FileReplacement& file : files) {
-    if (names_a_non_regular_file(file.target())) return Failure{file.target(), WriteFailure{0, true}};
+    if (std::optional<WriteFailure> refused = refused_name(file.target())) return Failure{file.target(), *refused};
     if (std::optional<InputFile> input = input_at(file.target()))
       return Failure{file.target(), WriteFailure::input_file(input->name)};
   }
   for (const fs::path& path : removed) {
-    if (names_a_non_regular_file(path)) return Failure{path, WriteFailure{0, true}};
+    if (std::optional<WriteFailure> refused = refused_name(path)) return Failure{path, *refused};
   }
   for (const FolderReplacement& folder : folders) {
     const NodeKind kind = node_kind(folder.target());
     if (kind == NodeKind::Regular || kind == NodeKind::Other) return Failure{folder.target(), WriteFailure{0, true}};
+    if (std::optional<StreamLink> link = kind == NodeKind::Link ? stream_link(folder.target()) : std::nullopt)
+      return Failure{folder.target(), WriteFailure::stream(link->target)};
     if (kind != NodeKind::Folder) continue;
     if (std::optional<std::string> unfit = folder_not_safe(folder.target()))
       return Failure{folder.target(), WriteFailure::unfit_folder(*std::move(unfit))};
@@ -578,6 +594,12 @@ Expected<Ok, ReplacementSet::Failure> ReplacementSet::commit() {
 }
 
 Expected<Ok, WriteFailure> write_whole_file(const fs::path& path, std::string_view bytes) {
+  // A stream is written as it is: it has no earlier content to keep whole.
+  if (const std::optional<StreamLink> link = stream_link(path); link && link->fd >= 0) {
+    int error_number = 0;
+    if (!write_all(link->fd, bytes, error_number)) return WriteFailure{error_number, false};
+    return Ok{};
+  }
   FileReplacement file = TRY(FileReplacement::begin(path));
   TRY(file.write(bytes));
   return file.commit();
@@ -589,6 +611,8 @@ Expected<FolderReplacement, WriteFailure> FolderReplacement::begin(const fs::pat
                                                                    bool (*written_here)(std::string_view)) {
   const NodeKind kind = node_kind(target);
   if (kind == NodeKind::Regular || kind == NodeKind::Other) return WriteFailure{0, true};
+  if (std::optional<StreamLink> link = kind == NodeKind::Link ? stream_link(target) : std::nullopt)
+    return WriteFailure::stream(link->target);
   if (kind == NodeKind::Folder) {
     if (std::optional<std::string> unfit = folder_not_safe(target)) return WriteFailure::unfit_folder(*std::move(unfit));
     if (std::optional<std::string> stranger = entry_not_written_here(target, written_here))
@@ -644,6 +668,7 @@ Expected<Ok, WriteFailure> FolderReplacement::commit() {
     case NodeKind::Regular:
     case NodeKind::Other: return fail(WriteFailure{0, true});
     case NodeKind::Link:
+      if (std::optional<StreamLink> link = stream_link(target_)) return fail(WriteFailure::stream(link->target));
       // rename does not put a folder over a link; the link alone goes.
       if (::unlink(target_.c_str()) != 0 && errno != ENOENT) return fail(WriteFailure{errno, false});
       [[fallthrough]];
@@ -714,6 +739,12 @@ Expected<int, WriteFailure> open_regular_for_reading(const fs::path& path, Final
 Expected<int, WriteFailure> open_regular_for_append(const fs::path& path) {
   const NodeKind kind = node_kind(path);
   if (kind == NodeKind::Folder || kind == NodeKind::Other) return WriteFailure{0, true};
+  if (std::optional<StreamLink> link = kind == NodeKind::Link ? stream_link(path) : std::nullopt) {
+    if (link->fd < 0) return WriteFailure::stream(link->target);
+    const int fd = ::fcntl(link->fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return WriteFailure{errno, false};
+    return fd;
+  }
   if (std::optional<InputFile> input = input_at(path)) return WriteFailure::input_file(input->name);
   if (kind == NodeKind::Link && ::unlink(path.c_str()) != 0 && errno != ENOENT) return WriteFailure{errno, false};
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
@@ -725,6 +756,63 @@ Expected<int, WriteFailure> open_regular_for_append(const fs::path& path) {
   }
   (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
+}
+
+// [SECTION] Links to streams
+
+namespace {
+
+// A descriptor the system names as a file: /proc/{pid}/fd/1 and its kind,
+// /dev/fd/1.
+bool names_a_descriptor(const fs::path& path) {
+  std::error_code ec;
+  fs::path folder = fs::weakly_canonical(path.parent_path(), ec);
+  if (ec) folder = path.parent_path().lexically_normal();
+  const fs::path named = folder / path.filename();
+  const fs::path proc("/proc"), dev_fd("/dev/fd");
+  for (const fs::path& root : {proc, dev_fd}) {
+    auto n = named.begin();
+    bool under = true;
+    for (auto r = root.begin(); r != root.end() && under; ++r, ++n) under = n != named.end() && *n == *r;
+    if (under) return true;
+  }
+  return false;
+}
+
+} // namespace
+
+std::optional<StreamLink> stream_link(const fs::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return std::nullopt;
+  std::error_code ec;
+  const fs::path first = fs::read_symlink(path, ec);
+  if (ec) return std::nullopt;
+  // Along the chain: a hop through /proc is a descriptor, whatever it
+  // reaches (a file this run writes as its standard output included).
+  bool descriptor = false;
+  fs::path at = path;
+  for (int hop = 0; hop < 40 && !descriptor; ++hop) {
+    if (names_a_descriptor(at)) {
+      descriptor = true;
+      break;
+    }
+    if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+    fs::path next = fs::read_symlink(at, ec);
+    if (ec) break;
+    at = (next.is_relative() ? at.parent_path() / next : next).lexically_normal();
+  }
+  struct stat reached {};
+  const bool reaches = ::stat(path.c_str(), &reached) == 0;
+  if (!descriptor && (!reaches || S_ISREG(reached.st_mode) || S_ISDIR(reached.st_mode))) return std::nullopt;
+  StreamLink link{first, -1};
+  for (const int fd : {1, 2}) {
+    struct stat stream {};
+    if (reaches && ::fstat(fd, &stream) == 0 && stream.st_dev == reached.st_dev && stream.st_ino == reached.st_ino) {
+      link.fd = fd;
+      break;
+    }
+  }
+  return link;
 }
 
 // [SECTION] Full disks
@@ -766,9 +854,11 @@ std::optional<std::string> name_not_writable(const fs::path& path) {
   return std::nullopt;
 }
 
-std::optional<std::string> not_a_regular_file(const fs::path& path) {
-  if (!names_a_non_regular_file(path)) return std::nullopt;
-  return path_text(path) + " is not a regular file";
+std::optional<std::string> not_a_regular_file(const fs::path& path, OwnStreams own) {
+  if (names_a_non_regular_file(path)) return path_text(path) + " is not a regular file";
+  const std::optional<StreamLink> link = stream_link(path);
+  if (!link || (own == OwnStreams::WrittenThrough && link->fd >= 0)) return std::nullopt;
+  return write_error_text(path, WriteFailure::stream(link->target));
 }
 
 std::string write_error_text(const fs::path& path, std::string_view error) {
@@ -781,6 +871,8 @@ std::string write_error_text(const fs::path& path, int error_number) {
 
 std::string write_error_text(const fs::path& path, const WriteFailure& failure) {
   if (failure.not_regular) return path_text(path) + " is not a regular file";
+  if (!failure.link_target.empty())
+    return path_text(path) + " is a link to " + path_text(failure.link_target) + ", which is not a regular file";
   if (!failure.input.empty()) return input_clash_text(path, failure.input);
   if (!failure.stranger.empty() || !failure.unfit.empty()) return write_error_text(path, write_failure_reason(failure));
   return write_error_text(path, failure.error_number);
@@ -788,6 +880,8 @@ std::string write_error_text(const fs::path& path, const WriteFailure& failure) 
 
 std::string write_failure_reason(const WriteFailure& failure) {
   if (failure.not_regular) return "not a regular file";
+  if (!failure.link_target.empty())
+    return "it is a link to " + path_text(failure.link_target) + ", which is not a regular file";
   if (!failure.input.empty()) return "it is " + path_text(failure.input) + ", which this run reads";
   if (!failure.unfit.empty()) return failure.unfit;
   if (!failure.stranger.empty())
@@ -814,22 +908,94 @@ std::optional<std::string> folder_not_safe(const fs::path& folder) {
   return std::nullopt;
 }
 
-std::optional<std::string> being_written_elsewhere(const fs::path& target) {
+namespace {
+
+// Another writer or holder of `target` (its temporaries and holds locked,
+// `own` aside): the first one's process id. A run that shares the name
+// passes over the shared holds of others.
+std::optional<pid_t> other_writer(const fs::path& target, RunHold::Share share, const fs::path& own = {}) {
   const fs::path folder = folder_of(target);
   const std::string prefix = temporary_prefix(target);
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return std::nullopt;
-  std::optional<std::string> live;
+  std::optional<pid_t> live;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
-    if (!writer_of(name, prefix)) continue;
+    const std::optional<pid_t> pid = writer_of(name, prefix);
+    if (!pid || (!own.empty() && own.filename() == name)) continue;
+    if (share == RunHold::Share::WithOthers && name.ends_with(kSharedHoldExtension)) continue;
     if (lock_state(folder / name) == LockState::Held) {
-      live = path_text(target) + " is being written by another run of the program";
+      live = *pid;
       break;
     }
   }
   ::closedir(dir);
   return live;
+}
+
+std::string written_elsewhere_text(const fs::path& target, pid_t pid) {
+  return path_text(target) + " is being written by another run of the program (process " + std::to_string(pid) + ")";
+}
+
+} // namespace
+
+std::optional<std::string> being_written_elsewhere(const fs::path& target) {
+  if (const std::optional<pid_t> pid = other_writer(target, RunHold::Share::Alone))
+    return written_elsewhere_text(target, *pid);
+  return std::nullopt;
+}
+
+Expected<RunHold, std::string> RunHold::take(const fs::path& target, Share share) {
+  if (const std::optional<pid_t> pid = other_writer(target, share)) return written_elsewhere_text(target, *pid);
+  remove_stale_temporaries(target);
+  const fs::path folder = folder_of(target);
+  const std::string extension(share == Share::WithOthers ? kSharedHoldExtension : kHoldExtension);
+  RunHold hold;
+  int fd = -1;
+  int error_number = EEXIST;
+  for (int attempt = 0; attempt < kNameAttempts && error_number == EEXIST; ++attempt) {
+    hold.file_ = folder / (temporary_prefix(target) + std::to_string(::getpid()) + "-" + random_digits() + extension);
+    // Readable to all: another user's run must be able to try its lock.
+    fd = ::open(hold.file_.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    error_number = fd < 0 ? errno : 0;
+  }
+  if (fd < 0) {
+    hold.file_.clear();
+    return write_error_text(target, error_number);
+  }
+  hold.ticket_ = remember_temporary(hold.file_, false);
+  hold.lock_ = hold_lock_on(fd);
+  // Two runs that took the name at once both see the other now: neither
+  // keeps it.
+  if (const std::optional<pid_t> pid = other_writer(target, share, hold.file_))
+    return written_elsewhere_text(target, *pid);
+  return hold;
+}
+
+RunHold::RunHold(RunHold&& other) noexcept
+    : file_(std::exchange(other.file_, {})),
+      ticket_(std::exchange(other.ticket_, -1)),
+      lock_(std::exchange(other.lock_, -1)) {}
+
+RunHold& RunHold::operator=(RunHold&& other) noexcept {
+  if (this != &other) {
+    release();
+    file_ = std::exchange(other.file_, {});
+    ticket_ = std::exchange(other.ticket_, -1);
+    lock_ = std::exchange(other.lock_, -1);
+  }
+  return *this;
+}
+
+RunHold::~RunHold() { release(); }
+
+void RunHold::release() {
+  // Removed while still locked: nobody takes a hold that is going for a
+  // live one, nor a live one for stale.
+  if (!file_.empty()) (void)::unlink(file_.c_str());
+  file_.clear();
+  release_lock(lock_);
+  forget_temporary(std::exchange(ticket_, -1));
 }
 
 } // namespace zu::desktop::process

@@ -16,11 +16,15 @@
 // has the mode of the file it replaces (or the file mask's) from its first
 // byte, so a private file is never readable by others while it is written.
 //
-// One rule for the name itself: a symbolic link is replaced by the new file,
-// never written through; a FIFO, a device, a socket or a folder is refused and
-// left as it was, seen with lstat, never opened. A replaced file keeps the
-// earlier one's mode and, where this program may set it, its owner. Every
-// temporary is removed when the program ends (program_end.h).
+// One rule for the name itself: a symbolic link to a file (or to nothing)
+// is replaced by the new file, never written through; a FIFO, a device, a
+// socket or a folder is refused and left as it was, seen with lstat, never
+// opened. A link to a stream (a device, a FIFO, a socket, a descriptor
+// under /proc such as /dev/stdout) is never replaced: a whole file is
+// written through it when it reaches this run's own standard output or
+// error, and refused otherwise, naming where it points. A replaced file
+// keeps the earlier one's mode and, where this program may set it, its
+// owner. Every temporary is removed when the program ends (program_end.h).
 //
 #pragma once
 
@@ -54,6 +58,8 @@ struct WriteFailure {
   std::filesystem::path input{};
   // A folder to be reused is not fit (folder_not_safe): why.
   std::string unfit{};
+  // The name is a link to a stream (stream_link), which points here.
+  std::filesystem::path link_target{};
 
   static WriteFailure input_file(std::filesystem::path name) {
     WriteFailure failure;
@@ -65,7 +71,22 @@ struct WriteFailure {
     failure.unfit = std::move(why);
     return failure;
   }
+  static WriteFailure stream(std::filesystem::path target) {
+    WriteFailure failure;
+    failure.link_target = std::move(target);
+    return failure;
+  }
 };
+
+// A symbolic link at a name whose end is no file: a device, a FIFO, a
+// socket, or a descriptor under /proc (/dev/stdout, /proc/self/fd/1)
+// anywhere along its chain. A link to a regular file, a folder or nothing
+// is no stream link.
+struct StreamLink {
+  std::filesystem::path target;  // where the link points, as it says
+  int fd = -1;                   // 1 or 2: it reaches this run's own standard output or error
+};
+std::optional<StreamLink> stream_link(const std::filesystem::path& path);
 
 // A file being written for a name: the temporary is open for writing and goes
 // away with this object unless it was committed.
@@ -188,7 +209,8 @@ struct ReplacementSet {
   void discard();
 };
 
-// Writes the bytes under a temporary name and renames it over the path.
+// Writes the bytes under a temporary name and renames it over the path; a
+// link to this run's own standard output or error takes them as they are.
 Expected<Ok, WriteFailure> write_whole_file(const std::filesystem::path& path, std::string_view bytes);
 
 // A private folder for work whose files no user names: ".{stem}.zutmp-
@@ -243,10 +265,14 @@ void remove_stale_temporaries_in(const std::filesystem::path& folder);
 std::optional<std::string> name_not_writable(const std::filesystem::path& path);
 
 // "{path} is not a regular file" when the name exists as a FIFO, a device, a
-// socket or a folder; nothing for a regular file, a symbolic link or a free
-// name. For the steps that refuse before their work (a screenshot, a
-// recording).
-std::optional<std::string> not_a_regular_file(const std::filesystem::path& path);
+// socket or a folder, "{path} is a link to {target}, which is not a regular
+// file" for a link to a stream; nothing for a regular file, a symbolic link
+// to one or a free name. For the steps that refuse before their work (a
+// screenshot, a recording). A whole file (a screenshot) goes through a link
+// to the run's own standard output or error; a recording never does.
+enum class OwnStreams : bool { Refused, WrittenThrough };
+std::optional<std::string> not_a_regular_file(const std::filesystem::path& path,
+                                              OwnStreams own = OwnStreams::Refused);
 
 // Opens a file the user or the data folder names for reading without
 // blocking on a FIFO: anything but a regular file (after the link at the
@@ -257,7 +283,9 @@ Expected<int, WriteFailure> open_regular_for_reading(const std::filesystem::path
 
 // Opens a regular file (or creates it) for appending without blocking on a
 // FIFO. A link at the name is replaced by a new file, never written
-// through; any other node is refused (not_regular) and left as it was.
+// through, unless it is a link to a stream: this run's own standard output
+// or error is appended to (a duplicate of its descriptor), any other is
+// refused; any other node is refused (not_regular) and left as it was.
 Expected<int, WriteFailure> open_regular_for_append(const std::filesystem::path& path);
 
 // Why a folder the program makes and then writes into (a lesson's folder,
@@ -272,10 +300,37 @@ std::optional<std::string> folder_not_safe(const std::filesystem::path& folder);
 // user's), else nothing, with its mode in `mode` when asked.
 std::optional<std::string> folder_not_own(const std::filesystem::path& folder, mode_t* mode = nullptr);
 
-// "{target} is being written by another run of the program" while another
-// run holds the lock of a temporary of `target`: two runs writing one set
-// of names would leave the files of one beside those of the other.
+// "{target} is being written by another run of the program (process
+// {pid})" while another run (or another writer of this one) holds the lock
+// of a temporary or a hold of `target`: two runs writing one set of names
+// would leave the files of one beside those of the other.
 std::optional<std::string> being_written_elsewhere(const std::filesystem::path& target);
+
+// A name this run holds for as long as it writes there (a lesson's folder,
+// a clip cache, the names of a recording): a file beside it,
+// ".{name}.zutmp-{pid}-{random}.hold", locked while the hold lives and
+// removed with it, and with the program. A name another run holds or
+// writes is refused in the words of being_written_elsewhere. A clip cache,
+// which runs share, is held "WithOthers" (".share"): only a run that would
+// hold it alone is refused for it, and refuses it.
+class RunHold {
+ public:
+  enum class Share : bool { Alone, WithOthers };
+  RunHold() = default;
+  static Expected<RunHold, std::string> take(const std::filesystem::path& target, Share share);
+  RunHold(RunHold&& other) noexcept;
+  RunHold& operator=(RunHold&& other) noexcept;
+  RunHold(const RunHold&) = delete;
+  RunHold& operator=(const RunHold&) = delete;
+  ~RunHold();
+  bool held() const { return !file_.empty(); }
+
+ private:
+  void release();
+  std::filesystem::path file_;
+  int ticket_ = -1;
+  int lock_ = -1;
+};
 
 // "could not write {path}: {error}", the words of every failed write.
 std::string write_error_text(const std::filesystem::path& path, std::string_view error);

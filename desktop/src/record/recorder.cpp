@@ -9,10 +9,13 @@
 
 #include <fmt/format.h>
 
+#include "automation/runner.h"
 #include "process/os_text.h"
+#include "process/run_outputs.h"
 #include "process/write_file.h"
 #include "record/side_files.h"
 #include "record/video_tool.h"
+#include "zu/base/text.h"
 
 namespace zu::desktop::record {
 
@@ -99,23 +102,68 @@ TextResult<RecorderOutput> start_frames_folder(const fs::path& video, bool asked
   return RecorderOutput{std::move(frames)};
 }
 
+// The name the recording's set is held by: its stem in its folder.
+fs::path stem_of(const fs::path& video) {
+  std::string stem = video.stem().native();
+  if (stem.empty()) stem = "video";
+  fs::path held = video;
+  held.replace_filename(stem);
+  return held;
+}
+
+// A video of the same stem beside this one (any other name a recording
+// takes, or in a frames recording the video's own name): its side files
+// are the ones this recording would replace.
+std::optional<std::string> other_video_of_the_stem(const fs::path& video, bool to_frames) {
+  const fs::path stem = stem_of(video);
+  std::error_code ignored;
+  // Its side files carry the video's name: beside a video of that name
+  // they would describe frames the video does not hold.
+  if (to_frames && fs::exists(fs::symlink_status(video, ignored)))
+    return fmt::format("{} is a video of its own: a frames recording would replace its side files",
+                       process::path_text(video));
+  const std::string prefix = stem.filename().native() + ".";
+  std::error_code ec;
+  const fs::path folder = stem.parent_path().empty() ? fs::path(".") : stem.parent_path();
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().native();
+    if (name == video.filename().native() || !name.starts_with(prefix)) continue;
+    const std::string_view extension = std::string_view(name).substr(prefix.size() - 1);
+    const bool a_video = std::any_of(std::begin(automation::kVideoExtensions), std::end(automation::kVideoExtensions),
+                                     [&](std::string_view known) { return equals_ignoring_ascii_case(extension, known); });
+    if (a_video)
+      return fmt::format("{} is a video of its own: recording {} would replace its side files",
+                         process::path_text(stem.parent_path() / name), process::path_text(video));
+  }
+  return std::nullopt;
+}
+
 } // namespace
 
 std::vector<fs::path> recording_names(const fs::path& video, bool to_frames) {
-  std::vector<fs::path> names{video};
-  for (const std::string_view ending : kSideFileEndings) names.push_back(sibling_path(video, ending));
-  names.push_back(sibling_path(video, "narration.wav"));
-  if (to_frames) names.push_back(frames_folder_for(video));
+  std::vector<fs::path> names;
+  for (RecordingOutput& output : recording_outputs(video, to_frames)) names.push_back(std::move(output.name));
   return names;
+}
+
+std::vector<RecordingOutput> recording_outputs(const fs::path& video, bool to_frames) {
+  const std::string of = " of " + process::path_text(video);
+  std::vector<RecordingOutput> outputs{{video, "the video " + process::path_text(video)}};
+  constexpr std::pair<std::string_view, std::string_view> kSides[] = {{"srt", "the subtitles"},
+                                                                      {"vtt", "the subtitles"},
+                                                                      {"chapters.txt", "the chapter list"},
+                                                                      {"narration.txt", "the narration script"},
+                                                                      {"narration.wav", "the narration track"}};
+  for (const auto& [ending, what] : kSides) outputs.push_back({sibling_path(video, ending), std::string(what) + of});
+  if (to_frames) outputs.push_back({frames_folder_for(video), "the frames folder" + of, true});
+  return outputs;
 }
 
 fs::path frames_folder_for(const fs::path& video) {
   // The stem's own bytes: two names that differ only in bytes that are not
   // UTF-8 get folders of their own.
-  std::string stem = video.stem().native();
-  if (stem.empty()) stem = "video";
-  fs::path folder = video;
-  folder.replace_filename(stem + "_frames");
+  fs::path folder = stem_of(video);
+  folder += "_frames";
   return folder;
 }
 
@@ -148,26 +196,39 @@ TextResult<Recorder> start_recording(const RecordingSettings& settings, WindowPi
     for (const fs::path& name : recording_names(video, to_frames)) {
       if (std::optional<std::string> refused = process::name_not_writable(name)) return error_text(*refused);
     }
-    // Another run recording to the same name would leave its files beside
-    // this one's.
+    // A name this run has written, or will write, as something else (a
+    // state report, another video's side files) is never taken.
+    const std::vector<RecordingOutput> outputs = recording_outputs(video, to_frames);
+    for (const RecordingOutput& output : outputs) {
+      if (std::optional<std::string> clash = process::output_clash(output.name, output.what, output.folder))
+        return error_text(*clash);
+    }
+    // The side files are named from the stem: beside a video of another
+    // name with that stem they would be that video's.
+    if (std::optional<std::string> other = other_video_of_the_stem(video, to_frames)) return error_text(*other);
+    // Another run recording to the same name, or to another video of the
+    // stem, would leave its files beside this one's.
     if (std::optional<std::string> busy = process::being_written_elsewhere(video)) return error_text(*busy);
     if (std::optional<std::string> busy = process::being_written_elsewhere(frames_folder_for(video)))
       return error_text(*busy);
+    // The names are held beside the video; a folder that cannot be made
+    // is told by the video's (or the frames folder's) own failure below.
+    std::error_code ec;
+    if (video.has_parent_path()) fs::create_directories(video.parent_path(), ec);
+    if (!video.has_parent_path() || fs::is_directory(video.parent_path(), ec)) {
+      Expected<process::RunHold, std::string> held =
+          process::RunHold::take(stem_of(video), process::RunHold::Share::Alone);
+      if (!held.ok()) return error_text(held.error());
+      recorder.names_held = std::move(held).value();
+    }
     // What a killed run left beside the video goes now, whatever its name.
     process::remove_stale_temporaries_in(video.has_parent_path() ? video.parent_path() : fs::path("."));
-    if (to_frames) {
-      // Its side files carry the video's name: beside a video of that name
-      // they would describe frames the video does not hold.
-      std::error_code ignored;
-      if (fs::exists(fs::symlink_status(video, ignored)))
-        return error_text(fmt::format("{} is a video of its own: a frames recording would replace its side files",
-                                      process::path_text(video)));
-    }
     TextResult<RecorderOutput> output = !to_frames
                                             ? start_encoder(*ffmpeg, video, first.width, first.height, settings.fps)
                                             : start_frames_folder(video, settings.frames);
     if (!output.ok()) return error_text(output.message());
     recorder.output = std::move(output).value();
+    for (const RecordingOutput& output : outputs) (void)process::claim_output(output.name, output.what, output.folder);
   }
   recorder.fps = settings.fps;
   recorder.draw_pointer = settings.pointer;

@@ -166,6 +166,9 @@ struct Recorder {
   std::vector<Cue> caption_cues;
   std::vector<ChapterMark> chapters;
   narrate::NarrationSettings narration;
+  // The names of the recording (its stem in its folder), held against
+  // another run's recording to them until this one has ended.
+  process::RunHold names_held{};
 };
 
 // What a "record start" step asks for. The file is already resolved against
@@ -181,7 +184,11 @@ struct RecordingSettings {
 // Starts a recording of frames the size of the first picture.
 // Errors: "could not start ffmpeg: {}", "could not make {frames folder}: {}",
 // "{video or side file} is not a regular file", "{video} is a video of its
-// own: a frames recording would replace its side files"; a frame rate
+// own: a frames recording would replace its side files", "{other video} is
+// a video of its own: recording {video} would replace its side files" (the
+// side files are named from the stem, which both share); a name that is
+// another output of the run ("could not write {name}: it is {what} of this
+// run", run_outputs.h), or one another run is recording to; a frame rate
 // outside 1 to 120 or a picture whose bytes do not cover its size is
 // refused before anything is made, and so is any name of the recording
 // (the video, its side files, in a frames recording its narration track)
@@ -193,6 +200,15 @@ TextResult<Recorder> start_recording(const RecordingSettings& settings, WindowPi
 // Every name a recording to `video` may give a file: the video, its side
 // files and its narration track, and with `to_frames` its frames folder.
 std::vector<std::filesystem::path> recording_names(const std::filesystem::path& video, bool to_frames);
+
+// The same names as outputs of the run: each with what it is ("the
+// subtitles of {video}"), the frames folder as a folder.
+struct RecordingOutput {
+  std::filesystem::path name;
+  std::string what;
+  bool folder = false;
+};
+std::vector<RecordingOutput> recording_outputs(const std::filesystem::path& video, bool to_frames);
 
 // The frames folder of a video: "talks/intro.mp4" -> "talks/intro_frames",
 // "clip" -> "clip_frames" ("video_frames" when the name has no stem).

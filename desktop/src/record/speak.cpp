@@ -11,11 +11,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "narrate/pronunciations.h"
 #include "process/os_text.h"
 #include "process/program_run.h"
 #include "process/read_file.h"
+#include "process/run_outputs.h"
 #include "process/run_program.h"
 #include "process/write_file.h"
 #include "record/compose.h"
@@ -145,6 +148,33 @@ TextResult<std::string> synthesise(const std::vector<std::string>& command, std:
   return std::move(bytes).value();
 }
 
+// The clip kept in the cache, one channel. One that does not read as a
+// whole clip (cut short by an earlier version, or replaced by something
+// else) is dropped, to be spoken again: kept, it would fail every later
+// run. A file that cannot be read at all is an error.
+TextResult<std::optional<MonoClip>> cached_clip(const std::filesystem::path& clip) {
+  Expected<std::string, int> bytes = process::read_file_prefix(clip, kLargestClipBytes + 1);
+  if (!bytes.ok()) return error_text("could not read " + path_text(clip) + ": " + os_error_text(bytes.error()));
+  if (bytes.value().size() <= kLargestClipBytes && narrate::check_whole_clip(bytes.value()).ok()) {
+    if (TextResult<MonoClip> mono = mono_clip(bytes.value()); mono.ok()) return std::optional<MonoClip>(std::move(mono).value());
+  }
+  if (::unlink(clip.c_str()) != 0 && errno != ENOENT)
+    return error_text("could not drop " + path_text(clip) + ", which is no clip: " + os_error_text(errno));
+  return std::optional<MonoClip>();
+}
+
+// The clip cache is an output of the run, and held while a clip is taken
+// from it or made in it: with other runs that use it, never with a run
+// that makes it a lesson's folder (a course holds its caches for as long as
+// it runs).
+TextResult<process::RunHold> hold_cache_folder(const std::filesystem::path& folder) {
+  if (std::optional<std::string> clash = process::claim_output(folder, kClipCacheOutput, true))
+    return error_text(*clash);
+  Expected<process::RunHold, std::string> hold = process::RunHold::take(folder, process::RunHold::Share::WithOthers);
+  if (!hold.ok()) return error_text(hold.error());
+  return std::move(hold).value();
+}
+
 } // namespace
 
 ErrorLineWriter standard_error_writer() {
@@ -216,39 +246,36 @@ TextResult<MonoClip> spoken_clip(const NarrationSettings& settings, std::string_
   const std::vector<std::string>& command = *settings.command;
   const std::string name = clip_key_text(clip_key(command, spoken));
 
-  // The cache folder, made on the first clip needed.
+  // The cache folder, made on the first clip needed, and held by this run
+  // as its clip cache.
   const std::filesystem::path folder = clip_cache_folder(settings);
   TRY(make_cache_folder(folder, !settings.cache));
+  const process::RunHold held = TRY(hold_cache_folder(folder));
 
   // The clip from the cache, else from the program.
   const std::filesystem::path clip = folder / (name + ".wav");
   struct stat info {};
-  Expected<std::string, int> bytes = std::string();
   // Only a regular file of this user is a cached clip: a link or another
   // user's file at the name is made anew, the new clip taking its place.
   const bool cached = ::lstat(clip.c_str(), &info) == 0;
   const bool own_clip = cached && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
-  if (!cached || (!own_clip && (S_ISLNK(info.st_mode) || S_ISREG(info.st_mode)))) {
+  // Never opened: a FIFO would hold the window until someone wrote to it.
+  if (cached && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode))
+    return error_text(path_text(clip) + " is not a regular file");
+  std::optional<MonoClip> mono;
+  if (own_clip) mono = TRY(cached_clip(clip));
+  if (!mono) {
     // What a killed run was writing in the cache goes first.
     process::remove_stale_temporaries_in(folder);
-    bytes = TRY(synthesise(command, spoken, clip, limit));
-  } else if (!S_ISREG(info.st_mode)) {
-    // Never opened: a FIFO would hold the window until someone wrote to it.
-    return error_text(path_text(clip) + " is not a regular file");
-  } else {
-    bytes = process::read_file_prefix(clip, kLargestClipBytes + 1);
-    if (bytes.ok() && bytes.value().size() > kLargestClipBytes) bytes = EFBIG;
-    if (!bytes.ok()) return error_text("could not read " + path_text(clip) + ": " + os_error_text(bytes.error()));
-    // A clip cut short by an earlier version is never spoken as whole.
-    if (const TextResult<bool> whole = narrate::check_whole_clip(bytes.value()); !whole.ok())
-      return error_text(path_text(clip) + ": " + whole.message());
+    const std::string bytes = TRY(synthesise(command, spoken, clip, limit));
+    TextResult<MonoClip> made = mono_clip(bytes);
+    if (!made.ok()) return error_text(path_text(clip) + ": " + made.message());
+    mono = std::move(made).value();
   }
 
   // Its samples, one channel, without the quiet ends.
-  TextResult<MonoClip> mono = mono_clip(bytes.value());
-  if (!mono.ok()) return error_text(path_text(clip) + ": " + mono.message());
-  trim_silence(mono.value().samples, mono.value().sample_rate);
-  return mono;
+  trim_silence(mono->samples, mono->sample_rate);
+  return std::move(*mono);
 }
 
 namespace {

@@ -65,8 +65,15 @@ std::filesystem::path clip_cache_folder(const narrate::NarrationSettings& settin
 // Error: "could not make {}: {}".
 TextResult<Ok> make_cache_folder(const std::filesystem::path& folder, bool private_folder);
 
+// What the clip cache is among the outputs of the run (run_outputs.h): a
+// folder no state report, screenshot or lesson goes into.
+inline constexpr std::string_view kClipCacheOutput = "the clip cache";
+
 // The trimmed mono clip of a spoken text, from the cache or made by the
-// command (which the settings must hold).
+// command (which the settings must hold). The cache is one of the run's
+// outputs, held while the clip is taken or made (shared with other runs
+// that use it as theirs); a cached clip that does not read as a whole clip is dropped and
+// made again.
 TextResult<narrate::MonoClip> spoken_clip(const narrate::NarrationSettings& settings, std::string_view spoken,
                                  std::chrono::milliseconds limit);
 

@@ -22,10 +22,10 @@
 
 namespace zu::desktop {
 
-std::chrono::milliseconds frame_limit_from(const char* text) {
-  if (text == nullptr) return kDefaultFrameLimit;
+std::optional<std::chrono::milliseconds> frame_limit_from(const char* text) {
+  if (text == nullptr || *text == '\0') return kDefaultFrameLimit;
   const std::optional<double> seconds = parse_float_text(text);
-  if (!seconds || !std::isfinite(*seconds) || *seconds <= 0.0 || *seconds > 86'400.0) return kDefaultFrameLimit;
+  if (!seconds || !std::isfinite(*seconds) || *seconds <= 0.0 || *seconds > 86'400.0) return std::nullopt;
   return std::chrono::milliseconds(static_cast<long long>(std::ceil(*seconds * 1000.0)));
 }
 
@@ -79,7 +79,8 @@ TextResult<Ok> start_frame_watch() {
   static std::mutex starting;
   const std::lock_guard<std::mutex> lock(starting);
   if (g_watch.load() != nullptr) return Ok{};
-  auto* made = new FrameWatch(frame_limit_from(std::getenv("ZUMIRA_FRAME_LIMIT")));
+  // The program refused an unreadable limit before it came here.
+  auto* made = new FrameWatch(frame_limit_from(std::getenv("ZUMIRA_FRAME_LIMIT")).value_or(kDefaultFrameLimit));
   try {
     std::thread(watch, made).detach();
   } catch (const std::system_error& error) {

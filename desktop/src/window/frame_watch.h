@@ -9,7 +9,8 @@
 // after what the program started is ended and its temporaries removed.
 //
 // The limit is ZUMIRA_FRAME_LIMIT in seconds (a positive number) or 60 s;
-// it bounds a hang, it paces nothing.
+// it bounds a hang, it paces nothing. A value that is no such number is
+// refused when the program starts, never taken for the default.
 //
 #pragma once
 
@@ -24,9 +25,10 @@ namespace zu::desktop {
 
 inline constexpr std::chrono::milliseconds kDefaultFrameLimit{60'000};
 
-// The limit from ZUMIRA_FRAME_LIMIT's text (none: unset): a positive,
-// finite number of seconds, else the default.
-std::chrono::milliseconds frame_limit_from(const char* text);
+// The limit from ZUMIRA_FRAME_LIMIT's text: a positive, finite number of
+// seconds up to a day; the default when unset (null) or empty; none for any
+// other text, which the program refuses to start with.
+std::optional<std::chrono::milliseconds> frame_limit_from(const char* text);
 
 // What the watching thread looks at: the renderer call under way, if any,
 // and when it began. The clock is the caller's, so its verdict is tested

@@ -192,12 +192,13 @@ TEST_F(ChildRun, LinesAndJudgement) {
   EXPECT_EQ(json_write(*last.value().find("seconds")), "3.5");
 }
 
-// The lesson's files go through the one writer: a link at a name (the log,
-// the script, the thumbnail, the metadata) is replaced and its target left
-// alone, a link or a FIFO planted at a name of the log's temporary changes
-// nothing, and a FIFO at the log's own name refuses the lesson before its
-// child starts, without being opened (a hang would show as a timed-out
-// test) and without a change to the FIFO.
+// The lesson's files go through the one writer: a link to a file at a name
+// (the log, the script, the thumbnail, the metadata) is replaced and its
+// target left alone, a link or a FIFO planted at a name of the log's
+// temporary changes nothing, and a FIFO at the log's own name, or a link
+// to one there, refuses the lesson before its child starts, naming it,
+// without being opened (a hang would show as a timed-out test) and without
+// a change to the FIFO or the link.
 TEST_F(ChildRun, LessonFilesNeverGoThroughALinkOrAFifo) {
   const fs::path folder = d.out / "l", log_path = folder / "l.log.jsonl";
   const fs::path victim = d.root / "victim.txt", fifo = d.root / "elsewhere.fifo";
@@ -208,13 +209,15 @@ TEST_F(ChildRun, LessonFilesNeverGoThroughALinkOrAFifo) {
     const char* name;
     std::vector<std::pair<std::string, fs::path>> links;  // a name in the folder and the link's target
     bool fifo_log;
+    std::string refused;  // the lesson's message when it is refused
   };
   const Row rows[] = {
       {"links to a file", {{"l.log.jsonl", victim}, {"l.script.json", victim}, {"l.thumbnail.png", victim},
-                           {"l.metadata.json", victim}}, false},
-      {"a link to a FIFO", {{"l.log.jsonl", fifo}}, false},
-      {"planted temporaries", {{"l.log.jsonl.part-" + pid, victim}, {".l.log.jsonl.zutmp-" + pid + "-0000000000000000.jsonl", fifo}}, false},
-      {"a FIFO log", {}, true},
+                           {"l.metadata.json", victim}}, false, ""},
+      {"a link to a FIFO", {{"l.log.jsonl", fifo}}, false,
+       log_path.string() + " is a link to " + fifo.string() + ", which is not a regular file"},
+      {"planted temporaries", {{"l.log.jsonl.part-" + pid, victim}, {".l.log.jsonl.zutmp-" + pid + "-0000000000000000.jsonl", fifo}}, false, ""},
+      {"a FIFO log", {}, true, log_path.string() + " is not a regular file"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -230,10 +233,11 @@ TEST_F(ChildRun, LessonFilesNeverGoThroughALinkOrAFifo) {
     const TextResult<JsonValue> result = run(R"({"id": "L", "steps": []})");
     EXPECT_EQ(node_identity(row.fifo_log ? log_path : fifo), fifo_identity);
     EXPECT_EQ(read_text(victim), "victim");
-    if (row.fifo_log) {
+    if (!row.refused.empty()) {
       ASSERT_FALSE(result.ok());
-      EXPECT_EQ(result.message(), log_path.string() + " is not a regular file");
+      EXPECT_EQ(result.message(), row.refused);
       EXPECT_FALSE(fs::exists(tools.program.string() + ".args")) << "the child was started";
+      for (const auto& [name, target] : row.links) EXPECT_EQ(fs::read_symlink(folder / name), target) << name;
       continue;
     }
     ASSERT_TRUE(result.ok()) << result.message();

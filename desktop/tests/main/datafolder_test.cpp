@@ -286,13 +286,15 @@ TEST(Log, NonRegularFilesArePassedOver) {
     append_log_line(node.path, "t", "line");
     EXPECT_EQ(testing::node_identity(node.path), identity);
   }
-  // A link to a FIFO is read as nothing, and written as a new file.
+  // A link to a FIFO is read as nothing, and never replaced: the line and
+  // the file are passed over, and the link stays.
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
   fs::create_symlink(dir / "pipe", dir / "zumira.log");
   fs::create_symlink(dir / "pipe", dir / "fonts.ttf");
   EXPECT_FALSE(read_private_file(dir / "fonts.ttf").has_value());
+  EXPECT_FALSE(write_private_file(dir / "fonts.ttf", "font"));
   append_log_line(dir / "zumira.log", "t", "line");
-  EXPECT_EQ(read_text(dir / "zumira.log"), "t line\n");
+  for (const char* name : {"zumira.log", "fonts.ttf"}) EXPECT_EQ(fs::read_symlink(dir / name), dir / "pipe") << name;
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir / "pipe")));
   fs::remove_all(dir);
 }

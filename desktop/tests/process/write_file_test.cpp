@@ -529,9 +529,9 @@ TEST_F(WriteWholeFile, LockedTemporariesAreLive) {
   ASSERT_TRUE(write_whole_file(video, "another").ok());
   EXPECT_EQ(testing::read_text(live), "recording");
   EXPECT_TRUE(fs::is_directory(live_folder));
-  EXPECT_EQ(being_written_elsewhere(video), video.string() + " is being written by another run of the program");
-  EXPECT_EQ(being_written_elsewhere(dir_ / "v_frames"),
-            (dir_ / "v_frames").string() + " is being written by another run of the program");
+  const std::string by_gone = " is being written by another run of the program (process " + std::to_string(gone) + ")";
+  EXPECT_EQ(being_written_elsewhere(video), video.string() + by_gone);
+  EXPECT_EQ(being_written_elsewhere(dir_ / "v_frames"), (dir_ / "v_frames").string() + by_gone);
   EXPECT_EQ(being_written_elsewhere(other), std::nullopt);
   // This run's own temporaries are locked too, for as long as they are its.
   {

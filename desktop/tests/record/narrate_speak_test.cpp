@@ -472,19 +472,40 @@ TEST_F(NarrateSpeak, HangingProgramIsStopped) {
             "the text-to-speech program did not finish within 120 s");
 }
 
-// A clip in the cache that cannot be used fails each time and stays.
-TEST_F(NarrateSpeak, BrokenCachedClip) {
+// A file in the cache under a clip's name that does not read as a whole
+// clip (replaced by a state report, emptied, of another sample format, with
+// no sound, cut short) is dropped and the text spoken again: the clip the
+// program makes takes its place, and the next narration of the text takes
+// that one from the cache.
+TEST_F(NarrateSpeak, BrokenCachedClipIsSpokenAgain) {
   use_clip(100);
-  fs::create_directories(*settings_.cache);
   const fs::path clip = *settings_.cache / (clip_key_text(clip_key(*settings_.command, "broken")) + ".wav");
-  write_bytes(clip, testing::riff(testing::wav_chunk("fmt ", testing::fmt_body(1, 1, 16000, 24))));
-  for (int i = 0; i < 2; ++i) {
-    const TextResult<JsonValue> r = narrate("broken");
-    ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.message(), clip.string() + ": no data chunk");
+  const std::string fmt16 = testing::wav_chunk("fmt ", testing::fmt_body(1, 1, 16000, 16));
+  const struct {
+    const char* name;
+    std::string bytes;
+  } rows[] = {
+      {"a state report", "{\n  \"page\": \"overview\"\n}\n"},
+      {"an empty file", ""},
+      {"a 24-bit clip", testing::riff(testing::wav_chunk("fmt ", testing::fmt_body(1, 1, 16000, 24)) +
+                                      testing::wav_chunk("data", std::string(6, '\1')))},
+      {"no data chunk", testing::riff(fmt16)},
+      {"cut short", testing::riff(fmt16 + testing::wav_chunk("data", testing::sample_bytes({1000, -1000}), 4000))},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(*settings_.cache);
+    fs::remove(dir_ / "texts.txt");
+    fs::create_directories(*settings_.cache);
+    write_bytes(clip, row.bytes);
+    for (int i = 0; i < 2; ++i) {
+      const TextResult<JsonValue> r = narrate("broken");
+      ASSERT_TRUE(r.ok()) << r.message();
+      EXPECT_TRUE(r.value().find("spoken")->as_bool());
+    }
+    EXPECT_EQ(testing::read_text(dir_ / "texts.txt"), "broken\n") << "spoken again once, then taken from the cache";
+    EXPECT_EQ(testing::read_text(clip), testing::read_text(dir_ / "voice.wav"));
   }
-  EXPECT_FALSE(fs::exists(dir_ / "texts.txt"));
-  EXPECT_TRUE(fs::exists(clip));
 }
 
 // A clip cut short (its header gives more sound than it holds) is neither
@@ -502,13 +523,14 @@ TEST_F(NarrateSpeak, CutAndEmptyClipsAreNotKept) {
   EXPECT_EQ(made.message(), clip.string() + ": the clip is cut short: its header gives 4000 bytes of sound, the file holds 4");
   EXPECT_EQ(cache_files(), std::vector<std::string>{});
   EXPECT_TRUE(recorder_.narration_cues.empty());
-  // Cut in the cache by an earlier version: refused, and left there.
+  // Cut in the cache by an earlier version: dropped and made again, cut
+  // again by this program, and so neither kept nor spoken.
   write_bytes(clip, cut);
   const TextResult<JsonValue> cached = narrate("cut");
   ASSERT_FALSE(cached.ok());
   EXPECT_EQ(cached.message(), made.message());
-  EXPECT_EQ(testing::read_text(dir_ / "texts.txt"), "cut\n") << "the cached clip is not made again";
-  fs::remove(clip);
+  EXPECT_EQ(testing::read_text(dir_ / "texts.txt"), "cut\ncut\n") << "the cached clip is made again";
+  EXPECT_EQ(cache_files(), std::vector<std::string>{});
 
   use_clip(0, 16000, "empty");
   for (int run = 0; run < 2; ++run) {
@@ -517,7 +539,7 @@ TEST_F(NarrateSpeak, CutAndEmptyClipsAreNotKept) {
     EXPECT_FALSE(empty.value().find("spoken")->as_bool());
   }
   EXPECT_EQ(cache_files(), std::vector<std::string>{});
-  EXPECT_EQ(testing::read_text(dir_ / "texts.txt"), "cut\nnothing said\nnothing said\n");
+  EXPECT_EQ(testing::read_text(dir_ / "texts.txt"), "cut\ncut\nnothing said\nnothing said\n");
 }
 
 // The shared fallback cache is private to its user.

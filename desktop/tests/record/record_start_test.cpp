@@ -229,7 +229,8 @@ TEST_F(RecordStart, ANameBeingRecordedIsRefused) {
       ASSERT_TRUE(first.ok()) << first.message();
       TextResult<Recorder> second = start(video.string(), frames);
       ASSERT_FALSE(second.ok());
-      EXPECT_EQ(second.message(), busy.string() + " is being written by another run of the program");
+      EXPECT_EQ(second.message(), busy.string() + " is being written by another run of the program (process " +
+                                      std::to_string(::getpid()) + ")");
       if (!frames) close_and_wait(first.value());
     }
     TextResult<Recorder> again = start(video.string(), frames);

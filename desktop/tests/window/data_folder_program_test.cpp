@@ -24,11 +24,6 @@ using namespace std::chrono_literals;
 
 constexpr uid_t kNobody = 65534;
 
-bool ok(const std::optional<JsonValue>& reply) {
-  const JsonValue* value = reply ? reply->find("ok") : nullptr;
-  return value != nullptr && value->is_bool() && value->as_bool();
-}
-
 std::set<std::string> names_in(const fs::path& folder) {
   std::set<std::string> names;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
@@ -61,11 +56,11 @@ TEST(ProgramDataFolder, AnotherUsersFolderIsNotUsed) {
   {
     ControlSession program({"--control", "--out", out.string(), "--size", "640x480"}, data);
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(ok(program.send("wait idle")));
-    ASSERT_TRUE(ok(program.send("open civil_engineering/critical_depth_rectangular")));
+    ASSERT_TRUE(reply_ok(program.send("wait idle")));
+    ASSERT_TRUE(reply_ok(program.send("open civil_engineering/critical_depth_rectangular")));
     const std::optional<JsonValue> drawn = program.send("wait idle");
-    ASSERT_TRUE(ok(drawn)) << (drawn ? json_write(*drawn).substr(0, 400) : "no reply");
-    ASSERT_TRUE(ok(program.send("screenshot shot.png")));
+    ASSERT_TRUE(reply_ok(drawn)) << (drawn ? json_write(*drawn).substr(0, 400) : "no reply");
+    ASSERT_TRUE(reply_ok(program.send("screenshot shot.png")));
   }
   EXPECT_EQ(testing::read_text(roots / "DejaVuSans-Bold.ttf"), "root's font");
   EXPECT_EQ(names_in(roots), std::set<std::string>{"DejaVuSans-Bold.ttf"});

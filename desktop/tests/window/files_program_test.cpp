@@ -2,7 +2,7 @@
 //
 // The real program keeps what the user has and never waits on a file: a
 // run killed in the middle of a recording, a recording with nothing in it,
-// a recording to a link that names a FIFO, a state report to a FIFO, a
+// a recording refused at a link that names a FIFO, a state report to a FIFO, a
 // refused screenshot, FIFOs in the data folder (the log, renderer.txt and
 // the figure fonts) and SIGTERM during a recording. Two runs in control
 // mode: the one killed, and one for everything else; and a headless run
@@ -46,17 +46,6 @@ using namespace std::chrono_literals;
 // test fails at the guard instead of running forever.
 constexpr std::chrono::milliseconds kEndGuard = 60s;
 
-bool ok(const std::optional<JsonValue>& reply) {
-  const JsonValue* value = reply ? reply->find("ok") : nullptr;
-  return value != nullptr && value->is_bool() && value->as_bool();
-}
-
-std::string error_of(const std::optional<JsonValue>& reply) { return reply ? reply->string_member("error") : "no reply"; }
-
-std::string shown(const std::optional<JsonValue>& reply) {
-  return reply ? json_write(*reply).substr(0, 400) : std::string("no reply");
-}
-
 // The encoder's stand-in in `folder`: it copies its input into the file it
 // is given, so a name passed to it that was not the program's own
 // temporary would show at once.
@@ -99,9 +88,9 @@ TEST(ProgramFiles, NothingIsLostFollowedOrWaitedOn) {
     ASSERT_TRUE(program.started());
     killed = program.pid();
     const std::optional<JsonValue> started = program.send("record start keep.mp4");
-    ASSERT_TRUE(ok(started)) << shown(started);
+    ASSERT_TRUE(reply_ok(started)) << reply_shown(started);
     const std::optional<JsonValue> titled = program.send("title Going 0.3s");
-    ASSERT_TRUE(ok(titled)) << shown(titled);
+    ASSERT_TRUE(reply_ok(titled)) << reply_shown(titled);
     const std::optional<int> status = program.end_by(SIGKILL, kEndGuard);
     ASSERT_TRUE(status.has_value());
   }
@@ -114,45 +103,44 @@ TEST(ProgramFiles, NothingIsLostFollowedOrWaitedOn) {
   ASSERT_TRUE(program.started());
   // Started at all: renderer.txt and the log are FIFOs.
   const std::optional<JsonValue> first = program.send("wait idle");
-  ASSERT_TRUE(ok(first)) << shown(first);
+  ASSERT_TRUE(reply_ok(first)) << reply_shown(first);
 
   // A recording with nothing in it fails and changes nothing; starting it
   // cleared what the killed run left.
-  ASSERT_TRUE(ok(program.send("record start keep.mp4")));
+  ASSERT_TRUE(reply_ok(program.send("record start keep.mp4")));
   const std::optional<JsonValue> empty = program.send("record stop");
-  EXPECT_FALSE(ok(empty)) << shown(empty);
-  EXPECT_TRUE(error_of(empty).starts_with("nothing was recorded: ")) << shown(empty);
+  EXPECT_FALSE(reply_ok(empty)) << reply_shown(empty);
+  EXPECT_TRUE(reply_error(empty).starts_with("nothing was recorded: ")) << reply_shown(empty);
   EXPECT_EQ(testing::read_text(out / "keep.mp4"), "earlier video");
   EXPECT_EQ(testing::read_text(out / "keep.srt"), "earlier subtitles");
   EXPECT_TRUE(names_starting(out, ".keep.mp4.").empty());
 
-  // A link to a FIFO: answered at once, and replaced by the video.
+  // A link to a FIFO: answered at once, refused naming where it points, and
+  // never replaced.
   const std::optional<JsonValue> linked = program.send("record start link.mp4");
-  ASSERT_TRUE(ok(linked)) << shown(linked);
-  ASSERT_TRUE(ok(program.send("title Linked 0.2s")));
-  const std::optional<JsonValue> stopped = program.send("record stop");
-  ASSERT_TRUE(ok(stopped)) << shown(stopped);
-  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out / "link.mp4")));
-  EXPECT_GT(fs::file_size(out / "link.mp4"), 0u);
+  EXPECT_EQ(reply_error(linked), (out / "link.mp4").string() + " is a link to " + (out / "pipe").string() +
+                                  ", which is not a regular file")
+      << reply_shown(linked);
+  EXPECT_EQ(fs::read_symlink(out / "link.mp4"), out / "pipe");
 
   // A FIFO named by a state report is refused without being opened; a
   // screenshot refused for its name makes no folder.
   const std::optional<JsonValue> state = program.send("state pipe");
-  EXPECT_EQ(error_of(state), (out / "pipe").string() + " is not a regular file") << shown(state);
+  EXPECT_EQ(reply_error(state), (out / "pipe").string() + " is not a regular file") << reply_shown(state);
   const std::optional<JsonValue> shot = program.send("screenshot made/shot.txt");
-  EXPECT_FALSE(ok(shot)) << shown(shot);
+  EXPECT_FALSE(reply_ok(shot)) << reply_shown(shot);
   EXPECT_FALSE(fs::exists(out / "made"));
 
   // A page with figures, drawn with the fonts it could not put where FIFOs
   // stand.
-  ASSERT_TRUE(ok(program.send("open civil_engineering/critical_depth_rectangular")));
+  ASSERT_TRUE(reply_ok(program.send("open civil_engineering/critical_depth_rectangular")));
   const std::optional<JsonValue> page = program.send("wait idle");
-  ASSERT_TRUE(ok(page)) << shown(page);
+  ASSERT_TRUE(reply_ok(page)) << reply_shown(page);
   for (const fs::path& fifo : fifos) EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo))) << fifo;
 
   // SIGTERM in the middle of a recording ends the program by that signal.
-  ASSERT_TRUE(ok(program.send("record start term.mp4")));
-  ASSERT_TRUE(ok(program.send("title Ending 0.2s")));
+  ASSERT_TRUE(reply_ok(program.send("record start term.mp4")));
+  ASSERT_TRUE(reply_ok(program.send("title Ending 0.2s")));
   const std::optional<int> ended = program.end_by(SIGTERM, kEndGuard);
   ASSERT_TRUE(ended.has_value()) << "SIGTERM did not end the program";
   EXPECT_TRUE(WIFSIGNALED(*ended) && WTERMSIG(*ended) == SIGTERM) << *ended;
@@ -210,7 +198,7 @@ TEST(ProgramFiles, SigtermEndsAHeadlessRunWhole) {
                          {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
   ASSERT_TRUE(program.started());
   const std::optional<JsonValue> first = program.send("wait idle");
-  ASSERT_TRUE(ok(first)) << shown(first);
+  ASSERT_TRUE(reply_ok(first)) << reply_shown(first);
   const std::optional<int> ended = program.end_by(SIGTERM, kEndGuard);
   ASSERT_TRUE(ended.has_value()) << "SIGTERM did not end the program";
   EXPECT_TRUE(WIFSIGNALED(*ended) && WTERMSIG(*ended) == SIGTERM) << *ended;
@@ -231,7 +219,7 @@ TEST(ProgramFiles, EverySignalEndsAHeadlessRunAndItsDisplay) {
                            ControlSession::Group::Own);
     ASSERT_TRUE(program.started());
     const std::optional<JsonValue> first = program.send("wait idle");
-    ASSERT_TRUE(ok(first)) << shown(first);
+    ASSERT_TRUE(reply_ok(first)) << reply_shown(first);
     ASSERT_FALSE(processes_naming(tmp.string()).empty()) << "the display names its authority file in TMPDIR";
     const std::optional<int> ended = program.end_by(signal, kEndGuard, ControlSession::Group::Own);
     ASSERT_TRUE(ended.has_value()) << "the signal did not end the program";
@@ -257,8 +245,8 @@ TEST(ProgramFiles, PrivateVideosStayPrivateAndSignalsTakeTheTemporaries) {
                            {{"ZUMIRA_FFMPEG", encoder}});
     ASSERT_TRUE(program.started());
     const std::optional<JsonValue> started = program.send("record start private.mp4");
-    ASSERT_TRUE(ok(started)) << shown(started);
-    ASSERT_TRUE(ok(program.send("title Private 0.2s")));
+    ASSERT_TRUE(reply_ok(started)) << reply_shown(started);
+    ASSERT_TRUE(reply_ok(program.send("title Private 0.2s")));
     const std::vector<std::string> temporaries = names_starting(out, ".private.mp4.zutmp-");
     ASSERT_EQ(temporaries.size(), 1u);
     struct stat info {};

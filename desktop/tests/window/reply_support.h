@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,21 @@ namespace {
 // ({"ffprobe", "-version"}); tests that need it skip without it.
 [[maybe_unused]] bool answers(const std::vector<std::string>& args) {
   return testing::run_program("/usr/bin/env", args, testing::environment_with({})).status == 0;
+}
+
+// A reply of a control session (none when the program did not answer):
+// whether it succeeded, its error, and its start for a failure's message.
+[[maybe_unused]] bool reply_ok(const std::optional<JsonValue>& reply) {
+  const JsonValue* value = reply ? reply->find("ok") : nullptr;
+  return value != nullptr && value->is_bool() && value->as_bool();
+}
+
+[[maybe_unused]] std::string reply_error(const std::optional<JsonValue>& reply) {
+  return reply ? reply->string_member("error") : "no reply";
+}
+
+[[maybe_unused]] std::string reply_shown(const std::optional<JsonValue>& reply) {
+  return reply ? json_write(*reply).substr(0, 400) : std::string("no reply");
 }
 
 // Every line of standard output as JSON; a line that is not fails the test.

@@ -11,17 +11,19 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = FrameWatch::Clock;
 
-// The limit a run is given: a positive, finite number of seconds (rounded
-// up to whole milliseconds), anything else the default.
+// The limit a run is given: a positive, finite number of seconds up to a
+// day (rounded up to whole milliseconds), the default when unset or empty;
+// any other text is no limit, and the program refuses it.
 TEST(FrameWatch, TheLimitFromItsSetting) {
+  const std::optional<std::chrono::milliseconds> refused;
   const struct {
     const char* text;
-    std::chrono::milliseconds limit;
+    std::optional<std::chrono::milliseconds> limit;
   } rows[] = {
-      {nullptr, kDefaultFrameLimit}, {"5", 5000ms},    {"0.5", 500ms},      {"2.0001", 2001ms},
-      {"86400", 86'400'000ms},       {"0", kDefaultFrameLimit},   {"-3", kDefaultFrameLimit},
-      {"", kDefaultFrameLimit},      {"abc", kDefaultFrameLimit}, {"inf", kDefaultFrameLimit},
-      {"nan", kDefaultFrameLimit},   {"1e9", kDefaultFrameLimit}, {"5 s", kDefaultFrameLimit},
+      {nullptr, kDefaultFrameLimit}, {"5", 5000ms},   {"0.5", 500ms},    {"2.0001", 2001ms}, {"86400", 86'400'000ms},
+      {"", kDefaultFrameLimit},      {"0", refused},  {"-3", refused},   {"-5", refused},    {"abc", refused},
+      {"inf", refused},              {"nan", refused}, {"1e9", refused}, {"5 s", refused},   {"5s", refused},
+      {"86400.001", refused},
   };
   for (const auto& row : rows)
     EXPECT_EQ(frame_limit_from(row.text), row.limit) << (row.text != nullptr ? row.text : "(unset)");
