@@ -418,8 +418,10 @@ class Finisher {
 
 CandidateReading bind_values(const Model& model, const QuestionIndex& index, const Capability& capability,
                              std::span<const Token> tokens) {
-  // The finishing tests see each value as one token, as the binder does.
-  const WrittenForms forms = read_written_forms(tokens, &index);
+  // The finishing tests see each value as one token, as the binder does,
+  // and no mark that only formats a statement.
+  const std::vector<Token> stated_tokens = statement_tokens(tokens);
+  const WrittenForms forms = read_written_forms(stated_tokens, &index);
   // A value right beside the word this capability does not follow is not
   // placed: that word may say what the value is.
   std::optional<Unmentioned> unmentioned = Mentions(index, capability).first_unmentioned(forms.tokens);

@@ -998,9 +998,12 @@ class Binder {
   float stated_score(const FreeNumber& f, const CapabilityInput& in) const {
     if (!compatible(f, in) || !shape_.states(f.token, f.last, declared(in))) return 0.0f;
     const float words = context_score(f.context, input_words(in), index_.word_weight);
+    // A name read whole as this input's alone states it, whatever else its
+    // words hold ("first distance").
+    const float named = shape_.states_alone(f.token, f.last, declared(in)) ? std::max(words, 1.0f) : words;
     // "a 3 m wide channel": the word right after the value names the width
     // it measures, with that word's weight.
-    return shape_.measured_by(f.last, declared(in)) ? words + kFirstWordAfter : words;
+    return shape_.measured_by(f.last, declared(in)) ? named + kFirstWordAfter : named;
   }
 
   void free_numbers() {
@@ -1047,6 +1050,8 @@ class Binder {
       output_word_sets.push_back(symbol_and_meaning_words(o.symbol, o.meaning));
     for (auto [r, c] : a.pairs) {
       const FreeNumber& f = numbers[r];
+      // A name read whole has been weighed against the results' names.
+      if (shape_.states_alone(f.token, f.last, declared(*inputs[c]))) continue;
       const float s = context_score(f.context, input_word_sets[c], index_.word_weight);
       for (const WordSet& words : output_word_sets) {
         if (s < context_score(f.context, words, index_.word_weight)) {
@@ -1153,6 +1158,7 @@ class Binder {
     for (std::size_t r = 0; r < numbers.size(); ++r) {
       const FreeNumber& f = numbers[r];
       if (explained[r] || row_best(scores[r]) > 0.0f || f.unreadable || doubted(f.token)) continue;
+      if (doubt_another_quantity(f.token, f.last)) continue;
       if (const std::optional<Stray> before = shape_.stray_before(f.token)) {
         doubt_stray_before(f.token, f.last, *before);
         continue;
@@ -1166,6 +1172,25 @@ class Binder {
         note_unreadable(f);
       }
     }
+  }
+
+  // A value stated for another quantity ("tank diameter = 2 m") or for a
+  // result ("critical depth = 0.86 m"): no input takes it, and the doubt
+  // names what it is stated for.
+  bool doubt_another_quantity(std::size_t v, std::size_t last) {
+    const NameRead name = shape_.name_of(v, last);
+    const std::string value = shape_.written(v, last);
+    const std::string named = shape_.written(name.first, name.last);
+    if (name.kind == NameRead::Kind::other) {
+      state_.doubt.push_back(value + " is stated for '" + named + "', and '" + name.words +
+                             "' names no input of this capability");
+      return true;
+    }
+    if (name.kind == NameRead::Kind::output) {
+      state_.doubt.push_back(value + " is stated for '" + named + "', the result " + name.words + ", not an input");
+      return true;
+    }
+    return false;
   }
 
   // A statement by symbol of a value that does not read ("z = 3
@@ -1263,6 +1288,7 @@ class Binder {
       if (s != 0.0f) return;  // a NaN counts as a score
     const FreeNumber& f = numbers[r];
     if (f.unreadable || f.ratio) return;  // never a plain number
+    if (shape_.name_of(f.token, f.last).names_something()) return;  // a name of its own
     // Words that name an input, or that stand where a statement has none,
     // are no lone number's.
     if (shape_.stray_before(f.token) || shape_.stray_after(f.last)) return;

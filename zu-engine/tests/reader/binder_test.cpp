@@ -253,7 +253,9 @@ TEST(BindValues, Statements) {
       // is no choice.
       {"shape = square root of 2", "| square root of 2 is not a number this reader reads whole | unread 1"},
       {"x = 3", "| unread 1"},                 // another capability's input: read, never placed
-      {"z = 3", "| unread 1"},                 // not a known symbol: a free number
+      // Not a known symbol: a free number, stated for a name the capability
+      // does not know.
+      {"z = 3", "| 3 is stated for 'z', and 'z' names no input of this capability | unread 1"},
       {"flag = yes.", ""},
       {"flag = 5", "| unread 1"},
       {"flag = [1, 2]", "flag=[1,2]"},
@@ -324,7 +326,9 @@ TEST(BindValues, Lists) {
   // Without a list input numbers never form runs; bracketed lists are unread.
   const Capability none = series({input("n", "", "count", "integer")});
   expect_bindings(none, {
-      {"the count 2, 4, 6 and 8", "n=int 2 | unread 3"},  // "count" names n
+      // "count" names n, which takes one value: a list there is none.
+      {"the count 2, 4, 6 and 8",
+       "| 2 is written before ', 4', which this reader does not read as ending it | unread 4"},
       {"count 3; then [1, 2]", "n=int 3 | unread 1"},
       // "of" and a list after the value: no end of its statement.
       {"count 3 of [1, 2]", "| 3 is written before 'of', which this reader does not read as ending it | unread 2"},
@@ -385,9 +389,8 @@ TEST(BindValues, FreeNumbers) {
       // The 3 after "^" is an exponent; the unit keeps the words apart.
       {"a discharge of 5 m^3/s over a crest width of 2 m", "Q='5 m^3/s' b='2 m'"},
       {"width 2 m and head 0.4 m", "b='2 m' H='0.4 m'"},
-      // "crest" fits both b and H: b's second word makes its margin, but the
-      // 2 m's score on H (1.0, though placed) still rivals the 0.4's.
-      {"a crest width 2 m and head 0.4 m", "b='2 m' | unread 1"},
+      // Each name read whole: "crest width" is b's whole name, "head" H's.
+      {"a crest width 2 m and head 0.4 m", "b='2 m' H='0.4 m'"},
       {"width 2 m", "b='2 m'"},
       {"fines 12 %", "p=12.0"},               // the input's meaning says percent
       {"loss factor 12 %", "k=0.12"},
@@ -411,7 +414,7 @@ TEST(BindValues, LoneNumberAndResultWords) {
       {"use 7", "n=int 7"},
       {"use 7 m", "| unread 1"},            // a unit of length
       {"use 7.5", "| unread 1"},            // not integral
-      {"the mean of 7", "| unread 1"},      // the words name the result
+      {"the mean of 7", "| 7 is stated for 'the mean', the result m, not an input | unread 1"},
       {"use 7 inches", "| 7 inches is written with a unit this reader cannot read | unread 1"},
       {"use 7 /week", "| 7 /week is written with a unit this reader cannot read | unread 1"},
   });
@@ -423,8 +426,9 @@ TEST(BindValues, LoneNumberAndResultWords) {
   full.inputs = {input("u", "velocity", "approach velocity")};
   full.outputs = {{"v", "velocity", "mean flow velocity", std::nullopt}};
   expect_bindings(full, {
-      // velocity, flow, mean (2.8) outweigh approach after it (1.5) and velocity (1.0).
-      {"mean flow velocity 3 m/s approach", "u='3 m/s' | the words before 3 describe a result, not u"},
+      // The result's whole name is no input's.
+      {"mean flow velocity 3 m/s approach",
+       "| 3 m/s is stated for 'mean flow velocity', the result v, not an input | unread 1"},
       {"approach velocity 3 m/s", "u='3 m/s'"},
   });
 }
@@ -758,9 +762,10 @@ TEST(BindValues, ValuesBesideAWordTheReaderCannotFollow) {
       {"what is the orifice discharge for weir 3 m and diameter 50 mm",
        "d='50 mm' unread 1 | 3 m is written beside 'weir', which this capability does not mention"
        " | the question asks about 'weir', which this capability does not mention"},
-      // Not right beside the value: the doubt only.
+      // A name with a word the capability does not follow: another
+      // quantity's ("culvert head"), never the orifice's head.
       {"what is the orifice discharge for culvert head = 3 m and d = 50 mm",
-       "h='3 m' d='50 mm' unread 0 | the question asks about 'culvert', which this capability does not mention"},
+       "d='50 mm' unread 1 | the question asks about 'culvert', which this capability does not mention"},
       {"what is the orifice discharge for head 3 m, fluffy, and diameter 50 mm", "h='3 m' d='50 mm' unread 0"},
       // Plain phrasings.
       {"what is the orifice discharge for head 3 m and diameter 50 mm", "h='3 m' d='50 mm' unread 0"},
