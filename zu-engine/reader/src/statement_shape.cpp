@@ -87,6 +87,9 @@ constexpr std::string_view kNamePrepositions[] = {"of",     "in",    "on",     "
                                                   "over",   "after", "to",     "at",     "into",  "within", "along",
                                                   "during", "per",   "beside", "among",  "versus", "vs"};
 
+// Headings before a question's statements: "Data: discharge = 10 m^3/s".
+constexpr std::string_view kHeadings[] = {"data", "given", "known", "inputs", "input", "values"};
+
 // Words of a note in brackets after a value that change or doubt it:
 // "(estimated)", "(double drainage)", "(each)", "(to be confirmed)".
 constexpr std::string_view kNoteWords[] = {
@@ -293,6 +296,7 @@ std::size_t wrap_mark(std::span<const Token> t, std::size_t k, std::string& mark
 std::vector<Token> without_wrapping(std::span<const Token> t) {
   constexpr std::size_t kPairLimit = 40;
   std::vector<bool> drop(t.size(), false);
+  std::vector<bool> opening(t.size(), false);
   std::vector<std::pair<std::size_t, std::string>> cut;  // number tokens whose last character is a closing mark
   for (std::size_t i = 0; i < t.size(); ++i) {
     std::string mark;
@@ -305,14 +309,14 @@ std::vector<Token> without_wrapping(std::span<const Token> t) {
       std::string closing;
       const std::size_t close_len = wrap_mark(t, j, closing);
       if (close_len && closing == mark && !t[j].spaced) {
-        for (std::size_t k = 0; k < len; ++k) drop[i + k] = true;
+        for (std::size_t k = 0; k < len; ++k) drop[i + k] = opening[i + k] = true;
         for (std::size_t k = 0; k < close_len; ++k) drop[j + k] = true;
         i = j + close_len - 1;
         break;
       }
       if (mark.size() == 1 && t[j].kind == TokenKind::number && t[j].raw.size() > 1 && t[j].raw.ends_with(mark) &&
           (j + 1 >= t.size() || t[j + 1].spaced || t[j + 1].kind == TokenKind::symbol)) {
-        for (std::size_t k = 0; k < len; ++k) drop[i + k] = true;
+        for (std::size_t k = 0; k < len; ++k) drop[i + k] = opening[i + k] = true;
         cut.emplace_back(j, mark);
         i = j;
         break;
@@ -327,9 +331,9 @@ std::vector<Token> without_wrapping(std::span<const Token> t) {
     const auto c = std::find_if(cut.begin(), cut.end(), [&](const auto& p) { return p.first == i; });
     if (c == cut.end()) {
       out.push_back(t[i]);
-      if (i > 0 && drop[i - 1] && !out.empty()) {
+      if (i > 0 && opening[i - 1]) {
         // The first token after an opening mark stands where the mark did.
-        out.back().spaced = t[i - 1].spaced || (i >= 2 && drop[i - 2] && t[i - 2].spaced);
+        out.back().spaced = t[i - 1].spaced || (i >= 2 && opening[i - 2] && t[i - 2].spaced);
         out.back().line_start = out.back().line_start || t[i - 1].line_start;
       }
       continue;
@@ -340,7 +344,7 @@ std::vector<Token> without_wrapping(std::span<const Token> t) {
       out.push_back(t[i]);
       continue;
     }
-    again.front().spaced = t[i].spaced || (i > 0 && drop[i - 1] && t[i - 1].spaced);
+    again.front().spaced = t[i].spaced || (i > 0 && opening[i - 1] && t[i - 1].spaced);
     again.front().line_start = t[i].line_start;
     out.push_back(std::move(again.front()));
   }
@@ -372,6 +376,19 @@ std::vector<Token> statement_tokens(std::span<const Token> tokens) {
   std::vector<Token> out;
   out.reserve(t.size() + 4);
   for (std::size_t i = 0; i < t.size(); ++i) {
+    // "Data:", "Given:" before the statements, at the start of a line or
+    // a sentence: a heading, no part of any statement.
+    const bool starts = i == 0 || t[i].line_start || (t[i - 1].kind == TokenKind::symbol && (t[i - 1].raw == "." || t[i - 1].raw == ";"));
+    if (starts && i + 1 < t.size() && t[i].kind == TokenKind::word && one_of(t[i].text, kHeadings) &&
+        t[i + 1].raw == ":" && !t[i + 1].spaced && i + 2 < t.size() && !is_value_token(t[i + 2])) {
+      if (i + 2 < t.size()) {
+        Token next = t[i + 2];
+        next.line_start = next.line_start || t[i].line_start;
+        out.push_back(std::move(next));
+      }
+      i += 2;
+      continue;
+    }
     // "b (m) = 3": the unit in brackets after a name is the value's.
     std::string unit;
     const std::optional<std::size_t> close =

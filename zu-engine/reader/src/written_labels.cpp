@@ -30,7 +30,8 @@ constexpr std::string_view kLabelNouns[] = {
     "equation", "eq",     "eqn",     "formula",  "borehole", "bh",       "contract", "case",  "example",
     "problem", "question", "exercise", "task",   "step",     "page",     "section", "chapter", "part",
     "appendix", "annex",  "item",    "sheet",    "drawing",  "plate",    "lot",     "plot",   "zone",
-    "phase",   "stage",   "version", "revision", "rev",      "room",     "floor",   "block",  "building"};
+    "phase",   "stage",   "version", "revision", "rev",      "room",     "floor",   "block",  "building",
+    "line",    "site"};
 
 constexpr std::string_view kNumberWords[] = {
     "zero",    "one",     "two",      "three",    "four",    "five",     "six",      "seven",   "eight",
