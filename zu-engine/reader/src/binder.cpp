@@ -384,6 +384,15 @@ class Binder {
         continue;
       }
       const std::size_t last = value_last(v);
+      // "tank d = 2 m": the symbol with a word of another quantity's name.
+      if (is_value_token(tokens_[v]) && shape_.name_before(v).kind == NameRead::Kind::other) {
+        const std::size_t end = tokens_[v].kind == TokenKind::number ? value_end_with_unit(v) : v;
+        doubt_another_quantity(v, end);
+        for (std::size_t k = v; k <= end; ++k) state_.consumed[k] = true;
+        if (tokens_[v].kind == TokenKind::list) foreign_lists_.push_back(v);
+        ++state_.unread;
+        continue;
+      }
       std::optional<EngineValue> value = statement_value(*input, v);
       if (!value) {
         // A run of numbers of a list input is read with the lists.
@@ -438,6 +447,14 @@ class Binder {
     for (const CapabilityInput& in : capability_.inputs)
       if (shape_.named_before(v, declared(in))) return true;
     return false;
+  }
+
+  static bool is_value_token(const Token& t) { return t.kind == TokenKind::number || t.kind == TokenKind::list; }
+
+  // The last token of a number with its unit.
+  std::size_t value_end_with_unit(std::size_t v) const {
+    const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), v);
+    return v + (unit ? unit->token_count : 0);
   }
 
   // The last token of the value a statement writes at `v`: its unit's, or
@@ -606,11 +623,15 @@ class Binder {
   std::optional<JsonValue> list_in_counted_unit(const ListCandidate& candidate, const CapabilityInput& input) const {
     const std::size_t next = candidate.last + 1;
     if (next >= tokens_.size()) return candidate.value;
-    const std::optional<UnitReading> written = read_unit_after(tokens_, tokens_.size(), candidate.last);
+    std::optional<UnitReading> written = read_unit_after(tokens_, tokens_.size(), candidate.last);
+    if (written && shape_.unit_opens_name(next)) written.reset();
     if (!written) {
       const Token& t = tokens_[next];
       if (t.kind != TokenKind::word || names_next_statement(tokens_, tokens_.size(), next)) return candidate.value;
       if (is_stop_word(t.text) || t.text == "respectively" || t.text == "each") return candidate.value;
+      // The words that end its statement ("[..] direct shear strength
+      // parameters", "[..] interval 10 m") are no unit.
+      if (!shape_.stray_after(candidate.last)) return candidate.value;
       return std::nullopt;
     }
     const InputReading how = reading(input);
@@ -662,7 +683,8 @@ class Binder {
     for (const CapabilityInput& in : capability_.inputs) has_list_input = has_list_input || is_list_input_type(in.type);
     std::vector<ListCandidate> candidates = read_lists(has_list_input);
 
-    const WordSet bound = bound_symbols();
+    WordSet bound = bound_symbols();
+    for (const std::string& symbol : lists_stated_twice(candidates)) bound.insert(symbol);
     std::vector<const CapabilityInput*> inputs;
     for (UnboundInputs it = unbound_list_inputs(capability_.inputs, bound); const CapabilityInput* in = it.next();)
       inputs.push_back(in);
@@ -670,6 +692,39 @@ class Binder {
     const bool all_read = std::all_of(candidates.begin(), candidates.end(), [](const ListCandidate& c) { return c.read; });
     if (all_read && candidates.size() >= 2 && inputs.size() >= 2 && place_lists_by_words(candidates, inputs)) return;
     place_lists_by_position(candidates, inputs);
+  }
+
+  // One value per input, lists too: two lists whose names are one list
+  // input's whole name ("conductivities = [..], conductivities = [..]")
+  // leave it unplaced, unless they are the same list. Each keeps its place.
+  WordSet lists_stated_twice(std::vector<ListCandidate>& candidates) {
+    WordSet twice;
+    for (std::size_t c = 0; c < capability_.inputs.size(); ++c) {
+      const CapabilityInput& in = capability_.inputs[c];
+      if (!is_list_input_type(in.type)) continue;
+      std::vector<ListCandidate*> named;
+      for (ListCandidate& candidate : candidates) {
+        if (!candidate.read) continue;
+        const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), candidate.last);
+        const std::size_t last = shape_.value_last(candidate.last, unit);
+        if (shape_.states_alone(candidate.token, last, c)) named.push_back(&candidate);
+      }
+      if (named.size() < 2) continue;
+      const bool same = std::all_of(named.begin(), named.end(), [&](const ListCandidate* x) {
+        return lists_equal(x->value, named.front()->value);
+      });
+      if (same) continue;
+      std::string values = shape_.written(named.front()->token, named.front()->last);
+      for (std::size_t k = 1; k < named.size(); ++k) values += " and " + shape_.written(named[k]->token, named[k]->last);
+      state_.doubt.push_back(fill("{} is given twice", in.symbol) + ": " + values);
+      for (ListCandidate* x : named) {
+        x->read = false;
+        ++state_.unread;
+      }
+      twice.insert(in.symbol);
+      twice_.insert(in.symbol);
+    }
+    return twice;
   }
 
   std::vector<ListCandidate> read_lists(bool has_list_input) {
@@ -739,7 +794,14 @@ class Binder {
   void read_as_stated(ListCandidate& candidate) {
     const std::size_t t = candidate.token;
     const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), candidate.last);
-    const std::size_t last = candidate.last + (unit ? unit->token_count : 0);
+    const std::size_t last = shape_.value_last(candidate.last, unit);
+    // A list stated for another quantity, for a result, or for an input
+    // that takes one value ("interval = [..]") is no list of a list input.
+    if (doubt_another_quantity(t, last) || doubt_list_on_a_value(t, last)) {
+      candidate.read = false;
+      ++state_.unread;
+      return;
+    }
     std::optional<Stray> before;
     if (!shape_.unnamed(t) && !names_a_list(t)) before = shape_.stray_before(t);
     if (before) {
@@ -866,11 +928,34 @@ class Binder {
   // of the one in its place: then it goes to the input its words name
   // ("diameters [0.3, 0.25] m" is D wherever L stands first), or nowhere
   // when they name several alike.
+  // The one list input among `inputs` whose whole name, alone, states the
+  // list.
+  std::optional<std::size_t> named_by_whole_name(const ListCandidate& candidate,
+                                                 const std::vector<const CapabilityInput*>& inputs) const {
+    const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), candidate.last);
+    const std::size_t last = shape_.value_last(candidate.last, unit);
+    for (std::size_t c = 0; c < inputs.size(); ++c)
+      if (shape_.states_alone(candidate.token, last, declared(*inputs[c]))) return c;
+    return std::nullopt;
+  }
+
   void place_lists_by_position(const std::vector<ListCandidate>& candidates,
                                const std::vector<const CapabilityInput*>& inputs) {
     std::vector<bool> used(inputs.size(), false);
     std::size_t p = 0;
     for (const ListCandidate& candidate : candidates) {
+      // A list named by one input's whole name is that input's, or no one's:
+      // it takes that place, never the next one ("boundary x = [..]").
+      if (const std::optional<std::size_t> named = named_by_whole_name(candidate, inputs)) {
+        const bool fits = fits_list_type(list_depth(candidate.value), inputs[*named]->type);
+        if (candidate.read && !used[*named] && fits) {
+          bind_list(candidate, *inputs[*named]);
+        } else if (candidate.read) {
+          ++state_.unread;
+        }
+        used[*named] = true;
+        continue;
+      }
       if (!candidate.read) {
         while (p < inputs.size() && used[p]) ++p;
         if (p < inputs.size()) used[p++] = true;
@@ -1191,6 +1276,18 @@ class Binder {
       return true;
     }
     return false;
+  }
+
+  // A list whose name is read whole as the name of inputs that take one
+  // value each.
+  bool doubt_list_on_a_value(std::size_t v, std::size_t last) {
+    const NameRead name = shape_.name_of(v, last);
+    if (name.kind != NameRead::Kind::input && name.kind != NameRead::Kind::inputs) return false;
+    for (std::size_t c : name.inputs)
+      if (!is_number_input_type(capability_.inputs[c].type)) return false;
+    state_.doubt.push_back(shape_.written(v, last) + " is stated for '" + shape_.written(name.first, name.last) +
+                           "', which takes one value, not a list");
+    return true;
   }
 
   // A statement by symbol of a value that does not read ("z = 3

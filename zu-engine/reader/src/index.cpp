@@ -171,6 +171,7 @@ void add_documented_names(const DocumentedQuestion& d, QuestionIndex& ix) {
         phrase.push_back(form);
       }
     }
+    std::reverse(phrase.begin(), phrase.end());  // read back from the "="
     std::vector<std::vector<std::string>>& phrases = ix.documented_name_phrases[d.key][in.symbol];
     if (!phrase.empty() && std::find(phrases.begin(), phrases.end(), phrase) == phrases.end())
       phrases.push_back(std::move(phrase));

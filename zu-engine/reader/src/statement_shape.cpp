@@ -127,6 +127,16 @@ constexpr Measure kMeasures[] = {
 
 bool is_word(const Token& t, std::string_view text) { return t.kind == TokenKind::word && t.text == text; }
 
+// A symbol written as a word: four letters or more, all lower case
+// ("blows", "offsets"), never "Q", "phi", "Cd", "RL0" or "gd_min".
+bool plain_word(std::string_view raw) {
+  return raw.size() >= 4 && std::all_of(raw.begin(), raw.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+// Words that say where on the capability a quantity is, words of a name
+// though they end a statement after a value ("upstream depth").
+constexpr std::string_view kPositions[] = {"upstream", "downstream"};
+
 bool is_value_token(const Token& t) { return t.kind == TokenKind::number || t.kind == TokenKind::list; }
 
 // A mark that ends a clause ("," ";" "." "?" "!") or closes a bracket,
@@ -202,6 +212,11 @@ MeaningNames meaning_names(std::string_view meaning, std::string_view symbol) {
       bracket.clear();
       continue;
     }
+    // "hydraulic depth A/T", "specific energy y + V^2/2g": a formula ends
+    // the name.
+    if (in_head && ((t[k].kind == TokenKind::symbol && t[k].raw != "-") ||
+                    (t[k].kind == TokenKind::word && utf8_length(t[k].raw) == 1 && t[k].text != "a")))
+      in_head = false;
     if (t[k].kind != TokenKind::word) continue;
     if (in_head && t[k].text == "of") out.owned = true;
     for (std::string& f : word_forms(t[k])) {
@@ -256,6 +271,16 @@ std::size_t link_start(std::span<const Token> tokens, std::size_t value) {
     --s;
   }
   return s;
+}
+
+bool StatementShape::measure_at(std::size_t k) const {
+  if (k >= tokens_.size() || tokens_[k].line_start || tokens_[k].kind != TokenKind::word ||
+      !is_measure_word(tokens_[k].text))
+    return false;
+  // "0.6 m broad crested weir discharge": a word of the capability's name
+  // that opens it measures nothing.
+  return !(title_word(tokens_[k]) && k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
+           title_word(tokens_[k + 1]));
 }
 
 bool is_measure_word(std::string_view lower) {
@@ -445,13 +470,15 @@ StatementShape::StatementShape(std::span<const Token> tokens, const Capability& 
         }
     }
     if (phrases != index.documented_name_phrases.end()) {
-      if (const auto names = phrases->second.find(in.symbol); names != phrases->second.end())
+      if (const auto names = phrases->second.find(in.symbol); names != phrases->second.end()) {
+        documented_phrases_[in.symbol] = names->second;
         for (const std::vector<std::string>& phrase : names->second) {
           WordSet whole;
           for (const std::string& w : phrase)
             if (!is_stop_word(w)) whole.insert(w);
           if (!whole.empty()) m.whole.push_back(std::move(whole));
         }
+      }
     }
     if (m.own.contains("first")) m.own.insert("1");
     if (m.own.contains("second")) m.own.insert("2");
@@ -598,7 +625,18 @@ bool StatementShape::name_word(std::size_t k) const {
   if (t.kind != TokenKind::word || in_value(k)) return false;
   const std::string w = without_apostrophes(t.text);
   if (is_stop_word(t.text) || is_stop_word(w) || is_phrase_boundary(w) || is_question_verb(w)) return false;
-  if (one_of(w, kBounds) || one_of(w, kCorrections) || one_of(w, kTurning) || is_statement_word(w)) return false;
+  if (one_of(w, kPositions)) return true;
+  if (one_of(w, kBounds) || one_of(w, kTurning)) return false;
+  // A word a statement is written with, or of a correction, is a word of a
+  // name only where an input is named with it ("entering grade", "later
+  // time"), never said again after a comma (", later 3 yr").
+  if (one_of(w, kCorrections) || is_statement_word(w)) {
+    if (k > 0 && tokens_[k - 1].raw == ",") return false;
+    const std::vector<std::string> forms = word_forms(t);
+    return !forms.empty() && std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
+      return std::any_of(inputs_.begin(), inputs_.end(), [&](const Names& n) { return n.own.contains(f); });
+    });
+  }
   return true;
 }
 
@@ -698,9 +736,13 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
     if (r.words.empty()) r.words = written(first, last);
     return r;
   }
+  // The name whose own words the phrase holds most ("equivalent
+  // conductivity" is a result's, though "conductivity" is an input's whole
+  // name), then the longest whole name ("dry unit weight" is gd's, not
+  // gd_min's).
   const auto better = [](const Candidate& a, const Candidate& b) {
-    if (a.whole != b.whole) return a.whole > b.whole;
-    return a.own > b.own;
+    if (a.own != b.own) return a.own > b.own;
+    return a.whole > b.whole;
   };
   std::stable_sort(candidates.begin(), candidates.end(), better);
   const Candidate top = candidates.front();
@@ -731,6 +773,9 @@ std::optional<NameRead> StatementShape::symbol_name(std::size_t p, std::size_t v
   for (std::size_t c = 0; c < capability_.inputs.size() && !input; ++c)
     if (t.text == lower_text(capability_.inputs[c].symbol)) input = c;
   if (!input) return std::nullopt;
+  // A symbol that is a word ("blows", "peaks", "offsets") is read as one,
+  // with the words before it.
+  if (plain_word(t.raw)) return std::nullopt;
   // "A 35 ha catchment": a common word is a symbol only before a link.
   if ((is_stop_word(t.text) || one_of(t.text, kDeterminers)) && link_start(tokens_, value) == value) return std::nullopt;
   NameRead r;
@@ -746,6 +791,19 @@ std::optional<NameRead> StatementShape::symbol_name(std::size_t p, std::size_t v
     if (!own) break;
     --r.first;
     ++r.hits;
+  }
+  // The words before it are a title's ("Froude number Q = 12 m^3/s"); a
+  // word right before it that no text of the capability holds makes it
+  // another quantity's ("residual Manning n", "tank d").
+  if (r.first > 0 && !tokens_[r.first].line_start && name_word(r.first - 1) && !title_word(tokens_[r.first - 1]) &&
+      !known_word(r.first - 1)) {
+    NameRead other;
+    other.kind = NameRead::Kind::other;
+    other.shares = true;
+    other.first = r.first - 1;
+    other.last = p;
+    other.words = tokens_[r.first - 1].raw;
+    return other;
   }
   return r;
 }
@@ -842,6 +900,20 @@ NameRead StatementShape::name_before(std::size_t value) const {
     break;
   }
   r = read_words(q, p);
+  // "equivalent conductivity across the layers": a name whose last words
+  // say what it belongs to, after a preposition, is read whole where those
+  // words alone name no one input.
+  if ((r.kind == NameRead::Kind::inputs || r.kind == NameRead::Kind::none) && q >= 2 &&
+      tokens_[q].kind == TokenKind::word && one_of(tokens_[q].text, kDeterminers) && !tokens_[q].line_start &&
+      tokens_[q - 1].kind == TokenKind::word && one_of(tokens_[q - 1].text, kNamePrepositions) &&
+      !one_of(tokens_[q - 1].text, kNameConnectors) && !tokens_[q - 1].line_start && name_word(q - 2)) {
+    std::size_t head = q - 2;
+    while (head > 0 && !tokens_[head].line_start && name_word(head - 1)) --head;
+    const NameRead whole = read_words(head, p);
+    if (whole.kind == NameRead::Kind::output || whole.kind == NameRead::Kind::input ||
+        (whole.kind == NameRead::Kind::other && whole.shares))
+      return done(whole);
+  }
   // "slope used to be", "flow length capped at": words after an input's
   // name that are no words of a name stand between it and the value.
   if (r.kind == NameRead::Kind::other && !known_word(p)) {
@@ -916,7 +988,7 @@ NameRead StatementShape::measured_name(std::size_t k) const {
 NameRead StatementShape::name_after(std::size_t last) const {
   std::size_t k = last + 1;
   if (k >= tokens_.size() || tokens_[k].line_start || tokens_[k].kind != TokenKind::word) return {};
-  if (is_measure_word(tokens_[k].text)) return measured_name(k);
+  if (measure_at(k)) return measured_name(k);
   // "0.6 m of head", "0.6 m of the head".
   if (is_word(tokens_[k], "of")) {
     ++k;
@@ -953,8 +1025,7 @@ bool StatementShape::of_link(std::size_t value) const {
 NameRead StatementShape::name_of(std::size_t value, std::size_t last) const {
   // "a rectangular channel 4 m wide": the measure word names it, whatever
   // the words before are.
-  if (last + 1 < tokens_.size() && !tokens_[last + 1].line_start && tokens_[last + 1].kind == TokenKind::word &&
-      is_measure_word(tokens_[last + 1].text)) {
+  if (measure_at(last + 1)) {
     const NameRead m = measured_name(last + 1);
     if (m.names_something()) return m;
   }
@@ -964,13 +1035,34 @@ NameRead StatementShape::name_of(std::size_t value, std::size_t last) const {
   return before;
 }
 
+bool StatementShape::unit_opens_name(std::size_t k) const {
+  if (k + 1 >= tokens_.size() || tokens_[k + 1].line_start || !tokens_[k + 1].spaced || !name_word(k + 1))
+    return false;
+  const std::vector<std::string> unit = word_forms(tokens_[k]);
+  const std::vector<std::string> next = word_forms(tokens_[k + 1]);
+  if (unit.size() != 1 || next.empty()) return false;
+  for (std::size_t c = 0; c < capability_.inputs.size(); ++c) {
+    const Names& n = inputs_[c];
+    const auto own = [&](const std::string& f) { return n.own.contains(f); };
+    // "C factors": the input's symbol, then a word of its name.
+    if (tokens_[k].raw == capability_.inputs[c].symbol && std::all_of(next.begin(), next.end(), own)) return true;
+    // "percent passing": the first two words of a name the documented
+    // questions give it.
+    const auto phrases = documented_phrases_.find(capability_.inputs[c].symbol);
+    if (phrases == documented_phrases_.end()) continue;
+    for (const std::vector<std::string>& phrase : phrases->second)
+      if (phrase.size() >= 2 && phrase[0] == unit.front() && phrase[1] == next.front()) return true;
+  }
+  return false;
+}
+
 bool StatementShape::named_before(std::size_t value, std::size_t input) const {
   return name_before(value).reads(input);
 }
 
 bool StatementShape::measured_by(std::size_t last, std::size_t input) const {
   const std::size_t k = last + 1;
-  if (k >= tokens_.size() || tokens_[k].kind != TokenKind::word || tokens_[k].line_start) return false;
+  if (!measure_at(k)) return false;
   for (const Measure& m : kMeasures)
     if (m.word == tokens_[k].text)
       for (std::string_view n : m.names)
@@ -1095,6 +1187,10 @@ bool StatementShape::ends_at_result_name(std::size_t k) const {
     }
     if (t.kind != TokenKind::word) return false;
     if (one_of(t.text, kResultTailWords) || is_question_verb(t.text)) continue;
+    // "stress below a circular load", "infiltration under ponding": a
+    // preposition of a name, once the name has begun (never "0.3 m below
+    // the critical depth").
+    if (named && one_of(t.text, kNamePrepositions)) continue;
     if (!title_word(t)) return false;
     named = true;
   }
@@ -1103,9 +1199,7 @@ bool StatementShape::ends_at_result_name(std::size_t k) const {
 
 std::optional<Stray> StatementShape::stray_after(std::size_t last) const {
   std::size_t k = last + 1;
-  if (k < tokens_.size() && !tokens_[k].line_start && tokens_[k].kind == TokenKind::word &&
-      is_measure_word(tokens_[k].text))
-    k = thing_end(k) + 1;
+  if (measure_at(k)) k = thing_end(k) + 1;
   if (k >= tokens_.size() || tokens_[k].line_start) return std::nullopt;
   const Token& t = tokens_[k];
   if (ends_at_separator(k)) return std::nullopt;
@@ -1130,7 +1224,7 @@ std::optional<Stray> StatementShape::stray_after(std::size_t last) const {
       return std::nullopt;
     // The next statement named without a mark: "width 3 m depth 1.2 m";
     // never a unit's word after the value ("10 years = 7").
-    if (!unit_then_equals(k) && ends_at_next_statement(k)) return std::nullopt;
+    if (ends_at_next_statement(k)) return std::nullopt;
     if (ends_at_result_name(k)) return std::nullopt;
   }
   return Stray{k, std::max(k, clause_end(k))};
@@ -1230,7 +1324,7 @@ std::optional<Stray> StatementShape::stray_after_conjunction(std::size_t k) cons
 std::size_t StatementShape::value_end(std::size_t j) const {
   if (is_value_token(tokens_[j])) {
     if (const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), j))
-      return j + unit->token_count;
+      return unit_opens_name(j + 1) ? j : j + unit->token_count;
   }
   if (tokens_[j].kind != TokenKind::number) return j;
   const auto part = [&](std::size_t at) {

@@ -23,12 +23,14 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "zu/engine/model.h"
 #include "zu/reader/index.h"
 #include "zu/reader/tokens.h"
 #include "zu/reader/word_sets.h"
+#include "zu/reader/written_values.h"
 
 namespace zu {
 
@@ -119,6 +121,18 @@ class StatementShape {
   // capability: another quantity's, a result's, or none.
   NameRead name_of(std::size_t value, std::size_t last) const;
 
+  // Whether the unit read at `k` after a value is rather the first word of
+  // the next statement's name, with the word after it: "[..] C factors
+  // [..]", "[..] percent passing [..]" (an input's symbol or word, then
+  // another word of the same input's name).
+  bool unit_opens_name(std::size_t k) const;
+
+  // The last token of a list or number at `last` with the unit read after
+  // it, unless that unit opens the next statement's name.
+  std::size_t value_last(std::size_t last, const std::optional<UnitReading>& unit) const {
+    return unit && !unit_opens_name(last + 1) ? last + unit->token_count : last;
+  }
+
   // Whether the input's name stands right before the value at `value`,
   // through the links only, read whole as that input's (alone or with
   // others alike).
@@ -203,6 +217,7 @@ class StatementShape {
   bool ends_at_result_name(std::size_t k) const;
   bool says_again(std::size_t k) const;
   bool opens_predicate(std::size_t k) const;
+  bool measure_at(std::size_t k) const;
   bool known_word(std::size_t k) const;
   bool names_quantity(std::size_t k) const;
   bool is_symbol(const Token& t) const;
@@ -223,6 +238,8 @@ class StatementShape {
   WordSet object_words_;  // the rest of them: what the capability is about ("channel", "storm")
   WordSet title_words_;   // every word of its name, keywords and topic
   std::vector<std::size_t> value_of_;  // for each token, the value whose unit or ratio it writes
+  // The names the documented questions give each input, word by word.
+  std::unordered_map<std::string, std::vector<std::vector<std::string>>> documented_phrases_;
   const IndexEntry* entry_ = nullptr;
   mutable std::vector<std::optional<NameRead>> before_;  // name_before, once for each value
 };

@@ -259,7 +259,9 @@ TEST(BindValues, Statements) {
       {"flag = yes.", ""},
       {"flag = 5", "| unread 1"},
       {"flag = [1, 2]", "flag=[1,2]"},
-      {"n = [1, 2]", "| unread 1"},            // a list on a number input is the list step's
+      // A list on a number input is the list step's, which places it on no
+      // input that takes one value.
+      {"n = [1, 2]", "| [1, 2] is stated for 'n', which takes one value, not a list | unread 1"},
       // The words beside the number are the value's.
       {"n = minus 0.5", "n=-0.5"},
       {"b = 1 m 50 cm", "b='150.0 cm'"},
