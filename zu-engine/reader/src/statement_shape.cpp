@@ -137,6 +137,10 @@ bool plain_word(std::string_view raw) {
 // though they end a statement after a value ("upstream depth").
 constexpr std::string_view kPositions[] = {"upstream", "downstream"};
 
+// Words that say how often a value was taken, which name no other quantity
+// ("hourly rainfall", "annual maxima").
+constexpr std::string_view kPeriodic[] = {"hourly", "daily", "weekly", "monthly", "yearly", "annual"};
+
 bool is_value_token(const Token& t) { return t.kind == TokenKind::number || t.kind == TokenKind::list; }
 
 // A mark that ends a clause ("," ";" "." "?" "!") or closes a bracket,
@@ -565,6 +569,9 @@ bool StatementShape::title_word(const Token& t) const {
   if (forms.empty()) return false;
   return std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
     if (title_words_.contains(f)) return true;
+    // An ordinal of a result's symbol ("s1") names no result by itself:
+    // "at first" is no result's name.
+    if (f == "first" || f == "second" || f == "1" || f == "2") return false;
     return std::any_of(outputs_.begin(), outputs_.end(), [&](const Names& o) { return o.own.contains(f); });
   });
 }
@@ -641,7 +648,7 @@ bool StatementShape::name_word(std::size_t k) const {
 }
 
 bool StatementShape::qualifies(const Names& n, const std::string& form) const {
-  if (is_generic_or_list_word(form) || method_words_.contains(form)) return true;
+  if (is_generic_or_list_word(form) || method_words_.contains(form) || one_of(form, kPeriodic)) return true;
   // What the capability is about names an input whose meaning does not
   // name what it belongs to: "channel width", never "storm duration" of a
   // "duration of one interval".
@@ -927,9 +934,17 @@ NameRead StatementShape::name_before(std::size_t value) const {
   }
   // A title at the start of a line before the name, with no mark between
   // ("Manning discharge rectangular channel width 3 m").
-  const bool opens_text = std::none_of(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(q),
-                                       [](const Token& t) { return t.kind == TokenKind::word; }) ||
-                          tokens_[q].line_start;
+  // (What stands before it is the title's too: its words, and the words
+  // that join them, "liquid limit from cup tests blows = [..]".)
+  bool opens_text = tokens_[q].line_start;
+  for (std::size_t k = q; !opens_text; --k) {
+    if (k == 0 || tokens_[k].line_start) {
+      opens_text = true;
+    } else {
+      const Token& t = tokens_[k - 1];
+      if (!(t.kind == TokenKind::word && (is_stop_word(t.text) || title_word(t)))) break;
+    }
+  }
   if (opens_text && (r.kind == NameRead::Kind::other || r.kind == NameRead::Kind::none)) {
     for (std::size_t from = q + 1; from <= p && title_word(tokens_[from - 1]); ++from) {
       const NameRead rest = read_words(from, p);
@@ -1120,6 +1135,9 @@ std::size_t StatementShape::clause_end(std::size_t from) const {
 bool StatementShape::ends_at_separator(std::size_t k) const {
   const Token& t = tokens_[k];
   if (t.kind != TokenKind::symbol) return false;
+  // "[..] - 1": a number after the mark is arithmetic, no separator.
+  const std::size_t after = k + 1 < tokens_.size() && tokens_[k + 1].raw == ">" && !tokens_[k + 1].spaced ? k + 2 : k + 1;
+  if (after < tokens_.size() && is_value_token(tokens_[after])) return false;
   const bool spaced_after = k + 1 >= tokens_.size() || tokens_[k + 1].spaced;
   const bool arrow_after = k + 1 < tokens_.size() && tokens_[k + 1].raw == ">" && !tokens_[k + 1].spaced;
   if (t.raw == "-") return t.spaced && (spaced_after || arrow_after);

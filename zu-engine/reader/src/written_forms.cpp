@@ -682,7 +682,10 @@ class FormReader {
     // a unit opens that name ("6 m coulomb active thrust", "3 m degree of
     // consolidation").
     if (unit && (names_capability(t) || opens_name(k))) return std::nullopt;
-    if (could_be_unit(t) || (!unit && !knows(t))) return unread(n, k);
+    if (could_be_unit(t)) return unread(n, k);
+    // "0.65 spillway water content 18 %": a word the reader does not know,
+    // with a word it knows after it, opens the next name.
+    if (!unit && !knows(t) && !opens_name(k)) return unread(n, k);
     return std::nullopt;
   }
 
