@@ -64,12 +64,13 @@ bool is_capitals(std::string_view raw, bool need_letter) {
   return letter || !need_letter;
 }
 
-// The tokens of a unit read after a number belong to that value, not to
-// what is asked: the "km" of "1.5 km of 250 mm pipe", the "/" of "m^3/s".
+// The tokens of a unit read after a number or a list belong to that
+// value, not to what is asked: the "km" of "1.5 km of 250 mm pipe", the
+// "/" of "m^3/s", the "m3" of "[2000, 1500] m3/day".
 std::vector<bool> unit_tokens(std::span<const Token> tokens) {
   std::vector<bool> out(tokens.size(), false);
   for (std::size_t n = 0; n < tokens.size(); ++n) {
-    if (tokens[n].kind != TokenKind::number) continue;
+    if (tokens[n].kind != TokenKind::number && tokens[n].kind != TokenKind::list) continue;
     if (const auto u = read_unit_after(tokens, tokens.size(), n))
       for (std::size_t k = 1; k <= u->token_count; ++k) out[n + k] = true;
   }

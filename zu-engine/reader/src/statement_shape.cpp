@@ -85,7 +85,8 @@ constexpr std::string_view kTurning[] = {"ignore", "ignoring", "disregard", "neg
 constexpr std::string_view kNamePrepositions[] = {"of",     "in",    "on",     "by",     "from",  "for",  "through",
                                                   "under",  "below", "above",  "around", "with",  "across", "between",
                                                   "over",   "after", "to",     "at",     "into",  "within", "along",
-                                                  "during", "per",   "beside", "among",  "versus", "vs"};
+                                                  "during", "per",   "beside", "among",  "versus", "vs",
+                                                  "against", "towards", "toward", "beyond", "via",  "before"};
 
 // Headings before a question's statements: "Data: discharge = 10 m^3/s".
 constexpr std::string_view kHeadings[] = {"data", "given", "known", "inputs", "input", "values"};
@@ -137,9 +138,10 @@ bool plain_word(std::string_view raw) {
 // though they end a statement after a value ("upstream depth").
 constexpr std::string_view kPositions[] = {"upstream", "downstream"};
 
-// Words that say how often a value was taken, which name no other quantity
-// ("hourly rainfall", "annual maxima").
-constexpr std::string_view kPeriodic[] = {"hourly", "daily", "weekly", "monthly", "yearly", "annual"};
+// Words that say how often a value was taken, or that it is the one
+// designed for, which name no other quantity ("hourly rainfall", "annual
+// maxima", "design rainfall intensity").
+constexpr std::string_view kPeriodic[] = {"hourly", "daily", "weekly", "monthly", "yearly", "annual", "design"};
 
 bool is_value_token(const Token& t) { return t.kind == TokenKind::number || t.kind == TokenKind::list; }
 
@@ -633,18 +635,25 @@ bool StatementShape::name_word(std::size_t k) const {
   const std::string w = without_apostrophes(t.text);
   if (is_stop_word(t.text) || is_stop_word(w) || is_phrase_boundary(w) || is_question_verb(w)) return false;
   if (one_of(w, kPositions)) return true;
-  if (one_of(w, kBounds) || one_of(w, kTurning)) return false;
+  if (one_of(w, kBounds) || one_of(w, kTurning) || one_of(w, kNamePrepositions)) return false;
+  // "produced", "recorded", "founded": a verb that names nothing here, no
+  // word of a name; a word that doubts the value ("estimated") is one,
+  // and makes the name another quantity's.
+  if (w.size() > 4 && w.ends_with("ed") && !known_word(k) && !one_of(w, kNoteWords)) return false;
   // A word a statement is written with, or of a correction, is a word of a
   // name only where an input is named with it ("entering grade", "later
   // time"), never said again after a comma (", later 3 yr").
-  if (one_of(w, kCorrections) || is_statement_word(w)) {
-    if (k > 0 && tokens_[k - 1].raw == ",") return false;
-    const std::vector<std::string> forms = word_forms(t);
-    return !forms.empty() && std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
-      return std::any_of(inputs_.begin(), inputs_.end(), [&](const Names& n) { return n.own.contains(f); });
-    });
-  }
+  if (one_of(w, kCorrections) || is_statement_word(w)) return !(k > 0 && tokens_[k - 1].raw == ",") && input_word(k);
   return true;
+}
+
+// A word every form of which is a word of an input's name ("passing",
+// "entering").
+bool StatementShape::input_word(std::size_t k) const {
+  const std::vector<std::string> forms = word_forms(tokens_[k]);
+  return !forms.empty() && std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
+    return std::any_of(inputs_.begin(), inputs_.end(), [&](const Names& n) { return n.own.contains(f); });
+  });
 }
 
 bool StatementShape::qualifies(const Names& n, const std::string& form) const {
@@ -873,7 +882,15 @@ NameRead StatementShape::name_before(std::size_t value) const {
   }
   if (is_word(tokens_[p], "to")) return done(ordered_name(p));
   if (std::optional<NameRead> symbol = symbol_name(p, value)) return done(*symbol);
+  // "Water flows at 3 m3/s", "a strip load applies 180 kPa": a verb right
+  // before the value names nothing.
+  if (tokens_[p].kind == TokenKind::word && (one_of(tokens_[p].text, kFlowVerbs) || one_of(tokens_[p].text, kClauseVerbs)) &&
+      !input_word(p))
+    return done(r);
   if (!name_word(p)) return done(r);
+  // "the stress increase at a depth of 2 m": after "of", the value is the
+  // nearest name's, never joined with a name before it.
+  const bool nearest = s + 1 == value && is_word(tokens_[s], "of");
   constexpr std::size_t kNameLimit = 8;
   std::size_t q = p;
   for (std::size_t steps = 0; q > 0 && !tokens_[q].line_start && steps < kNameLimit; ++steps) {
@@ -887,7 +904,7 @@ NameRead StatementShape::name_before(std::size_t value) const {
     // capability names something with ("elevation at the station"), never
     // a verb ("founded at a depth").
     const auto connector = [&](std::size_t at) {
-      return at > 0 && tokens_[at].kind == TokenKind::word && one_of(tokens_[at].text, kNameConnectors) &&
+      return !nearest && at > 0 && tokens_[at].kind == TokenKind::word && one_of(tokens_[at].text, kNameConnectors) &&
              !tokens_[at].line_start && name_word(at - 1) && !tokens_[at - 1].line_start && known_word(at - 1);
     };
     // "the width of the channel": a determiner after a connector goes on
@@ -1012,9 +1029,25 @@ NameRead StatementShape::name_after(std::size_t last) const {
   if (k >= tokens_.size() || tokens_[k].line_start || !name_word(k) || names_next_statement(tokens_, tokens_.size(), k))
     return {};
   std::size_t e = k;
-  while (e + 1 < tokens_.size() && !tokens_[e + 1].line_start && name_word(e + 1) &&
-         !names_next_statement(tokens_, tokens_.size(), e + 1))
-    ++e;
+  for (;;) {
+    if (e + 1 < tokens_.size() && !tokens_[e + 1].line_start && name_word(e + 1) &&
+        !names_next_statement(tokens_, tokens_.size(), e + 1)) {
+      ++e;
+      continue;
+    }
+    // "a 10 % risk of exceedance": the name goes on after "of".
+    std::size_t j = e + 1;
+    if (j + 1 < tokens_.size() && is_word(tokens_[j], "of") && !tokens_[j + 1].line_start) {
+      ++j;
+      if (tokens_[j].kind == TokenKind::word && one_of(tokens_[j].text, kDeterminers)) ++j;
+      if (j < tokens_.size() && !tokens_[j].line_start && name_word(j) && known_word(j) &&
+          !names_next_statement(tokens_, tokens_.size(), j)) {
+        e = j;
+        continue;
+      }
+    }
+    break;
+  }
   // The name runs to the last word that names something ("2 end
   // contractions", "a 5 % risk over"): a name is read as long as it reads.
   for (std::size_t end = e + 1; end-- > k;) {
@@ -1204,7 +1237,7 @@ bool StatementShape::ends_at_result_name(std::size_t k) const {
       return false;
     }
     if (t.kind != TokenKind::word) return false;
-    if (one_of(t.text, kResultTailWords) || is_question_verb(t.text)) continue;
+    if (one_of(t.text, kResultTailWords) || is_question_verb(t.text) || choice_word(t)) continue;
     // "stress below a circular load", "infiltration under ponding": a
     // preposition of a name, once the name has begun (never "0.3 m below
     // the critical depth").
@@ -1231,12 +1264,14 @@ std::optional<Stray> StatementShape::stray_after(std::size_t last) const {
     if (names_next_statement(tokens_, tokens_.size(), k) && !unit_then_equals(k)) return std::nullopt;
     // "h2 = 30.2 m at r2 = 80 m", "5 m^3/s over a crest width of 2 m":
     // another statement after "at" or a word of place.
-    if ((t.text == "at" || one_of(t.text, kPlaces)) && ends_at_next_statement(k + 1)) return std::nullopt;
+    if (one_of(t.text, kNamePrepositions) && ends_at_next_statement(k + 1)) return std::nullopt;
     if (one_of(t.text, kConjunctions)) return stray_after_conjunction(k);
     if (one_of(t.text, kFlowVerbs) || one_of(t.text, kClauseVerbs) || one_of(t.text, kCourtesy))
       return std::nullopt;
     // "a friction angle of 25° is tested at ...": the verb of a new clause.
     if (opens_predicate(k)) return std::nullopt;
+    // "in a channel", "for the tank": a phrase saying where, which names
+    // no quantity.
     if (one_of(t.text, kPlaces) && k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
         tokens_[k + 1].kind == TokenKind::word && one_of(tokens_[k + 1].text, kDeterminers) && !names_quantity(k + 2))
       return std::nullopt;
@@ -1272,6 +1307,17 @@ bool StatementShape::names_quantity(std::size_t k) const {
   while (e + 1 < tokens_.size() && !tokens_[e + 1].line_start && name_word(e + 1)) ++e;
   const NameRead r = read_words(k, e);
   return r.kind == NameRead::Kind::other ? r.shares : r.kind != NameRead::Kind::none && r.whole > 0;
+}
+
+// A word of a choice of the capability's ("square" of a footing's shape):
+// a statement of its own, read wherever it stands.
+bool StatementShape::choice_word(const Token& t) const {
+  if (t.kind != TokenKind::word) return false;
+  for (const CapabilityInput& in : capability_.inputs)
+    for (const std::string& choice : in.choices)
+      for (const std::string& w : phrase_words(choice))
+        if (w == t.text) return true;
+  return false;
 }
 
 // A word the capability names something with: an input's, a result's, or

@@ -220,6 +220,8 @@ class StatementShape {
   bool measure_at(std::size_t k) const;
   bool known_word(std::size_t k) const;
   bool names_quantity(std::size_t k) const;
+  bool choice_word(const Token& t) const;
+  bool input_word(std::size_t k) const;
   bool is_symbol(const Token& t) const;
   bool continues_order(std::size_t at) const;
   std::size_t clause_end(std::size_t from) const;

@@ -682,6 +682,11 @@ class FormReader {
     // a unit opens that name ("6 m coulomb active thrust", "3 m degree of
     // consolidation").
     if (unit && (names_capability(t) || opens_name(k))) return std::nullopt;
+    // "5 m H 0.6 m": an input's symbol with its value after the unit is the
+    // next statement, never a second unit.
+    if (unit && index_ && index_->known_symbols.contains(t.text) && k + 1 < in_.size() &&
+        in_[k + 1].kind == TokenKind::number && in_[k + 1].spaced)
+      return std::nullopt;
     if (could_be_unit(t)) return unread(n, k);
     // "0.65 spillway water content 18 %": a word the reader does not know,
     // with a word it knows after it, opens the next name.
