@@ -10,6 +10,7 @@
 #include "char_class.h"
 #include "zu/base/utf8.h"
 #include "zu/engine/units.h"
+#include "zu/reader/binder.h"
 #include "zu/reader/unit_names.h"
 #include "zu/reader/word_lists.h"
 #include "zu/reader/words.h"

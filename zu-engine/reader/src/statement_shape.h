@@ -81,14 +81,6 @@ bool is_measure_word(std::string_view lower);
 // measure word.
 bool is_statement_word(std::string_view lower);
 
-// A question's tokens without what only formats its statements: quotes,
-// backticks, "$" and "**" around a statement ("`b = 3 m`", "'risk =
-// 0.1'"); a unit in brackets after a name moved after its value, which
-// has none ("b (m) = 3" reads "b = 3 m", "times (min): [5, 10]" reads
-// "times: [5, 10] min"); a value in brackets right after its link read
-// bare ("= (50 years)"). Every other token is kept as it is.
-std::vector<Token> statement_tokens(std::span<const Token> tokens);
-
 // The statements of one question read against one capability.
 class StatementShape {
  public:

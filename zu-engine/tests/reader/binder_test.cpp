@@ -203,10 +203,12 @@ struct BindCase {
   const char* expected;
 };
 
+// The tokens as bind_values reads them, without what only formats a
+// statement.
 void expect_bindings(const Capability& cap, std::initializer_list<BindCase> cases) {
   const QuestionIndex index = test_index();
   for (const BindCase& c : cases) {
-    const std::vector<Token> tokens = tokenize_question(c.question);
+    const std::vector<Token> tokens = statement_tokens(tokenize_question(c.question));
     const StatedValues s = bind_stated_values(test_model(), index, cap, tokens);
     EXPECT_EQ(s.key, cap.key);
     EXPECT_EQ(s.consumed.size(), tokens.size());
@@ -740,6 +742,60 @@ TEST(BindValues, StatementsReadWholeOrNotAtAll) {
       // One value per input.
       {"roughness 0.013 and roughness 0.015", "| n is given twice: 0.013 and 0.015 | unread 2"},
       {"roughness 0.013, n = 0.015", "| n is given twice: 0.015 and 0.013 | unread 2"},
+  });
+}
+
+// A statement parsed whole: its name read against each input's whole name
+// (the longest wins), a word no input is named with naming another
+// quantity, a result's name a result; its end read as its start.
+TEST(BindValues, NamesReadWholeAndEndsReadAsStarts) {
+  Capability c;
+  c.key = "canal";
+  c.name = "Critical depth in a trapezoidal canal";
+  c.keywords = {"canal critical depth"};
+  c.inputs = {
+      input("Q", "flow_rate", "discharge", "number", false),
+      input("b", "length", "bottom width", "number", false),
+      input("z", "ratio", "side slope", "number", false),
+      input("S", "ratio", "slope", "number", false),
+      input("y1", "length", "upstream depth", "number", false),
+  };
+  c.outputs = {{"yc", "length", "critical depth (m)", std::nullopt}, {"T", "length", "top width (m)", std::nullopt}};
+  expect_bindings(c, {
+      // The longest whole name wins; a name shared by two is the one whose
+      // whole name it is.
+      {"side slope = 2 and slope = 0.001", "z=2.0 S=0.001"},
+      {"slope = 0.001, side slope = 2", "z=2.0 S=0.001"},
+      {"upstream depth 0.4 m", "y1='0.4 m'"},
+      {"first depth 0.4 m", "y1='0.4 m'"},  // the ordinal of its symbol
+      // A word no input is named with: another quantity's.
+      {"tank bottom width = 3 m", "| 3 m is stated for 'tank bottom width', and 'tank' names no input of this capability | unread 1"},
+      // A result's whole name.
+      {"critical depth = 0.8 m", "| 0.8 m is stated for 'critical depth', the result yc, not an input | unread 1"},
+      {"top width = 5 m", "| 5 m is stated for 'top width', the result T, not an input | unread 1"},
+      // The capability's own words beside a name are its.
+      {"canal bottom width = 3 m", "b='3 m'"},
+      // Ends: separators, a note, the next statement after "at", the
+      // capability's name, a verb that opens a new clause.
+      {"b = 3 m - critical depth", "b='3 m'"},
+      {"b = 3 m -> critical depth", "b='3 m'"},
+      {"b = 3 m \u2192 critical depth", "b='3 m'"},
+      {"b = 3 m => critical depth", "b='3 m'"},
+      {"b = 3 m (site 4)", "b='3 m'"},
+      {"b = 3 m at y1 = 0.4 m", "b='3 m' y1='0.4 m'"},
+      {"Q=5m3/s b=3m canal critical depth", "Q='5 m3/s' b='3 m'"},
+      {"a bottom width of 3 m has a side slope of 2", "b='3 m' z=2.0"},
+      // What changes the value after it leaves it unplaced.
+      {"b = 3 m - 1", "| 3 m - 1 is not a number this reader reads whole | unread 1"},
+      {"y1 is 0.3 m below the critical depth",
+       "| 0.3 m is written before 'below the critical depth', which this reader does not read as ending it | unread 1"},
+      {"b = 3 m (each)", "| 3 m is written before '(each', which this reader does not read as ending it | unread 1"},
+      {"b = 3 m, 4 m", "| 3 m is written before ', 4 m', which this reader does not read as ending it | unread 2"},
+      // What only formats a statement, and a unit in brackets after a name.
+      {"`b = 3 m` and 'side slope = 2'", "b='3 m' z=2.0"},
+      {"**bottom width** = 3 m", "b='3 m'"},
+      {"b (m) = 3; y1 (cm) = 40", "b='3 m' y1='40 cm'"},
+      {"Data: b = (3 m)", "b='3 m'"},
   });
 }
 
