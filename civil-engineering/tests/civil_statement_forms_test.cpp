@@ -612,6 +612,22 @@ struct Generated {
   std::map<std::string, Expect> stated;  // by symbol; a left-out input is absent
 };
 
+// A statement written for another quantity: a word no text of the
+// capability uses before its name, or a result's name.
+std::string for_another_quantity(const Question& q, const Statement& s, std::mt19937_64& rng) {
+  const zu::Capability* cap = zu::find_capability(civil_model().procedures, q.key);
+  std::vector<std::string> names;
+  for (const zu::CapabilityOutput& o : cap->outputs)
+    if (std::string r = result_name(o, *cap, s.phrase); !r.empty()) names.push_back(r);
+  if (!names.empty() && rng() % 2) return names[rng() % names.size()] + " = " + s.value;
+  const std::set<std::string>& words = capability_words(q.key);
+  for (;;) {
+    const std::string m = kModifiers[rng() % std::size(kModifiers)];
+    const auto used = [&](const std::string& w) { return words.contains(w) || words.contains(w + "s") || words.contains(w + "es"); };
+    if (!used(m) && !used(m.substr(m.rfind('-') + 1)) && !used(m.substr(0, m.find('-')))) return m + " " + plain(s);
+  }
+}
+
 Generated generate(const Question& q, const std::vector<std::string>& signs, std::mt19937_64& rng) {
   Generated g;
   std::vector<std::string> texts;
@@ -619,6 +635,13 @@ Generated generate(const Question& q, const std::vector<std::string>& signs, std
     const std::vector<Form> forms = statement_forms(s, q.key, signs, 1);
     const unsigned roll = rng() % 20;
     if (roll < 2) continue;  // left out
+    // A number, a list or a word of a choice is renamed alike; a choice's
+    // word is read wherever it stands, so only values are.
+    if (roll >= 17 && (!parts(s.value).number.empty() || s.value.starts_with("["))) {
+      texts.push_back(for_another_quantity(q, s, rng));
+      g.stated[s.symbol] = Expect::unplaced;
+      continue;
+    }
     std::vector<const Form*> pick;
     for (const Form& f : forms)
       if ((f.expect == Expect::read) == (roll < 11)) pick.push_back(&f);
@@ -633,7 +656,16 @@ Generated generate(const Question& q, const std::vector<std::string>& signs, std
     if (k > 0) g.text += k + 1 == texts.size() ? " and " : kJoins[rng() % std::size(kJoins)];
     g.text += texts[k];
   }
-  g.text += rng() % 2 ? "." : "?";
+  // Ended as users end a question: a mark, a separator and the asked
+  // result's name, a note, or the name right after the last value.
+  const zu::Capability* cap = zu::find_capability(civil_model().procedures, q.key);
+  const std::string asked = cap->keywords.empty() ? cap->name : cap->keywords.front();
+  switch (rng() % 6) {
+    case 0: g.text += kSeparators[rng() % std::size(kSeparators)] + asked; break;
+    case 1: g.text += std::string(kNotes[rng() % std::size(kNotes)]) + "."; break;
+    case 2: g.text += " " + asked; break;
+    default: g.text += rng() % 2 ? "." : "?";
+  }
   return g;
 }
 

@@ -254,6 +254,10 @@ bool reads_as_unit(const std::string& text) {
 
 } // namespace
 
+bool names_an_input(const NameRead& name) {
+  return name.kind == NameRead::Kind::input || name.kind == NameRead::Kind::inputs;
+}
+
 bool NameRead::reads(std::size_t input) const {
   return (kind == Kind::input || kind == Kind::inputs) &&
          std::find(inputs.begin(), inputs.end(), input) != inputs.end();
@@ -1122,7 +1126,9 @@ bool StatementShape::measured_by(std::size_t last, std::size_t input) const {
 bool StatementShape::states(std::size_t value, std::size_t last, std::size_t input) const {
   const NameRead name = name_of(value, last);
   if (!name.reads(input)) return false;
-  if (name.first > last) return !stray_after_name(name.last);
+  // Named after it: no name of an input stands before it with other words
+  // between ("recharge mistaken for 300 mm/yr dupuit recharge flow").
+  if (name.first > last) return !stray_before_value_first(value) && !stray_after_name(name.last);
   if (!stray_after(last)) return true;
   // "approach velocity 3 m/s", or its name said again after it ("velocity
   // 3 m/s approach").
@@ -1358,7 +1364,7 @@ std::optional<Stray> StatementShape::correction_after(std::size_t mark) const {
   if (j == mark + 1) {
     if (tokens_[j].kind != TokenKind::number) return std::nullopt;
     const std::size_t end = value_end(j);
-    if (name_after(end).names_quantity()) return std::nullopt;
+    if (names_an_input(name_after(end))) return std::nullopt;
     return Stray{mark, end};
   }
   if (!is_value_token(tokens_[j])) return std::nullopt;
@@ -1380,7 +1386,9 @@ std::optional<Stray> StatementShape::stray_after_conjunction(std::size_t k) cons
     return std::nullopt;  // no value follows in the clause, or a list of its own
   if (named || name_before(j).names_quantity()) return std::nullopt;
   const std::size_t last = value_end(j);
-  if (name_after(last).names_quantity()) return std::nullopt;
+  // "and 2 end contractions": a value named by an input's name after it; a
+  // result's name there ("and then 7 m coulomb passive thrust") is none.
+  if (names_an_input(name_after(last))) return std::nullopt;
   return Stray{k, last};
 }
 
@@ -1416,6 +1424,21 @@ std::optional<Stray> StatementShape::stray_before(std::size_t value) const {
     return Stray{p + 1, s - 1};
   }
   return std::nullopt;
+}
+
+// As stray_before, for a value its name follows: the words that open its
+// phrase ("with a 5 % risk", "and 2 end contractions") stand where they
+// may.
+bool StatementShape::stray_before_value_first(std::size_t value) const {
+  const std::optional<Stray> stray = stray_before(value);
+  if (!stray) return false;
+  for (std::size_t k = stray->first; k <= stray->last; ++k) {
+    const Token& t = tokens_[k];
+    const bool opens = t.kind == TokenKind::word &&
+                       (one_of(t.text, kPhraseLeads) || one_of(t.text, kConjunctions) || one_of(t.text, kDeterminers));
+    if (!opens) return true;
+  }
+  return false;
 }
 
 bool StatementShape::unnamed(std::size_t value) const {

@@ -65,6 +65,9 @@ struct NameRead {
   bool names_quantity() const { return kind != Kind::none && (kind != Kind::other || shares); }
 };
 
+// Whether the name reads one input or several.
+bool names_an_input(const NameRead& name);
+
 // The first token of the links written right before the token at `value`:
 // "=", ":", "is", "are", "be", "of", "as", "at", "being", "equals", "equal
 // to", "set to", "which is", "taken as", "to be", at most three in a row
@@ -214,6 +217,7 @@ class StatementShape {
   bool names_quantity(std::size_t k) const;
   bool choice_word(const Token& t) const;
   bool input_word(std::size_t k) const;
+  bool stray_before_value_first(std::size_t value) const;
   bool is_symbol(const Token& t) const;
   bool continues_order(std::size_t at) const;
   std::size_t clause_end(std::size_t from) const;
