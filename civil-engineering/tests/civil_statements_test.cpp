@@ -410,6 +410,10 @@ TEST(CivilStatements, ANameIsReadWholeAndTheLongestWholeNameWins) {
       {"Plasticity and liquidity index with liquid limit (%) = 50, plastic limit = 25 % and water content = 30 %.",
        "PL", "25", ""},
       {"Flood exceedance risk with return period = (50 years) and design life = 20 years.", "T", "50", ""},
+      {"Rectangular channel section with b [m]: 3 and y [m]: 1.2.", "b", "\"3 m\"", ""},
+      {"Critical depth in a circular pipe with D (mm) = 300 and Q (m3/s) = 0.1.", "D", "\"300 mm\"", ""},
+      {"Critical depth in a circular pipe with D (mm) = 300 and Q (m3/s) = 0.1.", "Q", "\"0.1 m^3/s\"", ""},
+      {"Manning velocity with R (m) = 0.8 m, S = 0.001 and n = 0.015.", "R", "\"0.8 m\"", ""},
       {"Cooper jacob analysis with times (min): [10, 20, 50, 100], drawdowns (m): [0.62, 0.79, 1.02, 1.19], pumping "
        "rate = 2000 m^3/d and distance = 50 m.",
        "times", "[10, 20, 50, 100]", ""},

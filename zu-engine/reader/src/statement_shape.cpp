@@ -429,9 +429,14 @@ std::vector<Token> statement_tokens(std::span<const Token> tokens) {
     std::string unit;
     const std::optional<std::size_t> close =
         i > 0 && t[i - 1].kind == TokenKind::word ? unit_bracket(t, i, unit) : std::nullopt;
-    if (close && *close + 2 < t.size() && (t[*close + 1].raw == "=" || t[*close + 1].raw == ":") &&
-        is_value_token(t[*close + 2]) && !read_unit_after(t, t.size(), *close + 2) &&
-        !(*close + 3 < t.size() && t[*close + 3].raw == "%")) {
+    const bool stated = close && *close + 2 < t.size() && (t[*close + 1].raw == "=" || t[*close + 1].raw == ":") &&
+                        is_value_token(t[*close + 2]);
+    // "R (m) = 0.8 m": the value's own unit says it; the bracket goes.
+    if (stated && (read_unit_after(t, t.size(), *close + 2) || (*close + 3 < t.size() && t[*close + 3].raw == "%"))) {
+      i = *close;
+      continue;
+    }
+    if (stated) {
       const std::size_t v = *close + 2;
       out.push_back(t[*close + 1]);
       out.push_back(t[v]);
