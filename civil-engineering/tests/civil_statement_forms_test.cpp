@@ -265,6 +265,24 @@ struct Tally {
   std::map<std::string, std::size_t> kinds;
 };
 
+// The inputs a reply places on the question's capability (null for a
+// reply on another), each checked to hold its documented value and to be
+// none of `never`; `wrong` counts those that do not.
+const zu::JsonValue* placed_inputs(const Question& q, const zu::JsonValue& o, const std::vector<std::string>& never,
+                                   const std::string& text, std::size_t& wrong) {
+  wrong = 0;
+  if (member_text(o, "capability") != q.key) return nullptr;
+  const zu::JsonValue* inputs = o.find("inputs");
+  if (!inputs || !inputs->is_object()) return nullptr;
+  for (const zu::JsonMember& m : inputs->members()) {
+    const zu::JsonValue* d = q.inputs.find(m.key);
+    const bool right = d && same_value(m.value, *d) && std::find(never.begin(), never.end(), m.key) == never.end();
+    wrong += right ? 0 : 1;
+    EXPECT_TRUE(right) << text << "\n" << m.key << " read " << zu::json_write(m.value) << "\n" << member_text(o, "message");
+  }
+  return inputs;
+}
+
 // Each input placed on the documented capability holds its documented
 // value, but `symbol` when its statement is written as no value; a SOLVED
 // reply holds every documented input but that one.
@@ -273,16 +291,11 @@ void check(const Question& q, const std::string& text, const std::string& symbol
   const zu::JsonValue o = zu::read_question(civil_model(), text);
   ++t.asked;
   ++t.kinds[kind];
-  if (member_text(o, "capability") != q.key) return;
-  const zu::JsonValue* inputs = o.find("inputs");
-  if (!inputs || !inputs->is_object()) return;
   std::size_t wrong = 0;
-  for (const zu::JsonMember& m : inputs->members()) {
-    const zu::JsonValue* d = q.inputs.find(m.key);
-    const bool right = d && same_value(m.value, *d) && !(m.key == symbol && expect == Expect::unplaced);
-    wrong += right ? 0 : 1;
-    EXPECT_TRUE(right) << text << "\n" << m.key << " read " << zu::json_write(m.value) << "\n" << member_text(o, "message");
-  }
+  const std::vector<std::string> never = expect == Expect::unplaced ? std::vector<std::string>{symbol}
+                                                                    : std::vector<std::string>{};
+  const zu::JsonValue* inputs = placed_inputs(q, o, never, text, wrong);
+  if (!inputs) return;
   t.differing += wrong;
   t.placed += inputs->members().size();
   if (expect == Expect::read && !symbol.empty() && inputs->find(symbol)) ++t.read[kind];
@@ -554,18 +567,9 @@ void check_whole(const Question& q, const WholeForm& f, WholeTally& t) {
       ADD_FAILURE() << "not read whole (" << f.kind << "): " << f.text << "\n" << member_text(o, "message");
     }
   }
-  if (member_text(o, "capability") != q.key) return;
-  const zu::JsonValue* inputs = o.find("inputs");
-  if (!inputs || !inputs->is_object()) return;
   std::size_t wrong = 0;
-  for (const zu::JsonMember& m : inputs->members()) {
-    const zu::JsonValue* d = q.inputs.find(m.key);
-    const bool never = std::find(f.unplaced.begin(), f.unplaced.end(), m.key) != f.unplaced.end();
-    const bool right = d && same_value(m.value, *d) && !never;
-    wrong += right ? 0 : 1;
-    EXPECT_TRUE(right) << f.kind << ": " << f.text << "\n" << m.key << " read " << zu::json_write(m.value) << "\n"
-                       << member_text(o, "message");
-  }
+  const zu::JsonValue* inputs = placed_inputs(q, o, f.unplaced, f.text, wrong);
+  if (!inputs) return;
   t.placed += inputs->members().size();
   t.differing += wrong;
   std::size_t stated = 0;

@@ -29,9 +29,12 @@ measure of the reader).
 import argparse
 import json
 import math
+import os
 import re
-import subprocess
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from statement_fuzz import ask_all  # noqa: E402  (one line a question, one reply a line)
 
 QUESTIONS = []
 # fmt: off
@@ -383,13 +386,9 @@ def same(a, b):
 # [SECTION] Asking
 
 
-def ask_all(solver, texts):
-    lines = "".join(json.dumps({"ask": t}) + "\n" for t in texts)
-    p = subprocess.run([solver], input=lines, capture_output=True, text=True, check=True)
-    replies = [json.loads(line) for line in p.stdout.splitlines()]
-    if len(replies) != len(texts):
-        sys.exit(f"{len(texts)} questions asked, {len(replies)} replies")
-    return replies
+def show_reply(text, reply):
+    print(f"--- {text}\n    {reply.get('capability')} {reply.get('outcome')} {json.dumps(reply.get('inputs'))}\n"
+          f"    {reply.get('message')}")
 
 
 def judge(key, stated, reply):
@@ -441,7 +440,7 @@ def main():
             whole.append(q)
         elif shown < args.show:
             shown += 1
-            print(f"--- {q}\n    {r.get('capability')} {r.get('outcome')} {json.dumps(r.get('inputs'))}\n    {r.get('message')}")
+            show_reply(q, r)
     stated_total = sum(len(s) for _, _, s in QUESTIONS)
     print(f"{len(QUESTIONS)} questions over {len(keys)} capabilities: {len(whole)} read whole, {solved} SOLVED, "
           f"{inputs_whole} with every stated input placed; {placed} of {stated_total} stated values placed as stated, {differ} placed values differ")

@@ -99,7 +99,7 @@ def main():
         for (t, k, o, i), r in zip(items, replies):
             if shown < args.show and not whole(r, k, o, i):
                 shown += 1
-                print(f"--- {t}\n    {r.get('capability')} {r.get('outcome')} {json.dumps(r.get('inputs'))}\n    {r.get('message')}")
+                natural_questions.show_reply(t, r)
     if args.save:
         with open(args.save, "w", encoding="utf-8") as f:
             json.dump(read, f, indent=0, ensure_ascii=False)

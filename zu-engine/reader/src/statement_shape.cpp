@@ -453,7 +453,10 @@ std::vector<Token> statement_tokens(std::span<const Token> tokens) {
         t[i + 1].kind == TokenKind::number && !t[i + 1].spaced) {
       const std::optional<UnitReading> u = read_unit_after(t, t.size(), i + 1);
       const std::size_t end = i + 2 + (u ? u->token_count : 0);
-      if (end < t.size() && t[end].raw == ")" && !t[end].spaced) {
+      // "= (60) %": a unit after the bracket is no part of the value in it.
+      const bool unit_after = end + 1 < t.size() && !t[end + 1].line_start &&
+                              (t[end + 1].raw == "%" || (t[end + 1].kind == TokenKind::word && reads_as_unit(t[end + 1].raw)));
+      if (end < t.size() && t[end].raw == ")" && !t[end].spaced && !unit_after) {
         Token value = t[i + 1];
         value.spaced = true;
         out.push_back(std::move(value));
@@ -1423,7 +1426,8 @@ std::optional<Stray> StatementShape::stray_before(std::size_t value) const {
   constexpr std::size_t kLookLimit = 8;
   const std::size_t s = link_start(tokens_, value);
   for (std::size_t p = s, looked = 0; p-- > 0 && looked < kLookLimit; ++looked) {
-    if (stops_clause(tokens_[p]) || tokens_[p + 1].line_start) return std::nullopt;
+    // A value before it, or its unit ("the s of 15 m3/s"), ends the scan.
+    if (stops_clause(tokens_[p]) || tokens_[p + 1].line_start || in_value(p)) return std::nullopt;
     if (!names_any(tokens_[p])) continue;
     if (p + 1 >= s) return std::nullopt;
     return Stray{p + 1, s - 1};
