@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -196,7 +197,7 @@ struct MeaningNames {
   std::vector<WordSet> whole;
   bool owned = false;
 };
-MeaningNames meaning_names(std::string_view meaning, std::string_view symbol) {
+MeaningNames meaning_names_of(std::string_view meaning, std::string_view symbol) {
   MeaningNames out;
   const std::vector<Token> t = tokenize_question(meaning);
   WordSet head, bracket;
@@ -244,6 +245,50 @@ MeaningNames meaning_names(std::string_view meaning, std::string_view symbol) {
   if (last == '2' || out.own.contains("second")) out.own.insert({"2", "second"});
   return out;
 }
+
+// The model's meanings are read again for every question and every
+// candidate reading: what was read before is remembered, each thread's
+// memory bounded by starting afresh when full.
+template <class Value, class Read>
+const Value& remembered(std::string key, Read read) {
+  constexpr std::size_t kRemembered = 2048;
+  thread_local std::unordered_map<std::string, Value> found;
+  if (const auto it = found.find(key); it != found.end()) return it->second;
+  if (found.size() >= kRemembered) found.clear();
+  return found.emplace(std::move(key), read()).first->second;
+}
+
+const MeaningNames& meaning_names(std::string_view meaning, std::string_view symbol) {
+  return remembered<MeaningNames>(std::string(meaning) + '\x1f' + std::string(symbol),
+                                  [&] { return meaning_names_of(meaning, symbol); });
+}
+
+TitleWords title_words_of(const Capability& capability) {
+  TitleWords out;
+  std::vector<std::string> texts{capability.name};
+  texts.insert(texts.end(), capability.keywords.begin(), capability.keywords.end());
+  for (const std::string& text : texts) {
+    bool object = false;
+    for (const Token& t : tokenize_question(text)) {
+      if (t.kind == TokenKind::symbol && (t.raw == ":" || t.raw == "(" || t.raw == ";")) object = true;
+      if (t.kind != TokenKind::word) continue;
+      if (one_of(t.text, kNamePrepositions)) {
+        object = true;
+        continue;
+      }
+      for (std::string& f : word_forms(t)) {
+        out.title.insert(f);
+        (object ? out.object : out.method).insert(std::move(f));
+      }
+    }
+  }
+  for (const Token& t : tokenize_question(capability.topic))
+    if (t.kind == TokenKind::word)
+      for (std::string& f : word_forms(t)) out.title.insert(std::move(f));
+  return out;
+}
+
+
 
 // Whether the text reads as one unit and nothing else ("m", "m3/s", "%").
 bool reads_as_unit(const std::string& text) {
@@ -472,25 +517,26 @@ std::vector<Token> statement_tokens(std::span<const Token> tokens) {
 
 // -- The statements of a question.
 
-StatementShape::StatementShape(std::span<const Token> tokens, const Capability& capability,
-                               const QuestionIndex& index)
-    : tokens_(tokens), capability_(capability), index_(index) {
+namespace {
+
+CapabilityNames capability_names_of(const Capability& capability, const QuestionIndex& index) {
+  CapabilityNames out;
   const auto documented = index.documented_names.find(capability.key);
   const auto phrases = index.documented_name_phrases.find(capability.key);
   for (const CapabilityInput& in : capability.inputs) {
-    input_words_.push_back(input_words(in));
-    MeaningNames m = meaning_names(in.meaning, in.symbol);
+    out.input_words.push_back(input_words(in));
+    MeaningNames m = meaning_names(in.meaning, in.symbol);  // a copy: documented names join it
     if (documented != index.documented_names.end()) {
       // The names the model's own questions give it are its names too.
       if (const auto names = documented->second.find(in.symbol); names != documented->second.end())
         for (const std::string& w : names->second) {
-          input_words_.back().insert(w);
+          out.input_words.back().insert(w);
           m.own.insert(w);
         }
     }
     if (phrases != index.documented_name_phrases.end()) {
       if (const auto names = phrases->second.find(in.symbol); names != phrases->second.end()) {
-        documented_phrases_[in.symbol] = names->second;
+        out.documented_phrases[in.symbol] = names->second;
         for (const std::vector<std::string>& phrase : names->second) {
           WordSet whole;
           for (const std::string& w : phrase)
@@ -501,32 +547,52 @@ StatementShape::StatementShape(std::span<const Token> tokens, const Capability& 
     }
     if (m.own.contains("first")) m.own.insert("1");
     if (m.own.contains("second")) m.own.insert("2");
-    inputs_.push_back({std::move(m.own), std::move(m.whole), m.owned});
+    out.inputs.push_back({std::move(m.own), std::move(m.whole), m.owned});
   }
   for (const CapabilityOutput& o : capability.outputs) {
-    MeaningNames m = meaning_names(o.meaning, o.symbol);
-    outputs_.push_back({std::move(m.own), std::move(m.whole), m.owned});
+    const MeaningNames& m = meaning_names(o.meaning, o.symbol);
+    out.outputs.push_back({m.own, m.whole, m.owned});
   }
-  std::vector<std::string> texts{capability.name};
-  texts.insert(texts.end(), capability.keywords.begin(), capability.keywords.end());
-  for (const std::string& text : texts) {
-    bool object = false;
-    for (const Token& t : tokenize_question(text)) {
-      if (t.kind == TokenKind::symbol && (t.raw == ":" || t.raw == "(" || t.raw == ";")) object = true;
-      if (t.kind != TokenKind::word) continue;
-      if (one_of(t.text, kNamePrepositions)) {
-        object = true;
-        continue;
-      }
-      for (std::string& f : word_forms(t)) {
-        title_words_.insert(f);
-        (object ? object_words_ : method_words_).insert(std::move(f));
-      }
-    }
-  }
-  for (const Token& t : tokenize_question(capability.topic))
-    if (t.kind == TokenKind::word)
-      for (std::string& f : word_forms(t)) title_words_.insert(std::move(f));
+  out.titles = title_words_of(capability);
+  return out;
+}
+
+// A capability's names, read once for each of its texts: its key, its
+// inputs' and outputs' symbols and meanings, its name, keywords and topic,
+// and the names its documented questions give its inputs. Shared, so that
+// a reading keeps them when the memory starts afresh.
+std::shared_ptr<const CapabilityNames> capability_names(const Capability& capability, const QuestionIndex& index) {
+  std::string key = capability.key + '\x1f' + capability.name + '\x1f' + capability.topic;
+  for (const std::string& k : capability.keywords) key += '\x1e' + k;
+  for (const CapabilityInput& in : capability.inputs) key += '\x1d' + in.symbol + '\x1f' + in.meaning;
+  for (const CapabilityOutput& o : capability.outputs) key += '\x1c' + o.symbol + '\x1f' + o.meaning;
+  if (const auto phrases = index.documented_name_phrases.find(capability.key);
+      phrases != index.documented_name_phrases.end())
+    for (const CapabilityInput& in : capability.inputs)
+      if (const auto names = phrases->second.find(in.symbol); names != phrases->second.end())
+        for (const std::vector<std::string>& phrase : names->second) {
+          key += '\x1b' + in.symbol;
+          for (const std::string& w : phrase) key += '\x1f' + w;
+        }
+  return remembered<std::shared_ptr<const CapabilityNames>>(
+      std::move(key), [&] { return std::make_shared<const CapabilityNames>(capability_names_of(capability, index)); });
+}
+
+} // namespace
+
+StatementShape::StatementShape(std::span<const Token> tokens, const Capability& capability,
+                               const QuestionIndex& index)
+    : tokens_(tokens),
+      capability_(capability),
+      index_(index),
+      names_(capability_names(capability, index)),
+      input_words_(names_->input_words),
+      inputs_(names_->inputs),
+      outputs_(names_->outputs),
+      documented_phrases_(names_->documented_phrases),
+      method_words_(names_->titles.method),
+      object_words_(names_->titles.object),
+      title_words_(names_->titles.title) {
   for (const IndexEntry& e : index.entries) {
     if (e.key == capability.key && e.kind == "procedure") {
       entry_ = &e;
@@ -540,6 +606,8 @@ StatementShape::StatementShape(std::span<const Token> tokens, const Capability& 
     for (std::size_t k = j + 1; k <= end && k < tokens_.size(); ++k) value_of_[k] = j;
   }
   before_.resize(tokens_.size());
+  of_.resize(tokens_.size());
+  after_.resize(tokens_.size());
 }
 
 bool StatementShape::names(const Token& t, std::size_t input) const {
@@ -587,7 +655,7 @@ bool StatementShape::title_word(const Token& t) const {
     // An ordinal of a result's symbol ("s1") names no result by itself:
     // "at first" is no result's name.
     if (f == "first" || f == "second" || f == "1" || f == "2") return false;
-    return std::any_of(outputs_.begin(), outputs_.end(), [&](const Names& o) { return o.own.contains(f); });
+    return std::any_of(outputs_.begin(), outputs_.end(), [&](const QuantityNames& o) { return o.own.contains(f); });
   });
 }
 
@@ -665,11 +733,11 @@ bool StatementShape::name_word(std::size_t k) const {
 bool StatementShape::input_word(std::size_t k) const {
   const std::vector<std::string> forms = word_forms(tokens_[k]);
   return !forms.empty() && std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
-    return std::any_of(inputs_.begin(), inputs_.end(), [&](const Names& n) { return n.own.contains(f); });
+    return std::any_of(inputs_.begin(), inputs_.end(), [&](const QuantityNames& n) { return n.own.contains(f); });
   });
 }
 
-bool StatementShape::qualifies(const Names& n, const std::string& form) const {
+bool StatementShape::qualifies(const QuantityNames& n, const std::string& form) const {
   if (is_generic_or_list_word(form) || method_words_.contains(form) || one_of(form, kPeriodic)) return true;
   // What the capability is about names an input whose meaning does not
   // name what it belongs to: "channel width", never "storm duration" of a
@@ -719,7 +787,7 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
     if (!output && own != symbol && lower_text(own) == lower_text(symbol)) return "\x01";
     return normalize_word(lower_text(symbol));
   };
-  const auto weigh = [&](const Names& n, std::size_t c, bool output) {
+  const auto weigh = [&](const QuantityNames& n, std::size_t c, bool output) {
     std::size_t own = 0;
     bool extra = false;
     for (const std::string& raw : forms) {
@@ -755,7 +823,7 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
     r.shares = overlap;
     for (const std::string& raw : forms) {
       if (raw.front() == '\x01') continue;
-      const bool named = std::any_of(inputs_.begin(), inputs_.end(), [&](const Names& n) {
+      const bool named = std::any_of(inputs_.begin(), inputs_.end(), [&](const QuantityNames& n) {
         return n.own.contains(raw) || qualifies(n, raw);
       });
       if (named) continue;
@@ -1084,6 +1152,13 @@ bool StatementShape::of_link(std::size_t value) const {
 }
 
 NameRead StatementShape::name_of(std::size_t value, std::size_t last) const {
+  if (value < of_.size() && of_[value] && of_[value]->first == last) return of_[value]->second;
+  NameRead name = name_of_value(value, last);
+  if (value < of_.size()) of_[value] = std::pair(last, name);
+  return name;
+}
+
+NameRead StatementShape::name_of_value(std::size_t value, std::size_t last) const {
   // "a rectangular channel 4 m wide": the measure word names it, whatever
   // the words before are.
   if (measure_at(last + 1)) {
@@ -1103,7 +1178,7 @@ bool StatementShape::unit_opens_name(std::size_t k) const {
   const std::vector<std::string> next = word_forms(tokens_[k + 1]);
   if (unit.size() != 1 || next.empty()) return false;
   for (std::size_t c = 0; c < capability_.inputs.size(); ++c) {
-    const Names& n = inputs_[c];
+    const QuantityNames& n = inputs_[c];
     const auto own = [&](const std::string& f) { return n.own.contains(f); };
     // "C factors": the input's symbol, then a word of its name.
     if (tokens_[k].raw == capability_.inputs[c].symbol && std::all_of(next.begin(), next.end(), own)) return true;
@@ -1264,6 +1339,13 @@ bool StatementShape::ends_at_result_name(std::size_t k) const {
 }
 
 std::optional<Stray> StatementShape::stray_after(std::size_t last) const {
+  if (last < after_.size() && after_[last]) return *after_[last];
+  const std::optional<Stray> stray = stray_after_value(last);
+  if (last < after_.size()) after_[last] = stray;
+  return stray;
+}
+
+std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
   std::size_t k = last + 1;
   if (measure_at(k)) k = thing_end(k) + 1;
   if (k >= tokens_.size() || tokens_[k].line_start) return std::nullopt;
@@ -1341,7 +1423,7 @@ bool StatementShape::known_word(std::size_t k) const {
   const std::vector<std::string> forms = word_forms(tokens_[k]);
   return !forms.empty() && std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
     if (title_words_.contains(f)) return true;
-    const auto has = [&](const Names& n) { return n.own.contains(f); };
+    const auto has = [&](const QuantityNames& n) { return n.own.contains(f); };
     return std::any_of(inputs_.begin(), inputs_.end(), has) || std::any_of(outputs_.begin(), outputs_.end(), has);
   });
 }

@@ -20,10 +20,12 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "zu/engine/model.h"
@@ -63,6 +65,30 @@ struct NameRead {
   // An input, a result, or another quantity by a word of an input's or a
   // result's ("tank diameter"); not a name of words unknown here only.
   bool names_quantity() const { return kind != Kind::none && (kind != Kind::other || shares); }
+};
+
+// The words of a capability's name, keywords and topic: what it computes
+// (its name and keywords before their first preposition), what it is about
+// (the rest of them), and all of them.
+struct TitleWords {
+  WordSet method, object, title;
+};
+
+// The words an input or a result is named with, and its whole names.
+struct QuantityNames {
+  WordSet own;
+  std::vector<WordSet> whole;
+  bool owned = false;  // the meaning names what it belongs to ("duration of one interval")
+};
+
+// What a capability's texts name its quantities with.
+struct CapabilityNames {
+  std::vector<WordSet> input_words;  // input_words of each input, with the names documented questions give it
+  std::vector<QuantityNames> inputs;
+  std::vector<QuantityNames> outputs;
+  // The names the documented questions give each input, word by word.
+  std::unordered_map<std::string, std::vector<std::vector<std::string>>> documented_phrases;
+  TitleWords titles;
 };
 
 // Whether the name reads one input or several.
@@ -183,16 +209,12 @@ class StatementShape {
   std::string written(std::size_t first, std::size_t last) const;
 
  private:
-  // The words an input or a result is named with, and its whole names.
-  struct Names {
-    WordSet own;
-    std::vector<WordSet> whole;
-    bool owned = false;  // the meaning names what it belongs to ("duration of one interval")
-  };
 
+  NameRead name_of_value(std::size_t value, std::size_t last) const;
+  std::optional<Stray> stray_after_value(std::size_t last) const;
   NameRead read_words(std::size_t first, std::size_t last) const;
   NameRead read_forms(const std::vector<std::string>& forms, std::size_t first, std::size_t last) const;
-  bool qualifies(const Names& n, const std::string& form) const;
+  bool qualifies(const QuantityNames& n, const std::string& form) const;
   std::optional<NameRead> symbol_name(std::size_t p, std::size_t value) const;
   NameRead ordered_name(std::size_t to) const;
   NameRead measured_name(std::size_t k) const;
@@ -229,17 +251,22 @@ class StatementShape {
   std::span<const Token> tokens_;
   const Capability& capability_;
   const QuestionIndex& index_;
-  std::vector<WordSet> input_words_;
-  std::vector<Names> inputs_;
-  std::vector<Names> outputs_;
-  WordSet method_words_;  // the capability's name and keywords before their first preposition
-  WordSet object_words_;  // the rest of them: what the capability is about ("channel", "storm")
-  WordSet title_words_;   // every word of its name, keywords and topic
+  std::shared_ptr<const CapabilityNames> names_;
+  const std::vector<WordSet>& input_words_;
+  const std::vector<QuantityNames>& inputs_;
+  const std::vector<QuantityNames>& outputs_;
+  const std::unordered_map<std::string, std::vector<std::vector<std::string>>>& documented_phrases_;
+  const WordSet& method_words_;  // the capability's name and keywords before their first preposition
+  const WordSet& object_words_;  // the rest of them: what the capability is about ("channel", "storm")
+  const WordSet& title_words_;   // every word of its name, keywords and topic
+
   std::vector<std::size_t> value_of_;  // for each token, the value whose unit or ratio it writes
-  // The names the documented questions give each input, word by word.
-  std::unordered_map<std::string, std::vector<std::vector<std::string>>> documented_phrases_;
   const IndexEntry* entry_ = nullptr;
-  mutable std::vector<std::optional<NameRead>> before_;  // name_before, once for each value
+  // Each read once: name_before and name_of for each value, stray_after
+  // for each last token.
+  mutable std::vector<std::optional<NameRead>> before_;
+  mutable std::vector<std::optional<std::pair<std::size_t, NameRead>>> of_;
+  mutable std::vector<std::optional<std::optional<Stray>>> after_;
 };
 
 } // namespace zu
