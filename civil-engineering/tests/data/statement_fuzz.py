@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Generated questions through civil-solve: no value placed that the text does not state.
 
-    python3 statement_fuzz.py CIVIL_SOLVE MODEL_JSON [--count N] [--seed S] [--plain] [--names]
+    python3 statement_fuzz.py CIVIL_SOLVE MODEL_JSON [--count N] [--seed S] [--plain] [--names] [--timed]
 
 Each question is a solved documented question of the model data (MODEL_JSON,
 the assembled civil_model.json of the build) written again statement by
@@ -33,8 +33,9 @@ with values of one unit is placed with neither.
 The symbol each statement states is found from the documented checks (each
 check changes one statement and one input). --plain asks, instead, every
 documented statement once in every plain form and counts the values placed
-(the measure of what still reads). Prints the counts; exit status 1 when a
-reply differs from the text.
+(the measure of what still reads). --timed asks one question at a time and
+prints the slowest reply (a crash ends the run with its question). Prints the
+counts; exit status 1 when a reply differs from the text.
 """
 
 import argparse
@@ -43,6 +44,7 @@ import random
 import re
 import subprocess
 import sys
+import time
 import unicodedata
 
 # [SECTION] The documented questions
@@ -499,12 +501,28 @@ def judge(q, stated, reply, tally, log, text="", chosen=None):
         log.append(("SOLVED", wrong + [f"{s} stated ({stated[s]}), not placed" for s in missing]))
 
 
-def ask_all(solver, texts):
-    lines = "".join(json.dumps({"ask": t}) + "\n" for t in texts)
-    p = subprocess.run([solver], input=lines, capture_output=True, text=True, check=True)
-    replies = [json.loads(line) for line in p.stdout.splitlines()]
-    if len(replies) != len(texts):
-        sys.exit(f"{len(texts)} questions asked, {len(replies)} replies")
+def ask_all(solver, texts, times=None):
+    """One reply a question. With `times` (a list), each question is asked alone and waited for, and
+    the seconds each reply took are appended to it: a crash ends the run with the question that made it."""
+    if times is None:
+        lines = "".join(json.dumps({"ask": t}) + "\n" for t in texts)
+        p = subprocess.run([solver], input=lines, capture_output=True, text=True, check=True)
+        replies = [json.loads(line) for line in p.stdout.splitlines()]
+        if len(replies) != len(texts):
+            sys.exit(f"{len(texts)} questions asked, {len(replies)} replies")
+        return replies
+    replies = []
+    with subprocess.Popen([solver], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1) as p:
+        for t in texts:
+            start = time.perf_counter()
+            p.stdin.write(json.dumps({"ask": t}) + "\n")
+            p.stdin.flush()
+            line = p.stdout.readline()
+            times.append(time.perf_counter() - start)
+            if not line:
+                sys.exit(f"the solver ended (status {p.wait()}) on {t!r}")
+            replies.append(json.loads(line))
+        p.stdin.close()
     return replies
 
 
@@ -546,6 +564,7 @@ def main():
     ap.add_argument("--plain", action="store_true")
     ap.add_argument("--names", action="store_true", help="names of other quantities, and the ends users write")
     ap.add_argument("--show", type=int, default=40, help="how many differing replies to print")
+    ap.add_argument("--timed", action="store_true", help="ask one question at a time and print the slowest reply")
     args = ap.parse_args()
     with open(args.model, encoding="utf-8") as f:
         questions = documented(json.load(f))
@@ -565,7 +584,8 @@ def main():
         asked = [generate(rng, q) + ({},) for q in picked]
     tally = dict(elsewhere=0, placed=0, differing=0, solved=0, solved_differing=0)
     log = []
-    replies = ask_all(args.solver, [t for t, _, _ in asked])
+    times = [] if args.timed else None
+    replies = ask_all(args.solver, [t for t, _, _ in asked], times)
     kinds = {}
     for q, (text, stated, chosen), reply in zip(picked, asked, replies):
         before = len(log)
@@ -579,6 +599,9 @@ def main():
           + ", ".join(f"{n} {k}" for k, n in sorted(kinds.items())))
     print(f"{tally['placed']} values placed, {tally['differing']} differ from the text; "
           f"{tally['solved']} SOLVED, {tally['solved_differing']} SOLVED with inputs that differ from the text")
+    if times:
+        slowest = max(range(len(times)), key=times.__getitem__)
+        print(f"0 crashes; slowest reply {times[slowest]:.3f} s: {asked[slowest][0]!r}")
     sys.exit(1 if tally["differing"] or tally["solved_differing"] else 0)
 
 
