@@ -124,6 +124,13 @@ TEST(CivilStatements, WordsAfterTheValueLeaveItUnplaced) {
       {"Rectangular channel section with width = 3 m and depth = 0.3 m = 300 mm.", "y", nullptr, ""},
       {"Flood exceedance risk with return period = 100 years and design life = 50.years.", "n", nullptr,
        "50.years is not a number this reader reads whole"},
+      // A bound after a list, where the capability's name has "least".
+      {"Unit hydrograph derivation with direct runoff = [2, 20, 70, 105, 85, 50, 25, 9, 2] and excess rainfall = "
+       "[1, 2.5, 0.8] at least?",
+       "excess", nullptr, "[1, 2.5, 0.8] is written before 'at least'"},
+      {"Unit hydrograph derivation by least squares with direct runoff = [2, 20, 70, 105, 85, 50, 25, 9, 2] at most "
+       "and excess rainfall = [1, 2.5, 0.8].",
+       "dro", nullptr, "is written before 'at most'"},
   });
 }
 

@@ -1358,6 +1358,11 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
   if (t.raw == ":" && (k + 1 >= tokens_.size() || tokens_[k + 1].kind == TokenKind::word)) return std::nullopt;
   if (t.kind == TokenKind::word) {
     if (times_at(k)) return Stray{k, std::max(k + 1, clause_end(k))};
+    // "[1, 2.5, 0.8] at least": a bound on the value, never "at" before the
+    // next statement or a word of the capability's name ("least-squares").
+    if (t.text == "at" && k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
+        (tokens_[k + 1].text == "least" || tokens_[k + 1].text == "most"))
+      return Stray{k, std::max(k + 1, clause_end(k))};
     if (names_next_statement(tokens_, tokens_.size(), k) && !unit_then_equals(k)) return std::nullopt;
     // "h2 = 30.2 m at r2 = 80 m", "5 m^3/s over a crest width of 2 m":
     // another statement after "at" or a word of place.
