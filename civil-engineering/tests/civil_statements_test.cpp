@@ -101,6 +101,13 @@ TEST(CivilStatements, WordsBetweenTheNameAndTheValueLeaveItUnplaced) {
       {slope_was.c_str(), "S", nullptr, "0.0005 is written after 'used'"},
       {"Kirpich time of concentration with flow length capped at 1500 m and slope = 0.02.", "L", nullptr,
        "1500 m is written after 'capped'"},
+      // A bound before a list, where the capability's name has "least".
+      {"Unit hydrograph derivation with direct runoff at least [2, 20, 70, 105, 85, 50, 25, 9, 2] and excess "
+       "rainfall = [1, 2.5, 0.8].",
+       "dro", nullptr, "is written after 'at least'"},
+      {"Unit hydrograph derivation with direct runoff = [0, 15, 61, 77, 52, 29, 11, 3] and excess rainfall at least "
+       "[1.5, 2].",
+       "excess", nullptr, "[1.5, 2] is written after 'at least'"},
   });
 }
 

@@ -717,6 +717,9 @@ bool StatementShape::name_word(std::size_t k) const {
   if (is_stop_word(t.text) || is_stop_word(w) || is_phrase_boundary(w) || is_question_verb(w)) return false;
   if (one_of(w, kPositions)) return true;
   if (one_of(w, kBounds) || one_of(w, kTurning) || one_of(w, kNamePrepositions)) return false;
+  // "at least", "at most": a bound, though the capability's name has the
+  // word ("least-squares").
+  if ((w == "least" || w == "most") && k > 0 && tokens_[k - 1].text == "at") return false;
   // "produced", "recorded", "founded": a verb that names nothing here, no
   // word of a name; a word that doubts the value ("estimated") is one,
   // and makes the name another quantity's.
