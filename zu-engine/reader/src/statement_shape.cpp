@@ -785,9 +785,12 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
     if (f.empty() || f.front() != '\x01') return f;
     // A symbol in its own case: the lower form for the input of that
     // symbol, nothing for any other.
+    // `c` counts the results where `output` is set, never the inputs.
     const std::string symbol = f.substr(1);
-    const std::string& own = capability_.inputs[c].symbol;
-    if (!output && own != symbol && lower_text(own) == lower_text(symbol)) return "\x01";
+    if (!output) {
+      const std::string& own = capability_.inputs[c].symbol;
+      if (own != symbol && lower_text(own) == lower_text(symbol)) return "\x01";
+    }
     return normalize_word(lower_text(symbol));
   };
   const auto weigh = [&](const QuantityNames& n, std::size_t c, bool output) {
