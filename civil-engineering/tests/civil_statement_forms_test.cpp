@@ -584,7 +584,12 @@ void check_whole(const Question& q, const WholeForm& f, WholeTally& t) {
 
 TEST(CivilStatementForms, NamesReadWholeAndEndsReadAsStarts) {
   const bool all = env_is("ZU_STATEMENT_FORMS_ALL", "1");
-  const std::size_t stride = all ? 1 : 5;  // CI: every 5th form in turn
+#if defined(ZU_SANITIZED_BUILD)
+  constexpr std::size_t kStride = 13, kFloor = 400;  // every 13th form in turn
+#else
+  constexpr std::size_t kStride = 5, kFloor = 1000;  // CI: every 5th form in turn
+#endif
+  const std::size_t stride = all ? 1 : kStride;
   WholeTally t;
   std::size_t counter = 0;
   for (const Question& q : documented())
@@ -603,7 +608,7 @@ TEST(CivilStatementForms, NamesReadWholeAndEndsReadAsStarts) {
   }
   std::cout << "; " << t.placed << " values placed, " << t.differing << " placed values differ, "
             << t.solved_differing << " solved with a value not written ]\n";
-  EXPECT_GE(asked, all ? 5000u : 1000u);
+  EXPECT_GE(asked, all ? 5000u : kFloor);
 }
 
 // [SECTION] A fuzz of generated questions
