@@ -501,11 +501,11 @@ TEST(CivilQuantityTexts, AValueBesideAWordTheReaderCannotFollowIsUnplaced) {
       {"What is the normal depth in a rectangular channel when a discharge of 15 m3/s flows in a channel with b = 3 m, "
        "n = 0.013 and S = 0.001?",
        "SOLVED", R"({"Q":"15 m3/s","b":"3 m","S":0.001,"n":0.013})", ""},
-      // The discharge reads, and the width its measure word names (the
-      // words before it still read as the result's).
+      // The discharge reads by its whole name, and the width its measure
+      // word names: the result's words before "where" are no part of either.
       {"What is the normal depth of a rectangular channel where a discharge of 15 m3/s flows in a 3 m wide channel "
        "with n = 0.013 and slope 0.001?",
-       "NEEDS_INPUT", R"({"Q":"15 m3/s","b":"3 m","S":0.001,"n":0.013})", ""},
+       "SOLVED", R"({"Q":"15 m3/s","b":"3 m","S":0.001,"n":0.013})", ""},
   };
   for (const auto& row : rows) {
     const zu::JsonValue o = zu::read_question(civil_model(), row.question);
@@ -721,8 +721,10 @@ TEST(CivilQuantityTexts, ScanOfDocumentedValuesInOtherWords) {
         same.push_back("1 in " + number_text(1.0 / x));
         same.push_back("1/" + number_text(1.0 / x));
       }
-      // A side slope: z horizontal to 1 vertical.
-      const bool side_slope = i >= 2 && tokens[i - 2].text == "slope" && key.find("trapezoidal") != std::string::npos;
+      // A side slope: z horizontal to 1 vertical (the bed slope beside it,
+      // "slope = 0.0008", is vertical per horizontal: no such ratio of it).
+      const bool side_slope = i >= 3 && tokens[i - 2].text == "slope" && tokens[i - 3].text == "side" &&
+                              key.find("trapezoidal") != std::string::npos;
       if (side_slope) {
         for (const char* f : {"{}:1", "{}H : 1V", "{} H : 1 V", "1V:{}H", "1V on {}H", "1 vertical on {} horizontal"}) {
           std::string r = f;

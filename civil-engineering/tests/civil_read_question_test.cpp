@@ -176,9 +176,10 @@ TEST(CivilReadQuestion, EveryDocumentedQuestion) {
 // A check asked with its varied value: when the documented form reads it,
 // it solves with that value. The others vary a choice word or a value
 // whose number is written twice, which no form reads; the scored road then
+// reads each statement whole and solves with the check's values, or
 // answers NEEDS_INPUT with its doubts (never a wrong value).
 TEST(CivilReadQuestion, EveryDocumentedCheck) {
-  int by_form = 0, needing = 0;
+  int by_form = 0, read = 0, needing = 0;
   for (const zu::JsonValue& form : civil_model().forms) {
     const zu::JsonValue* checks = form.find("checks");
     if (!checks || !checks->is_array()) continue;
@@ -191,8 +192,11 @@ TEST(CivilReadQuestion, EveryDocumentedCheck) {
         ASSERT_EQ(outcome, "SOLVED") << q;
         const zu::civil::test::Reply direct = zu::civil::test::solve_inputs(member_text(form, "key"), *check.find("inputs"));
         EXPECT_EQ(member_text(*o.find("answer"), "values"), direct.values) << q;
+      } else if (outcome == "SOLVED") {
+        ++read;
+        const zu::civil::test::Reply direct = zu::civil::test::solve_inputs(member_text(form, "key"), *check.find("inputs"));
+        EXPECT_EQ(member_text(*o.find("answer"), "values"), direct.values) << q;
       } else {
-        EXPECT_NE(outcome, "SOLVED") << q;
         EXPECT_EQ(outcome, "NEEDS_INPUT") << q;
         ++needing;
       }
@@ -201,7 +205,8 @@ TEST(CivilReadQuestion, EveryDocumentedCheck) {
   // Days, hectares, digit powers and rates per hour read as units, so the
   // forms that write them ("10 m/d", "20 ha", "4 1/h") read their checks too.
   EXPECT_EQ(by_form, 617);
-  EXPECT_EQ(needing, 11);
+  EXPECT_EQ(read, 3);  // "water table ratio = 1" beside "cohesion = 1 kPa", each read by its name
+  EXPECT_EQ(needing, 8);
 }
 
 TEST(CivilReadQuestion, ThreadsReadAlike) {

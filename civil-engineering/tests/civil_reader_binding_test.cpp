@@ -55,9 +55,13 @@ TEST(CivilBinding, TypedQuestions) {
       // Free numbers go by the words around them.
       {"critical_depth_rectangular", "A discharge of 8 m^3/s in a channel 3 m wide: what is the critical depth?",
        R"(Q="8 m^3/s" b="3 m")"},
-      // The result's two (rarer) words before the 8 outweigh "discharge".
+      // The result's words before "for" are no part of the statement: its
+      // name, "a discharge", is the discharge's whole name.
       {"critical_depth_rectangular", "Critical depth for a discharge of 8 m^3/s in a channel 3 m wide",
-       R"(Q="8 m^3/s" b="3 m" | the words before 8 describe a result, not Q)"},
+       R"(Q="8 m^3/s" b="3 m")"},
+      // A result's name is the value's own name: no input takes it.
+      {"critical_depth_rectangular", "Critical depth = 8 m^3/s in a channel 3 m wide",
+       R"(b="3 m" | 8 m^3/s is stated for 'Critical depth', the result yc, not an input | unread 1)"},
   };
   for (const auto& c : cases) EXPECT_EQ(bound(c.key, c.question), c.expected) << c.question;
 }

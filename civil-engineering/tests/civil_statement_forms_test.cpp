@@ -24,6 +24,7 @@
 #include <iostream>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,8 @@
 #include "zu/base/utf8.h"
 #include "zu/civil/model.h"
 #include "zu/engine/model.h"
+#include "zu/reader/binder.h"
+#include "zu/reader/index.h"
 #include "zu/reader/read_question.h"
 #include "zu/reader/tokens.h"
 
@@ -262,6 +265,24 @@ struct Tally {
   std::map<std::string, std::size_t> kinds;
 };
 
+// The inputs a reply places on the question's capability (null for a
+// reply on another), each checked to hold its documented value and to be
+// none of `never`; `wrong` counts those that do not.
+const zu::JsonValue* placed_inputs(const Question& q, const zu::JsonValue& o, const std::vector<std::string>& never,
+                                   const std::string& text, std::size_t& wrong) {
+  wrong = 0;
+  if (member_text(o, "capability") != q.key) return nullptr;
+  const zu::JsonValue* inputs = o.find("inputs");
+  if (!inputs || !inputs->is_object()) return nullptr;
+  for (const zu::JsonMember& m : inputs->members()) {
+    const zu::JsonValue* d = q.inputs.find(m.key);
+    const bool right = d && same_value(m.value, *d) && std::find(never.begin(), never.end(), m.key) == never.end();
+    wrong += right ? 0 : 1;
+    EXPECT_TRUE(right) << text << "\n" << m.key << " read " << zu::json_write(m.value) << "\n" << member_text(o, "message");
+  }
+  return inputs;
+}
+
 // Each input placed on the documented capability holds its documented
 // value, but `symbol` when its statement is written as no value; a SOLVED
 // reply holds every documented input but that one.
@@ -270,16 +291,11 @@ void check(const Question& q, const std::string& text, const std::string& symbol
   const zu::JsonValue o = zu::read_question(civil_model(), text);
   ++t.asked;
   ++t.kinds[kind];
-  if (member_text(o, "capability") != q.key) return;
-  const zu::JsonValue* inputs = o.find("inputs");
-  if (!inputs || !inputs->is_object()) return;
   std::size_t wrong = 0;
-  for (const zu::JsonMember& m : inputs->members()) {
-    const zu::JsonValue* d = q.inputs.find(m.key);
-    const bool right = d && same_value(m.value, *d) && !(m.key == symbol && expect == Expect::unplaced);
-    wrong += right ? 0 : 1;
-    EXPECT_TRUE(right) << text << "\n" << m.key << " read " << zu::json_write(m.value) << "\n" << member_text(o, "message");
-  }
+  const std::vector<std::string> never = expect == Expect::unplaced ? std::vector<std::string>{symbol}
+                                                                    : std::vector<std::string>{};
+  const zu::JsonValue* inputs = placed_inputs(q, o, never, text, wrong);
+  if (!inputs) return;
   t.differing += wrong;
   t.placed += inputs->members().size();
   if (expect == Expect::read && !symbol.empty() && inputs->find(symbol)) ++t.read[kind];
@@ -341,6 +357,260 @@ TEST(CivilStatementForms, EveryDocumentedStatementReadsWholeOrStaysUnplaced) {
             << " solved with a value not written ]\n";
 }
 
+// [SECTION] Names read whole, ends read as starts
+
+// Words no capability's texts here use, written before a statement's name:
+// each makes the name another quantity's ("tank diameter", "storm
+// duration"). Only those the capability's texts never use are written.
+constexpr const char* kModifiers[] = {
+    "tank",  "storm",   "top",       "peak",  "closing", "primary", "reservoir", "river",   "tunnel",
+    "roof",  "dam",     "tower",     "spillway", "pond", "lake",    "outlet",    "gutter",  "deviator",
+    "residual", "free-surface", "non-exceedance", "rim", "bridge", "roadway", "kerb",  "attic"};
+
+// The ends a statement may have after its value: each reads.
+constexpr const char* kSeparators[] = {" - ", " -> ", " \u2192 ", " => ", " \u2014 ", ": "};
+constexpr const char* kNotes[] = {" (site 4)", " (sewer line 2)", " (survey of March)"};
+
+// The lower-case words of a capability's texts: its name, keywords, topic,
+// inputs and outputs, and its documented questions.
+const std::set<std::string>& capability_words(const std::string& key) {
+  static std::map<std::string, std::set<std::string>> cache;
+  auto [it, fresh] = cache.try_emplace(key);
+  if (!fresh) return it->second;
+  std::vector<std::string> texts;
+  if (const zu::Capability* cap = zu::find_capability(civil_model().procedures, key)) {
+    texts = {cap->name, cap->topic};
+    texts.insert(texts.end(), cap->keywords.begin(), cap->keywords.end());
+    for (const zu::CapabilityInput& in : cap->inputs) texts.push_back(in.meaning + " " + in.symbol);
+    for (const zu::CapabilityOutput& o : cap->outputs) texts.push_back(o.meaning + " " + o.symbol);
+  }
+  for (const zu::JsonValue& form : civil_model().forms)
+    if (member_text(form, "key") == key) texts.push_back(member_text(form, "q"));
+  for (const std::string& t : texts) {
+    std::string word;
+    for (const char c : t + " ") {
+      if (std::isalpha(static_cast<unsigned char>(c)) || c == '-') {
+        word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      } else if (!word.empty()) {
+        it->second.insert(word);
+        // "free-surface" and its parts.
+        for (std::size_t at = 0, dash; (dash = word.find('-', at)) != std::string::npos; at = dash + 1)
+          it->second.insert(word.substr(at, dash - at));
+        it->second.insert(word.substr(word.rfind('-') + 1));
+        word.clear();
+      }
+    }
+  }
+  return it->second;
+}
+
+bool plain_word(const std::string& w) {
+  return w.size() > 1 && std::all_of(w.begin(), w.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '-'; });
+}
+
+// A result's name as users write it: the plain words its meaning opens with,
+// up to a bracket, a symbol, a number or a preposition ("critical depth",
+// "friction head loss"); empty when they are the words of the statement's
+// own input name.
+std::string result_name(const zu::CapabilityOutput& o, const zu::Capability& cap, const std::string& phrase) {
+  static const std::set<std::string> kStops = {"of",      "at",    "in",      "on",     "by",     "for",   "from",
+                                               "after",   "to",    "with",    "over",   "per",    "between", "through",
+                                               "below",   "above", "under",   "across", "along",  "around", "into",
+                                               "within",  "the",   "a",       "an",     "each",   "is",    "are",
+                                               "and",     "or",    "whether", "which",  "if",     "when",  "where"};
+  std::set<std::string> symbols;
+  for (const zu::CapabilityInput& in : cap.inputs) symbols.insert(in.symbol);
+  for (const zu::CapabilityOutput& out : cap.outputs) symbols.insert(out.symbol);
+  std::string name;
+  std::size_t words = 0;
+  std::string w;
+  for (const char c : o.meaning + " ") {
+    if (c != ' ') {
+      w += c;
+      continue;
+    }
+    if (w.empty()) continue;
+    // "flow regime: subcritical, ...": the name ends with its mark.
+    const bool closes = w.back() == ':' || w.back() == ',' || w.back() == ';';
+    if (closes) w.pop_back();
+    if (closes && plain_word(w) && !kStops.contains(w) && !symbols.contains(w)) {
+      name += (words++ ? " " : "") + w;
+      break;
+    }
+    // A symbol of a letter or three ends the name ("specific energy y").
+    if (!plain_word(w) || kStops.contains(w) || (symbols.contains(w) && w.size() <= 3)) break;
+    name += (words++ ? " " : "") + w;
+    w.clear();
+  }
+  // A name of one word of a longer meaning ("settlement" of "settlement at
+  // time t") is no result's whole name.
+  if (words == 0 || name == phrase || words > 4 || (words == 1 && name != o.meaning)) return "";
+  // Its words all the input's own: no other quantity's name.
+  const auto& own = capability_words(cap.key);
+  (void)own;
+  std::string lower_phrase = phrase;
+  for (char& c : lower_phrase) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower_phrase.find(name) != std::string::npos) return "";
+  return name;
+}
+
+struct WholeForm {
+  std::string text;                 // the whole question
+  std::vector<std::string> unplaced;  // symbols no value may reach
+  bool must_read = false;           // every documented input placed
+  const char* kind;
+};
+
+std::string joined(const Question& q, const std::vector<std::string>& texts) { return written(q, texts); }
+
+// The forms of the names and ends of one documented question.
+std::vector<WholeForm> whole_forms(const Question& q) {
+  std::vector<WholeForm> out;
+  const zu::Capability* cap = zu::find_capability(civil_model().procedures, q.key);
+  if (!cap) return out;
+  const std::set<std::string>& words = capability_words(q.key);
+  std::vector<std::string> plain_texts;
+  for (const Statement& s : q.statements) plain_texts.push_back(plain(s));
+  const std::string asked = cap->keywords.empty() ? cap->name : cap->keywords.front();
+  const std::size_t n = q.statements.size();
+  std::size_t modifier = q.key.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const Statement& s = q.statements[k];
+    // (a) A word before the name that no text of the capability uses.
+    for (std::size_t picked = 0, tries = 0; picked < 2 && tries < std::size(kModifiers); ++tries) {
+      const std::string m = kModifiers[modifier++ % std::size(kModifiers)];
+      const auto used = [&](const std::string& w) { return words.contains(w) || words.contains(w + "s") || words.contains(w + "es"); };
+      if (used(m) || used(m.substr(m.rfind('-') + 1)) || used(m.substr(0, m.find('-')))) continue;
+      ++picked;
+      std::vector<std::string> v = plain_texts;
+      v[k] = m + " " + plain(s);
+      out.push_back({joined(q, v), {s.symbol}, false, "modifier"});
+    }
+    // (a) Another input's name with this value: never this input's, and
+    // the other one's only where both values are the same.
+    for (std::size_t j = 0; j < n; ++j) {
+      if (j == k || q.statements[j].phrase == s.phrase) continue;
+      std::vector<std::string> v = plain_texts;
+      v[k] = q.statements[j].phrase + " = " + s.value;
+      // A value of the other input's kind (the same unit written) states it
+      // a second time: neither value is placed there. One of another kind
+      // ("width = 6 m^3/s") is none of its values.
+      std::vector<std::string> never{s.symbol};
+      const Parts a = parts(s.value), b = parts(q.statements[j].value);
+      if (q.statements[j].value != s.value && !a.number.empty() && !b.number.empty() && a.rest == b.rest)
+        never.push_back(q.statements[j].symbol);
+      out.push_back({joined(q, v), never, false, "other input"});
+    }
+    // (a) A result's name with this value.
+    for (const zu::CapabilityOutput& o : cap->outputs) {
+      const std::string r = result_name(o, *cap, s.phrase);
+      if (r.empty()) continue;
+      std::vector<std::string> v = plain_texts;
+      v[k] = r + " = " + s.value;
+      out.push_back({joined(q, v), {s.symbol}, false, "result name"});
+    }
+    // (b) Another statement after "at".
+    if (k + 1 < n) {
+      std::vector<std::string> v;
+      for (std::size_t j = 0; j < n; ++j) {
+        if (j == k + 1) continue;
+        v.push_back(j == k ? plain(s) + " at " + plain(q.statements[k + 1]) : plain_texts[j]);
+      }
+      out.push_back({joined(q, v), {}, true, "at"});
+    }
+  }
+  // (b) The last statement followed by a separator and the asked result's
+  // name, a note, or the name right after it.
+  const std::string body = joined(q, plain_texts);
+  const std::string open = body.substr(0, body.size() - 1);  // no full stop
+  for (const char* sep : kSeparators) out.push_back({open + sep + asked, {}, true, "separator"});
+  for (const char* note : kNotes) out.push_back({open + note + ".", {}, true, "note"});
+  out.push_back({open + " " + asked, {}, true, "result after"});
+  // (c) Terse: no link words, the asked result's name last.
+  std::string phrases, symbols;
+  for (const Statement& s : q.statements) {
+    phrases += s.phrase + " " + s.value + " ";
+    symbols += s.symbol + "=" + s.value + " ";
+  }
+  out.push_back({phrases + asked, {}, true, "terse"});
+  out.push_back({symbols + asked, {}, true, "terse symbols"});
+  return out;
+}
+
+struct WholeTally {
+  std::map<std::string, std::size_t> asked, read;
+  std::size_t placed = 0, differing = 0, solved_differing = 0;
+};
+
+// Whether the documented capability's reading of the text places every
+// documented input as documented, and nothing else: the statements read
+// whole, whichever capability the question is then answered by.
+bool read_whole_by(const Question& q, const std::string& text) {
+  const zu::Capability* cap = zu::find_capability(civil_model().procedures, q.key);
+  const auto index = zu::question_index(civil_model());
+  const zu::CandidateReading r = zu::bind_values(civil_model(), *index, *cap, zu::tokenize_question(text));
+  if (r.inputs.size() != q.inputs.members().size() || r.unread != 0) return false;
+  for (const auto& [symbol, value] : r.inputs) {
+    const zu::JsonValue* d = q.inputs.find(symbol);
+    if (!d || !same_value(zu::engine_value_to_json(value), *d)) return false;
+  }
+  return true;
+}
+
+void check_whole(const Question& q, const WholeForm& f, WholeTally& t) {
+  const zu::JsonValue o = zu::read_question(civil_model(), f.text);
+  ++t.asked[f.kind];
+  if (f.must_read) {
+    if (read_whole_by(q, f.text)) {
+      ++t.read[f.kind];
+    } else {
+      ADD_FAILURE() << "not read whole (" << f.kind << "): " << f.text << "\n" << member_text(o, "message");
+    }
+  }
+  std::size_t wrong = 0;
+  const zu::JsonValue* inputs = placed_inputs(q, o, f.unplaced, f.text, wrong);
+  if (!inputs) return;
+  t.placed += inputs->members().size();
+  t.differing += wrong;
+  std::size_t stated = 0;
+  for (const zu::JsonMember& m : q.inputs.members())
+    stated += std::find(f.unplaced.begin(), f.unplaced.end(), m.key) == f.unplaced.end() ? 1 : 0;
+  if (member_text(o, "outcome") != "SOLVED") return;
+  if (wrong || inputs->members().size() > stated) {
+    ++t.solved_differing;
+    ADD_FAILURE() << "solved with a value the text does not state: " << f.text << "\n" << zu::json_write(o);
+  }
+}
+
+TEST(CivilStatementForms, NamesReadWholeAndEndsReadAsStarts) {
+  const bool all = env_is("ZU_STATEMENT_FORMS_ALL", "1");
+#if defined(ZU_SANITIZED_BUILD)
+  constexpr std::size_t kStride = 13, kFloor = 400;  // every 13th form in turn
+#else
+  constexpr std::size_t kStride = 5, kFloor = 1000;  // CI: every 5th form in turn
+#endif
+  const std::size_t stride = all ? 1 : kStride;
+  WholeTally t;
+  std::size_t counter = 0;
+  for (const Question& q : documented())
+    for (const WholeForm& f : whole_forms(q))
+      if (counter++ % stride == 0) check_whole(q, f, t);
+  EXPECT_EQ(t.differing, 0u);
+  EXPECT_EQ(t.solved_differing, 0u);
+  std::size_t asked = 0;
+  std::cout << "[ names and ends:";
+  for (const auto& [kind, n] : t.asked) {
+    asked += n;
+    std::cout << " " << kind << " " << n;
+    if (t.read.contains(kind) || kind == "at" || kind == "separator" || kind == "note" || kind == "terse" ||
+        kind == "terse symbols" || kind == "result after")
+      std::cout << " (read " << t.read[kind] << ")";
+  }
+  std::cout << "; " << t.placed << " values placed, " << t.differing << " placed values differ, "
+            << t.solved_differing << " solved with a value not written ]\n";
+  EXPECT_GE(asked, all ? 5000u : kFloor);
+}
+
 // [SECTION] A fuzz of generated questions
 
 // One generated question: each statement plain (a known link), noisy (a
@@ -351,6 +621,22 @@ struct Generated {
   std::map<std::string, Expect> stated;  // by symbol; a left-out input is absent
 };
 
+// A statement written for another quantity: a word no text of the
+// capability uses before its name, or a result's name.
+std::string for_another_quantity(const Question& q, const Statement& s, std::mt19937_64& rng) {
+  const zu::Capability* cap = zu::find_capability(civil_model().procedures, q.key);
+  std::vector<std::string> names;
+  for (const zu::CapabilityOutput& o : cap->outputs)
+    if (std::string r = result_name(o, *cap, s.phrase); !r.empty()) names.push_back(r);
+  if (!names.empty() && rng() % 2) return names[rng() % names.size()] + " = " + s.value;
+  const std::set<std::string>& words = capability_words(q.key);
+  for (;;) {
+    const std::string m = kModifiers[rng() % std::size(kModifiers)];
+    const auto used = [&](const std::string& w) { return words.contains(w) || words.contains(w + "s") || words.contains(w + "es"); };
+    if (!used(m) && !used(m.substr(m.rfind('-') + 1)) && !used(m.substr(0, m.find('-')))) return m + " " + plain(s);
+  }
+}
+
 Generated generate(const Question& q, const std::vector<std::string>& signs, std::mt19937_64& rng) {
   Generated g;
   std::vector<std::string> texts;
@@ -358,6 +644,13 @@ Generated generate(const Question& q, const std::vector<std::string>& signs, std
     const std::vector<Form> forms = statement_forms(s, q.key, signs, 1);
     const unsigned roll = rng() % 20;
     if (roll < 2) continue;  // left out
+    // A number, a list or a word of a choice is renamed alike; a choice's
+    // word is read wherever it stands, so only values are.
+    if (roll >= 17 && (!parts(s.value).number.empty() || s.value.starts_with("["))) {
+      texts.push_back(for_another_quantity(q, s, rng));
+      g.stated[s.symbol] = Expect::unplaced;
+      continue;
+    }
     std::vector<const Form*> pick;
     for (const Form& f : forms)
       if ((f.expect == Expect::read) == (roll < 11)) pick.push_back(&f);
@@ -372,7 +665,16 @@ Generated generate(const Question& q, const std::vector<std::string>& signs, std
     if (k > 0) g.text += k + 1 == texts.size() ? " and " : kJoins[rng() % std::size(kJoins)];
     g.text += texts[k];
   }
-  g.text += rng() % 2 ? "." : "?";
+  // Ended as users end a question: a mark, a separator and the asked
+  // result's name, a note, or the name right after the last value.
+  const zu::Capability* cap = zu::find_capability(civil_model().procedures, q.key);
+  const std::string asked = cap->keywords.empty() ? cap->name : cap->keywords.front();
+  switch (rng() % 6) {
+    case 0: g.text += kSeparators[rng() % std::size(kSeparators)] + asked; break;
+    case 1: g.text += std::string(kNotes[rng() % std::size(kNotes)]) + "."; break;
+    case 2: g.text += " " + asked; break;
+    default: g.text += rng() % 2 ? "." : "?";
+  }
   return g;
 }
 

@@ -10,7 +10,11 @@
 // stated twice (unplaced), a value in other digits or in words (never
 // solved as if it were not written), and a fuzz of generated questions in
 // which no SOLVED reply carries a value the text does not state.
-// Expected ratios and angles: data/statements_expected.py.
+// And a statement parsed whole: a name that holds a word of another
+// quantity's, or a result's whole name, never reaches an input; the end
+// of a statement is read as its start (separators, notes, "at", the next
+// statement, a result's name, a new clause's verb).
+// Expected ratios, angles and percents: data/statements_expected.py.
 #include <gtest/gtest.h>
 
 #include <unicode/uchar.h>
@@ -97,6 +101,13 @@ TEST(CivilStatements, WordsBetweenTheNameAndTheValueLeaveItUnplaced) {
       {slope_was.c_str(), "S", nullptr, "0.0005 is written after 'used'"},
       {"Kirpich time of concentration with flow length capped at 1500 m and slope = 0.02.", "L", nullptr,
        "1500 m is written after 'capped'"},
+      // A bound before a list, where the capability's name has "least".
+      {"Unit hydrograph derivation with direct runoff at least [2, 20, 70, 105, 85, 50, 25, 9, 2] and excess "
+       "rainfall = [1, 2.5, 0.8].",
+       "dro", nullptr, "is written after 'at least'"},
+      {"Unit hydrograph derivation with direct runoff = [0, 15, 61, 77, 52, 29, 11, 3] and excess rainfall at least "
+       "[1.5, 2].",
+       "excess", nullptr, "[1.5, 2] is written after 'at least'"},
   });
 }
 
@@ -120,6 +131,13 @@ TEST(CivilStatements, WordsAfterTheValueLeaveItUnplaced) {
       {"Rectangular channel section with width = 3 m and depth = 0.3 m = 300 mm.", "y", nullptr, ""},
       {"Flood exceedance risk with return period = 100 years and design life = 50.years.", "n", nullptr,
        "50.years is not a number this reader reads whole"},
+      // A bound after a list, where the capability's name has "least".
+      {"Unit hydrograph derivation with direct runoff = [2, 20, 70, 105, 85, 50, 25, 9, 2] and excess rainfall = "
+       "[1, 2.5, 0.8] at least?",
+       "excess", nullptr, "[1, 2.5, 0.8] is written before 'at least'"},
+      {"Unit hydrograph derivation by least squares with direct runoff = [2, 20, 70, 105, 85, 50, 25, 9, 2] at most "
+       "and excess rainfall = [1, 2.5, 0.8].",
+       "dro", nullptr, "is written before 'at most'"},
   });
 }
 
@@ -288,6 +306,186 @@ TEST(CivilStatements, RatiosAnglesAndPercentsReadExactly) {
       // another statement.
       {"what return period for a 5% risk over 20 years", "R", "0.05", ""},
       {"Design return period for a risk with a 5% risk over 20 years.", "R", "0.05", ""},
+  });
+}
+
+// [SECTION] Names read whole
+
+// A value stated for another quantity (a word of its name no input is
+// named with) or for a result is never placed on the input whose name
+// shares a word with it, and never solved with.
+TEST(CivilStatements, AValueForAnotherQuantityOrAResultStaysUnplaced) {
+  const StatementCase cases[] = {
+      {"Orifice discharge with tank diameter = 2 m, discharge coefficient = 0.62 and head = 2.5 m.", "d", nullptr,
+       "2 m is stated for 'tank diameter', and 'tank' names no input"},
+      {"Critical depth in a trapezoidal channel with top width = 7 m, discharge = 15 m^3/s and side slope = 2.", "b",
+       nullptr, "7 m is stated for 'top width'"},
+      {"Phi index with rainfall = [4, 9, 18, 12, 3, 1] and runoff = 20 mm. Storm duration = 5 h.", "dt", nullptr,
+       "5 h is stated for 'Storm duration'"},
+      {"Design return period for a risk with probability of non-exceedance = 0.95 and design life = 50 years.", "R",
+       nullptr, "0.95 is stated for 'probability of non-exceedance'"},
+      {"Stress below a circular load with pressure = 150 kPa, radius = 2 m and water table depth = 2 m.", "z", nullptr,
+       "2 m is stated for 'water table depth'"},
+      {"Specific energy and alternate depth with discharge = 6 m^3/s, width = 2 m and critical depth = 0.86 m.", "y",
+       nullptr, "0.86 m is stated for 'critical depth', the result yc, not an input"},
+      {"Secondary compression settlement with secondary compression index = 0.02, Primary settlement = 90 mm, void "
+       "ratio = 1.1, end of primary = 1 yr and later time = 20 yr.",
+       "H", nullptr, ""},
+      {"Unit hydrograph convolution with excess rainfall = [1.5, 2.5, 1], unit hydrograph = [0, 10, 30, 22, 12, 5, 0] "
+       "and Peak flow = 50 m^3/s.",
+       "baseflow", nullptr, "50 m^3/s is stated for 'Peak flow', the result peak"},
+      {"Traverse bowditch adjustment with azimuths = [45, 135.01, 225, 315], distances = [100, 100.02, 99.98, 100] and "
+       "closing easting = 1000 m.",
+       "E0", nullptr, "1000 m is stated for 'closing easting'"},
+      {"Green ampt infiltration with hydraulic conductivity = 10.9 mm/h, suction head = 110.1 mm, initial water content "
+       "= 0.247 and time = 1 h.",
+       "dtheta", nullptr, "0.247 is stated for 'initial water content'"},
+      {"Mohr coulomb failure stress with deviator stress = 100 kPa, cohesion = 15 kPa and friction angle = 28 degrees.",
+       "s3", nullptr, "100 kPa is stated for 'deviator stress'"},
+      // A relation after the value changes it.
+      {"Gradually varied flow length with discharge = 20 m^3/s, width = 5 m, slope = 0.0004, Manning n = 0.015, the "
+       "upstream depth is 0.3 m below the critical depth and second depth = 3 m.",
+       "y1", nullptr, ""},
+      {"Hydraulic jump in a rectangular channel with discharge = 10 m^3/s, width = 2 m and the upstream depth is 0.3 m "
+       "below the critical depth.",
+       "y1", nullptr, "0.3 m is written before 'below the critical depth'"},
+      {"Consolidation settlement of an overconsolidated clay with compression index = 0.4, swelling index = 0.06, "
+       "initial void ratio = 1.1, thickness = 5 m, initial effective stress = 90 kPa, stress increase = 150 kPa and the "
+       "preconsolidation stress is 60 kPa above the initial effective stress.",
+       "sp", nullptr, "60 kPa is written before 'above the initial effective stress'"},
+      // A list on an input that takes one value.
+      {"Stress below a circular load with Pressure = 100 kPa, 140 kPa, radius = 2 m and depth = 3 m.", "q", nullptr,
+       "100 kPa is written before ', 140 kPa'"},
+      // An output's value stated as a given.
+      {"Vertical parabolic curve with entering grade = 3 %, curve length = 200 m, PVI station = 1500 m, PVI elevation "
+       "= 120 m, station = 1450 m. Elevation at the station = 5.5 m, find the leaving grade.",
+       "elev_PVI", "\"120 m\"", "5.5 m is stated for 'Elevation at the station', the result elev, not an input"},
+      {"Hazen williams head loss with discharge = 50 L/s, diameter = 300 mm, length = 1000 m, Hazen-Williams C = 120 "
+       "and friction head loss = 4 m.",
+       "Q", "\"50 L/s\"", "4 m is stated for 'friction head loss', the result hf, not an input"},
+  };
+  for (const StatementCase& c : cases) {
+    expect_statements({c});
+    const zu::JsonValue o = ask(c.question);
+    if (!c.read) EXPECT_NE(member_text(o, "outcome"), "SOLVED") << c.question << "\n" << zu::json_write(o);
+  }
+}
+
+// A name is read whole: the input whose whole name it is takes it, the
+// longest whole name winning; a unit in brackets after a name is the
+// value's, and formatting around a statement is none of it.
+TEST(CivilStatements, ANameIsReadWholeAndTheLongestWholeNameWins) {
+  expect_statements({
+      {"Manning discharge in a trapezoidal channel with width = 4 m, depth = 1.5 m, side slope = 2, Slope = 0.0008 "
+       "and Manning n = 0.025.",
+       "S", "0.0008", ""},
+      {"Manning discharge in a trapezoidal channel with width = 4 m, depth = 1.5 m, side slope = 2, Slope = 0.0008 "
+       "and Manning n = 0.025.",
+       "z", "2", ""},
+      {"Vertical parabolic curve with entering grade = 3 %, leaving grade = -2 %, curve length = 200 m, PVI station = "
+       "1500 m, PVI elevation = 120 m and Station = 1413 m.",
+       "x", "\"1413 m\"", ""},
+      {"Vertical parabolic curve with entering grade = 3 %, leaving grade = -2 %, curve length = 200 m, PVI station = "
+       "1500 m, PVI elevation = 120 m and Station = 1413 m.",
+       "PVI", "\"1500 m\"", ""},
+      {"Effective stress at depth with thicknesses = [3, 5], unit weights = [17.5, 19.5], water table depth = 3 m. The "
+       "depth is 7.8 m.",
+       "z", "\"7.8 m\"", ""},
+      {"Effective stress at depth with thicknesses = [3, 5], unit weights = [17.5, 19.5], water table depth = 3 m. The "
+       "depth is 7.8 m.",
+       "zw", "\"3 m\"", ""},
+      {"Thiem unconfined conductivity with pumping rate = 1500 m^3/d. First distance = 20 m. Second distance = 80 m. "
+       "First head = 18.2 m. Second head = 19.6 m.",
+       "r1", "\"20 m\"", ""},
+      {"Thiem unconfined conductivity with pumping rate = 1500 m^3/d. First distance = 20 m. Second distance = 80 m. "
+       "First head = 18.2 m. Second head = 19.6 m.",
+       "h1", "\"18.2 m\"", ""},
+      {"Relative density from unit weights. Dry unit weight = 16.2 kN/m^3. Minimum dry unit weight = 14.5 kN/m^3. "
+       "Maximum dry unit weight = 17.8 kN/m^3.",
+       "gd", "\"16.2 kN/m^3\"", ""},
+      {"Relative density from unit weights. Dry unit weight = 16.2 kN/m^3. Minimum dry unit weight = 14.5 kN/m^3. "
+       "Maximum dry unit weight = 17.8 kN/m^3.",
+       "gd_min", "\"14.5 kN/m^3\"", ""},
+      {"Coulomb active thrust on a wall: friction angle 30 degrees, wall friction angle 20 degrees, backfill slope "
+       "angle 0 degrees, unit weight 18 kN/m^3, wall height 4 m.",
+       "phi", "30", ""},
+      {"Coulomb active thrust on a wall: friction angle 30 degrees, wall friction angle 20 degrees, backfill slope "
+       "angle 0 degrees, unit weight 18 kN/m^3, wall height 4 m.",
+       "delta", "20", ""},
+      // A unit in brackets after a name, and a value in brackets.
+      {"b (m) = 3; depth (cm) = 120; n = 0.015; slope = 0.0008 -> Manning discharge in the rectangular channel", "b",
+       "\"3 m\"", ""},
+      {"b (m) = 3; depth (cm) = 120; n = 0.015; slope = 0.0008 -> Manning discharge in the rectangular channel", "y",
+       "\"120 cm\"", ""},
+      {"b (m) = 3; depth (cm) = 120; n = 0.015; slope = 0.0008 -> Manning discharge in the rectangular channel", "S",
+       "0.0008", ""},
+      {"Plasticity and liquidity index with liquid limit (%) = 50, plastic limit = 25 % and water content = 30 %.",
+       "LL", "50", ""},
+      {"Plasticity and liquidity index with liquid limit (%) = 50, plastic limit = 25 % and water content = 30 %.",
+       "PL", "25", ""},
+      {"Flood exceedance risk with return period = (50 years) and design life = 20 years.", "T", "50", ""},
+      {"Rectangular channel section with b [m]: 3 and y [m]: 1.2.", "b", "\"3 m\"", ""},
+      {"Critical depth in a circular pipe with D (mm) = 300 and Q (m3/s) = 0.1.", "D", "\"300 mm\"", ""},
+      {"Critical depth in a circular pipe with D (mm) = 300 and Q (m3/s) = 0.1.", "Q", "\"0.1 m^3/s\"", ""},
+      {"Manning velocity with R (m) = 0.8 m, S = 0.001 and n = 0.015.", "R", "\"0.8 m\"", ""},
+      {"Cooper jacob analysis with times (min): [10, 20, 50, 100], drawdowns (m): [0.62, 0.79, 1.02, 1.19], pumping "
+       "rate = 2000 m^3/d and distance = 50 m.",
+       "times", "[10, 20, 50, 100]", ""},
+      // Formatting around a statement.
+      {"`b = 3 m` and `y = 1 m`: flow area of the rectangular channel section", "b", "\"3 m\"", ""},
+      {"`b = 3 m` and `y = 1 m`: flow area of the rectangular channel section", "y", "\"1 m\"", ""},
+      {"Design return period for a risk with 'risk = 0.1' and design life = 50 years.", "R", "0.1", ""},
+      {"Design return period for a risk with \"risk = 0.1\" and $n = 50$.", "R", "0.1", ""},
+      {"Rectangular channel section with **width = 3 m** and depth = 1 m.", "b", "\"3 m\"", ""},
+      {"Data: discharge = 10 m^3/s; width = 4 m; slope = 0.0005; Manning n = 0.015. Normal depth in the rectangular "
+       "channel?",
+       "Q", "\"10 m^3/s\"", ""},
+  });
+}
+
+// [SECTION] Ends read as starts
+
+// A statement ends at a separator, a note in brackets that says nothing of
+// its value, another statement (after "at" too), a result's or the
+// capability's name, a new clause's verb; a measure noun after a value
+// names the input it measures.
+TEST(CivilStatements, AStatementEndsWhereItsStartSays) {
+  expect_statements({
+      {"hydraulic jump in a rectangular channel Q=6m3/s b=2.5m y1=0.35m sequent depth", "y1", "\"0.35 m\"", ""},
+      {"rectangular section b=3m y=1.2m wetted perimeter", "y", "\"1.2 m\"", ""},
+      {"trapezoidal section b=2m y=0.8m z=1.5 flow area", "z", "1.5", ""},
+      {"S = 0.03, L = 1200 m -> Kirpich time of concentration", "L", "\"1200 m\"", ""},
+      {"D = 0.9 m, Q = 0.8 m3/s - critical depth in the circular culvert", "Q", "\"0.8 m^3/s\"", ""},
+      {"D = 0.9 m, Q = 0.8 m3/s \xE2\x80\x94 critical depth in the circular culvert", "Q", "\"0.8 m^3/s\"", ""},
+      {"D = 0.9 m, Q = 0.8 m3/s \xE2\x86\x92 critical depth in the circular culvert", "Q", "\"0.8 m^3/s\"", ""},
+      {"D = 0.9 m, Q = 0.8 m3/s => critical depth in the circular culvert", "Q", "\"0.8 m^3/s\"", ""},
+      {"w = 25 %, PL = 20 %, LL = 40 % - liquidity index", "LL", "40", ""},
+      {"Manning flow in a partially full pipe with diameter 0.6 m, depth 0.3 m, slope 0.003, n 0.013 (sewer line 2)",
+       "n", "0.013", ""},
+      {"Manning flow in a partially full pipe with diameter 0.6 m, depth 0.3 m, slope 0.003, n 0.013 (sewer line 2)",
+       "D", "\"0.6 m\"", ""},
+      {"h2 = 30.2 m at r2 = 80 m, h1 = 28.1 m at r1 = 20 m, Q = 1200 m3/d - unconfined steady pumping test", "h2",
+       "\"30.2 m\"", ""},
+      {"h2 = 30.2 m at r2 = 80 m, h1 = 28.1 m at r1 = 20 m, Q = 1200 m3/d - unconfined steady pumping test", "h1",
+       "\"28.1 m\"", ""},
+      {"A circular curve of radius 800 m has a deflection angle of 30 degrees. Find the tangent length.", "R",
+       "\"800 m\"", ""},
+      {"Rankine active thrust with friction angle = 30 degrees and unit weight = 18 kN/m^3: the active thrust on a 5 "
+       "metre wall",
+       "H", "\"5 m\"", ""},
+      {"What is the critical depth for a discharge of 1.5 m3/s in a 1200 mm pipe?", "D", "\"1200 mm\"", ""},
+      {"A strip footing 2 m wide is founded at a depth of 1.2 m in a soil with cohesion 15 kPa, friction angle 28 "
+       "degrees and unit weight 18.5 kN/m^3. Find the ultimate bearing capacity.",
+       "Df", "\"1.2 m\"", ""},
+      // A note that names an input, a multiple or a relation, or that holds
+      // a value, changes it.
+      {"Coefficient of consolidation with drainage path = 10 mm (double drainage), time = 12.5 min and degree of "
+       "consolidation = 50 %.",
+       "Hdr", nullptr, "10 mm is written before '(double drainage'"},
+      {"Rectangular channel section with width = 3 m (estimated) and depth = 1.2 m.", "b", nullptr,
+       "3 m (estimated) is not a number this reader reads whole"},
+      {"Rectangular channel section with width = 3 m (sorry, 4 m) and depth = 1.2 m.", "b", nullptr,
+       "3 m is written before '(sorry'"},
   });
 }
 

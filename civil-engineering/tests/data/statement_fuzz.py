@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Generated questions through civil-solve: no value placed that the text does not state.
 
-    python3 statement_fuzz.py CIVIL_SOLVE MODEL_JSON [--count N] [--seed S] [--plain]
+    python3 statement_fuzz.py CIVIL_SOLVE MODEL_JSON [--count N] [--seed S] [--plain] [--names] [--timed]
 
 Each question is a solved documented question of the model data (MODEL_JSON,
 the assembled civil_model.json of the build) written again statement by
@@ -20,11 +20,22 @@ the reader's code:
   - a SOLVED reply must hold every input stated plainly, and no input whose
     statement was written but states no value.
 
+With --names, a statement is also written for another quantity (a word no
+text of the capability uses before its name, "tank diameter = 2 m"; a
+result's name, "critical depth = 0.86 m"; another input's name with this
+value), and the plain statements end as users end them: a separator and
+the capability's name after the last value (" - ", "->", "→", "=>"), a note
+in brackets, the next statement after "at", the capability's name right
+after the last value, or the whole question terse with no links. A value
+stated for another quantity must reach no input; an input named twice
+with values of one unit is placed with neither.
+
 The symbol each statement states is found from the documented checks (each
 check changes one statement and one input). --plain asks, instead, every
 documented statement once in every plain form and counts the values placed
-(the measure of what still reads). Prints the counts; exit status 1 when a
-reply differs from the text.
+(the measure of what still reads). --timed asks one question at a time and
+prints the slowest reply (a crash ends the run with its question). Prints the
+counts; exit status 1 when a reply differs from the text.
 """
 
 import argparse
@@ -33,6 +44,7 @@ import random
 import re
 import subprocess
 import sys
+import time
 import unicodedata
 
 # [SECTION] The documented questions
@@ -257,6 +269,138 @@ def noisy(rng, phrase, value, symbol, names):
     return f"{phrase} = {value} {rng.randint(1, 99)}", kind
 
 
+# [SECTION] Names of other quantities, and ends (--names)
+
+MODIFIERS = [
+    "tank", "storm", "top", "peak", "closing", "primary", "reservoir", "river", "tunnel", "roof", "dam", "tower",
+    "spillway", "pond", "lake", "outlet", "gutter", "deviator", "residual", "free-surface", "non-exceedance", "rim",
+    "bridge", "roadway", "kerb", "attic", "culvert", "sewer", "cellar", "ditch", "pier", "quay",
+]
+SEPARATORS = [" - ", " -> ", " \u2192 ", " => ", " \u2014 "]
+NOTES = [" (site 4)", " (sewer line 2)", " (survey of March)", " (see the site plan)"]
+NAME_STOPS = {"of", "at", "in", "on", "by", "for", "from", "after", "to", "with", "over", "per", "between",
+              "through", "below", "above", "under", "across", "along", "around", "into", "within", "the", "a",
+              "an", "each", "is", "are", "and", "or", "whether", "which", "if", "when", "where"}
+
+
+def words_of(text):
+    out = set()
+    for w in re.findall(r"[A-Za-z][A-Za-z-]*", text.lower()):
+        out.add(w)
+        out.update(p for p in w.split("-") if p)
+    return out
+
+
+def capability_words(model):
+    """Every word of each capability's texts: name, keywords, topic, inputs, outputs, documented questions."""
+    out = {}
+    for p in model["procedures"]:
+        texts = [p["name"], p.get("topic", "")] + p.get("keywords", [])
+        texts += [i["meaning"] + " " + i["symbol"] for i in p["inputs"]]
+        texts += [o["meaning"] + " " + o["symbol"] for o in p["outputs"]]
+        out[p["key"]] = set().union(*(words_of(t) for t in texts))
+    for f in model["forms"]:
+        if f.get("key") in out:
+            out[f["key"]] |= words_of(f.get("q", ""))
+    return out
+
+
+def result_names(model):
+    """Each capability's results by the plain words their meanings open with ("critical depth")."""
+    out = {}
+    for p in model["procedures"]:
+        symbols = {i["symbol"] for i in p["inputs"]} | {o["symbol"] for o in p["outputs"]}
+        names = []
+        for o in p["outputs"]:
+            words = []
+            for w in o["meaning"].split():
+                closes = w[-1] in ":,;"
+                w = w.rstrip(":,;")
+                if not re.fullmatch(r"[A-Za-z-]{2,}", w) or w in NAME_STOPS or (w in symbols and len(w) <= 3):
+                    break
+                words.append(w)
+                if closes:
+                    break
+            if len(words) >= 2 and len(words) <= 4:
+                names.append(" ".join(words))
+        out[p["key"]] = names
+    return out
+
+
+INTEGERS = set()  # (key, symbol) of the inputs that take whole numbers only
+
+
+def fits_input(q, j, value):
+    """Whether `value` is one of the j-th statement's input's kind: its unit written, a whole number where
+    the input counts."""
+    mine, theirs = split_value(value), split_value(q["statements"][j][1])
+    if not (mine and theirs and mine[1] == theirs[1]):
+        return False
+    return (q["key"], q["statements"][j][2]) not in INTEGERS or float(mine[0]).is_integer()
+
+
+def named_for_another(rng, q, k, words, results):
+    """Statement k written for another quantity: its text, and the input it states ((symbol, index of the
+    documented statement whose value it writes)), or None when it states none of the capability's inputs."""
+    phrase, value, symbol = q["statements"][k]
+    free = [m for m in MODIFIERS if not ({m, m + "s", m + "es"} | set(m.split("-"))) & words]
+    modified = (f"{rng.choice(free)} {phrase} = {value}", None)
+    how = rng.choice(["modifier", "result", "input"])
+    if how == "result":
+        names = [r for r in results if r.lower() not in phrase.lower()]
+        return (f"{rng.choice(names)} = {value}", None) if names else modified
+    if how == "input":
+        # Another input's name with this value, where that value is one of
+        # its kind (the same unit written): the text states it for that input.
+        fits = [j for j, (p, v, s) in enumerate(q["statements"]) if j != k and p != phrase and fits_input(q, j, value)]
+        if fits:
+            j = rng.choice(fits)
+            return f"{q['statements'][j][0]} = {value}", (q["statements"][j][2], k)
+    return modified
+
+
+def generate_names(rng, q, words, results, title):
+    """A question of plain statements, one or two for other quantities, ended as users end them.
+
+    Returns (text, stated, values): how each input is stated ('plain', 'other' or 'twice') and, for a
+    plain one, the documented statement whose value the text writes for it."""
+    n = len(q["statements"])
+    texts, values = [], {}
+    # Choices are read by their words wherever they stand: never renamed.
+    renameable = [k for k, (_, v, _) in enumerate(q["statements"]) if split_value(v) or v.startswith("[")]
+    others = set(rng.sample(renameable, k=min(len(renameable), rng.choice([0, 1, 1, 2]))))
+    for k, (phrase, value, symbol) in enumerate(q["statements"]):
+        if k in others:
+            text, states = named_for_another(rng, q, k, words, results)
+            texts.append(text)
+            if states:
+                values.setdefault(states[0], []).append(states[1])
+            continue
+        texts.append(rng.choice(PLAIN[:3] + ["{P} = {V}"] * 3).format(P=phrase, V=value))
+        values.setdefault(symbol, []).append(k)
+    stated = {}
+    for _, _, symbol in q["statements"]:
+        ks = values.get(symbol, [])
+        distinct = {q["statements"][k][1] for k in ks}
+        stated[symbol] = "other" if not ks else ("plain" if len(distinct) == 1 else "twice")
+    chosen = {s: ks[0] for s, ks in values.items() if ks}
+    end = rng.choice(["separator", "note", "at", "after", "terse", "plain"])
+    if end == "terse":
+        body = " ".join(t.replace(" = ", " ", 1) if rng.random() < 0.5 else t.replace(" = ", "=", 1) for t in texts)
+        return body + " " + title, stated, chosen
+    if end == "at" and n >= 2:
+        k = rng.randrange(n - 1)
+        texts[k:k + 2] = [texts[k] + " at " + texts[k + 1]]
+    out = q["prefix"] + ", ".join(texts[:-1]) + (" and " if len(texts) > 1 else "") + texts[-1]
+    if end == "separator":
+        return out + rng.choice(SEPARATORS) + title, stated, chosen
+    if end == "note":
+        return out + rng.choice(NOTES) + ".", stated, chosen
+    if end == "after":
+        return out + " " + title, stated, chosen
+    return out + ".", stated, chosen
+
+
 def label(rng):
     return rng.choice(LABELS).format(
         n=rng.randint(1, 99), m=rng.randint(1, 9), d=rng.randint(1, 28), mo=rng.randint(1, 12),
@@ -327,14 +471,20 @@ def said_as_symbol(text, symbol, read):
     return False
 
 
-def judge(q, stated, reply, tally, log, text=""):
+def judge(q, stated, reply, tally, log, text="", chosen=None):
+    """`chosen`: for each input stated plainly, the documented statement whose value the text writes for
+    it (its own when absent)."""
     if reply.get("capability") != q["key"] or not isinstance(reply.get("inputs"), dict):
         tally["elsewhere"] += 1
         return
     values = {symbol: value for _, value, symbol in q["statements"]}
+    documented_si = dict(q["inputs"])
+    for symbol, k in (chosen or {}).items():
+        _, value, own = q["statements"][k]
+        values[symbol], documented_si[symbol] = value, q["inputs"].get(own)
     wrong = []
     for symbol, read in reply["inputs"].items():
-        ok = stated.get(symbol) == "plain" and same(read, values[symbol], q["inputs"].get(symbol))
+        ok = stated.get(symbol) == "plain" and same(read, values[symbol], documented_si.get(symbol))
         ok = ok or (symbol not in stated and said_as_symbol(text, symbol, read))
         tally["placed"] += 1
         if not ok:
@@ -351,12 +501,28 @@ def judge(q, stated, reply, tally, log, text=""):
         log.append(("SOLVED", wrong + [f"{s} stated ({stated[s]}), not placed" for s in missing]))
 
 
-def ask_all(solver, texts):
-    lines = "".join(json.dumps({"ask": t}) + "\n" for t in texts)
-    p = subprocess.run([solver], input=lines, capture_output=True, text=True, check=True)
-    replies = [json.loads(line) for line in p.stdout.splitlines()]
-    if len(replies) != len(texts):
-        sys.exit(f"{len(texts)} questions asked, {len(replies)} replies")
+def ask_all(solver, texts, times=None):
+    """One reply a question. With `times` (a list), each question is asked alone and waited for, and
+    the seconds each reply took are appended to it: a crash ends the run with the question that made it."""
+    if times is None:
+        lines = "".join(json.dumps({"ask": t}) + "\n" for t in texts)
+        p = subprocess.run([solver], input=lines, capture_output=True, text=True, check=True)
+        replies = [json.loads(line) for line in p.stdout.splitlines()]
+        if len(replies) != len(texts):
+            sys.exit(f"{len(texts)} questions asked, {len(replies)} replies")
+        return replies
+    replies = []
+    with subprocess.Popen([solver], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1) as p:
+        for t in texts:
+            start = time.perf_counter()
+            p.stdin.write(json.dumps({"ask": t}) + "\n")
+            p.stdin.flush()
+            line = p.stdout.readline()
+            times.append(time.perf_counter() - start)
+            if not line:
+                sys.exit(f"the solver ended (status {p.wait()}) on {t!r}")
+            replies.append(json.loads(line))
+        p.stdin.close()
     return replies
 
 
@@ -396,7 +562,9 @@ def main():
     ap.add_argument("--count", type=int, default=20000)
     ap.add_argument("--seed", type=int, default=128)
     ap.add_argument("--plain", action="store_true")
+    ap.add_argument("--names", action="store_true", help="names of other quantities, and the ends users write")
     ap.add_argument("--show", type=int, default=40, help="how many differing replies to print")
+    ap.add_argument("--timed", action="store_true", help="ask one question at a time and print the slowest reply")
     args = ap.parse_args()
     with open(args.model, encoding="utf-8") as f:
         questions = documented(json.load(f))
@@ -404,14 +572,24 @@ def main():
         sys.exit(1 if plain_counts(args.solver, questions) else 0)
     rng = random.Random(args.seed)
     picked = [rng.choice(questions) for _ in range(args.count)]
-    asked = [generate(rng, q) for q in picked]
+    if args.names:
+        with open(args.model, encoding="utf-8") as f:
+            model = json.load(f)
+        words, results = capability_words(model), result_names(model)
+        INTEGERS.update((p["key"], i["symbol"]) for p in model["procedures"] for i in p["inputs"]
+                        if i.get("type") == "integer")
+        titles = {p["key"]: p["keywords"][0] if p.get("keywords") else p["name"] for p in model["procedures"]}
+        asked = [generate_names(rng, q, words[q["key"]], results[q["key"]], titles[q["key"]]) for q in picked]
+    else:
+        asked = [generate(rng, q) + ({},) for q in picked]
     tally = dict(elsewhere=0, placed=0, differing=0, solved=0, solved_differing=0)
     log = []
-    replies = ask_all(args.solver, [t for t, _ in asked])
+    times = [] if args.timed else None
+    replies = ask_all(args.solver, [t for t, _, _ in asked], times)
     kinds = {}
-    for q, (text, stated), reply in zip(picked, asked, replies):
+    for q, (text, stated, chosen), reply in zip(picked, asked, replies):
         before = len(log)
-        judge(q, stated, reply, tally, log, text)
+        judge(q, stated, reply, tally, log, text, chosen)
         for how in stated.values():
             kinds[how] = kinds.get(how, 0) + 1
         if len(log) > before and len(log) <= args.show:
@@ -421,6 +599,9 @@ def main():
           + ", ".join(f"{n} {k}" for k, n in sorted(kinds.items())))
     print(f"{tally['placed']} values placed, {tally['differing']} differ from the text; "
           f"{tally['solved']} SOLVED, {tally['solved_differing']} SOLVED with inputs that differ from the text")
+    if times:
+        slowest = max(range(len(times)), key=times.__getitem__)
+        print(f"0 crashes; slowest reply {times[slowest]:.3f} s: {asked[slowest][0]!r}")
     sys.exit(1 if tally["differing"] or tally["solved_differing"] else 0)
 
 

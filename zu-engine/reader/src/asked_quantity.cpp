@@ -64,12 +64,13 @@ bool is_capitals(std::string_view raw, bool need_letter) {
   return letter || !need_letter;
 }
 
-// The tokens of a unit read after a number belong to that value, not to
-// what is asked: the "km" of "1.5 km of 250 mm pipe", the "/" of "m^3/s".
+// The tokens of a unit read after a number or a list belong to that
+// value, not to what is asked: the "km" of "1.5 km of 250 mm pipe", the
+// "/" of "m^3/s", the "m3" of "[2000, 1500] m3/day".
 std::vector<bool> unit_tokens(std::span<const Token> tokens) {
   std::vector<bool> out(tokens.size(), false);
   for (std::size_t n = 0; n < tokens.size(); ++n) {
-    if (tokens[n].kind != TokenKind::number) continue;
+    if (tokens[n].kind != TokenKind::number && tokens[n].kind != TokenKind::list) continue;
     if (const auto u = read_unit_after(tokens, tokens.size(), n))
       for (std::size_t k = 1; k <= u->token_count; ++k) out[n + k] = true;
   }
@@ -418,8 +419,10 @@ class Finisher {
 
 CandidateReading bind_values(const Model& model, const QuestionIndex& index, const Capability& capability,
                              std::span<const Token> tokens) {
-  // The finishing tests see each value as one token, as the binder does.
-  const WrittenForms forms = read_written_forms(tokens, &index);
+  // The finishing tests see each value as one token, as the binder does,
+  // and no mark that only formats a statement.
+  const std::vector<Token> stated_tokens = statement_tokens(tokens);
+  const WrittenForms forms = read_written_forms(stated_tokens, &index);
   // A value right beside the word this capability does not follow is not
   // placed: that word may say what the value is.
   std::optional<Unmentioned> unmentioned = Mentions(index, capability).first_unmentioned(forms.tokens);

@@ -384,6 +384,15 @@ class Binder {
         continue;
       }
       const std::size_t last = value_last(v);
+      // "tank d = 2 m": the symbol with a word of another quantity's name.
+      if (is_value_token(tokens_[v]) && shape_.name_before(v).kind == NameRead::Kind::other) {
+        const std::size_t end = tokens_[v].kind == TokenKind::number ? value_end_with_unit(v) : v;
+        doubt_another_quantity(v, end);
+        for (std::size_t k = v; k <= end; ++k) state_.consumed[k] = true;
+        if (tokens_[v].kind == TokenKind::list) foreign_lists_.push_back(v);
+        ++state_.unread;
+        continue;
+      }
       std::optional<EngineValue> value = statement_value(*input, v);
       if (!value) {
         // A run of numbers of a list input is read with the lists.
@@ -438,6 +447,14 @@ class Binder {
     for (const CapabilityInput& in : capability_.inputs)
       if (shape_.named_before(v, declared(in))) return true;
     return false;
+  }
+
+  static bool is_value_token(const Token& t) { return t.kind == TokenKind::number || t.kind == TokenKind::list; }
+
+  // The last token of a number with its unit.
+  std::size_t value_end_with_unit(std::size_t v) const {
+    const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), v);
+    return v + (unit ? unit->token_count : 0);
   }
 
   // The last token of the value a statement writes at `v`: its unit's, or
@@ -606,11 +623,15 @@ class Binder {
   std::optional<JsonValue> list_in_counted_unit(const ListCandidate& candidate, const CapabilityInput& input) const {
     const std::size_t next = candidate.last + 1;
     if (next >= tokens_.size()) return candidate.value;
-    const std::optional<UnitReading> written = read_unit_after(tokens_, tokens_.size(), candidate.last);
+    std::optional<UnitReading> written = read_unit_after(tokens_, tokens_.size(), candidate.last);
+    if (written && shape_.unit_opens_name(next)) written.reset();
     if (!written) {
       const Token& t = tokens_[next];
       if (t.kind != TokenKind::word || names_next_statement(tokens_, tokens_.size(), next)) return candidate.value;
       if (is_stop_word(t.text) || t.text == "respectively" || t.text == "each") return candidate.value;
+      // The words that end its statement ("[..] direct shear strength
+      // parameters", "[..] interval 10 m") are no unit.
+      if (!shape_.stray_after(candidate.last)) return candidate.value;
       return std::nullopt;
     }
     const InputReading how = reading(input);
@@ -662,7 +683,8 @@ class Binder {
     for (const CapabilityInput& in : capability_.inputs) has_list_input = has_list_input || is_list_input_type(in.type);
     std::vector<ListCandidate> candidates = read_lists(has_list_input);
 
-    const WordSet bound = bound_symbols();
+    WordSet bound = bound_symbols();
+    for (const std::string& symbol : lists_stated_twice(candidates)) bound.insert(symbol);
     std::vector<const CapabilityInput*> inputs;
     for (UnboundInputs it = unbound_list_inputs(capability_.inputs, bound); const CapabilityInput* in = it.next();)
       inputs.push_back(in);
@@ -670,6 +692,39 @@ class Binder {
     const bool all_read = std::all_of(candidates.begin(), candidates.end(), [](const ListCandidate& c) { return c.read; });
     if (all_read && candidates.size() >= 2 && inputs.size() >= 2 && place_lists_by_words(candidates, inputs)) return;
     place_lists_by_position(candidates, inputs);
+  }
+
+  // One value per input, lists too: two lists whose names are one list
+  // input's whole name ("conductivities = [..], conductivities = [..]")
+  // leave it unplaced, unless they are the same list. Each keeps its place.
+  WordSet lists_stated_twice(std::vector<ListCandidate>& candidates) {
+    WordSet twice;
+    for (std::size_t c = 0; c < capability_.inputs.size(); ++c) {
+      const CapabilityInput& in = capability_.inputs[c];
+      if (!is_list_input_type(in.type)) continue;
+      std::vector<ListCandidate*> named;
+      for (ListCandidate& candidate : candidates) {
+        if (!candidate.read) continue;
+        const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), candidate.last);
+        const std::size_t last = shape_.value_last(candidate.last, unit);
+        if (shape_.states_alone(candidate.token, last, c)) named.push_back(&candidate);
+      }
+      if (named.size() < 2) continue;
+      const bool same = std::all_of(named.begin(), named.end(), [&](const ListCandidate* x) {
+        return lists_equal(x->value, named.front()->value);
+      });
+      if (same) continue;
+      std::string values = shape_.written(named.front()->token, named.front()->last);
+      for (std::size_t k = 1; k < named.size(); ++k) values += " and " + shape_.written(named[k]->token, named[k]->last);
+      state_.doubt.push_back(fill("{} is given twice", in.symbol) + ": " + values);
+      for (ListCandidate* x : named) {
+        x->read = false;
+        ++state_.unread;
+      }
+      twice.insert(in.symbol);
+      twice_.insert(in.symbol);
+    }
+    return twice;
   }
 
   std::vector<ListCandidate> read_lists(bool has_list_input) {
@@ -739,7 +794,14 @@ class Binder {
   void read_as_stated(ListCandidate& candidate) {
     const std::size_t t = candidate.token;
     const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), candidate.last);
-    const std::size_t last = candidate.last + (unit ? unit->token_count : 0);
+    const std::size_t last = shape_.value_last(candidate.last, unit);
+    // A list stated for another quantity, for a result, or for an input
+    // that takes one value ("interval = [..]") is no list of a list input.
+    if (doubt_another_quantity(t, last) || doubt_list_on_a_value(t, last)) {
+      candidate.read = false;
+      ++state_.unread;
+      return;
+    }
     std::optional<Stray> before;
     if (!shape_.unnamed(t) && !names_a_list(t)) before = shape_.stray_before(t);
     if (before) {
@@ -866,11 +928,34 @@ class Binder {
   // of the one in its place: then it goes to the input its words name
   // ("diameters [0.3, 0.25] m" is D wherever L stands first), or nowhere
   // when they name several alike.
+  // The one list input among `inputs` whose whole name, alone, states the
+  // list.
+  std::optional<std::size_t> named_by_whole_name(const ListCandidate& candidate,
+                                                 const std::vector<const CapabilityInput*>& inputs) const {
+    const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), candidate.last);
+    const std::size_t last = shape_.value_last(candidate.last, unit);
+    for (std::size_t c = 0; c < inputs.size(); ++c)
+      if (shape_.states_alone(candidate.token, last, declared(*inputs[c]))) return c;
+    return std::nullopt;
+  }
+
   void place_lists_by_position(const std::vector<ListCandidate>& candidates,
                                const std::vector<const CapabilityInput*>& inputs) {
     std::vector<bool> used(inputs.size(), false);
     std::size_t p = 0;
     for (const ListCandidate& candidate : candidates) {
+      // A list named by one input's whole name is that input's, or no one's:
+      // it takes that place, never the next one ("boundary x = [..]").
+      if (const std::optional<std::size_t> named = named_by_whole_name(candidate, inputs)) {
+        const bool fits = fits_list_type(list_depth(candidate.value), inputs[*named]->type);
+        if (candidate.read && !used[*named] && fits) {
+          bind_list(candidate, *inputs[*named]);
+        } else if (candidate.read) {
+          ++state_.unread;
+        }
+        used[*named] = true;
+        continue;
+      }
       if (!candidate.read) {
         while (p < inputs.size() && used[p]) ++p;
         if (p < inputs.size()) used[p++] = true;
@@ -998,9 +1083,12 @@ class Binder {
   float stated_score(const FreeNumber& f, const CapabilityInput& in) const {
     if (!compatible(f, in) || !shape_.states(f.token, f.last, declared(in))) return 0.0f;
     const float words = context_score(f.context, input_words(in), index_.word_weight);
+    // A name read whole as this input's alone states it, whatever else its
+    // words hold ("first distance").
+    const float named = shape_.states_alone(f.token, f.last, declared(in)) ? std::max(words, 1.0f) : words;
     // "a 3 m wide channel": the word right after the value names the width
     // it measures, with that word's weight.
-    return shape_.measured_by(f.last, declared(in)) ? words + kFirstWordAfter : words;
+    return shape_.measured_by(f.last, declared(in)) ? named + kFirstWordAfter : named;
   }
 
   void free_numbers() {
@@ -1047,6 +1135,8 @@ class Binder {
       output_word_sets.push_back(symbol_and_meaning_words(o.symbol, o.meaning));
     for (auto [r, c] : a.pairs) {
       const FreeNumber& f = numbers[r];
+      // A name read whole has been weighed against the results' names.
+      if (shape_.states_alone(f.token, f.last, declared(*inputs[c]))) continue;
       const float s = context_score(f.context, input_word_sets[c], index_.word_weight);
       for (const WordSet& words : output_word_sets) {
         if (s < context_score(f.context, words, index_.word_weight)) {
@@ -1153,6 +1243,7 @@ class Binder {
     for (std::size_t r = 0; r < numbers.size(); ++r) {
       const FreeNumber& f = numbers[r];
       if (explained[r] || row_best(scores[r]) > 0.0f || f.unreadable || doubted(f.token)) continue;
+      if (doubt_another_quantity(f.token, f.last)) continue;
       if (const std::optional<Stray> before = shape_.stray_before(f.token)) {
         doubt_stray_before(f.token, f.last, *before);
         continue;
@@ -1166,6 +1257,37 @@ class Binder {
         note_unreadable(f);
       }
     }
+  }
+
+  // A value stated for another quantity ("tank diameter = 2 m") or for a
+  // result ("critical depth = 0.86 m"): no input takes it, and the doubt
+  // names what it is stated for.
+  bool doubt_another_quantity(std::size_t v, std::size_t last) {
+    const NameRead name = shape_.name_of(v, last);
+    const std::string value = shape_.written(v, last);
+    const std::string named = shape_.written(name.first, name.last);
+    if (name.kind == NameRead::Kind::other) {
+      state_.doubt.push_back(value + " is stated for '" + named + "', and '" + name.words +
+                             "' names no input of this capability");
+      return true;
+    }
+    if (name.kind == NameRead::Kind::output) {
+      state_.doubt.push_back(value + " is stated for '" + named + "', the result " + name.words + ", not an input");
+      return true;
+    }
+    return false;
+  }
+
+  // A list whose name is read whole as the name of inputs that take one
+  // value each.
+  bool doubt_list_on_a_value(std::size_t v, std::size_t last) {
+    const NameRead name = shape_.name_of(v, last);
+    if (name.kind != NameRead::Kind::input && name.kind != NameRead::Kind::inputs) return false;
+    for (std::size_t c : name.inputs)
+      if (!is_number_input_type(capability_.inputs[c].type)) return false;
+    state_.doubt.push_back(shape_.written(v, last) + " is stated for '" + shape_.written(name.first, name.last) +
+                           "', which takes one value, not a list");
+    return true;
   }
 
   // A statement by symbol of a value that does not read ("z = 3
@@ -1263,6 +1385,7 @@ class Binder {
       if (s != 0.0f) return;  // a NaN counts as a score
     const FreeNumber& f = numbers[r];
     if (f.unreadable || f.ratio) return;  // never a plain number
+    if (shape_.name_of(f.token, f.last).names_something()) return;  // a name of its own
     // Words that name an input, or that stand where a statement has none,
     // are no lone number's.
     if (shape_.stray_before(f.token) || shape_.stray_after(f.last)) return;

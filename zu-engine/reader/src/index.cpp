@@ -162,11 +162,19 @@ void add_documented_names(const DocumentedQuestion& d, QuestionIndex& ix) {
     const auto* p = std::get_if<input_source::position>(&in.source);
     if (!p || p->index < 2 || d.tokens[p->index - 1].raw != "=") continue;
     std::unordered_set<std::string>& names = ix.documented_names[d.key][in.symbol];
+    std::vector<std::string> phrase;
     for (std::size_t k = p->index - 1; k-- > 0;) {
       const Token& t = d.tokens[k];
       if (t.kind != TokenKind::word || t.text == "with" || t.text == "and") break;
-      for (const std::string& form : content_words(t.text)) names.insert(form);
+      for (const std::string& form : content_words(t.text)) {
+        names.insert(form);
+        phrase.push_back(form);
+      }
     }
+    std::reverse(phrase.begin(), phrase.end());  // read back from the "="
+    std::vector<std::vector<std::string>>& phrases = ix.documented_name_phrases[d.key][in.symbol];
+    if (!phrase.empty() && std::find(phrases.begin(), phrases.end(), phrase) == phrases.end())
+      phrases.push_back(std::move(phrase));
   }
 }
 

@@ -1,15 +1,17 @@
-//===- statement_shape.cpp - The words that make a plain statement of a value --===//
+//===- statement_shape.cpp - A statement of a value parsed whole, from its name to its end --===//
 
 #include "statement_shape.h"
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <string_view>
 #include <utility>
 
 #include "char_class.h"
 #include "zu/base/utf8.h"
 #include "zu/engine/units.h"
+#include "zu/reader/binder.h"
 #include "zu/reader/unit_names.h"
 #include "zu/reader/word_lists.h"
 #include "zu/reader/words.h"
@@ -42,6 +44,10 @@ constexpr std::string_view kCourtesy[] = {"please", "thanks", "thx", "cheers"};
 
 constexpr std::string_view kDeterminers[] = {"a", "an", "the", "this", "that", "its", "their", "each", "every"};
 
+// Words that join the parts of one name: "width of the channel",
+// "elevation at the station".
+constexpr std::string_view kNameConnectors[] = {"of", "at"};
+
 // Words that open another statement after a value ("and a depth of 1.2 m").
 constexpr std::string_view kConjunctions[] = {"and", "with", "where", "when", "while", "whereas",
                                               "if",  "given", "using", "assuming"};
@@ -54,6 +60,12 @@ constexpr std::string_view kPlaces[] = {"in",     "on",    "for",   "through", "
 // wide channel carrying ...").
 constexpr std::string_view kFlowVerbs[] = {"flows",  "flowing",  "passes",  "passing",     "carrying",   "carries",
                                            "conveying", "conveys", "enters", "entering", "discharging", "discharges"};
+// Verbs that open a new clause after a value: "a curve of radius 800 m has
+// a deflection angle of 30 degrees".
+constexpr std::string_view kClauseVerbs[] = {"has",     "have",     "had",      "carry",   "carried", "retains",
+                                             "supports", "applies", "receives", "runs",    "gives",   "yields",
+                                             "produces", "contains", "drains",  "serves",  "rests",   "stands",
+                                             "meets",    "joins",   "bounds",   "lies"};
 // Words that open a value's phrase named after it: "a 3 m wide channel",
 // "with 2 end contractions".
 constexpr std::string_view kPhraseLeads[] = {"a",  "an",   "the",     "and",  "with", "in",    "for",
@@ -64,6 +76,47 @@ constexpr std::string_view kClauseOpeners[] = {"with", "and", "for", "given", "u
 // Words that bound or date what follows them, never a word of a name.
 constexpr std::string_view kBounds[] = {"above", "below", "since", "until", "till"};
 
+// Words that turn a statement around ("ignore t = 4 h"), never a word of a
+// name.
+constexpr std::string_view kTurning[] = {"ignore", "ignoring", "disregard", "neglect", "neglecting", "omit",
+                                         "omitting", "except",  "excluding", "without", "instead",  "rather",
+                                         "not",     "no",       "never",     "nor",     "forget"};
+
+// Words that split a capability's name into what it computes ("Critical
+// depth") and what it computes it of ("a rectangular channel").
+constexpr std::string_view kNamePrepositions[] = {"of",     "in",    "on",     "by",     "from",  "for",  "through",
+                                                  "under",  "below", "above",  "around", "with",  "across", "between",
+                                                  "over",   "after", "to",     "at",     "into",  "within", "along",
+                                                  "during", "per",   "beside", "among",  "versus", "vs",
+                                                  "against", "towards", "toward", "beyond", "via",  "before"};
+
+// Headings before a question's statements: "Data: discharge = 10 m^3/s".
+constexpr std::string_view kHeadings[] = {"data", "given", "known", "inputs", "input", "values"};
+
+// Words of a note in brackets after a value that change or doubt it:
+// "(estimated)", "(double drainage)", "(each)", "(to be confirmed)".
+constexpr std::string_view kNoteWords[] = {
+    "estimated", "estimate",  "approx",   "approximately", "about",   "roughly",   "around",    "assumed",
+    "assume",    "guess",     "guessed",  "sorry",         "confirm", "confirmed", "tbc",       "checked",
+    "check",     "maybe",     "perhaps",  "probably",      "min",     "max",       "minimum",   "maximum",
+    "average",   "mean",      "each",     "per",           "total",   "double",    "twice",     "half",
+    "triple",    "times",     "less",     "more",          "below",   "above",     "over",      "under",
+    "least",     "most",      "not",      "or",            "either",  "plus",      "minus",     "instead",
+    "later",     "earlier",   "previously", "originally",  "initially", "corrected", "correction", "error",
+    "typo",      "wrong",     "range",    "between",       "to",      "from",      "than",      "nominal"};
+
+// Words a result's or the capability's name may be written with after the
+// last value: "y1=0.35m, find the sequent depth", "... y=1.2m wetted perimeter".
+constexpr std::string_view kResultTailWords[] = {"a",    "an",    "the",  "of",   "and",  "for",  "in",
+                                                 "on",   "to",    "is",   "are",  "its",  "their", "what",
+                                                 "which", "how",  "much", "many", "from", "by",   "at",
+                                                 "over", "through"};
+
+// Words in brackets in an input's meaning that note it rather than name it:
+// "(degrees)", "(default 0)", "(porosity minus initial water content)".
+constexpr std::string_view kMeaningNotes[] = {"degrees", "degree", "default", "optional", "stated", "minus", "plus",
+                                              "times",   "over",   "divided", "fraction", "question", "per"};
+
 struct Measure {
   std::string_view word;
   std::string_view names[2];
@@ -72,9 +125,27 @@ constexpr Measure kMeasures[] = {
     {"wide", {"width", "breadth"}},     {"broad", {"width", "breadth"}}, {"deep", {"depth", ""}},
     {"long", {"length", ""}},           {"high", {"height", ""}},        {"tall", {"height", ""}},
     {"thick", {"thickness", ""}},       {"far", {"distance", ""}},       {"apart", {"distance", "spacing"}},
+    {"away", {"distance", ""}},
 };
 
 bool is_word(const Token& t, std::string_view text) { return t.kind == TokenKind::word && t.text == text; }
+
+// A symbol written as a word: four letters or more, all lower case
+// ("blows", "offsets"), never "Q", "phi", "Cd", "RL0" or "gd_min".
+bool plain_word(std::string_view raw) {
+  return raw.size() >= 4 && std::all_of(raw.begin(), raw.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+// Words that say where on the capability a quantity is, words of a name
+// though they end a statement after a value ("upstream depth").
+constexpr std::string_view kPositions[] = {"upstream", "downstream"};
+
+// Words that say how often a value was taken, or that it is the one
+// designed for, which name no other quantity ("hourly rainfall", "annual
+// maxima", "design rainfall intensity").
+constexpr std::string_view kPeriodic[] = {"hourly", "daily", "weekly", "monthly", "yearly", "annual", "design"};
+
+bool is_value_token(const Token& t) { return t.kind == TokenKind::number || t.kind == TokenKind::list; }
 
 // A mark that ends a clause ("," ";" "." "?" "!") or closes a bracket,
 // written right after what it ends: "observed ! [..]" ends nothing. (A
@@ -85,13 +156,157 @@ bool ends_clause(const Token& t) {
 }
 
 bool stops_clause(const Token& t) {
-  if (t.kind == TokenKind::number || t.kind == TokenKind::list) return true;
+  if (is_value_token(t)) return true;
   if (t.kind == TokenKind::symbol)
     return t.raw == "," || t.raw == ";" || ((t.raw == "." || t.raw == "?" || t.raw == "!") && !t.spaced);
   return t.text == "and";
 }
 
+// The normal forms of a word token: its "-"-parts, apostrophes removed, no
+// stop words.
+std::vector<std::string> word_forms(const Token& t) {
+  std::vector<std::string> out;
+  for (std::string& f : hyphen_part_forms(without_apostrophes(t.text)))
+    if (!f.empty() && !is_stop_word(f)) out.push_back(std::move(f));
+  return out;
+}
+
+// Whether the symbol token at `k` of a meaning opens a bracket whose words
+// only note the meaning; `close` is set to its closing bracket.
+bool note_bracket(std::span<const Token> t, std::size_t k, std::size_t& close) {
+  if (t[k].raw != "(") return false;
+  // "(at the end of primary consolidation)": a phrase of its own.
+  bool note = k + 1 < t.size() && t[k + 1].kind == TokenKind::word &&
+              (is_stop_word(t[k + 1].text) || one_of(t[k + 1].text, kNamePrepositions));
+  std::size_t j = k + 1;
+  for (; j < t.size() && t[j].raw != ")"; ++j) {
+    if (t[j].kind == TokenKind::number || t[j].kind == TokenKind::list) note = true;
+    if (t[j].kind == TokenKind::symbol && t[j].raw != "-" && t[j].raw != ",") note = true;
+    if (t[j].kind == TokenKind::word && one_of(t[j].text, kMeaningNotes)) note = true;
+  }
+  close = j;
+  return note;
+}
+
+// The words an input or a result is named with, from its meaning and
+// symbol: every word of the meaning but those of a bracket that notes it;
+// the words before the first "(" or "," are its whole name, and a bracket
+// of plain words a second one ("storativity (storage coefficient)").
+struct MeaningNames {
+  WordSet own;
+  std::vector<WordSet> whole;
+  bool owned = false;
+};
+MeaningNames meaning_names_of(std::string_view meaning, std::string_view symbol) {
+  MeaningNames out;
+  const std::vector<Token> t = tokenize_question(meaning);
+  WordSet head, bracket;
+  bool in_head = true;
+  for (std::size_t k = 0; k < t.size(); ++k) {
+    std::size_t close = k;
+    if (note_bracket(t, k, close)) {
+      k = close;
+      in_head = false;
+      continue;
+    }
+    if (t[k].kind == TokenKind::symbol && (t[k].raw == "(" || t[k].raw == ",")) {
+      if (!bracket.empty()) out.whole.push_back(std::move(bracket));
+      bracket.clear();
+      in_head = false;
+      continue;
+    }
+    if (t[k].kind == TokenKind::symbol && t[k].raw == ")") {
+      if (!bracket.empty()) out.whole.push_back(std::move(bracket));
+      bracket.clear();
+      continue;
+    }
+    // "hydraulic depth A/T", "specific energy y + V^2/2g": a formula ends
+    // the name.
+    if (in_head && ((t[k].kind == TokenKind::symbol && t[k].raw != "-") ||
+                    (t[k].kind == TokenKind::word && utf8_length(t[k].raw) == 1 && t[k].text != "a")))
+      in_head = false;
+    if (t[k].kind != TokenKind::word) continue;
+    if (in_head && t[k].text == "of") out.owned = true;
+    for (std::string& f : word_forms(t[k])) {
+      out.own.insert(f);
+      (in_head ? head : bracket).insert(std::move(f));
+    }
+  }
+  if (!head.empty()) out.whole.insert(out.whole.begin(), std::move(head));
+  const std::string lower = lower_text(symbol);
+  WordSet symbol_name;
+  symbol_name.insert(normalize_word(lower));
+  out.own.insert(normalize_word(lower));
+  for (std::string& p : symbol_part_forms(lower)) out.own.insert(std::move(p));
+  out.whole.push_back(std::move(symbol_name));
+  // Its ordinal: h1 is the first head, y2 the second depth.
+  const char last = symbol.empty() ? '\0' : symbol.back();
+  if (last == '1' || out.own.contains("first")) out.own.insert({"1", "first"});
+  if (last == '2' || out.own.contains("second")) out.own.insert({"2", "second"});
+  return out;
+}
+
+// The model's meanings are read again for every question and every
+// candidate reading: what was read before is remembered, each thread's
+// memory bounded by starting afresh when full.
+template <class Value, class Read>
+const Value& remembered(std::string key, Read read) {
+  constexpr std::size_t kRemembered = 2048;
+  thread_local std::unordered_map<std::string, Value> found;
+  if (const auto it = found.find(key); it != found.end()) return it->second;
+  if (found.size() >= kRemembered) found.clear();
+  return found.emplace(std::move(key), read()).first->second;
+}
+
+const MeaningNames& meaning_names(std::string_view meaning, std::string_view symbol) {
+  return remembered<MeaningNames>(std::string(meaning) + '\x1f' + std::string(symbol),
+                                  [&] { return meaning_names_of(meaning, symbol); });
+}
+
+TitleWords title_words_of(const Capability& capability) {
+  TitleWords out;
+  std::vector<std::string> texts{capability.name};
+  texts.insert(texts.end(), capability.keywords.begin(), capability.keywords.end());
+  for (const std::string& text : texts) {
+    bool object = false;
+    for (const Token& t : tokenize_question(text)) {
+      if (t.kind == TokenKind::symbol && (t.raw == ":" || t.raw == "(" || t.raw == ";")) object = true;
+      if (t.kind != TokenKind::word) continue;
+      if (one_of(t.text, kNamePrepositions)) {
+        object = true;
+        continue;
+      }
+      for (std::string& f : word_forms(t)) {
+        out.title.insert(f);
+        (object ? out.object : out.method).insert(std::move(f));
+      }
+    }
+  }
+  for (const Token& t : tokenize_question(capability.topic))
+    if (t.kind == TokenKind::word)
+      for (std::string& f : word_forms(t)) out.title.insert(std::move(f));
+  return out;
+}
+
+
+
+// Whether the text reads as one unit and nothing else ("m", "m3/s", "%").
+bool reads_as_unit(const std::string& text) {
+  const std::vector<Token> alone = tokenize_question("1 " + text);
+  const std::optional<UnitReading> unit = read_unit_after(alone, alone.size(), 0);
+  return unit && unit->token_count + 1 == alone.size();
+}
+
 } // namespace
+
+bool names_an_input(const NameRead& name) {
+  return name.kind == NameRead::Kind::input || name.kind == NameRead::Kind::inputs;
+}
+
+bool NameRead::reads(std::size_t input) const {
+  return (kind == Kind::input || kind == Kind::inputs) &&
+         std::find(inputs.begin(), inputs.end(), input) != inputs.end();
+}
 
 std::size_t link_start(std::span<const Token> tokens, std::size_t value) {
   std::size_t s = std::min(value, tokens.size());
@@ -114,27 +329,285 @@ std::size_t link_start(std::span<const Token> tokens, std::size_t value) {
   return s;
 }
 
+bool StatementShape::measure_at(std::size_t k) const {
+  if (k >= tokens_.size() || tokens_[k].line_start || tokens_[k].kind != TokenKind::word ||
+      !is_measure_word(tokens_[k].text))
+    return false;
+  // "0.6 m broad crested weir discharge": a word of the capability's name
+  // that opens it measures nothing.
+  return !(title_word(tokens_[k]) && k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
+           title_word(tokens_[k + 1]));
+}
+
 bool is_measure_word(std::string_view lower) {
   return std::any_of(std::begin(kMeasures), std::end(kMeasures), [&](const Measure& m) { return m.word == lower; });
 }
 
+bool is_statement_word(std::string_view lower) {
+  return one_of(lower, kLinkWords) || one_of(lower, kConjunctions) || one_of(lower, kPlaces) ||
+         one_of(lower, kFlowVerbs) || one_of(lower, kClauseVerbs) || one_of(lower, kCourtesy) ||
+         one_of(lower, kSettingVerbs) || one_of(lower, kDeterminers) || is_measure_word(lower) || lower == "equal" ||
+         lower == "taken" || lower == "which" || lower == "to";
+}
+
+// -- What only formats a statement.
+
+namespace {
+
+// A mark that may wrap a statement: a quote, a backtick, "$", or "**"
+// (two stars); its length in tokens at `k`, 0 for none.
+std::size_t wrap_mark(std::span<const Token> t, std::size_t k, std::string& mark) {
+  if (t[k].kind != TokenKind::symbol) return 0;
+  const std::string& r = t[k].raw;
+  if (r == "`" || r == "\"" || r == "'" || r == "$") {
+    mark = r;
+    return 1;
+  }
+  if (r == "*" && k + 1 < t.size() && t[k + 1].raw == "*" && !t[k + 1].spaced) {
+    mark = "**";
+    return 2;
+  }
+  return 0;
+}
+
+// The tokens with each pair of marks around a statement dropped: the
+// opening mark written right before the statement's first token, the
+// closing one right after its last ("`b = 3 m`"); a closing quote the
+// tokens read as a part of a number ("0.1'") is taken off it.
+std::vector<Token> without_wrapping(std::span<const Token> t) {
+  constexpr std::size_t kPairLimit = 40;
+  std::vector<bool> drop(t.size(), false);
+  std::vector<bool> opening(t.size(), false);
+  std::vector<std::pair<std::size_t, std::string>> cut;  // number tokens whose last character is a closing mark
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    std::string mark;
+    const std::size_t len = wrap_mark(t, i, mark);
+    if (len == 0 || drop[i] || i + len >= t.size() || t[i + len].spaced) continue;
+    const bool opens = i == 0 || t[i].spaced || t[i].line_start || t[i - 1].raw == "(" || t[i - 1].raw == ",";
+    if (!opens) continue;
+    for (std::size_t j = i + len + 1; j < t.size() && j < i + len + kPairLimit; ++j) {
+      if (t[j].line_start) break;
+      std::string closing;
+      const std::size_t close_len = wrap_mark(t, j, closing);
+      if (close_len && closing == mark && !t[j].spaced) {
+        for (std::size_t k = 0; k < len; ++k) drop[i + k] = opening[i + k] = true;
+        for (std::size_t k = 0; k < close_len; ++k) drop[j + k] = true;
+        i = j + close_len - 1;
+        break;
+      }
+      if (mark.size() == 1 && t[j].kind == TokenKind::number && t[j].raw.size() > 1 && t[j].raw.ends_with(mark) &&
+          (j + 1 >= t.size() || t[j + 1].spaced || t[j + 1].kind == TokenKind::symbol)) {
+        for (std::size_t k = 0; k < len; ++k) drop[i + k] = opening[i + k] = true;
+        cut.emplace_back(j, mark);
+        i = j;
+        break;
+      }
+      if (close_len && closing == mark) break;  // a mark of its own kind that closes nothing
+    }
+  }
+  std::vector<Token> out;
+  out.reserve(t.size());
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (drop[i]) continue;
+    const auto c = std::find_if(cut.begin(), cut.end(), [&](const auto& p) { return p.first == i; });
+    if (c == cut.end()) {
+      out.push_back(t[i]);
+      if (i > 0 && opening[i - 1]) {
+        // The first token after an opening mark stands where the mark did.
+        out.back().spaced = t[i - 1].spaced || (i >= 2 && opening[i - 2] && t[i - 2].spaced);
+        out.back().line_start = out.back().line_start || t[i - 1].line_start;
+      }
+      continue;
+    }
+    const std::string raw = t[i].raw.substr(0, t[i].raw.size() - c->second.size());
+    std::vector<Token> again = tokenize_question(raw);
+    if (again.size() != 1) {
+      out.push_back(t[i]);
+      continue;
+    }
+    again.front().spaced = t[i].spaced || (i > 0 && opening[i - 1] && t[i - 1].spaced);
+    again.front().line_start = t[i].line_start;
+    out.push_back(std::move(again.front()));
+  }
+  return out;
+}
+
+// The last token of a bracket of glued tokens that reads as a unit at `k`
+// ("(m3/s)", "(%)"), or of a bracketed token "[m]"; none otherwise.
+std::optional<std::size_t> unit_bracket(std::span<const Token> t, std::size_t k, std::string& unit) {
+  constexpr std::size_t kUnitLimit = 9;
+  if (t[k].kind == TokenKind::list && t[k].raw.size() > 2 && t[k].raw.front() == '[' && !read_list_value(t[k].raw)) {
+    unit = t[k].raw.substr(1, t[k].raw.size() - 2);
+    return reads_as_unit(unit) ? std::optional<std::size_t>(k) : std::nullopt;
+  }
+  if (t[k].raw != "(") return std::nullopt;
+  unit.clear();
+  for (std::size_t j = k + 1; j < t.size() && j <= k + kUnitLimit; ++j) {
+    if (t[j].spaced) return std::nullopt;
+    if (t[j].raw == ")") return !unit.empty() && reads_as_unit(unit) ? std::optional<std::size_t>(j) : std::nullopt;
+    unit += t[j].raw;
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
+std::vector<Token> statement_tokens(std::span<const Token> tokens) {
+  std::vector<Token> t = without_wrapping(tokens);
+  std::vector<Token> out;
+  out.reserve(t.size() + 4);
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    // "Data:", "Given:" before the statements, at the start of a line or
+    // a sentence: a heading, no part of any statement.
+    const bool starts = i == 0 || t[i].line_start || (t[i - 1].kind == TokenKind::symbol && (t[i - 1].raw == "." || t[i - 1].raw == ";"));
+    if (starts && i + 1 < t.size() && t[i].kind == TokenKind::word && one_of(t[i].text, kHeadings) &&
+        t[i + 1].raw == ":" && !t[i + 1].spaced && i + 2 < t.size() && !is_value_token(t[i + 2])) {
+      if (i + 2 < t.size()) {
+        Token next = t[i + 2];
+        next.line_start = next.line_start || t[i].line_start;
+        out.push_back(std::move(next));
+      }
+      i += 2;
+      continue;
+    }
+    // "b (m) = 3": the unit in brackets after a name is the value's.
+    std::string unit;
+    const std::optional<std::size_t> close =
+        i > 0 && t[i - 1].kind == TokenKind::word ? unit_bracket(t, i, unit) : std::nullopt;
+    const bool stated = close && *close + 2 < t.size() && (t[*close + 1].raw == "=" || t[*close + 1].raw == ":") &&
+                        is_value_token(t[*close + 2]);
+    // "R (m) = 0.8 m": the value's own unit says it; the bracket goes.
+    if (stated && (read_unit_after(t, t.size(), *close + 2) || (*close + 3 < t.size() && t[*close + 3].raw == "%"))) {
+      i = *close;
+      continue;
+    }
+    if (stated) {
+      const std::size_t v = *close + 2;
+      out.push_back(t[*close + 1]);
+      out.push_back(t[v]);
+      std::vector<Token> unit_tokens = tokenize_question(unit);
+      for (std::size_t k = 0; k < unit_tokens.size(); ++k) {
+        unit_tokens[k].spaced = k == 0 || unit_tokens[k].spaced;
+        out.push_back(std::move(unit_tokens[k]));
+      }
+      i = v;
+      continue;
+    }
+    // "= (50 years)": a value in brackets right after its link.
+    if (t[i].raw == "(" && i > 0 && (t[i - 1].raw == "=" || t[i - 1].raw == ":") && i + 2 < t.size() &&
+        t[i + 1].kind == TokenKind::number && !t[i + 1].spaced) {
+      const std::optional<UnitReading> u = read_unit_after(t, t.size(), i + 1);
+      const std::size_t end = i + 2 + (u ? u->token_count : 0);
+      // "= (60) %": a unit after the bracket is no part of the value in it.
+      const bool unit_after = end + 1 < t.size() && !t[end + 1].line_start &&
+                              (t[end + 1].raw == "%" || (t[end + 1].kind == TokenKind::word && reads_as_unit(t[end + 1].raw)));
+      if (end < t.size() && t[end].raw == ")" && !t[end].spaced && !unit_after) {
+        Token value = t[i + 1];
+        value.spaced = true;
+        out.push_back(std::move(value));
+        for (std::size_t k = i + 2; k < end; ++k) out.push_back(t[k]);
+        i = end;
+        continue;
+      }
+    }
+    out.push_back(t[i]);
+  }
+  return out;
+}
+
+// -- The statements of a question.
+
+namespace {
+
+CapabilityNames capability_names_of(const Capability& capability, const QuestionIndex& index) {
+  CapabilityNames out;
+  const auto documented = index.documented_names.find(capability.key);
+  const auto phrases = index.documented_name_phrases.find(capability.key);
+  for (const CapabilityInput& in : capability.inputs) {
+    out.input_words.push_back(input_words(in));
+    MeaningNames m = meaning_names(in.meaning, in.symbol);  // a copy: documented names join it
+    if (documented != index.documented_names.end()) {
+      // The names the model's own questions give it are its names too.
+      if (const auto names = documented->second.find(in.symbol); names != documented->second.end())
+        for (const std::string& w : names->second) {
+          out.input_words.back().insert(w);
+          m.own.insert(w);
+        }
+    }
+    if (phrases != index.documented_name_phrases.end()) {
+      if (const auto names = phrases->second.find(in.symbol); names != phrases->second.end()) {
+        out.documented_phrases[in.symbol] = names->second;
+        for (const std::vector<std::string>& phrase : names->second) {
+          WordSet whole;
+          for (const std::string& w : phrase)
+            if (!is_stop_word(w)) whole.insert(w);
+          if (!whole.empty()) m.whole.push_back(std::move(whole));
+        }
+      }
+    }
+    if (m.own.contains("first")) m.own.insert("1");
+    if (m.own.contains("second")) m.own.insert("2");
+    out.inputs.push_back({std::move(m.own), std::move(m.whole), m.owned});
+  }
+  for (const CapabilityOutput& o : capability.outputs) {
+    const MeaningNames& m = meaning_names(o.meaning, o.symbol);
+    out.outputs.push_back({m.own, m.whole, m.owned});
+  }
+  out.titles = title_words_of(capability);
+  return out;
+}
+
+// A capability's names, read once for each of its texts: its key, its
+// inputs' and outputs' symbols and meanings, its name, keywords and topic,
+// and the names its documented questions give its inputs. Shared, so that
+// a reading keeps them when the memory starts afresh.
+std::shared_ptr<const CapabilityNames> capability_names(const Capability& capability, const QuestionIndex& index) {
+  std::string key = capability.key + '\x1f' + capability.name + '\x1f' + capability.topic;
+  for (const std::string& k : capability.keywords) key += '\x1e' + k;
+  for (const CapabilityInput& in : capability.inputs) key += '\x1d' + in.symbol + '\x1f' + in.meaning;
+  for (const CapabilityOutput& o : capability.outputs) key += '\x1c' + o.symbol + '\x1f' + o.meaning;
+  if (const auto phrases = index.documented_name_phrases.find(capability.key);
+      phrases != index.documented_name_phrases.end())
+    for (const CapabilityInput& in : capability.inputs)
+      if (const auto names = phrases->second.find(in.symbol); names != phrases->second.end())
+        for (const std::vector<std::string>& phrase : names->second) {
+          key += '\x1b' + in.symbol;
+          for (const std::string& w : phrase) key += '\x1f' + w;
+        }
+  return remembered<std::shared_ptr<const CapabilityNames>>(
+      std::move(key), [&] { return std::make_shared<const CapabilityNames>(capability_names_of(capability, index)); });
+}
+
+} // namespace
+
 StatementShape::StatementShape(std::span<const Token> tokens, const Capability& capability,
                                const QuestionIndex& index)
-    : tokens_(tokens), capability_(capability), index_(index) {
-  const auto documented = index.documented_names.find(capability.key);
-  for (const CapabilityInput& in : capability.inputs) {
-    input_words_.push_back(input_words(in));
-    if (documented == index.documented_names.end()) continue;
-    // The names the model's own questions give it are its names too.
-    if (const auto names = documented->second.find(in.symbol); names != documented->second.end())
-      for (const std::string& w : names->second) input_words_.back().insert(w);
-  }
+    : tokens_(tokens),
+      capability_(capability),
+      index_(index),
+      names_(capability_names(capability, index)),
+      input_words_(names_->input_words),
+      inputs_(names_->inputs),
+      outputs_(names_->outputs),
+      documented_phrases_(names_->documented_phrases),
+      method_words_(names_->titles.method),
+      object_words_(names_->titles.object),
+      title_words_(names_->titles.title) {
   for (const IndexEntry& e : index.entries) {
     if (e.key == capability.key && e.kind == "procedure") {
       entry_ = &e;
       break;
     }
   }
+  value_of_.assign(tokens_.size(), kNoValue);
+  for (std::size_t j = 0; j < tokens_.size(); ++j) {
+    if (value_of_[j] != kNoValue || !is_value_token(tokens_[j])) continue;
+    const std::size_t end = value_end(j);
+    for (std::size_t k = j + 1; k <= end && k < tokens_.size(); ++k) value_of_[k] = j;
+  }
+  before_.resize(tokens_.size());
+  of_.resize(tokens_.size());
+  after_.resize(tokens_.size());
 }
 
 bool StatementShape::names(const Token& t, std::size_t input) const {
@@ -172,6 +645,20 @@ bool StatementShape::capability_word(const Token& t) const {
   return false;
 }
 
+// A word of the capability's name, keywords or topic, or of a result's name.
+bool StatementShape::title_word(const Token& t) const {
+  if (t.kind != TokenKind::word) return false;
+  const std::vector<std::string> forms = word_forms(t);
+  if (forms.empty()) return false;
+  return std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
+    if (title_words_.contains(f)) return true;
+    // An ordinal of a result's symbol ("s1") names no result by itself:
+    // "at first" is no result's name.
+    if (f == "first" || f == "second" || f == "1" || f == "2") return false;
+    return std::any_of(outputs_.begin(), outputs_.end(), [&](const QuantityNames& o) { return o.own.contains(f); });
+  });
+}
+
 // "10 years = 7", "0.3 m = 300 mm": a unit's word before "=" that is no
 // symbol of this capability is the value's own unit, said equal to more.
 bool StatementShape::unit_then_equals(std::size_t k) const {
@@ -190,7 +677,7 @@ bool StatementShape::times_at(std::size_t k) const {
   if (k == 0 || k + 1 >= tokens_.size() || tokens_[k].text != "x" || tokens_[k + 1].kind != TokenKind::number)
     return false;
   for (std::size_t v = k, looked = 0; v-- > 0 && looked < kUnitLimit; ++looked)
-    if (tokens_[v].kind == TokenKind::number || tokens_[v].kind == TokenKind::list) return value_end(v) + 1 == k;
+    if (is_value_token(tokens_[v])) return value_end(v) + 1 == k;
   return false;
 }
 
@@ -198,7 +685,7 @@ bool StatementShape::unit_of_value_before(std::size_t k) const {
   constexpr std::size_t kUnitLimit = 8;
   if (tokens_[k].kind != TokenKind::word) return false;
   for (std::size_t v = k, looked = 0; v-- > 0 && looked < kUnitLimit; ++looked) {
-    if (tokens_[v].kind != TokenKind::number && tokens_[v].kind != TokenKind::list) continue;
+    if (!is_value_token(tokens_[v])) continue;
     if (value_end(v) == k) return true;
     // Read alone, since a unit's word before "=" may be taken for the
     // next statement's name where the value is read ("0.8 m = 7"); a
@@ -219,39 +706,223 @@ bool StatementShape::is_symbol(const Token& t) const {
   });
 }
 
-bool StatementShape::named_before(std::size_t value, std::size_t input) const {
-  const std::size_t s = link_start(tokens_, value);
-  if (s == 0) return false;
-  const std::size_t p = s - 1;
-  if (times_at(p)) return false;
-  // The unit of the value before ("50 years = 7"), or a name after a link
-  // ("later time = later 20 yr"), names nothing.
-  if (p > 0 && (tokens_[p - 1].kind == TokenKind::number || tokens_[p - 1].kind == TokenKind::list) &&
-      unit_then_equals(p))
-    return false;
-  if (p > 0 && (tokens_[p - 1].raw == "=" || tokens_[p - 1].raw == ":") && tokens_[p].kind == TokenKind::word)
-    return false;
-  // The unit of the value before ("3 m 14", "0.8 m = 7") is that value's,
-  // never the name of the number after it, though it spells a symbol or a
-  // word of a meaning ("m/m").
-  if (unit_of_value_before(p) || says_again(p)) return false;
-  if (names(tokens_[p], input)) return true;
-  // "width (b) = 3 m": the symbol in brackets after the name.
-  if (tokens_[p].raw == ")" && p >= 2 && tokens_[p - 2].raw == "(" && names(tokens_[p - 1], input)) return true;
-  if (is_word(tokens_[p], "to") && p > 0) return ordered_to(p - 1, input);
-  return named_by_words(p, input) || named_through_of(p, input);
+// -- The name, read whole.
+
+// A word that may stand in a name: no link, no preposition, no verb, no
+// bound, no word of a unit or of a value said again.
+bool StatementShape::name_word(std::size_t k) const {
+  const Token& t = tokens_[k];
+  if (t.kind != TokenKind::word || in_value(k)) return false;
+  const std::string w = without_apostrophes(t.text);
+  if (is_stop_word(t.text) || is_stop_word(w) || is_phrase_boundary(w) || is_question_verb(w)) return false;
+  if (one_of(w, kPositions)) return true;
+  if (one_of(w, kBounds) || one_of(w, kTurning) || one_of(w, kNamePrepositions)) return false;
+  // "at least", "at most": a bound, though the capability's name has the
+  // word ("least-squares").
+  if ((w == "least" || w == "most") && k > 0 && tokens_[k - 1].text == "at") return false;
+  // "produced", "recorded", "founded": a verb that names nothing here, no
+  // word of a name; a word that doubts the value ("estimated") is one,
+  // and makes the name another quantity's.
+  if (w.size() > 4 && w.ends_with("ed") && !known_word(k) && !one_of(w, kNoteWords)) return false;
+  // A word a statement is written with, or of a correction, is a word of a
+  // name only where an input is named with it ("entering grade", "later
+  // time"), never said again after a comma (", later 3 yr").
+  if (one_of(w, kCorrections) || is_statement_word(w)) return !(k > 0 && tokens_[k - 1].raw == ",") && input_word(k);
+  return true;
+}
+
+// A word every form of which is a word of an input's name ("passing",
+// "entering").
+bool StatementShape::input_word(std::size_t k) const {
+  const std::vector<std::string> forms = word_forms(tokens_[k]);
+  return !forms.empty() && std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
+    return std::any_of(inputs_.begin(), inputs_.end(), [&](const QuantityNames& n) { return n.own.contains(f); });
+  });
+}
+
+bool StatementShape::qualifies(const QuantityNames& n, const std::string& form) const {
+  if (is_generic_or_list_word(form) || method_words_.contains(form) || one_of(form, kPeriodic)) return true;
+  // What the capability is about names an input whose meaning does not
+  // name what it belongs to: "channel width", never "storm duration" of a
+  // "duration of one interval".
+  return !n.owned && object_words_.contains(form);
+}
+
+NameRead StatementShape::read_words(std::size_t first, std::size_t last) const {
+  std::vector<std::string> forms;
+  for (std::size_t k = first; k <= last && k < tokens_.size(); ++k) {
+    const Token& t = tokens_[k];
+    if (t.kind != TokenKind::word || one_of(t.text, kDeterminers) || one_of(t.text, kNameConnectors)) continue;
+    // A symbol written in its own case is that input's ("D" of the sample,
+    // "d" of the standpipe).
+    bool exact = false;
+    for (const CapabilityInput& in : capability_.inputs)
+      if (t.raw == in.symbol) {
+        forms.push_back("\x01" + in.symbol);
+        exact = true;
+        break;
+      }
+    if (exact) continue;
+    for (std::string& f : word_forms(t)) forms.push_back(std::move(f));
+  }
+  return read_forms(forms, first, last);
+}
+
+NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::size_t first, std::size_t last) const {
+  NameRead r;
+  r.first = first;
+  r.last = last;
+  if (forms.empty()) return r;
+  struct Candidate {
+    bool output = false;
+    std::size_t at = 0;
+    std::size_t own = 0;
+    std::size_t whole = 0;  // the words of the longest whole name the phrase holds
+  };
+  std::vector<Candidate> candidates;
+  bool overlap = false;
+  const auto form_of = [&](const std::string& f, std::size_t c, bool output) -> std::string {
+    if (f.empty() || f.front() != '\x01') return f;
+    // A symbol in its own case: the lower form for the input of that
+    // symbol, nothing for any other.
+    // `c` counts the results where `output` is set, never the inputs.
+    const std::string symbol = f.substr(1);
+    if (!output) {
+      const std::string& own = capability_.inputs[c].symbol;
+      if (own != symbol && lower_text(own) == lower_text(symbol)) return "\x01";
+    }
+    return normalize_word(lower_text(symbol));
+  };
+  const auto weigh = [&](const QuantityNames& n, std::size_t c, bool output) {
+    std::size_t own = 0;
+    bool extra = false;
+    for (const std::string& raw : forms) {
+      const std::string f = form_of(raw, c, output);
+      if (n.own.contains(f)) {
+        ++own;
+      } else if (!qualifies(n, f)) {
+        extra = true;
+      }
+    }
+    if (own > 0) overlap = true;
+    if (own == 0 || extra) return;
+    std::size_t whole = 0;
+    for (const WordSet& w : n.whole) {
+      const bool held = !w.empty() && std::all_of(w.begin(), w.end(), [&](const std::string& x) {
+        return std::any_of(forms.begin(), forms.end(), [&](const std::string& raw) { return form_of(raw, c, output) == x; });
+      });
+      if (held) whole = std::max(whole, w.size());
+    }
+    candidates.push_back({output, c, own, whole});
+  };
+  for (std::size_t c = 0; c < inputs_.size(); ++c) weigh(inputs_[c], c, false);
+  for (std::size_t o = 0; o < outputs_.size(); ++o) weigh(outputs_[o], o, true);
+  if (candidates.empty()) {
+    // Words of the capability only name nothing; a word it does not know
+    // names something else ("initial water content").
+    const bool unknown = std::any_of(forms.begin(), forms.end(), [&](const std::string& f) {
+      return f.front() != '\x01' && !title_words_.contains(f) && !is_generic_or_list_word(f);
+    });
+    if (!overlap && !unknown) return r;
+    // The words that name no input here: another quantity's name.
+    r.kind = NameRead::Kind::other;
+    r.shares = overlap;
+    for (const std::string& raw : forms) {
+      if (raw.front() == '\x01') continue;
+      const bool named = std::any_of(inputs_.begin(), inputs_.end(), [&](const QuantityNames& n) {
+        return n.own.contains(raw) || qualifies(n, raw);
+      });
+      if (named) continue;
+      if (!r.words.empty()) r.words += ' ';
+      r.words += raw;
+    }
+    if (r.words.empty()) r.words = written(first, last);
+    return r;
+  }
+  // The name whose own words the phrase holds most ("equivalent
+  // conductivity" is a result's, though "conductivity" is an input's whole
+  // name), then the longest whole name ("dry unit weight" is gd's, not
+  // gd_min's).
+  const auto better = [](const Candidate& a, const Candidate& b) {
+    if (a.own != b.own) return a.own > b.own;
+    return a.whole > b.whole;
+  };
+  std::stable_sort(candidates.begin(), candidates.end(), better);
+  const Candidate top = candidates.front();
+  for (const Candidate& c : candidates) {
+    if (better(top, c)) break;
+    if (!c.output) r.inputs.push_back(c.at);
+  }
+  r.hits = top.own;
+  r.whole = top.whole;
+  if (!r.inputs.empty()) {
+    r.kind = r.inputs.size() == 1 ? NameRead::Kind::input : NameRead::Kind::inputs;
+    return r;
+  }
+  r.kind = NameRead::Kind::output;
+  r.words = capability_.outputs[top.at].symbol;
+  return r;
+}
+
+// A symbol of an input right before the links, with the words of its
+// meaning before it ("Manning n", "Chezy C"); the words before those are
+// no part of its name.
+std::optional<NameRead> StatementShape::symbol_name(std::size_t p, std::size_t value) const {
+  const Token& t = tokens_[p];
+  if (t.kind != TokenKind::word) return std::nullopt;
+  std::optional<std::size_t> input;
+  for (std::size_t c = 0; c < capability_.inputs.size() && !input; ++c)
+    if (t.raw == capability_.inputs[c].symbol) input = c;
+  for (std::size_t c = 0; c < capability_.inputs.size() && !input; ++c)
+    if (t.text == lower_text(capability_.inputs[c].symbol)) input = c;
+  if (!input) return std::nullopt;
+  // A symbol that is a word ("blows", "peaks", "offsets") is read as one,
+  // with the words before it.
+  if (plain_word(t.raw)) return std::nullopt;
+  // "A 35 ha catchment": a common word is a symbol only before a link.
+  if ((is_stop_word(t.text) || one_of(t.text, kDeterminers)) && link_start(tokens_, value) == value) return std::nullopt;
+  NameRead r;
+  r.kind = NameRead::Kind::input;
+  r.inputs = {*input};
+  r.hits = 1;
+  r.first = r.last = p;
+  while (r.first > 0 && !tokens_[r.first].line_start && name_word(r.first - 1)) {
+    const std::vector<std::string> forms = word_forms(tokens_[r.first - 1]);
+    const bool own = !forms.empty() && std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
+      return inputs_[*input].own.contains(f);
+    });
+    if (!own) break;
+    --r.first;
+    ++r.hits;
+  }
+  // The words before it are a title's ("Froude number Q = 12 m^3/s"); a
+  // word right before it that no text of the capability holds makes it
+  // another quantity's ("residual Manning n", "tank d").
+  if (r.first > 0 && !tokens_[r.first].line_start && name_word(r.first - 1) && !title_word(tokens_[r.first - 1]) &&
+      !known_word(r.first - 1)) {
+    NameRead other;
+    other.kind = NameRead::Kind::other;
+    other.shares = true;
+    other.first = r.first - 1;
+    other.last = p;
+    other.words = tokens_[r.first - 1].raw;
+    return other;
+  }
+  return r;
 }
 
 // "set the width to 3 m", "adjust H to 0.3 m": a verb that orders the
 // input set, its name, then "to".
-bool StatementShape::ordered_to(std::size_t at, std::size_t input) const {
-  if (!named_by_words(at, input)) return false;
-  std::size_t q = at;
-  while (q > 0 && !tokens_[q].line_start &&
-         (names(tokens_[q], input) || capability_word(tokens_[q]) || one_of(tokens_[q].text, kDeterminers)))
-    --q;
-  if (tokens_[q].kind == TokenKind::word && one_of(tokens_[q].text, kSettingVerbs)) return true;
-  return continues_order(q);
+NameRead StatementShape::ordered_name(std::size_t to) const {
+  if (to == 0) return {};
+  std::size_t q = to - 1;
+  while (q > 0 && !tokens_[q].line_start && (name_word(q) || one_of(tokens_[q].text, kDeterminers))) --q;
+  if (q + 1 >= to) return {};
+  const bool ordered = tokens_[q].kind == TokenKind::word && one_of(tokens_[q].text, kSettingVerbs);
+  if (!ordered && !continues_order(q)) return {};
+  if (const std::optional<NameRead> symbol = symbol_name(to - 1, to + 1); symbol && symbol->first == q + 1)
+    return *symbol;
+  return read_words(q + 1, to - 1);
 }
 
 // "set the width to 3 m and the discharge to 8 m3/s": after "and" or ",",
@@ -264,85 +935,216 @@ bool StatementShape::continues_order(std::size_t at) const {
     if (value_end(v) + 1 != at) return false;
     const std::size_t s = link_start(tokens_, v);
     if (s < 2 || s != v || !is_word(tokens_[v - 1], "to")) return false;
-    for (std::size_t c = 0; c < capability_.inputs.size(); ++c)
-      if (ordered_to(v - 2, c)) return true;
-    return false;
+    return ordered_name(v - 1).names_something();
   }
   return false;
 }
 
-// "stress increase = 60 kPa": words of the capability back from the links,
-// one of them the input's.
-bool StatementShape::named_by_words(std::size_t at, std::size_t input) const {
-  constexpr std::size_t kWordLimit = 5;
-  bool named = false;
-  std::size_t q = at;
-  for (std::size_t steps = 0; steps < kWordLimit; ++steps) {
-    const Token& t = tokens_[q];
-    if (!names(t, input) && !name_word(t)) {
-      ++q;
+NameRead StatementShape::name_before(std::size_t value) const {
+  if (value < before_.size() && before_[value]) return *before_[value];
+  NameRead r;
+  const std::size_t s = link_start(tokens_, value);
+  const auto done = [&](NameRead n) {
+    if (value < before_.size()) before_[value] = n;
+    return n;
+  };
+  if (s == 0 || (s < tokens_.size() && tokens_[s].line_start)) return done(r);
+  const std::size_t p = s - 1;
+  if (times_at(p) || in_value(p)) return done(r);
+  // The unit of the value before ("50 years = 7"), or a name after a link
+  // ("later time = later 20 yr"), names nothing.
+  if (p > 0 && is_value_token(tokens_[p - 1]) && unit_then_equals(p)) return done(r);
+  if (p > 0 && tokens_[p - 1].raw == "=" && tokens_[p].kind == TokenKind::word) return done(r);
+  // The unit of the value before ("3 m 14", "0.8 m = 7") is that value's,
+  // never the name of the number after it, though it spells a symbol or a
+  // word of a meaning ("m/m").
+  if (unit_of_value_before(p) || says_again(p)) return done(r);
+  // "width (b) = 3 m": the symbol in brackets after the name.
+  if (tokens_[p].raw == ")" && p >= 2 && tokens_[p - 2].raw == "(") {
+    if (std::optional<NameRead> symbol = symbol_name(p - 1, value)) {
+      symbol->first = p - 2;
+      return done(*symbol);
+    }
+    return done(r);
+  }
+  if (is_word(tokens_[p], "to")) return done(ordered_name(p));
+  if (std::optional<NameRead> symbol = symbol_name(p, value)) return done(*symbol);
+  // "Water flows at 3 m3/s", "a strip load applies 180 kPa": a verb right
+  // before the value names nothing.
+  if (tokens_[p].kind == TokenKind::word && (one_of(tokens_[p].text, kFlowVerbs) || one_of(tokens_[p].text, kClauseVerbs)) &&
+      !input_word(p))
+    return done(r);
+  if (!name_word(p)) return done(r);
+  // "the stress increase at a depth of 2 m": after "of", the value is the
+  // nearest name's, never joined with a name before it.
+  const bool nearest = s + 1 == value && is_word(tokens_[s], "of");
+  constexpr std::size_t kNameLimit = 8;
+  std::size_t q = p;
+  for (std::size_t steps = 0; q > 0 && !tokens_[q].line_start && steps < kNameLimit; ++steps) {
+    const std::size_t k = q - 1;
+    if (name_word(k)) {
+      q = k;
+      continue;
+    }
+    const bool determiner = tokens_[k].kind == TokenKind::word && one_of(tokens_[k].text, kDeterminers);
+    // A connector joins two parts of a name, the first a word the
+    // capability names something with ("elevation at the station"), never
+    // a verb ("founded at a depth").
+    const auto connector = [&](std::size_t at) {
+      return !nearest && at > 0 && tokens_[at].kind == TokenKind::word && one_of(tokens_[at].text, kNameConnectors) &&
+             !tokens_[at].line_start && name_word(at - 1) && !tokens_[at - 1].line_start && known_word(at - 1);
+    };
+    // "the width of the channel": a determiner after a connector goes on
+    // with the name before it; any other opens the name.
+    if (determiner && k > 0 && connector(k - 1) && !tokens_[k].line_start) {
+      q = k - 2;
+      continue;
+    }
+    if (determiner) {
+      q = k;
       break;
     }
-    named = named || names(t, input);
-    if (q == 0 || tokens_[q].line_start) break;
-    --q;
+    if (connector(k)) {
+      q = k - 1;
+      continue;
+    }
+    break;
   }
-  // A name comes before its link: in "later time = later 20 yr" the second
-  // "later" is no name of the value after it.
-  const bool after_link = q > 0 && q <= at && (tokens_[q - 1].raw == "=" || tokens_[q - 1].raw == ":");
-  return named && !after_link;
-}
-
-std::size_t StatementShape::name_hits(std::size_t value, std::size_t input) const {
-  constexpr std::size_t kWordLimit = 5;
-  std::size_t hits = 0;
-  std::size_t q = link_start(tokens_, value);
-  if (q > 0 && is_word(tokens_[q - 1], "to")) --q;  // "set the distances to [..]"
-  for (std::size_t steps = 0; q > 0 && steps < kWordLimit; ++steps) {
-    const Token& t = tokens_[--q];
-    if (!names_any(t) && !name_word(t)) break;
-    hits += names(t, input) ? 1 : 0;
-    if (t.line_start) break;
+  r = read_words(q, p);
+  // "equivalent conductivity across the layers": a name whose last words
+  // say what it belongs to, after a preposition, is read whole where those
+  // words alone name no one input.
+  if ((r.kind == NameRead::Kind::inputs || r.kind == NameRead::Kind::none) && q >= 2 &&
+      tokens_[q].kind == TokenKind::word && one_of(tokens_[q].text, kDeterminers) && !tokens_[q].line_start &&
+      tokens_[q - 1].kind == TokenKind::word && one_of(tokens_[q - 1].text, kNamePrepositions) &&
+      !one_of(tokens_[q - 1].text, kNameConnectors) && !tokens_[q - 1].line_start && name_word(q - 2)) {
+    std::size_t head = q - 2;
+    while (head > 0 && !tokens_[head].line_start && name_word(head - 1)) --head;
+    const NameRead whole = read_words(head, p);
+    if (whole.kind == NameRead::Kind::output || whole.kind == NameRead::Kind::input ||
+        (whole.kind == NameRead::Kind::other && whole.shares))
+      return done(whole);
   }
-  return hits;
-}
-
-// A word of the capability that may stand in a name of several words: no
-// preposition or bound ("around" of "drawdown around a well", "above").
-bool StatementShape::name_word(const Token& t) const {
-  return t.kind == TokenKind::word && !is_stop_word(t.text) && !is_phrase_boundary(t.text) &&
-         !one_of(t.text, kBounds) && !is_generic_word(t.text) && capability_word(t);
-}
-
-// "the width of the channel is 3 m": the name, "of", then words of the
-// capability (and a determiner) before the links.
-bool StatementShape::named_through_of(std::size_t at, std::size_t input) const {
-  constexpr std::size_t kWordLimit = 4;
-  std::size_t q = at;
-  std::size_t steps = 0;
-  const auto joins = [&](const Token& t) {
-    return one_of(t.text, kDeterminers) || (capability_word(t) && !one_of(t.text, kBounds));
-  };
-  while (steps < kWordLimit && q > 0 && tokens_[q].kind == TokenKind::word && tokens_[q].text != "of" &&
-         joins(tokens_[q])) {
-    --q;
-    ++steps;
+  // "slope used to be", "flow length capped at": words after an input's
+  // name that are no words of a name stand between it and the value.
+  if (r.kind == NameRead::Kind::other && !known_word(p)) {
+    for (std::size_t end = p; end-- > q;) {
+      if (known_word(end)) {
+        const NameRead head = read_words(q, end);
+        if (head.kind == NameRead::Kind::input || head.kind == NameRead::Kind::inputs) return done(NameRead{});
+        break;
+      }
+    }
   }
-  return steps > 0 && q > 0 && is_word(tokens_[q], "of") && names(tokens_[q - 1], input);
+  // A title at the start of a line before the name, with no mark between
+  // ("Manning discharge rectangular channel width 3 m").
+  // (What stands before it is the title's too: its words, and the words
+  // that join them, "liquid limit from cup tests blows = [..]".)
+  bool opens_text = tokens_[q].line_start;
+  for (std::size_t k = q; !opens_text; --k) {
+    if (k == 0 || tokens_[k].line_start) {
+      opens_text = true;
+    } else {
+      const Token& t = tokens_[k - 1];
+      if (!(t.kind == TokenKind::word && (is_stop_word(t.text) || title_word(t)))) break;
+    }
+  }
+  if (opens_text && (r.kind == NameRead::Kind::other || r.kind == NameRead::Kind::none)) {
+    for (std::size_t from = q + 1; from <= p && title_word(tokens_[from - 1]); ++from) {
+      const NameRead rest = read_words(from, p);
+      if (rest.kind == NameRead::Kind::input || rest.kind == NameRead::Kind::inputs ||
+          rest.kind == NameRead::Kind::output)
+        return done(rest);
+    }
+  }
+  return done(r);
 }
 
-// The last of the words of the capability right after `at` ("wide
-// rectangular channel"), `at` itself when none follows.
-std::size_t StatementShape::phrase_end(std::size_t at) const {
+// The words of the thing a measure word measures, right after it: "wide
+// rectangular concrete channel", "high retaining wall".
+std::size_t StatementShape::thing_end(std::size_t at) const {
   std::size_t j = at;
-  while (j + 1 < tokens_.size() && !tokens_[j + 1].line_start && capability_word(tokens_[j + 1]) &&
+  while (j + 1 < tokens_.size() && !tokens_[j + 1].line_start && name_word(j + 1) &&
          !names_next_statement(tokens_, tokens_.size(), j + 1))
     ++j;
   return j;
 }
 
-// Whether the value at `value` opens its phrase: "a 3 m wide channel",
-// "with 2 end contractions", the start of a clause.
+// The input a measure word names ("3 m wide": a width), by what it
+// measures where the capability has several ("3 m wide crest").
+NameRead StatementShape::measured_name(std::size_t k) const {
+  NameRead r;
+  r.first = k;
+  r.last = thing_end(k);
+  const auto m = std::find_if(std::begin(kMeasures), std::end(kMeasures),
+                              [&](const Measure& x) { return x.word == tokens_[k].text; });
+  if (m == std::end(kMeasures)) return r;
+  for (std::size_t c = 0; c < inputs_.size(); ++c)
+    for (std::string_view n : m->names)
+      if (!n.empty() && inputs_[c].own.contains(n)) {
+        r.inputs.push_back(c);
+        break;
+      }
+  if (r.inputs.size() > 1) {
+    std::vector<std::size_t> named;
+    for (std::size_t c : r.inputs)
+      for (std::size_t j = k + 1; j <= r.last; ++j) {
+        const std::vector<std::string> forms = word_forms(tokens_[j]);
+        if (std::any_of(forms.begin(), forms.end(), [&](const std::string& f) { return inputs_[c].own.contains(f); })) {
+          named.push_back(c);
+          break;
+        }
+      }
+    if (named.size() == 1) r.inputs = named;
+  }
+  if (!r.inputs.empty()) {
+    r.kind = r.inputs.size() == 1 ? NameRead::Kind::input : NameRead::Kind::inputs;
+    r.hits = 1;
+  }
+  return r;
+}
+
+NameRead StatementShape::name_after(std::size_t last) const {
+  std::size_t k = last + 1;
+  if (k >= tokens_.size() || tokens_[k].line_start || tokens_[k].kind != TokenKind::word) return {};
+  if (measure_at(k)) return measured_name(k);
+  // "0.6 m of head", "0.6 m of the head".
+  if (is_word(tokens_[k], "of")) {
+    ++k;
+    if (k < tokens_.size() && tokens_[k].kind == TokenKind::word && one_of(tokens_[k].text, kDeterminers)) ++k;
+  }
+  if (k >= tokens_.size() || tokens_[k].line_start || !name_word(k) || names_next_statement(tokens_, tokens_.size(), k))
+    return {};
+  std::size_t e = k;
+  for (;;) {
+    if (e + 1 < tokens_.size() && !tokens_[e + 1].line_start && name_word(e + 1) &&
+        !names_next_statement(tokens_, tokens_.size(), e + 1)) {
+      ++e;
+      continue;
+    }
+    // "a 10 % risk of exceedance": the name goes on after "of".
+    std::size_t j = e + 1;
+    if (j + 1 < tokens_.size() && is_word(tokens_[j], "of") && !tokens_[j + 1].line_start) {
+      ++j;
+      if (tokens_[j].kind == TokenKind::word && one_of(tokens_[j].text, kDeterminers)) ++j;
+      if (j < tokens_.size() && !tokens_[j].line_start && name_word(j) && known_word(j) &&
+          !names_next_statement(tokens_, tokens_.size(), j)) {
+        e = j;
+        continue;
+      }
+    }
+    break;
+  }
+  // The name runs to the last word that names something ("2 end
+  // contractions", "a 5 % risk over"): a name is read as long as it reads.
+  for (std::size_t end = e + 1; end-- > k;) {
+    const NameRead r = read_words(k, end);
+    if (r.kind == NameRead::Kind::input || r.kind == NameRead::Kind::inputs) return r;
+    if (end == k) return r;
+  }
+  return {};
+}
+
 bool StatementShape::opens_phrase(std::size_t value) const {
   if (value == 0 || tokens_[value].line_start) return true;
   const Token& lead = tokens_[value - 1];
@@ -350,43 +1152,89 @@ bool StatementShape::opens_phrase(std::size_t value) const {
   return lead.kind == TokenKind::word && one_of(lead.text, kPhraseLeads);
 }
 
-// The last token of the input's name right after `last` ("wide channel",
-// "of head"); none when the input is not named there.
-std::optional<std::size_t> StatementShape::name_after(std::size_t last, std::size_t input) const {
-  std::size_t k = last + 1;
-  if (k < tokens_.size() && is_word(tokens_[k], "of")) {
-    ++k;
-    if (k < tokens_.size() && tokens_[k].kind == TokenKind::word && one_of(tokens_[k].text, kDeterminers)) ++k;
+// "a pipe of 900 mm diameter": the value's only link is "of".
+bool StatementShape::of_link(std::size_t value) const {
+  return value > 0 && link_start(tokens_, value) == value - 1 && is_word(tokens_[value - 1], "of");
+}
+
+NameRead StatementShape::name_of(std::size_t value, std::size_t last) const {
+  if (value < of_.size() && of_[value] && of_[value]->first == last) return of_[value]->second;
+  NameRead name = name_of_value(value, last);
+  if (value < of_.size()) of_[value] = std::pair(last, name);
+  return name;
+}
+
+NameRead StatementShape::name_of_value(std::size_t value, std::size_t last) const {
+  // "a rectangular channel 4 m wide": the measure word names it, whatever
+  // the words before are.
+  if (measure_at(last + 1)) {
+    const NameRead m = measured_name(last + 1);
+    if (m.names_something()) return m;
   }
-  if (k >= tokens_.size() || tokens_[k].line_start || tokens_[k].kind != TokenKind::word) return std::nullopt;
-  if (!names(tokens_[k], input) && !(k == last + 1 && measured_by(last, input))) return std::nullopt;
-  return phrase_end(k);
+  const NameRead before = name_before(value);
+  if (before.names_something()) return before;
+  if (opens_phrase(value) || of_link(value)) return name_after(last);
+  return before;
+}
+
+bool StatementShape::unit_opens_name(std::size_t k) const {
+  if (k + 1 >= tokens_.size() || tokens_[k + 1].line_start || !tokens_[k + 1].spaced || !name_word(k + 1))
+    return false;
+  const std::vector<std::string> unit = word_forms(tokens_[k]);
+  const std::vector<std::string> next = word_forms(tokens_[k + 1]);
+  if (unit.size() != 1 || next.empty()) return false;
+  for (std::size_t c = 0; c < capability_.inputs.size(); ++c) {
+    const QuantityNames& n = inputs_[c];
+    const auto own = [&](const std::string& f) { return n.own.contains(f); };
+    // "C factors": the input's symbol, then a word of its name.
+    if (tokens_[k].raw == capability_.inputs[c].symbol && std::all_of(next.begin(), next.end(), own)) return true;
+    // "percent passing": the first two words of a name the documented
+    // questions give it.
+    const auto phrases = documented_phrases_.find(capability_.inputs[c].symbol);
+    if (phrases == documented_phrases_.end()) continue;
+    for (const std::vector<std::string>& phrase : phrases->second)
+      if (phrase.size() >= 2 && phrase[0] == unit.front() && phrase[1] == next.front()) return true;
+  }
+  return false;
+}
+
+bool StatementShape::named_before(std::size_t value, std::size_t input) const {
+  return name_before(value).reads(input);
 }
 
 bool StatementShape::measured_by(std::size_t last, std::size_t input) const {
   const std::size_t k = last + 1;
-  if (k >= tokens_.size() || tokens_[k].kind != TokenKind::word || tokens_[k].line_start) return false;
+  if (!measure_at(k)) return false;
   for (const Measure& m : kMeasures)
     if (m.word == tokens_[k].text)
       for (std::string_view n : m.names)
-        if (!n.empty() && input_words_[input].contains(n)) return true;
+        if (!n.empty() && inputs_[input].own.contains(n)) return true;
   return false;
 }
 
-std::optional<std::size_t> StatementShape::named_after(std::size_t value, std::size_t last, std::size_t input) const {
-  if (!opens_phrase(value)) return std::nullopt;
-  return name_after(last, input);
+bool StatementShape::states(std::size_t value, std::size_t last, std::size_t input) const {
+  const NameRead name = name_of(value, last);
+  if (!name.reads(input)) return false;
+  // Named after it: no name of an input stands before it with other words
+  // between ("recharge mistaken for 300 mm/yr dupuit recharge flow").
+  if (name.first > last) return !stray_before_value_first(value) && !stray_after_name(name.last);
+  if (!stray_after(last)) return true;
+  // "approach velocity 3 m/s", or its name said again after it ("velocity
+  // 3 m/s approach").
+  const NameRead again = name_after(last);
+  return again.reads(input) && !stray_after(again.last);
 }
 
-bool StatementShape::states(std::size_t value, std::size_t last, std::size_t input) const {
-  const std::optional<std::size_t> after = name_after(last, input);
-  if (named_before(value, input)) {
-    // "approach velocity 3 m/s", or its name said again after it
-    // ("velocity 3 m/s approach").
-    if (!stray_after(last) || (after && !stray_after(*after))) return true;
-  }
-  return after && opens_phrase(value) && !stray_after_name(*after);
+bool StatementShape::states_alone(std::size_t value, std::size_t last, std::size_t input) const {
+  return states(value, last, input) && name_of(value, last).kind == NameRead::Kind::input;
 }
+
+std::size_t StatementShape::name_hits(std::size_t value, std::size_t input) const {
+  const NameRead name = name_before(value);
+  return name.reads(input) ? name.hits : 0;
+}
+
+// -- The end, read as the start is.
 
 // After a name that follows its value, a phrase of place or time with a
 // number of its own ("a 5 % risk over 20 years") is another statement, and
@@ -397,8 +1245,7 @@ std::optional<Stray> StatementShape::stray_after_name(std::size_t name_last) con
   if (k < tokens_.size() && !tokens_[k].line_start && tokens_[k].kind == TokenKind::word &&
       one_of(tokens_[k].text, kPlaces)) {
     const bool ends = k + 1 >= tokens_.size() || tokens_[k + 1].line_start || ends_clause(tokens_[k + 1]);
-    if (ends || tokens_[k + 1].kind == TokenKind::number || tokens_[k + 1].kind == TokenKind::list)
-      return std::nullopt;
+    if (ends || is_value_token(tokens_[k + 1])) return std::nullopt;
   }
   return stray_after(name_last);
 }
@@ -412,36 +1259,184 @@ std::size_t StatementShape::clause_end(std::size_t from) const {
   return j;
 }
 
+// " - ", "->", "→", "=>", "⇒", " | ": a mark between a statement and what
+// follows it.
+bool StatementShape::ends_at_separator(std::size_t k) const {
+  const Token& t = tokens_[k];
+  if (t.kind != TokenKind::symbol) return false;
+  // "[..] - 1": a number after the mark is arithmetic, no separator.
+  const std::size_t after = k + 1 < tokens_.size() && tokens_[k + 1].raw == ">" && !tokens_[k + 1].spaced ? k + 2 : k + 1;
+  if (after < tokens_.size() && is_value_token(tokens_[after])) return false;
+  const bool spaced_after = k + 1 >= tokens_.size() || tokens_[k + 1].spaced;
+  const bool arrow_after = k + 1 < tokens_.size() && tokens_[k + 1].raw == ">" && !tokens_[k + 1].spaced;
+  if (t.raw == "-") return t.spaced && (spaced_after || arrow_after);
+  if (t.raw == "=") return arrow_after;
+  static constexpr std::string_view kArrows[] = {"\u2192", "\u21D2", "\u27F6", "\u27F9", "\u21A6", "\u2794", "|"};
+  return one_of(t.raw, kArrows) && t.spaced;
+}
+
+// A note in brackets after a value ends its statement when it says nothing
+// of the value: no number, no input named, no hedge, multiple or relation
+// ("(sewer line 2)"); otherwise ("(estimated)", "(double drainage)",
+// "(sorry, 7)") the words stand where the statement has none.
+std::optional<Stray> StatementShape::note_after(std::size_t open) const {
+  constexpr std::size_t kNoteLimit = 12;
+  std::size_t close = open + 1;
+  while (close < tokens_.size() && close < open + kNoteLimit && !tokens_[close].line_start &&
+         tokens_[close].raw != ")" && tokens_[close].raw != "(")
+    ++close;
+  const bool closed = close < tokens_.size() && tokens_[close].raw == ")" && !tokens_[close].line_start;
+  bool plain = closed && close > open + 1;
+  for (std::size_t k = open + 1; plain && k < close; ++k) {
+    const Token& t = tokens_[k];
+    if (is_value_token(t)) plain = false;
+    if (t.kind == TokenKind::symbol && t.raw != "-" && t.raw != "," && t.raw != "'") plain = false;
+    if (t.kind == TokenKind::word && (one_of(t.text, kNoteWords) || names_any(t) || one_of(t.text, kCorrections)))
+      plain = false;
+  }
+  if (plain) return std::nullopt;
+  return Stray{open, clause_end(open)};
+}
+
+// Whether the tokens from `k` open another statement: a name read whole,
+// then its links and its value ("at r2 = 80 m", "at a distance of 80 m").
+bool StatementShape::ends_at_next_statement(std::size_t k) const {
+  constexpr std::size_t kLookLimit = 10;
+  if (k >= tokens_.size() || tokens_[k].line_start) return false;
+  if (names_next_statement(tokens_, tokens_.size(), k) && !unit_then_equals(k)) return true;
+  for (std::size_t v = k; v < tokens_.size() && v < k + kLookLimit; ++v) {
+    const Token& t = tokens_[v];
+    if (v > k && t.line_start) return false;
+    if (is_value_token(t)) {
+      const NameRead name = name_before(v);
+      if (!name.names_quantity() || name.first < k) return false;
+      for (std::size_t j = k; j < name.first; ++j)
+        if (tokens_[j].kind != TokenKind::word || !one_of(tokens_[j].text, kDeterminers)) return false;
+      return true;
+    }
+    if (t.kind == TokenKind::symbol && t.raw != "=" && t.raw != ":" && t.raw != "(" && t.raw != ")") return false;
+  }
+  return false;
+}
+
+// Whether the words from `k` to the end of the clause name a result or the
+// capability ("sequent depth", "wetted perimeter", "find the flow area"):
+// the question's own words after its last value.
+bool StatementShape::ends_at_result_name(std::size_t k) const {
+  bool named = false;
+  std::size_t j = k;
+  for (; j < tokens_.size(); ++j) {
+    const Token& t = tokens_[j];
+    if (j > k && t.line_start) break;
+    if (t.kind == TokenKind::symbol) {
+      if (t.raw == "," || t.raw == ";" || t.raw == "." || t.raw == "?" || t.raw == "!") break;
+      return false;
+    }
+    if (t.kind != TokenKind::word) return false;
+    if (one_of(t.text, kResultTailWords) || is_question_verb(t.text) || choice_word(t)) continue;
+    // "stress below a circular load", "infiltration under ponding": a
+    // preposition of a name, once the name has begun (never "0.3 m below
+    // the critical depth").
+    if (named && one_of(t.text, kNamePrepositions)) continue;
+    if (!title_word(t)) return false;
+    named = true;
+  }
+  return named;
+}
+
 std::optional<Stray> StatementShape::stray_after(std::size_t last) const {
+  if (last < after_.size() && after_[last]) return *after_[last];
+  const std::optional<Stray> stray = stray_after_value(last);
+  if (last < after_.size()) after_[last] = stray;
+  return stray;
+}
+
+std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
   std::size_t k = last + 1;
-  if (k < tokens_.size() && !tokens_[k].line_start && tokens_[k].kind == TokenKind::word &&
-      is_measure_word(tokens_[k].text))
-    k = phrase_end(k) + 1;
+  if (measure_at(k)) k = thing_end(k) + 1;
   if (k >= tokens_.size() || tokens_[k].line_start) return std::nullopt;
   const Token& t = tokens_[k];
+  if (ends_at_separator(k)) return std::nullopt;
+  if (t.kind == TokenKind::symbol && t.raw == "(") return note_after(k);
   if (t.kind == TokenKind::symbol && ends_clause(t)) return correction_after(k);
   if (t.kind == TokenKind::list) return std::nullopt;  // lists side by side, placed in order
   // "a channel 3 m wide: what is ...", never the "3:1" of a ratio.
   if (t.raw == ":" && (k + 1 >= tokens_.size() || tokens_[k + 1].kind == TokenKind::word)) return std::nullopt;
   if (t.kind == TokenKind::word) {
     if (times_at(k)) return Stray{k, std::max(k + 1, clause_end(k))};
+    // "[1, 2.5, 0.8] at least": a bound on the value, never "at" before the
+    // next statement or a word of the capability's name ("least-squares").
+    if (t.text == "at" && k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
+        (tokens_[k + 1].text == "least" || tokens_[k + 1].text == "most"))
+      return Stray{k, std::max(k + 1, clause_end(k))};
     if (names_next_statement(tokens_, tokens_.size(), k) && !unit_then_equals(k)) return std::nullopt;
+    // "h2 = 30.2 m at r2 = 80 m", "5 m^3/s over a crest width of 2 m":
+    // another statement after "at" or a word of place.
+    if (one_of(t.text, kNamePrepositions) && ends_at_next_statement(k + 1)) return std::nullopt;
     if (one_of(t.text, kConjunctions)) return stray_after_conjunction(k);
-    if (one_of(t.text, kFlowVerbs) || one_of(t.text, kCourtesy)) return std::nullopt;
+    if (one_of(t.text, kFlowVerbs) || one_of(t.text, kClauseVerbs) || one_of(t.text, kCourtesy))
+      return std::nullopt;
+    // "a friction angle of 25° is tested at ...": the verb of a new clause.
+    if (opens_predicate(k)) return std::nullopt;
+    // "in a channel", "for the tank": a phrase saying where, which names
+    // no quantity.
     if (one_of(t.text, kPlaces) && k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
-        tokens_[k + 1].kind == TokenKind::word && one_of(tokens_[k + 1].text, kDeterminers))
+        tokens_[k + 1].kind == TokenKind::word && one_of(tokens_[k + 1].text, kDeterminers) && !names_quantity(k + 2))
       return std::nullopt;
     // The next statement named without a mark: "width 3 m depth 1.2 m";
     // never a unit's word after the value ("10 years = 7").
-    if (names_any(t) && !unit_then_equals(k)) {
-      const std::size_t name_end = phrase_end(k) + 1;
-      std::size_t v = name_end;
-      while (v < tokens_.size() && v < name_end + kLinkLimit && tokens_[v].kind != TokenKind::number) ++v;
-      if (v < tokens_.size() && tokens_[v].kind == TokenKind::number && link_start(tokens_, v) == name_end)
-        return std::nullopt;
-    }
+    if (ends_at_next_statement(k)) return std::nullopt;
+    if (ends_at_result_name(k)) return std::nullopt;
   }
   return Stray{k, std::max(k, clause_end(k))};
+}
+
+// "is tested", "are founded", "was measured": "is" and a participle after a
+// value open the clause's verb; a participle that doubts the value
+// ("is estimated", "was assumed") does not.
+bool StatementShape::opens_predicate(std::size_t k) const {
+  static constexpr std::string_view kBe[] = {"is", "are", "was", "were"};
+  if (k + 1 >= tokens_.size() || !one_of(tokens_[k].text, kBe) || tokens_[k + 1].kind != TokenKind::word ||
+      tokens_[k + 1].line_start)
+    return false;
+  const std::string& w = tokens_[k + 1].text;
+  if (one_of(w, kNoteWords) || one_of(w, kCorrections)) return false;
+  return w.size() > 4 && w.ends_with("ed");
+}
+
+// Whether the words from `k` name a quantity by its whole name, an input
+// or a result ("the critical depth", "the initial effective stress"), or
+// another quantity by a word of one: a phrase of place after a value ("0.3
+// m below the critical depth") then relates it to that quantity rather
+// than saying where it is ("in a soil", "for the tank").
+bool StatementShape::names_quantity(std::size_t k) const {
+  if (k >= tokens_.size() || tokens_[k].line_start || !name_word(k)) return false;
+  std::size_t e = k;
+  while (e + 1 < tokens_.size() && !tokens_[e + 1].line_start && name_word(e + 1)) ++e;
+  const NameRead r = read_words(k, e);
+  return r.kind == NameRead::Kind::other ? r.shares : r.kind != NameRead::Kind::none && r.whole > 0;
+}
+
+// A word of a choice of the capability's ("square" of a footing's shape):
+// a statement of its own, read wherever it stands.
+bool StatementShape::choice_word(const Token& t) const {
+  if (t.kind != TokenKind::word) return false;
+  for (const CapabilityInput& in : capability_.inputs)
+    for (const std::string& choice : in.choices)
+      for (const std::string& w : phrase_words(choice))
+        if (w == t.text) return true;
+  return false;
+}
+
+// A word the capability names something with: an input's, a result's, or
+// one of its name's.
+bool StatementShape::known_word(std::size_t k) const {
+  const std::vector<std::string> forms = word_forms(tokens_[k]);
+  return !forms.empty() && std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
+    if (title_words_.contains(f)) return true;
+    const auto has = [&](const QuantityNames& n) { return n.own.contains(f); };
+    return std::any_of(inputs_.begin(), inputs_.end(), has) || std::any_of(outputs_.begin(), outputs_.end(), has);
+  });
 }
 
 // Whether the words ending at `k` are those of a correction after a value
@@ -452,20 +1447,28 @@ bool StatementShape::says_again(std::size_t k) const {
   while (q > 0 && tokens_[q].kind == TokenKind::word && one_of(tokens_[q].text, kCorrections)) --q;
   if (q == k || tokens_[q].raw != "," || q == 0) return false;
   const Token& before = tokens_[q - 1];
-  return before.kind == TokenKind::number || before.kind == TokenKind::list || unit_of_value_before(q - 1);
+  return is_value_token(before) || unit_of_value_before(q - 1);
 }
 
 // ", later 13 m", ", then 2.8 m", ", or rather 5 m": after the mark that
 // ends a value, a word of time or of correction and a number of its own
-// says the value again, otherwise; the first is no value of its input.
+// says the value again, otherwise; the first is no value of its input. So
+// does a second number with no name of its own (", 140 kPa"): one input
+// takes one value.
 std::optional<Stray> StatementShape::correction_after(std::size_t mark) const {
   constexpr std::size_t kWordLimit = 2;
   if (tokens_[mark].raw != ",") return std::nullopt;
   std::size_t j = mark + 1;
   for (std::size_t words = 0; j < tokens_.size() && !tokens_[j].line_start && words < kWordLimit; ++j, ++words)
     if (tokens_[j].kind != TokenKind::word || !one_of(tokens_[j].text, kCorrections)) break;
-  if (j == mark + 1 || j >= tokens_.size() || tokens_[j].line_start) return std::nullopt;
-  if (tokens_[j].kind != TokenKind::number && tokens_[j].kind != TokenKind::list) return std::nullopt;
+  if (j >= tokens_.size() || tokens_[j].line_start) return std::nullopt;
+  if (j == mark + 1) {
+    if (tokens_[j].kind != TokenKind::number) return std::nullopt;
+    const std::size_t end = value_end(j);
+    if (names_an_input(name_after(end))) return std::nullopt;
+    return Stray{mark, end};
+  }
+  if (!is_value_token(tokens_[j])) return std::nullopt;
   return Stray{mark, value_end(j)};
 }
 
@@ -477,24 +1480,25 @@ std::optional<Stray> StatementShape::stray_after_conjunction(std::size_t k) cons
   std::size_t j = k + 1;
   for (; j < tokens_.size() && !tokens_[j].line_start; ++j) {
     const Token& t = tokens_[j];
-    if (t.kind == TokenKind::number || t.kind == TokenKind::list || stops_clause(t) || ends_clause(t)) break;
+    if (is_value_token(t) || stops_clause(t) || ends_clause(t)) break;
     named = named || names_any(t) || names_next_statement(tokens_, tokens_.size(), j);
   }
   if (j >= tokens_.size() || tokens_[j].line_start || tokens_[j].kind != TokenKind::number)
     return std::nullopt;  // no value follows in the clause, or a list of its own
-  if (named) return std::nullopt;
+  if (named || name_before(j).names_quantity()) return std::nullopt;
   const std::size_t last = value_end(j);
-  for (std::size_t c = 0; c < capability_.inputs.size(); ++c)
-    if (name_after(last, c)) return std::nullopt;
+  // "and 2 end contractions": a value named by an input's name after it; a
+  // result's name there ("and then 7 m coulomb passive thrust") is none.
+  if (names_an_input(name_after(last))) return std::nullopt;
   return Stray{k, last};
 }
 
 // The last token of the value at `j`: its unit's, or a ratio's ("3:1",
 // "1.5H : 1V", "1 in 50").
 std::size_t StatementShape::value_end(std::size_t j) const {
-  if (tokens_[j].kind == TokenKind::list || tokens_[j].kind == TokenKind::number) {
+  if (is_value_token(tokens_[j])) {
     if (const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), j))
-      return j + unit->token_count;
+      return unit_opens_name(j + 1) ? j : j + unit->token_count;
   }
   if (tokens_[j].kind != TokenKind::number) return j;
   const auto part = [&](std::size_t at) {
@@ -515,7 +1519,8 @@ std::optional<Stray> StatementShape::stray_before(std::size_t value) const {
   constexpr std::size_t kLookLimit = 8;
   const std::size_t s = link_start(tokens_, value);
   for (std::size_t p = s, looked = 0; p-- > 0 && looked < kLookLimit; ++looked) {
-    if (stops_clause(tokens_[p]) || tokens_[p + 1].line_start) return std::nullopt;
+    // A value before it, or its unit ("the s of 15 m3/s"), ends the scan.
+    if (stops_clause(tokens_[p]) || tokens_[p + 1].line_start || in_value(p)) return std::nullopt;
     if (!names_any(tokens_[p])) continue;
     if (p + 1 >= s) return std::nullopt;
     return Stray{p + 1, s - 1};
@@ -523,12 +1528,27 @@ std::optional<Stray> StatementShape::stray_before(std::size_t value) const {
   return std::nullopt;
 }
 
+// As stray_before, for a value its name follows: the words that open its
+// phrase ("with a 5 % risk", "and 2 end contractions") stand where they
+// may.
+bool StatementShape::stray_before_value_first(std::size_t value) const {
+  const std::optional<Stray> stray = stray_before(value);
+  if (!stray) return false;
+  for (std::size_t k = stray->first; k <= stray->last; ++k) {
+    const Token& t = tokens_[k];
+    const bool opens = t.kind == TokenKind::word &&
+                       (one_of(t.text, kPhraseLeads) || one_of(t.text, kConjunctions) || one_of(t.text, kDeterminers));
+    if (!opens) return true;
+  }
+  return false;
+}
+
 bool StatementShape::unnamed(std::size_t value) const {
   const std::size_t s = link_start(tokens_, value);
   if (s == 0 || tokens_[s].line_start) return true;
   const Token& t = tokens_[s - 1];
   if (t.kind == TokenKind::symbol) return ends_clause(t) || t.raw == "(" || t.raw == "[" || t.raw == ":";
-  if (t.kind == TokenKind::number || t.kind == TokenKind::list) return true;
+  if (is_value_token(t)) return true;
   if (!one_of(t.text, kClauseOpeners)) return false;
   // "Thiessen polygon rainfall with [..]": before the opener, only the
   // question's own words ("compared with [..]" opens nothing).
@@ -539,13 +1559,6 @@ bool StatementShape::unnamed(std::size_t value) const {
     if (!(is_stop_word(w.text) || is_question_verb(w.text) || capability_word(w))) return false;
   }
   return true;
-}
-
-bool is_statement_word(std::string_view lower) {
-  return one_of(lower, kLinkWords) || one_of(lower, kConjunctions) || one_of(lower, kPlaces) ||
-         one_of(lower, kFlowVerbs) || one_of(lower, kCourtesy) || one_of(lower, kSettingVerbs) ||
-         one_of(lower, kDeterminers) || is_measure_word(lower) || lower == "equal" || lower == "taken" ||
-         lower == "which" || lower == "to";
 }
 
 std::string StatementShape::written(std::size_t first, std::size_t last) const {

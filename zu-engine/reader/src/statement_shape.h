@@ -1,24 +1,38 @@
-//===- statement_shape.h - The words that make a plain statement of a value --===//
+//===- statement_shape.h - A statement of a value parsed whole, from its name to its end --===//
 //
-// A value is placed only where it is read whole as a statement: its input's
-// name, a link the reader knows as "is" (or none at all), the value with its
-// unit, and the end of its clause. Each list here is closed: a word or a
-// sign that is not on it, between the name and the value or between the
-// value and the end, leaves the value unplaced, and the doubt quotes what
-// stands there ("0.8 m is written after 'increased by' ..."). Positions are
-// those of the written-form tokens, where each value is one token.
+// A value is placed only where its statement is parsed whole: every token
+// of it has a part. The name is read whole against one input's whole name
+// (its symbol, the words of its meaning, the names the documented questions
+// give it, its ordinal), with the capability's own words beside it ("Manning
+// n", "channel width"); a word of the name that is none of these names
+// another quantity ("tank diameter", "storm duration"), and a name that is
+// a result's whole name names that result. Where a name is whole for one
+// input and part of another's, the longest whole name wins ("side slope"
+// and "slope"). The link is one the reader knows as "is", or none; the
+// value is a number with its unit; the end is read as the start is: a
+// clause boundary, a separator (" - ", "->", "→", "=>"), a note in brackets
+// that says nothing of the value, the start of the next statement (after
+// "at" too), the name of a result or of the capability, a verb that opens a
+// new clause. A word or a sign with no part leaves the value unplaced, and
+// the doubt quotes what stands there ("0.8 m is written after 'increased
+// by' ..."). Positions are those of the written-form tokens, where each
+// value is one token.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "zu/engine/model.h"
 #include "zu/reader/index.h"
 #include "zu/reader/tokens.h"
 #include "zu/reader/word_sets.h"
+#include "zu/reader/written_values.h"
 
 namespace zu {
 
@@ -27,6 +41,58 @@ struct Stray {
   std::size_t first = 0;
   std::size_t last = 0;
 };
+
+// What the name of a statement reads as on one capability.
+struct NameRead {
+  enum class Kind : unsigned char {
+    none,    // nothing is named: no name, or words of the capability's only
+    input,   // one input's name, read whole
+    inputs,  // the name of two inputs or more alike ("saturated thickness")
+    output,  // a result's name ("critical depth", "elevation at the station")
+    other,   // another quantity's name ("tank diameter", "water table depth")
+  };
+  Kind kind = Kind::none;
+  std::vector<std::size_t> inputs;  // declared positions: one for `input`, several for `inputs`
+  std::size_t hits = 0;             // words of the input's own in the name
+  std::size_t whole = 0;            // the words of the longest whole name it holds, 0 for none
+  std::string words;                // `other`: the words no input is named with; `output`: its symbol
+  bool shares = false;              // `other`: a word of it is one of an input's or a result's
+  std::size_t first = 0;            // the name's tokens
+  std::size_t last = 0;
+
+  bool reads(std::size_t input) const;
+  bool names_something() const { return kind != Kind::none; }
+  // An input, a result, or another quantity by a word of an input's or a
+  // result's ("tank diameter"); not a name of words unknown here only.
+  bool names_quantity() const { return kind != Kind::none && (kind != Kind::other || shares); }
+};
+
+// The words of a capability's name, keywords and topic: what it computes
+// (its name and keywords before their first preposition), what it is about
+// (the rest of them), and all of them.
+struct TitleWords {
+  WordSet method, object, title;
+};
+
+// The words an input or a result is named with, and its whole names.
+struct QuantityNames {
+  WordSet own;
+  std::vector<WordSet> whole;
+  bool owned = false;  // the meaning names what it belongs to ("duration of one interval")
+};
+
+// What a capability's texts name its quantities with.
+struct CapabilityNames {
+  std::vector<WordSet> input_words;  // input_words of each input, with the names documented questions give it
+  std::vector<QuantityNames> inputs;
+  std::vector<QuantityNames> outputs;
+  // The names the documented questions give each input, word by word.
+  std::unordered_map<std::string, std::vector<std::vector<std::string>>> documented_phrases;
+  TitleWords titles;
+};
+
+// Whether the name reads one input or several.
+bool names_an_input(const NameRead& name);
 
 // The first token of the links written right before the token at `value`:
 // "=", ":", "is", "are", "be", "of", "as", "at", "being", "equals", "equal
@@ -40,7 +106,8 @@ bool is_measure_word(std::string_view lower);
 
 // Whether the word is one a plain statement is written with: a link, a
 // word that ends a statement or opens the next ("and", "in a", "flows",
-// "please"), a verb that orders an input set, a determiner, a measure word.
+// "has", "please"), a verb that orders an input set, a determiner, a
+// measure word.
 bool is_statement_word(std::string_view lower);
 
 // The statements of one question read against one capability.
@@ -60,18 +127,37 @@ class StatementShape {
   // Whether the token names any input of the capability.
   bool names_any(const Token& t) const;
 
-  // Whether the input's name stands right before the value at `value`,
-  // through the links only: "width 3 m", "the width is 3 m", "a width of 3
-  // m", "take the width as 3 m", "the width of the channel is 3 m", "width
-  // (b) = 3 m". A name of several words ends with words of the capability
-  // ("stress increase", "C factors") and holds a word of the input's.
-  bool named_before(std::size_t value, std::size_t input) const;
+  // The name written right before the value at `value`, through its links,
+  // read whole: "width 3 m", "the width is 3 m", "a width of 3 m", "take
+  // the width as 3 m", "the width of the channel is 3 m", "width (b) = 3
+  // m", "set the width to 3 m", "Manning n = 0.013".
+  NameRead name_before(std::size_t value) const;
 
-  // The last token of the input's name written right after a value whose
-  // last token is `last` ("3 m wide channel", "250 mm pipe", "0.6 m of
-  // head"), the value itself opening its phrase ("a 3 m wide channel");
-  // none when it is not written so.
-  std::optional<std::size_t> named_after(std::size_t value, std::size_t last, std::size_t input) const;
+  // The name written right after a value whose last token is `last`, read
+  // whole: "3 m wide channel", "a 300 mm pipe" (its diameter), "2 end
+  // contractions", "0.6 m of head".
+  NameRead name_after(std::size_t last) const;
+
+  // The name a value is stated with where it names no input of this
+  // capability: another quantity's, a result's, or none.
+  NameRead name_of(std::size_t value, std::size_t last) const;
+
+  // Whether the unit read at `k` after a value is rather the first word of
+  // the next statement's name, with the word after it: "[..] C factors
+  // [..]", "[..] percent passing [..]" (an input's symbol or word, then
+  // another word of the same input's name).
+  bool unit_opens_name(std::size_t k) const;
+
+  // The last token of a list or number at `last` with the unit read after
+  // it, unless that unit opens the next statement's name.
+  std::size_t value_last(std::size_t last, const std::optional<UnitReading>& unit) const {
+    return unit && !unit_opens_name(last + 1) ? last + unit->token_count : last;
+  }
+
+  // Whether the input's name stands right before the value at `value`,
+  // through the links only, read whole as that input's (alone or with
+  // others alike).
+  bool named_before(std::size_t value, std::size_t input) const;
 
   // Whether the word right after `last` is a measure word of the input
   // ("wide" of a width).
@@ -82,14 +168,21 @@ class StatementShape {
   // named right after it, then the end.
   bool states(std::size_t value, std::size_t last, std::size_t input) const;
 
+  // Whether the value is stated by a name read whole as this one input's
+  // alone.
+  bool states_alone(std::size_t value, std::size_t last, std::size_t input) const;
+
   // None when what follows the token at `last` ends a statement: the end
   // of the text, its line or its clause (",", ";", ".", "?", "!", a closing
-  // bracket), "and" or "with" opening another statement, the name of the
-  // next statement ("S = ..."), a measure word ("wide"), a phrase saying
-  // where ("in a channel", "for the tank") or a verb of flow ("flows",
-  // "carrying"). Otherwise the words and signs that stand there, up to the
-  // end of the clause; and the value said again after a comma (", later 3
-  // yr", ", or rather 5 m"), which ends nothing.
+  // bracket), a separator (" - ", "->", "→", "=>"), a note in brackets that
+  // names no input and holds no value, hedge or multiple, "and" or "with"
+  // opening another statement, the name of the next statement ("S = ...",
+  // "at r2 = 80 m"), the name of a result or of the capability ("sequent
+  // depth"), a verb that opens a new clause ("has", "carries"), a measure
+  // word ("wide"), a phrase saying where ("in a channel"). Otherwise the
+  // words and signs that stand there, up to the end of the clause; and the
+  // value said again after a comma (", later 3 yr", ", 140 kPa"), which
+  // ends nothing.
   std::optional<Stray> stray_after(std::size_t last) const;
 
   // As stray_after, for the name written after its value ("a 5 % risk"): a
@@ -98,14 +191,14 @@ class StatementShape {
   std::optional<Stray> stray_after_name(std::size_t name_last) const;
 
   // The words and signs between the nearest name before the value at
-  // `value` (a word of an input, or of the capability) and the value's
-  // links ("increased by" of "hydraulic radius increased by 0.8 m", "≠" of
-  // "R ≠ 0.8 m"); none when nothing stands there, or nothing is named
-  // before it in its clause.
+  // `value` (a word of an input) and the value's links ("increased by" of
+  // "hydraulic radius increased by 0.8 m", "≠" of "R ≠ 0.8 m"); none when
+  // nothing stands there, or nothing is named before it in its clause.
   std::optional<Stray> stray_before(std::size_t value) const;
 
   // How many words of the name right before `value` (through its links)
-  // name the input: "shear stresses [..]" names tau by two, sigma by one.
+  // are the input's own: "shear stresses [..]" names tau by two, sigma by
+  // none.
   std::size_t name_hits(std::size_t value, std::size_t input) const;
 
   // Whether the token before `value`, through its links, opens a clause
@@ -116,29 +209,64 @@ class StatementShape {
   std::string written(std::size_t first, std::size_t last) const;
 
  private:
+
+  NameRead name_of_value(std::size_t value, std::size_t last) const;
+  std::optional<Stray> stray_after_value(std::size_t last) const;
+  NameRead read_words(std::size_t first, std::size_t last) const;
+  NameRead read_forms(const std::vector<std::string>& forms, std::size_t first, std::size_t last) const;
+  bool qualifies(const QuantityNames& n, const std::string& form) const;
+  std::optional<NameRead> symbol_name(std::size_t p, std::size_t value) const;
+  NameRead ordered_name(std::size_t to) const;
+  NameRead measured_name(std::size_t k) const;
+  bool name_word(std::size_t k) const;
+  bool title_word(const Token& t) const;
   bool capability_word(const Token& t) const;
   bool times_at(std::size_t k) const;
   bool unit_then_equals(std::size_t k) const;
-  bool name_word(const Token& t) const;
   bool opens_phrase(std::size_t value) const;
-  std::optional<std::size_t> name_after(std::size_t last, std::size_t input) const;
-  std::size_t phrase_end(std::size_t at) const;
+  bool of_link(std::size_t value) const;
+  std::size_t thing_end(std::size_t at) const;
   std::optional<Stray> stray_after_conjunction(std::size_t k) const;
   std::optional<Stray> correction_after(std::size_t mark) const;
+  std::optional<Stray> note_after(std::size_t open) const;
+  bool ends_at_separator(std::size_t k) const;
+  bool ends_at_next_statement(std::size_t k) const;
+  bool ends_at_result_name(std::size_t k) const;
   bool says_again(std::size_t k) const;
+  bool opens_predicate(std::size_t k) const;
+  bool measure_at(std::size_t k) const;
+  bool known_word(std::size_t k) const;
+  bool names_quantity(std::size_t k) const;
+  bool choice_word(const Token& t) const;
+  bool input_word(std::size_t k) const;
+  bool stray_before_value_first(std::size_t value) const;
   bool is_symbol(const Token& t) const;
-  bool named_by_words(std::size_t at, std::size_t input) const;
-  bool ordered_to(std::size_t at, std::size_t input) const;
   bool continues_order(std::size_t at) const;
-  bool named_through_of(std::size_t at, std::size_t input) const;
   std::size_t clause_end(std::size_t from) const;
   std::size_t value_end(std::size_t j) const;
+  bool in_value(std::size_t k) const { return k < value_of_.size() && value_of_[k] != kNoValue; }
+
+  static constexpr std::size_t kNoValue = static_cast<std::size_t>(-1);
 
   std::span<const Token> tokens_;
   const Capability& capability_;
   const QuestionIndex& index_;
-  std::vector<WordSet> input_words_;
+  std::shared_ptr<const CapabilityNames> names_;
+  const std::vector<WordSet>& input_words_;
+  const std::vector<QuantityNames>& inputs_;
+  const std::vector<QuantityNames>& outputs_;
+  const std::unordered_map<std::string, std::vector<std::vector<std::string>>>& documented_phrases_;
+  const WordSet& method_words_;  // the capability's name and keywords before their first preposition
+  const WordSet& object_words_;  // the rest of them: what the capability is about ("channel", "storm")
+  const WordSet& title_words_;   // every word of its name, keywords and topic
+
+  std::vector<std::size_t> value_of_;  // for each token, the value whose unit or ratio it writes
   const IndexEntry* entry_ = nullptr;
+  // Each read once: name_before and name_of for each value, stray_after
+  // for each last token.
+  mutable std::vector<std::optional<NameRead>> before_;
+  mutable std::vector<std::optional<std::pair<std::size_t, NameRead>>> of_;
+  mutable std::vector<std::optional<std::optional<Stray>>> after_;
 };
 
 } // namespace zu

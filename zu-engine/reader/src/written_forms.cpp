@@ -666,14 +666,30 @@ class FormReader {
     if (t.kind != TokenKind::word) return std::nullopt;
     // "plus or minus 0.656 ft", "give or take 0.25 m", "or more", "at most".
     if (const std::optional<std::size_t> end = phrase_after(k)) return unread(n, *end);
+    // "14.5 kN/m^3 minimum dry unit weight 17.8 kN/m^3": a bound word that
+    // opens the next statement's name bounds nothing.
+    if (word_in(t.text, kBoundsBeforeOf) && k + 1 < in_.size() && in_[k + 1].kind == TokenKind::word &&
+        in_[k + 1].spaced && !in_[k + 1].line_start && !is_stop_word(in_[k + 1].text))
+      return std::nullopt;
     if (word_in(t.text, kMultipliersAfter) || word_in(t.text, kBoundsAfter) || word_in(t.text, kPercentWords))
       return unread(n, k);
     if (t.text == "p" && raw_at(in_, k + 1, ".") && k + 2 < in_.size() && in_[k + 2].text == "c")
       return unread(n, k + 2);  // "18 p.c."
     // "0.6 M", "5 decades", "100 grad"; a word the reader does not know
     // may be a unit only where none is written ("approach" in "3 m/s
-    // approach" is no second unit).
-    if (could_be_unit(t) || (!unit && !knows(t))) return unread(n, k);
+    // approach" is no second unit), and a word of a capability's name after
+    // a unit opens that name ("6 m coulomb active thrust", "3 m degree of
+    // consolidation").
+    if (unit && (names_capability(t) || opens_name(k))) return std::nullopt;
+    // "5 m H 0.6 m": an input's symbol with its value after the unit is the
+    // next statement, never a second unit.
+    if (unit && index_ && index_->known_symbols.contains(t.text) && k + 1 < in_.size() &&
+        in_[k + 1].kind == TokenKind::number && in_[k + 1].spaced)
+      return std::nullopt;
+    if (could_be_unit(t)) return unread(n, k);
+    // "0.65 spillway water content 18 %": a word the reader does not know,
+    // with a word it knows after it, opens the next name.
+    if (!unit && !knows(t) && !opens_name(k)) return unread(n, k);
     return std::nullopt;
   }
 
@@ -764,6 +780,23 @@ class FormReader {
   }
 
   bool knows(const Token& t) const { return knows_word(t, index_); }
+
+  // "12 m second head 9 m", "0.25 m v notch weir": a word after a unit
+  // with a word the reader knows right after it opens a name.
+  bool opens_name(std::size_t k) const {
+    if (k + 1 >= in_.size() || in_[k + 1].kind != TokenKind::word || !in_[k + 1].spaced || in_[k + 1].line_start)
+      return false;
+    return !is_stop_word(in_[k + 1].text) && knows(in_[k + 1]) && index_ && !index_->word_weight.empty();
+  }
+
+  // A word of a capability's name, a word of more than one letter.
+  bool names_capability(const Token& t) const {
+    if (!index_ || t.kind != TokenKind::word || utf8_length(t.text) < 3) return false;
+    const std::string form = normalize_word(without_apostrophes(t.text));
+    return std::any_of(index_->name_words.begin(), index_->name_words.end(), [&](const NameWords& nw) {
+      return std::binary_search(nw.words.begin(), nw.words.end(), form);
+    });
+  }
 
   // The end of a power of ten from k ("× 10^-4", "x 10⁻⁴"), writing the
   // number into `raw`; none when none is written there.

@@ -31,7 +31,8 @@ constexpr std::string_view kLabelNouns[] = {
     "equation", "eq",     "eqn",     "formula",  "borehole", "bh",       "contract", "case",  "example",
     "problem", "question", "exercise", "task",   "step",     "page",     "section", "chapter", "part",
     "appendix", "annex",  "item",    "sheet",    "drawing",  "plate",    "lot",     "plot",   "zone",
-    "phase",   "stage",   "version", "revision", "rev",      "room",     "floor",   "block",  "building"};
+    "phase",   "stage",   "version", "revision", "rev",      "room",     "floor",   "block",  "building",
+    "line",    "site"};
 
 bool glued(Tokens in, std::size_t k) { return k < in.size() && !in[k].spaced && !in[k].line_start; }
 
@@ -222,6 +223,9 @@ std::optional<std::size_t> number_words_end(std::span<const Token> tokens, std::
   if (at == 0 || tokens[at].line_start) return std::nullopt;
   const Token& before = tokens[at - 1];
   static constexpr std::string_view kLinks[] = {"=", ":", "is", "of", "be", "as", "equals", "being"};
+  // "[..]: three reservoir problem": a ":" after a value opens no value.
+  if (before.raw == ":" && at >= 2 && (tokens[at - 2].kind == TokenKind::list || tokens[at - 2].kind == TokenKind::number))
+    return std::nullopt;
   if (one_of(before.text, kLinks)) return last;
   return std::nullopt;
 }

@@ -21,7 +21,9 @@ namespace zu {
 
 bool names_next_statement(std::span<const Token> tokens, std::size_t count, std::size_t at) {
   if (tokens[at].kind != TokenKind::word || at + 1 >= count) return false;
-  if (tokens[at + 1].raw == "=") return true;
+  // "=" with ">" glued after it is an arrow ("... m3/s => critical depth").
+  if (tokens[at + 1].raw == "=")
+    return !(at + 2 < count && tokens[at + 2].raw == ">" && !tokens[at + 2].spaced);
   // "S: 0.001" states a value; in "H = 2 m: what is ..." the m is a unit.
   return tokens[at + 1].raw == ":" && at + 2 < count &&
          (tokens[at + 2].kind == TokenKind::number || tokens[at + 2].kind == TokenKind::list);

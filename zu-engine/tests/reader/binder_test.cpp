@@ -203,10 +203,12 @@ struct BindCase {
   const char* expected;
 };
 
+// The tokens as bind_values reads them, without what only formats a
+// statement.
 void expect_bindings(const Capability& cap, std::initializer_list<BindCase> cases) {
   const QuestionIndex index = test_index();
   for (const BindCase& c : cases) {
-    const std::vector<Token> tokens = tokenize_question(c.question);
+    const std::vector<Token> tokens = statement_tokens(tokenize_question(c.question));
     const StatedValues s = bind_stated_values(test_model(), index, cap, tokens);
     EXPECT_EQ(s.key, cap.key);
     EXPECT_EQ(s.consumed.size(), tokens.size());
@@ -253,11 +255,15 @@ TEST(BindValues, Statements) {
       // is no choice.
       {"shape = square root of 2", "| square root of 2 is not a number this reader reads whole | unread 1"},
       {"x = 3", "| unread 1"},                 // another capability's input: read, never placed
-      {"z = 3", "| unread 1"},                 // not a known symbol: a free number
+      // Not a known symbol: a free number, stated for a name the capability
+      // does not know.
+      {"z = 3", "| 3 is stated for 'z', and 'z' names no input of this capability | unread 1"},
       {"flag = yes.", ""},
       {"flag = 5", "| unread 1"},
       {"flag = [1, 2]", "flag=[1,2]"},
-      {"n = [1, 2]", "| unread 1"},            // a list on a number input is the list step's
+      // A list on a number input is the list step's, which places it on no
+      // input that takes one value.
+      {"n = [1, 2]", "| [1, 2] is stated for 'n', which takes one value, not a list | unread 1"},
       // The words beside the number are the value's.
       {"n = minus 0.5", "n=-0.5"},
       {"b = 1 m 50 cm", "b='150.0 cm'"},
@@ -324,7 +330,9 @@ TEST(BindValues, Lists) {
   // Without a list input numbers never form runs; bracketed lists are unread.
   const Capability none = series({input("n", "", "count", "integer")});
   expect_bindings(none, {
-      {"the count 2, 4, 6 and 8", "n=int 2 | unread 3"},  // "count" names n
+      // "count" names n, which takes one value: a list there is none.
+      {"the count 2, 4, 6 and 8",
+       "| 2 is written before ', 4', which this reader does not read as ending it | unread 4"},
       {"count 3; then [1, 2]", "n=int 3 | unread 1"},
       // "of" and a list after the value: no end of its statement.
       {"count 3 of [1, 2]", "| 3 is written before 'of', which this reader does not read as ending it | unread 2"},
@@ -385,9 +393,8 @@ TEST(BindValues, FreeNumbers) {
       // The 3 after "^" is an exponent; the unit keeps the words apart.
       {"a discharge of 5 m^3/s over a crest width of 2 m", "Q='5 m^3/s' b='2 m'"},
       {"width 2 m and head 0.4 m", "b='2 m' H='0.4 m'"},
-      // "crest" fits both b and H: b's second word makes its margin, but the
-      // 2 m's score on H (1.0, though placed) still rivals the 0.4's.
-      {"a crest width 2 m and head 0.4 m", "b='2 m' | unread 1"},
+      // Each name read whole: "crest width" is b's whole name, "head" H's.
+      {"a crest width 2 m and head 0.4 m", "b='2 m' H='0.4 m'"},
       {"width 2 m", "b='2 m'"},
       {"fines 12 %", "p=12.0"},               // the input's meaning says percent
       {"loss factor 12 %", "k=0.12"},
@@ -411,7 +418,7 @@ TEST(BindValues, LoneNumberAndResultWords) {
       {"use 7", "n=int 7"},
       {"use 7 m", "| unread 1"},            // a unit of length
       {"use 7.5", "| unread 1"},            // not integral
-      {"the mean of 7", "| unread 1"},      // the words name the result
+      {"the mean of 7", "| 7 is stated for 'the mean', the result m, not an input | unread 1"},
       {"use 7 inches", "| 7 inches is written with a unit this reader cannot read | unread 1"},
       {"use 7 /week", "| 7 /week is written with a unit this reader cannot read | unread 1"},
   });
@@ -423,8 +430,9 @@ TEST(BindValues, LoneNumberAndResultWords) {
   full.inputs = {input("u", "velocity", "approach velocity")};
   full.outputs = {{"v", "velocity", "mean flow velocity", std::nullopt}};
   expect_bindings(full, {
-      // velocity, flow, mean (2.8) outweigh approach after it (1.5) and velocity (1.0).
-      {"mean flow velocity 3 m/s approach", "u='3 m/s' | the words before 3 describe a result, not u"},
+      // The result's whole name is no input's.
+      {"mean flow velocity 3 m/s approach",
+       "| 3 m/s is stated for 'mean flow velocity', the result v, not an input | unread 1"},
       {"approach velocity 3 m/s", "u='3 m/s'"},
   });
 }
@@ -737,6 +745,60 @@ TEST(BindValues, StatementsReadWholeOrNotAtAll) {
   });
 }
 
+// A statement parsed whole: its name read against each input's whole name
+// (the longest wins), a word no input is named with naming another
+// quantity, a result's name a result; its end read as its start.
+TEST(BindValues, NamesReadWholeAndEndsReadAsStarts) {
+  Capability c;
+  c.key = "canal";
+  c.name = "Critical depth in a trapezoidal canal";
+  c.keywords = {"canal critical depth"};
+  c.inputs = {
+      input("Q", "flow_rate", "discharge", "number", false),
+      input("b", "length", "bottom width", "number", false),
+      input("z", "ratio", "side slope", "number", false),
+      input("S", "ratio", "slope", "number", false),
+      input("y1", "length", "upstream depth", "number", false),
+  };
+  c.outputs = {{"yc", "length", "critical depth (m)", std::nullopt}, {"T", "length", "top width (m)", std::nullopt}};
+  expect_bindings(c, {
+      // The longest whole name wins; a name shared by two is the one whose
+      // whole name it is.
+      {"side slope = 2 and slope = 0.001", "z=2.0 S=0.001"},
+      {"slope = 0.001, side slope = 2", "z=2.0 S=0.001"},
+      {"upstream depth 0.4 m", "y1='0.4 m'"},
+      {"first depth 0.4 m", "y1='0.4 m'"},  // the ordinal of its symbol
+      // A word no input is named with: another quantity's.
+      {"tank bottom width = 3 m", "| 3 m is stated for 'tank bottom width', and 'tank' names no input of this capability | unread 1"},
+      // A result's whole name.
+      {"critical depth = 0.8 m", "| 0.8 m is stated for 'critical depth', the result yc, not an input | unread 1"},
+      {"top width = 5 m", "| 5 m is stated for 'top width', the result T, not an input | unread 1"},
+      // The capability's own words beside a name are its.
+      {"canal bottom width = 3 m", "b='3 m'"},
+      // Ends: separators, a note, the next statement after "at", the
+      // capability's name, a verb that opens a new clause.
+      {"b = 3 m - critical depth", "b='3 m'"},
+      {"b = 3 m -> critical depth", "b='3 m'"},
+      {"b = 3 m \u2192 critical depth", "b='3 m'"},
+      {"b = 3 m => critical depth", "b='3 m'"},
+      {"b = 3 m (site 4)", "b='3 m'"},
+      {"b = 3 m at y1 = 0.4 m", "b='3 m' y1='0.4 m'"},
+      {"Q=5m3/s b=3m canal critical depth", "Q='5 m3/s' b='3 m'"},
+      {"a bottom width of 3 m has a side slope of 2", "b='3 m' z=2.0"},
+      // What changes the value after it leaves it unplaced.
+      {"b = 3 m - 1", "| 3 m - 1 is not a number this reader reads whole | unread 1"},
+      {"y1 is 0.3 m below the critical depth",
+       "| 0.3 m is written before 'below the critical depth', which this reader does not read as ending it | unread 1"},
+      {"b = 3 m (each)", "| 3 m is written before '(each', which this reader does not read as ending it | unread 1"},
+      {"b = 3 m, 4 m", "| 3 m is written before ', 4 m', which this reader does not read as ending it | unread 2"},
+      // What only formats a statement, and a unit in brackets after a name.
+      {"`b = 3 m` and 'side slope = 2'", "b='3 m' z=2.0"},
+      {"**bottom width** = 3 m", "b='3 m'"},
+      {"b (m) = 3; y1 (cm) = 40", "b='3 m' y1='40 cm'"},
+      {"Data: b = (3 m)", "b='3 m'"},
+  });
+}
+
 // already doubts), the value is not placed and the doubt quotes it; a word
 // the question shares with the capability, a connective or a measure word
 // ends the value as before.
@@ -758,9 +820,10 @@ TEST(BindValues, ValuesBesideAWordTheReaderCannotFollow) {
       {"what is the orifice discharge for weir 3 m and diameter 50 mm",
        "d='50 mm' unread 1 | 3 m is written beside 'weir', which this capability does not mention"
        " | the question asks about 'weir', which this capability does not mention"},
-      // Not right beside the value: the doubt only.
+      // A name with a word the capability does not follow: another
+      // quantity's ("culvert head"), never the orifice's head.
       {"what is the orifice discharge for culvert head = 3 m and d = 50 mm",
-       "h='3 m' d='50 mm' unread 0 | the question asks about 'culvert', which this capability does not mention"},
+       "d='50 mm' unread 1 | the question asks about 'culvert', which this capability does not mention"},
       {"what is the orifice discharge for head 3 m, fluffy, and diameter 50 mm", "h='3 m' d='50 mm' unread 0"},
       // Plain phrasings.
       {"what is the orifice discharge for head 3 m and diameter 50 mm", "h='3 m' d='50 mm' unread 0"},

@@ -74,6 +74,15 @@ struct UnplacedValue {
 StatedValues bind_stated_values(const Model& model, const QuestionIndex& index, const Capability& capability,
                                 std::span<const Token> tokens, std::span<const UnplacedValue> unplaced = {});
 
+// A question's tokens without what only formats its statements: quotes,
+// backticks, "$" and "**" around a statement ("`b = 3 m`", "'risk =
+// 0.1'"); a heading "Data:" or "Given:" before them; a unit in brackets
+// after a name moved after its value, which has none ("b (m) = 3" reads
+// "b = 3 m", "times (min): [5, 10]" reads "times: [5, 10] min"); a value
+// in brackets right after its link read bare ("= (50 years)"). Every other
+// token is kept as it is. bind_values reads the question's tokens so.
+std::vector<Token> statement_tokens(std::span<const Token> tokens);
+
 // The model's kind of an input when a value of it needs a unit: a known kind
 // that is not dimensionless. Null for a pure-number input (a dimensionless
 // kind, or a kind the model does not know).

@@ -63,6 +63,11 @@ struct QuestionIndex {
   // traverse's leg lengths, "stress increase" of an added stress): by
   // capability key, then input symbol, the normal forms of their words.
   std::unordered_map<std::string, std::unordered_map<std::string, std::unordered_set<std::string>>> documented_names;
+  // The same names one by one, each whole: a statement's name that holds
+  // every word of one of them is that input's whole name ("first head",
+  // "PVI station").
+  std::unordered_map<std::string, std::unordered_map<std::string, std::vector<std::vector<std::string>>>>
+      documented_name_phrases;
   // An ordered map: signatures are vectors, and nothing reads its order.
   std::map<InputSignature, std::vector<std::string>> capabilities_by_inputs;
 
