@@ -41,7 +41,13 @@ struct Noted {
 
 // The window's thread and the workers may write files at once.
 std::mutex g_outputs_mutex;
-std::vector<Noted> g_outputs;
+
+// The run's outputs, made at their first use: nothing of this file runs
+// before main.
+std::vector<Noted>& run_outputs() {
+  static std::vector<Noted> outputs;
+  return outputs;
+}
 
 Noted noted(const fs::path& path, std::string_view what, bool folder) {
   return Noted{OutputClaim{path, std::string(what), folder}, entry_name(path), resolved_path(path)};
@@ -127,27 +133,27 @@ std::optional<std::string> output_clash(const fs::path& target, std::string_view
   if (own_stream(target)) return std::nullopt;
   const Noted wanted = noted(target, what, folder);
   const std::lock_guard<std::mutex> lock(g_outputs_mutex);
-  return clash_with(wanted, g_outputs);
+  return clash_with(wanted, run_outputs());
 }
 
 std::optional<std::string> claim_output(const fs::path& target, std::string_view what, bool folder) {
   if (own_stream(target)) return std::nullopt;
   Noted wanted = noted(target, what, folder);
   const std::lock_guard<std::mutex> lock(g_outputs_mutex);
-  if (std::optional<std::string> clash = clash_with(wanted, g_outputs)) return clash;
-  for (const Noted& have : g_outputs) {
+  if (std::optional<std::string> clash = clash_with(wanted, run_outputs())) return clash;
+  for (const Noted& have : run_outputs()) {
     if (have.entry == wanted.entry && have.claim.what == wanted.claim.what && have.claim.folder == folder)
       return std::nullopt;
   }
-  g_outputs.push_back(std::move(wanted));
+  run_outputs().push_back(std::move(wanted));
   return std::nullopt;
 }
 
 std::vector<OutputClaim> output_claims() {
   const std::lock_guard<std::mutex> lock(g_outputs_mutex);
   std::vector<OutputClaim> claims;
-  claims.reserve(g_outputs.size());
-  for (const Noted& output : g_outputs) claims.push_back(output.claim);
+  claims.reserve(run_outputs().size());
+  for (const Noted& output : run_outputs()) claims.push_back(output.claim);
   return claims;
 }
 
@@ -183,7 +189,7 @@ void take_outputs_from_parent() {
 
 void forget_output_claims() {
   const std::lock_guard<std::mutex> lock(g_outputs_mutex);
-  g_outputs.clear();
+  run_outputs().clear();
 }
 
 } // namespace zu::desktop::process
