@@ -11,57 +11,48 @@ import shutil
 
 from .tree import Failure, real, run, under
 
+FLAGS = ('-I', '-isystem', '-iquote', '-idirafter', '-D', '-o')
+
 
 class Build:
     def __init__(self, root, folder, objects, tree_map):
         """The tree at root configured in folder; objects is the build whose
-        objects and header lists are read (folder itself, or BUILD)."""
+        objects and ninja records are read (folder itself, or BUILD)."""
         self.root, self.folder, self.objects, self.map = root, folder, objects, tree_map
         self.folders = [folder] + ([objects] if objects != folder else [])
         reply = os.path.join(folder, '.cmake', 'api', 'v1', 'reply')
         index = sorted(f for f in os.listdir(reply) if f.startswith('index-')) if os.path.isdir(reply) else []
         if not index or not os.path.exists(os.path.join(folder, 'compile_commands.json')):
             raise Failure('%s holds no compile commands or file API reply' % folder)
-        model = self.read(reply, json.load(open(os.path.join(reply, index[-1])))['reply']['codemodel-v2']['jsonFile'])
-        self.targets = {}
-        for entry in model['configurations'][0]['targets']:
-            target = self.read(reply, entry['jsonFile'])
-            self.targets[target['name']] = target
-            target['units'] = {u.name for u in (self.map.place(self.rel(real(os.path.join(root, s['path']))) or '')
-                                                  for s in target.get('sources', []) if not s.get('isGenerated')) if u}
+        read = lambda name: json.load(open(os.path.join(reply, name)))
+        self.targets = {e['name']: read(e['jsonFile']) for e in read(read(index[-1])['reply']['codemodel-v2']['jsonFile'])
+                        ['configurations'][0]['targets']}
         by_id = {t['id']: t for t in self.targets.values()}
         for target in self.targets.values():
+            target['units'] = {u.name for u in (self.map.place(self.rel(real(os.path.join(root, s['path']))) or '')
+                                                  for s in target.get('sources', []) if not s.get('isGenerated')) if u}
             target['depends'] = [(by_id[d['id']], d.get('backtrace')) for d in target.get('dependencies', []) if d['id'] in by_id]
         self.tus = [tu for tu in map(self.parse, json.load(open(os.path.join(folder, 'compile_commands.json'))))
                     if tu and tu['target'] in self.targets and not tu['target'].startswith('zu-link-probe--')]
         self.tu_of = {tu['file']: tu for tu in self.tus}
 
-    @staticmethod
-    def read(reply, name):
-        return json.load(open(os.path.join(reply, name)))
-
     def parse(self, entry):
-        """A compile command's file, object and target, and the flags that
-        decide what it opens: include folders, definitions, forced includes."""
+        """A compile command's file, object, target, include folders and
+        definitions."""
         command = entry.get('command', '')
         words = entry.get('arguments') or (shlex.split(command) if re.search(r'["\'\\\\]', command) else command.split())
         here = lambda p: os.path.normpath(os.path.join(entry['directory'], p))
-        tu = {'file': real(here(entry['file'])), 'folders': [], 'defines': [], 'forced': [], 'output': None,
-              'command': words, 'directory': entry['directory']}
-        flags = ('-I', '-isystem', '-iquote', '-idirafter', '-include', '-imacros', '-D', '-o')
-        words = iter(words[1:])
-        for word in words:
-            flag = next((f for f in flags if word == f or word.startswith(f) and f in ('-I', '-D')), None)
-            value = None if flag is None else word[len(flag):] or next(words)
+        tu = {'file': real(here(entry['file'])), 'folders': [], 'defines': [], 'output': '', 'command': words,
+              'directory': entry['directory']}
+        rest = iter(words[1:])
+        for word in rest:
+            flag = next((f for f in FLAGS if word == f or word.startswith(f) and f in ('-I', '-D')), None)
+            value = flag and (word[len(flag):] or next(rest))
             if flag == '-o':
                 tu['output'] = here(value)
-            elif flag == '-D':
-                tu['defines'].append(value)
-            elif flag in ('-include', '-imacros'):
-                tu['forced'].append(here(value))
             elif flag:
-                tu['folders'].append((flag, here(value)))
-        target = re.search(r'/CMakeFiles/([^/]+)\.dir/', tu['output'] or '')
+                tu['defines' if flag == '-D' else 'folders'].append(value if flag == '-D' else (flag, here(value)))
+        target = re.search(r'/CMakeFiles/([^/]+)\.dir/', tu['output'])
         if target is None:
             return None
         tu['target'], tu['rel'] = target.group(1), self.rel(tu['file'])
@@ -71,15 +62,13 @@ class Build:
     # ------------------------------------------------ where a path stands --
     def rel(self, path):
         """The repository path of a real path in the tree (not in a build), or None."""
-        if under(path, self.root) and not any(under(path, b) for b in self.folders):
-            return os.path.relpath(path, self.root)
-        return None
+        return os.path.relpath(path, self.root) if under(path, self.root) and self.build_rel(path) is None else None
 
     def build_rel(self, path):
         return next((os.path.relpath(path, b) for b in self.folders if under(path, b)), None)
 
     def ours(self, path):
-        return self.rel(path) is not None or self.build_rel(path) is not None
+        return under(path, self.root) or self.build_rel(path) is not None
 
     def show(self, path):
         rel, made = self.rel(path), self.build_rel(path)
@@ -89,10 +78,8 @@ class Build:
         """Where a file stands: its unit's name, "target:NAME" for a file a
         target's build made for it, or None."""
         made = re.search(r'(^|/)CMakeFiles/([^/]+)\.dir/', self.build_rel(path) or '')
-        if made:
-            return 'target:' + made.group(2)
         unit = self.map.place(self.rel(path) or self.build_rel(path) or '')
-        return unit.name if unit else None
+        return 'target:' + made.group(2) if made else unit.name if unit else None
 
     def unit_of(self, tu):
         """A translation unit's unit: its file's, or its target's top unit for
@@ -113,12 +100,6 @@ class Build:
         return str(top) if top else ', '.join(sorted(str(self.map.units[n]) for n in self.targets[target]['units']))
 
 
-def cmake_program(build):
-    cache = os.path.join(build or '', 'CMakeCache.txt')
-    found = re.search(r'^CMAKE_COMMAND:INTERNAL=(.*)$', open(cache).read(), re.M) if os.path.exists(cache) else None
-    return found.group(1) if found else shutil.which('cmake') or 'cmake'
-
-
 def configure(root, scratch, seed):
     """Configures the tree at root in scratch, with a query for CMake's file
     API and the link probes, from seed's cache: the compilers and packages
@@ -126,13 +107,12 @@ def configure(root, scratch, seed):
     os.makedirs(os.path.join(scratch, '.cmake', 'api', 'v1', 'query'), exist_ok=True)
     open(os.path.join(scratch, '.cmake', 'api', 'v1', 'query', 'codemodel-v2'), 'w').close()
     text = open(os.path.join(seed, 'CMakeCache.txt'), encoding='utf-8', errors='replace').read()
-    home = re.search(r'^CMAKE_HOME_DIRECTORY:INTERNAL=(.*)$', text, re.M)
+    home, cmake = (re.search(r'^%s:INTERNAL=(.*)$' % k, text, re.M).group(1) for k in ('CMAKE_HOME_DIRECTORY', 'CMAKE_COMMAND'))
     text = text.replace(real(seed), scratch).replace(os.path.abspath(seed), scratch)
-    open(os.path.join(scratch, 'CMakeCache.txt'), 'w', encoding='utf-8').write(text.replace(home.group(1), root))
-    files = os.path.join(seed, 'CMakeFiles')
-    for name in os.listdir(files):
+    open(os.path.join(scratch, 'CMakeCache.txt'), 'w', encoding='utf-8').write(text.replace(home, root))
+    for name in os.listdir(os.path.join(seed, 'CMakeFiles')):
         if re.match(r'^\d+\.\d+', name):
-            shutil.copytree(os.path.join(files, name), os.path.join(scratch, 'CMakeFiles', name), dirs_exist_ok=True)
-    result = run([cmake_program(seed), '-S', root, '-B', scratch, '-DZU_LAYER_PROBES=ON'])
+            shutil.copytree(os.path.join(seed, 'CMakeFiles', name), os.path.join(scratch, 'CMakeFiles', name), dirs_exist_ok=True)
+    result = run([cmake, '-S', root, '-B', scratch, '-DZU_LAYER_PROBES=ON'])
     if result.returncode != 0:
         raise Failure('configuring the tree failed:\n' + result.stdout[-20000:])

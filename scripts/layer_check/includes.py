@@ -1,6 +1,5 @@
 """The rules on includes, which no compiler or linker keeps: every file on
-the map, the include folders, definitions and forced includes a translation
-unit gets, the files its compile opened, and the includes each file writes
+the map, the files each compile opened, and the includes each file writes
 (in every branch, as the preprocessor reads a directive)."""
 
 import functools
@@ -42,14 +41,9 @@ class Check:
         self.problems = set()
         self.files, self.links = tree_files(self.root)
         self.fallbacks = list(dict.fromkeys(f for tu in build.tus for _, f in tu['folders'] if build.ours(real(f))))
-        self.reached, self.prefixes = {}, tuple(f + '/' for f in [self.root] + build.folders)
-        for rel in self.files:
-            unit = self.map.place(rel)
-            if unit and os.path.join(self.root, rel) not in build.tu_of:
-                private, folder = self.map.private_of(rel), rel
-                while folder:
-                    folder = os.path.dirname(folder)
-                    self.reached.setdefault(folder, {}).setdefault((unit.name, private and private[0]), rel)
+        self.prefixes, self.by_folder = tuple(f + '/' for f in [self.root] + build.folders), {}
+        for tu in (tu for tu in build.tus if tu['rel'] is not None):
+            self.by_folder.setdefault(os.path.dirname(tu['rel']), []).append(tu)
 
     def refuse(self, text):
         self.problems.add(text)
@@ -57,27 +51,27 @@ class Check:
     def in_judged(self, rel):
         return self.judged is None or rel in self.judged
 
-    # ------------------------------------------- who may reach what --
-    def context(self, tu):
-        """A translation unit's own unit (None for a test's, a tool's or a
-        file the build made: those stand where their program does), its
-        target's units and what those use."""
-        unit = self.map.place(tu['rel']) if tu['rel'] is not None else None
-        return (None if unit is None or unit.of else unit), self.build.targets[tu['target']]['units'], \
-            self.build.uses(tu['target'])
+    def tus(self):
+        return [tu for tu in self.build.tus if self.in_judged(tu['rel'])]
 
-    def allowed(self, tu, name, private, rel=None):
-        unit, own, target_uses = self.context(tu)
-        if name is None:
+    # ------------------------------------------------- what a compile opens --
+    def own_unit(self, tu):
+        """A translation unit's own unit; None for a test's, a tool's or a
+        file the build made, which stand where their target's units do."""
+        unit = self.map.place(tu['rel']) if tu['rel'] is not None else None
+        return None if unit is None or unit.of else unit
+
+    def allowed(self, tu, name, private):
+        """Whether a compile may open a file of the unit name (in the private
+        folder private, a map entry, or None)."""
+        unit, own, uses = self.own_unit(tu), self.build.targets[tu['target']]['units'], self.build.uses(tu['target'])
+        if name is None or name.startswith('target:'):
+            made = self.build.targets.get(name[7:], {}).get('units', ()) if name else None
+            return name is not None and (name[7:] == tu['target'] or all(self.allowed(tu, n, None) for n in made))
+        if not (name in self.map.uses(unit) or name not in own and name in uses if unit else name in uses):
             return False
-        if name.startswith('target:'):
-            made = self.build.targets.get(name[7:], {}).get('units', ())
-            return name[7:] == tu['target'] or all(self.allowed(tu, n, None) for n in made)
-        ok = name in self.map.uses(unit) or (name not in own and name in target_uses) if unit else name in target_uses
-        entry = private and next(p for p in self.map.privates if p[0] == private)
-        return ok and (not private or (unit and self.map.sees_private(tu['rel'], unit, entry)) or
-                       (rel is not None and under(rel, private)) or
-                       any(self.map.sees_private(None, self.map.units[o], entry) for o in own if not unit or o != unit.name))
+        return not private or unit is not None and self.map.sees_private(tu['rel'], unit, private) or any(
+            self.map.sees_private(None, self.map.units[o], private) for o in own if not unit or o != unit.name)
 
     def why_not(self, tu, name, private):
         if name is None:
@@ -85,43 +79,11 @@ class Check:
         if name.startswith('target:'):
             return 'made for %s (%s)' % (name[7:], self.build.describe(name[7:]))
         if private and self.allowed(tu, name, None):
-            return 'a private folder of %s' % self.map.holder(private)
-        unit, whom = self.context(tu)[0], self.map.units[name]
+            return 'a private folder of %s' % self.map.holder(private[0])
+        unit, whom = self.own_unit(tu), self.map.units[name]
         if unit and unit.name in self.map.uses(whom):
             return 'of %s, above %s' % (whom, unit)
-        who = unit or '%s (%s)' % (tu['target'], self.build.describe(tu['target']))
-        return 'of %s, which %s does not stand on' % (whom, who)
-
-    # ------------------------------- folders given, files opened --
-    def check_given(self, tu):
-        """The include folders, forced includes and definitions naming a file
-        of the tree that the build gives a translation unit."""
-        given = [('the include folder', f) for _, f in tu['folders']] + [('the forced include', f) for f in tu['forced']]
-        for name, _, value in (d.partition('=') for d in tu['defines']):
-            value = value.strip().strip('"<>')
-            if value.startswith(('/', '.')) and os.path.exists(os.path.join(os.path.dirname(tu['output']), value)):
-                given.append(('the definition %s naming' % name, os.path.join(os.path.dirname(tu['output']), value)))
-        for what, path in given:
-            rel = self.build.rel(real(path))
-            if rel is None:
-                continue  # a folder the build made from the map, or outside the tree
-            marks = self.reached.get('' if rel == '.' else rel, {}) if os.path.isdir(path) else {
-                (getattr(self.map.place(rel), 'name', None), (self.map.private_of(rel) or [None])[0]): rel}
-            for (name, private), shown in sorted(marks.items(), key=str):
-                if not self.allowed(tu, name, private):
-                    self.refuse('%s: gets %s %s, which reaches %s, %s' % (
-                        tu['rel'] or self.build.show(tu['file']), what, rel, shown, self.why_not(tu, name, private)))
-
-    def check_opened(self, tu, opened):
-        for path in opened:
-            rel, made = self.build.rel(path), self.build.build_rel(path)
-            if path == tu['file'] or made is not None and made == self.build.build_rel(tu['file']):
-                continue
-            private = self.map.private_of(rel)
-            name = self.build.stand(path)
-            if not self.allowed(tu, name, private and private[0], tu['rel']):
-                self.refuse('%s: opens %s, %s' % (self.build.show(tu['file']), self.build.show(path),
-                                                  self.why_not(tu, name, private and private[0])))
+        return 'of %s, which %s does not stand on' % (whom, unit or '%s (%s)' % (tu['target'], self.build.describe(tu['target'])))
 
     @functools.cached_property
     def records(self):
@@ -141,27 +103,30 @@ class Check:
                     self.dlfcn.add(current)
         return records
 
-    def opened(self):
-        """What each compile opened: in ninja's records, or in a depfile
-        beside the object."""
+    def check_opened(self):
+        """Every file of the tree or the build a compile opened (in ninja's
+        records, or in a depfile beside the object): the include folders,
+        definitions and forced includes it was given lead only to these."""
         for tu in self.tus():
             listed = self.records.get(tu['object'])
             if listed is None and os.path.exists(tu['object'] + '.d'):
                 text = open(tu['object'] + '.d').read().replace('\\\n', ' ')
                 listed = [os.path.join(tu['directory'], w) for w in text.partition(':')[2].split()]
-            if listed:
-                self.check_opened(tu, {real(p) for p in listed if self.build.ours(real(p))})
-
-    def tus(self):
-        return [tu for tu in self.build.tus if self.in_judged(tu['rel'])]
+            for path in {real(p) for p in listed or () if self.build.ours(real(p))}:
+                made = self.build.build_rel(path)
+                if path == tu['file'] or made is not None and made == self.build.build_rel(tu['file']):
+                    continue
+                name, private = self.build.stand(path), self.map.private_of(self.build.rel(path))
+                if not self.allowed(tu, name, private):
+                    self.refuse('%s: opens %s, %s' % (self.build.show(tu['file']), self.build.show(path),
+                                                      self.why_not(tu, name, private)))
 
     # ------------------------------------------- includes as written --
     def judge_edge(self, where, rel, written, target):
         """An include of target (a real path) written in the tree file rel."""
-        unit, whom, target_rel = self.map.place(rel), self.build.stand(target), self.build.rel(target)
-        whom = self.map.units.get(whom) if whom else None
-        shown = written if written == self.build.show(target) else '%s (%s)' % (written, self.build.show(target))
-        private = self.map.private_of(target_rel)
+        unit, whom, private = self.map.place(rel), self.build.stand(target), self.map.private_of(self.build.rel(target))
+        whom, shown = self.map.units.get(whom or ''), '%s (%s)' % (written, self.build.show(target))
+        shown = written if written == self.build.show(target) else shown
         if unit is None or not self.build.ours(target):
             return
         if whom is None:
@@ -171,25 +136,18 @@ class Check:
         elif private and not self.map.sees_private(rel, unit, private):
             self.refuse('%s: %s includes %s, a private header of %s' % (where, unit, shown, self.map.holder(private[0])))
         elif whom.name not in self.map.includes(unit):
-            above = (unit.of or unit).name in self.map.uses(whom)
-            self.refuse('%s: %s includes %s of %s, %s' % (where, unit, shown, whom, 'above it' if above else
-                                                          'which it does not stand on'))
+            self.refuse('%s: %s includes %s of %s, %s' % (where, unit, shown, whom, 'above it' if (
+                unit.of or unit).name in self.map.uses(whom) else 'which it does not stand on'))
 
     def owner_of(self, rel):
-        """The translation unit whose flags a file is read with: its own, or
-        that of a file of its unit in its folder or the nearest above."""
-        if not hasattr(self, 'by_folder'):
-            self.by_folder = {}
-            for tu in self.build.tus:
-                if tu['rel'] is not None:
-                    self.by_folder.setdefault(os.path.dirname(tu['rel']), []).append(tu)
-        folder, unit = rel, self.map.place(rel)
-        while folder:
+        """The translation unit whose flags a file is read with: that of a
+        file of its unit in its folder or the nearest above."""
+        unit, folder = self.map.place(rel), os.path.dirname(rel)
+        while True:
+            tu = next((t for t in self.by_folder.get(folder, []) if unit is None or self.map.place(t['rel']) is unit), None)
+            if tu or not folder:
+                return tu
             folder = os.path.dirname(folder)
-            for tu in self.by_folder.get(folder, []):
-                if unit is None or self.map.place(tu['rel']) is unit:
-                    return tu
-        return None
 
     def resolve(self, rel, tu, name):
         """The file an include names, as its compile would find it, else by
@@ -221,9 +179,7 @@ class Check:
                 self.refuse('%s: on no layer, floor, topic, test, tool or bench folder of the map' % rel)
         for rel, target in self.links:
             self.refuse('%s: a symbolic link (to %s), where the tree keeps each file in one place' % (rel, target))
-        for tu in self.tus():
-            self.check_given(tu)
-        self.opened()
+        self.check_opened()
         for rel in self.files:
             if self.in_judged(rel):
                 self.check_written(rel)

@@ -13,27 +13,33 @@ from .plants import LINKED, PHASES
 from .tree import Map, jobs, phase, real, run
 
 
-def plant_cmake(tree, edit):
-    """Writes a statement into a CMake file (or the map); a failure, or None."""
-    path = os.path.join(tree, edit['cmake'])
-    lines = open(path, encoding='utf-8').read().rstrip('\n').split('\n')
-    if edit['replace'] is not None or edit['after'] is not None:
-        at = next((i for i, line in enumerate(lines) if (edit['replace'] or edit['after']) in line), None)
-        if at is None:
-            return '%s has no line "%s" to plant at' % (edit['cmake'], edit['replace'] or edit['after'])
-        lines[at:at + 1] = [lines[at].replace(edit['replace'], edit['statement'])] if edit['replace'] else \
-            [lines[at], edit['statement']]
-    elif edit['statement'] is not None:
-        lines.append(edit['statement'])
+def plant(tree, item):
+    """Writes a file, or a statement added to a CMake file or the map (after
+    the line holding AFTER, else at its end) or changed into it (REPLACE);
+    a failure, or None."""
+    path = os.path.join(tree, item.get('path') or item['cmake'])
+    if 'path' in item:
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        open(path, 'w', encoding='utf-8').write(item['text'].replace('@TREE@', tree) + '\n')
+        return None
+    lines, key = open(path, encoding='utf-8').read().rstrip('\n').split('\n'), item['replace'] or item['after']
+    at = next((i for i, line in enumerate(lines) if key and key in line), None)
+    if key and at is None:
+        return '%s has no line "%s" to plant at' % (item['cmake'], key)
+    if item['replace']:
+        lines[at] = lines[at].replace(item['replace'], item['statement'])
+    elif item['statement'] is not None:
+        lines.insert(len(lines) if at is None else at + 1, item['statement'])
     open(path, 'w', encoding='utf-8').write('\n'.join(lines) + '\n')
     return None
 
 
 def prefix(tree, item, locator):
     """Where a plant's refusal is: its file, or the line of a CMake file
-    holding its statement (or the text given), or the CMake file ("*")."""
-    if 'path' in item or locator == '*' or locator.startswith('target:'):
-        return item.get('path', locator[7:] if locator.startswith('target:') else item.get('cmake'))
+    holding its statement (or the text given), the CMake file ("*"), or
+    where "=" says."""
+    if 'path' in item or locator == '*' or locator.startswith('='):
+        return item.get('path', locator[1:] if locator.startswith('=') else item.get('cmake'))
     text = item['statement'].split('\n')[0] if locator == '@' else locator
     return '%s:%s' % (item['cmake'], next((n for n, line in enumerate(open(os.path.join(tree, item['cmake'])), 1)
                                            if text in line), None))
@@ -41,78 +47,60 @@ def prefix(tree, item, locator):
 
 def compile_plant(build, item):
     """Compiles a plant with its own command, listing what it opens beside
-    its object: (plant, whether it compiled, what the compiler said)."""
+    its object: a failure, or None."""
     tu = build.tu_of.get(real(os.path.join(build.root, item['path'])))
-    if tu is None:
-        return item, None, 'no compile command: the build compiles no such file'
-    os.makedirs(os.path.dirname(tu['object']), exist_ok=True)
-    result = run(tu['command'] + ['-MD', '-MF', tu['object'] + '.d'], cwd=tu['directory'])
-    return item, result.returncode == 0, result.stdout
+    if tu is not None:
+        os.makedirs(os.path.dirname(tu['object']), exist_ok=True)
+        result = run(tu['command'] + ['-MD', '-MF', tu['object'] + '.d'], cwd=tu['directory'])
+    if tu is None or (result.returncode == 0) != (item['compile'] == 'compiles'):
+        return 'the plant %s %s:\n%s' % (item['path'], 'did not compile' if item['compile'] == 'compiles' else
+                                         'compiled past its wall', result.stdout[-1500:] if tu else 'no compile command')
+    return None
 
 
 def run_phase(root, seed, scratch, groups, first):
-    """Plants one phase's forms in a fresh copy of the tree, configures and
-    judges it: ([(group, line prefix, reason, whether the plant's first)],
-    refusals, failures)."""
-    tree, folder, failures, expected, judged = os.path.join(scratch, 'tree'), os.path.join(scratch, 'build'), [], [], set()
+    """Plants one phase's forms in a fresh copy of the tree, configures it,
+    compiles its plants and judges it: (refusals, failures)."""
+    tree, folder, items = os.path.join(scratch, 'tree'), os.path.join(scratch, 'build'), [i for _, g in groups for i in g]
     shutil.copytree(root, tree, symlinks=True, ignore=lambda at, names: [
-        n for n in names if n.startswith('.') or n == '__pycache__' or
-        os.path.exists(os.path.join(at, n, 'CMakeCache.txt'))])
-    for item in (item for _, items in groups for item in items):
-        if 'cmake' in item:
-            failures.append(plant_cmake(tree, item))
-        else:
-            path = os.path.join(tree, item['path'])
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            open(path, 'w', encoding='utf-8').write(item['text'].replace('@TREE@', tree) + '\n')
-            judged.add(item['path'])
+        n for n in names if n.startswith('.') or n == '__pycache__' or os.path.exists(os.path.join(at, n, 'CMakeCache.txt'))])
+    failures = [plant(tree, item) for item in items]
     for path, target in LINKED if first else []:
         os.symlink(target, os.path.join(tree, path))
-    expected = [(group, prefix(tree, item, locator), reason, i == 0 and item.get('compile') != 'fails')
-                for group, items in groups for item in items for i, (locator, reason) in enumerate(item['refusals'])]
-    expected += [(group, None, None, True) for group, items in groups for item in items if item.get('compile') == 'fails']
     phase('start')
     configure(tree, folder, seed)
     build = Build(tree, folder, folder, Map(os.path.join(tree, 'cmake', 'layers.map')))
     phase('configured a planted tree')
-    plants = [item for _, items in groups for item in items if item.get('compile')]
     with concurrent.futures.ThreadPoolExecutor(jobs()) as pool:
-        for item, compiled, said in pool.map(lambda item: compile_plant(build, item), plants):
-            if compiled is None or compiled != (item['compile'] == 'compiles'):
-                failures.append('the plant %s %s:\n%s' % (item['path'], 'did not compile' if item['compile'] == 'compiles'
-                                                          else 'compiled past its wall', said[-1500:]))
+        failures += pool.map(lambda item: compile_plant(build, item), [i for i in items if i.get('compile')])
     phase('compiled its plants')
-    check = Check(build, judged=judged)
+    check = Check(build, judged={item['path'] for item in items if 'path' in item})
     check.check_includes()
     phase('judged its includes')
     check.check_links(scratch)
-    return expected, sorted(check.problems), [f for f in failures if f]
+    problems = sorted(check.problems)
+    refused = lambda where, reason: any(line.startswith(where + ':') and reason in line for line in problems)
+    expected = [(prefix(tree, item, locator), reason) for item in items for locator, reason in item['refusals']]
+    expected += [(path, 'a symbolic link') for path, _ in LINKED if first]
+    failures += ['the planted %s was not refused as "%s"' % (w, r) for w, r in expected if not refused(w, r)]
+    for path in [item['path'] for item in items if item.get('kept')]:
+        wrong = [line for line in problems if line.startswith(path + ':')]
+        failures += ['the right %s was refused:\n  %s' % (path, '\n  '.join(wrong))] if wrong else []
+    return problems, [f for f in failures if f]
 
 
 def self_test(root, seed):
-    failures, counts, said = [], {}, []
+    failures, said = [], []
     for index, groups in enumerate(PHASES):
         with tempfile.TemporaryDirectory(prefix='check-layers-self-test.') as scratch:
-            expected, problems, phase_failures = run_phase(root, seed, real(scratch), groups, index == 0)
-        failures += phase_failures
-        said += problems
-        refused = lambda where, reason: any(line.startswith(where + ':') and reason in line for line in problems)
-        for group, where, reason, first in expected:
-            counts[group] = counts.get(group, 0) + first
-            if where and not refused(where, reason):
-                failures.append('the planted %s was not refused as "%s"' % (where, reason))
-        for path in [item['path'] for _, items in groups for item in items if item.get('kept')]:
-            wrong = [line for line in problems if line.startswith(path + ':')]
-            failures += ['the right %s was refused:\n  %s' % (path, '\n  '.join(wrong))] if wrong else []
-        for path, _ in LINKED if index == 0 else []:
-            counts['symbolic links'] = counts.get('symbolic links', 0) + 1
-            failures += [] if refused(path, 'a symbolic link') else ['the planted link %s was not refused' % path]
+            problems, more = run_phase(root, seed, real(scratch), groups, index == 0)
+        failures, said = failures + more, said + problems
     if failures:
-        print('\n'.join('check-layers self-test: ' + f for f in failures), file=sys.stderr)
-        if os.environ.get('CHECK_LAYERS_VERBOSE'):
-            print('\n'.join(said), file=sys.stderr)
+        print('\n'.join('check-layers self-test: ' + f for f in failures + (said if os.environ.get('CHECK_LAYERS_VERBOSE')
+                                                                             else [])), file=sys.stderr)
         return 1
-    print('check-layers self-test: passed: %s refused, each for its own reason; %d right files kept' % (
-        ', '.join('%d %s' % (n, group) for group, n in counts.items()),
-        sum(1 for groups in PHASES for _, items in groups for item in items if item.get('kept'))))
+    groups = [(group, items) for phase_groups in PHASES for group, items in phase_groups]
+    print('check-layers self-test: passed: %s, %d symbolic links refused, each for its own reason; %d right files kept' % (
+        ', '.join('%d %s' % (sum(1 for i in items if i['refusals'] or i.get('compile') == 'fails'), group)
+                  for group, items in groups), len(LINKED), sum(1 for _, items in groups for i in items if i.get('kept'))))
     return 0

@@ -6,6 +6,7 @@ writes (python3 -m layer_check.tree MAP OUT, run by cmake/LayerMap.cmake)."""
 import functools
 import os
 import re
+import shutil
 import subprocess
 import sys
 import time
@@ -56,6 +57,7 @@ class Unit:
 
 class Map:
     def __init__(self, path):
+        self.path = path
         self.units, self.privates, self.walls, self.listed = {}, [], {}, set()
         floor_root, floor_on, below, helpers = None, [], [], []
         for number, line in enumerate(open(path, encoding='utf-8'), 1):
@@ -87,10 +89,7 @@ class Map:
             if of not in self.units:
                 raise Failure('%s: no unit "%s"' % (where, of))
             name = '%s of %s' % (kind, of)
-            if name in self.units:
-                self.units[name].folders += folders
-            else:
-                self.add(Unit(name, kind, folders, [of], self.units[of]), where)
+            (self.units.get(name) or self.add(Unit(name, kind, [], [of], self.units[of]), where)).folders.extend(folders)
         self.folders = sorted(((f.rstrip('*').rstrip('/'), f.endswith('/*'), u) for u in self.units.values()
                                for f in u.folders), key=lambda f: -len(f[0]))
         for unit in self.units.values():
@@ -102,6 +101,7 @@ class Map:
         if unit.name in self.units:
             raise Failure('%s: the unit "%s" is named twice' % (where, unit.name))
         self.units[unit.name] = unit
+        return unit
 
     @functools.lru_cache(maxsize=None)
     def place(self, rel):
@@ -154,40 +154,37 @@ class Map:
 
     def code_units(self):
         """The units built into libraries, lowest first."""
-        found = []
-        for unit in self.units.values():
-            if unit.kind in ('layer', 'library', 'topic', 'model', 'floor'):
-                found.append((len(self.uses(unit)), unit.name, unit))
-        return [u for _, _, u in sorted(found)]
+        return sorted((u for u in self.units.values() if u.kind in ('layer', 'library', 'topic', 'model', 'floor')),
+                      key=lambda u: (len(self.uses(u)), u.name))
 
-    def cmake(self):
-        """The map as the build reads it: for each wall, the include folder of
-        links each unit beneath its root gets (its own folders and those of
-        the units it names, shallow first), and the files listed for code
-        before main."""
-        lines = []
+    def cmake(self, out):
+        """The map as the build reads it (out, a CMake include): for each wall,
+        the include folder of links each unit beneath its root gets, made
+        here in the build folder (links to its own folders and those of the
+        units it stands on beneath the root, shallow first), named by each
+        of the unit's folders; and the files listed for code before main."""
+        top, lines = os.path.dirname(os.path.dirname(os.path.abspath(self.path))), []
         for root, views in self.walls.items():
-            walled = []
             for unit in self.units.values():
-                if not any(f.startswith(root + '/') and f[len(root) + 1] != '*' for f in unit.folders):
+                if not any(under(f, root) and f != root + '/*' for f in unit.folders):
                     continue
+                view = os.path.join(os.path.dirname(os.path.abspath(out)), root.split('/')[0], views, unit.name.replace('/', '-'))
+                shutil.rmtree(view, ignore_errors=True)
                 made = []
                 for folder in sorted({f.rstrip('*').rstrip('/') for n in [unit.name, *unit.on]
-                                      for f in self.units[n].folders if f.startswith(root + '/')}):
+                                      for f in self.units[n].folders if under(f, root)}):
                     if not any(under(folder, m) for m in made):
                         made.append(folder)
-                view = '%s/%s' % (views, unit.name.replace('/', '-'))
-                walled += ['%s|%s' % (f, view) for f in unit.folders]
-                lines.append('set(ZU_VIEW_%s %s)' % (view, ' '.join(os.path.relpath(m, root) for m in made)))
-            lines.append('set(ZU_WALL_%s %s)' % (root, ' '.join(sorted(walled, key=lambda w: -len(w.split('|')[0])))))
-        lines.append('set(ZU_WALLS %s)' % ' '.join(self.walls))
+                        os.makedirs(os.path.dirname(os.path.join(view, os.path.relpath(folder, root))), exist_ok=True)
+                        os.symlink(os.path.join(top, folder), os.path.join(view, os.path.relpath(folder, root)))
+                lines += ['set(ZU_VIEW_%s %s)' % (f[:-1] + '.' if f.endswith('*') else f, view) for f in unit.folders]
         lines.append('set(ZU_LISTED_INIT %s)' % ' '.join(sorted({f for k, f, _ in self.listed if k == 'init'})))
         return '\n'.join(lines) + '\n'
 
 
 if __name__ == '__main__':
     try:
-        text = Map(sys.argv[1]).cmake()
+        text = Map(sys.argv[1]).cmake(sys.argv[2])
     except Failure as failure:
         sys.exit(str(failure))
     if not os.path.exists(sys.argv[2]) or open(sys.argv[2]).read() != text:
