@@ -1,7 +1,8 @@
 """The tree's map (cmake/layers.map), read here and nowhere else: its units,
 what each stands on and may include, the private folders and the listed
 exceptions. The build reads the map through the CMake include this module
-writes (python3 -m layer_check.tree MAP OUT, run by cmake/LayerMap.cmake)."""
+writes, beside the walls' include folders it makes (python3 -m
+layer_check.tree MAP OUT, run by cmake/LayerMap.cmake)."""
 
 import functools
 import os
@@ -166,13 +167,13 @@ class Map:
         top, lines = os.path.dirname(os.path.dirname(os.path.abspath(self.path))), []
         for root, views in self.walls.items():
             for unit in self.units.values():
-                if not any(under(f, root) and f != root + '/*' for f in unit.folders):
+                if not any(f.startswith(root + '/') and f != root + '/*' for f in unit.folders):
                     continue
                 view = os.path.join(os.path.dirname(os.path.abspath(out)), root.split('/')[0], views, unit.name.replace('/', '-'))
                 shutil.rmtree(view, ignore_errors=True)
                 made = []
                 for folder in sorted({f.rstrip('*').rstrip('/') for n in [unit.name, *unit.on]
-                                      for f in self.units[n].folders if under(f, root)}):
+                                      for f in self.units[n].folders if f.startswith(root + '/')}):
                     if not any(under(folder, m) for m in made):
                         made.append(folder)
                         os.makedirs(os.path.dirname(os.path.join(view, os.path.relpath(folder, root))), exist_ok=True)
