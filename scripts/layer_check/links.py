@@ -58,6 +58,10 @@ class Check(includes.Check):
             below = {i for d, _ in libraries for i, _, _ in self.items(d)}
             linked = [(item, shown, trace) for item, shown, trace in self.items(target) if item]
             linked += [('target:' + d['name'], target, trace) for d, trace in libraries if d['type'] != 'MODULE_LIBRARY']
+            # Another target's objects among its sources ($<TARGET_OBJECTS:...>) are that target's code linked in.
+            linked += [('target:' + made.group(1), target, source.get('backtrace')) for source in target.get('sources', [])
+                       for made in [re.search(r'CMakeFiles/([^/]+)\.dir/.*\.o$', source['path'])]
+                       if made and made.group(1) in self.build.targets and made.group(1) != name]
             for item, shown, trace in linked:
                 path = real(os.path.join(self.build.folder, item))
                 owner = item[7:] if item.startswith('target:') else artifacts.get(path)

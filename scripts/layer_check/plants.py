@@ -242,6 +242,9 @@ LINK_FORMS = [
     cmake('zu-engine/CMakeLists.txt', 'link_libraries(zu-reader)\nzu_layer(zu-figures figures zu-capability-engine)',
           ('zu_layer(zu-figures', 'zu-figures (layer figures) links libzu-reader.a of zu-reader (layer reader)'),
           replace='zu_layer(zu-figures figures zu-capability-engine)'),
+    # A layer's objects compiled into a lower layer's library.
+    cmake('zu-engine/CMakeLists.txt', 'target_sources(zu-symbolic PRIVATE $<TARGET_OBJECTS:zu-figures>)',
+          'zu-symbolic (layer symbolic) links zu-figures (layer figures)'),
     # What the engine's test driver then links.
     cmake('zu-engine/CMakeLists.txt', None, ('*', 'zu-solve (the tests of layer engine) links libzu-reader.a of zu-reader')),
     cmake('zu-engine/CMakeLists.txt', None, ('*', 'zu-solve (the tests of layer engine) links libzu-figures.a of zu-figures')),
