@@ -450,7 +450,8 @@ def main():
     if args.compare:
         with open(args.compare, encoding="utf-8") as f:
             before = json.load(f)
-        lost = [q for q in before if q not in set(whole)]
+        now = set(whole)
+        lost = [q for q in before if q not in now]
         print(f"read whole in {args.compare}: {len(before)}; of them not read whole now: {len(lost)}")
         for q in lost:
             print("    lost:", q)
