@@ -100,7 +100,7 @@ class Check(includes.Check):
         no link shows. Of the tests, the tools and the benchmarks (whose
         frameworks register each test before main) only the lookups by name
         are read, in the objects whose compile opened <dlfcn.h>."""
-        self.startup, self.definers, code, objects = [], {}, {}, {}
+        self.startup, self.definers, code, objects, made = [], {}, {}, {}, {}
         for tu in (tu for tu in self.build.tus if os.path.exists(tu['object'])):
             unit = self.build.unit_of(tu)
             unit = unit if unit and not unit.of and unit.kind != 'bench' else None
@@ -124,6 +124,8 @@ class Check(includes.Check):
                     continue
                 if library and kind == 't' and name.startswith('_GLOBAL__sub_I_'):
                     self.startup.append(tu)
+                if library and kind == 't' and name.startswith(('_GLOBAL__sub_I_', '_GLOBAL__sub_D_')):
+                    made[path] = made.get(path, 0) + 1
                 weak_definition = kind in ('V', 'W') and section in PLAIN_SECTIONS
                 if (kind in ('w', 'v') or weak_definition) and not self.listed('weak', shown, name):
                     self.refuse('%s: %s, so that what else is linked decides what runs' % (
@@ -131,6 +133,29 @@ class Check(includes.Check):
                 if kind in DEFINED:
                     code.setdefault(name, {}).setdefault(unit.name, []).append((tu, section, kind))
         self.check_twice({name: units for name, units in code.items() if len(units) > 1})
+        self.check_entries({p: shown for p, (_, unit, shown, judged, library) in objects.items() if unit and judged and library},
+                           made)
+
+    def check_entries(self, shown, made):
+        """Code run before main or at the exit that no declaration asks for:
+        an object's init or fini array holds an entry beside the one
+        function the compiler makes for its declarations (a constructor
+        function, or a pointer placed there by hand), which clang does not
+        name and the map cannot list."""
+        paths = list(shown)
+        for start in range(0, len(paths), 200):
+            entries, current = {}, paths[start]
+            for line in run(['readelf', '-W', '-S'] + paths[start:start + 200]).stdout.splitlines():
+                current = line[6:].strip() if line.startswith('File: ') else current
+                found = re.match(r'^\s*\[\s*\d+\]\s+\.(?:(?:pre)?init_array|fini_array|ctors|dtors)\S*'
+                                 r'\s+\S+\s+\S+\s+\S+\s+([0-9a-f]+)', line)
+                if found:
+                    entries[current] = entries.get(current, 0) + int(found.group(1), 16) // 8
+            for path, count in sorted(entries.items()):
+                if count > made.get(path, 0):
+                    self.refuse('%s: places %d function(s) in its init or fini array that no declaration needs (a '
+                                'constructor function or an entry placed by hand): code run before main or at the exit, '
+                                'which the map cannot list' % (shown[path], count - made.get(path, 0)))
 
     def check_twice(self, twice):
         """A symbol two units define: which one runs depends on what is

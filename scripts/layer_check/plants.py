@@ -420,6 +420,13 @@ SYMBOL_FORMS = files([
     ('zu-engine/runtime/src/planted_inline.cpp', 'namespace zu {\ninline __attribute__((noinline)) int planted_scale() '
      '{ return 2; }\nint planted_runtime_scaled() { return planted_scale(); }\n}',
      'layer runtime defines zu::planted_scale() (written in'),
+    # Code before main no declaration asks for: a constructor function, a pointer placed in the init array.
+    ('zu-engine/runtime/src/planted_constructor.cpp', 'namespace zu {\nint planted_early_count = 0;\n'
+     '__attribute__((constructor)) static void planted_early() { planted_early_count = 1; }\n}',
+     'places 1 function(s) in its init or fini array'),
+    ('zu-engine/runtime/src/planted_init_entry.cpp', 'namespace zu {\nint planted_entry_count = 0;\n'
+     'static void planted_entry() { planted_entry_count = 2; }\n__attribute__((section(".init_array"), used)) '
+     'static void (*planted_entry_pointer)() = planted_entry;\n}', 'places 1 function(s) in its init or fini array'),
     ('desktop/src/app/planted_app_registrar.cpp', 'extern "C" { bool planted_app_registrar = true; }\n'
      'namespace { struct Note { Note() { planted_app_registrar = false; } } note; }', 'note needs a global constructor'),
 ], 'compiles') + [
