@@ -249,6 +249,7 @@ QuestionIndex build_question_index(const Model& model) {
   for (const JsonValue& form : model.forms)
     if (std::optional<DocumentedQuestion> d = load_documented_question(model, form)) ix.documented.push_back(std::move(*d));
   for (const DocumentedQuestion& d : ix.documented) add_documented_names(d, ix);
+  ix.quantities = ModelVocabulary(model, ix.documented_name_phrases);
 
   for (const Relation& r : model.relations)
     for (const RelationSymbol& s : r.symbols) ix.known_symbols.insert(unicode_lower(s.name));

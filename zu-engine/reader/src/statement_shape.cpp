@@ -9,259 +9,32 @@
 #include <utility>
 
 #include "char_class.h"
+#include "statement_words.h"
 #include "zu/base/utf8.h"
 #include "zu/engine/units.h"
 #include "zu/reader/binder.h"
+#include "zu/reader/lexicon.h"
 #include "zu/reader/unit_names.h"
+#include "zu/reader/vocabulary.h"
 #include "zu/reader/word_lists.h"
 #include "zu/reader/words.h"
 #include "zu/reader/written_values.h"
 
 namespace zu {
 
-namespace {
-
-template <std::size_t N>
-bool one_of(std::string_view w, const std::string_view (&words)[N]) {
-  return std::find(std::begin(words), std::end(words), w) != std::end(words);
-}
-
-// The links a statement joins its name and its value with.
-constexpr std::string_view kLinkWords[] = {"is", "are", "be", "of", "as", "at", "being", "equals"};
-constexpr std::pair<std::string_view, std::string_view> kLinkPairs[] = {
-    {"equal", "to"}, {"set", "to"}, {"which", "is"}, {"taken", "as"}, {"to", "be"}};
-constexpr std::size_t kLinkLimit = 3;
-
-// Verbs that order an input set: "set the width to 3 m", "adjust H to 0.3 m".
-constexpr std::string_view kSettingVerbs[] = {"set", "adjust", "change", "make", "put", "take", "use"};
-// Words of time or of correction before a value said again: ", later 13
-// m", ", or rather 5 m".
-constexpr std::string_view kCorrections[] = {"later", "then", "now", "afterwards", "subsequently", "eventually",
-                                             "finally", "or", "rather", "actually", "correction", "sorry", "no",
-                                             "instead", "previously", "formerly", "originally", "initially"};
-// Courtesy after a statement: "a head of 0.3 m please".
-constexpr std::string_view kCourtesy[] = {"please", "thanks", "thx", "cheers"};
-
-constexpr std::string_view kDeterminers[] = {"a", "an", "the", "this", "that", "its", "their", "each", "every"};
-
-// Words that join the parts of one name: "width of the channel",
-// "elevation at the station".
-constexpr std::string_view kNameConnectors[] = {"of", "at"};
-
-// Words that open another statement after a value ("and a depth of 1.2 m").
-constexpr std::string_view kConjunctions[] = {"and", "with", "where", "when", "while", "whereas",
-                                              "if",  "given", "using", "assuming"};
-// Words that open a phrase saying where or for what ("in a channel", "for
-// the tank"), never a number ("in 1955", "over 3 h").
-constexpr std::string_view kPlaces[] = {"in",     "on",    "for",   "through", "across", "into",    "at",
-                                        "along",  "inside", "within", "from",  "over",   "under",   "below",
-                                        "above",  "beneath", "behind", "near", "upstream", "downstream"};
-// Verbs of a flow that end its value ("15 m3/s flows in a channel", "a 3 m
-// wide channel carrying ...").
-constexpr std::string_view kFlowVerbs[] = {"flows",  "flowing",  "passes",  "passing",     "carrying",   "carries",
-                                           "conveying", "conveys", "enters", "entering", "discharging", "discharges"};
-// Verbs that open a new clause after a value: "a curve of radius 800 m has
-// a deflection angle of 30 degrees".
-constexpr std::string_view kClauseVerbs[] = {"has",     "have",     "had",      "carry",   "carried", "retains",
-                                             "supports", "applies", "receives", "runs",    "gives",   "yields",
-                                             "produces", "contains", "drains",  "serves",  "rests",   "stands",
-                                             "meets",    "joins",   "bounds",   "lies"};
-// Words that open a value's phrase named after it: "a 3 m wide channel",
-// "with 2 end contractions".
-constexpr std::string_view kPhraseLeads[] = {"a",  "an",   "the",     "and",  "with", "in",    "for",
-                                             "on", "into", "through", "its", "their", "each", "carrying"};
-// A statement of a value with no name opens its clause: "with [..]".
-constexpr std::string_view kClauseOpeners[] = {"with", "and", "for", "given", "using", "where", "when", "if", "of"};
-
-// Words that bound or date what follows them, never a word of a name.
-constexpr std::string_view kBounds[] = {"above", "below", "since", "until", "till"};
-
-// Words that turn a statement around ("ignore t = 4 h"), never a word of a
-// name.
-constexpr std::string_view kTurning[] = {"ignore", "ignoring", "disregard", "neglect", "neglecting", "omit",
-                                         "omitting", "except",  "excluding", "without", "instead",  "rather",
-                                         "not",     "no",       "never",     "nor",     "forget"};
-
-// Words that split a capability's name into what it computes ("Critical
-// depth") and what it computes it of ("a rectangular channel").
-constexpr std::string_view kNamePrepositions[] = {"of",     "in",    "on",     "by",     "from",  "for",  "through",
-                                                  "under",  "below", "above",  "around", "with",  "across", "between",
-                                                  "over",   "after", "to",     "at",     "into",  "within", "along",
-                                                  "during", "per",   "beside", "among",  "versus", "vs",
-                                                  "against", "towards", "toward", "beyond", "via",  "before"};
-
-// Headings before a question's statements: "Data: discharge = 10 m^3/s".
-constexpr std::string_view kHeadings[] = {"data", "given", "known", "inputs", "input", "values"};
-
-// Words of a note in brackets after a value that change or doubt it:
-// "(estimated)", "(double drainage)", "(each)", "(to be confirmed)".
-constexpr std::string_view kNoteWords[] = {
-    "estimated", "estimate",  "approx",   "approximately", "about",   "roughly",   "around",    "assumed",
-    "assume",    "guess",     "guessed",  "sorry",         "confirm", "confirmed", "tbc",       "checked",
-    "check",     "maybe",     "perhaps",  "probably",      "min",     "max",       "minimum",   "maximum",
-    "average",   "mean",      "each",     "per",           "total",   "double",    "twice",     "half",
-    "triple",    "times",     "less",     "more",          "below",   "above",     "over",      "under",
-    "least",     "most",      "not",      "or",            "either",  "plus",      "minus",     "instead",
-    "later",     "earlier",   "previously", "originally",  "initially", "corrected", "correction", "error",
-    "typo",      "wrong",     "range",    "between",       "to",      "from",      "than",      "nominal"};
-
-// Words a result's or the capability's name may be written with after the
-// last value: "y1=0.35m, find the sequent depth", "... y=1.2m wetted perimeter".
-constexpr std::string_view kResultTailWords[] = {"a",    "an",    "the",  "of",   "and",  "for",  "in",
-                                                 "on",   "to",    "is",   "are",  "its",  "their", "what",
-                                                 "which", "how",  "much", "many", "from", "by",   "at",
-                                                 "over", "through"};
-
-// Words in brackets in an input's meaning that note it rather than name it:
-// "(degrees)", "(default 0)", "(porosity minus initial water content)".
-constexpr std::string_view kMeaningNotes[] = {"degrees", "degree", "default", "optional", "stated", "minus", "plus",
-                                              "times",   "over",   "divided", "fraction", "question", "per"};
-
-struct Measure {
-  std::string_view word;
-  std::string_view names[2];
-};
-constexpr Measure kMeasures[] = {
-    {"wide", {"width", "breadth"}},     {"broad", {"width", "breadth"}}, {"deep", {"depth", ""}},
-    {"long", {"length", ""}},           {"high", {"height", ""}},        {"tall", {"height", ""}},
-    {"thick", {"thickness", ""}},       {"far", {"distance", ""}},       {"apart", {"distance", "spacing"}},
-    {"away", {"distance", ""}},
-};
-
-bool is_word(const Token& t, std::string_view text) { return t.kind == TokenKind::word && t.text == text; }
-
-// A symbol written as a word: four letters or more, all lower case
-// ("blows", "offsets"), never "Q", "phi", "Cd", "RL0" or "gd_min".
-bool plain_word(std::string_view raw) {
-  return raw.size() >= 4 && std::all_of(raw.begin(), raw.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-}
-
-// Words that say where on the capability a quantity is, words of a name
-// though they end a statement after a value ("upstream depth").
-constexpr std::string_view kPositions[] = {"upstream", "downstream"};
-
-// Words that say how often a value was taken, or that it is the one
-// designed for, which name no other quantity ("hourly rainfall", "annual
-// maxima", "design rainfall intensity").
-constexpr std::string_view kPeriodic[] = {"hourly", "daily", "weekly", "monthly", "yearly", "annual", "design"};
-
-bool is_value_token(const Token& t) { return t.kind == TokenKind::number || t.kind == TokenKind::list; }
-
-// A mark that ends a clause ("," ";" "." "?" "!") or closes a bracket,
-// written right after what it ends: "observed ! [..]" ends nothing. (A
-// line break stands as a ";" of its own.)
-bool ends_clause(const Token& t) {
-  static constexpr std::string_view kMarks[] = {",", ";", ".", "?", "!", ")", "]", "}"};
-  return t.kind == TokenKind::symbol && one_of(t.raw, kMarks) && (!t.spaced || t.raw == ";" || t.raw == ",");
-}
-
-bool stops_clause(const Token& t) {
-  if (is_value_token(t)) return true;
-  if (t.kind == TokenKind::symbol)
-    return t.raw == "," || t.raw == ";" || ((t.raw == "." || t.raw == "?" || t.raw == "!") && !t.spaced);
-  return t.text == "and";
-}
+using namespace statement_words;
 
 // The normal forms of a word token: its "-"-parts, apostrophes removed, no
 // stop words.
-std::vector<std::string> word_forms(const Token& t) {
+std::vector<std::string> statement_words::word_forms(const Token& t) {
   std::vector<std::string> out;
   for (std::string& f : hyphen_part_forms(without_apostrophes(t.text)))
     if (!f.empty() && !is_stop_word(f)) out.push_back(std::move(f));
   return out;
 }
 
-// Whether the symbol token at `k` of a meaning opens a bracket whose words
-// only note the meaning; `close` is set to its closing bracket.
-bool note_bracket(std::span<const Token> t, std::size_t k, std::size_t& close) {
-  if (t[k].raw != "(") return false;
-  // "(at the end of primary consolidation)": a phrase of its own.
-  bool note = k + 1 < t.size() && t[k + 1].kind == TokenKind::word &&
-              (is_stop_word(t[k + 1].text) || one_of(t[k + 1].text, kNamePrepositions));
-  std::size_t j = k + 1;
-  for (; j < t.size() && t[j].raw != ")"; ++j) {
-    if (t[j].kind == TokenKind::number || t[j].kind == TokenKind::list) note = true;
-    if (t[j].kind == TokenKind::symbol && t[j].raw != "-" && t[j].raw != ",") note = true;
-    if (t[j].kind == TokenKind::word && one_of(t[j].text, kMeaningNotes)) note = true;
-  }
-  close = j;
-  return note;
-}
+namespace {
 
-// The words an input or a result is named with, from its meaning and
-// symbol: every word of the meaning but those of a bracket that notes it;
-// the words before the first "(" or "," are its whole name, and a bracket
-// of plain words a second one ("storativity (storage coefficient)").
-struct MeaningNames {
-  WordSet own;
-  std::vector<WordSet> whole;
-  bool owned = false;
-};
-MeaningNames meaning_names_of(std::string_view meaning, std::string_view symbol) {
-  MeaningNames out;
-  const std::vector<Token> t = tokenize_question(meaning);
-  WordSet head, bracket;
-  bool in_head = true;
-  for (std::size_t k = 0; k < t.size(); ++k) {
-    std::size_t close = k;
-    if (note_bracket(t, k, close)) {
-      k = close;
-      in_head = false;
-      continue;
-    }
-    if (t[k].kind == TokenKind::symbol && (t[k].raw == "(" || t[k].raw == ",")) {
-      if (!bracket.empty()) out.whole.push_back(std::move(bracket));
-      bracket.clear();
-      in_head = false;
-      continue;
-    }
-    if (t[k].kind == TokenKind::symbol && t[k].raw == ")") {
-      if (!bracket.empty()) out.whole.push_back(std::move(bracket));
-      bracket.clear();
-      continue;
-    }
-    // "hydraulic depth A/T", "specific energy y + V^2/2g": a formula ends
-    // the name.
-    if (in_head && ((t[k].kind == TokenKind::symbol && t[k].raw != "-") ||
-                    (t[k].kind == TokenKind::word && utf8_length(t[k].raw) == 1 && t[k].text != "a")))
-      in_head = false;
-    if (t[k].kind != TokenKind::word) continue;
-    if (in_head && t[k].text == "of") out.owned = true;
-    for (std::string& f : word_forms(t[k])) {
-      out.own.insert(f);
-      (in_head ? head : bracket).insert(std::move(f));
-    }
-  }
-  if (!head.empty()) out.whole.insert(out.whole.begin(), std::move(head));
-  const std::string lower = lower_text(symbol);
-  WordSet symbol_name;
-  symbol_name.insert(normalize_word(lower));
-  out.own.insert(normalize_word(lower));
-  for (std::string& p : symbol_part_forms(lower)) out.own.insert(std::move(p));
-  out.whole.push_back(std::move(symbol_name));
-  // Its ordinal: h1 is the first head, y2 the second depth.
-  const char last = symbol.empty() ? '\0' : symbol.back();
-  if (last == '1' || out.own.contains("first")) out.own.insert({"1", "first"});
-  if (last == '2' || out.own.contains("second")) out.own.insert({"2", "second"});
-  return out;
-}
-
-// The model's meanings are read again for every question and every
-// candidate reading: what was read before is remembered, each thread's
-// memory bounded by starting afresh when full.
-template <class Value, class Read>
-const Value& remembered(std::string key, Read read) {
-  constexpr std::size_t kRemembered = 2048;
-  thread_local std::unordered_map<std::string, Value> found;
-  if (const auto it = found.find(key); it != found.end()) return it->second;
-  if (found.size() >= kRemembered) found.clear();
-  return found.emplace(std::move(key), read()).first->second;
-}
-
-const MeaningNames& meaning_names(std::string_view meaning, std::string_view symbol) {
-  return remembered<MeaningNames>(std::string(meaning) + '\x1f' + std::string(symbol),
-                                  [&] { return meaning_names_of(meaning, symbol); });
-}
 
 TitleWords title_words_of(const Capability& capability) {
   TitleWords out;
@@ -720,10 +493,11 @@ bool StatementShape::name_word(std::size_t k) const {
   // "at least", "at most": a bound, though the capability's name has the
   // word ("least-squares").
   if ((w == "least" || w == "most") && k > 0 && tokens_[k - 1].text == "at") return false;
-  // "produced", "recorded", "founded": a verb that names nothing here, no
-  // word of a name; a word that doubts the value ("estimated") is one,
-  // and makes the name another quantity's.
-  if (w.size() > 4 && w.ends_with("ed") && !known_word(k) && !one_of(w, kNoteWords)) return false;
+  // "produced", "founded", "founding", "turn": a verb that names nothing
+  // here or anywhere in the model, no word of a name ("saturated" is one,
+  // of the saturated unit weight); a word that doubts the value
+  // ("estimated") is one, and makes the name another quantity's.
+  if (reads_as_verb(w) && !known_word(k) && !model_word(k) && !one_of(w, kNoteWords)) return false;
   // A word a statement is written with, or of a correction, is a word of a
   // name only where an input is named with it ("entering grade", "later
   // time"), never said again after a comma (", later 3 yr").
@@ -766,6 +540,55 @@ NameRead StatementShape::read_words(std::size_t first, std::size_t last) const {
     for (std::string& f : word_forms(t)) forms.push_back(std::move(f));
   }
   return read_forms(forms, first, last);
+}
+
+std::optional<std::string> StatementShape::other_quantity(const std::vector<std::string>& forms,
+                                                         const std::vector<std::size_t>& inputs, std::size_t whole) const {
+  std::vector<std::string> plain;
+  plain.reserve(forms.size());
+  for (const std::string& f : forms)
+    plain.push_back(!f.empty() && f.front() == '\x01' ? normalize_word(lower_text(f.substr(1))) : f);
+  const std::vector<NameFound> found = index_.quantities.longest_names(plain);
+  if (found.empty() || found.front().words <= whole) return std::nullopt;
+  const auto held = [&](const WordSet& name) {
+    return std::all_of(name.begin(), name.end(), [&](const std::string& w) {
+      return std::find(plain.begin(), plain.end(), w) != plain.end();
+    });
+  };
+  for (const NameFound& n : found) {
+    const ModelQuantity& q = index_.quantities.quantity(n.quantity);
+    // The same quantity, here or written so in another capability: a name
+    // every word of which the input is named with ("runoff depth" of an
+    // observed direct runoff depth).
+    for (const WordSet& name : q.names) {
+      if (name.size() != n.words || !held(name)) continue;
+      for (std::size_t c : inputs)
+        if (std::all_of(name.begin(), name.end(), [&](const std::string& w) { return inputs_[c].own.contains(w); }))
+          return std::nullopt;
+    }
+  }
+  const ModelQuantity& q = index_.quantities.quantity(found.front().quantity);
+  for (const WordSet& name : q.names) {
+    if (name.size() != found.front().words || !held(name)) continue;
+    // In the phrase's order, as written.
+    std::string words;
+    for (const std::string& f : plain) {
+      if (!name.contains(f) || words.find(f) != std::string::npos) continue;
+      if (!words.empty()) words += ' ';
+      words += f;
+    }
+    return words;
+  }
+  return std::nullopt;
+}
+
+std::size_t StatementShape::longest_model_name(std::size_t first, std::size_t last) const {
+  std::vector<std::string> forms;
+  for (std::size_t k = first; k <= last && k < tokens_.size(); ++k)
+    if (tokens_[k].kind == TokenKind::word)
+      for (std::string& f : word_forms(tokens_[k])) forms.push_back(std::move(f));
+  const std::vector<NameFound> found = index_.quantities.longest_names(forms);
+  return found.empty() ? 0 : found.front().words;
 }
 
 NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::size_t first, std::size_t last) const {
@@ -856,6 +679,20 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
   r.hits = top.own;
   r.whole = top.whole;
   if (!r.inputs.empty()) {
+    // A longer whole name of another quantity of the model than any of
+    // these inputs' makes the phrase that quantity's: "critical depth" is
+    // no flow depth, "wall friction angle" no friction angle of the
+    // backfill.
+    if (std::optional<std::string> other = other_quantity(forms, r.inputs, top.whole)) {
+      NameRead o;
+      o.kind = NameRead::Kind::other;
+      o.shares = true;
+      o.model_name = true;
+      o.words = std::move(*other);
+      o.first = first;
+      o.last = last;
+      return o;
+    }
     r.kind = r.inputs.size() == 1 ? NameRead::Kind::input : NameRead::Kind::inputs;
     return r;
   }
@@ -1049,8 +886,12 @@ NameRead StatementShape::name_before(std::size_t value) const {
       if (!(t.kind == TokenKind::word && (is_stop_word(t.text) || title_word(t)))) break;
     }
   }
-  if (opens_text && (r.kind == NameRead::Kind::other || r.kind == NameRead::Kind::none)) {
+  if (opens_text && (r.kind == NameRead::Kind::other || r.kind == NameRead::Kind::none) && !r.model_name) {
+    // Never a title word cut off a whole name of the model ("Froude number
+    // with critical depth": "critical" is no title word there).
+    const std::size_t whole = longest_model_name(q, p);
     for (std::size_t from = q + 1; from <= p && title_word(tokens_[from - 1]); ++from) {
+      if (longest_model_name(from, p) < whole) break;
       const NameRead rest = read_words(from, p);
       if (rest.kind == NameRead::Kind::input || rest.kind == NameRead::Kind::inputs ||
           rest.kind == NameRead::Kind::output)
@@ -1401,7 +1242,7 @@ bool StatementShape::opens_predicate(std::size_t k) const {
     return false;
   const std::string& w = tokens_[k + 1].text;
   if (one_of(w, kNoteWords) || one_of(w, kCorrections)) return false;
-  return w.size() > 4 && w.ends_with("ed");
+  return word_use(w).participle && reads_as_verb(w);
 }
 
 // Whether the words from `k` name a quantity by its whole name, an input
@@ -1437,6 +1278,14 @@ bool StatementShape::known_word(std::size_t k) const {
     const auto has = [&](const QuantityNames& n) { return n.own.contains(f); };
     return std::any_of(inputs_.begin(), inputs_.end(), has) || std::any_of(outputs_.begin(), outputs_.end(), has);
   });
+}
+
+// A word some quantity of the model or a capability's title is named
+// with, in every form of it.
+bool StatementShape::model_word(std::size_t k) const {
+  const std::vector<std::string> forms = word_forms(tokens_[k]);
+  return !forms.empty() &&
+         std::all_of(forms.begin(), forms.end(), [&](const std::string& f) { return index_.quantities.knows(f); });
 }
 
 // Whether the words ending at `k` are those of a correction after a value

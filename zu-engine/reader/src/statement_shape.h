@@ -57,6 +57,7 @@ struct NameRead {
   std::size_t whole = 0;            // the words of the longest whole name it holds, 0 for none
   std::string words;                // `other`: the words no input is named with; `output`: its symbol
   bool shares = false;              // `other`: a word of it is one of an input's or a result's
+  bool model_name = false;          // `other`: a whole name of another quantity of the model
   std::size_t first = 0;            // the name's tokens
   std::size_t last = 0;
 
@@ -214,6 +215,14 @@ class StatementShape {
   std::optional<Stray> stray_after_value(std::size_t last) const;
   NameRead read_words(std::size_t first, std::size_t last) const;
   NameRead read_forms(const std::vector<std::string>& forms, std::size_t first, std::size_t last) const;
+  // How many words the longest whole name of the model's quantities has
+  // that the words of [first, last] hold.
+  std::size_t longest_model_name(std::size_t first, std::size_t last) const;
+  // The words of the longest whole name of another quantity of the model
+  // the forms hold, where it is longer than `whole`, the longest whole name
+  // of the inputs they read; none when that name is one of theirs.
+  std::optional<std::string> other_quantity(const std::vector<std::string>& forms,
+                                            const std::vector<std::size_t>& inputs, std::size_t whole) const;
   bool qualifies(const QuantityNames& n, const std::string& form) const;
   std::optional<NameRead> symbol_name(std::size_t p, std::size_t value) const;
   NameRead ordered_name(std::size_t to) const;
@@ -236,6 +245,7 @@ class StatementShape {
   bool opens_predicate(std::size_t k) const;
   bool measure_at(std::size_t k) const;
   bool known_word(std::size_t k) const;
+  bool model_word(std::size_t k) const;
   bool names_quantity(std::size_t k) const;
   bool choice_word(const Token& t) const;
   bool input_word(std::size_t k) const;

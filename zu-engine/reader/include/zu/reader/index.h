@@ -22,6 +22,7 @@
 
 #include "zu/engine/model.h"
 #include "zu/reader/documented.h"
+#include "zu/reader/vocabulary.h"
 #include "zu/reader/word_match.h"
 
 namespace zu {
@@ -68,6 +69,9 @@ struct QuestionIndex {
   // "PVI station").
   std::unordered_map<std::string, std::unordered_map<std::string, std::vector<std::vector<std::string>>>>
       documented_name_phrases;
+  // Every input and result of every capability by its whole names: a name
+  // in a question is resolved against all of them.
+  ModelVocabulary quantities;
   // An ordered map: signatures are vectors, and nothing reads its order.
   std::map<InputSignature, std::vector<std::string>> capabilities_by_inputs;
 

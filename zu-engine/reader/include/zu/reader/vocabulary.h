@@ -1,0 +1,88 @@
+//===- vocabulary.h - Every quantity the model knows, by its whole names ---===//
+//
+// A name written in a question is resolved against every quantity of the
+// model, not only the open capability's: "critical depth" is the critical
+// depth wherever it is written, so it never lands on a flow depth though
+// "depth" is a word of one; "wall friction angle" is no friction angle of
+// the backfill, "saturated unit weight" no submerged one. The vocabulary
+// holds each input and result of each capability with its whole names (the
+// words of its meaning before a note, a name in brackets, its symbol, the
+// names the documented questions give an input), and every word they and
+// the capabilities' titles are written with. Built once with the question
+// index; read-only afterwards.
+//
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "zu/engine/model.h"
+#include "zu/reader/word_sets.h"
+
+namespace zu {
+
+// The names of one input or result, read from its meaning and symbol: all
+// the words it is named with (`own`), its whole names, and whether the
+// meaning says what it belongs to ("duration of one interval").
+struct MeaningNames {
+  WordSet own;
+  std::vector<WordSet> whole;
+  bool owned = false;
+};
+
+// The names of a meaning: every word of it but those of a bracket that only
+// notes it ("(degrees)", "(default 0)"); the words before the first "(" or
+// "," are its whole name, a bracket of plain words another ("storativity
+// (storage coefficient)"), and its symbol a third; an input whose symbol
+// ends in 1 or 2 is also named by its ordinal. Remembered per thread.
+const MeaningNames& meaning_names(std::string_view meaning, std::string_view symbol);
+
+// One quantity of the model.
+struct ModelQuantity {
+  std::string capability;  // its capability's key
+  std::string symbol;
+  bool input = true;
+  std::vector<WordSet> names;  // its whole names
+};
+
+// A whole name of a quantity found in a phrase.
+struct NameFound {
+  std::size_t quantity = 0;
+  std::size_t words = 0;  // how many words the name has
+};
+
+class ModelVocabulary {
+ public:
+  ModelVocabulary() = default;
+  // `documented` gives the names the documented questions give inputs: by
+  // capability key, then symbol, each name its words in order.
+  ModelVocabulary(const Model& model,
+                  const std::unordered_map<std::string, std::unordered_map<std::string, std::vector<std::vector<std::string>>>>&
+                      documented);
+
+  // The longest whole names of the model's quantities whose every word the
+  // forms hold (each quantity once); empty when they hold none.
+  std::vector<NameFound> longest_names(std::span<const std::string> forms) const;
+
+  // Whether a quantity of the model or a capability's title is written with
+  // the word (a normal form).
+  bool knows(std::string_view form) const { return words_.contains(form); }
+
+  const ModelQuantity& quantity(std::size_t at) const { return quantities_[at]; }
+  std::size_t size() const { return quantities_.size(); }
+
+ private:
+  std::vector<ModelQuantity> quantities_;
+  // For each word, the (quantity, name) pairs whose name holds it.
+  std::unordered_map<std::string, std::vector<std::pair<std::uint32_t, std::uint32_t>>, WordHash, std::equal_to<>>
+      by_word_;
+  WordSet words_;
+};
+
+} // namespace zu

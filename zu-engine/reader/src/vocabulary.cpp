@@ -1,0 +1,168 @@
+//===- vocabulary.cpp - Every quantity the model knows, by its whole names ---===//
+
+#include "zu/reader/vocabulary.h"
+
+#include <algorithm>
+
+#include "char_class.h"
+#include "statement_words.h"
+#include "zu/base/utf8.h"
+#include "zu/reader/tokens.h"
+#include "zu/reader/word_lists.h"
+#include "zu/reader/words.h"
+
+namespace zu {
+
+using namespace statement_words;
+
+namespace {
+
+// Whether the symbol token at `k` of a meaning opens a bracket whose words
+// only note the meaning; `close` is set to its closing bracket.
+bool note_bracket(std::span<const Token> t, std::size_t k, std::size_t& close) {
+  if (t[k].raw != "(") return false;
+  // "(at the end of primary consolidation)": a phrase of its own.
+  bool note = k + 1 < t.size() && t[k + 1].kind == TokenKind::word &&
+              (is_stop_word(t[k + 1].text) || one_of(t[k + 1].text, kNamePrepositions));
+  std::size_t j = k + 1;
+  for (; j < t.size() && t[j].raw != ")"; ++j) {
+    if (t[j].kind == TokenKind::number || t[j].kind == TokenKind::list) note = true;
+    if (t[j].kind == TokenKind::symbol && t[j].raw != "-" && t[j].raw != ",") note = true;
+    if (t[j].kind == TokenKind::word && one_of(t[j].text, kMeaningNotes)) note = true;
+  }
+  close = j;
+  return note;
+}
+
+// The words an input or a result is named with, from its meaning and
+// symbol: every word of the meaning but those of a bracket that notes it;
+// the words before the first "(" or "," are its whole name, and a bracket
+// of plain words a second one ("storativity (storage coefficient)").
+MeaningNames meaning_names_of(std::string_view meaning, std::string_view symbol) {
+  MeaningNames out;
+  const std::vector<Token> t = tokenize_question(meaning);
+  WordSet head, bracket;
+  bool in_head = true;
+  for (std::size_t k = 0; k < t.size(); ++k) {
+    std::size_t close = k;
+    if (note_bracket(t, k, close)) {
+      k = close;
+      in_head = false;
+      continue;
+    }
+    if (t[k].kind == TokenKind::symbol && (t[k].raw == "(" || t[k].raw == ",")) {
+      if (!bracket.empty()) out.whole.push_back(std::move(bracket));
+      bracket.clear();
+      in_head = false;
+      continue;
+    }
+    if (t[k].kind == TokenKind::symbol && t[k].raw == ")") {
+      if (!bracket.empty()) out.whole.push_back(std::move(bracket));
+      bracket.clear();
+      continue;
+    }
+    // "hydraulic depth A/T", "specific energy y + V^2/2g": a formula ends
+    // the name.
+    if (in_head && ((t[k].kind == TokenKind::symbol && t[k].raw != "-") ||
+                    (t[k].kind == TokenKind::word && utf8_length(t[k].raw) == 1 && t[k].text != "a")))
+      in_head = false;
+    if (t[k].kind != TokenKind::word) continue;
+    if (in_head && t[k].text == "of") out.owned = true;
+    for (std::string& f : word_forms(t[k])) {
+      out.own.insert(f);
+      (in_head ? head : bracket).insert(std::move(f));
+    }
+  }
+  if (!head.empty()) out.whole.insert(out.whole.begin(), std::move(head));
+  const std::string lower = lower_text(symbol);
+  WordSet symbol_name;
+  symbol_name.insert(normalize_word(lower));
+  out.own.insert(normalize_word(lower));
+  for (std::string& p : symbol_part_forms(lower)) out.own.insert(std::move(p));
+  out.whole.push_back(std::move(symbol_name));
+  // Its ordinal: h1 is the first head, y2 the second depth.
+  const char last = symbol.empty() ? '\0' : symbol.back();
+  if (last == '1' || out.own.contains("first")) out.own.insert({"1", "first"});
+  if (last == '2' || out.own.contains("second")) out.own.insert({"2", "second"});
+  return out;
+}
+
+} // namespace
+
+const MeaningNames& meaning_names(std::string_view meaning, std::string_view symbol) {
+  return remembered<MeaningNames>(std::string(meaning) + '\x1f' + std::string(symbol),
+                                  [&] { return meaning_names_of(meaning, symbol); });
+}
+
+
+namespace {
+
+// The words of a capability's name, keywords and topic.
+void add_title_words(const Capability& c, WordSet& words) {
+  std::vector<std::string> texts{c.name, c.topic};
+  texts.insert(texts.end(), c.keywords.begin(), c.keywords.end());
+  for (const std::string& text : texts)
+    for (const Token& t : tokenize_question(text))
+      if (t.kind == TokenKind::word)
+        for (std::string& f : word_forms(t)) words.insert(std::move(f));
+}
+
+} // namespace
+
+ModelVocabulary::ModelVocabulary(
+    const Model& model,
+    const std::unordered_map<std::string, std::unordered_map<std::string, std::vector<std::vector<std::string>>>>&
+        documented) {
+  const auto add = [&](const Capability& c, std::string_view symbol, std::string_view meaning, bool input) {
+    ModelQuantity q;
+    q.capability = c.key;
+    q.symbol = std::string(symbol);
+    q.input = input;
+    const MeaningNames& m = meaning_names(meaning, symbol);
+    q.names = m.whole;
+    for (const std::string& w : m.own) words_.insert(w);
+    if (const auto cap = documented.find(c.key); input && cap != documented.end())
+      if (const auto names = cap->second.find(q.symbol); names != cap->second.end())
+        for (const std::vector<std::string>& phrase : names->second) {
+          WordSet whole;
+          for (const std::string& w : phrase)
+            if (!is_stop_word(w)) whole.insert(w);
+          if (!whole.empty()) q.names.push_back(std::move(whole));
+        }
+    const auto at = static_cast<std::uint32_t>(quantities_.size());
+    for (std::size_t n = 0; n < q.names.size(); ++n)
+      for (const std::string& w : q.names[n]) by_word_[w].emplace_back(at, static_cast<std::uint32_t>(n));
+    quantities_.push_back(std::move(q));
+  };
+  for (const Capability& c : model.procedures) {
+    for (const CapabilityInput& in : c.inputs) add(c, in.symbol, in.meaning, true);
+    for (const CapabilityOutput& o : c.outputs) add(c, o.symbol, o.meaning, false);
+    add_title_words(c, words_);
+  }
+}
+
+std::vector<NameFound> ModelVocabulary::longest_names(std::span<const std::string> forms) const {
+  std::vector<NameFound> found;
+  std::size_t longest = 0;
+  for (const std::string& f : forms) {
+    const auto it = by_word_.find(f);
+    if (it == by_word_.end()) continue;
+    for (const auto& [quantity, name] : it->second) {
+      const WordSet& words = quantities_[quantity].names[name];
+      if (words.size() < longest) continue;
+      const bool held = std::all_of(words.begin(), words.end(), [&](const std::string& w) {
+        return std::find(forms.begin(), forms.end(), w) != forms.end();
+      });
+      if (!held) continue;
+      if (words.size() > longest) {
+        longest = words.size();
+        found.clear();
+      }
+      const bool seen = std::any_of(found.begin(), found.end(), [&](const NameFound& n) { return n.quantity == quantity; });
+      if (!seen) found.push_back({quantity, words.size()});
+    }
+  }
+  return found;
+}
+
+} // namespace zu
