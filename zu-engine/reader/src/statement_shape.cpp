@@ -118,7 +118,7 @@ bool is_measure_word(std::string_view lower) {
 
 bool is_statement_word(std::string_view lower) {
   return one_of(lower, kLinkWords) || one_of(lower, kConjunctions) || one_of(lower, kPlaces) ||
-         one_of(lower, kFlowVerbs) || one_of(lower, kClauseVerbs) || one_of(lower, kCourtesy) ||
+         is_verb_word(lower) || one_of(lower, kCourtesy) ||
          one_of(lower, kSettingVerbs) || one_of(lower, kDeterminers) || is_measure_word(lower) || lower == "equal" ||
          lower == "taken" || lower == "which" || lower == "to";
 }
@@ -808,9 +808,7 @@ NameRead StatementShape::name_before(std::size_t value) const {
   if (std::optional<NameRead> symbol = symbol_name(p, value)) return done(*symbol);
   // "Water flows at 3 m3/s", "a strip load applies 180 kPa": a verb right
   // before the value names nothing.
-  if (tokens_[p].kind == TokenKind::word && (one_of(tokens_[p].text, kFlowVerbs) || one_of(tokens_[p].text, kClauseVerbs)) &&
-      !input_word(p))
-    return done(r);
+  if (tokens_[p].kind == TokenKind::word && is_verb_word(tokens_[p].text) && !input_word(p)) return done(r);
   if (!name_word(p)) return done(r);
   // "the stress increase at a depth of 2 m": after "of", the value is the
   // nearest name's, never joined with a name before it.
@@ -1210,15 +1208,25 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
     if (t.text == "at" && k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
         (tokens_[k + 1].text == "least" || tokens_[k + 1].text == "most"))
       return Stray{k, std::max(k + 1, clause_end(k))};
+    // "2 m on each side", "100 mm per side", "40 m in total": the value is
+    // shared out or summed, no value of one input.
+    if (const std::optional<std::size_t> end = distribution_end(last, k)) return Stray{k, *end};
     if (names_next_statement(tokens_, tokens_.size(), k) && !unit_then_equals(k)) return std::nullopt;
     // "h2 = 30.2 m at r2 = 80 m", "5 m^3/s over a crest width of 2 m":
     // another statement after "at" or a word of place.
     if (one_of(t.text, kNamePrepositions) && ends_at_next_statement(k + 1)) return std::nullopt;
+    // "20 yr after the end of primary", "0.3 m below the critical depth":
+    // the value is measured from something else.
+    if (one_of(t.text, kRelations) && !relation_of_input(k)) return Stray{k, std::max(k, clause_end(k))};
+    // "2 n", "0.5 LL": a multiple of another quantity.
+    if (multiple_of_quantity(k)) return Stray{k, k};
     if (one_of(t.text, kConjunctions)) return stray_after_conjunction(k);
-    if (one_of(t.text, kFlowVerbs) || one_of(t.text, kClauseVerbs) || one_of(t.text, kCourtesy))
-      return std::nullopt;
+    if (one_of(t.text, kCourtesy)) return std::nullopt;
     // "a friction angle of 25° is tested at ...": the verb of a new clause.
     if (opens_predicate(k)) return std::nullopt;
+    // "a 5 m wall retaining sand", "15 m3/s flows in a channel": a verb
+    // opens a new clause.
+    if (verb_opens_clause(k)) return std::nullopt;
     // "in a channel", "for the tank": a phrase saying where, which names
     // no quantity.
     if (one_of(t.text, kPlaces) && k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
@@ -1230,6 +1238,95 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
     if (ends_at_result_name(k)) return std::nullopt;
   }
   return Stray{k, std::max(k, clause_end(k))};
+}
+
+bool is_verb_word(std::string_view lower) {
+  if (reads_as_verb(lower)) return true;
+  const WordUse u = word_use(lower);
+  return u.is_verb() && u.verb_inflection;
+}
+
+bool StatementShape::verb_opens_clause(std::size_t k) const {
+  const Token& t = tokens_[k];
+  if (t.kind != TokenKind::word) return false;
+  const std::string w = without_apostrophes(t.text);
+  // A word that doubts or corrects the value ("3 m estimated", "later")
+  // is none.
+  if (one_of(w, kNoteWords) || one_of(w, kCorrections) || one_of(w, kTurning)) return false;
+  const bool next_word = k + 1 < tokens_.size() && !tokens_[k + 1].line_start;
+  // "0.8 m increased by 10 %", "2 m rising to 3 m": the value changed.
+  if (next_word && tokens_[k + 1].kind == TokenKind::word &&
+      (tokens_[k + 1].text == "by" || tokens_[k + 1].text == "to" || tokens_[k + 1].text == "from"))
+    return false;
+  if (reads_as_verb(w)) return true;
+  // "flows", "discharges": a noun's plural too, the verb where what a verb
+  // takes follows it ("flows in a channel", "discharges 3 m3/s").
+  const WordUse u = word_use(w);
+  if (!u.is_verb() || !u.verb_inflection || u.participle || !next_word) return false;
+  const Token& n = tokens_[k + 1];
+  return is_value_token(n) || (n.kind == TokenKind::word && (one_of(n.text, kDeterminers) || one_of(n.text, kPlaces)));
+}
+
+std::optional<std::size_t> StatementShape::distribution_end(std::size_t last, std::size_t k) const {
+  // A list is shared out item by item: "[2, 3] m each" says so.
+  const std::size_t value = in_value(last) ? value_of_[last] : last;
+  if (value < tokens_.size() && tokens_[value].kind == TokenKind::list) return std::nullopt;
+  const auto word = [&](std::size_t at) -> std::string_view {
+    return at < tokens_.size() && !tokens_[at].line_start && tokens_[at].kind == TokenKind::word
+               ? std::string_view(tokens_[at].text)
+               : std::string_view();
+  };
+  const std::string_view w = word(k);
+  // "each", "each way", "apiece", "altogether", "respectively".
+  if (one_of(w, kShares)) return std::max(k, clause_end(k));
+  // "per side", "per bank": no unit the value reads.
+  if (w == "per" && !word(k + 1).empty()) return std::max(k + 1, clause_end(k));
+  // "on each side", "for both banks", "in total", "in all".
+  if ((w == "on" || w == "at" || w == "for" || w == "in" || w == "to") &&
+      (one_of(word(k + 1), kShares) || word(k + 1) == "both" || word(k + 1) == "either" || word(k + 1) == "every" ||
+       word(k + 1) == "total" || word(k + 1) == "all"))
+    return std::max(k + 1, clause_end(k));
+  return std::nullopt;
+}
+
+bool StatementShape::relation_of_input(std::size_t k) const {
+  std::vector<std::string> forms;
+  for (std::size_t j = k + 1; j < tokens_.size() && !tokens_[j].line_start; ++j) {
+    const Token& t = tokens_[j];
+    if (t.kind != TokenKind::word || one_of(t.text, kConjunctions)) break;
+    for (std::string& f : word_forms(t)) forms.push_back(std::move(f));
+  }
+  if (forms.empty()) return false;
+  // "a head of 0.3 m above the crest", "4 m below the surface": where the
+  // input itself is measured from ("head over the crest", "depth below the
+  // surface"), or the capability says ("stress below the centre").
+  const auto title = [&](const std::string& f) { return title_words_.contains(f); };
+  if (std::all_of(forms.begin(), forms.end(), title)) return true;
+  for (std::size_t c = 0; c < capability_.inputs.size(); ++c) {
+    const std::vector<Token> meaning = tokenize_question(capability_.inputs[c].meaning);
+    const bool related = std::any_of(meaning.begin(), meaning.end(), [](const Token& m) {
+      return m.kind == TokenKind::word && one_of(m.text, kRelations);
+    });
+    if (related && std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
+          return inputs_[c].own.contains(f) || title(f);
+        }))
+      return true;
+  }
+  return false;
+}
+
+bool StatementShape::multiple_of_quantity(std::size_t k) const {
+  const Token& t = tokens_[k];
+  if (t.kind != TokenKind::word || is_stop_word(t.text) || one_of(t.text, kDeterminers)) return false;
+  // "n = 0.013" after it: the next statement.
+  if (k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
+      (tokens_[k + 1].raw == "=" || tokens_[k + 1].raw == ":" || is_value_token(tokens_[k + 1])))
+    return false;
+  for (const CapabilityInput& in : capability_.inputs)
+    if (t.raw == in.symbol) return true;
+  for (const CapabilityOutput& o : capability_.outputs)
+    if (t.raw == o.symbol) return true;
+  return false;
 }
 
 // "is tested", "are founded", "was measured": "is" and a participle after a

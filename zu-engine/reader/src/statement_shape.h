@@ -111,6 +111,10 @@ bool is_measure_word(std::string_view lower);
 // measure word.
 bool is_statement_word(std::string_view lower);
 
+// A verb in any inflection, as English reads it ("retaining", "carries",
+// "laid"), or the inflection of one that is a noun's plural too ("flows").
+bool is_verb_word(std::string_view lower);
+
 // The statements of one question read against one capability.
 class StatementShape {
  public:
@@ -243,6 +247,17 @@ class StatementShape {
   bool ends_at_result_name(std::size_t k) const;
   bool says_again(std::size_t k) const;
   bool opens_predicate(std::size_t k) const;
+  // Whether the word at `k`, after a value, is the verb of a new clause.
+  bool verb_opens_clause(std::size_t k) const;
+  // The last token of a phrase at `k` that shares the value ending at `last`
+  // out or sums it ("on each side", "per side", "in total").
+  std::optional<std::size_t> distribution_end(std::size_t last, std::size_t k) const;
+  // Whether the relation at `k` ("above the crest") says where an input of
+  // the capability is measured from.
+  bool relation_of_input(std::size_t k) const;
+  // Whether the word at `k`, right after a value, is a symbol of the
+  // capability: the value is a multiple of that quantity ("2 n").
+  bool multiple_of_quantity(std::size_t k) const;
   bool measure_at(std::size_t k) const;
   bool known_word(std::size_t k) const;
   bool model_word(std::size_t k) const;

@@ -56,22 +56,20 @@ inline constexpr std::string_view kConjunctions[] = {"and", "with", "where", "wh
 inline constexpr std::string_view kPlaces[] = {"in",     "on",    "for",   "through", "across", "into",    "at",
                                         "along",  "inside", "within", "from",  "over",   "under",   "below",
                                         "above",  "beneath", "behind", "near", "upstream", "downstream"};
-// Verbs of a flow that end its value ("15 m3/s flows in a channel", "a 3 m
-// wide channel carrying ...").
-inline constexpr std::string_view kFlowVerbs[] = {"flows",  "flowing",  "passes",  "passing",     "carrying",   "carries",
-                                           "conveying", "conveys", "enters", "entering", "discharging", "discharges"};
-// Verbs that open a new clause after a value: "a curve of radius 800 m has
-// a deflection angle of 30 degrees".
-inline constexpr std::string_view kClauseVerbs[] = {"has",     "have",     "had",      "carry",   "carried", "retains",
-                                             "supports", "applies", "receives", "runs",    "gives",   "yields",
-                                             "produces", "contains", "drains",  "serves",  "rests",   "stands",
-                                             "meets",    "joins",   "bounds",   "lies"};
 // Words that open a value's phrase named after it: "a 3 m wide channel",
 // "with 2 end contractions".
 inline constexpr std::string_view kPhraseLeads[] = {"a",  "an",   "the",     "and",  "with", "in",    "for",
                                              "on", "into", "through", "its", "their", "each", "carrying"};
 // A statement of a value with no name opens its clause: "with [..]".
 inline constexpr std::string_view kClauseOpeners[] = {"with", "and", "for", "given", "using", "where", "when", "if", "of"};
+
+// Words that relate a value to something else after it: "20 yr after the
+// end of primary", "0.3 m below the critical depth".
+inline constexpr std::string_view kRelations[] = {"above", "below", "over",  "under", "beyond", "after",
+                                                  "before", "past", "than", "beneath", "exceeding", "less", "more"};
+
+// Words that share a value out or sum it: "2 m each", "3 m each way".
+inline constexpr std::string_view kShares[] = {"each", "apiece", "altogether", "combined", "respectively", "total"};
 
 // Words that bound or date what follows them, never a word of a name.
 inline constexpr std::string_view kBounds[] = {"above", "below", "since", "until", "till"};
