@@ -147,9 +147,14 @@ bool reads_as_verb(std::string_view lower) {
     // or an adjective of its own used more ("footing", "bearing").
     return u.verb >= std::max(u.noun, u.adjective);
   }
-  // "runs", "carries", "turn": the verb where English uses it more as one;
-  // "flows", "heads", "wall" are nouns first.
-  return u.verb > std::max(u.noun, u.adjective);
+  // "runs", "carries": the verb where English uses it more as one;
+  // "flows", "heads" are nouns first.
+  if (u.verb_inflection) return u.verb > std::max(u.noun, u.adjective);
+  // A bare word before a noun is as often a noun of a compound ("tunnel
+  // depth"): the verb only where English uses it at least twice as often
+  // so ("take", "turn", "reach"), and often.
+  constexpr int kOften = 5;
+  return u.verb >= kOften && u.verb >= 2 * std::max(u.noun, u.adjective);
 }
 
 bool reads_as_noun(std::string_view lower) {

@@ -116,11 +116,24 @@ bool is_measure_word(std::string_view lower) {
   return std::any_of(std::begin(kMeasures), std::end(kMeasures), [&](const Measure& m) { return m.word == lower; });
 }
 
-bool is_statement_word(std::string_view lower) {
+namespace {
+
+// A link, a word that ends a statement or opens the next, a verb that
+// orders an input set, a determiner, a measure word.
+bool joins_statements(std::string_view lower) {
   return one_of(lower, kLinkWords) || one_of(lower, kConjunctions) || one_of(lower, kPlaces) ||
-         is_verb_word(lower) || one_of(lower, kCourtesy) ||
-         one_of(lower, kSettingVerbs) || one_of(lower, kDeterminers) || is_measure_word(lower) || lower == "equal" ||
-         lower == "taken" || lower == "which" || lower == "to";
+         one_of(lower, kCourtesy) || one_of(lower, kSettingVerbs) || one_of(lower, kDeterminers) ||
+         is_measure_word(lower) || lower == "equal" || lower == "taken" || lower == "which" || lower == "to";
+}
+
+} // namespace
+
+bool is_statement_word(std::string_view lower) {
+  if (joins_statements(lower)) return true;
+  // An inflected verb ends a statement or opens one, unless it doubts or
+  // turns the value ("estimated", "neglecting").
+  return is_verb_word(lower) && word_use(lower).verb_inflection && !one_of(lower, kNoteWords) &&
+         !one_of(lower, kCorrections) && !one_of(lower, kTurning);
 }
 
 // -- What only formats a statement.
@@ -493,15 +506,20 @@ bool StatementShape::name_word(std::size_t k) const {
   // "at least", "at most": a bound, though the capability's name has the
   // word ("least-squares").
   if ((w == "least" || w == "most") && k > 0 && tokens_[k - 1].text == "at") return false;
-  // "produced", "founded", "founding", "turn": a verb that names nothing
-  // here or anywhere in the model, no word of a name ("saturated" is one,
-  // of the saturated unit weight); a word that doubts the value
-  // ("estimated") is one, and makes the name another quantity's.
-  if (reads_as_verb(w) && !known_word(k) && !model_word(k) && !one_of(w, kNoteWords)) return false;
+  // "produced", "founded", "founding", "turn", "reach": a verb that names
+  // nothing here or anywhere in the model is no word of a name ("saturated"
+  // is one, of the saturated unit weight); a participle English uses as an
+  // adjective too ("closing", "observed") is one, and so is a word that
+  // doubts the value ("estimated"): they make the name another quantity's.
+  if (is_verb_word(w) && !known_word(k) && !model_word(k) && !one_of(w, kNoteWords)) {
+    const bool before_word = k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
+                             tokens_[k + 1].kind == TokenKind::word;
+    if (!(before_word && word_use(w).is_adjective())) return false;
+  }
   // A word a statement is written with, or of a correction, is a word of a
   // name only where an input is named with it ("entering grade", "later
   // time"), never said again after a comma (", later 3 yr").
-  if (one_of(w, kCorrections) || is_statement_word(w)) return !(k > 0 && tokens_[k - 1].raw == ",") && input_word(k);
+  if (one_of(w, kCorrections) || joins_statements(w)) return !(k > 0 && tokens_[k - 1].raw == ",") && input_word(k);
   return true;
 }
 
@@ -808,7 +826,8 @@ NameRead StatementShape::name_before(std::size_t value) const {
   if (std::optional<NameRead> symbol = symbol_name(p, value)) return done(*symbol);
   // "Water flows at 3 m3/s", "a strip load applies 180 kPa": a verb right
   // before the value names nothing.
-  if (tokens_[p].kind == TokenKind::word && is_verb_word(tokens_[p].text) && !input_word(p)) return done(r);
+  if (tokens_[p].kind == TokenKind::word && is_verb_word(tokens_[p].text) && !known_word(p) && !model_word(p))
+    return done(r);
   if (!name_word(p)) return done(r);
   // "the stress increase at a depth of 2 m": after "of", the value is the
   // nearest name's, never joined with a name before it.
@@ -1218,8 +1237,6 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
     // "20 yr after the end of primary", "0.3 m below the critical depth":
     // the value is measured from something else.
     if (one_of(t.text, kRelations) && !relation_of_input(k)) return Stray{k, std::max(k, clause_end(k))};
-    // "2 n", "0.5 LL": a multiple of another quantity.
-    if (multiple_of_quantity(k)) return Stray{k, k};
     if (one_of(t.text, kConjunctions)) return stray_after_conjunction(k);
     if (one_of(t.text, kCourtesy)) return std::nullopt;
     // "a friction angle of 25° is tested at ...": the verb of a new clause.
@@ -1236,6 +1253,8 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
     // never a unit's word after the value ("10 years = 7").
     if (ends_at_next_statement(k)) return std::nullopt;
     if (ends_at_result_name(k)) return std::nullopt;
+    // "2 n", "0.5 LL": a multiple of another quantity.
+    if (multiple_of_quantity(k)) return Stray{k, k};
   }
   return Stray{k, std::max(k, clause_end(k))};
 }

@@ -49,8 +49,8 @@ WordUse word_use(std::string_view lower);
 // clause rather than a name: an inflected verb that is no noun or adjective
 // as written ("retaining", "retained", "laid") or is one less often than a
 // verb ("runs", "carries"); a bare verb used more as a verb than as a noun
-// or an adjective ("turn", "take"). "flows", "heads", "footing",
-// "saturated" are not.
+// or an adjective, at least twice as often and often ("turn", "take").
+// "flows", "heads", "tunnel", "discharge" are not.
 bool reads_as_verb(std::string_view lower);
 
 // Whether the word is a noun, and no verb or adjective more often than a
