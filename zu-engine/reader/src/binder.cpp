@@ -395,6 +395,11 @@ class Binder {
         ++state_.unread;
         continue;
       }
+      // "saturated thickness at r1 = 18.2 m": the symbol is a word of
+      // another input's whole name.
+      if (const NameRead named = shape_.name_before(v);
+          named.kind == NameRead::Kind::input && named.first < i && named.whole >= 2)
+        input = &capability_.inputs[named.inputs.front()];
       std::optional<EngineValue> value = statement_value(*input, v);
       if (!value) {
         // A run of numbers of a list input is read with the lists.

@@ -511,10 +511,16 @@ bool StatementShape::name_word(std::size_t k) const {
   // is one, of the saturated unit weight); a participle English uses as an
   // adjective too ("closing", "observed") is one, and so is a word that
   // doubts the value ("estimated"): they make the name another quantity's.
-  if (is_verb_word(w) && !known_word(k) && !model_word(k) && !one_of(w, kNoteWords)) {
+  if (is_verb_word(w) && !word_forms(t).empty() && !is_generic_or_list_word(normalize_word(w)) && !known_word(k) &&
+      !model_word(k) && !one_of(w, kNoteWords)) {
     const bool before_word = k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
-                             tokens_[k + 1].kind == TokenKind::word;
-    if (!(before_word && word_use(w).is_adjective())) return false;
+                             tokens_[k + 1].kind == TokenKind::word && !is_stop_word(tokens_[k + 1].text) &&
+                             !one_of(tokens_[k + 1].text, kNamePrepositions);
+    // "the gauges recorded rainfall": after a noun, the verb of its clause.
+    const bool after_word = k > 0 && !tokens_[k].line_start && tokens_[k - 1].kind == TokenKind::word &&
+                            !is_stop_word(tokens_[k - 1].text) && !one_of(tokens_[k - 1].text, kDeterminers) &&
+                            !one_of(tokens_[k - 1].text, kConjunctions) && !one_of(tokens_[k - 1].text, kNamePrepositions);
+    if (!(before_word && !after_word && word_use(w).is_adjective())) return false;
   }
   // A word a statement is written with, or of a correction, is a word of a
   // name only where an input is named with it ("entering grade", "later
@@ -588,6 +594,12 @@ std::optional<std::string> StatementShape::other_quantity(const std::vector<std:
   const ModelQuantity& q = index_.quantities.quantity(found.front().quantity);
   for (const WordSet& name : q.names) {
     if (name.size() != found.front().words || !held(name)) continue;
+    // A name that shares no word with the inputs' stands beside theirs (a
+    // title: "phi index rain = [..]"), not in their place.
+    const bool competes = std::any_of(name.begin(), name.end(), [&](const std::string& w) {
+      return std::any_of(inputs.begin(), inputs.end(), [&](std::size_t c) { return inputs_[c].own.contains(w); });
+    });
+    if (!competes) continue;
     // In the phrase's order, as written.
     std::string words;
     for (const std::string& f : plain) {
@@ -750,6 +762,26 @@ std::optional<NameRead> StatementShape::symbol_name(std::size_t p, std::size_t v
     --r.first;
     ++r.hits;
   }
+  // "saturated thickness at r1 = 18.2 m": a symbol inside another input's
+  // whole name belongs to that name.
+  {
+    std::size_t q = p;
+    while (q > 0 && !tokens_[q].line_start) {
+      const std::size_t k = q - 1;
+      if (name_word(k)) {
+        q = k;
+      } else if (k > 0 && !tokens_[k].line_start && tokens_[k].kind == TokenKind::word &&
+                 one_of(tokens_[k].text, kNameConnectors) && name_word(k - 1)) {
+        q = k - 1;
+      } else {
+        break;
+      }
+    }
+    if (q < p) {
+      const NameRead wide = read_words(q, p);
+      if (wide.kind == NameRead::Kind::input && wide.inputs.front() != *input && wide.whole >= 2) return wide;
+    }
+  }
   // The words before it are a title's ("Froude number Q = 12 m^3/s"); a
   // word right before it that no text of the capability holds makes it
   // another quantity's ("residual Manning n", "tank d").
@@ -795,6 +827,67 @@ bool StatementShape::continues_order(std::size_t at) const {
   return false;
 }
 
+namespace {
+
+// Words that say where a value before them was taken: "5 m upstream", "20
+// m away".
+bool place_word(const Token& t) {
+  return t.kind == TokenKind::word && (t.text == "upstream" || t.text == "downstream" || t.text == "away");
+}
+
+} // namespace
+
+std::optional<std::size_t> StatementShape::place_before(std::size_t link) const {
+  // Back from the link over the place words to the value they follow.
+  std::size_t k = link;
+  while (k > 0 && !tokens_[k].line_start && place_word(tokens_[k - 1])) --k;
+  if (k == link || k == 0 || tokens_[k].line_start || !in_value(k - 1)) return std::nullopt;
+  const std::size_t place = value_of_[k - 1] == kNoValue ? k - 1 : value_of_[k - 1];
+  if (!is_value_token(tokens_[place]) || value_end(place) + 1 != k) return std::nullopt;
+  // The place follows "at" or "from", right after its name.
+  if (place == 0 || !(is_word(tokens_[place - 1], "at") || is_word(tokens_[place - 1], "from"))) return std::nullopt;
+  return place;
+}
+
+std::optional<NameRead> StatementShape::place_of_next(std::size_t value) const {
+  if (value == 0 || !(is_word(tokens_[value - 1], "at") || is_word(tokens_[value - 1], "from")) ||
+      !is_value_token(tokens_[value]))
+    return std::nullopt;
+  std::size_t k = value_end(value) + 1;
+  const std::size_t first = k;
+  while (k < tokens_.size() && !tokens_[k].line_start && place_word(tokens_[k])) ++k;
+  if (k == first || k >= tokens_.size()) return std::nullopt;
+  // A link and the name's own value after the place.
+  std::size_t v = k;
+  while (v < tokens_.size() && v < k + kLinkLimit && !is_value_token(tokens_[v])) ++v;
+  if (v >= tokens_.size() || !is_value_token(tokens_[v]) || link_start(tokens_, v) != k) return std::nullopt;
+  NameRead r;
+  r.kind = NameRead::Kind::other;
+  r.first = value - 1;
+  r.last = k - 1;
+  r.words = written(first, k - 1);
+  return r;
+}
+
+std::optional<NameRead> StatementShape::place_of_other(std::size_t name_first) const {
+  // "[the velocity] at a depth of": the determiner, "at", and the name of
+  // what is asked there.
+  std::size_t k = name_first;
+  if (k > 0 && tokens_[k - 1].kind == TokenKind::word && one_of(tokens_[k - 1].text, kDeterminers)) --k;
+  if (k < 2 || tokens_[k].line_start || !is_word(tokens_[k - 1], "at")) return std::nullopt;
+  std::size_t e = k - 2;
+  if (!name_word(e)) return std::nullopt;
+  std::size_t b = e;
+  while (b > 0 && !tokens_[b].line_start && name_word(b - 1)) --b;
+  const NameRead owner = read_words(b, e);
+  // A result's place is where it is computed ("the stress increase at a
+  // depth of 2 m"); only another quantity's is no value here.
+  if (owner.kind != NameRead::Kind::other || owner.shares) return std::nullopt;
+  NameRead r = owner;
+  r.last = name_first;
+  return r;
+}
+
 NameRead StatementShape::name_before(std::size_t value) const {
   if (value < before_.size() && before_[value]) return *before_[value];
   NameRead r;
@@ -805,6 +898,11 @@ NameRead StatementShape::name_before(std::size_t value) const {
   };
   if (s == 0 || (s < tokens_.size() && tokens_[s].line_start)) return done(r);
   const std::size_t p = s - 1;
+  // "the crest width at 5 m upstream is 2 m": the value is the name's
+  // before the place, which only says where.
+  if (const std::optional<std::size_t> place = place_before(s)) return done(name_before(*place));
+  // The place itself ("at 5 m upstream") names nothing of its own.
+  if (const std::optional<NameRead> place = place_of_next(value)) return done(*place);
   if (times_at(p) || in_value(p)) return done(r);
   // The unit of the value before ("50 years = 7"), or a name after a link
   // ("later time = later 20 yr"), names nothing.
@@ -826,7 +924,8 @@ NameRead StatementShape::name_before(std::size_t value) const {
   if (std::optional<NameRead> symbol = symbol_name(p, value)) return done(*symbol);
   // "Water flows at 3 m3/s", "a strip load applies 180 kPa": a verb right
   // before the value names nothing.
-  if (tokens_[p].kind == TokenKind::word && is_verb_word(tokens_[p].text) && !known_word(p) && !model_word(p))
+  if (tokens_[p].kind == TokenKind::word && is_verb_word(tokens_[p].text) && !known_word(p) && !model_word(p) &&
+      !is_generic_or_list_word(normalize_word(tokens_[p].text)) && !is_stop_word(normalize_word(tokens_[p].text)))
     return done(r);
   if (!name_word(p)) return done(r);
   // "the stress increase at a depth of 2 m": after "of", the value is the
@@ -865,6 +964,10 @@ NameRead StatementShape::name_before(std::size_t value) const {
     break;
   }
   r = read_words(q, p);
+  // "the velocity at a depth of 9 m is wanted": where another quantity is
+  // asked, no value of this capability's.
+  if (nearest && names_an_input(r))
+    if (std::optional<NameRead> asked = place_of_other(q)) return done(*asked);
   // "equivalent conductivity across the layers": a name whose last words
   // say what it belongs to, after a preposition, is read whole where those
   // words alone name no one input.
@@ -908,7 +1011,7 @@ NameRead StatementShape::name_before(std::size_t value) const {
     // with critical depth": "critical" is no title word there).
     const std::size_t whole = longest_model_name(q, p);
     for (std::size_t from = q + 1; from <= p && title_word(tokens_[from - 1]); ++from) {
-      if (longest_model_name(from, p) < whole) break;
+      if (std::max(longest_model_name(q, from - 1), longest_model_name(from, p)) < whole) break;
       const NameRead rest = read_words(from, p);
       if (rest.kind == NameRead::Kind::input || rest.kind == NameRead::Kind::inputs ||
           rest.kind == NameRead::Kind::output)
@@ -1283,7 +1386,8 @@ bool StatementShape::verb_opens_clause(std::size_t k) const {
   const WordUse u = word_use(w);
   if (!u.is_verb() || !u.verb_inflection || u.participle || !next_word) return false;
   const Token& n = tokens_[k + 1];
-  return is_value_token(n) || (n.kind == TokenKind::word && (one_of(n.text, kDeterminers) || one_of(n.text, kPlaces)));
+  return is_value_token(n) || (n.kind == TokenKind::word && (one_of(n.text, kDeterminers) || one_of(n.text, kPlaces) ||
+                                                              one_of(n.text, kNamePrepositions)));
 }
 
 std::optional<std::size_t> StatementShape::distribution_end(std::size_t last, std::size_t k) const {

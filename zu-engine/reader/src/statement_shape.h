@@ -230,6 +230,15 @@ class StatementShape {
   bool qualifies(const QuantityNames& n, const std::string& form) const;
   std::optional<NameRead> symbol_name(std::size_t p, std::size_t value) const;
   NameRead ordered_name(std::size_t to) const;
+  // The value whose place is written between it and the link at `link`
+  // ("at 5 m upstream is"); none when no place stands there.
+  std::optional<std::size_t> place_before(std::size_t link) const;
+  // The place of the value at `value` where the next statement's value
+  // follows it ("at 5 m upstream is 2 m"): it names nothing of its own.
+  std::optional<NameRead> place_of_next(std::size_t value) const;
+  // The name of another quantity whose place a name starting at
+  // `name_first` gives ("the velocity at a depth of"); none otherwise.
+  std::optional<NameRead> place_of_other(std::size_t name_first) const;
   NameRead measured_name(std::size_t k) const;
   bool name_word(std::size_t k) const;
   bool title_word(const Token& t) const;
