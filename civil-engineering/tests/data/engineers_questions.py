@@ -769,9 +769,9 @@ def main():
         print(f"read whole in {args.compare}: {len(before_whole)}; not read whole now: {len(lost)}; "
               f"read whole now and not there: {len(gained)}")
         for q in lost:
-            print("    lost:", q)
+            print(f"    lost: {q!r}")
         for q in gained:
-            print("    gained:", q)
+            print(f"    gained: {q!r}")
     sys.exit(1 if counts["solved_bad"] else 0)
 
 

@@ -2,6 +2,7 @@
 """Generated questions written every way users write them: no value placed that the text does not state.
 
     python3 question_forms.py CIVIL_SOLVE MODEL_JSON [--count N] [--seed S] [--show N] [--save FILE] [--compare FILE]
+                                                     [--forms plain,place,...]
 
 Each question is a solved documented question of the model data (MODEL_JSON,
 the assembled civil_model.json of a build; its statements and the input each
@@ -46,8 +47,10 @@ values placed wrong, SOLVED answers using a value not stated, crashes, the
 slowest reply) and the same by form. --show N prints up to N failing
 questions of each form; --save writes the counts and each question's
 verdict, --compare compares them with an earlier run (FILE): by form, and the
-questions that place fewer values as stated or more wrong. Exit status 1 when
-a SOLVED answer uses a value not stated for that input.
+questions that place fewer values as stated or more wrong; --forms asks only
+the forms named. The questions depend only on the model data, --count and
+--seed (default 146): two readers compare on one MODEL_JSON. Exit status 1
+when a SOLVED answer uses a value not stated for that input.
 """
 
 import argparse
@@ -70,7 +73,7 @@ nq.SCALE.update({"rad": 1.0, "metre": 1.0, "metres": 1.0, "minutes": 60.0, "W": 
 # [SECTION] Asking, one process for many questions
 
 
-def ask_robust(solver, requests, raw=False, timeout=60.0):
+def ask_robust(solver, requests, timeout=60.0):
     """One reply (a dict, or None for a crash) a request (a dict sent as one JSON line).
 
     The solver runs once for all; when it dies, writes a line that is not JSON or takes more than `timeout`
@@ -269,7 +272,7 @@ class Model:
         for q in questions:
             for phrase, _, symbol in q["statements"]:
                 self.phrases.setdefault(q["key"], {}).setdefault(symbol, set()).add(phrase)
-        self.vocab = []  # (name, key, symbol, kind, role, topic, unit, vector)
+        self.vocab = []  # (name, key, symbol, kind, role, topic, vector, meaning)
         for k, p in self.procs.items():
             symbols = {i["symbol"] for i in p["inputs"]} | {o["symbol"] for o in p["outputs"]}
             for role, items in (("input", p["inputs"]), ("output", p["outputs"])):
@@ -277,15 +280,10 @@ class Model:
                     name = name_of(i["meaning"], symbols)
                     if not name or name in GENERIC or name.split()[-1] in GENERIC_ENDS:
                         continue
-                    unit = ""
-                    m = re.search(r"\(([^)]*)\)\s*$", i["meaning"])
-                    if m and re.fullmatch(r"[A-Za-z0-9^/%.() *-]+", m.group(1)) and m.group(1) not in ("optional",):
-                        unit = m.group(1)
-                    vector = i.get("type") in ("vector",) or (role == "output" and name.endswith("s")
-                                                               and i["kind"] == "number" and False)
+                    vector = i.get("type") == "vector"
                     if any(v[0] == name and v[1] == k for v in self.vocab):
                         continue  # the same result in another unit ("transmissivity (m^2/day)")
-                    self.vocab.append((name, k, i["symbol"], i["kind"], role, p.get("topic", ""), unit, vector,
+                    self.vocab.append((name, k, i["symbol"], i["kind"], role, p.get("topic", ""), vector,
                                        i["meaning"]))
         self.symbols = sorted({v[2] for v in self.vocab})
         self.words = {}
@@ -316,7 +314,7 @@ class Model:
         own_norm = {" ".join(sorted(word_set(n))) for names in own.values() for n in names}
         out = []
         for entry in self.vocab:
-            name, k, symbol, kind, role, topic, unit, vector, meaning = entry
+            name, k, symbol, kind, role, topic, vector, meaning = entry
             ws = word_set(name)
             if " ".join(sorted(ws)) in own_norm:
                 continue
@@ -524,8 +522,7 @@ UNIT_LIKE = {"m", "s", "h", "d", "g", "L", "l", "N", "K", "C", "A", "V", "W", "T
              "min", "yr", "ha", "a", "x", "X", "P", "Q", "R", "E", "M", "B", "D", "G", "c", "k", "i", "q", "r", "u",
              "f", "p", "n0", "psi", "Cd", "cd", "ft", "in", "mm", "cm", "km", "kg", "mol", "rad", "Hz", "lb", "kN",
              "MPa", "kPa", "Pp", "dB"}
-LABELS = [("({k})", "num"), ("{k})", "num"), ("({a})", "alpha"), ("{a})", "alpha"), ("{r}.", "roman"),
-          ("Step {k}:", "num"), ("{k}.", "num"), ("[{k}]", "num"), ("Item {k}:", "num"), ("- ({a})", "alpha")]
+LABELS = ["({k})", "{k})", "({a})", "{a})", "{r}.", "Step {k}:", "{k}.", "[{k}]", "Item {k}:", "- ({a})"]
 ROMAN = ["i", "ii", "iii", "iv", "v", "vi", "vii", "viii", "ix", "x"]
 VERBS = [("retain", "retains", "retained", "retaining", ["sand", "the backfill", "clay", "the fill"]),
          ("carry", "carries", "carried", "carrying", ["the flow", "water", "the flood", "storm water"]),
@@ -556,9 +553,6 @@ class Generator:
 
     # -- helpers
 
-    def stmts(self, q):
-        return list(q["statements"])
-
     def scalars(self, q):
         """Statements of one number (with or without a unit), not lists or choices."""
         return [st for st in q["statements"] if is_scalar(st[1])]
@@ -572,7 +566,7 @@ class Generator:
     def foreign_value(self, rng, entry, q, vals):
         """A value written for the vocabulary entry: a list for a list, else a number with its kind's unit (the
         unit one of the question's statements of that kind writes, when there is one)."""
-        name, k, symbol, kind, role, topic, unit, vector, meaning = entry
+        name, k, symbol, kind, role, topic, vector, meaning = entry
         if vector:
             n = rng.randint(3, 5)
             return "[" + ", ".join(vals.new_number(rng, "") for _ in range(n)) + "]"
@@ -610,6 +604,14 @@ class Generator:
         symbols = set(self.m.inputs[q["key"]]) | {o["symbol"] for o in p["outputs"]}
         names = [name_of(o["meaning"], symbols) for o in p["outputs"]]
         return [n for n in names if n] or [self.m.title[q["key"]]]
+
+    def in_place_of(self, rng, it, q, target, text):
+        """The question with `text` written in place of the statement `target`, whose input it leaves unstated."""
+        parts = [text if st == target else f"{st[0]} = {st[1]}" for st in q["statements"]]
+        it.other.append(text)
+        it.text = join(rng, q["prefix"], parts)
+        it.state_all(skip={target[2]})
+        return it
 
     # -- plain forms
 
@@ -878,11 +880,7 @@ class Generator:
         rel = rng.choice(RELATIONS)
         text = rng.choice([f"the {target[0]} is {value} {rel} the {ref}", f"{target[0]} = {value} {rel} the {ref}",
                            f"a {target[0]} {value} {rel} the {ref}"])
-        parts = [text if st == target else f"{st[0]} = {st[1]}" for st in q["statements"]]
-        it.other.append(text)
-        it.text = join(rng, q["prefix"], parts)
-        it.state_all(skip={target[2]})
-        return it
+        return self.in_place_of(rng, it, q, target, text)
 
     def form_distribution(self, rng, q):
         cands = self.scalars(q)
@@ -893,11 +891,7 @@ class Generator:
         dist = rng.choice(DISTRIBUTIONS)
         text = rng.choice([f"{target[0]} = {target[1]} {dist}", f"the {target[0]} is {target[1]} {dist}",
                            f"take the {target[0]} as {target[1]} {dist}"])
-        parts = [text if st == target else f"{st[0]} = {st[1]}" for st in q["statements"]]
-        it.other.append(text)
-        it.text = join(rng, q["prefix"], parts)
-        it.state_all(skip={target[2]})
-        return it
+        return self.in_place_of(rng, it, q, target, text)
 
     def form_number_symbol(self, rng, q):
         cands = self.scalars(q)
@@ -918,11 +912,7 @@ class Generator:
             forms.append(f"{k}{sym}")
         written = rng.choice(forms)
         text = rng.choice([f"{target[0]} = {written}", f"the {target[0]} is {written}", f"take the {target[0]} as {written}"])
-        parts = [text if st == target else f"{st[0]} = {st[1]}" for st in q["statements"]]
-        it.other.append(text)
-        it.text = join(rng, q["prefix"], parts)
-        it.state_all(skip={target[2]})
-        return it
+        return self.in_place_of(rng, it, q, target, text)
 
     # -- lists
 
@@ -949,43 +939,32 @@ class Generator:
     def scalar_text(self, rng, p, v):
         return rng.choice([f"{p} = {v}", f"{p} {v}", f"{p}: {v}", f"{p} is {v}"])
 
-    def form_list_bare(self, rng, q):
+    def lists_in_sentence(self, rng, q, form, styles, unit_share, links, ends):
+        """The documented question with each list written in one of `styles`, after one of `links`, its unit
+        (the one its meaning counts in) after it in `unit_share` of the lists."""
         if not self.lists(q):
             return None
-        it = Item("list_bare", q)
+        it = Item(form, q)
         parts = []
         for p, v, s in q["statements"]:
             items = self.list_items(v)
             if items is None:
                 parts.append(self.scalar_text(rng, p, v))
                 continue
-            u = self.list_unit(q, s) if rng.random() < 0.6 else ""
-            style = rng.choice(["bare", "bare", "and", "spaces"])
-            body = self.write_list(rng, items, style)
-            parts.append(rng.choice([f"{p} {body}", f"{p} of {body}", f"{p} were {body}", f"{p} = {body}"]) +
-                         (f" {u}" if u else ""))
-        it.text = join(rng, q["prefix"], parts, rng.choice([".", "", "?"]))
+            u = self.list_unit(q, s) if rng.random() < unit_share else ""
+            body = self.write_list(rng, items, rng.choice(styles))
+            parts.append(rng.choice(links).format(P=p, L=body) + (f" {u}" if u else ""))
+        it.text = join(rng, q["prefix"], parts, rng.choice(ends))
         it.state_all()
         return it
 
+    def form_list_bare(self, rng, q):
+        return self.lists_in_sentence(rng, q, "list_bare", ["bare", "bare", "and", "spaces"], 0.6,
+                                      ["{P} {L}", "{P} of {L}", "{P} were {L}", "{P} = {L}"], [".", "", "?"])
+
     def form_list_brackets(self, rng, q):
-        if not self.lists(q):
-            return None
-        it = Item("list_brackets", q)
-        parts = []
-        for p, v, s in q["statements"]:
-            items = self.list_items(v)
-            if items is None:
-                parts.append(self.scalar_text(rng, p, v))
-                continue
-            u = self.list_unit(q, s) if rng.random() < 0.5 else ""
-            style = rng.choice(["brackets", "parens"])
-            body = self.write_list(rng, items, style)
-            parts.append(rng.choice([f"{p} = {body}", f"{p} {body}", f"{p}: {body}", f"{p} of {body}"]) +
-                         (f" {u}" if u else ""))
-        it.text = join(rng, q["prefix"], parts)
-        it.state_all()
-        return it
+        return self.lists_in_sentence(rng, q, "list_brackets", ["brackets", "parens"], 0.5,
+                                      ["{P} = {L}", "{P} {L}", "{P}: {L}", "{P} of {L}"], ["."])
 
     def form_list_colon(self, rng, q):
         if not self.lists(q):
@@ -1083,7 +1062,7 @@ class Generator:
 
     def form_item_labels(self, rng, q):
         it = Item("item_labels", q)
-        pattern, kind = rng.choice(LABELS)
+        pattern = rng.choice(LABELS)
         start = rng.choice([1, 1, 2])
         parts = []
         for k, (p, v, s) in enumerate(q["statements"]):
