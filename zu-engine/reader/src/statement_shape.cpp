@@ -236,10 +236,113 @@ std::optional<std::size_t> unit_bracket(std::span<const Token> t, std::size_t k,
   return std::nullopt;
 }
 
+// -- Item labels and the parts of a question.
+
+// Whether a token stands where an item of a list or a part of a question
+// may begin: the start of the text or of a line, or after ";" or a
+// sentence's end.
+bool item_start(std::span<const Token> t, std::size_t i) {
+  if (i == 0 || t[i].line_start) return true;
+  const Token& before = t[i - 1];
+  return before.kind == TokenKind::symbol && (before.raw == ";" || before.raw == "." || before.raw == "?" ||
+                                              before.raw == "!" || before.raw == ":");
+}
+
+bool small_whole(const Token& t) {
+  return t.kind == TokenKind::number && !t.raw.empty() && t.raw.size() <= 2 &&
+         std::all_of(t.raw.begin(), t.raw.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A letter or a roman numeral that numbers a part: "a", "b", "iv".
+bool part_letter(const Token& t) {
+  static constexpr std::string_view kLetters[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i",
+                                                  "ii", "iii", "iv", "v", "vi", "vii", "viii", "ix", "x"};
+  return t.kind == TokenKind::word && one_of(t.text, kLetters);
+}
+
+bool spaced_word_at(std::span<const Token> t, std::size_t i) {
+  return i < t.size() && t[i].kind == TokenKind::word && (t[i].spaced || t[i].line_start);
+}
+
+// An item label at `i` ("(1)", "1)", "[2]", "(a)", "(iv)", "1.", "b.") and
+// its last token.
+std::optional<std::size_t> item_label_end(std::span<const Token> t, std::size_t i) {
+  const auto glued_at = [&](std::size_t k) { return k < t.size() && !t[k].spaced && !t[k].line_start; };
+  // "(1) width 3 m (2) depth 1 m", "(a) ... (b) ...": a bracket glued
+  // round a small number or a part letter, then the item's words.
+  if (t[i].raw == "(" && (i == 0 || t[i].spaced || t[i].line_start) && i + 2 < t.size() && glued_at(i + 1) &&
+      (small_whole(t[i + 1]) || part_letter(t[i + 1])) && t[i + 2].raw == ")" && glued_at(i + 2) &&
+      spaced_word_at(t, i + 3))
+    return i + 2;
+  // "[1] the azimuths ...".
+  if (t[i].kind == TokenKind::list && item_start(t, i) && t[i].raw.size() <= 4 && t[i].raw.front() == '[' &&
+      std::all_of(t[i].raw.begin() + 1, t[i].raw.end() - 1, [](char c) { return c >= '0' && c <= '9'; }) &&
+      spaced_word_at(t, i + 1))
+    return i;
+  // "1) width 3 m 2) depth 1 m": a number closing a bracket never opened.
+  if (small_whole(t[i]) && (i == 0 || t[i].spaced || t[i].line_start) && i + 1 < t.size() && t[i + 1].raw == ")" &&
+      glued_at(i + 1) && spaced_word_at(t, i + 2)) {
+    int open = 0;
+    for (std::size_t k = i; k-- > 0 && !t[k + 1].line_start;) open += t[k].raw == "(" ? 1 : t[k].raw == ")" ? -1 : 0;
+    if (open <= 0) return i + 1;
+  }
+  // "1. width 3 m", "b. Now take ...": at the start of a line or a
+  // sentence only, never a value's "2." at a sentence's end.
+  if ((small_whole(t[i]) || part_letter(t[i])) && item_start(t, i) && i + 1 < t.size() && t[i + 1].raw == "." &&
+      glued_at(i + 1) && spaced_word_at(t, i + 2))
+    return i + 1;
+  return std::nullopt;
+}
+
+// Whether the tokens [from, to) ask something: "?", or a word that asks
+// ("find", "what", "determine").
+bool asks(std::span<const Token> t, std::size_t from, std::size_t to) {
+  for (std::size_t k = from; k < to && k < t.size(); ++k) {
+    if (t[k].raw == "?") return true;
+    if (t[k].kind == TokenKind::word && (is_question_verb(t[k].text) || t[k].text == "repeat")) return true;
+  }
+  return false;
+}
+
+// The tokens without their item labels, each item read as a statement of
+// its own line; and of a question in parts ("(a) ... Find ... (b) ..."),
+// only the first part: a later part's values are that part's, never the
+// first's.
+std::vector<Token> without_items(std::vector<Token> t) {
+  std::vector<std::pair<std::size_t, std::size_t>> labels;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (const std::optional<std::size_t> end = item_label_end(t, i)) {
+      labels.emplace_back(i, *end);
+      i = *end;
+    }
+  }
+  if (labels.empty()) return t;
+  // Parts: two labels or more, and the first part asks something.
+  std::size_t cut = t.size();
+  if (labels.size() >= 2 && item_start(t, labels[1].first) && asks(t, labels[0].second + 1, labels[1].first)) {
+    const bool first_part = labels[0].first == 0 || t[labels[0].first].line_start ||
+                            !asks(t, 0, labels[0].first);
+    if (first_part) cut = labels[1].first;
+  }
+  std::vector<Token> out;
+  out.reserve(t.size());
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < cut; ++i) {
+    // An item is a statement of its own, as on a line of its own.
+    if (next < labels.size() && labels[next].first == i) {
+      i = labels[next++].second;
+      if (i + 1 < cut) t[i + 1].line_start = true;
+      continue;
+    }
+    out.push_back(std::move(t[i]));
+  }
+  return out;
+}
+
 } // namespace
 
 std::vector<Token> statement_tokens(std::span<const Token> tokens) {
-  std::vector<Token> t = without_wrapping(tokens);
+  std::vector<Token> t = without_items(without_wrapping(tokens));
   std::vector<Token> out;
   out.reserve(t.size() + 4);
   for (std::size_t i = 0; i < t.size(); ++i) {
@@ -437,7 +540,7 @@ bool StatementShape::title_word(const Token& t) const {
   const std::vector<std::string> forms = word_forms(t);
   if (forms.empty()) return false;
   return std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
-    if (title_words_.contains(f)) return true;
+    if (title_words_.contains(f) || abbreviates_title(f)) return true;
     // An ordinal of a result's symbol ("s1") names no result by itself:
     // "at first" is no result's name.
     if (f == "first" || f == "second" || f == "1" || f == "2") return false;
@@ -512,7 +615,7 @@ bool StatementShape::name_word(std::size_t k) const {
   // adjective too ("closing", "observed") is one, and so is a word that
   // doubts the value ("estimated"): they make the name another quantity's.
   if (is_verb_word(w) && !word_forms(t).empty() && !is_generic_or_list_word(normalize_word(w)) && !known_word(k) &&
-      !model_word(k) && !one_of(w, kNoteWords)) {
+      !(word_use(w).participle && model_word(k)) && !one_of(w, kNoteWords)) {
     const bool before_word = k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
                              tokens_[k + 1].kind == TokenKind::word && !is_stop_word(tokens_[k + 1].text) &&
                              !one_of(tokens_[k + 1].text, kNamePrepositions);
@@ -538,8 +641,19 @@ bool StatementShape::input_word(std::size_t k) const {
   });
 }
 
+bool StatementShape::abbreviates_title(const std::string& form) const {
+  // "rect", "trap", "circ": the first letters of a longer word of the
+  // capability's name or keywords.
+  constexpr std::size_t kShortest = 4;
+  if (form.size() < kShortest || title_words_.contains(form)) return false;
+  return std::any_of(title_words_.begin(), title_words_.end(),
+                     [&](const std::string& w) { return w.size() >= form.size() + 2 && w.starts_with(form); });
+}
+
 bool StatementShape::qualifies(const QuantityNames& n, const std::string& form) const {
-  if (is_generic_or_list_word(form) || method_words_.contains(form) || one_of(form, kPeriodic)) return true;
+  if (is_generic_or_list_word(form) || method_words_.contains(form) || one_of(form, kPeriodic) ||
+      abbreviates_title(form))
+    return true;
   // What the capability is about names an input whose meaning does not
   // name what it belongs to: "channel width", never "storm duration" of a
   // "duration of one interval".
@@ -890,19 +1004,28 @@ std::optional<NameRead> StatementShape::place_of_other(std::size_t name_first) c
 
 NameRead StatementShape::name_before(std::size_t value) const {
   if (value < before_.size() && before_[value]) return *before_[value];
+  NameRead r = name_before_value(value);
+  const std::size_t s = link_start(tokens_, value);
+  if (s > 0 && !(s < tokens_.size() && tokens_[s].line_start)) {
+    // "the crest width at 5 m upstream is 2 m": the value is the name's
+    // before the place, which only says where; the place itself names
+    // nothing of its own.
+    if (const std::optional<std::size_t> place = place_before(s)) {
+      r = name_before_value(*place);
+    } else if (const std::optional<NameRead> place = place_of_next(value)) {
+      r = *place;
+    }
+  }
+  if (value < before_.size()) before_[value] = r;
+  return r;
+}
+
+NameRead StatementShape::name_before_value(std::size_t value) const {
   NameRead r;
   const std::size_t s = link_start(tokens_, value);
-  const auto done = [&](NameRead n) {
-    if (value < before_.size()) before_[value] = n;
-    return n;
-  };
+  const auto done = [](NameRead n) { return n; };
   if (s == 0 || (s < tokens_.size() && tokens_[s].line_start)) return done(r);
   const std::size_t p = s - 1;
-  // "the crest width at 5 m upstream is 2 m": the value is the name's
-  // before the place, which only says where.
-  if (const std::optional<std::size_t> place = place_before(s)) return done(name_before(*place));
-  // The place itself ("at 5 m upstream") names nothing of its own.
-  if (const std::optional<NameRead> place = place_of_next(value)) return done(*place);
   if (times_at(p) || in_value(p)) return done(r);
   // The unit of the value before ("50 years = 7"), or a name after a link
   // ("later time = later 20 yr"), names nothing.
@@ -1494,7 +1617,7 @@ bool StatementShape::choice_word(const Token& t) const {
 bool StatementShape::known_word(std::size_t k) const {
   const std::vector<std::string> forms = word_forms(tokens_[k]);
   return !forms.empty() && std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
-    if (title_words_.contains(f)) return true;
+    if (title_words_.contains(f) || abbreviates_title(f)) return true;
     const auto has = [&](const QuantityNames& n) { return n.own.contains(f); };
     return std::any_of(inputs_.begin(), inputs_.end(), has) || std::any_of(outputs_.begin(), outputs_.end(), has);
   });

@@ -216,6 +216,8 @@ class StatementShape {
  private:
 
   NameRead name_of_value(std::size_t value, std::size_t last) const;
+  NameRead name_before_value(std::size_t value) const;
+  bool abbreviates_title(const std::string& form) const;
   std::optional<Stray> stray_after_value(std::size_t last) const;
   NameRead read_words(std::size_t first, std::size_t last) const;
   NameRead read_forms(const std::vector<std::string>& forms, std::size_t first, std::size_t last) const;

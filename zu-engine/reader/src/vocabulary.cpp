@@ -120,7 +120,11 @@ ModelVocabulary::ModelVocabulary(
     q.input = input;
     const MeaningNames& m = meaning_names(meaning, symbol);
     q.names = m.whole;
-    for (const std::string& w : m.own) words_.insert(w);
+    // The words of its meaning, not the parts of its symbol ("turn" of
+    // x_turn names nothing).
+    for (const Token& t : tokenize_question(meaning))
+      if (t.kind == TokenKind::word)
+        for (std::string& f : word_forms(t)) words_.insert(std::move(f));
     if (const auto cap = documented.find(c.key); input && cap != documented.end())
       if (const auto names = cap->second.find(q.symbol); names != cap->second.end())
         for (const std::vector<std::string>& phrase : names->second) {
