@@ -363,16 +363,19 @@ std::vector<Token> statement_tokens(std::span<const Token> tokens) {
     std::string unit;
     const std::optional<std::size_t> close =
         i > 0 && t[i - 1].kind == TokenKind::word ? unit_bracket(t, i, unit) : std::nullopt;
-    const bool stated = close && *close + 2 < t.size() && (t[*close + 1].raw == "=" || t[*close + 1].raw == ":") &&
-                        is_value_token(t[*close + 2]);
+    // "b [m] 3": with no link, the value right after the bracket.
+    const std::size_t link = close && *close + 1 < t.size() && (t[*close + 1].raw == "=" || t[*close + 1].raw == ":") ? 1 : 0;
+    const bool stated = close && *close + 1 + link < t.size() && !t[*close + 1 + link].line_start &&
+                        is_value_token(t[*close + 1 + link]);
     // "R (m) = 0.8 m": the value's own unit says it; the bracket goes.
-    if (stated && (read_unit_after(t, t.size(), *close + 2) || (*close + 3 < t.size() && t[*close + 3].raw == "%"))) {
+    if (stated && (read_unit_after(t, t.size(), *close + 1 + link) ||
+                   (*close + 2 + link < t.size() && t[*close + 2 + link].raw == "%"))) {
       i = *close;
       continue;
     }
     if (stated) {
-      const std::size_t v = *close + 2;
-      out.push_back(t[*close + 1]);
+      const std::size_t v = *close + 1 + link;
+      if (link) out.push_back(t[*close + 1]);
       out.push_back(t[v]);
       std::vector<Token> unit_tokens = tokenize_question(unit);
       for (std::size_t k = 0; k < unit_tokens.size(); ++k) {
@@ -1473,7 +1476,8 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
     // "in a channel", "for the tank": a phrase saying where, which names
     // no quantity.
     if (one_of(t.text, kPlaces) && k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
-        tokens_[k + 1].kind == TokenKind::word && one_of(tokens_[k + 1].text, kDeterminers) && !names_quantity(k + 2))
+        tokens_[k + 1].kind == TokenKind::word && one_of(tokens_[k + 1].text, kDeterminers) &&
+        (!one_of(t.text, kRelations) || !names_quantity(k + 2)))
       return std::nullopt;
     // The next statement named without a mark: "width 3 m depth 1.2 m";
     // never a unit's word after the value ("10 years = 7").

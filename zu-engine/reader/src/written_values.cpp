@@ -182,9 +182,24 @@ std::optional<UnitReading> read_unit_after(std::span<const Token> tokens, std::s
     }
   }
   std::string text;
-  for (std::size_t i = 1; i <= UNIT_TOKEN_LIMIT; ++i) {
+  // A bracketed exponent ("m^(1/2)/s", as the program writes a Chezy
+  // coefficient's unit) counts as one piece of the unit's seven.
+  std::size_t bracketed = 0;
+  for (std::size_t i = 1; i <= UNIT_TOKEN_LIMIT + bracketed; ++i) {
     if (index >= count || i >= count - index) break;
     const Token& t = tokens[index + i];
+    if (t.raw == "(" && !text.empty() && text.back() == '^' && !t.spaced && index + i + 4 < count) {
+      const auto glued_at = [&](std::size_t k) { return !tokens[k].spaced && !tokens[k].line_start; };
+      const std::size_t a = index + i + 1;
+      if (tokens[a].kind == TokenKind::number && tokens[a + 1].raw == "/" && tokens[a + 2].kind == TokenKind::number &&
+          tokens[a + 3].raw == ")" && glued_at(a) && glued_at(a + 1) && glued_at(a + 2) && glued_at(a + 3)) {
+        text += "(" + tokens[a].raw + "/" + tokens[a + 2].raw + ")";
+        i += 4;
+        bracketed += 4;
+        if (auto parsed = parse_quantity(text); parsed.ok()) best = UnitReading{text, i, parsed.value()};
+        continue;
+      }
+    }
     // Only the first unit token may stand after a space: in "2 m / s" the
     // unit is "m", in "3 m long" too.
     if (i >= 2 && t.spaced) break;

@@ -37,7 +37,7 @@ inline constexpr double TOLERANCE_FLOOR = 1e-300;
 
 struct UnitReading {
   std::string unit_text;        // the unit tokens' raw texts joined as written
-  std::size_t token_count = 0;  // 1 to UNIT_TOKEN_LIMIT
+  std::size_t token_count = 0;  // 1 to UNIT_TOKEN_LIMIT, and 4 more for an exponent in brackets ("^(1/2)")
   Unit unit;
 };
 
