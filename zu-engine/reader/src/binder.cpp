@@ -1130,6 +1130,7 @@ class Binder {
     Assignment a = assign_values(scores, 1.5f);
     std::erase_if(a.free_rows, [&](std::size_t r) { return explained[r]; });
     place_lone_number(numbers, inputs, scores, a);
+    place_lone_ratios(numbers, inputs, scores, a);
     doubt_results(numbers, inputs, input_word_sets, a);
     for (auto [r, c] : a.pairs) {
       // A side slope whose parts the words leave open is doubted, not
@@ -1425,6 +1426,34 @@ class Binder {
     a.pairs.emplace_back(r, *required);
     a.free_rows.clear();
     std::erase(a.free_columns, *required);
+  }
+
+  // A ratio with no name of its own ("a sewer laid at 1 in 300") where one
+  // input left takes a ratio at all: a slope is the only quantity written
+  // so.
+  void place_lone_ratios(const std::vector<FreeNumber>& numbers, const std::vector<const CapabilityInput*>& inputs,
+                         const std::vector<std::vector<float>>& scores, Assignment& a) const {
+    std::vector<std::size_t> ratios;
+    for (std::size_t r : a.free_rows)
+      if (numbers[r].ratio && !numbers[r].unreadable) ratios.push_back(r);
+    if (ratios.size() != 1) return;
+    const std::size_t r = ratios.front();
+    const FreeNumber& f = numbers[r];
+    for (float x : scores[r])
+      if (x != 0.0f) return;
+    if (shape_.name_of(f.token, f.last).names_something() || shape_.stray_before(f.token) ||
+        shape_.stray_after(f.last))
+      return;
+    std::optional<std::size_t> fits;
+    for (std::size_t c : a.free_columns) {
+      if (!ratio_fits(*f.ratio, *inputs[c]) || !ratio_value(*f.ratio, *inputs[c])) continue;
+      if (fits) return;
+      fits = c;
+    }
+    if (!fits) return;
+    a.pairs.emplace_back(r, *fits);
+    std::erase(a.free_rows, r);
+    std::erase(a.free_columns, *fits);
   }
 
   EngineValue number_value(const FreeNumber& f, const CapabilityInput& input) const {

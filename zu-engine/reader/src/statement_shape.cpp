@@ -1147,6 +1147,13 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
   return done(r);
 }
 
+std::optional<Stray> StatementShape::thing_of_another(std::size_t first, std::size_t last) const {
+  for (std::size_t k = first; k <= last && k < tokens_.size(); ++k)
+    if (tokens_[k].kind == TokenKind::word && model_word(k) && !known_word(k))
+      return Stray{first, last};
+  return std::nullopt;
+}
+
 // The words of the thing a measure word measures, right after it: "wide
 // rectangular concrete channel", "high retaining wall".
 std::size_t StatementShape::thing_end(std::size_t at) const {
@@ -1328,6 +1335,14 @@ std::size_t StatementShape::name_hits(std::size_t value, std::size_t input) cons
 // so is one whose number was read apart ("a 5 % risk over"): the name has
 // closed the value before it.
 std::optional<Stray> StatementShape::stray_after_name(std::size_t name_last) const {
+  // "a 750 mm diameter sewer laid at ...": the thing the value measures,
+  // after its name; a thing another quantity of the model belongs to
+  // ("a 30 m long pipe" on a weir) leaves the value that quantity's.
+  const std::size_t thing = thing_end(name_last);
+  if (thing > name_last) {
+    if (const std::optional<Stray> other = thing_of_another(name_last + 1, thing)) return other;
+    name_last = thing;
+  }
   const std::size_t k = name_last + 1;
   if (k < tokens_.size() && !tokens_[k].line_start && tokens_[k].kind == TokenKind::word &&
       one_of(tokens_[k].text, kPlaces)) {
@@ -1440,7 +1455,11 @@ std::optional<Stray> StatementShape::stray_after(std::size_t last) const {
 
 std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
   std::size_t k = last + 1;
-  if (measure_at(k)) k = thing_end(k) + 1;
+  if (measure_at(k)) {
+    const std::size_t thing = thing_end(k);
+    if (const std::optional<Stray> other = thing_of_another(k + 1, thing)) return other;
+    k = thing + 1;
+  }
   if (k >= tokens_.size() || tokens_[k].line_start) return std::nullopt;
   const Token& t = tokens_[k];
   if (ends_at_separator(k)) return std::nullopt;
@@ -1715,8 +1734,12 @@ std::optional<Stray> StatementShape::stray_before(std::size_t value) const {
   constexpr std::size_t kLookLimit = 8;
   const std::size_t s = link_start(tokens_, value);
   for (std::size_t p = s, looked = 0; p-- > 0 && looked < kLookLimit; ++looked) {
-    // A value before it, or its unit ("the s of 15 m3/s"), ends the scan.
+    // A value before it, or its unit ("the s of 15 m3/s"), ends the scan;
+    // so does a verb, which opens the value's own clause ("a sewer laid at
+    // 1 in 300").
     if (stops_clause(tokens_[p]) || tokens_[p + 1].line_start || in_value(p)) return std::nullopt;
+    if (tokens_[p].kind == TokenKind::word && is_verb_word(tokens_[p].text) && !known_word(p) && !model_word(p))
+      return std::nullopt;
     if (!names_any(tokens_[p])) continue;
     if (p + 1 >= s) return std::nullopt;
     return Stray{p + 1, s - 1};

@@ -218,6 +218,10 @@ class StatementShape {
   NameRead name_of_value(std::size_t value, std::size_t last) const;
   NameRead name_before_value(std::size_t value) const;
   bool abbreviates_title(const std::string& form) const;
+  // The words [first, last] of the thing a value measures, as a stray when
+  // one of them is a word of the model this capability does not know: the
+  // thing of another quantity ("a 30 m long pipe" on a weir).
+  std::optional<Stray> thing_of_another(std::size_t first, std::size_t last) const;
   std::optional<Stray> stray_after_value(std::size_t last) const;
   NameRead read_words(std::size_t first, std::size_t last) const;
   NameRead read_forms(const std::vector<std::string>& forms, std::size_t first, std::size_t last) const;
