@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace zu::embedded {
 std::string_view english_lexicon();
@@ -105,6 +106,7 @@ WordUse word_use(std::string_view lower) {
         case 'n': raise(u.noun, uses_as(lemma, kNoun)); break;
         case 'a': raise(u.adjective, uses_as(lemma, kAdjective)); break;
         case 'r': raise(u.adverb, uses_as(lemma, kAdverb)); break;
+        case 'k': break;  // the kinds of thing a noun names: kinds_of
         case 'v': {
           const int uses = uses_as(lemma, kVerb);
           if (uses == WordUse::kNone) break;
@@ -160,6 +162,33 @@ bool reads_as_verb(std::string_view lower) {
 bool reads_as_noun(std::string_view lower) {
   const WordUse u = word_use(lower);
   return u.is_noun() && u.noun >= std::max(u.verb, u.adjective);
+}
+
+std::vector<std::string_view> kinds_of(std::string_view lower) {
+  std::vector<std::string_view> out;
+  const auto read = [&](std::string_view word) {
+    const std::optional<std::string_view> line = find_line(embedded::english_lexicon(), word);
+    if (!line) return false;
+    const std::size_t at = line->find("\tk=");
+    if (at == std::string_view::npos) return false;
+    std::string_view list = line->substr(at + 3);
+    while (!list.empty()) {
+      const std::size_t comma = list.find(',');
+      out.push_back(list.substr(0, comma));
+      if (comma == std::string_view::npos) break;
+      list.remove_prefix(comma + 1);
+    }
+    return true;
+  };
+  if (read(lower)) return out;
+  // "sewers", "boxes": the noun's lemma.
+  for (const Detachment& r : kNounEndings) {
+    if (lower.size() <= r.ending.size() + 1 || !lower.ends_with(r.ending)) continue;
+    std::string lemma(lower.substr(0, lower.size() - r.ending.size()));
+    lemma += r.lemma_ending;
+    if (read(lemma)) return out;
+  }
+  return out;
 }
 
 std::size_t lexicon_size() {

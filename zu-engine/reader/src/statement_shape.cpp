@@ -655,12 +655,35 @@ bool StatementShape::abbreviates_title(const std::string& form) const {
 
 bool StatementShape::qualifies(const QuantityNames& n, const std::string& form) const {
   if (is_generic_or_list_word(form) || method_words_.contains(form) || one_of(form, kPeriodic) ||
-      abbreviates_title(form))
+      abbreviates_title(form) || kind_in(form, method_words_))
     return true;
   // What the capability is about names an input whose meaning does not
-  // name what it belongs to: "channel width", never "storm duration" of a
-  // "duration of one interval".
-  return !n.owned && object_words_.contains(form);
+  // name what it belongs to: "channel width", "sewer diameter" (a sewer is
+  // a pipe), never "storm duration" of a "duration of one interval".
+  return !n.owned && (object_words_.contains(form) || kind_in(form, object_words_));
+}
+
+bool StatementShape::kind_in(const std::string& form, const WordSet& words) const {
+  for (std::string_view kind : kinds_of(form))
+    if (words.contains(kind)) return true;
+  return false;
+}
+
+bool StatementShape::object_here(std::size_t k) const {
+  if (known_word(k)) return true;
+  for (const std::string& f : word_forms(tokens_[k])) {
+    if (kind_in(f, title_words_)) return true;
+    for (const QuantityNames& n : inputs_)
+      if (kind_in(f, n.own)) return true;
+  }
+  return false;
+}
+
+bool StatementShape::object_word(std::size_t k) const {
+  if (tokens_[k].kind != TokenKind::word) return false;
+  if (model_word(k)) return true;
+  const std::vector<std::string> forms = word_forms(tokens_[k]);
+  return forms.size() == 1 && reads_as_noun(tokens_[k].text) && !kinds_of(forms.front()).empty();
 }
 
 NameRead StatementShape::read_words(std::size_t first, std::size_t last) const {
@@ -1069,9 +1092,12 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
     // A connector joins two parts of a name, the first a word the
     // capability names something with ("elevation at the station"), never
     // a verb ("founded at a depth").
+    // ("a bridge of area 22 m^2": a thing the capability is not about owns
+    // the name, and makes it another quantity's.)
     const auto connector = [&](std::size_t at) {
       return !nearest && at > 0 && tokens_[at].kind == TokenKind::word && one_of(tokens_[at].text, kNameConnectors) &&
-             !tokens_[at].line_start && name_word(at - 1) && !tokens_[at - 1].line_start && known_word(at - 1);
+             !tokens_[at].line_start && name_word(at - 1) && !tokens_[at - 1].line_start &&
+             (known_word(at - 1) || object_word(at - 1));
     };
     // "the width of the channel": a determiner after a connector goes on
     // with the name before it; any other opens the name.
@@ -1148,9 +1174,11 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
 }
 
 std::optional<Stray> StatementShape::thing_of_another(std::size_t first, std::size_t last) const {
-  for (std::size_t k = first; k <= last && k < tokens_.size(); ++k)
-    if (tokens_[k].kind == TokenKind::word && model_word(k) && !known_word(k))
-      return Stray{first, last};
+  // The thing is its last word ("rectangular concrete channel"): a thing of
+  // the model or the world this capability is not about, and no kind of
+  // one it is ("a sewer" is a pipe), is another quantity's.
+  if (last < first || last >= tokens_.size()) return std::nullopt;
+  if (object_word(last) && !object_here(last)) return Stray{first, last};
   return std::nullopt;
 }
 
@@ -1173,6 +1201,12 @@ NameRead StatementShape::measured_name(std::size_t k) const {
   const auto m = std::find_if(std::begin(kMeasures), std::end(kMeasures),
                               [&](const Measure& x) { return x.word == tokens_[k].text; });
   if (m == std::end(kMeasures)) return r;
+  // "a 30 m long pipe" on a weir: the length of another thing.
+  if (r.last > k && thing_of_another(k + 1, r.last)) {
+    r.kind = NameRead::Kind::other;
+    r.words = written(k + 1, r.last);
+    return r;
+  }
   for (std::size_t c = 0; c < inputs_.size(); ++c)
     for (std::string_view n : m->names)
       if (!n.empty() && inputs_[c].own.contains(n)) {

@@ -33,6 +33,7 @@
 #include "zu/reader/tokens.h"
 #include "zu/reader/word_sets.h"
 #include "zu/reader/written_values.h"
+#include "zu/reader/lexicon.h"
 
 namespace zu {
 
@@ -218,6 +219,14 @@ class StatementShape {
   NameRead name_of_value(std::size_t value, std::size_t last) const;
   NameRead name_before_value(std::size_t value) const;
   bool abbreviates_title(const std::string& form) const;
+  // Whether the word is a kind of thing the set names ("sewer": a pipe).
+  bool kind_in(const std::string& form, const WordSet& words) const;
+  // Whether the word at `k` names a thing this capability is about, or a
+  // kind of one.
+  bool object_here(std::size_t k) const;
+  // Whether the word at `k` names a thing: a word of the model's, or a noun
+  // of a physical thing.
+  bool object_word(std::size_t k) const;
   // The words [first, last] of the thing a value measures, as a stray when
   // one of them is a word of the model this capability does not know: the
   // thing of another quantity ("a 30 m long pipe" on a weir).

@@ -9,7 +9,10 @@ and parses nothing at start.
 A line is the word, then for noun, verb, adjective and adverb in that order
 "-" when it is no lemma of that part of speech, or how many of its senses
 the WordNet concordance tagged (how often it is used so), then the lemmas an
-irregular form belongs to ("v=lay" for "laid"). Only single words are kept:
+irregular form belongs to ("v=lay" for "laid"), then for a noun that names a
+physical thing (an artifact, an object, a place, a substance, in its first
+two senses) the kinds of thing it is, nearest first ("k=drain,pipe,tube,..."
+for "sewer": its hypernyms up to five levels up). Only single words are kept:
 lower-case letters with inner "-" or "'".
 """
 import os
@@ -19,6 +22,56 @@ import sys
 PARTS = ["noun", "verb", "adj", "adv"]
 LETTER = {"noun": "n", "verb": "v", "adj": "a", "adv": "r"}
 WORD = re.compile(r"[a-z](?:[a-z'-]*[a-z])?$")
+
+
+# WordNet's lexicographer files of physical things: noun.artifact,
+# noun.location, noun.object, noun.substance.
+PHYSICAL = {6, 15, 17, 27}
+SENSES = 2
+LEVELS = 5
+
+
+def kinds(folder):
+    """For each physical noun, the lemmas of its hypernyms, nearest first."""
+    synsets = {}
+    with open(os.path.join(folder, "data.noun"), encoding="latin-1") as f:
+        for line in f:
+            if line.startswith(" "):
+                continue
+            fields = line.split()
+            count = int(fields[3], 16)
+            words = [fields[4 + 2 * i].lower() for i in range(count)]
+            pointers = int(fields[4 + 2 * count])
+            ptr = fields[5 + 2 * count: 5 + 2 * count + 4 * pointers]
+            up = [ptr[4 * i + 1] for i in range(pointers) if ptr[4 * i] in ("@", "@i")]
+            synsets[fields[0]] = (int(fields[1]), words, up)
+    out = {}
+    with open(os.path.join(folder, "index.noun"), encoding="latin-1") as f:
+        for line in f:
+            if line.startswith(" "):
+                continue
+            fields = line.split()
+            lemma, senses = fields[0], int(fields[2])
+            if not WORD.match(lemma):
+                continue
+            offsets = fields[-senses:][:SENSES]
+            if not any(synsets[o][0] in PHYSICAL for o in offsets):
+                continue
+            found = []
+            for offset in offsets:
+                front = [offset]
+                for _ in range(LEVELS):
+                    up = []
+                    for o in front:
+                        for h in synsets[o][2]:
+                            word = synsets[h][1][0]
+                            if WORD.match(word) and word != lemma and word not in found:
+                                found.append(word)
+                            up.append(h)
+                    front = up
+            if found:
+                out[lemma] = found
+    return out
 
 
 def main():
@@ -46,10 +99,13 @@ def main():
                 for base in fields[1:]:
                     if WORD.match(base) and base != fields[0]:
                         irregular.setdefault(fields[0], []).append(LETTER[part] + "=" + base)
+    kind = kinds(folder)
     lines = []
     for word in sorted(set(counts) | set(irregular), key=lambda w: w.encode()):
         c = counts.get(word, [None] * 4)
         fields = [word] + ["-" if x is None else str(min(x, 9999)) for x in c] + irregular.get(word, [])
+        if word in kind:
+            fields.append("k=" + ",".join(kind[word]))
         lines.append("\t".join(fields) + "\n")
     tmp = out + ".tmp"
     with open(tmp, "w", encoding="ascii") as f:

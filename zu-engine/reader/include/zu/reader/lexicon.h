@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace zu {
 
@@ -56,6 +57,13 @@ bool reads_as_verb(std::string_view lower);
 // Whether the word is a noun, and no verb or adjective more often than a
 // noun: "wall", "pipe", "sewer", "footing".
 bool reads_as_noun(std::string_view lower);
+
+// The kinds of physical thing a noun (or its plural) names, nearest first,
+// as WordNet's hypernyms in the noun's first two senses: "sewer" is a
+// drain, a pipe, a tube, a conduit; "canal" a channel. Empty for a noun of
+// no physical thing and for any other word. The views live as long as the
+// program.
+std::vector<std::string_view> kinds_of(std::string_view lower);
 
 // How many words the table holds (for its tests).
 std::size_t lexicon_size();
