@@ -268,20 +268,32 @@ bool spaced_word_at(std::span<const Token> t, std::size_t i) {
 // its last token.
 std::optional<std::size_t> item_label_end(std::span<const Token> t, std::size_t i) {
   const auto glued_at = [&](std::size_t k) { return k < t.size() && !t[k].spaced && !t[k].line_start; };
+  // "Part (a):", "Question 2": the word that names the part, then its label.
+  if (t[i].kind == TokenKind::word && (t[i].text == "part" || t[i].text == "question" || t[i].text == "problem") &&
+      item_start(t, i) && i + 1 < t.size() && !t[i + 1].line_start) {
+    if (const std::optional<std::size_t> end = item_label_end(t, i + 1)) return end;
+    if ((small_whole(t[i + 1]) || part_letter(t[i + 1])) && i + 2 < t.size() && t[i + 2].raw == ":") return i + 2;
+  }
+  const auto then_words = [&](std::size_t k) -> std::optional<std::size_t> {
+    // The label's own ":" after it ("(a): ...").
+    if (k < t.size() && t[k].raw == ":" && glued_at(k) && spaced_word_at(t, k + 1)) return k;
+    if (spaced_word_at(t, k)) return k - 1;
+    return std::nullopt;
+  };
   // "(1) width 3 m (2) depth 1 m", "(a) ... (b) ...": a bracket glued
   // round a small number or a part letter, then the item's words.
   if (t[i].raw == "(" && (i == 0 || t[i].spaced || t[i].line_start) && i + 2 < t.size() && glued_at(i + 1) &&
-      (small_whole(t[i + 1]) || part_letter(t[i + 1])) && t[i + 2].raw == ")" && glued_at(i + 2) &&
-      spaced_word_at(t, i + 3))
-    return i + 2;
+      (small_whole(t[i + 1]) || part_letter(t[i + 1])) && t[i + 2].raw == ")" && glued_at(i + 2))
+    return then_words(i + 3);
   // "[1] the azimuths ...".
   if (t[i].kind == TokenKind::list && item_start(t, i) && t[i].raw.size() <= 4 && t[i].raw.front() == '[' &&
       std::all_of(t[i].raw.begin() + 1, t[i].raw.end() - 1, [](char c) { return c >= '0' && c <= '9'; }) &&
       spaced_word_at(t, i + 1))
     return i;
-  // "1) width 3 m 2) depth 1 m": a number closing a bracket never opened.
-  if (small_whole(t[i]) && (i == 0 || t[i].spaced || t[i].line_start) && i + 1 < t.size() && t[i + 1].raw == ")" &&
-      glued_at(i + 1) && spaced_word_at(t, i + 2)) {
+  // "1) width 3 m 2) depth 1 m", "b) Find ...": a number or a letter
+  // closing a bracket never opened.
+  if ((small_whole(t[i]) || (part_letter(t[i]) && item_start(t, i))) && (i == 0 || t[i].spaced || t[i].line_start) &&
+      i + 1 < t.size() && t[i + 1].raw == ")" && glued_at(i + 1) && spaced_word_at(t, i + 2)) {
     int open = 0;
     for (std::size_t k = i; k-- > 0 && !t[k + 1].line_start;) open += t[k].raw == "(" ? 1 : t[k].raw == ")" ? -1 : 0;
     if (open <= 0) return i + 1;
@@ -626,7 +638,10 @@ bool StatementShape::name_word(std::size_t k) const {
     const bool after_word = k > 0 && !tokens_[k].line_start && tokens_[k - 1].kind == TokenKind::word &&
                             !is_stop_word(tokens_[k - 1].text) && !one_of(tokens_[k - 1].text, kDeterminers) &&
                             !one_of(tokens_[k - 1].text, kConjunctions) && !one_of(tokens_[k - 1].text, kNamePrepositions);
-    if (!(before_word && !after_word && word_use(w).is_adjective())) return false;
+    // "a building distance": a noun of a thing in "-ing" is one too.
+    const WordUse use = word_use(w);
+    const bool modifier = use.is_adjective() || (use.gerund && use.is_noun() && !kinds_of(w).empty());
+    if (!(before_word && !after_word && modifier)) return false;
   }
   // A word a statement is written with, or of a correction, is a word of a
   // name only where an input is named with it ("entering grade", "later
@@ -654,13 +669,22 @@ bool StatementShape::abbreviates_title(const std::string& form) const {
 }
 
 bool StatementShape::qualifies(const QuantityNames& n, const std::string& form) const {
-  if (is_generic_or_list_word(form) || method_words_.contains(form) || one_of(form, kPeriodic) ||
-      abbreviates_title(form) || kind_in(form, method_words_))
+  // A generic word ("sample") that is another capability's thing ("sample
+  // diameter") names that thing where this capability does not know it.
+  const bool generic = is_generic_or_list_word(form) && !(index_.quantities.knows(form) && !knows_form(form));
+  if (generic || method_words_.contains(form) || one_of(form, kPeriodic) || abbreviates_title(form) ||
+      kind_in(form, method_words_))
     return true;
   // What the capability is about names an input whose meaning does not
   // name what it belongs to: "channel width", "sewer diameter" (a sewer is
   // a pipe), never "storm duration" of a "duration of one interval".
   return !n.owned && (object_words_.contains(form) || kind_in(form, object_words_));
+}
+
+bool StatementShape::knows_form(const std::string& form) const {
+  if (title_words_.contains(form)) return true;
+  const auto has = [&](const QuantityNames& n) { return n.own.contains(form); };
+  return std::any_of(inputs_.begin(), inputs_.end(), has) || std::any_of(outputs_.begin(), outputs_.end(), has);
 }
 
 bool StatementShape::kind_in(const std::string& form, const WordSet& words) const {
@@ -1097,7 +1121,7 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
     const auto connector = [&](std::size_t at) {
       return !nearest && at > 0 && tokens_[at].kind == TokenKind::word && one_of(tokens_[at].text, kNameConnectors) &&
              !tokens_[at].line_start && name_word(at - 1) && !tokens_[at - 1].line_start &&
-             (known_word(at - 1) || object_word(at - 1));
+             !reads_as_verb(tokens_[at - 1].text);
     };
     // "the width of the channel": a determiner after a connector goes on
     // with the name before it; any other opens the name.
@@ -1177,9 +1201,9 @@ std::optional<Stray> StatementShape::thing_of_another(std::size_t first, std::si
   // The thing is its last word ("rectangular concrete channel"): a thing of
   // the model or the world this capability is not about, and no kind of
   // one it is ("a sewer" is a pipe), is another quantity's.
-  if (last < first || last >= tokens_.size()) return std::nullopt;
-  if (object_word(last) && !object_here(last)) return Stray{first, last};
-  return std::nullopt;
+  if (last < first || last >= tokens_.size() || tokens_[last].kind != TokenKind::word) return std::nullopt;
+  if (word_forms(tokens_[last]).empty() || object_here(last)) return std::nullopt;
+  return Stray{first, last};
 }
 
 // The words of the thing a measure word measures, right after it: "wide
@@ -1201,10 +1225,21 @@ NameRead StatementShape::measured_name(std::size_t k) const {
   const auto m = std::find_if(std::begin(kMeasures), std::end(kMeasures),
                               [&](const Measure& x) { return x.word == tokens_[k].text; });
   if (m == std::end(kMeasures)) return r;
-  // "a 30 m long pipe" on a weir: the length of another thing.
-  if (r.last > k && thing_of_another(k + 1, r.last)) {
+  // "a 30 m long pipe" on a weir: the length of another thing; so is "a
+  // footing 1.2 m deep" on a channel, the thing before the value.
+  std::optional<Stray> other;
+  if (r.last > k) {
+    other = thing_of_another(k + 1, r.last);
+  } else if (k >= 2 && in_value(k - 1)) {
+    const std::size_t value = value_of_[k - 1];
+    if (value > 0 && value < tokens_.size() && !tokens_[value].line_start && tokens_[value - 1].kind == TokenKind::word &&
+        name_word(value - 1) && value >= 2 && tokens_[value - 2].kind == TokenKind::word &&
+        one_of(tokens_[value - 2].text, kDeterminers))
+      other = thing_of_another(value - 1, value - 1);
+  }
+  if (other) {
     r.kind = NameRead::Kind::other;
-    r.words = written(k + 1, r.last);
+    r.words = written(other->first, other->last);
     return r;
   }
   for (std::size_t c = 0; c < inputs_.size(); ++c)

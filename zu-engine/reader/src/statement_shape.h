@@ -221,6 +221,8 @@ class StatementShape {
   bool abbreviates_title(const std::string& form) const;
   // Whether the word is a kind of thing the set names ("sewer": a pipe).
   bool kind_in(const std::string& form, const WordSet& words) const;
+  // Whether the capability's name or a quantity of it is named with the form.
+  bool knows_form(const std::string& form) const;
   // Whether the word at `k` names a thing this capability is about, or a
   // kind of one.
   bool object_here(std::size_t k) const;
