@@ -1203,6 +1203,10 @@ std::optional<Stray> StatementShape::thing_of_another(std::size_t first, std::si
   // one it is ("a sewer" is a pipe), is another quantity's.
   if (last < first || last >= tokens_.size() || tokens_[last].kind != TokenKind::word) return std::nullopt;
   if (word_forms(tokens_[last]).empty() || object_here(last)) return std::nullopt;
+  // Only a noun names a thing ("throughout" does not); a word English does
+  // not know may.
+  const WordUse use = word_use(without_apostrophes(tokens_[last].text));
+  if (use.known() && !use.is_noun()) return std::nullopt;
   return Stray{first, last};
 }
 
