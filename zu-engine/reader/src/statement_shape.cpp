@@ -236,6 +236,62 @@ std::optional<std::size_t> unit_bracket(std::span<const Token> t, std::size_t k,
   return std::nullopt;
 }
 
+// -- Lists written over lines.
+
+// A bullet before a line's item: "- 30", "* 30", "• 30".
+bool bullet(const Token& t) {
+  return t.kind == TokenKind::symbol && t.line_start && (t.raw == "-" || t.raw == "*" || t.raw == "\u2022");
+}
+
+// Whether the line from `i` holds one number and nothing else, after a
+// bullet; `number` is set to it.
+bool lone_number_line(std::span<const Token> t, std::size_t i, std::size_t& number) {
+  if (i >= t.size() || !t[i].line_start) return false;
+  number = bullet(t[i]) ? i + 1 : i;
+  if (number >= t.size() || t[number].kind != TokenKind::number || (number != i && t[number].line_start))
+    return false;
+  return number + 1 >= t.size() || t[number + 1].line_start;
+}
+
+// The tokens with a name's value written on the lines after it read as
+// written after it: "excess rainfall (cm):" and "1.5, 2.5, 1" on the next
+// line; "times:" and one number a line ("- 30", "- 60", ...) as the list
+// "30, 60, ...".
+std::vector<Token> lists_over_lines(std::vector<Token> t) {
+  std::vector<Token> out;
+  out.reserve(t.size() + 8);
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    out.push_back(t[i]);
+    if (!(t[i].kind == TokenKind::symbol && t[i].raw == ":" && i + 1 < t.size() && t[i + 1].line_start)) continue;
+    std::size_t number = 0;
+    std::size_t next = i + 1;
+    std::vector<std::size_t> items;
+    while (lone_number_line(t, next, number)) {
+      items.push_back(number);
+      next = number + 1;
+    }
+    if (items.size() >= 2) {
+      for (std::size_t k = 0; k < items.size(); ++k) {
+        if (k > 0) {
+          Token comma;
+          comma.kind = TokenKind::symbol;
+          comma.raw = comma.text = ",";
+          out.push_back(std::move(comma));
+        }
+        Token item = t[items[k]];
+        item.line_start = false;
+        item.spaced = true;
+        out.push_back(std::move(item));
+      }
+      i = next - 1;
+      continue;
+    }
+    // "name:" and its value on the next line, as on one line.
+    if (t[i + 1].kind == TokenKind::number || t[i + 1].kind == TokenKind::list) t[i + 1].line_start = false;
+  }
+  return out;
+}
+
 // -- Item labels and the parts of a question.
 
 // Whether a token stands where an item of a list or a part of a question
@@ -354,7 +410,7 @@ std::vector<Token> without_items(std::vector<Token> t) {
 } // namespace
 
 std::vector<Token> statement_tokens(std::span<const Token> tokens) {
-  std::vector<Token> t = without_items(without_wrapping(tokens));
+  std::vector<Token> t = lists_over_lines(without_items(without_wrapping(tokens)));
   std::vector<Token> out;
   out.reserve(t.size() + 4);
   for (std::size_t i = 0; i < t.size(); ++i) {
@@ -386,9 +442,18 @@ std::vector<Token> statement_tokens(std::span<const Token> tokens) {
       continue;
     }
     if (stated) {
-      const std::size_t v = *close + 1 + link;
+      // "times (min): 10, 20, 50": the unit after the run's last number, so
+      // that the run reads as one list in that unit.
+      std::size_t v = *close + 1 + link;
       if (link) out.push_back(t[*close + 1]);
-      out.push_back(t[v]);
+      for (std::size_t first = v;; v += 2) {
+        out.push_back(t[v]);
+        if (first == v && t[v].kind != TokenKind::number) break;
+        if (!(v + 2 < t.size() && t[v + 1].raw == "," && !t[v + 1].line_start && t[v + 2].kind == TokenKind::number &&
+              !t[v + 2].line_start))
+          break;
+        out.push_back(t[v + 1]);
+      }
       std::vector<Token> unit_tokens = tokenize_question(unit);
       for (std::size_t k = 0; k < unit_tokens.size(); ++k) {
         unit_tokens[k].spaced = k == 0 || unit_tokens[k].spaced;
