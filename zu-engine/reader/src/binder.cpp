@@ -397,8 +397,10 @@ class Binder {
       }
       // "saturated thickness at r1 = 18.2 m": the symbol is a word of
       // another input's whole name.
+      // So is one written after a name it points back from ("the drawdowns
+      // at those times = [..]").
       if (const NameRead named = shape_.name_before(v);
-          named.kind == NameRead::Kind::input && named.first < i && named.whole >= 2)
+          named.kind == NameRead::Kind::input && ((named.first < i && named.whole >= 2) || named.last < i))
         input = &capability_.inputs[named.inputs.front()];
       std::optional<EngineValue> value = statement_value(*input, v);
       if (!value) {
@@ -696,9 +698,56 @@ class Binder {
     for (UnboundInputs it = unbound_list_inputs(capability_.inputs, bound); const CapabilityInput* in = it.next();)
       inputs.push_back(in);
 
+    place_lists_in_turn(candidates, inputs);
     const bool all_read = std::all_of(candidates.begin(), candidates.end(), [](const ListCandidate& c) { return c.read; });
     if (all_read && candidates.size() >= 2 && inputs.size() >= 2 && place_lists_by_words(candidates, inputs)) return;
     place_lists_by_position(candidates, inputs);
+  }
+
+  // "the lengths and diameters are [..] m and [..] mm (respectively)": the
+  // names joined before the link, in turn, name the lists joined after it.
+  // Lists placed so leave the candidates, their inputs the inputs.
+  // Whether only a unit, "and" or "," stands between two lists.
+  bool joined(const ListCandidate& a, const ListCandidate& b) const {
+    const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), a.last);
+    std::size_t k = a.last + 1 + (unit ? unit->token_count : 0);
+    bool mark = false;
+    for (; k < b.token; ++k) {
+      if (tokens_[k].line_start || !(tokens_[k].raw == "," || tokens_[k].text == "and")) return false;
+      mark = true;
+    }
+    return mark && k == b.token;
+  }
+
+  void place_lists_in_turn(std::vector<ListCandidate>& candidates, std::vector<const CapabilityInput*>& inputs) {
+    for (std::size_t start = 0; start < candidates.size();) {
+      // The lists joined by "and" or "," from `start`.
+      std::vector<std::size_t> group{start};
+      while (group.back() + 1 < candidates.size() && joined(candidates[group.back()], candidates[group.back() + 1]))
+        group.push_back(group.back() + 1);
+      start = group.back() + 1;
+      if (group.size() < 2) continue;
+      const std::vector<NameRead> names = shape_.names_in_turn(candidates[group.front()].token, group.size());
+      if (names.size() != group.size()) continue;
+      std::vector<std::size_t> chosen;
+      for (std::size_t n = 0; n < names.size(); ++n) {
+        if (names[n].kind != NameRead::Kind::input || !candidates[group[n]].read) break;
+        const CapabilityInput& in = capability_.inputs[names[n].inputs.front()];
+        const auto at = std::find(inputs.begin(), inputs.end(), &in);
+        if (at == inputs.end() || !fits_list_type(list_depth(candidates[group[n]].value), in.type) ||
+            std::find(chosen.begin(), chosen.end(), static_cast<std::size_t>(at - inputs.begin())) != chosen.end())
+          break;
+        chosen.push_back(static_cast<std::size_t>(at - inputs.begin()));
+      }
+      if (chosen.size() != group.size()) continue;
+      for (std::size_t n = 0; n < group.size(); ++n) bind_list(candidates[group[n]], *inputs[chosen[n]]);
+      std::vector<const CapabilityInput*> left;
+      for (std::size_t c = 0; c < inputs.size(); ++c)
+        if (std::find(chosen.begin(), chosen.end(), c) == chosen.end()) left.push_back(inputs[c]);
+      inputs = std::move(left);
+      for (std::size_t n = group.size(); n-- > 0;) candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(group[n]));
+      start = group.front();
+    }
   }
 
   // One value per input, lists too: two lists whose names are one list
@@ -949,20 +998,26 @@ class Binder {
   void place_lists_by_position(const std::vector<ListCandidate>& candidates,
                                const std::vector<const CapabilityInput*>& inputs) {
     std::vector<bool> used(inputs.size(), false);
-    std::size_t p = 0;
-    for (const ListCandidate& candidate : candidates) {
-      // A list named by one input's whole name is that input's, or no one's:
-      // it takes that place, never the next one ("boundary x = [..]").
-      if (const std::optional<std::size_t> named = named_by_whole_name(candidate, inputs)) {
-        const bool fits = fits_list_type(list_depth(candidate.value), inputs[*named]->type);
-        if (candidate.read && !used[*named] && fits) {
-          bind_list(candidate, *inputs[*named]);
-        } else if (candidate.read) {
-          ++state_.unread;
-        }
-        used[*named] = true;
-        continue;
+    // A list named by one input's whole name is that input's, or no one's:
+    // it takes that place, never the next one ("boundary x = [..]"),
+    // wherever it stands among the lists.
+    std::vector<std::optional<std::size_t>> named(candidates.size());
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+      named[k] = named_by_whole_name(candidates[k], inputs);
+      if (!named[k]) continue;
+      const ListCandidate& candidate = candidates[k];
+      const bool fits = fits_list_type(list_depth(candidate.value), inputs[*named[k]]->type);
+      if (candidate.read && !used[*named[k]] && fits) {
+        bind_list(candidate, *inputs[*named[k]]);
+      } else if (candidate.read) {
+        ++state_.unread;
       }
+      used[*named[k]] = true;
+    }
+    std::size_t p = 0;
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+      const ListCandidate& candidate = candidates[k];
+      if (named[k]) continue;
       if (!candidate.read) {
         while (p < inputs.size() && used[p]) ++p;
         if (p < inputs.size()) used[p++] = true;

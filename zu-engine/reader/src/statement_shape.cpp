@@ -685,7 +685,7 @@ bool StatementShape::name_word(std::size_t k) const {
   const std::string w = without_apostrophes(t.text);
   if (is_stop_word(t.text) || is_stop_word(w) || is_phrase_boundary(w) || is_question_verb(w)) return false;
   if (one_of(w, kPositions)) return true;
-  if (one_of(w, kBounds) || one_of(w, kTurning) || one_of(w, kNamePrepositions)) return false;
+  if (one_of(w, kBounds) || one_of(w, kTurning) || one_of(w, kNamePrepositions) || w == "respectively") return false;
   // "at least", "at most": a bound, though the capability's name has the
   // word ("least-squares").
   if ((w == "least" || w == "most") && k > 0 && tokens_[k - 1].text == "at") return false;
@@ -1066,6 +1066,34 @@ bool place_word(const Token& t) {
 
 } // namespace
 
+std::vector<NameRead> StatementShape::names_in_turn(std::size_t value, std::size_t count) const {
+  const std::size_t s = link_start(tokens_, value);
+  if (s == value || s == 0 || tokens_[s].line_start) return {};
+  // Back from the link, one name between each "and" or ",".
+  std::vector<NameRead> names;
+  std::size_t end = s - 1;
+  std::size_t k = s;
+  while (k > 0 && names.size() < count) {
+    const Token& t = tokens_[k - 1];
+    const bool separator = t.raw == "," || is_word(t, "and");
+    const bool boundary = t.raw == ";" || t.raw == "." || t.raw == ":" || is_value_token(t) || in_value(k - 1) ||
+                          (t.kind == TokenKind::word && one_of(t.text, kConjunctions) && t.text != "and");
+    if (separator || boundary || tokens_[k - 1].line_start) {
+      const std::size_t first = separator || boundary ? k : k - 1;
+      if (first > end) return {};
+      names.push_back(read_words(first, end));
+      if (boundary || tokens_[first].line_start) break;
+      end = k - 2;
+      --k;
+      continue;
+    }
+    --k;
+  }
+  if (names.size() != count) return {};
+  std::reverse(names.begin(), names.end());
+  return names;
+}
+
 std::optional<std::size_t> StatementShape::place_before(std::size_t link) const {
   // Back from the link over the place words to the value they follow.
   std::size_t k = link;
@@ -1203,6 +1231,15 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
       continue;
     }
     break;
+  }
+  // "the drawdowns at those times = [..]": the words after "at those" point
+  // back to another statement; the name is the one before them.
+  if (q >= 3 && !tokens_[q].line_start && tokens_[q - 1].kind == TokenKind::word &&
+      (tokens_[q - 1].text == "those" || tokens_[q - 1].text == "these") && tokens_[q - 2].kind == TokenKind::word &&
+      one_of(tokens_[q - 2].text, kNamePrepositions) && name_word(q - 3)) {
+    std::size_t head = q - 3;
+    while (head > 0 && !tokens_[head].line_start && name_word(head - 1)) --head;
+    return done(read_words(head, q - 3));
   }
   r = read_words(q, p);
   // "the velocity at a depth of 9 m is wanted": where another quantity is
@@ -1616,6 +1653,9 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
     // "2 m on each side", "100 mm per side", "40 m in total": the value is
     // shared out or summed, no value of one input.
     if (const std::optional<std::size_t> end = distribution_end(last, k)) return Stray{k, *end};
+    // "[..] and [..] respectively": lists placed in turn.
+    if (t.text == "respectively" && (k + 1 >= tokens_.size() || tokens_[k + 1].line_start || ends_clause(tokens_[k + 1])))
+      return std::nullopt;
     if (names_next_statement(tokens_, tokens_.size(), k) && !unit_then_equals(k)) return std::nullopt;
     // "h2 = 30.2 m at r2 = 80 m", "5 m^3/s over a crest width of 2 m":
     // another statement after "at" or a word of place.

@@ -211,6 +211,11 @@ class StatementShape {
   // ("with [..]", ", [..]", the start of the text): a value with no name.
   bool unnamed(std::size_t value) const;
 
+  // The `count` names written in turn before the link of the value at
+  // `value` ("the lengths and diameters are [..]"), each read whole, in
+  // order; none when so many are not written there.
+  std::vector<NameRead> names_in_turn(std::size_t value, std::size_t count) const;
+
   // The tokens [first, last] as written, a blank where the question has one.
   std::string written(std::size_t first, std::size_t last) const;
 
