@@ -1679,9 +1679,9 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
     // The next statement named without a mark: "width 3 m depth 1.2 m";
     // never a unit's word after the value ("10 years = 7").
     if (ends_at_next_statement(k)) return std::nullopt;
-    if (ends_at_result_name(k)) return std::nullopt;
-    // "2 n", "0.5 LL": a multiple of another quantity.
+    // "2 n", "0.5 LL", "0.5 sp": a multiple of another quantity.
     if (multiple_of_quantity(k)) return Stray{k, k};
+    if (ends_at_result_name(k)) return std::nullopt;
   }
   return Stray{k, std::max(k, clause_end(k))};
 }
@@ -1704,6 +1704,9 @@ bool StatementShape::verb_opens_clause(std::size_t k) const {
   if (next_word && tokens_[k + 1].kind == TokenKind::word &&
       (tokens_[k + 1].text == "by" || tokens_[k + 1].text == "to" || tokens_[k + 1].text == "from"))
     return false;
+  // "0.25 saturated hydraulic conductivity": the name of a quantity of the
+  // model after the value, no verb.
+  if (model_name_from(k)) return false;
   if (reads_as_verb(w)) return true;
   // "flows", "discharges": a noun's plural too, the verb where what a verb
   // takes follows it ("flows in a channel", "discharges 3 m3/s").
@@ -1712,6 +1715,28 @@ bool StatementShape::verb_opens_clause(std::size_t k) const {
   const Token& n = tokens_[k + 1];
   return is_value_token(n) || (n.kind == TokenKind::word && (one_of(n.text, kDeterminers) || one_of(n.text, kPlaces) ||
                                                               one_of(n.text, kNamePrepositions)));
+}
+
+bool StatementShape::model_name_from(std::size_t k) const {
+  constexpr std::size_t kNameLimit = 5;
+  std::vector<std::string> forms;
+  for (std::size_t j = k; j < tokens_.size() && j < k + kNameLimit && tokens_[j].kind == TokenKind::word &&
+                          (j == k || (!tokens_[j].line_start && name_word(j)));
+       ++j)
+    for (std::string& f : word_forms(tokens_[j])) forms.push_back(std::move(f));
+  if (forms.empty()) return false;
+  // "3 simulated values", "2 reduced levels": a participle the model names
+  // a quantity with, before a noun.
+  if (word_use(without_apostrophes(tokens_[k].text)).participle && model_word(k) && k + 1 < tokens_.size() &&
+      !tokens_[k + 1].line_start && tokens_[k + 1].kind == TokenKind::word && reads_as_noun(tokens_[k + 1].text))
+    return true;
+  const std::string first = word_forms(tokens_[k]).empty() ? std::string() : word_forms(tokens_[k]).front();
+  for (const NameFound& n : index_.quantities.longest_names(forms)) {
+    if (n.words < 2) return false;
+    for (const WordSet& name : index_.quantities.quantity(n.quantity).names)
+      if (name.size() == n.words && name.contains(first)) return true;
+  }
+  return false;
 }
 
 std::optional<std::size_t> StatementShape::distribution_end(std::size_t last, std::size_t k) const {
@@ -1748,7 +1773,16 @@ bool StatementShape::relation_of_input(std::size_t k) const {
   // input itself is measured from ("head over the crest", "depth below the
   // surface"), or the capability says ("stress below the centre").
   const auto title = [&](const std::string& f) { return title_words_.contains(f); };
-  if (std::all_of(forms.begin(), forms.end(), title)) return true;
+  // Only where the capability's name relates them so too ("Vertical
+  // stress below the centre of ...").
+  const auto relates = [&](const std::string& text) {
+    for (const Token& w : tokenize_question(text))
+      if (w.kind == TokenKind::word && w.text == tokens_[k].text) return true;
+    return false;
+  };
+  bool titled = relates(capability_.name);
+  for (const std::string& keyword : capability_.keywords) titled = titled || relates(keyword);
+  if (titled && std::all_of(forms.begin(), forms.end(), title)) return true;
   for (std::size_t c = 0; c < capability_.inputs.size(); ++c) {
     const std::vector<Token> meaning = tokenize_question(capability_.inputs[c].meaning);
     const bool related = std::any_of(meaning.begin(), meaning.end(), [](const Token& m) {
@@ -1765,9 +1799,10 @@ bool StatementShape::relation_of_input(std::size_t k) const {
 bool StatementShape::multiple_of_quantity(std::size_t k) const {
   const Token& t = tokens_[k];
   if (t.kind != TokenKind::word || is_stop_word(t.text) || one_of(t.text, kDeterminers)) return false;
-  // "n = 0.013" after it: the next statement.
-  if (k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
-      (tokens_[k + 1].raw == "=" || tokens_[k + 1].raw == ":" || is_value_token(tokens_[k + 1])))
+  // The symbol alone: "n = 0.013" after it is the next statement, "phi
+  // index" a name.
+  if (k + 1 < tokens_.size() && !tokens_[k + 1].line_start && !ends_clause(tokens_[k + 1]) &&
+      !(tokens_[k + 1].kind == TokenKind::word && one_of(tokens_[k + 1].text, kConjunctions)))
     return false;
   for (const CapabilityInput& in : capability_.inputs)
     if (t.raw == in.symbol) return true;

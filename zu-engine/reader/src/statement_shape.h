@@ -278,6 +278,9 @@ class StatementShape {
   bool ends_at_result_name(std::size_t k) const;
   bool says_again(std::size_t k) const;
   bool opens_predicate(std::size_t k) const;
+  // Whether a whole name of two words or more of a quantity of the model
+  // starts at `k` ("saturated hydraulic conductivity").
+  bool model_name_from(std::size_t k) const;
   // Whether the word at `k`, after a value, is the verb of a new clause.
   bool verb_opens_clause(std::size_t k) const;
   // The last token of a phrase at `k` that shares the value ending at `last`

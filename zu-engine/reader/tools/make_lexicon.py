@@ -29,6 +29,10 @@ WORD = re.compile(r"[a-z](?:[a-z'-]*[a-z])?$")
 PHYSICAL = {6, 15, 17, 27}
 SENSES = 2
 LEVELS = 5
+# A kind with this many kinds of thing below it ("entity", "object",
+# "artifact", "part", "structure", "device") says nothing of what a thing
+# is: only narrower kinds are kept.
+BROADEST = 500
 
 
 def kinds(folder):
@@ -45,6 +49,26 @@ def kinds(folder):
             ptr = fields[5 + 2 * count: 5 + 2 * count + 4 * pointers]
             up = [ptr[4 * i + 1] for i in range(pointers) if ptr[4 * i] in ("@", "@i")]
             synsets[fields[0]] = (int(fields[1]), words, up)
+    below = {}
+    for offset, (_, _, up) in synsets.items():
+        for h in up:
+            below.setdefault(h, []).append(offset)
+    narrower = {}
+
+    def count_below(offset):
+        # Iteratively, after the kinds below it: the graph is deep.
+        stack = [(offset, False)]
+        while stack:
+            o, done = stack.pop()
+            if o in narrower:
+                continue
+            if done:
+                narrower[o] = sum(1 + narrower[d] for d in below.get(o, []))
+                continue
+            stack.append((o, True))
+            stack.extend((d, False) for d in below.get(o, []) if d not in narrower)
+        return narrower[offset]
+
     out = {}
     with open(os.path.join(folder, "index.noun"), encoding="latin-1") as f:
         for line in f:
@@ -65,7 +89,8 @@ def kinds(folder):
                     for o in front:
                         for h in synsets[o][2]:
                             word = synsets[h][1][0]
-                            if WORD.match(word) and word != lemma and word not in found:
+                            if (WORD.match(word) and word != lemma and word not in found and
+                                    count_below(h) <= BROADEST):
                                 found.append(word)
                             up.append(h)
                     front = up
