@@ -42,18 +42,30 @@ TitleWords title_words_of(const Capability& capability) {
   texts.insert(texts.end(), capability.keywords.begin(), capability.keywords.end());
   for (const std::string& text : texts) {
     bool object = false;
+    std::string last;  // the last word of the phrase read so far
+    const auto close_phrase = [&] {
+      if (object && !last.empty()) out.heads.insert(last);
+      last.clear();
+    };
     for (const Token& t : tokenize_question(text)) {
-      if (t.kind == TokenKind::symbol && (t.raw == ":" || t.raw == "(" || t.raw == ";")) object = true;
+      if (t.kind == TokenKind::symbol) {
+        close_phrase();
+        if (t.raw == ":" || t.raw == "(" || t.raw == ";") object = true;
+        continue;
+      }
       if (t.kind != TokenKind::word) continue;
-      if (one_of(t.text, kNamePrepositions)) {
-        object = true;
+      if (one_of(t.text, kNamePrepositions) || t.text == "and") {
+        close_phrase();
+        object = object || t.text != "and";
         continue;
       }
       for (std::string& f : word_forms(t)) {
         out.title.insert(f);
+        last = f;
         (object ? out.object : out.method).insert(std::move(f));
       }
     }
+    close_phrase();
   }
   for (const Token& t : tokenize_question(capability.topic))
     if (t.kind == TokenKind::word)
@@ -737,13 +749,11 @@ bool StatementShape::qualifies(const QuantityNames& n, const std::string& form) 
   // A generic word ("sample") that is another capability's thing ("sample
   // diameter") names that thing where this capability does not know it.
   const bool generic = is_generic_or_list_word(form) && !(index_.quantities.knows(form) && !knows_form(form));
-  if (generic || method_words_.contains(form) || one_of(form, kPeriodic) || abbreviates_title(form) ||
-      kind_in(form, method_words_))
-    return true;
+  if (generic || method_words_.contains(form) || one_of(form, kPeriodic) || abbreviates_title(form)) return true;
   // What the capability is about names an input whose meaning does not
   // name what it belongs to: "channel width", "sewer diameter" (a sewer is
   // a pipe), never "storm duration" of a "duration of one interval".
-  return !n.owned && (object_words_.contains(form) || kind_in(form, object_words_));
+  return !n.owned && (object_words_.contains(form) || kind_in(form, names_->titles.heads));
 }
 
 bool StatementShape::knows_form(const std::string& form) const {
@@ -760,11 +770,8 @@ bool StatementShape::kind_in(const std::string& form, const WordSet& words) cons
 
 bool StatementShape::object_here(std::size_t k) const {
   if (known_word(k)) return true;
-  for (const std::string& f : word_forms(tokens_[k])) {
-    if (kind_in(f, title_words_)) return true;
-    for (const QuantityNames& n : inputs_)
-      if (kind_in(f, n.own)) return true;
-  }
+  for (const std::string& f : word_forms(tokens_[k]))
+    if (kind_in(f, names_->titles.heads)) return true;
   return false;
 }
 
@@ -1094,35 +1101,64 @@ std::vector<NameRead> StatementShape::names_in_turn(std::size_t value, std::size
   return names;
 }
 
+std::optional<std::size_t> StatementShape::place_tail(std::size_t from) const {
+  std::size_t k = from;
+  for (;;) {
+    if (k < tokens_.size() && !tokens_[k].line_start && place_word(tokens_[k])) {
+      ++k;
+      continue;
+    }
+    // "from the left bank", "from the inlet".
+    if (k + 1 < tokens_.size() && !tokens_[k].line_start && is_word(tokens_[k], "from")) {
+      std::size_t j = k + 1;
+      if (tokens_[j].kind == TokenKind::word && one_of(tokens_[j].text, kDeterminers)) ++j;
+      const std::size_t words = j;
+      while (j < tokens_.size() && !tokens_[j].line_start && name_word(j)) ++j;
+      if (j > words) {
+        k = j;
+        continue;
+      }
+    }
+    break;
+  }
+  return k > from ? std::optional<std::size_t>(k) : std::nullopt;
+}
+
+// Whether the value at `value` follows what opens a place: "at", "from",
+// "at a point".
+bool StatementShape::opens_place(std::size_t value) const {
+  if (value == 0) return false;
+  if (is_word(tokens_[value - 1], "at") || is_word(tokens_[value - 1], "from")) return true;
+  return value >= 3 && is_word(tokens_[value - 1], "point") && is_word(tokens_[value - 3], "at") &&
+         tokens_[value - 2].kind == TokenKind::word && one_of(tokens_[value - 2].text, kDeterminers);
+}
+
 std::optional<std::size_t> StatementShape::place_before(std::size_t link) const {
-  // Back from the link over the place words to the value they follow.
-  std::size_t k = link;
-  while (k > 0 && !tokens_[k].line_start && place_word(tokens_[k - 1])) --k;
-  if (k == link || k == 0 || tokens_[k].line_start || !in_value(k - 1)) return std::nullopt;
-  const std::size_t place = value_of_[k - 1] == kNoValue ? k - 1 : value_of_[k - 1];
-  if (!is_value_token(tokens_[place]) || value_end(place) + 1 != k) return std::nullopt;
-  // The place follows "at" or "from", right after its name.
-  if (place == 0 || !(is_word(tokens_[place - 1], "at") || is_word(tokens_[place - 1], "from"))) return std::nullopt;
-  return place;
+  // The value before the link whose place runs up to the link.
+  for (std::size_t k = link; k-- > 0 && link - k <= 8;) {
+    if (tokens_[k].line_start && k != link) break;
+    if (!is_value_token(tokens_[k])) continue;
+    const std::size_t end = value_end(k) + 1;
+    if (place_tail(end) == link && opens_place(k)) return k;
+    break;
+  }
+  return std::nullopt;
 }
 
 std::optional<NameRead> StatementShape::place_of_next(std::size_t value) const {
-  if (value == 0 || !(is_word(tokens_[value - 1], "at") || is_word(tokens_[value - 1], "from")) ||
-      !is_value_token(tokens_[value]))
-    return std::nullopt;
-  std::size_t k = value_end(value) + 1;
-  const std::size_t first = k;
-  while (k < tokens_.size() && !tokens_[k].line_start && place_word(tokens_[k])) ++k;
-  if (k == first || k >= tokens_.size()) return std::nullopt;
+  if (!opens_place(value) || !is_value_token(tokens_[value])) return std::nullopt;
+  const std::size_t first = value_end(value) + 1;
+  const std::optional<std::size_t> k = place_tail(first);
+  if (!k || *k >= tokens_.size()) return std::nullopt;
   // A link and the name's own value after the place.
-  std::size_t v = k;
-  while (v < tokens_.size() && v < k + kLinkLimit && !is_value_token(tokens_[v])) ++v;
-  if (v >= tokens_.size() || !is_value_token(tokens_[v]) || link_start(tokens_, v) != k) return std::nullopt;
+  std::size_t v = *k;
+  while (v < tokens_.size() && v < *k + kLinkLimit && !is_value_token(tokens_[v])) ++v;
+  if (v >= tokens_.size() || !is_value_token(tokens_[v]) || link_start(tokens_, v) != *k) return std::nullopt;
   NameRead r;
   r.kind = NameRead::Kind::other;
   r.first = value - 1;
-  r.last = k - 1;
-  r.words = written(first, k - 1);
+  r.last = *k - 1;
+  r.words = written(first, *k - 1);
   return r;
 }
 
@@ -1214,7 +1250,7 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
     const auto connector = [&](std::size_t at) {
       return !nearest && at > 0 && tokens_[at].kind == TokenKind::word && one_of(tokens_[at].text, kNameConnectors) &&
              !tokens_[at].line_start && name_word(at - 1) && !tokens_[at - 1].line_start &&
-             !reads_as_verb(tokens_[at - 1].text);
+             (!reads_as_verb(tokens_[at - 1].text) || model_word(at - 1));
     };
     // "the width of the channel": a determiner after a connector goes on
     // with the name before it; any other opens the name.

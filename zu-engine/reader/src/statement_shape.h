@@ -74,6 +74,7 @@ struct NameRead {
 // (the rest of them), and all of them.
 struct TitleWords {
   WordSet method, object, title;
+  WordSet heads;  // the last word of each phrase of what it is about: "pipe", "channel", "wall"
 };
 
 // The words an input or a result is named with, and its whole names.
@@ -255,6 +256,11 @@ class StatementShape {
   // The value whose place is written between it and the link at `link`
   // ("at 5 m upstream is"); none when no place stands there.
   std::optional<std::size_t> place_before(std::size_t link) const;
+  // The end (past its last token) of the words from `from` that say where
+  // a value before them was taken ("upstream", "20 m away", "from the left
+  // bank"); none when none stand there.
+  std::optional<std::size_t> place_tail(std::size_t from) const;
+  bool opens_place(std::size_t value) const;
   // The place of the value at `value` where the next statement's value
   // follows it ("at 5 m upstream is 2 m"): it names nothing of its own.
   std::optional<NameRead> place_of_next(std::size_t value) const;
