@@ -122,14 +122,14 @@ constexpr const char* kKnownLinks[] = {
     "{P} {V}",           "{P}: {V}",          "{P} is {V}",        "the {P} is {V}",   "a {P} of {V}",
     "{P} of {V}",        "{P} equals {V}",    "{P} equal to {V}",  "{P} is equal to {V}", "{P} set to {V}",
     "{P} being {V}",     "{P} taken as {V}",  "{P} to be {V}",     "take the {P} as {V}", "set the {P} to {V}",
-    "{P} which is {V}"};
+    "{P} which is {V}",  "the {P} was {V}",   "{P} were {V}"};
 
 // Words the reader does not know as a link: change words, bounds, hedges,
 // comparisons, arithmetic. Written between the name and the value, with or
 // without "=" before them; each leaves the value unplaced.
 constexpr const char* kStrangeLinks[] = {
     "increased by", "decreased by", "lowered by",  "raised by",    "reduced by",   "off by",        "changed by",
-    "used to be",   "was",          "were",        "once",         "formerly",     "previously",    "originally",
+    "used to be",   "was once",     "were once",   "once",         "formerly",     "previously",    "originally",
     "now",          "later",        "then",        "capped at",    "limited to",   "bounded by",    "at least",
     "at most",      "up to",        "no more than", "less than",   "more than",    "greater than",  "below",
     "above",        "under",        "over",        "exceeding",    "within",       "about",         "around",
@@ -361,10 +361,12 @@ TEST(CivilStatementForms, EveryDocumentedStatementReadsWholeOrStaysUnplaced) {
 
 // Words no capability's texts here use, written before a statement's name:
 // each makes the name another quantity's ("tank diameter", "storm
-// duration"). Only those the capability's texts never use are written.
+// duration"). Only those the capability's texts never use are written, and
+// none that English files as a kind of a capability's own thing (a gutter
+// is a channel, a spillway a conduit: "gutter width" is a channel's).
 constexpr const char* kModifiers[] = {
     "tank",  "storm",   "top",       "peak",  "closing", "primary", "reservoir", "river",   "tunnel",
-    "roof",  "dam",     "tower",     "spillway", "pond", "lake",    "outlet",    "gutter",  "deviator",
+    "roof",  "dam",     "tower",     "balcony", "pond", "lake",    "outlet",    "canopy",  "deviator",
     "residual", "free-surface", "non-exceedance", "rim", "bridge", "roadway", "kerb",  "attic"};
 
 // The ends a statement may have after its value: each reads.

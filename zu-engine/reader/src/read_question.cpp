@@ -116,9 +116,12 @@ std::vector<std::vector<WordMatch>> query_words(std::span<const Token> core) {
 AskOutcome read_question(const Model& model, std::string_view question) {
   if (character_count(question) > QUESTION_CHAR_LIMIT)
     return outcome_object(Outcome::InvalidInput, "The question is longer than 2000 characters.");
-  const std::vector<Token> tokens = tokenize_question(question);
+  std::vector<Token> tokens = tokenize_question(question);
   if (tokens.size() > QUESTION_READ_TOKEN_LIMIT)
     return outcome_object(Outcome::InvalidInput, "The question is too long to read.");
+  // A question in parts is read for its first part; a later part's words
+  // and values are that part's.
+  tokens.resize(first_part_end(tokens));
   if (tokens.empty())
     return outcome_object(Outcome::UnrecognizedFormat, "Type a question, e.g. one of the documented examples.");
 

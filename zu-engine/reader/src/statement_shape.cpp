@@ -135,7 +135,8 @@ namespace {
 bool joins_statements(std::string_view lower) {
   return one_of(lower, kLinkWords) || one_of(lower, kConjunctions) || one_of(lower, kPlaces) ||
          one_of(lower, kCourtesy) || one_of(lower, kSettingVerbs) || one_of(lower, kDeterminers) ||
-         is_measure_word(lower) || lower == "equal" || lower == "taken" || lower == "which" || lower == "to";
+         is_measure_word(lower) || lower == "equal" || lower == "taken" || lower == "which" || lower == "to" ||
+         lower == "respectively";
 }
 
 } // namespace
@@ -388,7 +389,7 @@ bool asks(std::span<const Token> t, std::size_t from, std::size_t to) {
 // its own line; and of a question in parts ("(a) ... Find ... (b) ..."),
 // only the first part: a later part's values are that part's, never the
 // first's.
-std::vector<Token> without_items(std::vector<Token> t) {
+std::vector<std::pair<std::size_t, std::size_t>> item_labels(std::span<const Token> t) {
   std::vector<std::pair<std::size_t, std::size_t>> labels;
   for (std::size_t i = 0; i < t.size(); ++i) {
     if (const std::optional<std::size_t> end = item_label_end(t, i)) {
@@ -396,14 +397,24 @@ std::vector<Token> without_items(std::vector<Token> t) {
       i = *end;
     }
   }
-  if (labels.empty()) return t;
-  // Parts: two labels or more, and the first part asks something.
-  std::size_t cut = t.size();
+  return labels;
+}
+
+// Where the first part of a question in parts ends: two labels or more,
+// and the first part asks something.
+std::size_t parts_cut(std::span<const Token> t, const std::vector<std::pair<std::size_t, std::size_t>>& labels) {
   if (labels.size() >= 2 && item_start(t, labels[1].first) && asks(t, labels[0].second + 1, labels[1].first)) {
     const bool first_part = labels[0].first == 0 || t[labels[0].first].line_start ||
                             !asks(t, 0, labels[0].first);
-    if (first_part) cut = labels[1].first;
+    if (first_part) return labels[1].first;
   }
+  return t.size();
+}
+
+std::vector<Token> without_items(std::vector<Token> t) {
+  const std::vector<std::pair<std::size_t, std::size_t>> labels = item_labels(t);
+  if (labels.empty()) return t;
+  const std::size_t cut = parts_cut(t, labels);
   std::vector<Token> out;
   out.reserve(t.size());
   std::size_t next = 0;
@@ -420,6 +431,8 @@ std::vector<Token> without_items(std::vector<Token> t) {
 }
 
 } // namespace
+
+std::size_t first_part_end(std::span<const Token> tokens) { return parts_cut(tokens, item_labels(tokens)); }
 
 std::vector<Token> statement_tokens(std::span<const Token> tokens) {
   std::vector<Token> t = lists_over_lines(without_items(without_wrapping(tokens)));
@@ -737,12 +750,14 @@ bool StatementShape::input_word(std::size_t k) const {
 }
 
 bool StatementShape::abbreviates_title(const std::string& form) const {
-  // "rect", "trap", "circ": the first letters of a longer word of the
-  // capability's name or keywords.
+  // "rect", "chan", "circ": the first letters of a longer word of the
+  // capability's name or keywords; a word of English ("trap", "pond") only
+  // where it is at most half of it ("pond" is no "ponding").
   constexpr std::size_t kShortest = 4;
   if (form.size() < kShortest || title_words_.contains(form)) return false;
+  const std::size_t longest = word_use(form).known() ? 2 * form.size() : form.size() + 2;
   return std::any_of(title_words_.begin(), title_words_.end(),
-                     [&](const std::string& w) { return w.size() >= form.size() + 2 && w.starts_with(form); });
+                     [&](const std::string& w) { return w.size() >= longest && w.starts_with(form); });
 }
 
 bool StatementShape::qualifies(const QuantityNames& n, const std::string& form) const {
@@ -1454,7 +1469,9 @@ bool StatementShape::opens_phrase(std::size_t value) const {
   if (value == 0 || tokens_[value].line_start) return true;
   const Token& lead = tokens_[value - 1];
   if (lead.kind == TokenKind::symbol) return ends_clause(lead) || lead.raw == "(" || lead.raw == ":";
-  return lead.kind == TokenKind::word && one_of(lead.text, kPhraseLeads);
+  // "reaches 50 % consolidation": the value after a verb, named after it.
+  return lead.kind == TokenKind::word &&
+         (one_of(lead.text, kPhraseLeads) || (reads_as_verb(lead.text) && !known_word(value - 1)));
 }
 
 // "a pipe of 900 mm diameter": the value's only link is "of".
@@ -1987,7 +2004,9 @@ std::optional<Stray> StatementShape::stray_before(std::size_t value) const {
     // so does a verb, which opens the value's own clause ("a sewer laid at
     // 1 in 300").
     if (stops_clause(tokens_[p]) || tokens_[p + 1].line_start || in_value(p)) return std::nullopt;
-    if (tokens_[p].kind == TokenKind::word && is_verb_word(tokens_[p].text) && !known_word(p) && !model_word(p))
+    if (tokens_[p].kind == TokenKind::word && is_verb_word(tokens_[p].text) && !known_word(p) && !model_word(p) &&
+        p > 0 && tokens_[p - 1].kind == TokenKind::word && !is_stop_word(tokens_[p - 1].text) &&
+        !names_any(tokens_[p - 1]))
       return std::nullopt;
     if (!names_any(tokens_[p])) continue;
     if (p + 1 >= s) return std::nullopt;

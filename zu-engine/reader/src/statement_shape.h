@@ -98,7 +98,7 @@ struct CapabilityNames {
 bool names_an_input(const NameRead& name);
 
 // The first token of the links written right before the token at `value`:
-// "=", ":", "is", "are", "be", "of", "as", "at", "being", "equals", "equal
+// "=", ":", "is", "are", "was", "were", "be", "of", "as", "at", "being", "equals", "equal
 // to", "set to", "which is", "taken as", "to be", at most three in a row
 // ("is equal to", "is taken as"); `value` itself when none is written.
 std::size_t link_start(std::span<const Token> tokens, std::size_t value);

@@ -27,7 +27,9 @@ inline bool one_of(std::string_view w, const std::string_view (&words)[N]) {
 }
 
 // The links a statement joins its name and its value with.
-inline constexpr std::string_view kLinkWords[] = {"is", "are", "be", "of", "as", "at", "being", "equals"};
+// "was" and "were" report a value ("the times were [..]"); a value said
+// again after them ("was 0.4 m, now 0.5 m") is a correction, read as one.
+inline constexpr std::string_view kLinkWords[] = {"is", "are", "was", "were", "be", "of", "as", "at", "being", "equals"};
 inline constexpr std::pair<std::string_view, std::string_view> kLinkPairs[] = {
     {"equal", "to"}, {"set", "to"}, {"which", "is"}, {"taken", "as"}, {"to", "be"}};
 inline constexpr std::size_t kLinkLimit = 3;

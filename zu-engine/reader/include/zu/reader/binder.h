@@ -83,6 +83,12 @@ StatedValues bind_stated_values(const Model& model, const QuestionIndex& index, 
 // token is kept as it is. bind_values reads the question's tokens so.
 std::vector<Token> statement_tokens(std::span<const Token> tokens);
 
+// Where the first part of a question in parts ends ("(a) ... Find the
+// coefficient. (b) How long ..."): the position of the second part's label,
+// or the token count when the question has no parts. A question in parts
+// is read for its first part.
+std::size_t first_part_end(std::span<const Token> tokens);
+
 // The model's kind of an input when a value of it needs a unit: a known kind
 // that is not dimensionless. Null for a pure-number input (a dimensionless
 // kind, or a kind the model does not know).
