@@ -354,8 +354,13 @@ std::optional<std::size_t> item_label_end(std::span<const Token> t, std::size_t 
   if (t[i].raw == "(" && (i == 0 || t[i].spaced || t[i].line_start) && i + 2 < t.size() && glued_at(i + 1) &&
       (small_whole(t[i + 1]) || part_letter(t[i + 1])) && t[i + 2].raw == ")" && glued_at(i + 2))
     return then_words(i + 3);
-  // "[1] the azimuths ...".
-  if (t[i].kind == TokenKind::list && item_start(t, i) && t[i].raw.size() <= 4 && t[i].raw.front() == '[' &&
+  // "[1] the azimuths ...", "width 3 m [2] depth 1.2 m".
+  const bool after_value =
+      i > 0 && (t[i - 1].kind == TokenKind::number ||
+                (i > 1 && t[i - 2].kind == TokenKind::number && read_unit_after(t, t.size(), i - 2).has_value() &&
+                 read_unit_after(t, t.size(), i - 2)->token_count == 1));
+  if (t[i].kind == TokenKind::list && (item_start(t, i) || after_value) && t[i].raw.size() <= 4 &&
+      t[i].raw.front() == '[' &&
       std::all_of(t[i].raw.begin() + 1, t[i].raw.end() - 1, [](char c) { return c >= '0' && c <= '9'; }) &&
       spaced_word_at(t, i + 1))
     return i;
@@ -1390,7 +1395,7 @@ NameRead StatementShape::measured_name(std::size_t k) const {
   } else if (k >= 2 && in_value(k - 1)) {
     const std::size_t value = value_of_[k - 1];
     if (value > 0 && value < tokens_.size() && !tokens_[value].line_start && tokens_[value - 1].kind == TokenKind::word &&
-        name_word(value - 1) && value >= 2 && tokens_[value - 2].kind == TokenKind::word &&
+        !word_forms(tokens_[value - 1]).empty() && value >= 2 && tokens_[value - 2].kind == TokenKind::word &&
         one_of(tokens_[value - 2].text, kDeterminers))
       other = thing_of_another(value - 1, value - 1);
   }

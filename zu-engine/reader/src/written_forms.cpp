@@ -452,7 +452,11 @@ class FormReader {
   // number or a bound; none when they do not.
   std::optional<std::size_t> words_before_refusing(std::size_t n) const {
     const Token& p = in_[n - 1];
-    if (word_in(p.text, kOperationsBefore) || word_in(p.text, kBoundsBefore)) return operation_start(n - 1);
+    // "times 10, 20, 50 min": the name of a list of times, where no number
+    // stands before "times" to multiply.
+    const bool named_times = p.text == "times" && !(n >= 2 && in_[n - 2].kind == TokenKind::number);
+    if ((word_in(p.text, kOperationsBefore) && !named_times) || word_in(p.text, kBoundsBefore))
+      return operation_start(n - 1);
     if (p.text == "to" && n >= 2 && n - 2 >= floor_ && in_[n - 2].text == "up") return n - 2;
     if (p.text == "of" && n >= 2 && n - 2 >= floor_ && in_[n - 2].kind == TokenKind::word &&
         (word_in(in_[n - 2].text, kOperationsBeforeOf) || word_in(in_[n - 2].text, kBoundsBeforeOf)))

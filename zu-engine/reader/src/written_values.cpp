@@ -25,8 +25,12 @@ bool names_next_statement(std::span<const Token> tokens, std::size_t count, std:
   if (tokens[at + 1].raw == "=")
     return !(at + 2 < count && tokens[at + 2].raw == ">" && !tokens[at + 2].spaced);
   // "S: 0.001" states a value; in "H = 2 m: what is ..." the m is a unit.
-  return tokens[at + 1].raw == ":" && at + 2 < count &&
-         (tokens[at + 2].kind == TokenKind::number || tokens[at + 2].kind == TokenKind::list);
+  if (tokens[at + 1].raw == ":")
+    return at + 2 < count && (tokens[at + 2].kind == TokenKind::number || tokens[at + 2].kind == TokenKind::list);
+  // "L [800, 1200]": no unit stands before a list of its own (of several
+  // items: "[2]" may label the next item).
+  const Token& next = tokens[at + 1];
+  return next.kind == TokenKind::list && next.spaced && !next.line_start && next.raw.find(',') != std::string::npos;
 }
 
 bool opens_per_unit(std::span<const Token> tokens, std::size_t count, std::size_t at) {

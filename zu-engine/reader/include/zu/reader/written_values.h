@@ -79,7 +79,9 @@ std::string written_with_unit(std::span<const Token> tokens, std::size_t count, 
                               const std::optional<UnitReading>& unit);
 
 // Whether the word at `at` names a statement (within `count`): "=" follows
-// it (not the "=>" of an arrow), or ":" and then a number or a list.
+// it (not the "=>" of an arrow), or ":" and then a number or a list, or a
+// list of several items after a space ("L [800, 1200]": no unit stands
+// there).
 bool names_next_statement(std::span<const Token> tokens, std::size_t count, std::size_t at);
 
 // Whether the tokens at `at` open a rate: "/" or "1/" followed, without
