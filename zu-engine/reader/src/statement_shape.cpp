@@ -733,10 +733,11 @@ bool StatementShape::name_word(std::size_t k) const {
     const bool after_word = k > 0 && !tokens_[k].line_start && tokens_[k - 1].kind == TokenKind::word &&
                             !is_stop_word(tokens_[k - 1].text) && !one_of(tokens_[k - 1].text, kDeterminers) &&
                             !one_of(tokens_[k - 1].text, kConjunctions) && !one_of(tokens_[k - 1].text, kNamePrepositions);
-    // "a building distance": a noun of a thing in "-ing" is one too.
+    // "a building distance", "a building of width 2 m": a noun of a thing
+    // in "-ing" is one anywhere.
     const WordUse use = word_use(w);
-    const bool modifier = use.is_adjective() || (use.gerund && use.is_noun() && !kinds_of(w).empty());
-    if (!(before_word && !after_word && modifier)) return false;
+    const bool thing = use.gerund && use.is_noun() && !kinds_of(w).empty();
+    if (!thing && !(before_word && !after_word && use.is_adjective())) return false;
   }
   // A word a statement is written with, or of a correction, is a word of a
   // name only where an input is named with it ("entering grade", "later
@@ -1269,8 +1270,7 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
     // the name, and makes it another quantity's.)
     const auto connector = [&](std::size_t at) {
       return !nearest && at > 0 && tokens_[at].kind == TokenKind::word && one_of(tokens_[at].text, kNameConnectors) &&
-             !tokens_[at].line_start && name_word(at - 1) && !tokens_[at - 1].line_start &&
-             (!reads_as_verb(tokens_[at - 1].text) || model_word(at - 1));
+             !tokens_[at].line_start && name_word(at - 1) && !tokens_[at - 1].line_start;
     };
     // "the width of the channel": a determiner after a connector goes on
     // with the name before it; any other opens the name.
@@ -1725,6 +1725,9 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
     if (one_of(t.text, kCourtesy)) return std::nullopt;
     // "a friction angle of 25° is tested at ...": the verb of a new clause.
     if (opens_predicate(k)) return std::nullopt;
+    // "2 blows", "0.5 sp": a multiple of a quantity, whatever verb the
+    // symbol spells.
+    if (multiple_of_quantity(k)) return Stray{k, k};
     // "a 5 m wall retaining sand", "15 m3/s flows in a channel": a verb
     // opens a new clause.
     if (verb_opens_clause(k)) return std::nullopt;
