@@ -1547,7 +1547,9 @@ bool StatementShape::states(std::size_t value, std::size_t last, std::size_t inp
   if (name.first > last) return !stray_before_value_first(value) && !stray_after_name(name.last);
   if (!stray_after(last)) return true;
   // "approach velocity 3 m/s", or its name said again after it ("velocity
-  // 3 m/s approach").
+  // 3 m/s approach"); never its symbol alone, which multiplies ("the
+  // plastic limit is 2 PL").
+  if (last + 1 < tokens_.size() && multiple_of_quantity(last + 1)) return false;
   const NameRead again = name_after(last);
   return again.reads(input) && !stray_after(again.last);
 }
@@ -1789,7 +1791,8 @@ bool StatementShape::model_name_from(std::size_t k) const {
   // "3 simulated values", "2 reduced levels": a participle the model names
   // a quantity with, before a noun.
   if (word_use(without_apostrophes(tokens_[k].text)).participle && model_word(k) && k + 1 < tokens_.size() &&
-      !tokens_[k + 1].line_start && tokens_[k + 1].kind == TokenKind::word && reads_as_noun(tokens_[k + 1].text))
+      !tokens_[k + 1].line_start && tokens_[k + 1].kind == TokenKind::word &&
+      (reads_as_noun(tokens_[k + 1].text) || (!word_use(tokens_[k + 1].text).known() && model_word(k + 1))))
     return true;
   const std::string first = word_forms(tokens_[k]).empty() ? std::string() : word_forms(tokens_[k]).front();
   for (const NameFound& n : index_.quantities.longest_names(forms)) {
@@ -1869,7 +1872,8 @@ bool StatementShape::multiple_of_quantity(std::size_t k) const {
     if (t.raw == in.symbol) return true;
   for (const CapabilityOutput& o : capability_.outputs)
     if (t.raw == o.symbol) return true;
-  return false;
+  // Another capability's symbol, where a letter alone is no symbol's.
+  return utf8_length(t.raw) >= 2 && index_.quantities.has_symbol(t.raw);
 }
 
 // "is tested", "are founded", "was measured": "is" and a participle after a
@@ -1975,6 +1979,11 @@ std::optional<Stray> StatementShape::stray_after_conjunction(std::size_t k) cons
   if (j >= tokens_.size() || tokens_[j].line_start || tokens_[j].kind != TokenKind::number)
     return std::nullopt;  // no value follows in the clause, or a list of its own
   if (named || name_before(j).names_quantity()) return std::nullopt;
+  // "3, 4.5, 7.9 and 3.2, 4.1, 8.7": a list of its own after a list, the
+  // two side by side.
+  const bool after_list = k >= 2 && tokens_[k - 1].kind == TokenKind::number && tokens_[k - 2].raw == ",";
+  if (after_list && j + 2 < tokens_.size() && tokens_[j + 1].raw == "," && tokens_[j + 2].kind == TokenKind::number)
+    return std::nullopt;
   const std::size_t last = value_end(j);
   // "and 2 end contractions": a value named by an input's name after it; a
   // result's name there ("and then 7 m coulomb passive thrust") is none.

@@ -117,6 +117,7 @@ ModelVocabulary::ModelVocabulary(
     ModelQuantity q;
     q.capability = c.key;
     q.symbol = std::string(symbol);
+    symbols_.insert(q.symbol);
     q.input = input;
     const MeaningNames& m = meaning_names(meaning, symbol);
     q.names = m.whole;

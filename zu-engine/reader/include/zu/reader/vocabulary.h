@@ -74,6 +74,9 @@ class ModelVocabulary {
   // the word (a normal form).
   bool knows(std::string_view form) const { return words_.contains(form); }
 
+  // Whether a quantity of the model has the symbol, in its own case.
+  bool has_symbol(std::string_view raw) const { return symbols_.contains(raw); }
+
   const ModelQuantity& quantity(std::size_t at) const { return quantities_[at]; }
   std::size_t size() const { return quantities_.size(); }
 
@@ -83,6 +86,7 @@ class ModelVocabulary {
   std::unordered_map<std::string, std::vector<std::pair<std::uint32_t, std::uint32_t>>, WordHash, std::equal_to<>>
       by_word_;
   WordSet words_;
+  WordSet symbols_;
 };
 
 } // namespace zu
