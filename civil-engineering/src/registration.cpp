@@ -53,7 +53,9 @@ InputReading civil_input_reading(const Capability&, const CapabilityInput& input
   // procedures take them per second.
   r.rate = input.kind == "first_order_rate_constant";
   if (input.type == "vector" || input.type == "matrix") {
-    r.any_unit = says(m, "any unit");
+    // "observed values (any unit)", and the simulated ones "same unit and
+    // order" as those: whatever one unit the list is written in.
+    r.any_unit = says(m, "any unit") || says(m, "same unit");
     r.counted_unit = list_unit(input.meaning);
   } else if (says(m, "degrees")) {
     r.counted_unit = "deg";

@@ -1205,6 +1205,23 @@ std::optional<NameRead> StatementShape::place_of_other(std::size_t name_first) c
 NameRead StatementShape::name_before(std::size_t value) const {
   if (value < before_.size() && before_[value]) return *before_[value];
   NameRead r = name_before_value(value);
+  if (r.kind == NameRead::Kind::output) {
+    // "the stress increase 5 m below its centre": with no link, where the
+    // result is, which an input says ("depth below the surface").
+    std::optional<std::size_t> at;
+    if (link_start(tokens_, value) == value && is_value_token(tokens_[value]))
+      at = relation_input(value_end(value) + 1);
+    if (at) {
+      r.kind = NameRead::Kind::input;
+      r.inputs = {*at};
+      r.hits = 1;
+      r.whole = 0;
+    } else if (asked_at(r.first)) {
+      // "give their return periods: 230, 310, ...": the result asked for,
+      // no statement of it; the value is the question's data.
+      r = NameRead{};
+    }
+  }
   const std::size_t s = link_start(tokens_, value);
   if (s > 0 && !(s < tokens_.size() && tokens_[s].line_start)) {
     // "the crest width at 5 m upstream is 2 m": the value is the name's
@@ -1472,6 +1489,14 @@ NameRead StatementShape::name_after(std::size_t last) const {
 
 bool StatementShape::opens_phrase(std::size_t value) const {
   if (value == 0 || tokens_[value].line_start) return true;
+  // "gives only 5 % risk": past an adverb that is no noun or verb.
+  std::size_t at = value - 1;
+  while (at > 0 && !tokens_[at].line_start && tokens_[at].kind == TokenKind::word) {
+    const WordUse u = word_use(tokens_[at].text);
+    if (!(u.adverb != WordUse::kNone && !u.is_noun() && !u.is_verb())) break;
+    --at;
+  }
+  if (at != value - 1) return opens_phrase(at + 1);
   const Token& lead = tokens_[value - 1];
   if (lead.kind == TokenKind::symbol) return ends_clause(lead) || lead.raw == "(" || lead.raw == ":";
   // "reaches 50 % consolidation": the value after a verb, named after it.
@@ -1582,7 +1607,10 @@ std::optional<Stray> StatementShape::stray_after_name(std::size_t name_last) con
   if (k < tokens_.size() && !tokens_[k].line_start && tokens_[k].kind == TokenKind::word &&
       one_of(tokens_[k].text, kPlaces)) {
     const bool ends = k + 1 >= tokens_.size() || tokens_[k + 1].line_start || ends_clause(tokens_[k + 1]);
-    if (ends || is_value_token(tokens_[k + 1])) return std::nullopt;
+    // "a 5 % risk over 20 years", "over a 30 yr design life".
+    const bool determiner = k + 2 < tokens_.size() && tokens_[k + 1].kind == TokenKind::word &&
+                            one_of(tokens_[k + 1].text, kDeterminers) && is_value_token(tokens_[k + 2]);
+    if (ends || is_value_token(tokens_[k + 1]) || determiner) return std::nullopt;
   }
   return stray_after(name_last);
 }
@@ -1825,6 +1853,42 @@ std::optional<std::size_t> StatementShape::distribution_end(std::size_t last, st
   return std::nullopt;
 }
 
+bool StatementShape::asked_at(std::size_t first) const {
+  for (std::size_t k = first; k-- > 0;) {
+    const Token& t = tokens_[k];
+    if (t.kind == TokenKind::symbol && (ends_clause(t) || t.raw == ":")) return false;
+    if (tokens_[k + 1].line_start || is_value_token(t)) return false;
+    if (t.kind == TokenKind::word && (is_question_verb(t.text) || t.text == "give" || t.text == "rank")) return true;
+  }
+  return false;
+}
+
+std::optional<std::size_t> StatementShape::relation_input(std::size_t k) const {
+  if (k >= tokens_.size() || tokens_[k].line_start || tokens_[k].kind != TokenKind::word ||
+      !one_of(tokens_[k].text, kRelations))
+    return std::nullopt;
+  std::vector<std::string> forms;
+  for (std::size_t j = k + 1; j < tokens_.size() && !tokens_[j].line_start && tokens_[j].kind == TokenKind::word &&
+                              !one_of(tokens_[j].text, kConjunctions);
+       ++j)
+    for (std::string& f : word_forms(tokens_[j])) forms.push_back(std::move(f));
+  std::optional<std::size_t> found;
+  for (std::size_t c = 0; c < capability_.inputs.size(); ++c) {
+    // The input's meaning holds the same relation: "depth below the surface".
+    bool related = false;
+    for (const Token& m : tokenize_question(capability_.inputs[c].meaning))
+      related = related || (m.kind == TokenKind::word && m.text == tokens_[k].text);
+    if (!related) continue;
+    const bool fits = std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
+      return inputs_[c].own.contains(f) || title_words_.contains(f);
+    });
+    if (!fits) continue;
+    if (found) return std::nullopt;
+    found = c;
+  }
+  return found;
+}
+
 bool StatementShape::relation_of_input(std::size_t k) const {
   std::vector<std::string> forms;
   for (std::size_t j = k + 1; j < tokens_.size() && !tokens_[j].line_start; ++j) {
@@ -2040,8 +2104,10 @@ bool StatementShape::stray_before_value_first(std::size_t value) const {
   if (!stray) return false;
   for (std::size_t k = stray->first; k <= stray->last; ++k) {
     const Token& t = tokens_[k];
+    // ("over a 30 yr design life": a phrase saying for what opens it too.)
     const bool opens = t.kind == TokenKind::word &&
-                       (one_of(t.text, kPhraseLeads) || one_of(t.text, kConjunctions) || one_of(t.text, kDeterminers));
+                       (one_of(t.text, kPhraseLeads) || one_of(t.text, kConjunctions) || one_of(t.text, kDeterminers) ||
+                        one_of(t.text, kPlaces));
     if (!opens) return true;
   }
   return false;

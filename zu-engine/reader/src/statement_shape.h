@@ -295,6 +295,11 @@ class StatementShape {
   // Whether the relation at `k` ("above the crest") says where an input of
   // the capability is measured from.
   bool relation_of_input(std::size_t k) const;
+  // The one input whose meaning relates it as the relation at `k` does
+  // ("below its centre" of a "depth below the surface"); none otherwise.
+  std::optional<std::size_t> relation_input(std::size_t k) const;
+  // Whether the clause before `first` asks ("give their return periods").
+  bool asked_at(std::size_t first) const;
   // Whether the word at `k`, right after a value, is a symbol of the
   // capability: the value is a multiple of that quantity ("2 n").
   bool multiple_of_quantity(std::size_t k) const;

@@ -55,7 +55,7 @@ inline constexpr std::string_view kConjunctions[] = {"and", "with", "where", "wh
                                               "if",  "given", "using", "assuming"};
 // Words that open a phrase saying where or for what ("in a channel", "for
 // the tank"), never a number ("in 1955", "over 3 h").
-inline constexpr std::string_view kPlaces[] = {"in",     "on",    "for",   "through", "across", "into",    "at",
+inline constexpr std::string_view kPlaces[] = {"in",     "on",    "for",   "through", "across", "into",    "at",  "to",
                                         "along",  "inside", "within", "from",  "over",   "under",   "below",
                                         "above",  "beneath", "behind", "near", "upstream", "downstream"};
 // Words that open a value's phrase named after it: "a 3 m wide channel",
