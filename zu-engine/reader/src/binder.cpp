@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -1166,16 +1164,6 @@ class Binder {
     std::vector<std::vector<float>> scores(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
     for (std::size_t r = 0; r < numbers.size(); ++r)
       for (std::size_t c = 0; c < inputs.size(); ++c) scores[r][c] = stated_score(numbers[r], *inputs[c]);
-    if (std::getenv("ZU_BIND_DEBUG"))
-      for (std::size_t r = 0; r < numbers.size(); ++r) {
-        std::fprintf(stderr, "%s row %s:", capability_.key.c_str(), tokens_[numbers[r].token].raw.c_str());
-        for (std::size_t c = 0; c < inputs.size(); ++c) {
-          const NameRead nm = shape_.name_of(numbers[r].token, numbers[r].last);
-          std::fprintf(stderr, " %s=%g(st%d,nm%d)", inputs[c]->symbol.c_str(), scores[r][c],
-                       (int)shape_.states(numbers[r].token, numbers[r].last, declared(*inputs[c])), (int)nm.kind);
-        }
-        std::fprintf(stderr, "\n");
-      }
 
     std::vector<bool> explained(numbers.size(), false);
     settle_restatements(numbers, inputs, scores, explained);

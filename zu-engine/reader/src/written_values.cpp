@@ -1,6 +1,7 @@
 //===- written_values.cpp - Units and lists written in a question ---------===//
 
 #include "zu/reader/written_values.h"
+#include "zu/reader/word_lists.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,8 @@ bool names_next_statement(std::span<const Token> tokens, std::size_t count, std:
   // "L [800, 1200]": no unit stands before a list of its own (of several
   // items: "[2]" may label the next item).
   const Token& next = tokens[at + 1];
-  return next.kind == TokenKind::list && next.spaced && !next.line_start && next.raw.find(',') != std::string::npos;
+  return next.kind == TokenKind::list && next.spaced && !next.line_start && next.raw.find(',') != std::string::npos &&
+         !is_stop_word(tokens[at].text);
 }
 
 bool opens_per_unit(std::span<const Token> tokens, std::size_t count, std::size_t at) {
