@@ -249,7 +249,15 @@ QuestionIndex build_question_index(const Model& model) {
   for (const JsonValue& form : model.forms)
     if (std::optional<DocumentedQuestion> d = load_documented_question(model, form)) ix.documented.push_back(std::move(*d));
   for (const DocumentedQuestion& d : ix.documented) add_documented_names(d, ix);
-  ix.quantities = ModelVocabulary(model, ix.documented_name_phrases);
+  // The words the capabilities are named and described with: their names,
+  // keywords, topics and meanings (term groups 0, 2, 3 and 4).
+  WordSet model_words;
+  for (const IndexEntry& e : ix.entries) {
+    if (e.kind != "procedure") continue;
+    for (const std::size_t g : {0u, 2u, 3u, 4u})
+      if (g < e.groups.size()) model_words.insert(e.groups[g].words.begin(), e.groups[g].words.end());
+  }
+  ix.quantities = ModelVocabulary(model, ix.documented_name_phrases, std::move(model_words));
 
   for (const Relation& r : model.relations)
     for (const RelationSymbol& s : r.symbols) ix.known_symbols.insert(unicode_lower(s.name));

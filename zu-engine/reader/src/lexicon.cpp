@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zu::embedded {
@@ -87,7 +88,33 @@ void raise(int& to, int uses) { to = std::max(to, uses); }
 
 } // namespace
 
-WordUse word_use(std::string_view lower) {
+namespace {
+
+// Words are asked about again and again while a question is read: each
+// thread remembers what it found, starting afresh when it has seen many.
+template <class Value, class Find>
+const Value& remembered_word(std::string_view word, Find find) {
+  constexpr std::size_t kRemembered = 16384;
+  thread_local std::unordered_map<std::string, Value> found;
+  if (const auto it = found.find(std::string(word)); it != found.end()) return it->second;
+  if (found.size() >= kRemembered) found.clear();
+  return found.emplace(std::string(word), find(word)).first->second;
+}
+
+WordUse word_use_of(std::string_view lower);
+std::vector<std::string_view> kinds_of_word(std::string_view lower);
+
+} // namespace
+
+WordUse word_use(std::string_view lower) { return remembered_word<WordUse>(lower, word_use_of); }
+
+std::vector<std::string_view> kinds_of(std::string_view lower) {
+  return remembered_word<std::vector<std::string_view>>(lower, kinds_of_word);
+}
+
+namespace {
+
+WordUse word_use_of(std::string_view lower) {
   WordUse u;
   if (const std::optional<Entry> e = entry_of(lower)) {
     u.noun = e->uses[kNoun];
@@ -141,6 +168,8 @@ WordUse word_use(std::string_view lower) {
   return u;
 }
 
+} // namespace
+
 bool reads_as_verb(std::string_view lower) {
   const WordUse u = word_use(lower);
   if (!u.is_verb()) return false;
@@ -164,7 +193,9 @@ bool reads_as_noun(std::string_view lower) {
   return u.is_noun() && u.noun >= std::max(u.verb, u.adjective);
 }
 
-std::vector<std::string_view> kinds_of(std::string_view lower) {
+namespace {
+
+std::vector<std::string_view> kinds_of_word(std::string_view lower) {
   std::vector<std::string_view> out;
   const auto read = [&](std::string_view word) {
     const std::optional<std::string_view> line = find_line(embedded::english_lexicon(), word);
@@ -190,6 +221,8 @@ std::vector<std::string_view> kinds_of(std::string_view lower) {
   }
   return out;
 }
+
+} // namespace
 
 std::size_t lexicon_size() {
   const std::string_view table = embedded::english_lexicon();

@@ -70,6 +70,13 @@ TitleWords title_words_of(const Capability& capability) {
   for (const Token& t : tokenize_question(capability.topic))
     if (t.kind == TokenKind::word)
       for (std::string& f : word_forms(t)) out.title.insert(std::move(f));
+  // The first letters of each word, of four letters or more, with the
+  // length of the longest word they begin.
+  for (const std::string& w : out.title)
+    for (std::size_t n = 4; n + 2 <= w.size(); ++n) {
+      std::size_t& longest = out.prefixes[w.substr(0, n)];
+      longest = std::max(longest, w.size());
+    }
   return out;
 }
 
@@ -336,6 +343,22 @@ bool spaced_word_at(std::span<const Token> t, std::size_t i) {
 // An item label at `i` ("(1)", "1)", "[2]", "(a)", "(iv)", "1.", "b.") and
 // its last token.
 std::optional<std::size_t> item_label_end(std::span<const Token> t, std::size_t i) {
+  // Fast path: most tokens can open no label at all.
+  switch (t[i].kind) {
+    case TokenKind::word:
+      if (!part_letter(t[i]) && t[i].text != "part" && t[i].text != "question" && t[i].text != "problem")
+        return std::nullopt;
+      break;
+    case TokenKind::number:
+      if (!small_whole(t[i])) return std::nullopt;
+      break;
+    case TokenKind::symbol:
+      if (t[i].raw != "(") return std::nullopt;
+      break;
+    case TokenKind::list:
+      if (t[i].raw.size() > 4) return std::nullopt;
+      break;
+  }
   const auto glued_at = [&](std::size_t k) { return k < t.size() && !t[k].spaced && !t[k].line_start; };
   // "Part (a):", "Question 2": the word that names the part, then its label.
   if (t[i].kind == TokenKind::word && (t[i].text == "part" || t[i].text == "question" || t[i].text == "problem") &&
@@ -355,12 +378,14 @@ std::optional<std::size_t> item_label_end(std::span<const Token> t, std::size_t 
       (small_whole(t[i + 1]) || part_letter(t[i + 1])) && t[i + 2].raw == ")" && glued_at(i + 2))
     return then_words(i + 3);
   // "[1] the azimuths ...", "width 3 m [2] depth 1.2 m".
-  const bool after_value =
-      i > 0 && (t[i - 1].kind == TokenKind::number ||
-                (i > 1 && t[i - 2].kind == TokenKind::number && read_unit_after(t, t.size(), i - 2).has_value() &&
-                 read_unit_after(t, t.size(), i - 2)->token_count == 1));
-  if (t[i].kind == TokenKind::list && (item_start(t, i) || after_value) && t[i].raw.size() <= 4 &&
-      t[i].raw.front() == '[' &&
+  const auto after_value = [&] {
+    if (t[i - 1].kind == TokenKind::number) return true;
+    if (i < 2 || t[i - 2].kind != TokenKind::number) return false;
+    const std::optional<UnitReading> unit = read_unit_after(t, t.size(), i - 2);
+    return unit && unit->token_count == 1;
+  };
+  if (t[i].kind == TokenKind::list && t[i].raw.size() <= 4 && t[i].raw.front() == '[' &&
+      (item_start(t, i) || after_value()) &&
       std::all_of(t[i].raw.begin() + 1, t[i].raw.end() - 1, [](char c) { return c >= '0' && c <= '9'; }) &&
       spaced_word_at(t, i + 1))
     return i;
@@ -761,9 +786,10 @@ bool StatementShape::abbreviates_title(const std::string& form) const {
   // where it is at most half of it ("pond" is no "ponding").
   constexpr std::size_t kShortest = 4;
   if (form.size() < kShortest || title_words_.contains(form)) return false;
+  const auto it = names_->titles.prefixes.find(form);
+  if (it == names_->titles.prefixes.end()) return false;
   const std::size_t longest = word_use(form).known() ? 2 * form.size() : form.size() + 2;
-  return std::any_of(title_words_.begin(), title_words_.end(),
-                     [&](const std::string& w) { return w.size() >= longest && w.starts_with(form); });
+  return it->second >= longest;
 }
 
 bool StatementShape::qualifies(const QuantityNames& n, const std::string& form) const {
@@ -831,7 +857,7 @@ std::optional<std::string> StatementShape::other_quantity(const std::vector<std:
     plain.push_back(!f.empty() && f.front() == '\x01' ? normalize_word(lower_text(f.substr(1))) : f);
   const std::vector<NameFound> found = index_.quantities.longest_names(plain);
   if (found.empty() || found.front().words <= whole) return std::nullopt;
-  const auto held = [&](const WordSet& name) {
+  const auto held = [&](const WholeName& name) {
     return std::all_of(name.begin(), name.end(), [&](const std::string& w) {
       return std::find(plain.begin(), plain.end(), w) != plain.end();
     });
@@ -841,7 +867,7 @@ std::optional<std::string> StatementShape::other_quantity(const std::vector<std:
     // The same quantity, here or written so in another capability: a name
     // every word of which the input is named with ("runoff depth" of an
     // observed direct runoff depth).
-    for (const WordSet& name : q.names) {
+    for (const WholeName& name : q.names) {
       if (name.size() != n.words || !held(name)) continue;
       for (std::size_t c : inputs)
         if (std::all_of(name.begin(), name.end(), [&](const std::string& w) { return inputs_[c].own.contains(w); }))
@@ -849,7 +875,7 @@ std::optional<std::string> StatementShape::other_quantity(const std::vector<std:
     }
   }
   const ModelQuantity& q = index_.quantities.quantity(found.front().quantity);
-  for (const WordSet& name : q.names) {
+  for (const WholeName& name : q.names) {
     if (name.size() != found.front().words || !held(name)) continue;
     // A name that shares no word with the inputs' stands beside theirs (a
     // title: "phi index rain = [..]"), not in their place.
@@ -860,7 +886,7 @@ std::optional<std::string> StatementShape::other_quantity(const std::vector<std:
     // In the phrase's order, as written.
     std::string words;
     for (const std::string& f : plain) {
-      if (!name.contains(f) || words.find(f) != std::string::npos) continue;
+      if (!holds(name, f) || words.find(f) != std::string::npos) continue;
       if (!words.empty()) words += ' ';
       words += f;
     }
@@ -1825,8 +1851,8 @@ bool StatementShape::model_name_from(std::size_t k) const {
   const std::string first = word_forms(tokens_[k]).empty() ? std::string() : word_forms(tokens_[k]).front();
   for (const NameFound& n : index_.quantities.longest_names(forms)) {
     if (n.words < 2) return false;
-    for (const WordSet& name : index_.quantities.quantity(n.quantity).names)
-      if (name.size() == n.words && name.contains(first)) return true;
+    for (const WholeName& name : index_.quantities.quantity(n.quantity).names)
+      if (name.size() == n.words && holds(name, first)) return true;
   }
   return false;
 }

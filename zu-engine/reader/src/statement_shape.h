@@ -75,6 +75,9 @@ struct NameRead {
 struct TitleWords {
   WordSet method, object, title;
   WordSet heads;  // the last word of each phrase of what it is about: "pipe", "channel", "wall"
+  // The first letters of a word (four or more, two short of it at least),
+  // with the length of the longest word they begin: "rect" of "rectangular".
+  std::unordered_map<std::string, std::size_t, WordHash, std::equal_to<>> prefixes;
 };
 
 // The words an input or a result is named with, and its whole names.

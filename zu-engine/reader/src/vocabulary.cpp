@@ -37,8 +37,10 @@ bool note_bracket(std::span<const Token> t, std::size_t k, std::size_t& close) {
 // The words an input or a result is named with, from its meaning and
 // symbol: every word of the meaning but those of a bracket that notes it;
 // the words before the first "(" or "," are its whole name, and a bracket
-// of plain words a second one ("storativity (storage coefficient)").
-MeaningNames meaning_names_of(std::string_view meaning, std::string_view symbol) {
+// of plain words a second one ("storativity (storage coefficient)"). Only
+// the whole names where `whole_only`.
+enum class Names : bool { all, whole_only };
+MeaningNames meaning_names_of(std::string_view meaning, std::string_view symbol, Names names = Names::all) {
   MeaningNames out;
   const std::vector<Token> t = tokenize_question(meaning);
   WordSet head, bracket;
@@ -69,7 +71,7 @@ MeaningNames meaning_names_of(std::string_view meaning, std::string_view symbol)
     if (t[k].kind != TokenKind::word) continue;
     if (in_head && t[k].text == "of") out.owned = true;
     for (std::string& f : word_forms(t[k])) {
-      out.own.insert(f);
+      if (names == Names::all) out.own.insert(f);
       (in_head ? head : bracket).insert(std::move(f));
     }
   }
@@ -77,6 +79,10 @@ MeaningNames meaning_names_of(std::string_view meaning, std::string_view symbol)
   const std::string lower = lower_text(symbol);
   WordSet symbol_name;
   symbol_name.insert(normalize_word(lower));
+  if (names == Names::whole_only) {
+    out.whole.push_back(std::move(symbol_name));
+    return out;
+  }
   out.own.insert(normalize_word(lower));
   for (std::string& p : symbol_part_forms(lower)) out.own.insert(std::move(p));
   out.whole.push_back(std::move(symbol_name));
@@ -95,44 +101,34 @@ const MeaningNames& meaning_names(std::string_view meaning, std::string_view sym
 }
 
 
-namespace {
-
-// The words of a capability's name, keywords and topic.
-void add_title_words(const Capability& c, WordSet& words) {
-  std::vector<std::string> texts{c.name, c.topic};
-  texts.insert(texts.end(), c.keywords.begin(), c.keywords.end());
-  for (const std::string& text : texts)
-    for (const Token& t : tokenize_question(text))
-      if (t.kind == TokenKind::word)
-        for (std::string& f : word_forms(t)) words.insert(std::move(f));
-}
-
-} // namespace
-
 ModelVocabulary::ModelVocabulary(
     const Model& model,
     const std::unordered_map<std::string, std::unordered_map<std::string, std::vector<std::vector<std::string>>>>&
-        documented) {
+        documented,
+    WordSet words)
+    : words_(std::move(words)) {
   const auto add = [&](const Capability& c, std::string_view symbol, std::string_view meaning, bool input) {
     ModelQuantity q;
     q.capability = c.key;
     q.symbol = std::string(symbol);
     symbols_.insert(q.symbol);
     q.input = input;
-    const MeaningNames& m = meaning_names(meaning, symbol);
-    q.names = m.whole;
-    // The words of its meaning, not the parts of its symbol ("turn" of
-    // x_turn names nothing).
-    for (const Token& t : tokenize_question(meaning))
-      if (t.kind == TokenKind::word)
-        for (std::string& f : word_forms(t)) words_.insert(std::move(f));
+    const auto add_name = [&](WholeName name) {
+      std::sort(name.begin(), name.end());
+      name.erase(std::unique(name.begin(), name.end()), name.end());
+      if (!name.empty()) q.names.push_back(std::move(name));
+    };
+    // Read here once each, not remembered: a question reads only the few
+    // capabilities it may be about.
+    for (const WordSet& whole : meaning_names_of(meaning, symbol, Names::whole_only).whole)
+      add_name(WholeName(whole.begin(), whole.end()));
     if (const auto cap = documented.find(c.key); input && cap != documented.end())
       if (const auto names = cap->second.find(q.symbol); names != cap->second.end())
         for (const std::vector<std::string>& phrase : names->second) {
-          WordSet whole;
+          WholeName whole;
           for (const std::string& w : phrase)
-            if (!is_stop_word(w)) whole.insert(w);
-          if (!whole.empty()) q.names.push_back(std::move(whole));
+            if (!is_stop_word(w)) whole.push_back(w);
+          add_name(std::move(whole));
         }
     const auto at = static_cast<std::uint32_t>(quantities_.size());
     for (std::size_t n = 0; n < q.names.size(); ++n)
@@ -142,7 +138,6 @@ ModelVocabulary::ModelVocabulary(
   for (const Capability& c : model.procedures) {
     for (const CapabilityInput& in : c.inputs) add(c, in.symbol, in.meaning, true);
     for (const CapabilityOutput& o : c.outputs) add(c, o.symbol, o.meaning, false);
-    add_title_words(c, words_);
   }
 }
 
@@ -153,7 +148,7 @@ std::vector<NameFound> ModelVocabulary::longest_names(std::span<const std::strin
     const auto it = by_word_.find(f);
     if (it == by_word_.end()) continue;
     for (const auto& [quantity, name] : it->second) {
-      const WordSet& words = quantities_[quantity].names[name];
+      const WholeName& words = quantities_[quantity].names[name];
       if (words.size() < longest) continue;
       const bool held = std::all_of(words.begin(), words.end(), [&](const std::string& w) {
         return std::find(forms.begin(), forms.end(), w) != forms.end();

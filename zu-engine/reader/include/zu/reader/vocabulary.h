@@ -13,7 +13,9 @@
 //
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -43,12 +45,20 @@ struct MeaningNames {
 // ends in 1 or 2 is also named by its ordinal. Remembered per thread.
 const MeaningNames& meaning_names(std::string_view meaning, std::string_view symbol);
 
+// A whole name: its words, sorted, each once.
+using WholeName = std::vector<std::string>;
+
+// Whether the whole name holds the word.
+inline bool holds(const WholeName& name, std::string_view word) {
+  return std::binary_search(name.begin(), name.end(), word, std::less<>());
+}
+
 // One quantity of the model.
 struct ModelQuantity {
   std::string capability;  // its capability's key
   std::string symbol;
   bool input = true;
-  std::vector<WordSet> names;  // its whole names
+  std::vector<WholeName> names;  // its whole names
 };
 
 // A whole name of a quantity found in a phrase.
@@ -61,10 +71,13 @@ class ModelVocabulary {
  public:
   ModelVocabulary() = default;
   // `documented` gives the names the documented questions give inputs: by
-  // capability key, then symbol, each name its words in order.
+  // capability key, then symbol, each name its words in order; `words`
+  // every word the capabilities' names, keywords, topics and meanings are
+  // written with (their content words).
   ModelVocabulary(const Model& model,
                   const std::unordered_map<std::string, std::unordered_map<std::string, std::vector<std::vector<std::string>>>>&
-                      documented);
+                      documented,
+                  WordSet words);
 
   // The longest whole names of the model's quantities whose every word the
   // forms hold (each quantity once); empty when they hold none.
