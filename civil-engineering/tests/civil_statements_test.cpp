@@ -489,6 +489,170 @@ TEST(CivilStatements, AStatementEndsWhereItsStartSays) {
   });
 }
 
+// [SECTION] Names resolved against the whole model; places, relations,
+// distributions, labels, lists and the parts of a question
+
+// Another quantity's name made of the capability's own words, or the same
+// quantity of another thing, never lands on an input.
+TEST(CivilStatements, ANameOfAnotherQuantityOfTheModelNeverLandsOnAnInput) {
+  expect_statements({
+      {"Froude number in a rectangular channel with critical depth = 0.94 m, discharge = 9 m^3/s and width = 3 m.",
+       "y", nullptr, "0.94 m is stated for 'critical depth'"},
+      {"Froude number in a rectangular channel with critical depth = 0.94 m, discharge = 9 m^3/s and width = 3 m.",
+       "Q", "\"9 m^3/s\"", ""},
+      {"Rankine active thrust with wall friction angle = 15 degrees, unit weight = 18 kN/m^3 and wall height = 6 m.",
+       "phi", nullptr, "15 degrees is stated for 'wall friction angle'"},
+      {"Rankine active thrust with wall friction angle = 15 degrees, friction angle = 30 degrees, unit weight = 18 "
+       "kN/m^3 and wall height = 6 m.",
+       "phi", "30", ""},
+      {"Thick clay layer settlement with thickness = 8 m and saturated unit weight = 18.5 kN/m^3.", "gsub", nullptr,
+       "saturated unit weight"},
+      {"Part-full circular conduit with pipe radius = 0.4 m and flow depth = 0.3 m", "D", nullptr, ""},
+      {"Critical depth in a circular culvert: a pipe of radius 0.4 m carries 0.5 m^3/s.", "D", nullptr, ""},
+      {"Phi index of a storm with rainfall = [10, 25, 15, 5] mm, storm duration = 6 h and runoff depth = 20 mm.", "dt",
+       nullptr, ""},
+      {"Phi index of a storm with rainfall = [10, 25, 15, 5] mm, storm duration = 6 h and runoff depth = 20 mm.", "R",
+       "\"20 mm\"", ""},
+      {"Rectangular weir discharge: discharge coefficient 0.62, head over the crest 0.3 m, water is led away in a 30 m "
+       "long pipe.",
+       "b", nullptr, ""},
+      {"Trapezoidal channel section with bottom width = 3 m, flow depth = 1 m and width at the top = 1.5 m.", "z",
+       nullptr, ""},
+      // A thing the capability is not about, before or after the value,
+      // or owning its name; a kind of its own thing ("a sewer" is a pipe)
+      // is its own.
+      {"Critical depth in a rectangular channel with discharge = 0.5 m^3/s and a building of width 1.86 m.", "b",
+       nullptr, "building"},
+      {"Infinite slope factor of safety with cohesion = 5 kPa, friction angle = 30 degrees, unit weight = 18 kN/m^3, "
+       "slope angle = 25 degrees and a building 9.3 m deep.",
+       "z", nullptr, ""},
+      {"A 750 mm diameter sewer laid at 1 in 300 flows at a depth of 0.3 m with n = 0.013. What is the discharge in "
+       "the part-full pipe?",
+       "D", "\"750 mm\"", ""},
+      {"A 750 mm diameter sewer laid at 1 in 300 flows at a depth of 0.3 m with n = 0.013. What is the discharge in "
+       "the part-full pipe?",
+       "S", "0.0033333333333333335", ""},
+      // A number followed by a quantity's symbol or name multiplies it.
+      {"Liquid limit from cup tests with number of blows = [15, 22, 30, 38], water contents = [42.1, 40.3, 38.7, "
+       "37.6] and the plastic limit is 2 PL.",
+       "PL", nullptr, "2 is written before 'PL'"},
+      {"Chezy coefficient from manning with the Manning n is 0.25 saturated hydraulic conductivity and hydraulic "
+       "radius = 0.75 m.",
+       "n", nullptr, ""},
+  });
+}
+
+// A word after the value that shares it out, relates it to something else
+// or says where it was taken leaves it unplaced; a place before the next
+// statement's value is no value of that statement.
+TEST(CivilStatements, DistributionsRelationsAndPlacesAreNoValues) {
+  expect_statements({
+      {"Rectangular weir discharge with discharge coefficient 0.62 and head over the crest 0.3 m; take the crest "
+       "length as 2 m on each side.",
+       "b", nullptr, "on each side"},
+      {"SCS curve number runoff: curve number 75, the rainfall is 100 mm on each side.", "P", nullptr, ""},
+      {"Secondary compression settlement with C_alpha 0.02, layer thickness 4 m, void ratio at the end of primary "
+       "0.9, time at the end of primary 1 yr; the later time is 20 yr above the end of primary.",
+       "t2", nullptr, "above the end of primary"},
+      {"Strip footing bearing capacity with cohesion 10 kPa, friction angle 30 degrees, unit weight 18 kN/m^3 and "
+       "footing width 2 m. The velocity at a depth of 9 m is wanted.",
+       "Df", nullptr, ""},
+      {"Broad crested weir discharge: discharge coefficient 0.95, the crest width at 5 m upstream is 2 m, upstream "
+       "head over the crest 0.4 m.",
+       "b", "\"2 m\"", ""},
+      {"Manning discharge in a rectangular channel with width = 3 m, the depth at 0.8 m from the left bank is 1.2 m, "
+       "slope = 0.001 and Manning n = 0.013.",
+       "y", "\"1.2 m\"", ""},
+      {"Thiem unconfined conductivity: pumping rate 0.05 m^3/s, r1 = 20 m, r2 = 60 m, saturated thickness at r1 = "
+       "18.2 m, saturated thickness at r2 = 19.5 m.",
+       "h1", "\"18.2 m\"", ""},
+      {"Thiem unconfined conductivity: pumping rate 0.05 m^3/s, r1 = 20 m, r2 = 60 m, saturated thickness at r1 = "
+       "18.2 m, saturated thickness at r2 = 19.5 m.",
+       "r1", "\"20 m\"", ""},
+      // Where the input itself is measured from reads.
+      {"A 12 m diameter oil tank applies a uniform pressure of 90 kPa to the ground. What is the vertical stress "
+       "increase 5 m below its centre?",
+       "z", "\"5 m\"", ""},
+  });
+}
+
+// A list is every item of its run, however written, and goes on the input
+// its own name names; item labels are no values; a question in parts is
+// read for its first part.
+TEST(CivilStatements, ListsLabelsAndPartsReadWhole) {
+  expect_statements({
+      {"Cooper-Jacob analysis: pumping rate 2000 m^3/d, observation well 50 m away, times 10, 20, 50, 100, 200, 500 "
+       "min, drawdowns 0.62, 0.79, 1.02, 1.19, 1.36, 1.59 m.",
+       "times", "[10, 20, 50, 100, 200, 500]", ""},
+      {"Cooper jacob analysis with times 30, 60, 120, 240, 480, drawdowns = 1.1, 1.32, 1.55, 1.77, 2 m, pumping "
+       "rate 1500 m^3/d and distance = 30 m",
+       "times", "[30, 60, 120, 240, 480]", ""},
+      {"Muskingum routing with K = 12 h, X = 0.2, dt = 6 h and inflow 20,50,110,90,60,40,30 m^3/s.", "inflow",
+       "[20, 50, 110, 90, 60, 40, 30]", ""},
+      {"Cooper-Jacob analysis with a pumping rate of 2000 m^3/d and r = 50 m. The times were [10, 20, 50, 100] min "
+       "and the drawdowns at those times = [0.6, 0.8, 1.0, 1.2] m.",
+       "times", "[10, 20, 50, 100]", ""},
+      {"Cooper-Jacob analysis with a pumping rate of 2000 m^3/d and r = 50 m. The times were [10, 20, 50, 100] min "
+       "and the drawdowns at those times = [0.6, 0.8, 1.0, 1.2] m.",
+       "drawdowns", "[0.6, 0.8, 1.0, 1.2]", ""},
+      {"Thiessen polygon rainfall. boundary x (km): 0, 8, 8, 0; boundary y (km): 0, 0, 6, 6; gauge x (km): 2, 6, 4; "
+       "gauge y (km): 2, 2, 5; rainfall (mm): 30, 45, 38.",
+       "bx", "[0, 8, 8, 0]", ""},
+      {"Thiessen polygon rainfall. boundary x (km): 0, 8, 8, 0; boundary y (km): 0, 0, 6, 6; gauge x (km): 2, 6, 4; "
+       "gauge y (km): 2, 2, 5; rainfall (mm): 30, 45, 38.",
+       "gx", "[2, 6, 4]", ""},
+      {"Cooper-Jacob analysis\n- pumping rate: 1500 m^3/d\n- distance: 40 m\n- times (min): 4, 8, 16, 40, 80\n- "
+       "drawdowns (m): 0.3, 0.5, 0.7, 0.9, 1.1",
+       "times", "[4, 8, 16, 40, 80]", ""},
+      {"cooper jacob analysis\ntimes:\n- 30\n- 60\n- 120\n- 240\n- 480\ndrawdowns (m):\n1.1, 1.32, 1.55, 1.77, 2\n"
+       "pumping rate = 1500 m^3/d\n- distance: 30 m",
+       "times", "[30, 60, 120, 240, 480]", ""},
+      {"Liquid limit from cup tests with plastic limit = 21, the number of blows and water contents are [15, 22, 30, "
+       "38] and [42.1, 40.3, 38.7, 37.6] % respectively.",
+       "blows", "[15, 22, 30, 38]", ""},
+      {"Direct shear strength parameters with the shear stresses and normal stresses are [45, 73, 131] kPa and [50, "
+       "100, 200] kPa.",
+       "sigma", "[50, 100, 200]", ""},
+      {"pipe Q 0.3m^3/s L [800, 1200] D [300, 400] C [120, 110] parallel pipes", "D", "[300, 400]", ""},
+      {"Manning discharge in a rectangular channel: (1) width 3 m (2) depth 1 m (3) slope 0.001 (4) n 0.013", "b",
+       "\"3 m\"", ""},
+      {"Manning discharge in a rectangular channel: (1) width 3 m (2) depth 1 m", "S", nullptr, ""},
+      {"manning discharge in a rectangular channel: [1] width 3 m [2] depth: 1.2 m [3] slope: 0.001 [4] Manning n "
+       "0.013",
+       "y", "\"1.2 m\"", ""},
+      {"(a) Gumbel design flood with annual maxima = [420, 380, 510, 290, 640, 455, 370, 520, 600, 330]. Find the "
+       "sample standard deviation. (b) Now take the return period as 310 years.",
+       "T", nullptr, ""},
+      {"Part (a): Chezy coefficient from manning with Manning n = 0.03. Find the Chezy coefficient. Part (b): Repeat "
+       "the first part with a hydraulic radius of 3.1 m.",
+       "R", nullptr, ""},
+      {"(a) A clay specimen 20 mm thick, drained top and bottom, reaches 50% consolidation in 12 min. Find the "
+       "coefficient of consolidation. (b) How long would 90% consolidation take?",
+       "U", nullptr, ""},
+  });
+}
+
+// Forms earlier readers read, and the program's own units.
+TEST(CivilStatements, AbbreviationsVerbsAndTheProgramsOwnUnitsRead) {
+  expect_statements({
+      {"GVF length: rect b 3m, Q 10 m3/s, S0 0.001, n 0.015, y1 2.5m, y2 2.0m", "b", "\"3 m\"", ""},
+      {"manning partially full pipe, circ pipe D 1.0m, y 0.3m, S 0.002, n 0.013", "D", "\"1.0 m\"", ""},
+      {"trapezoidal channel section trap b 3m z 1.5 y 1.0m", "b", "\"3 m\"", ""},
+      {"how do I turn Manning n 0.012 into a Chezy C for a hydraulic radius of 0.9 m?", "n", "0.012", ""},
+      {"Strip footing bearing capacity: cohesion 10 kPa, friction angle 30 degrees, unit weight 18 kN/m^3, footing "
+       "width 2 m, founding depth 1.5 m.",
+       "Df", "\"1.5 m\"", ""},
+      {"Muskingum routing, reach K = 18 h, X = 0.25, routing interval 6 h, inflow [10, 30, 60, 45, 25, 15] m^3/s",
+       "K", "\"18 h\"", ""},
+      {"Rankine active thrust on a 5 metre wall retaining sand with a friction angle of 32 degrees and a unit weight "
+       "of 18 kN/m^3.",
+       "H", "\"5 m\"", ""},
+      {"Chezy velocity with C = 50 m^(1/2)/s, R = 1.2 m and S = 0.0004", "C", "\"50 m^(1/2)/s\"", ""},
+      {"rectangular channel section b [m] 3, y [m] 1.2", "b", "\"3 m\"", ""},
+      {"what design return period gives only 5% risk over a 30 yr design life?", "n", "30", ""},
+  });
+}
+
 // Plain statements read as before: the name, a link or none, the value,
 // the end.
 TEST(CivilStatements, PlainStatementsRead) {

@@ -793,6 +793,12 @@ bool StatementShape::abbreviates_title(const std::string& form) const {
 }
 
 bool StatementShape::qualifies(const QuantityNames& n, const std::string& form) const {
+  // A result's word is no modifier of an input's name, whatever the title
+  // lists ("pipe radius" is no pipe diameter where the hydraulic radius is
+  // a result).
+  const auto has = [&](const QuantityNames& q) { return q.own.contains(form); };
+  if (std::any_of(outputs_.begin(), outputs_.end(), has) && !std::any_of(inputs_.begin(), inputs_.end(), has))
+    return false;
   // A generic word ("sample") that is another capability's thing ("sample
   // diameter") names that thing where this capability does not know it.
   const bool generic = is_generic_or_list_word(form) && !(index_.quantities.knows(form) && !knows_form(form));
@@ -1388,7 +1394,7 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
     // with critical depth": "critical" is no title word there).
     const std::size_t whole = longest_model_name(q, p);
     for (std::size_t from = q + 1; from <= p && title_word(tokens_[from - 1]); ++from) {
-      if (std::max(longest_model_name(q, from - 1), longest_model_name(from, p)) < whole) break;
+      if (std::max(longest_model_name(q, from - 1), longest_model_name(from, p)) < whole) continue;
       const NameRead rest = read_words(from, p);
       if (rest.kind == NameRead::Kind::input || rest.kind == NameRead::Kind::inputs ||
           rest.kind == NameRead::Kind::output)

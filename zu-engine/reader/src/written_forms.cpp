@@ -476,6 +476,9 @@ class FormReader {
   // -- Digits grouped by thousands: "10,000", "1'000", "3 000".
   std::optional<Form> read_groups(std::size_t n, Reading& r) const {
     if (!first_group(in_[n])) return std::nullopt;
+    // "20,50,110,90": a number after a glued comma is an item of a list
+    // written without blanks, and so are the ones after it.
+    if (n >= 2 && raw_at(in_, n - 1, ",") && glued(in_, n) && is_number(in_, n - 2)) return std::nullopt;
     std::size_t& k = r.k;
     std::string raw = in_[n].raw;
     bool grouped = false;
