@@ -576,6 +576,17 @@ CapabilityNames capability_names_of(const Capability& capability, const Question
   for (const CapabilityOutput& o : capability.outputs) {
     const MeaningNames& m = meaning_names(o.meaning, o.symbol);
     out.outputs.push_back({m.own, m.whole, m.owned});
+    // The word a result's name ends on before any preposition or note:
+    // "radius" of "hydraulic radius", "energy" of "minimum specific energy (m)".
+    std::vector<std::string> last;
+    for (const Token& t : tokenize_question(o.meaning)) {
+      // A formula ("A/P") ends the name as a bracket does.
+      if ((t.kind == TokenKind::symbol && t.raw != "-") || one_of(t.text, kNamePrepositions) ||
+          (t.kind == TokenKind::word && utf8_length(t.raw) == 1 && t.raw != "a"))
+        break;
+      if (t.kind == TokenKind::word) last = word_forms(t);
+    }
+    for (std::string& f : last) out.output_heads.insert(std::move(f));
   }
   out.titles = title_words_of(capability);
   return out;
@@ -793,11 +804,13 @@ bool StatementShape::abbreviates_title(const std::string& form) const {
 }
 
 bool StatementShape::qualifies(const QuantityNames& n, const std::string& form) const {
-  // A result's word is no modifier of an input's name, whatever the title
-  // lists ("pipe radius" is no pipe diameter where the hydraulic radius is
-  // a result).
+  // What a result's name is a measure of is no modifier of an input's name
+  // ("pipe radius" is no pipe diameter where the hydraulic radius is a
+  // result), though the thing it is said of may be ("orifice diameter" of
+  // an orifice discharge).
   const auto has = [&](const QuantityNames& q) { return q.own.contains(form); };
-  if (std::any_of(outputs_.begin(), outputs_.end(), has) && !std::any_of(inputs_.begin(), inputs_.end(), has))
+  const bool said_of = title_words_.contains(form) && !names_->output_heads.contains(form);
+  if (!said_of && std::any_of(outputs_.begin(), outputs_.end(), has) && !std::any_of(inputs_.begin(), inputs_.end(), has))
     return false;
   // A generic word ("sample") that is another capability's thing ("sample
   // diameter") names that thing where this capability does not know it.

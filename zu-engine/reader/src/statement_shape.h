@@ -92,6 +92,7 @@ struct CapabilityNames {
   std::vector<WordSet> input_words;  // input_words of each input, with the names documented questions give it
   std::vector<QuantityNames> inputs;
   std::vector<QuantityNames> outputs;
+  WordSet output_heads;  // the word each result's name ends on: "radius", "discharge"
   // The names the documented questions give each input, word by word.
   std::unordered_map<std::string, std::vector<std::vector<std::string>>> documented_phrases;
   TitleWords titles;
