@@ -141,6 +141,9 @@ WordUse word_use_of(std::string_view lower) {
           u.verb_inflection = true;
           // "laid", "built", "ran": a past; "goes", "has": a third person.
           u.participle = u.participle || lower.back() != 's';
+          // "running", "swimming": WordNet lists a doubled consonant's "-ing"
+          // as irregular, a gerund all the same.
+          u.gerund = u.gerund || lower.ends_with("ing");
           break;
         }
         default: break;
