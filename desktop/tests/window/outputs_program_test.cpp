@@ -14,7 +14,9 @@
 // every video, so that a video is known by its bytes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -552,6 +554,130 @@ TEST(ProgramCourseOutputs, ASecondCourseIsRefusedNamingTheFirst) {
   EXPECT_EQ(tree_of(out, false), before);
   const std::optional<int> ended = first.end_by(SIGTERM, kEndGuard, ControlSession::Group::Own);
   ASSERT_TRUE(ended.has_value()) << "SIGTERM did not end the first course";
+}
+
+// While a course records its second lesson, another run aims at what the
+// course holds: a recording of the first lesson's video, a screenshot over
+// its thumbnail and a state report onto course.json are refused, naming
+// the target and the course's process; that run does not end with status
+// 0, the first lesson's files stay byte for byte and the course ends ok.
+TEST(ProgramCourseOutputs, AnotherRunYieldsToWhatACourseHolds) {
+  if (!answers({"ffmpeg", "-version"}) || !answers({"ffprobe", "-version"}))
+    GTEST_SKIP() << "ffmpeg or ffprobe is not installed";
+  const TestFolder data("zu-course-held");
+  fs::create_directories(data / "built");
+  const fs::path out = fs::canonical(data / "built");
+  testing::write_bytes(data / "clip.wav", testing::pcm_wav({0, 3000, -3000, 3000, -3000, 0}));
+  // The second lesson's voice says when it is reached, then waits to be let go.
+  const std::string voice = testing::write_program(
+      data / "voice", "PATH=/usr/bin:/bin\ncat > /dev/null\ntouch '" + (data / "voice.ready").string() +
+                          "'\nwhile [ ! -e '" + (data / "release").string() + "' ]; do sleep 0.05; done\ncp '" +
+                          (data / "clip.wav").string() + "' \"$1\"\n");
+  std::ofstream(data / "course.json") << R"({"defaults": {"size": "640x480", "narration": {"command": [)"
+                                      << quoted(voice) << R"(, "{wav}"]}}, "lessons": [
+      {"id": "one", "steps": [)" << kCaption << R"(]},
+      {"id": "two", "steps": [{"action": "narrate", "text": "The second lesson.", "block": true}]}]})";
+  ControlSession course({"--course", (data / "course.json").string(), "--out", out.string()}, data, {},
+                        ControlSession::Group::Own);
+  ASSERT_TRUE(course.started());
+  ASSERT_TRUE(poll_until(kEndGuard, [&] { return fs::exists(data / "voice.ready"); }))
+      << "the second lesson never reached its voice";
+  const std::map<std::string, std::string> lesson_one = tree_of(out / "one", false);
+  ASSERT_TRUE(lesson_one.contains("one.mp4") && lesson_one.contains("one.thumbnail.png"));
+  const std::string summary_before = fs::exists(out / "course.json") ? testing::read_text(out / "course.json") : "";
+
+  const fs::path one = out / "one";
+  const std::string by_course =
+      "is being written by another run of the program (process " + std::to_string(course.pid()) + ")";
+  {
+    ControlSession other({"--control", "--out", (data / "other").string(), "--size", "640x480"}, data);
+    ASSERT_TRUE(other.started());
+    const struct {
+      std::string line, error;
+    } rows[] = {
+        {"record start " + (one / "one.mp4").string(),
+         (one / "one.mp4").string() + " is in " + one.string() + ", which " + by_course},
+        {"screenshot " + (one / "one.thumbnail.png").string(),
+         "could not save " + (one / "one.thumbnail.png").string() + ": it is in " + one.string() + ", which " + by_course},
+        {"state " + (out / "course.json").string(), (out / "course.json").string() + " " + by_course},
+    };
+    for (const auto& row : rows) EXPECT_EQ(reply_error(other.send(row.line)), row.error) << row.line;
+    EXPECT_NE(other.finish(), 0);
+  }
+  EXPECT_EQ(tree_of(out / "one", false), lesson_one) << "the first lesson's files, byte for byte";
+  EXPECT_EQ(fs::exists(out / "course.json") ? testing::read_text(out / "course.json") : "", summary_before);
+
+  std::ofstream{data / "release"};
+  EXPECT_EQ(course.finish(), 0);
+  const JsonRead summary = json_parse(testing::read_text(out / "course.json"));
+  ASSERT_TRUE(summary.ok());
+  EXPECT_EQ(json_write(*summary.value().find("ok")), "true");
+  EXPECT_EQ(summary.value().find("lessons")->items().size(), 2u);
+  EXPECT_EQ(tree_of(out / "one", false), lesson_one);
+}
+
+// [SECTION] Standard output
+
+// A run whose standard output is closed, open only for reading or a pipe
+// nobody reads would say nothing to whoever waits for it: it ends with
+// status 1 and says why on standard error, before anything else.
+TEST(ProgramOutputs, LostStandardOutputIsAnError) {
+  const TestFolder data("zu-outputs-stdout");
+  std::ofstream(data / "script.json") << script_text("", {"\"state report.json\""});
+  const auto run_with = [&](const std::vector<std::string>& args, int out_fd, bool close_out) {
+    int err[2];
+    EXPECT_EQ(::pipe(err), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (close_out) posix_spawn_file_actions_addclose(&actions, 1);
+    else posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    std::vector<std::string> argv_text{ZU_PROGRAM_PATH};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env_text = testing::environment_with({{"XDG_DATA_HOME", data.string()}});
+    std::vector<char*> envp;
+    for (std::string& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    EXPECT_EQ(posix_spawn(&pid, ZU_PROGRAM_PATH, &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(err[1]);
+    std::string said;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(err[0], chunk, sizeof chunk)) > 0;) said.append(chunk, static_cast<std::size_t>(n));
+    ::close(err[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, said);
+  };
+  int unread[2];
+  ASSERT_EQ(::pipe(unread), 0);
+  ::close(unread[0]);
+  const int read_only = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const std::vector<std::string> script{"--script", (data / "script.json").string(), "--out", data.string()};
+  const struct {
+    std::vector<std::string> args;
+    int out;
+    bool closed;
+    const char* why;
+  } rows[] = {
+      {script, -1, true, "closed"},
+      {{"--version"}, -1, true, "closed"},
+      {script, read_only, false, "open only for reading"},
+      {{"--version"}, unread[1], false, "a pipe nobody reads"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why + std::string(" ") + row.args.front());
+    const auto [status, said] = run_with(row.args, row.out, row.closed);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(said, "standard output is " + std::string(row.why) + ": what this run writes there would be lost\n");
+  }
+  EXPECT_FALSE(fs::exists(data / "report.json")) << "nothing was run";
+  ::close(unread[1]);
+  ::close(read_only);
 }
 
 } // namespace
