@@ -30,6 +30,7 @@
 
 // Before Xlib's macros (Bool, None), which the support header brings in.
 #include "../support/narrate_support.h"
+#include "course/pictures.h"
 #include "narrate/pronunciations.h"
 #include "record/speak.h"
 #include "program_support.h"
@@ -556,14 +557,34 @@ TEST(ProgramCourseOutputs, ASecondCourseIsRefusedNamingTheFirst) {
   ASSERT_TRUE(ended.has_value()) << "SIGTERM did not end the first course";
 }
 
-// While a course records its second lesson, another run aims at what the
+// The stand-in ffmpeg of a whole course: a frame grab copies a picture of
+// the asked scale, anything else reads its input and writes the same bytes
+// for every video (a pass whose output is no absolute name writes nothing).
+std::string course_ffmpeg(const fs::path& folder) {
+  const auto picture = [](std::uint32_t width, std::uint32_t height) {
+    course::Picture p;
+    p.width = width;
+    p.height = height;
+    p.rgba.assign(std::size_t{width} * height * 4, 0x80);
+    return p;
+  };
+  const fs::path big = folder / "big.png", small = folder / "small.png";
+  EXPECT_TRUE(course::write_png(picture(1280, 720), big).ok());
+  EXPECT_TRUE(course::write_png(picture(384, 216), small).ok());
+  return testing::write_program(folder / "course-ffmpeg",
+                                "PATH=/usr/bin:/bin\nfor a in \"$@\"; do last=$a; done\ncase \"$*\" in\n"
+                                "  *scale=1280:720*) cp '" + big.string() + "' \"$last\";;\n"
+                                "  *scale=*) cp '" + small.string() + "' \"$last\";;\n"
+                                "  *) cat > /dev/null; case $last in /*) printf 'a video\\n' > \"$last\";; esac;;\nesac\n");
+}
+
+// While a course records its second lesson, other runs aim at what the
 // course holds: a recording of the first lesson's video, a screenshot over
 // its thumbnail and a state report onto course.json are refused, naming
-// the target and the course's process; that run does not end with status
-// 0, the first lesson's files stay byte for byte and the course ends ok.
+// the target and the course's process, and a script that records there
+// ends with status 1; the first lesson's files stay byte for byte and the
+// course ends ok.
 TEST(ProgramCourseOutputs, AnotherRunYieldsToWhatACourseHolds) {
-  if (!answers({"ffmpeg", "-version"}) || !answers({"ffprobe", "-version"}))
-    GTEST_SKIP() << "ffmpeg or ffprobe is not installed";
   const TestFolder data("zu-course-held");
   fs::create_directories(data / "built");
   const fs::path out = fs::canonical(data / "built");
@@ -573,24 +594,26 @@ TEST(ProgramCourseOutputs, AnotherRunYieldsToWhatACourseHolds) {
       data / "voice", "PATH=/usr/bin:/bin\ncat > /dev/null\ntouch '" + (data / "voice.ready").string() +
                           "'\nwhile [ ! -e '" + (data / "release").string() + "' ]; do sleep 0.05; done\ncp '" +
                           (data / "clip.wav").string() + "' \"$1\"\n");
-  std::ofstream(data / "course.json") << R"({"defaults": {"size": "640x480", "narration": {"command": [)"
+  std::ofstream(data / "course.json") << R"({"defaults": {"size": "640x480", "narration": {"loudness": null, "command": [)"
                                       << quoted(voice) << R"(, "{wav}"]}}, "lessons": [
       {"id": "one", "steps": [)" << kCaption << R"(]},
       {"id": "two", "steps": [{"action": "narrate", "text": "The second lesson.", "block": true}]}]})";
-  ControlSession course({"--course", (data / "course.json").string(), "--out", out.string()}, data, {},
-                        ControlSession::Group::Own);
+  const std::string ffmpeg = course_ffmpeg(data);
+  ControlSession course({"--course", (data / "course.json").string(), "--out", out.string()}, data,
+                        {{"ZUMIRA_FFMPEG", ffmpeg}}, ControlSession::Group::Own);
   ASSERT_TRUE(course.started());
   ASSERT_TRUE(poll_until(kEndGuard, [&] { return fs::exists(data / "voice.ready"); }))
       << "the second lesson never reached its voice";
   const std::map<std::string, std::string> lesson_one = tree_of(out / "one", false);
   ASSERT_TRUE(lesson_one.contains("one.mp4") && lesson_one.contains("one.thumbnail.png"));
-  const std::string summary_before = fs::exists(out / "course.json") ? testing::read_text(out / "course.json") : "";
+  ASSERT_FALSE(fs::exists(out / "course.json"));
 
   const fs::path one = out / "one";
   const std::string by_course =
       "is being written by another run of the program (process " + std::to_string(course.pid()) + ")";
   {
-    ControlSession other({"--control", "--out", (data / "other").string(), "--size", "640x480"}, data);
+    ControlSession other({"--control", "--out", (data / "other").string(), "--size", "640x480"}, data,
+                         {{"ZUMIRA_FFMPEG", ffmpeg}});
     ASSERT_TRUE(other.started());
     const struct {
       std::string line, error;
@@ -602,10 +625,17 @@ TEST(ProgramCourseOutputs, AnotherRunYieldsToWhatACourseHolds) {
         {"state " + (out / "course.json").string(), (out / "course.json").string() + " " + by_course},
     };
     for (const auto& row : rows) EXPECT_EQ(reply_error(other.send(row.line)), row.error) << row.line;
-    EXPECT_NE(other.finish(), 0);
   }
+  std::ofstream(data / "into.json") << script_text(
+      "", {quoted("record start " + (one / "one.mp4").string()), kCaption, "\"record stop\""});
+  const ProgramRun script = run_to_end(data, {"--script", (data / "into.json").string(), "--out", data.string()}, {},
+                                       {{"ZUMIRA_FFMPEG", ffmpeg}});
+  EXPECT_EQ(script.status, 1) << script.out;
+  const JsonValue* failed = failed_reply(script);
+  ASSERT_NE(failed, nullptr) << script.out;
+  EXPECT_EQ(failed->string_member("error"), (one / "one.mp4").string() + " is in " + one.string() + ", which " + by_course);
   EXPECT_EQ(tree_of(out / "one", false), lesson_one) << "the first lesson's files, byte for byte";
-  EXPECT_EQ(fs::exists(out / "course.json") ? testing::read_text(out / "course.json") : "", summary_before);
+  EXPECT_FALSE(fs::exists(out / "course.json"));
 
   std::ofstream{data / "release"};
   EXPECT_EQ(course.finish(), 0);
