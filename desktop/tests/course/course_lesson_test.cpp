@@ -475,9 +475,7 @@ TEST_F(ChildRun, ALessonsFilesKilledAtAnyStepAreOneWholeSet) {
     SCOPED_TRACE("killed at step " + std::to_string(step));
     process::remove_stale_temporaries_in(folder);
     const std::map<std::string, std::string> left = files();
-    if (left == earlier) seen.insert("earlier");
-    else if (left == fresh) seen.insert("new");
-    else ADD_FAILURE() << "not one whole set: " << ::testing::PrintToString(left);
+    note_whole_set(left, {{"earlier", earlier}, {"new", fresh}}, seen);
     if (!killed) EXPECT_EQ(left, fresh);
     start_over();
   });

@@ -35,20 +35,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Tree = std::map<std::string, std::string>;
+using Tree = testing::FileTree;
 
-// Every name under `folder` with what it holds ("(folder)" for a folder),
-// the hidden ones (temporaries, journals, holds) too.
-Tree tree_of(const fs::path& folder) {
-  Tree tree;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-    const std::string name = fs::relative(entry.path(), folder).string();
-    if (entry.is_symlink()) tree[name] = "-> " + fs::read_symlink(entry.path()).string();
-    else if (entry.is_directory()) tree[name] = "(folder)";
-    else tree[name] = testing::read_text(entry.path());
-  }
-  return tree;
-}
+Tree tree_of(const fs::path& folder) { return testing::file_tree(folder); }
 
 void plant(const fs::path& folder, const Tree& tree) {
   for (const auto& [name, text] : tree) {
@@ -123,9 +112,7 @@ TEST_F(ReplacementSetKilled, ASetIsWholeAfterAKillAtAnyStep) {
           SCOPED_TRACE("killed at step " + std::to_string(step));
           remove_stale_temporaries_in(dir_);
           const Tree left = tree_of(dir_);
-          if (left == with_users(kEarlier)) seen.insert("earlier");
-          else if (left == with_users(kNew)) seen.insert("new");
-          else ADD_FAILURE() << "a mixed or unfinished set: " << ::testing::PrintToString(left);
+          testing::note_whole_set(left, {{"earlier", with_users(kEarlier)}, {"new", with_users(kNew)}}, seen);
           if (!killed) EXPECT_EQ(left, with_users(kNew));
           start_over();
         },

@@ -27,18 +27,10 @@ namespace zu::desktop::record {
 namespace {
 
 namespace fs = std::filesystem;
-using Tree = std::map<std::string, std::string>;
+using Tree = testing::FileTree;
 
 // Every name of the folder (the stand-in aside) with its bytes.
-Tree tree_of(const fs::path& folder) {
-  Tree tree;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-    const std::string name = fs::relative(entry.path(), folder).string();
-    if (name == "encoder") continue;
-    tree[name] = entry.is_regular_file() ? testing::read_text(entry.path()) : "(not a file)";
-  }
-  return tree;
-}
+Tree tree_of(const fs::path& folder) { return testing::file_tree(folder, "encoder"); }
 
 // Encodes by copying its input into the file named last; mixes by writing
 // the video named first with "mixed" after it.
@@ -134,9 +126,7 @@ TEST_F(RecordTakeKilled, ANarratedTakeKilledAtAnyStepLeavesOneWholeSet) {
         ASSERT_TRUE(record_frame(third.value()).ok());
         EXPECT_FALSE(finish_recording(std::move(third).value(), RecordingEnd::RunFailed).ok());
         const Tree left = tree_of(dir_);
-        if (left == first) seen.insert("first");
-        else if (left == second) seen.insert("second");
-        else ADD_FAILURE() << "not one whole set: " << ::testing::PrintToString(left);
+        testing::note_whole_set(left, {{"first", first}, {"second", second}}, seen);
         if (!killed) EXPECT_EQ(left, second);
         start_over();
       });

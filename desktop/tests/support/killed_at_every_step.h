@@ -18,7 +18,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "support/process_util.h"
 
 #include "process/file_calls.h"
 
@@ -105,6 +112,34 @@ inline int kill_at_every_step(const std::function<bool()>& work, const std::func
     }
   }
   return -1;
+}
+
+// Every name under a folder (hidden ones too, `skipped` aside) with what it
+// holds: a file's bytes, "(folder)", "-> {target}" for a link.
+using FileTree = std::map<std::string, std::string>;
+
+inline FileTree file_tree(const std::filesystem::path& folder, std::string_view skipped = {}) {
+  FileTree tree;
+  for (const std::filesystem::directory_entry& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = std::filesystem::relative(entry.path(), folder).string();
+    if (name == skipped) continue;
+    if (entry.is_symlink()) tree[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+    else if (entry.is_directory()) tree[name] = "(folder)";
+    else tree[name] = read_text(entry.path());
+  }
+  return tree;
+}
+
+// Which of the whole `sets` (by name) a kill left, noted in `seen`; any
+// other state fails the test, showing what was left.
+inline void note_whole_set(const FileTree& left, const std::map<std::string, FileTree>& sets, std::set<std::string>& seen) {
+  for (const auto& [name, set] : sets) {
+    if (left == set) {
+      seen.insert(name);
+      return;
+    }
+  }
+  ADD_FAILURE() << "not one whole set: " << ::testing::PrintToString(left);
 }
 
 } // namespace zu::desktop::testing
