@@ -226,6 +226,101 @@ void ReplacementSet::discard() {
   for (Replacement& member : members) member.discard();
 }
 
+namespace {
+
+// A set's journal: written and synced as a draft, switched by one rename,
+// then dropped once its set is in place (or left for the next run to
+// settle). It is locked for as long as this run writes its set.
+class Journal {
+ public:
+  static Expected<Journal, int> write(const FolderHandle& folder, const std::vector<Entry>& entries) {
+    Journal journal;
+    journal.folder_ = folder.fd();
+    journal.name_ = made_name_for(entries.front().target, kDraftEnding);
+    const int fd = ::openat(journal.folder_, journal.name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            0600);
+    if (fd < 0) return errno;
+    journal.lock_ = locked(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    if (journal.lock_ >= 0) note_own(journal.lock_, OwnKind::Journal);
+    journal.ticket_ = remember_temporary(folder / journal.name_, false);
+    const std::string text = journal_text(entries);
+    std::string_view rest = text;
+    int error_number = 0;
+    while (!rest.empty() && error_number == 0) {
+      const ssize_t n = file_calls().write(fd, rest.data(), rest.size());
+      if (n < 0 && errno != EINTR) error_number = errno;
+      if (n > 0) rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    if (error_number == 0 && file_calls().fsync(fd) != 0) error_number = errno;
+    if (::close(fd) != 0 && error_number == 0 && errno != EINTR) error_number = errno;
+    if (error_number != 0) {
+      journal.drop();
+      return error_number;
+    }
+    return journal;
+  }
+  Journal(Journal&& other) noexcept
+      : folder_(other.folder_),
+        name_(std::move(other.name_)),
+        lock_(std::exchange(other.lock_, -1)),
+        ticket_(std::exchange(other.ticket_, -1)) {}
+  Journal& operator=(Journal&&) = delete;
+  ~Journal() { leave(); }
+
+  // The switch: from here a killed run's set is finished by the next run,
+  // so the journal no longer goes with the program.
+  int switch_over() {
+    forget_temporary(std::exchange(ticket_, -1));
+    const std::string switched = name_.substr(0, name_.size() - kDraftEnding.size()) + std::string(kJournalEnding);
+    if (const int error_number = rename_in(folder_, name_, switched, RENAME_NOREPLACE); error_number != 0)
+      return error_number;
+    name_ = switched;
+    (void)file_calls().fsync(folder_);
+    return 0;
+  }
+  // Done with: removed.
+  void drop() {
+    if (!name_.empty()) (void)::unlinkat(folder_, name_.c_str(), 0);
+    name_.clear();
+    leave();
+  }
+  // Left for the next run to settle, once this one has ended.
+  void leave() {
+    forget_temporary(std::exchange(ticket_, -1));
+    if (lock_ >= 0) {
+      forget_own(lock_);
+      ::close(std::exchange(lock_, -1));
+    }
+  }
+
+ private:
+  Journal() = default;
+  int folder_ = -1;
+  std::string name_;
+  int lock_ = -1;
+  int ticket_ = -1;
+};
+
+} // namespace
+
+namespace {
+
+// A member or removed name outside the folder `fd`.
+std::optional<ReplacementSet::Failure> outside_one_folder(const ReplacementSet& set, int fd) {
+  const std::optional<NodeIdentity> home = identity_of(fd);
+  for (const Replacement& member : set.members) {
+    if (identity_of(member.folder().fd()) != home) return ReplacementSet::Failure{member.target(), WriteFailure{EXDEV, false}};
+  }
+  for (const fs::path& path : set.removed) {
+    const Expected<FolderHandle, WriteFailure> other = folder_of_target(path);
+    if (!other.ok() || identity_of(other.value().fd()) != home)
+      return ReplacementSet::Failure{path, WriteFailure{EXDEV, false}};
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
 Expected<Ok, ReplacementSet::Failure> ReplacementSet::commit() {
   const auto fail = [this](fs::path path, WriteFailure failure) {
     discard();
@@ -241,8 +336,6 @@ Expected<Ok, ReplacementSet::Failure> ReplacementSet::commit() {
     return *std::move(refusal);
   }
   if (members.empty() && removed.empty()) return Ok{};
-
-  // The set's one folder: every member's, and every removed name's.
   FolderHandle opened;
   if (members.empty()) {
     Expected<FolderHandle, WriteFailure> folder = folder_of_target(removed.front());
@@ -250,17 +343,13 @@ Expected<Ok, ReplacementSet::Failure> ReplacementSet::commit() {
     opened = std::move(folder).value();
   }
   const FolderHandle& folder = members.empty() ? opened : members.front().folder();
-  const int fd = folder.fd();
-  const std::optional<NodeIdentity> home = identity_of(fd);
-  for (const Replacement& member : members) {
-    if (identity_of(member.folder().fd()) != home) return fail(member.target(), WriteFailure{EXDEV, false});
-  }
-  for (const fs::path& path : removed) {
-    const Expected<FolderHandle, WriteFailure> other = folder_of_target(path);
-    if (!other.ok() || identity_of(other.value().fd()) != home) return fail(path, WriteFailure{EXDEV, false});
+  if (std::optional<Failure> apart = outside_one_folder(*this, folder.fd())) {
+    discard();
+    return *std::move(apart);
   }
 
   // The new nodes whole on the disk, and the journal that names them all.
+  const int fd = folder.fd();
   std::vector<Entry> entries;
   for (Replacement& member : members) {
     if (const int error_number = member.ready_to_switch(); error_number != 0)
@@ -276,73 +365,43 @@ Expected<Ok, ReplacementSet::Failure> ReplacementSet::commit() {
                             mark_at(fd, name.c_str())});
   }
   const fs::path lead = folder / entries.front().target;
-  const std::string draft = made_name_for(entries.front().target, kDraftEnding);
-  const int journal_fd = ::openat(fd, draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (journal_fd < 0) return fail(lead, WriteFailure{errno, false});
-  const int journal_lock = locked(::fcntl(journal_fd, F_DUPFD_CLOEXEC, 0));
-  if (journal_lock >= 0) note_own(journal_lock, OwnKind::Journal);
-  const int ticket = remember_temporary(folder / draft, false);
-  const std::string journal = draft.substr(0, draft.size() - kDraftEnding.size()) + std::string(kJournalEnding);
-  const auto drop_journal = [&](const std::string& name) {
-    (void)::unlinkat(fd, name.c_str(), 0);
-    forget_temporary(ticket);
-    if (journal_lock >= 0) {
-      forget_own(journal_lock);
-      ::close(journal_lock);
-    }
-  };
-  {
-    const std::string text = journal_text(entries);
-    std::string_view rest = text;
-    int error_number = 0;
-    while (!rest.empty() && error_number == 0) {
-      const ssize_t n = file_calls().write(journal_fd, rest.data(), rest.size());
-      if (n < 0 && errno != EINTR) error_number = errno;
-      if (n > 0) rest.remove_prefix(static_cast<std::size_t>(n));
-    }
-    if (error_number == 0 && file_calls().fsync(journal_fd) != 0) error_number = errno;
-    if (::close(journal_fd) != 0 && error_number == 0 && errno != EINTR) error_number = errno;
-    if (error_number != 0) {
-      drop_journal(draft);
-      return fail(lead, WriteFailure{error_number, false});
-    }
-  }
+  Expected<Journal, int> journal = Journal::write(folder, entries);
+  if (!journal.ok()) return fail(lead, WriteFailure{journal.error(), false});
   // Another run's hold, looked for once the draft shows this run at work:
   // a run that takes a hold after this look sees the draft and yields.
   for (const Entry& entry : entries) {
     if (std::optional<std::string> held = held_elsewhere(folder, entry.target)) {
-      drop_journal(draft);
+      journal.value().drop();
       return fail(folder / entry.target, WriteFailure::held_elsewhere(*std::move(held)));
     }
   }
-
-  // The switch: from here a killed run's set is finished by the next run,
-  // so nothing of it goes with the program.
   for (Replacement& member : members) member.keep_past_the_program();
-  forget_temporary(ticket);
-  if (const int error_number = rename_in(fd, draft, journal, RENAME_NOREPLACE); error_number != 0) {
-    drop_journal(draft);
+  if (const int error_number = journal.value().switch_over(); error_number != 0) {
+    journal.value().drop();
     return fail(lead, WriteFailure{error_number, false});
   }
-  (void)file_calls().fsync(fd);
 
+  // Every member in its place, or everything taken back.
   std::vector<Placed> placed;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     Placed member{&entries[i], i < members.size() ? &members[i] : nullptr};
-    if (const int error_number = place(fd, member); error_number != 0) {
-      // What this member did before failing (a step aside) is taken back
-      // with the rest.
-      placed.push_back(member);
-      for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
-        // A temporary that could not be taken back may hold the earlier
-        // node: it is no longer removed.
-        if (!take_back(fd, *it) && it->member != nullptr) it->member->pending_ = false;
-      }
-      (void)file_calls().fsync(fd);
-      drop_journal(journal);
-      return fail(folder / entries[i].target, WriteFailure{error_number, false});
-    }
+    const int error_number = place(fd, member);
+    // What a member did before failing (a step aside) is taken back with
+    // the rest.
     placed.push_back(member);
+    if (error_number == 0) continue;
+    bool back = true;
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) back = take_back(fd, *it) && back;
+    (void)file_calls().fsync(fd);
+    if (back) {
+      journal.value().drop();
+    } else {
+      // Some node would not go back: the journal stays for the next run to
+      // settle, with every node it names.
+      for (Replacement& kept : members) kept.pending_ = false;
+      journal.value().leave();
+    }
+    return fail(folder / entries[i].target, WriteFailure{error_number, false});
   }
   (void)file_calls().fsync(fd);
   // Every member has its name: the earlier set goes, then the journal.
@@ -350,7 +409,7 @@ Expected<Ok, ReplacementSet::Failure> ReplacementSet::commit() {
     if (const std::string* earlier = earlier_at(member); earlier != nullptr && at(fd, *earlier, member.entry->old_node))
       remove_node_at(fd, earlier->c_str());
   }
-  drop_journal(journal);
+  journal.value().drop();
   for (Replacement& member : members) member.settled();
   return Ok{};
 }
