@@ -24,7 +24,8 @@
 // written through it when it reaches this run's own standard output or
 // error, and refused otherwise, naming where it points. A replaced file
 // keeps the earlier one's mode and, where this program may set it, its
-// owner. Every temporary is removed when the program ends (program_end.h).
+// owner. Every temporary is removed when the program ends (program_end.h),
+// but for those of a set past its switch, which the next run finishes.
 //
 // Every write looks first for another run that holds the name, or a folder
 // it is in (run_holds.h): such a write is refused, naming the holder. Files
@@ -37,7 +38,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include <sys/types.h>
 
@@ -198,8 +198,7 @@ Expected<Ok, WriteFailure> write_whole_file(const FolderHandle& folder, std::str
 // {pid}-XXXXXX" made exclusively (mode 0700) in `parent`, after what killed
 // runs left under the same stem there is gone. Removed with everything in
 // it when the object goes, and by end_what_the_program_started if the
-// program ends first. Fails with the system's error number (EBUSY where
-// another run holds the folder it would be made in).
+// program ends first. Fails with the system's error number.
 class WorkFolder {
  public:
   static Expected<WorkFolder, int> make(const std::filesystem::path& parent, std::string_view stem);
