@@ -175,11 +175,22 @@ std::optional<std::string> held_elsewhere(const FolderHandle& folder, std::strin
   return held_above(folder);
 }
 
-std::optional<std::string> being_written_elsewhere(const fs::path& target) {
+std::optional<std::string> held_words(const fs::path& target) {
   const Expected<FolderHandle, WriteFailure> folder = folder_of_target(target);
-  if (!folder.ok()) return std::nullopt;
-  if (std::optional<std::string> held = held_elsewhere(folder.value(), target.filename().native()))
-    return path_text(target) + " " + *held;
+  if (folder.ok()) return held_elsewhere(folder.value(), target.filename().native());
+  // Folders still to be made: they would be made in the nearest one there.
+  fs::path above = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  for (int depth = 0; depth < 4096 && above.has_relative_path(); ++depth) {
+    above = above.parent_path();
+    const Expected<FolderHandle, int> there = FolderHandle::open(above.empty() ? fs::path(".") : above);
+    if (there.ok()) return held_above(there.value());
+    if (there.error() != ENOENT) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> being_written_elsewhere(const fs::path& target) {
+  if (std::optional<std::string> held = held_words(target)) return path_text(target) + " " + *held;
   return std::nullopt;
 }
 

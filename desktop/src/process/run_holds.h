@@ -41,6 +41,10 @@ namespace zu::desktop::process {
 // `name` in `folder`, or a folder it is in; nothing when it may be written.
 std::optional<std::string> held_elsewhere(const FolderHandle& folder, std::string_view name);
 
+// The same for a path, whose folders may be still to make (they would be
+// made in a folder held by another run): the words after its name.
+std::optional<std::string> held_words(const std::filesystem::path& target);
+
 // The whole refusal for a path: "{target} is being written by another run
 // of the program (process {pid})", ...; nothing when it may be written.
 std::optional<std::string> being_written_elsewhere(const std::filesystem::path& target);

@@ -104,7 +104,7 @@ TextResult<Ok> place(process::ReplacementSet& set, RecordingEnd end, const fs::p
 // late) is a failed write.
 // Its failures name `shown`, the file the user sees.
 TextResult<process::Replacement> write_narration_track(const fs::path& name, std::string_view bytes,
-                                                           const fs::path& shown) {
+                                                       const fs::path& shown) {
   Expected<process::Replacement, process::WriteFailure> track = process::Replacement::begin(name);
   if (!track.ok()) return error_text(process::write_error_text(shown, track.error()));
   Expected<Ok, process::WriteFailure> written = track.value().write(bytes);

@@ -230,6 +230,7 @@ TextResult<Recorder> start_recording(const RecordingSettings& settings, WindowPi
     // name is held from now until the recording has ended. A folder that
     // cannot be made is told by the video's (or the frames folder's) own
     // failure below.
+    if (std::optional<std::string> held = process::being_written_elsewhere(video)) return error_text(*held);
     std::error_code ec;
     if (video.has_parent_path()) fs::create_directories(video.parent_path(), ec);
     if (!video.has_parent_path() || fs::is_directory(video.parent_path(), ec)) {

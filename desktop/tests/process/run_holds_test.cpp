@@ -159,6 +159,9 @@ TEST_F(RunHolds, EveryWriteYieldsToAHold) {
   };
   for (const auto& row : rows) EXPECT_EQ(row.write(), row.words) << row.name;
   EXPECT_EQ(being_written_elsewhere(lesson / "l.srt"), (lesson / "l.srt").string() + " " + in_lesson);
+  // In folders still to be made there: nothing may make them.
+  const fs::path deeper = lesson / "new" / "deeper" / "x.png";
+  EXPECT_EQ(being_written_elsewhere(deeper), deeper.string() + " " + in_lesson);
   EXPECT_EQ(visible(lesson), (std::map<std::string, std::string>{{"l.mp4", "lesson one's video"}, {"sub", "(folder)"}}));
   EXPECT_EQ(testing::read_text(summary), "the course's");
 }

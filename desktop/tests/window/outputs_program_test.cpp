@@ -580,8 +580,9 @@ std::string course_ffmpeg(const fs::path& folder) {
 
 // While a course records its second lesson, other runs aim at what the
 // course holds: a recording of the first lesson's video, a screenshot over
-// its thumbnail and a state report onto course.json are refused, naming
-// the target and the course's process, and a script that records there
+// its thumbnail, a state report onto course.json or into a folder still to
+// be made in the lesson's are refused, naming the target and the course's
+// process (and make nothing there), and a script that records there
 // ends with status 1; the first lesson's files stay byte for byte and the
 // course ends ok.
 TEST(ProgramCourseOutputs, AnotherRunYieldsToWhatACourseHolds) {
@@ -623,6 +624,8 @@ TEST(ProgramCourseOutputs, AnotherRunYieldsToWhatACourseHolds) {
         {"screenshot " + (one / "one.thumbnail.png").string(),
          "could not save " + (one / "one.thumbnail.png").string() + ": it is in " + one.string() + ", which " + by_course},
         {"state " + (out / "course.json").string(), (out / "course.json").string() + " " + by_course},
+        {"state " + (one / "new" / "state.json").string(),
+         (one / "new" / "state.json").string() + " is in " + one.string() + ", which " + by_course},
     };
     for (const auto& row : rows) EXPECT_EQ(reply_error(other.send(row.line)), row.error) << row.line;
   }
