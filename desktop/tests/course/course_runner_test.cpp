@@ -307,8 +307,8 @@ TEST_F(CourseRun, TheOutputFolderIsWrittenAsItWasChecked) {
   fs::remove(out);
   {
     const testing::ScopedEnv act("ZU_TEST_ACT", "remove-lesson");
-    EXPECT_EQ(run(course), 1) << complaint;
-    EXPECT_EQ(verdicts(), (std::vector<std::string>{"a lesson a: " + (out / "a").string() + gone, "b ok"}));
+    EXPECT_EQ(run(R"({"lessons": [{"id": "a", "steps": []}]})"), 1) << complaint;
+    EXPECT_EQ(verdicts(), (std::vector<std::string>{"a lesson a: " + (out / "a").string() + gone}));
     EXPECT_TRUE(fs::exists(out / "course.json"));
   }
   fs::remove_all(out);

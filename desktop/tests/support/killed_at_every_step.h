@@ -98,12 +98,20 @@ inline KilledRun run_killed_at(int step, const std::function<bool()>& work, Exch
   return {WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, WIFEXITED(status) && WEXITSTATUS(status) == 0};
 }
 
+// Under the sanitizers, which run the same code far slower, every third
+// step is taken (the first among them), as a sample of the sweep.
+#if defined(ZU_SANITIZED_BUILD)
+inline constexpr int kStepStride = 3;
+#else
+inline constexpr int kStepStride = 1;
+#endif
+
 // The work killed at step 1, 2, ... until it finishes; `after` looks at what
 // each run left (`killed` false for the last, whole run). The number of
 // steps the work has, or -1 when it never finished within `most`.
 inline int kill_at_every_step(const std::function<bool()>& work, const std::function<void(int step, bool killed)>& after,
                               Exchange exchange = Exchange::Supported, int most = 400) {
-  for (int step = 1; step <= most; ++step) {
+  for (int step = 1; step <= most; step += kStepStride) {
     const KilledRun run = run_killed_at(step, work, exchange);
     after(step, run.killed);
     if (!run.killed) {
