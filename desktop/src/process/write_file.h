@@ -73,29 +73,20 @@ struct WriteFailure {
   // The folder the name is in was removed while this run wrote there.
   std::filesystem::path gone{};
 
-  static WriteFailure input_file(std::filesystem::path name) {
-    WriteFailure failure;
-    failure.input = std::move(name);
-    return failure;
-  }
-  static WriteFailure unfit_folder(std::string why) {
-    WriteFailure failure;
-    failure.unfit = std::move(why);
-    return failure;
-  }
+  static WriteFailure input_file(std::filesystem::path name) { return with(&WriteFailure::input, std::move(name)); }
+  static WriteFailure unfit_folder(std::string why) { return with(&WriteFailure::unfit, std::move(why)); }
   static WriteFailure stream(std::filesystem::path target) {
-    WriteFailure failure;
-    failure.link_target = std::move(target);
-    return failure;
+    return with(&WriteFailure::link_target, std::move(target));
   }
-  static WriteFailure held_elsewhere(std::string words) {
+  static WriteFailure held_elsewhere(std::string words) { return with(&WriteFailure::held, std::move(words)); }
+  static WriteFailure folder_gone(std::filesystem::path folder) { return with(&WriteFailure::gone, std::move(folder)); }
+
+ private:
+  // A failure of one kind: one field set, the others empty.
+  template <typename Field>
+  static WriteFailure with(Field WriteFailure::*field, Field value) {
     WriteFailure failure;
-    failure.held = std::move(words);
-    return failure;
-  }
-  static WriteFailure folder_gone(std::filesystem::path folder) {
-    WriteFailure failure;
-    failure.gone = std::move(folder);
+    failure.*field = std::move(value);
     return failure;
   }
 };
