@@ -17,7 +17,6 @@
 #include "process/file_calls.h"
 #include "process/handed_text.h"
 #include "process/program_end.h"
-#include "process/read_file.h"
 #include "process/run_holds.h"
 #include "process/temporaries.h"
 
