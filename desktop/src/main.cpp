@@ -1,5 +1,6 @@
 //===- main.cpp - Program entry ---------------------------------------------===//
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -28,12 +29,32 @@ void make_standard_descriptors_valid() {
   }
 }
 
+// Why standard output cannot take what the run writes there (its replies,
+// its lines, its version): closed at the start, open only for reading, or
+// a pipe nobody reads. Nothing when it can.
+const char* standard_output_lost() {
+  const int flags = ::fcntl(1, F_GETFL);
+  if (flags == -1) return "closed";
+  if ((flags & O_ACCMODE) == O_RDONLY) return "open only for reading";
+  struct pollfd out {1, POLLOUT, 0};
+  if (::poll(&out, 1, 0) == 1 && (out.revents & POLLERR) != 0) return "a pipe nobody reads";
+  return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   zu::keep_heap_blocks();
   zu::reuse_small_gmp_blocks();
+  // A run whose output is lost would end with status 0 having said nothing
+  // to whoever waits for it.
+  const char* lost = standard_output_lost();
   make_standard_descriptors_valid();
+  if (lost != nullptr) {
+    std::fprintf(stderr, "standard output is %s: what this run writes there would be lost\n", lost);
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
   // A write to a closed pipe should fail with EPIPE, not end the process.
   std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

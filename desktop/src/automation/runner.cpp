@@ -14,6 +14,7 @@
 #include "automation/state_report.h"
 #include "window/renderer.h"
 #include "process/os_text.h"
+#include "process/run_holds.h"
 #include "process/run_outputs.h"
 #include "process/write_file.h"
 #include "narrate/timing.h"
@@ -469,11 +470,16 @@ std::optional<action::Step> next_step(ScriptRunner& runner, DesktopApp& app) {
 // [SECTION] Settling, waiting, resizing, capturing and typing
 
 // Output files go where the step says; their folder is made first (a
-// failure shows when the file is written).
-void make_parent_folder(const std::string& path) {
+// failure shows when the file is written), unless another run holds where
+// they would go: nothing is made there, and the words of the refusal
+// after the path's name come back.
+std::optional<std::string> make_parent_folder(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  if (std::optional<std::string> held = process::held_words(path)) return held;
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
   std::error_code ec;
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  return std::nullopt;
 }
 
 StepResult write_state(DesktopApp& app, const WriteState& w) {
@@ -485,7 +491,8 @@ StepResult write_state(DesktopApp& app, const WriteState& w) {
     return StepResult::failure(*clash);
   // Written whole: a failure leaves no half-written report, and an old one
   // stays whole.
-  make_parent_folder(*w.path);
+  if (std::optional<std::string> held = make_parent_folder(*w.path))
+    return StepResult::failure(process::path_text(*w.path) + " " + *held);
   if (const Expected<Ok, process::WriteFailure> written =
           process::write_whole_file(*w.path, json_write(report, JsonLayout::Indented) + "\n");
       !written.ok()) {
@@ -588,7 +595,8 @@ StepResult save_screenshot(const DesktopApp& app, const TakeScreenshot& shot, co
     return StepResult::failure("could not save " + shot.path + ": " + std::string(kImageNameEndings));
   if (std::optional<std::string> clash = process::claim_output(shot.path, kScreenshotOutput))
     return StepResult::failure(*clash);
-  make_parent_folder(shot.path);
+  if (std::optional<std::string> held = make_parent_folder(shot.path))
+    return StepResult::failure("could not save " + shot.path + ": it " + *held);
   if (const TextResult<Ok> saved = save_image(shot.path, out); !saved.ok()) {
     return StepResult::failure("could not save " + shot.path + ": " + saved.message());
   }
@@ -602,7 +610,8 @@ StepResult start_recording(ScriptRunner& runner, const DesktopApp& app, const St
                            const WindowPicture& picture) {
   TextResult<WindowPicture> image = screenshot_image(picture);
   if (!image.ok()) return StepResult::failure(image.message());
-  make_parent_folder(start.path);
+  if (std::optional<std::string> held = make_parent_folder(start.path))
+    return StepResult::failure(process::path_text(start.path) + " " + *held);
   TextResult<std::unique_ptr<RunRecorder>> started = runner.start_recorder(RecordingRequest{
       start.path, start.fps, runner.default_hold, runner.pointer, runner.frames, app.dark, std::move(image).value()});
   if (!started.ok()) return StepResult::failure(started.message());

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -18,6 +19,9 @@
 #include "process/output_lines.h"
 #include "process/run_inputs.h"
 #include "process/run_outputs.h"
+#include "process/run_holds.h"
+#include "process/temporaries.h"
+#include "process/replacement_set.h"
 #include "process/write_file.h"
 #include "record/speak.h"
 #include "zu/base/utf8.h"
@@ -129,21 +133,31 @@ std::optional<std::string> claim_course_outputs(const std::vector<PreparedLesson
 
 // The lessons' folders, held by this run alone, and their clip caches,
 // held with the other runs that use them: another course writing a lesson
-// of the same name into the same folder is refused while this one runs.
-Expected<std::vector<process::RunHold>, std::string> hold_course_outputs(const std::vector<PreparedLesson>& lessons,
-                                                                         const fs::path& out) {
+// of the same name into the same folder is refused while this one runs,
+// and so is any other run's write into them.
+struct CourseHolds {
   std::vector<process::RunHold> holds;
+  // Each lesson's folder's hold, handed to the lesson's run.
+  std::map<std::string, std::string> lesson_holds;
+};
+
+Expected<CourseHolds, std::string> hold_course_outputs(const std::vector<PreparedLesson>& lessons,
+                                                       const process::FolderHandle& out) {
+  CourseHolds held;
   std::vector<fs::path> held_names;  // a lesson listed twice is held once
-  const auto hold = [&](const fs::path& name, process::RunHold::Share share) -> std::optional<std::string> {
+  const auto hold = [&](const fs::path& name, process::RunHold::Share share,
+                        bool in_out) -> std::optional<std::string> {
     if (std::find(held_names.begin(), held_names.end(), name) != held_names.end()) return std::nullopt;
     held_names.push_back(name);
-    Expected<process::RunHold, std::string> taken = process::RunHold::take(name, share);
+    Expected<process::RunHold, std::string> taken = in_out ? process::RunHold::take_in(out, name.native(), share)
+                                                           : process::RunHold::take(name, share);
     if (!taken.ok()) return taken.error();
-    holds.push_back(std::move(taken).value());
+    held.holds.push_back(std::move(taken).value());
     return std::nullopt;
   };
   for (const PreparedLesson& lesson : lessons) {
-    if (std::optional<std::string> held = hold(out / lesson.slug, process::RunHold::Share::Alone)) return *held;
+    if (std::optional<std::string> refused = hold(lesson.slug, process::RunHold::Share::Alone, true)) return *refused;
+    held.lesson_holds[lesson.slug] = held.holds.back().handed();
   }
   for (const PreparedLesson& lesson : lessons) {
     // A cache whose folder is not there yet is made by the first lesson
@@ -151,10 +165,10 @@ Expected<std::vector<process::RunHold>, std::string> hold_course_outputs(const s
     std::error_code ec;
     const std::optional<fs::path> cache = lesson_cache(lesson);
     if (!cache || !fs::is_directory(cache->parent_path(), ec)) continue;
-    if (std::optional<std::string> held = hold(*cache, process::RunHold::Share::WithOthers)) return *held;
+    if (std::optional<std::string> refused = hold(*cache, process::RunHold::Share::WithOthers, false)) return *refused;
   }
-  if (std::optional<std::string> held = hold(out / "course.json", process::RunHold::Share::Alone)) return *held;
-  return holds;
+  if (std::optional<std::string> refused = hold("course.json", process::RunHold::Share::Alone, true)) return *refused;
+  return held;
 }
 
 // The output folder as the user named it, its last link not followed.
@@ -177,11 +191,17 @@ struct CourseRun {
   const std::vector<JsonValue>& entries;
   const std::vector<std::string>& selection;
   const fs::path& course_folder;
-  const fs::path& out;
+  const process::FolderHandle& out;
+  const CourseHolds& holds;
   bool headless;
   const LessonTools& tools;
   const CourseStreams& streams;
 };
+
+std::string handed_hold(const CourseHolds& holds, const std::string& slug) {
+  const auto found = holds.lesson_holds.find(slug);
+  return found != holds.lesson_holds.end() ? found->second : std::string();
+}
 
 // Each selected lesson in course order, one line as it ends; a line that
 // cannot be written ends the loop.
@@ -203,8 +223,8 @@ CourseOutcome run_lessons(const CourseRun& run) {
     }
     TextResult<JsonValue> result =
         refused ? TextResult<JsonValue>(error_text(fmt::format("lesson {}: another lesson has the same name", name)))
-                : run_lesson(run.course, entry, i + 1, run.entries.size(), run.course_folder, run.out, run.headless,
-                             run.tools);
+                : run_lesson(run.course, entry, i + 1, run.entries.size(), run.course_folder,
+                             LessonPlace{run.out, handed_hold(run.holds, name)}, run.headless, run.tools);
 
     JsonValue line = JsonValue::object();
     line.set("lesson", JsonValue::string(name));
@@ -226,7 +246,8 @@ CourseOutcome run_lessons(const CourseRun& run) {
 }
 
 // "course.json" and the closing line; the run's status.
-int finish_course(const JsonValue& course, const fs::path& out, CourseOutcome outcome, const CourseStreams& streams) {
+int finish_course(const JsonValue& course, const process::FolderHandle& out, CourseOutcome outcome,
+                  const CourseStreams& streams) {
   const JsonValue total = course_total_seconds(outcome.summaries);
   const std::size_t succeeded = outcome.summaries.size();
   const auto member_or_null = [&](std::string_view key) {
@@ -244,7 +265,7 @@ int finish_course(const JsonValue& course, const fs::path& out, CourseOutcome ou
   const fs::path summary_path = out / "course.json";
   std::optional<std::string> summary_error;
   if (const Expected<Ok, process::WriteFailure> written =
-          process::write_whole_file(summary_path, json_write(summary, JsonLayout::Indented) + "\n");
+          process::write_whole_file(out, "course.json", json_write(summary, JsonLayout::Indented) + "\n");
       !written.ok()) {
     summary_error = process::write_error_text(summary_path, written.error());
     (void)std::fputs((*summary_error + "\n").c_str(), streams.err);
@@ -328,12 +349,24 @@ int run_course(const std::string& course_path, const std::string& output_folder,
   };
   if (std::optional<std::string> unfit = process::folder_not_safe(named))
     return refuse_made(fmt::format("could not make {}: {}", output_folder, *unfit));
-  const fs::path out = settled_folder(output_folder);
-  Expected<std::vector<process::RunHold>, std::string> held = hold_course_outputs(prepared, out);
+  // Held open from here, and written through its handle: moving it away
+  // and putting a link in its place changes nothing.
+  Expected<process::FolderHandle, int> opened = process::FolderHandle::open(settled_folder(output_folder),
+                                                                           process::FinalLink::Refuse);
+  if (!opened.ok())
+    return refuse_made(fmt::format("could not make {}: {}", output_folder, process::os_error_text(opened.error())));
+  const process::FolderHandle& out = opened.value();
+  struct stat checked {};
+  if (::lstat(named.c_str(), &checked) != 0 ||
+      process::identity_of(out.fd()) != process::NodeIdentity{checked.st_dev, checked.st_ino})
+    return refuse_made(fmt::format("could not make {}: it was replaced while it was checked", output_folder));
+  if (std::optional<std::string> unfit = process::folder_not_safe(out))
+    return refuse_made(fmt::format("could not make {}: {}", output_folder, *unfit));
+  Expected<CourseHolds, std::string> held = hold_course_outputs(prepared, out);
   if (!held.ok()) return refuse_made(held.error());
 
-  CourseOutcome outcome = run_lessons(CourseRun{course, lessons->items(), selection, course_folder, out, headless,
-                                              tools, streams});
+  CourseOutcome outcome = run_lessons(CourseRun{course, lessons->items(), selection, course_folder, out, held.value(),
+                                              headless, tools, streams});
   return finish_course(course, out, std::move(outcome), streams);
 }
 

@@ -46,7 +46,11 @@ JsonValue course_total_seconds(const std::vector<JsonValue>& summaries);
 // {pid})"): nothing is written then. While it runs the course holds its
 // lessons' folders and course.json alone and its clip caches with the runs
 // that share them; each lesson's run is handed the course's outputs, and
-// writes over none of them.
+// writes over none of them, and the hold of its own folder. The output
+// folder is held open once checked and written through its handle: moved
+// away, with a link put at its name, it still takes every lesson and
+// course.json; removed, it fails every lesson after with "could not make
+// {out}/{name}: {out} is gone: it was removed while this run wrote into it".
 int run_course(const std::string& course_path, const std::string& output_folder, bool headless,
                const std::vector<std::string>& only, const LessonTools& tools = {},
                const CourseStreams& streams = {});

@@ -9,7 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -18,6 +22,7 @@
 #include "window/renderer.h"
 #include "process/os_text.h"
 #include "process/read_file.h"
+#include "process/temporaries.h"
 #include "process/write_file.h"
 #include "zu/base/text.h"
 #include "zu/civil/model_info.h"
@@ -66,15 +71,20 @@ JsonValue count_value(std::uint64_t n) { return JsonValue::number(std::to_string
 
 std::string lesson_title(const RecordedLesson& r) { return text_at(*r.lesson, {"title"}).value_or(r.slug); }
 
+// A file of the lesson by the name messages show.
 fs::path lesson_file(const RecordedLesson& r, std::string_view suffix) {
   return r.folder / (r.slug + std::string(suffix));
 }
 
-// A file of the recording, where the child run left it.
+// A file of the recording (where the child run left it) or of the lesson
+// folder, where it is now: read, and handed to ffmpeg, there.
 fs::path recorded_file(const RecordedLesson& r, std::string_view suffix) {
-  for (const std::string_view own : kRecordingSuffixes)
-    if (own == suffix && !r.recorded.empty()) return r.recorded / (r.slug + std::string(suffix));
-  return lesson_file(r, suffix);
+  const std::string name = r.slug + std::string(suffix);
+  for (const std::string_view own : kRecordingSuffixes) {
+    if (own == suffix && !r.recorded.empty())
+      return (r.recorded_handle != nullptr ? r.recorded_handle->now() : r.recorded) / name;
+  }
+  return (r.folder_handle != nullptr ? r.folder_handle->now() : r.folder) / name;
 }
 
 bool chapters_allowed(const JsonValue& reply) {
@@ -156,7 +166,7 @@ JsonValue lesson_metadata(const RecordedLesson& r, std::optional<std::uint64_t> 
   }
   std::error_code ec;
   const std::uintmax_t thumbnail_size =
-      new_thumbnail_bytes ? *new_thumbnail_bytes : fs::file_size(lesson_file(r, ".thumbnail.png"), ec);
+      new_thumbnail_bytes ? *new_thumbnail_bytes : fs::file_size(recorded_file(r, ".thumbnail.png"), ec);
 
   JsonValue video = JsonValue::object();
   for (const std::string_view key : {"width", "height", "fps", "frames", "digest"})
@@ -205,24 +215,30 @@ JsonValue lesson_summary(const RecordedLesson& r, const JsonValue& metadata) {
   return s;
 }
 
-TextResult<Ok> add_recording(const fs::path& recorded, const fs::path& folder, std::string_view slug,
-                             process::ReplacementSet& set, Take take) {
+TextResult<Ok> add_recording(const process::FolderHandle& recorded, const process::FolderHandle& folder,
+                             std::string_view slug, process::ReplacementSet& set, Take take) {
   const auto of_the_recording = [&](std::string_view name) {
     for (const std::string_view suffix : kRecordingSuffixes)
       if (name.size() == slug.size() + suffix.size() && name.starts_with(slug) && name.ends_with(suffix)) return true;
     return false;
   };
   std::vector<std::string> names;
-  std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator(recorded, ec)) {
-    std::string name = entry.path().filename().string();
-    std::error_code kind_ec;
-    // The recorder's own temporaries are what a killed or failed write left.
-    if (name.find(".zutmp-") == std::string::npos && entry.is_regular_file(kind_ec) && !entry.is_symlink(kind_ec) &&
-        (take == Take::All || !of_the_recording(name)))
-      names.push_back(std::move(name));
+  {
+    DIR* dir = process::open_listing(recorded.fd());
+    if (dir == nullptr)
+      return error_text(fmt::format("could not read {}: {}", path_text(recorded.path()), process::os_error_text(errno)));
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      struct stat info {};
+      // The recorder's own temporaries are what a killed or failed write
+      // left.
+      if (name.find(".zutmp-") == std::string::npos &&
+          ::fstatat(recorded.fd(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+          (take == Take::All || !of_the_recording(name)))
+        names.push_back(name);
+    }
+    ::closedir(dir);
   }
-  if (ec) return error_text(fmt::format("could not read {}: {}", path_text(recorded), process::os_error_text(ec.value())));
   std::sort(names.begin(), names.end());
   // The lesson's run writes none of the files the course writes for it: one
   // found would be moved over the course's own.
@@ -235,30 +251,85 @@ TextResult<Ok> add_recording(const fs::path& recorded, const fs::path& folder, s
   }
   // Every name is checked before the first file leaves `recorded`: a name
   // that cannot take its file leaves the recording where it was.
-  std::vector<process::FileReplacement> files;
+  std::vector<process::Replacement> files;
   for (const std::string& name : names) {
-    const fs::path target = folder / name;
-    Expected<process::FileReplacement, process::WriteFailure> file = process::FileReplacement::begin(target);
-    if (!file.ok()) return error_text(process::write_error_text(target, file.error()));
+    Expected<process::Replacement, process::WriteFailure> file = process::Replacement::begin_in(folder, name);
+    if (!file.ok()) return error_text(process::write_error_text(folder / name, file.error()));
     files.push_back(std::move(file.value()));
   }
   for (std::size_t i = 0; i < names.size(); ++i) {
     // The recorded file takes the place of the replacement's own empty
     // temporary: a rename within the lesson folder, so a long video is
     // never copied and needs no second room on the disk.
-    if (::rename((recorded / names[i]).c_str(), files[i].temporary().c_str()) != 0)
+    if (::renameat(recorded.fd(), names[i].c_str(), folder.fd(), files[i].temporary_name().c_str()) != 0)
       return error_text(process::write_error_text(files[i].target(), errno));
   }
-  for (process::FileReplacement& file : files) set.files.push_back(std::move(file));
+  for (process::Replacement& file : files) set.members.push_back(std::move(file));
   for (const std::string_view suffix : kRecordingSuffixes) {
     if (take == Take::OthersOnly) break;
     const std::string name = std::string(slug) + std::string(suffix);
-    std::error_code status_ec;
-    const fs::file_status status = fs::symlink_status(folder / name, status_ec);
+    struct stat info {};
     if (std::find(names.begin(), names.end(), name) == names.end() &&
-        (fs::is_regular_file(status) || fs::is_symlink(status)))
+        ::fstatat(folder.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
       set.removed.push_back(folder / name);
   }
+  return Ok{};
+}
+
+namespace {
+
+// The lesson's folders as the course holds them, or opened by their names.
+struct LessonFolders {
+  process::FolderHandle opened_folder, opened_recorded;
+  const process::FolderHandle* folder = nullptr;
+  const process::FolderHandle* recorded = nullptr;
+};
+
+TextResult<Ok> open_lesson_folders(const RecordedLesson& r, LessonFolders& folders) {
+  const auto open = [](const process::FolderHandle* held, const fs::path& path, process::FolderHandle& opened,
+                       const process::FolderHandle*& out) -> TextResult<Ok> {
+    if (held != nullptr) {
+      out = held;
+      return Ok{};
+    }
+    Expected<process::FolderHandle, int> folder = process::FolderHandle::open(path);
+    if (!folder.ok())
+      return error_text(fmt::format("could not read {}: {}", path_text(path), process::os_error_text(folder.error())));
+    opened = std::move(folder).value();
+    out = &opened;
+    return Ok{};
+  };
+  TRY(open(r.folder_handle, r.folder, folders.opened_folder, folders.folder));
+  if (!r.recorded.empty()) TRY(open(r.recorded_handle, r.recorded, folders.opened_recorded, folders.recorded));
+  return Ok{};
+}
+
+} // namespace
+
+TextResult<Ok> place_lesson_files(const RecordedLesson& r, const LessonFiles& made) {
+  const std::pair<std::string_view, const std::string*> contents[] = {
+      {".thumbnail.png", &made.thumbnail_png},
+      {".contact.png", &made.sheet_png},
+      {".metadata.json", &made.metadata_json},
+  };
+  LessonFolders folders;
+  TRY(open_lesson_folders(r, folders));
+  process::ReplacementSet set;
+  for (const auto& [suffix, bytes] : contents) {
+    const fs::path path = lesson_file(r, suffix);
+    Expected<process::Replacement, process::WriteFailure> file =
+        process::Replacement::begin_in(*folders.folder, path.filename().native());
+    if (!file.ok()) return error_text(process::write_error_text(path, file.error()));
+    if (const Expected<Ok, process::WriteFailure> written = file.value().write(*bytes); !written.ok())
+      return error_text(process::write_error_text(path, written.error()));
+    set.members.push_back(std::move(file.value()));
+  }
+  // The recording last: until the pictures and the metadata are written,
+  // nothing has left the folder it was recorded in.
+  if (folders.recorded != nullptr) TRY(add_recording(*folders.recorded, *folders.folder, r.slug, set));
+  if (const Expected<Ok, process::ReplacementSet::Failure> committed = set.commit(); !committed.ok())
+    return error_text(process::write_error_text(committed.error().path, committed.error().failure));
   return Ok{};
 }
 
@@ -284,25 +355,7 @@ TextResult<JsonValue> finish_lesson(const RecordedLesson& r, const std::optional
   // The thumbnail, the sheet and the metadata describe one recording: they
   // replace the earlier three together, or none of them does.
   JsonValue metadata = lesson_metadata(r, thumbnail_png.size());
-  const fs::path metadata_path = lesson_file(r, ".metadata.json");
-  const std::pair<const fs::path*, std::string> contents[] = {
-      {&thumbnail_path, thumbnail_png},
-      {&sheet_path, sheet_png},
-      {&metadata_path, json_write(metadata, JsonLayout::Indented) + "\n"},
-  };
-  process::ReplacementSet set;
-  for (const auto& [path, bytes] : contents) {
-    Expected<process::FileReplacement, process::WriteFailure> file = process::FileReplacement::begin(*path);
-    if (!file.ok()) return error_text(process::write_error_text(*path, file.error()));
-    if (const Expected<Ok, process::WriteFailure> written = file.value().write(bytes); !written.ok())
-      return error_text(process::write_error_text(*path, written.error()));
-    set.files.push_back(std::move(file.value()));
-  }
-  // The recording last: until the pictures and the metadata are written,
-  // nothing has left the folder it was recorded in.
-  if (!r.recorded.empty()) TRY(add_recording(r.recorded, r.folder, r.slug, set));
-  if (const Expected<Ok, process::ReplacementSet::Failure> committed = set.commit(); !committed.ok())
-    return error_text(process::write_error_text(committed.error().path, committed.error().failure));
+  TRY(place_lesson_files(r, LessonFiles{thumbnail_png, sheet_png, json_write(metadata, JsonLayout::Indented) + "\n"}));
   return lesson_summary(r, metadata);
 }
 

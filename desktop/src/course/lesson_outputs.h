@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "zu/base/json.h"
+#include "process/replacement_set.h"
 #include "process/write_file.h"
 #include "zu/base/text_result.h"
 
@@ -29,6 +30,10 @@ struct RecordedLesson {
   // Where the child run recorded the video and its side files; empty: the
   // lesson folder itself.
   std::filesystem::path recorded;
+  // The two folders held open, when the course holds them: everything is
+  // written through them (null: opened by their names).
+  const process::FolderHandle* folder_handle = nullptr;
+  const process::FolderHandle* recorded_handle = nullptr;
   JsonValue reply;  // the last "recording" object of the run
   double run_seconds = 0.0;
 };
@@ -46,7 +51,7 @@ inline constexpr std::string_view kRecordingSuffixes[] = {".mp4", ".srt", ".vtt"
 // Error: "could not write {file}: {reason}" for a name that cannot take its
 // file.
 enum class Take : bool { All, OthersOnly };
-TextResult<Ok> add_recording(const std::filesystem::path& recorded, const std::filesystem::path& folder,
+TextResult<Ok> add_recording(const process::FolderHandle& recorded, const process::FolderHandle& folder,
                              std::string_view slug, process::ReplacementSet& set, Take take = Take::All);
 
 // The upload description: the lesson's description trimmed, then (when the
@@ -83,6 +88,17 @@ JsonValue lesson_metadata(const RecordedLesson& recorded,
 
 // The summary the course runner reports and sums up.
 JsonValue lesson_summary(const RecordedLesson& recorded, const JsonValue& metadata);
+
+// What the output stage made for a lesson, written with its recording.
+struct LessonFiles {
+  std::string thumbnail_png, sheet_png, metadata_json;
+};
+
+// The thumbnail, the contact sheet and the metadata with `made`'s bytes and
+// the recording (add_recording, when it was made elsewhere), put in the
+// lesson folder as one set: a failure leaves the earlier files as they
+// were, and a kill at any point one whole set, the earlier or the new.
+TextResult<Ok> place_lesson_files(const RecordedLesson& recorded, const LessonFiles& made);
 
 // The output stage: the thumbnail and the contact sheet drawn with `ffmpeg`
 // (none: "ffmpeg is needed for a course (thumbnails, contact sheets)") and

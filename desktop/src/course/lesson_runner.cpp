@@ -9,6 +9,8 @@
 #include <system_error>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -21,7 +23,9 @@ extern char** environ;
 #include "process/program_run.h"
 #include "process/run_inputs.h"
 #include "process/run_outputs.h"
+#include "process/run_holds.h"
 #include "process/run_program.h"
+#include "process/replacement_set.h"
 #include "process/write_file.h"
 #include "record/video_tool.h"
 #include "zu/base/utf8.h"
@@ -104,8 +108,8 @@ struct LineWatch {
 // lesson succeeded. Made exclusively under a hidden name with this process's
 // id; one left by a killed run is removed by the next run of the lesson, and
 // this one goes with whatever the lesson did not keep.
-TextResult<process::WorkFolder> recording_folder(const fs::path& folder, const std::string& slug) {
-  Expected<process::WorkFolder, int> made = process::WorkFolder::make(folder, slug);
+TextResult<process::WorkFolder> recording_folder(const process::FolderHandle& folder, const std::string& slug) {
+  Expected<process::WorkFolder, int> made = process::WorkFolder::make_in(folder, slug);
   if (!made.ok()) return error_text(process::write_error_text(folder / (slug + ".mp4"), made.error()));
   return std::move(made).value();
 }
@@ -189,53 +193,68 @@ std::string lesson_file_output(const LessonFile& file, std::string_view slug) {
 namespace {
 
 // The lesson's own folder, made when missing (and then removed again when
-// the lesson fails with nothing in it). Its files are written, and earlier
-// ones removed, in it: through a link they would land in (and be removed
-// from) another folder, perhaps another project's.
+// the lesson fails with nothing in it), and held open: its files are
+// written, and earlier ones removed, in it, never through a link, where
+// they would land in (and be removed from) another folder, perhaps another
+// project's; a folder moved away and replaced since changes nothing.
 class LessonFolder {
  public:
-  static TextResult<LessonFolder> make(const fs::path& output_folder, const std::string& slug) {
+  static TextResult<LessonFolder> make(const process::FolderHandle& out, const std::string& slug) {
     LessonFolder made;
-    made.path_ = output_folder / slug;
+    const fs::path path = out / slug;
     // A name its files cannot take is found before the folder is made.
     for (const LessonFile& file : kLessonFiles) {
-      if (std::optional<std::string> refused = process::name_not_writable(made.path_ / (slug + std::string(file.ending))))
+      if (std::optional<std::string> refused = process::name_not_writable(path / (slug + std::string(file.ending))))
         return error_text(*refused);
     }
-    std::error_code ec;
-    made.made_ = fs::symlink_status(made.path_, ec).type() == fs::file_type::not_found;
-    fs::create_directories(made.path_, ec);
-    if (ec)
-      return error_text(fmt::format("could not make {}: {}", path_text(made.path_), process::os_error_text(ec.value())));
-    if (std::optional<std::string> unfit = process::folder_not_safe(made.path_))
-      return error_text(fmt::format("could not make {}: {}", path_text(made.path_), *unfit));
+    const auto cannot_make = [&](std::string_view why) {
+      return error_text(fmt::format("could not make {}: {}", path_text(path), why));
+    };
+    if (out.gone()) return cannot_make(process::gone_text(out.path()));
+    Expected<process::FolderHandle, int> handle = out.make_in(slug, 0777, &made.made_);
+    if (!handle.ok()) {
+      // A link or a file at the name is told for what it is.
+      if (std::optional<std::string> unfit = process::folder_not_own(path)) return cannot_make(*unfit);
+      return cannot_make(process::os_error_text(handle.error()));
+    }
+    made.out_ = out.copy();
+    made.slug_ = slug;
+    made.handle_ = std::move(handle).value();
+    if (std::optional<std::string> unfit = process::folder_not_safe(made.handle_)) return cannot_make(*unfit);
     return made;
   }
   LessonFolder(LessonFolder&& other) noexcept
-      : path_(std::move(other.path_)), made_(std::exchange(other.made_, false)), kept_(other.kept_) {}
+      : out_(std::move(other.out_)),
+        handle_(std::move(other.handle_)),
+        slug_(std::move(other.slug_)),
+        made_(std::exchange(other.made_, false)),
+        kept_(other.kept_) {}
   LessonFolder& operator=(LessonFolder&&) = delete;
   // A folder this lesson made and left empty goes: a failed lesson leaves no
   // trace of its own.
   ~LessonFolder() {
-    if (made_ && !kept_) (void)::rmdir(path_.c_str());
+    if (made_ && !kept_) (void)::unlinkat(out_.fd(), slug_.c_str(), AT_REMOVEDIR);
   }
-  const fs::path& path() const { return path_; }
+  const process::FolderHandle& handle() const { return handle_; }
+  const fs::path& path() const { return handle_.path(); }
   void keep() { kept_ = true; }
 
  private:
   LessonFolder() = default;
-  fs::path path_;
+  process::FolderHandle out_, handle_;
+  std::string slug_;
   bool made_ = false;
   bool kept_ = false;
 };
 
-TextResult<fs::path> write_lesson_script(const fs::path& folder, const std::string& slug, const JsonValue& script) {
-  const fs::path script_path = folder / (slug + ".script.json");
+TextResult<Ok> write_lesson_script(const process::FolderHandle& folder, const std::string& slug,
+                                   const JsonValue& script) {
+  const std::string name = slug + ".script.json";
   if (const Expected<Ok, process::WriteFailure> written =
-          process::write_whole_file(script_path, json_write(script, JsonLayout::Indented) + "\n");
+          process::write_whole_file(folder, name, json_write(script, JsonLayout::Indented) + "\n");
       !written.ok())
-    return error_text(process::write_error_text(script_path, written.error()));
-  return script_path;
+    return error_text(process::write_error_text(folder / name, written.error()));
+  return Ok{};
 }
 
 // What the lesson's run must not write: every output of the course but
@@ -258,13 +277,19 @@ std::vector<process::OutputClaim> outputs_for_the_lesson(const std::string& slug
   return claims;
 }
 
-// This program's environment with the outputs the lesson's run must keep.
-std::vector<std::string> lesson_environment(const std::vector<process::OutputClaim>& outputs) {
-  const std::string prefix = std::string(process::kRunOutputsVariable) + "=";
+// This program's environment with the outputs the lesson's run must keep,
+// and the hold of its folder, which its run writes in as its own.
+std::vector<std::string> lesson_environment(const std::vector<process::OutputClaim>& outputs,
+                                            const std::string& handed_holds) {
+  const std::string outputs_prefix = std::string(process::kRunOutputsVariable) + "=";
+  const std::string holds_prefix = std::string(process::kRunHoldsVariable) + "=";
   std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry)
-    if (!std::string_view(*entry).starts_with(prefix)) environment.emplace_back(*entry);
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text = *entry;
+    if (!text.starts_with(outputs_prefix) && !text.starts_with(holds_prefix)) environment.emplace_back(text);
+  }
   environment.push_back(process::handed_outputs_entry(outputs));
+  if (!handed_holds.empty()) environment.push_back(holds_prefix + handed_holds);
   return environment;
 }
 
@@ -297,7 +322,7 @@ struct StreamedLines {
 
 // Every reply line of the child into the log, "\n" after each, until the
 // output ends, the deadline passes, or a line is not UTF-8 or too long.
-StreamedLines stream_into_log(process::Child& child, process::FileReplacement& log,
+StreamedLines stream_into_log(process::Child& child, process::Replacement& log,
                               process::Clock::time_point deadline) {
   StreamedLines streamed;
   std::string pending;
@@ -348,7 +373,7 @@ void abandon(process::Child& child) {
 // The child's lines into the log, which replaces the earlier log once the
 // output has ended. A log that cannot take them all fails the lesson: the
 // earlier log stays, and the child, which may still be writing, goes.
-TextResult<StreamedLines> log_the_run(process::Child& child, process::FileReplacement& log,
+TextResult<StreamedLines> log_the_run(process::Child& child, process::Replacement& log,
                                       process::Clock::time_point deadline) {
   StreamedLines streamed = stream_into_log(child, log, deadline);
   if (streamed.log_failure) {
@@ -409,47 +434,61 @@ TextResult<double> judge_the_run(process::Child& child, const StreamedLines& str
 
 } // namespace
 
-TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesson, std::uint64_t position,
-                                 std::uint64_t total, const fs::path& course_folder_given,
-                                 const fs::path& output_folder_given, bool headless, const LessonTools& tools) {
-  const fs::path course_folder = absolute_folder(course_folder_given);
-  const fs::path output_folder = absolute_folder(output_folder_given);
-  PreparedLesson prepared = TRY(prepare_lesson(course, lesson, course_folder, output_folder));
-  const std::string& slug = prepared.slug;
-  LessonFolder lesson_folder = TRY(LessonFolder::make(output_folder, slug));
+namespace {
+
+// What one lesson's run is given.
+struct LessonRun {
+  const JsonValue& course;
+  const JsonValue& lesson;
+  std::uint64_t position, total;
+  const PreparedLesson& prepared;
+  const LessonPlace& place;
+  bool headless;
+  const LessonTools& tools;
+};
+
+// The lesson's script, its child run with its log, and its outputs, in its
+// folder held open.
+TextResult<JsonValue> run_in_folder(const LessonRun& run, LessonFolder& lesson_folder) {
+  const std::string& slug = run.prepared.slug;
+  const process::FolderHandle& held = lesson_folder.handle();
   const fs::path folder = lesson_folder.path();
-  const fs::path script_path = TRY(write_lesson_script(folder, slug, prepared.script));
+  TRY(write_lesson_script(held, slug, run.prepared.script));
   // From here on the folder holds the lesson's script.
   lesson_folder.keep();
 
-  Expected<fs::path, std::string> program = lesson_program(tools);
+  Expected<fs::path, std::string> program = lesson_program(run.tools);
   if (!program.ok()) return error_text("where is this program? " + program.error());
 
   // The log replaces an earlier one only once the run has ended; a FIFO or
   // a folder at its name refuses the lesson before the child starts.
-  const fs::path log_path = folder / (slug + ".log.jsonl");
-  Expected<process::FileReplacement, process::WriteFailure> log = process::FileReplacement::begin(log_path);
+  const std::string log_name = slug + ".log.jsonl";
+  const fs::path log_path = folder / log_name;
+  Expected<process::Replacement, process::WriteFailure> log = process::Replacement::begin_in(held, log_name);
   if (!log.ok()) return error_text(process::write_error_text(log_path, log.error()));
 
-  const process::WorkFolder recording = TRY(recording_folder(folder, slug));
+  const process::WorkFolder recording = TRY(recording_folder(held, slug));
+  // The child is given paths: where the folders are now.
+  const fs::path folder_now = held.now(), recording_now = recording.handle().now();
   // A lesson that fails keeps what its child recorded only where the lesson
   // had no video yet: an earlier complete one stays with its side files.
   // What the run wrote besides (screenshots, state reports) is kept.
   const auto failed = [&](std::string message) -> TextResult<JsonValue> {
-    std::error_code ec;
-    const bool first_video = fs::symlink_status(folder / (slug + ".mp4"), ec).type() == fs::file_type::not_found &&
-                             fs::exists(recording.path() / (slug + ".mp4"), ec);
+    const std::string video = slug + ".mp4";
+    struct stat info {};
+    const bool first_video = ::fstatat(held.fd(), video.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT &&
+                             ::fstatat(recording.handle().fd(), video.c_str(), &info, 0) == 0;
     process::ReplacementSet set;
-    if (add_recording(recording.path(), folder, slug, set, first_video ? Take::All : Take::OthersOnly).ok())
+    if (add_recording(recording.handle(), held, slug, set, first_video ? Take::All : Take::OthersOnly).ok())
       (void)set.commit();
     return error_text(std::move(message));
   };
 
   const process::Clock::time_point started = process::Clock::now();
-  const process::Clock::time_point deadline = started + tools.limit;
-  process::Child child =
-      TRY(start_lesson_child(program.value(), script_path, recording.path(), headless,
-                             lesson_environment(outputs_for_the_lesson(slug, folder, recording.path()))));
+  const process::Clock::time_point deadline = started + run.tools.limit;
+  process::Child child = TRY(start_lesson_child(
+      program.value(), folder_now / (slug + ".script.json"), recording_now, run.headless,
+      lesson_environment(outputs_for_the_lesson(slug, folder_now, recording_now), run.place.handed_holds)));
   if (!child.output_open()) {
     abandon(child);
     return error_text("no output");
@@ -457,23 +496,53 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
 
   StreamedLines streamed = TRY(log_the_run(child, log.value(), deadline));
 
-  const TextResult<double> run_seconds = judge_the_run(child, streamed, JudgedRun{slug, folder, recording.path(), log_path,
-                                                                                  started, deadline, tools.limit});
+  const TextResult<double> run_seconds = judge_the_run(
+      child, streamed, JudgedRun{slug, folder, recording_now, log_path, started, deadline, run.tools.limit});
   if (!run_seconds.ok()) return failed(run_seconds.message());
   RecordedLesson recorded;
-  recorded.course = &course;
-  recorded.lesson = &lesson;
-  recorded.position = position;
-  recorded.total = total;
+  recorded.course = &run.course;
+  recorded.lesson = &run.lesson;
+  recorded.position = run.position;
+  recorded.total = run.total;
   recorded.slug = slug;
   recorded.folder = folder;
   recorded.recorded = recording.path();
+  recorded.folder_handle = &held;
+  recorded.recorded_handle = &recording.handle();
   recorded.reply = std::move(*streamed.watch.recording);
   recorded.run_seconds = run_seconds.value();
   TextResult<JsonValue> finished =
-      finish_lesson(recorded, tools.find_ffmpeg ? tools.find_ffmpeg() : record::ffmpeg_available());
+      finish_lesson(recorded, run.tools.find_ffmpeg ? run.tools.find_ffmpeg() : record::ffmpeg_available());
   if (!finished.ok()) return failed(finished.message());
   return finished;
+}
+
+} // namespace
+
+TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesson, std::uint64_t position,
+                                 std::uint64_t total, const fs::path& course_folder, const LessonPlace& place,
+                                 bool headless, const LessonTools& tools) {
+  // Every path a lesson's script names is where the output folder is now:
+  // its run is given paths, and one moved away since the course began is
+  // still the folder the course checked.
+  const PreparedLesson prepared = TRY(prepare_lesson(course, lesson, absolute_folder(course_folder), place.out.now()));
+  LessonFolder lesson_folder = TRY(LessonFolder::make(place.out, prepared.slug));
+  TextResult<JsonValue> result =
+      run_in_folder(LessonRun{course, lesson, position, total, prepared, place, headless, tools}, lesson_folder);
+  // A folder removed under the lesson is what failed it, whatever write
+  // found it first.
+  if (!result.ok() && lesson_folder.handle().gone())
+    return error_text(fmt::format("lesson {}: {}", prepared.slug, process::gone_text(lesson_folder.path())));
+  return result;
+}
+
+TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesson, std::uint64_t position,
+                                 std::uint64_t total, const fs::path& course_folder, const fs::path& output_folder,
+                                 bool headless, const LessonTools& tools) {
+  const fs::path absolute = absolute_folder(output_folder);
+  Expected<process::FolderHandle, int> out = process::FolderHandle::open(absolute);
+  if (!out.ok()) return error_text(fmt::format("could not make {}: {}", path_text(absolute), process::os_error_text(out.error())));
+  return run_lesson(course, lesson, position, total, course_folder, LessonPlace{out.value(), {}}, headless, tools);
 }
 
 } // namespace zu::desktop::course

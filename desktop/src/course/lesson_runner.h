@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "process/folder_handle.h"
 #include "process/time_limits.h"
 #include "zu/base/json.h"
 #include "zu/base/text_result.h"
@@ -90,5 +91,21 @@ TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesso
                                  std::uint64_t total, const std::filesystem::path& course_folder,
                                  const std::filesystem::path& output_folder, bool headless,
                                  const LessonTools& tools = {});
+
+// Where a course's lesson is written: the output folder the course checked,
+// held open (everything of the lesson is written through it, so a folder
+// moved away since and a link in its place change nothing), and the hold of
+// the lesson's folder that its run is handed ("{device}:{inode}", empty:
+// none).
+struct LessonPlace {
+  const process::FolderHandle& out;
+  std::string handed_holds;
+};
+// The same, in the folder held open. A folder removed while the lesson ran
+// fails it with "lesson {slug}: {folder} is gone: it was removed while this
+// run wrote into it".
+TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesson, std::uint64_t position,
+                                 std::uint64_t total, const std::filesystem::path& course_folder,
+                                 const LessonPlace& place, bool headless, const LessonTools& tools);
 
 } // namespace zu::desktop::course

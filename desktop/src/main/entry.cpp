@@ -28,6 +28,7 @@
 #include "process/command_line.h"
 #include "process/run_inputs.h"
 #include "process/run_outputs.h"
+#include "process/run_holds.h"
 #include "process/processes.h"
 #include "record/recorder.h"
 #include "selftest/selftest.h"
@@ -85,6 +86,7 @@ void prepare_the_process() {
   // writes over none of the course's outputs.
   process::take_inputs_from_parent();
   process::take_outputs_from_parent();
+  process::take_holds_from_parent();
   // The program's own file is an input: a step that named it would replace
   // the program of every later run, and of the lessons after this one.
   std::error_code ec;

@@ -22,6 +22,7 @@
 
 #include "process/os_text.h"
 #include "process/run_inputs.h"
+#include "process/run_holds.h"
 #include "process/run_outputs.h"
 #include "process/processes.h"
 #include "process/program_end.h"
@@ -174,6 +175,7 @@ int run_under_xvfb(const std::vector<std::string>& args) {
   // the environment.
   process::hand_inputs_to_children();
   process::hand_outputs_to_children();
+  process::hand_holds_to_children();
   std::vector<std::string> env_text;
   if (::pipe2(lifeline, O_CLOEXEC) == 0 && ::fcntl(lifeline[0], F_SETFD, 0) == 0)
     env_text.push_back(std::string(kLauncherVariable) + "=" + std::to_string(lifeline[0]));

@@ -24,7 +24,12 @@
 // written through it when it reaches this run's own standard output or
 // error, and refused otherwise, naming where it points. A replaced file
 // keeps the earlier one's mode and, where this program may set it, its
-// owner. Every temporary is removed when the program ends (program_end.h).
+// owner. Every temporary is removed when the program ends (program_end.h),
+// but for those of a set past its switch, which the next run finishes.
+//
+// Every write looks first for another run that holds the name, or a folder
+// it is in (run_holds.h): such a write is refused, naming the holder. Files
+// replaced together commit through a journal (replacement_set.h).
 //
 #pragma once
 
@@ -33,10 +38,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include <sys/types.h>
 
+#include "process/folder_handle.h"
 #include "zu/base/result.h"
 
 namespace zu::desktop::process {
@@ -60,20 +65,28 @@ struct WriteFailure {
   std::string unfit{};
   // The name is a link to a stream (stream_link), which points here.
   std::filesystem::path link_target{};
+  // Another run holds or writes the name, or a folder it is in: the words
+  // of the refusal after the name ("is being written by another run of the
+  // program (process {pid})", "is in {folder}, which is being written
+  // ...").
+  std::string held{};
+  // The folder the name is in was removed while this run wrote there.
+  std::filesystem::path gone{};
 
-  static WriteFailure input_file(std::filesystem::path name) {
-    WriteFailure failure;
-    failure.input = std::move(name);
-    return failure;
-  }
-  static WriteFailure unfit_folder(std::string why) {
-    WriteFailure failure;
-    failure.unfit = std::move(why);
-    return failure;
-  }
+  static WriteFailure input_file(std::filesystem::path name) { return with(&WriteFailure::input, std::move(name)); }
+  static WriteFailure unfit_folder(std::string why) { return with(&WriteFailure::unfit, std::move(why)); }
   static WriteFailure stream(std::filesystem::path target) {
+    return with(&WriteFailure::link_target, std::move(target));
+  }
+  static WriteFailure held_elsewhere(std::string words) { return with(&WriteFailure::held, std::move(words)); }
+  static WriteFailure folder_gone(std::filesystem::path folder) { return with(&WriteFailure::gone, std::move(folder)); }
+
+ private:
+  // A failure of one kind: one field set, the others empty.
+  template <typename Field>
+  static WriteFailure with(Field WriteFailure::*field, Field value) {
     WriteFailure failure;
-    failure.link_target = std::move(target);
+    failure.*field = std::move(value);
     return failure;
   }
 };
@@ -88,36 +101,58 @@ struct StreamLink {
 };
 std::optional<StreamLink> stream_link(const std::filesystem::path& path);
 
-// A file being written for a name: the temporary is open for writing and goes
-// away with this object unless it was committed.
-class FileReplacement {
+// A file or a folder being made for a name: the temporary (open for
+// writing, for a file) goes away with this object unless it was committed.
+// It is made in the target's folder, held open from the start, so that the
+// temporary, the checks and the rename all happen in the one folder that
+// was looked at. A folder replaces the earlier folder of its name whole, and
+// is made with that folder's mode (else the file mask's); it never replaces
+// a folder holding a name its writer would not put there.
+class Replacement {
  public:
+  enum class Kind : bool { File, Folder };
   // An empty replacement: nothing to write, commit or remove.
-  FileReplacement() = default;
-  // Creates the temporary beside `target` after removing the stale
-  // temporaries of killed writers of the same name. A target that is
-  // neither a regular file, a link nor a free name is refused first.
-  static Expected<FileReplacement, WriteFailure> begin(const std::filesystem::path& target);
+  Replacement() = default;
+  // Refuses a name taken by what the kind cannot replace (a file: a FIFO, a
+  // device, a socket, a folder or a link to a stream; a folder: anything but
+  // a folder or a link; an earlier folder another user owns, others can
+  // write to, or holding a name `written_here` refuses, as `stranger`), a
+  // file this run reads, and a name another run holds or writes (or one of
+  // the folders it is in); then removes what killed writers of the name left
+  // and makes the temporary. `written_here` (null: any name) is for folders.
+  static Expected<Replacement, WriteFailure> begin(const std::filesystem::path& target, Kind kind = Kind::File,
+                                                   bool (*written_here)(std::string_view) = nullptr);
+  // The same for `name` in a folder held open.
+  static Expected<Replacement, WriteFailure> begin_in(const FolderHandle& folder, std::string_view name,
+                                                      Kind kind = Kind::File,
+                                                      bool (*written_here)(std::string_view) = nullptr);
 
-  FileReplacement(FileReplacement&& other) noexcept;
-  FileReplacement& operator=(FileReplacement&& other) noexcept;
-  FileReplacement(const FileReplacement&) = delete;
-  FileReplacement& operator=(const FileReplacement&) = delete;
-  ~FileReplacement();
+  Replacement(Replacement&& other) noexcept;
+  Replacement& operator=(Replacement&& other) noexcept;
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+  ~Replacement();
 
+  Kind kind() const { return kind_; }
+  // The name as the user knows it: the folder's name and the name in it.
   const std::filesystem::path& target() const { return target_; }
   // The name another program (an encoder, a voice) may write into.
   const std::filesystem::path& temporary() const { return temporary_; }
-  // -1 once closed.
+  const std::string& name() const { return name_; }
+  const std::string& temporary_name() const { return temporary_name_; }
+  const FolderHandle& folder() const { return folder_; }
+  bool (*written_here() const)(std::string_view) { return written_here_; }
+  // -1 once closed, and for a folder.
   int fd() const { return fd_; }
 
   Expected<Ok, WriteFailure> write(std::string_view bytes);
   // Closes the temporary; what it holds stays until commit or discard.
   Expected<Ok, WriteFailure> close();
-  // Closes (a failed close fails it), checks the target again, gives the
-  // temporary the earlier file's mode (and owner, where this program may)
-  // and renames it over the target; on failure the temporary is removed and
-  // the target left alone.
+  // Closes (a failed close fails it), syncs, checks the target again (what
+  // it is, and that no other run holds it now), gives the temporary the
+  // earlier node's mode (and owner, where this program may) and renames it
+  // over the target; on failure the temporary is removed and the target
+  // left alone.
   Expected<Ok, WriteFailure> commit();
   // Removes the temporary; the target is left alone.
   void discard();
@@ -126,92 +161,29 @@ class FileReplacement {
   friend struct ReplacementSet;
   // The temporary has taken the target's name: nothing is left to remove.
   void settled();
+  // Syncs the temporary and gives it the earlier node's mode (and owner):
+  // the system's error number, 0 when done.
+  int ready_to_switch();
+  // What goes with the program is no longer this temporary: once a set's
+  // switch is written, a killed run's set is finished by the next run.
+  void keep_past_the_program();
 
-  std::filesystem::path target_;
-  std::filesystem::path temporary_;
+  Kind kind_ = Kind::File;
+  FolderHandle folder_;
+  std::string name_, temporary_name_;
+  std::filesystem::path target_, temporary_;
   int fd_ = -1;
   bool pending_ = false;  // the temporary exists and is ours to remove
   int ticket_ = -1;       // its entry among what goes with the program
-  int lock_ = -1;         // held while the temporary is ours (see below)
-};
-
-// A new empty folder beside `target` that replaces it whole on commit (the
-// earlier folder of that name is then removed); removed with everything in
-// it when not committed. Like a file's temporary, it is made with the
-// earlier folder's mode (else the file mask's) and locked while it is ours.
-class FolderReplacement {
- public:
-  FolderReplacement() = default;
-  // `written_here` tells the names this writer puts in such a folder (null:
-  // any). An earlier folder holding any other name, or anything but a
-  // regular file, is never replaced: it fails with that name as
-  // `stranger`, here and again at the commit.
-  static Expected<FolderReplacement, WriteFailure> begin(const std::filesystem::path& target,
-                                                         bool (*written_here)(std::string_view) = nullptr);
-
-  FolderReplacement(FolderReplacement&& other) noexcept;
-  FolderReplacement& operator=(FolderReplacement&& other) noexcept;
-  FolderReplacement(const FolderReplacement&) = delete;
-  FolderReplacement& operator=(const FolderReplacement&) = delete;
-  ~FolderReplacement();
-
-  const std::filesystem::path& target() const { return target_; }
-  const std::filesystem::path& temporary() const { return temporary_; }
-  bool (*written_here() const)(std::string_view) { return written_here_; }
-  // A target that is a regular file, a FIFO, a device or a socket is refused
-  // (not_regular) and left as it was; a link is replaced.
-  Expected<Ok, WriteFailure> commit();
-  void discard();
-
- private:
-  friend struct ReplacementSet;
-  void settled();
-
-  std::filesystem::path target_;
-  std::filesystem::path temporary_;
-  bool pending_ = false;
-  int ticket_ = -1;
-  int lock_ = -1;
+  int lock_ = -1;         // held while the temporary is ours
   bool (*written_here_)(std::string_view) = nullptr;
-};
-
-// Files and folders that are replaced together (a video or a frames folder
-// with its side files): nothing is renamed until every target has been
-// checked, and a name of the set that the new files do not fill is removed,
-// so no stale file of an earlier run stays beside the new ones. The earlier
-// files wait under temporary names until every member has its name; a
-// member that cannot take its name puts every earlier one back, byte for
-// byte, and no temporary is left.
-struct ReplacementSet {
-  std::vector<FileReplacement> files;
-  std::vector<FolderReplacement> folders;
-  std::vector<std::filesystem::path> removed;  // links or regular files only
-
-  // The first target that is refused, with its failure; then nothing was
-  // renamed and nothing removed. A rename that fails later (a name too long
-  // for its file system, a vanished folder) reports that file, with the
-  // earlier set back in its place.
-  struct Failure {
-    std::filesystem::path path;
-    WriteFailure failure;
-  };
-  // The first name that a commit would refuse, without changing anything: a
-  // file's or a removed name taken by a FIFO, a device, a socket or a
-  // folder, or a folder's name taken by anything but a folder or a link.
-  std::optional<Failure> refused() const;
-  // Some name of the set is taken (by anything): an earlier recording is
-  // there.
-  bool any_name_taken() const;
-  // Files first, then folders, then the removals; every temporary goes on
-  // failure.
-  Expected<Ok, Failure> commit();
-  // Every temporary goes; no name is touched.
-  void discard();
 };
 
 // Writes the bytes under a temporary name and renames it over the path; a
 // link to this run's own standard output or error takes them as they are.
 Expected<Ok, WriteFailure> write_whole_file(const std::filesystem::path& path, std::string_view bytes);
+// The same for `name` in a folder held open.
+Expected<Ok, WriteFailure> write_whole_file(const FolderHandle& folder, std::string_view name, std::string_view bytes);
 
 // A private folder for work whose files no user names: ".{stem}.zutmp-
 // {pid}-XXXXXX" made exclusively (mode 0700) in `parent`, after what killed
@@ -221,25 +193,23 @@ Expected<Ok, WriteFailure> write_whole_file(const std::filesystem::path& path, s
 class WorkFolder {
  public:
   static Expected<WorkFolder, int> make(const std::filesystem::path& parent, std::string_view stem);
+  static Expected<WorkFolder, int> make_in(const FolderHandle& parent, std::string_view stem);
   WorkFolder(WorkFolder&& other) noexcept;
   WorkFolder& operator=(WorkFolder&&) = delete;
   ~WorkFolder();
   const std::filesystem::path& path() const { return path_; }
+  // The folder held open (and its name in its parent).
+  const FolderHandle& handle() const { return handle_; }
+  const std::string& name() const { return name_; }
 
  private:
   WorkFolder() = default;
   std::filesystem::path path_;
+  std::string name_;
+  FolderHandle parent_, handle_;
   int ticket_ = -1;
   int lock_ = -1;
 };
-
-// Removes the temporaries that killed writers left for `target`: regular
-// files and folders of this user under the temporary prefix whose process id
-// is no longer running here and whose lock nobody holds. Every temporary is
-// locked (flock) by its writer for as long as it is the writer's, so one of
-// a run in another process-id space (a container, another host sharing the
-// folder) is left alone. Links and other nodes at such names are left alone.
-void remove_stale_temporaries(const std::filesystem::path& target);
 
 // Less room than this left on a file system counts as a full disk: an
 // outside program that writes in blocks of up to 32 KiB (ffmpeg, a voice
@@ -251,11 +221,6 @@ inline constexpr unsigned long long kFullDiskBytes = 64 * 1024;
 // wrote there may be cut short even when the program said it succeeded, so
 // it is taken as failed with "No space left on device".
 bool file_system_full(const std::filesystem::path& path);
-
-// The same for every name in `folder`: what a killed run left beside any
-// name (a side file, a narration track, a clip) goes at the next start of
-// the work there, not only at the next write to that name.
-void remove_stale_temporaries_in(const std::filesystem::path& folder);
 
 // Why nothing can be written under `path`, found before any work: a name
 // longer than its file system takes, a path (or its temporary's) longer
@@ -278,7 +243,6 @@ std::optional<std::string> not_a_regular_file(const std::filesystem::path& path,
 // blocking on a FIFO: anything but a regular file (after the link at the
 // last step, when it is followed) is refused as `not_regular`. The
 // descriptor blocks again once open.
-enum class FinalLink : bool { Refuse, Follow };
 Expected<int, WriteFailure> open_regular_for_reading(const std::filesystem::path& path, FinalLink link);
 
 // Opens a regular file (or creates it) for appending without blocking on a
@@ -294,43 +258,13 @@ Expected<int, WriteFailure> open_regular_for_append(const std::filesystem::path&
 // or one other users can write to (they could swap its files). Nothing when
 // it is fit.
 std::optional<std::string> folder_not_safe(const std::filesystem::path& folder);
+// The same for a folder held open.
+std::optional<std::string> folder_not_safe(const FolderHandle& folder);
 
 // The part of that check a folder the program makes private itself needs:
 // why `folder` is no folder of this user's (a link, not a folder, another
 // user's), else nothing, with its mode in `mode` when asked.
 std::optional<std::string> folder_not_own(const std::filesystem::path& folder, mode_t* mode = nullptr);
-
-// "{target} is being written by another run of the program (process
-// {pid})" while another run (or another writer of this one) holds the lock
-// of a temporary or a hold of `target`: two runs writing one set of names
-// would leave the files of one beside those of the other.
-std::optional<std::string> being_written_elsewhere(const std::filesystem::path& target);
-
-// A name this run holds for as long as it writes there (a lesson's folder,
-// a clip cache, the names of a recording): a file beside it,
-// ".{name}.zutmp-{pid}-{random}.hold", locked while the hold lives and
-// removed with it, and with the program. A name another run holds or
-// writes is refused in the words of being_written_elsewhere. A clip cache,
-// which runs share, is held "WithOthers" (".share"): only a run that would
-// hold it alone is refused for it, and refuses it.
-class RunHold {
- public:
-  enum class Share : bool { Alone, WithOthers };
-  RunHold() = default;
-  static Expected<RunHold, std::string> take(const std::filesystem::path& target, Share share);
-  RunHold(RunHold&& other) noexcept;
-  RunHold& operator=(RunHold&& other) noexcept;
-  RunHold(const RunHold&) = delete;
-  RunHold& operator=(const RunHold&) = delete;
-  ~RunHold();
-  bool held() const { return !file_.empty(); }
-
- private:
-  void release();
-  std::filesystem::path file_;
-  int ticket_ = -1;
-  int lock_ = -1;
-};
 
 // "could not write {path}: {error}", the words of every failed write.
 std::string write_error_text(const std::filesystem::path& path, std::string_view error);
@@ -340,5 +274,15 @@ std::string write_error_text(const std::filesystem::path& path, int error_number
 std::string write_error_text(const std::filesystem::path& path, const WriteFailure& failure);
 // The failure's reason alone: "not a regular file" or the system's error.
 std::string write_failure_reason(const WriteFailure& failure);
+
+// What a write of `name` in the folder would refuse now, before the holds:
+// a node of the wrong kind for `kind` there, a file this run reads, the
+// folder removed.
+std::optional<WriteFailure> refused_now(const FolderHandle& folder, std::string_view name, Replacement::Kind kind,
+                                        bool (*written_here)(std::string_view) = nullptr);
+
+// Opens the folder of `target` as the user named it (links along it
+// followed) for a write there; the name in it is the target's last part.
+Expected<FolderHandle, WriteFailure> folder_of_target(const std::filesystem::path& target);
 
 } // namespace zu::desktop::process

@@ -13,6 +13,7 @@
 #include "process/os_text.h"
 #include "process/program_run.h"
 #include "process/time_limits.h"
+#include "process/replacement_set.h"
 #include "process/write_file.h"
 #include "record/compose.h"
 #include "record/frames.h"
@@ -102,9 +103,9 @@ TextResult<Ok> place(process::ReplacementSet& set, RecordingEnd end, const fs::p
 // closed: the mix reads it by name, and a failed close (a full disk seen
 // late) is a failed write.
 // Its failures name `shown`, the file the user sees.
-TextResult<process::FileReplacement> write_narration_track(const fs::path& name, std::string_view bytes,
-                                                           const fs::path& shown) {
-  Expected<process::FileReplacement, process::WriteFailure> track = process::FileReplacement::begin(name);
+TextResult<process::Replacement> write_narration_track(const fs::path& name, std::string_view bytes,
+                                                       const fs::path& shown) {
+  Expected<process::Replacement, process::WriteFailure> track = process::Replacement::begin(name);
   if (!track.ok()) return error_text(process::write_error_text(shown, track.error()));
   Expected<Ok, process::WriteFailure> written = track.value().write(bytes);
   if (written.ok()) written = track.value().close();
@@ -152,11 +153,11 @@ TextResult<Ok> finish_encoder(Recorder& r, ToEncoder& out, JsonValue& reply, Rec
   if (track_bytes) {
     // The track is mixed into the video and never kept: a failure to write
     // it is the video's.
-    TextResult<process::FileReplacement> track = write_narration_track(track_name, *track_bytes, out.video);
+    TextResult<process::Replacement> track = write_narration_track(track_name, *track_bytes, out.video);
     if (!track.ok()) return std::move(track).error();
     const std::optional<std::string> ffmpeg = ffmpeg_available();
     if (!ffmpeg) return error_text("ffmpeg went away");
-    Expected<process::FileReplacement, process::WriteFailure> muxed = process::FileReplacement::begin(out.video);
+    Expected<process::Replacement, process::WriteFailure> muxed = process::Replacement::begin(out.video);
     if (!muxed.ok()) return error_text(process::write_error_text(out.video, muxed.error()));
     const std::optional<float> target = r.narration.loudness;
     TextResult<std::optional<double>> mixed = mux_narration_into(*ffmpeg, out.file.temporary(), track.value().temporary(),
@@ -172,9 +173,9 @@ TextResult<Ok> finish_encoder(Recorder& r, ToEncoder& out, JsonValue& reply, Rec
                                           {"loudness_target_lufs", target ? json_float(*target) : JsonValue::null()},
                                           {"loudness_lufs", mixed.value() ? rounded(*mixed.value(), 10.0) : JsonValue::null()}}));
     out.file.discard();
-    set.files.insert(set.files.begin(), std::move(muxed).value());
+    set.members.insert(set.members.begin(), std::move(muxed).value());
   } else {
-    set.files.insert(set.files.begin(), std::move(out.file));
+    set.members.insert(set.members.begin(), std::move(out.file));
   }
   return place(set, end, out.video);
 }
@@ -190,7 +191,7 @@ TextResult<Ok> finish_frames(Recorder& r, ToFrames& out, JsonValue& reply, Recor
   const fs::path track = narration_track_path(out.video);
   const std::optional<std::string> track_bytes = TRY(narration_track_bytes(r, track));
   if (track_bytes) {
-    set.files.push_back(TRY(write_narration_track(track, *track_bytes, track)));
+    set.members.push_back(TRY(write_narration_track(track, *track_bytes, track)));
     // make_video writes the video inside the frames folder; the mix reads it
     // there, and both inputs are named so that it runs from any folder.
     const fs::path made = out.folder / (out.video.filename().empty() ? fs::path("video.mp4") : out.video.filename());
@@ -213,7 +214,7 @@ TextResult<Ok> finish_frames(Recorder& r, ToFrames& out, JsonValue& reply, Recor
   }
   // The folder joins the set: it takes its name with the side files, after
   // every name has been checked.
-  if (!out.work.empty()) set.folders.push_back(std::move(out.replacement));
+  if (!out.work.empty()) set.members.push_back(std::move(out.replacement));
   TRY(place(set, end, out.folder, out.folder));
   reply.set("frames_folder", path_value(out.folder));
   reply.set("frames_written", count(out.frames_written));

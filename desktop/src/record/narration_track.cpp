@@ -284,7 +284,7 @@ std::vector<std::string> mux_arguments(const std::filesystem::path& video, const
 
 TextResult<std::optional<double>> mux_narration_into(const std::string& ffmpeg, const std::filesystem::path& video,
                                                     const std::filesystem::path& track, std::optional<float> target,
-                                                    process::FileReplacement& into, double seconds,
+                                                    process::Replacement& into, double seconds,
                                                     std::uint32_t fps) {
   const std::chrono::milliseconds limit = process::ffmpeg_pass_limit(track_seconds(track));
 
@@ -328,7 +328,7 @@ TextResult<std::optional<double>> mux_narration_into(const std::string& ffmpeg, 
 TextResult<std::optional<double>> mux_narration(const std::filesystem::path& ffmpeg,
                                                const std::filesystem::path& video,
                                                const std::filesystem::path& track, std::optional<float> target) {
-  Expected<process::FileReplacement, process::WriteFailure> muxed = process::FileReplacement::begin(video);
+  Expected<process::Replacement, process::WriteFailure> muxed = process::Replacement::begin(video);
   if (!muxed.ok()) return error_text(process::write_error_text(video, muxed.error()));
   // The length of a video given on its own is not known here: only its
   // container is checked.

@@ -73,7 +73,7 @@ std::vector<std::string> mux_arguments(const std::filesystem::path& video, const
 // 28)"), else ffmpeg's own.
 TextResult<std::optional<double>> mux_narration_into(const std::string& ffmpeg, const std::filesystem::path& video,
                                                     const std::filesystem::path& track, std::optional<float> target,
-                                                    process::FileReplacement& into, double seconds,
+                                                    process::Replacement& into, double seconds,
                                                     std::uint32_t fps);
 
 // Adds the track to the video (replacing it) as AAC at 48 kHz, two

@@ -12,6 +12,7 @@
 #include "automation/runner.h"
 #include "process/os_text.h"
 #include "process/run_outputs.h"
+#include "process/replacement_set.h"
 #include "process/write_file.h"
 #include "record/side_files.h"
 #include "record/video_tool.h"
@@ -46,7 +47,7 @@ TextResult<RecorderOutput> start_encoder(const std::string& program, const fs::p
   // ffmpeg writes into a temporary of our own making, never into the
   // user's name: a link there is not followed, and an empty or broken
   // recording leaves the earlier video as it was.
-  Expected<process::FileReplacement, process::WriteFailure> file = process::FileReplacement::begin(video);
+  Expected<process::Replacement, process::WriteFailure> file = process::Replacement::begin(video);
   if (!file.ok()) return error_text(process::write_error_text(video, file.error()));
   (void)file.value().close();
   process::SpawnOptions options;
@@ -81,8 +82,8 @@ TextResult<RecorderOutput> start_frames_folder(const fs::path& video, bool asked
   if (error) return cannot_make(error.value());
   // The frames gather in a temporary folder that becomes the frames folder
   // only when the recording is whole.
-  Expected<process::FolderReplacement, process::WriteFailure> replacement =
-      process::FolderReplacement::begin(folder, frames_folder_entry);
+  Expected<process::Replacement, process::WriteFailure> replacement =
+      process::Replacement::begin(folder, process::Replacement::Kind::Folder, frames_folder_entry);
   if (!replacement.ok()) {
     const process::WriteFailure& failure = replacement.error();
     // A folder of another user, or one others can write to, is refused as a
@@ -109,6 +110,24 @@ fs::path stem_of(const fs::path& video) {
   fs::path held = video;
   held.replace_filename(stem);
   return held;
+}
+
+// Every name of the recording held by this run, the one it is known by
+// first (the frames folder of a frames recording, else the video).
+TextResult<Ok> hold_every_name(Recorder& recorder, const std::vector<RecordingOutput>& outputs, bool to_frames) {
+  std::vector<const RecordingOutput*> order;
+  for (const RecordingOutput& output : outputs) {
+    if (output.folder == to_frames && order.empty()) order.push_back(&output);
+  }
+  for (const RecordingOutput& output : outputs) {
+    if (order.empty() || &output != order.front()) order.push_back(&output);
+  }
+  for (const RecordingOutput* output : order) {
+    Expected<process::RunHold, std::string> held = process::RunHold::take(output->name, process::RunHold::Share::Alone);
+    if (!held.ok()) return error_text(held.error());
+    recorder.names_held.push_back(std::move(held).value());
+  }
+  return Ok{};
 }
 
 // A video of the same stem beside this one (any other name a recording
@@ -206,20 +225,16 @@ TextResult<Recorder> start_recording(const RecordingSettings& settings, WindowPi
     // The side files are named from the stem: beside a video of another
     // name with that stem they would be that video's.
     if (std::optional<std::string> other = other_video_of_the_stem(video, to_frames)) return error_text(*other);
-    // Another run recording to the same name, or to another video of the
-    // stem, would leave its files beside this one's.
-    if (std::optional<std::string> busy = process::being_written_elsewhere(video)) return error_text(*busy);
-    if (std::optional<std::string> busy = process::being_written_elsewhere(frames_folder_for(video)))
-      return error_text(*busy);
-    // The names are held beside the video; a folder that cannot be made
-    // is told by the video's (or the frames folder's) own failure below.
+    // Another run recording to the same name, to another video of the stem
+    // or holding the folder would leave its files beside this one's; every
+    // name is held from now until the recording has ended. A folder that
+    // cannot be made is told by the video's (or the frames folder's) own
+    // failure below.
+    if (std::optional<std::string> held = process::being_written_elsewhere(video)) return error_text(*held);
     std::error_code ec;
     if (video.has_parent_path()) fs::create_directories(video.parent_path(), ec);
     if (!video.has_parent_path() || fs::is_directory(video.parent_path(), ec)) {
-      Expected<process::RunHold, std::string> held =
-          process::RunHold::take(stem_of(video), process::RunHold::Share::Alone);
-      if (!held.ok()) return error_text(held.error());
-      recorder.names_held = std::move(held).value();
+      TRY(hold_every_name(recorder, outputs, to_frames));
     }
     // What a killed run left beside the video goes now, whatever its name.
     process::remove_stale_temporaries_in(video.has_parent_path() ? video.parent_path() : fs::path("."));

@@ -27,6 +27,7 @@
 #include "app/app_state.h"
 #include "narrate/narration_settings.h"
 #include "process/run_program.h"
+#include "process/run_holds.h"
 #include "process/write_file.h"
 #include "zu/base/text_result.h"
 
@@ -98,7 +99,7 @@ struct ToEncoder {
   // A write to the encoder failed: it has gone, and the recording cannot go
   // on.
   bool broken = false;
-  process::FileReplacement file{};
+  process::Replacement file{};
   // The program run as ffmpeg, whose ffprobe reads the finished video back.
   std::string program{};
 };
@@ -118,7 +119,7 @@ struct ToFrames {
   // Where the frames go until the recording is whole (empty: the folder
   // itself), and what renames it into place.
   std::filesystem::path work{};
-  process::FolderReplacement replacement{};
+  process::Replacement replacement{};
 };
 
 struct Discard {};
@@ -166,9 +167,10 @@ struct Recorder {
   std::vector<Cue> caption_cues;
   std::vector<ChapterMark> chapters;
   narrate::NarrationSettings narration;
-  // The names of the recording (its stem in its folder), held against
-  // another run's recording to them until this one has ended.
-  process::RunHold names_held{};
+  // Every name of the recording (the video or frames folder, its side
+  // files, its narration track), held against any other run's write to
+  // them until this one has ended.
+  std::vector<process::RunHold> names_held{};
 };
 
 // What a "record start" step asks for. The file is already resolved against

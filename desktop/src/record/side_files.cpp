@@ -39,11 +39,11 @@ std::uint64_t whole(double x) {
 // The file is written under its temporary name and joins the set, to be
 // renamed with the video.
 TextResult<Ok> write_side_file(process::ReplacementSet& set, const fs::path& path, std::string_view text) {
-  Expected<process::FileReplacement, process::WriteFailure> file = process::FileReplacement::begin(path);
+  Expected<process::Replacement, process::WriteFailure> file = process::Replacement::begin(path);
   if (!file.ok()) return error_text(process::write_error_text(path, file.error()));
   if (const Expected<Ok, process::WriteFailure> written = file.value().write(text); !written.ok())
     return error_text(process::write_error_text(path, written.error()));
-  set.files.push_back(std::move(file).value());
+  set.members.push_back(std::move(file).value());
   return Ok{};
 }
 
@@ -183,8 +183,8 @@ TextResult<Ok> write_captions(const Recorder& recorder, const fs::path& video, J
   // describe another video.
   for (const std::string_view ending : kSideFileEndings) {
     const fs::path path = sibling_path(video, ending);
-    const bool written = std::any_of(set.files.begin(), set.files.end(),
-                                     [&](const process::FileReplacement& file) { return file.target() == path; });
+    const bool written = std::any_of(set.members.begin(), set.members.end(),
+                                     [&](const process::Replacement& file) { return file.target() == path; });
     if (!written) set.removed.push_back(path);
   }
   return Ok{};

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "process/replacement_set.h"
 #include "process/write_file.h"
 #include "record/recorder.h"
 #include "zu/base/json.h"

@@ -20,6 +20,8 @@
 #include "process/read_file.h"
 #include "process/run_outputs.h"
 #include "process/run_program.h"
+#include "process/run_holds.h"
+#include "process/replacement_set.h"
 #include "process/write_file.h"
 #include "record/compose.h"
 #include "narrate/timing.h"
@@ -74,9 +76,9 @@ TextResult<Ok> record_frames_until(record::Recorder& recorder, std::uint64_t fra
 // so the cache never holds half a clip.
 TextResult<std::string> synthesise(const std::vector<std::string>& command, std::string_view spoken,
                                    const std::filesystem::path& clip, std::chrono::milliseconds limit) {
-  Expected<process::FileReplacement, process::WriteFailure> begun = process::FileReplacement::begin(clip);
+  Expected<process::Replacement, process::WriteFailure> begun = process::Replacement::begin(clip);
   if (!begun.ok()) return error_text(process::write_error_text(clip, begun.error()));
-  process::FileReplacement& part = begun.value();
+  process::Replacement& part = begun.value();
   // The program opens the name itself.
   if (const Expected<Ok, process::WriteFailure> closed = part.close(); !closed.ok())
     return error_text(process::write_error_text(clip, closed.error()));

@@ -296,15 +296,18 @@ TEST_F(CourseGrabs, NoFixedNamesAndOnlyDeadRunsFolders) {
 
   // A process id no process has: past the largest the kernel hands out.
   const std::string dead = ".zumira-grabs.zutmp-4194305-";
-  fs::create_directories(tmp_ / (dead + "a") / "inner");
-  testing::write_text(tmp_ / (dead + "a") / "inner" / "sheet03.png", "left by a killed run");
-  fs::create_symlink(dir_ / "notes.txt", tmp_ / (dead + "link"));
-  ASSERT_EQ(::mkfifo((tmp_ / (dead + "fifo")).c_str(), 0600), 0);
-  const std::string live = ".zumira-grabs.zutmp-1-b";  // init never ends
+  fs::create_directories(tmp_ / (dead + "aaaaaa") / "inner");
+  ASSERT_EQ(::chmod((tmp_ / (dead + "aaaaaa")).c_str(), 0700), 0);
+  testing::write_text(tmp_ / (dead + "aaaaaa") / "inner" / "sheet03.png", "left by a killed run");
+  fs::create_symlink(dir_ / "notes.txt", tmp_ / (dead + "link00"));
+  ASSERT_EQ(::mkfifo((tmp_ / (dead + "fifo00")).c_str(), 0600), 0);
+  const std::string live = ".zumira-grabs.zutmp-1-bbbbbb";  // init never ends
   fs::create_directories(tmp_ / live);
-  std::vector<std::string> kept{dead + "fifo", dead + "link", live};
+  ::chmod((tmp_ / live).c_str(), 0700);
+  std::vector<std::string> kept{dead + "fifo00", dead + "link00", live};
   if (::geteuid() == 0) {
     fs::create_directories(tmp_ / (dead + "theirs"));
+    ::chmod((tmp_ / (dead + "theirs")).c_str(), 0700);
     ASSERT_EQ(::chown((tmp_ / (dead + "theirs")).c_str(), 65534, 65534), 0);
     kept.push_back(dead + "theirs");
   }

@@ -12,10 +12,13 @@
 #include <set>
 #include <thread>
 
+#include "course/lesson_outputs.h"
 #include "course/lesson_runner.h"
+#include "process/replacement_set.h"
 #include "process/run_program.h"
 #include "course_support.h"
 #include "support/non_regular_files.h"
+#include "support/killed_at_every_step.h"
 #include "support/small_disk.h"
 
 namespace zu::desktop::course {
@@ -421,6 +424,63 @@ TEST_F(ChildRun, RecordingReplacedWholeOrNotAtAll) {
   EXPECT_EQ(json_write(*metadata.find("files")->find("subtitles_vtt")), "null");
   EXPECT_EQ(json_write(*metadata.find("files")->find("subtitles_srt")), R"("l.srt")");
   EXPECT_EQ(files().size(), 7u);
+}
+
+// A lesson's finished files put in its folder with its new recording,
+// killed at every write, fsync and rename, then the next run's start of
+// work in the folder: the video, its side files, the pictures and the
+// metadata are always one whole set, the earlier or the new, nothing hidden
+// is left and the user's own file stays.
+TEST_F(ChildRun, ALessonsFilesKilledAtAnyStepAreOneWholeSet) {
+  const fs::path folder = d.out / "l";
+  const std::map<std::string, std::string> earlier{
+      {"l.mp4", "earlier video"},          {"l.srt", "earlier subtitles"},  {"l.vtt", "earlier captions"},
+      {"l.chapters.txt", "earlier chapters"}, {"l.thumbnail.png", "earlier thumbnail"},
+      {"l.contact.png", "earlier sheet"},  {"l.metadata.json", "earlier metadata"},
+      {"l.log.jsonl", "the log"},          {"notes.txt", "the user's notes"}};
+  const std::map<std::string, std::string> recorded{{"l.mp4", "new video"}, {"l.srt", "new subtitles"},
+                                                    {"l.narration.txt", "new script"}};
+  std::map<std::string, std::string> fresh{{"l.thumbnail.png", "new thumbnail"}, {"l.contact.png", "new sheet"},
+                                           {"l.metadata.json", "new metadata"}, {"l.log.jsonl", "the log"},
+                                           {"notes.txt", "the user's notes"}};
+  fresh.insert(recorded.begin(), recorded.end());
+  const auto start_over = [&] {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const auto& [name, text] : earlier) write_text(folder / name, text);
+  };
+  const auto files = [&] {
+    std::map<std::string, std::string> texts;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+      texts[entry.path().filename().string()] = read_text(entry.path());
+    return texts;
+  };
+  // The new recording in a work folder of the lesson folder, as a lesson's
+  // run leaves it, then the lesson's files with it.
+  const auto place = [&] {
+    Expected<process::FolderHandle, int> held = process::FolderHandle::open(folder);
+    if (!held.ok()) return false;
+    Expected<process::WorkFolder, int> work = process::WorkFolder::make_in(held.value(), "l");
+    if (!work.ok()) return false;
+    for (const auto& [name, text] : recorded) write_text(work.value().path() / name, text);
+    RecordedLesson r;
+    r.slug = "l";
+    r.folder = folder;
+    r.recorded = work.value().path();
+    return place_lesson_files(r, LessonFiles{"new thumbnail", "new sheet", "new metadata"}).ok();
+  };
+  start_over();
+  std::set<std::string> seen;
+  const int steps = kill_at_every_step(place, [&](int step, bool killed) {
+    SCOPED_TRACE("killed at step " + std::to_string(step));
+    process::remove_stale_temporaries_in(folder);
+    const std::map<std::string, std::string> left = files();
+    note_whole_set(left, {{"earlier", earlier}, {"new", fresh}}, seen);
+    if (!killed) EXPECT_EQ(left, fresh);
+    start_over();
+  });
+  EXPECT_GT(steps, 15) << "the pictures', the metadata's and the recording's syncs and renames";
+  EXPECT_EQ(seen, (std::set<std::string>{"earlier", "new"}));
 }
 
 TEST_F(ChildRun, ProgramThatCannotStart) {

@@ -269,6 +269,59 @@ TEST_F(CourseRun, RelativeCoursePath) {
   }
 }
 
+// The output folder is held open once checked: moved away during lesson a
+// with a link to another folder put at its name, lesson b and course.json
+// go on into the folder the course checked, and nothing lands where the
+// link points. A lesson that finds its folder gone fails saying so, and a
+// course whose output folder is gone says it of every later lesson and of
+// course.json.
+TEST_F(CourseRun, TheOutputFolderIsWrittenAsItWasChecked) {
+  write_text(root / "reply.out", recording_line());
+  const fs::path elsewhere = root / "elsewhere", moved = root / "moved";
+  // The child records its video, then does to the folders what `$ACT` says.
+  tools.program = write_program(
+      root / "acting.sh",
+      "rec=$4; lesson=$(dirname \"$rec\"); out=$(dirname \"$lesson\")\n"
+      "printf '%s' \"$(basename \"$lesson\") video\" > \"$rec/$(basename \"$lesson\").mp4\"\n"
+      "case \"$(basename \"$lesson\")\" in a)\n"
+      "  case \"$ZU_TEST_ACT\" in\n"
+      "    move) mv \"$out\" " + shell_quote(moved.string()) + " && mkdir -p " + shell_quote(elsewhere.string()) +
+          " && ln -s " + shell_quote(elsewhere.string()) + " \"$out\";;\n"
+      "    remove-lesson) rm -rf \"$lesson\";;\n"
+      "    remove-out) rm -rf \"$out\";;\n"
+      "  esac;;\n"
+      "esac\n"
+      "cat " + shell_quote((root / "reply.out").string()) + "\n");
+  const std::string course = R"({"lessons": [{"id": "a", "steps": []}, {"id": "b", "steps": []}]})";
+  {
+    const testing::ScopedEnv act("ZU_TEST_ACT", "move");
+    EXPECT_EQ(run(course), 0) << complaint;
+    EXPECT_EQ(verdicts(), (std::vector<std::string>{"a ok", "b ok"}));
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing goes where the link points";
+    for (const char* file : {"a/a.mp4", "a/a.metadata.json", "b/b.mp4", "b/b.thumbnail.png", "course.json"})
+      EXPECT_TRUE(fs::exists(moved / file)) << file;
+    EXPECT_EQ(read_text(moved / "b" / "b.mp4"), "b video");
+    EXPECT_EQ(json_write(*json_of(read_text(moved / "course.json")).find("ok")), "true");
+  }
+  const std::string gone = " is gone: it was removed while this run wrote into it";
+  fs::remove(out);
+  {
+    const testing::ScopedEnv act("ZU_TEST_ACT", "remove-lesson");
+    EXPECT_EQ(run(R"({"lessons": [{"id": "a", "steps": []}]})"), 1) << complaint;
+    EXPECT_EQ(verdicts(), (std::vector<std::string>{"a lesson a: " + (out / "a").string() + gone}));
+    EXPECT_TRUE(fs::exists(out / "course.json"));
+  }
+  fs::remove_all(out);
+  {
+    const testing::ScopedEnv act("ZU_TEST_ACT", "remove-out");
+    EXPECT_EQ(run(course), 1);
+    EXPECT_EQ(verdicts(), (std::vector<std::string>{"a lesson a: " + (out / "a").string() + gone,
+                                                    "b could not make " + (out / "b").string() + ": " + out.string() + gone}));
+    EXPECT_EQ(complaint, "could not write " + (out / "course.json").string() + ": " + out.string() + gone + "\n");
+    EXPECT_FALSE(fs::exists(out));
+  }
+}
+
 // Mend: a hung lesson is stopped at its limit and the next one runs.
 TEST_F(CourseRun, HungLesson) {
   write_text(root / "ok.out", recording_line());

@@ -20,6 +20,8 @@
 #include <thread>
 
 #include "process/run_program.h"
+#include "process/replacement_set.h"
+#include "process/run_holds.h"
 #include "process/write_file.h"
 #include "support/process_util.h"
 
@@ -53,8 +55,8 @@ TEST(ProgramEnd, TerminationEndsChildrenAndRemovesTemporaries) {
       const struct rlimit no_core {0, 0};
       (void)::setrlimit(RLIMIT_CORE, &no_core);
       end_it_all_with_the_program();
-      Expected<FileReplacement, WriteFailure> video = FileReplacement::begin(dir / "v.mp4");
-      Expected<FolderReplacement, WriteFailure> frames = FolderReplacement::begin(dir / "v_frames");
+      Expected<Replacement, WriteFailure> video = Replacement::begin(dir / "v.mp4");
+      Expected<Replacement, WriteFailure> frames = Replacement::begin(dir / "v_frames", Replacement::Kind::Folder);
       if (!video.ok() || !frames.ok() || !video.value().write("half a video").ok()) ::_exit(3);
       std::ofstream(frames.value().temporary() / "f000001.png") << "frame";
       SpawnOptions voice;

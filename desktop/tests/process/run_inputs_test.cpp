@@ -11,6 +11,8 @@
 #include <fstream>
 
 #include "process/os_text.h"
+#include "process/replacement_set.h"
+#include "process/run_holds.h"
 #include "process/write_file.h"
 #include "support/process_util.h"
 
@@ -81,10 +83,10 @@ TEST_F(RunInputs, ASetWithAnInputChangesNothing) {
   std::ofstream(dir_ / "v.srt") << "the user's notes, read by the run";
   note_input_file(dir_ / "v.srt");
   ReplacementSet set;
-  Expected<FileReplacement, WriteFailure> video = FileReplacement::begin(dir_ / "v.mp4");
+  Expected<Replacement, WriteFailure> video = Replacement::begin(dir_ / "v.mp4");
   ASSERT_TRUE(video.ok());
-  set.files.push_back(std::move(video).value());
-  ASSERT_FALSE(FileReplacement::begin(dir_ / "v.srt").ok());
+  set.members.push_back(std::move(video).value());
+  ASSERT_FALSE(Replacement::begin(dir_ / "v.srt").ok());
   set.removed.push_back(dir_ / "v.srt");
   // The input became one after the set was begun.
   note_input_file(dir_ / "v.mp4");

@@ -12,6 +12,8 @@
 #include <fstream>
 
 #include "process/command_line.h"
+#include "process/replacement_set.h"
+#include "process/run_holds.h"
 #include "process/write_file.h"
 #include "support/non_regular_files.h"
 #include "support/process_util.h"
@@ -149,8 +151,8 @@ TEST_F(RunOutputs, LinksToStreamsAreNeverReplaced) {
     const Expected<Ok, WriteFailure> written = write_whole_file(link, "report");
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(write_error_text(link, written.error()), refused);
-    EXPECT_FALSE(FileReplacement::begin(link).ok());
-    EXPECT_FALSE(FolderReplacement::begin(link).ok());
+    EXPECT_FALSE(Replacement::begin(link).ok());
+    EXPECT_FALSE(Replacement::begin(link, Replacement::Kind::Folder).ok());
     EXPECT_FALSE(open_regular_for_append(link).ok());
     EXPECT_EQ(not_a_regular_file(link), refused);
     EXPECT_EQ(not_a_regular_file(link, OwnStreams::WrittenThrough), refused);
@@ -214,9 +216,9 @@ TEST_F(RunOutputs, ALinkToTheRunsOwnStreamIsWrittenThrough) {
 
 // [SECTION] Holds
 
-// A name held alone refuses every other hold and write of it, naming the
-// holder; one held with others refuses only a hold alone. A hold that goes
-// frees the name and leaves nothing beside it.
+// A name held alone refuses every other hold of it, naming the holder (this
+// run's own writes to it are its own); one held with others refuses only a
+// hold alone. A hold that goes frees the name and leaves nothing beside it.
 TEST_F(RunOutputs, AHoldRefusesOthersNamingTheHolder) {
   const fs::path lesson = dir_ / "l", cache = dir_ / "tts-cache";
   const std::string by_this = " is being written by another run of the program (process " + std::to_string(::getpid()) + ")";
@@ -228,7 +230,7 @@ TEST_F(RunOutputs, AHoldRefusesOthersNamingTheHolder) {
       ASSERT_FALSE(again.ok());
       EXPECT_EQ(again.error(), lesson.string() + by_this);
     }
-    EXPECT_EQ(being_written_elsewhere(lesson), lesson.string() + by_this);
+    EXPECT_EQ(being_written_elsewhere(lesson), std::nullopt);
     Expected<RunHold, std::string> shared = RunHold::take(cache, RunHold::Share::WithOthers);
     ASSERT_TRUE(shared.ok());
     Expected<RunHold, std::string> shared_too = RunHold::take(cache, RunHold::Share::WithOthers);

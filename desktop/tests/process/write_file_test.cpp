@@ -18,6 +18,8 @@
 #include <set>
 
 #include "process/os_text.h"
+#include "process/replacement_set.h"
+#include "process/run_holds.h"
 #include "process/program_end.h"
 #include "support/process_util.h"
 #include "support/non_regular_files.h"
@@ -114,8 +116,8 @@ TEST_F(WriteWholeFile, PlantedTemporariesChangeNothing) {
 }
 
 // What a killed writer left (its process id no longer runs) goes at the next
-// write to the same name; a live writer's temporary, another name's, and a
-// link at a stale name stay.
+// write to the same name; a live writer's temporary, another name's, a link
+// at a stale name and a name of another shape stay.
 TEST_F(WriteWholeFile, StaleTemporariesAreRemoved) {
   // A child that has ended and been reaped: its id runs no process.
   const pid_t gone = ::fork();
@@ -124,11 +126,12 @@ TEST_F(WriteWholeFile, StaleTemporariesAreRemoved) {
   int status = 0;
   ASSERT_EQ(::waitpid(gone, &status, 0), gone);
   const std::string dead = std::to_string(gone), live = std::to_string(::getppid());
-  const std::set<std::string> kept{".a.mp4.zutmp-" + live + "-1.mp4", ".b.mp4.zutmp-" + dead + "-1.mp4",
-                                   ".a.mp4.zutmp-" + dead + "-link.mp4"};
-  const std::set<std::string> stale{".a.mp4.zutmp-" + dead + "-1.mp4", ".a.mp4.zutmp-" + dead + "-frames"};
+  const std::string one = "-0000000000000001.mp4";
+  const std::set<std::string> kept{".a.mp4.zutmp-" + live + one, ".b.mp4.zutmp-" + dead + one,
+                                   ".a.mp4.zutmp-" + dead + "-000000000000000a.mp4", ".a.mp4.zutmp-" + dead + "-1.mp4"};
+  const std::set<std::string> stale{".a.mp4.zutmp-" + dead + one, ".a.mp4.zutmp-" + dead + "-000000000000000f"};
   for (const std::string& name : kept) {
-    if (name.find("link") != std::string::npos) fs::create_symlink("a.mp4", dir_ / name);
+    if (name.find("00a.mp4") != std::string::npos) fs::create_symlink("a.mp4", dir_ / name);
     else std::ofstream(dir_ / name) << "x";
   }
   std::ofstream(dir_ / *stale.begin()) << "half a video";
@@ -142,14 +145,15 @@ TEST_F(WriteWholeFile, StaleTemporariesAreRemoved) {
   // At the start of work in the folder every name's stale temporaries go
   // (a temporary named after an earlier temporary included), the live
   // writer's, the link and the user's own dotted files stay.
-  const std::string nested = "..a.mp4.zutmp-" + dead + "-2.mp4.zutmp-" + dead + "-3.mp4";
+  const std::string nested = "..a.mp4.zutmp-" + dead + "-0000000000000002.mp4.zutmp-" + dead + "-0000000000000003.mp4";
   std::ofstream(dir_ / nested) << "mix";
   std::ofstream(dir_ / ".notes.zutmp-x") << "the user's";
   remove_stale_temporaries_in(dir_);
   names.clear();
   for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename().string());
-  EXPECT_EQ(names, (std::set<std::string>{"a.mp4", ".a.mp4.zutmp-" + live + "-1.mp4", ".a.mp4.zutmp-" + dead + "-link.mp4",
-                                          ".notes.zutmp-x"}));
+  EXPECT_EQ(names, (std::set<std::string>{"a.mp4", ".a.mp4.zutmp-" + live + one,
+                                          ".a.mp4.zutmp-" + dead + "-000000000000000a.mp4",
+                                          ".a.mp4.zutmp-" + dead + "-1.mp4", ".notes.zutmp-x"}));
 }
 
 // A work folder is private, goes with its files when the work is done, and
@@ -163,7 +167,8 @@ TEST_F(WriteWholeFile, WorkFoldersArePrivateAndGoWithTheirFiles) {
   ASSERT_EQ(::waitpid(gone, &status, 0), gone);
   const fs::path stale = dir_ / (".grabs.zutmp-" + std::to_string(gone) + "-abcdef");
   fs::create_directories(stale / "inside");
-  const fs::path planted = dir_ / (".grabs.zutmp-" + std::to_string(gone) + "-link");
+  ASSERT_EQ(::chmod(stale.c_str(), 0700), 0);
+  const fs::path planted = dir_ / (".grabs.zutmp-" + std::to_string(gone) + "-linked");
   fs::create_symlink(dir_ / "elsewhere", planted);
   fs::path made;
   {
@@ -190,10 +195,10 @@ TEST_F(WriteWholeFile, ReplacementSetIsAllOrNothing) {
   const auto prepare = [&](std::vector<std::string> names) {
     ReplacementSet set;
     for (const std::string& name : names) {
-      Expected<FileReplacement, WriteFailure> file = FileReplacement::begin(dir_ / name);
+      Expected<Replacement, WriteFailure> file = Replacement::begin(dir_ / name);
       EXPECT_TRUE(file.ok());
       EXPECT_TRUE(file.value().write("new").ok());
-      set.files.push_back(std::move(file).value());
+      set.members.push_back(std::move(file).value());
     }
     return set;
   };
@@ -242,21 +247,21 @@ TEST_F(WriteWholeFile, ReplacementSetPutsTheEarlierSetBackWhenANameFails) {
     ReplacementSet set;
     for (std::size_t i = 0; i <= files.size(); ++i) {
       if (i == failing && i < files.size()) {
-        Expected<FileReplacement, WriteFailure> bad = FileReplacement::begin(dir_ / too_long);
+        Expected<Replacement, WriteFailure> bad = Replacement::begin(dir_ / too_long);
         ASSERT_TRUE(bad.ok()) << "the temporary of a long name is shortened";
-        set.files.push_back(std::move(bad).value());
+        set.members.push_back(std::move(bad).value());
       }
       if (i == files.size()) break;
-      Expected<FileReplacement, WriteFailure> file = FileReplacement::begin(dir_ / files[i]);
+      Expected<Replacement, WriteFailure> file = Replacement::begin(dir_ / files[i]);
       ASSERT_TRUE(file.ok());
       ASSERT_TRUE(file.value().write("new").ok());
-      set.files.push_back(std::move(file).value());
+      set.members.push_back(std::move(file).value());
     }
-    Expected<FolderReplacement, WriteFailure> folder =
-        FolderReplacement::begin(failing == files.size() ? dir_ / (too_long + "_frames") : dir_ / "v_frames");
+    Expected<Replacement, WriteFailure> folder =
+        Replacement::begin(failing == files.size() ? dir_ / (too_long + "_frames") : dir_ / "v_frames", Replacement::Kind::Folder);
     ASSERT_TRUE(folder.ok());
     std::ofstream(folder.value().temporary() / "f000001.png") << "new frame";
-    set.folders.push_back(std::move(folder).value());
+    set.members.push_back(std::move(folder).value());
     set.removed.push_back(dir_ / "v.vtt");
     const Expected<Ok, ReplacementSet::Failure> committed = set.commit();
     ASSERT_FALSE(committed.ok());
@@ -308,14 +313,14 @@ TEST_F(WriteWholeFile, NamesThatCannotTakeAFileAreFoundFirst) {
 TEST_F(WriteWholeFile, ReplacementSetChecksItsFoldersFirst) {
   std::ofstream(dir_ / "v.srt") << "earlier";
   ReplacementSet set;
-  Expected<FileReplacement, WriteFailure> file = FileReplacement::begin(dir_ / "v.srt");
+  Expected<Replacement, WriteFailure> file = Replacement::begin(dir_ / "v.srt");
   ASSERT_TRUE(file.ok());
   ASSERT_TRUE(file.value().write("new").ok());
-  set.files.push_back(std::move(file).value());
-  Expected<FolderReplacement, WriteFailure> folder = FolderReplacement::begin(dir_ / "v_frames");
+  set.members.push_back(std::move(file).value());
+  Expected<Replacement, WriteFailure> folder = Replacement::begin(dir_ / "v_frames", Replacement::Kind::Folder);
   ASSERT_TRUE(folder.ok());
   std::ofstream(folder.value().temporary() / "f000001.png") << "frame";
-  set.folders.push_back(std::move(folder).value());
+  set.members.push_back(std::move(folder).value());
   std::ofstream(dir_ / "v_frames") << "a file now";
   EXPECT_TRUE(set.any_name_taken());
   const Expected<Ok, ReplacementSet::Failure> committed = set.commit();
@@ -354,7 +359,7 @@ TEST_F(WriteWholeFile, ReplacedFilesKeepModeAndOwner) {
   const fs::path frames = dir_ / "v_frames";
   fs::create_directory(frames);
   ASSERT_EQ(::chmod(frames.c_str(), 0700), 0);
-  Expected<FolderReplacement, WriteFailure> folder = FolderReplacement::begin(frames);
+  Expected<Replacement, WriteFailure> folder = Replacement::begin(frames, Replacement::Kind::Folder);
   ASSERT_TRUE(folder.ok());
   ASSERT_TRUE(folder.value().commit().ok());
   ASSERT_EQ(::stat(frames.c_str(), &info), 0);
@@ -412,10 +417,10 @@ TEST_F(WriteWholeFile, OpeningNeverWaitsOnAFifo) {
 
 // A folder replaced whole: swapped for the earlier one of the name, which
 // goes with what was in it; a regular file at the name is refused and kept.
-TEST_F(WriteWholeFile, FolderReplacement) {
+TEST_F(WriteWholeFile, Replacement) {
   fs::create_directories(dir_ / "v_frames");
   std::ofstream(dir_ / "v_frames" / "f000009.png") << "earlier";
-  Expected<FolderReplacement, WriteFailure> folder = FolderReplacement::begin(dir_ / "v_frames");
+  Expected<Replacement, WriteFailure> folder = Replacement::begin(dir_ / "v_frames", Replacement::Kind::Folder);
   ASSERT_TRUE(folder.ok());
   std::ofstream(folder.value().temporary() / "f000001.png") << "new";
   ASSERT_TRUE(folder.value().commit().ok());
@@ -423,9 +428,9 @@ TEST_F(WriteWholeFile, FolderReplacement) {
   EXPECT_FALSE(fs::exists(dir_ / "v_frames" / "f000009.png"));
   EXPECT_EQ(entries(), 1u);
   std::ofstream(dir_ / "w_frames") << "a file";
-  EXPECT_FALSE(FolderReplacement::begin(dir_ / "w_frames").ok());
+  EXPECT_FALSE(Replacement::begin(dir_ / "w_frames", Replacement::Kind::Folder).ok());
   {
-    Expected<FolderReplacement, WriteFailure> dropped = FolderReplacement::begin(dir_ / "x_frames");
+    Expected<Replacement, WriteFailure> dropped = Replacement::begin(dir_ / "x_frames", Replacement::Kind::Folder);
     ASSERT_TRUE(dropped.ok());
   }
   EXPECT_EQ(entries(), 2u) << "a folder never committed goes";
@@ -455,8 +460,8 @@ TEST_F(WriteWholeFile, TemporariesAreNeverWiderThanWhatTheyReplace) {
       ASSERT_EQ(::chmod(video.c_str(), static_cast<mode_t>(c.earlier)), 0);
       ASSERT_EQ(::chmod(frames.c_str(), static_cast<mode_t>(c.earlier) | 0100), 0);
     }
-    Expected<FileReplacement, WriteFailure> file = FileReplacement::begin(video);
-    Expected<FolderReplacement, WriteFailure> folder = FolderReplacement::begin(frames);
+    Expected<Replacement, WriteFailure> file = Replacement::begin(video);
+    Expected<Replacement, WriteFailure> folder = Replacement::begin(frames, Replacement::Kind::Folder);
     ::umask(old_mask);
     ASSERT_TRUE(file.ok());
     ASSERT_TRUE(folder.ok());
@@ -486,13 +491,13 @@ TEST_F(WriteWholeFile, LongestNamesAreWritten) {
     SCOPED_TRACE(extension);
     const std::string name = std::string(NAME_MAX - std::string(extension).size(), 'n') + extension;
     const fs::path path = dir_ / name;
-    Expected<FileReplacement, WriteFailure> file = FileReplacement::begin(path);
+    Expected<Replacement, WriteFailure> file = Replacement::begin(path);
     ASSERT_TRUE(file.ok()) << write_failure_reason(file.error());
     EXPECT_LE(file.value().temporary().filename().native().size(), std::size_t{NAME_MAX});
     EXPECT_TRUE(file.value().temporary().native().ends_with(extension));
     // The run is killed: its temporary is left, under a dead writer's id.
     const std::string left = file.value().temporary().filename().native();
-    const std::string dead_name = left.substr(0, left.find(".zutmp-") + 7) + "99999999-x" + extension;
+    const std::string dead_name = left.substr(0, left.find(".zutmp-") + 7) + "99999999-0123456789abcdef" + extension;
     std::ofstream(dir_ / dead_name) << "half";
     file.value().discard();
     ASSERT_TRUE(write_whole_file(path, "whole").ok());
@@ -505,10 +510,11 @@ TEST_F(WriteWholeFile, LongestNamesAreWritten) {
   ASSERT_TRUE(work.ok()) << os_error_text(work.error());
 }
 
-// A temporary is another run's live one while its lock is held, whatever
-// its process id says (a run in another process-id space carries an id
-// that runs nothing here): it is never removed, and a second recording to
-// the name is refused. Once the lock is free it is a killed run's.
+// A temporary or a hold is another run's live one while its lock is held,
+// whatever its process id says (a run in another process-id space carries
+// an id that runs nothing here): it is never removed, and a hold refuses
+// writes naming the process that holds its lock. Once the lock is free it
+// is a killed run's.
 TEST_F(WriteWholeFile, LockedTemporariesAreLive) {
   const pid_t gone = ::fork();
   if (gone == 0) ::_exit(0);
@@ -518,24 +524,31 @@ TEST_F(WriteWholeFile, LockedTemporariesAreLive) {
   const fs::path video = dir_ / "v.mp4", other = dir_ / "w.mp4";
   const fs::path live = dir_ / (".v.mp4.zutmp-" + std::to_string(gone) + "-0123456789abcdef.mp4");
   const fs::path live_folder = dir_ / (".v_frames.zutmp-" + std::to_string(gone) + "-0123456789abcdef");
+  const fs::path live_hold = dir_ / (".v.mp4.zutmp-" + std::to_string(gone) + "-0123456789abcdef.hold");
   std::ofstream(live) << "recording";
+  std::ofstream{live_hold};
   fs::create_directories(live_folder);
   const int lock = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
   const int folder_lock = ::open(live_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int hold_lock = ::open(live_hold.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(::flock(lock, LOCK_EX), 0);
   ASSERT_EQ(::flock(folder_lock, LOCK_EX), 0);
+  ASSERT_EQ(::flock(hold_lock, LOCK_EX), 0);
   remove_stale_temporaries(video);
   remove_stale_temporaries_in(dir_);
-  ASSERT_TRUE(write_whole_file(video, "another").ok());
+  ASSERT_TRUE(write_whole_file(other, "another").ok());
   EXPECT_EQ(testing::read_text(live), "recording");
   EXPECT_TRUE(fs::is_directory(live_folder));
-  const std::string by_gone = " is being written by another run of the program (process " + std::to_string(gone) + ")";
-  EXPECT_EQ(being_written_elsewhere(video), video.string() + by_gone);
-  EXPECT_EQ(being_written_elsewhere(dir_ / "v_frames"), (dir_ / "v_frames").string() + by_gone);
+  EXPECT_TRUE(fs::exists(live_hold));
+  // The lock is this test's: the holder named is this process, not the one
+  // the hold's name carries.
+  const std::string by_holder = " is being written by another run of the program (process " + std::to_string(::getpid()) + ")";
+  EXPECT_EQ(being_written_elsewhere(video), video.string() + by_holder);
+  EXPECT_EQ(write_error_text(video, write_whole_file(video, "refused").error()), video.string() + by_holder);
   EXPECT_EQ(being_written_elsewhere(other), std::nullopt);
   // This run's own temporaries are locked too, for as long as they are its.
   {
-    Expected<FileReplacement, WriteFailure> own = FileReplacement::begin(other);
+    Expected<Replacement, WriteFailure> own = Replacement::begin(other);
     ASSERT_TRUE(own.ok());
     ASSERT_TRUE(own.value().close().ok());
     const int probe = ::open(own.value().temporary().c_str(), O_RDONLY | O_CLOEXEC);
@@ -544,16 +557,18 @@ TEST_F(WriteWholeFile, LockedTemporariesAreLive) {
   }
   ::close(lock);
   ::close(folder_lock);
+  ::close(hold_lock);
   EXPECT_EQ(being_written_elsewhere(video), std::nullopt);
   remove_stale_temporaries_in(dir_);
   EXPECT_FALSE(fs::exists(live));
   EXPECT_FALSE(fs::exists(live_folder));
+  EXPECT_FALSE(fs::exists(live_hold));
 }
 
 // A folder replaced whole never takes a name its writer did not put there
 // with it: one the user added is refused by name, at the start and again at
 // the commit, and stays with the folder.
-TEST_F(WriteWholeFile, FolderReplacementKeepsWhatItDidNotWrite) {
+TEST_F(WriteWholeFile, ReplacementKeepsWhatItDidNotWrite) {
   const auto frames_only = [](std::string_view name) { return name == "frames.txt" || name.starts_with("f0"); };
   const fs::path frames = dir_ / "v_frames";
   fs::create_directories(frames);
@@ -569,19 +584,19 @@ TEST_F(WriteWholeFile, FolderReplacementKeepsWhatItDidNotWrite) {
     // Before the recording: refused at once.
     if (c.folder) fs::create_directories(frames / c.name);
     else std::ofstream(frames / c.name) << "the user's";
-    Expected<FolderReplacement, WriteFailure> refused = FolderReplacement::begin(frames, frames_only);
+    Expected<Replacement, WriteFailure> refused = Replacement::begin(frames, Replacement::Kind::Folder, frames_only);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().stranger, c.name);
     EXPECT_EQ(write_error_text(frames, refused.error()),
               "could not write " + frames.string() + ": it holds " + c.name + ", which this program did not write there");
     fs::remove_all(frames / c.name);
     // During it: refused at the commit, by the set as by the folder alone.
-    Expected<FolderReplacement, WriteFailure> begun = FolderReplacement::begin(frames, frames_only);
+    Expected<Replacement, WriteFailure> begun = Replacement::begin(frames, Replacement::Kind::Folder, frames_only);
     ASSERT_TRUE(begun.ok());
     if (c.folder) fs::create_directories(frames / c.name);
     else std::ofstream(frames / c.name) << "the user's";
     ReplacementSet set;
-    set.folders.push_back(std::move(begun).value());
+    set.members.push_back(std::move(begun).value());
     ASSERT_TRUE(set.refused().has_value());
     EXPECT_EQ(set.refused()->failure.stranger, c.name);
     Expected<Ok, ReplacementSet::Failure> committed = set.commit();
@@ -592,7 +607,7 @@ TEST_F(WriteWholeFile, FolderReplacementKeepsWhatItDidNotWrite) {
     fs::remove_all(frames / c.name);
   }
   EXPECT_EQ(entries(), 1u) << "no temporary is left";
-  Expected<FolderReplacement, WriteFailure> fine = FolderReplacement::begin(frames, frames_only);
+  Expected<Replacement, WriteFailure> fine = Replacement::begin(frames, Replacement::Kind::Folder, frames_only);
   ASSERT_TRUE(fine.ok());
   ASSERT_TRUE(fine.value().commit().ok());
 }
@@ -618,19 +633,19 @@ TEST_F(WriteWholeFile, FoldersReplacedAreTheUsersOwn) {
     ::chmod(frames.c_str(), 0755);
     std::ofstream(frames / "f000001.png") << "earlier";
     row.spoil();
-    Expected<FolderReplacement, WriteFailure> refused = FolderReplacement::begin(frames);
+    Expected<Replacement, WriteFailure> refused = Replacement::begin(frames, Replacement::Kind::Folder);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(write_error_text(frames, refused.error()), "could not write " + frames.string() + ": " + row.reason);
     fs::remove_all(frames);
     fs::create_directories(frames);
     ::chmod(frames.c_str(), 0755);
     std::ofstream(frames / "f000001.png") << "earlier";
-    Expected<FolderReplacement, WriteFailure> begun = FolderReplacement::begin(frames);
+    Expected<Replacement, WriteFailure> begun = Replacement::begin(frames, Replacement::Kind::Folder);
     ASSERT_TRUE(begun.ok());
     std::ofstream(begun.value().temporary() / "f000001.png") << "new";
     row.spoil();
     ReplacementSet set;
-    set.folders.push_back(std::move(begun).value());
+    set.members.push_back(std::move(begun).value());
     const Expected<Ok, ReplacementSet::Failure> committed = set.commit();
     ASSERT_FALSE(committed.ok());
     EXPECT_EQ(committed.error().failure.unfit, row.reason);

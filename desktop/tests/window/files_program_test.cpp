@@ -97,7 +97,8 @@ TEST(ProgramFiles, NothingIsLostFollowedOrWaitedOn) {
   EXPECT_EQ(testing::read_text(out / "keep.mp4"), "earlier video");
   EXPECT_EQ(testing::read_text(out / "keep.srt"), "earlier subtitles");
   const std::string killed_prefix = ".keep.mp4.zutmp-" + std::to_string(killed) + "-";
-  EXPECT_EQ(names_starting(out, killed_prefix).size(), 1u);
+  // Its temporary, and its hold of the name.
+  EXPECT_EQ(names_starting(out, killed_prefix).size(), 2u);
 
   ControlSession program(args, data, env);
   ASSERT_TRUE(program.started());
@@ -247,7 +248,9 @@ TEST(ProgramFiles, PrivateVideosStayPrivateAndSignalsTakeTheTemporaries) {
     const std::optional<JsonValue> started = program.send("record start private.mp4");
     ASSERT_TRUE(reply_ok(started)) << reply_shown(started);
     ASSERT_TRUE(reply_ok(program.send("title Private 0.2s")));
-    const std::vector<std::string> temporaries = names_starting(out, ".private.mp4.zutmp-");
+    std::vector<std::string> temporaries = names_starting(out, ".private.mp4.zutmp-");
+    // The recording's hold of the name is no temporary of its video.
+    std::erase_if(temporaries, [](const std::string& name) { return name.ends_with(".hold"); });
     ASSERT_EQ(temporaries.size(), 1u);
     struct stat info {};
     ASSERT_EQ(::stat((out / temporaries.front()).c_str(), &info), 0);
@@ -455,8 +458,8 @@ testing::RunResult run_with_output_on(int out_fd, const std::vector<std::string>
 
 // A reply line, a course's line or a closing line that does not reach
 // standard output (a full disk; a pipe whose reader has gone, the
-// broken-pipe signal ignored) fails the run: a message on standard error
-// and status 1, never a silent success.
+// broken-pipe signal ignored, found at the start) fails the run: a message
+// on standard error and status 1, never a silent success.
 TEST(ProgramFiles, ALineThatCannotBeWrittenFailsTheRun) {
   const TestFolder data("zu-files-lost-lines");
   std::ofstream(data / "script.json") << R"({"size": "640x480", "steps": ["wait idle", "home"]})";
@@ -490,10 +493,12 @@ TEST(ProgramFiles, ALineThatCannotBeWrittenFailsTheRun) {
       ::close(out_fd);
       EXPECT_EQ(ran.signal, 0) << "ended by a signal";
       EXPECT_EQ(ran.status, 1) << ran.err;
-      const std::string cause = full ? "No space left on device (os error 28)" : "Broken pipe (os error 32)";
-      EXPECT_NE(ran.err.find(std::string("could not write ") + run.what + " to standard output: " + cause + "\n"),
-                std::string::npos)
-          << ran.err;
+      // A pipe whose reader has gone before the run starts is found at the
+      // start; a full disk only by the first line.
+      const std::string said =
+          full ? std::string("could not write ") + run.what + " to standard output: No space left on device (os error 28)\n"
+               : "standard output is a pipe nobody reads: what this run writes there would be lost\n";
+      EXPECT_NE(ran.err.find(said), std::string::npos) << ran.err;
     }
   }
 }

@@ -14,7 +14,9 @@
 // every video, so that a video is known by its bytes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +30,7 @@
 
 // Before Xlib's macros (Bool, None), which the support header brings in.
 #include "../support/narrate_support.h"
+#include "course/pictures.h"
 #include "narrate/pronunciations.h"
 #include "record/speak.h"
 #include "program_support.h"
@@ -552,6 +555,162 @@ TEST(ProgramCourseOutputs, ASecondCourseIsRefusedNamingTheFirst) {
   EXPECT_EQ(tree_of(out, false), before);
   const std::optional<int> ended = first.end_by(SIGTERM, kEndGuard, ControlSession::Group::Own);
   ASSERT_TRUE(ended.has_value()) << "SIGTERM did not end the first course";
+}
+
+// The stand-in ffmpeg of a whole course: a frame grab copies a picture of
+// the asked scale, anything else reads its input and writes the same bytes
+// for every video (a pass whose output is no absolute name writes nothing).
+std::string course_ffmpeg(const fs::path& folder) {
+  const auto picture = [](std::uint32_t width, std::uint32_t height) {
+    course::Picture p;
+    p.width = width;
+    p.height = height;
+    p.rgba.assign(std::size_t{width} * height * 4, 0x80);
+    return p;
+  };
+  const fs::path big = folder / "big.png", small = folder / "small.png";
+  EXPECT_TRUE(course::write_png(picture(1280, 720), big).ok());
+  EXPECT_TRUE(course::write_png(picture(384, 216), small).ok());
+  return testing::write_program(folder / "course-ffmpeg",
+                                "PATH=/usr/bin:/bin\nfor a in \"$@\"; do last=$a; done\ncase \"$*\" in\n"
+                                "  *scale=1280:720*) cp '" + big.string() + "' \"$last\";;\n"
+                                "  *scale=*) cp '" + small.string() + "' \"$last\";;\n"
+                                "  *) cat > /dev/null; case $last in /*) printf 'a video\\n' > \"$last\";; esac;;\nesac\n");
+}
+
+// While a course records its second lesson, other runs aim at what the
+// course holds: a recording of the first lesson's video, a screenshot over
+// its thumbnail, a state report onto course.json or into a folder still to
+// be made in the lesson's are refused, naming the target and the course's
+// process (and make nothing there), and a script that records there
+// ends with status 1; the first lesson's files stay byte for byte and the
+// course ends ok.
+TEST(ProgramCourseOutputs, AnotherRunYieldsToWhatACourseHolds) {
+  const TestFolder data("zu-course-held");
+  fs::create_directories(data / "built");
+  const fs::path out = fs::canonical(data / "built");
+  testing::write_bytes(data / "clip.wav", testing::pcm_wav({0, 3000, -3000, 3000, -3000, 0}));
+  // The second lesson's voice says when it is reached, then waits to be let go.
+  const std::string voice = testing::write_program(
+      data / "voice", "PATH=/usr/bin:/bin\ncat > /dev/null\ntouch '" + (data / "voice.ready").string() +
+                          "'\nwhile [ ! -e '" + (data / "release").string() + "' ]; do sleep 0.05; done\ncp '" +
+                          (data / "clip.wav").string() + "' \"$1\"\n");
+  std::ofstream(data / "course.json") << R"({"defaults": {"size": "640x480", "narration": {"loudness": null, "command": [)"
+                                      << quoted(voice) << R"(, "{wav}"]}}, "lessons": [
+      {"id": "one", "steps": [)" << kCaption << R"(]},
+      {"id": "two", "steps": [{"action": "narrate", "text": "The second lesson.", "block": true}]}]})";
+  const std::string ffmpeg = course_ffmpeg(data);
+  ControlSession course({"--course", (data / "course.json").string(), "--out", out.string()}, data,
+                        {{"ZUMIRA_FFMPEG", ffmpeg}}, ControlSession::Group::Own);
+  ASSERT_TRUE(course.started());
+  ASSERT_TRUE(poll_until(kEndGuard, [&] { return fs::exists(data / "voice.ready"); }))
+      << "the second lesson never reached its voice";
+  const std::map<std::string, std::string> lesson_one = tree_of(out / "one", false);
+  ASSERT_TRUE(lesson_one.contains("one.mp4") && lesson_one.contains("one.thumbnail.png"));
+  ASSERT_FALSE(fs::exists(out / "course.json"));
+
+  const fs::path one = out / "one";
+  const std::string by_course =
+      "is being written by another run of the program (process " + std::to_string(course.pid()) + ")";
+  {
+    ControlSession other({"--control", "--out", (data / "other").string(), "--size", "640x480"}, data,
+                         {{"ZUMIRA_FFMPEG", ffmpeg}});
+    ASSERT_TRUE(other.started());
+    const struct {
+      std::string line, error;
+    } rows[] = {
+        {"record start " + (one / "one.mp4").string(),
+         (one / "one.mp4").string() + " is in " + one.string() + ", which " + by_course},
+        {"screenshot " + (one / "one.thumbnail.png").string(),
+         "could not save " + (one / "one.thumbnail.png").string() + ": it is in " + one.string() + ", which " + by_course},
+        {"state " + (out / "course.json").string(), (out / "course.json").string() + " " + by_course},
+        {"state " + (one / "new" / "state.json").string(),
+         (one / "new" / "state.json").string() + " is in " + one.string() + ", which " + by_course},
+    };
+    for (const auto& row : rows) EXPECT_EQ(reply_error(other.send(row.line)), row.error) << row.line;
+  }
+  std::ofstream(data / "into.json") << script_text(
+      "", {quoted("record start " + (one / "one.mp4").string()), kCaption, "\"record stop\""});
+  const ProgramRun script = run_to_end(data, {"--script", (data / "into.json").string(), "--out", data.string()}, {},
+                                       {{"ZUMIRA_FFMPEG", ffmpeg}});
+  EXPECT_EQ(script.status, 1) << script.out;
+  const JsonValue* failed = failed_reply(script);
+  ASSERT_NE(failed, nullptr) << script.out;
+  EXPECT_EQ(failed->string_member("error"), (one / "one.mp4").string() + " is in " + one.string() + ", which " + by_course);
+  EXPECT_EQ(tree_of(out / "one", false), lesson_one) << "the first lesson's files, byte for byte";
+  EXPECT_FALSE(fs::exists(out / "course.json"));
+
+  std::ofstream{data / "release"};
+  EXPECT_EQ(course.finish(), 0);
+  const JsonRead summary = json_parse(testing::read_text(out / "course.json"));
+  ASSERT_TRUE(summary.ok());
+  EXPECT_EQ(json_write(*summary.value().find("ok")), "true");
+  EXPECT_EQ(summary.value().find("lessons")->items().size(), 2u);
+  EXPECT_EQ(tree_of(out / "one", false), lesson_one);
+}
+
+// [SECTION] Standard output
+
+// A run whose standard output is closed, open only for reading or a pipe
+// nobody reads would say nothing to whoever waits for it: it ends with
+// status 1 and says why on standard error, before anything else.
+TEST(ProgramOutputs, LostStandardOutputIsAnError) {
+  const TestFolder data("zu-outputs-stdout");
+  std::ofstream(data / "script.json") << script_text("", {"\"state report.json\""});
+  const auto run_with = [&](const std::vector<std::string>& args, int out_fd, bool close_out) {
+    int err[2];
+    EXPECT_EQ(::pipe(err), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (close_out) posix_spawn_file_actions_addclose(&actions, 1);
+    else posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    std::vector<std::string> argv_text{ZU_PROGRAM_PATH};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env_text = testing::environment_with({{"XDG_DATA_HOME", data.string()}});
+    std::vector<char*> envp;
+    for (std::string& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    EXPECT_EQ(posix_spawn(&pid, ZU_PROGRAM_PATH, &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(err[1]);
+    std::string said;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(err[0], chunk, sizeof chunk)) > 0;) said.append(chunk, static_cast<std::size_t>(n));
+    ::close(err[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, said);
+  };
+  int unread[2];
+  ASSERT_EQ(::pipe(unread), 0);
+  ::close(unread[0]);
+  const int read_only = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const std::vector<std::string> script{"--script", (data / "script.json").string(), "--out", data.string()};
+  const struct {
+    std::vector<std::string> args;
+    int out;
+    bool closed;
+    const char* why;
+  } rows[] = {
+      {script, -1, true, "closed"},
+      {{"--version"}, -1, true, "closed"},
+      {script, read_only, false, "open only for reading"},
+      {{"--version"}, unread[1], false, "a pipe nobody reads"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why + std::string(" ") + row.args.front());
+    const auto [status, said] = run_with(row.args, row.out, row.closed);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(said, "standard output is " + std::string(row.why) + ": what this run writes there would be lost\n");
+  }
+  EXPECT_FALSE(fs::exists(data / "report.json")) << "nothing was run";
+  ::close(unread[1]);
+  ::close(read_only);
 }
 
 } // namespace

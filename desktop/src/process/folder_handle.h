@@ -1,0 +1,68 @@
+//===- folder_handle.h - A folder held open and written through its handle -===//
+//
+// A folder the program checked before writing into it (a course's output
+// folder, a lesson's folder) is held open, and everything written there is
+// written relative to that handle (openat and friends): moving the folder
+// and putting a link or another folder at its old name changes nothing,
+// the files go on landing in the folder that was checked. A folder removed
+// while it is held says so (gone), instead of taking every later write for
+// a missing file.
+//
+// A path the user gave is opened as the user named it, links along it
+// followed; a folder made in a held one is never reached through a link.
+//
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string_view>
+
+#include "zu/base/result.h"
+
+namespace zu::desktop::process {
+
+// Whether a link at the last step of a name is followed.
+enum class FinalLink : bool { Refuse, Follow };
+
+class FolderHandle {
+ public:
+  FolderHandle() = default;
+  // The folder at `path` (the current folder for an empty one); the error
+  // number when it cannot be opened as one (ENOTDIR, ELOOP for a refused
+  // link).
+  static Expected<FolderHandle, int> open(const std::filesystem::path& path, FinalLink last = FinalLink::Follow);
+  // The folder `name` in this one, never through a link; with `mode` it is
+  // made first when missing (`made` says whether it was).
+  Expected<FolderHandle, int> open_in(std::string_view name) const;
+  Expected<FolderHandle, int> make_in(std::string_view name, mode_t mode, bool* made = nullptr) const;
+
+  FolderHandle(FolderHandle&& other) noexcept;
+  FolderHandle& operator=(FolderHandle&& other) noexcept;
+  FolderHandle(const FolderHandle&) = delete;
+  FolderHandle& operator=(const FolderHandle&) = delete;
+  ~FolderHandle();
+  // A second handle of the same folder; an empty one when none can be had.
+  FolderHandle copy() const;
+
+  bool is_open() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  // The name it was opened by: what messages show.
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+  // Where it is now, for an outside program that is given a path: the
+  // system's name of the handle, else the name it was opened by.
+  std::filesystem::path now() const;
+  // It was removed after it was opened.
+  bool gone() const;
+
+ private:
+  FolderHandle(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+  int fd_ = -1;
+  std::filesystem::path path_;
+};
+
+// "{folder} is gone: it was removed while this run wrote into it".
+std::string gone_text(const std::filesystem::path& folder);
+
+} // namespace zu::desktop::process

@@ -1,0 +1,316 @@
+//===- replacement_set_test.cpp - Sets that survive a kill, and the clean-up --===//
+//
+// A set of files and a folder replaced together, and a single file, killed
+// at every write, fsync and rename of their commit (with and without a file
+// system that exchanges two names in one step): after the next run's start
+// in the folder the names hold one whole set, the earlier or the new, no
+// temporary is left and the user's own file is untouched. A switched set
+// whose new members cannot all be found comes back as the earlier one; a
+// name that holds the user's node is never moved; what a live run's journal
+// names is kept. The clean-up removes what killed runs left by its exact
+// shape, and nothing else.
+#include "process/replacement_set.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+
+#include "process/file_calls.h"
+#include "process/write_file.h"
+#include "support/killed_at_every_step.h"
+#include "support/process_util.h"
+
+namespace zu::desktop::process {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Tree = testing::FileTree;
+
+Tree tree_of(const fs::path& folder) { return testing::file_tree(folder); }
+
+void plant(const fs::path& folder, const Tree& tree) {
+  for (const auto& [name, text] : tree) {
+    if (text == "(folder)") fs::create_directories(folder / name);
+    else std::ofstream(folder / name) << text;
+  }
+}
+
+// The earlier set (a video, subtitles, a chapter list and a frames folder)
+// and the new one (no chapter list, a narration script), with the user's
+// own file beside them.
+const Tree kUsers{{"notes.txt", "the user's notes"}};
+const Tree kEarlier{{"v.mp4", "earlier video"},         {"v.srt", "earlier subtitles"},
+                    {"v.chapters.txt", "earlier chapters"}, {"v_frames", "(folder)"},
+                    {"v_frames/f000001.png", "earlier frame"}, {"v_frames/frames.txt", "earlier list"}};
+const Tree kNew{{"v.mp4", "new video"},
+                {"v.srt", "new subtitles"},
+                {"v.narration.txt", "new script"},
+                {"v_frames", "(folder)"},
+                {"v_frames/f000001.png", "new frame"},
+                {"v_frames/frames.txt", "new list"}};
+
+Tree with_users(Tree tree) {
+  tree.insert(kUsers.begin(), kUsers.end());
+  return tree;
+}
+
+// The new set, written and committed; whether the commit succeeded.
+bool commit_the_new_set(const fs::path& dir) {
+  ReplacementSet set;
+  for (const char* name : {"v.mp4", "v.srt", "v.narration.txt"}) {
+    Expected<Replacement, WriteFailure> file = Replacement::begin(dir / name);
+    if (!file.ok() || !file.value().write(kNew.at(name)).ok()) return false;
+    set.members.push_back(std::move(file).value());
+  }
+  Expected<Replacement, WriteFailure> frames = Replacement::begin(dir / "v_frames", Replacement::Kind::Folder);
+  if (!frames.ok()) return false;
+  for (const char* name : {"f000001.png", "frames.txt"})
+    if (!write_whole_file(frames.value().temporary() / name, kNew.at(std::string("v_frames/") + name)).ok()) return false;
+  set.members.push_back(std::move(frames).value());
+  for (const char* name : {"v.chapters.txt", "v.vtt"}) set.removed.push_back(dir / name);
+  return set.commit().ok();
+}
+
+class ReplacementSetKilled : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_ = testing::fresh_folder("zu-set-killed"); }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void start_over() {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    plant(dir_, with_users(kEarlier));
+  }
+
+  fs::path dir_;
+};
+
+// [SECTION] Killed at every step
+
+// Whatever step the kill comes at, the next start of work in the folder
+// leaves the earlier set or the new one, whole, and nothing hidden; the kills
+// before the journal's switch leave the earlier set, those after it the new.
+TEST_F(ReplacementSetKilled, ASetIsWholeAfterAKillAtAnyStep) {
+  for (const testing::Exchange exchange : {testing::Exchange::Supported, testing::Exchange::Refused}) {
+    SCOPED_TRACE(exchange == testing::Exchange::Supported ? "with exchange" : "without exchange");
+    std::set<std::string> seen;
+    start_over();
+    const int steps = testing::kill_at_every_step(
+        [&] { return commit_the_new_set(dir_); },
+        [&](int step, bool killed) {
+          SCOPED_TRACE("killed at step " + std::to_string(step));
+          remove_stale_temporaries_in(dir_);
+          const Tree left = tree_of(dir_);
+          testing::note_whole_set(left, {{"earlier", with_users(kEarlier)}, {"new", with_users(kNew)}}, seen);
+          if (!killed) EXPECT_EQ(left, with_users(kNew));
+          start_over();
+        },
+        exchange);
+    EXPECT_GT(steps, 10) << "every write, sync and rename of the commit is a step";
+    EXPECT_EQ(seen, (std::set<std::string>{"earlier", "new"}));
+  }
+}
+
+// A single file (a course's summary): the earlier bytes or the new ones,
+// never a part, and no temporary.
+TEST_F(ReplacementSetKilled, AFileIsOldOrNewAfterAKillAtAnyStep) {
+  const fs::path summary = dir_ / "course.json";
+  std::set<std::string> seen;
+  std::ofstream(summary) << "{\"ok\": false}\n";
+  const std::string fresh = "{\"ok\": true, \"lessons\": [" + std::string(100000, ' ') + "]}\n";
+  const int steps = testing::kill_at_every_step([&] { return write_whole_file(summary, fresh).ok(); },
+                                                [&](int, bool) {
+                                                  remove_stale_temporaries(summary);
+                                                  const Tree left = tree_of(dir_);
+                                                  ASSERT_EQ(left.size(), 1u) << "no temporary is left";
+                                                  seen.insert(left.at("course.json") == fresh ? "new" : left.at("course.json"));
+                                                  std::ofstream(summary) << "{\"ok\": false}\n";
+                                                });
+  EXPECT_GE(steps, 3);  // the write, its sync, the rename
+  EXPECT_EQ(seen, (std::set<std::string>{"{\"ok\": false}\n", "new"}));
+}
+
+// Killed after its switch, a set whose new member was lost since (the
+// frames folder's temporary removed by hand) cannot be finished: the next
+// run puts the earlier set back whole. A name that holds a node of neither
+// set (the user's, put there since) is never moved: the rest comes back
+// around it.
+TEST_F(ReplacementSetKilled, ASwitchedSetThatCannotBeFinishedIsUndone) {
+  int tried = 0;
+  start_over();
+  testing::kill_at_every_step(
+      [&] { return commit_the_new_set(dir_); },
+      [&](int, bool killed) {
+        // Only the states after the switch with a member still to place.
+        bool switched = false;
+        fs::path waiting;
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
+          const std::string name = entry.path().filename().string();
+          switched = switched || name.ends_with(".journal");
+          if (name.starts_with(".v_frames.zutmp-") && entry.is_directory() &&
+              fs::exists(entry.path() / "frames.txt") && testing::read_text(entry.path() / "frames.txt") == "new list")
+            waiting = entry.path();
+        }
+        if (killed && switched && !waiting.empty()) {
+          ++tried;
+          fs::remove_all(waiting);
+          remove_stale_temporaries_in(dir_);
+          EXPECT_EQ(tree_of(dir_), with_users(kEarlier));
+        }
+        start_over();
+      });
+  EXPECT_GT(tried, 0) << "some kill left the frames folder unplaced after the switch";
+
+  tried = 0;
+  testing::kill_at_every_step(
+      [&] { return commit_the_new_set(dir_); },
+      [&](int, bool killed) {
+        bool switched = false;
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir_))
+          switched = switched || entry.path().filename().string().ends_with(".journal");
+        if (killed && switched && testing::read_text(dir_ / "v.srt") == "earlier subtitles") {
+          ++tried;
+          fs::remove(dir_ / "v.srt");
+          std::ofstream(dir_ / "v.srt") << "the user's own subtitles";
+          remove_stale_temporaries_in(dir_);
+          Tree expected = with_users(kEarlier);
+          expected["v.srt"] = "the user's own subtitles";
+          EXPECT_EQ(tree_of(dir_), expected);
+        }
+        start_over();
+      });
+  EXPECT_GT(tried, 0) << "some kill left the subtitles unplaced after the switch";
+}
+
+// A run that is still switching its set (stopped at a rename after the
+// switch) keeps its journal and everything it names, whatever another run
+// cleans up meanwhile; once it goes on, its set is whole.
+TEST_F(ReplacementSetKilled, ALiveRunsSetIsLeftToIt) {
+  start_over();
+  int go[2], stopped[2];
+  ASSERT_EQ(::pipe(go), 0);
+  ASSERT_EQ(::pipe(stopped), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    static int in = go[0], out = stopped[1];
+    static int renames = 0;
+    // The second rename: the first member, right after the switch.
+    static constexpr FileCalls kStopping{
+        ::write, ::fsync, [](int from_folder, const char* from, int to_folder, const char* to, unsigned flags) {
+          if (++renames == 2) {
+            char byte = 's';
+            (void)::write(out, &byte, 1);
+            (void)::read(in, &byte, 1);
+          }
+          return ::renameat2(from_folder, from, to_folder, to, flags);
+        }};
+    use_file_calls(&kStopping);
+    ::_exit(commit_the_new_set(dir_) ? 0 : 1);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(stopped[0], &byte, 1), 1);
+  const Tree during = tree_of(dir_);
+  remove_stale_temporaries_in(dir_);
+  EXPECT_EQ(tree_of(dir_), during) << "nothing a live run's journal names goes";
+  ASSERT_EQ(::write(go[1], "g", 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(tree_of(dir_), with_users(kNew));
+  for (const int fd : {go[0], go[1], stopped[0], stopped[1]}) ::close(fd);
+}
+
+// [SECTION] The clean-up by exact shape
+
+// A process id nothing runs under.
+pid_t gone_process() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+// What a killed run left is removed only where its name, its kind of node
+// and its owner are exactly what the program makes: a foreign folder named
+// like a hold, a hold with content, a work folder others may enter, a name
+// with capital hex digits, a link, a live run's temporary and another
+// user's stay.
+TEST_F(ReplacementSetKilled, TheCleanUpRemovesOnlyWhatTheProgramMade) {
+  const std::string dead = std::to_string(gone_process());
+  const std::string digits = "0123456789abcdef";
+  struct Row {
+    std::string name;
+    enum class Node { File, Empty, Folder, PrivateFolder, Link, Locked } node;
+    bool removed;
+  };
+  std::vector<Row> rows = {
+      {".v.mp4.zutmp-" + dead + "-" + digits + ".mp4", Row::Node::File, true},
+      {".v_frames.zutmp-" + dead + "-" + digits, Row::Node::Folder, true},
+      {".l.zutmp-" + dead + "-" + digits + ".hold", Row::Node::Empty, true},
+      {".c.zutmp-" + dead + "-" + digits + ".share", Row::Node::Empty, true},
+      {".v.mp4.zutmp-" + dead + "-" + digits + ".draft", Row::Node::File, true},
+      {".grabs.zutmp-" + dead + "-a1B2c3", Row::Node::PrivateFolder, true},
+      {".manning.zutmp-999996-eeee.hold", Row::Node::Folder, false},
+      {".m.zutmp-" + dead + "-" + digits + ".hold", Row::Node::File, false},
+      {".n.zutmp-" + dead + "-" + digits + ".hold", Row::Node::Folder, false},
+      {".grab.zutmp-" + dead + "-a1B2c3", Row::Node::Folder, false},
+      {".v.mp4.zutmp-" + dead + "-0123456789ABCDEF.mp4", Row::Node::File, false},
+      {".w.mp4.zutmp-" + dead + "-" + digits + ".mp4", Row::Node::Link, false},
+      {".x.mp4.zutmp-" + dead + "-" + digits + ".mp4", Row::Node::Locked, false},
+      {".y.mp4.zutmp-" + std::to_string(::getppid()) + "-" + digits + ".mp4", Row::Node::File, false},
+      {"v.zutmp-" + dead + "-" + digits + ".mp4", Row::Node::File, false},
+  };
+  std::vector<int> locks;
+  for (const Row& row : rows) {
+    const fs::path path = dir_ / row.name;
+    switch (row.node) {
+      case Row::Node::File: std::ofstream(path) << "the user's"; break;
+      case Row::Node::Empty: std::ofstream{path}; break;
+      case Row::Node::Folder:
+        fs::create_directories(path);
+        std::ofstream(path / "kept.txt") << "the user's";
+        ::chmod(path.c_str(), 0755);
+        break;
+      case Row::Node::PrivateFolder:
+        fs::create_directories(path);
+        ::chmod(path.c_str(), 0700);
+        break;
+      case Row::Node::Link: fs::create_symlink(dir_ / "nowhere", path); break;
+      case Row::Node::Locked: {
+        std::ofstream(path) << "live";
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+        locks.push_back(fd);
+        break;
+      }
+    }
+  }
+  if (::geteuid() == 0) {
+    const fs::path theirs = dir_ / (".z.mp4.zutmp-" + dead + "-" + digits + ".mp4");
+    std::ofstream(theirs) << "another user's";
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    rows.push_back({theirs.filename().string(), Row::Node::File, false});
+  }
+  remove_stale_temporaries_in(dir_);
+  for (const Row& row : rows) {
+    EXPECT_EQ(!fs::exists(fs::symlink_status(dir_ / row.name)), row.removed) << row.name;
+    if (!row.removed && row.node == Row::Node::Folder) EXPECT_TRUE(fs::exists(dir_ / row.name / "kept.txt")) << row.name;
+  }
+  for (const int fd : locks) ::close(fd);
+}
+
+} // namespace
+} // namespace zu::desktop::process
