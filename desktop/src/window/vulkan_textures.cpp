@@ -91,10 +91,6 @@ struct VulkanTextureStore {
     collect();
   }
 
-  std::optional<std::uint32_t> memory_type(std::uint32_t allowed, VkMemoryPropertyFlags wanted) const {
-    return find_memory_type(memory_types, allowed, wanted);
-  }
-
   VkDescriptorSet allocate_set(VkDescriptorPool& from) {
     VkDescriptorSetAllocateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO;
@@ -153,14 +149,10 @@ struct VulkanTextureStore {
     if (vkCreateBuffer(dev.device, &buffer_info, nullptr, &staging) != VK_SUCCESS) return false;
     VkMemoryRequirements req;
     vkGetBufferMemoryRequirements(dev.device, staging, &req);
-    const auto host_type =
-        memory_type(req.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
-    if (!host_type) return false;
-    VkMemoryAllocateInfo alloc{};
-    alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-    alloc.allocationSize = req.size;
-    alloc.memoryTypeIndex = *host_type;
-    if (vkAllocateMemory(dev.device, &alloc, nullptr, &staging_memory) != VK_SUCCESS) return false;
+    const std::optional<DeviceMemory> host = allocate_memory(
+        dev.device, memory_types, req, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+    if (!host) return false;
+    staging_memory = host->memory;
     if (vkBindBufferMemory(dev.device, staging, staging_memory, 0) != VK_SUCCESS) return false;
     void* mapped = nullptr;
     if (vkMapMemory(dev.device, staging_memory, 0, bytes, 0, &mapped) != VK_SUCCESS) return false;
@@ -236,17 +228,10 @@ struct VulkanTextureStore {
     }
     VkMemoryRequirements req;
     vkGetImageMemoryRequirements(dev.device, image->image, &req);
-    auto type = memory_type(req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-    if (!type) type = memory_type(req.memoryTypeBits, 0);
-    if (!type) return fail();
-    VkMemoryAllocateInfo alloc{};
-    alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-    alloc.allocationSize = req.size;
-    alloc.memoryTypeIndex = *type;
-    if (vkAllocateMemory(dev.device, &alloc, nullptr, &image->memory) != VK_SUCCESS) {
-      image->memory = VK_NULL_HANDLE;
-      return fail();
-    }
+    const std::optional<DeviceMemory> memory =
+        allocate_memory(dev.device, memory_types, req, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, 0);
+    if (!memory) return fail();
+    image->memory = memory->memory;
     if (vkBindImageMemory(dev.device, image->image, image->memory, 0) != VK_SUCCESS) return fail();
     if (!fill(*image, rgba, width, height, coverage ? 1 : 4)) return fail();
 
@@ -339,12 +324,34 @@ void close_callbacks(ImDrawList* dl) {
   dl->PrimRect(at, at, IM_COL32(0, 0, 0, 0));
 }
 
+namespace {
+
+// The first memory type among `allowed` (a bit per type) that has every
+// `wanted` property.
 std::optional<std::uint32_t> find_memory_type(const VkPhysicalDeviceMemoryProperties& types, std::uint32_t allowed,
                                               VkMemoryPropertyFlags wanted) {
   for (std::uint32_t i = 0; i < types.memoryTypeCount; ++i) {
     if ((allowed & (1u << i)) != 0 && (types.memoryTypes[i].propertyFlags & wanted) == wanted) return i;
   }
   return std::nullopt;
+}
+
+} // namespace
+
+std::optional<DeviceMemory> allocate_memory(VkDevice device, const VkPhysicalDeviceMemoryProperties& types,
+                                            const VkMemoryRequirements& need, VkMemoryPropertyFlags wanted,
+                                            std::optional<VkMemoryPropertyFlags> fallback) {
+  std::optional<std::uint32_t> type = find_memory_type(types, need.memoryTypeBits, wanted);
+  DeviceMemory out;
+  out.wanted = type.has_value();
+  if (!type && fallback) type = find_memory_type(types, need.memoryTypeBits, *fallback);
+  if (!type) return std::nullopt;
+  VkMemoryAllocateInfo alloc{};
+  alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+  alloc.allocationSize = need.size;
+  alloc.memoryTypeIndex = *type;
+  if (vkAllocateMemory(device, &alloc, nullptr, &out.memory) != VK_SUCCESS) return std::nullopt;
+  return out;
 }
 
 VkImageCreateInfo image_2d_info(VkFormat format, std::uint32_t width, std::uint32_t height, VkImageUsageFlags usage) {
