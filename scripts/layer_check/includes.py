@@ -95,7 +95,7 @@ class Check:
         return unit is not None and self.map.sees_private(tu.rel, unit, private) or any(
             self.map.sees_private(None, self.map.units[o], private) for o in own if not unit or o != unit.name)
 
-    def opened(self, tu, path, why):
+    def opens(self, tu, path, why):
         return self.build.show(tu.file), 'opens %s, %s' % (self.build.show(path), why)
 
     @rule
@@ -103,19 +103,19 @@ class Check:
         """A folder of no unit, or a file the build made outside a target's
         own folder, that a compile was led to."""
         if name is None:
-            yield self.opened(tu, path, 'on no unit of the map')
+            yield self.opens(tu, path, 'on no unit of the map')
 
     @rule
     def opened_made_for_another_target(self, tu, path, name, private):
         made = name[7:] if name and name.startswith('target:') else None
         if made and made != tu.target and not all(self.reaches(tu, n) for n in self.build.targets.get(made, {}).get(
                 'units', ())):
-            yield self.opened(tu, path, 'made for %s (%s)' % (made, self.build.describe(made)))
+            yield self.opens(tu, path, 'made for %s (%s)' % (made, self.build.describe(made)))
 
     @rule
     def opened_private(self, tu, path, name, private):
         if private and name in self.map.units and self.reaches(tu, name) and not self.sees(tu, private):
-            yield self.opened(tu, path, 'a private folder of %s' % self.map.holder(private[0]))
+            yield self.opens(tu, path, 'a private folder of %s' % self.map.holder(private[0]))
 
     def not_reached(self, tu, name):
         unit, whom = self.own_unit(tu), self.map.units[name]
@@ -126,7 +126,7 @@ class Check:
     @rule
     def opened_up_or_across(self, tu, path, name, private):
         if name in self.map.units and not self.reaches(tu, name):
-            yield self.opened(tu, path, self.not_reached(tu, name))
+            yield self.opens(tu, path, self.not_reached(tu, name))
 
     @functools.cached_property
     def records(self):
@@ -146,6 +146,14 @@ class Check:
                     self.dlfcn.add(current)
         return records
 
+    def opened(self, tu):
+        """The files of the tree and the build a compile opened."""
+        listed = self.records.get(tu.object)
+        if listed is None and os.path.exists(tu.object + '.d'):
+            text = open(tu.object + '.d').read().replace('\\\n', ' ')
+            listed = [os.path.join(tu.directory, w) for w in text.partition(':')[2].split()]
+        return {real(p) for p in listed or () if self.build.ours(real(p))}
+
     def check_opened(self):
         """Every file of the tree or the build a compile opened (in ninja's
         records, or in a depfile beside the object): the include folders,
@@ -153,11 +161,7 @@ class Check:
         rules = (self.opened_on_no_unit, self.opened_made_for_another_target, self.opened_private,
                  self.opened_up_or_across)
         for tu in self.tus():
-            listed = self.records.get(tu.object)
-            if listed is None and os.path.exists(tu.object + '.d'):
-                text = open(tu.object + '.d').read().replace('\\\n', ' ')
-                listed = [os.path.join(tu.directory, w) for w in text.partition(':')[2].split()]
-            for path in {real(p) for p in listed or () if self.build.ours(real(p))}:
+            for path in self.opened(tu):
                 made = self.build.build_rel(path)
                 if path == tu.file or made is not None and made == self.build.build_rel(tu.file):
                     continue

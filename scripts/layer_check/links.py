@@ -7,16 +7,18 @@ too), weak symbols, lookups by name, and any code run before main."""
 
 import collections
 import concurrent.futures
+import functools
 import os
 import re
 import shutil
 
 from . import includes
 from .includes import rule
-from .tree import HELPERS, LIBRARIES, Failure, jobs, phase, real, run, under
+from .tree import CODE, HELPERS, LIBRARIES, Failure, jobs, phase, real, run, under
 
 PROBE = 'zu-link-probe--'
 LOOKUPS = ('dlopen', 'dlsym', 'dlvsym', 'dlmopen')
+DEFINED, STRONG = tuple('TDBRGSVWui'), tuple('TDBRGSi')
 PLAIN_SECTIONS = ('.text', '.data', '.bss', '.rodata', '.tbss', '.tdata', '.data.rel', '.data.rel.ro',
                   '.data.rel.local', '.data.rel.ro.local')
 STARTUP = re.compile(r'^\s*\[\s*\d+\]\s+\.((?:pre)?init_array|fini_array|ctors|dtors|init|fini)\S*'
@@ -139,6 +141,10 @@ class Check(includes.Check):
                     self.source_made_from_above(target, source, tu, making[tu.file])
 
     # --------------------------------------- the symbols of each object --
+    @functools.lru_cache(maxsize=None)
+    def demangled(self, name):
+        return run(['c++filt', name]).stdout.strip() if name.startswith('_Z') else name
+
     @rule
     def lookup_by_name(self, shown, name):
         if name in LOOKUPS and not self.listed('dlopen', shown, name):
@@ -147,48 +153,69 @@ class Check(includes.Check):
     @rule
     def weak_symbol(self, shown, name, kind, section):
         definition = kind in 'VW' and section in PLAIN_SECTIONS
-        if (kind in 'wv' or definition) and not self.listed('weak', shown, name):
+        if (kind in 'wv' or definition) and not self.listed('weak', shown, self.demangled(name)):
             yield shown, '%s, so that what else is linked decides what runs' % (
-                ('defines %s weak' if definition else 'refers to %s weakly') % name)
+                ('defines %s weak' if definition else 'refers to %s weakly') % self.demangled(name))
 
     @rule
     def indirect_function(self, shown, name):
-        yield shown, 'defines %s as an indirect function, whose resolver runs before main' % name
+        yield shown, 'defines %s as an indirect function, whose resolver runs before main' % self.demangled(name)
 
     def read_symbols(self):
-        """Every object's symbol table (nm): who defines what, and the forms
-        no link shows. Of the tests, the tools and the benchmarks (whose
-        frameworks register each test before main) only the lookups by name
-        are read, in the objects whose compile opened <dlfcn.h>. The judged
-        objects of the units' libraries: {object: [tu, unit, shown, symbols,
-        functions the compiler placed in its init and fini arrays]}."""
-        self.definers, objects = {}, {}
+        """Every object's symbol table (llvm-nm): who defines what, and the
+        forms no link shows. Of the tests, the tools, the benchmarks and the
+        program only what they leave undefined is read: their lookups by
+        name, and what a test or tool reaches. The judged objects of the
+        units' code: {object: [tu, unit, shown, symbols, functions the
+        compiler placed in its init and fini arrays]}."""
+        self.definers, objects, helpers = {}, {}, {}
         for tu in (tu for tu in self.build.tus if os.path.exists(tu.object)):
             unit = self.build.unit_of(tu)
-            code = unit and not unit.of and unit.kind != 'bench' and self.build.targets[tu.target]['type'] in LIBRARIES
-            if code or tu.object not in self.records or tu.object in self.dlfcn:
-                objects[tu.object] = [tu, unit if code else None, self.build.show(tu.file), [], 0]
-        paths = list(objects)
-        for start in range(0, len(paths), 200):
-            for line in run(['nm', '-A', '-C', '-f', 'sysv'] + paths[start:start + 200]).stdout.splitlines():
-                fields = line.rsplit('|', 6)
-                if len(fields) == 7:
-                    found, name = objects[fields[0].partition(':')[0]], fields[0].partition(':')[2].strip()
-                    self.read_symbol(found, name, fields[2].strip(), fields[6].strip())
-        return {path: found for path, found in objects.items() if found[1] and self.in_judged(found[0].rel)}
+            code = unit and unit.kind in CODE + ('program',) and self.build.targets[tu.target]['type'] in LIBRARIES + (
+                'EXECUTABLE',)
+            (objects if code else helpers)[tu.object] = [tu, unit, self.build.show(tu.file), [], 0]
+        for paths, sysv in ((list(objects), True), (list(helpers), False)):
+            for start in range(0, len(paths), 200):
+                flags = ['-f', 'sysv'] if sysv else ['-u']
+                for line in run(['llvm-nm', '-A', '-p'] + flags + paths[start:start + 200]).stdout.splitlines():
+                    fields = line.rsplit('|', 6)
+                    undefined = not sysv and re.match(r'^(.*?): +U (\S+)$', line)
+                    if sysv and len(fields) == 7:
+                        path, _, name = fields[0].partition(': ')
+                        self.read_symbol(objects[path], name.strip(), fields[2].strip(), fields[6].strip())
+                    elif undefined and self.in_judged(helpers[undefined.group(1)][0].rel):
+                        self.lookup_by_name(helpers[undefined.group(1)][2], undefined.group(2))
+                        helpers[undefined.group(1)][3].append(undefined.group(2))
+        self.check_reaches(helpers)
+        return {path: found for path, found in objects.items() if self.in_judged(found[0].rel) and found[1].kind in CODE}
 
     def read_symbol(self, found, name, kind, section):
         tu, unit, shown, names, _ = found
-        if unit and kind in 'TDBRGSVWui':
-            self.definers.setdefault(name, set()).add(shown)
-        if kind == 'U' and self.in_judged(tu.rel):
+        if kind in STRONG:
+            self.definers.setdefault(name, set()).add((shown, unit.name))
+        if not self.in_judged(tu.rel) or unit.kind == 'program':  # the program's entry defines, for the messages
+            return
+        if kind == 'U':
             self.lookup_by_name(shown, name)
-        if unit and self.in_judged(tu.rel):
-            found[4] += kind == 't' and name.startswith(('_GLOBAL__sub_I_', '_GLOBAL__sub_D_'))
-            self.weak_symbol(shown, name, kind, section)
-            if kind == 'i':
-                self.indirect_function(shown, name)
-            names.append((name, kind, section))
+        found[4] += kind == 't' and name.startswith(('_GLOBAL__sub_I_', '_GLOBAL__sub_D_'))
+        self.weak_symbol(shown, name, kind, section)
+        if kind == 'i':
+            self.indirect_function(shown, name)
+        names += [(name, kind, section)] if kind in DEFINED else []
+
+    @rule
+    def test_reaches_above(self, unit, shown, name, where):
+        yield shown, '%s use %s, which neither they nor a unit they stand on define (it is defined in %s)' % (
+            unit, self.demangled(name), ', '.join(sorted(where)[:3]))
+
+    def check_reaches(self, helpers):
+        """What a test, fixture or tool leaves for its program to define is no
+        code of a unit it does not stand on (a declaration of its own)."""
+        for tu, unit, shown, names, _ in helpers.values():
+            for name in names if unit and unit.kind in HELPERS else []:
+                where = self.definers.get(name, ())
+                if where and not {u for _, u in where} & self.map.uses(unit):
+                    self.test_reaches_above(unit, shown, name, {w for w, _ in where})
 
     # --------------------------------------------- one body for each name --
     @rule
@@ -200,48 +227,56 @@ class Check(includes.Check):
             for _, unit, shown, _, _ in {c[2]: c for c in copies}.values():
                 others = ' and '.join(sorted(str(self.map.units[u]) for u in units - {unit.name}))
                 yield shown, '%s defines %s, which %s defines too, so that what is linked decides which runs' % (
-                    unit, name, others)
+                    unit, self.demangled(name), others)
 
     @rule
     def inline_written_twice(self, name, files):
         """An inline function or variable whose body the files of two units
         write, each unit's objects with their own: which one runs depends on
-        what is inlined and linked. The debug information names the file of
-        each body, inlined everywhere or not."""
-        units = {self.map.place(f).name for f in files if self.map.place(f)}
+        what is inlined and linked."""
+        units = {self.map.place(f).name for f in files}
         for rel in sorted(files) if len(units) > 1 else []:
             others = ' and '.join(sorted(str(self.map.units[u]) for u in units - {self.map.place(rel).name}))
             yield rel, '%s defines %s (written in %s), which %s defines too, so that what is linked decides which ' \
-                'runs' % (self.map.place(rel), name, ', '.join(sorted(files)), others)
+                'runs' % (self.map.place(rel), self.demangled(name), ', '.join(sorted(files)), others)
 
     def tree_rel(self, path):
         """The tree file a path of the debug information names, though the
         object was compiled in another copy of the tree (a shared cache)."""
-        if path not in self.known:
-            parts = os.path.normpath(path).split('/')
-            self.known[path] = next(('/'.join(parts[i:]) for i in range(len(parts)) if '/'.join(parts[i:]) in self.tree),
-                                    None)
-        return self.known[path]
+        parts = os.path.normpath(path).split('/')
+        return next(('/'.join(parts[i:]) for i in range(len(parts)) if '/'.join(parts[i:]) in self.files), None)
 
     def check_bodies(self, objects):
-        copies, bodies, paths = {}, {}, list(objects)
+        copies = {}
         for tu, unit, shown, names, _ in objects.values():
             for name, kind, section in names:
                 copies.setdefault(name, []).append((tu, unit, shown, kind, section))
         for name, found in copies.items():
             self.defined_twice(name, found)
-        self.tree, self.known = set(self.files), {}
-        for start in range(0, len(paths), 100):
-            said = run([self.dwarfdump, '--name=^_Z(N|NK)?[0-9]', '--regex'] + paths[start:start + 100]).stdout
-            for block in said.split('\n\n'):
-                name, file = (re.search(r'DW_AT_%s\t\("([^"]+)' % a, block) for a in ('linkage_name', 'decl_file'))
-                if name and file and 'DW_AT_external\t(true)' in block and 'DW_AT_declaration' not in block and \
-                        '_GLOBAL__N_' not in name.group(1) and self.tree_rel(file.group(1)):
-                    bodies.setdefault(name.group(1), set()).add(self.tree_rel(file.group(1)))
-        bodies = {name: files for name, files in bodies.items() if len({self.map.place(f) for f in files}) > 1}
-        for files, shown in zip([bodies[n] for n in sorted(bodies)], run(['c++filt'], input='\n'.join(sorted(
-                bodies))).stdout.split('\n') if bodies else []):
-            self.inline_written_twice(shown, files)
+        # An inline body leaves no symbol where it is inlined everywhere: the
+        # functions and variables ctags finds written in two units' files
+        # are looked up in the debug information of the objects that opened
+        # those files, which names the file of each body.
+        written = {}
+        for line in run(['ctags', '--languages=C++', '--kinds-C++=fv', '--fields=+K', '-f', '-', '-L', '-'],
+                        cwd=self.root, input='\n'.join(self.files)).stdout.splitlines():
+            fields = line.split('\t')
+            scope = [f.partition(':')[2] for f in fields[3:] if f.split(':')[0] in ('namespace', 'class', 'struct')]
+            if self.map.place(fields[1]) and self.map.place(fields[1]).kind in CODE and 'file:' not in fields and \
+                    '__anon' not in ''.join(scope):
+                written.setdefault((scope or [''])[0] + '::' + fields[0], set()).add(fields[1])
+        twice = {n: f for n, f in written.items() if len({self.map.place(r) for r in f}) > 1}
+        files = {real(os.path.join(self.root, f)) for f in set().union(*twice.values())}
+        paths = [path for path, (tu, *_) in objects.items() if files & ({tu.file} | set(self.opened(tu)))]
+        bodies = {}
+        names = ['--name=' + n.rpartition('::')[2] for n in sorted(twice)]
+        for block in run(['llvm-dwarfdump'] + names + paths).stdout.split('\n\n') if paths else []:
+            name, file = (re.search(r'DW_AT_%s\t\("([^"]+)' % a, block) for a in ('linkage_name', 'decl_file'))
+            if name and file and 'DW_AT_external\t(true)' in block and 'DW_AT_declaration' not in block and \
+                    self.tree_rel(file.group(1)):
+                bodies.setdefault(name.group(1), set()).add(self.tree_rel(file.group(1)))
+        for name, found in sorted(bodies.items()):
+            self.inline_written_twice(name, found)
 
     # ------------------------------------------------- code before main --
     @rule
@@ -282,54 +317,42 @@ class Check(includes.Check):
     # ---------------------------------------------- each unit on its own --
     @rule
     def undefined_when_linked_alone(self, unit, user, symbol):
-        where = sorted(self.definers.get(symbol, ()))
-        they = ('use', 'they', 'stand on define') if unit.of else ('uses', 'it', 'stands on defines')
-        yield self.build.show(user), '%s %s %s, which neither %s nor a unit %s %s%s' % (
-            unit, they[0], symbol, they[1], they[1], they[2], ' (it is defined in %s)' % ', '.join(where[:3]) if where else '')
+        where = sorted(w for w, _ in self.definers.get(symbol, ()))
+        yield self.build.show(user), '%s uses %s, which neither it nor a unit it stands on defines%s' % (
+            unit, self.demangled(symbol), ' (it is defined in %s)' % ', '.join(where[:3]) if where else '')
 
     def link_unit(self, unit, objects, done):
-        """Links a unit's objects on its own with -z defs against the units it
-        stands on and the libraries from outside the tree its targets link
-        (no raw item but those the map lists): code as a shared library,
-        tests, fixtures and tools as a program. Unresolved symbols are
-        said, not fatal, so that the units above still link against it."""
+        """Links a unit's objects as a shared library with -z defs against the
+        units it stands on and the libraries from outside the tree its
+        targets link (no raw item but those the map lists). Unresolved
+        symbols are said, not fatal, so that the units above still link
+        against it."""
         below = [done[n].result() for n in sorted(self.map.uses(unit) - {unit.name}) if n in done]
         externals = []
         for target in sorted({tu.target for tu in objects}):
             externals += [i for i, _, _ in self.items(self.build.targets[target]) if i not in externals and (
                 i.startswith('/') and not self.build.ours(i) or any(('link', u, i) in self.map.listed for u in self.map.units))]
-        out = os.path.join(self.scratch, 'lib%s.so' % unit.name.replace('/', '-').replace(' ', '-'))
-        kind = ['-no-pie', '-o', os.devnull] if unit.kind in HELPERS else ['-shared', '-o', out]
-        said = run([self.cxx, '-fuse-ld=lld'] + kind + [tu.object for tu in objects] + [b for b in below if b] +
-                   externals + ['-Wl,-z,defs', '-Wl,--warn-unresolved-symbols', '-Wl,--strip-all', '-Wl,--threads=1'])
-        mine = {tu.object: tu for tu in objects if self.build.unit_of(tu) is unit}
+        out = os.path.join(self.scratch, 'lib%s.so' % unit.name.replace('/', '-'))
+        said = run([self.cxx, '-shared', '-fuse-ld=lld', '-o', out] + [tu.object for tu in objects] + [b for b in below if b] +
+                   externals + ['-Wl,-z,defs', '-Wl,--warn-unresolved-symbols', '-Wl,--strip-all', '-Wl,--threads=1',
+                                '-Wl,--no-demangle'])
+        by_object = {tu.object: tu for tu in objects}
         for block in re.split(r'\n(?=\S*ld\S*: )', said.stdout):
             symbol = re.search(r'undefined symbol: (.*)', block)
-            for user in sorted({mine[o].file for o in re.findall(r'>>> +(/\S+?\.o):', block) if o in mine and symbol}):
-                self.undefined_when_linked_alone(unit, user, symbol.group(1))
+            for user in sorted({by_object[o].file for o in re.findall(r'>>> +(/\S+?\.o):', block) if o in by_object}):
+                self.undefined_when_linked_alone(unit, user, symbol.group(1)) if symbol else None
             if 'recompile with -fPIC' in block:
                 raise Failure('the objects of %s are not position-independent: build again' % unit)
             if 'error:' in block:
-                raise Failure('linking %s on its own failed: %s' % (unit, block.strip()[:600]))
-        return out if unit.kind not in HELPERS and said.returncode == 0 else None
-
-    def linked_with(self, unit, by_unit):
-        """A unit's objects; a test's, fixture's or tool's with those of the
-        tests and fixtures it stands on and the files the build made for its
-        programs, as its programs link them (each file once)."""
-        mine = by_unit[unit.name]
-        if unit.kind in HELPERS:
-            targets = {tu.target for tu in mine}
-            mine = mine + [tu for n in sorted(self.map.uses(unit) - {unit.name} | {'made for ' + t for t in targets})
-                           for tu in by_unit.get(n, []) if tu.target in targets]
-        return list({tu.file: tu for tu in reversed(mine)}.values())
+                self.problems.add(includes.Refusal('undefined_when_linked_alone', str(unit),
+                                                   'linking it on its own failed: %s' % block.strip()[:600]))
+        return out if said.returncode == 0 else None
 
     def check_links(self, scratch):
         self.scratch = scratch
         self.cxx = shutil.which(os.environ.get('CHECK_LAYERS_CXX', 'g++')) or shutil.which('c++')
-        self.dwarfdump = shutil.which('llvm-dwarfdump')
-        if not (self.cxx and self.dwarfdump and shutil.which('ld.lld')):
-            raise Failure('the check needs g++ (or CHECK_LAYERS_CXX), llvm-dwarfdump and ld.lld')
+        if not (self.cxx and all(map(shutil.which, ('ld.lld', 'llvm-nm', 'llvm-dwarfdump', 'ctags')))):
+            raise Failure('the check needs g++ (or CHECK_LAYERS_CXX), ld.lld, llvm-nm, llvm-dwarfdump and ctags')
         self.check_link_graph()
         self.check_commands()
         phase('judged the link graph')
@@ -338,17 +361,15 @@ class Check(includes.Check):
         phase('read the objects')
         by_unit, missing = {}, []
         for tu in self.build.tus:
-            unit, target = self.build.unit_of(tu), self.build.targets[tu.target]
-            if not os.path.exists(tu.object):
-                missing += [tu] if unit and target['type'] in LIBRARIES else []
-            elif unit and (target['type'] in LIBRARIES or unit.kind in HELPERS) or not unit and target['units']:
-                by_unit.setdefault(unit.name if unit else 'made for ' + tu.target, []).append(tu)
+            unit = self.build.unit_of(tu)
+            if self.build.targets[tu.target]['type'] in LIBRARIES and unit and unit.kind in CODE:
+                (by_unit.setdefault(unit.name, []) if os.path.exists(tu.object) else missing).append(tu)
         if missing and self.judged is None:  # a planted tree compiles only its plants
             raise Failure('%s is not built (%s, ...): build it first' % (self.build.objects, missing[0].object))
         with concurrent.futures.ThreadPoolExecutor(jobs()) as pool:
             bodies, done = pool.submit(self.check_bodies, objects), {}
             for unit in (u for u in self.map.linked_units() if u.name in by_unit):
-                done[unit.name] = pool.submit(self.link_unit, unit, self.linked_with(unit, by_unit), done)
+                done[unit.name] = pool.submit(self.link_unit, unit, by_unit[unit.name], done)
             for future in [bodies] + list(done.values()):
                 future.result()
         phase('linked each unit')

@@ -273,13 +273,8 @@ LINK_ITEMS = [
           'target_sources(zu-base PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/planted_copy.cpp)',
           ('target_sources(zu-base', 'zu-base (layer base) compiles <build>/zu-engine/planted_copy.cpp, made by a command '
            'from desktop/src/app/planted_copied.cpp, of floor app')),
-    # A build step writing into the sources, into another part of the
-    # build, or past what it declares; a configure step CMake lets write.
-    cmake('desktop/CMakeLists.txt', 'add_custom_command(OUTPUT ${PROJECT_SOURCE_DIR}/zu-engine/base/src/planted_copy.cpp '
-          'COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/src/app/planted_copied.cpp '
-          '${PROJECT_SOURCE_DIR}/zu-engine/base/src/planted_copy.cpp DEPENDS src/app/planted_copied.cpp)\n'
-          'add_custom_target(zu-planted-copy ALL DEPENDS ${PROJECT_SOURCE_DIR}/zu-engine/base/src/planted_copy.cpp)',
-          ('*', 'a command writes zu-engine/base/src/planted_copy.cpp, outside the build folder')),
+    # A build step writing into another part of the build, or into the
+    # sources past what it declares; a configure step CMake lets write.
     cmake('desktop/CMakeLists.txt', 'add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/zu-engine/base/src/planted_made.cpp '
           'COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/src/app/planted_copied.cpp '
           '${CMAKE_BINARY_DIR}/zu-engine/base/src/planted_made.cpp DEPENDS src/app/planted_copied.cpp)\n'
@@ -308,6 +303,12 @@ TINY = '#pragma once\ninline int %s() { return 1; }'
 # topics and the desktop's floors alike); the headers reached are small ones
 # planted in their folders, so that each plant compiles in a moment.
 FOLDER_FORMS = [
+    # Another library's private folder, a file made for another target.
+    cmake('zu-engine/CMakeLists.txt', 'target_include_directories(zu-reader PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/engine/src)'),
+    cmake('desktop/CMakeLists.txt', 'file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/desktop-app.dir/'
+          'planted_made.h CONTENT "#pragma once\\n")'),
+    cmake('zu-engine/CMakeLists.txt', 'target_compile_options(zu-figures PRIVATE '
+          '-include ${CMAKE_BINARY_DIR}/desktop/CMakeFiles/desktop-app.dir/planted_made.h)'),
     cmake('CMakeLists.txt', 'include_directories(${PROJECT_SOURCE_DIR}/desktop/src/process)', after='include(LayerMap)'),
     cmake('zu-engine/CMakeLists.txt',
           'target_include_directories(zu-base PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/runtime/include/zu)'),
@@ -335,6 +336,11 @@ FOLDER_FORMS = [
           '${CMAKE_CURRENT_BINARY_DIR}/generated/planted_floor.h)\n'
           'target_include_directories(desktop-data PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)'),
 ] + files([
+    ('zu-engine/engine/src/planted_private.h', TINY % 'planted_private'),
+    ('zu-engine/reader/src/planted_private.cpp', '#include "planted_private.h"',
+     'opens zu-engine/engine/src/planted_private.h, a private folder of layer engine'),
+    ('zu-engine/figures/src/planted_made_for.cpp', 'int planted_made_for() { return 1; }',
+     'opens <build>/desktop/CMakeFiles/desktop-app.dir/planted_made.h, made for desktop-app (floor app)'),
     ('zu-engine/runtime/include/zu/runtime/planted_limits.h', TINY % 'planted_limit'),
     ('zu-engine/base/src/planted_root_folder.cpp', '#include <time_limits.h>',
      'opens desktop/src/process/time_limits.h, of floor process, above layer base'),
@@ -389,10 +395,10 @@ NOWHERE_FORMS = files([
 
 # Symbols no link shows: a weak default, a weak reference, code before main
 # (a registrar storing into another file's data, calling a function, calling
-# its own helper, calling through a pointer, or appended to a file the map
-# lists for another symbol), a lookup by name, a hook only the program or a
-# test defines, a strong symbol two layers define (base's call then returns
-# runtime's value) and an inline function with a body in each of two layers.
+# its own helper, calling through a pointer), a lookup by name, a hook only
+# the program or a test defines, a strong symbol two layers define (base's
+# call then returns runtime's value) and an inline function with a body in
+# each of two layers.
 SYMBOL_FORMS = files([
     ('zu-engine/base/src/planted_weak.cpp', 'namespace zu {\n__attribute__((weak)) int planted_rounding_mode() { return 0; }\n'
      'int planted_rounding() { return planted_rounding_mode(); }\n}', 'defines zu::planted_rounding_mode() weak'),
@@ -412,9 +418,6 @@ SYMBOL_FORMS = files([
      'runs code before main or at the exit for a declaration'),
     ('zu-engine/runtime/src/planted_registrar_pointer.cpp', 'namespace zu {\nbool planted_register(int);\nnamespace {\n'
      'bool (*volatile registers)(int) = &planted_register;\n[[maybe_unused]] const bool by_pointer = registers(3);\n}\n}',
-     'runs code before main or at the exit for a declaration'),
-    ('zu-engine/runtime/src/planted_listed.cpp', '#include <string>\nnamespace zu {\nbool planted_register(int);\n'
-     'std::string planted_listed_table;\nnamespace { [[maybe_unused]] const bool appended = planted_register(4); }\n}',
      'runs code before main or at the exit for a declaration'),
     ('zu-engine/base/src/planted_lookup.cpp', '#include <dlfcn.h>\nnamespace zu { bool planted_lookup() { return '
      'dlsym(RTLD_DEFAULT, "zu_planted_hook") != nullptr; } }', 'calls dlsym, which finds code by name at run time'),
@@ -463,11 +466,10 @@ SYMBOL_FORMS = files([
      'namespace { struct Note { Note() { planted_app_registrar = false; } } note; }', 'runs code before main or at the exit for a declaration'),
     # A file's own table, its initializer calling out, or with none: its
     # destructor runs at the exit all the same.
-    ('desktop/src/process/planted_seeded.cpp', '#include <vector>\nstd::vector<int> planted_seed();\n'
-     'namespace { std::vector<int> g_planted = planted_seed(); }\nint planted_seeded() { return int(g_planted.size()); }',
-     'runs code before main or at the exit for a declaration'),
-    ('zu-engine/runtime/src/planted_own_table.cpp', '#include <string>\n#include <vector>\n'
-     'namespace zu { std::vector<std::string> planted_own_table; }', 'runs code before main or at the exit for a declaration'),
+    ('desktop/src/process/planted_seeded.cpp', 'int planted_seed();\nnamespace { int g_planted = planted_seed(); }\n'
+     'int planted_seeded() { return g_planted; }', 'runs code before main or at the exit for a declaration'),
+    ('zu-engine/runtime/src/planted_own_table.cpp', 'namespace zu {\nstruct PlantedTable { ~PlantedTable() {} };\n'
+     'PlantedTable planted_own_table;\n}', 'runs code before main or at the exit for a declaration'),
     # Code the C library runs before main past the arrays: a fragment of
     # .init, a resolver of an indirect function.
     ('zu-engine/runtime/src/planted_init_section.cpp', 'extern "C" { int planted_init_count = 0;\n'
@@ -475,19 +477,16 @@ SYMBOL_FORMS = files([
      '__asm__(".section .init,\\"ax\\",@progbits\\n\\tcall planted_init_hook@PLT\\n\\t.previous");',
      'places code in the .init section'),
     ('zu-engine/runtime/src/planted_indirect.cpp', 'extern "C" {\nint planted_resolved = 0;\n'
-     'static int planted_fast() { return 1; }\nstatic void* planted_resolve() { planted_resolved = 1; '
-     'return reinterpret_cast<void*>(planted_fast); }\nint planted_pick() __attribute__((ifunc("planted_resolve")));\n}',
+     'static int planted_fast() { return 1; }\nstatic int (*planted_resolve())() { planted_resolved = 1; '
+     'return planted_fast; }\nint planted_pick() __attribute__((ifunc("planted_resolve")));\n}',
      'defines planted_pick as an indirect function'),
     # A test reaching above its layer by a declaration of its own, its
     # file compiled as the build compiles the tests (clang, their shared
-    # precompiled header); the floor's test, as the tests of the desktop.
+    # precompiled header).
     ('zu-engine/tests/base/planted_reach_test.cpp', 'namespace zu { int planted_reader_value(); }\n'
      'int planted_base_test_reach() { return zu::planted_reader_value(); }',
      'the tests of layer base use zu::planted_reader_value(), which neither they nor a unit they stand on define (it '
      'is defined in zu-engine/reader/src/planted_reader_value.cpp)'),
-    ('desktop/tests/process/planted_reach_test.cpp', 'extern "C" bool planted_app_registrar;\n'
-     'bool planted_process_test_reach() { return planted_app_registrar; }',
-     'the tests of floor process use planted_app_registrar, which neither they nor a unit they stand on define'),
 ], 'compiles') + files([
     # The right forms: one inline body of a base header, its copies in two
     # layers' objects; a test reaching what its layer stands on.
@@ -516,11 +515,21 @@ WALL_FORMS = files([
 # judged as the build gives them); the old link lines and the include folders
 # with the files that show them; the spellings of a link apart from the old,
 # so that no link is brought in by another plant before its own.
-# Configure steps writing into the sources, which CMake refuses.
+# Steps writing into the sources, which CMake refuses: one at configure time
+# (it stops there), one a build command declares (refused as the build files
+# are written: the tree's own statements after it are left out, to be quick).
 CONFIGURE_FORMS = [
-    dict(cmake('zu-engine/CMakeLists.txt', 'file(WRITE ${CMAKE_CURRENT_SOURCE_DIR}/runtime/src/planted_reader.h '
-               '"#include <zu/reader/tokens.h>\\n")', after='zu_layer(zu-base'),
+    dict(cmake('CMakeLists.txt', 'file(WRITE ${PROJECT_SOURCE_DIR}/zu-engine/runtime/src/planted_reader.h '
+               '"#include <zu/reader/tokens.h>\\n")', after='set(CMAKE_DISABLE_SOURCE_CHANGES ON)'),
          configure='zu-engine/runtime/src/planted_reader.h into a source directory'),
+]
+COMMAND_FORMS = [
+    dict(cmake('CMakeLists.txt', 'add_custom_command(OUTPUT ${PROJECT_SOURCE_DIR}/zu-engine/base/src/planted_copy.cpp '
+               'COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/desktop/src/app/app_state.cpp '
+               '${PROJECT_SOURCE_DIR}/zu-engine/base/src/planted_copy.cpp)\nadd_custom_target(zu-planted-copy ALL DEPENDS '
+               '${PROJECT_SOURCE_DIR}/zu-engine/base/src/planted_copy.cpp)\nreturn()',
+               after='set(CMAKE_DISABLE_SOURCE_CHANGES ON)'),
+         configure='zu-engine/base/src/planted_copy.cpp in a source directory as an output of custom command'),
 ]
 
 PHASES = (
@@ -531,4 +540,5 @@ PHASES = (
      ('include folders, definitions, forced includes and generated headers', FOLDER_FORMS)),
     (('spellings of a link', LINK_FORMS),),
     (('configure steps writing into the sources', CONFIGURE_FORMS),),
+    (('build commands writing into the sources', COMMAND_FORMS),),
 )

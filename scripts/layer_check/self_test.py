@@ -49,20 +49,25 @@ def prefix(tree, item, locator):
 
 
 def compile_plants(build, seed, items):
-    """Compiles the plants with the commands the build runs (its launcher,
-    and clang for the tests' own code), each listing what it opens beside
-    its object; the tests' shared precompiled header is the seed build's,
-    which no plant changes. The failures."""
+    """Compiles the plants with the compilers the build uses (clang for the
+    tests' own code, through the build's own command, whose precompiled
+    header is the seed build's: no plant changes it), each listing what it
+    opens beside its object. The failures."""
     tus = {item['path']: build.tu_of.get(real(os.path.join(build.root, item['path']))) for item in items}
     commands = build.full_commands([tu for tu in tus.values() if tu])
 
     def one(item):
         tu = tus[item['path']]
-        command = re.sub(re.escape(build.folder) + r'(/\S*cmake_pch\S*)', lambda m: seed + m.group(1)
-                         if os.path.exists(seed + m.group(1)) else m.group(0), commands.get(tu.file, '')) if tu else ''
+        command = tu and commands.get(tu.file, '')
+        if 'test-compiler' in (command or ''):
+            command = ['bash', '-c', re.sub(re.escape(build.folder) + r'(/\S*cmake_pch\S*)', lambda m: seed + m.group(1)
+                                            if os.path.exists(seed + m.group(1)) else m.group(0), command)]
+        elif command:
+            command = tu.command + ['-MD', '-MF', tu.object + '.d']
         if command:
             os.makedirs(os.path.dirname(tu.object), exist_ok=True)
-            result = run(['bash', '-c', command], cwd=build.folder)
+            result = run(command, cwd=build.folder if command[0] == 'bash' else tu.directory,
+                         env=dict(os.environ, CCACHE_DISABLE='1'))
         if not command or (result.returncode == 0) != (item['compile'] == 'compiles'):
             return 'the plant %s %s:\n%s' % (item['path'], 'did not compile' if item['compile'] == 'compiles' else
                                              'compiled past its wall', result.stdout[-1500:] if command else 'no command')
@@ -97,8 +102,9 @@ def run_phase(root, seed, scratch, groups, first):
     except Failure as failure:
         if not refused:
             raise
-        return [], failures + ['configuring did not refuse "%s":\n%s' % (r, failure) for r in refused if r not in
-                               re.sub(r'\s+', ' ', str(failure))]
+        failures += ['configuring did not refuse "%s":\n%s' % (r, failure) for r in refused if r not in
+                     re.sub(r'\s+', ' ', str(failure))]
+        return [], [f for f in failures if f]
     failures += ['configuring the tree did not refuse "%s"' % r for r in refused]
     build = Build(tree, folder, folder, Map(os.path.join(tree, 'cmake', 'layers.map')))
     phase('configured a planted tree')

@@ -41,12 +41,13 @@ def jobs():
     return max(1, min(3, len(os.sched_getaffinity(0))))
 
 
-def phase(name, started=[None]):
-    """With CHECK_LAYERS_TIMES set, says how long each step took."""
-    now = time.monotonic()
+def phase(name, started=[None, 0]):
+    """With CHECK_LAYERS_TIMES set, says how long each step took (and the
+    processor time it took, the tools it ran included)."""
+    now, used = time.monotonic(), sum(os.times()[:4])
     if os.environ.get('CHECK_LAYERS_TIMES') and started[0] is not None:
-        print('check-layers: %-28s %6.2f s' % (name, now - started[0]), file=sys.stderr)
-    started[0] = now
+        print('check-layers: %-28s %6.2f s, %6.2f s of CPU' % (name, now - started[0], used - started[1]), file=sys.stderr)
+    started[:] = now, used
 
 
 @dataclasses.dataclass(eq=False)
@@ -174,10 +175,8 @@ class Map:
         return self.place(folder + '/x')
 
     def linked_units(self):
-        """The units the check links on its own, each after those it uses:
-        the code built into libraries, then its tests, fixtures and tools."""
-        return sorted((u for u in self.units.values() if u.kind in CODE + HELPERS),
-                      key=lambda u: (len(self.uses(u)), u.name))
+        """The units built into libraries, lowest first."""
+        return sorted((u for u in self.units.values() if u.kind in CODE), key=lambda u: (len(self.uses(u)), u.name))
 
     def cmake(self, out):
         """The map as the build reads it (out, a CMake include): for each wall,
