@@ -131,9 +131,8 @@ class Check:
     @functools.cached_property
     def records(self):
         """The files of the tree each compile opened, as the compiler listed
-        them in ninja's records of the build; and the objects whose compile
-        opened <dlfcn.h> (a lookup by name)."""
-        records, current, self.dlfcn = {}, None, set()
+        them in ninja's records of the build."""
+        records, current = {}, None
         if shutil.which('ninja') and os.path.exists(os.path.join(self.build.objects, '.ninja_deps')):
             for line in run(['ninja', '-C', self.build.objects, '-t', 'deps']).stdout.splitlines():
                 head = re.match(r'^(\S.*): #deps \d+, deps mtime \d+ \((\w+)\)$', line)
@@ -142,8 +141,6 @@ class Check:
                     records.setdefault(current, [])
                 elif current and (line[4] != '/' or line.startswith(self.prefixes, 4)):  # no system header
                     records[current].append(os.path.normpath(os.path.join(self.build.objects, line.strip())))
-                elif current and line.endswith('/dlfcn.h'):
-                    self.dlfcn.add(current)
         return records
 
     def opened(self, tu):

@@ -174,18 +174,16 @@ class Check(includes.Check):
             code = unit and unit.kind in CODE + ('program',) and self.build.targets[tu.target]['type'] in LIBRARIES + (
                 'EXECUTABLE',)
             (objects if code else helpers)[tu.object] = [tu, unit, self.build.show(tu.file), [], 0]
-        for paths, sysv in ((list(objects), True), (list(helpers), False)):
+        for paths, flags in ((list(objects), ['-f', 'sysv']), (list(helpers), ['-u'])):
             for start in range(0, len(paths), 200):
-                flags = ['-f', 'sysv'] if sysv else ['-u']
                 for line in run(['llvm-nm', '-A', '-p'] + flags + paths[start:start + 200]).stdout.splitlines():
-                    fields = line.rsplit('|', 6)
-                    undefined = not sysv and re.match(r'^(.*?): +U (\S+)$', line)
-                    if sysv and len(fields) == 7:
-                        path, _, name = fields[0].partition(': ')
-                        self.read_symbol(objects[path], name.strip(), fields[2].strip(), fields[6].strip())
-                    elif undefined and self.in_judged(helpers[undefined.group(1)][0].rel):
+                    fields, undefined = line.rsplit('|', 6), re.match(r'^(.*?): +U (\S+)$', line)
+                    if flags == ['-u'] and undefined and self.in_judged(helpers[undefined.group(1)][0].rel):
                         self.lookup_by_name(helpers[undefined.group(1)][2], undefined.group(2))
                         helpers[undefined.group(1)][3].append(undefined.group(2))
+                    elif flags != ['-u'] and len(fields) == 7:
+                        path, _, name = fields[0].partition(': ')
+                        self.read_symbol(objects[path], name.strip(), fields[2].strip(), fields[6].strip())
         self.check_reaches(helpers)
         return {path: found for path, found in objects.items() if self.in_judged(found[0].rel) and found[1].kind in CODE}
 
@@ -193,10 +191,10 @@ class Check(includes.Check):
         tu, unit, shown, names, _ = found
         if kind in STRONG:
             self.definers.setdefault(name, set()).add((shown, unit.name))
-        if not self.in_judged(tu.rel) or unit.kind == 'program':  # the program's entry defines, for the messages
-            return
-        if kind == 'U':
+        if kind == 'U' and self.in_judged(tu.rel):
             self.lookup_by_name(shown, name)
+        if not self.in_judged(tu.rel) or unit.kind == 'program':  # the program's entry: what it defines and calls
+            return
         found[4] += kind == 't' and name.startswith(('_GLOBAL__sub_I_', '_GLOBAL__sub_D_'))
         self.weak_symbol(shown, name, kind, section)
         if kind == 'i':
@@ -243,8 +241,8 @@ class Check(includes.Check):
     def tree_rel(self, path):
         """The tree file a path of the debug information names, though the
         object was compiled in another copy of the tree (a shared cache)."""
-        parts = os.path.normpath(path).split('/')
-        return next(('/'.join(parts[i:]) for i in range(len(parts)) if '/'.join(parts[i:]) in self.files), None)
+        parts, files = os.path.normpath(path).split('/'), set(self.files)
+        return next(('/'.join(parts[i:]) for i in range(len(parts)) if '/'.join(parts[i:]) in files), None)
 
     def check_bodies(self, objects):
         copies = {}

@@ -128,13 +128,10 @@ bool VulkanReadback::make_image(VkFormat format, std::uint32_t width, std::uint3
     image_ = VK_NULL_HANDLE;
     return false;
   }
-  VkMemoryRequirements need{};
-  vkGetImageMemoryRequirements(d, image_, &need);
   const std::optional<DeviceMemory> memory =
-      allocate_memory(d, memory_types_, need, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, 0);
+      bind_memory(d, memory_types_, image_, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, 0);
   if (!memory) return false;
   image_memory_ = memory->memory;
-  vkBindImageMemory(d, image_, image_memory_, 0);
   VkImageViewCreateInfo view{};
   view.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
   view.image = image_;
@@ -173,15 +170,12 @@ bool VulkanReadback::make_host_buffer(std::uint32_t width, std::uint32_t height)
     buffer_ = VK_NULL_HANDLE;
     return false;
   }
-  VkMemoryRequirements need{};
-  vkGetBufferMemoryRequirements(d, buffer_, &need);
   constexpr VkMemoryPropertyFlags kCoherent = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
   const std::optional<DeviceMemory> memory =
-      allocate_memory(d, memory_types_, need, kCoherent, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT);
+      bind_memory(d, memory_types_, buffer_, kCoherent, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT);
   if (!memory) return false;
   buffer_memory_ = memory->memory;
   coherent_ = memory->wanted;
-  vkBindBufferMemory(d, buffer_, buffer_memory_, 0);
   return true;
 }
 

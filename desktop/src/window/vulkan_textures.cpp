@@ -147,13 +147,10 @@ struct VulkanTextureStore {
     buffer_info.usage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
     buffer_info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
     if (vkCreateBuffer(dev.device, &buffer_info, nullptr, &staging) != VK_SUCCESS) return false;
-    VkMemoryRequirements req;
-    vkGetBufferMemoryRequirements(dev.device, staging, &req);
-    const std::optional<DeviceMemory> host = allocate_memory(
-        dev.device, memory_types, req, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+    const std::optional<DeviceMemory> host = bind_memory(
+        dev.device, memory_types, staging, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
     if (!host) return false;
     staging_memory = host->memory;
-    if (vkBindBufferMemory(dev.device, staging, staging_memory, 0) != VK_SUCCESS) return false;
     void* mapped = nullptr;
     if (vkMapMemory(dev.device, staging_memory, 0, bytes, 0, &mapped) != VK_SUCCESS) return false;
     std::memcpy(mapped, rgba, static_cast<std::size_t>(bytes));
@@ -226,13 +223,10 @@ struct VulkanTextureStore {
       image->image = VK_NULL_HANDLE;
       return fail();
     }
-    VkMemoryRequirements req;
-    vkGetImageMemoryRequirements(dev.device, image->image, &req);
     const std::optional<DeviceMemory> memory =
-        allocate_memory(dev.device, memory_types, req, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, 0);
+        bind_memory(dev.device, memory_types, image->image, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, 0);
     if (!memory) return fail();
     image->memory = memory->memory;
-    if (vkBindImageMemory(dev.device, image->image, image->memory, 0) != VK_SUCCESS) return fail();
     if (!fill(*image, rgba, width, height, coverage ? 1 : 4)) return fail();
 
     VkImageViewCreateInfo view{};
@@ -336,8 +330,7 @@ std::optional<std::uint32_t> find_memory_type(const VkPhysicalDeviceMemoryProper
   return std::nullopt;
 }
 
-} // namespace
-
+// Device memory as bind_memory chooses it, not yet bound to anything.
 std::optional<DeviceMemory> allocate_memory(VkDevice device, const VkPhysicalDeviceMemoryProperties& types,
                                             const VkMemoryRequirements& need, VkMemoryPropertyFlags wanted,
                                             std::optional<VkMemoryPropertyFlags> fallback) {
@@ -352,6 +345,32 @@ std::optional<DeviceMemory> allocate_memory(VkDevice device, const VkPhysicalDev
   alloc.memoryTypeIndex = *type;
   if (vkAllocateMemory(device, &alloc, nullptr, &out.memory) != VK_SUCCESS) return std::nullopt;
   return out;
+}
+
+} // namespace
+
+std::optional<DeviceMemory> bind_memory(VkDevice device, const VkPhysicalDeviceMemoryProperties& types, VkBuffer buffer,
+                                        VkMemoryPropertyFlags wanted, std::optional<VkMemoryPropertyFlags> fallback) {
+  VkMemoryRequirements need{};
+  vkGetBufferMemoryRequirements(device, buffer, &need);
+  std::optional<DeviceMemory> memory = allocate_memory(device, types, need, wanted, fallback);
+  if (memory && vkBindBufferMemory(device, buffer, memory->memory, 0) != VK_SUCCESS) {
+    vkFreeMemory(device, memory->memory, nullptr);
+    return std::nullopt;
+  }
+  return memory;
+}
+
+std::optional<DeviceMemory> bind_memory(VkDevice device, const VkPhysicalDeviceMemoryProperties& types, VkImage image,
+                                        VkMemoryPropertyFlags wanted, std::optional<VkMemoryPropertyFlags> fallback) {
+  VkMemoryRequirements need{};
+  vkGetImageMemoryRequirements(device, image, &need);
+  std::optional<DeviceMemory> memory = allocate_memory(device, types, need, wanted, fallback);
+  if (memory && vkBindImageMemory(device, image, memory->memory, 0) != VK_SUCCESS) {
+    vkFreeMemory(device, memory->memory, nullptr);
+    return std::nullopt;
+  }
+  return memory;
 }
 
 VkImageCreateInfo image_2d_info(VkFormat format, std::uint32_t width, std::uint32_t height, VkImageUsageFlags usage) {

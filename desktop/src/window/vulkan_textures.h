@@ -54,17 +54,21 @@ struct VulkanDevice {
   std::uint32_t queue_family = 0;
 };
 
-// Device memory for what `need` asks, of the first type it allows with every
-// `wanted` property, else (when a fallback is given) of the first with every
-// `fallback` property: nothing when no type has them or the device refuses.
-// `wanted` says which of the two the memory is.
+// Device memory for a buffer or an image, bound to it: of the first type
+// it allows with every `wanted` property, else (when a fallback is given) of
+// the first with every `fallback` property. Nothing when no type has them or
+// the device refuses (then nothing is left allocated); `wanted` says which
+// of the two the memory is.
 struct DeviceMemory {
   VkDeviceMemory memory = VK_NULL_HANDLE;
   bool wanted = false;
 };
-std::optional<DeviceMemory> allocate_memory(VkDevice device, const VkPhysicalDeviceMemoryProperties& types,
-                                            const VkMemoryRequirements& need, VkMemoryPropertyFlags wanted,
-                                            std::optional<VkMemoryPropertyFlags> fallback = std::nullopt);
+std::optional<DeviceMemory> bind_memory(VkDevice device, const VkPhysicalDeviceMemoryProperties& types, VkBuffer buffer,
+                                        VkMemoryPropertyFlags wanted,
+                                        std::optional<VkMemoryPropertyFlags> fallback = std::nullopt);
+std::optional<DeviceMemory> bind_memory(VkDevice device, const VkPhysicalDeviceMemoryProperties& types, VkImage image,
+                                        VkMemoryPropertyFlags wanted,
+                                        std::optional<VkMemoryPropertyFlags> fallback = std::nullopt);
 
 // A 2D image of one level and one sample: optimal tiling, one queue family,
 // contents undefined.
