@@ -347,30 +347,34 @@ std::optional<DeviceMemory> allocate_memory(VkDevice device, const VkPhysicalDev
   return out;
 }
 
-} // namespace
-
-std::optional<DeviceMemory> bind_memory(VkDevice device, const VkPhysicalDeviceMemoryProperties& types, VkBuffer buffer,
-                                        VkMemoryPropertyFlags wanted, std::optional<VkMemoryPropertyFlags> fallback) {
+// Either kind of resource: its requirements asked and its memory bound
+// through the loader's functions for that kind.
+template <typename Resource>
+std::optional<DeviceMemory> bind_memory_to(VkDevice device, const VkPhysicalDeviceMemoryProperties& types,
+                                           Resource resource, VkMemoryPropertyFlags wanted,
+                                           std::optional<VkMemoryPropertyFlags> fallback,
+                                           void (*requirements)(VkDevice, Resource, VkMemoryRequirements*),
+                                           VkResult (*bind)(VkDevice, Resource, VkDeviceMemory, VkDeviceSize)) {
   VkMemoryRequirements need{};
-  vkGetBufferMemoryRequirements(device, buffer, &need);
+  requirements(device, resource, &need);
   std::optional<DeviceMemory> memory = allocate_memory(device, types, need, wanted, fallback);
-  if (memory && vkBindBufferMemory(device, buffer, memory->memory, 0) != VK_SUCCESS) {
+  if (memory && bind(device, resource, memory->memory, 0) != VK_SUCCESS) {
     vkFreeMemory(device, memory->memory, nullptr);
     return std::nullopt;
   }
   return memory;
 }
 
+} // namespace
+
+std::optional<DeviceMemory> bind_memory(VkDevice device, const VkPhysicalDeviceMemoryProperties& types, VkBuffer buffer,
+                                        VkMemoryPropertyFlags wanted, std::optional<VkMemoryPropertyFlags> fallback) {
+  return bind_memory_to(device, types, buffer, wanted, fallback, vkGetBufferMemoryRequirements, vkBindBufferMemory);
+}
+
 std::optional<DeviceMemory> bind_memory(VkDevice device, const VkPhysicalDeviceMemoryProperties& types, VkImage image,
                                         VkMemoryPropertyFlags wanted, std::optional<VkMemoryPropertyFlags> fallback) {
-  VkMemoryRequirements need{};
-  vkGetImageMemoryRequirements(device, image, &need);
-  std::optional<DeviceMemory> memory = allocate_memory(device, types, need, wanted, fallback);
-  if (memory && vkBindImageMemory(device, image, memory->memory, 0) != VK_SUCCESS) {
-    vkFreeMemory(device, memory->memory, nullptr);
-    return std::nullopt;
-  }
-  return memory;
+  return bind_memory_to(device, types, image, wanted, fallback, vkGetImageMemoryRequirements, vkBindImageMemory);
 }
 
 VkImageCreateInfo image_2d_info(VkFormat format, std::uint32_t width, std::uint32_t height, VkImageUsageFlags usage) {
