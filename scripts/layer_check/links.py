@@ -1,9 +1,10 @@
-"""The rules on links. The linker keeps the walls: each unit of the map is
-linked on its own, with -z defs, against only the units it stands on (its
-code as a shared library, its tests, fixtures and tools as a program). The
-check judges what no linker says: the links CMake resolves, raw link items,
-the commands that make files, a symbol two units define (an inline body
-too), weak symbols, lookups by name, and any code run before main."""
+"""The rules on links. The linker keeps the walls: each unit of code is
+linked on its own as a shared library, with -z defs, against only the units
+it stands on; what a test, fixture or tool leaves for its program to define
+is looked up among the units it stands on. The check judges what no linker
+says: the links CMake resolves, raw link items, the commands that make
+files, a symbol two units define (an inline body too), weak symbols,
+lookups by name, and any code run before main."""
 
 import collections
 import concurrent.futures

@@ -4,7 +4,6 @@ exceptions. The build reads the map through the CMake include this module
 writes, beside the walls' include folders it makes (python3 -m
 layer_check.tree MAP OUT, run by cmake/LayerMap.cmake)."""
 
-import dataclasses
 import functools
 import os
 import re
@@ -50,15 +49,12 @@ def phase(name, started=[None, 0]):
     started[:] = now, used
 
 
-@dataclasses.dataclass(eq=False)
 class Unit:
-    """A unit of the map: its folders, what it stands on, and for the tests,
-    fixtures and tools the unit they serve."""
-    name: str
-    kind: str
-    folders: list
-    on: list
-    of: 'Unit' = None
+    """A unit of the map: its name and kind, its folders, what it stands on,
+    and for the tests, fixtures and tools the unit they serve."""
+
+    def __init__(self, name, kind, folders, on, of=None):
+        self.name, self.kind, self.folders, self.on, self.of = name, kind, folders, on, of
 
     def __str__(self):
         if self.of:
