@@ -5,11 +5,12 @@ A plant is a file written into a scratch copy of the tree (a row: path, its
 text, then each reason its refusal must hold, the refusal's line starting
 "path:"), or a statement added to (or changed in) a CMake file or the map,
 whose refusals start "file:LINE:" (LINE found by the statement's first line,
-or by the text given with the reason; "*" for the file; "=TARGET" for a
-refusal CMake gives no place, named after the target). A group's C++
-sources are compiled with the build's own commands when it says "compiles"
-(or "fails": a wall must stop them); a "kept" group must draw no refusal;
-CMake must refuse to configure a tree with a "configure" plant, saying so."""
+or by the text given with the reason; "*" for the file; "=WHERE" for a
+refusal CMake gives no place: a target's name, or a file configuring wrote).
+A group's C++ sources are compiled with the build's compilers when it says
+"compiles" (or "fails": a wall must stop them); a "kept" group must draw no
+refusal; CMake must refuse to configure a tree with a "configure" plant,
+saying so. Which rule refuses each plant, the self-test tells."""
 
 
 def files(rows, compile=None, kept=False):
