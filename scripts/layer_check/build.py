@@ -98,9 +98,10 @@ class Build:
     def full_commands(self, tus):
         """The commands the build runs for these compiles, its launcher and
         compiler as they are (compile_commands.json names neither)."""
-        said = run(['ninja', '-C', self.folder, '-t', 'commands', '-s'] + [os.path.relpath(tu.output, self.folder)
-                                                                           for tu in tus]).stdout.splitlines()
-        return dict(zip([tu.file for tu in tus], said)) if len(said) == len(tus) else {}
+        objects = {os.path.relpath(tu.output, self.folder): tu.file for tu in tus}
+        said = run(['ninja', '-C', self.folder, '-t', 'commands', '-s'] + list(objects)).stdout.splitlines()
+        return {objects[made.group(1)]: line for line in said for made in [re.search(r' -o (\S+)', line)]
+                if made and made.group(1) in objects}
 
     # ------------------------------------------------ where a path stands --
     def rel(self, path):

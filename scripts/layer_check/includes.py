@@ -8,7 +8,7 @@ import os
 import re
 import shutil
 
-from .tree import CPP_NAME, TESTS, real, run, under
+from .tree import CPP_NAME, TESTS, real, run
 
 exists, isdir = functools.lru_cache(maxsize=None)(os.path.exists), functools.lru_cache(maxsize=None)(os.path.isdir)
 RULES = []
