@@ -8,7 +8,7 @@
 # zu_library_rules()
 #   Every library position-independent (the check links each unit on its
 #   own as a shared library with -z defs) and, under clang, no code before
-#   main (-Werror=global-constructors) but in the files the map lists. For
+#   main (-Werror=global-constructors): the map lists none. For
 #   the check (ZU_LAYER_PROBES), a program per library linking it alone,
 #   whose link in CMake's file API is the library's resolved link, and one
 #   linking none, with the build's own link options.
@@ -49,7 +49,6 @@ endfunction()
 
 function(zu_library_rules)
   _zu_targets_in(${CMAKE_SOURCE_DIR} targets)
-  list(TRANSFORM ZU_LISTED_INIT PREPEND ${PROJECT_SOURCE_DIR}/)
   set(probe ${CMAKE_BINARY_DIR}/layer-probes/probe.cpp)
   if(ZU_LAYER_PROBES)
     file(WRITE ${probe} "int main() { return 0; }\n")
@@ -66,10 +65,6 @@ function(zu_library_rules)
       set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
       target_compile_options(${target} PRIVATE -fno-semantic-interposition
                              $<$<CXX_COMPILER_ID:Clang>:-Werror=global-constructors>)
-      if(ZU_LISTED_INIT)
-        set_property(SOURCE ${ZU_LISTED_INIT} TARGET_DIRECTORY ${target} APPEND PROPERTY
-                     COMPILE_OPTIONS $<$<CXX_COMPILER_ID:Clang>:-Wno-global-constructors>)
-      endif()
     endif()
   endforeach()
 endfunction()

@@ -1,7 +1,9 @@
 """A configured tree as the build gives it: its translation units (the
 compile commands), its targets and their resolved links (CMake's file API),
-where each path and target stands on the map; and the configuring itself."""
+the commands that make files, where each path and target stands on the
+map; and the configuring itself."""
 
+import collections
 import functools
 import json
 import os
@@ -12,6 +14,15 @@ import shutil
 from .tree import Failure, real, run, under
 
 FLAGS = ('-I', '-isystem', '-iquote', '-idirafter', '-D', '-o')
+
+
+# One translation unit: its file (real path, and tree path or None), its
+# target, its object where the configured folder and the judged build put
+# it, its include folders [(flag, folder)], definitions and command.
+Compile = collections.namedtuple('Compile', 'file rel target output object folders defines command directory')
+# A build step that makes files: its outputs, inputs and words (real paths),
+# the CMake file it is written in and the folders of the build that file makes.
+Command = collections.namedtuple('Command', 'outputs inputs words where folders')
 
 
 class Build:
@@ -25,39 +36,72 @@ class Build:
         if not index or not os.path.exists(os.path.join(folder, 'compile_commands.json')):
             raise Failure('%s holds no compile commands or file API reply' % folder)
         read = lambda name: json.load(open(os.path.join(reply, name)))
-        self.targets = {e['name']: read(e['jsonFile']) for e in read(read(index[-1])['reply']['codemodel-v2']['jsonFile'])
-                        ['configurations'][0]['targets']}
+        model = read(read(index[-1])['reply']['codemodel-v2']['jsonFile'])
+        self.targets = {e['name']: read(e['jsonFile']) for e in model['configurations'][0]['targets']}
         by_id = {t['id']: t for t in self.targets.values()}
         for target in self.targets.values():
-            target['units'] = {u.name for u in (self.map.place(self.rel(real(os.path.join(root, s['path']))) or '')
-                                                  for s in target.get('sources', []) if not s.get('isGenerated')) if u}
-            target['depends'] = [(by_id[d['id']], d.get('backtrace')) for d in target.get('dependencies', []) if d['id'] in by_id]
+            sources = [self.rel(real(os.path.join(root, s['path']))) for s in target.get('sources', [])
+                       if not s.get('isGenerated')]
+            target['units'] = {u.name for u in map(self.map.place, filter(None, sources)) if u}
+            target['depends'] = [(by_id[d['id']], d.get('backtrace')) for d in target.get('dependencies', [])
+                                 if d['id'] in by_id]
         self.tus = [tu for tu in map(self.parse, json.load(open(os.path.join(folder, 'compile_commands.json'))))
-                    if tu and tu['target'] in self.targets and not tu['target'].startswith('zu-link-probe--')]
-        self.tu_of = {tu['file']: tu for tu in self.tus}
+                    if tu and tu.target in self.targets and not tu.target.startswith('zu-link-probe--')]
+        self.tu_of = {tu.file: tu for tu in self.tus}
 
     def parse(self, entry):
-        """A compile command's file, object, target, include folders and
-        definitions."""
+        """A compile command's record, or None for one no target makes."""
         command = entry.get('command', '')
         words = entry.get('arguments') or (shlex.split(command) if re.search(r'["\'\\\\]', command) else command.split())
         here = lambda p: os.path.normpath(os.path.join(entry['directory'], p))
-        tu = {'file': real(here(entry['file'])), 'folders': [], 'defines': [], 'output': '', 'command': words,
-              'directory': entry['directory']}
-        rest = iter(words[1:])
+        folders, defines, output, rest = [], [], '', iter(words[1:])
         for word in rest:
             flag = next((f for f in FLAGS if word == f or word.startswith(f) and f in ('-I', '-D')), None)
             value = flag and (word[len(flag):] or next(rest))
             if flag == '-o':
-                tu['output'] = here(value)
+                output = here(value)
+            elif flag == '-D':
+                defines.append(value)
             elif flag:
-                tu['defines' if flag == '-D' else 'folders'].append(value if flag == '-D' else (flag, here(value)))
-        target = re.search(r'/CMakeFiles/([^/]+)\.dir/', tu['output'])
+                folders.append((flag, here(value)))
+        target = re.search(r'/CMakeFiles/([^/]+)\.dir/', output)
         if target is None:
             return None
-        tu['target'], tu['rel'] = target.group(1), self.rel(tu['file'])
-        tu['object'] = os.path.join(self.objects, os.path.relpath(tu['output'], self.folder))
-        return tu
+        file = real(here(entry['file']))
+        return Compile(file, self.rel(file), target.group(1), output,
+                       os.path.join(self.objects, os.path.relpath(output, self.folder)), folders, defines, words,
+                       entry['directory'])
+
+    @functools.cached_property
+    def ninja(self):
+        return open(os.path.join(self.folder, 'build.ninja'), errors='replace').read()
+
+    @functools.cached_property
+    def commands(self):
+        """The build's own commands that make files (not CMake's)."""
+        made_in = {}
+        for target in self.targets.values():
+            for source in target.get('sources', []):
+                if source['path'].endswith('.rule'):
+                    made_in.setdefault(os.path.basename(source['path'])[:-5], set()).add(target['paths']['build'])
+        found = []
+        for outs, ins, command in re.findall(r'^build ([^\n]*?): CUSTOM_COMMAND([^\n|]*)[^\n]*\n\s+COMMAND = (.*)$',
+                                             self.ninja, re.M):
+            path = lambda p: real(os.path.join(self.folder, p.replace('${cmake_ninja_workdir}', '')))
+            outputs = [path(o) for o in outs.replace(' | ', ' ').split()]
+            folders = sorted(made_in.get(os.path.basename(outputs[0]), ())) or ['.']
+            if not all(o.endswith('.util') for o in outputs):
+                found.append(Command(outputs, {path(i) for i in ins.split()}, shlex.split(command),
+                                     os.path.normpath(os.path.join(folders[0], 'CMakeLists.txt')), folders))
+        return found
+
+    def full_commands(self, tus):
+        """The commands the build runs for these compiles, its launcher and
+        compiler as they are (compile_commands.json names neither)."""
+        objects = {os.path.relpath(tu.output, self.folder): tu.file for tu in tus}
+        said = run(['ninja', '-C', self.folder, '-t', 'commands', '-s'] + list(objects)).stdout.splitlines()
+        return {objects[made.group(1)]: line for line in said for made in [re.search(r' -o (\S+)', line)]
+                if made and made.group(1) in objects}
 
     # ------------------------------------------------ where a path stands --
     def rel(self, path):
@@ -76,15 +120,16 @@ class Build:
 
     def stand(self, path):
         """Where a file stands: its unit's name, "target:NAME" for a file a
-        target's build made for it, or None."""
+        target's build made for it, or None (any other file the build made
+        stands on no unit, wherever it lies)."""
         made = re.search(r'(^|/)CMakeFiles/([^/]+)\.dir/', self.build_rel(path) or '')
-        unit = self.map.place(self.rel(path) or self.build_rel(path) or '')
+        unit = self.map.place(self.rel(path)) if self.rel(path) is not None else None
         return 'target:' + made.group(2) if made else unit.name if unit else None
 
     def unit_of(self, tu):
         """A translation unit's unit: its file's, or its target's top unit for
         a file the build made."""
-        return self.map.place(tu['rel']) if tu['rel'] is not None else self.top(tu['target'])
+        return self.map.place(tu.rel) if tu.rel is not None else self.top(tu.target)
 
     @functools.lru_cache(maxsize=None)
     def uses(self, target):
@@ -103,7 +148,7 @@ class Build:
 def configure(root, scratch, seed):
     """Configures the tree at root in scratch, with a query for CMake's file
     API and the link probes, from seed's cache: the compilers and packages
-    are found once, by the build itself."""
+    are found once, by the build itself. Returns CMake's output."""
     os.makedirs(os.path.join(scratch, '.cmake', 'api', 'v1', 'query'), exist_ok=True)
     open(os.path.join(scratch, '.cmake', 'api', 'v1', 'query', 'codemodel-v2'), 'w').close()
     text = open(os.path.join(seed, 'CMakeCache.txt'), encoding='utf-8', errors='replace').read()
@@ -116,3 +161,4 @@ def configure(root, scratch, seed):
     result = run([cmake, '-S', root, '-B', scratch, '-DZU_LAYER_PROBES=ON'])
     if result.returncode != 0:
         raise Failure('configuring the tree failed:\n' + result.stdout[-20000:])
+    return result.stdout

@@ -5,10 +5,12 @@ A plant is a file written into a scratch copy of the tree (a row: path, its
 text, then each reason its refusal must hold, the refusal's line starting
 "path:"), or a statement added to (or changed in) a CMake file or the map,
 whose refusals start "file:LINE:" (LINE found by the statement's first line,
-or by the text given with the reason; "*" for the file; "=TARGET" for a
-refusal CMake gives no place, named after the target). A group's C++
-sources are compiled with their own commands when it says "compiles" (or
-"fails": a wall must stop them); a "kept" group must draw no refusal."""
+or by the text given with the reason; "*" for the file; "=WHERE" for a
+refusal CMake gives no place: a target's name, or a file configuring wrote).
+A group's C++ sources are compiled with the build's compilers when it says
+"compiles" (or "fails": a wall must stop them); a "kept" group must draw no
+refusal; CMake must refuse to configure a tree with a "configure" plant,
+saying so. Which rule refuses each plant, the self-test tells."""
 
 
 def files(rows, compile=None, kept=False):
@@ -272,6 +274,21 @@ LINK_ITEMS = [
           'target_sources(zu-base PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/planted_copy.cpp)',
           ('target_sources(zu-base', 'zu-base (layer base) compiles <build>/zu-engine/planted_copy.cpp, made by a command '
            'from desktop/src/app/planted_copied.cpp, of floor app')),
+    # A build step writing into another part of the build, or into the
+    # sources past what it declares; a configure step CMake lets write.
+    cmake('desktop/CMakeLists.txt', 'add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/zu-engine/base/src/planted_made.cpp '
+          'COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/src/app/planted_copied.cpp '
+          '${CMAKE_BINARY_DIR}/zu-engine/base/src/planted_made.cpp DEPENDS src/app/planted_copied.cpp)\n'
+          'add_custom_target(zu-planted-made ALL DEPENDS ${CMAKE_BINARY_DIR}/zu-engine/base/src/planted_made.cpp)',
+          ('*', 'a command writes <build>/zu-engine/base/src/planted_made.cpp, outside <build>/desktop')),
+    cmake('desktop/CMakeLists.txt', 'add_custom_command(OUTPUT planted_stamp COMMAND ${CMAKE_COMMAND} -E copy '
+          '${CMAKE_CURRENT_SOURCE_DIR}/src/app/planted_copied.cpp ${PROJECT_SOURCE_DIR}/zu-engine/base/src/planted_quiet.cpp '
+          'COMMAND ${CMAKE_COMMAND} -E touch planted_stamp DEPENDS src/app/planted_copied.cpp)\n'
+          'add_custom_target(zu-planted-quiet ALL DEPENDS planted_stamp)',
+          ('*', 'a command names zu-engine/base/src/planted_quiet.cpp, in the sources, which is none of its inputs')),
+    cmake('zu-engine/CMakeLists.txt', 'file(GENERATE OUTPUT ${CMAKE_CURRENT_SOURCE_DIR}/runtime/src/planted_generated.h '
+          'CONTENT "#include <zu/reader/tokens.h>\\n")',
+          ('=zu-engine/runtime/src/planted_generated.h', 'configuring the tree wrote it into the sources')),
 ] + files([
     ('zu-engine/base/module/planted_module.cpp',
      'namespace zu { int planted_reader_value(); int planted_module() { return planted_reader_value(); } }',
@@ -287,6 +304,12 @@ TINY = '#pragma once\ninline int %s() { return 1; }'
 # topics and the desktop's floors alike); the headers reached are small ones
 # planted in their folders, so that each plant compiles in a moment.
 FOLDER_FORMS = [
+    # Another library's private folder, a file made for another target.
+    cmake('zu-engine/CMakeLists.txt', 'target_include_directories(zu-reader PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/engine/src)'),
+    cmake('desktop/CMakeLists.txt', 'file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/desktop-app.dir/'
+          'planted_made.h CONTENT "#pragma once\\n")'),
+    cmake('zu-engine/CMakeLists.txt', 'target_compile_options(zu-figures PRIVATE '
+          '-include ${CMAKE_BINARY_DIR}/desktop/CMakeFiles/desktop-app.dir/planted_made.h)'),
     cmake('CMakeLists.txt', 'include_directories(${PROJECT_SOURCE_DIR}/desktop/src/process)', after='include(LayerMap)'),
     cmake('zu-engine/CMakeLists.txt',
           'target_include_directories(zu-base PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/runtime/include/zu)'),
@@ -314,6 +337,11 @@ FOLDER_FORMS = [
           '${CMAKE_CURRENT_BINARY_DIR}/generated/planted_floor.h)\n'
           'target_include_directories(desktop-data PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)'),
 ] + files([
+    ('zu-engine/engine/src/planted_private.h', TINY % 'planted_private'),
+    ('zu-engine/reader/src/planted_private.cpp', '#include "planted_private.h"',
+     'opens zu-engine/engine/src/planted_private.h, a private folder of layer engine'),
+    ('zu-engine/figures/src/planted_made_for.cpp', 'int planted_made_for() { return 1; }',
+     'opens <build>/desktop/CMakeFiles/desktop-app.dir/planted_made.h, made for desktop-app (floor app)'),
     ('zu-engine/runtime/include/zu/runtime/planted_limits.h', TINY % 'planted_limit'),
     ('zu-engine/base/src/planted_root_folder.cpp', '#include <time_limits.h>',
      'opens desktop/src/process/time_limits.h, of floor process, above layer base'),
@@ -368,10 +396,10 @@ NOWHERE_FORMS = files([
 
 # Symbols no link shows: a weak default, a weak reference, code before main
 # (a registrar storing into another file's data, calling a function, calling
-# its own helper, calling through a pointer, or appended to a file the map
-# lists for another symbol), a lookup by name, a hook only the program or a
-# test defines, a strong symbol two layers define (base's call then returns
-# runtime's value) and an inline function with a body in each of two layers.
+# its own helper, calling through a pointer), a lookup by name, a hook only
+# the program or a test defines, a strong symbol two layers define (base's
+# call then returns runtime's value) and an inline function with a body in
+# each of two layers.
 SYMBOL_FORMS = files([
     ('zu-engine/base/src/planted_weak.cpp', 'namespace zu {\n__attribute__((weak)) int planted_rounding_mode() { return 0; }\n'
      'int planted_rounding() { return planted_rounding_mode(); }\n}', 'defines zu::planted_rounding_mode() weak'),
@@ -383,18 +411,15 @@ SYMBOL_FORMS = files([
      '= nullptr;\nbool planted_register(int x) { planted_registered += x; return true; }\n}'),
     ('zu-engine/runtime/src/planted_registrar_store.cpp', 'namespace zu {\nextern const char* planted_last_registered;\n'
      'namespace { struct Registrar { Registrar() { planted_last_registered = "runtime"; } } registrar; }\n}',
-     'registrar needs a global constructor'),
+     'runs code before main or at the exit for a declaration'),
     ('zu-engine/runtime/src/planted_registrar.cpp', 'namespace zu {\nbool planted_register(int);\n'
-     'namespace { [[maybe_unused]] const bool registered = planted_register(1); }\n}', 'registered needs a global constructor'),
+     'namespace { [[maybe_unused]] const bool registered = planted_register(1); }\n}', 'runs code before main or at the exit for a declaration'),
     ('zu-engine/runtime/src/planted_registrar_helper.cpp', 'namespace zu {\nextern int planted_registered;\nnamespace {\n'
      'void count() { planted_registered += 10; }\nstruct Counter { Counter() { count(); } } counter;\n}\n}',
-     'counter needs a global constructor'),
+     'runs code before main or at the exit for a declaration'),
     ('zu-engine/runtime/src/planted_registrar_pointer.cpp', 'namespace zu {\nbool planted_register(int);\nnamespace {\n'
      'bool (*volatile registers)(int) = &planted_register;\n[[maybe_unused]] const bool by_pointer = registers(3);\n}\n}',
-     'by_pointer needs a global constructor'),
-    ('zu-engine/runtime/src/planted_listed.cpp', '#include <string>\nnamespace zu {\nbool planted_register(int);\n'
-     'std::string planted_listed_table;\nnamespace { [[maybe_unused]] const bool appended = planted_register(4); }\n}',
-     'appended needs a global constructor'),
+     'runs code before main or at the exit for a declaration'),
     ('zu-engine/base/src/planted_lookup.cpp', '#include <dlfcn.h>\nnamespace zu { bool planted_lookup() { return '
      'dlsym(RTLD_DEFAULT, "zu_planted_hook") != nullptr; } }', 'calls dlsym, which finds code by name at run time'),
     ('desktop/src/main.cpp', 'extern "C" int zu_planted_program_hook() { return 7; }\nint main() { return zu_planted_program_hook(); }'),
@@ -420,6 +445,17 @@ SYMBOL_FORMS = files([
     ('zu-engine/runtime/src/planted_inline.cpp', 'namespace zu {\ninline __attribute__((noinline)) int planted_scale() '
      '{ return 2; }\nint planted_runtime_scaled() { return planted_scale(); }\n}',
      'layer runtime defines zu::planted_scale() (written in'),
+    # The same inlined wherever it is called, leaving no symbol: two bodies
+    # in two headers, each called from its own layer's file.
+    ('zu-engine/base/src/planted_halve.h', '#pragma once\nnamespace zu { inline int planted_halve(int x) { return x / 2; } }',
+     'layer base defines zu::planted_halve(int) (written in zu-engine/base/src/planted_halve.h, '
+     'zu-engine/runtime/src/planted_halve.h), which layer runtime defines too'),
+    ('zu-engine/runtime/src/planted_halve.h', '#pragma once\nnamespace zu { inline int planted_halve(int x) { return x >> 1; } }',
+     'layer runtime defines zu::planted_halve(int) (written in'),
+    ('zu-engine/base/src/planted_halve_use.cpp',
+     '#include "planted_halve.h"\nnamespace zu { int planted_base_half(int x) { return planted_halve(x); } }'),
+    ('zu-engine/runtime/src/planted_halve_use.cpp',
+     '#include "planted_halve.h"\nnamespace zu { int planted_runtime_half(int x) { return planted_halve(x); } }'),
     # Code before main no declaration asks for: a constructor function, a pointer placed in the init array.
     ('zu-engine/runtime/src/planted_constructor.cpp', 'namespace zu {\nint planted_early_count = 0;\n'
      '__attribute__((constructor)) static void planted_early() { planted_early_count = 1; }\n}',
@@ -428,15 +464,35 @@ SYMBOL_FORMS = files([
      'static void planted_entry() { planted_entry_count = 2; }\n__attribute__((section(".init_array"), used)) '
      'static void (*planted_entry_pointer)() = planted_entry;\n}', 'places 1 function(s) in its init or fini array'),
     ('desktop/src/app/planted_app_registrar.cpp', 'extern "C" { bool planted_app_registrar = true; }\n'
-     'namespace { struct Note { Note() { planted_app_registrar = false; } } note; }', 'note needs a global constructor'),
-], 'compiles') + [
-    cmake('cmake/layers.map', 'listed init zu-engine/runtime/src/planted_listed.cpp planted_listed_table -- a planted table'),
-    cmake('cmake/layers.map', 'listed init zu-engine/runtime/src/planted_own_table.cpp planted_own_table -- a planted table'),
-] + files([
-    # The right forms: a table the map lists by symbol; one inline body of a
-    # base header, its copies in two layers' objects.
-    ('zu-engine/runtime/src/planted_own_table.cpp',
-     '#include <string>\n#include <vector>\nnamespace zu { std::vector<std::string> planted_own_table; }'),
+     'namespace { struct Note { Note() { planted_app_registrar = false; } } note; }', 'runs code before main or at the exit for a declaration'),
+    # A file's own table, its initializer calling out, or with none: its
+    # destructor runs at the exit all the same.
+    ('desktop/src/process/planted_seeded.cpp', 'int planted_seed();\nnamespace { int g_planted = planted_seed(); }\n'
+     'int planted_seeded() { return g_planted; }', 'runs code before main or at the exit for a declaration'),
+    ('zu-engine/runtime/src/planted_own_table.cpp', 'namespace zu {\nstruct PlantedTable { ~PlantedTable() {} };\n'
+     'PlantedTable planted_own_table;\n}', 'runs code before main or at the exit for a declaration'),
+    # Code the C library runs before main past the arrays: a fragment of
+    # .init, a resolver of an indirect function.
+    ('zu-engine/runtime/src/planted_init_section.cpp', 'extern "C" { int planted_init_count = 0;\n'
+     'void planted_init_hook() { planted_init_count = 3; } }\n'
+     '__asm__(".section .init,\\"ax\\",@progbits\\n\\tcall planted_init_hook@PLT\\n\\t.previous");',
+     'places code in the .init section'),
+    ('zu-engine/runtime/src/planted_indirect.cpp', 'extern "C" {\nint planted_resolved = 0;\n'
+     'static int planted_fast() { return 1; }\nstatic int (*planted_resolve())() { planted_resolved = 1; '
+     'return planted_fast; }\nint planted_pick() __attribute__((ifunc("planted_resolve")));\n}',
+     'defines planted_pick as an indirect function'),
+    # A test reaching above its layer by a declaration of its own, its
+    # file compiled as the build compiles the tests (clang, their shared
+    # precompiled header).
+    ('zu-engine/tests/base/planted_reach_test.cpp', 'namespace zu { int planted_reader_value(); }\n'
+     'int planted_base_test_reach() { return zu::planted_reader_value(); }',
+     'the tests of layer base use zu::planted_reader_value(), which neither they nor a unit they stand on define (it '
+     'is defined in zu-engine/reader/src/planted_reader_value.cpp)'),
+], 'compiles') + files([
+    # The right forms: one inline body of a base header, its copies in two
+    # layers' objects; a test reaching what its layer stands on.
+    ('zu-engine/tests/reader/planted_reach_test.cpp', 'namespace zu { int planted_reader_value(); }\n'
+     'int planted_reader_test_reach() { return zu::planted_reader_value(); }'),
     ('zu-engine/base/include/zu/base/planted_shared.h',
      '#pragma once\nnamespace zu { inline __attribute__((noinline)) int planted_shared() { return 3; } }'),
     ('zu-engine/base/src/planted_shared_use.cpp',
@@ -460,6 +516,23 @@ WALL_FORMS = files([
 # judged as the build gives them); the old link lines and the include folders
 # with the files that show them; the spellings of a link apart from the old,
 # so that no link is brought in by another plant before its own.
+# Steps writing into the sources, which CMake refuses: one at configure time
+# (it stops there), one a build command declares (refused as the build files
+# are written: the tree's own statements after it are left out, to be quick).
+CONFIGURE_FORMS = [
+    dict(cmake('CMakeLists.txt', 'file(WRITE ${PROJECT_SOURCE_DIR}/zu-engine/runtime/src/planted_reader.h '
+               '"#include <zu/reader/tokens.h>\\n")', after='set(CMAKE_DISABLE_SOURCE_CHANGES ON)'),
+         configure='zu-engine/runtime/src/planted_reader.h into a source directory'),
+]
+COMMAND_FORMS = [
+    dict(cmake('CMakeLists.txt', 'add_custom_command(OUTPUT ${PROJECT_SOURCE_DIR}/zu-engine/base/src/planted_copy.cpp '
+               'COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/desktop/src/app/app_state.cpp '
+               '${PROJECT_SOURCE_DIR}/zu-engine/base/src/planted_copy.cpp)\nadd_custom_target(zu-planted-copy ALL DEPENDS '
+               '${PROJECT_SOURCE_DIR}/zu-engine/base/src/planted_copy.cpp)\nreturn()',
+               after='set(CMAKE_DISABLE_SOURCE_CHANGES ON)'),
+         configure='zu-engine/base/src/planted_copy.cpp in a source directory as an output of custom command'),
+]
+
 PHASES = (
     (('includes of the earlier rounds', INCLUDES + KEPT), ('symbols of an earlier round', OLD_SYMBOLS),
      ('files on no unit', NOWHERE_FORMS), ('symbols no link shows', SYMBOL_FORMS), ('subfolders behind a wall', WALL_FORMS),
@@ -467,4 +540,6 @@ PHASES = (
     (('link lines of an earlier round', OLD_LINKS),
      ('include folders, definitions, forced includes and generated headers', FOLDER_FORMS)),
     (('spellings of a link', LINK_FORMS),),
+    (('configure steps writing into the sources', CONFIGURE_FORMS),),
+    (('build commands writing into the sources', COMMAND_FORMS),),
 )

@@ -14,7 +14,9 @@ import time
 
 CPP_NAME = re.compile(r'\.(c|cc|cp|cpp|cxx|c\+\+|C|h|hh|hpp|hxx|h\+\+|H|inl|inc|ipp|tpp|tcc|def|ixx|frag)$')
 HELPERS, TESTS = ('tests', 'fixtures', 'tools'), ('tests', 'fixtures')
+CODE = ('layer', 'library', 'topic', 'model', 'floor')
 LIBRARIES = ('STATIC_LIBRARY', 'SHARED_LIBRARY', 'MODULE_LIBRARY', 'OBJECT_LIBRARY')
+EXCEPTIONS = ('weak', 'dlopen', 'link')
 
 
 class Failure(Exception):
@@ -38,15 +40,19 @@ def jobs():
     return max(1, min(3, len(os.sched_getaffinity(0))))
 
 
-def phase(name, started=[None]):
-    """With CHECK_LAYERS_TIMES set, says how long each step took."""
-    now = time.monotonic()
+def phase(name, started=[None, 0]):
+    """With CHECK_LAYERS_TIMES set, says how long each step took (and the
+    processor time it took, the tools it ran included)."""
+    now, used = time.monotonic(), sum(os.times()[:4])
     if os.environ.get('CHECK_LAYERS_TIMES') and started[0] is not None:
-        print('check-layers: %-28s %6.2f s' % (name, now - started[0]), file=sys.stderr)
-    started[0] = now
+        print('check-layers: %-28s %6.2f s, %6.2f s of CPU' % (name, now - started[0], used - started[1]), file=sys.stderr)
+    started[:] = now, used
 
 
 class Unit:
+    """A unit of the map: its name and kind, its folders, what it stands on,
+    and for the tests, fixtures and tools the unit they serve."""
+
     def __init__(self, name, kind, folders, on, of=None):
         self.name, self.kind, self.folders, self.on, self.of = name, kind, folders, on, of
 
@@ -54,6 +60,7 @@ class Unit:
         if self.of:
             return {'tests': 'the tests', 'fixtures': 'the test fixtures', 'tools': 'the tools'}[self.kind] + ' of %s' % self.of
         return self.name if self.kind in ('program', 'bench') else '%s %s' % (self.kind, self.name)
+
 
 
 class Map:
@@ -80,10 +87,7 @@ class Map:
             elif kind == 'wall':
                 self.walls[rest[0]] = rest[1]
             elif kind == 'listed':
-                head = ' '.join(rest).partition(' -- ')
-                if len(head[0].split()) != 3 or not head[2].strip():
-                    raise Failure('%s: an exception is "listed KIND FILE-OR-UNIT SYMBOL-OR-ITEM -- REASON"' % where)
-                self.listed.add(tuple(head[0].split()))
+                self.listed.add(self.exception(rest, where))
             elif kind:
                 raise Failure('%s: unknown statement "%s"' % (where, kind))
         for kind, of, folders, where in helpers:
@@ -97,6 +101,19 @@ class Map:
             for other in unit.on:
                 if other not in self.units:
                     raise Failure('%s stands on "%s", which the map does not name' % (unit.name, other))
+
+    @staticmethod
+    def exception(words, where):
+        """A listed exception: (kind, file or unit, symbol or item). Code
+        before main or at the exit is none: nothing the code asks for runs
+        there."""
+        head, _, reason = ' '.join(words).partition(' -- ')
+        if len(head.split()) != 3 or not reason.strip():
+            raise Failure('%s: an exception is "listed KIND FILE-OR-UNIT SYMBOL-OR-ITEM -- REASON"' % where)
+        if head.split()[0] not in EXCEPTIONS:
+            raise Failure('%s: "listed %s" lists no exception: a KIND is one of %s' % (
+                where, head.split()[0], ', '.join(EXCEPTIONS)))
+        return tuple(head.split())
 
     def add(self, unit, where):
         if unit.name in self.units:
@@ -153,17 +170,16 @@ class Map:
     def holder(self, folder):
         return self.place(folder + '/x')
 
-    def code_units(self):
+    def linked_units(self):
         """The units built into libraries, lowest first."""
-        return sorted((u for u in self.units.values() if u.kind in ('layer', 'library', 'topic', 'model', 'floor')),
-                      key=lambda u: (len(self.uses(u)), u.name))
+        return sorted((u for u in self.units.values() if u.kind in CODE), key=lambda u: (len(self.uses(u)), u.name))
 
     def cmake(self, out):
         """The map as the build reads it (out, a CMake include): for each wall,
         the include folder of links each unit beneath its root gets, made
         here in the build folder (links to its own folders and those of the
         units it stands on beneath the root, shallow first), named by each
-        of the unit's folders; and the files listed for code before main."""
+        of the unit's folders."""
         top, lines = os.path.dirname(os.path.dirname(os.path.abspath(self.path))), []
         for root, views in self.walls.items():
             for unit in self.units.values():
@@ -179,7 +195,6 @@ class Map:
                         os.makedirs(os.path.dirname(os.path.join(view, os.path.relpath(folder, root))), exist_ok=True)
                         os.symlink(os.path.join(top, folder), os.path.join(view, os.path.relpath(folder, root)))
                 lines += ['set(ZU_VIEW_%s %s)' % (f[:-1] + '.' if f.endswith('*') else f, view) for f in unit.folders]
-        lines.append('set(ZU_LISTED_INIT %s)' % ' '.join(sorted({f for k, f, _ in self.listed if k == 'init'})))
         return '\n'.join(lines) + '\n'
 
 

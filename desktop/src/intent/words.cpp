@@ -118,18 +118,6 @@ struct WordsRead {
 
 bool is_scale_word(std::string_view w) { return scale_word(w).has_value(); }
 
-struct ShareWord {
-  std::string_view word;
-  long denominator;
-};
-constexpr std::array kShareWords{
-    ShareWord{"half", 2},    ShareWord{"halves", 2},  ShareWord{"third", 3},    ShareWord{"thirds", 3},
-    ShareWord{"quarter", 4}, ShareWord{"quarters", 4}, ShareWord{"fourth", 4},  ShareWord{"fourths", 4},
-    ShareWord{"fifth", 5},   ShareWord{"fifths", 5},  ShareWord{"sixth", 6},    ShareWord{"sixths", 6},
-    ShareWord{"seventh", 7}, ShareWord{"sevenths", 7}, ShareWord{"eighth", 8},  ShareWord{"eighths", 8},
-    ShareWord{"ninth", 9},   ShareWord{"ninths", 9},  ShareWord{"tenth", 10},   ShareWord{"tenths", 10},
-};
-
 // The fraction a whole number goes on to from the "and" at `i`: "and a
 // half", "and one quarter", "and three quarters" (numerators below the
 // denominator, said in words). Its value and the words it takes, "and"
@@ -234,12 +222,6 @@ std::optional<UnitReading> one_unit(Words words, std::size_t start) {
 }
 
 } // namespace
-
-std::optional<long> share_denominator(std::string_view lower) {
-  for (const ShareWord& s : kShareWords)
-    if (s.word == lower) return s.denominator;
-  return std::nullopt;
-}
 
 std::optional<SpokenNumber> spoken_number(Words words, std::size_t start) {
   if (start >= words.size()) return std::nullopt;

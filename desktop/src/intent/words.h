@@ -38,11 +38,6 @@ bool is_plain_number(std::string_view text);
 // nothing when they do not.
 std::optional<std::size_t> find_phrase(Words words, std::string_view phrase);
 
-// The denominator a word of a fraction names: "half" and "halves" 2,
-// "third" 3, "quarter" and "fourth" 4, up to "tenth" 10, each also in the
-// plural; nothing for any other word.
-std::optional<long> share_denominator(std::string_view lower);
-
 // A number read from the words of a clause.
 struct SpokenNumber {
   std::string text;                 // for an action: digits as typed, else format_spoken_number

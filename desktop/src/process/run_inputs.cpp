@@ -23,12 +23,22 @@ namespace {
 
 // The window's thread and the workers may write files at once.
 std::mutex g_inputs_mutex;
-std::vector<InputFile> g_inputs;
+
+// The run's inputs, made at their first use: nothing of this file runs
+// before main.
+std::vector<InputFile>& run_inputs() {
+  static std::vector<InputFile> inputs;
+  return inputs;
+}
+
 // An input is held open (a path handle, no read access needed) while it is
 // noted: a file deleted after it was read keeps its inode until the handle
 // goes, so the next file made on that device cannot take the same number
 // and be refused as the input.
-std::vector<int> g_held;
+std::vector<int>& held_inputs() {
+  static std::vector<int> held;
+  return held;
+}
 
 InputFile looked_up(const fs::path& path, int& held) {
   InputFile input;
@@ -46,15 +56,15 @@ InputFile looked_up(const fs::path& path, int& held) {
 
 void add_input(InputFile input, int held) {
   const std::lock_guard<std::mutex> lock(g_inputs_mutex);
-  for (const InputFile& have : g_inputs) {
+  for (const InputFile& have : run_inputs()) {
     if (have.resolved == input.resolved && have.looked_at == input.looked_at && have.device == input.device &&
         have.inode == input.inode) {
       if (held >= 0) ::close(held);
       return;
     }
   }
-  g_inputs.push_back(std::move(input));
-  if (held >= 0) g_held.push_back(held);
+  run_inputs().push_back(std::move(input));
+  if (held >= 0) held_inputs().push_back(held);
 }
 
 std::optional<InputFile> handed_input(std::string_view entry) {
@@ -98,7 +108,7 @@ std::optional<InputFile> input_at(const fs::path& target) {
   const bool exists = ::stat(target.c_str(), &info) == 0;
   const fs::path resolved = resolved_path(target);
   const std::lock_guard<std::mutex> lock(g_inputs_mutex);
-  for (const InputFile& input : g_inputs) {
+  for (const InputFile& input : run_inputs()) {
     if (exists && input.looked_at && input.device == info.st_dev && input.inode == info.st_ino) return input;
     if (input.resolved == resolved) return input;
   }
@@ -107,7 +117,7 @@ std::optional<InputFile> input_at(const fs::path& target) {
 
 std::vector<InputFile> input_files() {
   const std::lock_guard<std::mutex> lock(g_inputs_mutex);
-  return g_inputs;
+  return run_inputs();
 }
 
 std::string input_clash_text(const fs::path& target, const fs::path& input) {
@@ -137,9 +147,9 @@ void take_inputs_from_parent() {
 
 void forget_input_files() {
   const std::lock_guard<std::mutex> lock(g_inputs_mutex);
-  g_inputs.clear();
-  for (const int held : g_held) ::close(held);
-  g_held.clear();
+  run_inputs().clear();
+  for (const int held : held_inputs()) ::close(held);
+  held_inputs().clear();
 }
 
 } // namespace zu::desktop::process

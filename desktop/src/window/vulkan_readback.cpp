@@ -33,10 +33,6 @@ VulkanReadback::~VulkanReadback() {
   release();
 }
 
-std::optional<std::uint32_t> VulkanReadback::memory_type(std::uint32_t allowed, VkMemoryPropertyFlags wanted) const {
-  return find_memory_type(memory_types_, allowed, wanted);
-}
-
 void VulkanReadback::release() {
   VkDevice d = dev_.device;
   if (framebuffer_ != VK_NULL_HANDLE) vkDestroyFramebuffer(d, framebuffer_, nullptr);
@@ -132,19 +128,10 @@ bool VulkanReadback::make_image(VkFormat format, std::uint32_t width, std::uint3
     image_ = VK_NULL_HANDLE;
     return false;
   }
-  VkMemoryRequirements need{};
-  vkGetImageMemoryRequirements(d, image_, &need);
-  std::optional<std::uint32_t> type = memory_type(need.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-  if (!type) type = memory_type(need.memoryTypeBits, 0);
-  VkMemoryAllocateInfo alloc{};
-  alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-  alloc.allocationSize = need.size;
-  alloc.memoryTypeIndex = type.value_or(0);
-  if (!type || vkAllocateMemory(d, &alloc, nullptr, &image_memory_) != VK_SUCCESS) {
-    image_memory_ = VK_NULL_HANDLE;
-    return false;
-  }
-  vkBindImageMemory(d, image_, image_memory_, 0);
+  const std::optional<DeviceMemory> memory =
+      bind_memory(d, memory_types_, image_, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, 0);
+  if (!memory) return false;
+  image_memory_ = memory->memory;
   VkImageViewCreateInfo view{};
   view.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
   view.image = image_;
@@ -183,21 +170,12 @@ bool VulkanReadback::make_host_buffer(std::uint32_t width, std::uint32_t height)
     buffer_ = VK_NULL_HANDLE;
     return false;
   }
-  VkMemoryRequirements need{};
-  vkGetBufferMemoryRequirements(d, buffer_, &need);
   constexpr VkMemoryPropertyFlags kCoherent = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
-  std::optional<std::uint32_t> type = memory_type(need.memoryTypeBits, kCoherent);
-  coherent_ = type.has_value();
-  if (!type) type = memory_type(need.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT);
-  VkMemoryAllocateInfo alloc{};
-  alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-  alloc.allocationSize = need.size;
-  alloc.memoryTypeIndex = type.value_or(0);
-  if (!type || vkAllocateMemory(d, &alloc, nullptr, &buffer_memory_) != VK_SUCCESS) {
-    buffer_memory_ = VK_NULL_HANDLE;
-    return false;
-  }
-  vkBindBufferMemory(d, buffer_, buffer_memory_, 0);
+  const std::optional<DeviceMemory> memory =
+      bind_memory(d, memory_types_, buffer_, kCoherent, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT);
+  if (!memory) return false;
+  buffer_memory_ = memory->memory;
+  coherent_ = memory->wanted;
   return true;
 }
 

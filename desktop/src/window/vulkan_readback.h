@@ -47,7 +47,6 @@ private:
   bool make_image(VkFormat format, std::uint32_t width, std::uint32_t height);
   bool make_host_buffer(std::uint32_t width, std::uint32_t height);
   void release();
-  std::optional<std::uint32_t> memory_type(std::uint32_t allowed, VkMemoryPropertyFlags wanted) const;
 
   VulkanDevice dev_;
   VkPhysicalDeviceMemoryProperties memory_types_{};

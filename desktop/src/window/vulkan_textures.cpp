@@ -91,10 +91,6 @@ struct VulkanTextureStore {
     collect();
   }
 
-  std::optional<std::uint32_t> memory_type(std::uint32_t allowed, VkMemoryPropertyFlags wanted) const {
-    return find_memory_type(memory_types, allowed, wanted);
-  }
-
   VkDescriptorSet allocate_set(VkDescriptorPool& from) {
     VkDescriptorSetAllocateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO;
@@ -151,17 +147,10 @@ struct VulkanTextureStore {
     buffer_info.usage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
     buffer_info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
     if (vkCreateBuffer(dev.device, &buffer_info, nullptr, &staging) != VK_SUCCESS) return false;
-    VkMemoryRequirements req;
-    vkGetBufferMemoryRequirements(dev.device, staging, &req);
-    const auto host_type =
-        memory_type(req.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
-    if (!host_type) return false;
-    VkMemoryAllocateInfo alloc{};
-    alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-    alloc.allocationSize = req.size;
-    alloc.memoryTypeIndex = *host_type;
-    if (vkAllocateMemory(dev.device, &alloc, nullptr, &staging_memory) != VK_SUCCESS) return false;
-    if (vkBindBufferMemory(dev.device, staging, staging_memory, 0) != VK_SUCCESS) return false;
+    const std::optional<DeviceMemory> host = bind_memory(
+        dev.device, memory_types, staging, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+    if (!host) return false;
+    staging_memory = host->memory;
     void* mapped = nullptr;
     if (vkMapMemory(dev.device, staging_memory, 0, bytes, 0, &mapped) != VK_SUCCESS) return false;
     std::memcpy(mapped, rgba, static_cast<std::size_t>(bytes));
@@ -234,20 +223,10 @@ struct VulkanTextureStore {
       image->image = VK_NULL_HANDLE;
       return fail();
     }
-    VkMemoryRequirements req;
-    vkGetImageMemoryRequirements(dev.device, image->image, &req);
-    auto type = memory_type(req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-    if (!type) type = memory_type(req.memoryTypeBits, 0);
-    if (!type) return fail();
-    VkMemoryAllocateInfo alloc{};
-    alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-    alloc.allocationSize = req.size;
-    alloc.memoryTypeIndex = *type;
-    if (vkAllocateMemory(dev.device, &alloc, nullptr, &image->memory) != VK_SUCCESS) {
-      image->memory = VK_NULL_HANDLE;
-      return fail();
-    }
-    if (vkBindImageMemory(dev.device, image->image, image->memory, 0) != VK_SUCCESS) return fail();
+    const std::optional<DeviceMemory> memory =
+        bind_memory(dev.device, memory_types, image->image, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, 0);
+    if (!memory) return fail();
+    image->memory = memory->memory;
     if (!fill(*image, rgba, width, height, coverage ? 1 : 4)) return fail();
 
     VkImageViewCreateInfo view{};
@@ -339,12 +318,63 @@ void close_callbacks(ImDrawList* dl) {
   dl->PrimRect(at, at, IM_COL32(0, 0, 0, 0));
 }
 
+namespace {
+
+// The first memory type among `allowed` (a bit per type) that has every
+// `wanted` property.
 std::optional<std::uint32_t> find_memory_type(const VkPhysicalDeviceMemoryProperties& types, std::uint32_t allowed,
                                               VkMemoryPropertyFlags wanted) {
   for (std::uint32_t i = 0; i < types.memoryTypeCount; ++i) {
     if ((allowed & (1u << i)) != 0 && (types.memoryTypes[i].propertyFlags & wanted) == wanted) return i;
   }
   return std::nullopt;
+}
+
+// Device memory as bind_memory chooses it, not yet bound to anything.
+std::optional<DeviceMemory> allocate_memory(VkDevice device, const VkPhysicalDeviceMemoryProperties& types,
+                                            const VkMemoryRequirements& need, VkMemoryPropertyFlags wanted,
+                                            std::optional<VkMemoryPropertyFlags> fallback) {
+  std::optional<std::uint32_t> type = find_memory_type(types, need.memoryTypeBits, wanted);
+  DeviceMemory out;
+  out.wanted = type.has_value();
+  if (!type && fallback) type = find_memory_type(types, need.memoryTypeBits, *fallback);
+  if (!type) return std::nullopt;
+  VkMemoryAllocateInfo alloc{};
+  alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+  alloc.allocationSize = need.size;
+  alloc.memoryTypeIndex = *type;
+  if (vkAllocateMemory(device, &alloc, nullptr, &out.memory) != VK_SUCCESS) return std::nullopt;
+  return out;
+}
+
+// Either kind of resource: its requirements asked and its memory bound
+// through the loader's functions for that kind.
+template <typename Resource>
+std::optional<DeviceMemory> bind_memory_to(VkDevice device, const VkPhysicalDeviceMemoryProperties& types,
+                                           Resource resource, VkMemoryPropertyFlags wanted,
+                                           std::optional<VkMemoryPropertyFlags> fallback,
+                                           void (*requirements)(VkDevice, Resource, VkMemoryRequirements*),
+                                           VkResult (*bind)(VkDevice, Resource, VkDeviceMemory, VkDeviceSize)) {
+  VkMemoryRequirements need{};
+  requirements(device, resource, &need);
+  std::optional<DeviceMemory> memory = allocate_memory(device, types, need, wanted, fallback);
+  if (memory && bind(device, resource, memory->memory, 0) != VK_SUCCESS) {
+    vkFreeMemory(device, memory->memory, nullptr);
+    return std::nullopt;
+  }
+  return memory;
+}
+
+} // namespace
+
+std::optional<DeviceMemory> bind_memory(VkDevice device, const VkPhysicalDeviceMemoryProperties& types, VkBuffer buffer,
+                                        VkMemoryPropertyFlags wanted, std::optional<VkMemoryPropertyFlags> fallback) {
+  return bind_memory_to(device, types, buffer, wanted, fallback, vkGetBufferMemoryRequirements, vkBindBufferMemory);
+}
+
+std::optional<DeviceMemory> bind_memory(VkDevice device, const VkPhysicalDeviceMemoryProperties& types, VkImage image,
+                                        VkMemoryPropertyFlags wanted, std::optional<VkMemoryPropertyFlags> fallback) {
+  return bind_memory_to(device, types, image, wanted, fallback, vkGetImageMemoryRequirements, vkBindImageMemory);
 }
 
 VkImageCreateInfo image_2d_info(VkFormat format, std::uint32_t width, std::uint32_t height, VkImageUsageFlags usage) {

@@ -54,10 +54,21 @@ struct VulkanDevice {
   std::uint32_t queue_family = 0;
 };
 
-// The first memory type among `allowed` (a bit per type) that has every
-// `wanted` property.
-std::optional<std::uint32_t> find_memory_type(const VkPhysicalDeviceMemoryProperties& types, std::uint32_t allowed,
-                                              VkMemoryPropertyFlags wanted);
+// Device memory for a buffer or an image, bound to it: of the first type
+// it allows with every `wanted` property, else (when a fallback is given) of
+// the first with every `fallback` property. Nothing when no type has them or
+// the device refuses (then nothing is left allocated); `wanted` says which
+// of the two the memory is.
+struct DeviceMemory {
+  VkDeviceMemory memory = VK_NULL_HANDLE;
+  bool wanted = false;
+};
+std::optional<DeviceMemory> bind_memory(VkDevice device, const VkPhysicalDeviceMemoryProperties& types, VkBuffer buffer,
+                                        VkMemoryPropertyFlags wanted,
+                                        std::optional<VkMemoryPropertyFlags> fallback = std::nullopt);
+std::optional<DeviceMemory> bind_memory(VkDevice device, const VkPhysicalDeviceMemoryProperties& types, VkImage image,
+                                        VkMemoryPropertyFlags wanted,
+                                        std::optional<VkMemoryPropertyFlags> fallback = std::nullopt);
 
 // A 2D image of one level and one sample: optimal tiling, one queue family,
 // contents undefined.

@@ -15,7 +15,13 @@ namespace {
 
 std::atomic<bool> g_requested{false};
 std::mutex g_mutex;
-std::optional<FramePicture> g_picture; // guarded by g_mutex
+
+// The last frame's picture, guarded by g_mutex; made at its first use:
+// nothing of this file runs before main.
+std::optional<FramePicture>& last_picture() {
+  static std::optional<FramePicture> picture;
+  return picture;
+}
 
 } // namespace
 
@@ -26,7 +32,7 @@ bool take_frame_picture_request() { return g_requested.exchange(false); }
 void deliver_frame_picture(FramePicture picture) {
   {
     std::lock_guard<std::mutex> lock(g_mutex);
-    g_picture = std::move(picture);
+    last_picture() = std::move(picture);
   }
   // The loop sleeps in SDL_WaitEventTimeout when nothing moves; without an
   // event the picture would wait for the next input or the idle tick.
@@ -37,13 +43,13 @@ void deliver_frame_picture(FramePicture picture) {
 
 std::optional<FramePicture> take_frame_picture() {
   std::lock_guard<std::mutex> lock(g_mutex);
-  return std::exchange(g_picture, std::nullopt);
+  return std::exchange(last_picture(), std::nullopt);
 }
 
 void forget_frame_pictures() {
   g_requested.store(false);
   std::lock_guard<std::mutex> lock(g_mutex);
-  g_picture.reset();
+  last_picture().reset();
 }
 
 void flip_rows(std::vector<std::uint8_t>& rgba, std::uint32_t width, std::uint32_t height) {

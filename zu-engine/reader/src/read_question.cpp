@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 
 #include "zu/base/utf8.h"
@@ -190,7 +189,9 @@ AskOutcome read_question(const Model& model, std::string_view question) {
   if (debug_requested()) {
     std::string lines;
     for (std::size_t i = 0; i < readings.size() && i < DEBUG_READING_LIMIT; ++i) lines += debug_reading_line(readings[i]);
-    std::cerr << lines << std::flush;
+    // Through stdio: <iostream> would run its stream set-up before main.
+    std::fwrite(lines.data(), 1, lines.size(), stderr);
+    std::fflush(stderr);
   }
   return choose_reading(model, readings, hits, relation_notes, *index);
 }

@@ -137,9 +137,9 @@ bool word_in(std::string_view lower, const std::string_view (&words)[N]) {
 constexpr std::string_view kOperationsBefore[] = {"twice", "thrice", "double", "triple", "half", "sqrt",
                                                   "root",  "times",  "plus",   "log",    "ln"};
 // The same before "of": "half of 40 mm", "the square root of 504".
-constexpr std::string_view kOperationsBeforeOf[] = {
-    "half",  "third", "thirds", "quarter", "quarters", "fifth",     "fifths",     "tenth",   "tenths", "root",
-    "square", "cube", "log",    "logarithm", "reciprocal", "inverse", "double", "triple", "twice", "sqrt", "multiple"};
+// (A fraction word does too: "a third of 40 mm".)
+constexpr std::string_view kOperationsBeforeOf[] = {"root",    "square", "cube",   "log",   "logarithm", "reciprocal",
+                                                    "inverse", "double", "triple", "twice", "sqrt",      "multiple"};
 // Bounds right before a number: "at least 3 m", "no more than 2", "exceeding
 // 0.05 m"; a bound is no value, as "<3" and "≥ 2" are not.
 constexpr std::string_view kBoundsBefore[] = {"least", "most",    "than", "exceeding", "exceeds", "exceed", "upto",
@@ -149,12 +149,6 @@ constexpr std::string_view kBoundsBeforeOf[] = {"maximum", "minimum", "max", "mi
 constexpr std::string_view kOperationLeads[] = {"square", "cube",   "the",     "a",      "one",     "no",
                                                 "not",    "more",   "less",    "greater", "fewer",  "larger",
                                                 "smaller", "higher", "lower",  "at",      "up",     "or"};
-// Multipliers after a number: "3 thousands years", "5 tenths".
-constexpr std::string_view kMultipliersAfter[] = {
-    "hundred", "hundreds", "thousand", "thousands", "million", "millions", "billion", "billions",
-    "trillion", "lakh", "lakhs", "crore", "crores", "dozen", "dozens", "tenth", "tenths", "hundredth",
-    "hundredths", "thousandth", "thousandths", "half", "halves", "third", "thirds", "quarter", "quarters",
-    "fifth", "fifths", "grand"};
 // Bounds and signs after a value: "5 m max", "3 m plus".
 constexpr std::string_view kBoundsAfter[] = {"max", "maximum", "min", "minimum", "plus", "minus", "odd", "ish"};
 // Operators between the value and another number: "2 times 3". ("over" is
@@ -459,7 +453,8 @@ class FormReader {
       return operation_start(n - 1);
     if (p.text == "to" && n >= 2 && n - 2 >= floor_ && in_[n - 2].text == "up") return n - 2;
     if (p.text == "of" && n >= 2 && n - 2 >= floor_ && in_[n - 2].kind == TokenKind::word &&
-        (word_in(in_[n - 2].text, kOperationsBeforeOf) || word_in(in_[n - 2].text, kBoundsBeforeOf)))
+        (word_in(in_[n - 2].text, kOperationsBeforeOf) || share_denominator(in_[n - 2].text) ||
+         word_in(in_[n - 2].text, kBoundsBeforeOf)))
       return operation_start(n - 2);
     return std::nullopt;
   }
@@ -678,7 +673,7 @@ class FormReader {
     if (word_in(t.text, kBoundsBeforeOf) && k + 1 < in_.size() && in_[k + 1].kind == TokenKind::word &&
         in_[k + 1].spaced && !in_[k + 1].line_start && !is_stop_word(in_[k + 1].text))
       return std::nullopt;
-    if (word_in(t.text, kMultipliersAfter) || word_in(t.text, kBoundsAfter) || word_in(t.text, kPercentWords))
+    if (scales_the_number_before(t.text) || word_in(t.text, kBoundsAfter) || word_in(t.text, kPercentWords))
       return unread(n, k);
     if (t.text == "p" && raw_at(in_, k + 1, ".") && k + 2 < in_.size() && in_[k + 2].text == "c")
       return unread(n, k + 2);  // "18 p.c."
@@ -765,7 +760,7 @@ class FormReader {
     if ((w == "or" || w == "and") && k + 1 < in_.size() && word_in(in_[k + 1].text, kBoundWordsAfterOr)) return k + 1;
     if (w == "at" && (word_at(k + 1, "most") || word_at(k + 1, "least"))) return k + 1;
     // "3 and a half m": the fraction is the value's.
-    if (w == "and" && word_at(k + 1, "a") && k + 2 < in_.size() && word_in(in_[k + 2].text, kMultipliersAfter))
+    if (w == "and" && word_at(k + 1, "a") && k + 2 < in_.size() && scales_the_number_before(in_[k + 2].text))
       return k + 2;
     // "1 in 50 m": no slope, since the second number has a unit.
     if ((w == "in" || w == "on") && number_at(k + 1) && in_[k + 1].spaced &&

@@ -12,6 +12,7 @@
 #include "char_class.h"
 #include "written_labels.h"
 #include "zu/base/num.h"
+#include "zu/base/number_words.h"
 #include "zu/base/text.h"
 #include "zu/base/utf8.h"
 #include "zu/reader/unit_names.h"
@@ -281,11 +282,7 @@ bool lone_after_colon(std::span<const Token> tokens, std::size_t index) {
   return !(index >= 3 && tokens[index - 3].kind == TokenKind::number && !before.spaced);
 }
 
-bool multiplier_word(std::string_view lower) {
-  static constexpr std::string_view kWords[] = {"hundred", "thousand", "million", "billion", "trillion",
-                                                "lakh",    "crore",    "dozen"};
-  return std::find(std::begin(kWords), std::end(kWords), lower) != std::end(kWords);
-}
+bool multiplier_word(std::string_view lower) { return scale_word(lower).has_value(); }
 
 bool ends_glued_run(const Token& t) {
   if (t.spaced || t.kind == TokenKind::list) return true;

@@ -307,8 +307,9 @@ struct MethodRow {
   Method call;
 };
 
-// The whole vocabulary of str methods.
-const MethodRow kMethods[] = {
+// The whole vocabulary of str methods, made by the compiler: g++ fills a
+// table of converted lambdas before main unless it must make it itself.
+constexpr MethodRow kMethods[] = {
     {"upper", [](std::string_view s, std::span<const PyValue>) -> PyResult { return str_value(str_upper(s)); }},
     {"lower", [](std::string_view s, std::span<const PyValue>) -> PyResult { return str_value(str_lower(s)); }},
     {"title", [](std::string_view s, std::span<const PyValue>) -> PyResult { return str_value(str_title(s)); }},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,79 @@ TEST(TextPlacement, ALabelWithNoPlaceGoesIntoTheKey) {
     }
   }
   EXPECT_TRUE(at_mark && in_key) << placed.body;
+}
+
+// The value of an attribute of a start tag, or "".
+std::string attribute(const std::string& element, const std::string& name) {
+  const std::size_t at = element.find(" " + name + "=\"");
+  if (at == std::string::npos || at > element.find('>')) return "";
+  const std::size_t from = at + name.size() + 3;
+  return element.substr(from, element.find('"', from) - from);
+}
+
+// Several points' labels with no place beside them go into the key, each
+// numbered as it comes, from 1: the number drawn beside a mark is the
+// number of the key's row that holds that mark's label, drawn once there,
+// before the label's text.
+TEST(TextPlacement, EveryKeyNumberTiesItsMarkToItsRow) {
+  const double marks[] = {90, 150, 210};
+  const char* labels[] = {"P = 0.9512", "Q = 12.5 L/s", "h = 3.25 m"};
+  std::string body = kFrame;
+  // Rows of fixed texts over the whole figure but a 25 px gap right of
+  // each point, as in the test above.
+  const std::string row(64, 'X');
+  for (double y = 12; y < 340; y += 14) {
+    const TextBox line = text_box(row, text_style_of_class("zup-t"), "start", 4, y);
+    bool gap = false;
+    for (double m : marks) gap = gap || (line.bottom > m - 10 && line.top < m + 12);
+    if (gap) {
+      body += text("zup-t", 4, y, std::string(35, 'X').c_str());
+      body += text("zup-t", 332, y, std::string(22, 'X').c_str());
+    } else {
+      body += text("zup-t", 4, y, row.c_str());
+    }
+  }
+  std::map<std::string, std::string> label_at;  // a mark's anchor attribute: its label
+  for (std::size_t k = 0; k < 3; ++k) {
+    const Anchor point = point_anchor(300, marks[k], 5);
+    body += "<circle class=\"zup-d\" cx=\"300.0\" cy=\"" + fixed1(marks[k]) + "\" r=\"5\"/>" +
+            labelled("zup-vt", 309, marks[k] + 4, labels[k], point, "start");
+    label_at[anchor_attribute(point)] = labels[k];
+  }
+  const PlacedTexts placed = place_texts(body, 520, 340);
+  std::map<std::string, std::string> at_mark, row_label;  // by key: the mark's anchor, the row's text
+  std::map<std::string, double> row_number;                // by key: where the row's number stands
+  for (std::size_t from = 0; (from = placed.body.find("<text ", from)) != std::string::npos; ++from) {
+    const std::string element = placed.body.substr(from, placed.body.find("</text>", from) + 7 - from);
+    const std::string key = attribute(element, "data-key");
+    if (key.empty()) continue;
+    const std::string content = element.substr(element.find('>') + 1, element.size() - element.find('>') - 8);
+    const TextBox b = text_boxes(element).at(0);
+    if (!attribute(element, "data-anchor").empty()) {
+      EXPECT_EQ(content, key) << element;
+      EXPECT_TRUE(at_mark.emplace(key, " data-anchor=\"" + attribute(element, "data-anchor") + "\"").second) << element;
+      EXPECT_LT(b.bottom, 340.0) << element;
+    } else if (content == key && attribute(element, "class") == "zup-bt") {
+      EXPECT_TRUE(row_number.emplace(key, b.left).second) << element;
+      EXPECT_GT(b.top, 340.0) << element;
+    } else {
+      EXPECT_TRUE(row_label.emplace(key, content).second) << element;
+      EXPECT_GT(b.top, 340.0) << element;
+      ASSERT_TRUE(row_number.count(key)) << "the row's text before its number: " << element;
+      EXPECT_LT(row_number[key], b.left) << element;
+    }
+  }
+  ASSERT_EQ(at_mark.size(), 3u) << placed.body;
+  for (std::size_t k = 1; k <= 3; ++k) {
+    const std::string key = std::to_string(k);
+    ASSERT_TRUE(at_mark.count(key) && row_number.count(key) && row_label.count(key))
+        << "no key " << key << " at a mark and in a row: " << placed.body;
+    EXPECT_EQ(row_label[key], label_at[at_mark[key]]) << "key " << key << ": " << placed.body;
+    // Numbered in the order the labels come.
+    EXPECT_EQ(row_label[key], labels[k - 1]) << placed.body;
+  }
+  EXPECT_EQ(row_label.size(), 3u) << placed.body;
+  EXPECT_EQ(row_number.size(), 3u) << placed.body;
 }
 
 // A node's label never leaves its box; a bar's value with no place over or
