@@ -14,11 +14,18 @@ namespace zu::desktop::intent {
 
 namespace {
 
-// Whether the page computes with the values on screen.
+// Whether the page computes with the values on screen. The last page asked
+// about is remembered on its thread: the clauses of one sentence, and the
+// sentences read one after another on one page, ask about the same values.
 bool computes_now(const SentenceContext& context) {
   if (context.answer_state == "answer" && !context.answer_stale) return true;
+  std::string key = context.open_path.value_or("");
+  for (const InputView& in : context.inputs) key += fmt::format("\n{}\t{}\t{}", in.symbol, in.value, in.unit);
+  thread_local std::pair<std::string, bool> last;
+  if (!last.first.empty() && last.first == key) return last.second;
   const std::optional<ComputeResult> now = page_result_after(context, {});
-  return now && now->solved;
+  last = {std::move(key), now && now->solved};
+  return last.second;
 }
 
 // The page's reason without its closing full stop.
@@ -30,22 +37,32 @@ std::string reason_of(const ComputeResult& result) {
 
 } // namespace
 
+std::vector<ReadInput> read_inputs(const std::vector<action::Set>& sets) {
+  std::vector<ReadInput> read;
+  for (const action::Set& set : sets) read.push_back(ReadInput{set.input, set.value, set.unit.value_or("")});
+  return read;
+}
+
 std::optional<SentenceMessage> refused_change(std::string_view said, const SentenceContext& context,
                                               const std::vector<action::Set>& sets) {
   if (sets.empty() || context.view != "capability") return std::nullopt;
-  std::vector<ReadInput> read;
+  const std::optional<ComputeResult> after = page_result_after(context, read_inputs(sets));
+  if (!after) return std::nullopt;
+  return refused_change(said, context, sets, *after);
+}
+
+std::optional<SentenceMessage> refused_change(std::string_view said, const SentenceContext& context,
+                                              const std::vector<action::Set>& sets, const ComputeResult& after) {
+  if (sets.empty() || context.view != "capability" || after.solved || !computes_now(context)) return std::nullopt;
   std::vector<std::string> values;
   for (const action::Set& set : sets) {
-    read.push_back(ReadInput{set.input, set.value, set.unit.value_or("")});
     const InputView* input = input_named(context, set.input);
     const std::string value = set.unit ? fmt::format("{} {}", set.value, *set.unit) : set.value;
     values.push_back(input != nullptr ? fmt::format("{} ({}) {}", input->symbol, input->meaning, value)
                                       : fmt::format("{} {}", set.input, value));
   }
-  const std::optional<ComputeResult> after = page_result_after(context, read);
-  if (!after || after->solved || !computes_now(context)) return std::nullopt;
   return SentenceMessage{fmt::format("\"{}\" would make {}, which this page refuses: {}; nothing was changed", said,
-                                     join(values, ", "), reason_of(*after))};
+                                     join(values, ", "), reason_of(after))};
 }
 
 } // namespace zu::desktop::intent

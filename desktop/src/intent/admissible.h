@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "action/action.h"
+#include "compute/compute_bridge.h"
 #include "intent/context.h"
 #include "intent/sentence.h"
+#include "search/question_bridge.h"
 
 namespace zu::desktop::intent {
 
@@ -24,5 +26,12 @@ namespace zu::desktop::intent {
 // when it refuses the values on screen already, or away from a civil page.
 std::optional<SentenceMessage> refused_change(std::string_view said, const SentenceContext& context,
                                               const std::vector<action::Set>& sets);
+
+// The same, with the page already computed with the sets (`after`).
+std::optional<SentenceMessage> refused_change(std::string_view said, const SentenceContext& context,
+                                              const std::vector<action::Set>& sets, const ComputeResult& after);
+
+// The sets as the values the page is computed with.
+std::vector<ReadInput> read_inputs(const std::vector<action::Set>& sets);
 
 } // namespace zu::desktop::intent

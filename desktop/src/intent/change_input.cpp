@@ -322,8 +322,25 @@ NumberAndName number_and_name(Words words, const std::vector<InputView>& inputs)
 // The input the words name, with the measure said when that names one ("the
 // pipe" and "longer" name the pipe length where "pipe" alone fits its
 // length and diameter), else by the words alone ("make y 50 cm wider").
+// Things that stand at a depth: "the point 1 m higher", "raise the water".
+constexpr std::array kThingsAtADepth{"point"sv, "water"sv, "table"sv, "level"sv,  "footing"sv, "foundation"sv,
+                                     "base"sv,  "plane"sv, "flow"sv,  "surface"sv, "bed"sv,    "bottom"sv};
+
+// Whether every word of the name says the page's thing: a word of its
+// title ("the channel" of a channel's page), or for a depth a thing that
+// stands at one. "the wall" on a channel's page is none.
+bool names_the_page_thing(const Clause& name, const std::string& title, bool depth) {
+  const std::vector<std::string> stems = name_stems(title);
+  for (const std::string& w : content_words(word_texts(name))) {
+    if (depth && is_one_of(kThingsAtADepth, w)) continue;
+    const std::vector<std::string> own = name_stems(w);
+    if (own.empty() || std::find(stems.begin(), stems.end(), own.front()) == stems.end()) return false;
+  }
+  return true;
+}
+
 InputMatch match_named(const std::vector<InputView>& inputs, const Clause& name, const Measure* measure,
-                       bool vertical) {
+                       bool vertical, const std::string& title) {
   if (measure != nullptr && !name.empty()) {
     for (std::string_view noun : measure->names) {
       Clause named = name;
@@ -338,21 +355,26 @@ InputMatch match_named(const std::vector<InputView>& inputs, const Clause& name,
   // or only by another measure, names the one input of that measure; of
   // several inputs the thing names ("the slip plane"), the one that is the
   // measure. A symbol said names its own input.
-  const std::string_view noun = measure != nullptr ? measure->names.front() : vertical ? "depth" : "";
+  // "higher" and "lower" of a point are its depth as much as a height.
+  std::vector<std::string_view> nouns;
+  if (measure != nullptr) nouns.push_back(measure->names.front());
+  if (vertical) nouns.push_back("depth");
   const bool by_symbol = std::any_of(name.begin(), name.end(),
                                      [&](const SentenceWord& w) { return names_input_symbol(inputs, w); });
-  if (noun.empty() || name.empty() || by_symbol || has_word_of(name, kWindowNames) ||
-      (m.found() && meaning_has(*m.input, noun)))
-    return m;
+  if (nouns.empty() || name.empty() || by_symbol || has_word_of(name, kWindowNames)) return m;
   std::vector<const InputView*> named;
   if (m.fits_several())
     for (const InputView& in : inputs)
       if (match_input(std::vector<InputView>{in}, name).found()) named.push_back(&in);
   if (m.fits_several() && named.empty()) return m;
-  if (const InputView* only = only_measure(inputs, noun, named)) {
-    InputMatch out;
-    out.input = only;
-    return out;
+  for (std::string_view noun : nouns) {
+    if (m.found() && meaning_has(*m.input, noun)) return m;
+    if (!m.found() && !m.fits_several() && !names_the_page_thing(name, title, noun == "depth")) continue;
+    if (const InputView* only = only_measure(inputs, noun, named)) {
+      InputMatch out;
+      out.input = only;
+      return out;
+    }
   }
   return m;
 }
@@ -371,7 +393,8 @@ ChangedInput changed_input(Words words, const SentenceContext& context, const Ch
                            const NumberAndName& read) {
   const Clause& candidates = read.name;
   const bool reference = has_word_of(words, kReferenceWords);
-  const InputMatch match = match_named(context.inputs, candidates, read.measure, says_position_only(words));
+  const InputMatch match =
+      match_named(context.inputs, candidates, read.measure, says_position_only(words), context.capability_name);
   if (match.fits_several()) return {nullptr, message_outcome(match.message)};
   if (match.found()) return {match.input, std::nullopt};
   if (context.last_set_input && (candidates.empty() || reference))

@@ -232,6 +232,8 @@ ReaderOutcome unread_unit(const SentenceWord& word, const SpokenNumber& number, 
                                      number.text, input->symbol, input->meaning, counted));
 }
 
+constexpr std::array kListCommas{","sv};
+
 // The words that may stand in a setting verb's place ("sett the"), and in
 // an input's name ("the flow depth of the channel").
 constexpr std::size_t kVerbPlaceWords = 4;
@@ -374,8 +376,12 @@ ReaderOutcome set_input_clause(Words words, const SentenceContext& context, bool
   // The value read whole, to the end of the clause: "put 150 in R1" sets
   // nothing, and arithmetic is computed as written or refused.
   const InputView* named = phrase_input(context, phrase);
-  // A list takes a list, or one value for each of its items.
+  // A list takes a list, or one value for each of its items; an input of
+  // one value takes no list ("n to 1,000,5" is never 10005 nor 1000.5).
   if (named != nullptr && takes_number_list(*named)) return list_outcome(*named, words.subspan(*p), each);
+  if (named != nullptr && has_word_of(words.subspan(*p), kListCommas))
+    return message_outcome(fmt::format("\"{}\" is a list of values: {} ({}) takes one; nothing was set",
+                                       join_typed(words.subspan(*p)), named->symbol, named->meaning));
   const PhraseRead read = read_value_phrase(words, *p, named, phrase_references(context, named));
   if (const auto* stopped = std::get_if<PhraseStopped>(&read)) return after_plain_number(words, *stopped, *p, setting, context, phrase);
   if (const auto* m = std::get_if<SentenceMessage>(&read)) {

@@ -124,14 +124,22 @@ std::optional<ComputeResult> result_after(std::string_view key, const SentenceCo
 std::optional<std::string> answer_after(std::string_view key, const SentenceContext& context,
                                         const std::vector<ReadInput>& sets, const std::optional<std::string>& target) {
   const std::optional<ComputeResult> computed = result_after(key, context, sets);
-  if (!computed || !computed->solved) return std::nullopt;
-  const ComputeResult& result = *computed;
+  if (!computed) return std::nullopt;
+  return answer_of(*computed, target);
+}
+
+} // namespace
+
+std::optional<std::string> answer_of(const ComputeResult& result, const std::optional<std::string>& target) {
+  if (!result.solved) return std::nullopt;
   std::vector<ValueView> values;
   for (const ComputeValue& v : result.values) values.push_back({v.name, v.meaning, v.text, v.unit});
   const ValueView* asked = asked_value(values, target);
   if (asked == nullptr) return std::nullopt;
   return describe_value(*asked);
 }
+
+namespace {
 
 using TitleStems = std::vector<std::pair<std::string, std::vector<std::string>>>;
 

@@ -46,6 +46,11 @@ bool names_another_page(std::string_view sentence, const SentenceContext& contex
 // nothing away from a civil page.
 std::optional<ComputeResult> page_result_after(const SentenceContext& context, const std::vector<ReadInput>& sets);
 
+// A computed page's answer said as the answer card says a value: the output
+// `target` when the answer has it, else the first; nothing when it does not
+// solve.
+std::optional<std::string> answer_of(const ComputeResult& result, const std::optional<std::string>& target);
+
 // What the open civil page will answer once `sets` run over the values on
 // screen, said as the answer card says a value: the output `target` when
 // the answer has it, else the first. Nothing away from a civil page, or

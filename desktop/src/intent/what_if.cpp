@@ -20,6 +20,7 @@
 #include "intent/list_values.h"
 #include "intent/interpret.h"
 #include "intent/measure_words.h"
+#include "intent/page_statements.h"
 #include "intent/page_question.h"
 #include "intent/reader_word_sets.h"
 #include "intent/value_phrase.h"
@@ -308,6 +309,14 @@ struct Statement {
 constexpr std::array kStatingWords{"were"sv, "was"sv, "is"sv, "are"sv, "be"sv, "="sv,
                                    "equals"sv, "becomes"sv, "became"sv, "at"sv};
 
+// Whether the words are a choice of a choice input of the page ("circular"
+// for the footing's shape).
+bool names_a_choice(Words words, const SentenceContext& context) {
+  for (const InputView& in : context.inputs)
+    if (in.type == "choice" && choice_word(in, words)) return true;
+  return false;
+}
+
 // The first link a value follows; else, when the words before a link name
 // an input of the page, that link, with a value the setting reader will
 // refuse by its word ("b were about 3 m"); else, when `unlinked`, a value
@@ -328,7 +337,9 @@ std::optional<Statement> statement_of(Words part, const SentenceContext& context
         s.name.push_back(w);
     s.value = part.subspan(value);
     if (starts_value_phrase(part, value)) return s;
-    if (!named && value < part.size() && match_input(context.inputs, s.name).found()) named = std::move(s);
+    if (!named && value < part.size() &&
+        (match_input(context.inputs, s.name).found() || names_a_choice(part.subspan(value), context)))
+      named = std::move(s);
   }
   if (named || !unlinked) return named;
   // "... and the slope 0.002": the link said once for the parts after it.
@@ -501,6 +512,10 @@ PartRead read_change(Words part, const Clause& words, Clause command, const Sent
 std::optional<PartRead> words_for_value(Words part, const Statement& stated, const Named& named,
                                         const SentenceContext& page) {
   if (stated.value.empty() || starts_value_phrase(stated.value, 0)) return std::nullopt;
+  // A number among the words ("about 3 m"): the setting reader names the
+  // word it could not follow.
+  for (std::size_t i = 0; i < stated.value.size(); ++i)
+    if (spoken_number(stated.value, i)) return std::nullopt;
   const InputView* input = named.match.input;
   const auto takes_choice = [](const InputView& in) { return in.type == "choice" || in.type == "boolean"; };
   if (input != nullptr && (takes_number_list(*input) || input->type == "text")) return std::nullopt;
@@ -539,6 +554,19 @@ std::optional<PartRead> words_for_value(Words part, const Statement& stated, con
   return out;
 }
 
+// The one input of the page that takes the quantity the value states,
+// with its unit ("300 kPa" on a page of one pressure); none when the value
+// says no unit, or fits no input or several.
+const InputView* one_of_its_kind(Words value, const SentenceContext& page) {
+  Clause rest(value.begin(), value.end());
+  const std::vector<ReadInput> placed = place_by_kind(rest, page, {});
+  std::size_t left = 0;
+  for (const SentenceWord& w : rest)
+    if (!is_one_of(kClosingWords, w.lower)) ++left;
+  if (placed.size() != 1 || left != 0) return nullptr;
+  return input_named(page, placed.front().symbol);
+}
+
 PartRead read_statement(Words part, const Statement& stated, const SentenceContext& page,
                         const std::vector<InputView>& results) {
   PartRead out;
@@ -550,8 +578,14 @@ PartRead read_statement(Words part, const Statement& stated, const SentenceConte
   } else if (!named.match.found()) {
     const InputView* r = result_named(stated.name, results, page);
     out.named = r != nullptr;
-    if (r != nullptr) out.refusal = result_refusal(*r, part, page);
-    else
+    if (r != nullptr) {
+      out.refusal = result_refusal(*r, part, page);
+    } else if (const InputView* by_kind = one_of_its_kind(stated.value, page)) {
+      // "the load were 300 kPa": the one input of the page a pressure fits.
+      Statement named_by_kind = stated;
+      named_by_kind.name = Clause{sentence_word(by_kind->symbol)};
+      return read_statement(part, named_by_kind, page, results);
+    } else
       out.refusal = message_outcome(fmt::format("\"{}\" names no input of this page: its inputs are {}; nothing was "
                                                 "changed",
                                                 join_typed(stated.name), input_symbol_list(page.inputs)));
@@ -631,8 +665,10 @@ std::variant<std::optional<std::string>, SentenceMessage> asked_here(Words quest
 
 // The changes made, the page computed, and both said; for a question about
 // the page as it is said ("what is Q if H is 0.3 m"), the answer alone.
+// The page computed with the changes, when the caller has it.
 SentenceOutcome changed_and_answered(const std::vector<action::Set>& sets, const std::optional<std::string>& target,
-                                     const SentenceContext& context, bool say_changes = true) {
+                                     const SentenceContext& context, bool say_changes = true,
+                                     const std::optional<ComputeResult>& computed = std::nullopt) {
   std::vector<std::string> changes;
   std::vector<ReadInput> read;
   std::vector<action::Action> actions;
@@ -651,7 +687,8 @@ SentenceOutcome changed_and_answered(const std::vector<action::Set>& sets, const
     actions.push_back(set);
   }
   actions.push_back(action::Compute{});
-  const std::optional<std::string> answer = answer_after_sets(context, read, target);
+  const std::optional<std::string> answer =
+      computed ? answer_of(*computed, target) : answer_after_sets(context, read, target);
   if (!say_changes) return plan_outcome(std::move(actions), answer);
   std::string said = join(changes, "; ") + ".";
   said += answer ? " " + *answer : std::string(" The page gives no answer for these values.");
@@ -754,9 +791,12 @@ ReaderOutcome what_if_question(Words words, const SentenceContext& context) {
   if (const auto* m = std::get_if<SentenceMessage>(&target)) return SentenceOutcome{*m};
   // One value for each input, and one the page takes.
   if (std::optional<SentenceMessage> twice = set_twice(words, read.sets, context)) return SentenceOutcome{*twice};
-  if (std::optional<SentenceMessage> refused = refused_change(join_typed(words), context, read.sets))
-    return SentenceOutcome{*refused};
-  SentenceOutcome out = changed_and_answered(read.sets, std::get<std::optional<std::string>>(target), context);
+  const std::optional<ComputeResult> after = page_result_after(context, read_inputs(read.sets));
+  if (after)
+    if (std::optional<SentenceMessage> refused = refused_change(join_typed(words), context, read.sets, *after))
+      return SentenceOutcome{*refused};
+  SentenceOutcome out =
+      changed_and_answered(read.sets, std::get<std::optional<std::string>>(target), context, true, after);
   // Supposed: the page's history keeps the user's own values before it.
   if (auto* plan = std::get_if<SentencePlan>(&out)) plan->what_if = true;
   return out;
