@@ -204,6 +204,7 @@ TEST_F(PageHistoryProperty, TheFormFollowsAModelOfItsHistory) {
     const std::string& key = keys[n % keys.size()];
     std::mt19937 rng(static_cast<std::uint32_t>(20260147 + n));
     // Each sequence on a page opened for the first time.
+    app_->view = HomeView{};
     app_->left_pages.clear();
     open_capability(*app_, kCivilModelId, key, false);
     ASSERT_NE(app_->page(), nullptr) << key;
