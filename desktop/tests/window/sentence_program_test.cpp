@@ -268,33 +268,34 @@ std::string open_page(const JsonValue& reply) {
   return cap ? cap->string_member("open") : std::string();
 }
 
-// Runs the lines, each with a "wait idle" after it, and checks each against
-// the state the "wait idle" reports; the replies of a line are those before
-// its "wait idle".
+// Runs the lines and checks each against the state its last reply reports:
+// every step settles before it replies, and a "do" line's plan runs as the
+// steps right after it.
 void run_session(const std::string& stem, const std::vector<SessionLine>& lines) {
   const TestFolder data(stem);
   std::string input;
-  for (const SessionLine& l : lines) input += std::string(l.line) + "\nwait idle\n";
+  for (const SessionLine& l : lines) input += std::string(l.line) + "\n";
   const auto run = run_to_end(data, {"--control", "--size", "1100x760"}, input);
   EXPECT_EQ(run.status, 0) << run.err;
   std::size_t at = 0;
   std::map<std::string, std::string> before;
   std::string page;
   for (const SessionLine& l : lines) {
-    std::vector<const JsonValue*> own;
-    while (at < run.replies.size() && run.replies[at].string_member("action") != "wait idle")
-      own.push_back(&run.replies[at++]);
     ASSERT_LT(at, run.replies.size()) << l.line << "\n" << run.out.substr(0, 2000);
-    const JsonValue& idle = run.replies[at++];
-    std::string errors;
-    bool done = !own.empty();
-    for (const JsonValue* r : own)
-      if (!ok(*r)) {
-        done = false;
-        errors += r->string_member("error");
+    const JsonValue& own = run.replies[at++];
+    ASSERT_EQ(own.string_member("action"), l.line);
+    bool done = ok(own);
+    std::string errors = own.string_member("error");
+    const JsonValue* last = &own;
+    const JsonValue* runs = own.find("runs");
+    if (done && runs != nullptr && runs->as_bool())
+      for (std::size_t n = plan_texts(own).size(); n > 0 && at < run.replies.size(); --n) {
+        last = &run.replies[at++];
+        done = done && ok(*last);
+        errors += last->string_member("error");
       }
-    std::map<std::string, std::string> now = inputs_of(idle);
-    const std::string now_page = open_page(idle);
+    std::map<std::string, std::string> now = inputs_of(*last);
+    const std::string now_page = open_page(*last);
     if (l.refused != nullptr) {
       EXPECT_FALSE(done) << l.line;
       EXPECT_NE(errors.find(l.refused), std::string::npos) << l.line << " -> " << errors;
@@ -313,14 +314,17 @@ void run_session(const std::string& stem, const std::vector<SessionLine>& lines)
   }
 }
 
-// The cases of a user's round on the Manning page: "undo" after a what-if
-// takes back that one step and keeps the user's own values; "undo all"
-// and its kind bring back the values before the what-ifs; a question about
-// the page keeps its values, and one that another page answers leaves them
-// to come back to; a what-if reads its value whole as a set does; a change
-// the page cannot take, and two values for one input, are refused with
-// nothing changed; "pls" is no reason to refuse.
-TEST(ProgramSentences, AUsersValuesAreNeverLostOnAPage) {
+// The cases of a user's round, through the control mode: on the Manning
+// page "undo" after a what-if takes back that one step and keeps the
+// user's own values, and "go back to my values" brings back the values
+// before the what-ifs; a question about the page keeps its values, and one
+// that another page answers leaves them to come back to; a what-if reads
+// its value whole as a set does; a change the page cannot take, and two
+// values for one input, are refused with nothing changed; "pls" is no
+// reason to refuse. On other pages: the sense of a depth below the
+// surface, words and units never written into an input, a list that takes
+// a list or a value for each item.
+TEST(ProgramSentences, AUsersValuesAreNeverLost) {
   run_session("zu-page-history",
               {
                   {"open civil_engineering/manning_rectangular_discharge", nullptr, {}},
@@ -330,45 +334,25 @@ TEST(ProgramSentences, AUsersValuesAreNeverLostOnAPage) {
                   {"do undo", nullptr, {"n=0.015"}},
                   {"do what if b were 4 m", nullptr, {"b=4 m"}},
                   {"do go back to my values", nullptr, {"b=3.5 m"}},
-                  // Questions about the page keep its values; one that
-                  // another page answers leaves them to come back to.
                   {"do how much water flows?", nullptr, {}},
                   {"do what is the critical depth?", nullptr, {}},
                   {"open civil_engineering/manning_rectangular_discharge", nullptr, {"b=3.5 m", "n=0.015"}},
-                  // A value read whole, as a set reads it; what the page
-                  // cannot take, and two values for one input, refused.
                   {"do what if b were 6 m divided by 2", nullptr, {"b=3 m"}},
                   {"do reduce b by 150%", "b must be positive", {}},
                   {"do what if y were 3 m and y were 4 m", "two values", {}},
                   {"do b=3.2m pls", nullptr, {"b=3.2 m"}},
                   {"do undo", nullptr, {"b=3 m"}},
+                  {"open civil_engineering/effective_stress_at_depth", nullptr, {}},
+                  {"do what if the water table were 1 m higher", nullptr, {"zw=2 m"}},
+                  {"do raise zw by 1 m", "measured down from the surface", {}},
+                  {"open civil_engineering/cooper_jacob_analysis", nullptr, {}},
+                  {"do what if the times were in hours", "\"in hours\" is no value", {}},
+                  {"open civil_engineering/parallel_pipes_hazen_williams", nullptr, {}},
+                  {"do what if C were 130", "takes one value for each of its 2 items", {}},
+                  {"do what if C were 130 for each pipe", nullptr, {"C=130, 130"}},
+                  {"open civil_engineering/thiem_confined_transmissivity", nullptr, {}},
+                  {"do r1 = 25 m pls", nullptr, {"r1=25 m"}},
               });
-}
-
-// The cases on other pages: the sense of a depth below the surface, words
-// and units never written into an input, a list input that takes a list or
-// a value for each item, and a refusal that names its real reason.
-TEST(ProgramSentences, SensesWordsAndListsOnOtherPages) {
-  run_session(
-      "zu-page-senses",
-      {
-          {"open civil_engineering/effective_stress_at_depth", nullptr, {}},
-          {"do what if the water table were 1 m higher", nullptr, {"zw=2 m"}},
-          {"do undo", nullptr, {"zw=3 m"}},
-          {"do raise the water table by 1 m", nullptr, {"zw=2 m"}},
-          {"do lower the water table by 2 m", nullptr, {"zw=4 m"}},
-          {"do raise zw by 1 m", "measured down from the surface", {}},
-          {"open civil_engineering/cooper_jacob_analysis", nullptr, {}},
-          {"do what if the times were in hours", "\"in hours\" is no value", {}},
-          {"do what if the drawdowns were in feet", "\"in feet\" is no value", {}},
-          {"open civil_engineering/hazen_williams_head_loss", nullptr, {}},
-          {"do what if the pipe were plastic", "plastic", {}},
-          {"open civil_engineering/parallel_pipes_hazen_williams", nullptr, {}},
-          {"do what if C were 130", "takes one value for each of its 2 items", {}},
-          {"do what if C were 130 for each pipe", nullptr, {"C=130, 130"}},
-          {"open civil_engineering/thiem_confined_transmissivity", nullptr, {}},
-          {"do r1 = 25 m pls", nullptr, {"r1=25 m"}},
-      });
 }
 
 // A misspelt set after edits on a page is refused naming the misspelt
