@@ -26,12 +26,8 @@
 
 #include <fmt/format.h>
 
-#include "app/apply_action.h"
-#include "app/start_work.h"
-#include "automation/state_report.h"
 #include "data/model_card.h"
-#include "intent/interpret.h"
-#include "support/window_frame_support.h"
+#include "page_history_support.h"
 #include "zu/base/num.h"
 
 namespace zu::desktop {
@@ -126,56 +122,9 @@ std::string near_value(double now, bool whole, std::mt19937& rng) {
   return fmt::format("{:.3g}", v);
 }
 
-class PageHistoryProperty : public desktop::testing::FrameTest {
+class PageHistoryProperty : public desktop::testing::PageRoadTest {
  protected:
-  void SetUp() override {
-    FrameTest::SetUp();
-    make();
-    frame(1320, 860);
-    held_.jobs.clear();
-  }
-
-  JsonValue report() {
-    WindowContext w;
-    w.content = Rect{0, 0, 1320, 860};
-    return state_report(*app_, w);
-  }
-
   CapabilityForm& form() { return app_->page()->form; }
-
-  // A sentence down the runner's road: its outcome's actions applied as one
-  // change group. Whether it made a plan, the plan's sets, and whether it
-  // asked the question reader (whose reading is taken as the window takes
-  // it).
-  struct Said {
-    bool plan = false;
-    bool what_if = false;
-    std::vector<action::Set> sets;
-  };
-  Said say(const std::string& sentence) {
-    Said said;
-    intent::SentenceOutcome o = intent::interpret_sentence(sentence, report());
-    auto* plan = std::get_if<intent::SentencePlan>(&o);
-    if (plan == nullptr) return said;
-    said.plan = true;
-    said.what_if = plan->what_if;
-    next_change_group(*app_, plan->what_if ? StepKind::WhatIf : StepKind::Change);
-    for (const action::Action& a : plan->actions) {
-      if (const auto* set = std::get_if<action::Set>(&a)) said.sets.push_back(*set);
-      held_.jobs.clear();
-      const bool ask = std::holds_alternative<action::Ask>(a);
-      (void)apply_action(*app_, a);
-      if (ask && !held_.jobs.empty()) {
-        // The ask worker alone, then the frame that takes its reading.
-        std::function<void()> job = std::move(held_.jobs.back());
-        held_.jobs.clear();
-        job();
-        frame(1320, 860);
-      }
-    }
-    held_.jobs.clear();
-    return said;
-  }
 
   // The number fields of the page with a number in them: what sentences
   // set and change.
@@ -204,11 +153,8 @@ TEST_F(PageHistoryProperty, TheFormFollowsAModelOfItsHistory) {
     const std::string& key = keys[n % keys.size()];
     std::mt19937 rng(static_cast<std::uint32_t>(20260147 + n));
     // Each sequence on a page opened for the first time.
-    app_->view = HomeView{};
-    app_->left_pages.clear();
-    open_capability(*app_, kCivilModelId, key, false);
+    open_fresh(key, false);
     ASSERT_NE(app_->page(), nullptr) << key;
-    held_.jobs.clear();
     HistoryModel model;
     model.form = model.settled = values_of(form());
     Values example;
@@ -249,7 +195,7 @@ TEST_F(PageHistoryProperty, TheFormFollowsAModelOfItsHistory) {
           what = op == 1 ? fmt::format("set {} to {}", f.symbol, with_unit)
                          : fmt::format("what if {} were {}", f.symbol, with_unit);
           const std::string symbol = f.symbol;
-          const Said said = say(what);
+          const desktop::testing::RoadOutcome said = say(what, false);
           if (said.plan) {
             ASSERT_EQ(said.sets.size(), 1u) << key << ": " << what;
             EXPECT_EQ(said.sets.front().input, symbol) << key << ": " << what;
@@ -265,7 +211,7 @@ TEST_F(PageHistoryProperty, TheFormFollowsAModelOfItsHistory) {
         if (f.type == "integer") continue;
         const double now = *parse_float_text(f.value);
         what = fmt::format("increase {} by 10%", f.symbol);
-        const Said said = say(what);
+        const desktop::testing::RoadOutcome said = say(what, false);
         if (said.plan) {
           ASSERT_EQ(said.sets.size(), 1u) << key << ": " << what;
           const std::optional<double> got = parse_float_text(said.sets.front().value);
@@ -280,9 +226,11 @@ TEST_F(PageHistoryProperty, TheFormFollowsAModelOfItsHistory) {
         static const char* const kQuestions[] = {"how deep is it?",        "how much water flows?",
                                                  "is the flow subcritical?", "what is the critical depth?",
                                                  "what is the settlement?",  "is the footing safe?"};
-        const std::size_t q = std::uniform_int_distribution<std::size_t>(0, std::size(kQuestions))(rng);
+        // A question for the question reader costs a reading and a frame:
+        // one in three.
+        const std::size_t q = std::uniform_int_distribution<std::size_t>(0, 3 * std::size(kQuestions) - 1)(rng);
         what = q < std::size(kQuestions) ? std::string(kQuestions[q]) : fmt::format("what is {}?", form().fields[pick()].symbol);
-        (void)say(what);
+        (void)say(what, false);
         if (app_->page() == nullptr || app_->page()->key != key) {
           open_capability(*app_, kCivilModelId, key, false);
           held_.jobs.clear();
@@ -291,17 +239,17 @@ TEST_F(PageHistoryProperty, TheFormFollowsAModelOfItsHistory) {
       } else if (op == 5) {
         what = "undo";
         const bool can = !model.steps.empty() || model.form != model.settled;
-        const Said said = say(what);
+        const desktop::testing::RoadOutcome said = say(what, false);
         EXPECT_EQ(said.plan, can) << key << ": " << what;
         if (can) model.undo();
       } else if (op == 6) {
         what = "undo all";
         const std::optional<Values> own = model.own_values();
-        (void)say(what);
+        (void)say(what, false);
         if (own) model.step(*own, Kind::Restore);
       } else if (op == 7) {
         what = "reset";
-        (void)say(what);
+        (void)say(what, false);
         model.step(example, Kind::Reset);
       } else {
         // Another page, with an edit of its own, then back.

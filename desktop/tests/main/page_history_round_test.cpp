@@ -20,14 +20,8 @@
 
 #include <fmt/format.h>
 
-#include "action/action.h"
-#include "app/apply_action.h"
-#include "app/start_work.h"
-#include "automation/state_report.h"
-#include "compute/compute_bridge.h"
 #include "data/model_card.h"
-#include "intent/interpret.h"
-#include "support/window_frame_support.h"
+#include "page_history_support.h"
 #include "zu/base/num.h"
 #include "zu/base/text.h"
 
@@ -106,28 +100,10 @@ bool same_value(const std::pair<std::string, std::string>& have, const std::stri
   return std::fabs(*a - *b) <= 1e-9 * std::max({std::fabs(*a), std::fabs(*b), 1e-300});
 }
 
-// A line run: whether it was done, its refusal or failure, what it said.
-struct Outcome {
-  bool done = true;
-  std::string error;
-  std::string said;
-};
+using desktop::testing::RoadOutcome;
 
-class PageHistoryRound : public desktop::testing::FrameTest {
+class PageHistoryRound : public desktop::testing::PageRoadTest {
  protected:
-  void SetUp() override {
-    FrameTest::SetUp();
-    make();
-    frame(1320, 860);
-    held_.jobs.clear();
-  }
-
-  JsonValue report() {
-    WindowContext w;
-    w.content = Rect{0, 0, 1320, 860};
-    return state_report(*app_, w);
-  }
-
   Inputs inputs() {
     Inputs out;
     if (const CapabilityPage* page = app_->page())
@@ -136,54 +112,9 @@ class PageHistoryRound : public desktop::testing::FrameTest {
   }
   std::string key() { return app_->page() != nullptr ? app_->page()->key : std::string("home"); }
 
-  // One action as the runner applies it; a question's reading taken by a
-  // frame. Its failure, if any.
-  std::optional<std::string> apply(const action::Action& a) {
-    held_.jobs.clear();
-    const TextResult<JsonValue> r = apply_action(*app_, a);
-    if (std::holds_alternative<action::Ask>(a) && !held_.jobs.empty()) {
-      std::function<void()> job = std::move(held_.jobs.back());
-      held_.jobs.clear();
-      job();
-      frame(1320, 860);
-    }
-    held_.jobs.clear();
-    settle();
-    if (!r.ok()) return r.error().text;
-    return std::nullopt;
-  }
-
-  // The page's answer as the compute worker would give it, figures aside:
-  // what the window shows once it is idle.
-  void settle() {
-    CapabilityPage* page = app_->page();
-    if (page == nullptr) return;
-    page->result = compute_request(page->model, page->form);
-    page->computing = false;
-    app_->last_input_change.reset();
-  }
-
-  Outcome run(const Line& line) {
-    Outcome out;
-    if (!line.sentence) {
-      if (line.text == "state") return out;
-      next_change_group(*app_);
-      const TextResult<action::Action> a = action::parse_action_text(line.text);
-      if (!a.ok()) return Outcome{false, a.error().text, ""};
-      if (std::optional<std::string> failed = apply(a.value())) return Outcome{false, *failed, ""};
-      return out;
-    }
-    intent::SentenceOutcome o = intent::interpret_sentence(line.text, report());
-    if (auto* m = std::get_if<intent::SentenceMessage>(&o)) return Outcome{false, m->text, ""};
-    const intent::SentencePlan& plan = std::get<intent::SentencePlan>(o);
-    out.said = plan.say.value_or("");
-    next_change_group(*app_, plan.what_if ? StepKind::WhatIf : StepKind::Change);
-    for (const action::Action& a : plan.actions)
-      if (std::optional<std::string> failed = apply(a)) {
-        out.done = false;
-        out.error += *failed;
-      }
-    return out;
+  RoadOutcome run(const Line& line) {
+    if (!line.sentence) return line.text == "state" ? RoadOutcome{} : act(line.text, true);
+    return say(line.text, true);
   }
 };
 
@@ -191,7 +122,7 @@ std::string lower(std::string s) { return ascii_lower(s); }
 
 // What one alternative of an expectation says of the line: empty when it
 // holds, else why not.
-std::string judge(const std::string& expect, const Outcome& o, const Inputs& now,
+std::string judge(const std::string& expect, const RoadOutcome& o, const Inputs& now,
                   const std::string& key, const Inputs& before, const std::string& before_key,
                   const std::map<std::string, Inputs>& memory) {
   if (expect.starts_with("!")) {
@@ -245,17 +176,13 @@ TEST_F(PageHistoryRound, EverySentenceDoesWhatItSaysOrIsRefusedByName) {
   std::map<std::string, std::size_t> pages;
   for (const Case& c : cases) {
     // Each case on a page opened for the first time.
-    app_->view = HomeView{};
-    app_->left_pages.clear();
-    open_capability(*app_, kCivilModelId, c.page, false);
-    held_.jobs.clear();
-    settle();
+    open_fresh(c.page, true);
     ASSERT_EQ(key(), c.page);
     std::map<std::string, Inputs> memory{{c.page, inputs()}};
     for (const Line& line : c.lines) {
       const std::string before_key = key();
       const Inputs before = memory.count(before_key) ? memory.at(before_key) : Inputs();
-      const Outcome o = run(line);
+      const RoadOutcome o = run(line);
       const Inputs now = inputs();
       const std::string now_key = key();
       std::string why;
