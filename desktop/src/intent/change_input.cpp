@@ -319,9 +319,6 @@ NumberAndName number_and_name(Words words, const std::vector<InputView>& inputs)
   return read;
 }
 
-// The input the words name, with the measure said when that names one ("the
-// pipe" and "longer" name the pipe length where "pipe" alone fits its
-// length and diameter), else by the words alone ("make y 50 cm wider").
 // Things that stand at a depth: "the point 1 m higher", "raise the water".
 constexpr std::array kThingsAtADepth{"point"sv, "water"sv, "table"sv, "level"sv,  "footing"sv, "foundation"sv,
                                      "base"sv,  "plane"sv, "flow"sv,  "surface"sv, "bed"sv,    "bottom"sv};
@@ -339,6 +336,10 @@ bool names_the_page_thing(const Clause& name, const std::string& title, bool dep
   return true;
 }
 
+// The input the words name, with the measure said when that names one ("the
+// pipe" and "longer" name the pipe length where "pipe" alone fits its
+// length and diameter), else by the words alone ("make y 50 cm wider").
+// `vertical`: the words say a position up or down; `title`: the page's.
 InputMatch match_named(const std::vector<InputView>& inputs, const Clause& name, const Measure* measure,
                        bool vertical, const std::string& title) {
   if (measure != nullptr && !name.empty()) {
@@ -351,11 +352,11 @@ InputMatch match_named(const std::vector<InputView>& inputs, const Clause& name,
   }
   InputMatch m = match_input(inputs, name);
   // "the point 1 m deeper", "raise the footing", "the channel 1 m wider": a
-  // measure (a position is a depth's) said of a thing no input is named by,
-  // or only by another measure, names the one input of that measure; of
-  // several inputs the thing names ("the slip plane"), the one that is the
-  // measure. A symbol said names its own input.
-  // "higher" and "lower" of a point are its depth as much as a height.
+  // measure said of the page's thing that names no input, or only another
+  // measure of it, names the one input of that measure; of several inputs
+  // the thing names ("the slip plane"), the one that is the measure. A word
+  // of position ("higher", "raise") is of a depth as much as of a height. A
+  // symbol said names its own input.
   std::vector<std::string_view> nouns;
   if (measure != nullptr) nouns.push_back(measure->names.front());
   if (vertical) nouns.push_back("depth");

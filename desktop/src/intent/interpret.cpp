@@ -300,16 +300,17 @@ class LaterSymbols {
   std::vector<std::size_t> ends_;  // where each clause's symbols end
 };
 
+// Which reader claimed a clause, where the sentence judges it whole: a
+// change from the values on screen, or a value stated.
+enum class ClaimedBy { Other, Change, Setting };
+
 // The first reader to claim the clause decides. Readers of the program come
 // first, then those of the page on screen, its inputs and figures, and last
 // the readers that search and open by name, which would take almost any
 // clause.
 // `later` gives the symbols of the clauses after clause `index` (none when
-// absent); `more_follows` says whether any clause follows.
-// Which reader claimed a clause, where the sentence judges it whole: a
-// change from the values on screen, or a value stated.
-enum class ClaimedBy { Other, Change, Setting };
-
+// absent); `more_follows` says whether any clause follows; `by`, when
+// given, is told which of the input readers claimed the clause.
 ReaderOutcome read_clause(Words clause, const LaterSymbols* later, std::size_t index, bool more_follows,
                           SentenceContext& context, const OpenLookups& lookups, ClaimedBy* by = nullptr) {
   ReaderOutcome o;

@@ -17,11 +17,11 @@
 #include "intent/change_input.h"
 #include "intent/input_names.h"
 #include "intent/input_sentences.h"
-#include "intent/list_values.h"
 #include "intent/interpret.h"
+#include "intent/list_values.h"
 #include "intent/measure_words.h"
-#include "intent/page_statements.h"
 #include "intent/page_question.h"
+#include "intent/page_statements.h"
 #include "intent/reader_word_sets.h"
 #include "intent/value_phrase.h"
 #include "intent/word_tests.h"
@@ -503,7 +503,6 @@ PartRead read_change(Words part, const Clause& words, Clause command, const Sent
   return out;
 }
 
-// A value stated: set as "set b to 4 m" sets it, on the input named.
 // Words said where a value stands that are no value ("the pipe were
 // plastic", "the times were in hours", "the footing were circular"): the
 // choice of the input that takes them, else the refusal that names them.
@@ -567,6 +566,7 @@ const InputView* one_of_its_kind(Words value, const SentenceContext& page) {
   return input_named(page, placed.front().symbol);
 }
 
+// A value stated: set as "set b to 4 m" sets it, on the input named.
 PartRead read_statement(Words part, const Statement& stated, const SentenceContext& page,
                         const std::vector<InputView>& results) {
   PartRead out;
