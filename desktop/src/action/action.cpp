@@ -134,6 +134,12 @@ TextResult<Action> read_copy(const Words& w) {
   return Action{CopyAnswer{}};
 }
 
+TextResult<Action> read_undo(const Words& w) {
+  if (w.lowered.empty()) return Action{Reset{ResetTo::LastStep}};
+  if (w.lowered == "all") return Action{Reset{ResetTo::OwnValues}};
+  return error_text(fmt::format("undo \"{}\": use undo, or undo all", w.lowered));
+}
+
 TextResult<Action> read_state(const Words& w) {
   if (w.rest.empty()) return Action{State{std::nullopt}};
   return Action{State{std::string(w.rest)}};
@@ -210,6 +216,7 @@ constexpr WordRow kWords[] = {
     {"find", read_find},
     {"compute", plain<Compute>},
     {"reset", plain<Reset>},
+    {"undo", read_undo},
     {"tab", read_tab},
     {"figure", read_figure},
     {"enlarge", read_enlarge},
@@ -296,7 +303,14 @@ std::string describe_action(const Action& action) {
           },
           [](const Find& a) -> std::string { return "find " + a.symbol; },
           [](const Compute&) -> std::string { return "compute"; },
-          [](const Reset&) -> std::string { return "reset"; },
+          [](const Reset& a) -> std::string {
+            switch (a.to) {
+            case ResetTo::WorkedExample: break;
+            case ResetTo::LastStep: return "undo";
+            case ResetTo::OwnValues: return "undo all";
+            }
+            return "reset";
+          },
           [](const Tab& a) -> std::string {
             switch (a.tab) {
             case TabChoice::Inputs: return "tab inputs";

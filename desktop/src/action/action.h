@@ -30,7 +30,11 @@ struct Ask { std::string question; };
 struct Set { std::string input; std::string value; std::optional<std::string> unit; };
 struct Find { std::string symbol; };
 struct Compute {};
-struct Reset {};
+// What a reset puts back: the worked example ("reset"), the values before
+// the page's last change ("undo"), or the user's own values before the
+// what-ifs and resets that followed them ("undo all").
+enum class ResetTo : std::uint8_t { WorkedExample, LastStep, OwnValues };
+struct Reset { ResetTo to = ResetTo::WorkedExample; };
 struct Tab { TabChoice tab = TabChoice::Inputs; };
 struct Figure { ItemRef item; };
 struct Enlarge { ItemRef item; };

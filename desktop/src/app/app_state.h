@@ -24,6 +24,7 @@
 #include <imgui.h>
 
 #include "action/action.h"
+#include "app/page_history.h"
 #include "app/palette.h"
 #include "app/workers.h"
 #include "compute/capability_form.h"
@@ -204,6 +205,17 @@ struct CapabilityPage {
   bool measure_figures_room = false;
   std::optional<float> figures_room;
   std::optional<std::string> last_edited_input;
+  // The steps of the page's values, which "undo" takes back.
+  PageHistory history;
+};
+
+// A page the user left: its values and their history, shown again when the
+// page opens again.
+struct LeftPage {
+  CapabilityForm form;
+  PageHistory history;
+  bool edited = false;
+  bool changed_by_user = false;
 };
 
 struct HomeView {};
@@ -225,6 +237,12 @@ using ModelTarget = std::pair<std::string, std::string>;
 struct DesktopApp {
   // Page and navigation.
   AppView view = HomeView{};
+  // The pages left, by capability key: opened again, each shows the values
+  // the user left there.
+  std::map<std::string, LeftPage> left_pages;
+  // The change group the next change of a page's values belongs to: a
+  // sentence, a control line, a click. Its id only grows.
+  ChangeGroup change_group;
   std::optional<ModelTarget> selection;
   std::optional<bool> nav_open;
   std::string search_text;

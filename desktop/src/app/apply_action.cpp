@@ -63,14 +63,6 @@ void mark_edit(DesktopApp& app) {
   }
 }
 
-void reset_to_worked_example(CapabilityPage& page) {
-  for (FormField& f : page.form.fields) {
-    f.value = f.example_value;
-    f.unit = f.example_unit;
-  }
-  page.form.target = page.form.default_target;
-}
-
 // The value and the unit texts of a set: as written when it names a unit or
 // the input has none, else split from the value ("0.3 m").
 std::pair<std::string, std::string> set_texts(const Set& a, bool unitless) {
@@ -86,14 +78,16 @@ TextResult<JsonValue> apply_set(DesktopApp& app, const Set& a) {
   if (field == nullptr) return error_text(fmt::format("the open capability has no input \"{}\"", a.input));
   const bool unitless = field->si_unit.empty() || field->si_unit == "1";
   const auto [value, unit] = set_texts(a, unitless);
+  std::string new_value = value;
+  std::string new_unit = field->unit;
   // Yes-or-no and choice inputs take one of their choices.
   if (field->type == "boolean" || field->type == "choice") {
     const std::vector<std::string> choices =
         field->type == "boolean" ? std::vector<std::string>{"true", "false"} : field->choices;
     if (const std::string* c = match_choice(choices, value)) {
-      field->value = *c;
+      new_value = *c;
     } else if (zu::equals_ignoring_ascii_case(value, "default") && !field->required) {
-      field->value.clear();
+      new_value.clear();
     } else {
       return error_text(fmt::format("{} is one of: {}", a.input, zu::join(choices, ", ")));
     }
@@ -102,9 +96,13 @@ TextResult<JsonValue> apply_set(DesktopApp& app, const Set& a) {
     // Refused before anything is stored: a script going on after a refused
     // set must not compute with the refused text.
     if (unitless && !unit.empty()) return error_text(fmt::format("{} has no unit", a.input));
-    field->value = value;
-    if (!unitless && !unit.empty()) field->unit = unit;
+    if (!unitless && !unit.empty()) new_unit = unit;
   }
+  // One step of the page's history, or a part of the step its group began.
+  begin_step(page->history, page->form, app.change_group);
+  field->value = std::move(new_value);
+  field->unit = std::move(new_unit);
+  settle_step(page->history, page->form);
   // A text edit with the keyboard focus (the field a reading focused, say)
   // would write its own copy of its text back over the new value.
   page->form_serial = next_form_serial();
@@ -155,6 +153,7 @@ TextResult<JsonValue> apply_reading(DesktopApp& app, const ReadingChoice& a) {
 TextResult<JsonValue> apply_open(DesktopApp& app, const Open& a) {
   const std::string model = TRY(find_model(a.model));
   if (!a.capability) {
+    keep_left_page(app);
     app.view = HomeView{};
     app.selection = ModelTarget{model, ""};
     app.not_read.reset();
@@ -302,6 +301,7 @@ concept RunnerAction = std::is_same_v<T, Wait> || std::is_same_v<T, WaitIdle> ||
 namespace {
 
 TextResult<JsonValue> go_home(DesktopApp& app) {
+  keep_left_page(app);
   app.view = HomeView{};
   app.not_read.reset();
   return JsonValue();
@@ -338,11 +338,51 @@ TextResult<JsonValue> apply_compute(DesktopApp& app) {
   return JsonValue();
 }
 
-TextResult<JsonValue> apply_reset(DesktopApp& app) {
+// Whether the form holds the worked example's values.
+bool holds_worked_example(const CapabilityForm& form) {
+  for (const FormField& f : form.fields)
+    if (f.value != f.example_value || f.unit != f.example_unit) return false;
+  return form.target == form.default_target;
+}
+
+// The values a reset puts back; the refusal when there are none.
+TextResult<FormValues> reset_values(const CapabilityPage& page, action::ResetTo to) {
+  switch (to) {
+  case action::ResetTo::WorkedExample: {
+    CapabilityForm example = page.form;
+    for (FormField& f : example.fields) {
+      f.value = f.example_value;
+      f.unit = f.example_unit;
+    }
+    example.target = example.default_target;
+    return form_values(example);
+  }
+  case action::ResetTo::LastStep:
+    if (std::optional<FormValues> v = undo_target(page.history, page.form)) return *v;
+    return error_text("there is nothing to undo on this page");
+  case action::ResetTo::OwnValues:
+    if (std::optional<FormValues> v = own_values_target(page.history, page.form)) return *v;
+    return error_text("the page holds your own values: no what-if or reset stands after them to take back");
+  }
+  return error_text("no such reset");
+}
+
+TextResult<JsonValue> apply_reset(DesktopApp& app, const Reset& a) {
   CapabilityPage* page = TRY(require_page(app));
-  reset_to_worked_example(*page);
+  const FormValues values = TRY(reset_values(*page, a.to));
+  if (a.to == action::ResetTo::LastStep) {
+    // Taking a step back is no step of its own.
+    undo_step(page->history, page->form);
+  } else {
+    // The worked example, or the user's own values, put back as one step.
+    ChangeGroup group = app.change_group;
+    group.kind = a.to == action::ResetTo::WorkedExample ? StepKind::Reset : StepKind::Restore;
+    begin_step(page->history, page->form, group);
+    put_form_values(page->form, values);
+    settle_step(page->history, page->form);
+  }
   page->form_serial = next_form_serial();
-  page->edited = false;
+  page->edited = !holds_worked_example(page->form);
   // The form no longer holds what the question said.
   page->changed_by_user = true;
   start_compute_worker(app);
@@ -446,7 +486,7 @@ TextResult<JsonValue> apply_action(DesktopApp& app, const Action& action) {
                         [&](const Set& a) { return apply_set(app, a); },
                         [&](const Find& a) { return apply_find(app, a); },
                         [&](const Compute&) { return apply_compute(app); },
-                        [&](const Reset&) { return apply_reset(app); },
+                        [&](const Reset& a) { return apply_reset(app, a); },
                         [&](const Tab& a) { return apply_tab(app, a); },
                         [&](const Figure& a) { return apply_figure(app, a); },
                         [&](const Enlarge& a) { return apply_enlarge(app, a); },

@@ -498,6 +498,8 @@ void lay_out_window(DesktopApp& app, Frame& fr) {
 void apply_pending(DesktopApp& app) {
   std::vector<action::Action> pending = std::exchange(app.pending, {});
   for (const action::Action& a : pending) {
+    // Each click or key is a step of its own in the page's history.
+    next_change_group(app);
     const TextResult<JsonValue> r = apply_action(app, a);
     if (!r.ok()) log_line(fmt::format("{}: {}", action::describe_action(a), r.error().text));
     if (app.host) app.host->request_repaint();

@@ -83,7 +83,31 @@ std::optional<std::string> reading_focus(const CapabilityForm& form, const Readi
   return focus;
 }
 
+// What the user left on a page they open again.
+void take_left_page(DesktopApp& app, CapabilityPage& page) {
+  const auto left = app.left_pages.find(page.key);
+  if (left == app.left_pages.end()) {
+    page.history = fresh_history(page.form);
+    return;
+  }
+  put_form_values(page.form, form_values(left->second.form));
+  page.history = left->second.history;
+  page.edited = left->second.edited;
+  page.changed_by_user = left->second.changed_by_user;
+}
+
 } // namespace
+
+void keep_left_page(DesktopApp& app) {
+  const CapabilityPage* page = app.page();
+  if (page == nullptr) return;
+  app.left_pages[page->key] = LeftPage{page->form, page->history, page->edited, page->changed_by_user};
+}
+
+ChangeGroup next_change_group(DesktopApp& app, StepKind kind) {
+  app.change_group = ChangeGroup{app.change_group.id + 1, kind};
+  return app.change_group;
+}
 
 std::uint64_t next_form_serial() {
   // The window thread alone opens and edits pages.
@@ -107,6 +131,8 @@ void open_capability(DesktopApp& app, std::string_view model, std::string_view k
   page->form_serial = next_form_serial();
   page->page_serial = page->form_serial;
   page->model = *entry;
+  keep_left_page(app);
+  take_left_page(app, *page);
   app.view = std::move(page);
   // The navigation reveals it; no reading, enlarged figure or delayed compute.
   app.selection = ModelTarget{std::string(model), std::string(key)};
@@ -143,21 +169,28 @@ void open_reading(DesktopApp& app, std::string_view model, std::string_view key)
   CapabilityPage* page = app.page();
   if (page == nullptr) return;
   CapabilityForm& form = page->form;
+  // The values read are one step of the page's history: "undo" brings
+  // back what the page held.
+  const ChangeGroup group = next_change_group(app);
+  begin_step(page->history, form, group);
   take_reading_target(form, r);
   if (user_form) {
     keep_user_values(form, *user_form, r);
+    settle_step(page->history, form);
     page->edited = true;
     start_compute_worker(app);
     return;
   }
   // Nothing read for this form: the worked example stays and is computed.
   if (count_read_inputs(form, r) == 0 && !(matches && r.has_answer)) {
+    settle_step(page->history, form);
     page->example_for_question = true;
     start_compute_worker(app);
     return;
   }
   page->edited = true;
   fill_read_values(form, r);
+  settle_step(page->history, form);
   app.focus_input = reading_focus(form, r, matches);
   start_compute_worker(app);
 }

@@ -17,9 +17,20 @@ namespace zu::desktop {
 // A name for a form's widgets not given before (see CapabilityPage::form_serial).
 std::uint64_t next_form_serial();
 
-// Opens the capability as a new page (the old page is dropped), optionally
-// computing it at once. A model other than the built-in one, or a key it
-// lacks, changes nothing.
+// The change group of the actions from here on (a sentence, a control
+// line, a click): the first of them that changes a page's values begins a
+// step of its history, the others go on in it.
+ChangeGroup next_change_group(DesktopApp& app, StepKind kind = StepKind::Change);
+
+// The page on screen kept with its values and their history, for when it
+// opens again: called whenever it is left (another page, home, the model).
+void keep_left_page(DesktopApp& app);
+
+// Opens the capability as a new page, optionally computing it at once. The
+// page left is kept with its values and their history, and a page the user
+// left before opens with what they left there; any other opens on its
+// worked example. A model other than the built-in one, or a key it lacks,
+// changes nothing.
 void open_capability(DesktopApp& app, std::string_view model, std::string_view key, bool compute);
 
 // Opens a reading's capability (or one of its alternatives) with the values

@@ -64,7 +64,11 @@ Candidate candidate_of(const DesktopApp& app, const Action& action) {
           [&](const Set& a) -> Candidate { return input_region(shown, a.input); },
           [](const Find&) -> Candidate { return "find"; },
           [](const Compute&) -> Candidate { return "compute_button"; },
-          [](const Reset&) -> Candidate { return "reset_button"; },
+          // "undo" has no button of its own: the Reset button is the worked example's.
+          [](const Reset& a) -> Candidate {
+            if (a.to != ResetTo::WorkedExample) return std::nullopt;
+            return "reset_button";
+          },
           [](const Tab& a) -> Candidate {
             switch (a.tab) {
             case TabChoice::Inputs: return "tab:inputs";

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/apply_action.h"
+#include "app/start_work.h"
 #include "automation/idle.h"
 #include "automation/pixels.h"
 #include "automation/regions.h"
@@ -424,6 +425,7 @@ void start_step(ScriptRunner& runner, DesktopApp& app, const action::Step& step,
 // The next step: an injected one, the plan's next, or the next control
 // line. None when there is nothing to do this frame (or the run ended).
 std::optional<action::Step> next_step(ScriptRunner& runner, DesktopApp& app) {
+  // The steps a sentence became go on in the sentence's change group.
   if (!runner.injected.empty()) {
     action::Step s = std::move(runner.injected.front());
     runner.injected.pop_front();
@@ -436,6 +438,7 @@ std::optional<action::Step> next_step(ScriptRunner& runner, DesktopApp& app) {
     }
     action::Step s = std::move(runner.plan_steps->front());
     runner.plan_steps->pop_front();
+    next_change_group(app);
     return s;
   }
   if (!runner.control_lines) {
@@ -464,6 +467,7 @@ std::optional<action::Step> next_step(ScriptRunner& runner, DesktopApp& app) {
     reply(runner, app, StepResult::failure(step.message()));
     return std::nullopt;
   }
+  next_change_group(app);
   return std::move(step).value();
 }
 
@@ -509,6 +513,8 @@ StepResult read_sentence(ScriptRunner& runner, DesktopApp& app, const ReadSenten
   JsonValue keys = JsonValue::object({{"plan", JsonValue::array(std::move(texts))}, {"runs", JsonValue::boolean(s.runs)}});
   if (reading.value().say) keys.members().push_back({"say", JsonValue::string(*reading.value().say)});
   if (s.runs) {
+    // The sentence's changes are one step of the page's history.
+    next_change_group(app, reading.value().what_if ? StepKind::WhatIf : StepKind::Change);
     // In front of everything else, the first action next.
     std::vector<action::Action>& actions = reading.value().actions;
     for (auto it = actions.rbegin(); it != actions.rend(); ++it) runner.injected.push_front(action::plain_step(std::move(*it)));

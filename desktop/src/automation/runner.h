@@ -129,6 +129,7 @@ using RecorderStarter = std::function<TextResult<std::unique_ptr<RunRecorder>>(R
 struct SentenceReading {
   std::vector<action::Action> actions;
   std::optional<std::string> say;  // the reading's text for the user
+  bool what_if = false;            // its changes are supposed, not the user's own values
 };
 
 // Reads a command sentence against the window's state report.

@@ -285,6 +285,46 @@ JsonValue answer_section(const CapabilityPage& page) {
       .done();
 }
 
+// The values a history target would put into the form, field by field;
+// null when there is none.
+JsonValue history_values(const CapabilityForm& form, const std::optional<FormValues>& values) {
+  if (!values) return JsonValue();
+  std::vector<JsonValue> rows;
+  rows.reserve(form.fields.size());
+  for (std::size_t i = 0; i < form.fields.size() && i < values->fields.size(); ++i)
+    rows.push_back(Obj(3)
+                       .text("symbol", form.fields[i].symbol)
+                       .text("value", values->fields[i].first)
+                       .text("unit", values->fields[i].second)
+                       .done());
+  return JsonValue::array(std::move(rows));
+}
+
+// What "undo" would take back and put back, and the user's own values that
+// "undo all" would bring back: the sentence reader answers from them.
+JsonValue history_section(const CapabilityPage& page) {
+  const CapabilityForm& form = page.form;
+  return Obj(3)
+      .count("steps", undo_steps(page.history, form))
+      .add("undo", history_values(form, undo_target(page.history, form)))
+      .add("own", history_values(form, own_values_target(page.history, form)))
+      .done();
+}
+
+// The pages the user left with values of their own, each with those
+// values: a sentence that opens one of them reads it as it will open.
+JsonValue left_pages_section(const DesktopApp& app) {
+  std::vector<JsonValue> rows;
+  for (const auto& [key, left] : app.left_pages) {
+    if (!left.edited) continue;
+    rows.push_back(Obj(2)
+                       .text("open", open_text(left.form.model, key))
+                       .add("values", history_values(left.form, form_values(left.form)))
+                       .done());
+  }
+  return JsonValue::array(std::move(rows));
+}
+
 JsonValue inputs_section(const CapabilityPage& page) {
   const CapabilityForm& form = page.form;
   JsonValue find;
@@ -299,7 +339,11 @@ JsonValue inputs_section(const CapabilityPage& page) {
     }
     find = Obj(2).text("symbol", symbol).text("meaning", meaning).done();
   }
-  return Obj(2).add("find", std::move(find)).add("fields", state_report_part(form.fields, form.target)).done();
+  return Obj(3)
+      .add("find", std::move(find))
+      .add("fields", state_report_part(form.fields, form.target))
+      .add("history", history_section(page))
+      .done();
 }
 
 JsonValue figures_section(const DesktopApp& app, const CapabilityPage& page) {
@@ -455,7 +499,7 @@ JsonValue result_row_object(const SearchRow& row, std::size_t position) {
 JsonValue state_report(const DesktopApp& app, const WindowContext& window) {
   const CapabilityPage* page = app.page();
   const std::string_view model = page_model_id(app);
-  Obj o(19);
+  Obj o(20);
   // The sections in the report's order.
   o.add("app", app_section());
   o.add("window", window_section(app, window));
@@ -467,6 +511,7 @@ JsonValue state_report(const DesktopApp& app, const WindowContext& window) {
   o.add("navigation", navigation_section(app, navigation_shown(app, window)));
   o.add("ask", ask_section(app));
   o.add("not_read", not_read_section(app));
+  o.add("left_pages", left_pages_section(app));
   // The page on screen: a capability's parts, or a model's page.
   if (page != nullptr) {
     o.add("reading", reading_section(app, *page));

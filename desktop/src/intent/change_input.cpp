@@ -49,12 +49,63 @@ constexpr std::array kMinusWords{"minus"sv, "subtract"sv, "take"sv};
 constexpr std::array kUpWords{
     "up"sv,     "more"sv,   "grow"sv,   "lift"sv,    "bump"sv,    "raise"sv,    "boost"sv,
     "bigger"sv, "larger"sv, "higher"sv, "greater"sv, "increase"sv, "widen"sv,   "lengthen"sv,
-    "deepen"sv, "heighten"sv, "extend"sv, "steepen"sv,
+    "deepen"sv, "heighten"sv, "extend"sv, "steepen"sv, "rise"sv,
 };
 constexpr std::array kDownWords{
     "cut"sv,    "less"sv,   "drop"sv,     "down"sv,     "lower"sv,     "reduce"sv,  "shrink"sv,
-    "lessen"sv, "smaller"sv, "decrease"sv, "decrement"sv, "narrow"sv,   "shorten"sv,
+    "lessen"sv, "smaller"sv, "decrease"sv, "decrement"sv, "narrow"sv,   "shorten"sv, "sink"sv,
+    "fall"sv,
 };
+// Words of a position up or down, not of an amount: for a depth measured
+// down from the surface they go the other way ("raise the water table"
+// makes its depth smaller).
+constexpr std::array kPositionUp{"up"sv, "lift"sv, "raise"sv, "higher"sv, "heighten"sv, "rise"sv};
+constexpr std::array kPositionDown{"down"sv, "drop"sv, "lower"sv, "sink"sv, "fall"sv};
+
+// Meanings of a depth measured down from a surface, where up is less.
+constexpr std::array kDepthsBelow{"depth of the water table"sv, "depth of the point"sv, "depth of the slip plane"sv,
+                                  "depth below"sv, "embedment depth"sv};
+
+bool measured_downward(const InputView& input) {
+  const std::string meaning = ascii_lower(input.meaning);
+  return std::any_of(kDepthsBelow.begin(), kDepthsBelow.end(),
+                     [&](std::string_view d) { return meaning.find(d) != std::string::npos; });
+}
+
+// Whether the direction of the clause is said by words of position alone.
+bool says_position_only(Words words) {
+  bool position = false;
+  for (const SentenceWord& w : words) {
+    const bool up = is_one_of(kPositionUp, w.lower);
+    const bool down = is_one_of(kPositionDown, w.lower);
+    position = position || up || down;
+    if (up || down) continue;
+    const std::optional<MeasureWord> m = measure_word(w.lower);
+    if (is_one_of(kUpWords, w.lower) || is_one_of(kDownWords, w.lower) || (m && m->direction != 0)) return false;
+  }
+  return position;
+}
+
+bool meaning_has(const InputView& in, std::string_view noun) {
+  const std::vector<std::string> stems = name_stems(in.meaning);
+  return std::find(stems.begin(), stems.end(), word_stem(noun)) != stems.end();
+}
+
+// The one input (of `among`, or of all) whose meaning holds the measure's
+// noun: "the point", "the footing" or "the channel" said with a word of
+// depth, width or position names it where the words alone name none, or
+// only another measure of the thing (the footing's width for "deeper").
+const InputView* only_measure(const std::vector<InputView>& inputs, std::string_view noun,
+                              const std::vector<const InputView*>& among = {}) {
+  const InputView* found = nullptr;
+  for (const InputView& in : inputs) {
+    if (!among.empty() && std::find(among.begin(), among.end(), &in) == among.end()) continue;
+    if (!meaning_has(in, noun)) continue;
+    if (found != nullptr) return nullptr;
+    found = &in;
+  }
+  return found;
+}
 constexpr std::array kSmallWords{"bit"sv, "little"sv, "slightly"sv, "somewhat"sv};
 constexpr std::array kLargeWords{"much"sv, "lot"sv, "way"sv};
 constexpr std::array kReferenceWords{"it"sv, "that"sv};
@@ -268,10 +319,29 @@ NumberAndName number_and_name(Words words, const std::vector<InputView>& inputs)
   return read;
 }
 
+// Things that stand at a depth: "the point 1 m higher", "raise the water".
+constexpr std::array kThingsAtADepth{"point"sv, "water"sv, "table"sv, "level"sv,  "footing"sv, "foundation"sv,
+                                     "base"sv,  "plane"sv, "flow"sv,  "surface"sv, "bed"sv,    "bottom"sv};
+
+// Whether every word of the name says the page's thing: a word of its
+// title ("the channel" of a channel's page), or for a depth a thing that
+// stands at one. "the wall" on a channel's page is none.
+bool names_the_page_thing(const Clause& name, const std::string& title, bool depth) {
+  const std::vector<std::string> stems = name_stems(title);
+  for (const std::string& w : content_words(word_texts(name))) {
+    if (depth && is_one_of(kThingsAtADepth, w)) continue;
+    const std::vector<std::string> own = name_stems(w);
+    if (own.empty() || std::find(stems.begin(), stems.end(), own.front()) == stems.end()) return false;
+  }
+  return true;
+}
+
 // The input the words name, with the measure said when that names one ("the
 // pipe" and "longer" name the pipe length where "pipe" alone fits its
 // length and diameter), else by the words alone ("make y 50 cm wider").
-InputMatch match_named(const std::vector<InputView>& inputs, const Clause& name, const Measure* measure) {
+// `vertical`: the words say a position up or down; `title`: the page's.
+InputMatch match_named(const std::vector<InputView>& inputs, const Clause& name, const Measure* measure,
+                       bool vertical, const std::string& title) {
   if (measure != nullptr && !name.empty()) {
     for (std::string_view noun : measure->names) {
       Clause named = name;
@@ -280,7 +350,34 @@ InputMatch match_named(const std::vector<InputView>& inputs, const Clause& name,
       if (m.found()) return m;
     }
   }
-  return match_input(inputs, name);
+  InputMatch m = match_input(inputs, name);
+  // "the point 1 m deeper", "raise the footing", "the channel 1 m wider": a
+  // measure said of the page's thing that names no input, or only another
+  // measure of it, names the one input of that measure; of several inputs
+  // the thing names ("the slip plane"), the one that is the measure. A word
+  // of position ("higher", "raise") is of a depth as much as of a height. A
+  // symbol said names its own input.
+  std::vector<std::string_view> nouns;
+  if (measure != nullptr) nouns.push_back(measure->names.front());
+  if (vertical) nouns.push_back("depth");
+  const bool by_symbol = std::any_of(name.begin(), name.end(),
+                                     [&](const SentenceWord& w) { return names_input_symbol(inputs, w); });
+  if (nouns.empty() || name.empty() || by_symbol || has_word_of(name, kWindowNames)) return m;
+  std::vector<const InputView*> named;
+  if (m.fits_several())
+    for (const InputView& in : inputs)
+      if (match_input(std::vector<InputView>{in}, name).found()) named.push_back(&in);
+  if (m.fits_several() && named.empty()) return m;
+  for (std::string_view noun : nouns) {
+    if (m.found() && meaning_has(*m.input, noun)) return m;
+    if (!m.found() && !m.fits_several() && !names_the_page_thing(name, title, noun == "depth")) continue;
+    if (const InputView* only = only_measure(inputs, noun, named)) {
+      InputMatch out;
+      out.input = only;
+      return out;
+    }
+  }
+  return m;
 }
 
 // The input to change, or (when there is none) what the clause comes to
@@ -297,7 +394,8 @@ ChangedInput changed_input(Words words, const SentenceContext& context, const Ch
                            const NumberAndName& read) {
   const Clause& candidates = read.name;
   const bool reference = has_word_of(words, kReferenceWords);
-  const InputMatch match = match_named(context.inputs, candidates, read.measure);
+  const InputMatch match =
+      match_named(context.inputs, candidates, read.measure, says_position_only(words), context.capability_name);
   if (match.fits_several()) return {nullptr, message_outcome(match.message)};
   if (match.found()) return {match.input, std::nullopt};
   if (context.last_set_input && (candidates.empty() || reference))
@@ -487,7 +585,7 @@ ReaderOutcome change_once(Words words, const SentenceContext& context, double* e
   // "take the offset from the centreline as 7 m" states a value: its
   // "from" is a word of the input's name.
   if (to && !head.empty() && head.front().lower == "take") return std::nullopt;
-  const ChangeWords said = change_words(head);
+  ChangeWords said = change_words(head);
   if (!says_one_change(said)) return std::nullopt;
   // The input is named before an amount said after "by" ("shorten L by a
   // quarter of 1 km"): the amount's words name nothing.
@@ -497,6 +595,19 @@ ReaderOutcome change_once(Words words, const SentenceContext& context, double* e
   const ChangedInput chosen = changed_input(head, context, said, read);
   if (chosen.input == nullptr) return chosen.instead;
   const InputView& input = *chosen.input;
+  // A depth below a surface goes down as its thing goes up: "raise the
+  // water table" makes its depth smaller. Said of its symbol, the sense is
+  // not known.
+  if (measured_downward(input) && says_position_only(head)) {
+    const bool by_symbol = std::any_of(read.name.begin(), read.name.end(),
+                                       [&](const SentenceWord& w) { return w.typed == input.symbol; });
+    if (by_symbol)
+      return message_outcome(fmt::format("\"{}\": {} ({}) is measured down from the surface, so a word of up or "
+                                         "down could make it smaller or larger: say \"deeper\" or \"shallower\", "
+                                         "or \"increase\" or \"decrease\"; nothing was set",
+                                         join_typed(words), input.symbol, input.meaning));
+    std::swap(said.up, said.down);
+  }
   const std::optional<double> current = parse_float_text(input.value);
   if (!current || !std::isfinite(*current))
     return message_outcome(fmt::format("{} is \"{}\" now: only a number can be made larger or smaller",

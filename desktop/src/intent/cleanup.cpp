@@ -15,7 +15,7 @@ using namespace std::string_view_literals;
 
 // Tried in this order; the first that the words start with is removed.
 constexpr std::array kLeadingPhrases{
-    "please"sv, "can you"sv, "could you"sv, "would you"sv, "will you"sv,   "can i"sv,   "i want to"sv,
+    "please"sv, "pls"sv, "plz"sv, "can you"sv, "could you"sv, "would you"sv, "will you"sv,   "can i"sv,   "i want to"sv,
     "i'd like to"sv, "i would like to"sv, "id like to"sv, "let's"sv, "lets"sv, "let me"sv, "now"sv, "then"sv,
     "ok"sv, "okay"sv, "hey"sv, "so"sv, "and"sv, "also"sv, "just"sv, "kindly"sv, "go ahead and"sv, "try to"sv,
     "i need to"sv, "you should"sv, "next"sv,
@@ -24,7 +24,9 @@ constexpr std::array kLeadingPhrases{
 // After a leading "next" these keep it: "next figure" is a figure command.
 constexpr std::array kKeepNextBefore{"one"sv, "plot"sv, "graph"sv, "chart"sv, "figure"sv, "result"sv};
 
-constexpr std::array kTrailingFillers{","sv, "!"sv, "me"sv, "you"sv, "for"sv, "thank"sv, "please"sv, "thanks"sv};
+// "pls", "plz" and "thx" are how "please" and "thanks" are typed in a hurry.
+constexpr std::array kTrailingFillers{","sv,      "!"sv,   "me"sv,  "you"sv, "for"sv, "thank"sv,
+                                      "please"sv, "thanks"sv, "pls"sv, "plz"sv, "thx"sv};
 
 // A trailing filler right after one of these belongs to the command ("show
 // me", "compute it for you").

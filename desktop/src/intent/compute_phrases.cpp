@@ -29,13 +29,14 @@ constexpr std::array kComputePhrases{
     "run the computation"sv, "calculate the answer"sv,
 };
 
+// Phrases of the worked example. "undo" and "undo that" take back one
+// step of the page's history: they never put the worked example over the
+// user's own values.
 constexpr std::array kResetPhrases{
-    "undo"sv,
     "reset"sv,
     "revert"sv,
     "restore"sv,
     "reset it"sv,
-    "undo that"sv,
     "start over"sv,
     "default values"sv,
     "undo my changes"sv,
@@ -55,6 +56,42 @@ constexpr std::array kResetPhrases{
     "back to the worked example"sv,
     "reset to the worked example"sv,
     "go back to the worked example"sv,
+};
+
+// One step of the page's history taken back.
+constexpr std::array kUndoPhrases{
+    "undo"sv,           "undo that"sv,           "undo it"sv,          "undo this"sv,
+    "take that back"sv, "take it back"sv,        "take this back"sv,   "undo the what if"sv,
+    "undo the what-if"sv, "undo that what if"sv, "undo that what-if"sv, "undo the last what if"sv,
+    "undo the last what-if"sv, "undo the change"sv, "undo the last change"sv, "undo the last step"sv,
+    "undo last"sv,      "undo last change"sv,    "go back a step"sv,   "go back one step"sv,
+    "one step back"sv,  "step back"sv,
+};
+
+// The user's own values, before the what-ifs and resets that followed them.
+constexpr std::array kOwnValuesPhrases{
+    "undo all"sv,
+    "undo the what ifs"sv,
+    "undo the what-ifs"sv,
+    "undo all the what ifs"sv,
+    "undo all the what-ifs"sv,
+    "undo all what ifs"sv,
+    "undo all what-ifs"sv,
+    "go back to my values"sv,
+    "go back to my own values"sv,
+    "back to my values"sv,
+    "back to my own values"sv,
+    "restore my values"sv,
+    "restore my own values"sv,
+    "bring back my values"sv,
+    "bring back my own values"sv,
+    "bring my values back"sv,
+    "put my values back"sv,
+    "put back my values"sv,
+    "use my values"sv,
+    "use my own values"sv,
+    "return to my values"sv,
+    "return to my own values"sv,
 };
 
 constexpr std::array kTargetPhrases{"solve for"sv, "find"sv, "calculate"sv, "compute"sv, "get"sv, "work out"sv};
@@ -103,14 +140,34 @@ std::optional<std::size_t> leading_phrase_words(Words words, WordSet phrases) {
   return taken;
 }
 
-ReaderOutcome compute_or_reset_sentence(Words words, std::string_view view) {
+namespace {
+
+ReaderOutcome compute_or_reset(Words words, std::string_view view, const std::optional<HistoryView>& history) {
   // The whole clause must be the phrase.
   std::optional<action::Action> act;
   if (clause_is_one_of(words, kComputePhrases)) act = action::Compute{};
   else if (clause_is_one_of(words, kResetPhrases)) act = action::Reset{};
+  else if (clause_is_one_of(words, kUndoPhrases)) act = action::Reset{action::ResetTo::LastStep};
+  else if (clause_is_one_of(words, kOwnValuesPhrases)) act = action::Reset{action::ResetTo::OwnValues};
   else return std::nullopt;
   if (view != "capability") return message_outcome("no capability is open (open one first)");
+  const auto* reset = std::get_if<action::Reset>(&*act);
+  if (reset == nullptr || !history) return plan_outcome({*act});
+  if (reset->to == action::ResetTo::LastStep && history->steps == 0)
+    return message_outcome("there is nothing to undo on this page: it shows the values it opened with");
+  if (reset->to == action::ResetTo::OwnValues && !history->own)
+    return plan_outcome({}, "The page holds your own values: no what-if or reset stands after them to take back.");
   return plan_outcome({*act});
+}
+
+} // namespace
+
+ReaderOutcome compute_or_reset_sentence(Words words, std::string_view view) {
+  return compute_or_reset(words, view, std::nullopt);
+}
+
+ReaderOutcome compute_or_reset_sentence(Words words, const SentenceContext& context) {
+  return compute_or_reset(words, context.view, context.history);
 }
 
 ReaderOutcome target_sentence(Words words, const SentenceContext& context) {

@@ -24,11 +24,16 @@ namespace zu::desktop::intent {
 std::optional<std::size_t> leading_phrase_words(Words words, WordSet phrases);
 
 // The whole clause as a compute phrase ("compute", "calculate the answer",
-// "go") or a reset phrase ("reset", "go back to the worked example"): the
+// "go"), a reset phrase ("reset", "go back to the worked example"), an undo
+// phrase ("undo", "take that back", "undo the what-if") or a phrase that
+// brings back the user's own values ("undo all", "restore my values"): the
 // action on a capability page, else the message "no capability is open
 // (open one first)". Nothing for any other clause ("compute the answer
-// now").
+// now"). With the page's history known, "undo" with nothing to take back
+// is refused, and the user's own values asked for where they stand already
+// are said to stand there, nothing changed.
 ReaderOutcome compute_or_reset_sentence(Words words, std::string_view view);
+ReaderOutcome compute_or_reset_sentence(Words words, const SentenceContext& context);
 
 // "solve for V", "find h", "work out the flow rate": the quantity to solve
 // for, on a page that offers that choice and has the input named. On any

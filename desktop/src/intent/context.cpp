@@ -105,6 +105,26 @@ InputView input_view(const JsonValue& entry) {
   return in;
 }
 
+// The values of a history target: absent unless the report holds a list.
+std::optional<std::vector<HistoryValue>> history_values(const JsonValue& report,
+                                                        std::initializer_list<std::string_view> keys) {
+  const JsonValue* v = at(report, keys);
+  if (v == nullptr || !v->is_array()) return std::nullopt;
+  std::vector<HistoryValue> out;
+  for (const JsonValue& entry : v->items())
+    out.push_back(HistoryValue{text_at(entry, {"symbol"}), text_at(entry, {"value"}), text_at(entry, {"unit"})});
+  return out;
+}
+
+std::optional<HistoryView> history_view(const JsonValue& report) {
+  if (!is_object_at(report, {"inputs", "history"})) return std::nullopt;
+  HistoryView h;
+  h.steps = unsigned_at(report, {"inputs", "history", "steps"}).value_or(0);
+  h.undo = history_values(report, {"inputs", "history", "undo"});
+  h.own = history_values(report, {"inputs", "history", "own"});
+  return h;
+}
+
 ValueView value_view(const JsonValue& entry) {
   return ValueView{text_at(entry, {"symbol"}), text_at(entry, {"meaning"}), text_at(entry, {"value"}),
                    text_at(entry, {"unit"})};
@@ -147,6 +167,10 @@ SentenceContext read_sentence_context(const JsonValue& report) {
   c.open_path = optional_text(report, {"capability", "open"});
   c.explanation = optional_text(report, {"explanation", "text"});
   c.find_open = is_object_at(report, {"inputs", "find"});
+  c.history = history_view(report);
+  for (const JsonValue& left : list_at(report, {"left_pages"}))
+    if (std::optional<std::vector<HistoryValue>> values = history_values(left, {"values"}))
+      c.left_pages.emplace_back(text_at(left, {"open"}), std::move(*values));
   c.figures_one_at_a_time = is_text_at(report, {"figures", "shown"}, "one at a time");
   // Only the exact text "light" is the light theme.
   c.dark = !is_text_at(report, {"window", "theme"}, "light");
@@ -175,6 +199,7 @@ void show_fresh_view(SentenceContext& c, std::string view) {
   fresh.view = std::move(view);
   fresh.app_version = std::move(c.app_version);
   fresh.dark = c.dark;
+  fresh.left_pages = std::move(c.left_pages);
   fresh.regions_stale = true;
   c = std::move(fresh);
 }
@@ -182,6 +207,32 @@ void show_fresh_view(SentenceContext& c, std::string view) {
 void resolve_path(SentenceContext& c, std::string_view path) {
   if (std::optional<std::pair<std::string, std::string>> parts = split_open_path(path))
     resolve_capability_path(c, parts->first, parts->second);
+}
+
+// The values a history target puts back over the inputs.
+void put_history_values(SentenceContext& c, const std::vector<HistoryValue>& values) {
+  for (const HistoryValue& v : values)
+    for (InputView& in : c.inputs)
+      if (in.symbol == v.symbol) {
+        in.value = v.value;
+        if (!v.unit.empty()) in.unit = v.unit;
+      }
+}
+
+// The page opened as the window opens it: with the values the user left
+// there, else on its worked example.
+void open_page(SentenceContext& c, std::string_view model, std::string_view key) {
+  // The page on screen is left with its values.
+  if (c.open_path && c.view == "capability") {
+    std::vector<HistoryValue> values;
+    for (const InputView& in : c.inputs) values.push_back(HistoryValue{in.symbol, in.value, in.has_unit ? in.unit : ""});
+    std::erase_if(c.left_pages, [&](const auto& left) { return left.first == *c.open_path; });
+    c.left_pages.emplace_back(*c.open_path, std::move(values));
+  }
+  resolve_capability_path(c, model, key);
+  c.history.reset();
+  for (const auto& [path, values] : c.left_pages)
+    if (c.open_path == path) put_history_values(c, values);
 }
 
 void play_search(SentenceContext& c, const action::Search& s, const SearchFunction& search) {
@@ -194,10 +245,25 @@ void play_search(SentenceContext& c, const action::Search& s, const SearchFuncti
 void play_choose(SentenceContext& c, const action::Choose& choose) {
   if (choose.number >= 1 && choose.number <= c.search_results.size()) {
     const std::string open = c.search_results[choose.number - 1].open;
-    resolve_path(c, open);
+    if (std::optional<std::pair<std::string, std::string>> parts = split_open_path(open))
+      open_page(c, parts->first, parts->second);
   }
   c.search_results.clear();
   c.search_text.clear();
+}
+
+void play_reset(SentenceContext& c, const action::Reset& reset) {
+  const std::optional<HistoryView> history = std::move(c.history);
+  c.history.reset();
+  if (reset.to == action::ResetTo::WorkedExample) {
+    if (c.open_path) resolve_path(c, std::string(*c.open_path));
+    return;
+  }
+  const auto& values = !history ? std::nullopt : reset.to == action::ResetTo::LastStep ? history->undo : history->own;
+  if (values) put_history_values(c, *values);
+  c.answer_values.clear();
+  c.answer_state.clear();
+  c.answer_stale = true;
 }
 
 void play_set(SentenceContext& c, const action::Set& set) {
@@ -208,6 +274,7 @@ void play_set(SentenceContext& c, const action::Set& set) {
     break;
   }
   c.last_set_input = set.input;
+  c.history.reset();
   c.answer_values.clear();
   c.answer_state.clear();
   c.answer_stale = true;
@@ -228,7 +295,7 @@ void play_action(SentenceContext& context, const action::Action& a, const Search
                  [&](const action::Home&) { show_fresh_view(context, "home"); },
                  [&](const action::Open& open) {
                    if (open.capability) {
-                     resolve_capability_path(context, open.model, *open.capability);
+                     open_page(context, open.model, *open.capability);
                      return;
                    }
                    show_fresh_view(context, "model");
@@ -237,9 +304,7 @@ void play_action(SentenceContext& context, const action::Action& a, const Search
                  [&](const action::Search& s) { play_search(context, s, search); },
                  [&](const action::Choose& c) { play_choose(context, c); },
                  [&](const action::Set& s) { play_set(context, s); },
-                 [&](const action::Reset&) {
-                   if (context.open_path) resolve_path(context, std::string(*context.open_path));
-                 },
+                 [&](const action::Reset& r) { play_reset(context, r); },
                  [&](const action::Enlarge& e) {
                    if (const auto* n = std::get_if<std::uint64_t>(&e.item)) context.enlarged_figure = *n;
                  },

@@ -59,6 +59,25 @@ struct SearchPick {
   bool operator==(const SearchPick&) const = default;
 };
 
+// One input's value and unit as the page's history would put them back.
+struct HistoryValue {
+  std::string symbol;
+  std::string value;
+  std::string unit;
+  bool operator==(const HistoryValue&) const = default;
+};
+
+// The page's history as the report gives it: how many steps "undo" can
+// take back, the values it would put back, and the user's own values that
+// "undo all" would bring back (none when no what-if or reset stands after
+// them).
+struct HistoryView {
+  std::uint64_t steps = 0;
+  std::optional<std::vector<HistoryValue>> undo;
+  std::optional<std::vector<HistoryValue>> own;
+  bool operator==(const HistoryView&) const = default;
+};
+
 struct SentenceContext {
   // Made, copied, compared and destroyed in context.cpp alone: with its many
   // lists that is large code, which each file reading sentences would
@@ -90,6 +109,12 @@ struct SentenceContext {
   std::optional<std::string> open_path;  // "model/capability"
   std::optional<std::string> explanation;
   std::optional<std::string> last_set_input;  // the input an earlier clause set
+  // The page's history; absent when the report says nothing of it, or an
+  // earlier clause changed the page's values (it is not known then).
+  std::optional<HistoryView> history;
+  // The pages the user left with values of their own ("model/capability"
+  // and the values): opened again, they show them.
+  std::vector<std::pair<std::string, std::vector<HistoryValue>>> left_pages;
   bool find_open = false;                     // the form reports a quantity to find
   bool answer_stale = false;                  // an earlier clause changed inputs or opened a page
   bool figures_one_at_a_time = false;
@@ -110,8 +135,9 @@ SearchPick next_search_pick(const JsonValue& entry);
 // Changes the context as the window would change when the action runs:
 // home and open clear the page, search and choose go through the capability
 // search and the capability lookups, set changes one input and makes the
-// answer stale, the theme, About, close and enlarge actions change their
-// flags. Other actions change nothing. A search shows the first 60 rows of
+// answer stale, a reset puts back the worked example (or, for "undo" and
+// "undo all", the values the page's history gives), the theme, About, close
+// and enlarge actions change their flags. Other actions change nothing. A search shows the first 60 rows of
 // `search` (tests pass a stand-in for the model search).
 using SearchFunction = std::function<std::vector<SearchRow>(std::string_view text, std::size_t limit)>;
 void play_action(SentenceContext& context, const action::Action& action, const SearchFunction& search = search_model);

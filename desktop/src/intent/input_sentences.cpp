@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "intent/input_names.h"
+#include "intent/list_values.h"
 #include "intent/value_phrase.h"
 #include "intent/reader_word_sets.h"
 #include "intent/unit_words.h"
@@ -175,8 +176,15 @@ std::optional<ReaderOutcome> for_form(Words words, const SentenceContext& contex
   return std::nullopt;
 }
 
+// A list input's value as said, or its refusal.
+SentenceOutcome list_outcome(const InputView& input, Words value, bool each) {
+  auto read = list_value(input, value, each);
+  if (auto* m = std::get_if<SentenceMessage>(&read)) return *m;
+  return plan_outcome({make_set_action(input.symbol, std::get<std::string>(read))});
+}
+
 // No number: a choice, a boolean or a text after a separator.
-ReaderOutcome separator_form(Words words, const SentenceContext& context, std::size_t k, bool verb) {
+ReaderOutcome separator_form(Words words, const SentenceContext& context, std::size_t k, bool verb, bool each) {
   std::size_t s = 0;
   while (s < words.size() && !is_one_of(kSeparators, words[s].lower)) ++s;
   // No separator: the words may still name one choice input's value.
@@ -189,6 +197,7 @@ ReaderOutcome separator_form(Words words, const SentenceContext& context, std::s
   // The value after the separator, as the input's type takes it.
   const InputView& input = *match.input;
   const Words value = words.subspan(s + 1);
+  if (takes_number_list(input)) return list_outcome(input, value, each);
   if (takes_words(input)) {
     const std::optional<std::string> choice = choice_word(input, value);
     if (!choice) return one_of_message(input);
@@ -198,12 +207,6 @@ ReaderOutcome separator_form(Words words, const SentenceContext& context, std::s
   if (value.empty()) return std::nullopt;
   return plan_outcome({make_set_action(input.symbol, join_typed(value))});
 }
-
-// Words that name a part of the window rather than an input.
-constexpr std::array kWindowNames{
-    "figure"sv, "figures"sv, "graph"sv,  "plot"sv,   "tab"sv,  "page"sv,   "window"sv, "screen"sv, "zoom"sv,
-    "theme"sv,  "mode"sv,    "scroll"sv, "size"sv,   "wait"sv, "search"sv, "result"sv, "reading"sv,
-};
 
 bool names_the_window(Words phrase) { return has_word_of(phrase, kWindowNames); }
 
@@ -228,6 +231,8 @@ ReaderOutcome unread_unit(const SentenceWord& word, const SpokenNumber& number, 
   return message_outcome(fmt::format("\"{}\" after {} is not a unit this program reads: {} ({}) is {}", word.typed,
                                      number.text, input->symbol, input->meaning, counted));
 }
+
+constexpr std::array kListCommas{","sv};
 
 // The words that may stand in a setting verb's place ("sett the"), and in
 // an input's name ("the flow depth of the channel").
@@ -338,7 +343,11 @@ std::optional<std::size_t> page_input_setting(Words words, const SentenceContext
   return std::nullopt;
 }
 
-ReaderOutcome set_input_sentence(Words words, const SentenceContext& context) {
+namespace {
+
+// The clause read as a setting; `each` when it said that its value is for
+// every item of a list ("set each C to 125"), those words left out.
+ReaderOutcome set_input_clause(Words words, const SentenceContext& context, bool each) {
   // "A to 20 hectares" names the area A, however much "A" is an article.
   if (words.empty() || (is_one_of(kOpeners, words.front().lower) && !names_input_symbol(context.inputs, words.front())))
     return std::nullopt;
@@ -352,7 +361,7 @@ ReaderOutcome set_input_sentence(Words words, const SentenceContext& context) {
   // Where the value starts: after the first separator a value follows, else
   // at the first number after the leading words ("R1 150").
   const std::optional<std::size_t> p = value_start(words, k);
-  if (!p) return separator_form(words, context, k, verb);
+  if (!p) return separator_form(words, context, k, verb, each);
   // The input's name: the words between the leading ones and the value,
   // less the separators and articles, but never an input's own symbol
   // ("set A to 5 ha" names the area A).
@@ -367,6 +376,12 @@ ReaderOutcome set_input_sentence(Words words, const SentenceContext& context) {
   // The value read whole, to the end of the clause: "put 150 in R1" sets
   // nothing, and arithmetic is computed as written or refused.
   const InputView* named = phrase_input(context, phrase);
+  // A list takes a list, or one value for each of its items; an input of
+  // one value takes no list ("n to 1,000,5" is never 10005 nor 1000.5).
+  if (named != nullptr && takes_number_list(*named)) return list_outcome(*named, words.subspan(*p), each);
+  if (named != nullptr && has_word_of(words.subspan(*p), kListCommas))
+    return message_outcome(fmt::format("\"{}\" is a list of values: {} ({}) takes one; nothing was set",
+                                       join_typed(words.subspan(*p)), named->symbol, named->meaning));
   const PhraseRead read = read_value_phrase(words, *p, named, phrase_references(context, named));
   if (const auto* stopped = std::get_if<PhraseStopped>(&read)) return after_plain_number(words, *stopped, *p, setting, context, phrase);
   if (const auto* m = std::get_if<SentenceMessage>(&read)) {
@@ -405,6 +420,23 @@ ReaderOutcome set_input_sentence(Words words, const SentenceContext& context) {
   // A choice or boolean input takes a word, not a number.
   if (takes_words(*match.input)) return one_of_message(*match.input);
   return set_phrase_value(*match.input, *value);
+}
+
+} // namespace
+
+ReaderOutcome set_input_sentence(Words words, const SentenceContext& context) {
+  // "set C to 130 for each pipe": read without the words of "each" when
+  // that sets a list; any other clause is read as said.
+  const EachSaid e = without_each(words);
+  if (e.each && e.rest.size() < words.size()) {
+    ReaderOutcome each = set_input_clause(e.rest, context, true);
+    const auto* plan = each ? std::get_if<SentencePlan>(&*each) : nullptr;
+    const auto* set = plan != nullptr && plan->actions.size() == 1 ? std::get_if<action::Set>(&plan->actions.front())
+                                                                   : nullptr;
+    const InputView* input = set != nullptr ? input_named(context, set->input) : nullptr;
+    if (input != nullptr && takes_number_list(*input)) return each;
+  }
+  return set_input_clause(words, context, false);
 }
 
 } // namespace zu::desktop::intent

@@ -2,6 +2,7 @@
 
 #include "intent/interpret.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 #include <span>
@@ -10,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "intent/admissible.h"
 #include "intent/capability_lookups.h"
 #include "intent/change_input.h"
 #include "intent/chars.h"
@@ -18,6 +20,7 @@
 #include "intent/compute_phrases.h"
 #include "intent/figure_reader.h"
 #include "intent/input_sentences.h"
+#include "intent/list_values.h"
 #include "intent/not_understood.h"
 #include "intent/on_screen.h"
 #include "intent/page_question.h"
@@ -249,6 +252,7 @@ SentenceOutcome ask(std::string_view trimmed, Words words, const SentenceContext
   if (on_page && std::holds_alternative<SentencePlan>(*on_page)) return std::move(*on_page);
   if (ReaderOutcome stated = stated_condition(words, context)) return std::move(*stated);
   if (on_page) return std::move(*on_page);
+  if (ReaderOutcome unanswered = unanswered_on_page(trimmed, context)) return std::move(*unanswered);
   return plan_outcome({action::Ask{std::string(trimmed)}});
 }
 
@@ -296,14 +300,19 @@ class LaterSymbols {
   std::vector<std::size_t> ends_;  // where each clause's symbols end
 };
 
+// Which reader claimed a clause, where the sentence judges it whole: a
+// change from the values on screen, or a value stated.
+enum class ClaimedBy { Other, Change, Setting };
+
 // The first reader to claim the clause decides. Readers of the program come
 // first, then those of the page on screen, its inputs and figures, and last
 // the readers that search and open by name, which would take almost any
 // clause.
 // `later` gives the symbols of the clauses after clause `index` (none when
-// absent); `more_follows` says whether any clause follows.
+// absent); `more_follows` says whether any clause follows; `by`, when
+// given, is told which of the input readers claimed the clause.
 ReaderOutcome read_clause(Words clause, const LaterSymbols* later, std::size_t index, bool more_follows,
-                          SentenceContext& context, const OpenLookups& lookups) {
+                          SentenceContext& context, const OpenLookups& lookups, ClaimedBy* by = nullptr) {
   ReaderOutcome o;
   if ((o = help_sentence(clause))) return o;
   if ((o = refuse_outside_action(clause))) return o;
@@ -318,12 +327,18 @@ ReaderOutcome read_clause(Words clause, const LaterSymbols* later, std::size_t i
     if ((o = copy_sentence(clause, context))) return o;
     if ((o = close_sentence(clause, context))) return o;
   }
-  if ((o = compute_or_reset_sentence(clause, context.view))) return o;
+  if ((o = compute_or_reset_sentence(clause, context))) return o;
   if ((o = tab_sentence(clause, context))) return o;
   if ((o = describe_on_screen(clause, context))) return o;
   if ((o = choose_sentence(clause, context))) return o;
-  if ((o = change_by_factor(clause, context))) return o;
-  if ((o = set_input_sentence(clause, context))) return o;
+  if ((o = change_by_factor(clause, context))) {
+    if (by != nullptr) *by = ClaimedBy::Change;
+    return o;
+  }
+  if ((o = set_input_sentence(clause, context))) {
+    if (by != nullptr) *by = ClaimedBy::Setting;
+    return o;
+  }
   if ((o = figure_sentence(clause, context))) return o;
   if ((o = scroll_sentence(clause, context.view))) return o;
   if ((o = resize_sentence(clause))) return o;
@@ -369,6 +384,37 @@ bool sets_the_page(Words words, const std::vector<Clause>& clauses, const Senten
   return false;
 }
 
+// The sets of a clause's plan.
+std::vector<action::Set> sets_of(const SentencePlan& plan) {
+  std::vector<action::Set> sets;
+  for (const action::Action& a : plan.actions)
+    if (const auto* set = std::get_if<action::Set>(&a)) sets.push_back(*set);
+  return sets;
+}
+
+// What a clause's plan comes to in the whole sentence: a change that
+// leaves the page a value it refuses, or a second value stated for an
+// input (with no compute between), is refused; nothing changes.
+ReaderOutcome judged_whole(Words clause, const SentencePlan& plan, ClaimedBy by, const SentenceContext& context,
+                           std::vector<std::string>& stated) {
+  if (by == ClaimedBy::Change)
+    if (std::optional<SentenceMessage> refused = refused_change(join_typed(clause), context, sets_of(plan)))
+      return SentenceOutcome{std::move(*refused)};
+  for (const action::Action& a : plan.actions) {
+    if (std::holds_alternative<action::Compute>(a)) stated.clear();
+    const auto* set = std::get_if<action::Set>(&a);
+    if (set == nullptr || by != ClaimedBy::Setting) continue;
+    if (std::find(stated.begin(), stated.end(), set->input) != stated.end()) {
+      const InputView* input = input_named(context, set->input);
+      return message_outcome(fmt::format("the sentence gives {} two values: say one; nothing was changed",
+                                         input != nullptr ? fmt::format("{} ({})", input->symbol, input->meaning)
+                                                          : set->input));
+    }
+    stated.push_back(set->input);
+  }
+  return std::nullopt;
+}
+
 } // namespace
 
 std::vector<SentenceWord> sentence_words(std::string_view sentence) {
@@ -397,7 +443,7 @@ std::vector<Clause> split_clauses(Words words) {
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& lower = words[i].lower;
     if (lower == "?") continue;
-    if (is_one_of(kClauseSeparators, lower) && !and_inside_number(words, i)) {
+    if (is_one_of(kClauseSeparators, lower) && !and_inside_number(words, i) && !comma_in_number_list(words, i)) {
       close_clause();
       continue;
     }
@@ -437,8 +483,12 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
   // reader claims, drops what the clauses before it gave.
   SentencePlan whole;
   const LaterSymbols later(clauses);
+  // The inputs given a value as said, since the last compute: a second
+  // value for one of them is refused.
+  std::vector<std::string> stated;
   for (std::size_t i = 0; i < clauses.size(); ++i) {
-    ReaderOutcome outcome = read_clause(clauses[i], &later, i, i + 1 < clauses.size(), context, lookups);
+    ClaimedBy by = ClaimedBy::Other;
+    ReaderOutcome outcome = read_clause(clauses[i], &later, i, i + 1 < clauses.size(), context, lookups, &by);
     if (!outcome) {
       if (asked_as_question(words, i > 0) && !sets_the_page(words, clauses, context)) return ask(trimmed, words, context);
       // Only a refusal looks for the word: a question never pays for it.
@@ -449,6 +499,7 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
     }
     if (std::holds_alternative<SentenceMessage>(*outcome)) return std::move(*outcome);
     SentencePlan& plan = std::get<SentencePlan>(*outcome);
+    if (ReaderOutcome refused = judged_whole(clauses[i], plan, by, context, stated)) return std::move(*refused);
     for (const action::Action& a : plan.actions) play_action(context, a, lookups.search);
     for (action::Action& a : plan.actions) whole.actions.push_back(std::move(a));
     if (plan.say && whole.say) whole.say->append(" ").append(*plan.say);

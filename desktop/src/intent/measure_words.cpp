@@ -11,6 +11,7 @@ constexpr Measure kDepth{{"depth", "deep", "depth"}};
 constexpr Measure kLength{{"length", "long", "length"}};
 constexpr Measure kHeight{{"height", "high", "tall"}};
 constexpr Measure kThickness{{"thickness", "thick", "thickness"}};
+constexpr Measure kSteepness{{"angle", "slope", "steep"}};
 
 struct Entry {
   std::string_view word;
@@ -25,7 +26,8 @@ constexpr std::array kWords{
     Entry{"longer", &kLength, 1},    Entry{"shorter", &kLength, -1},    Entry{"high", &kHeight, 0},
     Entry{"tall", &kHeight, 0},      Entry{"higher", &kHeight, 1},      Entry{"taller", &kHeight, 1},
     Entry{"lower", &kHeight, -1},    Entry{"thick", &kThickness, 0},    Entry{"thicker", &kThickness, 1},
-    Entry{"thinner", &kThickness, -1},
+    Entry{"thinner", &kThickness, -1},   Entry{"steep", &kSteepness, 0},    Entry{"steeper", &kSteepness, 1},
+    Entry{"flatter", &kSteepness, -1},   Entry{"gentler", &kSteepness, -1},
 };
 
 } // namespace

@@ -220,10 +220,95 @@ ReaderOutcome input_named_first(const ScreenQuestion& question, const SentenceCo
   return std::nullopt;
 }
 
+// "how deep", "how fast", "how much water": what the question asks for, as
+// the nouns of a value's meaning, or (for a flow or a speed) its unit.
+struct HowWord {
+  std::string_view word;
+  std::array<std::string_view, 3> nouns;  // stems of meanings, in order of preference
+  std::string_view unit;                  // a value in this unit answers it too
+};
+constexpr std::array kHowWords{
+    HowWord{"deep", {"depth", "", ""}, ""},        HowWord{"far", {"distan", "", ""}, ""},
+    HowWord{"thick", {"thickn", "", ""}, ""},      HowWord{"wide", {"width", "", ""}, ""},
+    HowWord{"broad", {"width", "", ""}, ""},       HowWord{"long", {"length", "", ""}, ""},
+    HowWord{"high", {"height", "", ""}, ""},       HowWord{"tall", {"height", "", ""}, ""},
+    HowWord{"big", {"diamet", "size", "area"}, ""}, HowWord{"large", {"diamet", "size", "area"}, ""},
+    HowWord{"fast", {"veloci", "speed", ""}, "m/s"}, HowWord{"quick", {"veloci", "speed", ""}, "m/s"},
+    HowWord{"steep", {"slope", "angle", ""}, ""},
+};
+
+// Words of "how much" that ask for a flow: "how much water flows", "how
+// much flows over it", "how much comes out".
+constexpr std::array kFlowWords{"water"sv, "flow"sv,  "flows"sv, "flowing"sv, "comes"sv,
+                                "come"sv,  "goes"sv,  "go"sv,    "runs"sv,    "discharge"sv};
+constexpr HowWord kHowMuchFlow{"much", {"discharg", "flow", ""}, "m^3/s"};
+
+// Words of the question that say nothing of what it is about.
+constexpr std::array kHowFrame{"how"sv, "is"sv,   "are"sv, "was"sv,  "the"sv, "a"sv,   "an"sv,  "it"sv, "this"sv,
+                               "that"sv, "?"sv,   "much"sv, "now"sv, "over"sv, "out"sv, "of"sv, "does"sv, "do"sv,
+                               "will"sv, "would"sv, "through"sv, "in"sv, "here"sv, "there"sv};
+
+// The values whose meaning holds the noun (or that are in the unit), and
+// among them those whose meaning holds every stem of the subject too.
+// Nothing when none or several fit.
+std::optional<ValueView> how_value(const std::vector<ValueView>& values, const HowWord& how, std::string_view noun,
+                                   const std::vector<std::string>& subject) {
+  {
+    std::vector<ValueView> found;
+    for (const ValueView& v : values) {
+      const std::vector<std::string> stems = name_stems(v.meaning);
+      const bool named = contains(stems, std::string(noun)) || (!how.unit.empty() && v.unit == how.unit);
+      if (named) found.push_back(v);
+    }
+    if (found.empty()) return std::nullopt;
+    std::vector<ValueView> subject_too;
+    for (const ValueView& v : found) {
+      const std::vector<std::string> stems = name_stems(v.meaning);
+      if (std::all_of(subject.begin(), subject.end(), [&](const std::string& s) { return contains(stems, s); }))
+        subject_too.push_back(v);
+    }
+    if (subject_too.size() == 1) return subject_too.front();
+    if (found.size() == 1 && subject_too.empty()) return found.front();
+  }
+  return std::nullopt;
+}
+
+// "how deep is it?", "how far is the well?", "how fast is the water?",
+// "how much water flows?": a value of the answer the question asks for by
+// its measure, else an input of the page. Nothing when the page has no
+// one value it asks for: the question is for the question reader.
+ReaderOutcome how_question(Words words, const SentenceContext& context) {
+  if (context.view != "capability" || words.size() < 2 || words.front().lower != "how") return std::nullopt;
+  const HowWord* how = nullptr;
+  for (const HowWord& h : kHowWords)
+    if (words[1].lower == h.word) how = &h;
+  if (words[1].lower == "much" && std::any_of(words.begin() + 2, words.end(), [](const SentenceWord& w) {
+        return is_one_of(kFlowWords, w.lower);
+      }))
+    how = &kHowMuchFlow;
+  if (how == nullptr) return std::nullopt;
+  std::vector<std::string> subject;
+  for (const SentenceWord& w : words.subspan(2))
+    if (!is_one_of(kHowFrame, w.lower) && !is_one_of(kFlowWords, w.lower))
+      for (std::string& stem : name_stems(w.lower)) subject.push_back(std::move(stem));
+  // Noun by noun, a value of the answer before an input.
+  for (std::string_view noun : how->nouns) {
+    if (noun.empty()) continue;
+    if (std::optional<ValueView> v = how_value(context.answer_values, *how, noun, subject)) {
+      if (context.answer_stale) return plan_outcome({action::Compute{}});
+      return say(describe_value(*v));
+    }
+    if (std::optional<ValueView> in = how_value(input_values(context.inputs), *how, noun, subject))
+      return describe_input_value(*in);
+  }
+  return std::nullopt;
+}
+
 } // namespace
 
 ReaderOutcome describe_on_screen(Words words, const SentenceContext& context) {
   if (asks_where_we_are(words)) return where_we_are(context);
+  if (ReaderOutcome how = how_question(words, context)) return how;
   const std::optional<ScreenQuestion> question = screen_question(words);
   if (!question) return std::nullopt;
   const std::string subject = question_subject(question->rest);

@@ -44,10 +44,40 @@ const ValueView* asked_value(const std::vector<ValueView>& values, const std::op
   return &values.front();
 }
 
+// Words that open a question answered yes or no: "is the flow
+// subcritical?", "does the weir run free?".
+constexpr std::string_view kYesNoWords[] = {"is", "are", "was", "were", "does", "do", "did", "will", "can", "could"};
+
+// Whether a question answered yes or no names nothing but the value taken
+// for it: "is the flow subcritical?" asks nothing that the flow area
+// answers, and "is the slope safe?" nothing but its factor of safety.
+// Whether the value's name says every word (less stop words) of `words`.
+bool names_every_word(Words words, const ValueView& v) {
+  std::vector<std::string> stems = name_stems(v.meaning);
+  stems.push_back(unicode_lower(v.symbol));
+  for (const std::string& w : content_words(word_texts(words))) {
+    if (is_stop_word(w) || is_generic_word(w)) continue;
+    for (const std::string& stem : name_stems(w)) {
+      // "safe" is said of a factor of safety.
+      const auto same_root = [&](const std::string& m) {
+        return m == stem || (stem.size() >= 4 && m.starts_with(stem)) || (m.size() >= 4 && stem.starts_with(m));
+      };
+      if (std::none_of(stems.begin(), stems.end(), same_root)) return false;
+    }
+  }
+  return true;
+}
+
+bool answers_yes_or_no(Words words, const ValueView& v) {
+  if (words.empty() || !is_one_of(kYesNoWords, words.front().lower)) return true;
+  return names_every_word(words.subspan(1), v);
+}
+
 // A question that states no value: answered from the page as it stands
 // when the page computes what it asks for, never by computing again from
 // the worked example.
-ReaderOutcome answered_as_it_stands(const SentenceContext& context, const std::optional<std::string>& target) {
+ReaderOutcome answered_as_it_stands(Words words, const SentenceContext& context,
+                                    const std::optional<std::string>& target) {
   if (!target) return std::nullopt;
   const auto named = [&](const ValueView& v) { return v.symbol == *target; };
   if (context.answer_state == "refused") {
@@ -55,7 +85,7 @@ ReaderOutcome answered_as_it_stands(const SentenceContext& context, const std::o
     return std::nullopt;
   }
   const auto it = std::find_if(context.answer_values.begin(), context.answer_values.end(), named);
-  if (it == context.answer_values.end()) return std::nullopt;
+  if (it == context.answer_values.end() || !answers_yes_or_no(words, *it)) return std::nullopt;
   if (context.answer_stale) return plan_outcome({action::Compute{}});
   return say(describe_value(*it));
 }
@@ -75,10 +105,9 @@ std::optional<CapabilityForm> form_on_screen(std::string_view key, const Sentenc
   return form;
 }
 
-// What the page will answer once the sets run, said as the answer card
-// says a value; nothing when it does not solve.
-std::optional<std::string> answer_after(std::string_view key, const SentenceContext& context,
-                                        const std::vector<ReadInput>& sets, const std::optional<std::string>& target) {
+// The page computed once the sets run over the values on screen.
+std::optional<ComputeResult> result_after(std::string_view key, const SentenceContext& context,
+                                          const std::vector<ReadInput>& sets) {
   const ModelEntry* entry = civil_model_entry();
   std::optional<CapabilityForm> form = form_on_screen(key, context);
   if (entry == nullptr || !form) return std::nullopt;
@@ -87,7 +116,21 @@ std::optional<std::string> answer_after(std::string_view key, const SentenceCont
       f->value = s.value;
       if (!s.unit.empty()) f->unit = s.unit;
     }
-  const ComputeResult result = compute_request(*entry, *form);
+  return compute_request(*entry, *form);
+}
+
+// What the page will answer once the sets run, said as the answer card
+// says a value; nothing when it does not solve.
+std::optional<std::string> answer_after(std::string_view key, const SentenceContext& context,
+                                        const std::vector<ReadInput>& sets, const std::optional<std::string>& target) {
+  const std::optional<ComputeResult> computed = result_after(key, context, sets);
+  if (!computed) return std::nullopt;
+  return answer_of(*computed, target);
+}
+
+} // namespace
+
+std::optional<std::string> answer_of(const ComputeResult& result, const std::optional<std::string>& target) {
   if (!result.solved) return std::nullopt;
   std::vector<ValueView> values;
   for (const ComputeValue& v : result.values) values.push_back({v.name, v.meaning, v.text, v.unit});
@@ -95,6 +138,8 @@ std::optional<std::string> answer_after(std::string_view key, const SentenceCont
   if (asked == nullptr) return std::nullopt;
   return describe_value(*asked);
 }
+
+namespace {
 
 using TitleStems = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
@@ -216,6 +261,13 @@ bool names_another_page(std::string_view sentence, const SentenceContext& contex
   return false;
 }
 
+std::optional<ComputeResult> page_result_after(const SentenceContext& context, const std::vector<ReadInput>& sets) {
+  if (!context.open_path) return std::nullopt;
+  const auto parts = split_open_path(*context.open_path);
+  if (!parts || parts->first != kCivilModelId) return std::nullopt;
+  return result_after(parts->second, context, sets);
+}
+
 std::optional<std::string> answer_after_sets(const SentenceContext& context, const std::vector<ReadInput>& sets,
                                              const std::optional<std::string>& target) {
   if (!context.open_path) return std::nullopt;
@@ -276,6 +328,34 @@ void place_left_by_kind(PageStatements& own, std::vector<ReadInput>& sets, Candi
 
 } // namespace
 
+ReaderOutcome unanswered_on_page(std::string_view sentence, const SentenceContext& context) {
+  const std::optional<OpenPage> page = open_civil_page(context);
+  const std::vector<SentenceWord> words = strip_fillers(sentence_words(sentence));
+  if (!page || words.empty() || !is_one_of(kYesNoWords, words.front().lower)) return std::nullopt;
+  const AskedQuestion asked = read_asked_question(sentence);
+  const auto* reading = std::get_if<Reading>(&asked);
+  if (reading == nullptr || reading->capability.key != page->key || !reading->inputs.empty()) return std::nullopt;
+  // A value whose name says what the question asks of the page's thing:
+  // "is the slope safe?" and the factor of safety of the slope.
+  std::vector<std::string> title = name_stems(context.capability_name);
+  Clause said;
+  for (const SentenceWord& w : Words(words).subspan(1)) {
+    const std::vector<std::string> stems = name_stems(w.lower);
+    const bool of_title = !stems.empty() && std::find(title.begin(), title.end(), stems.front()) != title.end();
+    if (!of_title && !is_stop_word(w.lower) && !is_generic_word(w.lower) && w.lower != "?") said.push_back(w);
+  }
+  if (!said.empty() && !context.answer_stale)
+    for (const ValueView& v : context.answer_values)
+      if (names_every_word(said, v)) return say(describe_value(v));
+  std::vector<std::string> outputs;
+  if (const CapData* card = find_cap_data(kCivilModelId, page->key))
+    for (const CardOutput& out : card->outputs) outputs.push_back(out.symbol);
+  return message_outcome(fmt::format("\"{}\" is no question this page answers: it computes {} from its inputs {}; "
+                                     "nothing was changed",
+                                     std::string(trim_white_space(sentence)), join(outputs, ", "),
+                                     input_symbol_list(context.inputs)));
+}
+
 ReaderOutcome page_question(std::string_view sentence, const SentenceContext& context) {
   const std::optional<OpenPage> page = open_civil_page(context);
   if (!page || names_another_page(sentence, context, page->key)) return std::nullopt;
@@ -302,7 +382,7 @@ ReaderOutcome page_question(std::string_view sentence, const SentenceContext& co
   }
   if (reading.unread > 0) place_left_by_kind(own, sets, reading, context, read);
   if (reading.unread > 0) return unplaced(own.rest, words, context, reading);
-  if (reading.inputs.empty() && sets.empty()) return answered_as_it_stands(context, reading.target);
+  if (reading.inputs.empty() && sets.empty()) return answered_as_it_stands(words, context, reading.target);
   std::optional<std::vector<ReadInput>> placed = reader_sets(reading, context);
   if (!placed) return std::nullopt;
   sets.insert(sets.end(), placed->begin(), placed->end());

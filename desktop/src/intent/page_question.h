@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compute/compute_bridge.h"
 #include "intent/context.h"
 #include "intent/sentence.h"
 #include "search/question_bridge.h"
@@ -29,10 +30,26 @@ namespace zu::desktop::intent {
 // value and asks for nothing the page shows.
 ReaderOutcome page_question(std::string_view sentence, const SentenceContext& context);
 
+// A question answered yes or no ("is the footing safe?") that the question
+// reader reads onto the open page itself, stating nothing, while the page
+// gives no value that answers it: the refusal that says so and names what
+// the page computes. Nothing otherwise: the question goes where the reader
+// sends it.
+ReaderOutcome unanswered_on_page(std::string_view sentence, const SentenceContext& context);
+
 // Whether the sentence names another page than the open one (`key`): a
 // word of another capability's title, one of few titles, that neither this
 // page's title nor the meaning of one of its inputs or outputs has.
 bool names_another_page(std::string_view sentence, const SentenceContext& context, std::string_view key);
+
+// The open civil page computed with `sets` run over the values on screen;
+// nothing away from a civil page.
+std::optional<ComputeResult> page_result_after(const SentenceContext& context, const std::vector<ReadInput>& sets);
+
+// A computed page's answer said as the answer card says a value: the output
+// `target` when the answer has it, else the first; nothing when it does not
+// solve.
+std::optional<std::string> answer_of(const ComputeResult& result, const std::optional<std::string>& target);
 
 // What the open civil page will answer once `sets` run over the values on
 // screen, said as the answer card says a value: the output `target` when

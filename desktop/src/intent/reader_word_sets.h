@@ -34,7 +34,13 @@ inline bool clause_is_one_of(Words words, WordSet phrases) { return is_one_of(ph
 // and gives values with units.
 // Words that may close a value said in a sentence ("set b to 3 m now,
 // please"): the value phrase and the plain number after it end there alike.
-inline constexpr std::string_view kClosingWords[] = {".", "!", "now", "instead", "please", "thanks"};
+inline constexpr std::string_view kClosingWords[] = {".", "!", "now", "instead", "please", "thanks", "pls", "plz", "thx"};
+
+// Words that name a part of the window rather than an input.
+inline constexpr std::string_view kWindowNames[] = {
+    "figure", "figures", "graph", "plot", "tab",    "page",   "window", "screen",  "zoom",
+    "theme",  "mode",    "scroll", "size", "wait", "search", "result", "reading",
+};
 
 inline constexpr std::string_view kSettingVerbs[] = {
     "set", "put", "use", "let", "try", "enter", "make", "type", "give", "fill", "change", "assign", "update", "switch",

@@ -49,6 +49,9 @@ struct SentenceMessage {
 struct SentencePlan {
   std::vector<action::Action> actions;
   std::optional<std::string> say;
+  // The changes are supposed ("what if n were 0.02"): the page's history
+  // keeps the user's own values before them.
+  bool what_if = false;
 };
 
 using SentenceOutcome = std::variant<SentenceMessage, SentencePlan>;

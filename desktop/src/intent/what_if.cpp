@@ -13,12 +13,15 @@
 #include <fmt/format.h>
 
 #include "data/model_card.h"
+#include "intent/admissible.h"
 #include "intent/change_input.h"
 #include "intent/input_names.h"
 #include "intent/input_sentences.h"
 #include "intent/interpret.h"
+#include "intent/list_values.h"
 #include "intent/measure_words.h"
 #include "intent/page_question.h"
+#include "intent/page_statements.h"
 #include "intent/reader_word_sets.h"
 #include "intent/value_phrase.h"
 #include "intent/word_tests.h"
@@ -234,7 +237,7 @@ constexpr std::array kConditionFillers{
 };
 
 // A change said as a participle or of a third person, and its verb.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 28> kChangeForms{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 39> kChangeForms{{
     {"doubled", "double"},     {"doubles", "double"},       {"halved", "halve"},         {"halves", "halve"},
     {"tripled", "triple"},     {"triples", "triple"},       {"quadrupled", "quadruple"}, {"increased", "increase"},
     {"increases", "increase"}, {"decreased", "decrease"},   {"decreases", "decrease"},   {"reduced", "reduce"},
@@ -242,13 +245,16 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 28> kChangeF
     {"lengthened", "lengthen"}, {"deepened", "deepen"},     {"shortened", "shorten"},    {"narrowed", "narrow"},
     {"multiplied", "multiply"}, {"divided", "divide"},      {"grows", "grow"},           {"grew", "grow"},
     {"dropped", "drop"},       {"drops", "drop"},           {"made", "make"},            {"cut", "cut"},
+    {"rose", "rise"},          {"rises", "rise"},           {"risen", "rise"},           {"fell", "fall"},
+    {"falls", "fall"},         {"fallen", "fall"},          {"sank", "sink"},            {"sinks", "sink"},
+    {"sunk", "sink"},          {"lifted", "lift"},          {"lifts", "lift"},
 }};
 
 // The verbs of a change, which the change reader reads.
 constexpr std::array kChangeVerbs{
     "double"sv, "halve"sv,  "triple"sv,  "quadruple"sv, "increase"sv, "decrease"sv, "reduce"sv, "raise"sv,
     "lower"sv,  "widen"sv,  "lengthen"sv, "deepen"sv,   "shorten"sv,  "narrow"sv,   "multiply"sv, "divide"sv,
-    "cut"sv,    "grow"sv,   "drop"sv,    "make"sv,
+    "cut"sv,    "grow"sv,   "drop"sv,    "make"sv,     "rise"sv,     "fall"sv,     "sink"sv,   "lift"sv,
 };
 
 std::string_view change_verb(std::string_view lower) {
@@ -303,6 +309,14 @@ struct Statement {
 constexpr std::array kStatingWords{"were"sv, "was"sv, "is"sv, "are"sv, "be"sv, "="sv,
                                    "equals"sv, "becomes"sv, "became"sv, "at"sv};
 
+// Whether the words are a choice of a choice input of the page ("circular"
+// for the footing's shape).
+bool names_a_choice(Words words, const SentenceContext& context) {
+  for (const InputView& in : context.inputs)
+    if (in.type == "choice" && choice_word(in, words)) return true;
+  return false;
+}
+
 // The first link a value follows; else, when the words before a link name
 // an input of the page, that link, with a value the setting reader will
 // refuse by its word ("b were about 3 m"); else, when `unlinked`, a value
@@ -323,7 +337,9 @@ std::optional<Statement> statement_of(Words part, const SentenceContext& context
         s.name.push_back(w);
     s.value = part.subspan(value);
     if (starts_value_phrase(part, value)) return s;
-    if (!named && value < part.size() && match_input(context.inputs, s.name).found()) named = std::move(s);
+    if (!named && value < part.size() &&
+        (match_input(context.inputs, s.name).found() || names_a_choice(part.subspan(value), context)))
+      named = std::move(s);
   }
   if (named || !unlinked) return named;
   // "... and the slope 0.002": the link said once for the parts after it.
@@ -418,12 +434,33 @@ Clause made(const Clause& words) {
   return out;
 }
 
+// Words that make a value a comparison with the value on screen ("twice
+// as wide", "3 m more than", "half as deep") rather than arithmetic.
+constexpr std::array kComparisonMarks{"as"sv, "than"sv, "more"sv, "less"sv, "bigger"sv, "larger"sv,
+                                      "higher"sv, "greater"sv, "smaller"sv};
+
+// Whether the words after the link state a value as written: a value
+// phrase read whole ("6 m divided by 2", "half of 7 m", "twice 2 m"), or
+// arithmetic the phrase reader refuses ("3 m times 2 m"), which is refused
+// as a set would refuse it, never read as a change of the value on screen.
+bool states_value(Words value) {
+  const PhraseRead read = read_value_phrase(value, 0, nullptr, {});
+  if (std::holds_alternative<PhraseValue>(read)) return true;
+  if (!std::holds_alternative<SentenceMessage>(read)) return false;
+  for (const SentenceWord& w : value) {
+    const std::optional<MeasureWord> m = measure_word(w.lower);
+    if (is_one_of(kComparisonMarks, w.lower) || (m && m->direction != 0) || !change_verb(w.lower).empty()) return false;
+  }
+  return true;
+}
+
 // A change said after the name and its link ("b were doubled", "b were
 // increased by 10%", "b were 10% wider", "the channel were twice as wide"):
 // the words after the link say it, so that a word of change in an input's
 // name ("the reduced level") changes nothing. Nothing when they state a
-// value.
+// value, arithmetic included ("b were 6 m divided by 2").
 std::optional<Clause> change_after_link(const Statement& stated, const SentenceContext& context) {
+  if (states_value(stated.value)) return std::nullopt;
   Clause value;
   for (const SentenceWord& w : stated.value)
     if (!is_one_of(kConditionFillers, w.lower) || names_input_symbol(context.inputs, w)) value.push_back(w);
@@ -466,19 +503,89 @@ PartRead read_change(Words part, const Clause& words, Clause command, const Sent
   return out;
 }
 
+// Words said where a value stands that are no value ("the pipe were
+// plastic", "the times were in hours", "the footing were circular"): the
+// choice of the input that takes them, else the refusal that names them.
+// Nothing for a value, and for an input that reads words its own way (a
+// list, a text).
+std::optional<PartRead> words_for_value(Words part, const Statement& stated, const Named& named,
+                                        const SentenceContext& page) {
+  if (stated.value.empty() || starts_value_phrase(stated.value, 0)) return std::nullopt;
+  // A number among the words ("about 3 m"): the setting reader names the
+  // word it could not follow.
+  for (std::size_t i = 0; i < stated.value.size(); ++i)
+    if (spoken_number(stated.value, i)) return std::nullopt;
+  const InputView* input = named.match.input;
+  const auto takes_choice = [](const InputView& in) { return in.type == "choice" || in.type == "boolean"; };
+  if (input != nullptr && (takes_number_list(*input) || input->type == "text")) return std::nullopt;
+  PartRead out;
+  out.named = true;
+  const auto set_choice = [&](const InputView& in, const std::string& choice) {
+    out.set = action::Set{in.symbol, choice, std::nullopt};
+    return out;
+  };
+  if (input != nullptr && takes_choice(*input)) {
+    if (std::optional<std::string> choice = choice_word(*input, named.value)) return set_choice(*input, *choice);
+    const std::string choices = input->type == "boolean" ? std::string("true, false") : join(input->choices, ", ");
+    out.refusal = message_outcome(fmt::format("\"{}\" is none of the values {} ({}) takes: {}; nothing was changed",
+                                              join_typed(named.value), input->symbol, input->meaning, choices));
+    return out;
+  }
+  // The one choice of the page that the words say ("the footing were
+  // circular" on a page of one shape).
+  const InputView* chosen = nullptr;
+  std::optional<std::string> choice;
+  for (const InputView& in : page.inputs) {
+    if (!takes_choice(in)) continue;
+    if (std::optional<std::string> c = choice_word(in, stated.value)) {
+      if (chosen != nullptr) return std::nullopt;
+      chosen = &in;
+      choice = std::move(c);
+    }
+  }
+  if (chosen != nullptr) return set_choice(*chosen, *choice);
+  const std::string where =
+      input != nullptr ? fmt::format("{} ({}) takes a number", input->symbol, input->meaning)
+                       : fmt::format("the inputs of this page ({}) take numbers", input_symbol_list(page.inputs));
+  out.refusal = message_outcome(fmt::format("\"{}\": \"{}\" is no value this program can put in: {}; nothing was "
+                                            "changed",
+                                            join_typed(part), join_typed(stated.value), where));
+  return out;
+}
+
+// The one input of the page that takes the quantity the value states,
+// with its unit ("300 kPa" on a page of one pressure); none when the value
+// says no unit, or fits no input or several.
+const InputView* one_of_its_kind(Words value, const SentenceContext& page) {
+  Clause rest(value.begin(), value.end());
+  const std::vector<ReadInput> placed = place_by_kind(rest, page, {});
+  std::size_t left = 0;
+  for (const SentenceWord& w : rest)
+    if (!is_one_of(kClosingWords, w.lower)) ++left;
+  if (placed.size() != 1 || left != 0) return nullptr;
+  return input_named(page, placed.front().symbol);
+}
+
 // A value stated: set as "set b to 4 m" sets it, on the input named.
 PartRead read_statement(Words part, const Statement& stated, const SentenceContext& page,
                         const std::vector<InputView>& results) {
   PartRead out;
   const Named named = statement_input(stated, page);
+  if (std::optional<PartRead> words = words_for_value(part, stated, named, page)) return std::move(*words);
   out.named = named.match.found() || named.match.fits_several();
   if (named.match.fits_several()) {
     out.refusal = message_outcome(named.match.message);
   } else if (!named.match.found()) {
     const InputView* r = result_named(stated.name, results, page);
     out.named = r != nullptr;
-    if (r != nullptr) out.refusal = result_refusal(*r, part, page);
-    else
+    if (r != nullptr) {
+      out.refusal = result_refusal(*r, part, page);
+    } else if (const InputView* by_kind = one_of_its_kind(stated.value, page)) {
+      // "the load were 300 kPa": the one input of the page a pressure fits.
+      Statement named_by_kind = stated;
+      named_by_kind.name = Clause{sentence_word(by_kind->symbol)};
+      return read_statement(part, named_by_kind, page, results);
+    } else
       out.refusal = message_outcome(fmt::format("\"{}\" names no input of this page: its inputs are {}; nothing was "
                                                 "changed",
                                                 join_typed(stated.name), input_symbol_list(page.inputs)));
@@ -558,8 +665,10 @@ std::variant<std::optional<std::string>, SentenceMessage> asked_here(Words quest
 
 // The changes made, the page computed, and both said; for a question about
 // the page as it is said ("what is Q if H is 0.3 m"), the answer alone.
+// The page computed with the changes, when the caller has it.
 SentenceOutcome changed_and_answered(const std::vector<action::Set>& sets, const std::optional<std::string>& target,
-                                     const SentenceContext& context, bool say_changes = true) {
+                                     const SentenceContext& context, bool say_changes = true,
+                                     const std::optional<ComputeResult>& computed = std::nullopt) {
   std::vector<std::string> changes;
   std::vector<ReadInput> read;
   std::vector<action::Action> actions;
@@ -578,7 +687,8 @@ SentenceOutcome changed_and_answered(const std::vector<action::Set>& sets, const
     actions.push_back(set);
   }
   actions.push_back(action::Compute{});
-  const std::optional<std::string> answer = answer_after_sets(context, read, target);
+  const std::optional<std::string> answer =
+      computed ? answer_of(*computed, target) : answer_after_sets(context, read, target);
   if (!say_changes) return plan_outcome(std::move(actions), answer);
   std::string said = join(changes, "; ") + ".";
   said += answer ? " " + *answer : std::string(" The page gives no answer for these values.");
@@ -618,6 +728,21 @@ ConditionRead read_condition(Words condition, const SentenceContext& context, co
     before = std::move(read.command);
   }
   return out;
+}
+
+// A condition that gives one input two values ("if y were 3 m and y were 4
+// m"): the refusal that names the input.
+std::optional<SentenceMessage> set_twice(Words words, const std::vector<action::Set>& sets,
+                                         const SentenceContext& context) {
+  for (std::size_t i = 0; i < sets.size(); ++i)
+    for (std::size_t j = i + 1; j < sets.size(); ++j) {
+      if (sets[i].input != sets[j].input) continue;
+      const InputView* input = input_named(context, sets[i].input);
+      return SentenceMessage{fmt::format("\"{}\" gives {} two values: say one; nothing was changed", join_typed(words),
+                                         input != nullptr ? fmt::format("{} ({})", input->symbol, input->meaning)
+                                                          : sets[i].input)};
+    }
+  return std::nullopt;
 }
 
 // Words that open the conditions of a question about the page.
@@ -664,7 +789,17 @@ ReaderOutcome what_if_question(Words words, const SentenceContext& context) {
   if (read.sets.empty() || !(split->supposed || split->maybe || read.changes)) return std::nullopt;
   const auto target = asked_here(split->question, context, results);
   if (const auto* m = std::get_if<SentenceMessage>(&target)) return SentenceOutcome{*m};
-  return changed_and_answered(read.sets, std::get<std::optional<std::string>>(target), context);
+  // One value for each input, and one the page takes.
+  if (std::optional<SentenceMessage> twice = set_twice(words, read.sets, context)) return SentenceOutcome{*twice};
+  const std::optional<ComputeResult> after = page_result_after(context, read_inputs(read.sets));
+  if (after)
+    if (std::optional<SentenceMessage> refused = refused_change(join_typed(words), context, read.sets, *after))
+      return SentenceOutcome{*refused};
+  SentenceOutcome out =
+      changed_and_answered(read.sets, std::get<std::optional<std::string>>(target), context, true, after);
+  // Supposed: the page's history keeps the user's own values before it.
+  if (auto* plan = std::get_if<SentencePlan>(&out)) plan->what_if = true;
+  return out;
 }
 
 } // namespace zu::desktop::intent

@@ -74,7 +74,7 @@ TextResult<automation::SentenceReading> read_sentence(std::string_view sentence,
   intent::SentenceOutcome outcome = intent::interpret_sentence(sentence, report);
   if (auto* message = std::get_if<intent::SentenceMessage>(&outcome)) return error_text(std::move(message->text));
   intent::SentencePlan& plan = std::get<intent::SentencePlan>(outcome);
-  return automation::SentenceReading{std::move(plan.actions), std::move(plan.say)};
+  return automation::SentenceReading{std::move(plan.actions), std::move(plan.say), plan.what_if};
 }
 
 std::unique_ptr<automation::ScriptRunner> make_runner(const automation::AutomationSetup& setup,

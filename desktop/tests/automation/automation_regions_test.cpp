@@ -76,6 +76,8 @@ TEST_F(AutomationRegions, ActionToRegionName) {
       {"nav", Nav{}, "nav_button"},
       {"copy answer", CopyAnswer{}, "copy_button"},
       // No target at all.
+      {"undo: no button of its own", Reset{ResetTo::LastStep}, std::nullopt},
+      {"undo all: no button of its own", Reset{ResetTo::OwnValues}, std::nullopt},
       {"open model only", Open{"civil_engineering", std::nullopt}, std::nullopt},
       {"open unknown capability", Open{"civil_engineering", std::string("warp_drive")}, std::nullopt},
       {"open unknown model", Open{"astrology", key}, std::nullopt},

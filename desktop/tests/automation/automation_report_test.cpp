@@ -97,12 +97,12 @@ class AutomationReport : public testing::FrameTest {
   }
 };
 
-const std::vector<std::string> kModelViewKeys = {"app",    "window",   "view",       "model", "path",
-                                                 "search", "navigation", "ask",      "not_read", "model_page",
-                                                 "about",  "idle",     "rects"};
+const std::vector<std::string> kModelViewKeys = {"app",      "window",     "view",       "model", "path",
+                                                 "search",   "navigation", "ask",        "not_read", "left_pages",
+                                                 "model_page", "about",    "idle",       "rects"};
 const std::vector<std::string> kPageKeys = {"app",      "window",  "view",   "model",   "capability",
                                             "path",     "search",  "navigation", "ask", "not_read",
-                                            "reading",  "answer",  "inputs", "figures", "explanation",
+                                            "left_pages", "reading",  "answer",  "inputs", "figures", "explanation",
                                             "enlarged", "about",   "idle",   "rects"};
 
 // [SECTION] The document

@@ -109,7 +109,11 @@ TEST(IntentCivilSentences, SignsAndSubtractions) {
       {"weir", "set H to -0.3 m", "set H -0.3 m"},
       {"weir", "set H to minus 0.3 m", "set H -0.3 m"},
       {"weir", "H = minus 0.3", "set H -0.3 m"},
-      {"weir", "reduce H to minus 0.1 m", "set H -0.1 m"},
+      // Read as -0.1 m, which the weir refuses: a change that leaves the
+      // page a value it cannot take is refused before anything changes.
+      {"weir", "reduce H to minus 0.1 m",
+       "! \"reduce H to minus 0.1 m\" would make H (head over the crest) -0.1 m, which this page refuses: "
+       "Sharp-crested rectangular weir discharge: H must be positive; nothing was changed"},
       {"weir", "H minus 0.1", "set H 0.25 m"},
       {"weir", "take 0.1 from H", "set H 0.25 m"},
   };
@@ -537,9 +541,17 @@ TEST(IntentCivilSentences, EveryInputTakesTheNumberSaid) {
       if (in.type != "number" || !v || *v == 0.0 || times_input) continue;
       const std::string smaller = fmt::format("{} 4 times smaller", in.symbol);
       const std::string text = plan(smaller);
+      // Set, or refused before anything changes where the page cannot take
+      // the value it comes to, which the refusal names.
       const std::string head = fmt::format("set {} ", in.symbol);
-      ASSERT_TRUE(text.starts_with(head)) << cap << ": " << smaller << " -> " << text;
-      const std::optional<double> set = parse_float_text(text.substr(head.size(), text.size() - head.size() - unit.size()));
+      const std::string refused = fmt::format("! \"{}\" would make {} ({}) ", smaller, in.symbol, in.meaning);
+      const std::size_t page_reason = text.find(", which this page refuses: ");
+      std::string said;
+      if (text.starts_with(head)) said = text.substr(head.size(), text.size() - head.size() - unit.size());
+      else if (text.starts_with(refused) && page_reason != std::string::npos)
+        said = text.substr(refused.size(), page_reason - refused.size() - unit.size());
+      ASSERT_FALSE(said.empty()) << cap << ": " << smaller << " -> " << text;
+      const std::optional<double> set = parse_float_text(said);
       ASSERT_TRUE(set.has_value()) << cap << ": " << smaller << " -> " << text;
       EXPECT_NEAR(*set, *v / 4.0, std::fabs(*v / 4.0) * 1e-5) << cap << ": " << smaller << " -> " << text;
     }

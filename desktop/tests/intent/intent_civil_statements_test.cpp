@@ -371,7 +371,8 @@ TEST(IntentCivilSentences, EveryInputReadsItsValuePhraseWhole) {
       refused(fmt::format("set {} to twice that", s), "\"that\" names no value");
       if (in.type == "number") expect(fmt::format("set {} to 0,5{}", s, u), "0.5");
       if (in.type == "number") expect(fmt::format("set {} to 1,5{}", s, u), "1.5");
-      EXPECT_TRUE(plan(fmt::format("set {} to 1,2,3{}", s, u)).starts_with("! Not understood")) << cap << ": " << s;
+      // A list for an input of one value is refused by name, never read as one of its numbers.
+      refused(fmt::format("set {} to 1,2,3{}", s, u), fmt::format("is a list of values: {} (", s));
       // "that" after another input of the same unit is the value said there.
       for (const InputView& other : page.inputs) {
         if (other.symbol == in.symbol || !takes_a_number(other) || other.unit != in.unit ||
@@ -394,9 +395,21 @@ std::string first_output(const SentenceContext& page) {
   return card == nullptr || card->outputs.empty() ? std::string("it") : card->outputs.front().symbol;
 }
 
-// The first set in a plan of the input, and its value.
+// Whether the plan is the refusal of a change whose value the page cannot
+// take.
+bool page_refuses(const std::string& plan) {
+  return plan.starts_with("! ") && plan.find(", which this page refuses: ") != std::string::npos;
+}
+
+// The first set in a plan of the input, and its value; or the value a
+// change comes to that the page refuses, as its refusal names it.
 std::optional<double> value_set(const std::string& plan, const std::string& symbol, const std::string& unit) {
   const std::string head = fmt::format("set {} ", symbol);
+  if (page_refuses(plan) && plan.find(fmt::format(" would make {} (", symbol)) != std::string::npos) {
+    std::string said = plan.substr(0, plan.find(", which this page refuses: "));
+    if (!unit.empty() && said.ends_with(" " + unit)) said.resize(said.size() - unit.size() - 1);
+    return parse_float_text(said.substr(said.rfind(' ') + 1));
+  }
   if (!plan.starts_with(head)) return std::nullopt;
   const std::size_t end = plan.find_first_of(";|", head.size());
   std::string value = plan.substr(head.size(), end == std::string::npos ? std::string::npos : end - head.size());
@@ -439,8 +452,9 @@ TEST(IntentCivilSentences, StatementsAfterAHandEditStayOnThePage) {
       const std::string doubled = check(fmt::format("what happens to {} if I double {}", out, in.symbol));
       EXPECT_NEAR(value_set(doubled, in.symbol, in.unit).value_or(NAN), 2.0 * v, std::fabs(v) * 2e-5)
           << cap << ": " << doubled;
-      EXPECT_NE(doubled.find(fmt::format("; compute | say: {} (", in.symbol)), std::string::npos) << cap << ": "
-                                                                                                   << doubled;
+      EXPECT_TRUE(page_refuses(doubled) || doubled.find(fmt::format("; compute | say: {} (", in.symbol)) !=
+                                                 std::string::npos)
+          << cap << ": " << doubled;
       const std::string halved = check(fmt::format("if {} were halved what would {} be", in.symbol, out));
       EXPECT_NEAR(value_set(halved, in.symbol, in.unit).value_or(NAN), 0.5 * v, std::fabs(v) * 1e-5)
           << cap << ": " << halved;

@@ -59,7 +59,21 @@ TEST(IntentComputePhrases, ComputeAndReset) {
       {"compute the answer now", "-"},
       {"go back to the worked example", "reset"},
       {"back to the worked example", "reset"},
-      {"undo", "reset"},
+      // "undo" takes back one step of the page's history; "undo all" and
+      // its kind bring back the user's own values; the worked example only
+      // by name.
+      {"undo", "undo"},
+      {"undo that", "undo"},
+      {"take that back", "undo"},
+      {"undo the what-if", "undo"},
+      {"undo the what if", "undo"},
+      {"undo all", "undo all"},
+      {"go back to my values", "undo all"},
+      {"restore my values", "undo all"},
+      {"undo the what-ifs", "undo all"},
+      {"reset to the worked example", "reset"},
+      {"use the original values", "reset"},
+      {"restore the defaults", "reset"},
       {"back to example", "-"},
       {"compute R1", "-"},
       {"", "-"},

@@ -315,7 +315,9 @@ TEST(IntentInterpret, LaterClausesReadThePageEarlierOnesOpen) {
   const Row from_amplifier[] = {
       {"go home and show the inputs", "! no capability is open (open one first)"},
       {"show the inputs and go home", "tab inputs; home"},
-      {"set R1 to 5 and set it to 150", "set R1 5 kohm; set R1 150 kohm"},
+      {"set R1 to 5, compute and set it to 150", "set R1 5 kohm; compute; set R1 150 kohm"},
+      // Two values for one input with no compute between: refused.
+      {"set R1 to 5 and set it to 150", "! the sentence gives R1 (collector resistor) two values: say one; nothing was changed"},
       {"set it to 150", "! which input? The inputs are R1, VCC, n, mode, check"},
       {"switch to light mode and what is the theme", "theme light | say: The light theme."},
       {"go home and back", "home | say: This is the home page already."},

@@ -173,9 +173,12 @@ TEST(IntentValuePhrases, CommasInNumbers) {
       {"set L to 1,2345 m", "set L 1.2345 m"},
   };
   for (const Row& r : rows) EXPECT_EQ(plan_of(r.sentence), r.plan) << r.sentence;
-  // Never 10005 or 1000.5: the sentence is refused at the comma.
-  for (const char* sentence : {"set n to 1,000,5", "set L to 1,2,3 m"})
-    EXPECT_TRUE(plan_of(sentence).starts_with("! Not understood")) << sentence << " -> " << plan_of(sentence);
+  // Never 10005 or 1000.5: the sentence is refused as a list of values for
+  // an input of one.
+  EXPECT_EQ(plan_of("set n to 1,000,5"),
+            "! \"1 , 000 , 5\" is a list of values: n (roughness coefficient) takes one; nothing was set");
+  EXPECT_EQ(plan_of("set L to 1,2,3 m"),
+            "! \"1 , 2 , 3 m\" is a list of values: L (pipe length) takes one; nothing was set");
 }
 
 // The words of a sentence: the comma rule as the words show it.

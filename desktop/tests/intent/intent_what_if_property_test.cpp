@@ -142,6 +142,7 @@ std::string answer_for(const SentenceContext& page, const std::string& key, cons
 
 struct Counts {
   std::size_t seen = 0, pages = 0, inputs = 0, sentences = 0, set = 0, refused = 0, undone = 0;
+  std::size_t page_refused = 0;  // the page cannot take the value the what-if comes to
   std::size_t settable = 0;  // sentences of a value or a change the input takes
   std::map<std::string, std::size_t> by_form;
 };
@@ -204,6 +205,7 @@ TEST(IntentWhatIfProperty, EveryFormOnEveryPageChangesOnlyItsInput) {
             if (const auto* m = std::get_if<SentenceMessage>(&o)) {
               // Refused: nothing changes, and the refusal names the input.
               ++counts.refused;
+              if (m->text.find(", which this page refuses: ") != std::string::npos) ++counts.page_refused;
               EXPECT_TRUE(m->text.find(in.symbol + " (") != std::string::npos ||
                           m->text.find(in.symbol + " is ") != std::string::npos)
                   << where;
@@ -265,9 +267,16 @@ TEST(IntentWhatIfProperty, EveryFormOnEveryPageChangesOnlyItsInput) {
             const std::string answer = answer_for(page, key, in.symbol, set->value, set_unit, out);
             EXPECT_TRUE(plan.say->ends_with(answer)) << where << "\n  expected the answer: " << answer;
             ++counts.set;
-            // "undo" puts the worked example back.
+            // "undo" takes the what-if back: the values before it, as the
+            // window's report gives them, come back.
+            HistoryView history;
+            history.steps = 1;
+            history.undo.emplace();
+            for (const InputView& b : page.inputs)
+              history.undo->push_back({b.symbol, b.value, b.has_unit ? b.unit : std::string()});
+            after.history = history;
             const SentenceOutcome undo = interpret_sentence("undo", after);
-            ASSERT_EQ(outcome_text(undo), "reset") << where;
+            ASSERT_EQ(outcome_text(undo), "undo") << where;
             for (const action::Action& a : std::get<SentencePlan>(undo).actions) play_action(after, a);
             for (std::size_t i = 0; i < page.inputs.size(); ++i)
               EXPECT_EQ(after.inputs[i].value, page.inputs[i].value) << where << " then undo";
@@ -278,15 +287,16 @@ TEST(IntentWhatIfProperty, EveryFormOnEveryPageChangesOnlyItsInput) {
     }
   });
   std::printf("what-if forms: %zu pages, %zu inputs, %zu sentences (%zu of a value or change the input takes): %zu "
-              "set and computed, %zu refused naming the input or the result; undo after %zu\n",
+              "set and computed, %zu refused naming the input or the result (%zu values the page refuses); undo "
+              "after %zu\n",
               counts.pages, counts.inputs, counts.sentences, counts.settable, counts.set, counts.refused,
-              counts.undone);
+              counts.page_refused, counts.undone);
   for (const auto& [form, n] : counts.by_form) std::printf("  %4zu  %s\n", n, form.c_str());
   EXPECT_GT(counts.pages, 80u / kPageStride);
   EXPECT_GT(counts.sentences, kEveryUnitAndName ? 10000u : 500u);
-  // Nearly every value and change the input takes is set: a refusal is
-  // for a value the input cannot take.
-  EXPECT_GT(counts.set, counts.settable * 19 / 20);
+  // Nearly every value and change the input takes is set, or refused with
+  // the page's own reason where the page cannot take the value it comes to.
+  EXPECT_GT(counts.set + counts.page_refused, counts.settable * 19 / 20);
 }
 
 } // namespace

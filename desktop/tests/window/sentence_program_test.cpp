@@ -4,7 +4,10 @@
 // session, and --do and --plan on the command line.
 // Before Xlib's macros (Bool, None), which the support header brings in.
 
+#include <map>
+
 #include "zu/base/json.h"
+#include "zu/base/text.h"
 
 #include "program_support.h"
 #include "reply_support.h"
@@ -79,8 +82,8 @@ std::string field_value(const JsonValue& reply, std::string_view symbol) {
 // the page stays open with the edits and the new value, and the answer is
 // computed from them. A question asked of the engine that lands on the
 // open page keeps the edits it does not state as well, and so does a
-// what-if, which changes its input there; "undo" then puts the worked
-// example back. The discharges are 2/3 Cd sqrt(2 g) b H^1.5 with g = 9.81
+// what-if, which changes its input there; "undo" then takes the what-if
+// back. The discharges are 2/3 Cd sqrt(2 g) b H^1.5 with g = 9.81
 // (CPython, '%.12g').
 TEST(ProgramSentences, AQuestionAboutThePageKeepsItsEdits) {
   const TestFolder data("zu-page-question");
@@ -126,12 +129,13 @@ TEST(ProgramSentences, AQuestionAboutThePageKeepsItsEdits) {
   EXPECT_EQ(field_value(replies[13], "Cd"), "0.6");
   EXPECT_EQ(field_value(replies[13], "H"), "0.3");
   EXPECT_EQ(answer_digits(replies[13], "Q"), "0.960738765742");
-  // "undo": the worked example, b = 2 m, Cd = 0.62, H = 0.35 m.
-  EXPECT_EQ(plan_texts(replies[14]), (std::vector<std::string>{"reset"}));
-  EXPECT_EQ(field_value(replies[16], "b"), "2");
-  EXPECT_EQ(field_value(replies[16], "Cd"), "0.62");
-  EXPECT_EQ(field_value(replies[16], "H"), "0.35");
-  EXPECT_EQ(answer_digits(replies[16], "Q"), "0.758196882083");
+  // "undo" takes the what-if back: the user's b = 3 m, Cd = 0.6 and the
+  // H = 0.3 m the question set, as before it.
+  EXPECT_EQ(plan_texts(replies[14]), (std::vector<std::string>{"undo"}));
+  EXPECT_EQ(field_value(replies[16], "b"), "3");
+  EXPECT_EQ(field_value(replies[16], "Cd"), "0.6");
+  EXPECT_EQ(field_value(replies[16], "H"), "0.3");
+  EXPECT_EQ(answer_digits(replies[16], "Q"), "0.873398877948");
 }
 
 // The mean of the red, green and blue bytes of a PNG; -1 when it does not
@@ -236,6 +240,119 @@ TEST(ProgramSentences, ValuesWithUnitsAndRefusedSentencesOnAPage) {
   EXPECT_EQ(field_text(feet, "t"), "1 day");
   EXPECT_NEAR(std::stod(answer_digits(feet, "u")), 0.0008361273600000001, 1e-12 * 0.00083612736);
   EXPECT_EQ(feet.find("state")->find("capability")->string_member("open"), "civil_engineering/theis_drawdown");
+}
+
+// One line of a control session and what it must come to: done (its reply
+// and the steps it became ok) or refused naming `refused`, and the inputs
+// of the page after it, as "symbol=value unit" (the others as they were).
+struct SessionLine {
+  const char* line;
+  const char* refused;  // null: done
+  std::vector<std::string> inputs;
+};
+
+// The inputs of a reply's state, "symbol" -> "value unit".
+std::map<std::string, std::string> inputs_of(const JsonValue& reply) {
+  std::map<std::string, std::string> out;
+  const JsonValue* state = reply.find("state");
+  const JsonValue* fields = state && state->find("inputs") ? state->find("inputs")->find("fields") : nullptr;
+  if (fields == nullptr || !fields->is_array()) return out;
+  for (const JsonValue& f : fields->items())
+    out[f.string_member("symbol")] = std::string(trim_white_space(f.string_member("value") + " " + f.string_member("unit")));
+  return out;
+}
+
+std::string open_page(const JsonValue& reply) {
+  const JsonValue* state = reply.find("state");
+  const JsonValue* cap = state ? state->find("capability") : nullptr;
+  return cap ? cap->string_member("open") : std::string();
+}
+
+// Runs the lines and checks each against the state its last reply reports:
+// every step settles before it replies, and a "do" line's plan runs as the
+// steps right after it.
+void run_session(const std::string& stem, const std::vector<SessionLine>& lines) {
+  const TestFolder data(stem);
+  std::string input;
+  for (const SessionLine& l : lines) input += std::string(l.line) + "\n";
+  const auto run = run_to_end(data, {"--control", "--size", "1100x760"}, input);
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::size_t at = 0;
+  std::map<std::string, std::string> before;
+  std::string page;
+  for (const SessionLine& l : lines) {
+    ASSERT_LT(at, run.replies.size()) << l.line << "\n" << run.out.substr(0, 2000);
+    const JsonValue& own = run.replies[at++];
+    ASSERT_EQ(own.string_member("action"), l.line);
+    bool done = ok(own);
+    std::string errors = own.string_member("error");
+    const JsonValue* last = &own;
+    const JsonValue* runs = own.find("runs");
+    if (done && runs != nullptr && runs->as_bool())
+      for (std::size_t n = plan_texts(own).size(); n > 0 && at < run.replies.size(); --n) {
+        last = &run.replies[at++];
+        done = done && ok(*last);
+        errors += last->string_member("error");
+      }
+    std::map<std::string, std::string> now = inputs_of(*last);
+    const std::string now_page = open_page(*last);
+    if (l.refused != nullptr) {
+      EXPECT_FALSE(done) << l.line;
+      EXPECT_NE(errors.find(l.refused), std::string::npos) << l.line << " -> " << errors;
+      EXPECT_EQ(now, before) << l.line;
+    } else {
+      EXPECT_TRUE(done) << l.line << " -> " << errors;
+      std::map<std::string, std::string> expected = now_page == page ? before : now;
+      for (const std::string& set : l.inputs) {
+        const std::size_t eq = set.find('=');
+        expected[set.substr(0, eq)] = set.substr(eq + 1);
+      }
+      EXPECT_EQ(now, expected) << l.line;
+    }
+    before = std::move(now);
+    page = now_page;
+  }
+}
+
+// The cases of a user's round, through the control mode: on the Manning
+// page "undo" after a what-if takes back that one step and keeps the
+// user's own values, and "go back to my values" brings back the values
+// before the what-ifs; a question about the page keeps its values, and one
+// that another page answers leaves them to come back to; a what-if reads
+// its value whole as a set does; a change the page cannot take, and two
+// values for one input, are refused with nothing changed; "pls" is no
+// reason to refuse. On other pages: the sense of a depth below the
+// surface, words and units never written into an input, a list that takes
+// a list or a value for each item.
+TEST(ProgramSentences, AUsersValuesAreNeverLost) {
+  run_session("zu-page-history",
+              {
+                  {"open civil_engineering/manning_rectangular_discharge", nullptr, {}},
+                  {"set b 3.5 m", nullptr, {"b=3.5 m"}},
+                  {"set n 0.015", nullptr, {"n=0.015"}},
+                  {"do what if n were 0.02", nullptr, {"n=0.02"}},
+                  {"do undo", nullptr, {"n=0.015"}},
+                  {"do what if b were 4 m", nullptr, {"b=4 m"}},
+                  {"do go back to my values", nullptr, {"b=3.5 m"}},
+                  {"do how much water flows?", nullptr, {}},
+                  {"do what is the critical depth?", nullptr, {}},
+                  {"open civil_engineering/manning_rectangular_discharge", nullptr, {"b=3.5 m", "n=0.015"}},
+                  {"do what if b were 6 m divided by 2", nullptr, {"b=3 m"}},
+                  {"do reduce b by 150%", "b must be positive", {}},
+                  {"do what if y were 3 m and y were 4 m", "two values", {}},
+                  {"do b=3.2m pls", nullptr, {"b=3.2 m"}},
+                  {"do undo", nullptr, {"b=3 m"}},
+                  {"open civil_engineering/effective_stress_at_depth", nullptr, {}},
+                  {"do what if the water table were 1 m higher", nullptr, {"zw=2 m"}},
+                  {"do raise zw by 1 m", "measured down from the surface", {}},
+                  {"open civil_engineering/cooper_jacob_analysis", nullptr, {}},
+                  {"do what if the times were in hours", "\"in hours\" is no value", {}},
+                  {"open civil_engineering/parallel_pipes_hazen_williams", nullptr, {}},
+                  {"do what if C were 130", "takes one value for each of its 2 items", {}},
+                  {"do what if C were 130 for each pipe", nullptr, {"C=130, 130"}},
+                  {"open civil_engineering/thiem_confined_transmissivity", nullptr, {}},
+                  {"do r1 = 25 m pls", nullptr, {"r1=25 m"}},
+              });
 }
 
 // A misspelt set after edits on a page is refused naming the misspelt

@@ -1,0 +1,199 @@
+//===- page_history_test.cpp - Tests of a page's history, "undo" and the pages left --===//
+//
+// The steps of a page's values as the window keeps them: a change group is
+// one step, edits by hand become a step when the next step or "undo" finds
+// them, a step that changed nothing is none, "undo" takes back one step,
+// "undo all" brings back the form before the what-ifs and resets at the end
+// of the history, and a page that is left keeps its values and history for
+// when it opens again.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/apply_action.h"
+#include "app/page_history.h"
+#include "app/start_work.h"
+#include "support/window_frame_support.h"
+
+namespace zu::desktop {
+namespace {
+
+// [SECTION] The history alone
+
+CapabilityForm form_of(std::vector<std::string> values) {
+  CapabilityForm form;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    FormField f;
+    f.symbol = std::string(1, static_cast<char>('a' + i));
+    f.value = values[i];
+    form.fields.push_back(std::move(f));
+  }
+  return form;
+}
+
+std::vector<std::string> values_of(const CapabilityForm& form) {
+  std::vector<std::string> out;
+  for (const FormField& f : form.fields) out.push_back(f.value);
+  return out;
+}
+
+// A change of group `id` (kind `kind`) that sets field `i` to `v`.
+void change(PageHistory& h, CapabilityForm& form, std::uint64_t id, StepKind kind, std::size_t i, std::string v) {
+  begin_step(h, form, ChangeGroup{id, kind});
+  form.fields[i].value = std::move(v);
+  settle_step(h, form);
+}
+
+TEST(PageHistory, StepsEditsAndUndo) {
+  CapabilityForm form = form_of({"1", "2"});
+  PageHistory h = fresh_history(form);
+  EXPECT_FALSE(undo_step(h, form));
+  EXPECT_EQ(undo_steps(h, form), 0u);
+  // One group, two sets: one step.
+  change(h, form, 1, StepKind::Change, 0, "10");
+  change(h, form, 1, StepKind::Change, 1, "20");
+  EXPECT_EQ(h.steps.size(), 1u);
+  // A set of the same value: no step.
+  change(h, form, 2, StepKind::Change, 0, "10");
+  EXPECT_EQ(h.steps.size(), 1u);
+  // Edits by hand: one step when "undo" finds them, which it takes back.
+  form.fields[1].value = "99";
+  EXPECT_EQ(undo_steps(h, form), 2u);
+  EXPECT_EQ(undo_target(h, form)->fields[1].first, "20");
+  ASSERT_TRUE(undo_step(h, form));
+  EXPECT_EQ(values_of(form), (std::vector<std::string>{"10", "20"}));
+  ASSERT_TRUE(undo_step(h, form));
+  EXPECT_EQ(values_of(form), (std::vector<std::string>{"1", "2"}));
+  EXPECT_FALSE(undo_step(h, form));
+  EXPECT_EQ(values_of(form), (std::vector<std::string>{"1", "2"}));
+  // Edits by hand before a step are kept as their own step.
+  form.fields[0].value = "5";
+  change(h, form, 3, StepKind::WhatIf, 1, "7");
+  ASSERT_EQ(h.steps.size(), 2u);
+  EXPECT_EQ(h.steps[0].kind, StepKind::Hand);
+  ASSERT_TRUE(undo_step(h, form));
+  EXPECT_EQ(values_of(form), (std::vector<std::string>{"5", "2"}));
+}
+
+TEST(PageHistory, OwnValuesAreBeforeTheWhatIfsAndResetsAtTheEnd) {
+  CapabilityForm form = form_of({"1", "2"});
+  PageHistory h = fresh_history(form);
+  EXPECT_FALSE(own_values_target(h, form));
+  change(h, form, 1, StepKind::Change, 0, "3");
+  change(h, form, 2, StepKind::WhatIf, 1, "4");
+  change(h, form, 3, StepKind::Reset, 0, "1");
+  change(h, form, 4, StepKind::WhatIf, 1, "5");
+  ASSERT_TRUE(own_values_target(h, form));
+  EXPECT_EQ(own_values_target(h, form)->fields, (std::vector<std::pair<std::string, std::string>>{{"3", ""}, {"2", ""}}));
+  // Edits by hand after the what-ifs are the user's own: nothing to bring back.
+  form.fields[0].value = "8";
+  EXPECT_FALSE(own_values_target(h, form));
+  // A change said by the user ends the run as well.
+  change(h, form, 5, StepKind::Change, 1, "6");
+  EXPECT_FALSE(own_values_target(h, form));
+}
+
+TEST(PageHistory, KeepsItsNewestSteps) {
+  CapabilityForm form = form_of({"0"});
+  PageHistory h = fresh_history(form);
+  for (std::size_t i = 1; i <= kMostHistorySteps + 10; ++i)
+    change(h, form, i, StepKind::Change, 0, std::to_string(i));
+  EXPECT_EQ(h.steps.size(), kMostHistorySteps);
+  EXPECT_EQ(h.steps.front().before.fields[0].first, "10");
+}
+
+// [SECTION] In the window
+
+class PageHistoryWindow : public desktop::testing::FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    make();
+  }
+  std::string value(std::string_view symbol) {
+    for (const FormField& f : app_->page()->form.fields)
+      if (f.symbol == symbol) return f.value + (f.unit.empty() ? "" : " " + f.unit);
+    return "?";
+  }
+  TextResult<JsonValue> act(const action::Action& a, StepKind kind = StepKind::Change) {
+    next_change_group(*app_, kind);
+    return apply_action(*app_, a);
+  }
+};
+
+TEST_F(PageHistoryWindow, UndoUndoAllAndReset) {
+  open_capability(*app_, kCivilModelId, "manning_rectangular_discharge", false);
+  using action::ResetTo;
+  EXPECT_EQ(act(action::Reset{ResetTo::LastStep}).error().text, "there is nothing to undo on this page");
+  EXPECT_TRUE(act(action::Reset{ResetTo::OwnValues}).error().text.starts_with("the page holds your own values"));
+  ASSERT_TRUE(act(action::Set{"b", "3.5", "m"}).ok());
+  ASSERT_TRUE(act(action::Set{"n", "0.015", std::nullopt}).ok());
+  // A what-if of two inputs: one step.
+  next_change_group(*app_, StepKind::WhatIf);
+  ASSERT_TRUE(apply_action(*app_, action::Set{"n", "0.02", std::nullopt}).ok());
+  ASSERT_TRUE(apply_action(*app_, action::Set{"y", "2", "m"}).ok());
+  ASSERT_TRUE(act(action::Reset{ResetTo::LastStep}).ok());
+  EXPECT_EQ(value("n"), "0.015");
+  EXPECT_EQ(value("y"), "1.2 m");
+  ASSERT_TRUE(act(action::Set{"S", "0.002", std::nullopt}, StepKind::WhatIf).ok());
+  ASSERT_TRUE(act(action::Reset{}).ok());
+  EXPECT_EQ(value("b"), "3 m");
+  EXPECT_FALSE(app_->page()->edited);
+  // "undo all": before the what-if and the reset, as a step of its own.
+  ASSERT_TRUE(act(action::Reset{ResetTo::OwnValues}).ok());
+  EXPECT_EQ(value("b"), "3.5 m");
+  EXPECT_EQ(value("S"), "0.001");
+  EXPECT_TRUE(app_->page()->edited);
+  ASSERT_TRUE(act(action::Reset{ResetTo::LastStep}).ok());
+  EXPECT_EQ(value("b"), "3 m");
+  ASSERT_TRUE(act(action::Reset{ResetTo::LastStep}).ok());
+  EXPECT_EQ(value("S"), "0.002");
+  held_.jobs.clear();
+}
+
+TEST_F(PageHistoryWindow, ALeftPageKeepsItsValuesAndHistory) {
+  open_capability(*app_, kCivilModelId, "manning_rectangular_discharge", false);
+  ASSERT_TRUE(act(action::Set{"b", "3.5", "m"}).ok());
+  app_->page()->form.fields[1].value = "1.4";  // y, typed by hand
+  // Another page, home and the model's page: each leaves it with its values.
+  for (const action::Action& away : std::vector<action::Action>{
+           action::Open{"civil_engineering", std::string("theis_drawdown")}, action::Home{},
+           action::Open{"civil_engineering", std::nullopt}}) {
+    ASSERT_TRUE(act(away).ok());
+    ASSERT_TRUE(act(action::Open{"civil_engineering", std::string("manning_rectangular_discharge")}).ok());
+    EXPECT_EQ(value("b"), "3.5 m");
+    EXPECT_EQ(value("y"), "1.4 m");
+  }
+  // Its history came back with it: the edit by hand, then the set.
+  ASSERT_TRUE(act(action::Reset{action::ResetTo::LastStep}).ok());
+  EXPECT_EQ(value("y"), "1.2 m");
+  ASSERT_TRUE(act(action::Reset{action::ResetTo::LastStep}).ok());
+  EXPECT_EQ(value("b"), "3 m");
+  // A page never left opens on its worked example.
+  ASSERT_TRUE(act(action::Open{"civil_engineering", std::string("theis_drawdown")}).ok());
+  EXPECT_EQ(value("r"), "100 m");
+  held_.jobs.clear();
+}
+
+// A question read onto the page is a step: "undo" brings back what the
+// page held before its values.
+TEST_F(PageHistoryWindow, AReadingIsAStep) {
+  open_capability(*app_, kCivilModelId, "theis_drawdown", false);
+  ASSERT_TRUE(act(action::Set{"r", "50", "m"}).ok());
+  Reading r;
+  r.capability.model = kCivilModel;
+  r.capability.key = "theis_drawdown";
+  r.inputs = {ReadInput{"t", "2", "day"}};
+  app_->reading = r;
+  open_reading(*app_, kCivilModelId, "theis_drawdown");
+  EXPECT_EQ(value("t"), "2 day");
+  EXPECT_EQ(value("r"), "50 m");
+  ASSERT_TRUE(act(action::Reset{action::ResetTo::LastStep}).ok());
+  EXPECT_EQ(value("t"), "24 h");
+  EXPECT_EQ(value("r"), "50 m");
+  held_.jobs.clear();
+}
+
+} // namespace
+} // namespace zu::desktop

@@ -1,0 +1,127 @@
+//===- page_history_support.h - What the page history tests share: the runner's road on the window ---===//
+//
+// A window with no display, its worker jobs held, and sentences taken down
+// the road the step runner gives them: read against the window's own state
+// report, each one change group of its own (a what-if's supposed), its
+// actions applied in turn, a question's reading taken by a frame. With
+// `settle`, the page's answer is computed as the compute worker would give
+// it, figures aside: what the window shows once it is idle.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "action/action.h"
+#include "app/apply_action.h"
+#include "app/start_work.h"
+#include "automation/state_report.h"
+#include "compute/compute_bridge.h"
+#include "intent/interpret.h"
+#include "support/window_frame_support.h"
+
+namespace zu::desktop::testing {
+
+// What a sentence or a line came to: read into a plan (a what-if or not,
+// its sets, what it said) and done, or refused or failed with the text.
+struct RoadOutcome {
+  bool plan = false;
+  bool what_if = false;
+  bool done = true;
+  std::vector<action::Set> sets;
+  std::string said;
+  std::string error;
+};
+
+class PageRoadTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    make();
+    frame(1320, 860);
+    held_.jobs.clear();
+  }
+
+  JsonValue report() {
+    WindowContext w;
+    w.content = Rect{0, 0, 1320, 860};
+    return state_report(*app_, w);
+  }
+
+  // A page opened for the first time: none left before.
+  void open_fresh(const std::string& key, bool settle) {
+    app_->view = HomeView{};
+    app_->left_pages.clear();
+    open_capability(*app_, kCivilModelId, key, false);
+    held_.jobs.clear();
+    if (settle) settle_page();
+  }
+
+  void settle_page() {
+    CapabilityPage* page = app_->page();
+    if (page == nullptr) return;
+    page->result = compute_request(page->model, page->form);
+    page->computing = false;
+    app_->last_input_change.reset();
+  }
+
+  // One action as the runner applies it; its failure, if any.
+  std::optional<std::string> apply(const action::Action& a, bool settle) {
+    held_.jobs.clear();
+    const TextResult<JsonValue> r = apply_action(*app_, a);
+    if (std::holds_alternative<action::Ask>(a) && !held_.jobs.empty()) {
+      // The ask worker alone, then the frame that takes its reading.
+      std::function<void()> job = std::move(held_.jobs.back());
+      held_.jobs.clear();
+      job();
+      frame(1320, 860);
+    }
+    held_.jobs.clear();
+    if (settle) settle_page();
+    if (!r.ok()) return r.error().text;
+    return std::nullopt;
+  }
+
+  // A line of the action language, as a control line: a change group of
+  // its own.
+  RoadOutcome act(const std::string& line, bool settle) {
+    RoadOutcome out;
+    next_change_group(*app_);
+    const TextResult<action::Action> a = action::parse_action_text(line);
+    if (!a.ok()) return RoadOutcome{false, false, false, {}, "", a.error().text};
+    if (std::optional<std::string> failed = apply(a.value(), settle)) {
+      out.done = false;
+      out.error = *failed;
+    }
+    return out;
+  }
+
+  RoadOutcome say(const std::string& sentence, bool settle) {
+    RoadOutcome out;
+    intent::SentenceOutcome o = intent::interpret_sentence(sentence, report());
+    if (auto* m = std::get_if<intent::SentenceMessage>(&o)) {
+      out.done = false;
+      out.error = m->text;
+      return out;
+    }
+    const intent::SentencePlan& plan = std::get<intent::SentencePlan>(o);
+    out.plan = true;
+    out.what_if = plan.what_if;
+    out.said = plan.say.value_or("");
+    next_change_group(*app_, plan.what_if ? StepKind::WhatIf : StepKind::Change);
+    for (const action::Action& a : plan.actions) {
+      if (const auto* set = std::get_if<action::Set>(&a)) out.sets.push_back(*set);
+      if (std::optional<std::string> failed = apply(a, settle)) {
+        out.done = false;
+        out.error += *failed;
+      }
+    }
+    return out;
+  }
+};
+
+} // namespace zu::desktop::testing
