@@ -12,6 +12,7 @@ import functools
 import os
 import re
 import shutil
+import subprocess
 
 from . import includes
 from .includes import rule
@@ -170,14 +171,19 @@ class Check(includes.Check):
         units' code: {object: [tu, unit, shown, symbols, functions the
         compiler placed in its init and fini arrays]}."""
         self.definers, objects, helpers = {}, {}, {}
-        for tu in (tu for tu in self.build.tus if os.path.exists(tu.object)):
+        # A precompiled header is no object: nm refuses it.
+        for tu in (tu for tu in self.build.tus if tu.object.endswith('.o') and os.path.exists(tu.object)):
             unit = self.build.unit_of(tu)
             code = unit and unit.kind in CODE + ('program',) and self.build.targets[tu.target]['type'] in LIBRARIES + (
                 'EXECUTABLE',)
             (objects if code else helpers)[tu.object] = [tu, unit, self.build.show(tu.file), [], 0]
         for paths, flags in ((list(objects), ['-f', 'sysv']), (list(helpers), ['-u'])):
             for start in range(0, len(paths), 200):
-                for line in run(['llvm-nm', '-A', '-p'] + flags + paths[start:start + 200]).stdout.splitlines():
+                listed = subprocess.run(['llvm-nm', '-A', '-p'] + flags + paths[start:start + 200],
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                if listed.returncode:
+                    raise Failure('llvm-nm could not read the build\'s objects: %s' % listed.stderr.strip())
+                for line in listed.stdout.splitlines():
                     fields, undefined = line.rsplit('|', 6), re.match(r'^(.*?): +U (\S+)$', line)
                     if flags == ['-u'] and undefined and self.in_judged(helpers[undefined.group(1)][0].rel):
                         self.lookup_by_name(helpers[undefined.group(1)][2], undefined.group(2))

@@ -3,6 +3,8 @@
 #include "zu/reader/word_lists.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace zu {
 
@@ -11,6 +13,8 @@ namespace {
 // The lists sorted once, when the program is compiled, and searched by
 // halves: the stop words alone are tested for every word of every text the
 // reader compares, and a scan of them took a tenth of a question's reading.
+// Most words asked are in no list: a table of the first letters and lengths
+// the list holds turns them away before any comparison.
 template <const auto& List>
 bool in_list(std::string_view word) {
   static constexpr auto kSorted = [] {
@@ -18,6 +22,15 @@ bool in_list(std::string_view word) {
     std::sort(sorted.begin(), sorted.end());
     return sorted;
   }();
+  constexpr std::size_t kLongest = 32;
+  static constexpr auto kOpenings = [] {
+    std::array<std::uint32_t, 256> lengths{};  // bit n: a word of the list of n letters begins so
+    for (std::string_view w : List)
+      if (!w.empty()) lengths[static_cast<unsigned char>(w.front())] |= std::uint32_t{1} << std::min(w.size(), kLongest - 1);
+    return lengths;
+  }();
+  if (word.empty()) return std::binary_search(kSorted.begin(), kSorted.end(), word);
+  if (!(kOpenings[static_cast<unsigned char>(word.front())] >> std::min(word.size(), kLongest - 1) & 1u)) return false;
   return std::binary_search(kSorted.begin(), kSorted.end(), word);
 }
 
