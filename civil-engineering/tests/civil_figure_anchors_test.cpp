@@ -640,8 +640,9 @@ TEST(CivilFigureLabels, TwelvePeaksEachBesideItsPoint) {
       const double cx = *number(e.attr("cx")), cy = *number(e.attr("cy"));
       dots.push_back({cx - 5, cy - 5, cx + 5, cy + 5});
     }
-  const std::vector<std::string> p = {"0.07692", "0.1538", "0.2308", "0.3077", "0.3846", "0.4615",
-                                      "0.5385",  "0.6154", "0.6923", "0.7692", "0.8462", "0.9231"};
+  // As the answer card writes them (figure_labels_expected.py).
+  const std::vector<std::string> p = {"0.0769231", "0.153846", "0.230769", "0.307692", "0.384615", "0.461538",
+                                      "0.538462",  "0.615385", "0.692308", "0.769231", "0.846154", "0.923077"};
   ASSERT_EQ(dots.size(), p.size());
   std::vector<Label> labels;
   for (const Label& l : labels_of(doc, "zup-vt"))

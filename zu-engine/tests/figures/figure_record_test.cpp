@@ -133,12 +133,13 @@ TEST(FigureRecord, FinishModelFigure) {
 
 TEST(FigureRecord, PushFigureKeepsFourGenericFigures) {
   std::vector<Figure> figs;
-  push_figure(" Your inputs: a = 1.", "pipe-flow", figs, "curve", std::nullopt);
+  push_figure(" Your inputs: a = 1.", "pipe-flow", figs, "curve", std::nullopt, {});
   EXPECT_TRUE(figs.empty());
   for (int i = 0; i < 5; ++i)
     push_figure(" Your inputs: a = 1.", "pipe-flow", figs, "curve",
                 FigureDraft{"Flow & head", "<rect class=\"zup-b\" x=\"1\" y=\"1\" width=\"2\" height=\"2\"/>",
-                            "Caption " + std::to_string(i) + "."});
+                            "Caption " + std::to_string(i) + "."},
+                {});
   ASSERT_EQ(figs.size(), 4u);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(figs[i].slug, "pipe-flow-live-" + std::to_string(i + 1));

@@ -36,7 +36,7 @@ std::size_t count(const std::string& hay, const std::string& needle) {
 // classes only, no NaN or infinity in a coordinate.
 Figure finished(const FigureDraft& d) {
   std::vector<Figure> figs;
-  push_figure(" Your inputs: x = 1.", "cap", figs, "curve", d);
+  push_figure(" Your inputs: x = 1.", "cap", figs, "curve", d, {});
   EXPECT_EQ(figs.size(), 1u);
   const testing::SvgFacts f = testing::parse_svg(figs.at(0).svg);
   EXPECT_TRUE(f.well_formed);

@@ -62,7 +62,7 @@ std::optional<figures::Figure> orifice_tank_figure(figures::FigureContext& ctx) 
   const std::string area_cm2 = sig4(*area * 10000);
   figures::anchored_text(canvas, "start", "zup-vt", "Q = " + litres_per_second_text(*q), 318, 70);
   figures::anchored_text(canvas, "start", "zup-vt",
-                         "ideal jet speed " + figure_helpers::value_with_unit(*v_ideal, "m/s"), 318, 87);
+                         "ideal jet speed " + figure_helpers::returned_text(ctx, "V_ideal", *v_ideal) + " m/s", 318, 87);
   figures::anchored_text(canvas, "start", "zup-vt", "orifice area " + area_cm2 + " cm^2", 318, 104);
   figures::anchored_text(canvas, "start", "zup-lt", "d = " + metres_text(*d) + ", Cd = " + sig4(*cd), 318, 124);
 
@@ -70,7 +70,7 @@ std::optional<figures::Figure> orifice_tank_figure(figures::FigureContext& ctx) 
                               " (Cd = " + sig4(*cd) + ") under a head h = " + metres_text(*h) +
                               " (head to scale; tank and jet schematic). Marked: the returned discharge Q = " +
                               litres_per_second_text(*q) + ", ideal jet velocity " +
-                              figure_helpers::value_with_unit(*v_ideal, "m/s") + " and orifice area " + area_cm2 +
+                              figure_helpers::returned_text(ctx, "V_ideal", *v_ideal) + " m/s and orifice area " + area_cm2 +
                               " cm^2.";
   return figures::finish_model_figure(ctx, "schematic", "Orifice discharge from a tank", 300, caption, canvas.body);
 }

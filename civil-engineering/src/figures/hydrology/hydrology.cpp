@@ -137,18 +137,19 @@ std::optional<figures::Figure> routing_hydrograph_figure(figures::FigureContext&
   }
   // The peak, with the model's own figure when it gives one.
   const double qp = returned_number(ctx, "peak_outflow").value_or((*outflow)[peak]);
+  const std::string qp_text = fh::returned_text(ctx, "peak_outflow", qp);
   const auto [peak_x, peak_y] = at(peak, (*outflow)[peak]);
   fh::circle_mark(body, "zup-m", peak_x, peak_y, 6);
-  fh::clamped_text(body, "start", "zup-mt", "peak " + fh::sig4(qp) + " m^3/s", peak_x + 10, peak_y - 8,
+  fh::clamped_text(body, "start", "zup-mt", "peak " + qp_text + " m^3/s", peak_x + 10, peak_y - 8,
                    figures::point_anchor(peak_x, peak_y, 6));
-  auto returned = [&](std::string_view name) { return fh::sig4(returned_number(ctx, name).value_or(NAN)); };
+  auto returned = [&](std::string_view name) { return fh::returned_text(ctx, name, returned_number(ctx, name).value_or(NAN)); };
   const std::string caption =
       "A flood wave routed through a river reach by the Muskingum method (K = " + fh::sig4(*k / 3600) +
       " h, X = " + fh::sig4(*x) + ", \u0394t = " + fh::sig4(dt_h) + " h; C0 = " + returned("C0") + ", C1 = " +
       returned("C1") + ", C2 = " + returned("C2") +
       "): inflow per interval as bars, the outflow returned by the model as stems, lower and later; peak inflow " +
       fh::sig4(largest(0, *inflow)) + " m^3/s, marked: peak outflow at t = " +
-      fh::sig4(static_cast<double>(peak) * dt_h) + " h, Q = " + fh::sig4(qp) + " m^3/s (attenuation " +
+      fh::sig4(static_cast<double>(peak) * dt_h) + " h, Q = " + qp_text + " m^3/s (attenuation " +
       returned("attenuation") + " m^3/s).";
   return figures::finish_model_figure(ctx, "hydrograph", "Flood routing: inflow and outflow hydrographs", 340,
                                       caption, body);
@@ -197,12 +198,14 @@ std::optional<figures::Figure> plotting_positions_figure(figures::FigureContext&
                  std::to_string(n) + " annual peaks, Weibull T = (n + 1)/m");
   // Every point; past twelve every k-th is labelled, twelve at most.
   const std::size_t every = (n + kLabelledPeaks - 1) / kLabelledPeaks;
+  // Each P as the answer card writes it.
+  const std::optional<std::vector<std::string>> shown = fh::card_number_texts(ctx, "P");
   for (std::size_t i = 0; i < n; ++i) {
     const auto [px, py] = fh::map_point(frame, (*periods)[i], (*ranked)[i]);
     fh::circle_mark(body, "zup-d", px, py, 5);
     if (i % every == 0)
-      fh::clamped_text(body, "start", "zup-vt", "P = " + fh::sig4((*probs)[i]), px + 9, py + 4,
-                       figures::point_anchor(px, py, 5));
+      fh::clamped_text(body, "start", "zup-vt", "P = " + (shown && shown->size() == n ? (*shown)[i] : fh::sig4((*probs)[i])),
+                       px + 9, py + 4, figures::point_anchor(px, py, 5));
   }
   const std::optional<std::vector<double>> peaks = number_list(ctx, "peaks");
   const std::string caption = "Annual peaks [" + (peaks ? fh::sig4_list(*peaks) : std::string()) +
