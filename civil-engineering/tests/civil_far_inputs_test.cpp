@@ -44,6 +44,8 @@ using figures::testing::SvgElement;
 using figures::testing::svg_elements;
 using testing::Box;
 using testing::number;
+using testing::number_list;
+using testing::resampled;
 using testing::text_box;
 
 // [SECTION] The requests
@@ -61,29 +63,6 @@ const std::map<std::string, std::vector<std::string>>& coordinates() {
       {"well_field_drawdown", {"wx", "wy", "x0", "y0"}},
   };
   return table;
-}
-
-bool number_list(const JsonValue& v) {
-  return v.is_array() && !v.items().empty() &&
-         std::all_of(v.items().begin(), v.items().end(), [](const JsonValue& n) { return n.is_number(); });
-}
-
-// A list of numbers stretched or shrunk to m items along straight lines
-// between its items.
-JsonValue resampled(const JsonValue& list, std::size_t m) {
-  std::vector<double> xs;
-  for (const JsonValue& n : list.items()) xs.push_back(std::stod(n.number_text()));
-  std::vector<JsonValue> out;
-  for (std::size_t i = 0; i < m; ++i) {
-    double v = xs.front();
-    if (m > 1 && xs.size() > 1) {
-      const double t = static_cast<double>(i) * static_cast<double>(xs.size() - 1) / static_cast<double>(m - 1);
-      const std::size_t k = std::min(static_cast<std::size_t>(t), xs.size() - 2);
-      v = xs[k] + (t - static_cast<double>(k)) * (xs[k + 1] - xs[k]);
-    }
-    out.push_back(JsonValue::number(float_repr(v)));
-  }
-  return JsonValue::array(std::move(out));
 }
 
 // A number, or every number of a list, plus `by`.

@@ -52,6 +52,8 @@ using figures::testing::SvgElement;
 using figures::testing::svg_elements;
 using testing::Box;
 using testing::number;
+using testing::number_list;
+using testing::resampled;
 using testing::text_box;
 
 // How far a label may stand from its point, line or bar end; a label
@@ -382,24 +384,6 @@ void check_figure(const std::string& where, const std::string& svg, Counts& coun
 
 // [SECTION] The requests: every documented input and the variants round it
 
-// A list of numbers stretched or shrunk to m items, by straight lines
-// between its items: its first item alone, its ends, or m points along it.
-JsonValue resampled(const JsonValue& list, std::size_t m) {
-  std::vector<double> xs;
-  for (const JsonValue& n : list.items()) xs.push_back(std::stod(n.number_text()));
-  std::vector<JsonValue> out;
-  for (std::size_t i = 0; i < m; ++i) {
-    double v = xs.front();
-    if (m > 1 && xs.size() > 1) {
-      const double t = static_cast<double>(i) * static_cast<double>(xs.size() - 1) / static_cast<double>(m - 1);
-      const std::size_t k = std::min(static_cast<std::size_t>(t), xs.size() - 2);
-      v = xs[k] + (t - static_cast<double>(k)) * (xs[k + 1] - xs[k]);
-    }
-    out.push_back(JsonValue::number(float_repr(v)));
-  }
-  return JsonValue::array(std::move(out));
-}
-
 // m items a hundred-thousandth of the first apart, from the first on
 // (100, 100.001, 100.002, ...).
 JsonValue nearly_equal(const JsonValue& list, std::size_t m) {
@@ -410,10 +394,6 @@ JsonValue nearly_equal(const JsonValue& list, std::size_t m) {
   return JsonValue::array(std::move(out));
 }
 
-bool number_list(const JsonValue& v) {
-  return v.is_array() && !v.items().empty() &&
-         std::all_of(v.items().begin(), v.items().end(), [](const JsonValue& n) { return n.is_number(); });
-}
 
 std::vector<std::string> variant_requests() {
   std::vector<std::string> out;

@@ -11,6 +11,7 @@
 #include <imgui_internal.h>
 
 #include "app/apply_action.h"
+#include "app/capability_page.h"
 #include "app/page_drawing.h"
 #include "app/page_parts.h"
 #include "app/panels.h"

@@ -147,7 +147,9 @@ std::string rewritten(std::string_view text, const std::vector<Shown>& shown) {
         at += 2;
       }
       // A list cut short ("[1.2, 3.4, …") has no unit to check.
-      const bool cut = text.substr(at).starts_with(", \u2026") || text.substr(at).starts_with(", ...");
+      const std::string_view rest = text.substr(at);
+      const bool cut = rest.starts_with("\u2026") || rest.starts_with("...") || rest.starts_with(", \u2026") ||
+                       rest.starts_with(", ...");
       if (!cut && !text.substr(at).starts_with("]")) continue;
       at = cut ? text.size() : at + 1;
     } else {

@@ -426,7 +426,7 @@ TEST(Finish, OutputBounds) {
   for (const Row& row : rows) {
     Model m = test_model();
     m.procedures[0].outputs[1].bounds = row.bounds;
-    const Answer a = solve(m, "probe", {{"x", T("2 m")}}, std::nullopt);
+    const Answer a = solve(m, "probe", std::vector<GivenInput>{{"x", T("2 m")}}, std::nullopt);
     EXPECT_EQ(said(a), row.said);
     EXPECT_EQ(a.values.empty(), a.outcome != Outcome::Solved);
   }
@@ -439,7 +439,7 @@ TEST(Finish, OutputBounds) {
     return v;
   };
   m.procedures[0].outputs[1].bounds = OutputBounds{Bound{0, "0"}, Bound{1, "1"}, {}, {}, {"x"}, ""};
-  EXPECT_EQ(said(solve(m, "probe", {{"x", T("2 m")}}, std::nullopt)),
+  EXPECT_EQ(said(solve(m, "probe", std::vector<GivenInput>{{"x", T("2 m")}}, std::nullopt)),
             "INVALID_INPUT: Probe: item 2 of Fr (Froude number) comes out at 1.5, above 1, where no real value lies; "
             "it follows from x: check it.");
 }

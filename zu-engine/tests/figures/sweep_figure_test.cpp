@@ -117,7 +117,7 @@ TEST(FigureSweepFigure, ManningWorkedExample) {
   facts.primary_name = "V";
   facts.outputs = answer_outputs(model, "manning_velocity", answer);
   facts.plotted = {PlottedQuantity{"V", std::nullopt}};
-  facts.answer_label = *entry_label(facts.outputs.at(0));
+  facts.answer_label = *entry_label(facts.outputs, facts.outputs.at(0));
   facts.input_specs = capability_input_specs(model, "manning_velocity");
   facts.given = given;
   ResolveBudget budget = make_resolve_budget(model, "manning_velocity", std::nullopt);

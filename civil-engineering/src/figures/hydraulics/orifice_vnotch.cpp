@@ -124,7 +124,8 @@ std::optional<figures::Figure> v_notch_weir_figure(figures::FigureContext& ctx) 
   }
   styled_path(canvas, arc, "zup-k");
   // The angle, the head dimension measured from the vertex level.
-  figures::anchored_text(canvas, "middle", "zup-lt", "\u03B8 = " + sig4(*theta) + "\u00B0", 230, 70);
+  figures::anchored_text(canvas, "middle", "zup-lt", "\u03B8 = " + sig4(*theta) + "\u00B0", 230, 70,
+                         figures::point_anchor(230, yv - r));
   depth_dimension(canvas, "H = " + metres_text(*head), false, right + 16, yv, yw);
   figures::dashed_guide(canvas.body, 230, yv, right + 16, yv);
   // The discharge with the coefficient it was computed with.

@@ -14,9 +14,9 @@
 #include "procedures/core/formula.h"
 #include "procedures/core/linalg.h"
 #include "procedures/core/outputs.h"
-#include "zu/base/num.h"
 #include "zu/runtime/builtins.h"
 #include "zu/runtime/compare.h"
+#include "zu/runtime/format.h"
 
 namespace zu::civil {
 
@@ -53,9 +53,10 @@ PyResult cooper_jacob_range(const PyValue& outputs, const PyValue& inputs) {
   // u = r^2 S/(4 T t) with S = 2.25 T t0 / r^2.
   const double u = 0.5625 * t0 / earliest;
   if (!(u > kLargestU)) return PyValue::none();
-  return make_str("u = r^2 S/(4 T t) is " + format_sig(3, u) + " at the earliest reading (" + format_sig(4, earliest) +
+  return make_str("u = r^2 S/(4 T t) is " + TRY(float_format(".3g", u)) + " at the earliest reading (" +
+                  TRY(float_format(".4g", earliest)) +
                   " min), above the 0.05 below which the straight line holds: T and S may be well off; fit only the "
-                  "readings after " + format_sig(3, t0 * 0.5625 / kLargestU) + " min");
+                  "readings after " + TRY(float_format(".3g", t0 * 0.5625 / kLargestU)) + " min");
 }
 
 PyResult cooper_jacob_analysis(PyValue times_, PyValue drawdowns_, PyValue Q_, PyValue r_) {

@@ -14,9 +14,9 @@
 #include "procedures/core/common.h"
 #include "procedures/core/root_finding.h"
 #include "procedures/core/finish.h"
-#include "zu/base/num.h"
 #include "zu/runtime/builtins.h"
 #include "zu/runtime/compare.h"
+#include "zu/runtime/format.h"
 #include "zu/runtime/iteration.h"
 #include "zu/runtime/order.h"
 
@@ -59,9 +59,9 @@ NumResult flow_magnitude(const Num& z, const Num& h, const Num& k) {
 constexpr double kFittedVelocity = 3.05;
 
 // The sentence for a velocity beyond the fitted range, or None.
-PyValue velocity_warning(double v, std::string_view which) {
+PyResult velocity_warning(double v, std::string_view which) {
   if (!(v > kFittedVelocity)) return PyValue::none();
-  return make_str(std::string(which) + format_sig(3, v) +
+  return make_str(std::string(which) + TRY(float_format(".3g", v)) +
                   " m/s, faster than the velocities Hazen-Williams was fitted to (up to about 3 m/s): the friction "
                   "loss may be well off");
 }

@@ -131,7 +131,7 @@ struct CapabilityOutput {
   std::string kind;
   std::string meaning;
   std::optional<FormulaNode> expr;
-  std::optional<OutputBounds> bounds;  // "bounds" of the data, when it declares them
+  std::optional<OutputBounds> bounds{};  // "bounds" of the data, when it declares them
 };
 
 struct Condition {
