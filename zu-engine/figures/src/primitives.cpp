@@ -128,12 +128,11 @@ AxisTickTexts axis_tick_texts(const std::vector<double>& values, double room) {
   // Texts still too long for the title beside them, on an axis of a tiny
   // span: steps from a round value, when they are the narrower.
   if (any_longer(out.texts) || widest_text(out) > room)
-    if (std::optional<AxisTickTexts> stepped = offset_tick_texts(values); stepped && widest_text(*stepped) < widest_text(out))
+    if (std::optional<AxisTickTexts> stepped = offset_tick_texts(values);
+        stepped && widest_text(*stepped) < widest_text(out))
       return *stepped;
   return out;
 }
-
-
 
 std::string scaled_title(std::string_view title, std::string_view scale) {
   if (scale.empty()) return std::string(title);
@@ -285,7 +284,9 @@ std::string plot_area_clip_open() {
          "/></clipPath><g clip-path=\"url(#CLIPID)\">";
 }
 
-AxisTickTexts axis_tick_texts(const std::vector<double>& values) { return axis_tick_texts(values, y_tick_room(90)); }
+AxisTickTexts axis_tick_texts(const std::vector<double>& values) {
+  return axis_tick_texts(values, y_tick_room(kYTickEnd));
+}
 
 double y_tick_room(double tick_end) {
   return tick_end - (kYTitleLeast + 0.24 * label_style().size) - kTickClear;
