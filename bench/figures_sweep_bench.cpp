@@ -60,7 +60,7 @@ AnswerFacts facts_of(const Model& m, const std::string& key, const Answer& a, co
     }
   for (const OutputEntry& e : f.outputs)
     if (e.name == f.primary_name)
-      if (const auto l = entry_label(e)) f.answer_label = truncate_text(*l, 64);
+      if (const auto l = entry_label(f.outputs, e)) f.answer_label = truncate_text(*l, 64);
   f.input_specs = capability_input_specs(m, key);
   f.given = given;
   return f;

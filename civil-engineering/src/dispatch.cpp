@@ -83,11 +83,11 @@ constexpr DispatchRow kRows[] = {
     {"trapezoidal_channel_section", procedure_of<&trapezoidal_channel_section>, Finish::Plain, {req("b"), req("y"), req("z")}},
     {"v_notch_weir_discharge", procedure_of<&v_notch_weir_discharge>, Finish::Plain, {req("Cd"), req("theta"), req("H")}},
     // [SECTION] Pipe flow and water networks
-    {"hardy_cross_network", procedure_of<&hardy_cross_network>, Finish::Plain, {req("pipes"), req("L"), req("D"), req("C"), req("demands")}},
-    {"hazen_williams_flow", procedure_of<&hazen_williams_flow>, Finish::Plain, {req("hf"), req("D"), req("L"), req("C")}},
-    {"hazen_williams_head_loss", procedure_of<&hazen_williams_head_loss>, Finish::Plain, {req("Q"), req("D"), req("L"), req("C")}},
-    {"parallel_pipes_hazen_williams", procedure_of<&parallel_pipes_hazen_williams>, Finish::Plain, {req("Q"), req("L"), req("D"), req("C")}},
-    {"three_reservoir_problem", procedure_of<&three_reservoir_problem>, Finish::Plain, {req("z"), req("L"), req("D"), req("C")}},
+    {"hardy_cross_network", procedure_of<&hardy_cross_network>, Finish::Plain, {req("pipes"), req("L"), req("D"), req("C"), req("demands")}, &pipe_list_range},
+    {"hazen_williams_flow", procedure_of<&hazen_williams_flow>, Finish::Plain, {req("hf"), req("D"), req("L"), req("C")}, &hazen_williams_range},
+    {"hazen_williams_head_loss", procedure_of<&hazen_williams_head_loss>, Finish::Plain, {req("Q"), req("D"), req("L"), req("C")}, &hazen_williams_range},
+    {"parallel_pipes_hazen_williams", procedure_of<&parallel_pipes_hazen_williams>, Finish::Plain, {req("Q"), req("L"), req("D"), req("C")}, &pipe_list_range},
+    {"three_reservoir_problem", procedure_of<&three_reservoir_problem>, Finish::Plain, {req("z"), req("L"), req("D"), req("C")}, &pipe_list_range},
     // [SECTION] Hydrology
     {"design_return_period_for_risk", procedure_of<&design_return_period_for_risk>, Finish::Plain, {req("R"), req("n")}},
     {"flood_exceedance_risk", procedure_of<&flood_exceedance_risk>, Finish::Plain, {req("T"), req("n")}},
@@ -107,7 +107,7 @@ constexpr DispatchRow kRows[] = {
     {"unit_hydrograph_derivation", procedure_of<&unit_hydrograph_derivation>, Finish::Plain, {req("dro"), req("excess")}},
     {"weibull_plotting_positions", procedure_of<&weibull_plotting_positions>, Finish::Plain, {req("peaks")}},
     // [SECTION] Groundwater
-    {"cooper_jacob_analysis", procedure_of<&cooper_jacob_analysis>, Finish::Plain, {req("times"), req("drawdowns"), req("Q"), req("r")}},
+    {"cooper_jacob_analysis", procedure_of<&cooper_jacob_analysis>, Finish::Plain, {req("times"), req("drawdowns"), req("Q"), req("r")}, &cooper_jacob_range},
     {"darcy_flow_layered_soil", procedure_of<&darcy_flow_layered_soil>, Finish::Plain, {req("H"), req("K"), req("A"), req("dh")}},
     {"dupuit_flow_with_recharge", procedure_of<&dupuit_flow_with_recharge>, Finish::Plain, {req("K"), req("h1"), req("h2"), req("L"), req("W")}},
     {"falling_head_permeability", procedure_of<&falling_head_permeability>, Finish::Plain, {req("d"), req("D"), req("L"), req("h1"), req("h2"), req("t")}},
@@ -204,12 +204,16 @@ NativeResult run_dispatch_row(const DispatchRow& row, Procedure procedure, const
   // runs the procedure's self-check on the result.
   PyResult result = procedure(args);
   args.clear();
-  switch (row.finish) {
-    case Finish::CheckedNormalDepth: return finish_checked(result, inputs, &normal_depth_rectangular_check);
-    case Finish::CheckedCriticalDepth: return finish_checked(result, inputs, &critical_depth_trapezoidal_check);
-    case Finish::Plain: break;
-  }
-  return finish_procedure(result, inputs);
+  NativeResult finished = [&] {
+    switch (row.finish) {
+      case Finish::CheckedNormalDepth: return finish_checked(result, inputs, &normal_depth_rectangular_check);
+      case Finish::CheckedCriticalDepth: return finish_checked(result, inputs, &critical_depth_trapezoidal_check);
+      case Finish::Plain: break;
+    }
+    return finish_procedure(result, inputs);
+  }();
+  add_method_warning(finished, result, inputs, row.range);
+  return finished;
 }
 
 NativeResult solve_native(std::string_view key, const InputMap& inputs) {

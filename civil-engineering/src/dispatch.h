@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "procedures/core/finish.h"
 #include "zu/engine/model.h"
 #include "zu/runtime/value.h"
 
@@ -43,6 +44,7 @@ struct DispatchRow {
   Procedure procedure;  // never null: every capability has its procedure
   Finish finish;
   std::array<Param, kMaxParams> params;  // unused slots have an empty symbol
+  MethodRange range = nullptr;           // the method's range, for a method fitted to one
 
   std::size_t param_count() const;
 };
@@ -56,7 +58,8 @@ const DispatchRow* find_dispatch_row(std::string_view key);
 
 // Gathers the row's inputs in parameter order (a given input through
 // input_to_value, an absent optional one as its default), calls `procedure`
-// and hands its result to the row's finish step. A required input that is
+// and hands its result to the row's finish step, with the warning of the
+// row's method range when its inputs lie outside. A required input that is
 // missing gives Failed before anything runs.
 NativeResult run_dispatch_row(const DispatchRow& row, Procedure procedure, const InputMap& inputs);
 

@@ -140,10 +140,10 @@ TEST(CivilChannelFigures, RectangleKeyCoordinates) {
   // Two columns of two labels from y_bed + 50, the label of Q first.
   const std::vector<SvgElement> labels = with_class(all, "text", "zup-vt");
   ASSERT_EQ(labels.size(), 4u);
-  const char* const want[][3] = {{"Q = 6.683 m^3/s", "90.0", "214.0"},
-                                 {"V = 1.856 m/s", "90.0", "231.0"},
+  const char* const want[][3] = {{"Q = 6.6829 m^3/s", "90.0", "214.0"},
+                                 {"V = 1.85636 m/s", "90.0", "231.0"},
                                  {"A = 3.6 m^2", "320.0", "214.0"},
-                                 {"R = 0.6667 m", "320.0", "231.0"}};
+                                 {"R = 0.666667 m", "320.0", "231.0"}};
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(labels[i].text, want[i][0]);
     EXPECT_EQ(labels[i].attr("x"), want[i][1]);
@@ -170,16 +170,18 @@ TEST(CivilChannelFigures, CircleKeyCoordinates) {
   EXPECT_EQ(wall[0].attr("cy"), "122.0");
   EXPECT_EQ(wall[0].attr("r"), "88.0");
   EXPECT_EQ(wall[0].attr("stroke-width"), "2.4");
+  // The diameter dimensioned under the ground line, its label on it.
   const SvgElement* d = text_with(all, "D = 1 m");
   ASSERT_NE(d, nullptr);
-  EXPECT_EQ(d->attr("x"), "372.0");
-  EXPECT_EQ(d->attr("y"), "204.0");
+  EXPECT_EQ(d->attr("x"), "270.0");
+  EXPECT_EQ(d->attr("y"), "238.0");
+  EXPECT_EQ(d->attr("data-anchor"), "line 182.0 222.0 358.0 222.0");
   const std::vector<SvgElement> labels = with_class(all, "text", "zup-vt");
   ASSERT_EQ(labels.size(), 6u);
-  EXPECT_EQ(labels[3].text, "T = 0.9798 m");
+  EXPECT_EQ(labels[3].text, "T = 0.979796 m");
   EXPECT_EQ(labels[3].attr("x"), "320.0");
   EXPECT_EQ(labels[3].attr("y"), "260.0");
-  EXPECT_EQ(labels[5].text, "\u03B8 = 203.1\u00B0");
+  EXPECT_EQ(labels[5].text, "\u03B8 = 203.074\u00B0");
 }
 
 TEST(CivilChannelFigures, TrapezoidKeyCoordinates) {
@@ -215,50 +217,50 @@ TEST(CivilChannelFigures, SectionKeysTitlesAndCaptions) {
   const std::vector<SectionRow> rows = {
       {"channel_froude_number", {num("Q", 6), num("b", 3), num("y", 1.5)}, "Froude number and flow regime",
        "Rectangular channel carrying Q = 6 m^3/s, b = 3 m at depth y = 1.5 m (to scale); dashed: the critical "
-       "depth yc = 0.7415 m from the model's critical-depth capability. Marked: the returned V = 1.333 m/s, "
-       "Fr = 0.3476, subcritical.",
+       "depth yc = 0.7415 m from the model's critical-depth capability. Marked: the returned V = 1.33333 m/s, "
+       "Fr = 0.347583, subcritical.",
        "0 0 520 272"},
       {"circular_channel_section", {num("D", 1), num("y", 0.6)}, "Part-full circular conduit: wetted section",
-       "Circular conduit flowing part full (D = 1 m, y = 0.6 m), to scale. Marked: the returned A = 0.492 m^2, "
-       "P = 1.772 m, R = 0.2776 m, T = 0.9798 m, D_h = 0.5022 m, \u03B8 = 203.1\u00B0 (\u03B8: the central angle "
+       "Circular conduit flowing part full (D = 1 m, y = 0.6 m), to scale. Marked: the returned A = 0.492028 m^2, "
+       "P = 1.77215 m, R = 0.277644 m, T = 0.979796 m, D_h = 0.502174 m, \u03B8 = 203.074\u00B0 (\u03B8: the central angle "
        "of the wetted arc).",
        "0 0 520 315"},
       {"critical_depth_circular", {num("Q", 0.5), num("D", 1)}, "Critical depth in a circular conduit",
        "Circular conduit carrying Q = 0.5 m^3/s, D = 1 m, to scale at the returned critical depth. Marked: "
-       "yc = 0.3988 m, Ac = 0.2922 m^2, Vc = 1.711 m/s, Emin = 0.548 m (the minimum specific energy as the "
+       "yc = 0.398841 m, Ac = 0.292235 m^2, Vc = 1.71095 m/s, Emin = 0.548044 m (the minimum specific energy as the "
        "dashed level).",
        "0 0 520 298"},
       {"critical_depth_trapezoidal", {num("Q", 10), num("b", 3), num("z", 1)},
        "Critical depth in a trapezoidal channel",
        "Trapezoidal channel carrying Q = 10 m^3/s, b = 3 m, z = 1 H:1V, drawn to scale at the returned critical "
-       "depth. Marked: yc = 0.9341 m, Ac = 3.675 m^2, Vc = 2.721 m/s, Emin = 1.312 m (the minimum specific "
+       "depth. Marked: yc = 0.934089 m, Ac = 3.67479 m^2, Vc = 2.72124 m/s, Emin = 1.31152 m (the minimum specific "
        "energy as the dashed level).",
        nullptr},
       {"manning_rectangular_discharge", {num("b", 3), num("y", 1.2), num("S", 0.001), num("n", 0.013)},
        "Manning discharge of a rectangular channel",
        "Uniform flow in a rectangular channel (b = 3 m, y = 1.2 m, S = 0.001, n = 0.013), section to scale. "
-       "Marked: the returned Q = 6.683 m^3/s, V = 1.856 m/s, A = 3.6 m^2, R = 0.6667 m (Manning).",
+       "Marked: the returned Q = 6.6829 m^3/s, V = 1.85636 m/s, A = 3.6 m^2, R = 0.666667 m (Manning).",
        "0 0 520 252"},
       {"manning_trapezoidal_discharge", {num("b", 2), num("y", 1), num("z", 1.5), num("S", 0.0005), num("n", 0.015)},
        "Manning discharge of a trapezoidal channel",
        "Uniform flow in a trapezoidal channel (b = 2 m, y = 1 m, z = 1.5 H:1V, S = 0.0005, n = 0.015), section to "
-       "scale. Marked: the returned Q = 3.811 m^3/s, V = 1.089 m/s, A = 3.5 m^2, R = 0.6244 m (Manning).",
+       "scale. Marked: the returned Q = 3.81149 m^3/s, V = 1.089 m/s, A = 3.5 m^2, R = 0.624381 m (Manning).",
        "0 0 520 208"},
       {"normal_depth_rectangular", {num("Q", 6), num("b", 3), num("S", 0.001), num("n", 0.013)},
        "Normal depth in a rectangular channel",
        "Rectangular channel carrying Q = 6 m^3/s, b = 3 m, S = 0.001, n = 0.013, drawn to scale at the returned "
-       "normal depth (yn = 1.11 m, V = 1.802 m/s, Fr = 0.5463); dashed: the critical depth yc = 0.7415 m from the "
+       "normal depth (yn = 1.10963 m, V = 1.8024 m/s, Fr = 0.546294); dashed: the critical depth yc = 0.7415 m from the "
        "model's critical-depth capability.",
        nullptr},
       {"normal_depth_trapezoidal", {num("Q", 10), num("b", 3), num("z", 1.5), num("S", 0.0005), num("n", 0.015)},
        "Normal depth in a trapezoidal channel",
        "Trapezoidal channel carrying Q = 10 m^3/s, b = 3 m, z = 1.5 H:1V, S = 0.0005, n = 0.015, drawn to scale "
-       "at the returned normal depth (yn = 1.413 m, V = 1.383 m/s, A = 7.231 m^2, Fr = 0.4417); dashed: the "
+       "at the returned normal depth (yn = 1.41264 m, V = 1.38288 m/s, A = 7.23128 m^2, Fr = 0.441723); dashed: the "
        "critical depth yc = 0.8916 m from the model's critical-depth capability.",
        nullptr},
       {"trapezoidal_channel_section", {num("b", 2), num("y", 1), num("z", 1.5)}, "Trapezoidal channel: wetted section",
        "Trapezoidal channel (b = 2 m, y = 1 m, side slope z = 1.5 horizontal to 1 vertical) drawn to scale with its "
-       "water. Marked: the returned A = 3.5 m^2, P = 5.606 m, R = 0.6244 m, T = 5 m, D_h = 0.7 m.",
+       "water. Marked: the returned A = 3.5 m^2, P = 5.60555 m, R = 0.624381 m, T = 5 m, D_h = 0.7 m.",
        nullptr},
   };
   for (const SectionRow& r : rows) {
@@ -298,9 +300,9 @@ TEST(CivilChannelFigures, DashedLevels) {
       {"channel_froude_number", {num("Q", 6), num("b", 3), num("y", 1.5)}, "zup-c", nullptr, "yc = 0.7415 m", nullptr,
        nullptr, "start"},
       {"critical_depth_circular", {num("Q", 0.5), num("D", 1)}, "zup-c4", "M170.0,113.5 L370.0,113.5",
-       "Emin = 0.548 m", nullptr, nullptr, "start"},
+       "Emin = 0.548044 m", nullptr, nullptr, "start"},
       {"critical_depth_trapezoidal", {num("Q", 10), num("b", 3), num("z", 1)}, "zup-c4", "M122.2,65.2 L417.8,65.2",
-       "Emin = 1.312 m", "387.8", "59.2", "end"},
+       "Emin = 1.31152 m", "387.8", "59.2", "end"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.key);
@@ -377,8 +379,8 @@ TEST(CivilChannelFigures, ModelTextsAreEscaped) {
   EXPECT_NE(f->svg.find("sub&lt;critical&gt; &amp; &quot;calm&quot;"), std::string::npos);
   const std::vector<SvgElement> labels = with_class(svg_elements(f->svg), "text", "zup-vt");
   ASSERT_EQ(labels.size(), 3u);
-  EXPECT_EQ(labels[0].text, "V = 1.333 m/s");
-  EXPECT_EQ(labels[1].text, "Fr = 0.3476");
+  EXPECT_EQ(labels[0].text, "V = 1.33333 m/s");
+  EXPECT_EQ(labels[1].text, "Fr = 0.347583");
   EXPECT_EQ(labels[2].text, "sub<critical> & \"calm\"");
 }
 
@@ -507,13 +509,13 @@ TEST(CivilChannelFigures, OutputLabelsByUnit) {
   const std::vector<Row> rows = {
       {{{"Q", "6.68321"}, {"V", "1.85645"}, {"A", "3.6"}, {"R", "0.666667"}},
        manning_discharge_labels(),
-       {"Q = 6.683 m^3/s", "V = 1.856 m/s", "A = 3.6 m^2", "R = 0.6667 m"}},
+       {"Q = 6.68321 m^3/s", "V = 1.85645 m/s", "A = 3.6 m^2", "R = 0.666667 m"}},
       // Only Q and V returned: their two labels, in table order.
       {{{"V", "2"}, {"Q", "7"}}, manning_discharge_labels(), {"Q = 7 m^3/s", "V = 2 m/s"}},
       {{{"theta", "203.0739"}, {"Dh", "0.50224"}},
        circular_section_labels(),
-       {"D_h = 0.5022 m", "\u03B8 = 203.1\u00B0"}},
-      {{{"Fr", "0.54631"}, {"yn", "1.1104"}}, normal_depth_rectangular_labels(), {"yn = 1.11 m", "Fr = 0.5463"}},
+       {"D_h = 0.50224 m", "\u03B8 = 203.074\u00B0"}},
+      {{{"Fr", "0.54631"}, {"yn", "1.1104"}}, normal_depth_rectangular_labels(), {"yn = 1.1104 m", "Fr = 0.54631"}},
       {{{"ratio", "0.8"}, {"Q_full", "0.25"}}, manning_pipe_labels(), {"Q full = 0.25 m^3/s", "Q/Q full = 0.8"}},
       {{}, critical_flow_labels(), {}},
   };
@@ -608,8 +610,8 @@ TEST(CivilChannelFigures, CriticalDepthDiagram) {
   EXPECT_EQ(f->caption.rfind(
                 "Specific-energy diagram of a rectangular channel carrying Q = 8 m^3/s in b = 3 m: each point is "
                 "the specific energy the model returns at a depth (33 depths). Marked: the returned critical depth "
-                "yc = 0.8983 m, minimum specific energy Emin = 1.347 m, critical velocity 2.969 m/s, unit discharge "
-                "q = 2.667 m^2/s. Your inputs:",
+                "yc = 0.898303 m, minimum specific energy Emin = 1.34745 m, critical velocity 2.96856 m/s, unit discharge "
+                "q = 2.66667 m^2/s. Your inputs:",
                 0),
             0u)
       << f->caption;
@@ -619,8 +621,8 @@ TEST(CivilChannelFigures, CriticalDepthDiagram) {
   const std::vector<SvgElement> marker = with_class(all, "circle", "zup-m");
   ASSERT_EQ(marker.size(), 1u);
   EXPECT_EQ(marker[0].attr("cx"), "269.6");
-  EXPECT_NE(text_with(all, "yc = 0.8983 m"), nullptr);
-  EXPECT_NE(text_with(all, "Emin = 1.347 m"), nullptr);
+  EXPECT_NE(text_with(all, "yc = 0.898303 m"), nullptr);
+  EXPECT_NE(text_with(all, "Emin = 1.34745 m"), nullptr);
   // The curve of 33 points, and E = y up to the deepest sampled depth.
   EXPECT_EQ(path_points(with_class(all, "path", "zup-c")[0].attr("d")).size(), 33u);
   const std::vector<std::pair<double, double>> line = path_points(with_class(all, "path", "zup-c2")[0].attr("d"));
@@ -649,8 +651,8 @@ TEST(CivilChannelFigures, AlternateDepthsDiagram) {
   EXPECT_EQ(f->title, "Specific-energy diagram and alternate depths");
   EXPECT_EQ(f->caption.rfind(
                 "Specific-energy diagram of a rectangular channel carrying Q = 6 m^3/s in b = 2 m (E computed by "
-                "the model at 33 depths). Depth y = 0.4 m (supercritical, Fr = 3.786) has E = 3.267 m and the "
-                "alternate depth 3.223 m; marked: critical depth yc = 0.9717 m at the minimum energy E = 1.458 m "
+                "the model at 33 depths). Depth y = 0.4 m (supercritical, Fr = 3.78614) has E = 3.26697 m and the "
+                "alternate depth 3.22281 m; marked: critical depth yc = 0.971683 m at the minimum energy E = 1.458 m "
                 "(from the model's critical-depth capability). Your inputs:",
                 0),
             0u)
@@ -660,7 +662,7 @@ TEST(CivilChannelFigures, AlternateDepthsDiagram) {
   const std::vector<SvgElement> marker = with_class(all, "circle", "zup-m");
   ASSERT_EQ(marker.size(), 1u);
   EXPECT_EQ(marker[0].attr("cx"), "234.0");
-  EXPECT_NE(text_with(all, "E = 3.267 m at y = 0.4 m"), nullptr);
+  EXPECT_NE(text_with(all, "E = 3.26697 m at y = 0.4 m"), nullptr);
   // The two alternate depths as two points on one vertical at E.
   const std::vector<SvgElement> alt = with_class(all, "circle", "zup-d3");
   ASSERT_EQ(alt.size(), 2u);
@@ -678,7 +680,7 @@ TEST(CivilChannelFigures, AlternateDepthsDiagramRefusals) {
   c.drop_value("regime");
   const std::optional<figures::Figure> f = c.figure();
   ASSERT_TRUE(f);
-  EXPECT_NE(f->caption.find("Depth y = 0.4 m (, Fr = 3.786)"), std::string::npos);
+  EXPECT_NE(f->caption.find("Depth y = 0.4 m (, Fr = 3.78614)"), std::string::npos);
 }
 
 // [SECTION] Water-surface profile
@@ -702,8 +704,8 @@ TEST(CivilChannelFigures, WaterSurfaceProfile) {
   EXPECT_EQ(f->caption.rfind(
                 "Gradually varied flow profile in a rectangular channel (Q = 20 m^3/s, b = 5 m, S0 = 0.0004, "
                 "n = 0.015) from y1 = 4 m at x = 0: the position of each of 9 intermediate depths is the length the "
-                "model returns from y1 to that depth. Marked: the returned length L = -4595 m to y2 = 3 m, normal "
-                "depth 2.564 m, critical depth 1.177 m, profile type M1. Your inputs:",
+                "model returns from y1 to that depth. Marked: the returned length L = -4594.59 m to y2 = 3 m, normal "
+                "depth 2.56382 m, critical depth 1.17711 m, profile type M1. Your inputs:",
                 0),
             0u)
       << f->caption;
@@ -729,7 +731,7 @@ TEST(CivilChannelFigures, WaterSurfaceProfile) {
   ASSERT_EQ(marker.size(), 1u);
   EXPECT_EQ(marker[0].attr("cx"), "96.0");
   EXPECT_NE(text_with(all, "y2 = 3 m"), nullptr);
-  EXPECT_NE(text_with(all, "L = -4595 m, yn = 2.564 m, yc = 1.177 m"), nullptr);
+  EXPECT_NE(text_with(all, "L = -4594.59 m, yn = 2.56382 m, yc = 1.17711 m"), nullptr);
   for (const char* name : {"surface (M1)", "normal yn", "critical yc", "bed"}) EXPECT_NE(text_with(all, name), nullptr);
 }
 

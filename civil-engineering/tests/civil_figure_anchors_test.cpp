@@ -52,6 +52,8 @@ using figures::testing::SvgElement;
 using figures::testing::svg_elements;
 using testing::Box;
 using testing::number;
+using testing::number_list;
+using testing::resampled;
 using testing::text_box;
 
 // How far a label may stand from its point, line or bar end; a label
@@ -382,24 +384,6 @@ void check_figure(const std::string& where, const std::string& svg, Counts& coun
 
 // [SECTION] The requests: every documented input and the variants round it
 
-// A list of numbers stretched or shrunk to m items, by straight lines
-// between its items: its first item alone, its ends, or m points along it.
-JsonValue resampled(const JsonValue& list, std::size_t m) {
-  std::vector<double> xs;
-  for (const JsonValue& n : list.items()) xs.push_back(std::stod(n.number_text()));
-  std::vector<JsonValue> out;
-  for (std::size_t i = 0; i < m; ++i) {
-    double v = xs.front();
-    if (m > 1 && xs.size() > 1) {
-      const double t = static_cast<double>(i) * static_cast<double>(xs.size() - 1) / static_cast<double>(m - 1);
-      const std::size_t k = std::min(static_cast<std::size_t>(t), xs.size() - 2);
-      v = xs[k] + (t - static_cast<double>(k)) * (xs[k + 1] - xs[k]);
-    }
-    out.push_back(JsonValue::number(float_repr(v)));
-  }
-  return JsonValue::array(std::move(out));
-}
-
 // m items a hundred-thousandth of the first apart, from the first on
 // (100, 100.001, 100.002, ...).
 JsonValue nearly_equal(const JsonValue& list, std::size_t m) {
@@ -410,10 +394,6 @@ JsonValue nearly_equal(const JsonValue& list, std::size_t m) {
   return JsonValue::array(std::move(out));
 }
 
-bool number_list(const JsonValue& v) {
-  return v.is_array() && !v.items().empty() &&
-         std::all_of(v.items().begin(), v.items().end(), [](const JsonValue& n) { return n.is_number(); });
-}
 
 std::vector<std::string> variant_requests() {
   std::vector<std::string> out;
@@ -640,8 +620,9 @@ TEST(CivilFigureLabels, TwelvePeaksEachBesideItsPoint) {
       const double cx = *number(e.attr("cx")), cy = *number(e.attr("cy"));
       dots.push_back({cx - 5, cy - 5, cx + 5, cy + 5});
     }
-  const std::vector<std::string> p = {"0.07692", "0.1538", "0.2308", "0.3077", "0.3846", "0.4615",
-                                      "0.5385",  "0.6154", "0.6923", "0.7692", "0.8462", "0.9231"};
+  // As the answer card writes them (figure_labels_expected.py).
+  const std::vector<std::string> p = {"0.0769231", "0.153846", "0.230769", "0.307692", "0.384615", "0.461538",
+                                      "0.538462",  "0.615385", "0.692308", "0.769231", "0.846154", "0.923077"};
   ASSERT_EQ(dots.size(), p.size());
   std::vector<Label> labels;
   for (const Label& l : labels_of(doc, "zup-vt"))
@@ -651,6 +632,73 @@ TEST(CivilFigureLabels, TwelvePeaksEachBesideItsPoint) {
     EXPECT_EQ(labels[i].text, "P = " + p[i]);
     EXPECT_TRUE(labels[i].led || box_gap(labels[i].glyphs, dots[i]) <= kReach) << labels[i].text;
     for (const Box& d : dots) EXPECT_FALSE(meet(labels[i].glyphs, Box{d.x0 + 1, d.y0 + 1, d.x1 - 1, d.y1 - 1}));
+  }
+}
+
+// From two peaks to 640, spread as the golden ratio's multiples spread
+// them, crowded towards the largest (a logarithm's growth), and forty drawn
+// at random once: the labels read down the figure in the order of their
+// points, each beside its own point, over no point, and nearer its own than
+// any other labelled one.
+TEST(CivilFigureLabels, PeakLabelsReadDownInRankOrder) {
+  auto spread = [](int n, double (*at)(int i, int n)) {
+    std::string out;
+    for (int i = 1; i <= n; ++i) {
+      char one[32];
+      std::snprintf(one, sizeof one, "%s%.1f", i > 1 ? "," : "", at(i, n));
+      out += one;
+    }
+    return out;
+  };
+  auto golden = [](int i, int) { return 100 + 800 * std::fmod(i * 0.6180339887498949, 1.0); };
+  auto logarithm = [](int i, int) { return 100 + 50 * std::log(static_cast<double>(i)); };
+  // The peaks, and how many of them are labelled: every one up to twelve,
+  // past that one in every k, twelve at most.
+  const struct {
+    std::string peaks;
+    std::size_t labelled;
+  } cases[] = {
+      {spread(2, golden), 2},
+      {spread(13, golden), 7},
+      {spread(40, golden), 10},
+      {spread(160, golden), 12},
+      {spread(640, golden), 12},
+      {spread(13, logarithm), 7},
+      {"481.1,611.3,220.5,607.9,794.4,518.5,693.0,637.1,151.2,706.6,572.9,341.0,124.8,792.4,478.2,675.1,803.1,671.3,"
+       "836.9,416.0,740.7,455.7,848.5,803.1,178.0,208.8,273.6,872.4,448.9,601.3,340.8,505.8,408.7,380.7,568.1,567.4,"
+       "823.4,645.6,843.2,785.1",
+       10},
+  };
+  for (const auto& c : cases) {
+    const std::string& peaks = c.peaks;
+    const std::size_t n = static_cast<std::size_t>(std::count(peaks.begin(), peaks.end(), ',') + 1);
+    SCOPED_TRACE(std::to_string(n) + " peaks from " + peaks.substr(0, 24));
+    const std::vector<JsonValue> figures = page("weibull_plotting_positions", R"({"peaks":[)" + peaks + "]}");
+    const JsonValue* f = figure_titled(figures, "Weibull plotting positions of annual peaks");
+    ASSERT_TRUE(f);
+    const std::vector<SvgElement> doc = svg_elements(f->find("svg")->as_string());
+    std::vector<Box> dots;
+    for (const SvgElement& e : doc)
+      if (e.name == "circle" && e.attr("class") == "zup-d") {
+        const double cx = *number(e.attr("cx")), cy = *number(e.attr("cy"));
+        dots.push_back({cx - 5, cy - 5, cx + 5, cy + 5});
+      }
+    ASSERT_EQ(dots.size(), n);
+    std::vector<Label> labels;
+    for (const Label& l : labels_of(doc, "zup-vt"))
+      if (l.text.starts_with("P = ")) labels.push_back(l);
+    ASSERT_EQ(labels.size(), c.labelled);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      const Label& l = labels[i];
+      EXPECT_FALSE(l.led) << l.text;
+      ASSERT_TRUE(l.anchor) << l.text;
+      const Box own = l.anchor->box;
+      EXPECT_LE(box_gap(l.glyphs, own), kReach) << l.text;
+      for (const Box& d : dots) EXPECT_FALSE(meet(l.glyphs, Box{d.x0 + 1, d.y0 + 1, d.x1 - 1, d.y1 - 1})) << l.text;
+      for (const Label& other : labels)
+        EXPECT_GE(box_gap(l.glyphs, other.anchor->box) + 0.5, box_gap(l.glyphs, own)) << l.text << " by " << other.text;
+      if (i > 0) EXPECT_GE(l.glyphs.y0, labels[i - 1].glyphs.y0) << l.text << " above " << labels[i - 1].text;
+    }
   }
 }
 

@@ -2,11 +2,13 @@
 //
 // The civil figure-text tests measure texts as the window draws them and
 // walk many requests: a text's measured box, a number read from an
-// attribute, one input scaled, a request built from a key and inputs, and
+// attribute, one input scaled, a list resampled to another length, a
+// request built from a key and inputs, and
 // the walk over one part of a list of requests (each solved first, then
 // every figure of it handed on with its slug and inputs).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -77,6 +79,30 @@ inline std::optional<JsonValue> scaled_input(const JsonValue& v, double by) {
     items.push_back(one(n));
   }
   return JsonValue::array(std::move(items));
+}
+
+// Whether a value is a list of numbers, one at least.
+inline bool number_list(const JsonValue& v) {
+  return v.is_array() && !v.items().empty() &&
+         std::all_of(v.items().begin(), v.items().end(), [](const JsonValue& n) { return n.is_number(); });
+}
+
+// A list of numbers stretched or shrunk to m items, by straight lines
+// between its items: its first item alone, its ends, or m points along it.
+inline JsonValue resampled(const JsonValue& list, std::size_t m) {
+  std::vector<double> xs;
+  for (const JsonValue& n : list.items()) xs.push_back(std::stod(n.number_text()));
+  std::vector<JsonValue> out;
+  for (std::size_t i = 0; i < m; ++i) {
+    double v = xs.front();
+    if (m > 1 && xs.size() > 1) {
+      const double t = static_cast<double>(i) * static_cast<double>(xs.size() - 1) / static_cast<double>(m - 1);
+      const std::size_t k = std::min(static_cast<std::size_t>(t), xs.size() - 2);
+      v = xs[k] + (t - static_cast<double>(k)) * (xs[k + 1] - xs[k]);
+    }
+    out.push_back(JsonValue::number(float_repr(v)));
+  }
+  return JsonValue::array(std::move(out));
 }
 
 // Adds the request {key, inputs, null target, no clock} to `out` unless

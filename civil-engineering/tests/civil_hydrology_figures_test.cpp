@@ -281,15 +281,15 @@ TEST(CivilHydrologyFigures, RoutingHydrographPeakStemsAndCaption) {
   ASSERT_EQ(peak.size(), 1u);
   EXPECT_EQ(peak[0].attr("cx"), "324.9");
   EXPECT_EQ(peak[0].attr("cy"), "137.2");
-  const SvgElement* label = text_with(all, "peak 45.84 m^3/s");
+  const SvgElement* label = text_with(all, "peak 45.836 m^3/s");
   ASSERT_TRUE(label);
   EXPECT_EQ(label->attr("x"), "334.9");
   EXPECT_EQ(label->attr("y"), "129.2");
   EXPECT_EQ(own_caption(f->caption),
             "A flood wave routed through a river reach by the Muskingum method (K = 12 h, X = 0.2, \u0394t = 6 h; C0 "
-            "= 0.04762, C1 = 0.4286, C2 = 0.5238): inflow per interval as bars, the outflow returned by the model as "
-            "stems, lower and later; peak inflow 68 m^3/s, marked: peak outflow at t = 24 h, Q = 45.84 m^3/s "
-            "(attenuation 22.16 m^3/s).");
+            "= 0.047619, C1 = 0.428571, C2 = 0.52381): inflow per interval as bars, the outflow returned by the model "
+            "as stems, lower and later; peak inflow 68 m^3/s, marked: peak outflow at t = 24 h, Q = 45.836 m^3/s "
+            "(attenuation 22.164 m^3/s).");
 }
 
 TEST(CivilHydrologyFigures, RoutingPeakValueComesFromTheAnswerWhileTheMarkStays) {
@@ -431,9 +431,9 @@ TEST(CivilHydrologyFigures, TheisConeCaptionAndMarker) {
   EXPECT_EQ(own_caption(f->caption),
             "Drawdown cone round a well pumping Q = 0.02 m^3/s from a confined aquifer (T = 0.005 m^2/s, S = "
             "0.0002) at the given time and 10 and 100 times it, drawdown solved by the model at 25 distances from 2.5 "
-            "m to 500 m (shown on both sides of the well). Marked: r = 50 m, t = 3.6e+04 s, s = 2.131 m.");
+            "m to 500 m (shown on both sides of the well). Marked: r = 50 m, t = 3.6e+04 s, s = 2.13136 m.");
   const std::vector<SvgElement> all = svg_elements(f->svg);
-  EXPECT_TRUE(text_with(all, "s = 2.131 m at r = 50 m"));
+  EXPECT_TRUE(text_with(all, "s = 2.13136 m at r = 50 m"));
   for (const char* name : {"t = 10 h", "t = 4.167 d", "t = 41.67 d", "initial level"})
     EXPECT_TRUE(text_with(all, name)) << name;
 }
@@ -477,8 +477,8 @@ TEST(CivilHydrologyFigures, CooperJacobLine) {
   for (const SvgElement& e : with_class(all, "text", "zup-mt"))
     if (e.text.starts_with("T = ")) title = e.text;
   EXPECT_TRUE(title.starts_with("T = 0.005216")) << title;
-  EXPECT_TRUE(title.ends_with(" m^2/s, S = 0.0002128")) << title;
-  EXPECT_TRUE(text_with(all, "t0 = 0.272 min"));
+  EXPECT_TRUE(title.ends_with(" m^2/s, S = 0.000212837")) << title;
+  EXPECT_TRUE(text_with(all, "t0 = 0.272028 min"));
   // The marked point (t0, 0) stands clear of the frame's left edge: the axis
   // starts at t0 / 1.6 and ends at twice the last time (200 min), so it lies
   // at 96 + 408 log10(1.6) / log10(200 x 1.6 / 0.272) = 123.1 px.
@@ -488,8 +488,8 @@ TEST(CivilHydrologyFigures, CooperJacobLine) {
   EXPECT_EQ(own_caption(f->caption),
             "Cooper-Jacob analysis of a pumping test (Q = 0.01 m^3/s, observation well at r = 30 m): drawdowns "
             "[0.2, 0.3, 0.45, 0.55, 0.65, 0.8, 0.9] m at [1, 2, 5, 10, 20, 50, 100] min on a semi-log plot, and the "
-            "straight line with the returned slope 0.3514 m per log cycle and zero-drawdown intercept t0 = 0.272 "
-            "min. Returned: transmissivity 450.7 m^2/day, storativity 0.0002128.");
+            "straight line with the returned slope 0.351351 m per log cycle and zero-drawdown intercept t0 = 0.272028 "
+            "min. Returned: transmissivity 450.668 m^2/day, storativity 0.000212837.");
   // A time of 0 min gives no figure.
   Case zero("cooper_jacob_analysis", cooper_jacob_inputs());
   zero.set_input(list("times", {0, 2, 5, 10, 20, 50, 100}));
@@ -506,7 +506,8 @@ TEST(CivilHydrologyFigures, WellFieldRangesRoundOneWell) {
   c.drop_value("parts");
   const std::optional<figures::Figure> f = c.figure();
   ASSERT_TRUE(f);
-  const std::string s = figures::fmt_si("m", *figures::answer_number(c.answer, "s"));
+  // The answer's s as its card writes it, six digits.
+  const std::string s = format_sig(6, *figures::answer_number(c.answer, "s")) + " m";
   EXPECT_EQ(f->caption.rfind("Drawdown round 1 pumped wells (at x = [0], y = [0] m, pumping [1000] m^3/day) by "
                              "superposition, over x from -3.47 to 3.73 m and y from -3.43 to 3.77 m. At the given "
                              "point the model returns s = " +
@@ -520,8 +521,8 @@ TEST(CivilHydrologyFigures, WellFieldNamesTheWellsParts) {
   Case c("well_field_drawdown", well_field_inputs());
   const std::optional<figures::Figure> f = c.figure();
   ASSERT_TRUE(f);
-  EXPECT_NE(f->caption.find("At the given point the model returns s = 2.051 m, the sum of the wells' parts 1.367, "
-                            "0.6836."),
+  EXPECT_NE(f->caption.find("At the given point the model returns s = 2.05093 m, the sum of the wells' parts "
+                            "1.36729, 0.683645."),
             std::string::npos);
   const std::vector<SvgElement> all = svg_elements(f->svg);
   EXPECT_TRUE(text_with(all, "Q = 1000 m^3/d"));
@@ -745,20 +746,20 @@ TEST(CivilHydrologyFigures, OffsetsAreaShadeTextsAndCaption) {
   const SvgElement* trap = text_with(all, "trapezoidal 188 m^2");
   ASSERT_TRUE(trap);
   EXPECT_EQ(trap->attr("class"), "zup-mt");
-  const SvgElement* simpson = text_with(all, "Simpson 196.7 m^2");
+  const SvgElement* simpson = text_with(all, "Simpson 196.667 m^2");
   ASSERT_TRUE(simpson);
   EXPECT_EQ(simpson->attr("y"), "38.0");
   EXPECT_EQ(own_caption(f->caption),
             "Offsets [0, 2.5, 3.5, 5, 4.6, 3.2, 0] m taken every 10 m from a base line, joined by straight lines (the "
             "trapezoidal reading). Marked: the returned areas by the trapezoidal rule 188 m^2 and Simpson's rule "
-            "196.7 m^2.");
+            "196.667 m^2.");
 
   Case plain("area_from_offsets", offsets_inputs());
   plain.drop_value("A_simpson");
   const std::optional<figures::Figure> g = plain.figure();
   ASSERT_TRUE(g);
   const std::vector<SvgElement> plain_all = svg_elements(g->svg);
-  EXPECT_FALSE(text_with(plain_all, "Simpson 196.7 m^2"));
+  EXPECT_FALSE(text_with(plain_all, "Simpson 196.667 m^2"));
   EXPECT_EQ(own_caption(g->caption),
             "Offsets [0, 2.5, 3.5, 5, 4.6, 3.2, 0] m taken every 10 m from a base line, joined by straight lines (the "
             "trapezoidal reading). Marked: the returned areas by the trapezoidal rule 188 m^2.");

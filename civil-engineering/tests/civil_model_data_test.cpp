@@ -338,7 +338,8 @@ TEST(CivilModelCapabilities, ChezyVelocityDeclaration) {
   EXPECT_EQ(p["structured_example"], "solve('chezy_velocity', C='55 m^0.5/s', R='1.1 m', S=0.0004)");
   const auto input_c = ordered_json::parse(R"j({"choices": [], "kind": "chezy_coefficient",
       "meaning": "Chezy coefficient (m^(1/2)/s)", "required": true, "symbol": "C", "type": "number"})j");
-  const auto output_v = ordered_json::parse(R"j({"expr": null, "kind": "speed",
+  const auto output_v = ordered_json::parse(R"j({"bounds": {"max": 100, "min": 0,
+      "why": "no flow of water in a channel or pipe reaches 100 m/s"}, "expr": null, "kind": "speed",
       "meaning": "mean velocity (m/s)", "symbol": "V"})j");
   EXPECT_EQ(p["inputs"][0], input_c);
   EXPECT_EQ(p["outputs"][0], output_v);

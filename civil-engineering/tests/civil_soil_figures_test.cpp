@@ -187,13 +187,13 @@ TEST(CivilSoilFigures, LiquidLimitMarkerTitleWithAndWithoutPlasticLimit) {
     const std::optional<figures::Figure> f = c.figure();
     ASSERT_TRUE(f);
     const std::vector<SvgElement> all = svg_elements(f->svg);
-    EXPECT_TRUE(text_with(all, "PL = 21 %, PI = 18.63 %"));
-    EXPECT_TRUE(text_with(all, "LL = 39.63 %"));
+    EXPECT_TRUE(text_with(all, "PL = 21 %, PI = 18.6292 %"));
+    EXPECT_TRUE(text_with(all, "LL = 39.6292 %"));
     EXPECT_EQ(own_caption(f->caption),
               "Casagrande cup tests ([15, 22, 30, 38] blows at water contents [42.1, 40.3, 38.7, 37.6] %) and the "
               "flow line (straight on a logarithmic axis of blows) with the returned flow index 11.22 % per log "
-              "cycle, through the returned liquid limit LL = 39.63 % at 25 blows; with PL = 21 %, the plasticity "
-              "index PI = 18.63 %.");
+              "cycle, through the returned liquid limit LL = 39.6292 % at 25 blows; with PL = 21 %, the plasticity "
+              "index PI = 18.6292 %.");
   }
   {
     Case c("liquid_limit_flow_curve", {list("blows", {15, 22, 30, 38}), list("w", {42.1, 40.3, 38.7, 37.6})});
@@ -202,7 +202,7 @@ TEST(CivilSoilFigures, LiquidLimitMarkerTitleWithAndWithoutPlasticLimit) {
     const std::vector<SvgElement> all = svg_elements(f->svg);
     const std::vector<SvgElement> titles = with_class(all, "text", "zup-mt");
     ASSERT_FALSE(titles.empty());
-    EXPECT_EQ(titles.front().text, "LL = 39.63 %");
+    EXPECT_EQ(titles.front().text, "LL = 39.6292 %");
     EXPECT_NE(own_caption(f->caption).find("at 25 blows."), std::string::npos);
   }
   {
@@ -317,13 +317,13 @@ TEST(CivilSoilFigures, VerticalCurveTangentsMarksAndLegend) {
   EXPECT_TRUE(has_circle(all, "zup-d2", "324.0", "107.6"));  // turning point
   EXPECT_TRUE(has_circle(all, "zup-m", "240.0", "131.8"));   // the answer
   EXPECT_TRUE(text_with(all, "turn 1520 m, 118.8 m"));
-  EXPECT_TRUE(text_with(all, "118.2 m"));
+  EXPECT_TRUE(text_with(all, "118.188 m"));
   // Each label on the side away from the other point, so that neither reads
   // as the other's: the turning point (x 324) lies right of the station (x
   // 240), so the station's label ends left of its marker and the turning
   // point's starts right of its own, above the crest.
   const SvgElement* turn = text_with(all, "turn 1520 m, 118.8 m");
-  const SvgElement* station = text_with(all, "118.2 m");
+  const SvgElement* station = text_with(all, "118.188 m");
   ASSERT_TRUE(turn && station);
   EXPECT_EQ(station->attr("text-anchor"), "end");
   EXPECT_LT(std::stod(station->attr("x")), 240);
@@ -337,7 +337,7 @@ TEST(CivilSoilFigures, VerticalCurveTangentsMarksAndLegend) {
   const std::optional<figures::Figure> s = sag.figure();
   ASSERT_TRUE(s);
   const std::vector<SvgElement> sag_all = svg_elements(s->svg);
-  const SvgElement* sag_turn = text_with(sag_all, "turn 1030 m, 96.12 m");
+  const SvgElement* sag_turn = text_with(sag_all, "turn 1030 m, 96.125 m");
   const SvgElement* sag_station = text_with(sag_all, "96.2 m");
   ASSERT_TRUE(sag_turn && sag_station) << s->svg;
   const std::vector<SvgElement> turn_dots = with_class(sag_all, "circle", "zup-d2");
@@ -611,8 +611,8 @@ TEST(CivilSoilFigures, HorizontalCurvePlanToScale) {
   EXPECT_TRUE(has_circle(all, "zup-kd", "287.6", "290.0"));  // PC
   EXPECT_TRUE(has_circle(all, "zup-kd", "460.0", "290.0"));  // PI
   EXPECT_TRUE(has_circle(all, "zup-kd", "460.0", "117.6"));  // PT
-  for (const char* t : {"R = 100 m", "T = 100 m", "L = 157.1 m", "LC = 141.4 m (dashed)", "E = 41.42 m", "M = 29.29 m",
-                        "PC 900", "PT 1057", "PI 1000", "\u0394 = 90\u00B0", "M, E"})
+  for (const char* t : {"R = 100 m", "T = 100 m", "L = 157.08 m", "LC = 141.421 m (dashed)", "E = 41.4214 m",
+                        "M = 29.2893 m", "PC 900", "PT 1057.08", "PI 1000", "\u0394 = 90\u00B0", "M, E"})
     EXPECT_TRUE(text_with(all, t)) << t;
   // The middle ordinate and the external distance meet at the curve's middle.
   EXPECT_EQ(paths_of(all, "zup-c2").size(), 2u);

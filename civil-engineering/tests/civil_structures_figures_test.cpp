@@ -98,13 +98,13 @@ TEST(CivilStructureFigures, OrificeThroughTheFigureRequest) {
   expect_sound(svg);
   EXPECT_EQ(view_box(svg), "0 0 520 300");
   const std::vector<SvgElement> all = svg_elements(svg);
-  for (const char* t : {"Q = 9.189 L/s", "ideal jet speed 7.672 m/s", "orifice area 19.63 cm^2",
+  for (const char* t : {"Q = 9.189 L/s", "ideal jet speed 7.67203 m/s", "orifice area 19.63 cm^2",
                         "d = 0.05 m, Cd = 0.61", "h = 3 m"})
     EXPECT_NE(text_with(all, t), nullptr) << t;
   EXPECT_EQ(f.find("caption")->as_string().rfind(
                 "A tank discharging through a sharp-edged orifice of diameter 0.05 m (Cd = 0.61) under a head h = 3 m "
                 "(head to scale; tank and jet schematic). Marked: the returned discharge Q = 9.189 L/s, ideal jet "
-                "velocity 7.672 m/s and orifice area 19.63 cm^2.",
+                "velocity 7.67203 m/s and orifice area 19.63 cm^2.",
                 0),
             0u);
 }
@@ -255,10 +255,10 @@ TEST(CivilStructureFigures, VNotchFromTheModel) {
   const std::optional<figures::Figure> f = c.figure();
   ASSERT_TRUE(f);
   expect_sound(f->svg);
-  EXPECT_NE(text_with(svg_elements(f->svg), "Q = 0.04282 m^3/s (Cd = 0.58)"), nullptr);
+  EXPECT_NE(text_with(svg_elements(f->svg), "Q = 0.042818 m^3/s (Cd = 0.58)"), nullptr);
   EXPECT_EQ(f->caption.rfind("Front view of a triangular (V-notch) weir with notch angle \u03B8 = 90\u00B0 and head "
                              "H = 0.25 m above the vertex (Cd = 0.58), notch and head to scale. Marked: the "
-                             "returned discharge Q = 0.04282 m^3/s.",
+                             "returned discharge Q = 0.042818 m^3/s.",
                              0),
             0u);
 }
@@ -325,7 +325,7 @@ TEST(CivilStructureFigures, JumpFromTheModel) {
   ASSERT_TRUE(f);
   expect_sound(f->svg);
   const std::vector<SvgElement> all = svg_elements(f->svg);
-  for (const char* t : {"y1 = 0.4 m, Fr1 = 6.31", "y2 = 3.375 m, Fr2 = 0.2574", "head loss \u0394E = 4.877 m",
+  for (const char* t : {"y1 = 0.4 m, Fr1 = 6.31023", "y2 = 3.37521 m, Fr2 = 0.257445", "head loss \u0394E = 4.877 m",
                         "power lost 478.4 kW", "y2 / y1 = 8.438", "Q = 10 m^3/s, b = 2 m"})
     EXPECT_NE(text_with(all, t), nullptr) << t;
   const std::vector<SvgElement> surface = with_class(all, "path", "zup-c3");
@@ -370,7 +370,7 @@ TEST(CivilStructureFigures, BroadCrestedWeirFromTheModel) {
   expect_sound(f->svg);
   const std::vector<SvgElement> all = svg_elements(f->svg);
   EXPECT_NE(text_with(all, "yc = 0.4 m"), nullptr);
-  EXPECT_NE(text_with(all, "Q = 3.764 m^3/s (b = 5 m, Cd = 0.95)"), nullptr);
+  EXPECT_NE(text_with(all, "Q = 3.76373 m^3/s (b = 5 m, Cd = 0.95)"), nullptr);
 }
 
 TEST(CivilStructureFigures, RectangularWeirNotchAndPlate) {
@@ -418,7 +418,7 @@ TEST(CivilStructureFigures, RectangularWeirFromTheModel) {
   ASSERT_TRUE(f);
   expect_sound(f->svg);
   const std::vector<SvgElement> all = svg_elements(f->svg);
-  EXPECT_NE(text_with(all, "Q = 0.7317 m^3/s"), nullptr);
+  EXPECT_NE(text_with(all, "Q = 0.73166 m^3/s"), nullptr);
   EXPECT_NE(text_with(all, "effective length 1.93 m (2 end contractions, Cd = 0.62)"), nullptr);
 }
 
@@ -480,7 +480,7 @@ TEST(CivilStructureFigures, ParallelPipesFromTheModel) {
   ASSERT_TRUE(f);
   expect_sound(f->svg);
   const std::vector<SvgElement> all = svg_elements(f->svg);
-  for (const char* t : {"head loss A\u2192B: 7.944 m (the same in every pipe)", "116.8 L/s", "183.2 L/s",
+  for (const char* t : {"head loss A\u2192B: 7.94407 m (the same in every pipe)", "116.8 L/s", "183.2 L/s",
                         "L = 800 m, \u00D8300 mm, C = 120", "L = 1200 m, \u00D8400 mm, C = 110", "Q = 300 L/s"})
     EXPECT_NE(text_with(all, t), nullptr) << t;
 }
@@ -507,7 +507,7 @@ TEST(CivilStructureFigures, ThreeReservoirsAgainstTheElevationScale) {
   const Reservoir rows[] = {
       {"67.7", "M130.0,97.7 L300.0,233.7", "223.7", "154.7"},
       {"114.8", "M300.0,144.8 L300.0,233.7", "314.0", "189.2"},  // vertical: 14 px to the right
-      {"193.4", "M440.0,223.4 L300.0,233.7", "371.0", "242.5"},
+      {"193.4", "M440.0,223.4 L300.0,233.7", "371.0", "238.0"},  // held 12 px inside the frame
   };
   const std::vector<SvgElement> water = with_class(all, "rect", "zup-s3");
   const std::vector<SvgElement> markers = with_class(all, "circle", "zup-ka");
@@ -568,13 +568,14 @@ TEST(CivilStructureFigures, ThreeReservoirsFromTheModel) {
   ASSERT_TRUE(f);
   expect_sound(f->svg);
   const std::vector<SvgElement> all = svg_elements(f->svg);
-  for (const char* t : {"junction head 91.95 m", "pipe 1 (R1): 299.8 L/s \u2192 J", "pipe 2 (R2): 38.91 L/s from J",
+  for (const char* t : {"junction head 91.9468 m", "pipe 1 (R1): 299.8 L/s \u2192 J", "pipe 2 (R2): 38.91 L/s from J",
                         "pipe 3 (R3): 260.9 L/s from J"})
     EXPECT_NE(text_with(all, t), nullptr) << t;
-  // The junction head (y = 250 - 210 (91.95 - 4) / 133.6 = 111.8) would
-  // stand 6.6 px right of "R2: 90 m" above its line: it goes below the line
-  // instead, right of R2's tank, 6 px in from the frame.
-  EXPECT_NE(f->svg.find(R"(<text class="zup-vt" x="498.0" y="127.8" text-anchor="end">junction head 91.95 m</text>)"),
+  // The junction head (y = 250 - 210 (91.95 - 4) / 133.6 = 111.8), in the
+  // card's six digits, is too wide to stand clear of R2's tank and text on
+  // either side of its line: it stands at the frame's right, 6 px in, where
+  // the label pass moves it clear of every other text.
+  EXPECT_NE(f->svg.find(R"(<text class="zup-vt" x="498.0" y="73.8" text-anchor="end">junction head 91.9468 m</text>)"),
             std::string::npos);
 }
 

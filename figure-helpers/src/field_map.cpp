@@ -200,7 +200,10 @@ std::optional<Drawn> draw_field(const figures::FigureContext& ctx, const Cells& 
   const double px = ring.x, py = ring.y;
   // The marked value, beside the marker where it fits; placed first, so that
   // no iso-line label is written over it.
-  const std::string label = value_with_unit(given_out, quantity_unit(ctx, out));
+  // The answer's own value as its card writes it, else in the unit's prefix.
+  const std::optional<double> returned = ctx.answer ? figures::answer_number(*ctx.answer, out) : std::nullopt;
+  const std::optional<std::string> card = returned && *returned == given_out ? card_value_text(ctx, out) : std::nullopt;
+  const std::string label = card.value_or(value_with_unit(given_out, quantity_unit(ctx, out)));
   const double w = figures::measured_width(label, "zup-mt");
   const double tx =
       px + 12 + w < figures::kPlotArea.right() ? px + 12 : std::max(px - 12 - w, figures::kPlotArea.left + 2);

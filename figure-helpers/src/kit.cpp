@@ -98,7 +98,7 @@ void frame_axes(const PlotFrame& frame, std::string& body, std::string_view x_la
     ys.push_back(shown_tick(v, frame.y.hi - frame.y.lo));
     y_pixels.push_back(py);
   }
-  const figures::AxisTickTexts y_ticked = figures::axis_tick_texts(ys);
+  const figures::AxisTickTexts y_ticked = figures::axis_tick_texts(ys, figures::y_tick_room(frame.left - 6));
   const std::vector<std::string>& y_texts = y_ticked.texts;
   double widest_y = 0;
   for (std::size_t i = 0; i < ys.size(); ++i) {

@@ -117,6 +117,10 @@ std::string axis_label(const figures::FigureContext& ctx, std::string_view symbo
 }
 
 std::string name_equals_value(const figures::FigureContext& ctx, std::string_view symbol, double value) {
+  // The answer's own value as its card writes it.
+  if (ctx.answer != nullptr)
+    if (const std::optional<double> returned = figures::answer_number(*ctx.answer, symbol); returned && *returned == value)
+      if (const std::optional<std::string> card = card_value_text(ctx, symbol)) return std::string(symbol) + " = " + *card;
   return std::string(symbol) + " = " + value_with_unit(value, quantity_unit(ctx, symbol));
 }
 

@@ -7,6 +7,7 @@
 
 #include "zu/base/num.h"
 #include "zu/engine/explain.h"
+#include "zu/figures/card_values.h"
 #include "zu/figure_helpers/kit.h"
 #include "zu/figures/primitives.h"
 #include "zu/figures/values.h"
@@ -35,15 +36,44 @@ std::string quantity_class(const figures::FigureContext& ctx, std::string_view n
   return std::string(prefix) + (place == 0 ? std::string() : std::to_string(place + 1));
 }
 
+namespace {
+
+// The answer's values as the card reads them.
+std::vector<DisplayEntry> card_entries(const Answer& answer) {
+  std::vector<DisplayEntry> entries;
+  for (const OutputValue& v : answer.values)
+    entries.push_back({v.value.is_json() ? &v.value.json() : nullptr, v.unit, v.name});
+  return entries;
+}
+
+} // namespace
+
 std::optional<std::string> card_value_text(const figures::FigureContext& ctx, std::string_view name) {
   if (ctx.answer == nullptr) return std::nullopt;
-  for (const OutputValue& v : ctx.answer->values) {
+  const std::vector<std::optional<std::string>> texts = display_values(card_entries(*ctx.answer));
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const OutputValue& v = ctx.answer->values[i];
     if (v.name != name || !v.value.is_json() || !v.value.json().is_number()) continue;
-    const std::optional<std::string> number = display_value(v.value.json());
-    if (!number) return std::nullopt;
-    return v.unit.empty() || v.unit == "1" ? *number : *number + " " + v.unit;
+    if (!texts[i]) return std::nullopt;
+    return v.unit.empty() || v.unit == "1" ? *texts[i] : *texts[i] + " " + v.unit;
   }
   return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> card_number_texts(const figures::FigureContext& ctx, std::string_view name) {
+  if (ctx.answer == nullptr) return std::nullopt;
+  std::vector<std::vector<std::string>> texts = display_numbers(card_entries(*ctx.answer));
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    if (ctx.answer->values[i].name == name) {
+      if (texts[i].empty()) return std::nullopt;
+      return std::move(texts[i]);
+    }
+  return std::nullopt;
+}
+
+std::string returned_text(const figures::FigureContext& ctx, std::string_view name, double value) {
+  const std::optional<std::vector<std::string>> shown = card_number_texts(ctx, name);
+  return shown && shown->size() == 1 ? shown->front() : format_sig(4, value);
 }
 
 std::optional<double> input_number(const figures::FigureContext& ctx, std::string_view name) {
@@ -79,7 +109,7 @@ std::string kpa_text(double value) { return format_sig(4, value) + " kPa"; }
 
 std::string sig4(double x) { return format_sig(4, x); }
 
-std::string sig4_list(const std::vector<double>& values) { return join(figures::distinct_sig_list(values), ", "); }
+std::string sig4_list(const std::vector<double>& values) { return join(distinct_sig_texts(values, 4), ", "); }
 
 std::pair<double, double> padded_range(const std::vector<double>& values, double fraction) {
   double lo = NAN, hi = NAN;
@@ -130,9 +160,18 @@ std::optional<figures::Figure> line_chart_figure(const figures::FigureContext& c
     for (const auto& p : s.points)
       if (std::isfinite(p.first)) ++finite_x;
   if (finite_x < 2) return std::nullopt;
+  // The answer's values in the legend and the marker's texts as its card
+  // writes them, before the legend is laid out.
+  std::string shown_title(marker_title), shown_label(marker_label);
+  if (ctx.answer != nullptr) {
+    const std::vector<DisplayEntry> outputs = figures::card_entries(ctx.answer->values);
+    for (figures::LineSeries& s : series) s.name = figures::card_values_in_text(s.name, outputs);
+    shown_title = figures::card_values_in_text(marker_title, outputs);
+    shown_label = figures::card_values_in_text(marker_label, outputs);
+  }
   // The chart, pulled inside the right edge.
   const std::string chart = fit_centred_texts(
-      figures::multi_line_chart(series, x_title, y_title, marker_title, marker, marker_label, x_log, false));
+      figures::multi_line_chart(series, x_title, y_title, shown_title, marker, shown_label, x_log, false));
   // The figure.
   if (chart.empty()) return std::nullopt;
   return figures::finish_model_figure(ctx, kind, title, 340, caption, chart);

@@ -22,5 +22,6 @@ for scale in (1, 20):
 
 peaks = [12.5, 18.2, 9.7, 22.1, 15.3, 11.0, 19.8, 14.1, 16.6, 10.4, 21.0, 13.3]
 n = len(peaks)
-print('weibull P', ['{:.4g}'.format(m / (n + 1)) for m in range(1, n + 1)])
+# P is written beside each point as the answer card writes it: six digits.
+print('weibull P', ['{:.6g}'.format(m / (n + 1)) for m in range(1, n + 1)])
 print('weibull ranked', ['{:.4g}'.format(v) for v in sorted(peaks, reverse=True)])

@@ -26,6 +26,8 @@ std::string elapsed_text(double ms) {
   return fmt::format("{:.0f} ms", ms);
 }
 
+std::string caution_text(std::string_view warning) { return "Caution: " + std::string(warning); }
+
 std::string value_display_text(std::string_view text) {
   // Walk at most one character past the limit: an enormous value costs no more.
   std::size_t at = 0;
@@ -296,6 +298,14 @@ void answer_card(const CapabilityPage& page, const Palette& p, const Rect& secti
     } else {
       further_value(p, v, i, V);
     }
+  }
+  // What the answer says of inputs beyond its method's range, before the
+  // method itself.
+  for (const std::string& w : result.warnings) {
+    vertical_space(6.0f);
+    FramedGroup g = begin_framed_group(at.x, at.x + V, 10.0f, 6.0f);
+    text_in(p.text, "proportional", 13.0f, caution_text(w), true);
+    end_framed_group(g, p.bad_bg, Rgba{0, 0, 0, 0}, 8.0f);
   }
   // The equation the answer solved and the assumptions it made.
   if (!result.equation.empty()) {

@@ -201,7 +201,10 @@ float text_width(std::string_view family, float size, std::string_view text) {
 void hover_text(std::string_view text) {
   if (text.empty()) return;
   // Broken into lines here, to the room the main window leaves, so that the
-  // toolkit can always place the tooltip inside it.
+  // toolkit can always place the tooltip inside it; measured inside the
+  // tooltip, in the size it draws its text at, whatever scale the calling
+  // window has set for its own texts.
+  ImGui::BeginTooltip();
   const ImGuiStyle& style = ImGui::GetStyle();
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   const float size = ImGui::GetFontSize();
@@ -215,7 +218,6 @@ void hover_text(std::string_view text) {
     if (!shown.empty()) shown += '\n';
     shown += line;
   }
-  ImGui::BeginTooltip();
   ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
   ImGui::EndTooltip();
 }

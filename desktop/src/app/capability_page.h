@@ -144,6 +144,9 @@ std::string elapsed_text(double ms);
 // A value's text as the card shows it: cut to 1500 characters and " …".
 std::string value_display_text(std::string_view text);
 
+// A warning of an answer as the answer and reading cards write it.
+std::string caution_text(std::string_view warning);
+
 // A value's lines at a wrap width: broken only at blanks, so a list breaks
 // between its items and never inside a number ("-0." over "04856"); an item
 // wider than the wrap width stands whole on its line while it fits `room`,

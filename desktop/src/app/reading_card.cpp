@@ -11,6 +11,7 @@
 #include <imgui_internal.h>
 
 #include "app/apply_action.h"
+#include "app/capability_page.h"
 #include "app/page_drawing.h"
 #include "app/page_parts.h"
 #include "app/panels.h"
@@ -287,6 +288,10 @@ void reading_card(const std::string& question, const Reading& reading, bool prim
   if (const std::optional<std::string> message = reading_message(reading, primary, page)) {
     text_in(p.bad, std::string(math::kProportionalFamily).c_str(), kBody, *message, true);
   }
+  // An answer beyond the range its method holds for says so here too.
+  if (primary && reading.has_answer)
+    for (const std::string& w : reading.warnings)
+      text_in(p.bad, std::string(math::kProportionalFamily).c_str(), kSmall, caution_text(w), true);
   other_readings_row(reading, page, p, screen, out);
   ImGui::PopStyleVar();
   ImGui::PopID();

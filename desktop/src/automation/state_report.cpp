@@ -247,7 +247,7 @@ JsonValue reading_section(const DesktopApp& app, const CapabilityPage& page) {
   other_rows.reserve(others.size());
   for (std::size_t i = 0; i < others.size(); ++i) other_rows.push_back(result_row_object(*others[i], i));
   const std::optional<std::string_view> note = reading_note(page);
-  return Obj(8)
+  return Obj(9)
       .text("question", app.question)
       .text("status", status)
       .text("capability", page.title)
@@ -256,6 +256,8 @@ JsonValue reading_section(const DesktopApp& app, const CapabilityPage& page) {
       .add("message", message ? JsonValue::string(process::lossy_utf8(*message)) : JsonValue::null())
       .add("note", note ? JsonValue::string(std::string(*note)) : JsonValue::null())
       .add("other_readings", JsonValue::array(std::move(other_rows)))
+      // The answer's warnings, as the card writes them under the reading.
+      .add("warnings", own && reading->has_answer ? text_list(reading->warnings) : JsonValue::array())
       .done();
 }
 
@@ -282,6 +284,7 @@ JsonValue answer_section(const CapabilityPage& page) {
   return o.add("values", JsonValue::array(std::move(values)))
       .text("method", r.equation)
       .add("assumptions", text_list(r.assumptions))
+      .add("warnings", text_list(r.warnings))
       .done();
 }
 

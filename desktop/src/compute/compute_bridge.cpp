@@ -141,7 +141,9 @@ std::string meaning_of(const std::string& name, const CapabilityForm& form, cons
   return "";
 }
 
-ComputeValue compute_value(const ValueEntry& e, const CapabilityForm& form, const CapData* card) {
+// `shown`: the value's text among the answer's others (display_values).
+ComputeValue compute_value(const ValueEntry& e, const std::optional<std::string>& shown, const CapabilityForm& form,
+                           const CapData* card) {
   ComputeValue v;
   v.name = e.name;
   v.meaning = meaning_of(e.name, form, card);
@@ -150,7 +152,7 @@ ComputeValue compute_value(const ValueEntry& e, const CapabilityForm& form, cons
   } else if (e.value.is_bool()) {
     v.text = e.value.as_bool() ? "true" : "false";
   } else {
-    v.text = display_value(e.value).value_or(json_write(e.value));
+    v.text = shown.value_or(json_write(e.value));
   }
   if (e.value.is_number())
     v.raw = e.value.number_text();
@@ -234,13 +236,19 @@ ComputeResult compute_request(const ModelEntry& entry, const CapabilityForm& for
   if (!r.solved) return r;
 
   const std::vector<ValueEntry> entries = value_entries(answer, form);
-  for (const ValueEntry& e : entries) r.values.push_back(compute_value(e, form, card));
+  std::vector<DisplayEntry> shown_entries;
+  for (const ValueEntry& e : entries) shown_entries.push_back({&e.value, e.unit, e.name});
+  const std::vector<std::optional<std::string>> texts = display_values(shown_entries);
+  for (std::size_t i = 0; i < entries.size(); ++i) r.values.push_back(compute_value(entries[i], texts[i], form, card));
   const std::string name = answer.string_member("name");
   const std::string equation = answer.string_member("equation");
   r.equation = equation.empty() || equation == name ? name : name + ": " + equation;
   if (const JsonValue* a = answer.find("assumptions"); a && a->is_array())
     for (const JsonValue& s : a->items())
       if (s.is_string()) r.assumptions.push_back(s.as_string());
+  if (const JsonValue* w = answer.find("warnings"); w && w->is_array())
+    for (const JsonValue& s : w->items())
+      if (s.is_string()) r.warnings.push_back(s.as_string());
 
   if (civil) {
     const ModelData& data = load_model_card(0);

@@ -36,6 +36,8 @@ struct ComputeResult {
   std::vector<ComputeValue> values;
   std::string equation;
   std::vector<std::string> assumptions;
+  // What the answer says of inputs beyond the range its method holds for.
+  std::vector<std::string> warnings;
   std::optional<std::string> explanation;
   double elapsed_ms = 0.0;
   bool solved = false;

@@ -76,6 +76,9 @@ Reading reading_of(const JsonValue& outcome, const std::string& key, std::string
   r.outcome = outcome_member(outcome);
   const JsonValue* answer = outcome.find("answer");
   r.has_answer = r.outcome != Outcome::Ambiguous && answer && !answer->is_null();
+  if (const JsonValue* w = r.has_answer ? answer->find("warnings") : nullptr; w && w->is_array())
+    for (const JsonValue& s : w->items())
+      if (s.is_string()) r.warnings.push_back(s.as_string());
   r.message = outcome.string_member("message");
   if (const JsonValue* needs = outcome.find("needs"); needs && needs->is_array())
     for (const JsonValue& n : needs->items())

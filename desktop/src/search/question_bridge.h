@@ -36,6 +36,8 @@ struct Reading {
   std::vector<std::string> needs;
   std::optional<std::string> target;
   bool has_answer = false;
+  // The answer's word on inputs beyond the range its method holds for.
+  std::vector<std::string> warnings;
 };
 
 struct NotRead {

@@ -176,24 +176,43 @@ class SmallZoomedWindow : public testing::FrameTest {
   }
 };
 
-// The purpose line's tooltip, the page's longest, in a window 320 points
-// wide: the tooltip stands inside it.
+// The purpose line's tooltip, the page's longest, at zooms 2 to 4 in
+// windows from 640 x 480 pixels: the tooltip stands inside the window.
 TEST_F(SmallZoomedWindow, TooltipStaysInsideTheWindow) {
   make();
   open_capability(*app_, kCivilModelId, "muskingum_routing", false);
-  zoomed_frame();
-  ASSERT_TRUE(app_->screen.regions.contains("capability_name"));
-  const Rect name = app_->screen.regions.at("capability_name");
-  for (const float x : {name.left + 4.0f, name.left + 200.0f}) {
-    ImGui::GetIO().MousePos = ImVec2(x, name.bottom + 10.0f);
-    for (int i = 0; i < 4; ++i) zoomed_frame();
-    const ImGuiWindow* tip = shown_tooltip();
-    ASSERT_NE(tip, nullptr) << x;
-    EXPECT_GT(tip->Size.y, 2.0f * ImGui::GetFontSize());
-    EXPECT_GE(tip->Pos.x, 0.0f);
-    EXPECT_GE(tip->Pos.y, 0.0f);
-    EXPECT_LE(tip->Pos.x + tip->Size.x, 320.0f);
-    EXPECT_LE(tip->Pos.y + tip->Size.y, 240.0f);
+  const struct {
+    float zoom, width, height;  // the window in pixels
+  } windows[] = {{2, 640, 480}, {4, 640, 480}, {4, 1280, 800}, {4, 1920, 1080}};
+  for (const auto& w : windows) {
+    const float points_w = w.width / w.zoom, points_h = w.height / w.zoom;
+    auto zoomed = [&] {
+      ImGui::GetIO().DisplayFramebufferScale = ImVec2(w.zoom, w.zoom);
+      frame(points_w, points_h);
+    };
+    // The first window is the one the page is known to show its purpose
+    // line in, under the pointer at both places.
+    const bool shown = &w == &windows[0];
+    ImGui::GetIO().MousePos = ImVec2(-100.0f, -100.0f);
+    for (int i = 0; i < 2; ++i) zoomed();
+    ASSERT_TRUE(!shown || app_->screen.regions.contains("capability_name"));
+    if (!app_->screen.regions.contains("capability_name")) continue;
+    const Rect name = app_->screen.regions.at("capability_name");
+    for (const float x : {name.left + 4.0f, name.left + 200.0f}) {
+      ImGui::GetIO().MousePos = ImVec2(x, name.bottom + 10.0f);
+      for (int i = 0; i < 4; ++i) zoomed();
+      const ImGuiWindow* tip = shown_tooltip();
+      SCOPED_TRACE(std::to_string(w.width) + "x" + std::to_string(w.height) + " at " + std::to_string(w.zoom));
+      if (shown) {
+        ASSERT_NE(tip, nullptr) << x;
+        EXPECT_GT(tip->Size.y, 2.0f * ImGui::GetFontSize());
+      }
+      if (tip == nullptr) continue;  // no purpose line under the pointer at this size
+      EXPECT_GE(tip->Pos.x, 0.0f);
+      EXPECT_GE(tip->Pos.y, 0.0f);
+      EXPECT_LE(tip->Pos.x + tip->Size.x, points_w);
+      EXPECT_LE(tip->Pos.y + tip->Size.y, points_h);
+    }
   }
 }
 

@@ -319,7 +319,7 @@ TEST_F(AutomationReport, AnswerSection) {
   app_->page()->result = solved;
   app_->page()->computing = false;
   const std::string answer =
-      R"({"state":"answer","title":"Answer","outcome":"SOLVED","worked_example":true,"values":[{"symbol":"V","meaning":"mean velocity","value":"1.52","unit":"m/s","digits":"1.5234567"}],"method":"Manning: V = R^(2/3) S^(1/2)/n","assumptions":["uniform flow"]})";
+      R"({"state":"answer","title":"Answer","outcome":"SOLVED","worked_example":true,"values":[{"symbol":"V","meaning":"mean velocity","value":"1.52","unit":"m/s","digits":"1.5234567"}],"method":"Manning: V = R^(2/3) S^(1/2)/n","assumptions":["uniform flow"],"warnings":[]})";
   JsonValue r = report();
   EXPECT_EQ(text_of(at(r, "answer")), answer);
   EXPECT_EQ(text_of(at(at(r, "explanation"), "text")), R"("The water moves at 1.52 m/s.")");
@@ -534,7 +534,7 @@ TEST_F(ReadingReport, OwnCapabilityThenAnotherReading) {
   read_question();
   JsonValue reading = at(report(), "reading");
   EXPECT_EQ(keys_of(reading), (std::vector<std::string>{"question", "status", "capability", "your_choice", "values",
-                                                        "message", "note", "other_readings"}));
+                                                        "message", "note", "other_readings", "warnings"}));
   EXPECT_EQ(at(reading, "question").as_string(), "velocity for R 3 m, S -12, n 2.50");
   EXPECT_EQ(at(reading, "status").as_string(), "closest match");
   EXPECT_EQ(at(reading, "capability").as_string(), app_->page()->title);

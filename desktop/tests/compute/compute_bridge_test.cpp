@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "zu/base/json.h"
 #include "zu/civil/model.h"
 #include "zu/engine/solve_json.h"
@@ -106,6 +109,36 @@ TEST(ComputeBridge, SolvedAndUnsolvedForms) {
   EXPECT_FALSE(n.explanation.has_value());
   EXPECT_FALSE(AnswerCache::current().find(
       R"(["manning_velocity",{"R":"0.8 m","S":"0.0005","n":"0.015"},null])").has_value());  // emptied
+}
+
+// The card's texts: a curve's three elevations at 1e9 m told apart (six
+// digits would write them all as 1e+09; tests/base/data's
+// distinct_digits_expected.py finds these), and an answer beyond the range
+// its method holds for carries its warning, which an answer within it does
+// not.
+TEST(ComputeBridge, ValuesToldApartAndWarnings) {
+  const ModelEntry& entry = built_in_models().front();
+  CapabilityForm curve = *capability_info("vertical_parabolic_curve");
+  auto set = [](CapabilityForm& form, const std::string& symbol, const std::string& value) {
+    for (FormField& f : form.fields)
+      if (f.symbol == symbol) f.value = value;
+  };
+  set(curve, "elev_PVI", "1e9");
+  const ComputeResult r = compute_request(entry, curve);
+  ASSERT_TRUE(r.solved) << r.message;
+  std::map<std::string, std::string> texts;
+  for (const ComputeValue& v : r.values) texts[v.name] = v.text;
+  EXPECT_EQ(texts["elev"], "999999998");
+  EXPECT_EQ(texts["elev_turn"], "999999999");
+  EXPECT_EQ(texts["elev_BVC"], "999999997");
+  EXPECT_TRUE(r.warnings.empty());
+  // Hazen-Williams at 300 L/s in a 300 mm pipe: 4.24 m/s (CPython, Q / (pi D^2 / 4)).
+  CapabilityForm pipe = *capability_info("hazen_williams_head_loss");
+  set(pipe, "Q", "300");
+  const ComputeResult fast = compute_request(entry, pipe);
+  ASSERT_TRUE(fast.solved) << fast.message;
+  ASSERT_EQ(fast.warnings.size(), 1u);
+  EXPECT_EQ(fast.warnings[0].find("The water runs at 4.24 m/s, faster than"), 0u) << fast.warnings[0];
 }
 
 // The figures of the worked example, right after computing it on the same

@@ -131,6 +131,8 @@ std::string write_answer_json(const Answer& a) {
   if (!a.assumptions.empty()) w.texts("assumptions", a.assumptions);
   if (!a.name.empty()) w.text("name", a.name);
   if (!a.equation.empty()) w.text("equation", a.equation);
+  // Last, so that every reader of the keys before it reads them as before.
+  if (!a.warnings.empty()) w.texts("warnings", a.warnings);
   return std::move(w).finish();
 }
 

@@ -2,8 +2,11 @@
 
 #include "zu/engine/explain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <vector>
 
 #include "zu/base/num.h"
 #include "zu/base/text.h"
@@ -47,6 +50,97 @@ std::string unit_text(const JsonValue& entry) {
   return text;
 }
 
+// The answer card's digits: six significant, or as many more as tell a
+// value from the others it is shown beside.
+constexpr int kCardDigits = 6;
+
+// A number written without ".", "e" or "E" keeps its own digits.
+bool integer_text(const JsonValue& v) { return v.number_text().find_first_of(".eE") == std::string::npos; }
+
+// The text of each number of a group of values shown side by side.
+using NumberTexts = std::map<double, std::string>;
+
+// Every number inside a value, lists and their lists included; the members
+// of an object (a complex number, a record) are no items of a list.
+void collect_numbers(const JsonValue& v, std::vector<double>& out) {
+  if (v.is_number()) out.push_back(number_double(v));
+  if (v.is_array())
+    for (const JsonValue& item : v.items()) collect_numbers(item, out);
+}
+
+NumberTexts texts_apart(const std::vector<double>& values) {
+  const std::vector<std::string> texts = distinct_sig_texts(values, kCardDigits);
+  NumberTexts out;
+  for (std::size_t i = 0; i < values.size(); ++i) out.emplace(values[i], texts[i]);
+  return out;
+}
+
+// display_value with the numbers of `group` written as it gives them; an
+// array without a group tells its own number items apart.
+std::optional<std::string> shown_value(const JsonValue& v, const NumberTexts* group) {
+  switch (v.kind()) {
+    case JsonKind::Null: return std::nullopt;
+    case JsonKind::Bool: return v.as_bool() ? "yes" : "no";
+    case JsonKind::Number: {
+      const std::string& t = v.number_text();
+      // An integer keeps its digits, even past 64 bits.
+      if (integer_text(v)) return t == "-0" ? "0" : t;
+      const double x = number_double(v);
+      if (group)
+        if (const auto it = group->find(x); it != group->end()) return it->second;
+      return format_sig(kCardDigits, x);
+    }
+    case JsonKind::String: return v.as_string();
+    case JsonKind::Array: {
+      NumberTexts own;
+      if (!group) {
+        std::vector<double> numbers;
+        for (const JsonValue& item : v.items())
+          if (item.is_number()) numbers.push_back(number_double(item));
+        own = texts_apart(numbers);
+      }
+      std::string out = "[";
+      bool first = true;
+      for (const JsonValue& item : v.items()) {
+        // A list inside the list tells its own items apart.
+        std::optional<std::string> s = shown_value(item, group ? group : item.is_number() ? &own : nullptr);
+        if (!s) return std::nullopt;
+        if (!first) out += ", ";
+        first = false;
+        out += *s;
+      }
+      return out + "]";
+    }
+    case JsonKind::Object: {
+      const auto& members = v.members();
+      const JsonValue* re = v.find("re");
+      const JsonValue* im = v.find("im");
+      if (members.size() == 2 && re && im) {
+        // A complex number "a + bi"; the sign comes from im's sign bit, so
+        // -0.0 shows "-" while NaN always shows "+".
+        if (!re->is_number() || !im->is_number()) return std::nullopt;
+        const double a = number_double(*re);
+        const double b = number_double(*im);
+        const bool minus = !std::isnan(b) && std::signbit(b);
+        return format_sig(kCardDigits, a) + (minus ? " - " : " + ") + format_sig(kCardDigits, std::fabs(b)) + "i";
+      }
+      std::string out = "{";
+      bool first = true;
+      for (const JsonMember& m : members) {
+        std::optional<std::string> s = shown_value(m.value, nullptr);
+        if (!s) return std::nullopt;
+        if (!first) out += ", ";
+        first = false;
+        out += m.key;
+        out += ": ";
+        out += *s;
+      }
+      return out + "}";
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<Placeholder> parse_placeholder(std::string_view rest) {
@@ -71,6 +165,21 @@ std::optional<std::string> fill_explanation(std::string_view tmpl, const JsonVal
   const auto lookup = [](const JsonValue* map, const std::string& name) -> const JsonValue* {
     return map ? map->find(name) : nullptr;
   };
+  // The outputs as the answer card writes them, so that one value reads
+  // alike on the card and in its explanation.
+  std::map<const JsonValue*, std::optional<std::string>> output_texts;
+  if (outputs) {
+    std::vector<DisplayEntry> entries;
+    std::vector<std::string> units;
+    units.reserve(outputs->members().size());
+    for (const JsonMember& m : outputs->members()) units.push_back(m.value.is_object() ? unit_text(m.value) : "");
+    for (std::size_t i = 0; i < outputs->members().size(); ++i) {
+      const JsonMember& m = outputs->members()[i];
+      entries.push_back({m.value.is_object() ? m.value.find("value") : nullptr, units[i], m.key});
+    }
+    const std::vector<std::optional<std::string>> texts = display_values(entries);
+    for (std::size_t i = 0; i < entries.size(); ++i) output_texts.emplace(&outputs->members()[i].value, texts[i]);
+  }
 
   std::string out;
   bool failed = false;
@@ -116,7 +225,10 @@ std::optional<std::string> fill_explanation(std::string_view tmpl, const JsonVal
     }
     // The value, then the unit after a blank.
     const JsonValue* value = entry->find("value");
-    std::optional<std::string> shown = value ? display_value(*value) : std::nullopt;
+    const auto as_output = output_texts.find(entry);
+    std::optional<std::string> shown = as_output != output_texts.end() ? as_output->second
+                                       : value                         ? display_value(*value)
+                                                                       : std::nullopt;
     if (!shown) {
       failed = true;
       continue;
@@ -132,57 +244,54 @@ std::optional<std::string> fill_explanation(std::string_view tmpl, const JsonVal
   return out;
 }
 
-std::optional<std::string> display_value(const JsonValue& v) {
-  switch (v.kind()) {
-    case JsonKind::Null: return std::nullopt;
-    case JsonKind::Bool: return v.as_bool() ? "yes" : "no";
-    case JsonKind::Number: {
-      const std::string& t = v.number_text();
-      // An integer keeps its digits, even past 64 bits.
-      if (t.find_first_of(".eE") == std::string::npos) return t == "-0" ? "0" : t;
-      return format_sig(6, number_double(v));
-    }
-    case JsonKind::String: return v.as_string();
-    case JsonKind::Array: {
-      std::string out = "[";
-      bool first = true;
-      for (const JsonValue& item : v.items()) {
-        std::optional<std::string> s = display_value(item);
-        if (!s) return std::nullopt;
-        if (!first) out += ", ";
-        first = false;
-        out += *s;
-      }
-      return out + "]";
-    }
-    case JsonKind::Object: {
-      const auto& members = v.members();
-      const JsonValue* re = v.find("re");
-      const JsonValue* im = v.find("im");
-      if (members.size() == 2 && re && im) {
-        // A complex number "a + bi"; the sign comes from im's sign bit, so
-        // -0.0 shows "-" while NaN always shows "+".
-        if (!re->is_number() || !im->is_number()) return std::nullopt;
-        const double a = number_double(*re);
-        const double b = number_double(*im);
-        const bool minus = !std::isnan(b) && std::signbit(b);
-        return format_sig(6, a) + (minus ? " - " : " + ") + format_sig(6, std::fabs(b)) + "i";
-      }
-      std::string out = "{";
-      bool first = true;
-      for (const JsonMember& m : members) {
-        std::optional<std::string> s = display_value(m.value);
-        if (!s) return std::nullopt;
-        if (!first) out += ", ";
-        first = false;
-        out += m.key;
-        out += ": ";
-        out += *s;
-      }
-      return out + "}";
-    }
+std::optional<std::string> display_value(const JsonValue& v) { return shown_value(v, nullptr); }
+
+namespace {
+
+// The number texts of each entry's group: the values of one unit are one
+// kind of quantity shown side by side; a plain number (no unit, or "1") is
+// a kind of its own.
+std::vector<NumberTexts> entry_groups(std::span<const DisplayEntry> entries) {
+  auto group_key = [](const DisplayEntry& e) {
+    return e.unit.empty() || e.unit == "1" ? "\x01" + std::string(e.name) : std::string(e.unit);
+  };
+  std::map<std::string, std::vector<double>> numbers;
+  for (const DisplayEntry& e : entries)
+    if (e.value) collect_numbers(*e.value, numbers[group_key(e)]);
+  std::map<std::string, NumberTexts> groups;
+  for (const auto& [key, values] : numbers) groups.emplace(key, texts_apart(values));
+  std::vector<NumberTexts> out;
+  out.reserve(entries.size());
+  for (const DisplayEntry& e : entries) out.push_back(groups[group_key(e)]);
+  return out;
+}
+
+} // namespace
+
+std::vector<std::optional<std::string>> display_values(std::span<const DisplayEntry> entries) {
+  const std::vector<NumberTexts> groups = entry_groups(entries);
+  std::vector<std::optional<std::string>> out;
+  out.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    out.push_back(entries[i].value ? shown_value(*entries[i].value, &groups[i]) : std::nullopt);
+  return out;
+}
+
+std::vector<std::vector<std::string>> display_numbers(std::span<const DisplayEntry> entries) {
+  const std::vector<NumberTexts> groups = entry_groups(entries);
+  std::vector<std::vector<std::string>> out(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const JsonValue* v = entries[i].value;
+    if (v == nullptr) continue;
+    const bool numbers = v->is_number() || (v->is_array() && !v->items().empty() &&
+                                            std::all_of(v->items().begin(), v->items().end(),
+                                                        [](const JsonValue& n) { return n.is_number(); }));
+    if (!numbers) continue;
+    if (v->is_number()) out[i].push_back(*shown_value(*v, &groups[i]));
+    else
+      for (const JsonValue& n : v->items()) out[i].push_back(*shown_value(n, &groups[i]));
   }
-  return std::nullopt;
+  return out;
 }
 
 } // namespace zu

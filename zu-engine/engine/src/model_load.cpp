@@ -220,12 +220,28 @@ CapabilityInput read_input(const JsonValue& v) {
   return in;
 }
 
+// An output's "bounds": {"min", "max", "above", "below", "drivers", "why"},
+// each member optional; nothing when the member is not an object.
+std::optional<OutputBounds> read_output_bounds(const JsonValue& output) {
+  const JsonValue& v = member(output, "bounds");
+  if (!v.is_object()) return std::nullopt;
+  OutputBounds b;
+  b.min = read_bound(v, "min");
+  b.max = read_bound(v, "max");
+  b.above = read_bound(v, "above");
+  b.below = read_bound(v, "below");
+  b.drivers = read_text_list(v, "drivers");
+  b.why = read_text(v, "why");
+  return b;
+}
+
 TextResult<CapabilityOutput> read_output(const JsonValue& v) {
   CapabilityOutput out;
   if (const JsonValue& expr = member(v, "expr"); !expr.is_null()) out.expr = TRY(read_formula(expr));
   out.symbol = read_text(v, "symbol");
   out.kind = read_text(v, "kind");
   out.meaning = read_text(v, "meaning");
+  out.bounds = read_output_bounds(v);
   return out;
 }
 

@@ -4,7 +4,11 @@
 // the fixed internal error, and the final answer of a computed capability.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "zu/base/num.h"
 #include "zu/engine/solve.h"
 
 namespace zu {
@@ -90,6 +94,78 @@ std::vector<UsedInput> used_inputs(const Capability& c, std::span<const SiInput>
   return used;
 }
 
+// A list as a sentence writes it: "a", "a and b", "a, b and c".
+std::string and_list(const std::vector<std::string>& words) {
+  std::string out;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) out += i + 1 == words.size() ? " and " : ", ";
+    out += words[i];
+  }
+  return out;
+}
+
+// A meaning without the unit it closes with ("mean velocity (m/s)" is
+// "mean velocity").
+std::string_view meaning_words(std::string_view meaning) {
+  if (meaning.ends_with(")"))
+    if (const std::size_t open = meaning.rfind(" ("); open != std::string_view::npos) return meaning.substr(0, open);
+  return meaning;
+}
+
+// Where a value lies beyond its bounds ("above 1"); nothing inside them.
+std::optional<std::string> beyond(const OutputBounds& b, double x) {
+  auto at = [](const Bound& bound) { return format_sig(6, bound.value); };
+  if (b.min && x < b.min->value) return "below " + at(*b.min);
+  if (b.max && x > b.max->value) return "above " + at(*b.max);
+  if (b.above && !(x > b.above->value)) return "at or below " + at(*b.above);
+  if (b.below && !(x < b.below->value)) return "at or above " + at(*b.below);
+  return std::nullopt;
+}
+
+// The numbers of a value in order: itself, or a list's items.
+std::vector<double> numbers_of(const EngineValue& v) {
+  std::vector<double> out;
+  if (v.is_float()) out.push_back(v.as_float());
+  if (!v.is_json()) return out;
+  auto number = [&](const JsonValue& n) {
+    if (n.is_number())
+      if (std::optional<double> x = json_number_to_double(n.number_text())) out.push_back(*x);
+  };
+  if (v.json().is_array())
+    for (const JsonValue& item : v.json().items()) number(item);
+  else
+    number(v.json());
+  return out;
+}
+
+// The first value outside what its output's quantity can be, as the text
+// of its refusal: the output, its value, the bound it passes and the
+// inputs that drive it.
+std::optional<std::string> bounds_refusal(const Capability& c, const std::vector<OutputValue>& values) {
+  for (const OutputValue& v : values) {
+    const CapabilityOutput* out = find_output(c, v.name);
+    if (!out || !out->bounds) continue;
+    const std::vector<double> xs = numbers_of(v.value);
+    const bool list = v.value.is_json() && v.value.json().is_array();
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+      const std::optional<std::string> where = beyond(*out->bounds, xs[i]);
+      if (!where) continue;
+      const std::string unit = v.unit.empty() || v.unit == "1" ? "" : " " + v.unit;
+      std::vector<std::string> drivers = out->bounds->drivers;
+      if (drivers.empty())
+        for (const CapabilityInput& in : c.inputs) drivers.push_back(in.symbol);
+      std::string text = list ? "item " + std::to_string(i + 1) + " of " : "";
+      text += v.name;
+      if (const std::string_view words = meaning_words(out->meaning); !words.empty())
+        text += " (" + std::string(words) + ")";
+      text += " comes out at " + format_sig(6, xs[i]) + unit + ", " + *where + unit + ", where no real value lies";
+      if (!out->bounds->why.empty()) text += " (" + out->bounds->why + ")";
+      return text + "; it follows from " + and_list(drivers) + ": check " + (drivers.size() == 1 ? "it" : "them");
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Answer make_answer(Outcome outcome, std::string message) {
@@ -149,6 +225,9 @@ Answer finish_outcome(const Capability& capability, std::vector<OutputValue> val
     for (const OutputValue& v : values)
       if (holds_non_finite_number(v.value))
         return invalid_input_answer(capability, given, v.name + " has no finite value for these inputs");
+    // A value no real case has is a sign of inputs that are not one.
+    if (std::optional<std::string> refusal = bounds_refusal(capability, values))
+      return invalid_input_answer(capability, given, *refusal);
     a.outcome = Outcome::Solved;
     if (primary) a.value = primary_number(primary->value);
     a.values = std::move(values);

@@ -13,6 +13,7 @@
 
 #include "zu/base/json.h"
 #include "zu/base/num.h"
+#include "zu/engine/explain.h"
 #include "zu/base/text.h"
 #include "zu/base/utf8.h"
 #include "zu/figures/svg.h"
@@ -221,19 +222,49 @@ std::optional<double> plotted_value(std::span<const OutputEntry> entries, const 
   return json_finite_number(j.items()[*q.index]);
 }
 
-std::optional<std::string> entry_label(const OutputEntry& entry) {
+namespace {
+
+// The card's number texts of every entry (display_numbers).
+std::vector<std::vector<std::string>> card_numbers(std::span<const OutputEntry> entries) {
+  std::vector<DisplayEntry> shown;
+  shown.reserve(entries.size());
+  for (const OutputEntry& e : entries) shown.push_back({e.value.is_json() ? &e.value.json() : nullptr, e.unit, e.name});
+  return display_numbers(shown);
+}
+
+} // namespace
+
+std::optional<std::string> card_number(std::span<const OutputEntry> entries, const PlottedQuantity& q) {
+  if (!plotted_value(entries, q)) return std::nullopt;
+  const std::vector<std::vector<std::string>> texts = card_numbers(entries);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].name != q.name) continue;
+    const std::size_t at = q.index.value_or(0);
+    if (at < texts[i].size()) return texts[i][at];
+    break;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> entry_label(std::span<const OutputEntry> entries, const OutputEntry& entry) {
   const std::string u = (entry.unit.empty() || entry.unit == "1") ? "" : " " + entry.unit;
+  const std::vector<std::vector<std::string>> card = card_numbers(entries);
+  const std::vector<std::string>* shown = nullptr;
+  for (std::size_t i = 0; i < entries.size() && !shown; ++i)
+    if (&entries[i] == &entry || entries[i].name == entry.name) shown = &card[i];
   if (entry.value.is_json()) {
     const JsonValue& j = entry.value.json();
-    if (const std::optional<double> x = json_finite_number(j)) return entry.name + " = " + format_sig(4, *x) + u;
+    if (const std::optional<double> x = json_finite_number(j))
+      return entry.name + " = " + (shown && shown->size() == 1 ? shown->front() : format_sig(6, *x)) + u;
   }
   if (const auto c = complex_value(entry.value)) return entry.name + " = " + complex_text(c->first, c->second);
   if (entry.value.is_json() && entry.value.json().is_array()) {
     const auto& items = entry.value.json().items();
     if (!items.empty() && items.size() <= 400) {
       if (const auto nums = numbers_of(items)) {
-        // As many digits as tell each from its neighbours in the list.
-        const std::vector<std::string> texts = distinct_sig_list(*nums);
+        // As the card tells them apart.
+        const std::vector<std::string> texts =
+            shown && shown->size() == nums->size() ? *shown : distinct_sig_texts(*nums, 6);
         std::string list;
         for (std::size_t i = 0; i < texts.size() && i < 4; ++i) {
           if (i) list += ", ";

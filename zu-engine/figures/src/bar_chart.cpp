@@ -125,7 +125,7 @@ std::string bar_chart(std::span<const std::string> labels, std::span<const BarSe
   for (const BarSeries& ser : series)
     for (const std::optional<double>& v : ser.values)
       if (v) shown.push_back(*v / kilo);
-  const std::vector<std::string> shown_texts = distinct_sig_list(shown);
+  const std::vector<std::string> shown_texts = distinct_sig_texts(shown, 4);
   std::vector<std::vector<std::string>> value_text(series.size());
   for (std::size_t j = 0, at = 0; j < series.size(); ++j)
     for (const std::optional<double>& v : series[j].values) value_text[j].push_back(v ? shown_texts[at++] : "");

@@ -37,7 +37,7 @@ constexpr std::size_t kListPlotted = 4;
 constexpr std::size_t kStructureShown = 2;
 constexpr auto kWindow = std::chrono::microseconds(250'000);
 
-bool has_label(const OutputEntry& e) { return entry_label(e).has_value(); }
+bool has_label(const OutputEntry& e) { return entry_label(std::span<const OutputEntry>(&e, 1), e).has_value(); }
 
 std::optional<double> finite_value(const OutputEntry& e) {
   return plotted_value(std::span<const OutputEntry>(&e, 1), PlottedQuantity{e.name, std::nullopt});
@@ -88,6 +88,13 @@ std::vector<PlottedQuantity> plotted_list(const std::vector<OutputEntry>& output
   return {};
 }
 
+// The answer's outputs as the card reads them (pointers into the facts).
+std::vector<DisplayEntry> shown_entries(const AnswerFacts& facts) {
+  std::vector<DisplayEntry> out;
+  for (const OutputEntry& e : facts.outputs) out.push_back({e.value.is_json() ? &e.value.json() : nullptr, e.unit, e.name});
+  return out;
+}
+
 std::string joined(const std::string& first, const std::string& second) {
   if (first.empty()) return second;
   if (second.empty()) return first;
@@ -112,7 +119,7 @@ std::string answer_label_of(const std::vector<OutputEntry>& outputs, const std::
         break;
       }
   if (entry == nullptr) entry = &outputs.front();
-  const std::string label = entry_label(*entry).value_or("");
+  const std::string label = entry_label(outputs, *entry).value_or("");
   const std::size_t length = utf8_length(label);
 
   bool done = false;
@@ -121,7 +128,7 @@ std::string answer_label_of(const std::vector<OutputEntry>& outputs, const std::
     // Rule A: a word or list answer gets its first numeric companion.
     for (const OutputEntry& e : outputs) {
       if (e.name == entry->name || !finite_value(e)) continue;
-      if (const std::optional<std::string> other = entry_label(e)) {
+      if (const std::optional<std::string> other = entry_label(outputs, e)) {
         result = length + utf8_length(*other) < 61 ? joined(label, *other) : joined(*other, label);
         done = true;
       }
@@ -132,7 +139,7 @@ std::string answer_label_of(const std::vector<OutputEntry>& outputs, const std::
     // Rule B: a short label gets the next labelled output when both fit.
     for (const OutputEntry& e : outputs) {
       if (e.name == entry->name) continue;
-      const std::optional<std::string> other = entry_label(e);
+      const std::optional<std::string> other = entry_label(outputs, e);
       if (!other) continue;
       if (length + utf8_length(*other) <= 55) result = joined(label, *other);
       break;
@@ -238,8 +245,9 @@ GenericBuilders default_generic_builders() {
 
 void generic_figure_sequence(ResolveBudget& budget, const AnswerFacts& facts, const SequenceState& state,
                              const GenericBuilders& g, std::vector<Figure>& generic) {
+  const std::vector<DisplayEntry> shown = shown_entries(facts);
   auto push = [&](std::string_view kind, std::optional<FigureDraft> d) {
-    push_figure(state.inputs_text, state.hyphenated_key, generic, kind, std::move(d));
+    push_figure(state.inputs_text, state.hyphenated_key, generic, kind, std::move(d), shown);
   };
   auto push_all = [&](std::string_view kind, std::vector<FigureDraft> drafts) {
     for (FigureDraft& d : drafts) push(kind, std::move(d));
@@ -393,7 +401,7 @@ std::vector<Figure> choose_figures(const Model& model, std::string_view key, std
     const SweepVariable& v = ranked.front().variable;
     std::optional<FigureDraft> d = builders.sweep(budget, facts, v, n);
     first_made = d.has_value();
-    push_figure(inputs_text, hk, generic, sweep_kind(v), std::move(d));
+    push_figure(inputs_text, hk, generic, sweep_kind(v), std::move(d), shown_entries(facts));
   }
 
   // The rest of the generic figures, in their fixed order.

@@ -13,6 +13,7 @@
 #include "zu/engine/coerce.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/text_metrics.h"
+#include "zu/figures/card_values.h"
 #include "zu/figures/text_placement.h"
 
 namespace zu::figures {
@@ -200,18 +201,28 @@ std::optional<Answer> solve_other(FigureContext& context, std::string_view key, 
 Figure finish_model_figure(const FigureContext& context, std::string_view kind, std::string_view title,
                            double height, std::string_view alt, std::string_view body) {
   std::string caption(alt);
+  std::string written(body);
   if (context.answer != nullptr) {
     const Answer& a = *context.answer;
+    // The answer's values as its card writes them, before the texts are
+    // measured and placed.
+    const std::vector<DisplayEntry> outputs = card_entries(a.values);
+    caption = card_values_in_text(caption, outputs);
+    written = card_values_in_body(written, outputs);
+    // The answer's own value, when the caption does not give it.
     const std::optional<std::string>& quantity = a.target ? a.target : a.solved_for;
     if (a.value && std::isfinite(*a.value) && quantity) {
-      const std::string s = format_sig(4, *a.value);
+      std::string s = format_sig(6, *a.value);
+      const std::vector<std::vector<std::string>> numbers = display_numbers(outputs);
+      for (std::size_t i = 0; i < outputs.size(); ++i)
+        if (outputs[i].name == *quantity && numbers[i].size() == 1) s = numbers[i].front();
       if (caption.find(s) == std::string::npos) {
         const std::string unit = (a.unit && !a.unit->empty() && *a.unit != "1") ? " " + *a.unit : "";
         caption += " In SI units: " + *quantity + " = " + s + unit + ".";
       }
     }
   }
-  const PlacedTexts placed = place_texts(fit_texts_inside(body, 520, height), 520, height);
+  const PlacedTexts placed = place_texts(fit_texts_inside(written, 520, height), 520, height);
   caption += left_out_note(placed.left_out);
   caption += inputs_caption(context.inputs);
   Figure f;
@@ -224,13 +235,13 @@ Figure finish_model_figure(const FigureContext& context, std::string_view kind, 
 }
 
 void push_figure(std::string_view inputs_text, std::string_view hyphenated_key, std::vector<Figure>& figures,
-                 std::string_view kind, std::optional<FigureDraft> fd) {
+                 std::string_view kind, std::optional<FigureDraft> fd, std::span<const DisplayEntry> outputs) {
   if (!fd || figures.size() >= 4) return;
   const std::string n = std::to_string(figures.size() + 1);
   const std::string k(hyphenated_key);
-  const PlacedTexts placed = place_texts(fit_texts_inside(fd->body, 520, 340), 520, 340);
+  const PlacedTexts placed = place_texts(fit_texts_inside(card_values_in_body(fd->body, outputs), 520, 340), 520, 340);
   Figure f;
-  f.caption = fd->caption + left_out_note(placed.left_out) + std::string(inputs_text);
+  f.caption = card_values_in_text(fd->caption, outputs) + left_out_note(placed.left_out) + std::string(inputs_text);
   f.slug = k + "-live-" + n;
   f.kind = std::string(kind);
   f.title = fd->title;

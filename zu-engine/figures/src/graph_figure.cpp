@@ -160,12 +160,12 @@ NodeMarks answer_marks(const AnswerFacts& facts, const std::vector<std::string>&
       if (!marks.label_name && items.size() == nodes.size() && numbers && !all_named) {
         marks.label_name = e.name;
         if (e.unit != "1") marks.label_unit = e.unit;
-        // Three digits, or as many as tell a node's value from the
-        // others; each with its unit.
-        std::vector<double> values;
-        for (const JsonValue& item : items) values.push_back(*json_finite_number(item));
-        for (const std::string& t : distinct_sig_list(values, 3))
+        // As the answer card writes them; each with its unit.
+        for (std::size_t i = 0; i < items.size(); ++i) {
+          const std::string t = card_number(facts.outputs, PlottedQuantity{e.name, i})
+                                    .value_or(format_sig(6, *json_finite_number(items[i])));
           marks.labels.push_back(marks.label_unit.empty() ? t : t + " " + marks.label_unit);
+        }
       } else if (all_named && items.size() < nodes.size()) {
         for (const auto& t : texts)
           if (!contains(marks.filled, *t)) marks.filled.push_back(*t);

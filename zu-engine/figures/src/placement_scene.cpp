@@ -12,6 +12,9 @@ namespace {
 
 constexpr double kAscent = 0.76;
 constexpr double kDescent = 0.24;
+// The widest and tallest closed shape that marks a place rather than an
+// area, in px.
+constexpr double kMarkerSize = 16;
 
 // A legend swatch: a small box, or a short level line "M x,y L x2,y".
 std::optional<TextBox> swatch_box(const Element& e) {
@@ -35,19 +38,29 @@ std::optional<TextBox> swatch_box(const Element& e) {
 }
 
 // Points every 3 px along the straight pieces of a path written with M and
-// L only ("M96.0,44.0 L100.0,50.0 ..."); nothing for a path with curves or
-// arcs, which the figures draw only for shapes that hold no label.
+// L only ("M96.0,44.0 L100.0,50.0 ...", closed by a last Z); nothing for a
+// path with curves or arcs, which the figures draw only for shapes that
+// hold no label.
 void sample_path(std::string_view d, std::vector<std::pair<double, double>>& out) {
   std::vector<std::pair<double, double>> samples;
   bool have = false;
-  double lx = 0, ly = 0;
+  double lx = 0, ly = 0, fx = 0, fy = 0;
   std::size_t at = 0;
   char command = 'M';
+  auto line_to = [&](double x, double y) {
+    const int steps = static_cast<int>(std::min(std::ceil(std::hypot(x - lx, y - ly) / 3), 600.0)) + 1;
+    for (int k = 0; k <= steps; ++k) samples.emplace_back(lx + (x - lx) * k / steps, ly + (y - ly) * k / steps);
+  };
   while (at < d.size()) {
     const char c = d[at];
     if (c == ' ' || c == ',') {
       ++at;
       continue;
+    }
+    // A closed shape ends with its line back to its start.
+    if ((c == 'Z' || c == 'z') && have) {
+      line_to(fx, fy);
+      break;
     }
     if (std::isalpha(static_cast<unsigned char>(c))) {
       if (c != 'M' && c != 'L') return;
@@ -61,10 +74,8 @@ void sample_path(std::string_view d, std::vector<std::pair<double, double>>& out
     if (std::sscanf(rest.c_str(), "%lf,%lf%n", &x, &y, &used) != 2 || used <= 0) return;
     at += static_cast<std::size_t>(used);
     if (!std::isfinite(x) || !std::isfinite(y)) return;
-    if (command == 'L' && have) {
-      const int steps = static_cast<int>(std::min(std::ceil(std::hypot(x - lx, y - ly) / 3), 600.0)) + 1;
-      for (int k = 0; k <= steps; ++k) samples.emplace_back(lx + (x - lx) * k / steps, ly + (y - ly) * k / steps);
-    }
+    if (command == 'L' && have) line_to(x, y);
+    if (command == 'M') fx = x, fy = y;
     lx = x;
     ly = y;
     have = true;
@@ -97,10 +108,20 @@ bool note_shape(const Element& e, std::string_view cls, const std::optional<Text
   }
   if (e.kind == Kind::Path && (cls.starts_with("zup-c") || cls == "zup-k")) {
     std::vector<std::pair<double, double>> points;
-    if (const auto d = attribute(e.tag, "d")) sample_path(*d, points);
+    const std::optional<std::string_view> d = attribute(e.tag, "d");
+    if (d) sample_path(*d, points);
     for (const auto& [x, y] : points)
       if (!clip || (x >= clip->left && x <= clip->right && y >= clip->top && y <= clip->bottom))
         s.curve_points.emplace_back(x, y);
+    // A small closed shape is a marker (a water surface's triangle), as a
+    // point's dot is: a text over it is covered, not merely crossed by a
+    // line, and moves off it even where it was drawn.
+    if (d && !points.empty() && d->find_last_not_of(' ') != std::string_view::npos &&
+        (*d)[d->find_last_not_of(' ')] == 'Z') {
+      TextBox b{points.front().first, points.front().second, points.front().first, points.front().second};
+      for (const auto& [x, y] : points) b = joined(b, TextBox{x, y, x, y});
+      if (b.right - b.left <= kMarkerSize && b.bottom - b.top <= kMarkerSize) s.marks.push_back({b, true, false});
+    }
     return true;
   }
   return false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,25 +46,91 @@ std::vector<std::string> tick_texts(const std::vector<double>& values) {
   return out;
 }
 
-AxisTickTexts axis_tick_texts(const std::vector<double>& values) {
-  AxisTickTexts out{tick_texts(values), ""};
-  const bool exponent = std::any_of(out.texts.begin(), out.texts.end(),
-                                    [](const std::string& t) { return t.find('e') != std::string::npos; });
-  // Some text needed more than 4 digits, or is too wide for the axis title
-  // to keep clear of ("1.667e-06").
+namespace {
+
+// An axis whose span is below this share of its largest value needs more
+// than four digits to tell its ticks apart ("1000000000.5" beside
+// "1000000001"): its ticks may be written as steps from one round value.
+constexpr double kOffsetSpan = 1e-3;
+// The longest tick text that leaves the axis title its room.
+constexpr std::size_t kLongestTick = 8;
+
+bool any_longer(const std::vector<std::string>& texts) {
+  return std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return utf8_length(t) > kLongestTick; });
+}
+
+// The ticks as steps from the roundest value near them (a multiple of the
+// largest power of ten that leaves every step within ten spans: the lowest
+// tick cut to it, else the middle rounded to it), which the title names
+// once ("+1e+09"); nothing for an axis of no tiny span.
+std::optional<AxisTickTexts> offset_tick_texts(const std::vector<double>& values) {
+  double lo = INFINITY, hi = -INFINITY, largest = 0;
+  for (double v : values)
+    if (std::isfinite(v)) {
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+      largest = std::max(largest, std::fabs(v));
+    }
+  const double span = hi - lo;
+  if (!(span > 0) || !(span < kOffsetSpan * largest)) return std::nullopt;
+  const int top = static_cast<int>(std::floor(std::log10(largest)));
+  const int least = static_cast<int>(std::ceil(std::log10(10 * span)));
+  for (int place = top; place >= least; --place) {
+    const double unit = std::pow(10.0, place);
+    for (const double offset : {std::floor(lo / unit) * unit, std::round((lo + hi) / 2 / unit) * unit}) {
+      if (offset == 0 || !std::isfinite(offset) || std::max(hi - offset, offset - lo) > 10 * span) continue;
+      // A step a rounding away from zero (a tick accumulated by additions)
+      // is zero.
+      std::vector<double> steps;
+      for (double v : values) steps.push_back(std::fabs(v - offset) < 1e-6 * span ? 0.0 : v - offset);
+      // Every digit of the offset down to its unit's place, in the shorter
+      // of the plain and the exponent form ("40", "1e+09").
+      const int digits = static_cast<int>(std::floor(std::log10(std::fabs(offset)))) - place + 1;
+      const std::string plain = plain_decimal(std::fabs(offset));
+      const std::string exponent = format_sig(static_cast<unsigned>(std::max(digits, 1)), std::fabs(offset));
+      const std::string sign = offset < 0 ? "\u2212" : "+";
+      return AxisTickTexts{tick_texts(steps), sign + (exponent.size() < plain.size() ? exponent : plain)};
+    }
+  }
+  return std::nullopt;
+}
+
+// Exponent texts that needed more than 4 digits, or run too long, as
+// multiples of one power of ten ("5.5562" with "×10^-5").
+std::optional<AxisTickTexts> scaled_tick_texts(const std::vector<double>& values, const std::vector<std::string>& texts) {
+  const bool exponent =
+      std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return t.find('e') != std::string::npos; });
   bool longer = false;
   for (std::size_t i = 0; i < values.size(); ++i)
-    longer = longer || xml_escape(format_sig(4, values[i])) != out.texts[i] || utf8_length(out.texts[i]) > 8;
-  if (!exponent || !longer) return out;
+    longer = longer || xml_escape(format_sig(4, values[i])) != texts[i] || utf8_length(texts[i]) > kLongestTick;
+  if (!exponent || !longer) return std::nullopt;
   double largest = 0;
   for (double v : values)
     if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
-  if (!(largest > 0)) return out;
+  if (!(largest > 0)) return std::nullopt;
   const int p = static_cast<int>(std::floor(std::log10(largest)));
   std::vector<double> scaled;
   for (double v : values) scaled.push_back(v / std::pow(10.0, p));
-  out.texts = tick_texts(scaled);
-  out.scale = "\u00D710^" + std::to_string(p);
+  return AxisTickTexts{tick_texts(scaled), "\u00D710^" + std::to_string(p)};
+}
+
+double widest_text(const AxisTickTexts& t) {
+  double w = 0;
+  for (const std::string& s : t.texts) w = std::max(w, measured_width(svg_unescape(s), "zup-t"));
+  return w;
+}
+
+} // namespace
+
+AxisTickTexts axis_tick_texts(const std::vector<double>& values, double room) {
+  AxisTickTexts out{tick_texts(values), ""};
+  if (std::optional<AxisTickTexts> scaled = scaled_tick_texts(values, out.texts)) out = std::move(*scaled);
+  // Texts still too long for the title beside them, on an axis of a tiny
+  // span: steps from a round value, when they are the narrower.
+  if (any_longer(out.texts) || widest_text(out) > room)
+    if (std::optional<AxisTickTexts> stepped = offset_tick_texts(values);
+        stepped && widest_text(*stepped) < widest_text(out))
+      return *stepped;
   return out;
 }
 
@@ -154,6 +221,9 @@ constexpr double kYTickEnd = 90;
 constexpr double kSecondYLine = 36;
 // A tick text and the y label beside it keep this much apart.
 constexpr double kTickClear = 5;
+// The leftmost the y label's one line stands, its baseline in px: its glyphs
+// then reach the figure's edge.
+constexpr double kYTitleLeast = 12.5;
 
 constexpr double kLeft = kPlotArea.left;
 constexpr double kRight = kPlotArea.right();
@@ -214,8 +284,16 @@ std::string plot_area_clip_open() {
          "/></clipPath><g clip-path=\"url(#CLIPID)\">";
 }
 
+AxisTickTexts axis_tick_texts(const std::vector<double>& values) {
+  return axis_tick_texts(values, y_tick_room(kYTickEnd));
+}
+
+double y_tick_room(double tick_end) {
+  return tick_end - (kYTitleLeast + 0.24 * label_style().size) - kTickClear;
+}
+
 double y_title_x(double widest, double tick_end) {
-  return std::max(12.5, std::min(16.0, tick_end - widest - kTickClear - 0.24 * label_style().size));
+  return std::max(kYTitleLeast, std::min(16.0, tick_end - widest - kTickClear - 0.24 * label_style().size));
 }
 
 void plot_axes(std::string& body, const std::optional<AxisScale>& x, const std::optional<AxisScale>& y,

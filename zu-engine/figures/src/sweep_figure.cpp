@@ -168,6 +168,19 @@ std::string axis_value(double x, double k, const std::string& unit) {
   return fmt4(x / k) + (k != 1 ? " k" + unit : unit_part(unit));
 }
 
+// The answer's value of a plotted quantity (`x` as its axis holds it) as
+// the axis shows it: in the answer's own unit as the answer card writes it,
+// else as axis_value.
+std::string answer_value(const AnswerFacts& facts, const PlottedQuantity& q, double x, double k,
+                         const std::string& unit) {
+  const OutputEntry* e = nullptr;
+  for (const OutputEntry& o : facts.outputs)
+    if (o.name == q.name) e = &o;
+  if (k == 1 && e && e->unit == unit)
+    if (const std::optional<std::string> shown = card_number(facts.outputs, q)) return *shown + unit_part(unit);
+  return axis_value(x, k, unit);
+}
+
 // The numbers the user gave, each as given (a list's every item): the
 // values a marked input must never be written alike with.
 std::vector<double> given_numbers(const AnswerFacts& facts) {
@@ -332,8 +345,8 @@ EnteredMark entered_mark(const AnswerFacts& facts, const SweepVariable& var, boo
   if (m.y0) {
     const OutputEntry* e = entry_named(facts.outputs, var.plotted.front().name);
     m.marker = std::pair{v, *m.y0};
-    m.text = quantity_short_name(var.plotted.front()) + " = " + axis_value(*m.y0, 1, e ? e->unit : "") + " at " +
-             label + " = " + entered_value(v, 1, var.unit, facts);
+    m.text = quantity_short_name(var.plotted.front()) + " = " + answer_value(facts, var.plotted.front(), *m.y0, 1, e ? e->unit : "") +
+             " at " + label + " = " + entered_value(v, 1, var.unit, facts);
   } else {
     m.text = "your " + label + " = " + entered_value(v, 1, var.unit, facts);
   }
@@ -372,7 +385,7 @@ std::string sweep_caption(const AnswerFacts& facts, const SweepVariable& var, co
                " that would take too long to compute here " + (slow == 1 ? "is" : "are") + " left out.";
   if (y0) {
     caption += " Marked: your " + label + " = " + axis_value(v, kx, var.unit) + " gives " +
-               quantity_short_name(var.plotted.front()) + " = " + axis_value(*y0, ky, y_unit) + ".";
+               quantity_short_name(var.plotted.front()) + " = " + answer_value(facts, var.plotted.front(), *y0, ky, y_unit) + ".";
   }
   if (shading) {
     std::string list;
@@ -463,8 +476,8 @@ std::optional<FigureDraft> sweep_figure(ResolveBudget& budget, const AnswerFacts
     }
     // The marked values as the axes show them, each with its unit.
     if (y0)
-      marker_text = quantity_short_name(var.plotted.front()) + " = " + axis_value(*y0, ky, y_unit) + " at " + label +
-                    " = " + entered_value(var.entered, kx, var.unit, facts);
+      marker_text = quantity_short_name(var.plotted.front()) + " = " + answer_value(facts, var.plotted.front(), *y0, ky, y_unit) +
+                    " at " + label + " = " + entered_value(var.entered, kx, var.unit, facts);
   }
   LineChartFlags flags;
   flags.points = discrete;

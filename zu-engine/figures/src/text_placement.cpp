@@ -330,6 +330,19 @@ bool nearest_own(const Pass& p, const Anchor& own, const TextBox& g) {
   });
 }
 
+// Whether no point's mark but its own lies nearer a key's number than its
+// own anchor: a number beside another point's dot reads as that point's,
+// whether or not that point has a label of its own.
+bool nearest_own_mark(const Pass& p, const Anchor& own, const TextBox& g) {
+  if (own.kind != AnchorKind::Point) return true;
+  const double d = anchor_gap(own, g);
+  return std::none_of(p.scene.marks.begin(), p.scene.marks.end(), [&](const Mark& m) {
+    const TextBox c = centre_of(m.box), o = centre_of(own.box);
+    const bool mine = std::fabs(c.left - o.left) < 0.5 && std::fabs(c.top - o.top) < 0.5;
+    return m.dot && !mine && anchor_gap(box_anchor(m.box.left, m.box.top, m.box.right, m.box.bottom), g) < d - 0.05;
+  });
+}
+
 // A bar's value that stands on its bar stands inside it, backing and all:
 // a backing wider than the bar would hide where the bar ends.
 bool backing_inside_bar(const Anchor& a, const TextBox& g) {
@@ -383,7 +396,7 @@ Decision anchored_decision(const Pass& p, const Text& t, const TextBox& box, con
   for (const bool cross : {false, true})
     for (const auto& [left, top] : anchor_targets(a, number)) {
       const TextBox g = shifted(number, left - number.left, top - number.top);
-      if (!reads_as_anchors(a, g) || !nearest_own(p, a, g) ||
+      if (!reads_as_anchors(a, g) || !nearest_own(p, a, g) || !nearest_own_mark(p, a, g) ||
           !fits_anchored(p, numbered, g, g, home, cross, false))
         continue;
       Decision d = drop;

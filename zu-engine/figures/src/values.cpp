@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 
 #include "zu/base/json.h"
 #include "zu/base/num.h"
@@ -63,47 +62,6 @@ std::string distinct_sig(double v, std::span<const double> others) {
       return text;
   }
   return format_sig(15, v);
-}
-
-std::vector<std::string> distinct_sig_list(std::span<const double> values, int least) {
-  const int kLeast = std::clamp(least, 1, 17);
-  constexpr int kMost = 17;
-  // The distinct finite values in order; each needs the digits that tell
-  // it from the next one up and the next one down.
-  std::vector<double> sorted;
-  for (double v : values)
-    if (std::isfinite(v)) sorted.push_back(v);
-  std::sort(sorted.begin(), sorted.end());
-  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-  std::vector<int> digits(sorted.size(), kLeast);
-  for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
-    int d = kLeast;
-    while (d < kMost && format_sig(d, sorted[i]) == format_sig(d, sorted[i + 1])) ++d;
-    digits[i] = std::max(digits[i], d);
-    digits[i + 1] = std::max(digits[i + 1], d);
-  }
-  // Values apart in the list but rounded to one text at their own digits
-  // take more digits until none is.
-  for (bool again = true; again;) {
-    again = false;
-    std::map<std::string, std::size_t> seen;
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-      const auto [at, fresh] = seen.emplace(format_sig(digits[i], sorted[i]), i);
-      if (fresh || digits[i] >= kMost) continue;
-      ++digits[i];
-      if (digits[at->second] < kMost) ++digits[at->second];
-      again = true;
-    }
-  }
-  auto text_of = [&](double v) -> std::string {
-    if (!std::isfinite(v)) return format_sig(kLeast, v);
-    const std::size_t k = static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), v) - sorted.begin());
-    return format_sig(digits[k], v);
-  };
-  std::vector<std::string> out;
-  out.reserve(values.size());
-  for (double v : values) out.push_back(text_of(v));
-  return out;
 }
 
 double kilo_axis(std::string& title, double largest) {

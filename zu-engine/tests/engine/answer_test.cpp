@@ -51,12 +51,13 @@ TEST(Answer, FullAnswerWritesKeysInOrder) {
   a.name = "Continuity";
   a.equation = "V = Q/A";
   a.used_inputs = {{"Q", "m^3/s", 3.0, ""}};
+  a.warnings = {"V lies beyond the fitted range"};
   EXPECT_EQ(write_answer_json(a),
             R"({"outcome":"SOLVED","message":"","value":1.5,"unit":"m/s","solved_for":"V",)"
             R"("si":[["Q",3.0],["A",2.0],["bad",null],["tiny",1e-6]],)"
             R"("values":[["V",1.50,"m/s"],["list",[1,{"re":1.0,"im":-0.0}],""],["none",null,"1"]],)"
             R"("target":"V","phrase":"mean velocity","assumptions":["steady flow","uniform section"],)"
-            R"("name":"Continuity","equation":"V = Q/A"})");
+            R"("name":"Continuity","equation":"V = Q/A","warnings":["V lies beyond the fitted range"]})");
 }
 
 TEST(Answer, OptionalKeysIndependently) {

@@ -104,6 +104,10 @@ TEST(Explain, DisplayValue) {
       {"[1, 2.5, true]", "[1, 2.5, yes]"},
       {"[1, null]", std::nullopt},
       {"[]", "[]"},
+      // A list's items told apart (tests/base/data/distinct_digits_expected.py).
+      {"[100.0, 100.0000015, 100.000003, 99.9999985]", "[100, 100.000001, 100.000003, 99.999999]"},
+      {"[1.0, 1.0, 2.0]", "[1, 1, 2]"},
+      {"[[1.00000011, 1.00000022], [3.0]]", "[[1.0000001, 1.0000002], [3]]"},
       {R"({"re": 1, "im": -2})", "1 - 2i"},
       {R"({"re": 1, "im": 0})", "1 + 0i"},
       {R"({"im": 2.5, "re": 0.1})", "0.1 + 2.5i"},
@@ -115,6 +119,24 @@ TEST(Explain, DisplayValue) {
       {"{}", "{}"},
   };
   for (const auto& r : rows) EXPECT_EQ(display_value(J(r.json)), r.text) << r.json;
+}
+
+// The values of one unit on one card are told apart, a list's items among
+// them; plain numbers each among their own items; and an explanation writes
+// an output as the card does (tests/base/data/distinct_digits_expected.py).
+TEST(Explain, DisplayValuesOfOneUnit) {
+  const JsonValue elev = J("1000000000.0"), turn = J("1000000001.8"), bvc = J("999999999.1");
+  const JsonValue r1 = J("1.0000001"), r2 = J("1.0000002"), levels = J("[100.0, 100.0000015]"), last = J("100.0000015");
+  const JsonValue null = J("null");
+  const std::vector<DisplayEntry> entries = {{&elev, "m", "elev"}, {&turn, "m", "elev_turn"}, {&bvc, "m", "elev_BVC"},
+                                             {&r1, "", "r"},       {&r2, "1", "r2"},          {&levels, "m", "RL"},
+                                             {&last, "m", "last_RL"}, {&null, "m", "none"}};
+  const std::vector<std::optional<std::string>> want = {"1000000000", "1000000002", "999999999", "1", "1",
+                                                        "[100, 100.000001]", "100.000001", std::nullopt};
+  EXPECT_EQ(display_values(entries), want);
+  const JsonValue data = J(R"({"inputs": {}, "outputs": {"elev": {"value": 1000000000.0, "unit": "m"},)"
+                           R"( "elev_turn": {"value": 1000000001.8, "unit": "m"}}})");
+  EXPECT_EQ(fill_explanation("{out:elev} and {val:elev_turn}", data), "1000000000 m and 1000000002 m");
 }
 
 }  // namespace

@@ -206,6 +206,26 @@ TEST(Pack, Bounds) {
   }
 }
 
+// An output's bounds: each member optional, drivers and why as texts;
+// "bounds" that is no object declares none.
+TEST(Pack, OutputBounds) {
+  const std::string full = model_text(
+      R"("procedures": [{"key": "k", "outputs": [{"symbol": "S", "bounds": {"min": 0, "max": 1, "above": -1,)"
+      R"( "below": 2.5, "drivers": ["r", "Q"], "why": "a storativity is below 1"}}]}])");
+  const CapabilityOutput out = load_ok(full).procedures.at(0).outputs.at(0);
+  ASSERT_TRUE(out.bounds);
+  EXPECT_EQ(*out.bounds, (OutputBounds{Bound{0, "0"}, Bound{1, "1"}, Bound{-1, "-1"}, Bound{2.5, "2.5"},
+                                       {"r", "Q"}, "a storativity is below 1"}));
+  for (const char* bounds : {R"("bounds": null)", R"("bounds": [0, 1])", R"("x": 1)"}) {
+    const std::string text =
+        model_text(std::string(R"("procedures": [{"key": "k", "outputs": [{"symbol": "S", )") + bounds + "}]}]");
+    EXPECT_FALSE(load_ok(text).procedures.at(0).outputs.at(0).bounds) << bounds;
+  }
+  const std::string min_only =
+      model_text(R"("procedures": [{"key": "k", "outputs": [{"symbol": "h", "bounds": {"min": 0}}]}])");
+  EXPECT_EQ(load_ok(min_only).procedures.at(0).outputs.at(0).bounds, (OutputBounds{Bound{0, "0"}, {}, {}, {}, {}, ""}));
+}
+
 // "min_length"/"max_length" take plain unsigned digits only.
 TEST(Pack, Counts) {
   struct Row {

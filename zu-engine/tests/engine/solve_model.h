@@ -55,8 +55,8 @@ inline double number_of(const InputMap& in, const char* symbol) {
 }
 
 // Every call charges three work steps. "probe" returns y = 2 x (and two more outputs), with the residual r; its
-// mode makes it refuse, fail, or return a primary that is text, null (the
-// form an infinity takes), or a number beyond the double range.
+// mode makes it refuse, fail, return a primary that is text, null (the
+// form an infinity takes) or a number beyond the double range, or warn.
 inline NativeResult test_hook(std::string_view key, const InputMap& in) {
   last_arguments() = in;
   // Work as a procedure's arithmetic would charge it.
@@ -75,6 +75,7 @@ inline NativeResult test_hook(std::string_view key, const InputMap& in) {
   v.values.emplace_back("Fr", EngineValue(JsonValue::number("0.5")));
   v.values.emplace_back("extra", EngineValue(JsonValue::number("1")));
   v.residual = mode == "nan" ? std::nan("") : number_of(in, "r");
+  if (mode == "warn") v.warnings = {"x lies beyond the range the method was fitted to"};
   return v;
 }
 
@@ -97,7 +98,7 @@ inline Model test_model() {
                   input("dT", "temperature_difference", "rise", "number", false),
                   input("mode", "number", "behaviour", "choice", false),
                   input("side", "number", "side", "choice", false), input("xs", "number", "samples", "vector", false)};
-  probe.inputs[7].choices = {"plain", "refuse", "fail", "text", "null", "huge", "nan"};
+  probe.inputs[7].choices = {"plain", "refuse", "fail", "text", "null", "huge", "nan", "warn"};
   probe.inputs[8].choices = {"left", "right"};
   probe.outputs = {output("y", "length", "twice the length (m)"), output("Fr", "number", "Froude number")};
   probe.assumptions = {"x > 0"};

@@ -400,6 +400,62 @@ TEST(Finish, PrimaryValue) {
   }
 }
 
+// An output outside its declared bounds is refused naming the output, its
+// value, the bound and the inputs that drive it (every input unless the
+// bounds name some); inside them, or at a bound that may be reached, the
+// answer stands.
+TEST(Finish, OutputBounds) {
+  struct Row {
+    OutputBounds bounds;
+    const char* said;
+  } rows[] = {
+      {{Bound{0, "0"}, Bound{0.4, "0.4"}, {}, {}, {"x"}, ""},
+       "INVALID_INPUT: Probe: Fr (Froude number) comes out at 0.5, above 0.4, where no real value lies; it "
+       "follows from x: check it."},
+      {{{}, {}, {}, Bound{0.5, "0.5"}, {"x", "r"}, "a porosity of 1 leaves no solids"},
+       "INVALID_INPUT: Probe: Fr (Froude number) comes out at 0.5, at or above 0.5, where no real value lies (a "
+       "porosity of 1 leaves no solids); it follows from x and r: check them."},
+      {{Bound{0.6, "0.6"}, {}, {}, {}, {}, ""},
+       "INVALID_INPUT: Probe: Fr (Froude number) comes out at 0.5, below 0.6, where no real value lies; it follows "
+       "from x, Q, b, r, n, T, dT, mode, side and xs: check them."},
+      {{{}, {}, Bound{0.5, "0.5"}, {}, {}, ""},
+       "INVALID_INPUT: Probe: Fr (Froude number) comes out at 0.5, at or below 0.5, where no real value lies; it "
+       "follows from x, Q, b, r, n, T, dT, mode, side and xs: check them."},
+      {{Bound{0.5, "0.5"}, Bound{0.5, "0.5"}, {}, {}, {}, ""}, "SOLVED: "},
+  };
+  for (const Row& row : rows) {
+    Model m = test_model();
+    m.procedures[0].outputs[1].bounds = row.bounds;
+    const Answer a = solve(m, "probe", std::vector<GivenInput>{{"x", T("2 m")}}, std::nullopt);
+    EXPECT_EQ(said(a), row.said);
+    EXPECT_EQ(a.values.empty(), a.outcome != Outcome::Solved);
+  }
+  // Every item of a list output is held to its bounds, the first outside named by place.
+  Model m = test_model();
+  m.compute = [](std::string_view, const InputMap&) -> NativeResult {
+    NativeValues v;
+    v.values.emplace_back("y", EngineValue(JsonValue::number("1.0")));
+    v.values.emplace_back("Fr", raw("[0.2, 1.5, 2.5]"));
+    return v;
+  };
+  m.procedures[0].outputs[1].bounds = OutputBounds{Bound{0, "0"}, Bound{1, "1"}, {}, {}, {"x"}, ""};
+  EXPECT_EQ(said(solve(m, "probe", std::vector<GivenInput>{{"x", T("2 m")}}, std::nullopt)),
+            "INVALID_INPUT: Probe: item 2 of Fr (Froude number) comes out at 1.5, above 1, where no real value lies; "
+            "it follows from x: check it.");
+}
+
+// A procedure's word on inputs beyond its method's range reaches a solved
+// answer, and only a solved one.
+TEST(Finish, Warnings) {
+  const Answer warned = ask("probe", {{"x", T("2 m")}, {"mode", T("warn")}});
+  EXPECT_EQ(said(warned), "SOLVED: ");
+  EXPECT_EQ(warned.warnings, std::vector<std::string>{"x lies beyond the range the method was fitted to"});
+  const Answer failed = ask("probe", {{"x", T("2 m")}, {"mode", T("warn")}, {"r", given("0.5")}});
+  EXPECT_EQ(failed.outcome, Outcome::InternalError);
+  EXPECT_TRUE(failed.warnings.empty());
+  EXPECT_TRUE(ask("probe", {{"x", T("2 m")}}).warnings.empty());
+}
+
 TEST(Finish, UnitOfKind) {
   EXPECT_EQ(unit_of_kind(model(), "flow_rate"), "m^3/s");
   EXPECT_EQ(unit_of_kind(model(), "number"), "");

@@ -33,7 +33,11 @@ TEST(FigureAnswerFacts, EntryLabelTable) {
   } cases[] = {
       {"q", "m^3/s", "0.5", "q = 0.5 m^3/s"},
       {"q", "1", "0.5", "q = 0.5"},
-      {"q", "", "123456", "q = 1.235e+05"},
+      // As the answer card writes them: a whole number with its digits, a
+      // float in six digits, or more where two items would read alike.
+      {"q", "", "123456", "q = 123456"},
+      {"q", "", "123456.7", "q = 123457"},
+      {"v", "m", "[100.0, 100.0000015]", "v = [100, 100.000001] m"},
       {"v", "m", numbers_json(6), "v = [1, 2, 3, 4, ...] m"},
       {"v", "m", numbers_json(4), "v = [1, 2, 3, 4] m"},
       {"v", "m", numbers_json(401), std::nullopt},
@@ -46,8 +50,10 @@ TEST(FigureAnswerFacts, EntryLabelTable) {
       {"n", "", "null", std::nullopt},
       {"s", "", "\"" + std::string(49, 'w') + "\"", std::nullopt},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(entry_label(OutputEntry{c.name, c.unit, "", json_of(c.json)}), c.label) << c.json;
+  for (const Case& c : cases) {
+    const OutputEntry e{c.name, c.unit, "", json_of(c.json)};
+    EXPECT_EQ(entry_label(std::span<const OutputEntry>(&e, 1), e), c.label) << c.json;
+  }
 }
 
 // The meanings a model writes for whoever enters a value, as a figure
@@ -302,7 +308,7 @@ TEST(FigureAnswerFacts, OutputsAndInputSpecsFromTheModel) {
   ASSERT_EQ(outs.size(), 2u);
   EXPECT_EQ(outs[0].meaning, "the flow rate");
   EXPECT_EQ(outs[1].meaning, "");
-  EXPECT_EQ(entry_label(outs[0]), "Q = 0.5 m^3/s");
+  EXPECT_EQ(entry_label(outs, outs[0]), "Q = 0.5 m^3/s");
 
   Answer r;
   r.outcome = Outcome::Solved;
@@ -312,7 +318,7 @@ TEST(FigureAnswerFacts, OutputsAndInputSpecsFromTheModel) {
   const auto rel_outs = answer_outputs(model, "ohm", r);
   ASSERT_EQ(rel_outs.size(), 1u);
   EXPECT_EQ(rel_outs[0].meaning, "the voltage");
-  EXPECT_EQ(entry_label(rel_outs[0]), "V = 12 V");
+  EXPECT_EQ(entry_label(rel_outs, rel_outs[0]), "V = 12 V");
   r.value.reset();
   EXPECT_TRUE(answer_outputs(model, "ohm", r).empty());
 }

@@ -282,7 +282,7 @@ SequenceRun run_sequence(std::uint64_t left, std::vector<RankedVariable> vars, b
   s.model_has_figures = model_figs;
   s.hyphenated_key = "k";
   SequenceRun run;
-  for (std::size_t i = 0; i < already; ++i) push_figure("", "k", run.generic, "curve", FigureDraft{"t", "<g/>", "c"});
+  for (std::size_t i = 0; i < already; ++i) push_figure("", "k", run.generic, "curve", FigureDraft{"t", "<g/>", "c"}, {});
   generic_figure_sequence(b, facts, s, g, run.generic);
   run.calls = rec.calls;
   return run;

@@ -101,7 +101,7 @@ TEST(FigureDecisionGrid, CellsRingLegendAndTexts) {
   EXPECT_EQ(d->caption, kGridCaption);
 
   std::vector<Figure> figs;
-  push_figure("", "grid", figs, "decision", d);
+  push_figure("", "grid", figs, "decision", d, {});
   const testing::SvgFacts f = testing::parse_svg(figs.at(0).svg);
   EXPECT_TRUE(f.well_formed);
   EXPECT_TRUE(f.unknown_classes.empty());

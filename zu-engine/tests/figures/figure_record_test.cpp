@@ -112,7 +112,8 @@ TEST(FigureRecord, FinishModelFigure) {
                                        "<clipPath id=\"CLIPID\"/><path class=\"zup-k\" d=\"M1.0,1.0 L2.0,2.0\"/>");
   EXPECT_EQ(f.slug, "manning-flow-section");
   EXPECT_EQ(f.kind, "section");
-  EXPECT_EQ(f.caption, "The channel. In SI units: Q = 1.235 m^3/s. Your inputs: n = 0.013.");
+  // The answer's value as its card writes it.
+  EXPECT_EQ(f.caption, "The channel. In SI units: Q = 1.23456 m^3/s. Your inputs: n = 0.013.");
   const auto facts = parse_svg(f.svg);
   ASSERT_TRUE(facts.well_formed);
   EXPECT_TRUE(facts.unknown_classes.empty());
@@ -120,11 +121,15 @@ TEST(FigureRecord, FinishModelFigure) {
                                               "zum-manning-flow-section-k"}));
   EXPECT_NE(f.svg.find("height=\"413\""), std::string::npos);
 
-  // The value already in the alt text: no SI sentence; unit "1": no unit.
-  EXPECT_EQ(finish_model_figure(ctx, "k", "", 300, "Q is 1.235.", "").caption, "Q is 1.235. Your inputs: n = 0.013.");
+  // The value already in the alt text as the card writes it: no SI
+  // sentence; in four digits, the sentence; unit "1": no unit.
+  EXPECT_EQ(finish_model_figure(ctx, "k", "", 300, "Q is 1.23456.", "").caption,
+            "Q is 1.23456. Your inputs: n = 0.013.");
+  EXPECT_EQ(finish_model_figure(ctx, "k", "", 300, "Q is 1.235.", "").caption,
+            "Q is 1.235. In SI units: Q = 1.23456 m^3/s. Your inputs: n = 0.013.");
   a.unit = "1";
   EXPECT_EQ(finish_model_figure(ctx, "k", "", 300, "", "").caption,
-            " In SI units: Q = 1.235. Your inputs: n = 0.013.");
+            " In SI units: Q = 1.23456. Your inputs: n = 0.013.");
   // A target with a non-finite value: no sentence, even with a solved_for.
   a.target = "Q";
   a.value = std::nan("");
@@ -133,12 +138,13 @@ TEST(FigureRecord, FinishModelFigure) {
 
 TEST(FigureRecord, PushFigureKeepsFourGenericFigures) {
   std::vector<Figure> figs;
-  push_figure(" Your inputs: a = 1.", "pipe-flow", figs, "curve", std::nullopt);
+  push_figure(" Your inputs: a = 1.", "pipe-flow", figs, "curve", std::nullopt, {});
   EXPECT_TRUE(figs.empty());
   for (int i = 0; i < 5; ++i)
     push_figure(" Your inputs: a = 1.", "pipe-flow", figs, "curve",
                 FigureDraft{"Flow & head", "<rect class=\"zup-b\" x=\"1\" y=\"1\" width=\"2\" height=\"2\"/>",
-                            "Caption " + std::to_string(i) + "."});
+                            "Caption " + std::to_string(i) + "."},
+                {});
   ASSERT_EQ(figs.size(), 4u);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(figs[i].slug, "pipe-flow-live-" + std::to_string(i + 1));

@@ -292,7 +292,8 @@ TEST(GraphFigure, NumbersUnderTheNodes) {
   d = graph_figure(network("1-2; 2-3; 3-4; 4-1", {output("degree", "[2, 3, 1, 4]")}));
   ASSERT_TRUE(d);
   EXPECT_TRUE(with_class(drawn(*d), "text", "zup-vt").empty());
-  // Three significant digits.
+  // As the answer card writes them: six significant digits, a whole
+  // number with its own.
   d = graph_figure(network("A-B", {output("h", "[0.12345, 1e400]")}));
   ASSERT_TRUE(d);
   EXPECT_TRUE(with_class(drawn(*d), "text", "zup-vt").empty());  // 1e400 is no finite number
@@ -300,8 +301,8 @@ TEST(GraphFigure, NumbersUnderTheNodes) {
   ASSERT_TRUE(d);
   const std::vector<SvgElement> h = with_class(drawn(*d), "text", "zup-vt");
   ASSERT_EQ(h.size(), 2u);
-  EXPECT_EQ(h[0].text, "0.123");
-  EXPECT_EQ(h[1].text, "9.88e+04");
+  EXPECT_EQ(h[0].text, "0.12345");
+  EXPECT_EQ(h[1].text, "98765");
   // Each value with its unit, and with the digits that tell it from the
   // others: 2.38 m beside 2.4 m, 1.0004 beside 1.0001.
   OutputEntry heads = output("head_loss", "[0, 2.4, 3.57, 2.38, 1.0004, 1.0001]");

@@ -42,6 +42,38 @@ TEST(FigurePrimitives, AxisTicksDegenerate) {
   EXPECT_EQ(t[0], 3);
 }
 
+// An axis's tick texts and the scale its title names once: as they are,
+// as multiples of a power of ten, or as steps from a round value when the
+// span is tiny beside the values (data/axis_offset_expected.py).
+TEST(FigurePrimitives, AxisTickTextsTable) {
+  const struct {
+    const char* name;
+    std::vector<double> values;
+    std::vector<std::string> texts;
+    const char* scale;
+  } rows[] = {
+      {"elevations near 1e9", {999999999.5, 1000000000.0, 1000000000.5, 1000000001.0, 1000000001.5, 1000000002.0}, {"-0.5", "0", "0.5", "1", "1.5", "2"}, "+1e+09"},
+      {"a head a few tenths of a micrometre apart", {40.00000025, 40.0000005, 40.00000075, 40.000001}, {"2.5e-07", "5e-07", "7.5e-07", "1e-06"}, "+40"},
+      {"northings a few metres apart", {5123450.0, 5123455.0, 5123460.0, 5123465.0}, {"5123450", "5123455", "5123460", "5123465"}, ""},
+      {"negative levels", {-2000.004, -2000.003, -2000.002}, {"-0.004", "-0.003", "-0.002"}, "−2000"},
+      {"a tick a rounding off its round value", {99.9999985, 99.999999, 99.9999995, 99.99999999999999}, {"-1.5e-06", "-1e-06", "-5e-07", "0"}, "+100"},
+      {"an ordinary axis", {0.0, 0.5, 1.0, 1.5}, {"0", "0.5", "1", "1.5"}, ""},
+      {"a thousandth apart stays", {1000.0, 1001.0, 1002.0}, {"1000", "1001", "1002"}, ""},
+      {"tiny rates in the exponent form", {5.5562e-05, 5.5563e-05, 5.5564e-05}, {"5.5562", "5.5563", "5.5564"}, "×10^-5"},
+  };
+  for (const auto& r : rows) {
+    const AxisTickTexts t = axis_tick_texts(r.values);
+    EXPECT_EQ(t.texts, r.texts) << r.name;
+    EXPECT_EQ(t.scale, r.scale) << r.name;
+  }
+  EXPECT_EQ(scaled_title("z (m)", "+1e+09"), "z (+1e+09 m)");
+  // Beside a frame at 70 px the texts of six characters ("100020", 50.4 px
+  // in the 14 px monospaced face) leave the title no room: steps from 1e5.
+  const AxisTickTexts narrow = axis_tick_texts({100020, 100040, 100060, 100080}, y_tick_room(64));
+  EXPECT_EQ(narrow.texts, (std::vector<std::string>{"20", "40", "60", "80"}));
+  EXPECT_EQ(narrow.scale, "+1e+05");
+}
+
 TEST(FigurePrimitives, FmtSiTable) {
   struct Case {
     const char* unit;

@@ -36,7 +36,7 @@ std::size_t count(const std::string& hay, const std::string& needle) {
 // classes only, no NaN or infinity in a coordinate.
 Figure finished(const FigureDraft& d) {
   std::vector<Figure> figs;
-  push_figure(" Your inputs: x = 1.", "cap", figs, "curve", d);
+  push_figure(" Your inputs: x = 1.", "cap", figs, "curve", d, {});
   EXPECT_EQ(figs.size(), 1u);
   const testing::SvgFacts f = testing::parse_svg(figs.at(0).svg);
   EXPECT_TRUE(f.well_formed);
@@ -117,7 +117,7 @@ TEST(FigureSweepFigure, ManningWorkedExample) {
   facts.primary_name = "V";
   facts.outputs = answer_outputs(model, "manning_velocity", answer);
   facts.plotted = {PlottedQuantity{"V", std::nullopt}};
-  facts.answer_label = *entry_label(facts.outputs.at(0));
+  facts.answer_label = *entry_label(facts.outputs, facts.outputs.at(0));
   facts.input_specs = capability_input_specs(model, "manning_velocity");
   facts.given = given;
   ResolveBudget budget = make_resolve_budget(model, "manning_velocity", std::nullopt);

@@ -5,6 +5,7 @@
 // stands clear, and the texts others keep clear of, stay as drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -385,6 +386,40 @@ TEST(TextPlacement, EveryKeyNumberTiesItsMarkToItsRow) {
   }
   EXPECT_EQ(row_label.size(), 3u) << placed.body;
   EXPECT_EQ(row_number.size(), 3u) << placed.body;
+}
+
+// A key's number at its mark stands nearer its own mark than any other
+// dot, labelled or not: with a dot just right of the point, the number
+// takes the room left of it, though the room on the right comes first.
+TEST(TextPlacement, AKeysNumberStandsNearestItsOwnMark) {
+  std::string body = kFrame;
+  // Rows of fixed texts over the whole figure but a gap from 262 to 340 px
+  // round the point at (300, 150), a dot at (322, 150) in it.
+  const std::string row(64, 'X');
+  for (double y = 12; y < 340; y += 14) {
+    const TextBox line = text_box(row, text_style_of_class("zup-t"), "start", 4, y);
+    if (line.bottom > 140 && line.top < 162) {
+      body += text("zup-t", 4, y, std::string(30, 'X').c_str());
+      body += text("zup-t", 340, y, std::string(21, 'X').c_str());
+    } else {
+      body += text("zup-t", 4, y, row.c_str());
+    }
+  }
+  const Anchor point = point_anchor(300, 150, 5);
+  body += "<circle class=\"zup-d\" cx=\"322.0\" cy=\"150.0\" r=\"5\"/>";
+  body += "<circle class=\"zup-d\" cx=\"300.0\" cy=\"150.0\" r=\"5\"/>" +
+          labelled("zup-vt", 309, 154, "P = 0.9512", point, "start");
+  const PlacedTexts placed = place_texts(body, 520, 340);
+  const std::size_t at = placed.body.find(" data-key=\"1\">1</text>");
+  ASSERT_NE(at, std::string::npos) << placed.body;
+  const std::size_t from = placed.body.rfind("<text ", at);
+  const TextBox b = text_boxes(placed.body.substr(from, at + 25 - from)).at(0);
+  auto gap = [&](double cx) {
+    return std::hypot(std::max({b.left - (cx + 5), 0.0, (cx - 5) - b.right}),
+                      std::max({b.top - 155, 0.0, 145 - b.bottom}));
+  };
+  EXPECT_TRUE(reads_as_anchors(point, b)) << placed.body;
+  EXPECT_LT(gap(300), gap(322)) << placed.body;
 }
 
 // A node's label never leaves its box; a bar's value with no place over or

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <limits>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -155,31 +154,6 @@ TEST(FigureValues, KiloValues) {
       {"", ""},
   };
   for (const auto& [text, want] : rows) EXPECT_EQ(kilo_values(text), want) << text;
-}
-
-// A list's values written with the digits that tell each from the others
-// it differs from (data/distinct_digits_expected.py).
-TEST(FigureValues, DistinctDigitsTable) {
-  const struct {
-    const char* name;
-    std::vector<double> values;
-    int least;
-    std::vector<std::string> texts;
-  } rows[] = {
-      {"nearly equal peaks", {100.0, 100.001, 100.002, 100.003}, 4, {"100", "100.001", "100.002", "100.003"}},
-      {"a tenth apart", {420.0, 420.2, 420.1}, 4, {"420", "420.2", "420.1"}},
-      {"equal values stay alike", {1.0, 1.0, 2.0}, 4, {"1", "1", "2"}},
-      {"just under one", {0.999999, 1.0}, 4, {"0.999999", "1"}},
-      {"node heads in three digits", {0.0, 2.4, 3.57, 2.38}, 3, {"0", "2.4", "3.57", "2.38"}},
-      {"far apart keep four digits", {0.12345, 98765.0}, 4, {"0.1235", "9.876e+04"}},
-      {"negative neighbours", {-1.00001, -1.00002, 5.0}, 4, {"-1.00001", "-1.00002", "5"}},
-  };
-  for (const auto& r : rows) EXPECT_EQ(distinct_sig_list(r.values, r.least), r.texts) << r.name;
-  // Forty values a hundred-thousandth apart: forty texts.
-  std::vector<double> peaks;
-  for (int i = 0; i < 40; ++i) peaks.push_back(100 + 0.001 * i);
-  const std::vector<std::string> texts = distinct_sig_list(peaks);
-  EXPECT_EQ(std::set<std::string>(texts.begin(), texts.end()).size(), 40u);
 }
 
 } // namespace

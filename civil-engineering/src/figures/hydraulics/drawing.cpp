@@ -59,11 +59,11 @@ std::vector<std::string> output_labels(const figures::FigureContext& ctx, std::s
   for (const OutputLabelSpec& e : table) {
     const std::optional<double> v = figures::answer_number(*ctx.answer, e.symbol);
     if (!v || !std::isfinite(*v)) continue;
-    std::string value;
-    if (e.unit == "m") value = metres_text(*v);
-    else if (e.unit == "\u00B0") value = format_sig(4, *v) + "\u00B0";
-    else value = figure_helpers::value_with_unit(*v, e.unit);
-    out.push_back(std::string(e.label) + " = " + value);
+    // The value as the answer card writes it; degrees after the number.
+    const std::optional<std::vector<std::string>> shown = figure_helpers::card_number_texts(ctx, e.symbol);
+    const std::string number = shown && shown->size() == 1 ? shown->front() : format_sig(6, *v);
+    const std::string unit = e.unit == "\u00B0" ? "\u00B0" : e.unit.empty() ? "" : " " + std::string(e.unit);
+    out.push_back(std::string(e.label) + " = " + number + unit);
   }
   return out;
 }

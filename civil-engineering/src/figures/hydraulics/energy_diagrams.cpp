@@ -81,7 +81,7 @@ std::optional<figures::Figure> alternate_depths_figure(figures::FigureContext& c
                               " in b = " + metres_text(*b) + " (E computed by the model at " +
                               std::to_string(curve.size()) + " depths). Depth y = " + metres_text(*y) + " (" + regime +
                               ", Fr = " + format_sig(4, *fr) + ") has E = " + metres_text(*e) +
-                              " and the alternate depth " + metres_text(*y_alt) + "; marked: critical depth yc = " +
+                              " and the alternate depth " + figure_helpers::returned_text(ctx, "y_alt", *y_alt) + " m; marked: critical depth yc = " +
                               metres_text(*yc) + " at the minimum energy E = " + metres_text(*emin) +
                               " (from the model's critical-depth capability).";
   std::vector<figures::LineSeries> markers;
@@ -111,7 +111,7 @@ std::optional<figures::Figure> critical_depth_diagram_figure(figures::FigureCont
                               ": each point is the specific energy the model returns at a depth (" +
                               std::to_string(curve.size()) + " depths). Marked: the returned critical depth yc = " +
                               metres_text(*yc) + ", minimum specific energy Emin = " + metres_text(*emin) +
-                              ", critical velocity " + figure_helpers::value_with_unit(*vc, "m/s") +
+                              ", critical velocity " + figure_helpers::returned_text(ctx, "Vc", *vc) + " m/s" +
                               ", unit discharge q = " + q_unit + ".";
   return specific_energy_figure(ctx, "Specific energy and the critical depth", caption, *emin, *yc, curve,
                                 "E at q = " + q_unit, {}, "yc = " + metres_text(*yc),

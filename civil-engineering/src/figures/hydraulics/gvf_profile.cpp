@@ -75,8 +75,8 @@ std::optional<figures::Figure> water_surface_profile_figure(figures::FigureConte
       ", b = " + metres_text(b) + ", S0 = " + format_sig(4, s0) + ", n = " + format_sig(4, n) + ") from y1 = " +
       metres_text(y1) + " at x = 0: the position of each of " + std::to_string(points.size() - 2) +
       " intermediate depths is the length the model returns from y1 to that depth. Marked: the returned length L = " +
-      metres_text(*length) + " to y2 = " + metres_text(y2) + ", normal depth " + metres_text(*yn) +
-      ", critical depth " + metres_text(*yc) + ", profile type " + profile + ".";
+      metres_text(*length) + " to y2 = " + metres_text(y2) + ", normal depth " + figure_helpers::returned_text(ctx, "yn", *yn) +
+      " m, critical depth " + figure_helpers::returned_text(ctx, "yc", *yc) + " m, profile type " + profile + ".";
   return figure_helpers::line_chart_figure(
       ctx, "profile", title, caption, std::move(series), "x, distance along the channel (m), downstream positive",
       "elevation (m), bed at x = 0",

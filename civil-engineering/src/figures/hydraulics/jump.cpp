@@ -68,7 +68,7 @@ std::optional<figures::Figure> hydraulic_jump_figure(figures::FigureContext& ctx
       ") from the supercritical depth y1 = " + metres_text(*y1) + " to the returned sequent depth y2 = " +
       metres_text(*y2) +
       ", depths to scale; the shape and length of the rise are schematic (not computed). Marked: Fr1 = " +
-      format_sig(4, *fr1) + ", Fr2 = " + format_sig(4, *fr2) + ", head loss " + metres_text(*de) + ", power lost " +
+      format_sig(4, *fr1) + ", Fr2 = " + format_sig(4, *fr2) + ", head loss " + figure_helpers::returned_text(ctx, "dE", *de) + " m, power lost " +
       power_text + ", depth ratio " + format_sig(4, *ratio) + ".";
   return figures::finish_model_figure(ctx, "profile", "Hydraulic jump: sequent depths and energy loss", 300, caption,
                                       canvas.body);

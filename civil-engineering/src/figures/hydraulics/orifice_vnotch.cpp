@@ -62,7 +62,7 @@ std::optional<figures::Figure> orifice_tank_figure(figures::FigureContext& ctx) 
   const std::string area_cm2 = sig4(*area * 10000);
   figures::anchored_text(canvas, "start", "zup-vt", "Q = " + litres_per_second_text(*q), 318, 70);
   figures::anchored_text(canvas, "start", "zup-vt",
-                         "ideal jet speed " + figure_helpers::value_with_unit(*v_ideal, "m/s"), 318, 87);
+                         "ideal jet speed " + figure_helpers::returned_text(ctx, "V_ideal", *v_ideal) + " m/s", 318, 87);
   figures::anchored_text(canvas, "start", "zup-vt", "orifice area " + area_cm2 + " cm^2", 318, 104);
   figures::anchored_text(canvas, "start", "zup-lt", "d = " + metres_text(*d) + ", Cd = " + sig4(*cd), 318, 124);
 
@@ -70,7 +70,7 @@ std::optional<figures::Figure> orifice_tank_figure(figures::FigureContext& ctx) 
                               " (Cd = " + sig4(*cd) + ") under a head h = " + metres_text(*h) +
                               " (head to scale; tank and jet schematic). Marked: the returned discharge Q = " +
                               litres_per_second_text(*q) + ", ideal jet velocity " +
-                              figure_helpers::value_with_unit(*v_ideal, "m/s") + " and orifice area " + area_cm2 +
+                              figure_helpers::returned_text(ctx, "V_ideal", *v_ideal) + " m/s and orifice area " + area_cm2 +
                               " cm^2.";
   return figures::finish_model_figure(ctx, "schematic", "Orifice discharge from a tank", 300, caption, canvas.body);
 }
@@ -124,7 +124,8 @@ std::optional<figures::Figure> v_notch_weir_figure(figures::FigureContext& ctx) 
   }
   styled_path(canvas, arc, "zup-k");
   // The angle, the head dimension measured from the vertex level.
-  figures::anchored_text(canvas, "middle", "zup-lt", "\u03B8 = " + sig4(*theta) + "\u00B0", 230, 70);
+  figures::anchored_text(canvas, "middle", "zup-lt", "\u03B8 = " + sig4(*theta) + "\u00B0", 230, 70,
+                         figures::point_anchor(230, yv - r));
   depth_dimension(canvas, "H = " + metres_text(*head), false, right + 16, yv, yw);
   figures::dashed_guide(canvas.body, 230, yv, right + 16, yv);
   // The discharge with the coefficient it was computed with.

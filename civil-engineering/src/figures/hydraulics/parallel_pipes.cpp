@@ -50,14 +50,14 @@ std::optional<figures::Figure> parallel_pipes_figure(figures::FigureContext& ctx
   figures::anchored_text(canvas, "start", "zup-lt", "B", 426, 170, figures::point_anchor(420, 180, 3.2));
   figures::anchored_text(canvas, "start", "zup-lt", "Q = " + litres_per_second_text(*q), 30, 200);
   figures::anchored_text(canvas, "middle", "zup-vt",
-                         "head loss A\u2192B: " + metres_text(*hf) + " (the same in every pipe)", 260, 40);
+                         "head loss A\u2192B: " + figure_helpers::returned_text(ctx, "hf", *hf) + " m (the same in every pipe)", 260, 40);
 
   const std::string caption = "Pipes in parallel between A and B sharing a total flow Q = " +
                               litres_per_second_text(*q) + " (lengths [" + figure_helpers::sig4_list(*l) +
                               "] m, diameters [" + figure_helpers::sig4_list(*d) + "] mm, Hazen-Williams C [" +
                               figure_helpers::sig4_list(*c) + "]); layout schematic. Marked: the returned split " +
                               join(litres_per_second_list(*flows), ", ") + " L/s and the common head loss " +
-                              metres_text(*hf) + ".";
+                              figure_helpers::returned_text(ctx, "hf", *hf) + " m.";
   return figures::finish_model_figure(ctx, "network", "Parallel pipes: flow split and head loss", 320, caption,
                                       canvas.body);
 }

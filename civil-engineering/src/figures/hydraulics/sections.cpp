@@ -168,7 +168,15 @@ void draw_circular(figures::FigureCanvas& canvas, const ChannelShape& shape, con
     figures::anchored_text(canvas, "start", "zup-lt", level->label, x_r + 18, y_l + 4,
                            figures::line_anchor(x_l - 12, y_l, x_r + 12, y_l));
   }
-  figures::anchored_text(canvas, "start", "zup-lt", "D = " + metres_text(shape.d), x_r + 14, y_bed - 6);
+  // The diameter as a dimension under the ground line, its label on it, as
+  // a rectangular channel's width is: beside the circle it read as the
+  // label of the dashed level.
+  const double dim_y = y_bed + 12;
+  figures::polyline_path(canvas.body, {{x_l, dim_y}, {x_r, dim_y}});
+  figures::polyline_path(canvas.body, {{x_l, dim_y - 5}, {x_l, dim_y + 5}});
+  figures::polyline_path(canvas.body, {{x_r, dim_y - 5}, {x_r, dim_y + 5}});
+  figures::anchored_text(canvas, "middle", "zup-lt", "D = " + metres_text(shape.d), 270, y_bed + 28,
+                         figures::line_anchor(x_l, dim_y, x_r, dim_y));
 }
 
 } // namespace

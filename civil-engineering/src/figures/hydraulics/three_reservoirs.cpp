@@ -12,6 +12,7 @@
 #include "zu/base/text.h"
 #include "zu/figure_helpers/kit.h"
 #include "zu/figure_helpers/values.h"
+#include "zu/figures/primitives.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/text_metrics.h"
 
@@ -33,18 +34,28 @@ struct ElevationScale {
   double y_of(double v) const { return 250 - 210 * (v - lo) / (hi - lo); }
 };
 
-// The elevation grid, its frame and its label.
+// The frame of the elevation grid, in px.
+constexpr double kFrameLeft = 70, kFrameRight = 504, kFrameTop = 40, kFrameBottom = 250;
+
+// The elevation grid, its frame and its label: the ticks as every axis
+// writes them (steps from a round value for levels far from zero), the
+// label clear of them.
 void draw_elevation_grid(figures::FigureCanvas& canvas, const ElevationScale& scale) {
-  for (double v : figure_helpers::decade_ticks({scale.lo, scale.hi, false}, 5)) {
-    const std::string y = fixed1(scale.y_of(v));
+  const std::vector<double> values = figure_helpers::decade_ticks({scale.lo, scale.hi, false}, 5);
+  const figures::AxisTickTexts ticks = figures::axis_tick_texts(values, figures::y_tick_room(64));
+  double widest = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::string y = fixed1(scale.y_of(values[i]));
     canvas.body += "<line class=\"zup-g\" x1=\"70\" y1=\"" + y + "\" x2=\"504\" y2=\"" + y + "\"/>";
-    canvas.body += "<text class=\"zup-t\" x=\"64.0\" y=\"" + fixed1(scale.y_of(v) + 5) + "\" text-anchor=\"end\">" +
-                   xml_escape(sig4(v)) + "</text>";
+    canvas.body += "<text class=\"zup-t\" x=\"64.0\" y=\"" + fixed1(scale.y_of(values[i]) + 5) +
+                   "\" text-anchor=\"end\">" + ticks.texts[i] + "</text>";
+    widest = std::max(widest, figures::measured_width(figures::svg_unescape(ticks.texts[i]), "zup-t"));
   }
   canvas.body += "<rect class=\"zup-f\" x=\"70\" y=\"40\" width=\"434\" height=\"210\"/>";
-  canvas.body +=
-      "<text class=\"zup-l\" transform=\"translate(16, 145.0) rotate(-90)\" text-anchor=\"middle\">elevation "
-      "(m)</text>";
+  const double title_x = figures::y_title_x(widest, 64);
+  canvas.body += "<text class=\"zup-l\" transform=\"translate(" + (title_x == 16.0 ? std::string("16") : fixed1(title_x)) +
+                 ", 145.0) rotate(-90)\" text-anchor=\"middle\">" +
+                 xml_escape(figures::scaled_title("elevation (m)", ticks.scale)) + "</text>";
 }
 
 // The pipe's numbered marker 14 px from the midpoint of a pipe from (x, y) to
@@ -61,7 +72,9 @@ Point pipe_marker(double x, double y, double y_j) {
     lx = mx + 14 * std::fabs(dy) / len;
     ly = my - 14 * side * dx / len;
   }
-  return {lx, ly};
+  // The ring and its number inside the frame, clear of its line.
+  constexpr double kRing = 9 + 3;
+  return {std::clamp(lx, kFrameLeft + kRing, kFrameRight - kRing), std::clamp(ly, kFrameTop + kRing, kFrameBottom - kRing)};
 }
 
 // Reservoir i (from 0) with its level at height y: the tank and its water,
@@ -118,7 +131,6 @@ void junction_head_text(figures::FigureCanvas& canvas, const std::string& text, 
   // continuation), a narrow one of the tanks' walls, and a blank and a half
   // of the frame.
   constexpr double kTextGap = 12, kWallGap = 3, kGap = 6;
-  constexpr double kFrameLeft = 70, kFrameRight = 504;
   const figures::TextStyle style = figures::text_style_of_class("zup-vt");
   const double w = figures::measured_width(text, style);
   const std::vector<figures::TextBox> texts = figures::text_boxes(canvas.body);
@@ -188,14 +200,15 @@ std::optional<figures::Figure> three_reservoirs_figure(figures::FigureContext& c
   // The junction and its head.
   canvas.body += "<circle class=\"zup-kd\" cx=\"300.0\" cy=\"" + fixed1(y_j) + "\" r=\"5\"/>";
   figures::anchored_text(canvas, "end", "zup-bt", "J", 290, y_j + 5, figures::point_anchor(300, y_j, 5));
-  junction_head_text(canvas, "junction head " + metres_text(*h_j), y_h, y_j, *z, scale);
+  junction_head_text(canvas, "junction head " + figure_helpers::returned_text(ctx, "h_junction", *h_j) + " m", y_h, y_j,
+                     *z, scale);
 
   const std::string caption =
       "Three reservoirs with water levels [" + figure_helpers::sig4_list(*z) +
       "] m joined at a junction J by pipes of lengths [" + figure_helpers::sig4_list(*l) + "] m and diameters [" +
       figure_helpers::sig4_list(*d) + "] mm (Hazen-Williams C = [" + (c ? figure_helpers::sig4_list(*c) : "") +
       "]); elevations to scale, layout schematic. Marked: the returned piezometric head at the junction " +
-      metres_text(*h_j) + " and the pipe flows " + join(litres_per_second_list(*flows), ", ") +
+      figure_helpers::returned_text(ctx, "h_junction", *h_j) + " m and the pipe flows " + join(litres_per_second_list(*flows), ", ") +
       " L/s (positive towards the junction).";
   return figures::finish_model_figure(ctx, "network", "Three-reservoir problem: junction head and flows", 336, caption,
                                       canvas.body);

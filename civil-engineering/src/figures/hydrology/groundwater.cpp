@@ -9,6 +9,7 @@
 #include "figures/core/reading.h"
 #include "figures/core/samplers.h"
 #include "zu/base/num.h"
+#include "zu/base/text.h"
 #include "zu/figure_helpers/field_map.h"
 #include "zu/figure_helpers/kit.h"
 #include "zu/figure_helpers/values.h"
@@ -126,13 +127,14 @@ std::optional<figures::Figure> cooper_jacob_figure(figures::FigureContext& ctx) 
       "Cooper-Jacob analysis of a pumping test (Q = " + fh::value_with_unit(*q, "m^3/s") +
       ", observation well at r = " + figures::fmt_si("m", *r) + "): drawdowns [" + fh::sig4_list(*drawdowns) +
       "] m at [" + fh::sig4_list(*times) + "] min on a semi-log plot, and the straight line with the returned slope " +
-      fh::sig4(*slope) + " m per log cycle and zero-drawdown intercept t0 = " + fh::sig4(*t0) +
-      " min. Returned: transmissivity " + fh::sig4(*t_day) + " m^2/day, storativity " + fh::sig4(*storativity) + ".";
+      fh::returned_text(ctx, "ds_per_cycle", *slope) + " m per log cycle and zero-drawdown intercept t0 = " +
+      fh::returned_text(ctx, "t0_min", *t0) + " min. Returned: transmissivity " + fh::returned_text(ctx, "T_m2_d", *t_day) +
+      " m^2/day, storativity " + fh::returned_text(ctx, "S", *storativity) + ".";
   return fh::line_chart_figure(ctx, "fit", "Cooper-Jacob straight line of a pumping test", caption,
                                {std::move(line), std::move(dots)}, "t, time since pumping began (min)",
                                "s, drawdown (m)",
                                transmissivity_title(ctx, *t_day) + ", S = " + fh::sig4(*storativity),
-                               std::pair{*t0, 0.0}, "t0 = " + fh::sig4(*t0) + " min", true);
+                               std::pair{*t0, 0.0}, "t0 = " + fh::returned_text(ctx, "t0_min", *t0) + " min", true);
 }
 
 std::optional<figures::Figure> well_field_figure(figures::FigureContext& ctx) {
@@ -178,7 +180,8 @@ std::optional<figures::Figure> well_field_figure(figures::FigureContext& ctx) {
                       "] m^3/day) by superposition, over x from " + fh::sig4(f.xs.front()) + " to " +
                       fh::sig4(f.xs.back()) + " m and y from " + fh::sig4(f.ys.front()) + " to " + fh::sig4(f.ys.back()) +
                       " m. At the given point the model returns s = " + figures::fmt_si("m", *s) +
-                      (parts ? ", the sum of the wells' parts " + fh::sig4_list(*parts) : std::string()) + "." +
+                      (parts ? ", the sum of the wells' parts " + join(fh::card_number_texts(ctx, "parts").value_or(std::vector<std::string>{}), ", ")
+                             : std::string()) + "." +
                       (n > kWrittenWells ? " With more than " + std::to_string(kWrittenWells) +
                                                " wells their pumping rates are listed here, not written on the map."
                                          : std::string());

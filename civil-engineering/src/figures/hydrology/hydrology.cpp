@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "figures/core/reading.h"
@@ -14,6 +16,8 @@
 #include "zu/figures/heat_map.h"
 #include "zu/figures/plot_area.h"
 #include "zu/figures/svg.h"
+#include "zu/figures/text_metrics.h"
+#include "zu/figures/text_placement.h"
 
 namespace zu::civil {
 
@@ -137,18 +141,19 @@ std::optional<figures::Figure> routing_hydrograph_figure(figures::FigureContext&
   }
   // The peak, with the model's own figure when it gives one.
   const double qp = returned_number(ctx, "peak_outflow").value_or((*outflow)[peak]);
+  const std::string qp_text = fh::returned_text(ctx, "peak_outflow", qp);
   const auto [peak_x, peak_y] = at(peak, (*outflow)[peak]);
   fh::circle_mark(body, "zup-m", peak_x, peak_y, 6);
-  fh::clamped_text(body, "start", "zup-mt", "peak " + fh::sig4(qp) + " m^3/s", peak_x + 10, peak_y - 8,
+  fh::clamped_text(body, "start", "zup-mt", "peak " + qp_text + " m^3/s", peak_x + 10, peak_y - 8,
                    figures::point_anchor(peak_x, peak_y, 6));
-  auto returned = [&](std::string_view name) { return fh::sig4(returned_number(ctx, name).value_or(NAN)); };
+  auto returned = [&](std::string_view name) { return fh::returned_text(ctx, name, returned_number(ctx, name).value_or(NAN)); };
   const std::string caption =
       "A flood wave routed through a river reach by the Muskingum method (K = " + fh::sig4(*k / 3600) +
       " h, X = " + fh::sig4(*x) + ", \u0394t = " + fh::sig4(dt_h) + " h; C0 = " + returned("C0") + ", C1 = " +
       returned("C1") + ", C2 = " + returned("C2") +
       "): inflow per interval as bars, the outflow returned by the model as stems, lower and later; peak inflow " +
       fh::sig4(largest(0, *inflow)) + " m^3/s, marked: peak outflow at t = " +
-      fh::sig4(static_cast<double>(peak) * dt_h) + " h, Q = " + fh::sig4(qp) + " m^3/s (attenuation " +
+      fh::sig4(static_cast<double>(peak) * dt_h) + " h, Q = " + qp_text + " m^3/s (attenuation " +
       returned("attenuation") + " m^3/s).";
   return figures::finish_model_figure(ctx, "hydrograph", "Flood routing: inflow and outflow hydrographs", 340,
                                       caption, body);
@@ -158,13 +163,6 @@ namespace {
 
 // The most peaks whose plotting position is written beside them.
 constexpr std::size_t kLabelledPeaks = 12;
-
-// "2nd", "3rd", "11th", "21st".
-std::string ordinal(std::size_t k) {
-  const std::size_t tens = k % 100, ones = k % 10;
-  const char* suffix = (tens >= 11 && tens <= 13) ? "th" : ones == 1 ? "st" : ones == 2 ? "nd" : ones == 3 ? "rd" : "th";
-  return std::to_string(k) + suffix;
-}
 
 } // namespace
 
@@ -195,14 +193,85 @@ std::optional<figures::Figure> plotting_positions_figure(figures::FigureContext&
   std::string body;
   fh::frame_axes(frame, body, "T, return period (years, logarithmic)", "annual peak",
                  std::to_string(n) + " annual peaks, Weibull T = (n + 1)/m");
-  // Every point; past twelve every k-th is labelled, twelve at most.
+  // Every point; past twelve one in every k is labelled, twelve at most.
   const std::size_t every = (n + kLabelledPeaks - 1) / kLabelledPeaks;
+  // Each P as the answer card writes it.
+  const std::optional<std::vector<std::string>> shown = fh::card_number_texts(ctx, "P");
+  std::vector<std::pair<double, double>> points;
   for (std::size_t i = 0; i < n; ++i) {
-    const auto [px, py] = fh::map_point(frame, (*periods)[i], (*ranked)[i]);
-    fh::circle_mark(body, "zup-d", px, py, 5);
-    if (i % every == 0)
-      fh::clamped_text(body, "start", "zup-vt", "P = " + fh::sig4((*probs)[i]), px + 9, py + 4,
-                       figures::point_anchor(px, py, 5));
+    points.push_back(fh::map_point(frame, (*periods)[i], (*ranked)[i]));
+    fh::circle_mark(body, "zup-d", points.back().first, points.back().second, 5);
+  }
+  // The points climb to the right, so below and right of a point, and above
+  // and left of it, no other point stands. A label goes where it meets no
+  // point and no label before it, inside the frame and no higher than the
+  // one before, so the labels read down in the order of the points; in each
+  // run of k points the first that has such a place is labelled. Where none
+  // has, the run's first is labelled beside its point and the figure's
+  // placement finds it room.
+  const figures::TextStyle style = figures::text_style_of_class("zup-vt");
+  // A label farther below its point than this reads as another's.
+  constexpr double kNear = 18;
+  struct Spot {
+    std::string anchor;
+    double x, baseline, left, top, right, bottom;
+  };
+  std::vector<Spot> taken;
+  // A label's glyphs: as high above its baseline and as deep below as the
+  // figure's texts are measured.
+  const double kAscent = 0.76 * style.size, kDescent = 0.24 * style.size;
+  auto spot_of = [&](const std::string& text, const std::string& anchor, double x, double baseline) {
+    const double w = figures::measured_width(text, style);
+    const double left = anchor == "end" ? x - w : x;
+    return Spot{anchor, x, baseline, left, baseline - kAscent, left + w, baseline + kDescent};
+  };
+  // The gap between a label and a point's mark.
+  auto gap = [&](const Spot& s, std::size_t j) {
+    const auto [x, y] = points[j];
+    return std::hypot(std::max({s.left - (x + 5), 0.0, (x - 5) - s.right}),
+                      std::max({s.top - (y + 5), 0.0, (y - 5) - s.bottom}));
+  };
+  // Point i of the run from `first`: only one point of a run is labelled,
+  // so a label stands nearer its own point than any point of another run.
+  auto spot_at = [&](std::size_t i, std::size_t first, const std::string& text) -> std::optional<Spot> {
+    const auto [px, py] = points[i];
+    // Below the label before, when that is still near the point.
+    const double under = taken.empty() ? py + 6 : std::max(py + 6, taken.back().bottom + figures::kTextLineGap + 1);
+    const Spot tries[] = {spot_of(text, "start", px + 6, py + 6 + kAscent),
+                          spot_of(text, "end", px - 6, py - 6 - kDescent), spot_of(text, "start", px + 9, py + 4),
+                          spot_of(text, "start", px + 6, under + kAscent)};
+    for (const Spot& s : tries) {
+      bool fits = s.top - (py + 5) <= kNear && s.left >= frame.left + 2 && s.right <= frame.right - 2 &&
+                  s.top >= frame.top + 2 && s.bottom <= frame.bottom - 2 &&
+                  (taken.empty() || s.top >= taken.back().top);
+      for (std::size_t j = 0; fits && j < n; ++j)
+        fits = j == i || s.right + 1 <= points[j].first - 5 || points[j].first + 5 + 1 <= s.left ||
+               s.bottom + 1 <= points[j].second - 5 || points[j].second + 5 + 1 <= s.top;
+      for (std::size_t j = 0; fits && j < n; ++j)
+        fits = (j >= first && j < first + every) || gap(s, j) >= gap(s, i) + 1;
+      for (const Spot& t : taken)
+        fits = fits && (s.right + figures::kTextSideGap <= t.left || t.right + figures::kTextSideGap <= s.left ||
+                        s.bottom + figures::kTextLineGap <= t.top || t.bottom + figures::kTextLineGap <= s.top);
+      if (fits) return s;
+    }
+    return std::nullopt;
+  };
+  auto p_text = [&](std::size_t i) {
+    return "P = " + (shown && shown->size() == n ? (*shown)[i] : fh::sig4((*probs)[i]));
+  };
+  for (std::size_t first = 0; first < n; first += every) {
+    std::optional<Spot> spot;
+    std::size_t i = first;
+    for (; i < std::min(first + every, n) && !spot; ++i) spot = spot_at(i, first, p_text(i));
+    if (spot) {
+      --i;
+    } else {
+      i = first;
+      spot = spot_of(p_text(i), "start", points[i].first + 9, points[i].second + 4);
+    }
+    taken.push_back(*spot);
+    fh::clamped_text(body, spot->anchor, "zup-vt", p_text(i), spot->x, spot->baseline,
+                     figures::point_anchor(points[i].first, points[i].second, 5));
   }
   const std::optional<std::vector<double>> peaks = number_list(ctx, "peaks");
   const std::string caption = "Annual peaks [" + (peaks ? fh::sig4_list(*peaks) : std::string()) +
@@ -210,7 +279,8 @@ std::optional<figures::Figure> plotting_positions_figure(figures::FigureContext&
                               "(Weibull, T = (n + 1)/m): T = " +
                               fh::sig4_list(*periods) + " years, exceedance probabilities " +
                               fh::sig4_list(*probs) + "." +
-                              (every > 1 ? " P is written beside every " + ordinal(every) + " peak from the largest."
+                              (every > 1 ? " P is written beside one peak in every " + std::to_string(every) +
+                                               " from the largest."
                                          : std::string());
   return figures::finish_model_figure(ctx, "frequency", "Weibull plotting positions of annual peaks", 340, caption,
                                       body);

@@ -177,8 +177,9 @@ std::optional<figures::Figure> earth_pressure_figure(figures::FigureContext& ctx
   fh::clamped_text(body, "start", "zup-vt", p_name + " = " + thrust_text(p_name, *p), tx + 4, active ? ty - 8 : ty + 18,
                    figures::line_anchor(tx, ty, 280, yr));
   // Its height above the base, and the wall's height.
-  fh::clamped_text(body, "end", "zup-lt", figures::fmt_si("m", ybar), 256, yr - 6);
-  fh::clamped_text(body, "start", "zup-lt", "H = " + figures::fmt_si("m", *h), 286, 153);
+  fh::clamped_text(body, "end", "zup-lt", figures::fmt_si("m", ybar), 256, yr - 6, figures::line_anchor(202, yr, 262, yr));
+  fh::clamped_text(body, "start", "zup-lt", "H = " + figures::fmt_si("m", *h), 286, 153,
+                   figures::line_anchor(280, 272 - ky * *h, 280, 272));
   // The returned coefficient, and the thrust's components for Coulomb.
   std::vector<std::string> list = {k_name + " = " + fh::sig4(*k)};
   if (coulomb) {

@@ -58,7 +58,8 @@ void draw_slope(std::string& body, double run, double t, double bx, double by, d
     arc.emplace_back(50 + 60 * std::cos(a), 316 - 60 * std::sin(a));
   }
   fh::path_line(body, arc, "zup-k", false);
-  fh::clamped_text(body, "start", "zup-lt", "\u03B2 = " + degrees_text(beta), 116, 308);
+  fh::clamped_text(body, "start", "zup-lt", "\u03B2 = " + degrees_text(beta), 116, 308,
+                   figures::point_anchor(arc[8].first, arc[8].second));
 }
 
 } // namespace

@@ -99,8 +99,8 @@ std::optional<figures::Figure> horizontal_curve_figure(figures::FigureContext& c
     std::string text;
     double dy;
   };
-  for (const Named& n : {Named{{0, 0}, "PC " + fh::sig4(*pc), 18}, Named{{*t, 0}, "PI " + fh::sig4(pi_chainage), 18},
-                         Named{end, "PT " + fh::sig4(*pt), -10}}) {
+  for (const Named& n : {Named{{0, 0}, "PC " + fh::returned_text(ctx, "PC", *pc), 18}, Named{{*t, 0}, "PI " + fh::sig4(pi_chainage), 18},
+                         Named{end, "PT " + fh::returned_text(ctx, "PT", *pt), -10}}) {
     const auto [px, py] = p(n.at);
     fh::circle_mark(body, "zup-kd", px, py, 4);
     fh::clamped_text(body, "start", "zup-vt", n.text, px + 6, py + n.dy, figures::point_anchor(px, py, 4));
@@ -117,8 +117,8 @@ std::optional<figures::Figure> horizontal_curve_figure(figures::FigureContext& c
                                "LC = " + figures::fmt_si("m", *lc) + " (dashed)",
                                "E = " + figures::fmt_si("m", *e),
                                "M = " + figures::fmt_si("m", *m),
-                               "PC " + fh::sig4(*pc),
-                               "PT " + fh::sig4(*pt)};
+                               "PC " + fh::returned_text(ctx, "PC", *pc),
+                               "PT " + fh::returned_text(ctx, "PT", *pt)};
   for (std::size_t i = 0; i < std::size(lines); ++i)
     fh::clamped_text(body, "start", "zup-vt", lines[i], 20, 56 + 19 * static_cast<double>(i));
   const std::string caption =

@@ -60,14 +60,14 @@ std::optional<figures::Figure> offsets_area_figure(figures::FigureContext& ctx) 
   }
   // The joined offsets and the returned areas.
   fh::path_line(body, ends, "zup-c", false);
-  fh::clamped_text(body, "end", "zup-mt", "trapezoidal " + format_sig(4, *a_trap) + " m^2", 500, 20);
-  if (a_simp) fh::clamped_text(body, "end", "zup-vt", "Simpson " + format_sig(4, *a_simp) + " m^2", 500, 38);
+  fh::clamped_text(body, "end", "zup-mt", "trapezoidal " + fh::returned_text(ctx, "A_trapezoidal", *a_trap) + " m^2", 500, 20);
+  if (a_simp) fh::clamped_text(body, "end", "zup-vt", "Simpson " + fh::returned_text(ctx, "A_simpson", *a_simp) + " m^2", 500, 38);
   const std::string caption =
       "Offsets [" + fh::sig4_list(*offsets) + "] m taken every " + figures::fmt_si("m", *d) +
       " from a base line, joined by straight lines (the trapezoidal reading). Marked: the returned areas by the "
       "trapezoidal rule " +
-      format_sig(4, *a_trap) + " m^2" +
-      (a_simp ? " and Simpson's rule " + format_sig(4, *a_simp) + " m^2" : std::string()) + "." +
+      fh::returned_text(ctx, "A_trapezoidal", *a_trap) + " m^2" +
+      (a_simp ? " and Simpson's rule " + fh::returned_text(ctx, "A_simpson", *a_simp) + " m^2" : std::string()) + "." +
       (n > 21 ? " With more than 21 offsets their values are listed here, not written on the drawing." : std::string());
   return figures::finish_model_figure(ctx, "diagram", "Area from offsets: trapezoidal and Simpson", 340, caption,
                                       body);

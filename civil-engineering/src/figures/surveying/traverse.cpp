@@ -101,8 +101,9 @@ std::optional<figures::Figure> traverse_figure(figures::FigureContext& ctx) {
   const std::string caption = "The adjusted stations (E, N) returned by the model for the traverse (azimuths [" +
                               fh::sig4_list(az) + "]\u00B0, legs [" + fh::sig4_list(d) +
                               "] m), joined in order and closed: " + stations + ". Returned: misclosure " +
-                              fh::sig4(returned_number(ctx, "linear_misclosure").value_or(nan)) +
-                              " m, relative precision 1:" + fh::sig4(returned_number(ctx, "precision").value_or(nan)) +
+                              fh::returned_text(ctx, "linear_misclosure", returned_number(ctx, "linear_misclosure").value_or(nan)) +
+                              " m, relative precision 1:" +
+                              fh::returned_text(ctx, "precision", returned_number(ctx, "precision").value_or(nan)) +
                               ", enclosed area " + area + " m^2." +
                               (every > 1 ? " Stations numbered on the drawing every " + std::to_string(every) +
                                                " from the first."

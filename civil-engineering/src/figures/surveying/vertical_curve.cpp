@@ -86,15 +86,18 @@ std::optional<figures::Figure> vertical_curve_figure(figures::FigureContext& ctx
   if (turn_shown) {
     const auto [px, py] = fh::map_point(frame, *x_turn, *elev_turn);
     fh::circle_mark(body, "zup-d2", px, py, 5);
-    fh::clamped_text(body, away > 0 ? "start" : "end", "zup-vt",
-                     "turn " + fh::sig4(*x_turn) + " m, " + fh::sig4(*elev_turn) + " m", px + 8 * away,
-                     sag ? py + 20 : py - 12, figures::point_anchor(px, py, 5));
+    // Kept inside the frame, clear of its line, so that it stays on its
+    // side of the point as the card's digits lengthen it.
+    fh::frame_text(frame, body, away > 0 ? "start" : "end", "zup-vt",
+                   "turn " + fh::returned_text(ctx, "x_turn", *x_turn) + " m, " +
+                       fh::returned_text(ctx, "elev_turn", *elev_turn) + " m",
+                   px + 8 * away, sag ? py + 20 : py - 12, false, figures::point_anchor(px, py, 5));
   }
   {
     const auto [px, py] = fh::map_point(frame, *x, *elev);
     fh::circle_mark(body, "zup-m", px, py, 6);
-    fh::clamped_text(body, away > 0 ? "end" : "start", "zup-mt", fh::sig4(*elev) + " m", px - 10 * away,
-                     sag ? py - 12 : py + 22, figures::point_anchor(px, py, 6));
+    fh::frame_text(frame, body, away > 0 ? "end" : "start", "zup-mt", fh::returned_text(ctx, "elev", *elev) + " m",
+                   px - 10 * away, sag ? py - 12 : py + 22, false, figures::point_anchor(px, py, 6));
   }
   // The turning point is named even when it lies off the curve.
   const std::string turning =
@@ -106,7 +109,7 @@ std::optional<figures::Figure> vertical_curve_figure(figures::FigureContext& ctx
                               " elevations along the curve, each a solve of the model, over the two tangents. Marked: "
                               "the returned BVC " +
                               fh::sig4(*bvc) + " m (elevation " + fh::sig4(*elev_bvc) + " m)" + turning + " and the elevation " +
-                              fh::sig4(*elev) + " m at the given station " + fh::sig4(*x) + " m.";
+                              fh::returned_text(ctx, "elev", *elev) + " m at the given station " + fh::sig4(*x) + " m.";
   return figures::finish_model_figure(ctx, "profile", "Vertical curve: profile, BVC, PVI and turning point", 340,
                                       caption, body);
 }

@@ -205,6 +205,13 @@ NativeResult finish_checked(const PyResult& result, const InputMap& inputs, Self
   return out;
 }
 
+void add_method_warning(NativeResult& finished, const PyResult& result, const InputMap& inputs, MethodRange range) {
+  auto* values = std::get_if<NativeValues>(&finished);
+  if (values == nullptr || range == nullptr || !result.ok()) return;
+  const PyResult said = range(result.value(), inputs_mapping(inputs));
+  if (said.ok() && said.value().is_str()) values->warnings.push_back(value_str(said.value()));
+}
+
 NumResult finite_for_check(Num x) {
   if (x.value().is_float() && !std::isfinite(x.value().as_float())) return overflow_error();
   return x;

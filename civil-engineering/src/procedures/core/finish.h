@@ -35,6 +35,15 @@ using SelfCheck = PyResult (*)(const PyValue& outputs, const PyValue& inputs);
 // that cannot be evaluated gives the residual 1.0.
 NativeResult finish_checked(const PyResult& result, const InputMap& inputs, SelfCheck check);
 
+// A capability's word on inputs outside the range its method holds for
+// (Hazen-Williams beyond the velocities it was fitted to): from the result
+// dict and a dict of the given inputs by symbol, one sentence as a str, or
+// None when the method holds.
+using MethodRange = PyResult (*)(const PyValue& outputs, const PyValue& inputs);
+// Adds the range's sentence to the warnings of a finished result that has
+// values. A range that cannot be evaluated adds nothing: the values stand.
+void add_method_warning(NativeResult& finished, const PyResult& result, const InputMap& inputs, MethodRange range);
+
 // A self-check's recomputed quantity as it is, or an Overflow error when it
 // is an infinity or NaN: the inputs took the check beyond the range of
 // doubles, which finish_checked answers with a refusal of the inputs rather

@@ -2,6 +2,7 @@
 
 #include "procedures/groundwater/cooper_jacob.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -9,10 +10,13 @@
 #include <vector>
 
 #include "procedures/core/common.h"
+#include "procedures/core/finish.h"
 #include "procedures/core/formula.h"
 #include "procedures/core/linalg.h"
 #include "procedures/core/outputs.h"
 #include "zu/runtime/builtins.h"
+#include "zu/runtime/compare.h"
+#include "zu/runtime/format.h"
 
 namespace zu::civil {
 
@@ -35,7 +39,25 @@ NumResult zero_drawdown_seconds(const Num& e) {
   return t0_s;
 }
 
+// The largest u for which the straight line stands in for the Theis curve.
+constexpr double kLargestU = 0.05;
+
 } // namespace
+
+PyResult cooper_jacob_range(const PyValue& outputs, const PyValue& inputs) {
+  const double t0 = TRY(value_to_float(TRY(lookup(outputs, "t0_min"))));
+  const PyValue times = TRY(lookup(inputs, "times"));
+  if (!times.is_list() || times.as_list().items.empty()) return PyValue::none();
+  double earliest = INFINITY;
+  for (const PyValue& t : times.as_list().items) earliest = std::min(earliest, TRY(value_to_float(t)));
+  // u = r^2 S/(4 T t) with S = 2.25 T t0 / r^2.
+  const double u = 0.5625 * t0 / earliest;
+  if (!(u > kLargestU)) return PyValue::none();
+  return make_str("u = r^2 S/(4 T t) is " + TRY(float_format(".3g", u)) + " at the earliest reading (" +
+                  TRY(float_format(".4g", earliest)) +
+                  " min), above the 0.05 below which the straight line holds: T and S may be well off; fit only the "
+                  "readings after " + TRY(float_format(".3g", t0 * 0.5625 / kLargestU)) + " min");
+}
 
 PyResult cooper_jacob_analysis(PyValue times_, PyValue drawdowns_, PyValue Q_, PyValue r_) {
   const PyValue times = TRY(require_number_list("times", times_, std::nullopt, kPositive));

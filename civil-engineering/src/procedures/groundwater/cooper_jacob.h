@@ -17,4 +17,10 @@ namespace zu::civil {
 // with time (b > 0), and t0 in seconds must be a number the floats can hold.
 PyResult cooper_jacob_analysis(PyValue times, PyValue drawdowns, PyValue Q, PyValue r);
 
+// The range the straight line holds for: u = r^2 S/(4 T t) small, below
+// 0.05, at every reading fitted. With S from the fitted line u is 0.5625
+// t0/t, largest at the earliest time; beyond 0.05 there the fit is said in
+// one sentence (MethodRange), else None.
+PyResult cooper_jacob_range(const PyValue& outputs, const PyValue& inputs);
+
 } // namespace zu::civil

@@ -6,12 +6,17 @@
 #include <cmath>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "procedures/core/common.h"
 #include "procedures/core/root_finding.h"
+#include "procedures/core/finish.h"
 #include "zu/runtime/builtins.h"
+#include "zu/runtime/compare.h"
+#include "zu/runtime/format.h"
 #include "zu/runtime/iteration.h"
 #include "zu/runtime/order.h"
 
@@ -49,7 +54,39 @@ NumResult flow_magnitude(const Num& z, const Num& h, const Num& k) {
   return pow(ratio, e);
 }
 
+// The fastest velocity Hazen-Williams was fitted to, in m/s: its
+// coefficients come from water mains run at ordinary speeds.
+constexpr double kFittedVelocity = 3.05;
+
+// The sentence for a velocity beyond the fitted range, or None.
+PyResult velocity_warning(double v, std::string_view which) {
+  if (!(v > kFittedVelocity)) return PyValue::none();
+  return make_str(std::string(which) + TRY(float_format(".3g", v)) +
+                  " m/s, faster than the velocities Hazen-Williams was fitted to (up to about 3 m/s): the friction "
+                  "loss may be well off");
+}
+
 } // namespace
+
+PyResult hazen_williams_range(const PyValue& outputs, const PyValue&) {
+  const double v = TRY(value_to_float(TRY(lookup(outputs, "V"))));
+  return velocity_warning(v, "The water runs at ");
+}
+
+PyResult pipe_list_range(const PyValue& outputs, const PyValue& inputs) {
+  const PyValue flows = TRY(lookup(outputs, "flows"));
+  const PyValue diameters = TRY(lookup(inputs, "D"));
+  if (!flows.is_list() || !diameters.is_list() || items(flows).size() != items(diameters).size()) return PyValue::none();
+  double fastest = 0;
+  std::size_t pipe = 0;
+  for (std::size_t i = 0; i < items(flows).size(); ++i) {
+    const double q = TRY(value_to_float(items(flows)[i]));
+    const double d = TRY(value_to_float(items(diameters)[i])) / 1000;
+    const double v = std::fabs(q) / (3.141592653589793 * d * d / 4);
+    if (v > fastest) fastest = v, pipe = i + 1;
+  }
+  return velocity_warning(fastest, "Pipe " + std::to_string(pipe) + " carries its water at ");
+}
 
 PyValue junction_balance(std::vector<PyValue> zs, std::vector<PyValue> k) {
   return make_function([zs = std::move(zs), k = std::move(k)](std::span<const PyValue> args) -> PyResult {

@@ -34,6 +34,14 @@ PyResult hazen_williams_flow(PyValue hf, PyValue D, PyValue L, PyValue C);
 PyResult parallel_pipes_hazen_williams(PyValue Q, PyValue L, PyValue D, PyValue C);
 PyResult three_reservoir_problem(PyValue z, PyValue L, PyValue D, PyValue C);
 
+// The range Hazen-Williams holds for: water at the velocities it was
+// fitted to, up to about 3 m/s. One pipe reads its velocity V among the
+// outputs; a pipe list (parallel pipes, three reservoirs, a network) its
+// "flows" against the input diameters D in millimetres. The fastest pipe
+// beyond that is said in one sentence (MethodRange); None within.
+PyResult hazen_williams_range(const PyValue& outputs, const PyValue& inputs);
+PyResult pipe_list_range(const PyValue& outputs, const PyValue& inputs);
+
 // The net flow into the junction at head h of three pipes from reservoirs
 // at levels zs with resistances k: the sum of copysign(|z - h| / k) **
 // (1 / 1.852), z - h) over the pipes, as a function value of h.

@@ -49,6 +49,18 @@ std::string quantity_class(const figures::FigureContext& ctx, std::string_view n
 // not return that name as a finite number.
 std::optional<std::string> card_value_text(const figures::FigureContext& ctx, std::string_view name);
 
+// The numbers of a returned value as the answer card writes them, without
+// the unit: one text for a number, one for each item of a list of numbers
+// ("100.000001" beside "100", as the card tells them apart); nothing when
+// the answer does not return that name as a number or a list of numbers.
+std::optional<std::vector<std::string>> card_number_texts(const figures::FigureContext& ctx, std::string_view name);
+
+// A returned number as the answer card writes it ("0.898303"), for a
+// figure that writes it in the answer's unit without its name (the name =
+// value texts are rewritten for every figure as it is finished); `value`
+// in four digits when the answer returns no such number.
+std::string returned_text(const figures::FigureContext& ctx, std::string_view name, double value);
+
 // "{} kPa" in 4 significant digits; no conversion.
 std::string kpa_text(double value);
 
@@ -56,7 +68,7 @@ std::string kpa_text(double value);
 std::string sig4(double x);
 
 // The values in 4 significant digits, or as many more as tell each from
-// the values nearest it (figures::distinct_sig_list), joined by ", ".
+// the values nearest it (distinct_sig_texts), joined by ", ".
 std::string sig4_list(const std::vector<double>& values);
 
 // The smallest and largest value (NaN ignored) widened by the fraction of

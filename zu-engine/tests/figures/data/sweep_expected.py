@@ -26,6 +26,11 @@ def cstr(s):
     return '"' + s.replace('\\', '\\\\').replace('"', '\\"') + '"'
 
 
+def card(x):
+    # The answer's value as its card writes it: six significant digits.
+    return "%.6g" % x
+
+
 def sig4(x):
     return format(x, ".4g")
 
@@ -311,7 +316,7 @@ caption = (strip_unit(q) + f" as n runs from {sig4(xmin)} to {sig4(xmax)}, every
            f"({D} solutions).")
 if refused:
     caption += f" Values in this range where the inputs admit no answer ({refused} of {len(shown)}) are left out."
-caption += f" Marked: your n = {sig4(n0)} gives V = {sig4(V0)} m/s."
+caption += f" Marked: your n = {sig4(n0)} gives V = {card(V0)} m/s."
 first = shown[0]
 out.append(("kManningScoreR", dbl(scores["R"])))
 out.append(("kManningScoreS", dbl(scores["S"])))
@@ -326,7 +331,7 @@ out.append(("kManningCaption", cstr(caption)))
 out.append(("kManningMarkerCx", cstr(fixed1(px(xa, n0, 96, 504)))))
 out.append(("kManningMarkerCy", cstr(fixed1(px(ya, V0, 278, 44)))))
 out.append(("kManningPathStart", cstr("M" + fixed1(px(xa, first[0], 96, 504)) + "," + fixed1(px(ya, first[1], 278, 44)))))
-out.append(("kManningMarkerText", cstr(f"V = {sig4(V0)} m/s at n = {sig4(n0)}")))
+out.append(("kManningMarkerText", cstr(f"V = {card(V0)} m/s at n = {sig4(n0)}")))
 out.append(("kManningYAxisText", cstr(q)))
 out.append(("kManningResolves", str(probes + sum(1 for p in points if p[0] != n0))))
 

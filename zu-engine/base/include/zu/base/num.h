@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zu {
 
@@ -30,6 +32,13 @@ std::string float_repr(double x);
 // digits 0 acts as 1. More than 65536 digits is a caller's fault and stops
 // the program with "Formatting argument out of range".
 std::string format_sig(unsigned digits, double x);
+
+// The values, each in `least` significant digits (1 to 17) or in as many
+// more (up to 17) as tell it apart from the values nearest it: no two
+// values that differ are written alike ("100.001, 100.002", never "100,
+// 100"), and equal values are written the same. A value that is not finite
+// is written as format_sig writes it.
+std::vector<std::string> distinct_sig_texts(std::span<const double> values, int least);
 
 // The shortest decimal digits that read back as x, never in exponent form,
 // with no ".0" for an integral value: 1 for 1.0, 0.0000015 for 1.5e-6,

@@ -97,6 +97,9 @@ struct Answer {
   std::optional<std::string> unit;     // SI unit of the primary output ("" for a plain number)
   std::optional<std::string> solved_for;
   std::optional<std::string> target;
+  // A SOLVED answer's word on inputs outside the range its method holds
+  // for; the values stand, but may be far off.
+  std::vector<std::string> warnings{};
 };
 
 // One compact JSON object, keys in this order: "outcome" (its text), "message",
@@ -104,7 +107,7 @@ struct Answer {
 // only when present or not empty: "solved_for", "si" ([symbol, number]
 // pairs, null for a non-finite number), "values" ([name, value, unit]
 // triples, numbers with their own texts), "target", "phrase",
-// "assumptions", "name", "equation".
+// "assumptions", "name", "equation", "warnings" (texts).
 std::string write_answer_json(const Answer& a);
 
 // An independent deep copy of every field.

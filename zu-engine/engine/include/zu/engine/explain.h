@@ -11,8 +11,10 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "zu/base/json.h"
 
@@ -33,10 +35,32 @@ std::optional<Placeholder> parse_placeholder(std::string_view rest);
 // empty unit. A unit of exactly "1" counts as no unit.
 std::optional<std::string> fill_explanation(std::string_view tmpl, const JsonValue& data);
 
-// The text of a value in an explanation: "yes"/"no"; integers as written
-// ("-0" as "0"); other numbers with 6 significant digits; strings as they
-// are; arrays and objects with ", " between items; {"re", "im"} objects as
+// The text of a value on the answer card and in an explanation:
+// "yes"/"no"; integers as written ("-0" as "0"); other numbers with 6
+// significant digits, the items of a list with as many more as tell them
+// apart ("[100, 100.000001]", never "[100, 100]"); strings as they are;
+// arrays and objects with ", " between items; {"re", "im"} objects as
 // "a + bi". Nothing for null, or for a container holding null.
 std::optional<std::string> display_value(const JsonValue& v);
+
+// One value of an answer with its unit and name; a null value has no text.
+struct DisplayEntry {
+  const JsonValue* value = nullptr;
+  std::string_view unit;
+  std::string_view name;
+};
+
+// The texts of an answer's values shown together (its card, its
+// explanation): display_value of each, except that every number of the
+// values of one unit, lists' items included, takes as many digits as tell
+// it from the others of that unit (a curve's three elevations never read
+// as one); a plain number (no unit, or "1") is a kind of its own, its
+// list's items told apart among themselves. One value has one text.
+std::vector<std::optional<std::string>> display_values(std::span<const DisplayEntry> entries);
+
+// The numbers of each entry as display_values writes them: one text for a
+// number, one for each item of a list of numbers; none for any other value.
+// The texts a figure labels single values with ("P = 0.0243902").
+std::vector<std::vector<std::string>> display_numbers(std::span<const DisplayEntry> entries);
 
 } // namespace zu

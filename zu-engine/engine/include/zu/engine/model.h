@@ -31,10 +31,12 @@ namespace zu {
 // [SECTION] What the compute hook returns
 
 // The procedure's outputs in its own order, with the residual of its
-// self-check (0 when it made none).
+// self-check (0 when it made none) and what it says of inputs outside the
+// range its method holds for (each one sentence, shown with the answer).
 struct NativeValues {
   std::vector<std::pair<std::string, EngineValue>> values;
   double residual = 0;
+  std::vector<std::string> warnings{};
 };
 
 // The procedure refused its inputs; the message is its own.
@@ -112,11 +114,24 @@ struct CapabilityInput {
   std::optional<std::uint64_t> max_length;
 };
 
+// What an output's quantity can be at all (a probability between 0 and
+// 1, a depth not below 0): a value outside is no result but a sign of
+// inputs no real case has, and is refused naming the output, its value and
+// the inputs that drive it. "min" and "max" may be reached, "above" and
+// "below" not.
+struct OutputBounds {
+  std::optional<Bound> min, max, above, below;
+  std::vector<std::string> drivers;  // the inputs that drive it; empty: every input
+  std::string why;                   // why no value lies outside; may be empty
+  bool operator==(const OutputBounds&) const = default;
+};
+
 struct CapabilityOutput {
   std::string symbol;
   std::string kind;
   std::string meaning;
   std::optional<FormulaNode> expr;
+  std::optional<OutputBounds> bounds{};  // "bounds" of the data, when it declares them
 };
 
 struct Condition {

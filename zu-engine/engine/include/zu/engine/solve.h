@@ -129,7 +129,9 @@ std::vector<OutputValue> map_native_values(std::vector<std::pair<std::string, En
 // withholds the values as INTERNAL_ERROR but keeps the descriptive fields.
 // An output that is not a finite number, or holds one anywhere inside (a
 // list element: the procedure gave an infinity or NaN, which reach here as
-// null), is refused as INVALID_INPUT rather than reported as solved.
+// null), is refused as INVALID_INPUT rather than reported as solved; so is
+// a value outside its output's declared bounds, the refusal naming the
+// output, its value, the bound and the inputs that drive it.
 //
 // `given` holds the inputs read as numbers in the order first given, with
 // their last values: it is both the answer's si list and the front of its

@@ -121,8 +121,15 @@ std::optional<std::vector<double>> numbers_of(std::span<const JsonValue> items);
 std::optional<std::string> choice_word(const EngineValue& value);
 std::optional<double> plotted_value(std::span<const OutputEntry> entries, const PlottedQuantity& q);
 
-// "q = 0.5 m^3/s", "z = 3 + 4i", "v = [1, 2, 3, 4, ...] m", "ok = yes".
-std::optional<std::string> entry_label(const OutputEntry& entry);
+// A plotted quantity's number as the answer card writes it among the
+// answer's values (display_numbers: six digits, or as many more as tell it
+// from the others of its unit), without the unit: the one text a page
+// gives that value. Nothing when it is no finite number.
+std::optional<std::string> card_number(std::span<const OutputEntry> entries, const PlottedQuantity& q);
+
+// "q = 0.5 m^3/s", "z = 3 + 4i", "v = [1, 2, 3, 4, ...] m", "ok = yes"; the
+// numbers as the card writes them among `entries`, the answer's outputs.
+std::optional<std::string> entry_label(std::span<const OutputEntry> entries, const OutputEntry& entry);
 // A meaning with the bracket group that closes it taken off when that group
 // names this unit, in the same or another spelling ("Chezy coefficient
 // (m^(1/2)/s)" for m^0.5/s): a label then writes its unit once, as the

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "zu/engine/answer.h"
+#include "zu/engine/explain.h"
 #include "zu/engine/model.h"
 #include "zu/engine/solve.h"
 #include "zu/engine/typed_value.h"
@@ -91,8 +92,9 @@ Figure finish_model_figure(const FigureContext& context, std::string_view kind, 
                            double height, std::string_view alt, std::string_view body);
 
 // Appends generic figure number n (1 to 4) or, past four or without a
-// draft, nothing.
+// draft, nothing; the answer's `outputs` written in its texts as the answer
+// card writes them (card_values.h).
 void push_figure(std::string_view inputs_text, std::string_view hyphenated_key, std::vector<Figure>& figures,
-                 std::string_view kind, std::optional<FigureDraft> fd);
+                 std::string_view kind, std::optional<FigureDraft> fd, std::span<const DisplayEntry> outputs);
 
 } // namespace zu::figures

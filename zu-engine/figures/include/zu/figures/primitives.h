@@ -61,19 +61,32 @@ std::vector<double> axis_ticks(const AxisScale& axis);
 // as one number ("5.5562e-05" beside "5.5564e-05", not "5.556e-05" twice).
 std::vector<std::string> tick_texts(const std::vector<double>& values);
 
-// The tick texts of an axis and the scale they are written in: where the
-// texts in the exponent form would need more than 4 digits to differ, or
-// run longer than 8 characters (too wide for the axis title beside), each
-// is written as a multiple of one power of ten ("2.7778" ... with the scale
-// "×10^-6"), which the axis title then names once (scaled_title).
+// The tick texts of an axis and the scale they are written in. An axis
+// whose span is below a thousandth of its values (elevations near 1e9 a
+// metre apart) writes each tick as its step from one round value at or
+// below the lowest ("0.5", "1" ... with the scale "+1e+09"). Otherwise,
+// where the texts in the exponent form would need more than 4 digits to
+// differ, or run longer than 8 characters (too wide for the axis title
+// beside), each is written as a multiple of one power of ten ("2.7778" ...
+// with the scale "×10^-6"). The axis title names the scale once
+// (scaled_title).
 struct AxisTickTexts {
   std::vector<std::string> texts;  // escaped
   std::string scale;               // empty when the values are written as they are
 };
+// `room`: the widest the texts may be (y_tick_room); steps from a round
+// value are taken, where the span allows, for texts wider than that. The
+// room of the generic plots' y axis without it.
+AxisTickTexts axis_tick_texts(const std::vector<double>& values, double room);
 AxisTickTexts axis_tick_texts(const std::vector<double>& values);
 
+// The widest a y axis's tick texts ending at `tick_end` may be for its
+// title, at its leftmost, to keep clear of them.
+double y_tick_room(double tick_end);
+
 // An axis title with the scale of its ticks: inside its closing unit group
-// ("Q (m/s)" -> "Q (×10^-6 m/s)"), else as a group of its own.
+// ("Q (m/s)" -> "Q (×10^-6 m/s)", "z (m)" -> "z (+1e+09 m)"), else as a
+// group of its own.
 std::string scaled_title(std::string_view title, std::string_view scale);
 
 // Where the y axis title's one line stands (its x, the baseline of the

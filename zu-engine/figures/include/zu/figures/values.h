@@ -43,12 +43,6 @@ bool starts_with_number(std::string_view rest);
 // differ are never written alike ("h2 = 0.999999 m" beside "h1 = 1 m").
 std::string distinct_sig(double v, std::span<const double> others);
 
-// The values of a list, each in `least` significant digits or in as many
-// more (up to 17) as tell it apart from the list's values nearest it: no
-// two values that differ are written alike ("100.001, 100.002", never
-// "100, 100"). A value that is not finite is written as format_sig writes it.
-std::vector<std::string> distinct_sig_list(std::span<const double> values, int least = 4);
-
 // An axis of pascals or newtons whose values reach 10^4 is written in kPa
 // or kN: ticks such as "8e+05" beside the civil figures' kilopascals read as
 // another quantity. For a title that closes with " (Pa)", " (N)", " (N/m^2)"

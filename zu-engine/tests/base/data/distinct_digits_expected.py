@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Expected texts of FigureValues.DistinctDigitsTable (values_test.cpp),
+"""Expected texts of DistinctSig.Table (num_sig_test.cpp),
 computed afresh with CPython's own formatting: each value in `least`
 significant digits ('%.{d}g'), or in the fewest more (up to 17) that tell
 it from every other value of its list it differs from. Run by hand after a
@@ -28,6 +28,15 @@ CASES = [
     ("node heads in three digits", [0.0, 2.4, 3.57, 2.38], 3),
     ("far apart keep four digits", [0.12345, 98765.0], 4),
     ("negative neighbours", [-1.00001, -1.00002, 5.0], 4),
+    # The answer card's six digits, kept unless two values would read alike.
+    ("northings a few cm apart", [5123456.789, 5123527.5, 5123456.809, 5123386.2], 6),
+    ("elevations near 1e9", [1000000000.0, 1000000001.8, 999999999.1], 6),
+    ("levels a micrometre apart", [100.0, 100.0000015, 100.000003, 99.9999985], 6),
+    ("a vertical curve's lengths at 1e9 m", [999999998.188, 1520.0, 999999998.8, 1400.0, 999999997.0], 6),
+    ("a traverse's northings", [5123456.789, 5123527.50276, 5123456.76869, 5123386.07524], 6),
+    ("micrometre readings' levels", [100.0, 99.99999942, 99.999999885, 99.99999855], 6),
+    ("six digits suffice", [1.234567, 2.345678], 6),
+    ("one digit at least", [0.25, 0.35], 1),
 ]
 
 for name, values, least in CASES:

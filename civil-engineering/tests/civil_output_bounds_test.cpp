@@ -1,0 +1,121 @@
+//===- civil_output_bounds_test.cpp - Results no physics allows, methods past their range --===//
+//
+// A result outside what its quantity can be (a storativity above 1, a
+// velocity no pipe carries, a void ratio below 0, a negative outflow) is
+// refused, naming the output, its value and the inputs that drive it; a
+// result beyond the range its method was fitted to (Hazen-Williams past
+// about 3 m/s, Cooper-Jacob where u is not small) stays SOLVED with one
+// sentence that the answer, the question reader's answer and the bounds
+// data all carry. Expected values: data/output_bounds_expected.py.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "zu/base/json.h"
+#include "zu/civil/model.h"
+#include "zu/engine/model.h"
+#include "zu/engine/solve_json.h"
+#include "zu/reader/read_question.h"
+
+namespace zu::civil {
+namespace {
+
+enum class Expect { Refused, Warned, Quiet };
+
+struct BoundsCase {
+  Expect expect;
+  const char* name;
+  const char* key;
+  const char* inputs;
+  const char* output;  // the output a refusal names
+  const char* text;    // its value as the card writes it, or the warning
+};
+
+JsonValue solved(const BoundsCase& c) {
+  const std::string request = std::string(R"({"key":")") + c.key + R"(","inputs":)" + c.inputs + R"(,"target":null})";
+  return json_parse(solve_json(civil_model(), request)).value();
+}
+
+// Each case: a refusal names its output, the value the card would show and
+// every input; a warning is the one sentence of a SOLVED answer; within
+// every range nothing is said.
+TEST(CivilOutputBounds, RefusedOrWarnedByName) {
+  const BoundsCase cases[] = {
+      {Expect::Refused, "storativity above 1", "cooper_jacob_analysis", R"({"times":[10.0,20.0,50.0,100.0,200.0,500.0],"drawdowns":[0.62,0.79,1.02,1.19,1.36,1.59],"Q":0.023148148148148147,"r":0.5})", "S", "3.29649"},
+      {Expect::Refused, "a velocity no pipe carries", "hazen_williams_head_loss", R"({"Q":50.0,"D":0.05,"L":100000.0,"C":130.0})", "V", "25464.8"},
+      {Expect::Refused, "a void ratio below 0", "consolidation_settlement_nc", R"({"Cc":0.9,"H":4.0,"ds":80000000.0,"e0":0.92,"s0":80000.0})", "e_final", "-1.78039"},
+      {Expect::Refused, "a negative outflow", "muskingum_routing", R"({"K":43200.0,"X":0.2,"dt":21600.0,"inflow":[10.0,30.0,68.0,50.0],"O1":-5.0})", "outflow", "-5"},
+      {Expect::Warned, "early readings off the straight line", "cooper_jacob_analysis", R"({"times":[10.0,20.0,50.0,100.0,200.0,500.0],"drawdowns":[0.3,0.47,0.7,0.87,1.04,1.27],"Q":0.023148148148148147,"r":50.0})", "", "u = r^2 S/(4 T t) is 0.168 at the earliest reading (10 min), above the 0.05 below which the straight line holds: T and S may be well off; fit only the readings after 33.6 min"},
+      {Expect::Warned, "one pipe beyond the fitted velocities", "hazen_williams_head_loss", R"({"C":120.0,"D":0.3,"L":1000.0,"Q":0.3})", "", "The water runs at 4.24 m/s, faster than the velocities Hazen-Williams was fitted to (up to about 3 m/s): the friction loss may be well off"},
+      {Expect::Warned, "a head that drives the water too fast", "hazen_williams_flow", R"({"C":110.0,"D":0.3,"L":1500.0,"hf":100.0})", "", "The water runs at 4.23 m/s, faster than the velocities Hazen-Williams was fitted to (up to about 3 m/s): the friction loss may be well off"},
+      {Expect::Warned, "the fastest of two parallel pipes", "parallel_pipes_hazen_williams", R"({"C":[120.0,110.0],"D":[300.0,400.0],"L":[800.0,1200.0],"Q":1.5})", "", "Pipe 1 carries its water at 8.26 m/s, faster than the velocities Hazen-Williams was fitted to (up to about 3 m/s): the friction loss may be well off"},
+      {Expect::Quiet, "the documented pipe", "hazen_williams_head_loss", R"({"C":120.0,"D":0.3,"L":1000.0,"Q":0.05})", "", ""},
+      {Expect::Quiet, "the documented pumping test", "cooper_jacob_analysis", R"({"times":[10.0,20.0,50.0,100.0,200.0,500.0],"drawdowns":[0.62,0.79,1.02,1.19,1.36,1.59],"Q":0.023148148148148147,"r":50.0})", "", ""},
+  };
+  for (const BoundsCase& c : cases) {
+    const JsonValue answer = solved(c);
+    const std::string message = answer.string_member("message");
+    const JsonValue* warnings = answer.find("warnings");
+    switch (c.expect) {
+      case Expect::Refused: {
+        EXPECT_EQ(answer.string_member("outcome"), "INVALID_INPUT") << c.name;
+        EXPECT_NE(message.find(std::string(c.output) + " ("), std::string::npos) << c.name << ": " << message;
+        EXPECT_NE(message.find(std::string("comes out at ") + c.text), std::string::npos) << c.name << ": " << message;
+        const Capability* cap = find_capability(civil_model().procedures, c.key);
+        ASSERT_TRUE(cap) << c.key;
+        const std::string drivers = message.substr(message.find("it follows from "));
+        for (const CapabilityInput& in : cap->inputs)
+          EXPECT_NE(drivers.find(in.symbol), std::string::npos) << c.name << ": " << in.symbol << " in " << message;
+        break;
+      }
+      case Expect::Warned:
+        EXPECT_EQ(answer.string_member("outcome"), "SOLVED") << c.name << ": " << message;
+        ASSERT_TRUE(warnings && warnings->is_array() && warnings->items().size() == 1) << c.name;
+        EXPECT_EQ(warnings->items()[0].as_string(), c.text) << c.name;
+        break;
+      case Expect::Quiet:
+        EXPECT_EQ(answer.string_member("outcome"), "SOLVED") << c.name << ": " << message;
+        EXPECT_EQ(warnings, nullptr) << c.name;
+        break;
+    }
+  }
+}
+
+// The question reader's answer carries the warning as the engine wrote it.
+TEST(CivilOutputBounds, TheReadingCarriesTheWarning) {
+  const JsonValue outcome = read_question(
+      civil_model(),
+      "Hazen williams head loss with discharge = 300 L/s, diameter = 300 mm, length = 1000 m and Hazen-Williams C = 120.");
+  ASSERT_EQ(outcome.string_member("outcome"), "SOLVED");
+  const JsonValue* answer = outcome.find("answer");
+  ASSERT_TRUE(answer && answer->find("warnings"));
+  EXPECT_EQ(answer->find("warnings")->items()[0].as_string(),
+            "The water runs at 4.24 m/s, faster than the velocities Hazen-Williams was fitted to (up to about 3 m/s): "
+            "the friction loss may be well off");
+}
+
+// Every output of a kind no real value of which lies below zero (a length,
+// an area, a volume, a discharge's size) declares at least that bound, and
+// every bound names only inputs of its capability.
+TEST(CivilOutputBounds, BoundsAreDeclaredWhereTheQuantityHasThem) {
+  for (const Capability& cap : civil_model().procedures)
+    for (const CapabilityOutput& out : cap.outputs) {
+      if (!out.bounds) continue;
+      for (const std::string& d : out.bounds->drivers) {
+        bool known = false;
+        for (const CapabilityInput& in : cap.inputs) known = known || in.symbol == d;
+        EXPECT_TRUE(known) << cap.key << "." << out.symbol << " names " << d;
+      }
+      const bool some = out.bounds->min || out.bounds->max || out.bounds->above || out.bounds->below;
+      EXPECT_TRUE(some) << cap.key << "." << out.symbol;
+    }
+  const char* const kNeverNegative[] = {"area", "volume", "power", "speed", "hydraulic_conductivity", "transmissivity"};
+  for (const Capability& cap : civil_model().procedures)
+    for (const CapabilityOutput& out : cap.outputs)
+      for (const char* kind : kNeverNegative)
+        if (out.kind == kind) EXPECT_TRUE(out.bounds && out.bounds->min) << cap.key << "." << out.symbol;
+}
+
+} // namespace
+} // namespace zu::civil
