@@ -16,7 +16,8 @@
 // new clause. A word or a sign with no part leaves the value unplaced, and
 // the doubt quotes what stands there ("0.8 m is written after 'increased
 // by' ..."). Positions are those of the written-form tokens, where each
-// value is one token.
+// value is one token. The name and the value are read in statement_shape.cpp,
+// the end in statement_ends.cpp.
 #pragma once
 
 #include <cstddef>

@@ -147,7 +147,8 @@ std::vector<NameFound> ModelVocabulary::longest_names(std::span<const std::strin
   for (const std::string& f : forms) {
     const auto it = by_word_.find(f);
     if (it == by_word_.end()) continue;
-    for (const auto& [quantity, name] : it->second) {
+    for (const auto& entry : it->second) {
+      const std::uint32_t quantity = entry.first, name = entry.second;
       const WholeName& words = quantities_[quantity].names[name];
       if (words.size() < longest) continue;
       const bool held = std::all_of(words.begin(), words.end(), [&](const std::string& w) {
