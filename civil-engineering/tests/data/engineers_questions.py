@@ -7,7 +7,7 @@
 Each question below was written for one of the model's 88 capabilities
 (at least three each), in the styles users write: textbook sentences, terse
 "b=3m y=1.2", chat, exam questions of parts "(a) ... (b) ...", table-like
-lines ("b (m): 3", a list over lines, "name (unit): 1, 2, 3") and spec
+lines ("b (m): 3", a list over lines, "name (unit): 1, 2, 3") and data
 sheets. More than a third also state values of other quantities, which
 are no input of the capability asked: another quantity's name made of the
 capability's own words ("critical depth" on a Froude number), the same
