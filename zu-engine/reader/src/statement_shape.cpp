@@ -579,17 +579,7 @@ CapabilityNames capability_names_of(const Capability& capability, const Question
   for (const CapabilityOutput& o : capability.outputs) {
     const MeaningNames& m = meaning_names(o.meaning, o.symbol);
     out.outputs.push_back({m.own, m.whole, m.owned});
-    // The word a result's name ends on before any preposition or note:
-    // "radius" of "hydraulic radius", "energy" of "minimum specific energy (m)".
-    std::vector<std::string> last;
-    for (const Token& t : tokenize_question(o.meaning)) {
-      // A formula ("A/P") ends the name as a bracket does.
-      if ((t.kind == TokenKind::symbol && t.raw != "-") || one_of(t.text, kNamePrepositions) ||
-          (t.kind == TokenKind::word && utf8_length(t.raw) == 1 && t.raw != "a"))
-        break;
-      if (t.kind == TokenKind::word) last = word_forms(t);
-    }
-    for (std::string& f : last) out.output_heads.insert(std::move(f));
+    out.output_heads.insert(m.measure.begin(), m.measure.end());
   }
   out.titles = title_words_of(capability);
   return out;

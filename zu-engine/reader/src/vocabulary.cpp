@@ -45,6 +45,7 @@ MeaningNames meaning_names_of(std::string_view meaning, std::string_view symbol,
   const std::vector<Token> t = tokenize_question(meaning);
   WordSet head, bracket;
   bool in_head = true;
+  bool named = false;  // a preposition has closed what the name measures
   for (std::size_t k = 0; k < t.size(); ++k) {
     std::size_t close = k;
     if (note_bracket(t, k, close)) {
@@ -70,7 +71,10 @@ MeaningNames meaning_names_of(std::string_view meaning, std::string_view symbol,
       in_head = false;
     if (t[k].kind != TokenKind::word) continue;
     if (in_head && t[k].text == "of") out.owned = true;
-    for (std::string& f : word_forms(t[k])) {
+    if (in_head && one_of(t[k].text, kNamePrepositions)) named = true;
+    std::vector<std::string> forms = word_forms(t[k]);
+    if (in_head && !named && !forms.empty()) out.measure = forms;
+    for (std::string& f : forms) {
       if (names == Names::all) out.own.insert(f);
       (in_head ? head : bracket).insert(std::move(f));
     }

@@ -36,6 +36,9 @@ struct MeaningNames {
   WordSet own;
   std::vector<WordSet> whole;
   bool owned = false;
+  // The forms of the word the name ends on before any preposition: what it
+  // is a measure of ("radius" of "hydraulic radius A/P").
+  std::vector<std::string> measure;
 };
 
 // The names of a meaning: every word of it but those of a bracket that only
