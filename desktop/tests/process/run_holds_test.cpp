@@ -221,7 +221,7 @@ TEST_F(RunHolds, AHoldYieldsToAWriteInside) {
 // read as the system writes it, and a holder it does not show is unknown.
 TEST_F(RunHolds, TheHolderIsNamedFromTheLock) {
   const fs::path lesson = dir_ / "l";
-  const fs::path planted = dir_ / ".l.zutmp-42-0123456789abcdef.hold";
+  const fs::path planted = dir_ / made_name_for("l", MadeKind::Hold, 42);
   std::ofstream{planted};
   OtherRun holder([&] {
     const int fd = ::open(planted.c_str(), O_RDONLY | O_CLOEXEC);
@@ -287,9 +287,9 @@ TEST_F(RunHolds, HandedHoldsAreTheRunsOwn) {
   EXPECT_FALSE(fs::exists(other / "m.png"));
 }
 
-// A hold that cannot be made (no inode left) names its own file, not the
-// name it would hold. Only root mounts the small file system.
-TEST_F(RunHolds, AHoldThatCannotBeMadeNamesItsFile) {
+// A hold that cannot be made (no inode left) names the user's name it would
+// hold, not its own hidden file. Only root mounts the small file system.
+TEST_F(RunHolds, AHoldThatCannotBeMadeNamesTheUsersName) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
   const fs::path disk = dir_ / "disk";
   fs::create_directories(disk);
@@ -304,9 +304,7 @@ TEST_F(RunHolds, AHoldThatCannotBeMadeNamesItsFile) {
   const Expected<RunHold, std::string> held = RunHold::take(disk / "l", RunHold::Share::Alone);
   ::umount2(disk.c_str(), MNT_DETACH);
   ASSERT_FALSE(held.ok());
-  const std::string prefix = "could not write " + (disk / ".l.zutmp-").string() + std::to_string(::getpid()) + "-";
-  EXPECT_TRUE(held.error().starts_with(prefix)) << held.error();
-  EXPECT_TRUE(held.error().ends_with(".hold: No space left on device (os error 28)")) << held.error();
+  EXPECT_EQ(held.error(), "could not write " + (disk / "l").string() + ": No space left on device (os error 28)");
 }
 
 } // namespace
