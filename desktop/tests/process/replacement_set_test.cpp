@@ -20,9 +20,12 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 
@@ -193,6 +196,131 @@ TEST_F(ReplacementSetKilled, ASwitchedSetThatCannotBeFinishedIsUndone) {
         start_over();
       });
   EXPECT_GT(tried, 0) << "some kill left the subtitles unplaced after the switch";
+}
+
+// What a user does to a file of the new set that a kill left at its name,
+// before the next run: edits it, deletes it, or puts a link in its place.
+enum class UserAct { Edit, Delete, Link };
+constexpr UserAct kUserActs[] = {UserAct::Edit, UserAct::Delete, UserAct::Link};
+const char* act_name(UserAct act) { return act == UserAct::Edit ? "edit" : act == UserAct::Delete ? "delete" : "link"; }
+
+void act_on(const fs::path& name, UserAct act) {
+  switch (act) {
+    case UserAct::Edit:
+      if (fs::is_directory(fs::symlink_status(name))) std::ofstream(name / "users.txt") << "the user's edit";
+      else std::ofstream(name, std::ios::app) << " and the user's edit";
+      break;
+    case UserAct::Delete: fs::remove_all(name); break;
+    case UserAct::Link:
+      fs::remove_all(name);
+      fs::create_symlink("notes.txt", name);
+      break;
+  }
+}
+
+// The whole sweep (every kill step, every member, every act) with
+// ZU_WHOLE_SWEEP set; otherwise a seeded sample of one member and act a
+// step, every act among them.
+bool whole_sweep() { return std::getenv("ZU_WHOLE_SWEEP") != nullptr; }
+
+// A kill at every step of the commit, then the user's edit, deletion or
+// link at each file of the new set the kill left at its name, then the
+// next run's start of work in the folder: the earlier set comes back
+// whole; where an earlier file cannot take its name again (the user's
+// file is there now) every earlier file is kept, the journal with them,
+// and the loss is named; a set-aside file is never removed while a journal
+// names it, and once the user's file goes, the next run puts the earlier
+// set back whole.
+TEST_F(ReplacementSetKilled, TheEarlierSetComesBackWhateverTheUserDidSince) {
+  const std::vector<std::string> members{"v.mp4", "v.srt", "v.narration.txt", "v_frames"};
+  std::mt19937 pick(156);
+  int acted = 0, kept_with_a_loss = 0;
+  for (const testing::Exchange exchange : {testing::Exchange::Supported, testing::Exchange::Refused}) {
+    SCOPED_TRACE(exchange == testing::Exchange::Supported ? "with exchange" : "without exchange");
+    for (int step = 1; step < 400; ++step) {
+      std::vector<std::pair<std::string, UserAct>> combos;
+      for (const std::string& member : members)
+        for (const UserAct act : kUserActs) combos.push_back({member, act});
+      if (!whole_sweep()) combos = {combos[pick() % combos.size()]};
+      bool finished = false;
+      for (const auto& combo : combos) {
+        const std::string& member = combo.first;
+        const UserAct act = combo.second;
+        SCOPED_TRACE("killed at step " + std::to_string(step) + ", then " + act_name(act) + " " + member);
+        start_over();
+        const testing::KilledRun run = testing::run_killed_at(step, [&] { return commit_the_new_set(dir_); }, exchange);
+        if (!run.killed) {
+          finished = true;
+          break;
+        }
+        // Only a new file the kill left at its name while the set's journal
+        // still stands is the user's to touch (once the journal is gone the
+        // new set is the set, and the earlier one goes).
+        const Tree left = tree_of(dir_);
+        const std::string probe = member == "v_frames" ? "v_frames/frames.txt" : member;
+        bool switched = false;
+        for (const auto& [name, text] : left) switched = switched || name.ends_with(".journal");
+        if (!switched || !left.contains(probe) || left.at(probe) != kNew.at(probe) || fs::is_symlink(dir_ / member))
+          continue;
+        ++acted;
+        act_on(dir_ / member, act);
+        Tree users_node;  // what the user left at the name
+        for (const auto& [name, text] : tree_of(dir_))
+          if (name == member || name.starts_with(member + "/")) users_node[name] = text;
+
+        ::testing::internal::CaptureStderr();
+        const Expected<FolderHandle, int> folder = FolderHandle::open(dir_);
+        ASSERT_TRUE(folder.ok());
+        const std::vector<std::string> losses = settle_interrupted_sets(folder.value());
+        remove_stale_temporaries_in(dir_);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        const Tree after = tree_of(dir_);
+
+        // Every earlier file is somewhere in the folder, whole.
+        for (const auto& [name, text] : kEarlier) {
+          if (text == "(folder)") continue;
+          bool found = false;
+          for (const auto& [there, held] : after)
+            found = found || (held == text && (there == name || there.find(".zutmp-") != std::string::npos));
+          EXPECT_TRUE(found) << "the earlier " << name << " is gone";
+        }
+        // What is seen: the earlier set, the user's own file, and what the
+        // user left at the name.
+        Tree seen;
+        for (const auto& [name, text] : after)
+          if (name.find(".zutmp-") == std::string::npos) seen[name] = text;
+        Tree expected = with_users(kEarlier);
+        const bool earlier_one = kEarlier.contains(member);
+        if (act != UserAct::Delete || !earlier_one) {
+          std::erase_if(expected, [&](const auto& e) { return e.first == member || e.first.starts_with(member + "/"); });
+          expected.insert(users_node.begin(), users_node.end());
+        }
+        EXPECT_EQ(seen, expected);
+        if (act != UserAct::Delete && earlier_one) {
+          // Kept with its journal, and said.
+          ++kept_with_a_loss;
+          ASSERT_EQ(losses.size(), 1u);
+          EXPECT_TRUE(losses[0].starts_with((dir_ / member).string() + ": the earlier file, set aside by a run killed "
+                                                                      "while replacing it, could not be put back (")) << losses[0];
+          EXPECT_NE(said.find(losses[0]), std::string::npos);
+          bool journal = false;
+          for (const auto& [name, text] : after) journal = journal || name.ends_with(".journal");
+          EXPECT_TRUE(journal) << "the journal stays with what it names";
+          // Once the user's file goes, the earlier set is whole again.
+          fs::remove_all(dir_ / member);
+          remove_stale_temporaries_in(dir_);
+          EXPECT_EQ(tree_of(dir_), with_users(kEarlier));
+        } else {
+          EXPECT_TRUE(losses.empty()) << ::testing::PrintToString(losses);
+          EXPECT_EQ(after, seen) << "nothing hidden is left";
+        }
+      }
+      if (finished) break;
+    }
+  }
+  if (whole_sweep()) std::printf("user acts after kills: %d, earlier files kept with a loss named: %d\n", acted, kept_with_a_loss);
+  EXPECT_GT(acted, whole_sweep() ? 60 : 8) << "kills left new files at their names to act on";
+  EXPECT_GT(kept_with_a_loss, 0);
 }
 
 // A run that is still switching its set (stopped at a rename after the

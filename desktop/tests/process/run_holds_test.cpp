@@ -307,5 +307,38 @@ TEST_F(RunHolds, AHoldThatCannotBeMadeNamesTheUsersName) {
   EXPECT_EQ(held.error(), "could not write " + (disk / "l").string() + ": No space left on device (os error 28)");
 }
 
+// A run whose folder its owner closed to themselves (chmod 0) while the run
+// held names in it removes its holds when it ends, and leaves the folder's
+// mode as it found it. Run as a user whom the folder's mode binds: as root
+// (which no mode binds) in a process that becomes another user.
+TEST_F(RunHolds, HoldsGoFromAFolderClosedToItsOwner) {
+  const fs::path folder = dir_ / "closed";
+  fs::create_directories(folder);
+  const bool as_root = ::geteuid() == 0;
+  if (as_root) {
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+  }
+  const auto holds_and_closes = [&] {
+    if (as_root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return false;
+    {
+      Expected<RunHold, std::string> lesson = RunHold::take(folder / "l", RunHold::Share::Alone);
+      Expected<RunHold, std::string> cache = RunHold::take(folder / "tts-cache", RunHold::Share::WithOthers);
+      if (!lesson.ok() || !cache.ok()) return false;
+      if (::chmod(folder.c_str(), 0) != 0) return false;
+      // The run ends: its holds go.
+    }
+    struct stat info {};
+    const bool closed = ::stat(folder.c_str(), &info) == 0 && (info.st_mode & 07777) == 0;
+    return closed && ::chmod(folder.c_str(), 0755) == 0;
+  };
+  const pid_t run = ::fork();
+  if (run == 0) ::_exit(holds_and_closes() ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(run, &status, 0), run);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(fs::is_empty(folder)) << "no hold of the ended run stays";
+}
+
 } // namespace
 } // namespace zu::desktop::process
