@@ -466,7 +466,8 @@ struct Settled {
 std::optional<std::vector<std::string>> finish_set(int folder, std::vector<Entry>& entries) {
   for (const Entry& entry : entries) {
     const Whereabouts found = whereabouts(folder, entry);
-    if ((!entry.made.empty() && found.fresh == nullptr) || found.target_foreign) return std::nullopt;
+    // A name the new set leaves empty may keep what the user put there.
+    if (!entry.made.empty() && (found.fresh == nullptr || found.target_foreign)) return std::nullopt;
   }
   std::vector<std::string> earlier;
   for (Entry& entry : entries) {
@@ -528,8 +529,9 @@ Settled undo_set(int folder, const fs::path& shown_folder, const std::vector<Ent
       continue;
     // Not back. An earlier node nowhere to be found while the new one still
     // waits at its temporary was never moved: it was at its name, and the
-    // user has changed or removed it since, as is theirs to do.
-    if (found.earlier == nullptr && found.fresh == &entry.made) continue;
+    // user has changed or removed it since, as is theirs to do; so is one
+    // of a name the new set leaves empty, which nothing of the set needs.
+    if (found.earlier == nullptr && (entry.made.empty() || found.fresh == &entry.made)) continue;
     settled.done = false;
     const std::string target = shown(shown_folder, entry.target);
     const std::string why = found.earlier == nullptr ? std::string("it is no longer where that run left it")
