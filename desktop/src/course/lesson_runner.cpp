@@ -514,7 +514,8 @@ class LessonCache {
     const auto cannot_make = [&](std::string_view why) {
       return error_text(fmt::format("could not make {}: {}", path_text(path), why));
     };
-    const bool in_out = path == out_named / kDefaultCache;
+    // The default cache as the script was given it (a name as text).
+    const bool in_out = named->as_string() == path_text(out_named / kDefaultCache);
     if (in_out) {
       if (std::optional<process::WriteFailure> unfit = process::WriteFailure::of_folder(out))
         return cannot_make(process::write_failure_reason(*unfit));
@@ -526,7 +527,7 @@ class LessonCache {
       if (!parent.ok()) return cannot_make(process::os_error_text(parent.error()));
       cache.parent_ = std::move(parent).value();
     }
-    cache.name_ = path.filename().native();
+    cache.name_ = in_out ? std::string(kDefaultCache) : path.filename().native();
     Expected<process::FolderHandle, int> handle = cache.parent_.make_in(cache.name_, 0777, &cache.made_);
     if (!handle.ok()) {
       if (std::optional<std::string> unfit = process::folder_not_own_in(cache.parent_, cache.name_))
