@@ -219,8 +219,8 @@ void act_on(const fs::path& name, UserAct act) {
 }
 
 // The whole sweep (every kill step, every member, every act) with
-// ZU_WHOLE_SWEEP set; otherwise a seeded sample of one member and act a
-// step, every act among them.
+// ZU_WHOLE_SWEEP set (whole_sweep.sh beside this file); otherwise a seeded
+// sample of one member and act a step.
 bool whole_sweep() { return std::getenv("ZU_WHOLE_SWEEP") != nullptr; }
 
 // A kill at every step of the commit, then the user's edit, deletion or
@@ -234,7 +234,7 @@ bool whole_sweep() { return std::getenv("ZU_WHOLE_SWEEP") != nullptr; }
 TEST_F(ReplacementSetKilled, TheEarlierSetComesBackWhateverTheUserDidSince) {
   const std::vector<std::string> members{"v.mp4", "v.srt", "v.narration.txt", "v_frames"};
   std::mt19937 pick(156);
-  int acted = 0, kept_with_a_loss = 0;
+  int acted = 0, kept_with_a_loss = 0, kills = 0;
   for (const testing::Exchange exchange : {testing::Exchange::Supported, testing::Exchange::Refused}) {
     SCOPED_TRACE(exchange == testing::Exchange::Supported ? "with exchange" : "without exchange");
     for (int step = 1; step < 400; ++step) {
@@ -253,6 +253,7 @@ TEST_F(ReplacementSetKilled, TheEarlierSetComesBackWhateverTheUserDidSince) {
           finished = true;
           break;
         }
+        ++kills;
         // Only a new file the kill left at its name while the set's journal
         // still stands is the user's to touch (once the journal is gone the
         // new set is the set, and the earlier one goes).
@@ -318,7 +319,9 @@ TEST_F(ReplacementSetKilled, TheEarlierSetComesBackWhateverTheUserDidSince) {
       if (finished) break;
     }
   }
-  if (whole_sweep()) std::printf("user acts after kills: %d, earlier files kept with a loss named: %d\n", acted, kept_with_a_loss);
+  if (whole_sweep())
+    std::printf("kills: %d, user acts after them: %d, earlier files kept with a loss named: %d\n", kills, acted,
+                kept_with_a_loss);
   EXPECT_GT(acted, whole_sweep() ? 60 : 8) << "kills left new files at their names to act on";
   EXPECT_GT(kept_with_a_loss, 0);
 }
