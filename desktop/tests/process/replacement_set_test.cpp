@@ -322,7 +322,7 @@ TEST_F(ReplacementSetKilled, TheEarlierSetComesBackWhateverTheUserDidSince) {
   if (whole_sweep())
     std::printf("kills: %d, user acts after them: %d, earlier files kept with a loss named: %d\n", kills, acted,
                 kept_with_a_loss);
-  EXPECT_GT(acted, whole_sweep() ? 60 : 8) << "kills left new files at their names to act on";
+  EXPECT_GT(acted, whole_sweep() ? 60 : 8) << "kills left new files at their names to act on: " << acted << " of " << kills;
   EXPECT_GT(kept_with_a_loss, 0);
 }
 
