@@ -273,7 +273,8 @@ TEST_F(CourseRun, RelativeCoursePath) {
 
 // The output folder is held open once checked, and a lesson's run is
 // given its folders through the course's descriptors: moved away during
-// lesson a with a link to another folder put at its name, lesson a's run
+// lesson a with a link to another folder (or a new folder) put at its
+// name, lesson a's run
 // goes on writing (its video, a screenshot, a clip into the clip cache)
 // into the folder the course checked, lesson b and course.json too, and
 // nothing lands where the link points; a lesson that fails then names its
@@ -293,6 +294,7 @@ TEST_F(CourseRun, TheOutputFolderIsWrittenAsItWasChecked) {
       "  case \"$ZU_TEST_ACT\" in\n"
       "    move|move-and-fail) mv \"$out\" " + shell_quote(moved.string()) + " && mkdir -p " + shell_quote(elsewhere.string()) +
           " && ln -s " + shell_quote(elsewhere.string()) + " \"$out\";;\n"
+      "    move-new-folder) mv \"$out\" " + shell_quote(moved.string()) + " && mkdir \"$out\";;\n"
       "    remove-lesson) rm -rf \"$lesson\";;\n"
       "    remove-out) rm -rf \"$out\";;\n"
       "  esac;;\n"
@@ -304,11 +306,16 @@ TEST_F(CourseRun, TheOutputFolderIsWrittenAsItWasChecked) {
       "fi\n"
       "cat " + shell_quote((root / "reply.out").string()) + "\n");
   const std::string course = R"({"lessons": [{"id": "a", "steps": []}, {"id": "b", "steps": []}]})";
-  {
-    const testing::ScopedEnv act("ZU_TEST_ACT", "move");
+  for (const char* act_name : {"move", "move-new-folder"}) {
+    SCOPED_TRACE(act_name);
+    const testing::ScopedEnv act("ZU_TEST_ACT", act_name);
+    fs::remove_all(out);
+    fs::remove_all(moved);
+    fs::remove_all(elsewhere);
     EXPECT_EQ(run(course), 0) << complaint;
     EXPECT_EQ(verdicts(), (std::vector<std::string>{"a ok", "b ok"}));
-    EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing goes where the link points";
+    // Nothing goes where the link points, or into the new folder.
+    EXPECT_TRUE(fs::is_empty(fs::is_symlink(out) ? elsewhere : out));
     for (const char* file : {"a/a.mp4", "a/a.png", "a/a.metadata.json", "b/b.mp4", "b/b.png", "b/b.thumbnail.png",
                              "tts-cache/a.wav", "tts-cache/b.wav", "course.json"})
       EXPECT_TRUE(fs::exists(moved / file)) << file;
@@ -318,7 +325,7 @@ TEST_F(CourseRun, TheOutputFolderIsWrittenAsItWasChecked) {
     // The log names the files where they are.
     EXPECT_EQ(read_text(moved / "a" / "a.log.jsonl"), recording_line());
   }
-  fs::remove(out);
+  fs::remove_all(out);
   fs::remove_all(moved);
   fs::remove_all(elsewhere);
   {
