@@ -604,10 +604,15 @@ Settled settle_journal(int folder, const fs::path& shown_folder, const char* nam
 bool reads_as_draft(int folder, const char* name) {
   const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
-  std::string text(kJournalBytes + 1, '\0');
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > kJournalBytes) {
+    ::close(fd);
+    return false;
+  }
+  std::string text(static_cast<std::size_t>(info.st_size), '\0');
   const ssize_t n = ::pread(fd, text.data(), text.size(), 0);
   ::close(fd);
-  if (n < 0 || static_cast<std::size_t>(n) > kJournalBytes) return false;
+  if (n < 0) return false;
   text.resize(static_cast<std::size_t>(n));
   const std::string heading = std::string(kJournalHeading) + "\n";
   if (text.size() <= heading.size()) return std::string_view(heading).starts_with(text);
