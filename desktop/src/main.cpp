@@ -6,10 +6,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "main/entry.h"
+#include "process/output_lines.h"
 #include "process/program_end.h"
 #include "zu/base/heap.h"
 #include "zu/symbolic/gmp_blocks.h"
@@ -58,9 +60,14 @@ int main(int argc, char** argv) {
   // A write to a closed pipe should fail with EPIPE, not end the process.
   std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const int status = zu::desktop::run_main_guarded([&] { return zu::desktop::run_main(args); });
-  std::fflush(stdout);
-  std::fflush(stderr);
+  int status = zu::desktop::run_main_guarded([&] { return zu::desktop::run_main(args); });
+  // A run that succeeded with some of its output lost did not succeed: said
+  // on standard error while it can take it, else by the status alone.
+  if (const std::optional<int> lost = zu::desktop::process::stream_lost_output(stdout); lost && status == 0) {
+    zu::desktop::process::report_lost_output("what this run wrote", *lost);
+    status = 1;
+  }
+  if (zu::desktop::process::stream_lost_output(stderr) && status == 0) status = 1;
   // Worker threads are detached and may still be computing or drawing a
   // figure when the window closes; running the static destructors now would
   // free the shared data (fonts, models) under them. The process ends here,

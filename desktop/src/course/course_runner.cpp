@@ -160,8 +160,8 @@ Expected<CourseHolds, std::string> hold_course_outputs(const std::vector<Prepare
     held.lesson_holds[lesson.slug] = held.holds.back().handed();
   }
   for (const PreparedLesson& lesson : lessons) {
-    // A cache whose folder is not there yet is made by the first lesson
-    // that speaks, which holds it then.
+    // A cache whose folder is not there yet is made by the lesson runner
+    // before the first lesson's run, which holds it then.
     std::error_code ec;
     const std::optional<fs::path> cache = lesson_cache(lesson);
     if (!cache || !fs::is_directory(cache->parent_path(), ec)) continue;
@@ -262,7 +262,8 @@ int finish_course(const JsonValue& course, const process::FolderHandle& out, Cou
   summary.set("ok", JsonValue::boolean(!outcome.failed && !outcome.output_lost));
   // A course.json that could not be written is no finished course: a reader
   // of the folder would take the earlier one (or none) for this run's.
-  const fs::path summary_path = out / "course.json";
+  // Named where the folder is now: it may have been moved since it was checked.
+  const fs::path summary_path = out.now() / "course.json";
   std::optional<std::string> summary_error;
   if (const Expected<Ok, process::WriteFailure> written =
           process::write_whole_file(out, "course.json", json_write(summary, JsonLayout::Indented) + "\n");

@@ -77,14 +77,15 @@ fs::path lesson_file(const RecordedLesson& r, std::string_view suffix) {
 }
 
 // A file of the recording (where the child run left it) or of the lesson
-// folder, where it is now: read, and handed to ffmpeg, there.
+// folder: read, and handed to ffmpeg, through the folder held open, so the
+// file read is the one in the folder that was checked wherever it is now.
 fs::path recorded_file(const RecordedLesson& r, std::string_view suffix) {
   const std::string name = r.slug + std::string(suffix);
   for (const std::string_view own : kRecordingSuffixes) {
     if (own == suffix && !r.recorded.empty())
-      return (r.recorded_handle != nullptr ? r.recorded_handle->now() : r.recorded) / name;
+      return (r.recorded_handle != nullptr ? r.recorded_handle->through() : r.recorded) / name;
   }
-  return (r.folder_handle != nullptr ? r.folder_handle->now() : r.folder) / name;
+  return (r.folder_handle != nullptr ? r.folder_handle->through() : r.folder) / name;
 }
 
 bool chapters_allowed(const JsonValue& reply) {

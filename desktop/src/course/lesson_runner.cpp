@@ -2,6 +2,8 @@
 
 #include "course/lesson_runner.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstdio>
@@ -19,6 +21,7 @@ extern char** environ;
 
 #include "course/lesson_outputs.h"
 #include "course/names.h"
+#include "narrate/narration_settings.h"
 #include "process/os_text.h"
 #include "process/program_run.h"
 #include "process/run_inputs.h"
@@ -210,11 +213,12 @@ class LessonFolder {
     const auto cannot_make = [&](std::string_view why) {
       return error_text(fmt::format("could not make {}: {}", path_text(path), why));
     };
-    if (out.gone()) return cannot_make(process::gone_text(out.path()));
+    if (std::optional<process::WriteFailure> unfit = process::WriteFailure::of_folder(out))
+      return cannot_make(process::write_failure_reason(*unfit));
     Expected<process::FolderHandle, int> handle = out.make_in(slug, 0777, &made.made_);
     if (!handle.ok()) {
       // A link or a file at the name is told for what it is.
-      if (std::optional<std::string> unfit = process::folder_not_own(path)) return cannot_make(*unfit);
+      if (std::optional<std::string> unfit = process::folder_not_own_in(out, slug)) return cannot_make(*unfit);
       return cannot_make(process::os_error_text(handle.error()));
     }
     made.out_ = out.copy();
@@ -262,7 +266,8 @@ TextResult<Ok> write_lesson_script(const process::FolderHandle& folder, const st
 // and in its own folder the files the course writes and every file of the
 // lesson by its final name, which its run records elsewhere; in the folder
 // it records into, the names of the files the course writes, which would
-// otherwise be moved over them.
+// otherwise be moved over them. The lesson's folders by the paths its run
+// is given.
 std::vector<process::OutputClaim> outputs_for_the_lesson(const std::string& slug, const fs::path& folder,
                                                          const fs::path& recording) {
   std::vector<process::OutputClaim> claims;
@@ -278,23 +283,84 @@ std::vector<process::OutputClaim> outputs_for_the_lesson(const std::string& slug
 }
 
 // This program's environment with the outputs the lesson's run must keep,
-// and the hold of its folder, which its run writes in as its own.
+// the holds it writes under as its own (its folder's, its clip cache's),
+// and its clip cache by a path through the course's descriptor.
 std::vector<std::string> lesson_environment(const std::vector<process::OutputClaim>& outputs,
-                                            const std::string& handed_holds) {
+                                            const std::string& handed_holds, const std::optional<fs::path>& cache) {
   const std::string outputs_prefix = std::string(process::kRunOutputsVariable) + "=";
   const std::string holds_prefix = std::string(process::kRunHoldsVariable) + "=";
+  const std::string cache_prefix = std::string(narrate::kHandedCacheVariable) + "=";
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view text = *entry;
-    if (!text.starts_with(outputs_prefix) && !text.starts_with(holds_prefix)) environment.emplace_back(text);
+    if (!text.starts_with(outputs_prefix) && !text.starts_with(holds_prefix) && !text.starts_with(cache_prefix))
+      environment.emplace_back(text);
   }
   environment.push_back(process::handed_outputs_entry(outputs));
   if (!handed_holds.empty()) environment.push_back(holds_prefix + handed_holds);
+  if (cache) environment.push_back(cache_prefix + cache->native());
   return environment;
 }
 
+// Where a lesson's folders are now, for its words. Its run is given them
+// by paths through the course's descriptors, and the course's own messages
+// name them as they were checked: both are put as the user knows them,
+// where each folder is now (the folder the run records into is named as
+// the lesson's folder, where its files end up). A path a step names is the
+// user's own and stays as written.
+class FolderNames {
+ public:
+  enum class Kind : bool { Given, Checked };
+  void add(Kind kind, const fs::path& name, const process::FolderHandle& folder) {
+    names_.push_back({kind, name.native(), &folder});
+  }
+  // A reply line of the run (JSON) or one of its messages: the given paths.
+  std::string run_words(std::string text, bool json) const { return put_right(std::move(text), json, true); }
+  // A message of the course's, which may quote the run's words: both.
+  std::string course_words(std::string text) const { return put_right(std::move(text), false, false); }
+
+ private:
+  struct Name {
+    Kind kind;
+    std::string name;
+    const process::FolderHandle* folder;
+  };
+  std::string put_right(std::string text, bool json, bool given_only) const {
+    // The longest name first: a lesson's folder before the output folder
+    // it was checked in.
+    std::vector<const Name*> order;
+    for (const Name& entry : names_) order.push_back(&entry);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Name* a, const Name* b) { return a->name.size() > b->name.size(); });
+    for (const Name* named : order) {
+      const Name& entry = *named;
+      if (given_only && entry.kind != Kind::Given) continue;
+      std::string shown = path_text(entry.folder->now());
+      if (json) {
+        shown = json_write(JsonValue::string(shown));
+        shown = shown.substr(1, shown.size() - 2);
+      }
+      // Whole names only: "/proc/self/fd/7" is not the start of
+      // "/proc/self/fd/70", nor "/x/built" of "/x/built-2".
+      for (std::size_t at = text.find(entry.name); at != std::string::npos; at = text.find(entry.name, at)) {
+        const std::size_t end = at + entry.name.size();
+        if (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) != 0 || text[end] == '.' ||
+                                  text[end] == '-' || text[end] == '_')) {
+          at = end;
+          continue;
+        }
+        text.replace(at, entry.name.size(), shown);
+        at += shown.size();
+      }
+    }
+    return text;
+  }
+  std::vector<Name> names_;
+};
+
 // The lesson's run of the program, in a process group of its own, its
-// reply lines on a pipe.
+// reply lines on a pipe. Its script and the folder it records into are
+// given through the course's descriptors (run_program.h hands them on).
 TextResult<process::Child> start_lesson_child(const fs::path& program, const fs::path& script_path,
                                               const fs::path& recording, bool headless,
                                               std::vector<std::string> environment) {
@@ -322,7 +388,9 @@ struct StreamedLines {
 
 // Every reply line of the child into the log, "\n" after each, until the
 // output ends, the deadline passes, or a line is not UTF-8 or too long.
-StreamedLines stream_into_log(process::Child& child, process::Replacement& log,
+// The paths the child was given are logged (and watched) as the user knows
+// them.
+StreamedLines stream_into_log(process::Child& child, process::Replacement& log, const FolderNames& given,
                               process::Clock::time_point deadline) {
   StreamedLines streamed;
   std::string pending;
@@ -331,13 +399,12 @@ StreamedLines stream_into_log(process::Child& child, process::Replacement& log,
   const auto take_line = [&](std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (!is_well_formed_utf8(line)) return false;
-    std::string logged(line);
-    logged += '\n';
-    if (const Expected<Ok, process::WriteFailure> written = log.write(logged); !written.ok()) {
+    const std::string shown = given.run_words(std::string(line), true);
+    if (const Expected<Ok, process::WriteFailure> written = log.write(shown + "\n"); !written.ok()) {
       streamed.log_failure = written.error();
       return false;
     }
-    streamed.watch.take(line);
+    streamed.watch.take(shown);
     return true;
   };
   for (bool reading = true; reading;) {
@@ -373,9 +440,9 @@ void abandon(process::Child& child) {
 // The child's lines into the log, which replaces the earlier log once the
 // output has ended. A log that cannot take them all fails the lesson: the
 // earlier log stays, and the child, which may still be writing, goes.
-TextResult<StreamedLines> log_the_run(process::Child& child, process::Replacement& log,
+TextResult<StreamedLines> log_the_run(process::Child& child, process::Replacement& log, const FolderNames& given,
                                       process::Clock::time_point deadline) {
-  StreamedLines streamed = stream_into_log(child, log, deadline);
+  StreamedLines streamed = stream_into_log(child, log, given, deadline);
   if (streamed.log_failure) {
     log.discard();
     abandon(child);
@@ -394,43 +461,110 @@ TextResult<StreamedLines> log_the_run(process::Child& child, process::Replacemen
 // What judging a lesson's run needs to know besides the child.
 struct JudgedRun {
   const std::string& slug;
-  const fs::path& folder;
-  const fs::path& recording;
-  const fs::path& log_path;
+  const process::FolderHandle& folder;
+  const std::string& log_name;
   process::Clock::time_point started;
   process::Clock::time_point deadline;
   std::chrono::milliseconds limit;
 };
 
 // Waits for the child within the lesson's limit and judges its run by its
-// status and its lines: the seconds it ran, or why the lesson failed.
+// status and its lines: the seconds it ran, or why the lesson failed. The
+// log is named where it is now.
 TextResult<double> judge_the_run(process::Child& child, const StreamedLines& streamed, const JudgedRun& run) {
-  const std::string log_text = path_text(run.log_path);
-  const std::string limit_message = fmt::format("lesson {}: {}; the log is {}", run.slug,
-                                                process::timeout_message("the script", run.limit), log_text);
+  const auto log_text = [&] { return path_text(run.folder.now() / run.log_name); };
+  const auto limit_message = [&] {
+    return fmt::format("lesson {}: {}; the log is {}", run.slug, process::timeout_message("the script", run.limit),
+                       log_text());
+  };
   if (streamed.timed_out) {
     (void)child.wait(std::chrono::milliseconds{0}, kLessonGrace);
-    return error_text(limit_message);
+    return error_text(limit_message());
   }
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(run.deadline - process::Clock::now());
   auto status = child.wait(std::max(left, std::chrono::milliseconds{0}), kLessonGrace);
   const double run_seconds = std::chrono::duration<double>(process::Clock::now() - run.started).count();
   if (!status.ok()) {
-    if (status.error().kind == process::RunError::Kind::TimedOut) return error_text(limit_message);
+    if (status.error().kind == process::RunError::Kind::TimedOut) return error_text(limit_message());
     return error_text("the lesson's script: " + status.error().system_text);
   }
   const LineWatch& watch = streamed.watch;
-  // The child named the hidden folder it recorded into; the user knows the
-  // lesson's folder.
-  if (watch.failure)
-    return error_text(fmt::format(
-        "lesson {}: {}; the log is {}", run.slug,
-        process::with_user_name(*watch.failure, path_text(run.recording), path_text(run.folder)), log_text));
+  if (watch.failure) return error_text(fmt::format("lesson {}: {}; the log is {}", run.slug, *watch.failure, log_text()));
   if (!status.value().success() || !watch.recording)
     return error_text(fmt::format("lesson {}: the script did not finish ({}); the log is {}", run.slug,
-                                  process::describe(status.value()), log_text));
+                                  process::describe(status.value()), log_text()));
   return run_seconds;
 }
+
+// The clip cache of a lesson's run, held open by the course from before
+// the run starts: the run speaks into the folder that was checked, through
+// its descriptor, whatever is put at its name meanwhile. The output
+// folder's own cache is made in the folder held open; a cache named
+// elsewhere by its path, as the user named it. One this lesson made and
+// left empty goes again.
+class LessonCache {
+ public:
+  static TextResult<std::optional<LessonCache>> open(const PreparedLesson& prepared, const process::FolderHandle& out,
+                                                     const fs::path& out_named) {
+    const JsonValue* narration = prepared.script.find("narration");
+    const JsonValue* named = narration != nullptr ? narration->find("cache") : nullptr;
+    if (named == nullptr || !named->is_string()) return std::optional<LessonCache>();
+    const fs::path path(named->as_string());
+    LessonCache cache;
+    const auto cannot_make = [&](std::string_view why) {
+      return error_text(fmt::format("could not make {}: {}", path_text(path), why));
+    };
+    // The default cache as the script was given it (a name as text).
+    const bool in_out = named->as_string() == path_text(out_named / kDefaultCache);
+    if (in_out) {
+      if (std::optional<process::WriteFailure> unfit = process::WriteFailure::of_folder(out))
+        return cannot_make(process::write_failure_reason(*unfit));
+      cache.parent_ = out.copy();
+    } else {
+      std::error_code ec;
+      fs::create_directories(path.parent_path(), ec);
+      Expected<process::FolderHandle, int> parent = process::FolderHandle::open(path.parent_path());
+      if (!parent.ok()) return cannot_make(process::os_error_text(parent.error()));
+      cache.parent_ = std::move(parent).value();
+    }
+    cache.name_ = in_out ? std::string(kDefaultCache) : path.filename().native();
+    Expected<process::FolderHandle, int> handle = cache.parent_.make_in(cache.name_, 0777, &cache.made_);
+    if (!handle.ok()) {
+      if (std::optional<std::string> unfit = process::folder_not_own_in(cache.parent_, cache.name_))
+        return cannot_make(*unfit);
+      return cannot_make(process::os_error_text(handle.error()));
+    }
+    cache.handle_ = std::move(handle).value();
+    // Clips are read from it and spoken: a folder another user owns or can
+    // write to could hand the run any clip.
+    if (std::optional<std::string> unfit = process::folder_not_safe(cache.handle_)) return cannot_make(*unfit);
+    // Held with the other runs that speak into it, for as long as the
+    // lesson runs (the course holds it already when it was there first).
+    Expected<process::RunHold, std::string> hold =
+        process::RunHold::take_in(cache.parent_, cache.name_, process::RunHold::Share::WithOthers);
+    if (!hold.ok()) return error_text(hold.error());
+    cache.hold_ = std::move(hold).value();
+    return std::optional<LessonCache>(std::move(cache));
+  }
+  LessonCache(LessonCache&&) noexcept = default;
+  LessonCache& operator=(LessonCache&&) noexcept = default;
+  ~LessonCache() {
+    if (!made_ || !handle_.is_open()) return;
+    // Empty, and no other run speaks into it: a lesson that spoke nothing
+    // leaves no trace.
+    if (!process::held_by_another_run(parent_, name_)) (void)::unlinkat(parent_.fd(), name_.c_str(), AT_REMOVEDIR);
+  }
+  const process::FolderHandle& handle() const { return handle_; }
+  std::string handed_hold() const { return hold_.handed(); }
+
+ private:
+  static constexpr const char* kDefaultCache = "tts-cache";
+  LessonCache() = default;
+  process::FolderHandle parent_, handle_;
+  std::string name_;
+  process::RunHold hold_;
+  bool made_ = false;
+};
 
 } // namespace
 
@@ -443,16 +577,22 @@ struct LessonRun {
   std::uint64_t position, total;
   const PreparedLesson& prepared;
   const LessonPlace& place;
+  const fs::path& out_named;  // the output folder's name the script was prepared with
   bool headless;
   const LessonTools& tools;
 };
 
 // The lesson's script, its child run with its log, and its outputs, in its
-// folder held open.
-TextResult<JsonValue> run_in_folder(const LessonRun& run, LessonFolder& lesson_folder) {
+// folder held open. The run is given its folders through their
+// descriptors: a folder moved while it records takes every file still, and
+// one whose file system is unmounted under it fails the lesson, saying so.
+// A failure of the run's own (a failed step, a run that did not finish) is
+// said in the user's names already, `worded`.
+TextResult<JsonValue> record_lesson(const LessonRun& run, LessonFolder& lesson_folder, FolderNames& given,
+                                    std::optional<LessonCache>& cache, bool& worded) {
   const std::string& slug = run.prepared.slug;
   const process::FolderHandle& held = lesson_folder.handle();
-  const fs::path folder = lesson_folder.path();
+  given.add(FolderNames::Kind::Checked, held.path(), held);
   TRY(write_lesson_script(held, slug, run.prepared.script));
   // From here on the folder holds the lesson's script.
   lesson_folder.keep();
@@ -463,13 +603,20 @@ TextResult<JsonValue> run_in_folder(const LessonRun& run, LessonFolder& lesson_f
   // The log replaces an earlier one only once the run has ended; a FIFO or
   // a folder at its name refuses the lesson before the child starts.
   const std::string log_name = slug + ".log.jsonl";
-  const fs::path log_path = folder / log_name;
   Expected<process::Replacement, process::WriteFailure> log = process::Replacement::begin_in(held, log_name);
-  if (!log.ok()) return error_text(process::write_error_text(log_path, log.error()));
+  if (!log.ok()) return error_text(process::write_error_text(held / log_name, log.error()));
 
+  cache = TRY(LessonCache::open(run.prepared, run.place.out, run.out_named));
   const process::WorkFolder recording = TRY(recording_folder(held, slug));
-  // The child is given paths: where the folders are now.
-  const fs::path folder_now = held.now(), recording_now = recording.handle().now();
+  const fs::path folder_given = held.through(), recording_given = recording.handle().through();
+  given.add(FolderNames::Kind::Given, recording_given, held);
+  given.add(FolderNames::Kind::Given, folder_given, held);
+  std::string handed_holds = run.place.handed_holds;
+  if (cache) {
+    given.add(FolderNames::Kind::Given, cache->handle().through(), cache->handle());
+    if (const std::string hold = cache->handed_hold(); !hold.empty())
+      handed_holds += (handed_holds.empty() ? "" : ",") + hold;
+  }
   // A lesson that fails keeps what its child recorded only where the lesson
   // had no video yet: an earlier complete one stays with its side files.
   // What the run wrote besides (screenshots, state reports) is kept.
@@ -486,26 +633,38 @@ TextResult<JsonValue> run_in_folder(const LessonRun& run, LessonFolder& lesson_f
 
   const process::Clock::time_point started = process::Clock::now();
   const process::Clock::time_point deadline = started + run.tools.limit;
-  process::Child child = TRY(start_lesson_child(
-      program.value(), folder_now / (slug + ".script.json"), recording_now, run.headless,
-      lesson_environment(outputs_for_the_lesson(slug, folder_now, recording_now), run.place.handed_holds)));
+  TextResult<process::Child> started_child = start_lesson_child(
+      program.value(), folder_given / (slug + ".script.json"), recording_given, run.headless,
+      lesson_environment(outputs_for_the_lesson(slug, folder_given, recording_given), handed_holds,
+                         cache ? std::optional<fs::path>(cache->handle().through()) : std::nullopt));
+  if (!started_child.ok()) return error_text(started_child.message());
+  process::Child& child = started_child.value();
   if (!child.output_open()) {
     abandon(child);
     return error_text("no output");
   }
 
-  StreamedLines streamed = TRY(log_the_run(child, log.value(), deadline));
+  TextResult<StreamedLines> logged = log_the_run(child, log.value(), given, deadline);
+  if (!logged.ok()) return error_text(logged.message());
+  StreamedLines& streamed = logged.value();
 
-  const TextResult<double> run_seconds = judge_the_run(
-      child, streamed, JudgedRun{slug, folder, recording_now, log_path, started, deadline, run.tools.limit});
-  if (!run_seconds.ok()) return failed(run_seconds.message());
+  const TextResult<double> run_seconds =
+      judge_the_run(child, streamed, JudgedRun{slug, held, log_name, started, deadline, run.tools.limit});
+  if (!run_seconds.ok()) {
+    worded = true;
+    return failed(run_seconds.message());
+  }
+  // A folder whose file system went while the lesson ran holds a video no
+  // one can reach: the lesson fails, and nothing is put in its place.
+  if (std::optional<process::WriteFailure> unfit = process::WriteFailure::of_folder(held))
+    return error_text(fmt::format("lesson {}: {}", slug, process::write_failure_reason(*unfit)));
   RecordedLesson recorded;
   recorded.course = &run.course;
   recorded.lesson = &run.lesson;
   recorded.position = run.position;
   recorded.total = run.total;
   recorded.slug = slug;
-  recorded.folder = folder;
+  recorded.folder = held.now();
   recorded.recorded = recording.path();
   recorded.folder_handle = &held;
   recorded.recorded_handle = &recording.handle();
@@ -517,22 +676,43 @@ TextResult<JsonValue> run_in_folder(const LessonRun& run, LessonFolder& lesson_f
   return finished;
 }
 
+// The same, every message in the user's names: the paths the run was given
+// through the course's descriptors, and the folders' names as checked,
+// put as where the folders are now (`given` starts with the latter).
+TextResult<JsonValue> run_in_folder(const LessonRun& run, LessonFolder& lesson_folder, FolderNames given) {
+  std::optional<LessonCache> cache;
+  bool worded = false;
+  TextResult<JsonValue> result = record_lesson(run, lesson_folder, given, cache, worded);
+  if (result.ok() || worded) return result;
+  return error_text(given.course_words(result.message()));
+}
+
 } // namespace
 
 TextResult<JsonValue> run_lesson(const JsonValue& course, const JsonValue& lesson, std::uint64_t position,
                                  std::uint64_t total, const fs::path& course_folder, const LessonPlace& place,
                                  bool headless, const LessonTools& tools) {
   // Every path a lesson's script names is where the output folder is now:
-  // its run is given paths, and one moved away since the course began is
-  // still the folder the course checked.
-  const PreparedLesson prepared = TRY(prepare_lesson(course, lesson, absolute_folder(course_folder), place.out.now()));
-  LessonFolder lesson_folder = TRY(LessonFolder::make(place.out, prepared.slug));
-  TextResult<JsonValue> result =
-      run_in_folder(LessonRun{course, lesson, position, total, prepared, place, headless, tools}, lesson_folder);
-  // A folder removed under the lesson is what failed it, whatever write
-  // found it first.
-  if (!result.ok() && lesson_folder.handle().gone())
-    return error_text(fmt::format("lesson {}: {}", prepared.slug, process::gone_text(lesson_folder.path())));
+  // one moved away since the course began is still the folder the course
+  // checked.
+  const fs::path out_named = place.out.now();
+  const PreparedLesson prepared = TRY(prepare_lesson(course, lesson, absolute_folder(course_folder), out_named));
+  // The words of the lesson name its files where they are now: the output
+  // folder's name as checked is put right for a folder moved since.
+  FolderNames given;
+  given.add(FolderNames::Kind::Checked, place.out.path(), place.out);
+  TextResult<LessonFolder> made = LessonFolder::make(place.out, prepared.slug);
+  if (!made.ok()) return error_text(given.course_words(made.message()));
+  LessonFolder& lesson_folder = made.value();
+  TextResult<JsonValue> result = run_in_folder(
+      LessonRun{course, lesson, position, total, prepared, place, out_named, headless, tools}, lesson_folder, given);
+  // A folder removed, or unmounted, under the lesson is what failed it,
+  // whatever write found it first.
+  if (!result.ok()) {
+    if (std::optional<process::WriteFailure> unfit = process::WriteFailure::of_folder(lesson_folder.handle()))
+      return error_text(fmt::format("lesson {}: {}", prepared.slug,
+                                    given.course_words(process::write_failure_reason(*unfit))));
+  }
   return result;
 }
 

@@ -26,6 +26,7 @@
 #include "window/renderer.h"
 #include "narrate/narration_settings.h"
 #include "process/command_line.h"
+#include "process/output_lines.h"
 #include "process/run_inputs.h"
 #include "process/run_outputs.h"
 #include "process/run_holds.h"
@@ -61,15 +62,17 @@ namespace {
 
 // The version comes first (also over --help): it needs no display, no
 // window and no crash reports. Nothing when the run goes on.
+// A text that does not reach standard output (a full disk, a closed pipe)
+// is no answer: said on standard error, status 1.
 std::optional<int> answer_without_window(const std::vector<std::string>& args) {
-  if (has_flag(args, "-V") || has_flag(args, "--version")) {
-    std::printf("%s\n", version_line().c_str());
-    return 0;
-  }
-  if (has_flag(args, "-h") || has_flag(args, "--help")) {
-    std::fputs(usage_text().c_str(), stdout);
-    return 0;
-  }
+  const auto answer = [](std::string_view what, const std::string& text) {
+    const std::optional<int> lost = process::write_output(stdout, text);
+    if (!lost) return 0;
+    process::report_lost_output(what, *lost);
+    return 1;
+  };
+  if (has_flag(args, "-V") || has_flag(args, "--version")) return answer("the version line", version_line() + "\n");
+  if (has_flag(args, "-h") || has_flag(args, "--help")) return answer("the usage text", usage_text());
   return std::nullopt;
 }
 
@@ -87,6 +90,7 @@ void prepare_the_process() {
   process::take_inputs_from_parent();
   process::take_outputs_from_parent();
   process::take_holds_from_parent();
+  narrate::take_handed_cache();
   // The program's own file is an input: a step that named it would replace
   // the program of every later run, and of the lessons after this one.
   std::error_code ec;
@@ -158,6 +162,8 @@ Expected<automation::Plan, int> script_plan(const std::vector<std::string>& args
     return 2;
   }
   narrate::default_cache(narration.value(), option_value(args, "--out").value_or("."));
+  // A lesson's run speaks into the cache its course holds open.
+  narrate::use_handed_cache(narration.value());
   plan.value().narration_settings = std::move(narration).value();
   automation::merge_command_line(plan.value(), args);
   return std::move(plan).value();

@@ -20,6 +20,7 @@
 #include <system_error>
 #include <thread>
 
+#include "narrate/narration_settings.h"
 #include "process/os_text.h"
 #include "process/run_inputs.h"
 #include "process/run_holds.h"
@@ -176,6 +177,7 @@ int run_under_xvfb(const std::vector<std::string>& args) {
   process::hand_inputs_to_children();
   process::hand_outputs_to_children();
   process::hand_holds_to_children();
+  narrate::hand_cache_to_children();
   std::vector<std::string> env_text;
   if (::pipe2(lifeline, O_CLOEXEC) == 0 && ::fcntl(lifeline[0], F_SETFD, 0) == 0)
     env_text.push_back(std::string(kLauncherVariable) + "=" + std::to_string(lifeline[0]));

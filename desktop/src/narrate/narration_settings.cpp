@@ -241,6 +241,31 @@ void default_cache(NarrationSettings& settings, const fs::path& out_folder) {
   if (!settings.cache) settings.cache = out_folder / "tts-cache";
 }
 
+namespace {
+
+// Made at its first use: nothing of this file runs before main.
+std::optional<fs::path>& handed_cache() {
+  static std::optional<fs::path> cache;
+  return cache;
+}
+
+} // namespace
+
+void take_handed_cache() {
+  const char* value = std::getenv(kHandedCacheVariable);
+  if (value == nullptr) return;
+  if (*value != '\0') handed_cache() = fs::path(value);
+  ::unsetenv(kHandedCacheVariable);
+}
+
+void hand_cache_to_children() {
+  if (handed_cache()) ::setenv(kHandedCacheVariable, handed_cache()->c_str(), 1);
+}
+
+void use_handed_cache(NarrationSettings& settings) {
+  if (handed_cache()) settings.cache = *handed_cache();
+}
+
 NarrationSettings control_mode_narration(const fs::path& out_folder, const NarrationLookup& lookup) {
   // Without a value nothing can be malformed: only the lookups can leave the
   // narration silent.

@@ -70,6 +70,18 @@ TextResult<NarrationSettings> read_narration_settings(const std::optional<JsonVa
 // the run's output folder.
 void default_cache(NarrationSettings& settings, const std::filesystem::path& out_folder);
 
+// The clip cache a course hands its lesson's run: the folder the course
+// checked and holds open, by a path through its descriptor, which the run
+// speaks into whatever has been put at the cache's name since.
+inline constexpr const char* kHandedCacheVariable = "ZUMIRA_CLIP_CACHE";
+// Takes the cache a starting run was handed and removes the variable.
+void take_handed_cache();
+// Puts it back into this process's environment (a run started again under
+// a display keeps it).
+void hand_cache_to_children();
+// The settings' cache becomes the handed one, when a cache was handed.
+void use_handed_cache(NarrationSettings& settings);
+
 // Control mode has no script: the defaults completed from the environment,
 // with the output folder as base folder and for the cache.
 NarrationSettings control_mode_narration(const std::filesystem::path& out_folder, const NarrationLookup& lookup);

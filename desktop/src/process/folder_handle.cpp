@@ -67,23 +67,63 @@ FolderHandle FolderHandle::copy() const {
   return FolderHandle(fd, path_);
 }
 
-fs::path FolderHandle::now() const {
-  if (fd_ < 0 || gone()) return path_;
+namespace {
+
+// The system's name of the handle, when that name reaches the folder
+// itself: a folder on a detached file system reads as a path inside it,
+// which names another folder (or nothing) from here.
+std::optional<fs::path> reaching_name(int fd) {
   std::error_code ec;
-  const fs::path named = fs::read_symlink("/proc/self/fd/" + std::to_string(fd_), ec);
-  // Only a name the system can give is taken: a handle outside this
-  // process's root reads as something else.
-  if (ec || !named.is_absolute()) return path_;
+  const fs::path named = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+  if (ec || !named.is_absolute()) return std::nullopt;
+  struct stat held {}, there {};
+  if (::fstat(fd, &held) != 0) return std::nullopt;
+  // A folder above that this run may not look through says nothing
+  // against the name.
+  if (::stat(named.c_str(), &there) != 0) return errno == EACCES ? std::optional<fs::path>(named) : std::nullopt;
+  if (held.st_dev != there.st_dev || held.st_ino != there.st_ino) return std::nullopt;
   return named;
 }
+
+} // namespace
+
+fs::path FolderHandle::now() const {
+  if (fd_ < 0 || gone()) return path_;
+  return reaching_name(fd_).value_or(path_);
+}
+
+fs::path FolderHandle::through() const { return "/proc/self/fd/" + std::to_string(fd_); }
 
 bool FolderHandle::gone() const {
   struct stat info {};
   return fd_ >= 0 && ::fstat(fd_, &info) == 0 && info.st_nlink == 0;
 }
 
+bool FolderHandle::unreachable() const { return fd_ >= 0 && !gone() && !reaching_name(fd_); }
+
 std::string gone_text(const fs::path& folder) {
   return path_text(folder) + " is gone: it was removed while this run wrote into it";
+}
+
+std::string unreachable_text(const fs::path& folder) {
+  return path_text(folder) + " is no longer reachable: it was unmounted or moved out of this run's reach while this "
+                             "run wrote into it";
+}
+
+std::optional<int> descriptor_named(const fs::path& path) {
+  for (const std::string_view root : {std::string_view("/proc/self/fd/"), std::string_view("/dev/fd/")}) {
+    const std::string_view text = path.native();
+    if (!text.starts_with(root)) continue;
+    const std::string_view digits = text.substr(root.size());
+    if (digits.empty() || digits.size() > 9) return std::nullopt;
+    int fd = 0;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') return std::nullopt;
+      fd = fd * 10 + (c - '0');
+    }
+    return fd;
+  }
+  return std::nullopt;
 }
 
 } // namespace zu::desktop::process

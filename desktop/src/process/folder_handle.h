@@ -10,12 +10,16 @@
 //
 // A path the user gave is opened as the user named it, links along it
 // followed; a folder made in a held one is never reached through a link.
+// A program this one starts (a lesson's run, ffmpeg) is given a held
+// folder by a path through its descriptor, which stays bound to it.
 //
 #pragma once
 
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "zu/base/result.h"
@@ -50,11 +54,22 @@ class FolderHandle {
   // The name it was opened by: what messages show.
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-  // Where it is now, for an outside program that is given a path: the
-  // system's name of the handle, else the name it was opened by.
+  // Where it is now, for messages: the system's name of the handle when
+  // that name reaches this very folder, else the name it was opened by (a
+  // folder on a file system unmounted since has no name that reaches it).
   std::filesystem::path now() const;
+  // The folder by its descriptor, "/proc/self/fd/{fd}": a path that reaches
+  // this folder wherever it has been moved, never what has been put at its
+  // name since, in this process and in a program this one starts with the
+  // path among its arguments or environment (run_program.h hands it the
+  // descriptor).
+  std::filesystem::path through() const;
   // It was removed after it was opened.
   bool gone() const;
+  // No name reaches it any more: its file system was unmounted, or it was
+  // moved where this run cannot look, while it was held. A moved folder
+  // that can still be named is reachable (now() names it).
+  bool unreachable() const;
 
  private:
   FolderHandle(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
@@ -64,5 +79,12 @@ class FolderHandle {
 
 // "{folder} is gone: it was removed while this run wrote into it".
 std::string gone_text(const std::filesystem::path& folder);
+// "{folder} is no longer reachable: it was unmounted or moved out of this
+// run's reach while this run wrote into it".
+std::string unreachable_text(const std::filesystem::path& folder);
+
+// The descriptor a path names when it is "/proc/self/fd/{n}" or
+// "/dev/fd/{n}" itself (a folder handed to this run), else none.
+std::optional<int> descriptor_named(const std::filesystem::path& path);
 
 } // namespace zu::desktop::process

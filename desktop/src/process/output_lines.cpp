@@ -9,6 +9,25 @@
 
 namespace zu::desktop::process {
 
+std::optional<int> write_output(std::FILE* out, std::string_view text) {
+  ::flockfile(out);
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  const bool flushed = std::fflush(out) == 0;
+  const int error_number = errno != 0 ? errno : EIO;
+  ::funlockfile(out);
+  if (written && flushed) return std::nullopt;
+  return error_number;
+}
+
+std::optional<int> stream_lost_output(std::FILE* stream) {
+  errno = 0;
+  const bool flushed = std::fflush(stream) == 0;
+  const int error_number = errno != 0 ? errno : EIO;
+  if (flushed && std::ferror(stream) == 0) return std::nullopt;
+  return error_number;
+}
+
 std::optional<int> write_output_line(std::FILE* out, std::string_view line) {
   ::flockfile(out);
   errno = 0;

@@ -18,6 +18,14 @@ namespace zu::desktop::process {
 // (EIO when the stream gives none).
 std::optional<int> write_output_line(std::FILE* out, std::string_view line);
 
+// Writes the whole text to `out` and flushes it: the system's error number
+// when any of it did not reach the stream's file (EIO when none is given).
+std::optional<int> write_output(std::FILE* out, std::string_view text);
+
+// Whatever a stream was given that never reached its file: a write or the
+// final flush failed (its error number, EIO when none is known).
+std::optional<int> stream_lost_output(std::FILE* stream);
+
 // "could not write {what} to standard output: {error}" and a newline on
 // `err`, flushed. A writer that lost a line writes no more lines, so this
 // is said once.

@@ -10,12 +10,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
 
 #include "process/file_calls.h"
 #include "process/handed_text.h"
+#include "process/os_text.h"
 #include "process/program_end.h"
 #include "process/run_holds.h"
 #include "process/temporaries.h"
@@ -28,8 +31,6 @@ namespace {
 
 constexpr std::string_view kJournalHeading = "zumira set journal 1";
 constexpr std::string_view kJournalEnd = "end";
-constexpr std::string_view kDraftEnding = ".draft";
-constexpr std::string_view kJournalEnding = ".journal";
 // A journal names a handful of members; one larger than this is no journal.
 constexpr std::size_t kJournalBytes = std::size_t{1} << 20;
 
@@ -235,7 +236,7 @@ class Journal {
   static Expected<Journal, int> write(const FolderHandle& folder, const std::vector<Entry>& entries) {
     Journal journal;
     journal.folder_ = folder.fd();
-    journal.name_ = made_name_for(entries.front().target, kDraftEnding);
+    journal.name_ = made_name_for(entries.front().target, MadeKind::JournalDraft);
     const int fd = ::openat(journal.folder_, journal.name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             0600);
     if (fd < 0) return errno;
@@ -270,7 +271,7 @@ class Journal {
   // so the journal no longer goes with the program.
   int switch_over() {
     forget_temporary(std::exchange(ticket_, -1));
-    const std::string switched = name_.substr(0, name_.size() - kDraftEnding.size()) + std::string(kJournalEnding);
+    const std::string switched = switched_name(name_);
     if (const int error_number = rename_in(folder_, name_, switched, RENAME_NOREPLACE); error_number != 0)
       return error_number;
     name_ = switched;
@@ -354,13 +355,13 @@ Expected<Ok, ReplacementSet::Failure> ReplacementSet::commit() {
     if (const int error_number = member.ready_to_switch(); error_number != 0)
       return fail(member.target(), WriteFailure{error_number, false});
     entries.push_back(Entry{member.name(), member.temporary_name(),
-                            made_name_for(member.name(), temporary_extension(member.name())),
+                            made_name_for(member.name(), MadeKind::Temporary),
                             mark_at(fd, member.temporary_name().c_str()), mark_at(fd, member.name().c_str())});
     if (!entries.back().made_node) return fail(member.target(), WriteFailure{ENOENT, false});
   }
   for (const fs::path& path : removed) {
     const std::string name = path.filename().native();
-    entries.push_back(Entry{name, "", made_name_for(name, temporary_extension(name)), std::nullopt,
+    entries.push_back(Entry{name, "", made_name_for(name, MadeKind::Temporary), std::nullopt,
                             mark_at(fd, name.c_str())});
   }
   const fs::path lead = folder / entries.front().target;
@@ -403,12 +404,14 @@ Expected<Ok, ReplacementSet::Failure> ReplacementSet::commit() {
     return fail(folder / entries[i].target, WriteFailure{error_number, false});
   }
   (void)file_calls().fsync(fd);
-  // Every member has its name: the earlier set goes, then the journal.
+  // Every member has its name: the journal goes, then the earlier set, so
+  // that no node a journal names is ever removed.
+  journal.value().drop();
+  (void)file_calls().fsync(fd);
   for (const Placed& member : placed) {
     if (const std::string* earlier = earlier_at(member); earlier != nullptr && at(fd, *earlier, member.entry->old_node))
       remove_node_at(fd, earlier->c_str());
   }
-  journal.value().drop();
   for (Replacement& member : members) member.settled();
   return Ok{};
 }
@@ -417,64 +420,151 @@ namespace {
 
 // [SECTION] Sets a killed run was switching
 
-// Puts every new node in its place, the earlier ones aside; false where a
-// new node cannot be found, or a name holds a node of neither set (the
-// user's), which is never moved.
-bool finish_set(int folder, std::vector<Entry>& entries) {
-  for (const Entry& entry : entries) {
-    if (entry.made.empty()) continue;
-    if (!at(folder, entry.target, entry.made_node) && !at(folder, entry.made, entry.made_node)) return false;
-    const std::optional<NodeMark> there = mark_at(folder, entry.target.c_str());
-    if (there && there != entry.made_node && there != entry.old_node) return false;
+// Where a commit may have left a member's nodes: the new one at its
+// temporary or at the name, the earlier one at the name, set aside, or at
+// the new one's temporary after an exchange. Each is known by its mark, so
+// a node changed since (or put there by the user) is neither.
+struct Whereabouts {
+  const std::string* fresh = nullptr;    // the new node, where it is
+  const std::string* earlier = nullptr;  // the earlier node, where it is
+  bool target_foreign = false;           // the name holds a node of neither set
+  bool target_free = false;
+};
+
+Whereabouts whereabouts(int folder, const Entry& entry) {
+  Whereabouts found;
+  for (const std::string* name : {&entry.target, &entry.made}) {
+    if (at(folder, *name, entry.made_node)) found.fresh = name;
   }
-  for (Entry& entry : entries) {
-    if (at(folder, entry.target, entry.made_node)) continue;
-    if (at(folder, entry.target, entry.old_node)) {
-      // The journal's name for it may have been taken since: any free name
-      // of the shape does, the node being known by its identity.
-      if (!free_name(folder, entry.aside)) entry.aside = made_name_for(entry.target, temporary_extension(entry.target));
-      if (rename_in(folder, entry.target, entry.aside, RENAME_NOREPLACE) != 0) return false;
-    }
-    if (!entry.made.empty() && rename_in(folder, entry.made, entry.target, RENAME_NOREPLACE) != 0) return false;
+  for (const std::string* name : {&entry.target, &entry.aside, &entry.made}) {
+    if (at(folder, *name, entry.old_node)) found.earlier = name;
   }
-  (void)file_calls().fsync(folder);
-  for (const Entry& entry : entries) {
-    for (const std::string* name : {&entry.aside, &entry.made}) {
-      if (at(folder, *name, entry.old_node)) remove_node_at(folder, name->c_str());
-    }
-  }
-  return true;
+  found.target_free = free_name(folder, entry.target);
+  found.target_foreign = !found.target_free && found.fresh != &entry.target && found.earlier != &entry.target;
+  return found;
 }
 
-// Puts every earlier node back and every new one at its temporary name,
-// which then goes; false where a step fails.
-bool undo_set(int folder, const std::vector<Entry>& entries) {
-  bool whole = true;
+// A free name of the temporary's shape for the member's name, `wanted` when
+// it is free.
+std::string free_temporary(int folder, const Entry& entry, const std::string& wanted) {
+  if (!wanted.empty() && free_name(folder, wanted)) return wanted;
+  return made_name_for(entry.target, MadeKind::Temporary);
+}
+
+// What settling a set could not do: the texts naming each earlier file that
+// did not come back, and whether a node the journal names must be kept.
+struct Settled {
+  bool done = false;  // the set is whole (the earlier or the new): the journal goes
+  std::vector<std::string> losses;
+};
+
+// Puts every new node in its place, the earlier ones aside, when every new
+// node is there as it was made and no name holds a node of neither set
+// (the user's, which is never moved); the names of the earlier nodes, to
+// be removed once the journal is gone. None where the set cannot be
+// finished.
+std::optional<std::vector<std::string>> finish_set(int folder, std::vector<Entry>& entries) {
+  for (const Entry& entry : entries) {
+    const Whereabouts found = whereabouts(folder, entry);
+    // A name the new set leaves empty may keep what the user put there.
+    if (!entry.made.empty() && (found.fresh == nullptr || found.target_foreign)) return std::nullopt;
+  }
+  std::vector<std::string> earlier;
+  for (Entry& entry : entries) {
+    const Whereabouts found = whereabouts(folder, entry);
+    if (found.fresh == &entry.target) {
+      if (found.earlier != nullptr) earlier.push_back(*found.earlier);
+      continue;
+    }
+    if (found.earlier == &entry.target) {
+      // The journal's name for it may have been taken since: any free name
+      // of the shape does, the node being known by its mark.
+      entry.aside = free_temporary(folder, entry, entry.aside);
+      if (rename_in(folder, entry.target, entry.aside, RENAME_NOREPLACE) != 0) return std::nullopt;
+      earlier.push_back(entry.aside);
+    } else if (found.earlier != nullptr) {
+      earlier.push_back(*found.earlier);
+    }
+    if (!entry.made.empty() && rename_in(folder, entry.made, entry.target, RENAME_NOREPLACE) != 0) return std::nullopt;
+  }
+  return earlier;
+}
+
+std::string shown(const fs::path& folder, const std::string& name) { return path_text(folder / name); }
+
+// Puts every earlier node back at its name, the new ones going back to
+// their temporaries, wherever the commit left each; a name that holds a
+// node of neither set is never moved. Whole when every earlier node is at
+// its name again: the new nodes then go. Otherwise every node stays, and
+// each earlier file that did not come back is named.
+Settled undo_set(int folder, const fs::path& shown_folder, const std::vector<Entry>& entries) {
+  Settled settled;
+  settled.done = true;
+  std::vector<std::string> fresh;  // where the new nodes are once out of the way
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
     const Entry& entry = *it;
-    if (!entry.made.empty() && at(folder, entry.target, entry.made_node)) {
-      const unsigned flags = at(folder, entry.made, entry.old_node) ? RENAME_EXCHANGE : RENAME_NOREPLACE;
-      whole = rename_in(folder, entry.target, entry.made, flags) == 0 && whole;
+    Whereabouts found = whereabouts(folder, entry);
+    // The new node steps back to its temporary (or another free name of the
+    // shape), unless the earlier one waits there: then the two exchange.
+    if (found.fresh == &entry.target) {
+      if (found.earlier == &entry.made) {
+        if (rename_in(folder, entry.target, entry.made, RENAME_EXCHANGE) == 0) {
+          fresh.push_back(entry.made);
+          continue;
+        }
+      } else {
+        const std::string back = free_temporary(folder, entry, entry.made);
+        if (rename_in(folder, entry.target, back, RENAME_NOREPLACE) == 0) {
+          fresh.push_back(back);
+          found = whereabouts(folder, entry);
+        }
+      }
+    } else if (found.fresh != nullptr) {
+      fresh.push_back(*found.fresh);
     }
-    if (free_name(folder, entry.target) && at(folder, entry.aside, entry.old_node))
-      whole = rename_in(folder, entry.aside, entry.target, RENAME_NOREPLACE) == 0 && whole;
+    if (!entry.old_node) continue;
+    if (found.earlier == &entry.target) continue;
+    if (found.earlier != nullptr && found.target_free &&
+        rename_in(folder, *found.earlier, entry.target, RENAME_NOREPLACE) == 0)
+      continue;
+    // Not back. An earlier node nowhere to be found while the new one still
+    // waits at its temporary was never moved: it was at its name, and the
+    // user has changed or removed it since, as is theirs to do; so is one
+    // of a name the new set leaves empty, which nothing of the set needs.
+    if (found.earlier == nullptr && (entry.made.empty() || found.fresh == &entry.made)) continue;
+    settled.done = false;
+    const std::string target = shown(shown_folder, entry.target);
+    const std::string why = found.earlier == nullptr ? std::string("it is no longer where that run left it")
+                            : found.target_foreign ? target + " holds another file now"
+                                                    : "its name could not take it";
+    settled.losses.push_back(
+        found.earlier == nullptr
+            ? target + ": the earlier file, set aside by a run killed while replacing it, is lost: " + why
+            : target + ": the earlier file, set aside by a run killed while replacing it, could not be put back (" +
+                  why + "); it is kept as " + shown(shown_folder, *found.earlier));
   }
   (void)file_calls().fsync(folder);
+  if (!settled.done) return settled;
   for (const Entry& entry : entries) {
-    if (at(folder, entry.made, entry.made_node)) remove_node_at(folder, entry.made.c_str());
+    for (const std::string& name : fresh) {
+      if (at(folder, name, entry.made_node) && name != entry.target) remove_node_at(folder, name.c_str());
+    }
   }
-  return whole;
+  return settled;
 }
 
-// Finishes the set of a journal whose writer has gone, or undoes it; true
-// when the journal is done with.
-bool settle_journal(int folder, const char* name) {
+// Finishes the set of a switched journal whose writer has gone, or undoes
+// it; the journal goes once its set is whole (an unswitched draft's set
+// never began to move). A file that does not read as a journal is no
+// journal of the program's and is left alone.
+Settled settle_journal(int folder, const fs::path& shown_folder, const char* name) {
+  Settled settled;
   const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return settled;
   // Two runs settling one folder: the second leaves it to the first.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
-    return false;
+    return settled;
   }
   struct stat info {};
   std::string text;
@@ -483,18 +573,54 @@ bool settle_journal(int folder, const char* name) {
     text.resize(static_cast<std::size_t>(info.st_size));
     const ssize_t n = ::pread(fd, text.data(), text.size(), 0);
     text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  }
+  std::optional<std::vector<Entry>> entries = journal_entries(text);
+  if (!entries) {
+    ::close(fd);
+    return settled;
+  }
+  std::vector<std::string> earlier;
+  if (std::optional<std::vector<std::string>> finished = finish_set(folder, *entries)) {
+    earlier = *std::move(finished);
+    settled.done = true;
   } else {
+    settled = undo_set(folder, shown_folder, *entries);
+  }
+  (void)file_calls().fsync(folder);
+  if (settled.done) {
+    // The journal first: no node is removed while a journal names it.
+    (void)::unlinkat(folder, name, 0);
+    (void)file_calls().fsync(folder);
+    for (std::size_t i = 0; i < earlier.size(); ++i) {
+      for (const Entry& entry : *entries)
+        if (at(folder, earlier[i], entry.old_node)) remove_node_at(folder, earlier[i].c_str());
+    }
+  }
+  ::close(fd);
+  return settled;
+}
+
+// A draft as its writer makes it: the journal's text, whole or cut short.
+bool reads_as_draft(int folder, const char* name) {
+  const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > kJournalBytes) {
     ::close(fd);
     return false;
   }
-  std::optional<std::vector<Entry>> entries = journal_entries(text);
-  bool done = true;
-  // A journal cut short was never switched to: its set never began to move.
-  if (entries) done = finish_set(folder, *entries) || undo_set(folder, *entries);
-  if (done) (void)::unlinkat(folder, name, 0);
-  (void)file_calls().fsync(folder);
+  std::string text(static_cast<std::size_t>(info.st_size), '\0');
+  const ssize_t n = ::pread(fd, text.data(), text.size(), 0);
   ::close(fd);
-  return done;
+  if (n < 0) return false;
+  text.resize(static_cast<std::size_t>(n));
+  const std::string heading = std::string(kJournalHeading) + "\n";
+  if (text.size() <= heading.size()) return std::string_view(heading).starts_with(text);
+  if (!text.starts_with(heading)) return false;
+  // Whole lines of entries, then perhaps a part of one: as a journal reads.
+  const std::size_t last = text.rfind('\n');
+  return journal_entries(text).has_value() ||
+         journal_entries(text.substr(0, last + 1) + std::string(kJournalEnd) + "\n").has_value();
 }
 
 // The names every journal still in the folder holds on to: none of them is
@@ -516,7 +642,8 @@ std::set<std::string> names_of_journals(int folder, const std::vector<std::strin
 }
 
 // Whether a node of the shape is one the program made as that kind, and
-// this user's: a hold is an empty file, a work folder a private folder.
+// this user's: a hold is an empty file, a draft reads as a journal being
+// written, a work folder is a private folder.
 bool of_its_kind(int folder, const char* name, MadeKind kind) {
   struct stat info {};
   if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || info.st_uid != ::geteuid()) return false;
@@ -524,7 +651,7 @@ bool of_its_kind(int folder, const char* name, MadeKind kind) {
     case MadeKind::Temporary: return S_ISREG(info.st_mode) || S_ISDIR(info.st_mode);
     case MadeKind::Hold:
     case MadeKind::SharedHold: return S_ISREG(info.st_mode) && info.st_size == 0;
-    case MadeKind::JournalDraft: return S_ISREG(info.st_mode);
+    case MadeKind::JournalDraft: return S_ISREG(info.st_mode) && reads_as_draft(folder, name);
     case MadeKind::Journal: return false;
     case MadeKind::WorkFolder: return S_ISDIR(info.st_mode) && (info.st_mode & 0777) == 0700;
   }
@@ -537,10 +664,13 @@ struct Removing {
   std::string_view prefix;
 };
 
-// Settles the folder's journals, then removes what killed runs left there.
-void clean_up(int folder, Removing removing) {
+// Settles the folder's journals, then removes what killed runs left there;
+// what the settling could not put back.
+std::vector<std::string> clean_up(const FolderHandle& held, Removing removing) {
+  const int folder = held.fd();
+  std::vector<std::string> losses;
   DIR* dir = open_listing(folder);
-  if (dir == nullptr) return;
+  if (dir == nullptr) return losses;
   std::vector<std::string> names;
   while (const dirent* entry = ::readdir(dir)) {
     const std::optional<MadeName> shape = made_name(entry->d_name);
@@ -559,7 +689,9 @@ void clean_up(int folder, Removing removing) {
         if (of_its_kind(folder, name.c_str(), shape->kind)) (void)::unlinkat(folder, name.c_str(), 0);
         continue;
       }
-      if (settle_journal(folder, name.c_str())) continue;
+      Settled settled = settle_journal(folder, held.path(), name.c_str());
+      losses.insert(losses.end(), settled.losses.begin(), settled.losses.end());
+      if (settled.done) continue;
     }
     if (shape->kind == MadeKind::Journal) journals.push_back(name);
   }
@@ -572,11 +704,28 @@ void clean_up(int folder, Removing removing) {
     if (!of_its_kind(folder, name.c_str(), shape->kind) || !writer_is_gone(shape->pid, folder, name.c_str())) continue;
     remove_node_at(folder, name.c_str());
   }
+  return losses;
+}
+
+// The losses said on standard error, each once a run: every write in the
+// folder settles it again.
+void say_losses(const std::vector<std::string>& losses) {
+  static std::mutex mutex;
+  static std::set<std::string> said;
+  const std::lock_guard<std::mutex> lock(mutex);
+  for (const std::string& loss : losses) {
+    if (!said.insert(loss).second) continue;
+    const std::string line = loss + "\n";
+    (void)std::fwrite(line.data(), 1, line.size(), stderr);
+    (void)std::fflush(stderr);
+  }
 }
 
 } // namespace
 
-void settle_interrupted_sets(const FolderHandle& folder) { clean_up(folder.fd(), {Removing::Names::None, {}}); }
+std::vector<std::string> settle_interrupted_sets(const FolderHandle& folder) {
+  return clean_up(folder, {Removing::Names::None, {}});
+}
 
 void remove_stale_temporaries(const fs::path& target) {
   const Expected<FolderHandle, WriteFailure> folder = folder_of_target(target);
@@ -585,7 +734,7 @@ void remove_stale_temporaries(const fs::path& target) {
 
 void remove_stale_temporaries(const FolderHandle& folder, std::string_view name) {
   const std::string prefix = temporary_prefix(name);
-  clean_up(folder.fd(), {Removing::Names::OfPrefix, prefix});
+  say_losses(clean_up(folder, {Removing::Names::OfPrefix, prefix}));
 }
 
 void remove_stale_temporaries_in(const fs::path& folder) {
@@ -593,6 +742,8 @@ void remove_stale_temporaries_in(const fs::path& folder) {
   if (opened.ok()) remove_stale_temporaries_in(opened.value());
 }
 
-void remove_stale_temporaries_in(const FolderHandle& folder) { clean_up(folder.fd(), {Removing::Names::All, {}}); }
+void remove_stale_temporaries_in(const FolderHandle& folder) {
+  say_losses(clean_up(folder, {Removing::Names::All, {}}));
+}
 
 } // namespace zu::desktop::process

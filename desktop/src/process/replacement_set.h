@@ -16,16 +16,19 @@
 //
 // The next run that writes in the folder, before it removes anything as a
 // killed run's, finishes a switched set whose writer has gone, or undoes it
-// where its new members cannot all be found (then the earlier set comes
-// back), and drops an unswitched draft. Nodes are known by their device and
-// inode, so a name that holds neither set's node (one the user put there
-// since) is never moved or removed, and a node set aside is removed only
-// once no journal names it.
+// where its new members cannot all be found as they were made (then the
+// earlier set comes back, each earlier node found wherever the commit left
+// it: at its name, set aside, or at the new node's temporary after an
+// exchange), and drops an unswitched draft. Nodes are known by their device,
+// inode, size and times, so a name that holds neither set's node (one the
+// user put there or changed since) is never moved or removed, and a node set
+// aside is removed only once no journal names it.
 //
 #pragma once
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "process/folder_handle.h"
@@ -66,8 +69,12 @@ struct ReplacementSet {
 };
 
 // Finishes or undoes the sets killed runs were switching in the folder and
-// drops their drafts; what a live run writes is left alone.
-void settle_interrupted_sets(const FolderHandle& folder);
+// drops their drafts; what a live run writes is left alone. A set that
+// cannot be put back whole (an earlier file set aside whose name holds
+// another file now, or that is gone) keeps every node and its journal: the
+// words naming each earlier file that did not come back. The clean-ups
+// below say them on standard error, once a run.
+std::vector<std::string> settle_interrupted_sets(const FolderHandle& folder);
 
 // Removes what killed runs left for `target` (every name of that shape
 // beside it, after settle_interrupted_sets): temporaries (files and folders

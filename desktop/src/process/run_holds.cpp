@@ -27,8 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kHoldEnding = ".hold";
-constexpr std::string_view kSharedHoldEnding = ".share";
 // Names already taken are tried again with new random digits.
 constexpr int kNameAttempts = 64;
 // How deep a folder held alone is looked into for another run's writes, and
@@ -175,6 +173,10 @@ std::optional<std::string> held_elsewhere(const FolderHandle& folder, std::strin
   return held_above(folder);
 }
 
+bool held_by_another_run(const FolderHandle& folder, std::string_view name) {
+  return !scan_name(folder.fd(), name, Looking::HoldsOnly).others.empty();
+}
+
 std::optional<std::string> held_words(const fs::path& target) {
   const Expected<FolderHandle, WriteFailure> folder = folder_of_target(target);
   if (folder.ok()) return held_elsewhere(folder.value(), target.filename().native());
@@ -224,10 +226,10 @@ std::optional<std::string> rival_of_hold(const FolderHandle& folder, const std::
 
 } // namespace
 
-Expected<RunHold, std::string> RunHold::take(const fs::path& target, Share share) {
+Expected<RunHold, std::string> RunHold::take(const fs::path& target, Share share, int* made_error) {
   const Expected<FolderHandle, WriteFailure> folder = folder_of_target(target);
   if (!folder.ok()) return write_error_text(target, folder.error());
-  Expected<RunHold, std::string> held = take_in(folder.value(), target.filename().native(), share);
+  Expected<RunHold, std::string> held = take_in(folder.value(), target.filename().native(), share, made_error);
   if (!held.ok()) {
     // Named as the user named it.
     const std::string shown = path_text(folder.value() / target.filename().native());
@@ -238,9 +240,10 @@ Expected<RunHold, std::string> RunHold::take(const fs::path& target, Share share
   return held;
 }
 
-Expected<RunHold, std::string> RunHold::take_in(const FolderHandle& folder, std::string_view name_view, Share share) {
+Expected<RunHold, std::string> RunHold::take_in(const FolderHandle& folder, std::string_view name_view, Share share,
+                                               int* made_error) {
   const std::string name(name_view);
-  if (folder.gone()) return write_error_text(folder / name, gone_text(folder.path()));
+  if (std::optional<WriteFailure> unfit = WriteFailure::of_folder(folder)) return write_error_text(folder / name, *unfit);
   if (std::optional<std::string> rival = rival_of_hold(folder, name, share)) return *rival;
   remove_stale_temporaries(folder, name);
   RunHold hold;
@@ -249,17 +252,18 @@ Expected<RunHold, std::string> RunHold::take_in(const FolderHandle& folder, std:
   int fd = -1;
   int error_number = EEXIST;
   for (int attempt = 0; attempt < kNameAttempts && error_number == EEXIST; ++attempt) {
-    hold.file_ = made_name_for(name, share == Share::WithOthers ? kSharedHoldEnding : kHoldEnding);
+    hold.file_ = made_name_for(name, share == Share::WithOthers ? MadeKind::SharedHold : MadeKind::Hold);
     // Readable to all: another user's run must be able to try its lock.
     fd = ::openat(folder.fd(), hold.file_.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     error_number = fd < 0 ? errno : 0;
   }
   if (fd < 0) {
-    // The hold's own file is what could not be made (a full inode table
-    // shows here, not as the held name's).
-    const std::string words = write_error_text(folder / hold.file_, error_number);
+    // The hidden file is the program's own: the user knows the name it
+    // holds, which cannot be written either (a full inode table shows
+    // here first).
     hold.file_.clear();
-    return words;
+    if (made_error != nullptr) *made_error = error_number;
+    return write_error_text(folder / name, error_number);
   }
   hold.ticket_ = remember_temporary(folder / hold.file_, false);
   hold.lock_ = locked(fd);
@@ -298,8 +302,10 @@ std::string RunHold::handed() const {
 
 void RunHold::release() {
   // Removed while still locked: nobody takes a hold that is going for a
-  // live one, nor a live one for stale.
-  if (!file_.empty()) (void)::unlinkat(folder_.fd(), file_.c_str(), 0);
+  // live one, nor a live one for stale. A folder of the user's closed to
+  // its owner while the run held it (chmod 0) is opened for the one
+  // removal: no hold of a run that has ended stays behind.
+  if (!file_.empty()) remove_from_own_folder(folder_.fd(), file_.c_str());
   file_.clear();
   if (lock_ >= 0) {
     forget_own(lock_);

@@ -49,14 +49,21 @@ std::optional<std::string> held_words(const std::filesystem::path& target);
 // of the program (process {pid})", ...; nothing when it may be written.
 std::optional<std::string> being_written_elsewhere(const std::filesystem::path& target);
 
+// Whether another run holds `name` in the folder now (alone or with
+// others).
+bool held_by_another_run(const FolderHandle& folder, std::string_view name);
+
 class RunHold {
  public:
   enum class Share : bool { Alone, WithOthers };
   RunHold() = default;
-  // The refusal, or for a hold that cannot be made "could not write {hold
-  // file}: {error}".
-  static Expected<RunHold, std::string> take(const std::filesystem::path& target, Share share);
-  static Expected<RunHold, std::string> take_in(const FolderHandle& folder, std::string_view name, Share share);
+  // The refusal, or for a hold whose file cannot be made "could not write
+  // {target}: {error}" (naming the user's name, not the hidden hold), with
+  // the error number in `made_error` when asked.
+  static Expected<RunHold, std::string> take(const std::filesystem::path& target, Share share,
+                                             int* made_error = nullptr);
+  static Expected<RunHold, std::string> take_in(const FolderHandle& folder, std::string_view name, Share share,
+                                                int* made_error = nullptr);
   RunHold(RunHold&& other) noexcept;
   RunHold& operator=(RunHold&& other) noexcept;
   RunHold(const RunHold&) = delete;

@@ -16,6 +16,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -259,11 +261,34 @@ bool place_null(int target, int flags) {
   return placed;
 }
 
+// The descriptors of this process that a path among the texts reaches
+// through "/proc/self/fd/{n}/": a folder held open and handed to the
+// program by such a path (a lesson's folder, the folder ffmpeg writes a
+// temporary into). The program has them at the same numbers, so the path
+// names the same folder there, wherever it has been moved.
+std::vector<int> handed_descriptors(const std::vector<std::string>& texts) {
+  constexpr std::string_view kThrough = "/proc/self/fd/";
+  std::vector<int> fds;
+  for (const std::string& text : texts) {
+    for (std::size_t at = text.find(kThrough); at != std::string::npos; at = text.find(kThrough, at + 1)) {
+      std::size_t end = at + kThrough.size();
+      int fd = 0;
+      while (end < text.size() && end - at - kThrough.size() < 9 && text[end] >= '0' && text[end] <= '9')
+        fd = fd * 10 + (text[end++] - '0');
+      if (end == at + kThrough.size() || (end < text.size() && text[end] != '/')) continue;
+      if (fd > 2 && ::fcntl(fd, F_GETFD) != -1 && std::find(fds.begin(), fds.end(), fd) == fds.end())
+        fds.push_back(fd);
+    }
+  }
+  return fds;
+}
+
 // The child's side: its group, the signal that ends it with this program,
-// its signals and standard streams, then the program. Reports a failure's
-// error number on `report` and exits.
+// its signals and standard streams, the descriptors it is handed, then the
+// program. Reports a failure's error number on `report` and exits.
 [[noreturn]] void become_child(const SpawnOptions& options, pid_t parent, const char* program, char* const* argv,
-                               char* const* envp, int in_fd, int out_fd, int err_fd, int report) {
+                               char* const* envp, int in_fd, int out_fd, int err_fd, int report,
+                               const std::vector<int>& handed) {
   int error = 0;
   if (options.group == SpawnOptions::Group::Own && ::setpgid(0, 0) != 0) error = errno;
   // Killed however this program ends, SIGKILL included: no encoder or voice
@@ -289,6 +314,7 @@ bool place_null(int target, int flags) {
     else if (placed && options.out == SpawnOptions::Output::Null) placed = place_null(1, O_WRONLY);
     if (placed && err_fd >= 0) placed = place_fd(err_fd, 2);
     else if (placed && options.err == SpawnOptions::Output::Null) placed = place_null(2, O_WRONLY);
+    for (std::size_t i = 0; placed && i < handed.size(); ++i) placed = place_fd(handed[i], handed[i]);
     if (!placed) error = errno;
   }
   if (error == 0) {
@@ -326,6 +352,11 @@ Expected<Child, RunError> Child::start(const SpawnOptions& options) {
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   const pid_t parent = ::getpid();
+  std::vector<std::string> named = options.argv;
+  if (options.environment) named.insert(named.end(), env.begin(), env.end());
+  else
+    for (char** entry = environ; *entry != nullptr; ++entry) named.emplace_back(*entry);
+  const std::vector<int> handed = handed_descriptors(named);
 
   const pid_t pid = ::fork();
   if (pid < 0) return start_error(os_error_text(errno));
@@ -333,7 +364,7 @@ Expected<Child, RunError> Child::start(const SpawnOptions& options) {
     become_child(options, parent, program.value().c_str(), argv.data(),
                  options.environment ? envp.data() : environ, in.fds[0],
                  options.out == SpawnOptions::Output::Pipe ? out.fds[1] : -1, err_pipe ? err.fds[1] : -1,
-                 report.fds[1]);
+                 report.fds[1], handed);
   }
   // The report's writing end closes at the child's exec: nothing to read
   // means the program runs.

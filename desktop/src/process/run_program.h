@@ -17,6 +17,12 @@
 // Writes to a child never raise SIGPIPE: a child that has gone away shows as
 // the system's "Broken pipe" error text.
 //
+// A program given a path through one of this process's descriptors
+// ("/proc/self/fd/{n}/...", a folder held open: folder_handle.h) in its
+// arguments or environment is handed that descriptor at the same number,
+// so the path reaches the same folder in it, and in what it starts in turn.
+// Every other descriptor of this program closes at the program's start.
+//
 #pragma once
 
 #include <sys/types.h>

@@ -31,13 +31,13 @@ constexpr std::string_view kHoldEnding = ".hold";
 constexpr std::string_view kSharedHoldEnding = ".share";
 constexpr std::string_view kDraftEnding = ".draft";
 constexpr std::string_view kJournalEnding = ".journal";
+constexpr std::string_view kWorkEnding = ".work";
 
 // Past this length an extension is left off a temporary's name: it would
 // leave no room for the rest.
 constexpr std::size_t kLongestKeptExtension = 64;
 
 bool hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
-bool alphanumeric(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 struct Own {
   NodeIdentity node;
@@ -57,6 +57,57 @@ std::vector<Own>& own_nodes() {
 
 } // namespace
 
+namespace {
+
+// The check of a made name: FNV-1a 64 over what the name is made for, its
+// prefix, its maker and its random digits, folded to 32 bits. A draft and
+// the journal it is switched to share theirs.
+char kind_tag(MadeKind kind) {
+  switch (kind) {
+    case MadeKind::Temporary: return 'T';
+    case MadeKind::Hold: return 'H';
+    case MadeKind::SharedHold: return 'S';
+    case MadeKind::JournalDraft:
+    case MadeKind::Journal: return 'J';
+    case MadeKind::WorkFolder: return 'W';
+  }
+  return '?';
+}
+
+std::string name_check(MadeKind kind, std::string_view prefix, std::string_view pid, std::string_view random) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  const auto mix = [&hash](std::string_view bytes) {
+    for (const char c : bytes) {
+      hash ^= static_cast<unsigned char>(c);
+      hash *= 0x100000001b3ull;
+    }
+  };
+  mix("zumira made name");
+  mix(std::string_view(std::string(1, kind_tag(kind))));
+  mix(prefix);
+  mix("/");
+  mix(pid);
+  mix("/");
+  mix(random);
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>((hash >> 32) ^ (hash & 0xffffffffull)));
+  return text;
+}
+
+std::string_view kind_ending(MadeKind kind) {
+  switch (kind) {
+    case MadeKind::Hold: return kHoldEnding;
+    case MadeKind::SharedHold: return kSharedHoldEnding;
+    case MadeKind::JournalDraft: return kDraftEnding;
+    case MadeKind::Journal: return kJournalEnding;
+    case MadeKind::WorkFolder: return kWorkEnding;
+    case MadeKind::Temporary: break;
+  }
+  return {};
+}
+
+} // namespace
+
 std::optional<MadeName> made_name(std::string_view name) {
   const std::size_t mark = name.rfind(kTemporaryMark);
   if (!name.starts_with('.') || mark == std::string_view::npos || mark == 0) return std::nullopt;
@@ -69,20 +120,22 @@ std::optional<MadeName> made_name(std::string_view name) {
     pid = pid * 10 + (rest[digits++] - '0');
   if (digits == 0 || digits >= rest.size() || rest[digits] != '-' || pid <= 0 || pid > INT_MAX) return std::nullopt;
   made.pid = static_cast<pid_t>(pid);
+  const std::string_view pid_text = rest.substr(0, digits);
   rest.remove_prefix(digits + 1);
-  if (rest.size() == 6 && std::all_of(rest.begin(), rest.end(), alphanumeric)) {
-    made.kind = MadeKind::WorkFolder;
-    return made;
-  }
   if (rest.size() < 16 || !std::all_of(rest.begin(), rest.begin() + 16, hex_digit)) return std::nullopt;
+  const std::string_view random = rest.substr(0, 8), check = rest.substr(8, 8);
   const std::string_view ending = rest.substr(16);
   if (!ending.empty() && !ending.starts_with('.')) return std::nullopt;
-  if (ending == kHoldEnding) made.kind = MadeKind::Hold;
-  else if (ending == kSharedHoldEnding) made.kind = MadeKind::SharedHold;
-  else if (ending == kDraftEnding) made.kind = MadeKind::JournalDraft;
-  else if (ending == kJournalEnding) made.kind = MadeKind::Journal;
-  else made.kind = MadeKind::Temporary;
-  return made;
+  // What the ending says, else a temporary (whose ending is its name's
+  // extension, which may read as any of the others): the check tells.
+  for (const MadeKind kind : {MadeKind::Hold, MadeKind::SharedHold, MadeKind::JournalDraft, MadeKind::Journal,
+                              MadeKind::WorkFolder, MadeKind::Temporary}) {
+    if (kind != MadeKind::Temporary && ending != kind_ending(kind)) continue;
+    if (name_check(kind, made.prefix, pid_text, random) != check) continue;
+    made.kind = kind;
+    return made;
+  }
+  return std::nullopt;
 }
 
 std::string temporary_extension(std::string_view name) {
@@ -119,8 +172,18 @@ std::string random_digits() {
   return text;
 }
 
-std::string made_name_for(std::string_view name, std::string_view ending) {
-  return temporary_prefix(name) + std::to_string(::getpid()) + "-" + random_digits() + std::string(ending);
+std::string made_name_for(std::string_view name, MadeKind kind, pid_t pid) {
+  const std::string prefix = temporary_prefix(name);
+  const std::string maker = std::to_string(pid > 0 ? pid : ::getpid());
+  const std::string random = random_digits().substr(0, 8);
+  const std::string ending = kind == MadeKind::Temporary ? temporary_extension(name) : std::string(kind_ending(kind));
+  return prefix + maker + "-" + random + name_check(kind, prefix, maker, random) + ending;
+}
+
+std::string switched_name(std::string_view draft) {
+  std::string_view stem = draft;
+  if (stem.ends_with(kDraftEnding)) stem.remove_suffix(kDraftEnding.size());
+  return std::string(stem) + std::string(kJournalEnding);
 }
 
 std::optional<NodeIdentity> identity_of(int fd) {
@@ -262,6 +325,16 @@ void remove_node_at(int folder, const char* name) {
   for (const std::string& entry_name : names) remove_node_at(::dirfd(dir), entry_name.c_str());
   ::closedir(dir);
   (void)::unlinkat(folder, name, AT_REMOVEDIR);
+}
+
+void remove_from_own_folder(int folder, const char* name) {
+  if (::unlinkat(folder, name, 0) == 0 || errno != EACCES) return;
+  struct stat info {};
+  if (::fstat(folder, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return;
+  const mode_t mode = info.st_mode & 07777;
+  if (::fchmod(folder, mode | S_IRWXU) != 0) return;
+  (void)::unlinkat(folder, name, 0);
+  (void)::fchmod(folder, mode);
 }
 
 bool writer_is_gone(pid_t pid, int folder, const char* name) {

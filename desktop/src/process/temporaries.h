@@ -1,8 +1,8 @@
 //===- temporaries.h - What a run makes beside a name, by its exact shape ---===//
 //
 // Everything the program makes beside a name it writes carries the name, a
-// mark, its maker's process id and random digits, and an ending that says
-// what it is:
+// mark, its maker's process id, 16 hex digits and an ending that says what
+// it is:
 //
 //   .{name}.zutmp-{pid}-{16 hex digits}{extension}  a temporary (a file or a
 //                                                    folder) the new content
@@ -11,11 +11,15 @@
 //   .{name}.zutmp-{pid}-{16 hex digits}.share       ... held with other runs
 //   .{name}.zutmp-{pid}-{16 hex digits}.draft       a set's journal being written
 //   .{name}.zutmp-{pid}-{16 hex digits}.journal     a set's journal, switched
-//   .{name}.zutmp-{pid}-{6 letters or digits}       a work folder (mkdtemp)
+//   .{name}.zutmp-{pid}-{16 hex digits}.work        a work folder
 //
-// Only a name of exactly one of these shapes, of the right kind of node
-// (a hold is an empty regular file) and this user's, is the program's: the
-// clean-up of what killed runs left removes nothing else.
+// The first 8 digits are random, the last 8 a check of the rest of the name
+// and of what the name is made for: a name the program made shows it, and
+// one typed by hand or made by another program (a user's notes named like
+// a journal) does not, whatever its shape. Only a name that passes its
+// check, of the right kind of node (a hold is an empty regular file, a
+// journal reads as one) and this user's, is the program's: the clean-up of
+// what killed runs left removes nothing else.
 //
 // Each is locked (flock) by its maker for as long as it is the maker's: a
 // process id alone means nothing to a run in another process-id space (a
@@ -40,8 +44,9 @@ inline constexpr std::string_view kTemporaryMark = ".zutmp-";
 
 enum class MadeKind : std::uint8_t { Temporary, Hold, SharedHold, JournalDraft, Journal, WorkFolder };
 
-// A name of the program's shape: ".{name}.zutmp-" (its prefix), the maker's
-// process id and what the ending makes it.
+// A name the program made: ".{name}.zutmp-" (its prefix), the maker's
+// process id and what the ending makes it; nothing for a name of another
+// shape or whose check fails.
 struct MadeName {
   std::string_view prefix;
   pid_t pid = 0;
@@ -56,9 +61,13 @@ std::string temporary_prefix(std::string_view name);
 // The extension a temporary of the name keeps last (an encoder picks its
 // format from it); none past 64 bytes.
 std::string temporary_extension(std::string_view name);
-// A new name of the shape for `name` in this process: its prefix, this
-// process's id, 16 random hex digits and `ending`.
-std::string made_name_for(std::string_view name, std::string_view ending);
+// A new name of the shape of `kind` for `name`, made by this process (or,
+// for what a killed run leaves, by `pid`): its prefix, the process id, 8
+// random hex digits and their check, and the kind's ending (a temporary's
+// is the name's extension).
+std::string made_name_for(std::string_view name, MadeKind kind, pid_t pid = 0);
+// The journal's name once its draft has been switched: the same digits.
+std::string switched_name(std::string_view draft);
 // 16 hex digits nobody can guess.
 std::string random_digits();
 // The room a temporary's name takes besides the name's own.
@@ -107,6 +116,11 @@ DIR* open_listing(int folder);
 // Removes `name` in the folder: a file or link, or a folder with
 // everything in it; a link is never followed.
 void remove_node_at(int folder, const char* name);
+
+// Removes the file or link `name` the program made in the folder; a folder
+// of this user's that its owner has closed to themselves since (chmod 0)
+// is opened for the removal alone and closed again, its mode as it was.
+void remove_from_own_folder(int folder, const char* name);
 
 // Whether the writer of a name of the shape has gone: no process here has
 // its id and nobody holds its lock. One whose lock cannot be tried is not

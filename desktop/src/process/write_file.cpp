@@ -212,10 +212,16 @@ bool own_private_folder(const FolderHandle& folder) {
 
 } // namespace
 
+std::optional<WriteFailure> WriteFailure::of_folder(const FolderHandle& folder) {
+  if (folder.gone()) return folder_gone(folder.path());
+  if (folder.unreachable()) return folder_unreachable(folder.path());
+  return std::nullopt;
+}
+
 std::optional<WriteFailure> refused_now(const FolderHandle& folder, std::string_view name_view, Replacement::Kind kind,
                                         bool (*written_here)(std::string_view)) {
   const std::string name(name_view);
-  if (folder.gone()) return WriteFailure::folder_gone(folder.path());
+  if (std::optional<WriteFailure> unfit = WriteFailure::of_folder(folder)) return unfit;
   std::optional<WriteFailure> refused = kind == Replacement::Kind::File ? refused_file_name(folder, name)
                                                                          : refused_folder_name(folder, name, written_here);
   if (refused) return refused;
@@ -265,7 +271,7 @@ Expected<Replacement, WriteFailure> Replacement::begin_in(const FolderHandle& fo
   int error_number = EEXIST;
   int node = -1;
   for (int attempt = 0; attempt < kNameAttempts && error_number == EEXIST; ++attempt) {
-    made.temporary_name_ = made_name_for(name, temporary_extension(name));
+    made.temporary_name_ = made_name_for(name, MadeKind::Temporary);
     // O_EXCL fails on any name that exists, a dangling link included.
     if (kind == Kind::File) {
       node = ::openat(folder.fd(), made.temporary_name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -358,7 +364,7 @@ Expected<Ok, WriteFailure> Replacement::commit() {
     return fail(WriteFailure{error_number, false});
   // The name may have become a FIFO, a folder or a link to a stream while
   // the work ran, and another run may have come to hold it.
-  if (folder_.gone()) return fail(WriteFailure::folder_gone(folder_.path()));
+  if (std::optional<WriteFailure> unfit = WriteFailure::of_folder(folder_)) return fail(*unfit);
   if (std::optional<WriteFailure> refused = refused_file_name(folder_, name_)) return fail(*refused);
   if (std::optional<std::string> held = held_elsewhere(folder_, name_))
     return fail(WriteFailure::held_elsewhere(*std::move(held)));
@@ -427,18 +433,12 @@ Expected<WorkFolder, int> WorkFolder::make(const fs::path& parent, std::string_v
 
 Expected<WorkFolder, int> WorkFolder::make_in(const FolderHandle& parent, std::string_view stem) {
   remove_stale_temporaries(parent, stem);
-  constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   WorkFolder made;
   made.parent_ = parent.copy();
   if (!made.parent_.is_open()) return errno;
   int error_number = EEXIST;
   for (int attempt = 0; attempt < kNameAttempts && error_number == EEXIST; ++attempt) {
-    // Six letters or digits, as mkdtemp's: the shape of a work folder.
-    const std::string digits = random_digits();
-    std::string six;
-    for (std::size_t i = 0; i < 6; ++i)
-      six += kLetters[static_cast<unsigned char>(std::stoi(digits.substr(2 * i, 2), nullptr, 16)) % kLetters.size()];
-    made.name_ = temporary_prefix(stem) + std::to_string(::getpid()) + "-" + six;
+    made.name_ = made_name_for(stem, MadeKind::WorkFolder);
     error_number = ::mkdirat(parent.fd(), made.name_.c_str(), 0700) == 0 ? 0 : errno;
   }
   if (error_number != 0) return error_number;
@@ -643,6 +643,7 @@ std::string write_error_text(const fs::path& path, const WriteFailure& failure) 
   if (failure.not_regular) return path_text(path) + " is not a regular file";
   if (!failure.held.empty()) return path_text(path) + " " + failure.held;
   if (!failure.gone.empty()) return write_error_text(path, gone_text(failure.gone));
+  if (!failure.unreachable.empty()) return write_error_text(path, unreachable_text(failure.unreachable));
   if (!failure.link_target.empty())
     return path_text(path) + " is a link to " + path_text(failure.link_target) + ", which is not a regular file";
   if (!failure.input.empty()) return input_clash_text(path, failure.input);
@@ -654,6 +655,7 @@ std::string write_failure_reason(const WriteFailure& failure) {
   if (failure.not_regular) return "not a regular file";
   if (!failure.held.empty()) return "it " + failure.held;
   if (!failure.gone.empty()) return gone_text(failure.gone);
+  if (!failure.unreachable.empty()) return unreachable_text(failure.unreachable);
   if (!failure.link_target.empty())
     return "it is a link to " + path_text(failure.link_target) + ", which is not a regular file";
   if (!failure.input.empty()) return "it is " + path_text(failure.input) + ", which this run reads";
@@ -667,7 +669,9 @@ std::string write_failure_reason(const WriteFailure& failure) {
 
 std::optional<std::string> folder_not_own(const fs::path& folder, mode_t* mode) {
   struct stat info {};
-  if (::lstat(folder.c_str(), &info) != 0) return os_error_text(errno);
+  // A folder handed by its descriptor is the folder held, not a link.
+  const std::optional<int> handed = descriptor_named(folder);
+  if ((handed ? ::fstat(*handed, &info) : ::lstat(folder.c_str(), &info)) != 0) return os_error_text(errno);
   if (S_ISLNK(info.st_mode)) return "it is a symbolic link";
   if (!S_ISDIR(info.st_mode)) return os_error_text(ENOTDIR);
   if (info.st_uid != ::geteuid()) return "it belongs to another user";
@@ -679,6 +683,16 @@ std::optional<std::string> folder_not_safe(const fs::path& folder) {
   mode_t mode = 0;
   if (std::optional<std::string> unfit = folder_not_own(folder, &mode)) return unfit;
   if ((mode & S_IWOTH) != 0) return "other users can write to it";
+  return std::nullopt;
+}
+
+std::optional<std::string> folder_not_own_in(const FolderHandle& folder, std::string_view name) {
+  struct stat info {};
+  if (::fstatat(folder.fd(), std::string(name).c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return os_error_text(errno);
+  if (S_ISLNK(info.st_mode)) return "it is a symbolic link";
+  if (!S_ISDIR(info.st_mode)) return os_error_text(ENOTDIR);
+  if (info.st_uid != ::geteuid()) return "it belongs to another user";
+  if ((info.st_mode & S_IWOTH) != 0) return "other users can write to it";
   return std::nullopt;
 }
 

@@ -72,6 +72,8 @@ struct WriteFailure {
   std::string held{};
   // The folder the name is in was removed while this run wrote there.
   std::filesystem::path gone{};
+  // ... or no name reaches it any more (unmounted, moved out of reach).
+  std::filesystem::path unreachable{};
 
   static WriteFailure input_file(std::filesystem::path name) { return with(&WriteFailure::input, std::move(name)); }
   static WriteFailure unfit_folder(std::string why) { return with(&WriteFailure::unfit, std::move(why)); }
@@ -80,6 +82,12 @@ struct WriteFailure {
   }
   static WriteFailure held_elsewhere(std::string words) { return with(&WriteFailure::held, std::move(words)); }
   static WriteFailure folder_gone(std::filesystem::path folder) { return with(&WriteFailure::gone, std::move(folder)); }
+  static WriteFailure folder_unreachable(std::filesystem::path folder) {
+    return with(&WriteFailure::unreachable, std::move(folder));
+  }
+  // Why the folder held open takes no write now (removed, unreachable), or
+  // nothing.
+  static std::optional<WriteFailure> of_folder(const FolderHandle& folder);
 
  private:
   // A failure of one kind: one field set, the others empty.
@@ -260,6 +268,10 @@ Expected<int, WriteFailure> open_regular_for_append(const std::filesystem::path&
 std::optional<std::string> folder_not_safe(const std::filesystem::path& folder);
 // The same for a folder held open.
 std::optional<std::string> folder_not_safe(const FolderHandle& folder);
+
+// The same for `name` in a folder held open, a link at the name not
+// followed: why it is no folder of this user's fit to write into.
+std::optional<std::string> folder_not_own_in(const FolderHandle& folder, std::string_view name);
 
 // The part of that check a folder the program makes private itself needs:
 // why `folder` is no folder of this user's (a link, not a folder, another

@@ -123,7 +123,14 @@ TextResult<Ok> hold_every_name(Recorder& recorder, const std::vector<RecordingOu
     if (order.empty() || &output != order.front()) order.push_back(&output);
   }
   for (const RecordingOutput* output : order) {
-    Expected<process::RunHold, std::string> held = process::RunHold::take(output->name, process::RunHold::Share::Alone);
+    int made_error = 0;
+    Expected<process::RunHold, std::string> held =
+        process::RunHold::take(output->name, process::RunHold::Share::Alone, &made_error);
+    // A hold whose file cannot be made (a full inode table) is the
+    // recording's failure, told by the name the user asked for: the side
+    // files are only ever the recording's.
+    if (!held.ok() && made_error != 0)
+      return error_text(process::write_error_text(order.front()->name, made_error));
     if (!held.ok()) return error_text(held.error());
     recorder.names_held.push_back(std::move(held).value());
   }

@@ -172,6 +172,10 @@ TextResult<std::optional<MonoClip>> cached_clip(const std::filesystem::path& cli
 TextResult<process::RunHold> hold_cache_folder(const std::filesystem::path& folder) {
   if (std::optional<std::string> clash = process::claim_output(folder, kClipCacheOutput, true))
     return error_text(*clash);
+  // A cache handed by its descriptor is held by the run that handed it
+  // (which handed this run the hold too): its name is no longer the
+  // cache's to look up.
+  if (process::descriptor_named(folder)) return process::RunHold{};
   Expected<process::RunHold, std::string> hold = process::RunHold::take(folder, process::RunHold::Share::WithOthers);
   if (!hold.ok()) return error_text(hold.error());
   return std::move(hold).value();

@@ -19,6 +19,7 @@
 #include "course/pictures.h"
 #include "course_support.h"
 #include "process/run_program.h"
+#include "process/temporaries.h"
 #include "support/process_util.h"
 #include "support/record_support.h"
 
@@ -295,21 +296,29 @@ TEST_F(CourseGrabs, NoFixedNamesAndOnlyDeadRunsFolders) {
   testing::write_text(work_ / "sheet05.png", "the user's own sheet05");
 
   // A process id no process has: past the largest the kernel hands out.
-  const std::string dead = ".zumira-grabs.zutmp-4194305-";
-  fs::create_directories(tmp_ / (dead + "aaaaaa") / "inner");
-  ASSERT_EQ(::chmod((tmp_ / (dead + "aaaaaa")).c_str(), 0700), 0);
-  testing::write_text(tmp_ / (dead + "aaaaaa") / "inner" / "sheet03.png", "left by a killed run");
-  fs::create_symlink(dir_ / "notes.txt", tmp_ / (dead + "link00"));
-  ASSERT_EQ(::mkfifo((tmp_ / (dead + "fifo00")).c_str(), 0600), 0);
-  const std::string live = ".zumira-grabs.zutmp-1-bbbbbb";  // init never ends
+  const pid_t dead = 4194305;
+  const auto work_folder = [](pid_t pid) { return process::made_name_for("zumira-grabs", process::MadeKind::WorkFolder, pid); };
+  const std::string killed = work_folder(dead);
+  fs::create_directories(tmp_ / killed / "inner");
+  ASSERT_EQ(::chmod((tmp_ / killed).c_str(), 0700), 0);
+  testing::write_text(tmp_ / killed / "inner" / "sheet03.png", "left by a killed run");
+  const std::string link = work_folder(dead), fifo = work_folder(dead);
+  fs::create_symlink(dir_ / "notes.txt", tmp_ / link);
+  ASSERT_EQ(::mkfifo((tmp_ / fifo).c_str(), 0600), 0);
+  const std::string live = work_folder(1);  // init never ends
   fs::create_directories(tmp_ / live);
   ::chmod((tmp_ / live).c_str(), 0700);
-  std::vector<std::string> kept{dead + "fifo00", dead + "link00", live};
+  // Named as the program names its work folders, but not by it.
+  const std::string users = ".zumira-grabs.zutmp-4194305-0123456789abcdef.work";
+  fs::create_directories(tmp_ / users);
+  ::chmod((tmp_ / users).c_str(), 0700);
+  std::vector<std::string> kept{fifo, link, live, users};
   if (::geteuid() == 0) {
-    fs::create_directories(tmp_ / (dead + "theirs"));
-    ::chmod((tmp_ / (dead + "theirs")).c_str(), 0700);
-    ASSERT_EQ(::chown((tmp_ / (dead + "theirs")).c_str(), 65534, 65534), 0);
-    kept.push_back(dead + "theirs");
+    const std::string theirs = work_folder(dead);
+    fs::create_directories(tmp_ / theirs);
+    ::chmod((tmp_ / theirs).c_str(), 0700);
+    ASSERT_EQ(::chown((tmp_ / theirs).c_str(), 65534, 65534), 0);
+    kept.push_back(theirs);
   }
   std::sort(kept.begin(), kept.end());
 

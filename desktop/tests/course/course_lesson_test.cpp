@@ -108,26 +108,35 @@ struct ChildRun : ::testing::Test {
   std::string log(const std::string& slug) { return read_text(d.out / slug / (slug + ".log.jsonl")); }
 };
 
+// The child is given its script and the folder it records into by paths
+// through the course's descriptors of them: in the child they reach the
+// lesson's script and a hidden folder of the lesson folder of its own,
+// gone once the lesson has taken what it recorded.
 TEST_F(ChildRun, ArgumentsAndSummary) {
   for (const bool headless : {false, true}) {
-    tools.program = fake_child(d.root, recording_line("60.0"), 0, headless ? "headless.sh" : "child.sh");
+    const std::string name = headless ? "headless.sh" : "child.sh";
+    write_text(d.root / (name + ".out"), recording_line("60.0"));
+    tools.program = write_program(
+        d.root / name, "printf '%s\\n' \"$@\" > " + shell_quote((d.root / (name + ".args")).string()) + "\ncat \"$2\" > " +
+                           shell_quote((d.root / "seen-script").string()) + "\n(cd \"$4\" && pwd -P) > " +
+                           shell_quote((d.root / "seen-out").string()) + "\ncat " +
+                           shell_quote((d.root / (name + ".out")).string()) + "\n");
     TextResult<JsonValue> result = run(R"({"id": "Flow in Pipes", "steps": ["open x"]})", headless);
     ASSERT_TRUE(result.ok()) << result.message();
     const fs::path folder = d.out / "flow-in-pipes";
-    // The child records into a hidden folder of the lesson folder of its
-    // own, gone once the lesson has taken what it recorded.
-    std::vector<std::string> args = lines_of(read_text(tools.program.string() + ".args"));
+    const std::vector<std::string> args = lines_of(read_text(d.root / (name + ".args")));
     ASSERT_EQ(args.size(), headless ? 5u : 4u);
-    const fs::path recorded = args[3];
-    EXPECT_EQ(recorded.parent_path(), folder);
+    EXPECT_EQ(args[0], "--script");
+    EXPECT_TRUE(args[1].starts_with("/proc/self/fd/") && args[1].ends_with("/flow-in-pipes.script.json")) << args[1];
+    EXPECT_EQ(read_text(d.root / "seen-script"), read_text(folder / "flow-in-pipes.script.json"));
+    EXPECT_EQ(args[2], "--out");
+    EXPECT_TRUE(args[3].starts_with("/proc/self/fd/")) << args[3];
+    const fs::path recorded = lines_of(read_text(d.root / "seen-out")).at(0);
+    EXPECT_EQ(recorded.parent_path(), fs::canonical(folder));
     EXPECT_TRUE(recorded.filename().string().starts_with(".flow-in-pipes.zutmp-" + std::to_string(::getpid()) + "-"))
         << recorded;
     EXPECT_FALSE(fs::exists(recorded));
-    args[3] = folder.string();
-    std::vector<std::string> expected{"--script", (folder / "flow-in-pipes.script.json").string(), "--out",
-                                      folder.string()};
-    if (headless) expected.push_back("--headless");
-    EXPECT_EQ(args, expected);
+    if (headless) EXPECT_EQ(args[4], "--headless");
     const JsonValue& summary = result.value();
     EXPECT_EQ(json_write(summary.find("metadata") ? *summary.find("metadata") : JsonValue()),
               "\"flow-in-pipes/flow-in-pipes.metadata.json\"");

@@ -5,6 +5,8 @@
 // one folder per lesson name, a hung lesson) and a fuzz of course files.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -269,42 +271,75 @@ TEST_F(CourseRun, RelativeCoursePath) {
   }
 }
 
-// The output folder is held open once checked: moved away during lesson a
-// with a link to another folder put at its name, lesson b and course.json
-// go on into the folder the course checked, and nothing lands where the
-// link points. A lesson that finds its folder gone fails saying so, and a
-// course whose output folder is gone says it of every later lesson and of
-// course.json.
+// The output folder is held open once checked, and a lesson's run is
+// given its folders through the course's descriptors: moved away during
+// lesson a with a link to another folder (or a new folder) put at its
+// name, lesson a's run
+// goes on writing (its video, a screenshot, a clip into the clip cache)
+// into the folder the course checked, lesson b and course.json too, and
+// nothing lands where the link points; a lesson that fails then names its
+// files where they are. A lesson that finds its folder gone fails saying
+// so, and a course whose output folder is gone says it of every later
+// lesson and of course.json.
 TEST_F(CourseRun, TheOutputFolderIsWrittenAsItWasChecked) {
   write_text(root / "reply.out", recording_line());
   const fs::path elsewhere = root / "elsewhere", moved = root / "moved";
-  // The child records its video, then does to the folders what `$ACT` says.
+  // The child records its video, then does to the folders what `$ACT` says
+  // and goes on: a screenshot and a clip, then its replies.
   tools.program = write_program(
       root / "acting.sh",
-      "rec=$4; lesson=$(dirname \"$rec\"); out=$(dirname \"$lesson\")\n"
-      "printf '%s' \"$(basename \"$lesson\") video\" > \"$rec/$(basename \"$lesson\").mp4\"\n"
-      "case \"$(basename \"$lesson\")\" in a)\n"
+      "rec=$4; lesson=$(cd -P \"$rec/..\" && pwd -P); out=$(dirname \"$lesson\"); name=$(basename \"$lesson\")\n"
+      "printf '%s' \"$name video\" > \"$rec/$name.mp4\"\n"
+      "case \"$name\" in a)\n"
       "  case \"$ZU_TEST_ACT\" in\n"
-      "    move) mv \"$out\" " + shell_quote(moved.string()) + " && mkdir -p " + shell_quote(elsewhere.string()) +
+      "    move|move-and-fail) mv \"$out\" " + shell_quote(moved.string()) + " && mkdir -p " + shell_quote(elsewhere.string()) +
           " && ln -s " + shell_quote(elsewhere.string()) + " \"$out\";;\n"
+      "    move-new-folder) mv \"$out\" " + shell_quote(moved.string()) + " && mkdir \"$out\";;\n"
       "    remove-lesson) rm -rf \"$lesson\";;\n"
       "    remove-out) rm -rf \"$out\";;\n"
       "  esac;;\n"
       "esac\n"
+      "printf '%s' \"$name shot\" > \"$rec/$name.png\"\n"
+      "[ -n \"$ZUMIRA_CLIP_CACHE\" ] && printf '%s' \"$name clip\" > \"$ZUMIRA_CLIP_CACHE/$name.wav\"\n"
+      "if [ \"$ZU_TEST_ACT\" = move-and-fail ] && [ \"$name\" = a ]; then\n"
+      "  printf '{\"ok\":false,\"step\":2,\"action\":\"state\",\"error\":\"could not write %s/x.json: no\"}\\n' \"$rec\"\n"
+      "fi\n"
       "cat " + shell_quote((root / "reply.out").string()) + "\n");
   const std::string course = R"({"lessons": [{"id": "a", "steps": []}, {"id": "b", "steps": []}]})";
-  {
-    const testing::ScopedEnv act("ZU_TEST_ACT", "move");
+  for (const char* act_name : {"move", "move-new-folder"}) {
+    SCOPED_TRACE(act_name);
+    const testing::ScopedEnv act("ZU_TEST_ACT", act_name);
+    fs::remove_all(out);
+    fs::remove_all(moved);
+    fs::remove_all(elsewhere);
     EXPECT_EQ(run(course), 0) << complaint;
     EXPECT_EQ(verdicts(), (std::vector<std::string>{"a ok", "b ok"}));
-    EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing goes where the link points";
-    for (const char* file : {"a/a.mp4", "a/a.metadata.json", "b/b.mp4", "b/b.thumbnail.png", "course.json"})
+    // Nothing goes where the link points, or into the new folder.
+    EXPECT_TRUE(fs::is_empty(fs::is_symlink(out) ? elsewhere : out));
+    for (const char* file : {"a/a.mp4", "a/a.png", "a/a.metadata.json", "b/b.mp4", "b/b.png", "b/b.thumbnail.png",
+                             "tts-cache/a.wav", "tts-cache/b.wav", "course.json"})
       EXPECT_TRUE(fs::exists(moved / file)) << file;
     EXPECT_EQ(read_text(moved / "b" / "b.mp4"), "b video");
+    EXPECT_EQ(read_text(moved / "tts-cache" / "a.wav"), "a clip");
     EXPECT_EQ(json_write(*json_of(read_text(moved / "course.json")).find("ok")), "true");
+    // The log names the files where they are.
+    EXPECT_EQ(read_text(moved / "a" / "a.log.jsonl"), recording_line());
   }
-  const std::string gone = " is gone: it was removed while this run wrote into it";
+  fs::remove_all(out);
+  fs::remove_all(moved);
+  fs::remove_all(elsewhere);
+  {
+    const testing::ScopedEnv act("ZU_TEST_ACT", "move-and-fail");
+    EXPECT_EQ(run(R"({"lessons": [{"id": "a", "steps": []}]})"), 1) << complaint;
+    EXPECT_EQ(verdicts(), (std::vector<std::string>{"a lesson a: step 2: state (could not write " +
+                                                    (moved / "a" / "x.json").string() + ": no); the log is " +
+                                                    (moved / "a" / "a.log.jsonl").string()}));
+    EXPECT_NE(read_text(moved / "a" / "a.log.jsonl").find("could not write " + (moved / "a" / "x.json").string()),
+              std::string::npos);
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+  }
   fs::remove(out);
+  const std::string gone = " is gone: it was removed while this run wrote into it";
   {
     const testing::ScopedEnv act("ZU_TEST_ACT", "remove-lesson");
     EXPECT_EQ(run(R"({"lessons": [{"id": "a", "steps": []}]})"), 1) << complaint;
@@ -320,6 +355,37 @@ TEST_F(CourseRun, TheOutputFolderIsWrittenAsItWasChecked) {
     EXPECT_EQ(complaint, "could not write " + (out / "course.json").string() + ": " + out.string() + gone + "\n");
     EXPECT_FALSE(fs::exists(out));
   }
+}
+
+// An output folder on a file system unmounted lazily while lesson a
+// records: the lesson's run goes on into the folder it was given, never
+// onto the file system underneath (nothing appears at the folder's name
+// there, clip cache included), and lesson a, lesson b and course.json fail
+// saying the folder is no longer reachable. Only root mounts.
+TEST_F(CourseRun, AnOutputFolderUnmountedUnderTheCourse) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system needs root";
+  const fs::path disk = root / "disk";
+  fs::create_directories(disk);
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=8m,mode=0755") != 0)
+    GTEST_SKIP() << "tmpfs could not be mounted";
+  out = disk / "out";
+  write_text(root / "reply.out", recording_line());
+  tools.program = write_program(
+      root / "unmounting.sh",
+      "rec=$4; lesson=$(cd -P \"$rec/..\" && pwd -P); name=$(basename \"$lesson\")\n"
+      "[ \"$name\" = a ] && umount -l " + shell_quote(disk.string()) + "\n"
+      "printf '%s' \"$name video\" > \"$rec/$name.mp4\"\n"
+      "mkdir -p \"$ZUMIRA_CLIP_CACHE/inner\" && printf '%s' \"$name clip\" > \"$ZUMIRA_CLIP_CACHE/$name.wav\"\n"
+      "cat " + shell_quote((root / "reply.out").string()) + "\n");
+  EXPECT_EQ(run(R"({"lessons": [{"id": "a", "steps": []}, {"id": "b", "steps": []}]})"), 1);
+  (void)::umount2(disk.c_str(), MNT_DETACH);
+  const std::string unreachable =
+      " is no longer reachable: it was unmounted or moved out of this run's reach while this run wrote into it";
+  EXPECT_EQ(verdicts(), (std::vector<std::string>{"a lesson a: " + (out / "a").string() + unreachable,
+                                                  "b could not make " + (out / "b").string() + ": " + out.string() +
+                                                      unreachable}));
+  EXPECT_EQ(complaint, "could not write " + (out / "course.json").string() + ": " + out.string() + unreachable + "\n");
+  EXPECT_TRUE(fs::is_empty(disk)) << "nothing lands on the file system underneath";
 }
 
 // Mend: a hung lesson is stopped at its limit and the next one runs.

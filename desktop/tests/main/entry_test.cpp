@@ -214,7 +214,7 @@ TEST(Headless, RerunsUnderXvfbRun) {
     // TMPDIR, gone once the run has ended.
     EXPECT_TRUE(testing::matches_pattern(
         read_text(dir / "args"),
-        "-a\n-f\n" + tmp.string() + R"(/\.zumira-display\.zutmp-\d+-\w{6}/Xauthority\n)" +
+        "-a\n-f\n" + tmp.string() + R"(/\.zumira-display\.zutmp-\d+-[0-9a-f]{16}\.work/Xauthority\n)" +
             "-s\n-screen 0 3840x2160x24 -nolisten tcp\n" + fs::canonical(ZU_PROGRAM_PATH).string() +
             "\n--script\ntour.json\n--out\n--size\n800 x 600\n"))
         << c.name << ": " << read_text(dir / "args");

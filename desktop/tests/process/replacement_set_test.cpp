@@ -19,13 +19,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 
 #include "process/file_calls.h"
+#include "process/temporaries.h"
 #include "process/write_file.h"
 #include "support/killed_at_every_step.h"
 #include "support/process_util.h"
@@ -193,6 +198,134 @@ TEST_F(ReplacementSetKilled, ASwitchedSetThatCannotBeFinishedIsUndone) {
   EXPECT_GT(tried, 0) << "some kill left the subtitles unplaced after the switch";
 }
 
+// What a user does to a file of the new set that a kill left at its name,
+// before the next run: edits it, deletes it, or puts a link in its place.
+enum class UserAct { Edit, Delete, Link };
+constexpr UserAct kUserActs[] = {UserAct::Edit, UserAct::Delete, UserAct::Link};
+const char* act_name(UserAct act) { return act == UserAct::Edit ? "edit" : act == UserAct::Delete ? "delete" : "link"; }
+
+void act_on(const fs::path& name, UserAct act) {
+  switch (act) {
+    case UserAct::Edit:
+      if (fs::is_directory(fs::symlink_status(name))) std::ofstream(name / "users.txt") << "the user's edit";
+      else std::ofstream(name, std::ios::app) << " and the user's edit";
+      break;
+    case UserAct::Delete: fs::remove_all(name); break;
+    case UserAct::Link:
+      fs::remove_all(name);
+      fs::create_symlink("notes.txt", name);
+      break;
+  }
+}
+
+// The whole sweep (every kill step, every member, every act) with
+// ZU_WHOLE_SWEEP set (whole_sweep.sh beside this file); otherwise a seeded
+// sample of one member and act a step.
+bool whole_sweep() { return std::getenv("ZU_WHOLE_SWEEP") != nullptr; }
+
+// A kill at every step of the commit, then the user's edit, deletion or
+// link at each file of the new set the kill left at its name, then the
+// next run's start of work in the folder: the earlier set comes back
+// whole; where an earlier file cannot take its name again (the user's
+// file is there now) every earlier file is kept, the journal with them,
+// and the loss is named; a set-aside file is never removed while a journal
+// names it, and once the user's file goes, the next run puts the earlier
+// set back whole.
+TEST_F(ReplacementSetKilled, TheEarlierSetComesBackWhateverTheUserDidSince) {
+  const std::vector<std::string> members{"v.mp4", "v.srt", "v.narration.txt", "v_frames"};
+  std::mt19937 pick(156);
+  int acted = 0, kept_with_a_loss = 0, kills = 0;
+  for (const testing::Exchange exchange : {testing::Exchange::Supported, testing::Exchange::Refused}) {
+    SCOPED_TRACE(exchange == testing::Exchange::Supported ? "with exchange" : "without exchange");
+    for (int step = 1; step < 400; ++step) {
+      std::vector<std::pair<std::string, UserAct>> combos;
+      for (const std::string& member : members)
+        for (const UserAct act : kUserActs) combos.push_back({member, act});
+      if (!whole_sweep()) combos = {combos[pick() % combos.size()]};
+      bool finished = false;
+      for (const auto& combo : combos) {
+        const std::string& member = combo.first;
+        const UserAct act = combo.second;
+        SCOPED_TRACE("killed at step " + std::to_string(step) + ", then " + act_name(act) + " " + member);
+        start_over();
+        const testing::KilledRun run = testing::run_killed_at(step, [&] { return commit_the_new_set(dir_); }, exchange);
+        if (!run.killed) {
+          finished = true;
+          break;
+        }
+        ++kills;
+        // Only a new file the kill left at its name while the set's journal
+        // still stands is the user's to touch (once the journal is gone the
+        // new set is the set, and the earlier one goes).
+        const Tree left = tree_of(dir_);
+        const std::string probe = member == "v_frames" ? "v_frames/frames.txt" : member;
+        bool switched = false;
+        for (const auto& [name, text] : left) switched = switched || name.ends_with(".journal");
+        if (!switched || !left.contains(probe) || left.at(probe) != kNew.at(probe) || fs::is_symlink(dir_ / member))
+          continue;
+        ++acted;
+        act_on(dir_ / member, act);
+        Tree users_node;  // what the user left at the name
+        for (const auto& [name, text] : tree_of(dir_))
+          if (name == member || name.starts_with(member + "/")) users_node[name] = text;
+
+        ::testing::internal::CaptureStderr();
+        const Expected<FolderHandle, int> folder = FolderHandle::open(dir_);
+        ASSERT_TRUE(folder.ok());
+        const std::vector<std::string> losses = settle_interrupted_sets(folder.value());
+        remove_stale_temporaries_in(dir_);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        const Tree after = tree_of(dir_);
+
+        // Every earlier file is somewhere in the folder, whole.
+        for (const auto& [name, text] : kEarlier) {
+          if (text == "(folder)") continue;
+          bool found = false;
+          for (const auto& [there, held] : after)
+            found = found || (held == text && (there == name || there.find(".zutmp-") != std::string::npos));
+          EXPECT_TRUE(found) << "the earlier " << name << " is gone";
+        }
+        // What is seen: the earlier set, the user's own file, and what the
+        // user left at the name.
+        Tree seen;
+        for (const auto& [name, text] : after)
+          if (name.find(".zutmp-") == std::string::npos) seen[name] = text;
+        Tree expected = with_users(kEarlier);
+        const bool earlier_one = kEarlier.contains(member);
+        if (act != UserAct::Delete || !earlier_one) {
+          std::erase_if(expected, [&](const auto& e) { return e.first == member || e.first.starts_with(member + "/"); });
+          expected.insert(users_node.begin(), users_node.end());
+        }
+        EXPECT_EQ(seen, expected);
+        if (act != UserAct::Delete && earlier_one) {
+          // Kept with its journal, and said.
+          ++kept_with_a_loss;
+          ASSERT_EQ(losses.size(), 1u);
+          EXPECT_TRUE(losses[0].starts_with((dir_ / member).string() + ": the earlier file, set aside by a run killed "
+                                                                      "while replacing it, could not be put back (")) << losses[0];
+          EXPECT_NE(said.find(losses[0]), std::string::npos);
+          bool journal = false;
+          for (const auto& [name, text] : after) journal = journal || name.ends_with(".journal");
+          EXPECT_TRUE(journal) << "the journal stays with what it names";
+          // Once the user's file goes, the earlier set is whole again.
+          fs::remove_all(dir_ / member);
+          remove_stale_temporaries_in(dir_);
+          EXPECT_EQ(tree_of(dir_), with_users(kEarlier));
+        } else {
+          EXPECT_TRUE(losses.empty()) << ::testing::PrintToString(losses);
+          EXPECT_EQ(after, seen) << "nothing hidden is left";
+        }
+      }
+      if (finished) break;
+    }
+  }
+  if (whole_sweep())
+    std::printf("kills: %d, user acts after them: %d, earlier files kept with a loss named: %d\n", kills, acted,
+                kept_with_a_loss);
+  EXPECT_GT(acted, whole_sweep() ? 60 : 8) << "kills left new files at their names to act on: " << acted << " of " << kills;
+  EXPECT_GT(kept_with_a_loss, 0);
+}
+
 // A run that is still switching its set (stopped at a rename after the
 // switch) keeps its journal and everything it names, whatever another run
 // cleans up meanwhile; once it goes on, its set is whole.
@@ -243,42 +376,65 @@ pid_t gone_process() {
   return child;
 }
 
-// What a killed run left is removed only where its name, its kind of node
-// and its owner are exactly what the program makes: a foreign folder named
-// like a hold, a hold with content, a work folder others may enter, a name
-// with capital hex digits, a link, a live run's temporary and another
-// user's stay.
+// What a killed run left is removed only where its name shows the program
+// made it (its check holds), its kind of node is what the program makes
+// and it is this user's: a file named like a journal or a draft by hand
+// (the user's notes), one of the program's names whose content is no
+// journal, a foreign folder named like a hold, a hold with content, a work
+// folder others may enter, a name with capital hex digits, a link, a live
+// run's temporary and another user's stay.
 TEST_F(ReplacementSetKilled, TheCleanUpRemovesOnlyWhatTheProgramMade) {
-  const std::string dead = std::to_string(gone_process());
-  const std::string digits = "0123456789abcdef";
+  const pid_t dead = gone_process();
+  const auto made = [&](std::string_view name, MadeKind kind) { return made_name_for(name, kind, dead); };
   struct Row {
     std::string name;
-    enum class Node { File, Empty, Folder, PrivateFolder, Link, Locked } node;
+    enum class Node { File, Empty, Folder, PrivateFolder, Link, Locked, Draft } node;
     bool removed;
   };
   std::vector<Row> rows = {
-      {".v.mp4.zutmp-" + dead + "-" + digits + ".mp4", Row::Node::File, true},
-      {".v_frames.zutmp-" + dead + "-" + digits, Row::Node::Folder, true},
-      {".l.zutmp-" + dead + "-" + digits + ".hold", Row::Node::Empty, true},
-      {".c.zutmp-" + dead + "-" + digits + ".share", Row::Node::Empty, true},
-      {".v.mp4.zutmp-" + dead + "-" + digits + ".draft", Row::Node::File, true},
-      {".grabs.zutmp-" + dead + "-a1B2c3", Row::Node::PrivateFolder, true},
-      {".manning.zutmp-999996-eeee.hold", Row::Node::Folder, false},
-      {".m.zutmp-" + dead + "-" + digits + ".hold", Row::Node::File, false},
-      {".n.zutmp-" + dead + "-" + digits + ".hold", Row::Node::Folder, false},
-      {".grab.zutmp-" + dead + "-a1B2c3", Row::Node::Folder, false},
-      {".v.mp4.zutmp-" + dead + "-0123456789ABCDEF.mp4", Row::Node::File, false},
-      {".w.mp4.zutmp-" + dead + "-" + digits + ".mp4", Row::Node::Link, false},
-      {".x.mp4.zutmp-" + dead + "-" + digits + ".mp4", Row::Node::Locked, false},
-      {".y.mp4.zutmp-" + std::to_string(::getppid()) + "-" + digits + ".mp4", Row::Node::File, false},
-      {"v.zutmp-" + dead + "-" + digits + ".mp4", Row::Node::File, false},
+      {made("v.mp4", MadeKind::Temporary), Row::Node::File, true},
+      {made("v_frames", MadeKind::Temporary), Row::Node::Folder, true},
+      {made("l", MadeKind::Hold), Row::Node::Empty, true},
+      {made("c", MadeKind::SharedHold), Row::Node::Empty, true},
+      {made("v.mp4", MadeKind::JournalDraft), Row::Node::Empty, true},
+      {made("w.mp4", MadeKind::JournalDraft), Row::Node::Draft, true},
+      {made("grabs", MadeKind::WorkFolder), Row::Node::PrivateFolder, true},
+      // The user's files, named as the program names its own.
+      {".notes.zutmp-999992-0123456789abcdef.journal", Row::Node::File, false},
+      {".notes.zutmp-999992-0123456789abcdef.draft", Row::Node::File, false},
+      {".notes.zutmp-999992-0123456789abcdef", Row::Node::File, false},
+      {".l.zutmp-999992-0123456789abcdef.hold", Row::Node::Empty, false},
+      {".v.mp4.zutmp-" + std::to_string(dead) + "-0123456789abcdef.mp4", Row::Node::File, false},
+      // The program's names with what the program never puts there.
+      {made("u.mp4", MadeKind::JournalDraft), Row::Node::File, false},
+      {made("u.mp4", MadeKind::Journal), Row::Node::File, false},
+      {made("manning", MadeKind::Hold), Row::Node::Folder, false},
+      {made("m", MadeKind::Hold), Row::Node::File, false},
+      {made("grab", MadeKind::WorkFolder), Row::Node::Folder, false},
+      {made("w.mp4", MadeKind::Temporary), Row::Node::Link, false},
+      {made("x.mp4", MadeKind::Temporary), Row::Node::Locked, false},
+      {made_name_for("y.mp4", MadeKind::Temporary, ::getppid()), Row::Node::File, false},
   };
+  // Capital hex digits (a name whose digits hold a letter), and the mark
+  // without the dot before the name.
+  std::string capital;
+  for (bool letter = false; !letter;) {
+    capital = made("v.mp4", MadeKind::Temporary);
+    const std::size_t digits = capital.rfind('-') + 1;
+    for (std::size_t i = digits; i < digits + 16; ++i) {
+      letter = letter || std::isalpha(static_cast<unsigned char>(capital[i])) != 0;
+      capital[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(capital[i])));
+    }
+  }
+  rows.push_back({capital, Row::Node::File, false});
+  rows.push_back({made("v.mp4", MadeKind::Temporary).substr(1), Row::Node::File, false});
   std::vector<int> locks;
   for (const Row& row : rows) {
     const fs::path path = dir_ / row.name;
     switch (row.node) {
-      case Row::Node::File: std::ofstream(path) << "the user's"; break;
+      case Row::Node::File: std::ofstream(path) << "my notes"; break;
       case Row::Node::Empty: std::ofstream{path}; break;
+      case Row::Node::Draft: std::ofstream(path) << "zumira set journal 1\n76"; break;
       case Row::Node::Folder:
         fs::create_directories(path);
         std::ofstream(path / "kept.txt") << "the user's";
@@ -299,17 +455,48 @@ TEST_F(ReplacementSetKilled, TheCleanUpRemovesOnlyWhatTheProgramMade) {
     }
   }
   if (::geteuid() == 0) {
-    const fs::path theirs = dir_ / (".z.mp4.zutmp-" + dead + "-" + digits + ".mp4");
-    std::ofstream(theirs) << "another user's";
+    const fs::path theirs = dir_ / made("z.mp4", MadeKind::Temporary);
+    std::ofstream(theirs) << "my notes";
     ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
     rows.push_back({theirs.filename().string(), Row::Node::File, false});
   }
   remove_stale_temporaries_in(dir_);
   for (const Row& row : rows) {
     EXPECT_EQ(!fs::exists(fs::symlink_status(dir_ / row.name)), row.removed) << row.name;
+    if (!row.removed && row.node == Row::Node::File) EXPECT_EQ(testing::read_text(dir_ / row.name), "my notes") << row.name;
     if (!row.removed && row.node == Row::Node::Folder) EXPECT_TRUE(fs::exists(dir_ / row.name / "kept.txt")) << row.name;
   }
   for (const int fd : locks) ::close(fd);
+}
+
+// A name passes its check only as the program made it, for what it made it:
+// a temporary of a name ending in ".hold" is a temporary, a hold a hold; a
+// draft and the journal it is switched to are both the journal's; a digit
+// changed anywhere, or another maker, fails.
+TEST(MadeNames, ANameShowsWhatMadeIt) {
+  for (const MadeKind kind : {MadeKind::Temporary, MadeKind::Hold, MadeKind::SharedHold, MadeKind::JournalDraft,
+                              MadeKind::Journal, MadeKind::WorkFolder}) {
+    for (const char* name : {"v.mp4", "x.hold", "course.json", "notes", "y.journal"}) {
+      const std::string made = made_name_for(name, kind, 4242);
+      SCOPED_TRACE(made);
+      const std::optional<MadeName> read = made_name(made);
+      ASSERT_TRUE(read.has_value());
+      EXPECT_EQ(read->kind, kind);
+      EXPECT_EQ(read->pid, 4242);
+      EXPECT_EQ(read->prefix, temporary_prefix(name));
+      const std::size_t digits = made.rfind('-') + 1;
+      for (std::size_t i = digits; i < digits + 16; ++i) {
+        std::string changed = made;
+        changed[i] = changed[i] == 'a' ? 'b' : 'a';
+        EXPECT_FALSE(made_name(changed).has_value()) << changed;
+      }
+      std::string other_maker = made;
+      other_maker.replace(made.find("4242"), 4, "4243");
+      EXPECT_FALSE(made_name(other_maker).has_value());
+    }
+  }
+  const std::string draft = made_name_for("v.mp4", MadeKind::JournalDraft, 7);
+  EXPECT_EQ(made_name(switched_name(draft))->kind, MadeKind::Journal);
 }
 
 } // namespace

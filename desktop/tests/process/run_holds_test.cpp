@@ -221,7 +221,7 @@ TEST_F(RunHolds, AHoldYieldsToAWriteInside) {
 // read as the system writes it, and a holder it does not show is unknown.
 TEST_F(RunHolds, TheHolderIsNamedFromTheLock) {
   const fs::path lesson = dir_ / "l";
-  const fs::path planted = dir_ / ".l.zutmp-42-0123456789abcdef.hold";
+  const fs::path planted = dir_ / made_name_for("l", MadeKind::Hold, 42);
   std::ofstream{planted};
   OtherRun holder([&] {
     const int fd = ::open(planted.c_str(), O_RDONLY | O_CLOEXEC);
@@ -287,9 +287,9 @@ TEST_F(RunHolds, HandedHoldsAreTheRunsOwn) {
   EXPECT_FALSE(fs::exists(other / "m.png"));
 }
 
-// A hold that cannot be made (no inode left) names its own file, not the
-// name it would hold. Only root mounts the small file system.
-TEST_F(RunHolds, AHoldThatCannotBeMadeNamesItsFile) {
+// A hold that cannot be made (no inode left) names the user's name it would
+// hold, not its own hidden file. Only root mounts the small file system.
+TEST_F(RunHolds, AHoldThatCannotBeMadeNamesTheUsersName) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
   const fs::path disk = dir_ / "disk";
   fs::create_directories(disk);
@@ -304,9 +304,40 @@ TEST_F(RunHolds, AHoldThatCannotBeMadeNamesItsFile) {
   const Expected<RunHold, std::string> held = RunHold::take(disk / "l", RunHold::Share::Alone);
   ::umount2(disk.c_str(), MNT_DETACH);
   ASSERT_FALSE(held.ok());
-  const std::string prefix = "could not write " + (disk / ".l.zutmp-").string() + std::to_string(::getpid()) + "-";
-  EXPECT_TRUE(held.error().starts_with(prefix)) << held.error();
-  EXPECT_TRUE(held.error().ends_with(".hold: No space left on device (os error 28)")) << held.error();
+  EXPECT_EQ(held.error(), "could not write " + (disk / "l").string() + ": No space left on device (os error 28)");
+}
+
+// A run whose folder its owner closed to themselves (chmod 0) while the run
+// held names in it removes its holds when it ends, and leaves the folder's
+// mode as it found it. Run as a user whom the folder's mode binds: as root
+// (which no mode binds) in a process that becomes another user.
+TEST_F(RunHolds, HoldsGoFromAFolderClosedToItsOwner) {
+  const fs::path folder = dir_ / "closed";
+  fs::create_directories(folder);
+  const bool as_root = ::geteuid() == 0;
+  if (as_root) {
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+  }
+  const auto holds_and_closes = [&] {
+    if (as_root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return false;
+    {
+      Expected<RunHold, std::string> lesson = RunHold::take(folder / "l", RunHold::Share::Alone);
+      Expected<RunHold, std::string> cache = RunHold::take(folder / "tts-cache", RunHold::Share::WithOthers);
+      if (!lesson.ok() || !cache.ok()) return false;
+      if (::chmod(folder.c_str(), 0) != 0) return false;
+      // The run ends: its holds go.
+    }
+    struct stat info {};
+    const bool closed = ::stat(folder.c_str(), &info) == 0 && (info.st_mode & 07777) == 0;
+    return closed && ::chmod(folder.c_str(), 0755) == 0;
+  };
+  const pid_t run = ::fork();
+  if (run == 0) ::_exit(holds_and_closes() ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(run, &status, 0), run);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(fs::is_empty(folder)) << "no hold of the ended run stays";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "process/run_program.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -86,6 +87,45 @@ TEST_F(RunProgramTest, EchoesStandardInput) {
   EXPECT_EQ(r.value().err, "");
   EXPECT_FALSE(r.value().out_cut);
   EXPECT_FALSE(r.value().input_error.has_value());
+}
+
+// A folder held open and named to a program by a path through its
+// descriptor (an argument, or a variable of its environment) reaches that
+// program, and what it starts, as the same folder, even once it has been
+// moved and a link put at its old name; a descriptor no path names is not
+// handed on, and neither is a number that only starts like one.
+TEST_F(RunProgramTest, FoldersNamedThroughDescriptorsAreHanded) {
+  fs::create_directories(dir_ / "held");
+  std::ofstream(dir_ / "held" / "x.txt") << "the held folder's";
+  const int held = ::open((dir_ / "held").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int other = ::open((dir_ / "held").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_GE(other, 0);
+  fs::rename(dir_ / "held", dir_ / "moved");
+  fs::create_directories(dir_ / "elsewhere");
+  std::ofstream(dir_ / "elsewhere" / "x.txt") << "where the link points";
+  fs::create_directory_symlink(dir_ / "elsewhere", dir_ / "held");
+  const std::string through = "/proc/self/fd/" + std::to_string(held);
+  RunOptions o = options({program("reader", "cat \"$1/x.txt\"; sh -c 'printf %s \"$2\" > \"$1/y.txt\"' - \"$1\" \"$2\"; "
+                                            "ls /proc/self/fd/" + std::to_string(other) + " >/dev/null 2>&1 && echo other"),
+                          through, through + "0"});
+  o.out = Sink::Capture;
+  const RunResult r = run_program(o);
+  ASSERT_TRUE(r.ok()) << r.error().describe("reader");
+  EXPECT_EQ(r.value().out, "the held folder's");
+  EXPECT_EQ(read_text(dir_ / "moved" / "y.txt"), through + "0");
+  EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "y.txt"));
+
+  // Named in the environment.
+  RunOptions e = options({program("env-reader", "cat \"$HELD/x.txt\"")});
+  e.out = Sink::Capture;
+  ::setenv("HELD", through.c_str(), 1);
+  const RunResult from_environment = run_program(e);
+  ::unsetenv("HELD");
+  ASSERT_TRUE(from_environment.ok());
+  EXPECT_EQ(from_environment.value().out, "the held folder's");
+  ::close(held);
+  ::close(other);
 }
 
 // A child that writes 4 MiB to standard error before it reads its 4 MiB of

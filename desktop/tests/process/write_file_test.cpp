@@ -21,6 +21,7 @@
 #include "process/replacement_set.h"
 #include "process/run_holds.h"
 #include "process/program_end.h"
+#include "process/temporaries.h"
 #include "support/process_util.h"
 #include "support/non_regular_files.h"
 #include "support/small_disk.h"
@@ -117,7 +118,8 @@ TEST_F(WriteWholeFile, PlantedTemporariesChangeNothing) {
 
 // What a killed writer left (its process id no longer runs) goes at the next
 // write to the same name; a live writer's temporary, another name's, a link
-// at a stale name and a name of another shape stay.
+// at a stale name, a name of another shape and a name of the right shape
+// that the program did not make (its check fails: the user's) stay.
 TEST_F(WriteWholeFile, StaleTemporariesAreRemoved) {
   // A child that has ended and been reaped: its id runs no process.
   const pid_t gone = ::fork();
@@ -125,17 +127,18 @@ TEST_F(WriteWholeFile, StaleTemporariesAreRemoved) {
   ASSERT_GT(gone, 0);
   int status = 0;
   ASSERT_EQ(::waitpid(gone, &status, 0), gone);
-  const std::string dead = std::to_string(gone), live = std::to_string(::getppid());
-  const std::string one = "-0000000000000001.mp4";
-  const std::set<std::string> kept{".a.mp4.zutmp-" + live + one, ".b.mp4.zutmp-" + dead + one,
-                                   ".a.mp4.zutmp-" + dead + "-000000000000000a.mp4", ".a.mp4.zutmp-" + dead + "-1.mp4"};
-  const std::set<std::string> stale{".a.mp4.zutmp-" + dead + one, ".a.mp4.zutmp-" + dead + "-000000000000000f"};
+  const std::string dead = std::to_string(gone);
+  const auto made = [](std::string_view name, pid_t pid) { return made_name_for(name, MadeKind::Temporary, pid); };
+  const std::string live_one = made("a.mp4", ::getppid()), stale_link = made("a.mp4", gone);
+  const std::string users = ".a.mp4.zutmp-" + dead + "-0000000000000001.mp4";
+  const std::set<std::string> kept{live_one, made("b.mp4", gone), stale_link, ".a.mp4.zutmp-" + dead + "-1.mp4", users};
+  const std::string stale_file = made("a.mp4", gone), stale_folder = made("a.mp4", gone);
   for (const std::string& name : kept) {
-    if (name.find("00a.mp4") != std::string::npos) fs::create_symlink("a.mp4", dir_ / name);
+    if (name == stale_link) fs::create_symlink("a.mp4", dir_ / name);
     else std::ofstream(dir_ / name) << "x";
   }
-  std::ofstream(dir_ / *stale.begin()) << "half a video";
-  fs::create_directories(dir_ / *stale.rbegin() / "inside");
+  std::ofstream(dir_ / stale_file) << "half a video";
+  fs::create_directories(dir_ / stale_folder / "inside");
   ASSERT_TRUE(write_whole_file(dir_ / "a.mp4", "video").ok());
   std::set<std::string> names;
   for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename().string());
@@ -145,15 +148,14 @@ TEST_F(WriteWholeFile, StaleTemporariesAreRemoved) {
   // At the start of work in the folder every name's stale temporaries go
   // (a temporary named after an earlier temporary included), the live
   // writer's, the link and the user's own dotted files stay.
-  const std::string nested = "..a.mp4.zutmp-" + dead + "-0000000000000002.mp4.zutmp-" + dead + "-0000000000000003.mp4";
-  std::ofstream(dir_ / nested) << "mix";
+  std::ofstream(dir_ / made(made("a.mp4", gone), gone)) << "mix";
   std::ofstream(dir_ / ".notes.zutmp-x") << "the user's";
+  std::ofstream(dir_ / (".notes.zutmp-" + dead + "-0123456789abcdef")) << "my notes";
   remove_stale_temporaries_in(dir_);
   names.clear();
   for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename().string());
-  EXPECT_EQ(names, (std::set<std::string>{"a.mp4", ".a.mp4.zutmp-" + live + one,
-                                          ".a.mp4.zutmp-" + dead + "-000000000000000a.mp4",
-                                          ".a.mp4.zutmp-" + dead + "-1.mp4", ".notes.zutmp-x"}));
+  EXPECT_EQ(names, (std::set<std::string>{"a.mp4", live_one, stale_link, ".a.mp4.zutmp-" + dead + "-1.mp4", users,
+                                          ".notes.zutmp-x", ".notes.zutmp-" + dead + "-0123456789abcdef"}));
 }
 
 // A work folder is private, goes with its files when the work is done, and
@@ -165,7 +167,7 @@ TEST_F(WriteWholeFile, WorkFoldersArePrivateAndGoWithTheirFiles) {
   ASSERT_GT(gone, 0);
   int status = 0;
   ASSERT_EQ(::waitpid(gone, &status, 0), gone);
-  const fs::path stale = dir_ / (".grabs.zutmp-" + std::to_string(gone) + "-abcdef");
+  const fs::path stale = dir_ / made_name_for("grabs", MadeKind::WorkFolder, gone);
   fs::create_directories(stale / "inside");
   ASSERT_EQ(::chmod(stale.c_str(), 0700), 0);
   const fs::path planted = dir_ / (".grabs.zutmp-" + std::to_string(gone) + "-linked");
@@ -497,7 +499,7 @@ TEST_F(WriteWholeFile, LongestNamesAreWritten) {
     EXPECT_TRUE(file.value().temporary().native().ends_with(extension));
     // The run is killed: its temporary is left, under a dead writer's id.
     const std::string left = file.value().temporary().filename().native();
-    const std::string dead_name = left.substr(0, left.find(".zutmp-") + 7) + "99999999-0123456789abcdef" + extension;
+    const std::string dead_name = made_name_for(name, MadeKind::Temporary, 99999999);
     std::ofstream(dir_ / dead_name) << "half";
     file.value().discard();
     ASSERT_TRUE(write_whole_file(path, "whole").ok());
@@ -522,9 +524,9 @@ TEST_F(WriteWholeFile, LockedTemporariesAreLive) {
   int status = 0;
   ASSERT_EQ(::waitpid(gone, &status, 0), gone);
   const fs::path video = dir_ / "v.mp4", other = dir_ / "w.mp4";
-  const fs::path live = dir_ / (".v.mp4.zutmp-" + std::to_string(gone) + "-0123456789abcdef.mp4");
-  const fs::path live_folder = dir_ / (".v_frames.zutmp-" + std::to_string(gone) + "-0123456789abcdef");
-  const fs::path live_hold = dir_ / (".v.mp4.zutmp-" + std::to_string(gone) + "-0123456789abcdef.hold");
+  const fs::path live = dir_ / made_name_for("v.mp4", MadeKind::Temporary, gone);
+  const fs::path live_folder = dir_ / made_name_for("v_frames", MadeKind::Temporary, gone);
+  const fs::path live_hold = dir_ / made_name_for("v.mp4", MadeKind::Hold, gone);
   std::ofstream(live) << "recording";
   std::ofstream{live_hold};
   fs::create_directories(live_folder);

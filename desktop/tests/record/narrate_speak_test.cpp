@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "record/speak.h"
+#include "process/temporaries.h"
 #include "support/non_regular_files.h"
 #include "support/narrate_support.h"
 #include "narrate_values.h"
@@ -335,7 +336,7 @@ TEST_F(NarrateSpeak, PlantedNamesChangeNothing) {
   write_bytes(dir_ / "victim.txt", "victim");
   const fs::path link = cache / (key + ".part.wav");
   const fs::path fifo = cache / ("." + key + ".wav.zutmp-" + std::to_string(::getpid()) + "-0000000000000000.wav");
-  const fs::path stale = cache / ("." + key + ".wav.zutmp-" + std::to_string(gone) + "-0000000000000001.wav");
+  const fs::path stale = cache / process::made_name_for(key + ".wav", process::MadeKind::Temporary, gone);
   fs::create_symlink(dir_ / "victim.txt", link);
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   write_bytes(stale, "half a clip");

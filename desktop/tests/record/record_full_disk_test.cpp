@@ -8,6 +8,10 @@
 //
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -192,6 +196,44 @@ TEST_F(RecordFullDisk, NarrationClip) {
     EXPECT_EQ(clip.message(), "could not write " + (cache / name).string() + ": " + std::string(kFull));
     EXPECT_EQ(tree(disk.folder()), earlier);
   }
+}
+
+// A file system with no inode left (or only a few): starting a recording
+// fails naming the video the user asked for, never one of the hidden files
+// the program makes beside it (the hold of a narration track the recording
+// may not have), and leaves nothing behind. Only root mounts.
+TEST_F(RecordFullDisk, NoInodeLeftNamesTheVideo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  const fs::path disk = dir_ / "disk", bin = dir_ / "bin";
+  fs::create_directories(disk);
+  fs::create_directories(bin);
+  const ScopedEnv ffmpeg("ZUMIRA_FFMPEG", testing::fake_ffmpeg(bin));
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,nr_inodes=16,mode=0755") != 0)
+    GTEST_SKIP() << "tmpfs could not be mounted";
+  std::vector<fs::path> fillers;
+  for (int i = 0; i < 64; ++i) {
+    const fs::path filler = disk / ("f" + std::to_string(i));
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) break;
+    ::close(fd);
+    fillers.push_back(filler);
+  }
+  int refused = 0;
+  // Every inode taken, then one more free each time: the holds of the
+  // video and its side files take them one by one.
+  for (std::size_t free = 0; free <= 8 && free <= fillers.size(); ++free) {
+    SCOPED_TRACE(std::to_string(free) + " inodes free");
+    if (free > 0) fs::remove(fillers[fillers.size() - free]);
+    TextResult<Recorder> r = start_recording(RecordingSettings{(disk / "v.mp4").string(), 30, false, false},
+                                             testing::solid_picture(32, 32, {90, 90, 90, 255}));
+    if (r.ok()) break;
+    ++refused;
+    EXPECT_EQ(r.message(), "could not write " + (disk / "v.mp4").string() + ": " + std::string(kFull));
+    for (const fs::directory_entry& entry : fs::directory_iterator(disk))
+      EXPECT_TRUE(entry.path().filename().string().starts_with("f")) << entry.path();
+  }
+  ::umount2(disk.c_str(), MNT_DETACH);
+  EXPECT_GE(refused, 6) << "the video's hold, its side files' and its narration track's";
 }
 
 } // namespace

@@ -129,7 +129,8 @@ using FileTree = std::map<std::string, std::string>;
 inline FileTree file_tree(const std::filesystem::path& folder, std::string_view skipped = {}) {
   FileTree tree;
   for (const std::filesystem::directory_entry& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    const std::string name = std::filesystem::relative(entry.path(), folder).string();
+    // Lexically: a link is shown at its own name, never at its target's.
+    const std::string name = entry.path().lexically_relative(folder).string();
     if (name == skipped) continue;
     if (entry.is_symlink()) tree[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
     else if (entry.is_directory()) tree[name] = "(folder)";

@@ -9,10 +9,12 @@
 // are never its outputs, and a temporary folder of any name serves it.
 // Before Xlib's macros (Bool, None), which the support header brings in.
 #include "../support/record_support.h"
+#include "../support/narrate_support.h"
 #include "zu/base/json.h"
 #include "course/pictures.h"
 
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 
 #include <fstream>
@@ -154,6 +156,96 @@ TEST(ProgramCourse, EverySignalEndsTheLessonAndItsDisplay) {
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(data / "built"))
       if (entry.path().filename().string().starts_with(".")) hidden.push_back(entry.path().string());
     EXPECT_EQ(hidden, std::vector<std::string>{}) << "temporaries left in the course's folder";
+  }
+}
+
+// A narrated course whose output folder is moved away while lesson a
+// speaks (a link to another folder put at its name), or whose file system
+// is unmounted lazily then: the voice does it as it is asked for the
+// lesson's first clip, then writes the clip where the lesson's run tells
+// it. Moved, the lesson carries on in the moved folder (its clips, its
+// video with sound, its pictures, and course.json),
+// nothing lands where the link points, and the log names the files where
+// they are. Unmounted, nothing is written on the file system underneath
+// (no clip cache, no lesson folder), and lesson a, lesson b and
+// course.json fail saying the folder is no longer reachable. The unmount
+// needs root; without it only the move is tried.
+TEST(ProgramCourse, AnOutputFolderMovedOrUnmountedWhileALessonSpeaks) {
+  if (!answers({"ffmpeg", "-version"}) || !answers({"ffprobe", "-version"}) || !answers({"xvfb-run", "--help"}))
+    GTEST_SKIP() << "ffmpeg, ffprobe or xvfb-run is not installed";
+  const TestFolder data("zu-course-moved");
+  // A single-quoted shell word.
+  const auto quoted_word = [](const std::string& text) {
+    std::string word = "'";
+    for (const char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+  };
+  const fs::path clip = data / "clip.wav";
+  std::vector<std::int16_t> tone(8000);
+  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<std::int16_t>((i % 40 < 20) ? 6000 : -6000);
+  testing::write_bytes(clip, testing::pcm_wav(tone));
+  const auto course_with = [&](const std::string& act) {
+    const std::string voice = testing::write_program(
+        data / "voice", "PATH=/usr/bin:/bin\ncat > /dev/null\nif [ ! -e " + quoted_word((data / "acted").string()) +
+                            " ]; then touch " + quoted_word((data / "acted").string()) + "; " + act + "; fi\ncp " +
+                            quoted_word(clip.string()) + " \"$1\"\n");
+    fs::remove(data / "acted");
+    std::ofstream(data / "course.json") << R"({"defaults": {"size": "640x480", "narration": {"command": [")" << voice
+                                        << R"(", "{wav}"]}}, "lessons": [
+        {"id": "a", "steps": [{"action": "narrate", "text": "The first words.", "block": true},
+                              {"action": "narrate", "text": "The words after the move.", "block": true}]},
+        {"id": "b", "steps": [{"action": "caption", "text": "The next lesson", "seconds": 0.4}]}]})";
+  };
+  const std::map<std::string, std::optional<std::string>> headless{{"DISPLAY", std::nullopt},
+                                                                   {"WAYLAND_DISPLAY", std::nullopt}};
+  {
+    SCOPED_TRACE("moved");
+    const fs::path out = data / "built", moved = data / "moved", elsewhere = data / "elsewhere";
+    course_with("mv " + quoted_word(out.string()) + " " + quoted_word(moved.string()) + " && mkdir " +
+                quoted_word(elsewhere.string()) + " && ln -s " + quoted_word(elsewhere.string()) + " " +
+                quoted_word(out.string()));
+    // Lesson a alone: the course's own files after it are the stand-in
+    // lessons' to show (course_runner_test.cpp).
+    const ProgramRun run = run_to_end(
+        data, {"--course", (data / "course.json").string(), "--out", out.string(), "--headless", "--only", "a"}, {},
+        headless);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    ASSERT_EQ(run.replies.size(), 2u) << run.out;
+    EXPECT_EQ(json_write(*run.replies[1].find("ok")), "true");
+    ASSERT_TRUE(fs::exists(data / "acted")) << "the voice never spoke";
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing goes where the link points";
+    for (const char* file : {"a/a.mp4", "a/a.srt", "a/a.thumbnail.png", "a/a.metadata.json", "course.json"})
+      EXPECT_TRUE(fs::exists(moved / file)) << file;
+    std::size_t clips = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(moved / "tts-cache"))
+      clips += entry.path().extension() == ".wav" ? 1 : 0;
+    EXPECT_EQ(clips, 2u) << "both clips in the moved folder's cache";
+    EXPECT_EQ(codec(moved / "a" / "a.mp4", "a"), "aac");
+    const std::string log = testing::read_text(moved / "a" / "a.log.jsonl");
+    EXPECT_EQ(log.find("/proc/self/fd"), std::string::npos) << log;
+    EXPECT_NE(log.find(json_write(JsonValue::string((moved / "a" / "a.mp4").string()))), std::string::npos) << log;
+  }
+  if (::geteuid() != 0) return;
+  {
+    SCOPED_TRACE("unmounted");
+    const fs::path disk = data / "disk", out = disk / "built";
+    fs::create_directories(disk);
+    ASSERT_EQ(::mount("tmpfs", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64m,mode=0755"), 0);
+    course_with("umount -l " + quoted_word(disk.string()));
+    const ProgramRun run =
+        run_to_end(data, {"--course", (data / "course.json").string(), "--out", out.string(), "--headless"}, {}, headless);
+    (void)::umount2(disk.c_str(), MNT_DETACH);
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    ASSERT_EQ(run.replies.size(), 3u) << run.out;
+    const std::string unreachable =
+        " is no longer reachable: it was unmounted or moved out of this run's reach while this run wrote into it";
+    EXPECT_EQ(run.replies[0].string_member("error"), "lesson a: " + (out / "a").string() + unreachable);
+    EXPECT_EQ(run.replies[1].string_member("error"),
+              "could not make " + (out / "b").string() + ": " + out.string() + unreachable);
+    EXPECT_NE(run.err.find("could not write " + (out / "course.json").string() + ": " + out.string() + unreachable),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(fs::is_empty(disk)) << "nothing lands on the file system underneath";
   }
 }
 

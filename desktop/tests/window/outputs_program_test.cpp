@@ -34,6 +34,7 @@
 #include "narrate/pronunciations.h"
 #include "record/speak.h"
 #include "program_support.h"
+#include "../support/small_disk.h"
 
 namespace zu::desktop {
 namespace {
@@ -651,41 +652,46 @@ TEST(ProgramCourseOutputs, AnotherRunYieldsToWhatACourseHolds) {
 
 // [SECTION] Standard output
 
+// The program run with its standard output on `out_fd` (closed when
+// `close_out`), its standard error on `err_fd` (a pipe read here when -1):
+// its status and what it said on the pipe.
+std::pair<int, std::string> run_with_streams(const std::vector<std::string>& args, const fs::path& data, int out_fd,
+                                             bool close_out, int err_fd = -1) {
+  int err[2] = {-1, -1};
+  EXPECT_EQ(::pipe(err), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (close_out) posix_spawn_file_actions_addclose(&actions, 1);
+  else posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
+  posix_spawn_file_actions_adddup2(&actions, err_fd >= 0 ? err_fd : err[1], 2);
+  std::vector<std::string> argv_text{ZU_PROGRAM_PATH};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_text = testing::environment_with({{"XDG_DATA_HOME", data.string()}});
+  std::vector<char*> envp;
+  for (std::string& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  EXPECT_EQ(posix_spawn(&pid, ZU_PROGRAM_PATH, &actions, nullptr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(err[1]);
+  std::string said;
+  char chunk[4096];
+  for (ssize_t n; (n = ::read(err[0], chunk, sizeof chunk)) > 0;) said.append(chunk, static_cast<std::size_t>(n));
+  ::close(err[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, said);
+}
+
 // A run whose standard output is closed, open only for reading or a pipe
 // nobody reads would say nothing to whoever waits for it: it ends with
 // status 1 and says why on standard error, before anything else.
 TEST(ProgramOutputs, LostStandardOutputIsAnError) {
   const TestFolder data("zu-outputs-stdout");
   std::ofstream(data / "script.json") << script_text("", {"\"state report.json\""});
-  const auto run_with = [&](const std::vector<std::string>& args, int out_fd, bool close_out) {
-    int err[2];
-    EXPECT_EQ(::pipe(err), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (close_out) posix_spawn_file_actions_addclose(&actions, 1);
-    else posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    std::vector<std::string> argv_text{ZU_PROGRAM_PATH};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argv_text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env_text = testing::environment_with({{"XDG_DATA_HOME", data.string()}});
-    std::vector<char*> envp;
-    for (std::string& e : env_text) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, ZU_PROGRAM_PATH, &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(err[1]);
-    std::string said;
-    char chunk[4096];
-    for (ssize_t n; (n = ::read(err[0], chunk, sizeof chunk)) > 0;) said.append(chunk, static_cast<std::size_t>(n));
-    ::close(err[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, said);
-  };
   int unread[2];
   ASSERT_EQ(::pipe(unread), 0);
   ::close(unread[0]);
@@ -704,13 +710,51 @@ TEST(ProgramOutputs, LostStandardOutputIsAnError) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why + std::string(" ") + row.args.front());
-    const auto [status, said] = run_with(row.args, row.out, row.closed);
+    const auto [status, said] = run_with_streams(row.args, data, row.out, row.closed);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(said, "standard output is " + std::string(row.why) + ": what this run writes there would be lost\n");
   }
   EXPECT_FALSE(fs::exists(data / "report.json")) << "nothing was run";
   ::close(unread[1]);
   ::close(read_only);
+}
+
+// The version line and the usage text that do not reach standard output
+// (a full disk: /dev/full, or a file on a full file system) are no answer:
+// status 1 and the reason on standard error, or status 1 alone where
+// standard error is full too.
+TEST(ProgramOutputs, AnAnswerThatCannotBeWrittenIsAFailure) {
+  const TestFolder data("zu-outputs-full");
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  const struct {
+    std::vector<std::string> args;
+    const char* what;
+  } rows[] = {{{"--version"}, "the version line"},
+              {{"-V"}, "the version line"},
+              {{"--help"}, "the usage text"},
+              {{"-h"}, "the usage text"},
+              {{"--help", "--version"}, "the version line"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args.front());
+    const auto [status, said] = run_with_streams(row.args, data, full, false);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(said, "could not write " + std::string(row.what) +
+                        " to standard output: No space left on device (os error 28)\n");
+    EXPECT_EQ(run_with_streams(row.args, data, full, false, full).first, 1);
+  }
+  // A file on a file system with no room left.
+  testing::SmallDisk disk(data / "disk", 1024 * 1024);
+  if (disk.mounted()) {
+    disk.fill_leaving(0);
+    const int file = ::open((data / "disk" / "version.txt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(file, 0);
+    const auto [status, said] = run_with_streams({"--version"}, data, file, false);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(said, "could not write the version line to standard output: No space left on device (os error 28)\n");
+    ::close(file);
+  }
+  ::close(full);
 }
 
 } // namespace
