@@ -7,9 +7,11 @@
 // Each answer is either a refusal or SOLVED with every output inside the
 // bounds its data declares and every two values of one list or one unit
 // that differ written differently on the card. Each figure of a solved
-// answer writes a value of the answer as the card does, keeps its axis
-// titles off their ticks, its texts clear of every frame line and of every
-// marker, and each number of its key nearer its own mark than any other.
+// answer writes a value of the answer as the card does (or in more digits
+// where the card's text would read as another value it writes), keeps its
+// axis titles off their ticks, its texts clear of every frame line and of
+// every marker, and each number of its key nearer its own mark than any
+// other.
 //
 // The geometry is the test's own, as in the anchors test: texts measured
 // with the fonts the window draws them in.

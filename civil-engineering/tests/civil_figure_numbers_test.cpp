@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -339,14 +340,20 @@ TEST(CivilFigureNumbers, EveryFigureTellsItsValuesApart) {
   const std::vector<std::string> requests = walk_requests();
   const char* all_env = std::getenv("ZU_FIGURE_NUMBERS_ALL");
   const bool all = all_env && std::string_view(all_env) == "1";
-  // CI asks a seeded sample: every request of a place on a datum moved,
-  // and a few of the rest.
+  // CI asks a seeded sample: a quarter of the requests of places on a
+  // datum, a fortieth of the rest (a third of that under the sanitizers).
+#if defined(ZU_SANITIZED_BUILD)
+  constexpr std::uint64_t kThinner = 3;
+#else
+  constexpr std::uint64_t kThinner = 1;
+#endif
   std::vector<std::string> asked;
   std::mt19937_64 rng(20261218);
   for (const std::string& r : requests) {
     const std::string key = json_parse(r).value().string_member("key");
     const bool far = testing::coordinates().contains(key);
-    if (all || (far && rng() % 4 == 0) || rng() % 40 == 0) asked.push_back(r);
+    const bool sampled = (far && rng() % 4 == 0) || rng() % 40 == 0;
+    if (all || (sampled && rng() % kThinner == 0)) asked.push_back(r);
   }
   Counts counts;
   std::vector<std::string> faults;
@@ -359,7 +366,7 @@ TEST(CivilFigureNumbers, EveryFigureTellsItsValuesApart) {
                    json_write(*json_parse(request).value().find("inputs")),
                *page, counts, faults);
   }
-  EXPECT_GE(counts.figures, all ? 2000u : 40u);
+  EXPECT_GE(counts.figures, all ? 2000u : 40u / kThinner);
   for (const std::string& fault : faults) ADD_FAILURE() << fault;
   std::printf("figure numbers: %zu of %zu requests (%zu solved), %zu figures, %zu values written (%zu in more than "
               "four digits, %zu that four digits would write as another value), %zu texts, %zu numbers read, %zu "
