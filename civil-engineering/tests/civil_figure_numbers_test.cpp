@@ -280,7 +280,7 @@ TEST(CivilFigureNumbersCases, LevellingFromAFarBenchmark) {
                                                   std::string::npos);
     }
     expect_told_apart(std::string("the levels from ") + rl0, labels, answer_numbers(page, "RL"));
-    if (rl0[0] == '1') EXPECT_TRUE(offset) << "the axis of levels from 1e9 steps from +1e+09 m";
+    EXPECT_TRUE(offset) << "the axis of levels from " << rl0 << " steps from its offset";
   }
 }
 

@@ -215,6 +215,10 @@ std::string rewritten(std::string_view text, const Write& write) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
+    // Up to the next byte that may start a mark's code point as it is.
+    const std::size_t next = std::min(text.find_first_of("\xF3\xF4", i), text.size());
+    out.append(text.substr(i, next - i));
+    if ((i = next) == text.size()) break;
     if (const std::optional<MarkedNumber> m = marked_number_at(text, i)) {
       out += write(*m, text.substr(m->text_begin, m->text_end - m->text_begin));
       i = m->end;
@@ -318,7 +322,7 @@ std::vector<WrittenNumber> write_figure_numbers(std::span<std::string* const> te
   Resolution r;
   bool any = false;
   for (const std::string* t : texts)
-    for (std::size_t i = 0; i < t->size();) {
+    for (std::size_t i = t->find('\xF4'); i != std::string::npos; i = t->find('\xF4', i)) {
       if (const std::optional<MarkedNumber> m = marked_number_at(*t, i)) {
         r.add(*m, std::string_view(*t).substr(m->text_begin, m->text_end - m->text_begin));
         any = true;
