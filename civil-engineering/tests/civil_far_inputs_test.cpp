@@ -7,9 +7,11 @@
 // Each answer is either a refusal or SOLVED with every output inside the
 // bounds its data declares and every two values of one list or one unit
 // that differ written differently on the card. Each figure of a solved
-// answer writes a value of the answer as the card does, keeps its axis
-// titles off their ticks, its texts clear of every frame line and of every
-// marker, and each number of its key nearer its own mark than any other.
+// answer writes a value of the answer as the card does (or in more digits
+// where the card's text would read as another value it writes), keeps its
+// axis titles off their ticks, its texts clear of every frame line and of
+// every marker, and each number of its key nearer its own mark than any
+// other.
 //
 // The geometry is the test's own, as in the anchors test: texts measured
 // with the fonts the window draws them in.
@@ -50,31 +52,6 @@ using testing::text_box;
 
 // [SECTION] The requests
 
-// The inputs of a capability that are places on a common datum (eastings,
-// levels, chainages, coordinates): moved together, far from zero.
-const std::map<std::string, std::vector<std::string>>& coordinates() {
-  static const std::map<std::string, std::vector<std::string>> table = {
-      {"horizontal_circular_curve", {"PI"}},
-      {"levelling_rise_and_fall", {"RL0"}},
-      {"thiessen_polygon_rainfall", {"gx", "gy", "bx", "by"}},
-      {"three_reservoir_problem", {"z"}},
-      {"traverse_bowditch_adjustment", {"E0", "N0"}},
-      {"vertical_parabolic_curve", {"PVI", "x", "elev_PVI"}},
-      {"well_field_drawdown", {"wx", "wy", "x0", "y0"}},
-  };
-  return table;
-}
-
-// A number, or every number of a list, plus `by`.
-std::optional<JsonValue> shifted_input(const JsonValue& v, double by) {
-  auto one = [&](const JsonValue& n) { return JsonValue::number(float_repr(std::stod(n.number_text()) + by)); };
-  if (v.is_number()) return one(v);
-  if (!number_list(v)) return std::nullopt;
-  std::vector<JsonValue> items;
-  for (const JsonValue& n : v.items()) items.push_back(one(n));
-  return JsonValue::array(std::move(items));
-}
-
 std::vector<std::string> far_requests() {
   std::vector<std::string> out;
   std::set<std::string> seen, keys;
@@ -102,17 +79,8 @@ std::vector<std::string> far_requests() {
         add(q.key, inputs);
       }
     // The coordinates moved together far from their datum.
-    const auto moved = coordinates().find(q.key);
-    if (moved != coordinates().end())
-      for (const double by : {1e5, 1e6, 1e7}) {
-        JsonValue inputs = given;
-        for (const std::string& symbol : moved->second) {
-          const JsonValue* v = inputs.find(symbol);
-          const std::optional<JsonValue> far = v ? shifted_input(*v, by) : shifted_input(JsonValue::number("0.0"), by);
-          if (far) inputs.set(symbol, *far);
-        }
-        add(q.key, inputs);
-      }
+    for (const double by : {1e5, 1e6, 1e7})
+      if (const std::optional<JsonValue> inputs = testing::moved_coordinates(q.key, given, by)) add(q.key, *inputs);
   }
   return out;
 }
@@ -285,7 +253,11 @@ void check_stated(const std::string& where, const std::string& text,
       if (!c.unit.empty() && s.unit != c.unit) continue;
       if (!(std::fabs(x - c.value) <= 5e-4 * std::fabs(c.value))) continue;
       ++counts.checked_values;
-      if (s.number != c.text)
+      // As the card, or in more digits where the card's text would read as
+      // another value the figure writes.
+      const bool more = testing::shown_digits(s.number) > testing::shown_digits(c.text) &&
+                        testing::reads_back(s.number, c.value);
+      if (s.number != c.text && !more)
         faults.push_back(where + ": \"" + text + "\" writes " + s.name + " as " + s.number + ", the card as " + c.text);
       break;
     }

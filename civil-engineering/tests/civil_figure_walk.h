@@ -2,16 +2,18 @@
 //
 // The civil figure-text tests measure texts as the window draws them and
 // walk many requests: a text's measured box, a number read from an
-// attribute, one input scaled, a list resampled to another length, a
-// request built from a key and inputs, and
-// the walk over one part of a list of requests (each solved first, then
-// every figure of it handed on with its slug and inputs).
+// attribute, one input scaled, a list resampled to another length, the
+// places on a datum moved far from it, a request built from a key and
+// inputs, the digits a number's text shows and whether it reads back as a
+// value, and the walk over one part of a list of requests (each solved
+// first, then every figure of it handed on with its slug and inputs).
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
 #include <regex>
 #include <set>
@@ -103,6 +105,77 @@ inline JsonValue resampled(const JsonValue& list, std::size_t m) {
     out.push_back(JsonValue::number(float_repr(v)));
   }
   return JsonValue::array(std::move(out));
+}
+
+// The inputs of a capability that are places on a common datum (eastings,
+// levels, chainages, coordinates): moved together, far from zero.
+inline const std::map<std::string, std::vector<std::string>>& coordinates() {
+  static const std::map<std::string, std::vector<std::string>> table = {
+      {"horizontal_circular_curve", {"PI"}},
+      {"levelling_rise_and_fall", {"RL0"}},
+      {"thiessen_polygon_rainfall", {"gx", "gy", "bx", "by"}},
+      {"three_reservoir_problem", {"z"}},
+      {"traverse_bowditch_adjustment", {"E0", "N0"}},
+      {"vertical_parabolic_curve", {"PVI", "x", "elev_PVI"}},
+      {"well_field_drawdown", {"wx", "wy", "x0", "y0"}},
+  };
+  return table;
+}
+
+// A number, or every number of a list, plus `by`.
+inline std::optional<JsonValue> shifted_input(const JsonValue& v, double by) {
+  auto one = [&](const JsonValue& n) { return JsonValue::number(float_repr(std::stod(n.number_text()) + by)); };
+  if (v.is_number()) return one(v);
+  if (!number_list(v)) return std::nullopt;
+  std::vector<JsonValue> items;
+  for (const JsonValue& n : v.items()) items.push_back(one(n));
+  return JsonValue::array(std::move(items));
+}
+
+// The inputs with the capability's places on a datum moved by `by` (one
+// left out counts from 0); nothing for a capability that has none.
+inline std::optional<JsonValue> moved_coordinates(const std::string& key, const JsonValue& given, double by) {
+  const auto moved = coordinates().find(key);
+  if (moved == coordinates().end()) return std::nullopt;
+  JsonValue inputs = given;
+  for (const std::string& symbol : moved->second) {
+    const JsonValue* v = inputs.find(symbol);
+    const std::optional<JsonValue> far = v ? shifted_input(*v, by) : shifted_input(JsonValue::number("0.0"), by);
+    if (far) inputs.set(symbol, *far);
+  }
+  return inputs;
+}
+
+// The significant digits a number's text shows ("0.0250" 3, "1.2e+05" 2,
+// "1000" 1).
+inline int shown_digits(const std::string& text) {
+  std::string digits;
+  for (char c : text) {
+    if (c == 'e' || c == 'E') break;
+    if (c >= '0' && c <= '9' && !(digits.empty() && c == '0')) digits += c;
+  }
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  return std::max<int>(static_cast<int>(digits.size()), 1);
+}
+
+// Half a unit of the last place a number's text writes ("2.35" 0.005,
+// "1.2e+05" 5000, "1200" 0.5).
+inline double half_unit(const std::string& text) {
+  const std::size_t e = text.find_first_of("eE");
+  const std::string mantissa = text.substr(0, e);
+  const std::size_t point = mantissa.find('.');
+  const int places = point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+  const int exponent = e == std::string::npos ? 0 : std::stoi(text.substr(e + 1));
+  return 0.5 * std::pow(10.0, exponent - places);
+}
+
+// Whether a number's text reads back as `value` within the rounding of
+// the last place it writes (and the last digits of a double's arithmetic).
+inline bool reads_back(const std::string& text, double value) {
+  char* end = nullptr;
+  const double x = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || *end != '\0') return false;
+  return std::fabs(x - value) <= half_unit(text) * (1 + 1e-9) + 1e-12 * std::fabs(value);
 }
 
 // Adds the request {key, inputs, null target, no clock} to `out` unless

@@ -348,15 +348,19 @@ TEST(CivilHydrologyFigures, PlottingPositions) {
 }
 
 // One decade of rain centred on the storm: 50 mm / sqrt(10) = 15.81 mm to
-// 50 mm x sqrt(10) = 158.1 mm.
+// 50 mm x sqrt(10) = 158.11388300841898 mm. The strongest runoff (no loss
+// at CN = 100) is that rain as the model returns it, to twelve significant
+// digits: 158.113883008 mm, another value, so the two are written apart.
 TEST(CivilHydrologyFigures, RunoffFieldSweepsOneDecadeRoundTheStorm) {
   Case c("scs_curve_number_runoff", {num("P", 0.05), num("CN", 80)});
   const std::optional<figures::Figure> f = c.figure();
   ASSERT_TRUE(f);
-  EXPECT_EQ(f->caption.rfind("Q (runoff depth, mm) over P (storm rainfall depth) from 15.81 mm to 158.1 mm (logarithmic "
-                             "axis) and CN (curve number) from 30 to 100.",
+  EXPECT_EQ(f->caption.rfind("Q (runoff depth, mm) over P (storm rainfall depth) from 15.81 mm to 158.1138830084 mm "
+                             "(logarithmic axis) and CN (curve number) from 30 to 100.",
                              0),
-            0u);
+            0u)
+      << f->caption;
+  EXPECT_NE(f->caption.find("(faint 0 to strong 158.113883008)"), std::string::npos) << f->caption;
   EXPECT_EQ(c.ctx.solves_used, 315u);
   // No rain: no figure and no solve.
   Case none("scs_curve_number_runoff", {num("P", 0.05), num("CN", 80)});

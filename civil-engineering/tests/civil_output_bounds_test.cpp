@@ -45,6 +45,7 @@ TEST(CivilOutputBounds, RefusedOrWarnedByName) {
       {Expect::Refused, "storativity above 1", "cooper_jacob_analysis", R"({"times":[10.0,20.0,50.0,100.0,200.0,500.0],"drawdowns":[0.62,0.79,1.02,1.19,1.36,1.59],"Q":0.023148148148148147,"r":0.5})", "S", "3.29649"},
       {Expect::Refused, "a velocity no pipe carries", "hazen_williams_head_loss", R"({"Q":50.0,"D":0.05,"L":100000.0,"C":130.0})", "V", "25464.8"},
       {Expect::Refused, "a void ratio below 0", "consolidation_settlement_nc", R"({"Cc":0.9,"H":4.0,"ds":80000000.0,"e0":0.92,"s0":80000.0})", "e_final", "-1.78039"},
+      {Expect::Refused, "a layer below the water table lighter than water", "effective_stress_at_depth", R"({"H":[10.0],"gam":[9.0],"zw":0.0,"z":10.0})", "sigma_eff", "-8100"},
       {Expect::Refused, "a negative outflow", "muskingum_routing", R"({"K":43200.0,"X":0.2,"dt":21600.0,"inflow":[10.0,30.0,68.0,50.0],"O1":-5.0})", "outflow", "-5"},
       {Expect::Warned, "early readings off the straight line", "cooper_jacob_analysis", R"({"times":[10.0,20.0,50.0,100.0,200.0,500.0],"drawdowns":[0.3,0.47,0.7,0.87,1.04,1.27],"Q":0.023148148148148147,"r":50.0})", "", "u = r^2 S/(4 T t) is 0.168 at the earliest reading (10 min), above the 0.05 below which the straight line holds: T and S may be well off; fit only the readings after 33.6 min"},
       {Expect::Warned, "one pipe beyond the fitted velocities", "hazen_williams_head_loss", R"({"C":120.0,"D":0.3,"L":1000.0,"Q":0.3})", "", "The water runs at 4.24 m/s, faster than the velocities Hazen-Williams was fitted to (up to about 3 m/s): the friction loss may be well off"},
@@ -52,6 +53,7 @@ TEST(CivilOutputBounds, RefusedOrWarnedByName) {
       {Expect::Warned, "the fastest of two parallel pipes", "parallel_pipes_hazen_williams", R"({"C":[120.0,110.0],"D":[300.0,400.0],"L":[800.0,1200.0],"Q":1.5})", "", "Pipe 1 carries its water at 8.26 m/s, faster than the velocities Hazen-Williams was fitted to (up to about 3 m/s): the friction loss may be well off"},
       {Expect::Quiet, "the documented pipe", "hazen_williams_head_loss", R"({"C":120.0,"D":0.3,"L":1000.0,"Q":0.05})", "", ""},
       {Expect::Quiet, "the documented pumping test", "cooper_jacob_analysis", R"({"times":[10.0,20.0,50.0,100.0,200.0,500.0],"drawdowns":[0.62,0.79,1.02,1.19,1.36,1.59],"Q":0.023148148148148147,"r":50.0})", "", ""},
+      {Expect::Quiet, "a layer as heavy as water", "effective_stress_at_depth", R"({"H":[10.0],"gam":[9.81],"zw":0.0,"z":10.0})", "", ""},
   };
   for (const BoundsCase& c : cases) {
     const JsonValue answer = solved(c);
@@ -64,6 +66,10 @@ TEST(CivilOutputBounds, RefusedOrWarnedByName) {
         EXPECT_NE(message.find(std::string("comes out at ") + c.text), std::string::npos) << c.name << ": " << message;
         const Capability* cap = find_capability(civil_model().procedures, c.key);
         ASSERT_TRUE(cap) << c.key;
+        // The bound's reason, where the data gives one.
+        for (const CapabilityOutput& out : cap->outputs)
+          if (out.symbol == c.output && out.bounds && !out.bounds->why.empty())
+            EXPECT_NE(message.find("(" + out.bounds->why + ")"), std::string::npos) << c.name << ": " << message;
         const std::string drivers = message.substr(message.find("it follows from "));
         for (const CapabilityInput& in : cap->inputs)
           EXPECT_NE(drivers.find(in.symbol), std::string::npos) << c.name << ": " << in.symbol << " in " << message;

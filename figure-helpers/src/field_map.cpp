@@ -10,6 +10,7 @@
 #include "zu/figure_helpers/labels.h"
 #include "zu/figure_helpers/values.h"
 #include "zu/figures/anchors.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/heat_map.h"
 #include "zu/figures/plot_area.h"
 #include "zu/figures/primitives.h"
@@ -181,8 +182,8 @@ std::optional<Drawn> draw_field(const figures::FigureContext& ctx, const Cells& 
   // The heat map with the marked point.
   const std::string value_label = name_equals_value(ctx, out, given_out);
   // A logarithmic legend names the values, not their logarithms.
-  const std::string low = d.log_shading ? format_sig(4, d.min) : "";
-  const std::string high = d.log_shading ? format_sig(4, d.max) + " (log)" : "";
+  const std::string low = d.log_shading ? figures::figure_number(d.min) : "";
+  const std::string high = d.log_shading ? figures::figure_number(d.max) + " (log)" : "";
   d.body = figures::heat_map(xs, ys, shading, mx, my, x_label, y_label, value_label, frame.x.log, frame.y.log, low,
                              high);
   if (d.body.empty()) return std::nullopt;
@@ -286,7 +287,7 @@ std::vector<double> decade_levels(double min, double max) {
 std::vector<std::string> level_texts(const std::vector<double>& levels, bool log_shading) {
   std::vector<std::string> out;
   out.reserve(levels.size());
-  for (double l : levels) out.push_back(format_sig(4, log_shading ? std::pow(10.0, l) : l));
+  for (double l : levels) out.push_back(figures::figure_number(log_shading ? std::pow(10.0, l) : l));
   return out;
 }
 

@@ -5,9 +5,10 @@
 #include <cmath>
 #include <variant>
 
-#include "zu/base/num.h"
+#include "zu/base/json.h"
 #include "zu/engine/explain.h"
 #include "zu/figures/card_values.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figure_helpers/kit.h"
 #include "zu/figures/primitives.h"
 #include "zu/figures/values.h"
@@ -54,8 +55,10 @@ std::optional<std::string> card_value_text(const figures::FigureContext& ctx, st
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const OutputValue& v = ctx.answer->values[i];
     if (v.name != name || !v.value.is_json() || !v.value.json().is_number()) continue;
-    if (!texts[i]) return std::nullopt;
-    return v.unit.empty() || v.unit == "1" ? *texts[i] : *texts[i] + " " + v.unit;
+    const std::optional<double> x = json_finite_number(&v.value.json());
+    if (!texts[i] || !x) return std::nullopt;
+    const std::string number = figures::kept_figure_number(*x, *texts[i]);
+    return v.unit.empty() || v.unit == "1" ? number : number + " " + v.unit;
   }
   return std::nullopt;
 }
@@ -66,6 +69,12 @@ std::optional<std::vector<std::string>> card_number_texts(const figures::FigureC
   for (std::size_t i = 0; i < texts.size(); ++i)
     if (ctx.answer->values[i].name == name) {
       if (texts[i].empty()) return std::nullopt;
+      // Each with its value, so that the figure keeps it apart from others.
+      const JsonValue& v = ctx.answer->values[i].value.json();
+      for (std::size_t k = 0; k < texts[i].size(); ++k) {
+        const std::optional<double> x = json_finite_number(v.is_array() ? &v.items()[k] : &v);
+        if (x) texts[i][k] = figures::kept_figure_number(*x, texts[i][k]);
+      }
       return std::move(texts[i]);
     }
   return std::nullopt;
@@ -73,7 +82,7 @@ std::optional<std::vector<std::string>> card_number_texts(const figures::FigureC
 
 std::string returned_text(const figures::FigureContext& ctx, std::string_view name, double value) {
   const std::optional<std::vector<std::string>> shown = card_number_texts(ctx, name);
-  return shown && shown->size() == 1 ? shown->front() : format_sig(4, value);
+  return shown && shown->size() == 1 ? shown->front() : figures::figure_number(value);
 }
 
 std::optional<double> input_number(const figures::FigureContext& ctx, std::string_view name) {
@@ -101,15 +110,15 @@ std::optional<double> known_number(const figures::FigureContext& ctx, std::strin
 
 std::string value_with_unit(double value, std::string_view unit) {
   if (unit.empty() || unit == "1") return figures::fmt_si("", value);
-  if (unit.find_first_of("^*/") != std::string_view::npos) return format_sig(4, value) + " " + std::string(unit);
+  if (unit.find_first_of("^*/") != std::string_view::npos) return figures::figure_number(value) + " " + std::string(unit);
   return figures::fmt_si(unit, value);
 }
 
-std::string kpa_text(double value) { return format_sig(4, value) + " kPa"; }
+std::string kpa_text(double value) { return figures::figure_number(value) + " kPa"; }
 
-std::string sig4(double x) { return format_sig(4, x); }
+std::string sig4(double x) { return figures::figure_number(x); }
 
-std::string sig4_list(const std::vector<double>& values) { return join(distinct_sig_texts(values, 4), ", "); }
+std::string sig4_list(const std::vector<double>& values) { return figures::figure_number_list(values); }
 
 std::pair<double, double> padded_range(const std::vector<double>& values, double fraction) {
   double lo = NAN, hi = NAN;

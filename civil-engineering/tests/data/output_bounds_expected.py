@@ -14,6 +14,8 @@ sentence it adds at inputs beyond the range its method was fitted to
   Parallel pipes: equal hf, Q_i = (hf/k_i)^(1/1.852) with the pipes'
                   flows summing to Q.
   Consolidation:  de = Cc log10((s0 + ds)/s0), e_final = e0 - de.
+  Effective stress: sigma = sum gamma_i h_i, u = gamma_w (z - zw) below the
+                  water table (gamma_w = 9.81 kN/m^3), sigma' = sigma - u.
 
 Run by hand after a change of a formula or a bound; the test holds the
 output."""
@@ -82,6 +84,10 @@ rows.append(("refused", "a velocity no pipe carries", "hazen_williams_head_loss"
 de = 0.9 * math.log10((80000.0 + 8e7) / 80000.0)
 rows.append(("refused", "a void ratio below 0", "consolidation_settlement_nc",
              {"Cc": 0.9, "H": 4.0, "ds": 8e7, "e0": 0.92, "s0": 80000.0}, "e_final", g(6, 0.92 - de)))
+sigma = 9.0e3 * 10.0
+u = 9.81e3 * (10.0 - 0.0)
+rows.append(("refused", "a layer below the water table lighter than water", "effective_stress_at_depth",
+             {"H": [10.0], "gam": [9.0], "zw": 0.0, "z": 10.0}, "sigma_eff", g(6, sigma - u)))
 rows.append(("refused", "a negative outflow", "muskingum_routing",
              {"K": 43200.0, "X": 0.2, "dt": 21600.0, "inflow": [10.0, 30.0, 68.0, 50.0], "O1": -5.0},
              "outflow", g(6, -5.0)))
@@ -115,6 +121,10 @@ T, S, t0, u = cooper_jacob(CJ_TIMES, CJ_DRAWDOWNS, CJ_Q, 50.0)
 assert u < 0.05
 rows.append(("quiet", "the documented pumping test", "cooper_jacob_analysis",
              {"times": CJ_TIMES, "drawdowns": CJ_DRAWDOWNS, "Q": CJ_Q, "r": 50.0}, ""))
+# A layer as heavy as water: no effective stress, and no refusal.
+assert 9.81e3 * 10.0 - 9.81e3 * 10.0 == 0
+rows.append(("quiet", "a layer as heavy as water", "effective_stress_at_depth",
+             {"H": [10.0], "gam": [9.81], "zw": 0.0, "z": 10.0}, ""))
 
 
 def json_text(inputs):

@@ -77,22 +77,42 @@ std::string format_sig(unsigned digits, double x) {
 }
 
 std::vector<std::string> distinct_sig_texts(std::span<const double> values, int least) {
-  const int kLeast = std::clamp(least, 1, 17);
+  const std::vector<int> leasts(values.size(), least);
+  return distinct_sig_texts(values, leasts);
+}
+
+std::vector<std::string> distinct_sig_texts(std::span<const double> values, std::span<const int> least) {
   // 17 significant digits tell any two doubles apart.
   constexpr int kMost = 17;
-  // The distinct finite values in order; each needs the digits that tell
-  // it from the next one up and the next one down.
+  auto least_of = [&](std::size_t i) { return std::clamp(i < least.size() ? least[i] : 1, 1, kMost); };
+  // The distinct finite values in order, each with the most digits any of
+  // its places asks for (equal values keep one text); each needs the digits
+  // that tell it from the next one up and the next one down.
+  std::vector<std::pair<double, int>> asked;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (std::isfinite(values[i])) asked.emplace_back(values[i], least_of(i));
+  std::sort(asked.begin(), asked.end());
   std::vector<double> sorted;
-  for (double v : values)
-    if (std::isfinite(v)) sorted.push_back(v);
-  std::sort(sorted.begin(), sorted.end());
-  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-  std::vector<int> digits(sorted.size(), kLeast);
+  std::vector<int> digits;
+  for (const auto& [v, d] : asked) {
+    if (!sorted.empty() && sorted.back() == v) {
+      digits.back() = std::max(digits.back(), d);
+      continue;
+    }
+    sorted.push_back(v);
+    digits.push_back(d);
+  }
+  // Each of two neighbours from its own least digits on, the two compared
+  // in equal digits.
+  const std::vector<int> asked_least = digits;
+  auto apart = [&](std::size_t i, std::size_t j) {
+    int d = asked_least[i];
+    while (d < kMost && format_sig(d, sorted[i]) == format_sig(d, sorted[j])) ++d;
+    return d;
+  };
   for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
-    int d = kLeast;
-    while (d < kMost && format_sig(d, sorted[i]) == format_sig(d, sorted[i + 1])) ++d;
-    digits[i] = std::max(digits[i], d);
-    digits[i + 1] = std::max(digits[i + 1], d);
+    digits[i] = std::max(digits[i], apart(i, i + 1));
+    digits[i + 1] = std::max(digits[i + 1], apart(i + 1, i));
   }
   // Values apart in the list but rounded to one text at their own digits
   // take more digits until none is.
@@ -107,14 +127,17 @@ std::vector<std::string> distinct_sig_texts(std::span<const double> values, int 
       again = true;
     }
   }
-  auto text_of = [&](double v) -> std::string {
-    if (!std::isfinite(v)) return format_sig(kLeast, v);
-    const auto k = static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), v) - sorted.begin());
-    return format_sig(digits[k], v);
-  };
   std::vector<std::string> out;
   out.reserve(values.size());
-  for (double v : values) out.push_back(text_of(v));
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const double v = values[i];
+    if (!std::isfinite(v)) {
+      out.push_back(format_sig(least_of(i), v));
+      continue;
+    }
+    const auto k = static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), v) - sorted.begin());
+    out.push_back(format_sig(digits[k], v));
+  }
   return out;
 }
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "zu/base/num.h"
 #include "zu/base/text.h"
 #include "zu/figures/bar_chart.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/svg.h"
 
 namespace zu::figures {
@@ -158,7 +158,7 @@ std::optional<FigureDraft> answers_side_by_side(const AnswerFacts& facts, std::s
     const bool named = e->meaning.starts_with(e->name + " (");
     items += (items.empty() ? "" : "; ") +
              (named ? e->meaning : e->name + " (" + (e->meaning.empty() ? e->name : e->meaning) + ")") + " = " +
-             format_sig(4, x);
+             figure_number(x);
   }
   const std::string y_label = (unit->empty() || *unit == "1") ? std::string("Value") : "Value (" + *unit + ")";
 

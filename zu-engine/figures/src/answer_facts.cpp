@@ -16,6 +16,7 @@
 #include "zu/engine/explain.h"
 #include "zu/base/text.h"
 #include "zu/base/utf8.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/values.h"
 
@@ -255,7 +256,7 @@ std::optional<std::string> entry_label(std::span<const OutputEntry> entries, con
   if (entry.value.is_json()) {
     const JsonValue& j = entry.value.json();
     if (const std::optional<double> x = json_finite_number(j))
-      return entry.name + " = " + (shown && shown->size() == 1 ? shown->front() : format_sig(6, *x)) + u;
+      return entry.name + " = " + (shown && shown->size() == 1 ? kept_figure_number(*x, shown->front()) : figure_number(*x, 6)) + u;
   }
   if (const auto c = complex_value(entry.value)) return entry.name + " = " + complex_text(c->first, c->second);
   if (entry.value.is_json() && entry.value.json().is_array()) {
@@ -264,11 +265,11 @@ std::optional<std::string> entry_label(std::span<const OutputEntry> entries, con
       if (const auto nums = numbers_of(items)) {
         // As the card tells them apart.
         const std::vector<std::string> texts =
-            shown && shown->size() == nums->size() ? *shown : distinct_sig_texts(*nums, 6);
+            shown && shown->size() == nums->size() ? *shown : figure_numbers(*nums, 6);
         std::string list;
         for (std::size_t i = 0; i < texts.size() && i < 4; ++i) {
           if (i) list += ", ";
-          list += texts[i];
+          list += shown && shown->size() == nums->size() ? kept_figure_number((*nums)[i], texts[i]) : texts[i];
         }
         if (nums->size() >= 5) list += ", ...";
         return entry.name + " = [" + list + "]" + u;
@@ -371,7 +372,7 @@ std::vector<std::string> answer_lines(std::span<const std::string> names,
                                       std::span<const std::optional<double>> values) {
   std::vector<std::string> out;
   for (std::size_t i = 0; i < names.size() && i < values.size(); ++i)
-    out.push_back(names[i] + ": " + (values[i] ? format_sig(4, *values[i]) : std::string("no answer")));
+    out.push_back(names[i] + ": " + (values[i] ? figure_number(*values[i]) : std::string("no answer")));
   return out;
 }
 

@@ -8,9 +8,9 @@
 #include <limits>
 
 #include "zu/base/json.h"
-#include "zu/base/num.h"
 #include "zu/base/utf8.h"
 #include "zu/figures/anchors.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/line_chart.h"
 #include "zu/figures/plot_area.h"
 #include "zu/figures/primitives.h"
@@ -125,7 +125,7 @@ std::string bar_chart(std::span<const std::string> labels, std::span<const BarSe
   for (const BarSeries& ser : series)
     for (const std::optional<double>& v : ser.values)
       if (v) shown.push_back(*v / kilo);
-  const std::vector<std::string> shown_texts = distinct_sig_texts(shown, 4);
+  const std::vector<std::string> shown_texts = figure_numbers(shown);
   std::vector<std::vector<std::string>> value_text(series.size());
   for (std::size_t j = 0, at = 0; j < series.size(); ++j)
     for (const std::optional<double>& v : series[j].values) value_text[j].push_back(v ? shown_texts[at++] : "");
@@ -233,7 +233,7 @@ std::string heat_cells(const std::vector<std::vector<double>>& rows, std::span<c
               fixed(opacity, 2) + "\"/>";
       if (numbers)
         body += "<text class=\"zup-ht\" x=\"" + fixed1(x + a / 2) + "\" y=\"" + fixed1(y + a / 2 + 0.35 * f) +
-                "\" text-anchor=\"middle\" font-size=\"" + fixed(f, 0) + "\">" + xml_escape(format_sig(3, v)) +
+                "\" text-anchor=\"middle\" font-size=\"" + fixed(f, 0) + "\">" + xml_escape(figure_number(v, 3)) +
                 "</text>";
     }
   }
@@ -321,7 +321,7 @@ std::optional<FigureDraft> keyed_bars_figure(const AnswerFacts& facts, std::size
   // Title and caption.
   std::string items;
   for (std::size_t i = 0; i < keys.size(); ++i)
-    items += (i ? ", " : "") + keys[i] + " " + format_sig(4, *series.values[i]);
+    items += (i ? ", " : "") + keys[i] + " " + figure_number(*series.values[i]);
   return FigureDraft{computed_title(strip_unit(y_label)), std::move(body),
                      capitalise_first(strip_unit(y_label)) + " for your inputs: " + items + "."};
 }

@@ -6,6 +6,7 @@
 
 #include "zu/base/json.h"
 #include "zu/base/text.h"
+#include "zu/figures/figure_numbers.h"
 
 namespace zu::figures {
 
@@ -76,6 +77,18 @@ bool near(double written, double value) {
   return std::isfinite(value) && std::fabs(written - value) <= kRounding * std::fabs(value);
 }
 
+// A number written at `at`: as it is, or marked with its value.
+struct Written {
+  std::size_t length = 0;
+  double value = NAN;
+};
+Written written_at(std::string_view s, std::size_t at) {
+  if (const std::optional<MarkedNumber> m = marked_number_at(s, at)) return {m->end - at, m->value};
+  const std::size_t n = number_length(s, at);
+  if (n == 0) return {};
+  return {n, std::stod(std::string(s.substr(at, n)))};
+}
+
 // A plain number takes any word after it; a quantity its own unit.
 bool unit_fits(const Shown& s, std::string_view written) { return s.unit.empty() || written == s.unit; }
 
@@ -136,13 +149,13 @@ std::string rewritten(std::string_view text, const std::vector<Shown>& shown) {
     // One number, or a list's items in order.
     const bool list = at < text.size() && text[at] == '[';
     if (list != s->list) continue;
-    std::vector<std::pair<std::size_t, std::size_t>> numbers;  // where each written number starts, its length
+    std::vector<std::pair<std::size_t, Written>> numbers;  // where each written number starts
     if (list) {
       for (++at;;) {
-        const std::size_t n = number_length(text, at);
-        if (n == 0) break;
+        const Written n = written_at(text, at);
+        if (n.length == 0) break;
         numbers.emplace_back(at, n);
-        at += n;
+        at += n.length;
         if (text.substr(at, 2) != ", ") break;
         at += 2;
       }
@@ -153,20 +166,20 @@ std::string rewritten(std::string_view text, const std::vector<Shown>& shown) {
       if (!cut && !text.substr(at).starts_with("]")) continue;
       at = cut ? text.size() : at + 1;
     } else {
-      const std::size_t n = number_length(text, at);
-      if (n == 0) continue;
+      const Written n = written_at(text, at);
+      if (n.length == 0) continue;
       numbers.emplace_back(at, n);
-      at += n;
+      at += n.length;
     }
     if (numbers.size() > s->values.size() || (at < text.size() && !unit_fits(*s, unit_after(text, at)))) continue;
     bool all_near = true;
-    for (std::size_t i = 0; i < numbers.size() && all_near; ++i)
-      all_near = near(std::stod(std::string(text.substr(numbers[i].first, numbers[i].second))), s->values[i]);
+    for (std::size_t i = 0; i < numbers.size() && all_near; ++i) all_near = near(numbers[i].second.value, s->values[i]);
     if (!all_near) continue;
+    // Written as the card writes them, kept so by the figure's rule.
     for (std::size_t i = 0; i < numbers.size(); ++i) {
       out.append(text.substr(from, numbers[i].first - from));
-      out += s->texts[i];
-      from = numbers[i].first + numbers[i].second;
+      out += kept_figure_number(s->values[i], s->texts[i]);
+      from = numbers[i].first + numbers[i].second.length;
     }
   }
   out.append(text.substr(from));

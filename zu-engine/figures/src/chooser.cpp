@@ -8,11 +8,11 @@
 #include <cmath>
 #include <utility>
 
-#include "zu/base/utf8.h"
 #include "zu/figures/answer_bars.h"
 #include "zu/figures/bar_chart.h"
 #include "zu/figures/complex_plane.h"
 #include "zu/figures/decision_grid.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/graph_figure.h"
 #include "zu/figures/points_figure.h"
 #include "zu/figures/punnett_figure.h"
@@ -120,7 +120,7 @@ std::string answer_label_of(const std::vector<OutputEntry>& outputs, const std::
       }
   if (entry == nullptr) entry = &outputs.front();
   const std::string label = entry_label(outputs, *entry).value_or("");
-  const std::size_t length = utf8_length(label);
+  const std::size_t length = visible_length(label);
 
   bool done = false;
   std::string result = label;
@@ -129,7 +129,7 @@ std::string answer_label_of(const std::vector<OutputEntry>& outputs, const std::
     for (const OutputEntry& e : outputs) {
       if (e.name == entry->name || !finite_value(e)) continue;
       if (const std::optional<std::string> other = entry_label(outputs, e)) {
-        result = length + utf8_length(*other) < 61 ? joined(label, *other) : joined(*other, label);
+        result = length + visible_length(*other) < 61 ? joined(label, *other) : joined(*other, label);
         done = true;
       }
       break;
@@ -141,7 +141,7 @@ std::string answer_label_of(const std::vector<OutputEntry>& outputs, const std::
       if (e.name == entry->name) continue;
       const std::optional<std::string> other = entry_label(outputs, e);
       if (!other) continue;
-      if (length + utf8_length(*other) <= 55) result = joined(label, *other);
+      if (length + visible_length(*other) <= 55) result = joined(label, *other);
       break;
     }
   }
@@ -332,6 +332,8 @@ void generic_figure_sequence(ResolveBudget& budget, const AnswerFacts& facts, co
 std::vector<Figure> choose_figures(const Model& model, std::string_view key, std::span<const GivenInput> inputs,
                                    const std::optional<std::string>& target, const FigureLimits& limits,
                                    std::optional<CachedAnswer> cached, const GenericBuilders& builders) {
+  // Every number a figure writes told from the figure's other values.
+  const NumberMarks marks;
   // The budget of every re-solve of this request.
   ResolveBudget budget = make_resolve_budget(model, std::string(key), target);
   budget.solve_limit = figure_solve_limit(limits.budget, limits.clock);

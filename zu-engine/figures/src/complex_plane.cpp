@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "plain_sort.h"
-#include "zu/base/num.h"
 #include "zu/base/text.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/line_chart.h"
 #include "zu/figures/plane_frame.h"
 #include "zu/figures/plot_area.h"
@@ -183,8 +183,8 @@ std::optional<FigureDraft> complex_roots_figure(ResolveBudget& budget, const Ans
     const std::string label = sweep_label(*variable);
     const auto [lo, hi] = sweep_range(*variable);
     title += " as " + label + " varies";
-    caption += " The lines trace each root as " + label + " runs from " + format_sig(4, lo) + " to " +
-               format_sig(4, hi) + " (the other inputs as entered).";
+    caption += " The lines trace each root as " + label + " runs from " + figure_number(lo) + " to " +
+               figure_number(hi) + " (the other inputs as entered).";
   }
   if (circle) caption += " Dashed: the unit circle.";
   return FigureDraft{title, body, caption};

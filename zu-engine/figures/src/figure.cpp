@@ -14,6 +14,7 @@
 #include "zu/figures/svg.h"
 #include "zu/figures/text_metrics.h"
 #include "zu/figures/card_values.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/text_placement.h"
 
 namespace zu::figures {
@@ -31,6 +32,17 @@ std::optional<double> finite_json_number(const EngineValue& v) {
   const std::optional<double> x = json_number_to_double(v.json().number_text());
   if (!x || !std::isfinite(*x)) return std::nullopt;
   return x;
+}
+
+// The answer's values in a figure's texts as its card writes them, then
+// every number of the figure by the one rule (figure_numbers.h).
+void written_numbers(std::string_view slug, std::string& title, std::string& caption, std::string& body,
+                     std::span<const DisplayEntry> outputs) {
+  caption = card_values_in_text(caption, outputs);
+  body = card_values_in_body(body, outputs);
+  std::string* const texts[] = {&title, &caption, &body};
+  const std::vector<WrittenNumber> numbers = write_figure_numbers(texts);
+  if (!numbers.empty()) log_figure_numbers(slug, numbers);
 }
 
 std::optional<Answer> solved_only(Answer a) {
@@ -202,13 +214,15 @@ Figure finish_model_figure(const FigureContext& context, std::string_view kind, 
                            double height, std::string_view alt, std::string_view body) {
   std::string caption(alt);
   std::string written(body);
+  std::string shown_title(title);
+  const std::string slug = model_figure_slug(context.key, kind);
+  const std::vector<DisplayEntry> outputs =
+      context.answer != nullptr ? card_entries(context.answer->values) : std::vector<DisplayEntry>{};
+  // The answer's values as its card writes them, then every number of the
+  // figure by its one rule, before the texts are measured and placed.
+  written_numbers(slug, shown_title, caption, written, outputs);
   if (context.answer != nullptr) {
     const Answer& a = *context.answer;
-    // The answer's values as its card writes them, before the texts are
-    // measured and placed.
-    const std::vector<DisplayEntry> outputs = card_entries(a.values);
-    caption = card_values_in_text(caption, outputs);
-    written = card_values_in_body(written, outputs);
     // The answer's own value, when the caption does not give it.
     const std::optional<std::string>& quantity = a.target ? a.target : a.solved_for;
     if (a.value && std::isfinite(*a.value) && quantity) {
@@ -226,10 +240,10 @@ Figure finish_model_figure(const FigureContext& context, std::string_view kind, 
   caption += left_out_note(placed.left_out);
   caption += inputs_caption(context.inputs);
   Figure f;
-  f.slug = model_figure_slug(context.key, kind);
+  f.slug = slug;
   f.kind = std::string(kind);
-  f.title = std::string(title);
-  f.svg = svg_document(model_figure_id(context.key, kind), placed.height, title, caption, placed.body);
+  f.title = shown_title;
+  f.svg = svg_document(model_figure_id(context.key, kind), placed.height, shown_title, caption, placed.body);
   f.caption = std::move(caption);
   return f;
 }
@@ -239,10 +253,11 @@ void push_figure(std::string_view inputs_text, std::string_view hyphenated_key, 
   if (!fd || figures.size() >= 4) return;
   const std::string n = std::to_string(figures.size() + 1);
   const std::string k(hyphenated_key);
-  const PlacedTexts placed = place_texts(fit_texts_inside(card_values_in_body(fd->body, outputs), 520, 340), 520, 340);
   Figure f;
-  f.caption = card_values_in_text(fd->caption, outputs) + left_out_note(placed.left_out) + std::string(inputs_text);
   f.slug = k + "-live-" + n;
+  written_numbers(f.slug, fd->title, fd->caption, fd->body, outputs);
+  const PlacedTexts placed = place_texts(fit_texts_inside(fd->body, 520, 340), 520, 340);
+  f.caption = fd->caption + left_out_note(placed.left_out) + std::string(inputs_text);
   f.kind = std::string(kind);
   f.title = fd->title;
   f.svg = svg_document("zur-" + k + "-" + n, placed.height, fd->title, f.caption, placed.body);

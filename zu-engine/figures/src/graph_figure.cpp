@@ -9,9 +9,9 @@
 #include <variant>
 
 #include "zu/base/json.h"
-#include "zu/base/num.h"
 #include "zu/base/text.h"
 #include "zu/figures/anchors.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/plane_frame.h"
 #include "zu/figures/primitives.h"
 #include "zu/figures/input_coerce.h"
@@ -162,8 +162,9 @@ NodeMarks answer_marks(const AnswerFacts& facts, const std::vector<std::string>&
         if (e.unit != "1") marks.label_unit = e.unit;
         // As the answer card writes them; each with its unit.
         for (std::size_t i = 0; i < items.size(); ++i) {
-          const std::string t = card_number(facts.outputs, PlottedQuantity{e.name, i})
-                                    .value_or(format_sig(6, *json_finite_number(items[i])));
+          const double x = *json_finite_number(items[i]);
+          const std::optional<std::string> card = card_number(facts.outputs, PlottedQuantity{e.name, i});
+          const std::string t = card ? kept_figure_number(x, *card) : figure_number(x, 6);
           marks.labels.push_back(marks.label_unit.empty() ? t : t + " " + marks.label_unit);
         }
       } else if (all_named && items.size() < nodes.size()) {
@@ -294,7 +295,7 @@ std::string graph_body(const AnswerFacts& facts, const std::vector<GraphEdge>& e
     if (weights && e.weight)
       body += "<text class=\"zup-vt\" x=\"" + fixed1((x1 + x2) / 2 + 4) + "\" y=\"" + fixed1((y1 + y2) / 2 - 4) +
               "\" text-anchor=\"middle\"" + anchor_attribute(line_anchor(x1, y1, x2, y2)) + ">" +
-              xml_escape(format_sig(4, *e.weight)) + "</text>";
+              xml_escape(figure_number(*e.weight)) + "</text>";
   }
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const auto [x, y] = pos[i];

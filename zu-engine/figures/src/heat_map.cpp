@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "zu/base/num.h"
 #include "zu/base/utf8.h"
 #include "zu/figures/anchors.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/plot_area.h"
 #include "zu/figures/primitives.h"
 #include "zu/figures/svg.h"
@@ -130,8 +130,8 @@ std::string heat_map(std::span<const double> xs, std::span<const double> ys,
             fixed1(measured_width(kRingOutsideNote, "zup-lt") + 4) + "\" height=\"17.0\" rx=\"3\"/><text class=\"zup-lt\" x=\"" +
             fixed1(ring.x + 14) + "\" y=\"" + fixed1(ring.y + 15.9) + "\" text-anchor=\"start\"" +
             anchor_attribute(point_anchor(ring.x, ring.y, 8)) + ">" + kRingOutsideNote + "</text>";
-  heat_legend(body, legend_low.empty() ? format_sig(4, vmin) : std::string(legend_low),
-              legend_high.empty() ? format_sig(4, vmax) : std::string(legend_high), vmin < vmax);
+  heat_legend(body, legend_low.empty() ? figure_number(vmin) : std::string(legend_low),
+              legend_high.empty() ? figure_number(vmax) : std::string(legend_high), vmin < vmax);
   return body;
 }
 

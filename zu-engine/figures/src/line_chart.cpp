@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "zu/base/num.h"
-#include "zu/base/utf8.h"
 #include "zu/figures/anchors.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/plot_area.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/text_metrics.h"
@@ -190,7 +190,7 @@ void draw_marker(std::string& body, const AxisScale& x, const AxisScale& y, std:
   const double my = axis_pixel(y, marker.second);
   if (!finite(mx) || !finite(my)) return;
   const std::string label = truncate_text(label_in, 40);
-  const double w = 9 * static_cast<double>(utf8_length(label));
+  const double w = 9 * static_cast<double>(visible_length(label));
   double tx;
   const char* anchor;
   if (mx + 10 + w <= kRight) {

@@ -7,10 +7,10 @@
 #include <variant>
 
 #include "zu/base/json.h"
-#include "zu/base/num.h"
 #include "zu/base/text.h"
 #include "zu/base/utf8.h"
 #include "zu/figures/bar_chart.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/line_chart.h"
 #include "zu/figures/plane_frame.h"
 #include "zu/figures/plot_area.h"
@@ -59,7 +59,7 @@ std::vector<Point> rows_as_points(const std::vector<std::vector<double>>& rows) 
   return out;
 }
 
-std::string fmt4(double x) { return format_sig(4, x); }
+std::string fmt4(double x) { return figure_number(x); }
 
 std::string pair_text(double x, double y) { return "(" + fmt4(x) + ", " + fmt4(y) + ")"; }
 

@@ -13,6 +13,7 @@
 #include "zu/base/num.h"
 #include "zu/base/utf8.h"
 #include "zu/figures/anchors.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/plot_area.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/text_metrics.h"
@@ -32,6 +33,8 @@ int saturate_i32(double v) {
 } // namespace
 
 std::vector<std::string> tick_texts(const std::vector<double>& values) {
+  // One count of digits for every tick of the axis, so that they read in
+  // one form.
   std::vector<std::string> out;
   for (int digits = 4; digits <= 15; ++digits) {
     out.clear();
@@ -131,6 +134,13 @@ AxisTickTexts axis_tick_texts(const std::vector<double>& values, double room) {
     if (std::optional<AxisTickTexts> stepped = offset_tick_texts(values);
         stepped && widest_text(*stepped) < widest_text(out))
       return *stepped;
+  // Ticks written as they are stand among the figure's other values (a
+  // label of 2.0004 never reads "2" beside the tick 2); each is the round
+  // value its text writes. Steps from an offset and multiples of a power
+  // of ten keep their own texts.
+  if (out.scale.empty())
+    for (std::string& t : out.texts)
+      if (const std::optional<double> v = parse_float_text(t)) t = kept_figure_number(*v, t);
   return out;
 }
 
@@ -415,13 +425,13 @@ std::string fmt_si(std::string_view unit_in, double x) {
   std::string unit(unit_in);
   if (unit == "ohm" || unit == "Ohm" || unit == "ohms") unit = "\u03A9";
   if (!std::isfinite(x)) return "?";
-  if (unit.empty() || unit == "1") return format_sig(4, x);
+  if (unit.empty() || unit == "1") return figure_number(x);
   static const char* const kPrefixed[] = {"A", "F", "H", "J", "N", "S", "T", "V", "W",
                                           "s", "m", "\u03A9", "Hz", "VA", "Wb", "Pa", "var"};
   bool prefixed = false;
   for (const char* p : kPrefixed)
     if (unit == p) prefixed = true;
-  if (!prefixed || x == 0) return format_sig(4, x) + " " + unit;
+  if (!prefixed || x == 0) return figure_number(x) + " " + unit;
   const int e = saturate_i32(std::floor(std::log10(std::fabs(x))));
   static const char* const kNames[] = {"p", "n", "\u00B5", "m", "", "k", "M", "G", "T"};
   int idx;  // into kNames; -1 for "no prefix below pico"
@@ -439,7 +449,7 @@ std::string fmt_si(std::string_view unit_in, double x) {
     const int t2 = (idx - 4) * 3;
     m = x / std::pow(10.0, t2);
   }
-  return format_sig(4, m) + " " + (idx < 0 ? "" : kNames[idx]) + unit;
+  return figure_number(m) + " " + (idx < 0 ? "" : kNames[idx]) + unit;
 }
 
 } // namespace zu::figures

@@ -6,9 +6,9 @@
 #include <limits>
 #include <optional>
 
-#include "zu/base/num.h"
 #include "zu/base/text.h"
 #include "zu/figures/bar_chart.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/truth_table.h"
 
@@ -81,7 +81,7 @@ std::vector<FigureDraft> punnett_figure(ResolveBudget& budget, const AnswerFacts
   const std::string full_label = value_label(facts.outputs, q);
   const std::string label = strip_unit(full_label);
   const std::string quantity = quantity_short_name(q);
-  const std::string own_text = own ? format_sig(4, *own) : "";
+  const std::string own_text = own ? figure_number(*own) : "";
   std::vector<FigureDraft> out;
 
   // Bars: every genotype of every gene of the last genotype input.

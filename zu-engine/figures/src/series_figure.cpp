@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
-#include "zu/base/num.h"
 #include "zu/base/utf8.h"
 #include "zu/figures/bar_chart.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/line_chart.h"
 #include "zu/figures/plot_area.h"
 #include "zu/figures/primitives.h"
@@ -202,7 +202,9 @@ FigureDraft entries_mode(const AnswerFacts& facts, const std::vector<NumberList>
   std::string title = lists.size() == 1 ? computed_title(strip_unit(y_label)) : "The computed " + names;
   std::string values;
   const std::vector<double>& first = lists.front()->values;
-  for (std::size_t i = 0; i < std::min(n, kCaptionValues); ++i) values += (i ? ", " : "") + format_sig(4, first[i]);
+  const std::vector<std::string> first_texts =
+      figure_numbers(std::span<const double>(first.data(), std::min(n, kCaptionValues)));
+  for (std::size_t i = 0; i < first_texts.size(); ++i) values += (i ? ", " : "") + first_texts[i];
   std::string caption = "Every entry of " + names + " as computed for your inputs (" + std::to_string(n) +
                         " entries" + (lists.size() >= 2 ? ", " + lists.front()->entry->name + " first" : "") + ": " +
                         values + (n > kCaptionValues ? ", ..." : "") + ").";

@@ -7,6 +7,7 @@
 
 #include "zu/base/text.h"
 #include "zu/base/utf8.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/text_metrics.h"
 
 namespace zu::figures {
@@ -108,7 +109,9 @@ std::string svg_document(std::string_view id, double height, std::string_view ti
   std::snprintf(hbuf, sizeof hbuf, "%.0f", std::isfinite(r) ? r : 0.0);
   const std::string h = hbuf;
   const std::string sid(id);
-  std::string b(body);
+  // A figure finished without its numbers written (a builder's own test)
+  // shows each as it stands.
+  std::string b = without_number_marks(body);
   replace_all(b, "CLIPID", sid + "-k");
 
   std::string out;
@@ -119,8 +122,8 @@ std::string svg_document(std::string_view id, double height, std::string_view ti
          "font-size=\"12\" width=\"520\" height=\"" + h + "\">";
   out += "<style>";
   out += figure_style_sheet();
-  out += "</style><title id=\"" + sid + "-t\">" + xml_escape(title) + "</title>";
-  out += "<desc id=\"" + sid + "-d\">" + xml_escape(desc) + "</desc>";
+  out += "</style><title id=\"" + sid + "-t\">" + xml_escape(without_number_marks(title)) + "</title>";
+  out += "<desc id=\"" + sid + "-d\">" + xml_escape(without_number_marks(desc)) + "</desc>";
   out += b;
   out += "</svg>";
   return out;
@@ -128,14 +131,16 @@ std::string svg_document(std::string_view id, double height, std::string_view ti
 
 std::string truncate_text(std::string_view text, std::size_t n) {
   if (n < 3) n = 3;
-  if (utf8_length(text) <= n) return std::string(text);
+  // A number's marks are no characters of the text.
+  if (visible_length(text) <= n) return std::string(text);
   // The first n - 3 characters, then back to whole words; a character less
   // while the mark's blank would pass n.
   std::size_t end = 0;
-  for (std::size_t k = 0; k + 3 < n && end < text.size(); ++k) utf8_next(text, end);
+  for (std::size_t k = 0; k + 3 < n && end < text.size();)
+    if (!is_number_mark(utf8_next(text, end))) ++k;
   for (;;) {
     std::string out = shortened_text(text, end, "...");
-    if (utf8_length(out) <= n || end == 0) return out;
+    if (visible_length(out) <= n || end == 0) return out;
     do --end;
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
   }

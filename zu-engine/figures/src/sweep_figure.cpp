@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "plain_sort.h"
-#include "zu/base/num.h"
 #include "zu/base/utf8.h"
 #include "zu/engine/units.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/line_chart.h"
 #include "zu/figures/svg.h"
 #include "zu/figures/sweep_samples.h"
@@ -37,7 +37,7 @@ struct SweepPoint {
   }
 };
 
-std::string fmt4(double x) { return format_sig(4, x); }
+std::string fmt4(double x) { return figure_number(x); }
 
 bool near_entered(double x, double v) { return std::fabs(x - v) <= std::max(std::fabs(v), 1e-300) * 1e-12; }
 
@@ -177,7 +177,8 @@ std::string answer_value(const AnswerFacts& facts, const PlottedQuantity& q, dou
   for (const OutputEntry& o : facts.outputs)
     if (o.name == q.name) e = &o;
   if (k == 1 && e && e->unit == unit)
-    if (const std::optional<std::string> shown = card_number(facts.outputs, q)) return *shown + unit_part(unit);
+    if (const std::optional<std::string> shown = card_number(facts.outputs, q))
+      return kept_figure_number(x, *shown) + unit_part(unit);
   return axis_value(x, k, unit);
 }
 
@@ -200,7 +201,7 @@ std::vector<double> given_numbers(const AnswerFacts& facts) {
 std::string entered_value(double x, double k, const std::string& unit, const AnswerFacts& facts) {
   std::vector<double> others = given_numbers(facts);
   for (double& o : others) o /= k;
-  return distinct_sig(x / k, others) + (k != 1 ? " k" + unit : unit_part(unit));
+  return kept_figure_number(x / k, distinct_sig(x / k, others)) + (k != 1 ? " k" + unit : unit_part(unit));
 }
 
 const OutputEntry* entry_named(std::span<const OutputEntry> entries, std::string_view name) {

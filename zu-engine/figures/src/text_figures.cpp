@@ -8,9 +8,9 @@
 #include <cmath>
 #include <limits>
 
-#include "zu/base/num.h"
 #include "zu/base/utf8.h"
 #include "zu/figures/bar_chart.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/input_coerce.h"
 #include "zu/figures/line_chart.h"
 #include "zu/figures/svg.h"
@@ -88,7 +88,7 @@ std::optional<FigureDraft> prefix_curve(ResolveBudget& budget, const AnswerFacts
   return FigureDraft{truncate_text(bare, 50) + " for growing prefixes of " + name, body,
                      capitalise_first(bare) + " for the first 1, 2, ... letters of " + name +
                          "; the last point is your full input (" + quantity_short_name(q) + " = " +
-                         format_sig(4, *own) + ")."};
+                         figure_number(*own) + ")."};
 }
 
 std::optional<FigureDraft> prefix_grid(ResolveBudget& budget, const AnswerFacts& facts,

@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "zu/base/utf8.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/svg.h"
 
 namespace zu::figures {
@@ -80,7 +81,11 @@ TextStyle text_style_of_class(std::string_view cls) {
 double measured_width(std::string_view text, const TextStyle& style) {
   const FaceAdvances& f = advances_of(style.face);
   double units = 0;
-  for (std::size_t i = 0; i < text.size();) units += advance_units(f, utf8_next(text, i));
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t c = utf8_next(text, i);
+    // A number's mark draws nothing.
+    if (!is_number_mark(c)) units += advance_units(f, c);
+  }
   return units / f.em * style.size;
 }
 
@@ -152,8 +157,17 @@ std::size_t whole_words_end(std::string_view text, std::size_t end) {
 
 std::string shortened_text(std::string_view text, std::size_t end, std::string_view mark) {
   std::string head(text.substr(0, whole_words_end(text, end)));
-  const bool spaced = !head.empty() && ((head.back() >= '0' && head.back() <= '9') || head.back() == ',' ||
-                                        head.back() == '.' || head.back() == ';');
+  // The last character shown: a number's mark after it shows nothing.
+  std::size_t shown = head.size();
+  while (shown >= 4) {
+    // Every mark's code point takes four bytes, the first 0xF3 or 0xF4.
+    const auto lead = static_cast<unsigned char>(head[shown - 4]);
+    std::size_t at = shown - 4;
+    if ((lead != 0xF3 && lead != 0xF4) || !is_number_mark(utf8_next(head, at))) break;
+    shown -= 4;
+  }
+  const char last = shown > 0 ? head[shown - 1] : '\0';
+  const bool spaced = (last >= '0' && last <= '9') || last == ',' || last == '.' || last == ';';
   return head + (spaced ? " " : "") + std::string(mark);
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "zu/base/num.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/input_coerce.h"
 #include "zu/figures/primitives.h"
 #include "zu/figures/svg.h"
@@ -54,7 +55,7 @@ std::string value_cell(double v, double x, double y, double w, double h, double 
   return "<rect class=\"" + std::string(v != 0 ? "zup-b" : "zup-b4") + "\" x=\"" + fixed1(x) + "\" y=\"" +
          fixed1(y) + "\" width=\"" + fixed1(w) + "\" height=\"" + fixed1(h) + "\"/><text class=\"zup-bt\" x=\"" +
          fixed1(tx) + "\" y=\"" + fixed1(ty) + "\" text-anchor=\"middle\" font-size=\"" + f + "\">" +
-         xml_escape(format_sig(4, v)) + "</text>";
+         xml_escape(figure_number(v)) + "</text>";
 }
 
 std::string ring(double x, double y, double w, double h) {
@@ -137,7 +138,7 @@ std::optional<FigureDraft> assignment_figure(ResolveBudget& budget, const Answer
           ", each computed with that assignment as " + input + " and your other inputs as entered; " +
           std::to_string(true_count) + " of " + rs + " give a nonzero value. " + (map ? "Ringed cell" : "Ringed row") +
           ": your " + input + " (" + truncate_text(text, 40) + ") gives " + answer_name + " = " +
-          (own ? format_sig(4, *own) : "") + "."};
+          (own ? figure_number(*own) : "") + "."};
 }
 
 struct Formula {
@@ -463,7 +464,7 @@ std::string karnaugh_map_svg(std::span<const std::string> variables, std::span<c
         body += "<rect class=\"" + std::string(*cells[index] != 0 ? "zup-b" : "zup-b4") + "\" x=\"" + fixed1(x) +
                 "\" y=\"" + fixed1(y) + "\" width=\"" + fixed1(s - 2) + "\" height=\"" + fixed1(s - 2) +
                 "\"/><text class=\"zup-bt\" x=\"" + fixed1(x + s / 2 - 1) + "\" y=\"" + fixed1(y + s / 2 + 0.35 * fs) +
-                "\" text-anchor=\"middle\" font-size=\"" + f + "\">" + xml_escape(format_sig(4, *cells[index])) +
+                "\" text-anchor=\"middle\" font-size=\"" + f + "\">" + xml_escape(figure_number(*cells[index])) +
                 "</text>";
       } else {
         body += "<rect class=\"zup-f\" x=\"" + fixed1(x) + "\" y=\"" + fixed1(y) + "\" width=\"" + fixed1(s - 2) +

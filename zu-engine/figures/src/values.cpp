@@ -9,6 +9,7 @@
 #include "zu/base/json.h"
 #include "zu/base/num.h"
 #include "zu/base/text.h"
+#include "zu/figures/figure_numbers.h"
 
 namespace zu::figures {
 
@@ -27,8 +28,8 @@ std::optional<std::pair<double, double>> complex_value(const EngineValue& value)
 }
 
 std::string complex_text(double re, double im) {
-  if (im == 0) return format_sig(4, re);
-  return format_sig(4, re) + (im < 0 ? " - " : " + ") + format_sig(4, std::fabs(im)) + "i";
+  if (im == 0) return figure_number(re);
+  return figure_number(re) + (im < 0 ? " - " : " + ") + figure_number(std::fabs(im)) + "i";
 }
 
 std::optional<NumberAndUnit> number_and_unit(std::string_view text_in) {
@@ -55,13 +56,9 @@ bool starts_with_number(std::string_view rest_in) {
 }
 
 std::string distinct_sig(double v, std::span<const double> others) {
-  for (int digits = 4; digits < 15; ++digits) {
-    const std::string text = format_sig(digits, v);
-    if (std::none_of(others.begin(), others.end(),
-                     [&](double o) { return o != v && std::isfinite(o) && format_sig(digits, o) == text; }))
-      return text;
-  }
-  return format_sig(15, v);
+  std::vector<double> values{v};
+  values.insert(values.end(), others.begin(), others.end());
+  return distinct_sig_texts(values, 4).front();
 }
 
 double kilo_axis(std::string& title, double largest) {
@@ -92,6 +89,16 @@ std::string kilo_values(std::string_view text, double least) {
       }
     }
     if (unit.empty()) continue;
+    // A number marked with its value (figure_numbers.h) just before the
+    // blank: that value in the kilo unit.
+    if (const std::optional<MarkedNumber> m = marked_number_ending_at(text, at);
+        m && m->begin >= from && std::isfinite(m->value) && std::fabs(m->value) >= least) {
+      out.append(text.substr(from, m->begin - from));
+      out += figure_number(m->value / 1000) + " k" + std::string(unit);
+      from = at + 1 + unit.size();
+      at = from - 1;
+      continue;
+    }
     // The number just before the blank.
     std::size_t start = at;
     while (start > from && std::string_view("0123456789.eE+-").find(text[start - 1]) != std::string_view::npos) --start;
@@ -101,7 +108,7 @@ std::string kilo_values(std::string_view text, double least) {
     const double v = std::strtod(number.c_str(), &stop);
     if (stop != number.c_str() + number.size() || !std::isfinite(v) || std::fabs(v) < least) continue;
     out.append(text.substr(from, start - from));
-    out += format_sig(4, v / 1000) + " k" + std::string(unit);
+    out += figure_number(v / 1000) + " k" + std::string(unit);
     from = at + 1 + unit.size();
     at = from - 1;
   }

@@ -102,5 +102,22 @@ TEST(DistinctSig, Table) {
   EXPECT_EQ(distinct_sig_texts(odd, 6), (std::vector<std::string>{"inf", "nan", "2"}));
 }
 
+// With a least of its own for each value (a figure's three-digit labels
+// beside its four-digit ones): one value asked in two leasts takes the more
+// (data/distinct_digits_expected.py).
+TEST(DistinctSig, OwnLeasts) {
+  const struct {
+    const char* name;
+    std::vector<double> values;
+    std::vector<int> least;
+    std::vector<std::string> texts;
+  } rows[] = {
+      {"three digits beside four", {2.4, 2.4004, 3.57, 0.0}, {3, 4, 3, 3}, {"2.4", "2.4004", "3.57", "0"}},
+      {"one value asked in three and in four", {1.23456, 1.23456, 9.0}, {3, 4, 4}, {"1.235", "1.235", "9"}},
+      {"three digits that tell apart", {2.38, 2.4, 3.57}, {3, 3, 3}, {"2.38", "2.4", "3.57"}},
+  };
+  for (const auto& r : rows) EXPECT_EQ(distinct_sig_texts(r.values, r.least), r.texts) << r.name;
+}
+
 }  // namespace
 }  // namespace zu

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "zu/base/num.h"
 #include "zu/figure_helpers/field_map.h"
 #include "zu/figure_helpers/labels.h"
 #include "zu/figure_helpers/values.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/heat_map.h"
 #include "zu/figures/svg.h"
 
@@ -76,9 +76,9 @@ std::optional<figures::Figure> design_life_field(figures::FigureContext& ctx, st
   };
   f.title = name + ": " + out_meaning + " over " + x_meaning + " and the design life";
   f.caption_opening = std::string(out) + " (" + out_meaning + ") over " + std::string(x) + " (" + x_meaning +
-                      ") from " + format_sig(4, xs.front()) + " to " + format_sig(4, xs.back()) +
-                      " and n (design life, years) from " + format_sig(4, ns.front()) + " to " +
-                      format_sig(4, ns.back()) + " (logarithmic axes where marked).";
+                      ") from " + figures::figure_number(xs.front()) + " to " + figures::figure_number(xs.back()) +
+                      " and n (design life, years) from " + figures::figure_number(ns.front()) + " to " +
+                      figures::figure_number(ns.back()) + " (logarithmic axes where marked).";
   return fh::sampled_field_map(ctx, f);
 }
 
@@ -93,7 +93,7 @@ fh::OverlayWriter well_markers(std::vector<Well> wells) {
       // backing, over cells of any strength.
       const double below = py + 18;
       const double y = below + 0.24 * 13 + 3 <= map.frame().bottom ? below : py - 10;
-      fh::frame_text(map.frame(), out, "middle", "zup-lt", "Q = " + format_sig(4, w.q) + " m^3/d", px, y, true,
+      fh::frame_text(map.frame(), out, "middle", "zup-lt", "Q = " + figures::figure_number(w.q) + " m^3/d", px, y, true,
                      figures::point_anchor(px, py, 5));
     }
     return out;

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "zu/base/num.h"
 #include "zu/figure_helpers/hook_allowance.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/svg.h"
 
 namespace zu::civil {
@@ -99,9 +99,9 @@ std::vector<Point> arc_points(double delta, double radius) {
   return out;
 }
 
-std::string degrees_text(double degrees) { return format_sig(4, degrees) + "\u00B0"; }
-std::string pa_as_kpa_text(double pa) { return format_sig(4, pa / 1000) + " kPa"; }
-std::string kn_per_m_text(double n_per_m) { return format_sig(4, n_per_m / 1000) + " kN/m"; }
+std::string degrees_text(double degrees) { return figures::figure_number(degrees) + "\u00B0"; }
+std::string pa_as_kpa_text(double pa) { return figures::figure_number(pa / 1000) + " kPa"; }
+std::string kn_per_m_text(double n_per_m) { return figures::figure_number(n_per_m / 1000) + " kN/m"; }
 std::string kf_slope_text(double degrees) { return " (slope angle of the Kf line " + degrees_text(degrees) + ")"; }
 std::string and_net_text(double pa) { return " and net " + pa_as_kpa_text(pa); }
 std::string default_shape() { return "strip"; }

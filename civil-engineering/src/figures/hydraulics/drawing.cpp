@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "zu/base/num.h"
 #include "zu/figure_helpers/hook_allowance.h"
 #include "zu/figure_helpers/values.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/svg.h"
 
 namespace zu::civil {
@@ -61,7 +61,7 @@ std::vector<std::string> output_labels(const figures::FigureContext& ctx, std::s
     if (!v || !std::isfinite(*v)) continue;
     // The value as the answer card writes it; degrees after the number.
     const std::optional<std::vector<std::string>> shown = figure_helpers::card_number_texts(ctx, e.symbol);
-    const std::string number = shown && shown->size() == 1 ? shown->front() : format_sig(6, *v);
+    const std::string number = shown && shown->size() == 1 ? shown->front() : figures::figure_number(*v, 6);
     const std::string unit = e.unit == "\u00B0" ? "\u00B0" : e.unit.empty() ? "" : " " + std::string(e.unit);
     out.push_back(std::string(e.label) + " = " + number + unit);
   }
@@ -130,14 +130,14 @@ std::optional<double> length_output(const Answer& answer) {
   return v;
 }
 
-std::string metres_text(double x) { return format_sig(4, x) + " m"; }
+std::string metres_text(double x) { return figures::figure_number(x) + " m"; }
 
-std::string litres_per_second_text(double q) { return format_sig(4, q * 1000) + " L/s"; }
+std::string litres_per_second_text(double q) { return figures::figure_number(q * 1000) + " L/s"; }
 
 std::vector<std::string> litres_per_second_list(const std::vector<double>& q) {
   std::vector<std::string> out;
   out.reserve(q.size());
-  for (double v : q) out.push_back(format_sig(4, v * 1000));
+  for (double v : q) out.push_back(figures::figure_number(v * 1000));
   return out;
 }
 

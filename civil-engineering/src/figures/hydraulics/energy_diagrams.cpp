@@ -6,8 +6,8 @@
 
 #include "figures/hydraulics/drawing.h"
 #include "figures/core/reading.h"
-#include "zu/base/num.h"
 #include "zu/figure_helpers/values.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/heat_map.h"
 
 namespace zu::civil {
@@ -80,7 +80,7 @@ std::optional<figures::Figure> alternate_depths_figure(figures::FigureContext& c
   const std::string caption = "Specific-energy diagram of a rectangular channel carrying Q = " + q_text(*q) +
                               " in b = " + metres_text(*b) + " (E computed by the model at " +
                               std::to_string(curve.size()) + " depths). Depth y = " + metres_text(*y) + " (" + regime +
-                              ", Fr = " + format_sig(4, *fr) + ") has E = " + metres_text(*e) +
+                              ", Fr = " + figures::figure_number(*fr) + ") has E = " + metres_text(*e) +
                               " and the alternate depth " + figure_helpers::returned_text(ctx, "y_alt", *y_alt) + " m; marked: critical depth yc = " +
                               metres_text(*yc) + " at the minimum energy E = " + metres_text(*emin) +
                               " (from the model's critical-depth capability).";

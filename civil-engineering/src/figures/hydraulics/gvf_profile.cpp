@@ -8,9 +8,9 @@
 
 #include "figures/hydraulics/drawing.h"
 #include "figures/core/reading.h"
-#include "zu/base/num.h"
 #include "zu/figure_helpers/hook_allowance.h"
 #include "zu/figure_helpers/values.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/line_chart.h"
 
 namespace zu::civil {
@@ -72,7 +72,7 @@ std::optional<figures::Figure> water_surface_profile_figure(figures::FigureConte
   const std::string title = "Water-surface profile (" + profile + ") along the channel";
   const std::string caption =
       "Gradually varied flow profile in a rectangular channel (Q = " + figure_helpers::value_with_unit(q, "m^3/s") +
-      ", b = " + metres_text(b) + ", S0 = " + format_sig(4, s0) + ", n = " + format_sig(4, n) + ") from y1 = " +
+      ", b = " + metres_text(b) + ", S0 = " + figures::figure_number(s0) + ", n = " + figures::figure_number(n) + ") from y1 = " +
       metres_text(y1) + " at x = 0: the position of each of " + std::to_string(points.size() - 2) +
       " intermediate depths is the length the model returns from y1 to that depth. Marked: the returned length L = " +
       metres_text(*length) + " to y2 = " + metres_text(y2) + ", normal depth " + figure_helpers::returned_text(ctx, "yn", *yn) +

@@ -8,8 +8,8 @@
 
 #include "figures/hydraulics/drawing.h"
 #include "figures/core/reading.h"
-#include "zu/base/num.h"
 #include "zu/figure_helpers/values.h"
+#include "zu/figures/figure_numbers.h"
 
 namespace zu::civil {
 
@@ -54,13 +54,13 @@ std::optional<figures::Figure> hydraulic_jump_figure(figures::FigureContext& ctx
   // The values beside the water.
   const std::string q_text = figure_helpers::value_with_unit(*q, "m^3/s");
   const std::string power_text = figures::fmt_si("W", *power);
-  figures::anchored_text(canvas, "start", "zup-vt", "y1 = " + metres_text(*y1) + ", Fr1 = " + format_sig(4, *fr1), 48,
+  figures::anchored_text(canvas, "start", "zup-vt", "y1 = " + metres_text(*y1) + ", Fr1 = " + figures::figure_number(*fr1), 48,
                          250 - h1 - 14);
-  figures::anchored_text(canvas, "end", "zup-vt", "y2 = " + metres_text(*y2) + ", Fr2 = " + format_sig(4, *fr2), 482,
+  figures::anchored_text(canvas, "end", "zup-vt", "y2 = " + metres_text(*y2) + ", Fr2 = " + figures::figure_number(*fr2), 482,
                          250 - h2 - 14);
   figures::anchored_text(canvas, "start", "zup-vt", "head loss \u0394E = " + metres_text(*de), 48, 30);
   figures::anchored_text(canvas, "start", "zup-vt", "power lost " + power_text, 48, 47);
-  figures::anchored_text(canvas, "start", "zup-vt", "y2 / y1 = " + format_sig(4, *ratio), 48, 64);
+  figures::anchored_text(canvas, "start", "zup-vt", "y2 / y1 = " + figures::figure_number(*ratio), 48, 64);
   figures::anchored_text(canvas, "end", "zup-lt", "Q = " + q_text + ", b = " + metres_text(*b), 482, 30);
 
   const std::string caption =
@@ -68,8 +68,8 @@ std::optional<figures::Figure> hydraulic_jump_figure(figures::FigureContext& ctx
       ") from the supercritical depth y1 = " + metres_text(*y1) + " to the returned sequent depth y2 = " +
       metres_text(*y2) +
       ", depths to scale; the shape and length of the rise are schematic (not computed). Marked: Fr1 = " +
-      format_sig(4, *fr1) + ", Fr2 = " + format_sig(4, *fr2) + ", head loss " + figure_helpers::returned_text(ctx, "dE", *de) + " m, power lost " +
-      power_text + ", depth ratio " + format_sig(4, *ratio) + ".";
+      figures::figure_number(*fr1) + ", Fr2 = " + figures::figure_number(*fr2) + ", head loss " + figure_helpers::returned_text(ctx, "dE", *de) + " m, power lost " +
+      power_text + ", depth ratio " + figures::figure_number(*ratio) + ".";
   return figures::finish_model_figure(ctx, "profile", "Hydraulic jump: sequent depths and energy loss", 300, caption,
                                       canvas.body);
 }

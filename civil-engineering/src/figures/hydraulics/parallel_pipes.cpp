@@ -6,9 +6,9 @@
 
 #include "figures/hydraulics/drawing.h"
 #include "figures/core/reading.h"
-#include "zu/base/num.h"
 #include "zu/base/text.h"
 #include "zu/figure_helpers/values.h"
+#include "zu/figures/figure_numbers.h"
 
 namespace zu::civil {
 
@@ -37,8 +37,8 @@ std::optional<figures::Figure> parallel_pipes_figure(figures::FigureContext& ctx
     const figures::Anchor pipe = figures::line_anchor(150, y, 380, y);
     figures::anchored_text(canvas, "middle", "zup-vt", litres_per_second_text((*flows)[i]), 265, y - 8, pipe);
     figures::anchored_text(canvas, "middle", "zup-lt",
-                           "L = " + format_sig(4, (*l)[i]) + " m, \u00D8" + format_sig(4, (*d)[i]) +
-                               " mm, C = " + format_sig(4, (*c)[i]),
+                           "L = " + figures::figure_number((*l)[i]) + " m, \u00D8" + figures::figure_number((*d)[i]) +
+                               " mm, C = " + figures::figure_number((*c)[i]),
                            265, y + 17, pipe);
   }
   // The flow in and out, the junctions, the totals.

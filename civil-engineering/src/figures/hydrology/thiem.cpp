@@ -6,9 +6,9 @@
 #include <string>
 
 #include "figures/core/reading.h"
-#include "zu/base/num.h"
 #include "zu/figure_helpers/hook_allowance.h"
 #include "zu/figure_helpers/values.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/heat_map.h"
 #include "zu/figures/line_chart.h"
 #include "zu/figures/primitives.h"
@@ -162,7 +162,7 @@ std::optional<figures::Figure> thiem_cone_figure(figures::FigureContext& ctx, bo
   figures::LineSeries observed{"observations", fh::points_with_breaks({{*r1, y1}, {*r2, y2}})};
   // The property per day, the model's own figure when it gives one.
   const double per_day = returned_number(ctx, v.per_day).value_or(target * 86400);
-  const std::string note = std::string(v.property) + " = " + format_sig(4, per_day) + " " + v.note_unit;
+  const std::string note = std::string(v.property) + " = " + figures::figure_number(per_day) + " " + v.note_unit;
   std::vector<figures::LineSeries> series{std::move(cone), std::move(observed)};
   // A confined aquifer's drawdowns hang from the initial level.
   if (!unconfined) series.push_back({"initial level", {{-1.5 * *r2, 0}, {1.5 * *r2, 0}}});

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "figures/core/reading.h"
-#include "zu/base/num.h"
 #include "zu/figure_helpers/kit.h"
 #include "zu/figure_helpers/values.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/plot_area.h"
 
 namespace zu::civil {
@@ -107,9 +107,9 @@ void draw_thiessen_map(std::string& body, const fh::PlotFrame& frame, const std:
     const auto [px, py] = fh::map_point(frame, gauges[j].first, gauges[j].second);
     fh::circle_mark(body, "zup-kd", px, py, 4.5);
     if (n <= kWrittenGauges) {
-      fh::clamped_text(body, "middle", "zup-bt", format_sig(4, rain[j]) + " mm", px, py - 9,
+      fh::clamped_text(body, "middle", "zup-bt", figures::figure_number(rain[j]) + " mm", px, py - 9,
                        figures::point_anchor(px, py, 4.5));
-      fh::clamped_text(body, "middle", "zup-vt", "A = " + format_sig(4, areas[j]) + " km^2", px, py + 17,
+      fh::clamped_text(body, "middle", "zup-vt", "A = " + figures::figure_number(areas[j]) + " km^2", px, py + 17,
                        figures::point_anchor(px, py, 4.5));
     }
   }
@@ -147,9 +147,9 @@ std::optional<figures::Figure> thiessen_figure(figures::FigureContext& ctx) {
   std::string body;
   draw_thiessen_map(body, frame, *cells, boundary, gauges, *rain, *areas);
   // The notes beside the map.
-  std::vector<std::string> notes{"Thiessen mean " + format_sig(4, *mean) + " mm"};
-  if (arithmetic) notes.push_back("arithmetic " + format_sig(4, *arithmetic) + " mm");
-  notes.push_back("catchment area " + format_sig(4, returned_number(ctx, "catchment_area").value_or(total)) + " km^2");
+  std::vector<std::string> notes{"Thiessen mean " + figures::figure_number(*mean) + " mm"};
+  if (arithmetic) notes.push_back("arithmetic " + figures::figure_number(*arithmetic) + " mm");
+  notes.push_back("catchment area " + figures::figure_number(returned_number(ctx, "catchment_area").value_or(total)) + " km^2");
   // Flush with the figure's right edge, one under the other.
   for (std::size_t k = 0; k < notes.size(); ++k)
     fh::clamped_text(body, "end", "zup-vt", notes[k], 516, 60 + 18 * static_cast<double>(k));
@@ -160,8 +160,8 @@ std::optional<figures::Figure> thiessen_figure(figures::FigureContext& ctx) {
       fh::sig4_list(*bx) + "], y = [" + fh::sig4_list(*by) +
       "]); each polygon is the boundary cut by the perpendicular bisectors to the other gauges, drawn only because "
       "its area agrees with the area the model returned. Marked: areas " +
-      fh::sig4_list(*areas) + " km^2, the returned Thiessen mean " + format_sig(4, *mean) + " mm" +
-      (arithmetic ? " and arithmetic mean " + format_sig(4, *arithmetic) + " mm" : std::string()) + "." +
+      fh::sig4_list(*areas) + " km^2, the returned Thiessen mean " + figures::figure_number(*mean) + " mm" +
+      (arithmetic ? " and arithmetic mean " + figures::figure_number(*arithmetic) + " mm" : std::string()) + "." +
       (n > kWrittenGauges ? " With more than " + std::to_string(kWrittenGauges) +
                                 " gauges their rainfall and areas are listed here, not written on the map."
                           : std::string());

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "figures/core/reading.h"
-#include "zu/base/num.h"
 #include "zu/figure_helpers/hook_allowance.h"
 #include "zu/figure_helpers/kit.h"
 #include "zu/figure_helpers/values.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/heat_map.h"
 #include "zu/figures/primitives.h"
 #include "zu/figures/svg.h"
@@ -64,7 +64,7 @@ std::size_t draw_layers(std::string& bands, std::string& weights, const fh::Plot
       bands += "<rect class=\"zup-ka\" x=\"" + fixed1(a.first) + "\" y=\"" + fixed1(a.second) + "\" width=\"" +
                fixed1(b.first - a.first) + "\" height=\"" + fixed1(b.second - a.second) + "\"/>";
     if (b.second - a.second >= kLayerTextHeight) {
-      fh::clamped_text(weights, "end", "zup-lt", "\u03B3 = " + format_sig(4, gam[i]) + " kN/m^3", 496,
+      fh::clamped_text(weights, "end", "zup-lt", "\u03B3 = " + figures::figure_number(gam[i]) + " kN/m^3", 496,
                        (a.second + b.second) / 2 + 4, figures::area_anchor(a.first, a.second, b.first, b.second));
       ++written;
     }

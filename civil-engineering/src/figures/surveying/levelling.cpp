@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "figures/core/reading.h"
-#include "zu/base/num.h"
 #include "zu/figure_helpers/kit.h"
 #include "zu/figure_helpers/values.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/primitives.h"
 #include "zu/figures/svg.h"
 
@@ -93,7 +93,7 @@ std::optional<figures::Figure> levelling_figure(figures::FigureContext& ctx) {
   // The axes without their x ticks.
   std::string axes;
   fh::frame_axes(frame, axes, "station (in order)", "reduced level (m)",
-                 "rise " + format_sig(4, *rise) + " m, fall " + format_sig(4, *fall) + " m");
+                 "rise " + figures::figure_number(*rise) + " m, fall " + figures::figure_number(*fall) + " m");
   std::string body = without_x_ticks(axes);
   // Station numbers, at most about ten.
   const std::size_t step = std::max<std::size_t>((n + 9) / 10, 1);
@@ -110,7 +110,7 @@ std::optional<figures::Figure> levelling_figure(figures::FigureContext& ctx) {
       const auto [px, py] = profile[k - 1];
       fh::circle_mark(body, "zup-d", px, py, 4.5);
       const bool lower = k > 1 && (*rl)[k - 1] < (*rl)[k - 2];
-      fh::clamped_text(body, "middle", "zup-vt", format_sig(4, (*rl)[k - 1]), px, lower ? py + 18 : py - 9,
+      fh::clamped_text(body, "middle", "zup-vt", figures::figure_number((*rl)[k - 1]), px, lower ? py + 18 : py - 9,
                        figures::point_anchor(px, py, 4.5));
     }
   } else {
@@ -124,9 +124,9 @@ std::optional<figures::Figure> levelling_figure(figures::FigureContext& ctx) {
   const std::string caption = "Reduced levels of a levelling run (staff readings [" + fh::sig4_list(readings) +
                               "] m, sights " + sights + ", benchmark RL " + figures::fmt_si("m", *rl0) +
                               ") by rise and fall: the reduced level of every station as returned (" +
-                              fh::sig4_list(*rl) + "). Marked: total rise " + format_sig(4, *rise) +
-                              " m, total fall " + format_sig(4, *fall) + " m, \u03A3BS \u2212 \u03A3FS = " +
-                              format_sig(4, returned_number(ctx, "check").value_or(NAN)) + " m." +
+                              fh::sig4_list(*rl) + "). Marked: total rise " + figures::figure_number(*rise) +
+                              " m, total fall " + figures::figure_number(*fall) + " m, \u03A3BS \u2212 \u03A3FS = " +
+                              figures::figure_number(returned_number(ctx, "check").value_or(NAN)) + " m." +
                               (n > 16 ? " With more than 16 stations the levels are listed here, not written on the "
                                         "drawing."
                                       : std::string());

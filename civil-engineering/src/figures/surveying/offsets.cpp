@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "figures/core/reading.h"
-#include "zu/base/num.h"
 #include "zu/figure_helpers/kit.h"
 #include "zu/figure_helpers/values.h"
+#include "zu/figures/figure_numbers.h"
 #include "zu/figures/primitives.h"
 #include "zu/figures/svg.h"
 
@@ -55,7 +55,7 @@ std::optional<figures::Figure> offsets_area_figure(figures::FigureContext& ctx) 
     body += "<path class=\"zup-c4\" d=\"M" + fixed1(px) + "," + fixed1(base) + " L" + fixed1(px) + "," +
             fixed1(py) + "\"/>";
     if (n <= 21)
-      fh::frame_text(frame, body, "middle", "zup-vt", format_sig(4, (*offsets)[i]), px, py - 7, false,
+      fh::frame_text(frame, body, "middle", "zup-vt", figures::figure_number((*offsets)[i]), px, py - 7, false,
                      figures::line_anchor(px, base, px, py));
   }
   // The joined offsets and the returned areas.

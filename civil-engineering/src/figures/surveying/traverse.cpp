@@ -12,6 +12,7 @@
 #include "zu/base/num.h"
 #include "zu/figure_helpers/kit.h"
 #include "zu/figure_helpers/values.h"
+#include "zu/figures/figure_numbers.h"
 
 namespace zu::civil {
 
@@ -42,7 +43,7 @@ std::string traverse_area_text(double area) {
   if (m >= 1000 && m < 1e9) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.0f", area);
-    return buf;
+    return figures::kept_figure_number(area, buf);
   }
   return fh::sig4(area);
 }

@@ -33,7 +33,8 @@ std::optional<double> known_number(const figures::FigureContext& ctx, std::strin
 
 // The value with its unit: the number alone for "1" or no unit; "{} {}" for
 // a compound unit, written as every figure writes units ("2500 m^3/s");
-// otherwise fmt_si, with an SI prefix for the units that take one.
+// otherwise fmt_si, with an SI prefix for the units that take one. The
+// number by the figure's rule (figure_numbers.h).
 std::string value_with_unit(double value, std::string_view unit);
 
 // The style class of a quantity's curve ("zup-c", "zup-c2", ...) or other
@@ -44,31 +45,36 @@ std::string value_with_unit(double value, std::string_view unit);
 std::string quantity_class(const figures::FigureContext& ctx, std::string_view name, std::string_view prefix);
 
 // A returned value as the answer card writes it, so that one quantity reads
-// in one unit on a page: the card's digits (the engine's display_value) and
-// the answer's own unit for it ("110167 N/m"); nothing when the answer does
-// not return that name as a finite number.
+// in one unit on a page: the card's digits (the engine's display_value),
+// kept by the figure's rule (figure_numbers.h), and the answer's own unit
+// for it ("110167 N/m"); nothing when the answer does not return that name
+// as a finite number.
 std::optional<std::string> card_value_text(const figures::FigureContext& ctx, std::string_view name);
 
-// The numbers of a returned value as the answer card writes them, without
-// the unit: one text for a number, one for each item of a list of numbers
-// ("100.000001" beside "100", as the card tells them apart); nothing when
-// the answer does not return that name as a number or a list of numbers.
+// The numbers of a returned value as the answer card writes them, kept by
+// the figure's rule, without the unit: one text for a number, one for each
+// item of a list of numbers ("100.000001" beside "100", as the card tells
+// them apart); nothing when the answer does not return that name as a
+// number or a list of numbers.
 std::optional<std::vector<std::string>> card_number_texts(const figures::FigureContext& ctx, std::string_view name);
 
 // A returned number as the answer card writes it ("0.898303"), for a
 // figure that writes it in the answer's unit without its name (the name =
 // value texts are rewritten for every figure as it is finished); `value`
-// in four digits when the answer returns no such number.
+// by the figure's rule when the answer returns no such number.
 std::string returned_text(const figures::FigureContext& ctx, std::string_view name, double value);
 
-// "{} kPa" in 4 significant digits; no conversion.
+// "{} kPa" in 4 significant digits, or as many more as the figure's rule
+// asks (figure_numbers.h); no conversion.
 std::string kpa_text(double value);
 
-// A number to four significant digits, the figures' value texts.
+// A number to four significant digits, or as many more as tell it from the
+// figure's other values: the figures' value texts (figure_number).
 std::string sig4(double x);
 
 // The values in 4 significant digits, or as many more as tell each from
-// the values nearest it (distinct_sig_texts), joined by ", ".
+// the figure's other values (and, outside a figure's build, from each
+// other), joined by ", ".
 std::string sig4_list(const std::vector<double>& values);
 
 // The smallest and largest value (NaN ignored) widened by the fraction of

@@ -2,8 +2,9 @@
 """Expected texts of DistinctSig.Table (num_sig_test.cpp),
 computed afresh with CPython's own formatting: each value in `least`
 significant digits ('%.{d}g'), or in the fewest more (up to 17) that tell
-it from every other value of its list it differs from. Run by hand after a
-change of the rule; the test holds the output."""
+it from every other value of its list it differs from; with a least of its
+own for each value, a value written in two places with two leasts takes the
+more. Run by hand after a change of the rule; the test holds the output."""
 
 
 def g(d, v):
@@ -11,9 +12,10 @@ def g(d, v):
 
 
 def texts(values, least=4):
+    leasts = least if isinstance(least, list) else [least] * len(values)
     out = []
     for v in values:
-        d = least
+        d = max(l for o, l in zip(values, leasts) if o == v)
         while d < 17 and any(o != v and g(d, o) == g(d, v) for o in values):
             d += 1
         out.append(g(d, v))
@@ -42,3 +44,15 @@ CASES = [
 for name, values, least in CASES:
     print('      {"%s", {%s}, %d, {%s}},' % (name, ", ".join(repr(v) for v in values), least,
                                             ", ".join('"%s"' % t for t in texts(values, least))))
+
+# A least of its own for each value (the rows of DistinctSig.OwnLeasts).
+OWN = [
+    ("three digits beside four", [2.4, 2.4004, 3.57, 0.0], [3, 4, 3, 3]),
+    ("one value asked in three and in four", [1.23456, 1.23456, 9.0], [3, 4, 4]),
+    ("three digits that tell apart", [2.38, 2.4, 3.57], [3, 3, 3]),
+]
+print()
+for name, values, leasts in OWN:
+    print('      {"%s", {%s}, {%s}, {%s}},' % (name, ", ".join(repr(v) for v in values),
+                                              ", ".join(str(l) for l in leasts),
+                                              ", ".join('"%s"' % t for t in texts(values, leasts))))

@@ -39,6 +39,9 @@ std::string format_sig(unsigned digits, double x);
 // 100"), and equal values are written the same. A value that is not finite
 // is written as format_sig writes it.
 std::vector<std::string> distinct_sig_texts(std::span<const double> values, int least);
+// The same with the least digits of each value its own (least[i] for
+// values[i]; a value written in two places with two leasts takes the more).
+std::vector<std::string> distinct_sig_texts(std::span<const double> values, std::span<const int> least);
 
 // The shortest decimal digits that read back as x, never in exponent form,
 // with no ".0" for an integral value: 1 for 1.0, 0.0000015 for 1.5e-6,

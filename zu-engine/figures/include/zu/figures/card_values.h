@@ -8,9 +8,11 @@
 // once over every finished figure before its texts are placed, rewrites
 // each "name = number unit" whose name is an output of the answer, whose
 // unit is that output's and whose number is that output's value (or, after
-// "name = [", its list's items in order) to four digits, as the card does.
-// A value in another unit ("Pa = 110.2 kN/m") or of another quantity is
-// left as it is.
+// "name = [", its list's items in order) as the card does: a kept text of
+// the figure's rule (figure_numbers.h), which yields only where it would
+// read as another value of the figure. A number marked with its value is
+// read by that value. A value in another unit ("Pa = 110.2 kN/m") or of
+// another quantity is left as it is.
 //
 #pragma once
 

@@ -88,12 +88,17 @@ std::optional<Answer> resolve_overridden(FigureContext& context,
 std::optional<Answer> solve_other(FigureContext& context, std::string_view key,
                                   std::span<const GivenInput> inputs);
 
+// The figure of a model's builder: the answer's values in its texts as the
+// answer card writes them (card_values.h), then every number its title,
+// caption and body write by the one rule (figure_numbers.h), before its
+// texts are placed.
 Figure finish_model_figure(const FigureContext& context, std::string_view kind, std::string_view title,
                            double height, std::string_view alt, std::string_view body);
 
 // Appends generic figure number n (1 to 4) or, past four or without a
 // draft, nothing; the answer's `outputs` written in its texts as the answer
-// card writes them (card_values.h).
+// card writes them (card_values.h), every number by the one rule
+// (figure_numbers.h).
 void push_figure(std::string_view inputs_text, std::string_view hyphenated_key, std::vector<Figure>& figures,
                  std::string_view kind, std::optional<FigureDraft> fd, std::span<const DisplayEntry> outputs);
 

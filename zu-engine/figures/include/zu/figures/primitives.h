@@ -56,7 +56,7 @@ std::vector<double> decade_powers(double lo, double hi);
 std::vector<double> axis_ticks(const AxisScale& axis);
 
 // The texts of one axis's ticks, escaped: each value in 4 significant
-// digits, or in as many more (up to 15) as make the texts of any two
+// digits, or all in as many more (up to 15) as make the texts of any two
 // different values differ, so that the ticks of a narrow range never read
 // as one number ("5.5562e-05" beside "5.5564e-05", not "5.556e-05" twice).
 std::vector<std::string> tick_texts(const std::vector<double>& values);
@@ -74,9 +74,10 @@ struct AxisTickTexts {
   std::vector<std::string> texts;  // escaped
   std::string scale;               // empty when the values are written as they are
 };
-// `room`: the widest the texts may be (y_tick_room); steps from a round
-// value are taken, where the span allows, for texts wider than that. The
-// room of the generic plots' y axis without it.
+// Texts written as they are stand among the figure's values as kept texts
+// (figure_numbers.h). `room`: the widest the texts may be (y_tick_room);
+// steps from a round value are taken, where the span allows, for texts
+// wider than that. The room of the generic plots' y axis without it.
 AxisTickTexts axis_tick_texts(const std::vector<double>& values, double room);
 AxisTickTexts axis_tick_texts(const std::vector<double>& values);
 
@@ -116,7 +117,8 @@ void anchored_text(FigureCanvas& canvas, std::string_view anchor, std::string_vi
 void arrow_head(std::string& body, double y_from, double y_to);
 void dashed_guide(std::string& body, double x1, double y1, double x2, double y2);
 
-// A value with an SI prefix for the model figures' labels ("4.7 kΩ").
+// A value with an SI prefix for the model figures' labels ("4.7 kΩ"), its
+// number by the figure's rule (figure_numbers.h).
 std::string fmt_si(std::string_view unit, double x);
 
 } // namespace zu::figures

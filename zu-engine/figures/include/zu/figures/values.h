@@ -17,8 +17,8 @@ namespace zu::figures {
 // Anything else, including a number beyond the double range, gives nothing.
 std::optional<std::pair<double, double>> complex_value(const EngineValue& value);
 
-// "3 + 4i", "1 - 0.5i", or the real part alone when im is 0 (either sign).
-// A NaN imaginary part takes the "+" sign.
+// "3 + 4i", "1 - 0.5i", or the real part alone when im is 0 (either sign),
+// each part by the figure's rule. A NaN imaginary part takes the "+" sign.
 std::string complex_text(double re, double im);
 
 // A value typed with its unit ("2.5 m", "−3e-2 kN" with the Unicode minus):
@@ -38,9 +38,10 @@ std::optional<NumberAndUnit> number_and_unit(std::string_view text);
 // value the user did not write.
 bool starts_with_number(std::string_view rest);
 
-// A value in 4 significant digits, or in as many more (up to 15) as tell it
-// apart from each of the others it differs from: two values of a page that
-// differ are never written alike ("h2 = 0.999999 m" beside "h1 = 1 m").
+// A value in 4 significant digits, or in as many more as tell it apart from
+// each of the others it differs from (distinct_sig_texts): two values of a
+// page that differ are never written alike ("h2 = 0.999999 m" beside
+// "h1 = 1 m").
 std::string distinct_sig(double v, std::span<const double> others);
 
 // An axis of pascals or newtons whose values reach 10^4 is written in kPa
@@ -52,8 +53,10 @@ std::string distinct_sig(double v, std::span<const double> others);
 double kilo_axis(std::string& title, double largest);
 
 // A text's values in pascals or newtons ("qu = 1.2e+06 Pa", "N/m^3" too)
-// written in the kilo unit ("qu = 1200 kPa"), four significant digits: the
-// banner over an axis kilo_axis rewrote gives its value in the axis's unit.
+// written in the kilo unit ("qu = 1200 kPa"), four significant digits or
+// more by the figure's rule, from the value a marked number carries
+// (figure_numbers.h): the banner over an axis kilo_axis rewrote gives its
+// value in the axis's unit.
 // With `least`, only values of that magnitude or more, which kilo_axis would
 // also write in the kilo unit ("sigma_base = 3.6e+04 Pa" becomes "36 kPa").
 std::string kilo_values(std::string_view text, double least = 0);
