@@ -359,7 +359,7 @@ TextResult<FormValues> reset_values(const CapabilityPage& page, action::ResetTo 
   }
   case action::ResetTo::LastStep:
     if (std::optional<FormValues> v = undo_target(page.history, page.form)) return *v;
-    return error_text("there is nothing to undo on this page");
+    return error_text(nothing_to_undo(page.history.dropped));
   case action::ResetTo::OwnValues:
     if (std::optional<FormValues> v = own_values_target(page.history, page.form)) return *v;
     return error_text("the page holds your own values: no what-if or reset stands after them to take back");
