@@ -239,5 +239,34 @@ TEST_F(PageHistoryWindow, AReadingIsAStep) {
   held_.jobs.clear();
 }
 
+// A question read onto a page the user left with values of their own keeps
+// every value it does not state; a page on its worked example is filled as
+// a new one (the inputs the question does not state emptied).
+TEST_F(PageHistoryWindow, AReadingKeepsTheValuesOfALeftPage) {
+  open_capability(*app_, kCivilModelId, "manning_rectangular_discharge", false);
+  ASSERT_TRUE(act(action::Set{"n", "0.02", std::nullopt}).ok());
+  ASSERT_TRUE(act(action::Home{}).ok());
+  Reading r;
+  r.capability.model = kCivilModel;
+  r.capability.key = "manning_rectangular_discharge";
+  r.inputs = {ReadInput{"b", "4", "m"}};
+  app_->reading = r;
+  open_reading(*app_, kCivilModelId, "manning_rectangular_discharge");
+  EXPECT_EQ(value("b"), "4 m");
+  EXPECT_EQ(value("n"), "0.02");
+  EXPECT_EQ(value("y"), "1.2 m");
+  // "undo" takes the question's values back, then the user's n.
+  ASSERT_TRUE(act(action::Reset{action::ResetTo::LastStep}).ok());
+  EXPECT_EQ(value("b"), "3 m");
+  EXPECT_EQ(value("n"), "0.02");
+  // Another page, never edited: the question's values alone.
+  r.capability.key = "manning_trapezoidal_discharge";
+  app_->reading = r;
+  open_reading(*app_, kCivilModelId, "manning_trapezoidal_discharge");
+  EXPECT_EQ(value("b"), "4 m");
+  EXPECT_EQ(value("n"), "");
+  held_.jobs.clear();
+}
+
 } // namespace
 } // namespace zu::desktop
