@@ -132,6 +132,8 @@ std::string normalise(std::string_view s) {
       break;
     case U'=': out += " = "; break;
     case U'\u00D7': out += " x "; break;
+    // A tolerance's sign, a word of its own: "0.015±0.002".
+    case U'\u00B1': out += " \u00B1 "; break;
     case U'\u2013':
     case U'\u2014': out += ' '; break;
     case U'\u2018':
@@ -471,6 +473,7 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
   const std::vector<SentenceWord> words = strip_fillers(sentence_words(trimmed));
   // Refused before anything is read, whichever clause says it.
   if (ReaderOutcome refusal = refuse_outside_action(words)) return *refusal;
+  if (ReaderOutcome tolerance = refuse_tolerance(words)) return *tolerance;
   // "what happens to Q if I double b": the change made, never today's Q said.
   if (ReaderOutcome what_if = what_if_question(words, context)) return std::move(*what_if);
   // "S is wrong, it should be 0.002", "my channel is 3.5 m wide": a
