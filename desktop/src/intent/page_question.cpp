@@ -364,7 +364,7 @@ ReaderOutcome page_question(std::string_view sentence, const SentenceContext& co
   // amount of change is never a value.
   PageStatements own = own_statements(words, context);
   if (own.refusal) return message_outcome(*own.refusal);
-  if (std::optional<std::string> amount = change_amount_refusal(own.rest)) return message_outcome(*amount);
+  if (std::optional<std::string> amount = change_amount_refusal(own.rest, context)) return message_outcome(*amount);
   // The question reader reads what the page's forms left: the sentence as
   // written when they took nothing.
   const auto read = [&](const Clause& rest) {
