@@ -250,10 +250,14 @@ bool is_whole_question(Words words) {
 // that reading places no value, the conditions read as settings of the
 // inputs they name do, or are refused by the input they name.
 SentenceOutcome ask(std::string_view trimmed, Words words, const SentenceContext& context) {
-  ReaderOutcome on_page = page_question(trimmed, context);
-  if (on_page && std::holds_alternative<SentencePlan>(*on_page)) return std::move(*on_page);
-  if (ReaderOutcome stated = stated_condition(words, context)) return std::move(*stated);
-  if (on_page) return std::move(*on_page);
+  const ReaderOutcome on_page = page_question(trimmed, context);
+  std::pair<std::size_t, std::size_t> condition{0, 0};
+  const ReaderOutcome stated = stated_condition(words, context, &condition);
+  // Every value it states placed, or refused by the values it cannot place.
+  if (ReaderOutcome settled = settle_page_question(trimmed, words, context, on_page, stated, condition))
+    return std::move(*settled);
+  if (stated) return *stated;
+  if (on_page) return *on_page;
   if (ReaderOutcome unanswered = unanswered_on_page(trimmed, context)) return std::move(*unanswered);
   return plan_outcome({action::Ask{std::string(trimmed)}});
 }

@@ -229,6 +229,7 @@ PageStatements own_statements(Words words, const SentenceContext& context) {
   if (!out.refusal) out.refusal = read_references(words, context, used, out.sets);
   for (std::size_t i = 0; i < words.size(); ++i)
     if (!used[i]) out.rest.push_back(words[i]);
+  out.used = std::move(used);
   return out;
 }
 

@@ -26,6 +26,7 @@ namespace zu::desktop::intent {
 struct PageStatements {
   std::vector<ReadInput> sets;           // values placed, in sentence order
   Clause rest;                           // the words they did not use
+  std::vector<bool> used;                // of each word: used by a value placed
   std::optional<std::string> refusal;    // a form that could not be read, said by name
 };
 
