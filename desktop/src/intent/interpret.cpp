@@ -421,6 +421,43 @@ ReaderOutcome judged_whole(Words clause, const SentencePlan& plan, ClaimedBy by,
   return std::nullopt;
 }
 
+// Whether the action leaves the page, puts other values on it or opens
+// what a question reads: the sets after it are not of the page the
+// sentence started on.
+bool leaves_the_values(const action::Action& a) {
+  return std::holds_alternative<action::Home>(a) || std::holds_alternative<action::Open>(a) ||
+         std::holds_alternative<action::Choose>(a) || std::holds_alternative<action::Reset>(a) ||
+         std::holds_alternative<action::Ask>(a) || std::holds_alternative<action::ReadingChoice>(a);
+}
+
+// The sets of each clause that gave the page values, in order.
+struct ClauseSets {
+  std::string said;
+  std::vector<action::Set> sets;
+};
+
+// A sentence of several actions whose values, all set, turn the page that
+// computes into one that refuses them is refused, so that no part of it
+// runs: naming the first clause after which the
+// page refuses, with that clause's values and the page's reason; nothing
+// changes. Values the page refuses only on the way (a depth set before the
+// larger diameter it needs) are no fault of the sentence.
+std::optional<SentenceMessage> refused_values(const SentenceContext& start, const std::vector<ClauseSets>& clauses) {
+  std::vector<action::Set> all;
+  for (const ClauseSets& c : clauses) all.insert(all.end(), c.sets.begin(), c.sets.end());
+  if (all.empty()) return std::nullopt;
+  if (!refused_change("", start, all)) return std::nullopt;
+  std::vector<action::Set> prefix;
+  for (const ClauseSets& c : clauses) {
+    prefix.insert(prefix.end(), c.sets.begin(), c.sets.end());
+    const std::optional<ComputeResult> after = page_result_after(start, read_inputs(prefix));
+    if (!after || after->solved) continue;
+    // This clause's values, on the page as the clauses before it left it.
+    return refused_change(c.said, start, c.sets, *after);
+  }
+  return std::nullopt;
+}
+
 } // namespace
 
 std::vector<SentenceWord> sentence_words(std::string_view sentence) {
@@ -493,6 +530,11 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
   // The inputs given a value as said, since the last compute: a second
   // value for one of them is refused.
   std::vector<std::string> stated;
+  // The values the clauses give the page the sentence started on, while
+  // it stays there; checked whole against the page's rules at the end.
+  const SentenceContext start = context;
+  std::vector<ClauseSets> page_sets;
+  bool on_start_page = context.view == "capability";
   for (std::size_t i = 0; i < clauses.size(); ++i) {
     ClaimedBy by = ClaimedBy::Other;
     ReaderOutcome outcome = read_clause(clauses[i], &later, i, i + 1 < clauses.size(), context, lookups, &by);
@@ -507,6 +549,8 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
     if (std::holds_alternative<SentenceMessage>(*outcome)) return std::move(*outcome);
     SentencePlan& plan = std::get<SentencePlan>(*outcome);
     if (ReaderOutcome refused = judged_whole(clauses[i], plan, by, context, stated)) return std::move(*refused);
+    for (const action::Action& a : plan.actions) on_start_page = on_start_page && !leaves_the_values(a);
+    if (on_start_page && !sets_of(plan).empty()) page_sets.push_back(ClauseSets{join_typed(clauses[i]), sets_of(plan)});
     for (const action::Action& a : plan.actions) play_action(context, a, lookups.search);
     for (action::Action& a : plan.actions) whole.actions.push_back(std::move(a));
     if (plan.say && whole.say) whole.say->append(" ").append(*plan.say);
@@ -514,6 +558,10 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
   }
   // Clauses that came to no action and nothing to say.
   if (whole.actions.empty() && !whole.say) return fallback(trimmed, words, context, "it found nothing to do in it");
+  // A sentence of one action is that action, which the page then refuses
+  // by its reason as a value typed in would be.
+  if (whole.actions.size() > 1)
+    if (std::optional<SentenceMessage> refused = refused_values(start, page_sets)) return SentenceOutcome{*refused};
   return whole;
 }
 

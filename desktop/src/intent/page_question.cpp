@@ -432,8 +432,8 @@ std::optional<std::string> quality_asked(Words words, const std::vector<CardOutp
   std::optional<std::string> quality;
   for (const CardOutput& out : outputs) {
     bool noun = false;
-    for (const std::string& w : content_words({unicode_lower(out.meaning)}))
-      for (const std::string& m : name_stems(w)) noun = noun || (m == stem && w != adjective);
+    for (const SentenceWord& w : sentence_words(out.meaning))
+      for (const std::string& m : name_stems(w.lower)) noun = noun || (m == stem && w.lower != adjective);
     if (!noun) continue;
     if (quality) return std::nullopt;
     quality = out.symbol;
