@@ -624,16 +624,22 @@ ReaderOutcome change_once(Words words, const SentenceContext& context, double* e
   // "take the offset from the centreline as 7 m" states a value: its
   // "from" is a word of the input's name.
   if (to && !head.empty() && head.front().lower == "take") return std::nullopt;
-  ChangeWords said = change_words(head);
+  // An input's own symbol ("times", the times of a pumping test) names it
+  // and says no change: a word of no change stands in its place.
+  Clause without_symbols(head.begin(), head.end());
+  for (SentenceWord& w : without_symbols)
+    if (names_input_symbol(context.inputs, w)) w = sentence_word("_");
+  ChangeWords said = change_words(without_symbols);
   // "move the nearer observation well 5 m further out": a word of change
   // that is a word of an input's name names it, where another says the
   // change.
   std::vector<bool> of_name;
   if (!says_one_change(said)) {
-    Clause change;
-    for (const SentenceWord& w : head) {
-      of_name.push_back(is_change_word(w.lower) && words_of_a_meaning(context.inputs, w.lower));
-      if (!of_name.back()) change.push_back(w);
+    Clause change(head.begin(), head.end());
+    for (SentenceWord& w : change) {
+      of_name.push_back(names_input_symbol(context.inputs, w) ||
+                        (is_change_word(w.lower) && words_of_a_meaning(context.inputs, w.lower)));
+      if (of_name.back()) w = sentence_word("_");
     }
     said = change_words(change);
     if (!says_one_change(said)) return std::nullopt;

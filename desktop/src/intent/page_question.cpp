@@ -18,6 +18,7 @@
 #include "data/model_card.h"
 #include "intent/cleanup.h"
 #include "intent/admissible.h"
+#include "intent/input_names.h"
 #include "intent/input_sentences.h"
 #include "intent/interpret.h"
 #include "intent/list_values.h"
@@ -470,7 +471,56 @@ std::optional<std::string> asked_result_of(Words words, const SentenceContext& c
   if (card == nullptr) return reader_target;
   if (std::optional<std::string> quality = quality_asked(words, card->outputs)) return quality;
   if (std::optional<std::string> flow = flow_asked(words, card->outputs)) return flow;
-  return reader_target;
+  const Words asked = question_part(words);
+  // A result's symbol as typed names it, though its letter frames a
+  // question as "a" and "I" do: "what is A", "what is I", never "what
+  // would I get" or "a channel".
+  const auto result_symbol = [&](std::size_t i) {
+    const bool named_after = i > 0 && (asked[i - 1].lower == "is" || asked[i - 1].lower == "whats" ||
+                                       asked[i - 1].lower == "what's" || asked[i - 1].lower == "the");
+    const bool letter = asked[i].typed.size() == 1;
+    return (named_after || !letter) && std::any_of(card->outputs.begin(), card->outputs.end(),
+                                                   [&](const CardOutput& o) { return o.symbol == asked[i].typed; });
+  };
+  Clause named;
+  for (std::size_t i = 0; i < asked.size(); ++i)
+    if (!is_one_of(kQuestionFrame, asked[i].lower) || result_symbol(i)) named.push_back(asked[i]);
+  if (named.empty()) return reader_target;
+  // A result named by its symbol alone, as typed ("what is Pa", "what is
+  // A"), which the reader may take for a unit or an article.
+  if (named.size() == 1 && !names_input_symbol(context.inputs, named.front()))
+    for (const CardOutput& out : card->outputs)
+      if (out.symbol == named.front().typed) return out.symbol;
+  // A result named by the words of its meaning ("the cumulative
+  // infiltration", "the effective vertical stress"): the reader's pick
+  // stands only when its meaning says every word asked.
+  std::vector<InputView> results;
+  for (const CardOutput& out : card->outputs) {
+    InputView r;
+    r.symbol = out.symbol;
+    r.meaning = out.meaning.substr(0, out.meaning.find(" ("));
+    results.push_back(std::move(r));
+  }
+  // The results whose meaning says every word asked, in the card's order
+  // (the same result in two units: its first).
+  std::vector<std::string> saying;
+  for (const InputView& r : results)
+    if (match_input(std::vector<InputView>{r}, named).found()) saying.push_back(r.symbol);
+  if (saying.empty()) return reader_target;
+  // A result whose meaning is the words asked and no more ("the time",
+  // beside "the time factor") is the one asked for: the reader's pick when
+  // it is one, else the first, where the card gives it in two units.
+  const std::vector<std::string> asked_stems = flat_hyphen_stems(content_words(word_texts(named)));
+  const auto exactly = [&](const InputView& r) {
+    return std::find(saying.begin(), saying.end(), r.symbol) != saying.end() && name_stems(r.meaning) == asked_stems;
+  };
+  const auto reader = std::find_if(results.begin(), results.end(),
+                                   [&](const InputView& r) { return r.symbol == reader_target; });
+  if (reader != results.end() && exactly(*reader)) return reader_target;
+  for (const InputView& r : results)
+    if (exactly(r)) return r.symbol;
+  if (std::find(saying.begin(), saying.end(), reader_target) != saying.end()) return reader_target;
+  return saying.front();
 }
 
 std::vector<StatedNumber> stated_numbers(Words words, const SentenceContext& context) {
