@@ -256,6 +256,10 @@ SentenceOutcome ask(std::string_view trimmed, Words words, const SentenceContext
   // Every value it states placed, or refused by the values it cannot place.
   if (ReaderOutcome settled = settle_page_question(trimmed, words, context, on_page, stated, condition))
     return std::move(*settled);
+  // Read whole by the question reader, it may land on this page all the
+  // same: then with every value it states, or refused by those it drops.
+  if (!on_page && !stated)
+    if (ReaderOutcome read = question_reading_on_page(trimmed, words, context)) return std::move(*read);
   if (stated) return *stated;
   if (on_page) return *on_page;
   if (ReaderOutcome unanswered = unanswered_on_page(trimmed, context)) return std::move(*unanswered);

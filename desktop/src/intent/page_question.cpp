@@ -382,20 +382,20 @@ ReaderOutcome page_question(std::string_view sentence, const SentenceContext& co
                                                             *page->capability, tokenize_question(sentence))
                                               : read(own.rest);
   // The result asked for, by the page's own words where they say it.
-  reading.target = asked_result_of(words, context, reading.target);
+  const auto target = [&] { return asked_result_of(words, context, reading.target); };
   std::vector<ReadInput> sets = std::move(own.sets);
   if (reading.unread > 0 && sets.empty()) {
     // The conditions of the question as the page's own setting clauses.
     if (std::vector<ReadInput> conditions = condition_sets(sentence, context); !conditions.empty())
-      return set_and_compute(page->key, context, conditions, reading.target);
+      return set_and_compute(page->key, context, conditions, target());
   }
   if (reading.unread > 0) place_left_by_kind(own, sets, reading, context, read);
   if (reading.unread > 0) return unplaced(own.rest, words, context, reading);
-  if (reading.inputs.empty() && sets.empty()) return answered_as_it_stands(words, context, reading.target);
+  if (reading.inputs.empty() && sets.empty()) return answered_as_it_stands(words, context, target());
   std::optional<std::vector<ReadInput>> placed = reader_sets(reading, context);
   if (!placed) return std::nullopt;
   sets.insert(sets.end(), placed->begin(), placed->end());
-  return set_and_compute(page->key, context, sets, reading.target);
+  return set_and_compute(page->key, context, sets, target());
 }
 
 // [SECTION] The result asked for, and every value stated placed
@@ -649,6 +649,34 @@ SentenceOutcome answered_with(const std::vector<action::Set>& sets, const std::o
 }
 
 } // namespace
+
+ReaderOutcome question_reading_on_page(std::string_view sentence, Words words, const SentenceContext& context) {
+  const std::optional<OpenPage> page = open_civil_page(context);
+  if (!page) return std::nullopt;
+  const std::vector<StatedNumber> numbers = stated_numbers(words, context);
+  if (numbers.empty()) return std::nullopt;
+  const AskedQuestion asked = read_asked_question(sentence);
+  const auto* reading = std::get_if<Reading>(&asked);
+  if (reading == nullptr || reading->capability.key != page->key) return std::nullopt;
+  std::vector<action::Set> sets;
+  for (const ReadInput& in : reading->inputs) {
+    const InputView* input = input_named(context, in.symbol);
+    if (input == nullptr) return std::nullopt;
+    std::string unit = in.unit.empty() && input->has_unit ? input->unit : in.unit;
+    sets.push_back(action::Set{in.symbol, in.value, unit.empty() ? std::nullopt : std::optional<std::string>(unit)});
+  }
+  const std::vector<StatedNumber> unplaced = left_over(numbers, sets, std::vector<bool>(words.size(), false), context);
+  if (!unplaced.empty()) {
+    Clause said;
+    for (const StatedNumber& n : unplaced) {
+      if (!said.empty()) said.push_back(sentence_word(","));
+      for (std::size_t i = n.at; i < n.at + n.number.words && i < words.size(); ++i) said.push_back(words[i]);
+    }
+    return message_outcome(unplaced_refusal(said, context, {}));
+  }
+  if (sets.empty()) return std::nullopt;
+  return answered_with(sets, asked_result_of(words, context, reading->target), context);
+}
 
 ReaderOutcome settle_page_question(std::string_view sentence, Words words, const SentenceContext& context,
                                    const ReaderOutcome& on_page, const ReaderOutcome& stated,

@@ -94,4 +94,11 @@ ReaderOutcome settle_page_question(std::string_view sentence, Words words, const
                                    const ReaderOutcome& on_page, const ReaderOutcome& stated,
                                    std::optional<std::pair<std::size_t, std::size_t>> condition);
 
+// The question reader's own reading of the whole sentence, where it lands
+// on the open page and the sentence states values: its values set as a
+// what-if and the result asked for answered with them; or, where it leaves
+// a value stated unplaced, the refusal naming it. Nothing when the reading
+// is of another page or the sentence states no value.
+ReaderOutcome question_reading_on_page(std::string_view sentence, Words words, const SentenceContext& context);
+
 } // namespace zu::desktop::intent
