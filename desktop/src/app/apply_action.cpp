@@ -124,12 +124,17 @@ TextResult<JsonValue> apply_set(DesktopApp& app, const Set& a) {
   return JsonValue();
 }
 
+// The symbol a find makes the form's target, or its refusal.
+TextResult<std::string> find_target(const CapabilityForm& form, const Find& a) {
+  if (!form.relation) return error_text("this capability is a procedure: its outputs are fixed (find is for a formula)");
+  const FormField* found = find_field(form, a.symbol, false);
+  if (found == nullptr) return error_text(fmt::format("the formula has no symbol \"{}\"", a.symbol));
+  return found->symbol;
+}
+
 TextResult<JsonValue> apply_find(DesktopApp& app, const Find& a) {
   CapabilityPage* page = TRY(require_page(app));
-  if (!page->form.relation) return error_text("this capability is a procedure: its outputs are fixed (find is for a formula)");
-  const FormField* found = find_field(page->form, a.symbol, false);
-  if (found == nullptr) return error_text(fmt::format("the formula has no symbol \"{}\"", a.symbol));
-  page->form.target = found->symbol;
+  page->form.target = TRY(find_target(page->form, a));
   mark_edit(app);
   return JsonValue();
 }
@@ -356,18 +361,21 @@ bool holds_worked_example(const CapabilityForm& form) {
   return form.target == form.default_target;
 }
 
+// The worked example's values on the form.
+FormValues worked_example(const CapabilityForm& form) {
+  CapabilityForm example = form;
+  for (FormField& f : example.fields) {
+    f.value = f.example_value;
+    f.unit = f.example_unit;
+  }
+  example.target = example.default_target;
+  return form_values(example);
+}
+
 // The values a reset puts back; the refusal when there are none.
 TextResult<FormValues> reset_values(const CapabilityPage& page, action::ResetTo to) {
   switch (to) {
-  case action::ResetTo::WorkedExample: {
-    CapabilityForm example = page.form;
-    for (FormField& f : example.fields) {
-      f.value = f.example_value;
-      f.unit = f.example_unit;
-    }
-    example.target = example.default_target;
-    return form_values(example);
-  }
+  case action::ResetTo::WorkedExample: return worked_example(page.form);
   case action::ResetTo::LastStep:
     if (std::optional<FormValues> v = undo_target(page.history, page.form)) return *v;
     return error_text(nothing_to_undo(page.history.dropped));
@@ -521,10 +529,7 @@ TextResult<Ok> try_action(const DesktopApp& app, PlanTrial& trial, const Action&
           },
           [&](const Find& a) -> TextResult<Ok> {
             if (!trial.form) return error_text(kNoPage);
-            if (!trial.form->relation) return error_text("this capability is a procedure: its outputs are fixed");
-            const FormField* found = find_field(*trial.form, a.symbol, false);
-            if (found == nullptr) return error_text(fmt::format("the formula has no symbol \"{}\"", a.symbol));
-            trial.form->target = found->symbol;
+            trial.form->target = TRY(find_target(*trial.form, a));
             return Ok{};
           },
           [&](const Compute&) -> TextResult<Ok> {
@@ -534,11 +539,7 @@ TextResult<Ok> try_action(const DesktopApp& app, PlanTrial& trial, const Action&
           [&](const Reset& a) -> TextResult<Ok> {
             if (!trial.form) return error_text(kNoPage);
             if (a.to == action::ResetTo::WorkedExample) {
-              for (FormField& f : trial.form->fields) {
-                f.value = f.example_value;
-                f.unit = f.example_unit;
-              }
-              trial.form->target = trial.form->default_target;
+              put_form_values(*trial.form, worked_example(*trial.form));
               trial.changed = true;
               return Ok{};
             }

@@ -442,10 +442,10 @@ struct ClauseSets {
 
 // A sentence of several actions whose values, all set, turn the page that
 // computes into one that refuses them is refused, so that no part of it
-// runs: naming the first clause after which the
-// page refuses, with that clause's values and the page's reason; nothing
-// changes. Values the page refuses only on the way (a depth set before the
-// larger diameter it needs) are no fault of the sentence.
+// runs: naming the first clause after which the page refuses, with that
+// clause's values and the page's reason; nothing changes. Values the page
+// refuses only on the way (a depth set before the larger diameter it
+// needs) are no fault of the sentence.
 std::optional<SentenceMessage> refused_values(const SentenceContext& start, const std::vector<ClauseSets>& clauses) {
   std::vector<action::Set> all;
   for (const ClauseSets& c : clauses) all.insert(all.end(), c.sets.begin(), c.sets.end());

@@ -16,16 +16,16 @@
 #include "compute/capability_form.h"
 #include "compute/compute_bridge.h"
 #include "data/model_card.h"
-#include "intent/cleanup.h"
 #include "intent/admissible.h"
+#include "intent/cleanup.h"
 #include "intent/input_names.h"
 #include "intent/input_sentences.h"
 #include "intent/interpret.h"
 #include "intent/list_values.h"
 #include "intent/on_screen.h"
-#include "intent/unit_words.h"
 #include "intent/page_statements.h"
 #include "intent/reader_word_sets.h"
+#include "intent/unit_words.h"
 #include "intent/word_filters.h"
 #include "intent/word_tests.h"
 #include "search/question_bridge.h"
@@ -546,21 +546,23 @@ namespace {
 bool close_to(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max({std::fabs(a), std::fabs(b), 1e-300}); }
 
 // The values a number said may come to on an input: as said, as a
-// fraction of a percentage, converted to the unit the input takes.
+// fraction of a percentage, converted to the unit the set gives, the unit
+// the input counts in or the unit of its list's items.
 std::vector<double> values_said(const SpokenNumber& n, const InputView* input, const std::string& set_unit) {
   std::vector<double> out{n.value};
   if (!n.unit) return out;
   if (*n.unit == "%") out.push_back(n.value / 100.0);
   const std::optional<Unit> said = unit_of(*n.unit);
-  std::vector<std::string> units{set_unit};
+  if (!said) return out;
+  std::vector<Unit> units;
+  if (const std::optional<Unit> u = set_unit.empty() ? std::nullopt : unit_of(set_unit)) units.push_back(*u);
   if (input != nullptr) {
-    if (const std::optional<CountedUnit> counted = counted_unit(*input)) units.push_back(counted->name == "years" ? "yr" : counted->name);
-    if (const std::optional<std::string> item = list_item_unit(*input)) units.push_back(*item);
+    if (const std::optional<CountedUnit> counted = counted_unit(*input)) units.push_back(counted->unit);
+    if (const std::optional<std::string> item = list_item_unit(*input))
+      if (const std::optional<Unit> u = unit_of(*item)) units.push_back(*u);
   }
-  for (const std::string& u : units) {
-    const std::optional<Unit> to = u.empty() ? std::nullopt : unit_of(u);
-    if (said && to && same_quantity(*said, *to) && to->scale != 0.0) out.push_back(n.value * said->scale / to->scale);
-  }
+  for (const Unit& to : units)
+    if (same_quantity(*said, to) && to.scale != 0.0) out.push_back(n.value * said->scale / to.scale);
   return out;
 }
 
@@ -627,6 +629,18 @@ std::vector<action::Set> clause_settings(Words words, const SentenceContext& con
   return sets;
 }
 
+// The refusal of a sentence whose values `unplaced` no reading places,
+// naming them as written; nothing changes.
+SentenceOutcome unplaced_values(Words words, const std::vector<StatedNumber>& unplaced,
+                                const SentenceContext& context) {
+  Clause said;
+  for (const StatedNumber& n : unplaced) {
+    if (!said.empty()) said.push_back(sentence_word(","));
+    for (std::size_t i = n.at; i < n.at + n.number.words && i < words.size(); ++i) said.push_back(words[i]);
+  }
+  return message_outcome(unplaced_refusal(said, context, {}));
+}
+
 // The sets made, the page computed with them, and its answer to the result
 // asked for said; or why the page gives none.
 SentenceOutcome answered_with(const std::vector<action::Set>& sets, const std::optional<std::string>& target,
@@ -666,14 +680,7 @@ ReaderOutcome question_reading_on_page(std::string_view sentence, Words words, c
     sets.push_back(action::Set{in.symbol, in.value, unit.empty() ? std::nullopt : std::optional<std::string>(unit)});
   }
   const std::vector<StatedNumber> unplaced = left_over(numbers, sets, std::vector<bool>(words.size(), false), context);
-  if (!unplaced.empty()) {
-    Clause said;
-    for (const StatedNumber& n : unplaced) {
-      if (!said.empty()) said.push_back(sentence_word(","));
-      for (std::size_t i = n.at; i < n.at + n.number.words && i < words.size(); ++i) said.push_back(words[i]);
-    }
-    return message_outcome(unplaced_refusal(said, context, {}));
-  }
+  if (!unplaced.empty()) return unplaced_values(words, unplaced, context);
   if (sets.empty()) return std::nullopt;
   return answered_with(sets, asked_result_of(words, context, reading->target), context);
 }
@@ -733,12 +740,7 @@ ReaderOutcome settle_page_question(std::string_view sentence, Words words, const
   if (!plan_a && !plan_b) return std::nullopt;
   if (unplaced.empty()) return plan_a ? on_page : stated;
   // The values no reading placed are named; nothing changes.
-  Clause said;
-  for (const StatedNumber& n : unplaced) {
-    if (!said.empty()) said.push_back(sentence_word(","));
-    for (std::size_t i = n.at; i < n.at + n.number.words && i < words.size(); ++i) said.push_back(words[i]);
-  }
-  return message_outcome(unplaced_refusal(said, context, {}));
+  return unplaced_values(words, unplaced, context);
 }
 
 } // namespace zu::desktop::intent
