@@ -71,33 +71,44 @@ std::pair<std::string, std::string> set_texts(const Set& a, bool unitless) {
   return value_text(JsonValue::string(a.value));
 }
 
-TextResult<JsonValue> apply_set(DesktopApp& app, const Set& a) {
-  CapabilityPage* page = TRY(require_page(app));
-  // The input a set names is never the current target.
-  FormField* field = find_field(page->form, a.input, true);
-  if (field == nullptr) return error_text(fmt::format("the open capability has no input \"{}\"", a.input));
-  const bool unitless = field->si_unit.empty() || field->si_unit == "1";
+// The value and unit a set puts into its field, or its refusal. Refused
+// before anything is stored: a script going on after a refused set must not
+// compute with the refused text.
+TextResult<std::pair<std::string, std::string>> set_field_texts(const FormField& field, const Set& a) {
+  const bool unitless = field.si_unit.empty() || field.si_unit == "1";
   const auto [value, unit] = set_texts(a, unitless);
   std::string new_value = value;
-  std::string new_unit = field->unit;
+  std::string new_unit = field.unit;
   // Yes-or-no and choice inputs take one of their choices.
-  if (field->type == "boolean" || field->type == "choice") {
+  if (field.type == "boolean" || field.type == "choice") {
     const std::vector<std::string> choices =
-        field->type == "boolean" ? std::vector<std::string>{"true", "false"} : field->choices;
+        field.type == "boolean" ? std::vector<std::string>{"true", "false"} : field.choices;
     if (const std::string* c = match_choice(choices, value)) {
       new_value = *c;
-    } else if (zu::equals_ignoring_ascii_case(value, "default") && !field->required) {
+    } else if (zu::equals_ignoring_ascii_case(value, "default") && !field.required) {
       new_value.clear();
     } else {
       return error_text(fmt::format("{} is one of: {}", a.input, zu::join(choices, ", ")));
     }
   } else {
     // Other inputs take the text; a unit only where the input has one.
-    // Refused before anything is stored: a script going on after a refused
-    // set must not compute with the refused text.
     if (unitless && !unit.empty()) return error_text(fmt::format("{} has no unit", a.input));
     if (!unitless && !unit.empty()) new_unit = unit;
   }
+  return std::pair{std::move(new_value), std::move(new_unit)};
+}
+
+// The field a set names, never the current target.
+TextResult<FormField*> set_field(CapabilityForm& form, const Set& a) {
+  FormField* field = find_field(form, a.input, true);
+  if (field == nullptr) return error_text(fmt::format("the open capability has no input \"{}\"", a.input));
+  return field;
+}
+
+TextResult<JsonValue> apply_set(DesktopApp& app, const Set& a) {
+  CapabilityPage* page = TRY(require_page(app));
+  FormField* field = TRY(set_field(page->form, a));
+  auto [new_value, new_unit] = TRY(set_field_texts(*field, a));
   // One step of the page's history, or a part of the step its group began.
   begin_step(page->history, page->form, app.change_group);
   field->value = std::move(new_value);
@@ -113,12 +124,17 @@ TextResult<JsonValue> apply_set(DesktopApp& app, const Set& a) {
   return JsonValue();
 }
 
+// The symbol a find makes the form's target, or its refusal.
+TextResult<std::string> find_target(const CapabilityForm& form, const Find& a) {
+  if (!form.relation) return error_text("this capability is a procedure: its outputs are fixed (find is for a formula)");
+  const FormField* found = find_field(form, a.symbol, false);
+  if (found == nullptr) return error_text(fmt::format("the formula has no symbol \"{}\"", a.symbol));
+  return found->symbol;
+}
+
 TextResult<JsonValue> apply_find(DesktopApp& app, const Find& a) {
   CapabilityPage* page = TRY(require_page(app));
-  if (!page->form.relation) return error_text("this capability is a procedure: its outputs are fixed (find is for a formula)");
-  const FormField* found = find_field(page->form, a.symbol, false);
-  if (found == nullptr) return error_text(fmt::format("the formula has no symbol \"{}\"", a.symbol));
-  page->form.target = found->symbol;
+  page->form.target = TRY(find_target(page->form, a));
   mark_edit(app);
   return JsonValue();
 }
@@ -345,21 +361,24 @@ bool holds_worked_example(const CapabilityForm& form) {
   return form.target == form.default_target;
 }
 
+// The worked example's values on the form.
+FormValues worked_example(const CapabilityForm& form) {
+  CapabilityForm example = form;
+  for (FormField& f : example.fields) {
+    f.value = f.example_value;
+    f.unit = f.example_unit;
+  }
+  example.target = example.default_target;
+  return form_values(example);
+}
+
 // The values a reset puts back; the refusal when there are none.
 TextResult<FormValues> reset_values(const CapabilityPage& page, action::ResetTo to) {
   switch (to) {
-  case action::ResetTo::WorkedExample: {
-    CapabilityForm example = page.form;
-    for (FormField& f : example.fields) {
-      f.value = f.example_value;
-      f.unit = f.example_unit;
-    }
-    example.target = example.default_target;
-    return form_values(example);
-  }
+  case action::ResetTo::WorkedExample: return worked_example(page.form);
   case action::ResetTo::LastStep:
     if (std::optional<FormValues> v = undo_target(page.history, page.form)) return *v;
-    return error_text("there is nothing to undo on this page");
+    return error_text(nothing_to_undo(page.history.dropped));
   case action::ResetTo::OwnValues:
     if (std::optional<FormValues> v = own_values_target(page.history, page.form)) return *v;
     return error_text("the page holds your own values: no what-if or reset stands after them to take back");
@@ -475,6 +494,120 @@ TextResult<JsonValue> apply_resize(DesktopApp& app, const Resize& a) {
 }
 
 } // namespace
+
+namespace {
+
+// What a plan's actions are tried on: the form of the page they would act
+// on (none away from a page), and the search the choose of a result reads.
+struct PlanTrial {
+  std::optional<CapabilityForm> form;
+  std::string search_text;
+  bool known = true;      // false once an action leaves the page unknown here (a question)
+  bool changed = false;   // an earlier action changed the form
+};
+
+// The form of a page as it would open: with what the user left there.
+std::optional<CapabilityForm> form_as_opened(const DesktopApp& app, std::string_view key) {
+  std::optional<CapabilityForm> form = capability_info(key);
+  if (!form) return std::nullopt;
+  if (const auto left = app.left_pages.find(std::string(key)); left != app.left_pages.end())
+    put_form_values(*form, form_values(left->second.form));
+  return form;
+}
+
+TextResult<Ok> try_action(const DesktopApp& app, PlanTrial& trial, const Action& action) {
+  return std::visit(
+      Overloaded{
+          [&](const Set& a) -> TextResult<Ok> {
+            if (!trial.form) return error_text(kNoPage);
+            FormField* field = TRY(set_field(*trial.form, a));
+            auto [value, unit] = TRY(set_field_texts(*field, a));
+            field->value = std::move(value);
+            field->unit = std::move(unit);
+            trial.changed = true;
+            return Ok{};
+          },
+          [&](const Find& a) -> TextResult<Ok> {
+            if (!trial.form) return error_text(kNoPage);
+            trial.form->target = TRY(find_target(*trial.form, a));
+            return Ok{};
+          },
+          [&](const Compute&) -> TextResult<Ok> {
+            if (!trial.form) return error_text(kNoPage);
+            return Ok{};
+          },
+          [&](const Reset& a) -> TextResult<Ok> {
+            if (!trial.form) return error_text(kNoPage);
+            if (a.to == action::ResetTo::WorkedExample) {
+              put_form_values(*trial.form, worked_example(*trial.form));
+              trial.changed = true;
+              return Ok{};
+            }
+            // The history answers only for the page as it stands.
+            const CapabilityPage* page = app.page();
+            if (trial.changed || page == nullptr) {
+              trial.known = false;
+              return Ok{};
+            }
+            trial.form = page->form;
+            put_form_values(*trial.form, TRY(reset_values(*page, a.to)));
+            trial.changed = true;
+            return Ok{};
+          },
+          [&](const Open& a) -> TextResult<Ok> {
+            const std::string model = TRY(find_model(a.model));
+            trial.form.reset();
+            trial.changed = true;
+            if (!a.capability) return Ok{};
+            trial.form = form_as_opened(app, TRY(find_model_capability(model, *a.capability)));
+            return Ok{};
+          },
+          [&](const Home&) -> TextResult<Ok> {
+            trial.form.reset();
+            trial.changed = true;
+            return Ok{};
+          },
+          [&](const Search& a) -> TextResult<Ok> {
+            trial.search_text = a.query;
+            return Ok{};
+          },
+          [&](const Choose& a) -> TextResult<Ok> {
+            const std::vector<SearchRow> rows = search_model(trial.search_text, kSearchLimit);
+            if (a.number == 0 || a.number > rows.size()) return error_text(search_result_error(rows.size(), a.number));
+            trial.form = form_as_opened(app, rows[a.number - 1].key);
+            trial.changed = true;
+            return Ok{};
+          },
+          // A question opens what its reading finds, once it is read.
+          [&](const Ask&) -> TextResult<Ok> {
+            trial.known = false;
+            return Ok{};
+          },
+          [&](const ReadingChoice&) -> TextResult<Ok> {
+            trial.known = false;
+            return Ok{};
+          },
+          // The rest change no value of a page; what they act on (figures,
+          // regions) is there only once the page has computed.
+          [&](const auto&) -> TextResult<Ok> { return Ok{}; },
+      },
+      action);
+}
+
+} // namespace
+
+TextResult<Ok> check_plan(const DesktopApp& app, const std::vector<Action>& actions) {
+  PlanTrial trial;
+  if (const CapabilityPage* page = app.page()) trial.form = page->form;
+  trial.search_text = app.search_text;
+  for (const Action& a : actions) {
+    if (!trial.known) break;
+    if (TextResult<Ok> tried = try_action(app, trial, a); !tried.ok())
+      return error_text(fmt::format("the sentence cannot run whole: \"{}\" would fail ({}); nothing was changed",
+                                    describe_action(a), tried.error().text));
+  }
+  return Ok{};
+}
 
 TextResult<JsonValue> apply_action(DesktopApp& app, const Action& action) {
   return std::visit(Overloaded{

@@ -24,6 +24,12 @@ namespace zu::desktop {
 // Null for most kinds; {"results": n} for search, {"copied": text} for copy answer.
 TextResult<JsonValue> apply_action(DesktopApp& app, const action::Action& action);
 
+// Whether every action of a plan would run, tried in order on a copy of
+// what they change (the page's form, the page a search and a choose open):
+// the refusal of the first that would fail, naming it, or Ok. Actions after
+// a question are not tried: what it opens is known once it is read.
+TextResult<Ok> check_plan(const DesktopApp& app, const std::vector<action::Action>& actions);
+
 // [SECTION] Lookups, exposed for their tests
 
 // The index of the item among titles on screen: a number counted from 1, or

@@ -13,6 +13,13 @@
 // steps at the end of the history that put values over the user's (what-ifs
 // and resets), as one step of its own that "undo" takes back again.
 //
+// Memory is bounded: a page keeps its last kMostHistorySteps steps, and the
+// oldest go first, but only when a step that changes something comes. What
+// the user can ask back is never among what goes: the user's own values
+// before a run of what-ifs and resets that began among the dropped steps are
+// kept beside them, and "undo" past the kept steps says that older ones are
+// gone rather than that the page shows the values it opened with.
+//
 #pragma once
 
 #include <cstddef>
@@ -59,6 +66,12 @@ inline constexpr std::size_t kMostHistorySteps = 200;
 
 struct PageHistory {
   std::vector<HistoryStep> steps;  // oldest first
+  // Steps dropped at the old end to bound memory, and, when the last of
+  // them was a what-if or a reset, the user's own values before the run of
+  // them it ends (the values "undo all" brings back while that run goes on
+  // in the kept steps).
+  std::size_t dropped = 0;
+  std::optional<FormValues> dropped_own;
   // The form as the last step (or the opening, or an undo) left it: a form
   // that differs from it holds edits made by hand since.
   FormValues settled;
@@ -94,6 +107,11 @@ std::optional<FormValues> own_values_target(const PageHistory& history, const Ca
 
 // The number of steps "undo" can take back now.
 std::size_t undo_steps(const PageHistory& history, const CapabilityForm& form);
+
+// What "undo" says with nothing left to take back, `dropped` steps having
+// gone at the old end: that the page shows the values it opened with, or
+// that the history keeps its last steps and the older ones are gone.
+std::string nothing_to_undo(std::size_t dropped);
 
 // "undo": the form goes back to what stood before the last step (edits by
 // hand first become that step). False, with nothing changed, when there is

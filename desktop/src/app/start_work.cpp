@@ -157,18 +157,17 @@ void open_reading(DesktopApp& app, std::string_view model, std::string_view key)
   // A copy, since opening may change the state it came from.
   const Reading r = *app.reading;
   const bool matches = r.capability.model == model && r.capability.key == key;
-  // A reading of the page already open keeps the values the user has put
-  // there for the inputs it does not state. A page still on its worked
-  // example has none of the user's: the reading fills it as a new page.
-  std::optional<CapabilityForm> user_form;
-  if (const CapabilityPage* open = app.page();
-      open != nullptr && open->edited && open->model.id == model && open->key == key)
-    user_form = open->form;
   open_capability(app, model, key, false);
   app.reading_target = ModelTarget{std::string(model), std::string(key)};
   CapabilityPage* page = app.page();
   if (page == nullptr) return;
   CapabilityForm& form = page->form;
+  // A reading of a page that holds the user's values (the page open, or one
+  // left and opened again with them) keeps them for every input it does not
+  // state. A page still on its worked example has none of the user's: the
+  // reading fills it as a new page.
+  std::optional<CapabilityForm> user_form;
+  if (page->edited) user_form = form;
   // The values read are one step of the page's history: "undo" brings
   // back what the page held.
   const ChangeGroup group = next_change_group(app);

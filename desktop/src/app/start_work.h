@@ -34,7 +34,9 @@ void keep_left_page(DesktopApp& app);
 void open_capability(DesktopApp& app, std::string_view model, std::string_view key, bool compute);
 
 // Opens a reading's capability (or one of its alternatives) with the values
-// read from the question, focuses the input still needed, and computes.
+// read from the question, focuses the input still needed, and computes. A
+// page that holds the user's values (open, or left and opened again) keeps
+// every one the question does not state.
 void open_reading(DesktopApp& app, std::string_view model, std::string_view key);
 
 // Leaves the not-read card and opens the capability with a computation.

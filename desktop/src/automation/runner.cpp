@@ -508,6 +508,10 @@ StepResult write_state(DesktopApp& app, const WriteState& w) {
 StepResult read_sentence(ScriptRunner& runner, DesktopApp& app, const ReadSentence& s) {
   TextResult<SentenceReading> reading = runner.read_sentence(s.text, state_report(app, window_context()));
   if (!reading.ok()) return StepResult::failure(reading.message());
+  // A sentence runs whole or not at all: a plan with an action that would
+  // fail is refused before its first action runs.
+  if (TextResult<Ok> whole = check_plan(app, reading.value().actions); !whole.ok())
+    return StepResult::failure(whole.message());
   std::vector<JsonValue> texts;
   for (const std::string& t : action::describe_step(reading.value().actions)) texts.push_back(JsonValue::string(t));
   JsonValue keys = JsonValue::object({{"plan", JsonValue::array(std::move(texts))}, {"runs", JsonValue::boolean(s.runs)}});

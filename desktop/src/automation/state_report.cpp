@@ -303,12 +303,14 @@ JsonValue history_values(const CapabilityForm& form, const std::optional<FormVal
   return JsonValue::array(std::move(rows));
 }
 
-// What "undo" would take back and put back, and the user's own values that
-// "undo all" would bring back: the sentence reader answers from them.
+// What "undo" would take back and put back, how many old steps the bound on
+// memory dropped, and the user's own values that "undo all" would bring
+// back: the sentence reader answers from them.
 JsonValue history_section(const CapabilityPage& page) {
   const CapabilityForm& form = page.form;
-  return Obj(3)
+  return Obj(4)
       .count("steps", undo_steps(page.history, form))
+      .count("dropped", page.history.dropped)
       .add("undo", history_values(form, undo_target(page.history, form)))
       .add("own", history_values(form, own_values_target(page.history, form)))
       .done();

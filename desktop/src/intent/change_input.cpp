@@ -132,7 +132,7 @@ constexpr std::array kFillers{
     "more"sv,   "less"sv,     "than"sv,     "is"sv,      "be"sv,       "should"sv,  "turn"sv,    "go"sv,
     "push"sv,   "pull"sv,     "can"sv,      "you"sv,     "would"sv,    "could"sv,   "get"sv,     "rather"sv,
     "somewhat"sv, "even"sv,   "percent"sv,  "%"sv,       "factor"sv,   "fold"sv,    "away"sv,    "off"sv,
-    "x"sv,
+    "x"sv,      "move"sv,     "shift"sv,    "out"sv,
 };
 
 bool is_factor_word(std::string_view lower) {
@@ -293,9 +293,17 @@ struct NumberAndName {
   const Measure* measure = nullptr;
 };
 
-NumberAndName number_and_name(Words words, const std::vector<InputView>& inputs) {
+// `of_name`, when given, marks words of change that are words of an input's
+// name here ("the nearer observation well"): they name, and say no measure.
+NumberAndName number_and_name(Words words, const std::vector<InputView>& inputs,
+                              const std::vector<bool>* of_name = nullptr) {
   NumberAndName read;
   for (std::size_t i = 0; i < words.size();) {
+    if (of_name != nullptr && i < of_name->size() && (*of_name)[i]) {
+      read.name.push_back(words[i]);
+      ++i;
+      continue;
+    }
     // "to minus 0.3" is the number -0.3.
     if (std::optional<SpokenNumber> n = sign_of_value(words, i) ? signed_number(words, i) : spoken_number(words, i)) {
       i += n->words;
@@ -323,13 +331,25 @@ NumberAndName number_and_name(Words words, const std::vector<InputView>& inputs)
 constexpr std::array kThingsAtADepth{"point"sv, "water"sv, "table"sv, "level"sv,  "footing"sv, "foundation"sv,
                                      "base"sv,  "plane"sv, "flow"sv,  "surface"sv, "bed"sv,    "bottom"sv};
 
+// Things that stand at a distance from another: "move the observation well
+// 50 m further out", "the point 1 m closer in".
+constexpr std::array kThingsAtADistance{"point"sv,     "well"sv,     "observation"sv, "piezometer"sv,
+                                        "borehole"sv,  "gauge"sv,    "station"sv,     "line"sv};
+
+// The things that stand at the measure whose noun is `noun`.
+WordSet things_at(std::string_view noun) {
+  if (noun == "depth") return kThingsAtADepth;
+  if (noun == "distance" || noun == "offset") return kThingsAtADistance;
+  return {};
+}
+
 // Whether every word of the name says the page's thing: a word of its
-// title ("the channel" of a channel's page), or for a depth a thing that
-// stands at one. "the wall" on a channel's page is none.
-bool names_the_page_thing(const Clause& name, const std::string& title, bool depth) {
+// title ("the channel" of a channel's page), or for a depth or a distance
+// a thing that stands at one. "the wall" on a channel's page is none.
+bool names_the_page_thing(const Clause& name, const std::string& title, WordSet things) {
   const std::vector<std::string> stems = name_stems(title);
   for (const std::string& w : content_words(word_texts(name))) {
-    if (depth && is_one_of(kThingsAtADepth, w)) continue;
+    if (is_one_of(things, w)) continue;
     const std::vector<std::string> own = name_stems(w);
     if (own.empty() || std::find(stems.begin(), stems.end(), own.front()) == stems.end()) return false;
   }
@@ -358,7 +378,9 @@ InputMatch match_named(const std::vector<InputView>& inputs, const Clause& name,
   // of position ("higher", "raise") is of a depth as much as of a height. A
   // symbol said names its own input.
   std::vector<std::string_view> nouns;
-  if (measure != nullptr) nouns.push_back(measure->names.front());
+  if (measure != nullptr)
+    for (std::string_view noun : measure->names)
+      if (std::find(nouns.begin(), nouns.end(), noun) == nouns.end()) nouns.push_back(noun);
   if (vertical) nouns.push_back("depth");
   const bool by_symbol = std::any_of(name.begin(), name.end(),
                                      [&](const SentenceWord& w) { return names_input_symbol(inputs, w); });
@@ -370,7 +392,7 @@ InputMatch match_named(const std::vector<InputView>& inputs, const Clause& name,
   if (m.fits_several() && named.empty()) return m;
   for (std::string_view noun : nouns) {
     if (m.found() && meaning_has(*m.input, noun)) return m;
-    if (!m.found() && !m.fits_several() && !names_the_page_thing(name, title, noun == "depth")) continue;
+    if (!m.found() && !m.fits_several() && !names_the_page_thing(name, title, things_at(noun))) continue;
     if (const InputView* only = only_measure(inputs, noun, named)) {
       InputMatch out;
       out.input = only;
@@ -563,6 +585,23 @@ ReaderOutcome changed_by_direction(Words words, const InputView& input, double v
   return std::nullopt;
 }
 
+// The input's value as the page computes with it: the number on screen,
+// or for an input left empty the default its meaning states ("horizontal
+// offset from the strip centreline (default 0)").
+std::optional<double> value_on_page(const InputView& input) {
+  if (!trim_white_space(input.value).empty()) return parse_float_text(input.value);
+  const std::size_t at = input.meaning.find("(default ");
+  if (at == std::string::npos) return std::nullopt;
+  const std::string_view rest = std::string_view(input.meaning).substr(at + 9);
+  const std::size_t end = rest.find_first_of(",;)");
+  return parse_float_text(trim_white_space(rest.substr(0, end)));
+}
+
+// Whether the word is a word of an input's meaning on the page.
+bool words_of_a_meaning(const std::vector<InputView>& inputs, std::string_view lower) {
+  return std::any_of(inputs.begin(), inputs.end(), [&](const InputView& in) { return meaning_has(in, lower); });
+}
+
 // The change said once; the value it comes to, before it is written, goes
 // to `exact` when it is computed from the value on screen.
 ReaderOutcome change_once(Words words, const SentenceContext& context, double* exact) {
@@ -585,13 +624,31 @@ ReaderOutcome change_once(Words words, const SentenceContext& context, double* e
   // "take the offset from the centreline as 7 m" states a value: its
   // "from" is a word of the input's name.
   if (to && !head.empty() && head.front().lower == "take") return std::nullopt;
-  ChangeWords said = change_words(head);
-  if (!says_one_change(said)) return std::nullopt;
+  // An input's own symbol ("times", the times of a pumping test) names it
+  // and says no change: a word of no change stands in its place.
+  Clause without_symbols(head.begin(), head.end());
+  for (SentenceWord& w : without_symbols)
+    if (names_input_symbol(context.inputs, w)) w = sentence_word("_");
+  ChangeWords said = change_words(without_symbols);
+  // "move the nearer observation well 5 m further out": a word of change
+  // that is a word of an input's name names it, where another says the
+  // change.
+  std::vector<bool> of_name;
+  if (!says_one_change(said)) {
+    Clause change(head.begin(), head.end());
+    for (SentenceWord& w : change) {
+      of_name.push_back(names_input_symbol(context.inputs, w) ||
+                        (is_change_word(w.lower) && words_of_a_meaning(context.inputs, w.lower)));
+      if (of_name.back()) w = sentence_word("_");
+    }
+    said = change_words(change);
+    if (!says_one_change(said)) return std::nullopt;
+  }
   // The input is named before an amount said after "by" ("shorten L by a
   // quarter of 1 km"): the amount's words name nothing.
-  NumberAndName read = number_and_name(head, context.inputs);
+  NumberAndName read = number_and_name(head, context.inputs, &of_name);
   if (const std::optional<std::size_t> by = find_phrase(head, "by"); by && starts_value_phrase(head, *by + 1))
-    read.name = number_and_name(head.first(*by), context.inputs).name;
+    read.name = number_and_name(head.first(*by), context.inputs, &of_name).name;
   const ChangedInput chosen = changed_input(head, context, said, read);
   if (chosen.input == nullptr) return chosen.instead;
   const InputView& input = *chosen.input;
@@ -608,7 +665,7 @@ ReaderOutcome change_once(Words words, const SentenceContext& context, double* e
                                          join_typed(words), input.symbol, input.meaning));
     std::swap(said.up, said.down);
   }
-  const std::optional<double> current = parse_float_text(input.value);
+  const std::optional<double> current = value_on_page(input);
   if (!current || !std::isfinite(*current))
     return message_outcome(fmt::format("{} is \"{}\" now: only a number can be made larger or smaller",
                                        input.symbol, input.value));
@@ -696,6 +753,12 @@ ReaderOutcome change_by_factor(Words words, const SentenceContext& context) {
       if (input.symbol == set->input && !std::isnan(exact) && input.type != "integer") input.value = float_repr(exact);
   }
   return last;
+}
+
+bool is_change_word(std::string_view lower) {
+  const std::optional<MeasureWord> m = measure_word(lower);
+  return is_one_of(kUpWords, lower) || is_one_of(kDownWords, lower) || is_factor_word(lower) ||
+         (m && m->direction != 0);
 }
 
 std::optional<Clause> with_change_verb(Words clause, Words before) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "intent/context.h"
 #include "intent/sentence.h"
@@ -43,6 +44,10 @@ namespace zu::desktop::intent {
 // enlarged, "make it smaller" closes the figure. Nothing for a clause with
 // no word of change, or with words up and down both.
 ReaderOutcome change_by_factor(Words words, const SentenceContext& context);
+
+// Whether the word says a change of a value: up or down ("increase",
+// "lower", "widen", "further"), or a factor ("double", "halve").
+bool is_change_word(std::string_view lower);
 
 // "increase b by 10% and y by 20%": the clause "y by 20%", which names an
 // input and the amount of its change after "by" but says no change of its

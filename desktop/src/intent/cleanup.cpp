@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "intent/words.h"
+
 namespace zu::desktop::intent {
 namespace {
 
@@ -130,6 +132,41 @@ ReaderOutcome refuse_outside_action(Words words) {
         "\"{}\" is not something this app does: it computes and shows, offline, and changes nothing on the "
         "computer. {}",
         w.typed, kSentenceHelp));
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// Words of a tolerance written between two numbers: "0.015 ± 0.002", "2 m
+// plus minus 5 cm", "0.013 plus or minus 0.001", "3 +/- 0.5". How many
+// words the one at `at` starts; 0 for none.
+std::size_t tolerance_words(Words words, std::size_t at) {
+  const std::string& w = words[at].lower;
+  if (w == "\u00B1" || w == "+/-" || w == "+-" || w == "-/+") return 1;
+  if (w != "plus" || at + 1 >= words.size()) return 0;
+  if (words[at + 1].lower == "minus" || words[at + 1].lower == "-") return 2;
+  if (at + 2 < words.size() && words[at + 1].lower == "or" && words[at + 2].lower == "minus") return 3;
+  return 0;
+}
+
+} // namespace
+
+ReaderOutcome refuse_tolerance(Words words) {
+  for (std::size_t start = 0; start < words.size(); ++start) {
+    const std::optional<SpokenNumber> before = signed_number(words, start);
+    if (!before) continue;
+    const std::size_t at = start + before->words;
+    const std::size_t said = at < words.size() ? tolerance_words(words, at) : 0;
+    if (said == 0) {
+      start = at - 1;
+      continue;
+    }
+    const std::optional<SpokenNumber> after = spoken_number(words, at + said);
+    const std::size_t end = after ? at + said + after->words : at + said;
+    return message_outcome(fmt::format("\"{}\" is a tolerance, not one value: say the value itself (the page computes "
+                                       "with one value for each input); nothing was changed",
+                                       join_typed(words.subspan(start, end - start))));
   }
   return std::nullopt;
 }

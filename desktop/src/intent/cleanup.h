@@ -28,6 +28,12 @@ std::vector<SentenceWord> strip_fillers(Words words);
 // word does. Whole words only: "print" is refused, "printing" is not.
 ReaderOutcome refuse_outside_action(Words words);
 
+// The refusal of a value said with its tolerance ("set n to 0.015 plus
+// minus 0.002", "0.015 ± 0.002", "+/-"), quoted as typed: a tolerance is
+// no one value, and read as arithmetic it would set another; nothing when
+// the words say none.
+ReaderOutcome refuse_tolerance(Words words);
+
 // A state-report value as plain text: null gives the empty text, a JSON
 // text gives itself, anything else its compact JSON form ("1.5", "true",
 // "[1,2]").

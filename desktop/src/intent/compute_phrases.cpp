@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "app/page_history.h"
 #include "intent/input_names.h"
 #include "intent/word_tests.h"
 #include "intent/words.h"
@@ -154,7 +155,7 @@ ReaderOutcome compute_or_reset(Words words, std::string_view view, const std::op
   const auto* reset = std::get_if<action::Reset>(&*act);
   if (reset == nullptr || !history) return plan_outcome({*act});
   if (reset->to == action::ResetTo::LastStep && history->steps == 0)
-    return message_outcome("there is nothing to undo on this page: it shows the values it opened with");
+    return message_outcome(nothing_to_undo(history->dropped));
   if (reset->to == action::ResetTo::OwnValues && !history->own)
     return plan_outcome({}, "The page holds your own values: no what-if or reset stands after them to take back.");
   return plan_outcome({*act});

@@ -120,6 +120,7 @@ std::optional<HistoryView> history_view(const JsonValue& report) {
   if (!is_object_at(report, {"inputs", "history"})) return std::nullopt;
   HistoryView h;
   h.steps = unsigned_at(report, {"inputs", "history", "steps"}).value_or(0);
+  h.dropped = unsigned_at(report, {"inputs", "history", "dropped"}).value_or(0);
   h.undo = history_values(report, {"inputs", "history", "undo"});
   h.own = history_values(report, {"inputs", "history", "own"});
   return h;

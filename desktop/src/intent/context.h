@@ -68,11 +68,13 @@ struct HistoryValue {
 };
 
 // The page's history as the report gives it: how many steps "undo" can
-// take back, the values it would put back, and the user's own values that
+// take back (and how many older ones are gone), the values it would put
+// back, and the user's own values that
 // "undo all" would bring back (none when no what-if or reset stands after
 // them).
 struct HistoryView {
   std::uint64_t steps = 0;
+  std::uint64_t dropped = 0;  // old steps gone to bound the history's memory
   std::optional<std::vector<HistoryValue>> undo;
   std::optional<std::vector<HistoryValue>> own;
   bool operator==(const HistoryView&) const = default;

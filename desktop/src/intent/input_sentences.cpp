@@ -155,9 +155,13 @@ SentenceOutcome no_such_input(const SentenceContext& context, Words phrase) {
                                      input_symbol_list(context.inputs)));
 }
 
-// "use 150 for R1": a number that ends right at "for", then the name.
-// Nothing when the clause does not have this form.
-std::optional<ReaderOutcome> for_form(Words words, const SentenceContext& context, std::size_t k, bool verb) {
+SentenceOutcome list_outcome(const InputView& input, Words value, bool each);
+
+// "use 150 for R1": a number that ends right at "for", then the name; for
+// an input that takes a list, the value is a list ("use 130 for each C"
+// gives every item 130). Nothing when the clause does not have this form.
+std::optional<ReaderOutcome> for_form(Words words, const SentenceContext& context, std::size_t k, bool verb,
+                                      bool each) {
   std::size_t f = k;
   while (f < words.size() && words[f].lower != "for") ++f;
   if (f >= words.size()) return std::nullopt;
@@ -169,6 +173,8 @@ std::optional<ReaderOutcome> for_form(Words words, const SentenceContext& contex
     const Words phrase = words.subspan(f + 1);
     const InputMatch match = match_input(context.inputs, phrase);
     if (match.fits_several()) return ReaderOutcome(message_outcome(match.message));
+    if (match.found() && takes_number_list(*match.input))
+      return ReaderOutcome(list_outcome(*match.input, words.subspan(p, f - p), each || without_each(phrase).each));
     if (match.found()) return ReaderOutcome(set_outcome(*match.input, *number));
     if (verb && !context.inputs.empty()) return ReaderOutcome(no_such_input(context, phrase));
     return ReaderOutcome();
@@ -346,8 +352,10 @@ std::optional<std::size_t> page_input_setting(Words words, const SentenceContext
 namespace {
 
 // The clause read as a setting; `each` when it said that its value is for
-// every item of a list ("set each C to 125"), those words left out.
-ReaderOutcome set_input_clause(Words words, const SentenceContext& context, bool each) {
+// every item of a list ("set each C to 125"), those words left out. The
+// input it names goes to `named` when given.
+ReaderOutcome set_input_clause(Words words, const SentenceContext& context, bool each,
+                               const InputView** named_out = nullptr) {
   // "A to 20 hectares" names the area A, however much "A" is an article.
   if (words.empty() || (is_one_of(kOpeners, words.front().lower) && !names_input_symbol(context.inputs, words.front())))
     return std::nullopt;
@@ -357,7 +365,7 @@ ReaderOutcome set_input_clause(Words words, const SentenceContext& context, bool
     ++k;
   // "take b = 2.5 m", "take the crest length as 2.5 m": a value stated.
   const bool verb = k >= 1 && (is_one_of(kSettingVerbs, words.front().lower) || words.front().lower == "take");
-  if (std::optional<ReaderOutcome> r = for_form(words, context, k, verb)) return *r;
+  if (std::optional<ReaderOutcome> r = for_form(words, context, k, verb, each)) return *r;
   // Where the value starts: after the first separator a value follows, else
   // at the first number after the leading words ("R1 150").
   const std::optional<std::size_t> p = value_start(words, k);
@@ -376,6 +384,7 @@ ReaderOutcome set_input_clause(Words words, const SentenceContext& context, bool
   // The value read whole, to the end of the clause: "put 150 in R1" sets
   // nothing, and arithmetic is computed as written or refused.
   const InputView* named = phrase_input(context, phrase);
+  if (named_out != nullptr) *named_out = named;
   // A list takes a list, or one value for each of its items; an input of
   // one value takes no list ("n to 1,000,5" is never 10005 nor 1000.5).
   if (named != nullptr && takes_number_list(*named)) return list_outcome(*named, words.subspan(*p), each);
@@ -427,14 +436,18 @@ ReaderOutcome set_input_clause(Words words, const SentenceContext& context, bool
 ReaderOutcome set_input_sentence(Words words, const SentenceContext& context) {
   // "set C to 130 for each pipe": read without the words of "each" when
   // that sets a list; any other clause is read as said.
+  // Read so, a clause that names a list input is that input's setting or
+  // its refusal ("rain to 50 kPa for each gauge"), never read again as if
+  // "for each" named the input.
   const EachSaid e = without_each(words);
   if (e.each && e.rest.size() < words.size()) {
-    ReaderOutcome each = set_input_clause(e.rest, context, true);
+    const InputView* named = nullptr;
+    ReaderOutcome each = set_input_clause(e.rest, context, true, &named);
     const auto* plan = each ? std::get_if<SentencePlan>(&*each) : nullptr;
     const auto* set = plan != nullptr && plan->actions.size() == 1 ? std::get_if<action::Set>(&plan->actions.front())
                                                                    : nullptr;
-    const InputView* input = set != nullptr ? input_named(context, set->input) : nullptr;
-    if (input != nullptr && takes_number_list(*input)) return each;
+    const InputView* input = set != nullptr ? input_named(context, set->input) : named;
+    if (input != nullptr && takes_number_list(*input) && each) return each;
   }
   return set_input_clause(words, context, false);
 }

@@ -132,6 +132,8 @@ std::string normalise(std::string_view s) {
       break;
     case U'=': out += " = "; break;
     case U'\u00D7': out += " x "; break;
+    // A tolerance's sign, a word of its own: "0.015±0.002".
+    case U'\u00B1': out += " \u00B1 "; break;
     case U'\u2013':
     case U'\u2014': out += ' '; break;
     case U'\u2018':
@@ -248,10 +250,18 @@ bool is_whole_question(Words words) {
 // that reading places no value, the conditions read as settings of the
 // inputs they name do, or are refused by the input they name.
 SentenceOutcome ask(std::string_view trimmed, Words words, const SentenceContext& context) {
-  ReaderOutcome on_page = page_question(trimmed, context);
-  if (on_page && std::holds_alternative<SentencePlan>(*on_page)) return std::move(*on_page);
-  if (ReaderOutcome stated = stated_condition(words, context)) return std::move(*stated);
-  if (on_page) return std::move(*on_page);
+  const ReaderOutcome on_page = page_question(trimmed, context);
+  std::pair<std::size_t, std::size_t> condition{0, 0};
+  const ReaderOutcome stated = stated_condition(words, context, &condition);
+  // Every value it states placed, or refused by the values it cannot place.
+  if (ReaderOutcome settled = settle_page_question(trimmed, words, context, on_page, stated, condition))
+    return std::move(*settled);
+  // Read whole by the question reader, it may land on this page all the
+  // same: then with every value it states, or refused by those it drops.
+  if (!on_page && !stated)
+    if (ReaderOutcome read = question_reading_on_page(trimmed, words, context)) return std::move(*read);
+  if (stated) return *stated;
+  if (on_page) return *on_page;
   if (ReaderOutcome unanswered = unanswered_on_page(trimmed, context)) return std::move(*unanswered);
   return plan_outcome({action::Ask{std::string(trimmed)}});
 }
@@ -415,6 +425,43 @@ ReaderOutcome judged_whole(Words clause, const SentencePlan& plan, ClaimedBy by,
   return std::nullopt;
 }
 
+// Whether the action leaves the page, puts other values on it or opens
+// what a question reads: the sets after it are not of the page the
+// sentence started on.
+bool leaves_the_values(const action::Action& a) {
+  return std::holds_alternative<action::Home>(a) || std::holds_alternative<action::Open>(a) ||
+         std::holds_alternative<action::Choose>(a) || std::holds_alternative<action::Reset>(a) ||
+         std::holds_alternative<action::Ask>(a) || std::holds_alternative<action::ReadingChoice>(a);
+}
+
+// The sets of each clause that gave the page values, in order.
+struct ClauseSets {
+  std::string said;
+  std::vector<action::Set> sets;
+};
+
+// A sentence of several actions whose values, all set, turn the page that
+// computes into one that refuses them is refused, so that no part of it
+// runs: naming the first clause after which the page refuses, with that
+// clause's values and the page's reason; nothing changes. Values the page
+// refuses only on the way (a depth set before the larger diameter it
+// needs) are no fault of the sentence.
+std::optional<SentenceMessage> refused_values(const SentenceContext& start, const std::vector<ClauseSets>& clauses) {
+  std::vector<action::Set> all;
+  for (const ClauseSets& c : clauses) all.insert(all.end(), c.sets.begin(), c.sets.end());
+  if (all.empty()) return std::nullopt;
+  if (!refused_change("", start, all)) return std::nullopt;
+  std::vector<action::Set> prefix;
+  for (const ClauseSets& c : clauses) {
+    prefix.insert(prefix.end(), c.sets.begin(), c.sets.end());
+    const std::optional<ComputeResult> after = page_result_after(start, read_inputs(prefix));
+    if (!after || after->solved) continue;
+    // This clause's values, on the page as the clauses before it left it.
+    return refused_change(c.said, start, c.sets, *after);
+  }
+  return std::nullopt;
+}
+
 } // namespace
 
 std::vector<SentenceWord> sentence_words(std::string_view sentence) {
@@ -471,6 +518,7 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
   const std::vector<SentenceWord> words = strip_fillers(sentence_words(trimmed));
   // Refused before anything is read, whichever clause says it.
   if (ReaderOutcome refusal = refuse_outside_action(words)) return *refusal;
+  if (ReaderOutcome tolerance = refuse_tolerance(words)) return *tolerance;
   // "what happens to Q if I double b": the change made, never today's Q said.
   if (ReaderOutcome what_if = what_if_question(words, context)) return std::move(*what_if);
   // "S is wrong, it should be 0.002", "my channel is 3.5 m wide": a
@@ -486,6 +534,11 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
   // The inputs given a value as said, since the last compute: a second
   // value for one of them is refused.
   std::vector<std::string> stated;
+  // The values the clauses give the page the sentence started on, while
+  // it stays there; checked whole against the page's rules at the end.
+  const SentenceContext start = context;
+  std::vector<ClauseSets> page_sets;
+  bool on_start_page = context.view == "capability";
   for (std::size_t i = 0; i < clauses.size(); ++i) {
     ClaimedBy by = ClaimedBy::Other;
     ReaderOutcome outcome = read_clause(clauses[i], &later, i, i + 1 < clauses.size(), context, lookups, &by);
@@ -500,6 +553,8 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
     if (std::holds_alternative<SentenceMessage>(*outcome)) return std::move(*outcome);
     SentencePlan& plan = std::get<SentencePlan>(*outcome);
     if (ReaderOutcome refused = judged_whole(clauses[i], plan, by, context, stated)) return std::move(*refused);
+    for (const action::Action& a : plan.actions) on_start_page = on_start_page && !leaves_the_values(a);
+    if (on_start_page && !sets_of(plan).empty()) page_sets.push_back(ClauseSets{join_typed(clauses[i]), sets_of(plan)});
     for (const action::Action& a : plan.actions) play_action(context, a, lookups.search);
     for (action::Action& a : plan.actions) whole.actions.push_back(std::move(a));
     if (plan.say && whole.say) whole.say->append(" ").append(*plan.say);
@@ -507,6 +562,10 @@ SentenceOutcome interpret_sentence(std::string_view sentence, SentenceContext co
   }
   // Clauses that came to no action and nothing to say.
   if (whole.actions.empty() && !whole.say) return fallback(trimmed, words, context, "it found nothing to do in it");
+  // A sentence of one action is that action, which the page then refuses
+  // by its reason as a value typed in would be.
+  if (whole.actions.size() > 1)
+    if (std::optional<SentenceMessage> refused = refused_values(start, page_sets)) return SentenceOutcome{*refused};
   return whole;
 }
 

@@ -12,6 +12,7 @@ constexpr Measure kLength{{"length", "long", "length"}};
 constexpr Measure kHeight{{"height", "high", "tall"}};
 constexpr Measure kThickness{{"thickness", "thick", "thickness"}};
 constexpr Measure kSteepness{{"angle", "slope", "steep"}};
+constexpr Measure kDistance{{"distance", "offset", "far"}};
 
 struct Entry {
   std::string_view word;
@@ -28,6 +29,15 @@ constexpr std::array kWords{
     Entry{"lower", &kHeight, -1},    Entry{"thick", &kThickness, 0},    Entry{"thicker", &kThickness, 1},
     Entry{"thinner", &kThickness, -1},   Entry{"steep", &kSteepness, 0},    Entry{"steeper", &kSteepness, 1},
     Entry{"flatter", &kSteepness, -1},   Entry{"gentler", &kSteepness, -1},
+    // A distance from a thing: "move the well 50 m further out".
+    Entry{"far", &kDistance, 0},         Entry{"further", &kDistance, 1},   Entry{"farther", &kDistance, 1},
+    Entry{"closer", &kDistance, -1},     Entry{"nearer", &kDistance, -1},
+    // The verbs of one measure say its comparative: "widen the channel" is
+    // "make the channel wider", "shorten the pipe" the pipe's length less.
+    Entry{"widen", &kWidth, 1},          Entry{"broaden", &kWidth, 1},      Entry{"narrow", &kWidth, -1},
+    Entry{"deepen", &kDepth, 1},         Entry{"lengthen", &kLength, 1},    Entry{"extend", &kLength, 1},
+    Entry{"shorten", &kLength, -1},      Entry{"heighten", &kHeight, 1},    Entry{"thicken", &kThickness, 1},
+    Entry{"steepen", &kSteepness, 1},    Entry{"flatten", &kSteepness, -1},
 };
 
 } // namespace

@@ -1,9 +1,10 @@
 //===- measure_words.h - Words of one measure: wide, wider, narrower, deep ----===//
 //
 // "a 3.5 m wide channel", "make b 50 cm wider", "if the pipe were 500 m
-// longer", "twice as deep": a word that says which measure of a thing is
-// meant (its width, depth, length, height or thickness), and for a
-// comparative the direction of the change. The readers name the input by
+// longer", "twice as deep", "widen the channel", "move the well further
+// out": a word that says which measure of a thing is meant (its width,
+// depth, length, height, thickness, steepness or distance), and for a
+// comparative or a verb of the measure the direction of the change. The readers name the input by
 // the measure's noun beside the words said ("the pipe" and "longer" name
 // the pipe length).
 //

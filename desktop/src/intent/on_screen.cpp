@@ -273,38 +273,88 @@ std::optional<ValueView> how_value(const std::vector<ValueView>& values, const H
   return std::nullopt;
 }
 
-// "how deep is it?", "how far is the well?", "how fast is the water?",
-// "how much water flows?": a value of the answer the question asks for by
-// its measure, else an input of the page. Nothing when the page has no
-// one value it asks for: the question is for the question reader.
-ReaderOutcome how_question(Words words, const SentenceContext& context) {
-  if (context.view != "capability" || words.size() < 2 || words.front().lower != "how") return std::nullopt;
+// The measure a "how" question asks for, and the stems of what it asks it
+// of; nothing for another question.
+struct HowAsked {
   const HowWord* how = nullptr;
+  std::vector<std::string> subject;
+};
+
+std::optional<HowAsked> how_asked_words(Words words) {
+  if (words.size() < 2 || words.front().lower != "how") return std::nullopt;
+  HowAsked asked;
   for (const HowWord& h : kHowWords)
-    if (words[1].lower == h.word) how = &h;
+    if (words[1].lower == h.word) asked.how = &h;
   if (words[1].lower == "much" && std::any_of(words.begin() + 2, words.end(), [](const SentenceWord& w) {
         return is_one_of(kFlowWords, w.lower);
       }))
-    how = &kHowMuchFlow;
-  if (how == nullptr) return std::nullopt;
-  std::vector<std::string> subject;
+    asked.how = &kHowMuchFlow;
+  if (asked.how == nullptr) return std::nullopt;
   for (const SentenceWord& w : words.subspan(2))
     if (!is_one_of(kHowFrame, w.lower) && !is_one_of(kFlowWords, w.lower))
-      for (std::string& stem : name_stems(w.lower)) subject.push_back(std::move(stem));
-  // Noun by noun, a value of the answer before an input.
-  for (std::string_view noun : how->nouns) {
+      for (std::string& stem : name_stems(w.lower)) asked.subject.push_back(std::move(stem));
+  return asked;
+}
+
+// The page's results as its card gives them, as values without a value.
+std::vector<ValueView> card_results(const SentenceContext& context) {
+  std::vector<ValueView> out;
+  const auto parts = context.open_path ? split_open_path(*context.open_path) : std::nullopt;
+  if (const CapData* card = parts ? find_cap_data(parts->first, parts->second) : nullptr)
+    for (const CardOutput& o : card->outputs) out.push_back({o.symbol, o.meaning, "", o.unit});
+  return out;
+}
+
+// Whether the words state a number: a question with a value is about the
+// page with that value, never about the screen as it stands.
+bool states_a_number(Words words) {
+  for (std::size_t i = 0; i < words.size(); ++i)
+    if (signed_number(words, i)) return true;
+  return false;
+}
+
+// "how deep is it?", "how far is the well?", "how fast is the water?",
+// "how much water flows?": a value of the answer the question asks for by
+// its measure; a result of the page the answer does not give, computed or
+// said why there is none; else an input of the page. Nothing when the page
+// has no one value it asks for (the question is for the question reader),
+// or the question states a value.
+ReaderOutcome how_question(Words words, const SentenceContext& context) {
+  if (context.view != "capability" || states_a_number(words)) return std::nullopt;
+  const std::optional<HowAsked> asked = how_asked_words(words);
+  if (!asked) return std::nullopt;
+  const std::vector<ValueView> results = card_results(context);
+  // Noun by noun, a value of the answer before a result of the page, and
+  // that before an input: "how much water flows" asks for the discharge,
+  // never the flow depth, whether or not the page computes it now.
+  for (std::string_view noun : asked->how->nouns) {
     if (noun.empty()) continue;
-    if (std::optional<ValueView> v = how_value(context.answer_values, *how, noun, subject)) {
+    if (std::optional<ValueView> v = how_value(context.answer_values, *asked->how, noun, asked->subject)) {
       if (context.answer_stale) return plan_outcome({action::Compute{}});
       return say(describe_value(*v));
     }
-    if (std::optional<ValueView> in = how_value(input_values(context.inputs), *how, noun, subject))
+    if (std::optional<ValueView> r = how_value(results, *asked->how, noun, asked->subject)) {
+      if (context.answer_state == "refused" && !context.answer_message.empty())
+        return say(fmt::format("There is no {} for these inputs: {}", r->meaning, context.answer_message));
+      return plan_outcome({action::Compute{}});
+    }
+    if (std::optional<ValueView> in = how_value(input_values(context.inputs), *asked->how, noun, asked->subject))
       return describe_input_value(*in);
   }
   return std::nullopt;
 }
 
 } // namespace
+
+std::optional<std::string> how_asked_result(Words words, const SentenceContext& context) {
+  const std::optional<HowAsked> asked = how_asked_words(words);
+  if (!asked) return std::nullopt;
+  const std::vector<ValueView> results = card_results(context);
+  for (std::string_view noun : asked->how->nouns)
+    if (!noun.empty())
+      if (std::optional<ValueView> r = how_value(results, *asked->how, noun, asked->subject)) return r->symbol;
+  return std::nullopt;
+}
 
 ReaderOutcome describe_on_screen(Words words, const SentenceContext& context) {
   if (asks_where_we_are(words)) return where_we_are(context);

@@ -28,6 +28,11 @@ std::optional<ValueView> value_named_by_symbol(const std::vector<ValueView>& val
 const CardOutput* output_named(const std::vector<CardOutput>& outputs, const std::vector<std::string>& query_stems,
                                Words words);
 
+// The result of the open page a "how" question asks for by its measure
+// ("how deep", "how fast", "how much water flows"), by the card's
+// meanings; nothing for another question, or when none or several fit.
+std::optional<std::string> how_asked_result(Words words, const SentenceContext& context);
+
 // A question about the screen, answered as a plan with no action and a
 // text to say:
 //  - "where am i", "what is open", "tell me where am i", "what is this

@@ -3,6 +3,7 @@
 #include "intent/page_question.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <set>
@@ -15,14 +16,20 @@
 #include "compute/capability_form.h"
 #include "compute/compute_bridge.h"
 #include "data/model_card.h"
+#include "intent/admissible.h"
 #include "intent/cleanup.h"
+#include "intent/input_names.h"
 #include "intent/input_sentences.h"
 #include "intent/interpret.h"
+#include "intent/list_values.h"
+#include "intent/on_screen.h"
 #include "intent/page_statements.h"
 #include "intent/reader_word_sets.h"
+#include "intent/unit_words.h"
 #include "intent/word_filters.h"
 #include "intent/word_tests.h"
 #include "search/question_bridge.h"
+#include "zu/base/num.h"
 #include "zu/engine/value.h"
 #include "zu/reader/binder.h"
 #include "zu/reader/index.h"
@@ -364,7 +371,7 @@ ReaderOutcome page_question(std::string_view sentence, const SentenceContext& co
   // amount of change is never a value.
   PageStatements own = own_statements(words, context);
   if (own.refusal) return message_outcome(*own.refusal);
-  if (std::optional<std::string> amount = change_amount_refusal(own.rest)) return message_outcome(*amount);
+  if (std::optional<std::string> amount = change_amount_refusal(own.rest, context)) return message_outcome(*amount);
   // The question reader reads what the page's forms left: the sentence as
   // written when they took nothing.
   const auto read = [&](const Clause& rest) {
@@ -374,19 +381,366 @@ ReaderOutcome page_question(std::string_view sentence, const SentenceContext& co
   CandidateReading reading = own.sets.empty() ? bind_values(*page->model, *question_index(*page->model),
                                                             *page->capability, tokenize_question(sentence))
                                               : read(own.rest);
+  // The result asked for, by the page's own words where they say it.
+  const auto target = [&] { return asked_result_of(words, context, reading.target); };
   std::vector<ReadInput> sets = std::move(own.sets);
   if (reading.unread > 0 && sets.empty()) {
     // The conditions of the question as the page's own setting clauses.
     if (std::vector<ReadInput> conditions = condition_sets(sentence, context); !conditions.empty())
-      return set_and_compute(page->key, context, conditions, reading.target);
+      return set_and_compute(page->key, context, conditions, target());
   }
   if (reading.unread > 0) place_left_by_kind(own, sets, reading, context, read);
   if (reading.unread > 0) return unplaced(own.rest, words, context, reading);
-  if (reading.inputs.empty() && sets.empty()) return answered_as_it_stands(words, context, reading.target);
+  if (reading.inputs.empty() && sets.empty()) return answered_as_it_stands(words, context, target());
   std::optional<std::vector<ReadInput>> placed = reader_sets(reading, context);
   if (!placed) return std::nullopt;
   sets.insert(sets.end(), placed->begin(), placed->end());
-  return set_and_compute(page->key, context, sets, reading.target);
+  return set_and_compute(page->key, context, sets, target());
+}
+
+// [SECTION] The result asked for, and every value stated placed
+
+namespace {
+
+// Words that only frame a question: "what is the ...", "what would ... be".
+constexpr std::string_view kQuestionFrame[] = {
+    "what", "whats", "what's", "is", "are", "the", "a", "an", "would", "will", "be", "?", ",", "how", "much",
+    "does", "do", "now", "then", "of", "my", "this", "it", "i", "get", "we", "our", "there", "was", "tell", "me"};
+
+// Words that open the conditions of a question.
+constexpr std::string_view kConditionOpeners[] = {"if", "when", "with", "for", "given", "assuming", "suppose",
+                                                  "supposing", "at", "after", "where"};
+
+// Words of a flow: "what's the flow", "the flow rate", "how much flows".
+constexpr std::string_view kFlowNames[] = {"flow", "flows", "flowing", "rate", "of"};
+
+// The question's words before its conditions.
+Words question_part(Words words) {
+  std::size_t end = 0;
+  while (end < words.size() && !is_one_of(kConditionOpeners, words[end].lower)) ++end;
+  return words.first(end);
+}
+
+// "how saturated is the soil" asks for the degree of saturation, the
+// quality the adjective names, not a result the adjective only describes
+// ("saturated unit weight"): the one result whose meaning holds another
+// word of the adjective's stem.
+std::optional<std::string> quality_asked(Words words, const std::vector<CardOutput>& outputs) {
+  if (words.size() < 2 || words.front().lower != "how") return std::nullopt;
+  const std::string& adjective = words[1].lower;
+  const std::string stem = word_stem(adjective);
+  if (stem.size() < 4) return std::nullopt;
+  std::optional<std::string> quality;
+  for (const CardOutput& out : outputs) {
+    bool noun = false;
+    for (const SentenceWord& w : sentence_words(out.meaning))
+      for (const std::string& m : name_stems(w.lower)) noun = noun || (m == stem && w.lower != adjective);
+    if (!noun) continue;
+    if (quality) return std::nullopt;
+    quality = out.symbol;
+  }
+  return quality;
+}
+
+// "what's the flow", "what is the flow rate": the one result in m^3/s,
+// which the reader would take for the flow area.
+std::optional<std::string> flow_asked(Words words, const std::vector<CardOutput>& outputs) {
+  bool flow = false;
+  for (const SentenceWord& w : question_part(words)) {
+    if (is_one_of(kQuestionFrame, w.lower)) continue;
+    if (!is_one_of(kFlowNames, w.lower)) return std::nullopt;
+    flow = flow || w.lower.starts_with("flow");
+  }
+  if (!flow) return std::nullopt;
+  std::optional<std::string> found;
+  for (const CardOutput& out : outputs) {
+    if (out.unit != "m^3/s") continue;
+    if (found) return std::nullopt;
+    found = out.symbol;
+  }
+  return found;
+}
+
+} // namespace
+
+std::optional<std::string> asked_result_of(Words words, const SentenceContext& context,
+                                           const std::optional<std::string>& reader_target) {
+  if (std::optional<std::string> how = how_asked_result(question_part(words), context)) return how;
+  const auto parts = context.open_path ? split_open_path(*context.open_path) : std::nullopt;
+  const CapData* card = parts ? find_cap_data(parts->first, parts->second) : nullptr;
+  if (card == nullptr) return reader_target;
+  if (std::optional<std::string> quality = quality_asked(words, card->outputs)) return quality;
+  if (std::optional<std::string> flow = flow_asked(words, card->outputs)) return flow;
+  const Words asked = question_part(words);
+  // A result's symbol as typed names it, though its letter frames a
+  // question as "a" and "I" do: "what is A", "what is I", never "what
+  // would I get" or "a channel".
+  const auto result_symbol = [&](std::size_t i) {
+    const bool named_after = i > 0 && (asked[i - 1].lower == "is" || asked[i - 1].lower == "whats" ||
+                                       asked[i - 1].lower == "what's" || asked[i - 1].lower == "the");
+    const bool letter = asked[i].typed.size() == 1;
+    return (named_after || !letter) && std::any_of(card->outputs.begin(), card->outputs.end(),
+                                                   [&](const CardOutput& o) { return o.symbol == asked[i].typed; });
+  };
+  Clause named;
+  for (std::size_t i = 0; i < asked.size(); ++i)
+    if (!is_one_of(kQuestionFrame, asked[i].lower) || result_symbol(i)) named.push_back(asked[i]);
+  if (named.empty()) return reader_target;
+  // A result named by its symbol alone, as typed ("what is Pa", "what is
+  // A"), which the reader may take for a unit or an article.
+  if (named.size() == 1 && !names_input_symbol(context.inputs, named.front()))
+    for (const CardOutput& out : card->outputs)
+      if (out.symbol == named.front().typed) return out.symbol;
+  // A result named by the words of its meaning ("the cumulative
+  // infiltration", "the effective vertical stress"): the reader's pick
+  // stands only when its meaning says every word asked.
+  std::vector<InputView> results;
+  for (const CardOutput& out : card->outputs) {
+    InputView r;
+    r.symbol = out.symbol;
+    r.meaning = out.meaning.substr(0, out.meaning.find(" ("));
+    results.push_back(std::move(r));
+  }
+  // The results whose meaning says every word asked, in the card's order
+  // (the same result in two units: its first).
+  std::vector<std::string> saying;
+  for (const InputView& r : results)
+    if (match_input(std::vector<InputView>{r}, named).found()) saying.push_back(r.symbol);
+  if (saying.empty()) return reader_target;
+  // A result whose meaning is the words asked and no more ("the time",
+  // beside "the time factor") is the one asked for: the reader's pick when
+  // it is one, else the first, where the card gives it in two units.
+  const std::vector<std::string> asked_stems = flat_hyphen_stems(content_words(word_texts(named)));
+  const auto exactly = [&](const InputView& r) {
+    return std::find(saying.begin(), saying.end(), r.symbol) != saying.end() && name_stems(r.meaning) == asked_stems;
+  };
+  const auto reader = std::find_if(results.begin(), results.end(),
+                                   [&](const InputView& r) { return r.symbol == reader_target; });
+  if (reader != results.end() && exactly(*reader)) return reader_target;
+  for (const InputView& r : results)
+    if (exactly(r)) return r.symbol;
+  if (std::find(saying.begin(), saying.end(), reader_target) != saying.end()) return reader_target;
+  return saying.front();
+}
+
+std::vector<StatedNumber> stated_numbers(Words words, const SentenceContext& context) {
+  std::vector<StatedNumber> out;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::optional<SpokenNumber> n = signed_number(words, i);
+    if (!n) continue;
+    // "one" said alone is a pronoun as often as a number ("a 3 m wide one").
+    if (words[i].lower == "one" && !n->unit && n->words == 1) continue;
+    // A number of an input's name ("the head at x = 0") states no value.
+    const bool of_name = i > 0 && std::any_of(context.inputs.begin(), context.inputs.end(), [&](const InputView& in) {
+      const std::string meaning = " " + unicode_lower(in.meaning) + " ";
+      return meaning.find(" " + words[i - 1].lower + " " + words[i].lower + " ") != std::string::npos;
+    });
+    if (!of_name) out.push_back(StatedNumber{i, *n});
+    i += n->words - 1;
+  }
+  return out;
+}
+
+namespace {
+
+bool close_to(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max({std::fabs(a), std::fabs(b), 1e-300}); }
+
+// The values a number said may come to on an input: as said, as a
+// fraction of a percentage, converted to the unit the set gives, the unit
+// the input counts in or the unit of its list's items.
+std::vector<double> values_said(const SpokenNumber& n, const InputView* input, const std::string& set_unit) {
+  std::vector<double> out{n.value};
+  if (!n.unit) return out;
+  if (*n.unit == "%") out.push_back(n.value / 100.0);
+  const std::optional<Unit> said = unit_of(*n.unit);
+  if (!said) return out;
+  std::vector<Unit> units;
+  if (const std::optional<Unit> u = set_unit.empty() ? std::nullopt : unit_of(set_unit)) units.push_back(*u);
+  if (input != nullptr) {
+    if (const std::optional<CountedUnit> counted = counted_unit(*input)) units.push_back(counted->unit);
+    if (const std::optional<std::string> item = list_item_unit(*input))
+      if (const std::optional<Unit> u = unit_of(*item)) units.push_back(*u);
+  }
+  for (const Unit& to : units)
+    if (same_quantity(*said, to) && to.scale != 0.0) out.push_back(n.value * said->scale / to.scale);
+  return out;
+}
+
+} // namespace
+
+bool number_used(const SpokenNumber& n, const std::vector<action::Set>& sets, const SentenceContext& context) {
+  for (const action::Set& set : sets) {
+    const std::vector<double> said = values_said(n, input_named(context, set.input), set.unit.value_or(""));
+    std::size_t start = 0;
+    while (start <= set.value.size()) {
+      const std::size_t comma = set.value.find(',', start);
+      const std::optional<double> item = parse_float_text(trim_white_space(
+          std::string_view(set.value).substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+      if (item && std::any_of(said.begin(), said.end(), [&](double v) { return close_to(*item, v); })) return true;
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+std::vector<action::Set> plan_sets(const ReaderOutcome& o) {
+  std::vector<action::Set> sets;
+  if (const auto* plan = o ? std::get_if<SentencePlan>(&*o) : nullptr)
+    for (const action::Action& a : plan->actions)
+      if (const auto* set = std::get_if<action::Set>(&a)) sets.push_back(*set);
+  return sets;
+}
+
+// The numbers stated that neither stand in `covered` words nor are used by
+// the sets.
+std::vector<StatedNumber> left_over(const std::vector<StatedNumber>& numbers, const std::vector<action::Set>& sets,
+                                    const std::vector<bool>& covered, const SentenceContext& context) {
+  std::vector<StatedNumber> out;
+  for (const StatedNumber& n : numbers) {
+    const bool in_covered = n.at < covered.size() && covered[n.at];
+    if (!in_covered && !number_used(n.number, sets, context)) out.push_back(n);
+  }
+  return out;
+}
+
+// The clauses of the sentence that each give one input of the page its
+// value as a setting would ("..., n = 0.015"): their sets, and their words
+// marked in `covered`.
+std::vector<action::Set> clause_settings(Words words, const SentenceContext& context, std::vector<bool>& covered) {
+  std::vector<action::Set> sets;
+  std::size_t cursor = 0;
+  for (const Clause& clause : split_clauses(words)) {
+    // Where the clause stands: the clauses keep the words' order.
+    std::size_t at = cursor;
+    while (at < words.size() && words[at].typed != clause.front().typed) ++at;
+    if (at + clause.size() > words.size()) break;
+    cursor = at + clause.size();
+    const ReaderOutcome o = set_input_sentence(clause, context);
+    const auto* plan = o ? std::get_if<SentencePlan>(&*o) : nullptr;
+    if (plan == nullptr || plan->actions.size() != 1) continue;
+    const auto* set = std::get_if<action::Set>(&plan->actions.front());
+    if (set == nullptr) continue;
+    sets.push_back(*set);
+    for (std::size_t i = at; i < cursor; ++i) covered[i] = true;
+  }
+  return sets;
+}
+
+// The refusal of a sentence whose values `unplaced` no reading places,
+// naming them as written; nothing changes.
+SentenceOutcome unplaced_values(Words words, const std::vector<StatedNumber>& unplaced,
+                                const SentenceContext& context) {
+  Clause said;
+  for (const StatedNumber& n : unplaced) {
+    if (!said.empty()) said.push_back(sentence_word(","));
+    for (std::size_t i = n.at; i < n.at + n.number.words && i < words.size(); ++i) said.push_back(words[i]);
+  }
+  return message_outcome(unplaced_refusal(said, context, {}));
+}
+
+// The sets made, the page computed with them, and its answer to the result
+// asked for said; or why the page gives none.
+SentenceOutcome answered_with(const std::vector<action::Set>& sets, const std::optional<std::string>& target,
+                              const SentenceContext& context) {
+  std::vector<action::Action> actions(sets.begin(), sets.end());
+  actions.push_back(action::Compute{});
+  std::optional<std::string> said;
+  if (const std::optional<ComputeResult> after = page_result_after(context, read_inputs(sets))) {
+    said = answer_of(*after, target);
+    if (!after->solved) {
+      std::string reason(trim_white_space(after->message));
+      said = fmt::format("The page gives no answer for these values: {}", reason.empty() ? "it refuses them" : reason);
+    }
+  }
+  SentenceOutcome out = plan_outcome(std::move(actions), std::move(said));
+  // The values a question states are supposed: "undo" and "undo all" take
+  // them back to the user's own.
+  std::get<SentencePlan>(out).what_if = !sets.empty();
+  return out;
+}
+
+} // namespace
+
+ReaderOutcome question_reading_on_page(std::string_view sentence, Words words, const SentenceContext& context) {
+  const std::optional<OpenPage> page = open_civil_page(context);
+  if (!page) return std::nullopt;
+  const std::vector<StatedNumber> numbers = stated_numbers(words, context);
+  if (numbers.empty()) return std::nullopt;
+  const AskedQuestion asked = read_asked_question(sentence);
+  const auto* reading = std::get_if<Reading>(&asked);
+  if (reading == nullptr || reading->capability.key != page->key) return std::nullopt;
+  std::vector<action::Set> sets;
+  for (const ReadInput& in : reading->inputs) {
+    const InputView* input = input_named(context, in.symbol);
+    if (input == nullptr) return std::nullopt;
+    std::string unit = in.unit.empty() && input->has_unit ? input->unit : in.unit;
+    sets.push_back(action::Set{in.symbol, in.value, unit.empty() ? std::nullopt : std::optional<std::string>(unit)});
+  }
+  const std::vector<StatedNumber> unplaced = left_over(numbers, sets, std::vector<bool>(words.size(), false), context);
+  if (!unplaced.empty()) return unplaced_values(words, unplaced, context);
+  if (sets.empty()) return std::nullopt;
+  return answered_with(sets, asked_result_of(words, context, reading->target), context);
+}
+
+ReaderOutcome settle_page_question(std::string_view sentence, Words words, const SentenceContext& context,
+                                   const ReaderOutcome& on_page, const ReaderOutcome& stated,
+                                   std::optional<std::pair<std::size_t, std::size_t>> condition) {
+  const bool plan_a = on_page && std::holds_alternative<SentencePlan>(*on_page);
+  const bool plan_b = stated && std::holds_alternative<SentencePlan>(*stated);
+  // A question no reading put on this page is for the question reader.
+  if (!plan_a && !plan_b && !on_page) return std::nullopt;
+  const std::vector<StatedNumber> numbers = stated_numbers(words, context);
+  const PageStatements own = own_statements(words, context);
+  // A refusal of the page's own forms stands.
+  if (!plan_a && !plan_b && (numbers.empty() || own.refusal)) return std::nullopt;
+  const std::vector<action::Set> sets_a = plan_sets(on_page);
+  // A question answered as the page stands states nothing it would drop.
+  if (plan_a && sets_a.empty() && numbers.empty()) return on_page;
+  const std::optional<OpenPage> page = open_civil_page(context);
+  if (!page) return plan_a ? on_page : stated;
+  std::optional<std::string> reader_target;
+  {
+    const CandidateReading reading = bind_values(*page->model, *question_index(*page->model), *page->capability,
+                                                 tokenize_question(sentence));
+    reader_target = reading.target;
+  }
+  const std::optional<std::string> target = asked_result_of(words, context, reader_target);
+  const auto accept = [&](const std::vector<action::Set>& sets) -> ReaderOutcome {
+    return answered_with(sets, target, context);
+  };
+  const std::vector<bool> nothing(words.size(), false);
+  if (plan_a && !sets_a.empty() && left_over(numbers, sets_a, nothing, context).empty()) return accept(sets_a);
+  std::vector<bool> in_condition(words.size(), false);
+  if (condition)
+    for (std::size_t i = condition->first; i < condition->first + condition->second && i < words.size(); ++i)
+      in_condition[i] = true;
+  const std::vector<action::Set> sets_b = plan_sets(stated);
+  if (plan_b && !sets_b.empty() && left_over(numbers, sets_b, in_condition, context).empty()) return accept(sets_b);
+  // Each reading placed some of the values: together, the page's own forms
+  // first, then the conditions, the question reader's and the clauses that
+  // each set one input.
+  std::vector<action::Set> merged;
+  std::vector<bool> covered = in_condition;
+  for (std::size_t i = 0; i < own.used.size() && i < covered.size(); ++i) covered[i] = covered[i] || own.used[i];
+  const auto add = [&](const action::Set& set) {
+    if (std::none_of(merged.begin(), merged.end(), [&](const action::Set& m) { return m.input == set.input; }))
+      merged.push_back(set);
+  };
+  for (const ReadInput& r : own.sets)
+    add(action::Set{r.symbol, r.value, r.unit.empty() ? std::nullopt : std::optional<std::string>(r.unit)});
+  for (const action::Set& set : sets_b) add(set);
+  for (const action::Set& set : sets_a) add(set);
+  for (const action::Set& set : clause_settings(words, context, covered)) add(set);
+  const std::vector<StatedNumber> unplaced = left_over(numbers, merged, covered, context);
+  if (unplaced.empty() && !merged.empty()) return accept(merged);
+  // The refusal of the page's reading stands.
+  if (!plan_a && !plan_b) return std::nullopt;
+  if (unplaced.empty()) return plan_a ? on_page : stated;
+  // The values no reading placed are named; nothing changes.
+  return unplaced_values(words, unplaced, context);
 }
 
 } // namespace zu::desktop::intent

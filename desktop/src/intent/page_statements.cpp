@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "intent/change_input.h"
 #include "intent/input_names.h"
 #include "intent/input_sentences.h"
 #include "intent/measure_words.h"
@@ -99,6 +100,9 @@ std::optional<std::string> read_measures(Words words, const SentenceContext& con
 // [SECTION] Named references
 
 constexpr std::array kReferenceWords{"it"sv, "that"sv, "this"sv};
+
+// Words before a thing's name that are no part of it.
+constexpr std::array kNameArticles{"the"sv, "a"sv, "an"sv, "my"sv, "our"sv, "its"sv, "their"sv, "this"sv, "that"sv};
 
 // The words between a reference and its value: "it should be 1.8 m", "it is
 // 1.8 m", "that = 2".
@@ -225,6 +229,7 @@ PageStatements own_statements(Words words, const SentenceContext& context) {
   if (!out.refusal) out.refusal = read_references(words, context, used, out.sets);
   for (std::size_t i = 0; i < words.size(); ++i)
     if (!used[i]) out.rest.push_back(words[i]);
+  out.used = std::move(used);
   return out;
 }
 
@@ -263,14 +268,26 @@ std::vector<ReadInput> place_by_kind(Clause& rest, const SentenceContext& contex
 
 // [SECTION] Amounts of change and what is left
 
-std::optional<std::string> change_amount_refusal(Words words) {
+std::optional<std::string> change_amount_refusal(Words words, const SentenceContext& context) {
   for (std::size_t i = 0; i + 1 < words.size(); ++i) {
     if (words[i].lower != "by") continue;
     const std::optional<SpokenNumber> n = signed_number(words, i + 1);
     if (!n) continue;
     const std::string amount = join_typed(words.subspan(i, n->words + 1));
     const std::string& verb = words.front().lower;
-    const bool unknown_verb = verb.size() > 1 && !is_question_start(verb) &&
+    // "lower the invert by 0.2 m": a change the program knows, of a thing
+    // no input of the page is; the refusal names the thing.
+    if (is_change_word(verb) && i > 1) {
+      Words name = words.subspan(1, i - 1);
+      while (!name.empty() && is_one_of(kNameArticles, name.front().lower)) name = name.subspan(1);
+      const InputMatch match = match_input(context.inputs, name);
+      if (match.fits_several()) return match.message;
+      if (!name.empty() && !match.found())
+        return fmt::format("\"{}\" names no input of this page, so \"{}\" has nothing to change {}: its inputs are {}; "
+                           "nothing was changed",
+                           join_typed(name), words.front().typed, amount, input_symbol_list(context.inputs));
+    }
+    const bool unknown_verb = verb.size() > 1 && !is_question_start(verb) && !is_change_word(verb) &&
                               std::all_of(verb.begin(), verb.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     if (unknown_verb)
       return fmt::format("\"{}\" is no change this program knows, and \"{}\" is an amount of change, not a value: say "

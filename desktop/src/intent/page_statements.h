@@ -26,6 +26,7 @@ namespace zu::desktop::intent {
 struct PageStatements {
   std::vector<ReadInput> sets;           // values placed, in sentence order
   Clause rest;                           // the words they did not use
+  std::vector<bool> used;                // of each word: used by a value placed
   std::optional<std::string> refusal;    // a form that could not be read, said by name
 };
 
@@ -46,8 +47,10 @@ std::vector<ReadInput> place_by_kind(Clause& rest, const SentenceContext& contex
 
 // A value said as an amount of change ("widen b by 50 cm", "if b grows by
 // 1 m") is no value of the input, whatever verb says it: the refusal that
-// says so, or nothing when no amount is said.
-std::optional<std::string> change_amount_refusal(Words words);
+// says so, or nothing when no amount is said. After a word of change the
+// program knows ("lower the invert by 0.2 m"), a thing that no input of
+// the page is is named as the word it cannot follow.
+std::optional<std::string> change_amount_refusal(Words words, const SentenceContext& context);
 
 // The refusal of a statement whose values do not all fit the page: it names
 // the numbers of `rest` that are none of the values placed (`placed`, as

@@ -658,7 +658,8 @@ std::variant<std::optional<std::string>, SentenceMessage> asked_here(Words quest
   for (const InputView& r : results) outputs.push_back(r.symbol);
   for (const SentenceWord& w : named)
     if (std::find(outputs.begin(), outputs.end(), w.typed) != outputs.end()) return std::optional<std::string>(w.typed);
-  if (std::optional<std::string> target = asked_result(question, context)) return target;
+  if (std::optional<std::string> target = asked_result_of(question, context, asked_result(question, context)))
+    return target;
   const std::string gives = outputs.empty() ? std::string() : ": it gives " + join(outputs, ", ");
   return SentenceMessage{fmt::format("\"{}\" is no result of this page{}; nothing was changed", join_typed(named), gives)};
 }
@@ -756,10 +757,13 @@ bool about_another_page(Words words, const SentenceContext& context) {
 
 } // namespace
 
-ReaderOutcome stated_condition(Words words, const SentenceContext& context) {
+ReaderOutcome stated_condition(Words words, const SentenceContext& context,
+                               std::pair<std::size_t, std::size_t>* condition) {
   if (context.view != "capability" || context.inputs.empty() || about_another_page(words, context)) return std::nullopt;
   const std::optional<WhatIf> split = split_what_if(words, kStatedConditionWords);
   if (!split || split->condition.empty()) return std::nullopt;
+  if (condition != nullptr)
+    *condition = {static_cast<std::size_t>(split->condition.data() - words.data()), split->condition.size()};
   const std::vector<InputView> results = page_results(context);
   ConditionRead read = read_condition(split->condition, context, results);
   if (read.refusal) return read.named ? std::move(read.refusal) : std::nullopt;

@@ -18,6 +18,9 @@
 //
 #pragma once
 
+#include <cstddef>
+#include <utility>
+
 #include "intent/context.h"
 #include "intent/sentence.h"
 
@@ -38,6 +41,9 @@ ReaderOutcome what_if_question(Words words, const SentenceContext& context);
 // (flow depth) is in m; 2 kN is another quantity"). Nothing when a part
 // names nothing of the page, or the sentence names another page: it is a
 // question for the question reader.
-ReaderOutcome stated_condition(Words words, const SentenceContext& context);
+// The words of the condition read go to `condition` (where they start, and
+// how many) when it is given.
+ReaderOutcome stated_condition(Words words, const SentenceContext& context,
+                               std::pair<std::size_t, std::size_t>* condition = nullptr);
 
 } // namespace zu::desktop::intent

@@ -101,6 +101,50 @@ TEST(PageHistory, KeepsItsNewestSteps) {
     change(h, form, i, StepKind::Change, 0, std::to_string(i));
   EXPECT_EQ(h.steps.size(), kMostHistorySteps);
   EXPECT_EQ(h.steps.front().before.fields[0].first, "10");
+  EXPECT_EQ(h.dropped, 10u);
+  // At the bound, a step that changes nothing drops nothing; nor does an
+  // "undo all" with nothing to bring back.
+  change(h, form, 999, StepKind::Change, 0, form.fields[0].value);
+  EXPECT_EQ(h.dropped, 10u);
+  EXPECT_EQ(h.steps.front().before.fields[0].first, "10");
+  EXPECT_FALSE(own_values_target(h, form));
+  // Taken back to the oldest kept step, "undo" says the older ones are gone.
+  while (undo_step(h, form)) {}
+  EXPECT_EQ(form.fields[0].value, "10");
+  EXPECT_EQ(nothing_to_undo(h.dropped),
+            "there is nothing more to undo on this page: the history keeps the last 200 steps of this page, and the "
+            "10 before them are gone");
+  EXPECT_EQ(nothing_to_undo(0), "there is nothing to undo on this page: it shows the values it opened with");
+}
+
+// The user's own values stay whatever number of what-ifs and resets follow
+// them, though the steps that held them are dropped; a change of the user's
+// ends the run, and the values before it are no longer brought back.
+TEST(PageHistory, OwnValuesOutliveTheDroppedSteps) {
+  CapabilityForm form = form_of({"2", "1"});
+  PageHistory h = fresh_history(form);
+  form.fields[0].value = "7";  // by hand
+  std::uint64_t group = 0;
+  for (std::size_t i = 0; i < kMostHistorySteps; ++i) {
+    change(h, form, ++group, StepKind::WhatIf, 0, std::to_string(i + 10));
+    change(h, form, ++group, StepKind::Reset, 0, "2");
+  }
+  ASSERT_EQ(h.dropped, kMostHistorySteps + 1);  // the edit by hand among them
+  ASSERT_TRUE(own_values_target(h, form));
+  EXPECT_EQ(own_values_target(h, form)->fields, (std::vector<std::pair<std::string, std::string>>{{"7", ""}, {"1", ""}}));
+  // Every kept step taken back: the form still stands on a what-if, and
+  // "undo all" still knows the values before it.
+  while (undo_step(h, form)) {}
+  ASSERT_TRUE(own_values_target(h, form));
+  EXPECT_EQ(own_values_target(h, form)->fields[0].first, "7");
+  // A change of the user's after the run: its values are the user's now,
+  // and the dropped run's values go once the change itself is dropped.
+  change(h, form, ++group, StepKind::Change, 1, "5");
+  EXPECT_FALSE(own_values_target(h, form));
+  for (std::size_t i = 0; i < kMostHistorySteps; ++i) change(h, form, ++group, StepKind::WhatIf, 1, std::to_string(i));
+  ASSERT_TRUE(own_values_target(h, form));
+  EXPECT_EQ(own_values_target(h, form)->fields[1].first, "5");
+  EXPECT_EQ(h.steps.size(), kMostHistorySteps);
 }
 
 // [SECTION] In the window
@@ -125,7 +169,7 @@ class PageHistoryWindow : public desktop::testing::FrameTest {
 TEST_F(PageHistoryWindow, UndoUndoAllAndReset) {
   open_capability(*app_, kCivilModelId, "manning_rectangular_discharge", false);
   using action::ResetTo;
-  EXPECT_EQ(act(action::Reset{ResetTo::LastStep}).error().text, "there is nothing to undo on this page");
+  EXPECT_EQ(act(action::Reset{ResetTo::LastStep}).error().text, "there is nothing to undo on this page: it shows the values it opened with");
   EXPECT_TRUE(act(action::Reset{ResetTo::OwnValues}).error().text.starts_with("the page holds your own values"));
   ASSERT_TRUE(act(action::Set{"b", "3.5", "m"}).ok());
   ASSERT_TRUE(act(action::Set{"n", "0.015", std::nullopt}).ok());
@@ -192,6 +236,35 @@ TEST_F(PageHistoryWindow, AReadingIsAStep) {
   ASSERT_TRUE(act(action::Reset{action::ResetTo::LastStep}).ok());
   EXPECT_EQ(value("t"), "24 h");
   EXPECT_EQ(value("r"), "50 m");
+  held_.jobs.clear();
+}
+
+// A question read onto a page the user left with values of their own keeps
+// every value it does not state; a page on its worked example is filled as
+// a new one (the inputs the question does not state emptied).
+TEST_F(PageHistoryWindow, AReadingKeepsTheValuesOfALeftPage) {
+  open_capability(*app_, kCivilModelId, "manning_rectangular_discharge", false);
+  ASSERT_TRUE(act(action::Set{"n", "0.02", std::nullopt}).ok());
+  ASSERT_TRUE(act(action::Home{}).ok());
+  Reading r;
+  r.capability.model = kCivilModel;
+  r.capability.key = "manning_rectangular_discharge";
+  r.inputs = {ReadInput{"b", "4", "m"}};
+  app_->reading = r;
+  open_reading(*app_, kCivilModelId, "manning_rectangular_discharge");
+  EXPECT_EQ(value("b"), "4 m");
+  EXPECT_EQ(value("n"), "0.02");
+  EXPECT_EQ(value("y"), "1.2 m");
+  // "undo" takes the question's values back, then the user's n.
+  ASSERT_TRUE(act(action::Reset{action::ResetTo::LastStep}).ok());
+  EXPECT_EQ(value("b"), "3 m");
+  EXPECT_EQ(value("n"), "0.02");
+  // Another page, never edited: the question's values alone.
+  r.capability.key = "manning_trapezoidal_discharge";
+  app_->reading = r;
+  open_reading(*app_, kCivilModelId, "manning_trapezoidal_discharge");
+  EXPECT_EQ(value("b"), "4 m");
+  EXPECT_EQ(value("n"), "");
   held_.jobs.clear();
 }
 

@@ -109,6 +109,13 @@ class PageRoadTest : public FrameTest {
       return out;
     }
     const intent::SentencePlan& plan = std::get<intent::SentencePlan>(o);
+    // As the step runner does: a plan with an action that would fail is
+    // refused whole.
+    if (const TextResult<Ok> whole = check_plan(*app_, plan.actions); !whole.ok()) {
+      out.done = false;
+      out.error = whole.error().text;
+      return out;
+    }
     out.plan = true;
     out.what_if = plan.what_if;
     out.said = plan.say.value_or("");
