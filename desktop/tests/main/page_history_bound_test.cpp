@@ -34,6 +34,12 @@
 namespace zu::desktop {
 namespace {
 
+using testing::same_text;
+using testing::same_values;
+using testing::shown;
+using testing::Values;
+using testing::values_of;
+
 #if defined(ZU_SANITIZED_BUILD)
 constexpr std::size_t kSampleSteps = 400;
 #else
@@ -44,8 +50,6 @@ std::size_t step_count() {
   if (const char* n = std::getenv("ZU_HISTORY_STEPS")) return std::strtoull(n, nullptr, 10);
   return kSampleSteps;
 }
-
-using Values = std::vector<std::pair<std::string, std::string>>;  // value, unit per field
 
 enum class Kind { Change, WhatIf, Reset, Restore, Hand };
 
@@ -97,32 +101,6 @@ struct BoundedModel {
     return steps[first].first;
   }
 };
-
-Values values_of(const CapabilityForm& form) {
-  Values v;
-  for (const FormField& f : form.fields) v.emplace_back(f.value, f.unit);
-  return v;
-}
-
-bool same_text(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  const std::optional<double> x = parse_float_text(a);
-  const std::optional<double> y = parse_float_text(b);
-  return x && y && std::fabs(*x - *y) <= 1e-9 * std::max({std::fabs(*x), std::fabs(*y), 1e-300});
-}
-
-bool same_values(const Values& a, const Values& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (!same_text(a[i].first, b[i].first) || a[i].second != b[i].second) return false;
-  return true;
-}
-
-std::string shown(const Values& v) {
-  std::string out;
-  for (const auto& [value, unit] : v) out += fmt::format("[{} {}]", value, unit);
-  return out;
-}
 
 constexpr const char* kPages[] = {"manning_rectangular_discharge", "theis_drawdown", "rectangular_weir_discharge",
                                   "consolidation_settlement_nc", "hazen_williams_head_loss"};

@@ -33,6 +33,12 @@
 namespace zu::desktop {
 namespace {
 
+using testing::same_text;
+using testing::same_values;
+using testing::shown;
+using testing::Values;
+using testing::values_of;
+
 // Every page has as many sequences; the sanitizers make each step several
 // times slower, and a few sequences a page still reach every road.
 #if defined(ZU_SANITIZED_BUILD)
@@ -41,8 +47,6 @@ constexpr std::size_t kSequencesPerPage = 3;
 constexpr std::size_t kSequencesPerPage = 23;
 #endif
 constexpr std::size_t kStepsPerSequence = 9;
-
-using Values = std::vector<std::pair<std::string, std::string>>;  // value, unit per field
 
 enum class Kind { Change, WhatIf, Reset, Restore, Hand };
 
@@ -86,32 +90,6 @@ struct HistoryModel {
     return steps[first].before;
   }
 };
-
-Values values_of(const CapabilityForm& form) {
-  Values v;
-  for (const FormField& f : form.fields) v.emplace_back(f.value, f.unit);
-  return v;
-}
-
-bool same_text(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  const std::optional<double> x = parse_float_text(a);
-  const std::optional<double> y = parse_float_text(b);
-  return x && y && std::fabs(*x - *y) <= 1e-9 * std::max({std::fabs(*x), std::fabs(*y), 1e-300});
-}
-
-bool same_values(const Values& a, const Values& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (!same_text(a[i].first, b[i].first) || a[i].second != b[i].second) return false;
-  return true;
-}
-
-std::string shown(const Values& v) {
-  std::string out;
-  for (const auto& [value, unit] : v) out += fmt::format("[{} {}]", value, unit);
-  return out;
-}
 
 // A value near `now`, in few digits: the pages take it as they take theirs.
 std::string near_value(double now, bool whole, std::mt19937& rng) {

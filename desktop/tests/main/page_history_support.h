@@ -10,11 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "action/action.h"
 #include "app/apply_action.h"
@@ -23,6 +28,7 @@
 #include "compute/compute_bridge.h"
 #include "intent/interpret.h"
 #include "support/window_frame_support.h"
+#include "zu/base/num.h"
 
 namespace zu::desktop::testing {
 
@@ -130,5 +136,36 @@ class PageRoadTest : public FrameTest {
     return out;
   }
 };
+
+// A form's fields as the state report shows them: value and unit each.
+using Values = std::vector<std::pair<std::string, std::string>>;
+
+inline Values values_of(const CapabilityForm& form) {
+  Values v;
+  for (const FormField& f : form.fields) v.emplace_back(f.value, f.unit);
+  return v;
+}
+
+// Two field texts of one value: a value written back after a conversion
+// may differ in its last digits.
+inline bool same_text(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  const std::optional<double> x = parse_float_text(a);
+  const std::optional<double> y = parse_float_text(b);
+  return x && y && std::fabs(*x - *y) <= 1e-9 * std::max({std::fabs(*x), std::fabs(*y), 1e-300});
+}
+
+inline bool same_values(const Values& a, const Values& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!same_text(a[i].first, b[i].first) || a[i].second != b[i].second) return false;
+  return true;
+}
+
+inline std::string shown(const Values& v) {
+  std::string out;
+  for (const auto& [value, unit] : v) out += fmt::format("[{} {}]", value, unit);
+  return out;
+}
 
 } // namespace zu::desktop::testing

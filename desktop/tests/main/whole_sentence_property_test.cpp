@@ -32,6 +32,10 @@
 namespace zu::desktop {
 namespace {
 
+using testing::same_text;
+using testing::Values;
+using testing::values_of;
+
 #if defined(ZU_SANITIZED_BUILD)
 constexpr std::size_t kSamplePages = 4;
 #else
@@ -50,21 +54,6 @@ std::vector<std::string> sweep_pages() {
   std::shuffle(keys.begin(), keys.end(), rng);
   keys.resize(std::min(keys.size(), kSamplePages));
   return keys;
-}
-
-using Values = std::vector<std::pair<std::string, std::string>>;
-
-Values values_of(const CapabilityForm& form) {
-  Values v;
-  for (const FormField& f : form.fields) v.emplace_back(f.value, f.unit);
-  return v;
-}
-
-bool same_text(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  const std::optional<double> x = parse_float_text(a);
-  const std::optional<double> y = parse_float_text(b);
-  return x && y && std::fabs(*x - *y) <= 1e-9 * std::max({std::fabs(*x), std::fabs(*y), 1e-300});
 }
 
 // A field's value said in a sentence, its unit with it.
