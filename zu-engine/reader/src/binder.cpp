@@ -398,7 +398,7 @@ class Binder {
       // So is one written after a name it points back from ("the drawdowns
       // at those times = [..]").
       if (const NameRead named = shape_.name_before(v);
-          named.kind == NameRead::Kind::input && ((named.first < i && named.whole >= 2) || named.last < i))
+          named.kind == NameRead::Kind::input && ((named.first < i && (named.whole >= 2 || named.place)) || named.last < i))
         input = &capability_.inputs[named.inputs.front()];
       std::optional<EngineValue> value = statement_value(*input, v);
       if (!value) {
@@ -1327,6 +1327,10 @@ class Binder {
     const NameRead name = shape_.name_of(v, last);
     const std::string value = shape_.written(v, last);
     const std::string named = shape_.written(name.first, name.last);
+    if (name.kind == NameRead::Kind::other && name.thing) {
+      state_.doubt.push_back(value + " is said of '" + named + "', which no input it could state belongs to");
+      return true;
+    }
     if (name.kind == NameRead::Kind::other) {
       state_.doubt.push_back(value + " is stated for '" + named + "', and '" + name.words +
                              "' names no input of this capability");

@@ -72,6 +72,22 @@ int uses_as(std::string_view lemma, Part part) {
   return e ? e->uses[part] : WordUse::kNone;
 }
 
+// Whether the lemma's line carries the mark: "s=v" for a verb of knowing,
+// telling or perceiving, "m=s" for a noun of a substance.
+bool marked(std::string_view lemma, std::string_view mark) {
+  const std::optional<Entry> e = entry_of(lemma);
+  if (!e) return false;
+  for (std::size_t at = 0; at < e->irregular.size();) {
+    std::size_t end = e->irregular.find('\t', at);
+    if (end == std::string_view::npos) end = e->irregular.size();
+    if (e->irregular.substr(at, end - at) == mark) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+bool tells(std::string_view lemma) { return marked(lemma, "s=v"); }
+
 // WordNet's rules of detachment: the endings an inflection adds to its
 // lemma, and what the lemma ends with instead.
 struct Detachment {
@@ -134,11 +150,14 @@ WordUse word_use_of(std::string_view lower) {
         case 'a': raise(u.adjective, uses_as(lemma, kAdjective)); break;
         case 'r': raise(u.adverb, uses_as(lemma, kAdverb)); break;
         case 'k': break;  // the kinds of thing a noun names: kinds_of
+        case 'm': u.substance = u.substance || item == "m=s"; break;
+        case 's': u.telling = u.telling || (u.verb != WordUse::kNone && item == "s=v"); break;
         case 'v': {
           const int uses = uses_as(lemma, kVerb);
           if (uses == WordUse::kNone) break;
           raise(u.verb, uses);
           u.verb_inflection = true;
+          u.telling = u.telling || tells(lemma);
           // "laid", "built", "ran": a past; "goes", "has": a third person.
           u.participle = u.participle || lower.back() != 's';
           // "running", "swimming": WordNet lists a doubled consonant's "-ing"
@@ -159,12 +178,18 @@ WordUse word_use_of(std::string_view lower) {
       if (uses != WordUse::kNone) found(r, uses);
     }
   };
-  detach(kNounEndings, kNoun, [&](const Detachment&, int uses) { raise(u.noun, uses); });
+  detach(kNounEndings, kNoun, [&](const Detachment& r, int uses) {
+    raise(u.noun, uses);
+    u.substance = u.substance || marked(std::string(lower.substr(0, lower.size() - r.ending.size())) +
+                                            std::string(r.lemma_ending), "m=s");
+  });
   detach(kAdjectiveEndings, kAdjective,
          [&](const Detachment&, int uses) { raise(u.adjective, uses); });
   detach(kVerbEndings, kVerb, [&](const Detachment& r, int uses) {
     raise(u.verb, uses);
     u.verb_inflection = true;
+    u.telling = u.telling || tells(std::string(lower.substr(0, lower.size() - r.ending.size())) +
+                                   std::string(r.lemma_ending));
     if (r.ending == "ing") u.participle = u.gerund = true;
     if (r.ending == "ed") u.participle = true;
   });

@@ -386,7 +386,6 @@ bool StatementShape::multiple_of_quantity(std::size_t k) const {
 // value open the clause's verb; a participle that doubts the value
 // ("is estimated", "was assumed") does not.
 bool StatementShape::opens_predicate(std::size_t k) const {
-  static constexpr std::string_view kBe[] = {"is", "are", "was", "were"};
   if (k + 1 >= tokens_.size() || !one_of(tokens_[k].text, kBe) || tokens_[k + 1].kind != TokenKind::word ||
       tokens_[k + 1].line_start)
     return false;

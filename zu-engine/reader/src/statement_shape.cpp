@@ -10,6 +10,8 @@
 #include <memory>
 #include <string_view>
 #include <utility>
+#include <cstdio>
+#include <cstdlib>
 
 #include "char_class.h"
 #include "statement_words.h"
@@ -103,6 +105,27 @@ bool NameRead::reads(std::size_t input) const {
          std::find(inputs.begin(), inputs.end(), input) != inputs.end();
 }
 
+namespace {
+
+// Whether the word at `k` is a participle of knowing, telling or measuring
+// that links a name to its value with the words after it, as English
+// reads it: "is given as", "was measured at", "is found to be", "assumed
+// to be"; "as" and "at" after a form of "be" only ("estimated at" alone
+// hedges). Never one that says the value was taken wrongly ("misread").
+bool telling_link(std::span<const Token> tokens, std::size_t k) {
+  const Token& t = tokens[k];
+  if (t.kind != TokenKind::word || k + 1 >= tokens.size() || tokens[k + 1].line_start || t.text.starts_with("mis"))
+    return false;
+  const WordUse u = word_use(t.text);
+  if (!u.telling || !u.participle || u.gerund) return false;
+  const std::string& next = tokens[k + 1].text;
+  if (next == "to") return k + 2 < tokens.size() && tokens[k + 2].text == "be" && !tokens[k + 2].line_start;
+  if (next != "as" && next != "at") return false;
+  return k > 0 && !t.line_start && tokens[k - 1].kind == TokenKind::word && one_of(tokens[k - 1].text, kBe);
+}
+
+} // namespace
+
 std::size_t link_start(std::span<const Token> tokens, std::size_t value) {
   std::size_t s = std::min(value, tokens.size());
   for (std::size_t links = 0; links < kLinkLimit && s > 0; ++links) {
@@ -116,6 +139,10 @@ std::size_t link_start(std::span<const Token> tokens, std::size_t value) {
         std::any_of(std::begin(kLinkPairs), std::end(kLinkPairs),
                     [&](const auto& p) { return tokens[s - 2].text == p.first && t.text == p.second; })) {
       s -= 2;
+      continue;
+    }
+    if (s < value && telling_link(tokens, s - 1)) {
+      --s;
       continue;
     }
     if (!one_of(t.text, kLinkWords)) break;
@@ -546,8 +573,50 @@ std::vector<Token> statement_tokens(std::span<const Token> tokens) {
 
 namespace {
 
+// The things a phrase of their words names whole, the most words first:
+// "the intersection point" is no "point", "the nearer observation well" no
+// "observation well"; a bit for each.
+std::uint64_t exact_things(const std::vector<ThingNames>& things, const std::vector<std::string>& forms) {
+  if (forms.empty()) return 0;
+  const std::string& head = forms.back();
+  std::uint64_t mask = 0;
+  std::size_t longest = 0;
+  for (std::size_t t = 0; t < things.size() && t < 64; ++t)
+    for (const std::vector<std::string>& phrase : things[t].phrases) {
+      if (phrase.back() != head || phrase.size() < longest) continue;
+      const bool held = std::all_of(phrase.begin(), phrase.end(), [&](const std::string& w) {
+        return std::find(forms.begin(), forms.end(), w) != forms.end();
+      });
+      if (!held) continue;
+      if (phrase.size() > longest) mask = 0;
+      longest = phrase.size();
+      mask |= std::uint64_t{1} << t;
+    }
+  return mask;
+}
+
 CapabilityNames capability_names_of(const Capability& capability, const QuestionIndex& index) {
   CapabilityNames out;
+  // Each thing by the forms of its names, the thing's own first.
+  for (const CapabilityThing& thing : capability.things) {
+    ThingNames names;
+    const auto add = [&](std::string_view phrase) {
+      std::vector<std::string> forms;
+      for (const Token& t : tokenize_question(phrase))
+        if (t.kind == TokenKind::word)
+          for (std::string& f : word_forms(t)) forms.push_back(std::move(f));
+      if (forms.empty()) return;
+      names.heads.insert(forms.back());
+      for (const std::string& f : forms) {
+        names.words.insert(f);
+        out.thing_words.insert(f);
+      }
+      names.phrases.push_back(std::move(forms));
+    };
+    add(thing.name);
+    for (const std::string& w : thing.words) add(w);
+    out.things.push_back(std::move(names));
+  }
   const auto documented = index.documented_names.find(capability.key);
   const auto phrases = index.documented_name_phrases.find(capability.key);
   for (const CapabilityInput& in : capability.inputs) {
@@ -574,11 +643,42 @@ CapabilityNames capability_names_of(const Capability& capability, const Question
     }
     if (m.own.contains("first")) m.own.insert("1");
     if (m.own.contains("second")) m.own.insert("2");
-    out.inputs.push_back({std::move(m.own), std::move(m.whole), m.owned});
+    QuantityNames q;
+    q.own = std::move(m.own);
+    q.whole = std::move(m.whole);
+    q.owned = m.owned;
+    q.measure.insert(m.measure.begin(), m.measure.end());
+    if (const auto named = out.documented_phrases.find(in.symbol); named != out.documented_phrases.end())
+      for (const std::vector<std::string>& phrase : named->second)
+        for (auto w = phrase.rbegin(); w != phrase.rend(); ++w)
+          if (!is_stop_word(*w)) {
+            q.measure.insert(*w);
+            break;
+          }
+    for (std::size_t t = 0; t < capability.things.size() && t < 64; ++t) {
+      if (!in.thing.empty() && capability.things[t].name == in.thing) {
+        q.thing = static_cast<int>(t);
+        q.things |= std::uint64_t{1} << t;
+      }
+    }
+    // A thing its meaning names ("distance from the pumped well").
+    std::vector<std::string> named;
+    for (const Token& t : tokenize_question(in.meaning))
+      if (t.kind == TokenKind::word)
+        for (std::string& f : word_forms(t))
+          if (out.thing_words.contains(f)) named.push_back(std::move(f));
+    q.things |= exact_things(out.things, named);
+    out.inputs.push_back(std::move(q));
   }
   for (const CapabilityOutput& o : capability.outputs) {
     const MeaningNames& m = meaning_names(o.meaning, o.symbol);
-    out.outputs.push_back({m.own, m.whole, m.owned});
+    QuantityNames q;
+    q.own = m.own;
+    q.whole = m.whole;
+    q.owned = m.owned;
+    q.measure.insert(m.measure.begin(), m.measure.end());
+    q.thing = QuantityNames::kAnyThing;  // a result is the capability's, of any of its things
+    out.outputs.push_back(std::move(q));
     out.output_heads.insert(m.measure.begin(), m.measure.end());
   }
   out.titles = title_words_of(capability);
@@ -594,6 +694,11 @@ std::shared_ptr<const CapabilityNames> capability_names(const Capability& capabi
   for (const std::string& k : capability.keywords) key += '\x1e' + k;
   for (const CapabilityInput& in : capability.inputs) key += '\x1d' + in.symbol + '\x1f' + in.meaning;
   for (const CapabilityOutput& o : capability.outputs) key += '\x1c' + o.symbol + '\x1f' + o.meaning;
+  for (const CapabilityInput& in : capability.inputs) key += '\x1a' + in.thing;
+  for (const CapabilityThing& t : capability.things) {
+    key += '\x19' + t.name;
+    for (const std::string& w : t.words) key += '\x1f' + w;
+  }
   if (const auto phrases = index.documented_name_phrases.find(capability.key);
       phrases != index.documented_name_phrases.end())
     for (const CapabilityInput& in : capability.inputs)
@@ -753,7 +858,10 @@ bool StatementShape::name_word(std::size_t k) const {
   // is one, of the saturated unit weight); a participle English uses as an
   // adjective too ("closing", "observed") is one, and so is a word that
   // doubts the value ("estimated"): they make the name another quantity's.
-  if (is_verb_word(w) && !word_forms(t).empty() && !is_generic_or_list_word(normalize_word(w)) && !known_word(k) &&
+  // A possessive ("the soil's") is a noun, whatever else English uses the
+  // word as.
+  const bool possessive = t.text.size() > 2 && t.text.ends_with("'s");
+  if (!possessive && is_verb_word(w) && !word_forms(t).empty() && !is_generic_or_list_word(normalize_word(w)) && !known_word(k) &&
       !(word_use(w).participle && model_word(k)) && !one_of(w, kNoteWords)) {
     const bool before_word = k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
                              tokens_[k + 1].kind == TokenKind::word && !is_stop_word(tokens_[k + 1].text) &&
@@ -766,7 +874,10 @@ bool StatementShape::name_word(std::size_t k) const {
     // in "-ing" is one anywhere.
     const WordUse use = word_use(w);
     const bool thing = use.gerund && use.is_noun() && !kinds_of(w).empty();
-    if (!thing && !(before_word && !after_word && use.is_adjective())) return false;
+    // "the cover depth": between a determiner and a noun, a noun of its own.
+    const bool modifier = use.is_noun() && before_word && k > 0 && !tokens_[k].line_start &&
+                          tokens_[k - 1].kind == TokenKind::word && one_of(tokens_[k - 1].text, kDeterminers);
+    if (!thing && !modifier && !(before_word && !after_word && use.is_adjective())) return false;
   }
   // A word a statement is written with, or of a correction, is a word of a
   // name only where an input is named with it ("entering grade", "later
@@ -796,7 +907,86 @@ bool StatementShape::abbreviates_title(const std::string& form) const {
   return it->second >= longest;
 }
 
+std::uint64_t StatementShape::things_named(const std::string& form) const {
+  constexpr std::size_t kMost = 64;
+  const std::vector<ThingNames>& things = names_->things;
+  std::uint64_t mask = 0;
+  for (std::size_t t = 0; t < things.size() && t < kMost; ++t)
+    if (things[t].words.contains(form)) mask |= std::uint64_t{1} << t;
+  if (mask != 0) return mask;
+  // A kind of one, as English says: "sewer" is a pipe, "canal" a channel
+  // (never of its other words: "sand" is a kind of soil, no clay).
+  for (std::string_view kind : kinds_of(form))
+    for (std::size_t t = 0; t < things.size() && t < kMost; ++t)
+      if (!things[t].phrases.empty() && things[t].phrases.front().back() == kind) mask |= std::uint64_t{1} << t;
+  return mask;
+}
+
+StatementShape::Fit StatementShape::fit_word(const QuantityNames& n, const std::string& form) const {
+  if (form.empty() || form.front() == '\x01') return Fit::none;
+  if (const std::uint64_t mask = things_named(form); mask != 0)
+    return n.thing == QuantityNames::kAnyThing || (mask & n.things) != 0 ? Fit::own : Fit::capability;
+  // A thing of another capability ("foundation" beside a backfill), or an
+  // object of the world, never a material it is made of or holds ("water",
+  // "concrete").
+  if (index_.quantities.names_thing(form)) return Fit::other;
+  if (reads_as_noun(form) && !word_use(form).substance && !kinds_of(form).empty()) return Fit::other;
+  return Fit::none;
+}
+
+bool StatementShape::state_word(const std::string& form) const {
+  const WordUse u = word_use(form);
+  if (reads_as_noun(form)) return false;
+  // "measured", "given", "observed", "known": a participle of knowing,
+  // telling or perceiving; "actual", "existing": an adjective no quantity
+  // of the model is named with.
+  if (u.telling && u.participle) return true;
+  return u.is_adjective() && !index_.quantities.knows(form);
+}
+
+StatementShape::Fit StatementShape::fit_forms(const QuantityNames& n, const std::vector<std::string>& forms) const {
+  if (forms.empty()) return Fit::none;
+  const std::string& head = forms.back();
+  // A name of one of the capability's things, whole ("nearer observation
+  // well", "point" and not "intersection point"), or by its last noun.
+  const std::uint64_t exact = exact_things(names_->things, forms);
+  const std::uint64_t mask = exact != 0 ? exact : things_named(head);
+  if (mask == 0) {
+    if (index_.quantities.names_thing(head)) return Fit::other;
+    if (reads_as_noun(head) && !word_use(head).substance && !kinds_of(head).empty()) return Fit::other;
+    return Fit::none;
+  }
+  if (!(n.thing == QuantityNames::kAnyThing || (mask & n.things) != 0)) return Fit::capability;
+  // A word before it that names a thing of no concern here makes it that
+  // thing's: "the foundation soil" beside a wall's backfill, "the sand
+  // layer" beside a clay layer.
+  for (std::size_t k = 0; k + 1 < forms.size(); ++k)
+    if (!names_->thing_words.contains(forms[k]) && fit_word(n, forms[k]) == Fit::other) return Fit::other;
+  return Fit::own;
+}
+
+StatementShape::Fit StatementShape::fit_phrase(const QuantityNames& n, std::size_t first, std::size_t last) const {
+  std::vector<std::string> forms;
+  for (std::size_t k = first; k <= last && k < tokens_.size(); ++k) {
+    const Token& t = tokens_[k];
+    if (t.kind != TokenKind::word || one_of(t.text, kDeterminers) || one_of(t.text, kNameConnectors) || t.text == "in")
+      continue;
+    for (std::string& f : word_forms(t)) forms.push_back(std::move(f));
+  }
+  return fit_forms(n, forms);
+}
+
 bool StatementShape::qualifies(const QuantityNames& n, const std::string& form) const {
+  // The thing the name is said of ("canal width", "the river's depth",
+  // "the width of the flume"): the input's own, or a kind of it; another
+  // thing's ("tank diameter", "the road's width") makes it no name of
+  // this input.
+  switch (fit_word(n, form)) {
+    case Fit::own: return true;
+    case Fit::capability:
+    case Fit::other: return false;
+    case Fit::none: break;
+  }
   // What a result's name is a measure of is no modifier of an input's name
   // ("pipe radius" is no pipe diameter where the hydraulic radius is a
   // result), though the thing it is said of may be ("orifice diameter" of
@@ -809,6 +999,7 @@ bool StatementShape::qualifies(const QuantityNames& n, const std::string& form) 
   // diameter") names that thing where this capability does not know it.
   const bool generic = is_generic_or_list_word(form) && !(index_.quantities.knows(form) && !knows_form(form));
   if (generic || method_words_.contains(form) || one_of(form, kPeriodic) || abbreviates_title(form)) return true;
+  if (state_word(form)) return true;
   // What the capability is about names an input whose meaning does not
   // name what it belongs to: "channel width", "sewer diameter" (a sewer is
   // a pipe), never "storm duration" of a "duration of one interval".
@@ -830,7 +1021,20 @@ bool StatementShape::kind_in(const std::string& form, const WordSet& words) cons
 bool StatementShape::object_here(std::size_t k) const {
   if (known_word(k)) return true;
   for (const std::string& f : word_forms(tokens_[k]))
-    if (kind_in(f, names_->titles.heads)) return true;
+    if (kind_in(f, names_->titles.heads) || things_named(f) != 0) return true;
+  return false;
+}
+
+bool StatementShape::place_named(const std::string& word, const std::vector<std::string>& forms) const {
+  // "drawdown at r1" is also the drawdown in the nearer well: the symbol
+  // of another input, said by the words of that input's thing.
+  for (std::size_t c = 0; c < capability_.inputs.size(); ++c) {
+    if (inputs_[c].thing < 0 || normalize_word(lower_text(capability_.inputs[c].symbol)) != word) continue;
+    std::vector<std::string> thing;
+    for (const std::string& f : forms)
+      if (!f.empty() && f.front() != '\x01' && names_->thing_words.contains(f)) thing.push_back(f);
+    return !thing.empty() && fit_forms(inputs_[c], thing) == Fit::own;
+  }
   return false;
 }
 
@@ -943,21 +1147,37 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
   };
   const auto weigh = [&](const QuantityNames& n, std::size_t c, bool output) {
     std::size_t own = 0;
+    std::size_t measured = 0;  // own words that name the quantity, not only its thing
     bool extra = false;
+    std::vector<std::string> thing;  // words of the capability's things the name says beside its own
     for (const std::string& raw : forms) {
       const std::string f = form_of(raw, c, output);
+      if (names_->thing_words.contains(f)) thing.push_back(f);
       if (n.own.contains(f)) {
         ++own;
-      } else if (!qualifies(n, f)) {
+        if (!names_->thing_words.contains(f) || n.measure.contains(f)) ++measured;
+      } else if (!names_->thing_words.contains(f) && !qualifies(n, f)) {
         extra = true;
       }
     }
+    // The thing it is said of, read whole: "drawdown in the nearer well" is
+    // s1's, no drawdown of the farther one.
+    if (!thing.empty()) {
+      if (fit_forms(n, thing) != Fit::own) {
+        extra = true;
+      } else {
+        // Its own thing named beside its own words names it the more.
+        for (const std::string& f : thing) own += n.own.contains(f) ? 0 : 1;
+      }
+    }
     if (own > 0) overlap = true;
-    if (own == 0 || extra) return;
+    // "the nearer well" names a thing, no distance of it.
+    if (own == 0 || measured == 0 || extra) return;
     std::size_t whole = 0;
     for (const WordSet& w : n.whole) {
       const bool held = !w.empty() && std::all_of(w.begin(), w.end(), [&](const std::string& x) {
-        return std::any_of(forms.begin(), forms.end(), [&](const std::string& raw) { return form_of(raw, c, output) == x; });
+        return std::any_of(forms.begin(), forms.end(), [&](const std::string& raw) { return form_of(raw, c, output) == x; }) ||
+               place_named(x, forms);
       });
       if (held) whole = std::max(whole, w.size());
     }
@@ -1062,19 +1282,38 @@ std::optional<NameRead> StatementShape::symbol_name(std::size_t p, std::size_t v
   {
     std::size_t q = p;
     while (q > 0 && !tokens_[q].line_start) {
-      const std::size_t k = q - 1;
+      std::size_t k = q - 1;
+      // "at the PVI": a determiner after the connector.
+      if (k > 0 && q == p && tokens_[k].kind == TokenKind::word && one_of(tokens_[k].text, kDeterminers) &&
+          !tokens_[k].line_start && tokens_[k - 1].kind == TokenKind::word &&
+          (one_of(tokens_[k - 1].text, kNameConnectors) || tokens_[k - 1].text == "in"))
+        --k;
       if (name_word(k)) {
         q = k;
       } else if (k > 0 && !tokens_[k].line_start && tokens_[k].kind == TokenKind::word &&
-                 one_of(tokens_[k].text, kNameConnectors) && name_word(k - 1)) {
+                 (one_of(tokens_[k].text, kNameConnectors) || (q == p && tokens_[k].text == "in")) &&
+                 name_word(k - 1)) {
         q = k - 1;
       } else {
         break;
       }
     }
     if (q < p) {
-      const NameRead wide = read_words(q, p);
-      if (wide.kind == NameRead::Kind::input && wide.inputs.front() != *input && wide.whole >= 2) return wide;
+      // ("head at r1": the symbol is a place its meaning names, "saturated
+      // thickness at r1".)
+      NameRead wide = read_words(q, p);
+      wide.place = !wide.inputs.empty() &&
+                   inputs_[wide.inputs.front()].own.contains(normalize_word(lower_text(t.raw)));
+      if (wide.kind == NameRead::Kind::input && wide.inputs.front() != *input && (wide.whole >= 2 || wide.place))
+        return wide;
+      // "the reduced level at the PVI": after "at", "of" or "in" the symbol
+      // says where, and the name is the words before it.
+      std::size_t before = p - 1;
+      if (before > q && tokens_[before].kind == TokenKind::word && one_of(tokens_[before].text, kDeterminers)) --before;
+      if (tokens_[before].kind == TokenKind::word &&
+          (one_of(tokens_[before].text, kNameConnectors) || tokens_[before].text == "in") &&
+          !(wide.kind == NameRead::Kind::input && wide.inputs.front() == *input))
+        return wide;
     }
   }
   // The words before it are a title's ("Froude number Q = 12 m^3/s"); a
@@ -1233,8 +1472,9 @@ std::optional<NameRead> StatementShape::place_of_other(std::size_t name_first) c
   while (b > 0 && !tokens_[b].line_start && name_word(b - 1)) --b;
   const NameRead owner = read_words(b, e);
   // A result's place is where it is computed ("the stress increase at a
-  // depth of 2 m"); only another quantity's is no value here.
-  if (owner.kind != NameRead::Kind::other || owner.shares) return std::nullopt;
+  // depth of 2 m"); only another quantity's is no value here, never a
+  // thing's ("water at a depth of 0.9 m").
+  if (owner.kind != NameRead::Kind::other || owner.shares || longest_model_name(b, e) == 0) return std::nullopt;
   NameRead r = owner;
   r.last = name_first;
   return r;
@@ -1323,9 +1563,24 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
     // a verb ("founded at a depth").
     // ("a bridge of area 22 m^2": a thing the capability is not about owns
     // the name, and makes it another quantity's.)
+    // "the drawdown in the nearer well": "in" joins the name to the
+    // capability's thing it is said of.
+    const auto in_thing = [&](std::size_t at) {
+      if (!is_word(tokens_[at], "in")) return false;
+      bool any = false;
+      for (std::size_t j = at + 1; j <= p; ++j) {
+        if (tokens_[j].kind != TokenKind::word || one_of(tokens_[j].text, kDeterminers)) continue;
+        for (const std::string& f : word_forms(tokens_[j])) {
+          if (!names_->thing_words.contains(f)) return false;
+          any = true;
+        }
+      }
+      return any;
+    };
     const auto connector = [&](std::size_t at) {
-      return !nearest && at > 0 && tokens_[at].kind == TokenKind::word && one_of(tokens_[at].text, kNameConnectors) &&
-             !tokens_[at].line_start && name_word(at - 1) && !tokens_[at - 1].line_start;
+      return !nearest && at > 0 && tokens_[at].kind == TokenKind::word &&
+             (one_of(tokens_[at].text, kNameConnectors) || in_thing(at)) && !tokens_[at].line_start &&
+             name_word(at - 1) && !tokens_[at - 1].line_start;
     };
     // "the width of the channel": a determiner after a connector goes on
     // with the name before it; any other opens the name.
@@ -1399,7 +1654,14 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
     // Never a title word cut off a whole name of the model ("Froude number
     // with critical depth": "critical" is no title word there).
     const std::size_t whole = longest_model_name(q, p);
-    for (std::size_t from = q + 1; from <= p && title_word(tokens_[from - 1]); ++from) {
+    // (A word of the capability's things is no title word there: "storm
+    // duration" is the storm's, no interval's.)
+    const auto title_only = [&](std::size_t k) {
+      if (!title_word(tokens_[k])) return false;
+      const std::vector<std::string> forms = word_forms(tokens_[k]);
+      return std::none_of(forms.begin(), forms.end(), [&](const std::string& f) { return names_->thing_words.contains(f); });
+    };
+    for (std::size_t from = q + 1; from <= p && title_only(from - 1); ++from) {
       if (std::max(longest_model_name(q, from - 1), longest_model_name(from, p)) < whole) continue;
       const NameRead rest = read_words(from, p);
       if (rest.kind == NameRead::Kind::input || rest.kind == NameRead::Kind::inputs ||
@@ -1547,9 +1809,102 @@ bool StatementShape::of_link(std::size_t value) const {
   return value > 0 && link_start(tokens_, value) == value - 1 && is_word(tokens_[value - 1], "of");
 }
 
+std::optional<Stray> StatementShape::noun_phrase_before(std::size_t end) const {
+  // Before "is" or "has", a noun is one of the phrase though English uses
+  // it more as a verb ("the fill is 3 m thick").
+  const auto noun = [&](std::size_t k) {
+    const Token& t = tokens_[k];
+    if (name_word(k)) return true;
+    return t.kind == TokenKind::word && !in_value(k) && !is_stop_word(t.text) && !one_of(t.text, kDeterminers) &&
+           !one_of(t.text, kNamePrepositions) && !one_of(t.text, kConjunctions) && word_use(t.text).is_noun();
+  };
+  std::size_t first = end;
+  while (first > 0 && !tokens_[first].line_start && noun(first - 1) && !one_of(tokens_[first - 1].text, kDeterminers))
+    --first;
+  if (first == end) return std::nullopt;
+  return Stray{first, end - 1};
+}
+
+std::optional<Stray> StatementShape::subject_of(std::size_t value, std::size_t last, const NameRead& name) const {
+  // Named by the measure word after it: the thing that word qualifies ("a
+  // 3 m wide road"), or the words before the value ("the road is 7 m
+  // wide", "a canal 4.5 m wide").
+  if (name.first == last + 1 && measure_at(last + 1)) {
+    const std::size_t k = last + 1;
+    const std::size_t end = thing_end(k);
+    if (end > k) return Stray{k + 1, end};
+    if (value == 0 || tokens_[value].line_start) return std::nullopt;
+    const std::size_t s = link_start(tokens_, value);
+    if (s < value && !std::all_of(tokens_.begin() + static_cast<std::ptrdiff_t>(s),
+                                  tokens_.begin() + static_cast<std::ptrdiff_t>(value),
+                                  [](const Token& t) { return t.kind == TokenKind::word && one_of(t.text, kBe); }))
+      return std::nullopt;
+    if (s == 0 || tokens_[s].line_start) return std::nullopt;
+    return noun_phrase_before(s);
+  }
+  // Named before it, after what its thing is or has: "the water table is
+  // at a depth of 2 m", "the tank has a diameter of 1.5 m", "a channel
+  // with a width of 3 m".
+  if (name.last >= value || name.first == 0 || tokens_[name.first].line_start) return std::nullopt;
+  std::size_t k = name.first;
+  if (!one_of(tokens_[k].text, kDeterminers) && k > 0 && !tokens_[k].line_start &&
+      tokens_[k - 1].kind == TokenKind::word && one_of(tokens_[k - 1].text, kDeterminers))
+    --k;
+  if (k == 0 || tokens_[k].line_start || tokens_[k - 1].kind != TokenKind::word) return std::nullopt;
+  const std::string& verb = tokens_[k - 1].text;
+  std::size_t end = k - 1;  // the verb's position: the phrase ends before it
+  if (verb == "at" && end > 0 && !tokens_[end].line_start && tokens_[end - 1].kind == TokenKind::word &&
+      one_of(tokens_[end - 1].text, kBe)) {
+    --end;
+  } else if (!(one_of(verb, kBe) || verb == "has" || verb == "have" || verb == "had" || verb == "with")) {
+    return std::nullopt;
+  }
+  if (end == 0 || tokens_[end].line_start) return std::nullopt;
+  const std::optional<Stray> phrase = noun_phrase_before(end);
+  // "Phi index with ...", "Orifice discharge with ...": the capability's
+  // own title opens the statements, no thing they are said of.
+  if (phrase && verb == "with") {
+    const std::vector<std::string> forms = word_forms(tokens_[phrase->last]);
+    const bool title = title_word(tokens_[phrase->last]) && std::none_of(forms.begin(), forms.end(), [&](const std::string& f) {
+                         return index_.quantities.names_thing(f);
+                       });
+    if (title) return std::nullopt;
+  }
+  return phrase;
+}
+
+NameRead StatementShape::judge_things(NameRead name, std::size_t value, std::size_t last) const {
+  if (!names_an_input(name)) return name;
+  const std::optional<Stray> subject = subject_of(value, last, name);
+  if (!subject) return name;
+  std::vector<std::size_t> kept;
+  for (std::size_t c : name.inputs) {
+    const Fit f = fit_phrase(inputs_[c], subject->first, subject->last);
+    if (f == Fit::own || f == Fit::none) kept.push_back(c);
+  }
+  if (kept.size() == name.inputs.size()) return name;
+  if (!kept.empty()) {
+    name.inputs = std::move(kept);
+    name.kind = name.inputs.size() == 1 ? NameRead::Kind::input : NameRead::Kind::inputs;
+    return name;
+  }
+  NameRead other;
+  other.kind = NameRead::Kind::other;
+  other.thing = true;
+  other.shares = true;
+  other.first = subject->first;
+  other.last = subject->last;
+  other.words = written(subject->first, subject->last);
+  return other;
+}
+
 NameRead StatementShape::name_of(std::size_t value, std::size_t last) const {
   if (value < of_.size() && of_[value] && of_[value]->first == last) return of_[value]->second;
-  NameRead name = name_of_value(value, last);
+  NameRead name = judge_things(name_of_value(value, last), value, last);
+  if (std::getenv("ZU_DEBUG_NAMES"))
+    std::fprintf(stderr, "[%s] name_of %zu..%zu '%s': kind %d inputs %s words '%s' range '%s'\n", capability_.key.c_str(), value, last,
+                 written(value, last).c_str(), static_cast<int>(name.kind), name.inputs.empty() ? "" : capability_.inputs[name.inputs.front()].symbol.c_str(), name.words.c_str(),
+                 written(name.first, name.last).c_str());
   if (value < of_.size()) of_[value] = std::pair(last, name);
   return name;
 }

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -60,6 +61,8 @@ struct NameRead {
   std::string words;                // `other`: the words no input is named with; `output`: its symbol
   bool shares = false;              // `other`: a word of it is one of an input's or a result's
   bool model_name = false;          // `other`: a whole name of another quantity of the model
+  bool thing = false;               // `other`: said of a thing no input it names belongs to ("the road")
+  bool place = false;               // `input`: read through a symbol its meaning names a place by ("head at r1")
   std::size_t first = 0;            // the name's tokens
   std::size_t last = 0;
 
@@ -86,6 +89,23 @@ struct QuantityNames {
   WordSet own;
   std::vector<WordSet> whole;
   bool owned = false;  // the meaning names what it belongs to ("duration of one interval")
+  // The word each of its names ends on before any preposition, what it
+  // measures ("width" of "channel width", "distance" of "distance of the
+  // nearer observation well"): never a word of its thing only.
+  WordSet measure;
+  int thing = -1;  // an input's thing, by its place among the capability's things; -1 for none
+  static constexpr int kAnyThing = -2;  // a result's: of any thing of the capability
+  // Its thing and those its meaning names ("distance from the pumped
+  // well"), a bit for each.
+  std::uint64_t things = 0;
+};
+
+// A thing of the capability, by the words of each of its names ("nearer
+// observation well", "canal").
+struct ThingNames {
+  std::vector<std::vector<std::string>> phrases;  // each name's forms, in order; the first is the thing's own
+  WordSet words;  // every form of every name
+  WordSet heads;  // the form each name ends on
 };
 
 // What a capability's texts name its quantities with.
@@ -94,6 +114,8 @@ struct CapabilityNames {
   std::vector<QuantityNames> inputs;
   std::vector<QuantityNames> outputs;
   WordSet output_heads;  // the word each result's name ends on: "radius", "discharge"
+  std::vector<ThingNames> things;  // the capability's things, in the data's order
+  WordSet thing_words;             // every form of every name of every thing of it
   // The names the documented questions give each input, word by word.
   std::unordered_map<std::string, std::vector<std::vector<std::string>>> documented_phrases;
   TitleWords titles;
@@ -316,6 +338,37 @@ class StatementShape {
   bool input_word(std::size_t k) const;
   bool stray_before_value_first(std::size_t value) const;
   bool is_symbol(const Token& t) const;
+
+  // -- Things: what a statement is said of.
+  enum class Fit : unsigned char { none, own, capability, other };
+  // The capability's things the word names: one of their words, or a kind
+  // of one (WordNet's: "sewer" is a pipe); a bit for each.
+  std::uint64_t things_named(const std::string& form) const;
+  // What a word names beside a name of the input at `input`: its thing,
+  // another thing of the capability, a thing this capability is not about
+  // (a thing of another capability, an object of the world), or none.
+  Fit fit_word(const QuantityNames& n, const std::string& form) const;
+  // What the thing phrase [first, last] is for the input: its own thing
+  // (its last noun the thing's, and no word before it another thing's),
+  // another, or no thing at all ("the question", "the water").
+  Fit fit_phrase(const QuantityNames& n, std::size_t first, std::size_t last) const;
+  Fit fit_forms(const QuantityNames& n, const std::vector<std::string>& forms) const;
+  // Whether the word of a whole name is the symbol of another input whose
+  // thing the forms name ("r1" of "drawdown at r1" by "the nearer well").
+  bool place_named(const std::string& word, const std::vector<std::string>& forms) const;
+  // A word that says how a value was got or stands, and leaves the name as
+  // it is: "measured", "given", "observed", "actual", "existing".
+  bool state_word(const std::string& form) const;
+  // The phrase a statement is said of outside its name: the subject of its
+  // "is" ("the road is 7 m wide", "the water table is at a depth of"), or
+  // the thing its measure word qualifies ("a 3 m wide road"); none when the
+  // statement has none.
+  std::optional<Stray> subject_of(std::size_t value, std::size_t last, const NameRead& name) const;
+  // The name with the inputs the thing it is said of does not belong to
+  // left out; another thing's name when none is left.
+  NameRead judge_things(NameRead name, std::size_t value, std::size_t last) const;
+  // The words of a name right before `end`, back to a determiner.
+  std::optional<Stray> noun_phrase_before(std::size_t end) const;
   bool continues_order(std::size_t at) const;
   std::size_t clause_end(std::size_t from) const;
   std::size_t value_end(std::size_t j) const;

@@ -44,6 +44,9 @@ inline constexpr std::string_view kCorrections[] = {"later", "then", "now", "aft
 // Courtesy after a statement: "a head of 0.3 m please".
 inline constexpr std::string_view kCourtesy[] = {"please", "thanks", "thx", "cheers"};
 
+// The forms of "be" a statement's subject is joined to its value with.
+inline constexpr std::string_view kBe[] = {"is", "are", "was", "were"};
+
 inline constexpr std::string_view kDeterminers[] = {"a", "an", "the", "this", "that", "its", "their", "each", "every"};
 
 // Words that join the parts of one name: "width of the channel",

@@ -142,6 +142,19 @@ ModelVocabulary::ModelVocabulary(
   for (const Capability& c : model.procedures) {
     for (const CapabilityInput& in : c.inputs) add(c, in.symbol, in.meaning, true);
     for (const CapabilityOutput& o : c.outputs) add(c, o.symbol, o.meaning, false);
+    // The noun each name of a thing ends on ("table" of "water table"): the
+    // words before it only say which one ("water" is no thing of its own).
+    const auto add_thing = [&](std::string_view phrase) {
+      std::string head;
+      for (const Token& t : tokenize_question(phrase))
+        if (t.kind == TokenKind::word)
+          for (std::string& f : word_forms(t)) head = std::move(f);
+      if (!head.empty()) thing_words_.insert(std::move(head));
+    };
+    for (const CapabilityThing& thing : c.things) {
+      add_thing(thing.name);
+      for (const std::string& w : thing.words) add_thing(w);
+    }
   }
 }
 

@@ -35,6 +35,13 @@ struct WordUse {
   bool verb_inflection = false;
   bool participle = false;  // "-ing", "-ed" or an irregular past ("laid", "built")
   bool gerund = false;      // "-ing"
+  // The verb (as written or as the lemma of an inflection) tells how
+  // something is known: one of knowing, telling or perceiving ("measured",
+  // "given", "stated", "found", "observed").
+  bool telling = false;
+  // The noun's commonest sense is a substance ("water", "concrete",
+  // "sand"): a material a thing is made of or holds, no thing itself.
+  bool substance = false;
 
   bool known() const { return noun != kNone || verb != kNone || adjective != kNone || adverb != kNone; }
   bool is_noun() const { return noun != kNone; }

@@ -93,6 +93,11 @@ class ModelVocabulary {
   // Whether a quantity of the model has the symbol, in its own case.
   bool has_symbol(std::string_view raw) const { return symbols_.contains(raw); }
 
+  // Whether a thing of some capability of the model is called by the word
+  // (a normal form), the noun its name ends on: "channel", "canal",
+  // "backfill", "foundation", the "table" of "water table".
+  bool names_thing(std::string_view form) const { return thing_words_.contains(form); }
+
   const ModelQuantity& quantity(std::size_t at) const { return quantities_[at]; }
   std::size_t size() const { return quantities_.size(); }
 
@@ -103,6 +108,7 @@ class ModelVocabulary {
       by_word_;
   WordSet words_;
   WordSet symbols_;
+  WordSet thing_words_;
 };
 
 } // namespace zu
