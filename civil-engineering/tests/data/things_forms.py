@@ -64,7 +64,7 @@ import statement_fuzz as sf  # noqa: E402
 # [SECTION] The things of each capability
 
 CHANNEL = ["channel", "canal", "flume", "river", "stream", "ditch"]
-PIPE = ["pipe", "conduit", "sewer", "culvert", "drain"]
+PIPE = ["pipe", "conduit", "sewer", "culvert", "drain", "tunnel"]
 MAIN = ["pipe", "main", "pipeline", "conduit"]
 SOIL = ["soil", "backfill", "fill", "sand"]
 CLAY = ["clay", "clay layer", "clay stratum"]
@@ -118,7 +118,8 @@ THINGS = {
     "terzaghi_bearing_capacity": {"c": ["soil"], "gam": ["soil"], "B": ["footing"], "Df": ["footing"]},
     "cooper_jacob_analysis": {"Q": PUMPED, "r": OBSERVED, "drawdowns": OBSERVED},
     "darcy_flow_layered_soil": {"H": ["layers"], "K": ["layers"]},
-    "dupuit_flow_with_recharge": {"K": AQUIFER},
+    "dupuit_flow_with_recharge": {"K": AQUIFER, "h1": ["river", "canal", "lake"], "h2": ["river", "canal", "lake"],
+                                  "L": ["rivers", "canals", "lakes"]},
     "falling_head_permeability": {"d": ["standpipe"], "D": ["sample", "specimen"], "L": ["sample", "specimen"]},
     "theis_drawdown": {"Q": PUMPED, "T": AQUIFER, "S": AQUIFER},
     "thiem_confined_transmissivity": {"Q": PUMPED, "r1": NEAR, "s1": NEAR, "r2": FAR, "s2": FAR, "b": AQUIFER},
@@ -148,6 +149,11 @@ THINGS = {
     "effective_stress_at_depth": {"H": ["layers"], "gam": ["layers"]},
     "horizontal_circular_curve": {"R": ["curve", "circular curve"], "Delta": ["curve"]},
     "vertical_parabolic_curve": {"L": ["curve", "vertical curve"]},
+    "earthwork_volume_end_areas": {"areas": ["cutting", "embankment", "road cutting", "trench", "road", "highway"],
+                                   "d": ["cutting", "embankment", "trench", "road", "highway"]},
+    "flood_exceedance_risk": {"n": ["dam", "bridge", "culvert", "levee", "spillway", "sewer", "road", "building", "channel"]},
+    "design_return_period_for_risk": {"n": ["dam", "bridge", "culvert", "levee", "spillway", "cofferdam", "road",
+                                            "building", "channel"]},
 }
 
 # Things of the world a value may be said of instead, each with its group of other words for one thing.
@@ -156,14 +162,16 @@ OTHER_GROUPS = [
     ["dam", "cofferdam"], ["footpath", "towpath"], ["trench"], ["embankment", "levee"], ["culvert", "pipe", "sewer"],
     ["channel", "canal", "ditch"], ["wall"], ["footing", "raft"], ["well", "borehole"], ["pond", "lagoon"], ["manhole"],
     ["tower"], ["fence"], ["gate"], ["slab"], ["pier"], ["column"], ["lorry", "truck"], ["crane"], ["kerb"], ["platform"],
-    ["tunnel"], ["reservoir", "lake"], ["car park"],
+    ["tunnel"], ["reservoir", "lake"],
 ]
 # Things a load may be, beneath which a stress is computed.
 LOAD_THINGS = {"tank", "cistern", "building", "house", "warehouse", "slab", "raft", "footing", "embankment", "levee",
                "dam", "cofferdam", "pier", "column", "lorry", "truck", "wall", "tower", "platform", "reservoir", "lake",
                "crane", "car park", "road", "highway", "carriageway", "bridge", "footbridge"}
 # Nouns that make a soil another thing's ("the foundation soil").
-SOIL_OWNERS = ["foundation", "subgrade", "road", "embankment"]
+SOIL_OWNERS = ["foundation", "subgrade", "road"]
+# Capabilities whose own things a foundation is (beneath which, or with which, the soil is the one meant).
+FOUNDATION_OWN = ("strip_footing_bearing_capacity", "terzaghi_bearing_capacity", "stress_below")
 ADJECTIVE = {"width": "wide", "breadth": "wide", "depth": "deep", "length": "long", "height": "high",
              "thickness": "thick", "diameter": "in diameter", "radius": "in radius"}
 ADJECTIVE_NAME = {v: k for k, v in ADJECTIVE.items() if k not in ("breadth",)}
@@ -186,7 +194,7 @@ def other_things(key, symbol=None):
     load = key.startswith("stress_below")
     out = []
     for g in OTHER_GROUPS:
-        if set(g) & own or any(w in own for w in g for gg in qf.OBJECT_GROUPS if w in gg and set(gg) & own):
+        if set(g) & own or any(w in gg and set(gg) & own for w in g for gg in qf.OBJECT_GROUPS):
             continue
         if load and set(g) & LOAD_THINGS:
             continue
@@ -466,7 +474,8 @@ class Gen:
             soils = [w for w in (t or []) if w in ("soil", "backfill", "fill", "sand", "clay", "clay layer")]
             if not soils:
                 return None
-            return f"the {rng.choice(SOIL_OWNERS)} {rng.choice(soils)}'s {n} is {v}"
+            owners = [w for w in SOIL_OWNERS if not (w == "foundation" and q["key"].startswith(FOUNDATION_OWN))]
+            return f"the {rng.choice(owners)} {rng.choice(soils)}'s {n} is {v}"
         return self._other(rng, q, "other_owner", make, own_thing=True)
 
     def f_other_measure_own(self, rng, q):

@@ -151,6 +151,7 @@ WordUse word_use_of(std::string_view lower) {
         case 'r': raise(u.adverb, uses_as(lemma, kAdverb)); break;
         case 'k': break;  // the kinds of thing a noun names: kinds_of
         case 'm': u.substance = u.substance || item == "m=s"; break;
+        case 'o': u.physical = u.physical || item == "o=p"; break;
         case 's': u.telling = u.telling || (u.verb != WordUse::kNone && item == "s=v"); break;
         case 'v': {
           const int uses = uses_as(lemma, kVerb);
@@ -180,8 +181,9 @@ WordUse word_use_of(std::string_view lower) {
   };
   detach(kNounEndings, kNoun, [&](const Detachment& r, int uses) {
     raise(u.noun, uses);
-    u.substance = u.substance || marked(std::string(lower.substr(0, lower.size() - r.ending.size())) +
-                                            std::string(r.lemma_ending), "m=s");
+    const std::string lemma = std::string(lower.substr(0, lower.size() - r.ending.size())) + std::string(r.lemma_ending);
+    u.substance = u.substance || marked(lemma, "m=s");
+    u.physical = u.physical || marked(lemma, "o=p");
   });
   detach(kAdjectiveEndings, kAdjective,
          [&](const Detachment&, int uses) { raise(u.adjective, uses); });

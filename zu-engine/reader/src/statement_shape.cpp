@@ -930,7 +930,7 @@ StatementShape::Fit StatementShape::fit_word(const QuantityNames& n, const std::
   // object of the world, never a material it is made of or holds ("water",
   // "concrete").
   if (index_.quantities.names_thing(form)) return Fit::other;
-  if (reads_as_noun(form) && !word_use(form).substance && !kinds_of(form).empty()) return Fit::other;
+  if (reads_as_noun(form) && word_use(form).physical && !word_use(form).substance) return Fit::other;
   return Fit::none;
 }
 
@@ -944,7 +944,8 @@ bool StatementShape::state_word(const std::string& form) const {
   return u.is_adjective() && !index_.quantities.knows(form);
 }
 
-StatementShape::Fit StatementShape::fit_forms(const QuantityNames& n, const std::vector<std::string>& forms) const {
+StatementShape::Fit StatementShape::fit_forms(const QuantityNames& n, const std::vector<std::string>& forms,
+                                              bool noun_place) const {
   if (forms.empty()) return Fit::none;
   const std::string& head = forms.back();
   // A name of one of the capability's things, whole ("nearer observation
@@ -953,8 +954,13 @@ StatementShape::Fit StatementShape::fit_forms(const QuantityNames& n, const std:
   const std::uint64_t mask = exact != 0 ? exact : things_named(head);
   if (mask == 0) {
     if (index_.quantities.names_thing(head)) return Fit::other;
-    if (reads_as_noun(head) && !word_use(head).substance && !kinds_of(head).empty()) return Fit::other;
-    return Fit::none;
+    const WordUse u = word_use(head);
+    if (u.substance) return Fit::none;  // "the water is 0.9 m deep"
+    // In a thing's place ("the crane is 5 m high", "a 3 m wide road"), a
+    // noun is a thing unless the capability names a quantity or itself
+    // with it ("the flow is 0.9 m deep").
+    if (noun_place) return u.is_noun() && !knows_form(head) && !is_generic_or_list_word(head) ? Fit::other : Fit::none;
+    return reads_as_noun(head) && u.physical ? Fit::other : Fit::none;
   }
   if (!(n.thing == QuantityNames::kAnyThing || (mask & n.things) != 0)) return Fit::capability;
   // A word before it that names a thing of no concern here makes it that
@@ -966,6 +972,14 @@ StatementShape::Fit StatementShape::fit_forms(const QuantityNames& n, const std:
 }
 
 StatementShape::Fit StatementShape::fit_phrase(const QuantityNames& n, std::size_t first, std::size_t last) const {
+  // The phrase ends on its last noun ("a 15 m thick warehouse nearby").
+  const auto noun = [&](const Token& t) {
+    if (t.text.ends_with("'s")) return true;
+    for (const std::string& f : word_forms(t))
+      if (names_->thing_words.contains(f) || index_.quantities.names_thing(f) || word_use(f).is_noun()) return true;
+    return false;
+  };
+  while (last > first && last < tokens_.size() && !(tokens_[last].kind == TokenKind::word && noun(tokens_[last]))) --last;
   std::vector<std::string> forms;
   for (std::size_t k = first; k <= last && k < tokens_.size(); ++k) {
     const Token& t = tokens_[k];
@@ -973,7 +987,7 @@ StatementShape::Fit StatementShape::fit_phrase(const QuantityNames& n, std::size
       continue;
     for (std::string& f : word_forms(t)) forms.push_back(std::move(f));
   }
-  return fit_forms(n, forms);
+  return fit_forms(n, forms, true);
 }
 
 bool StatementShape::qualifies(const QuantityNames& n, const std::string& form) const {
@@ -1842,9 +1856,15 @@ std::optional<Stray> StatementShape::subject_of(std::size_t value, std::size_t l
     if (s == 0 || tokens_[s].line_start) return std::nullopt;
     return noun_phrase_before(s);
   }
+  // Named after it, before the thing it measures: "a 900 mm diameter
+  // sewer", "a 0.5 m diameter highway".
+  if (name.first > last) {
+    const std::size_t end = thing_end(name.last);
+    if (end > name.last) return Stray{name.last + 1, end};
+    return std::nullopt;
+  }
   // Named before it, after what its thing is or has: "the water table is
-  // at a depth of 2 m", "the tank has a diameter of 1.5 m", "a channel
-  // with a width of 3 m".
+  // at a depth of 2 m", "the tank has a diameter of 1.5 m".
   if (name.last >= value || name.first == 0 || tokens_[name.first].line_start) return std::nullopt;
   std::size_t k = name.first;
   if (!one_of(tokens_[k].text, kDeterminers) && k > 0 && !tokens_[k].line_start &&
@@ -1856,21 +1876,11 @@ std::optional<Stray> StatementShape::subject_of(std::size_t value, std::size_t l
   if (verb == "at" && end > 0 && !tokens_[end].line_start && tokens_[end - 1].kind == TokenKind::word &&
       one_of(tokens_[end - 1].text, kBe)) {
     --end;
-  } else if (!(one_of(verb, kBe) || verb == "has" || verb == "have" || verb == "had" || verb == "with")) {
+  } else if (!(one_of(verb, kBe) || verb == "has" || verb == "have" || verb == "had")) {
     return std::nullopt;
   }
   if (end == 0 || tokens_[end].line_start) return std::nullopt;
-  const std::optional<Stray> phrase = noun_phrase_before(end);
-  // "Phi index with ...", "Orifice discharge with ...": the capability's
-  // own title opens the statements, no thing they are said of.
-  if (phrase && verb == "with") {
-    const std::vector<std::string> forms = word_forms(tokens_[phrase->last]);
-    const bool title = title_word(tokens_[phrase->last]) && std::none_of(forms.begin(), forms.end(), [&](const std::string& f) {
-                         return index_.quantities.names_thing(f);
-                       });
-    if (title) return std::nullopt;
-  }
-  return phrase;
+  return noun_phrase_before(end);
 }
 
 NameRead StatementShape::judge_things(NameRead name, std::size_t value, std::size_t last) const {

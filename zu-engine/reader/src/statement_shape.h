@@ -352,7 +352,9 @@ class StatementShape {
   // (its last noun the thing's, and no word before it another thing's),
   // another, or no thing at all ("the question", "the water").
   Fit fit_phrase(const QuantityNames& n, std::size_t first, std::size_t last) const;
-  Fit fit_forms(const QuantityNames& n, const std::vector<std::string>& forms) const;
+  // `noun_place`: the words stand where a thing does (a subject, the noun a
+  // measure qualifies), so their last noun is one.
+  Fit fit_forms(const QuantityNames& n, const std::vector<std::string>& forms, bool noun_place = false) const;
   // Whether the word of a whole name is the symbol of another input whose
   // thing the forms name ("r1" of "drawdown at r1" by "the nearer well").
   bool place_named(const std::string& word, const std::vector<std::string>& forms) const;

@@ -17,7 +17,9 @@ tells how something is known: one of its five commonest senses is one of
 knowing, telling or perceiving (WordNet's verb.cognition, verb.communication
 and verb.perception: "measure", "give", "state", "find", "observe"), and "m=s"
 for a noun whose commonest sense is a substance (WordNet's noun.substance:
-"water", "concrete", "sand"). Only
+"water", "concrete", "sand"), "o=p" for a noun of a physical thing in its
+first two senses (whether or not a narrow kind of it is known: "tower").
+Only
 single words are kept: lower-case letters with inner "-" or "'".
 """
 import os
@@ -131,6 +133,26 @@ def telling_verbs(folder):
     return out
 
 
+def physical_nouns(folder):
+    """The nouns with a physical thing among their first two senses."""
+    lexfile = {}
+    with open(os.path.join(folder, "data.noun"), encoding="latin-1") as f:
+        for line in f:
+            if not line.startswith(" "):
+                fields = line.split()
+                lexfile[fields[0]] = int(fields[1])
+    out = set()
+    with open(os.path.join(folder, "index.noun"), encoding="latin-1") as f:
+        for line in f:
+            if line.startswith(" "):
+                continue
+            fields = line.split()
+            senses = int(fields[2])
+            if WORD.match(fields[0]) and any(lexfile[o] in PHYSICAL for o in fields[-senses:][:SENSES]):
+                out.add(fields[0])
+    return out
+
+
 def substances(folder):
     """The nouns whose commonest sense is a substance."""
     lexfile = {}
@@ -179,6 +201,7 @@ def main():
     kind = kinds(folder)
     telling = telling_verbs(folder)
     substance = substances(folder)
+    physical = physical_nouns(folder)
     lines = []
     for word in sorted(set(counts) | set(irregular), key=lambda w: w.encode()):
         c = counts.get(word, [None] * 4)
@@ -189,6 +212,8 @@ def main():
             fields.append("s=v")
         if word in substance:
             fields.append("m=s")
+        if word in physical:
+            fields.append("o=p")
         lines.append("\t".join(fields) + "\n")
     tmp = out + ".tmp"
     with open(tmp, "w", encoding="ascii") as f:

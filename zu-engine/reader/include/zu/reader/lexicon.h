@@ -42,6 +42,9 @@ struct WordUse {
   // The noun's commonest sense is a substance ("water", "concrete",
   // "sand"): a material a thing is made of or holds, no thing itself.
   bool substance = false;
+  // The noun names a physical thing in its first two senses ("tower",
+  // "road", "sand"), whether or not a narrow kind of it is known.
+  bool physical = false;
 
   bool known() const { return noun != kNone || verb != kNone || adjective != kNone || adverb != kNone; }
   bool is_noun() const { return noun != kNone; }
