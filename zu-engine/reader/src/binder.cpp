@@ -798,9 +798,18 @@ class Binder {
         continue;
       }
       if (token.kind == TokenKind::list) {
-        if (token.raw.starts_with("(") && pairs_written >= 2)
-          state_.doubt.push_back("points written as pairs are read only by a documented form");
-        if (std::optional<JsonValue> value = read_list_value(token.raw)) {
+        const bool pair = token.raw.starts_with("(") && pairs_written >= 2;
+        if (pair) state_.doubt.push_back("points written as pairs are read only by a documented form");
+        std::optional<JsonValue> value = read_list_value(token.raw);
+        if (pair && value && value->is_array() && value->items().size() == 2 && list_depth(*value) == 1) {
+          // A point's coordinates are no list of any one input's: its
+          // numbers are unread, and it takes no list's place.
+          state_.consumed[t] = true;
+          ++state_.unread;
+          ++t;
+          continue;
+        }
+        if (value) {
           out.push_back({t, std::move(*value), t});
           read_as_stated(out.back());
         } else {

@@ -15,6 +15,7 @@
 
 #include "char_class.h"
 #include "statement_words.h"
+#include "zu/base/number_words.h"
 #include "zu/base/utf8.h"
 #include "zu/engine/units.h"
 #include "zu/reader/binder.h"
@@ -494,8 +495,69 @@ std::vector<Token> without_items(std::vector<Token> t) {
 
 std::size_t first_part_end(std::span<const Token> tokens) { return parts_cut(tokens, item_labels(tokens)); }
 
+namespace {
+
+// The rows of a table of two columns read as statements: "| Wall height |
+// 3.0 m |" as "Wall height: 3.0 m"; the line under its head ("|---|---|")
+// dropped. Tables of more columns are left as written.
+std::vector<Token> table_rows(std::vector<Token> t) {
+  std::vector<Token> out;
+  out.reserve(t.size());
+  for (std::size_t i = 0; i < t.size();) {
+    std::size_t end = i + 1;
+    while (end < t.size() && !t[end].line_start) ++end;
+    std::vector<std::size_t> bars;
+    for (std::size_t k = i; k < end; ++k)
+      if (t[k].kind == TokenKind::symbol && t[k].raw == "|") bars.push_back(k);
+    const bool row = t[i].line_start && t[i].raw == "|" && bars.size() == 3 && bars.back() == end - 1 &&
+                     bars[1] > i + 1 && bars[2] > bars[1] + 1;
+    if (!row) {
+      for (std::size_t k = i; k < end; ++k) out.push_back(std::move(t[k]));
+      i = end;
+      continue;
+    }
+    const bool rule = std::all_of(t.begin() + static_cast<std::ptrdiff_t>(i), t.begin() + static_cast<std::ptrdiff_t>(end),
+                                  [](const Token& x) { return x.kind == TokenKind::symbol && (x.raw == "|" || x.raw == "-" || x.raw == ":"); });
+    if (!rule) {
+      for (std::size_t k = i + 1; k < end - 1; ++k) {
+        Token x = std::move(t[k]);
+        if (k == i + 1) {
+          x.line_start = true;
+          x.spaced = true;
+        }
+        if (k == bars[1]) {
+          x.raw = x.text = ":";
+          x.spaced = false;
+        }
+        out.push_back(std::move(x));
+      }
+    }
+    i = end;
+  }
+  return out;
+}
+
+// The primes of a symbol, glued to it: "c'", "φ′" (an effective stress
+// parameter), read as the symbol.
+std::vector<Token> without_primes(std::vector<Token> t) {
+  constexpr std::size_t kSymbolLimit = 3;
+  std::vector<Token> out;
+  out.reserve(t.size());
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const bool prime = t[i].kind == TokenKind::symbol && (t[i].raw == "'" || t[i].raw == "\u2032") && !t[i].spaced &&
+                       !t[i].line_start && i > 0 && t[i - 1].kind == TokenKind::word &&
+                       utf8_length(t[i - 1].raw) <= kSymbolLimit &&
+                       (i + 1 >= t.size() || t[i + 1].spaced || t[i + 1].raw == "=" || t[i + 1].raw == ":");
+    if (!prime) out.push_back(std::move(t[i]));
+  }
+  return out;
+}
+
+} // namespace
+
 std::vector<Token> statement_tokens(std::span<const Token> tokens) {
-  std::vector<Token> t = lists_over_lines(without_items(without_wrapping(tokens)));
+  std::vector<Token> t = lists_over_lines(
+      without_items(without_wrapping(without_primes(table_rows({tokens.begin(), tokens.end()})))));
   std::vector<Token> out;
   out.reserve(t.size() + 4);
   for (std::size_t i = 0; i < t.size(); ++i) {
@@ -607,6 +669,7 @@ CapabilityNames capability_names_of(const Capability& capability, const Question
           for (std::string& f : word_forms(t)) forms.push_back(std::move(f));
       if (forms.empty()) return;
       names.heads.insert(forms.back());
+      out.thing_heads.insert(forms.back());
       for (const std::string& f : forms) {
         names.words.insert(f);
         out.thing_words.insert(f);
@@ -923,7 +986,7 @@ std::uint64_t StatementShape::things_named(const std::string& form) const {
 }
 
 StatementShape::Fit StatementShape::fit_word(const QuantityNames& n, const std::string& form) const {
-  if (form.empty() || form.front() == '\x01') return Fit::none;
+  if (form.empty() || form.front() == '\x01' || is_cardinal_or_scale_word(form)) return Fit::none;
   if (const std::uint64_t mask = things_named(form); mask != 0)
     return n.thing == QuantityNames::kAnyThing || (mask & n.things) != 0 ? Fit::own : Fit::capability;
   // A thing of another capability ("foundation" beside a backfill), or an
@@ -1099,8 +1162,13 @@ std::optional<std::string> StatementShape::other_quantity(const std::vector<std:
     // observed direct runoff depth).
     for (const WholeName& name : q.names) {
       if (name.size() != n.words || !held(name)) continue;
+      // (Its thing's words are its own: "soil unit weight" is the unit
+      // weight of the backfill where the backfill is a soil.)
       for (std::size_t c : inputs)
-        if (std::all_of(name.begin(), name.end(), [&](const std::string& w) { return inputs_[c].own.contains(w); }))
+        if (std::all_of(name.begin(), name.end(), [&](const std::string& w) {
+              return inputs_[c].own.contains(w) ||
+                     (names_->thing_words.contains(w) && fit_forms(inputs_[c], {w}) == Fit::own);
+            }))
           return std::nullopt;
     }
   }
@@ -1169,7 +1237,7 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
       if (names_->thing_words.contains(f)) thing.push_back(f);
       if (n.own.contains(f)) {
         ++own;
-        if (!names_->thing_words.contains(f) || n.measure.contains(f)) ++measured;
+        if (!names_->thing_heads.contains(f) || n.measure.contains(f)) ++measured;
       } else if (!names_->thing_words.contains(f) && !qualifies(n, f)) {
         extra = true;
       }
@@ -1199,6 +1267,35 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
   };
   for (std::size_t c = 0; c < inputs_.size(); ++c) weigh(inputs_[c], c, false);
   for (std::size_t o = 0; o < outputs_.size(); ++o) weigh(outputs_[o], o, true);
+  if (candidates.empty()) {
+    // A thing named alone ("wall 4.5 m", "a 600 mm pipe", "a 60 mm
+    // storm"): the quantities of that thing, which of them the value's
+    // kind and words tell.
+    std::vector<std::string> thing;
+    bool only = true;
+    for (const std::string& raw : forms) {
+      if (!raw.empty() && raw.front() == '\x01') {
+        only = false;
+      } else if (names_->thing_words.contains(raw)) {
+        thing.push_back(raw);
+      } else if (!state_word(raw) && !is_generic_or_list_word(raw) && !abbreviates_title(raw) &&
+                 !(title_words_.contains(raw) && word_use(raw).is_adjective() && !reads_as_noun(raw))) {
+        only = false;
+      }
+    }
+    const std::uint64_t named = only && !thing.empty() && names_->thing_heads.contains(thing.back())
+                                    ? exact_things(names_->things, thing)
+                                    : 0;
+    if (named != 0) {
+      for (std::size_t c = 0; c < inputs_.size(); ++c)
+        if (inputs_[c].thing >= 0 && inputs_[c].thing < 64 && ((named >> inputs_[c].thing) & 1)) r.inputs.push_back(c);
+      if (!r.inputs.empty()) {
+        r.kind = r.inputs.size() == 1 ? NameRead::Kind::input : NameRead::Kind::inputs;
+        r.thing_only = true;
+        return r;
+      }
+    }
+  }
   if (candidates.empty()) {
     // Words of the capability only name nothing; a word it does not know
     // names something else ("initial water content").
@@ -1836,6 +1933,15 @@ std::optional<Stray> StatementShape::noun_phrase_before(std::size_t end) const {
   while (first > 0 && !tokens_[first].line_start && noun(first - 1) && !one_of(tokens_[first - 1].text, kDeterminers))
     --first;
   if (first == end) return std::nullopt;
+  // Whole only where it opens its phrase: after a determiner, a clause's
+  // mark or "and", or at the start ("a soil sampled at 4 m depth has" is
+  // no depth's).
+  if (first > 0 && !tokens_[first].line_start) {
+    const Token& t = tokens_[first - 1];
+    const bool opens = (t.kind == TokenKind::word && (one_of(t.text, kDeterminers) || t.text == "and")) ||
+                       (t.kind == TokenKind::symbol && (ends_clause(t) || t.raw == ":"));
+    if (!opens) return std::nullopt;
+  }
   return Stray{first, end - 1};
 }
 
@@ -1876,7 +1982,7 @@ std::optional<Stray> StatementShape::subject_of(std::size_t value, std::size_t l
   if (verb == "at" && end > 0 && !tokens_[end].line_start && tokens_[end - 1].kind == TokenKind::word &&
       one_of(tokens_[end - 1].text, kBe)) {
     --end;
-  } else if (!(one_of(verb, kBe) || verb == "has" || verb == "have" || verb == "had")) {
+  } else if (!(verb == "has" || verb == "have" || verb == "had")) {
     return std::nullopt;
   }
   if (end == 0 || tokens_[end].line_start) return std::nullopt;
@@ -1923,8 +2029,14 @@ NameRead StatementShape::name_of_value(std::size_t value, std::size_t last) cons
   // "a rectangular channel 4 m wide": the measure word names it, whatever
   // the words before are.
   if (measure_at(last + 1)) {
-    const NameRead m = measured_name(last + 1);
+    NameRead m = measured_name(last + 1);
     if (m.names_something()) return m;
+    // "the wall is 0.4 m thick": a measure no input is (a thickness, where
+    // the wall's input is its height).
+    m.kind = NameRead::Kind::other;
+    m.shares = true;
+    m.words = tokens_[last + 1].raw;
+    return m;
   }
   const NameRead before = name_before(value);
   if (before.names_something()) return before;

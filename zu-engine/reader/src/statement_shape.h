@@ -63,6 +63,7 @@ struct NameRead {
   bool model_name = false;          // `other`: a whole name of another quantity of the model
   bool thing = false;               // `other`: said of a thing no input it names belongs to ("the road")
   bool place = false;               // `input`: read through a symbol its meaning names a place by ("head at r1")
+  bool thing_only = false;          // `input(s)`: named by their thing alone ("wall 4.5 m": the wall's quantities)
   std::size_t first = 0;            // the name's tokens
   std::size_t last = 0;
 
@@ -116,6 +117,7 @@ struct CapabilityNames {
   WordSet output_heads;  // the word each result's name ends on: "radius", "discharge"
   std::vector<ThingNames> things;  // the capability's things, in the data's order
   WordSet thing_words;             // every form of every name of every thing of it
+  WordSet thing_heads;             // the form each of those names ends on: "well", not "nearer"
   // The names the documented questions give each input, word by word.
   std::unordered_map<std::string, std::vector<std::vector<std::string>>> documented_phrases;
   TitleWords titles;

@@ -89,6 +89,8 @@ MeaningNames meaning_names_of(std::string_view meaning, std::string_view symbol,
   }
   out.own.insert(normalize_word(lower));
   for (std::string& p : symbol_part_forms(lower)) out.own.insert(std::move(p));
+  // "gam" is written "γ", read as "gamma".
+  if (const std::optional<std::string_view> greek = greek_name_of_symbol(lower)) out.own.insert(std::string(*greek));
   out.whole.push_back(std::move(symbol_name));
   // Its ordinal: h1 is the first head, y2 the second depth.
   const char last = symbol.empty() ? '\0' : symbol.back();
@@ -126,6 +128,8 @@ ModelVocabulary::ModelVocabulary(
     // capabilities it may be about.
     for (const WordSet& whole : meaning_names_of(meaning, symbol, Names::whole_only).whole)
       add_name(WholeName(whole.begin(), whole.end()));
+    if (input)
+      for (std::string& f : meaning_names_of(meaning, symbol).measure) measures_.insert(std::move(f));
     if (const auto cap = documented.find(c.key); input && cap != documented.end())
       if (const auto names = cap->second.find(q.symbol); names != cap->second.end())
         for (const std::vector<std::string>& phrase : names->second) {

@@ -11,6 +11,7 @@
 #include "char_class.h"
 #include "zu/base/number_words.h"
 #include "zu/base/utf8.h"
+#include "zu/reader/lexicon.h"
 #include "zu/reader/words.h"
 #include "zu/reader/written_values.h"
 
@@ -122,7 +123,31 @@ std::optional<std::size_t> labelled_end(Tokens in, std::size_t at, const Questio
   const bool plain = dot == std::string_view::npos ? digits(raw, 1, 6)
                                                    : digits(raw.substr(0, dot), 1, 4) && digits(raw.substr(dot + 1), 1, 3);
   const Token& noun = in[at - 1];
-  if (!plain || noun.kind != TokenKind::word || !one_of(noun.text, kLabelNouns) || !bare(in, at)) return std::nullopt;
+  if (!plain || noun.kind != TokenKind::word || !bare(in, at)) return std::nullopt;
+  if (!one_of(noun.text, kLabelNouns)) {
+    // "pipe 3", "gauges 1, 2 and 3", "section 2": a whole number right
+    // after a thing (of the model's, or of the world), never after a word
+    // an input is a measure of ("side slope 2").
+    const std::string form = normalize_word(without_apostrophes(noun.text));
+    const WordUse u = word_use(noun.text);
+    const bool thing = (index && index->quantities.names_thing(form)) || (reads_as_noun(noun.text) && u.physical);
+    if (dot != std::string_view::npos || raw.size() > 3 || !thing || !index || index->quantities.measures(form) ||
+        index->quantities.has_symbol(noun.raw))
+      return std::nullopt;
+    // The numbers of the items after it, each bare and whole: "1, 2 and 3".
+    std::size_t last = at;
+    for (std::size_t k = at + 1; k + 1 < in.size() && !in[k].line_start;) {
+      std::size_t next = k;
+      if (in[next].raw == ",") ++next;
+      if (next < in.size() && in[next].kind == TokenKind::word && (in[next].text == "and" || in[next].text == "to")) ++next;
+      if (next == k || next >= in.size() || in[next].line_start || in[next].kind != TokenKind::number ||
+          !digits(in[next].raw, 1, 3) || !bare(in, next))
+        break;
+      last = next;
+      k = next + 1;
+    }
+    return last;
+  }
   // A noun that names an input labels only as a heading: "Table 2.1:",
   // "Question 12)".
   const bool heading = at + 1 < in.size() && (in[at + 1].raw == ":" || (in[at + 1].raw == ")" && glued(in, at + 1))) &&

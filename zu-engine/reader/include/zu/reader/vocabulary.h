@@ -98,6 +98,11 @@ class ModelVocabulary {
   // "backfill", "foundation", the "table" of "water table".
   bool names_thing(std::string_view form) const { return thing_words_.contains(form); }
 
+  // Whether an input of the model is a measure the word names: the word its
+  // name ends on before any preposition ("slope" of "side slope", "width"
+  // of "channel width").
+  bool measures(std::string_view form) const { return measures_.contains(form); }
+
   const ModelQuantity& quantity(std::size_t at) const { return quantities_[at]; }
   std::size_t size() const { return quantities_.size(); }
 
@@ -109,6 +114,7 @@ class ModelVocabulary {
   WordSet words_;
   WordSet symbols_;
   WordSet thing_words_;
+  WordSet measures_;
 };
 
 } // namespace zu
