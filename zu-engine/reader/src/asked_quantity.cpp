@@ -17,6 +17,7 @@
 #include "zu/base/utf8.h"
 #include "zu/runtime/messages.h"
 #include "zu/reader/asked_output.h"
+#include "zu/reader/lexicon.h"
 #include "zu/reader/binder.h"
 #include "zu/reader/phrases.h"
 #include "zu/reader/word_lists.h"
@@ -95,6 +96,12 @@ class Mentions {
         break;
       }
     }
+    // The words of its things are its words: a culvert is its pipe.
+    for (const CapabilityThing& thing : capability_.things) {
+      for (std::string& f : content_words(thing.name)) things_.insert(std::move(f));
+      for (const std::string& w : thing.words)
+        for (std::string& f : content_words(w)) things_.insert(std::move(f));
+    }
   }
 
   // A word weighed at least the threshold: found in few entries.
@@ -136,7 +143,14 @@ class Mentions {
   }
 
  private:
-  bool mentioned(const std::string& w) const { return entry_has_word(*entry_, w); }
+  bool mentioned(const std::string& w) const {
+    if (entry_has_word(*entry_, w) || things_.contains(w)) return true;
+    // A kind of one of its things ("sewer": a pipe).
+    for (std::string_view kind : kinds_of(w))
+      for (const CapabilityThing& thing : capability_.things)
+        if (thing.name == kind) return true;
+    return false;
+  }
 
   // The capability's own input symbols ("beta" of a thrust on a wall).
   bool own_symbol(const std::string& w) const {
@@ -149,6 +163,7 @@ class Mentions {
   const Capability& capability_;
   float threshold_ = 0.0f;
   const IndexEntry* entry_ = nullptr;
+  WordSet things_;
 };
 
 // The values written right beside the word at `at` (before it, with their

@@ -342,7 +342,9 @@ bool StatementShape::relation_of_input(std::size_t k) const {
   // "a head of 0.3 m above the crest", "4 m below the surface": where the
   // input itself is measured from ("head over the crest", "depth below the
   // surface"), or the capability says ("stress below the centre").
-  const auto title = [&](const std::string& f) { return title_words_.contains(f); };
+  // (A thing of the capability is one of its words here: "below the centre
+  // of the tank" where a tank is the load.)
+  const auto title = [&](const std::string& f) { return title_words_.contains(f) || names_->thing_words.contains(f); };
   // Only where the capability's name relates them so too ("Vertical
   // stress below the centre of ...").
   const auto relates = [&](const std::string& text) {

@@ -1421,7 +1421,9 @@ std::optional<NameRead> StatementShape::symbol_name(std::size_t p, std::size_t v
       // says where, and the name is the words before it.
       std::size_t before = p - 1;
       if (before > q && tokens_[before].kind == TokenKind::word && one_of(tokens_[before].text, kDeterminers)) --before;
-      if (tokens_[before].kind == TokenKind::word &&
+      // (Never a statement by symbol: "Δσ at z=3m" states z.)
+      const bool by_symbol = p + 1 < tokens_.size() && (tokens_[p + 1].raw == "=" || tokens_[p + 1].raw == ":");
+      if (!by_symbol && tokens_[before].kind == TokenKind::word &&
           (one_of(tokens_[before].text, kNameConnectors) || tokens_[before].text == "in") &&
           !(wide.kind == NameRead::Kind::input && wide.inputs.front() == *input))
         return wide;
@@ -1430,8 +1432,20 @@ std::optional<NameRead> StatementShape::symbol_name(std::size_t p, std::size_t v
   // The words before it are a title's ("Froude number Q = 12 m^3/s"); a
   // word right before it that no text of the capability holds makes it
   // another quantity's ("residual Manning n", "tank d").
+  // (Its own thing, a word that says how the value stands, or a word
+  // English and the model do not know ("ftg B") leaves it the input's:
+  // "sand phi".)
+  const auto before_ok = [&](std::size_t k) {
+    const std::vector<std::string> forms = word_forms(tokens_[k]);
+    if (forms.empty()) return true;
+    return std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
+      if (names_->thing_words.contains(f)) return fit_forms(inputs_[*input], {f}) == Fit::own;
+      if (state_word(f)) return true;
+      return !word_use(f).known() && !index_.quantities.knows(f) && !index_.quantities.names_thing(f);
+    });
+  };
   if (r.first > 0 && !tokens_[r.first].line_start && name_word(r.first - 1) && !title_word(tokens_[r.first - 1]) &&
-      !known_word(r.first - 1)) {
+      !known_word(r.first - 1) && !before_ok(r.first - 1)) {
     NameRead other;
     other.kind = NameRead::Kind::other;
     other.shares = true;

@@ -131,8 +131,12 @@ std::optional<std::size_t> labelled_end(Tokens in, std::size_t at, const Questio
     const std::string form = normalize_word(without_apostrophes(noun.text));
     const WordUse u = word_use(noun.text);
     const bool thing = (index && index->quantities.names_thing(form)) || (reads_as_noun(noun.text) && u.physical);
+    // (A symbol of the model's is no thing's word, unless it is written
+    // as a word: "pipes".)
+    const bool word = noun.raw.size() >= 4 &&
+                      std::all_of(noun.raw.begin(), noun.raw.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     if (dot != std::string_view::npos || raw.size() > 3 || !thing || !index || index->quantities.measures(form) ||
-        index->quantities.has_symbol(noun.raw))
+        (index->quantities.has_symbol(noun.raw) && !word))
       return std::nullopt;
     // The numbers of the items after it, each bare and whole: "1, 2 and 3".
     std::size_t last = at;
