@@ -152,7 +152,10 @@ ModelVocabulary::ModelVocabulary(
       std::string head;
       for (const Token& t : tokenize_question(phrase))
         if (t.kind == TokenKind::word)
-          for (std::string& f : word_forms(t)) head = std::move(f);
+          for (std::string& f : word_forms(t)) {
+            all_thing_words_.insert(f);
+            head = std::move(f);
+          }
       if (!head.empty()) thing_words_.insert(std::move(head));
     };
     for (const CapabilityThing& thing : c.things) {

@@ -881,8 +881,9 @@ bool knows_word(const Token& t, const QuestionIndex* index) {
       index->known_symbols.contains(w))
     return true;
   bool all = true;
+  // (A thing of the model is a word it knows: "main", "culvert".)
   for (const std::string& part : hyphen_part_forms(w))
-    all = all && (is_stop_word(part) || index->word_weight.contains(part));
+    all = all && (is_stop_word(part) || index->word_weight.contains(part) || index->quantities.thing_word(part));
   return all;
 }
 

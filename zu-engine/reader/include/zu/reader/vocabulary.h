@@ -97,6 +97,9 @@ class ModelVocabulary {
   // (a normal form), the noun its name ends on: "channel", "canal",
   // "backfill", "foundation", the "table" of "water table".
   bool names_thing(std::string_view form) const { return thing_words_.contains(form); }
+  // Whether a name of a thing of some capability is written with the word
+  // ("nearer" of "nearer observation well").
+  bool thing_word(std::string_view form) const { return all_thing_words_.contains(form); }
 
   // Whether an input of the model is a measure the word names: the word its
   // name ends on before any preposition ("slope" of "side slope", "width"
@@ -114,6 +117,7 @@ class ModelVocabulary {
   WordSet words_;
   WordSet symbols_;
   WordSet thing_words_;
+  WordSet all_thing_words_;
   WordSet measures_;
 };
 
