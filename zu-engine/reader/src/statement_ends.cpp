@@ -102,6 +102,8 @@ std::optional<Stray> StatementShape::note_after(std::size_t open) const {
       plain = false;
   }
   if (plain) return std::nullopt;
+  // "(n = 0.013)": a statement of its own in brackets.
+  if (closed && open + 1 < close && ends_at_next_statement(open + 1)) return std::nullopt;
   return Stray{open, clause_end(open)};
 }
 
@@ -486,6 +488,10 @@ std::optional<Stray> StatementShape::stray_after_conjunction(std::size_t k) cons
   if (j >= tokens_.size() || tokens_[j].line_start || tokens_[j].kind != TokenKind::number)
     return std::nullopt;  // no value follows in the clause, or a list of its own
   if (named || name_before(j).names_quantity()) return std::nullopt;
+  // "and a time of concentration of 25 min": the whole name of a quantity
+  // of the model, another statement.
+  if (const NameRead other = name_before(j); other.names_something() && longest_model_name(other.first, other.last) >= 2)
+    return std::nullopt;
   // "3, 4.5, 7.9 and 3.2, 4.1, 8.7": a list of its own after a list, the
   // two side by side.
   const bool after_list = k >= 2 && tokens_[k - 1].kind == TokenKind::number && tokens_[k - 2].raw == ",";

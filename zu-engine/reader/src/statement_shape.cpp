@@ -937,9 +937,21 @@ bool StatementShape::name_word(std::size_t k) const {
     // in "-ing" is one anywhere.
     const WordUse use = word_use(w);
     const bool thing = use.gerund && use.is_noun() && !kinds_of(w).empty();
-    // "the cover depth": between a determiner and a noun, a noun of its own.
-    const bool modifier = use.is_noun() && before_word && k > 0 && !tokens_[k].line_start &&
-                          tokens_[k - 1].kind == TokenKind::word && one_of(tokens_[k - 1].text, kDeterminers);
+    // "the cover depth": between a determiner and a noun, a noun of its own;
+    // so is a noun after a word that says how a value was got ("observed
+    // flows").
+    const std::vector<std::string> before_forms = k > 0 ? word_forms(tokens_[k - 1]) : std::vector<std::string>{};
+    const bool after_state = k > 0 && !tokens_[k].line_start && tokens_[k - 1].kind == TokenKind::word &&
+                             !before_forms.empty() &&
+                             std::all_of(before_forms.begin(), before_forms.end(),
+                                         [&](const std::string& f) {
+                                           const WordUse b = word_use(f);
+                                           return b.telling && b.participle && !reads_as_noun(f);
+                                         });
+    const bool modifier = use.is_noun() && ((before_word && k > 0 && !tokens_[k].line_start &&
+                                             tokens_[k - 1].kind == TokenKind::word &&
+                                             one_of(tokens_[k - 1].text, kDeterminers)) ||
+                                            after_state);
     if (!thing && !modifier && !(before_word && !after_word && use.is_adjective())) return false;
   }
   // A word a statement is written with, or of a correction, is a word of a
@@ -1051,6 +1063,15 @@ StatementShape::Fit StatementShape::fit_phrase(const QuantityNames& n, std::size
     for (std::string& f : word_forms(t)) forms.push_back(std::move(f));
   }
   return fit_forms(n, forms, true);
+}
+
+bool StatementShape::of_values(const QuantityNames& n, const std::string& form) const {
+  // An input of values of any quantity ("observed values (any unit)") is
+  // named by the quantity it holds ("observed flows").
+  if (n.measure.empty() || !std::all_of(n.measure.begin(), n.measure.end(),
+                                        [](const std::string& m) { return is_generic_or_list_word(m); }))
+    return false;
+  return index_.quantities.knows(form) && reads_as_noun(form) && !index_.quantities.names_thing(form);
 }
 
 bool StatementShape::qualifies(const QuantityNames& n, const std::string& form) const {
@@ -1238,7 +1259,7 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
       if (n.own.contains(f)) {
         ++own;
         if (!names_->thing_heads.contains(f) || n.measure.contains(f)) ++measured;
-      } else if (!names_->thing_words.contains(f) && !qualifies(n, f)) {
+      } else if (!names_->thing_words.contains(f) && !qualifies(n, f) && !of_values(n, f)) {
         extra = true;
       }
     }
@@ -1924,6 +1945,12 @@ bool StatementShape::opens_phrase(std::size_t value) const {
   if (at != value - 1) return opens_phrase(at + 1);
   const Token& lead = tokens_[value - 1];
   if (lead.kind == TokenKind::symbol) return ends_clause(lead) || lead.raw == "(" || lead.raw == ":";
+  // "a 40-year-old 400 mm diameter main": after a number glued to words,
+  // an adjective of its own.
+  if (lead.kind == TokenKind::number && std::any_of(lead.raw.begin(), lead.raw.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      }))
+    return opens_phrase(value - 1);
   // "reaches 50 % consolidation": the value after a verb, named after it.
   return lead.kind == TokenKind::word &&
          (one_of(lead.text, kPhraseLeads) || (reads_as_verb(lead.text) && !known_word(value - 1)));
@@ -2053,6 +2080,12 @@ NameRead StatementShape::name_of_value(std::size_t value, std::size_t last) cons
     return m;
   }
   const NameRead before = name_before(value);
+  // "a culvert of 1.2 m diameter": the measure named after the value says
+  // which of the thing's quantities it is.
+  if (before.thing_only && (opens_phrase(value) || of_link(value))) {
+    const NameRead after = name_after(last);
+    if (names_an_input(after)) return after;
+  }
   if (before.names_something()) return before;
   if (opens_phrase(value) || of_link(value)) return name_after(last);
   return before;

@@ -280,6 +280,7 @@ class StatementShape {
   std::optional<std::string> other_quantity(const std::vector<std::string>& forms,
                                             const std::vector<std::size_t>& inputs, std::size_t whole) const;
   bool qualifies(const QuantityNames& n, const std::string& form) const;
+  bool of_values(const QuantityNames& n, const std::string& form) const;
   std::optional<NameRead> symbol_name(std::size_t p, std::size_t value) const;
   NameRead ordered_name(std::size_t to) const;
   // The value whose place is written between it and the link at `link`
