@@ -711,6 +711,12 @@ CapabilityNames capability_names_of(const Capability& capability, const Question
     q.whole = std::move(m.whole);
     q.owned = m.owned;
     q.measure.insert(m.measure.begin(), m.measure.end());
+    // The nouns before what it measures in its meaning ("water" of "natural
+    // water content").
+    if (!q.whole.empty())
+      for (const std::string& w : q.whole.front())
+        if (!q.measure.contains(w) && reads_as_noun(w) && !word_use(w).is_adjective() && !is_cardinal_or_scale_word(w))
+          q.qualifiers.push_back(w);
     if (const auto named = out.documented_phrases.find(in.symbol); named != out.documented_phrases.end())
       for (const std::vector<std::string>& phrase : named->second)
         for (auto w = phrase.rbegin(); w != phrase.rend(); ++w)
@@ -1011,12 +1017,12 @@ StatementShape::Fit StatementShape::fit_word(const QuantityNames& n, const std::
 
 bool StatementShape::state_word(const std::string& form) const {
   const WordUse u = word_use(form);
-  if (reads_as_noun(form)) return false;
   // "measured", "given", "observed", "known": a participle of knowing,
-  // telling or perceiving; "actual", "existing": an adjective no quantity
-  // of the model is named with.
-  if (u.telling && u.participle) return true;
-  return u.is_adjective() && !index_.quantities.knows(form);
+  // telling or perceiving; "actual", "existing", "current": an adjective
+  // no quantity of the model is named with, and no thing.
+  if (u.telling && u.participle) return !reads_as_noun(form);
+  return u.is_adjective() && !index_.quantities.knows(form) && !index_.quantities.thing_word(form) &&
+         !(u.physical && reads_as_noun(form));
 }
 
 StatementShape::Fit StatementShape::fit_forms(const QuantityNames& n, const std::vector<std::string>& forms,
@@ -1063,6 +1069,13 @@ StatementShape::Fit StatementShape::fit_phrase(const QuantityNames& n, std::size
     for (std::string& f : word_forms(t)) forms.push_back(std::move(f));
   }
   return fit_forms(n, forms, true);
+}
+
+bool StatementShape::plain_noun(const std::string& form) const {
+  if (form.empty() || form.front() == '\x01' || utf8_length(form) < 3) return false;
+  const WordUse u = word_use(form);
+  return u.is_noun() && reads_as_noun(form) && !u.physical && !index_.quantities.knows(form) &&
+         !index_.quantities.thing_word(form) && !title_words_.contains(form);
 }
 
 bool StatementShape::of_values(const QuantityNames& n, const std::string& form) const {
@@ -1253,16 +1266,34 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
     std::size_t measured = 0;  // own words that name the quantity, not only its thing
     bool extra = false;
     std::vector<std::string> thing;  // words of the capability's things the name says beside its own
+    bool loose = false;              // a noun of no thing and no quantity beside its words ("natural moisture")
+    bool measure = false;            // the name holds what it measures, or its symbol
     for (const std::string& raw : forms) {
       const std::string f = form_of(raw, c, output);
       if (names_->thing_words.contains(f)) thing.push_back(f);
+      if (n.measure.contains(f) || (!raw.empty() && raw.front() == '\x01')) measure = true;
       if (n.own.contains(f)) {
         ++own;
         if (!names_->thing_heads.contains(f) || n.measure.contains(f)) ++measured;
       } else if (!names_->thing_words.contains(f) && !qualifies(n, f) && !of_values(n, f)) {
-        extra = true;
+        if (plain_noun(f)) {
+          loose = true;
+        } else {
+          extra = true;
+        }
       }
     }
+    // A result is named by what it measures ("end areas" are no volume by
+    // end areas).
+    if (output && !measure && !n.measure.empty() &&
+        !std::any_of(forms.begin(), forms.end(), [&](const std::string& f) { return f == normalize_word(lower_text(capability_.outputs[c].symbol)); }))
+      extra = true;
+    // A noun in the place of a word of its own name before what it
+    // measures makes it another quantity ("fines content" is no water
+    // content), though beside it it only says more ("natural moisture").
+    if (loose && measure)
+      for (const std::string& q : n.qualifiers)
+        if (std::find(forms.begin(), forms.end(), q) == forms.end()) extra = true;
     // The thing it is said of, read whole: "drawdown in the nearer well" is
     // s1's, no drawdown of the farther one.
     if (!thing.empty()) {
@@ -1754,6 +1785,15 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
     return done(read_words(head, q - 3));
   }
   r = read_words(q, p);
+  // "a coefficient of discharge of 0.59": a name that is an input's whole
+  // name stays the input's, though "discharge" alone is a result's.
+  if (nearest && !names_an_input(r) && q >= 2 && !tokens_[q].line_start && is_word(tokens_[q - 1], "of") &&
+      !tokens_[q - 1].line_start && name_word(q - 2)) {
+    std::size_t head = q - 2;
+    while (head > 0 && !tokens_[head].line_start && name_word(head - 1)) --head;
+    const NameRead whole = read_words(head, p);
+    if (whole.kind == NameRead::Kind::input && whole.whole >= 2) return done(whole);
+  }
   // "the velocity at a depth of 9 m is wanted": where another quantity is
   // asked, no value of this capability's.
   if (nearest && names_an_input(r))
@@ -1952,8 +1992,11 @@ bool StatementShape::opens_phrase(std::size_t value) const {
       }))
     return opens_phrase(value - 1);
   // "reaches 50 % consolidation": the value after a verb, named after it.
+  // (A verb of the capability's title is one too: "to reach 50 %
+  // consolidation"; a word an input is named with is no verb there.)
   return lead.kind == TokenKind::word &&
-         (one_of(lead.text, kPhraseLeads) || (reads_as_verb(lead.text) && !known_word(value - 1)));
+         (one_of(lead.text, kPhraseLeads) ||
+          (reads_as_verb(lead.text) && (!known_word(value - 1) || (!input_word(value - 1) && title_word(lead)))));
 }
 
 // "a pipe of 900 mm diameter": the value's only link is "of".

@@ -99,6 +99,9 @@ struct QuantityNames {
   // Its thing and those its meaning names ("distance from the pumped
   // well"), a bit for each.
   std::uint64_t things = 0;
+  // The nouns its meaning qualifies what it measures with ("water" of
+  // "natural water content").
+  std::vector<std::string> qualifiers;
 };
 
 // A thing of the capability, by the words of each of its names ("nearer
@@ -281,6 +284,8 @@ class StatementShape {
                                             const std::vector<std::size_t>& inputs, std::size_t whole) const;
   bool qualifies(const QuantityNames& n, const std::string& form) const;
   bool of_values(const QuantityNames& n, const std::string& form) const;
+  // A noun of no thing, no quantity of the model and no title: "moisture".
+  bool plain_noun(const std::string& form) const;
   std::optional<NameRead> symbol_name(std::size_t p, std::size_t value) const;
   NameRead ordered_name(std::size_t to) const;
   // The value whose place is written between it and the link at `link`
