@@ -1072,9 +1072,10 @@ StatementShape::Fit StatementShape::fit_phrase(const QuantityNames& n, std::size
 }
 
 bool StatementShape::plain_noun(const std::string& form) const {
+  // (Never what an input of the model measures: "pressure", "angle".)
   if (form.empty() || form.front() == '\x01' || utf8_length(form) < 3) return false;
   const WordUse u = word_use(form);
-  return u.is_noun() && reads_as_noun(form) && !u.physical && !index_.quantities.knows(form) &&
+  return u.is_noun() && reads_as_noun(form) && !u.physical && !index_.quantities.measures(form) &&
          !index_.quantities.thing_word(form) && !title_words_.contains(form);
 }
 

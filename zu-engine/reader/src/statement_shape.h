@@ -284,7 +284,8 @@ class StatementShape {
                                             const std::vector<std::size_t>& inputs, std::size_t whole) const;
   bool qualifies(const QuantityNames& n, const std::string& form) const;
   bool of_values(const QuantityNames& n, const std::string& form) const;
-  // A noun of no thing, no quantity of the model and no title: "moisture".
+  // A noun of no thing, no measure of an input of the model and no title:
+  // "moisture", "service".
   bool plain_noun(const std::string& form) const;
   std::optional<NameRead> symbol_name(std::size_t p, std::size_t value) const;
   NameRead ordered_name(std::size_t to) const;
