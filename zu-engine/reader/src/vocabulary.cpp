@@ -128,8 +128,22 @@ ModelVocabulary::ModelVocabulary(
     // capabilities it may be about.
     for (const WordSet& whole : meaning_names_of(meaning, symbol, Names::whole_only).whole)
       add_name(WholeName(whole.begin(), whole.end()));
-    if (input)
+    if (input) {
       for (std::string& f : meaning_names_of(meaning, symbol).measure) measures_.insert(std::move(f));
+      // The word the meaning ends on before a comma or a preposition, its
+      // notes in brackets left out ("channel (energy) slope, m/m": slope).
+      std::string last;
+      int depth = 0;
+      for (const Token& t : tokenize_question(meaning)) {
+        if (t.raw == "(") ++depth;
+        if (t.raw == ")") --depth;
+        if (depth > 0 || t.raw == ")") continue;
+        if (t.raw == "," || (t.kind == TokenKind::word && one_of(t.text, kNamePrepositions))) break;
+        if (t.kind == TokenKind::word)
+          for (std::string& f : word_forms(t)) last = std::move(f);
+      }
+      if (!last.empty()) measures_.insert(std::move(last));
+    }
     if (const auto cap = documented.find(c.key); input && cap != documented.end())
       if (const auto names = cap->second.find(q.symbol); names != cap->second.end())
         for (const std::vector<std::string>& phrase : names->second) {

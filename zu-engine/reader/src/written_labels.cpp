@@ -124,7 +124,13 @@ std::optional<std::size_t> labelled_end(Tokens in, std::size_t at, const Questio
                                                    : digits(raw.substr(0, dot), 1, 4) && digits(raw.substr(dot + 1), 1, 3);
   const Token& noun = in[at - 1];
   if (!plain || noun.kind != TokenKind::word || !bare(in, at)) return std::nullopt;
-  if (!one_of(noun.text, kLabelNouns)) {
+  // A noun that names an input labels only as a heading: "Table 2.1:",
+  // "Question 12)".
+  const bool heading = at + 1 < in.size() && (in[at + 1].raw == ":" || (in[at + 1].raw == ")" && glued(in, at + 1))) &&
+                       noun.raw != noun.text;
+  const bool listed = one_of(noun.text, kLabelNouns) &&
+                      !(index && index->input_words.contains(normalize_word(noun.text)) && !heading);
+  if (!listed) {
     // "pipe 3", "gauges 1, 2 and 3", "section 2": a whole number right
     // after a thing (of the model's, or of the world), never after a word
     // an input is a measure of ("side slope 2").
@@ -152,11 +158,6 @@ std::optional<std::size_t> labelled_end(Tokens in, std::size_t at, const Questio
     }
     return last;
   }
-  // A noun that names an input labels only as a heading: "Table 2.1:",
-  // "Question 12)".
-  const bool heading = at + 1 < in.size() && (in[at + 1].raw == ":" || (in[at + 1].raw == ")" && glued(in, at + 1))) &&
-                       noun.raw != noun.text;
-  if (index && index->input_words.contains(normalize_word(noun.text)) && !heading) return std::nullopt;
   return at;
 }
 
