@@ -125,6 +125,12 @@ class Binder {
       if (in.symbol == t.raw) return &in;
     for (const CapabilityInput& in : capability_.inputs)
       if (lower_text(in.symbol) == t.text) return &in;
+    // "φ = 30°", "γ = 18 kN/m^3": the letter of the symbol's name.
+    if (const std::optional<std::string_view> greek = greek_letter_name(t.text))
+      for (const CapabilityInput& in : capability_.inputs) {
+        const std::string lower = lower_text(in.symbol);
+        if (lower == *greek || greek_name_of_symbol(lower) == *greek) return &in;
+      }
     return nullptr;
   }
 

@@ -233,6 +233,7 @@ std::vector<std::string_view> kinds_of_word(std::string_view lower) {
     const std::size_t at = line->find("\tk=");
     if (at == std::string_view::npos) return false;
     std::string_view list = line->substr(at + 3);
+    list = list.substr(0, list.find('\t'));  // the marks after the kinds
     while (!list.empty()) {
       const std::size_t comma = list.find(',');
       out.push_back(list.substr(0, comma));

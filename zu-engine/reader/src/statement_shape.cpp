@@ -34,6 +34,11 @@ using namespace statement_words;
 // stop words.
 std::vector<std::string> statement_words::word_forms(const Token& t) {
   std::vector<std::string> out;
+  // "φ", "γ": the letter a symbol is written with, by its name.
+  if (const std::optional<std::string_view> greek = greek_letter_name(t.text)) {
+    out.emplace_back(*greek);
+    return out;
+  }
   for (std::string& f : hyphen_part_forms(without_apostrophes(t.text)))
     if (!f.empty() && !is_stop_word(f)) out.push_back(std::move(f));
   return out;
@@ -1016,6 +1021,7 @@ StatementShape::Fit StatementShape::fit_word(const QuantityNames& n, const std::
 }
 
 bool StatementShape::state_word(const std::string& form) const {
+  if (utf8_length(form) < 3) return false;  // a letter is a symbol, no word of English here
   const WordUse u = word_use(form);
   // "measured", "given", "observed", "known": a participle of knowing,
   // telling or perceiving; "actual", "existing", "current": an adjective
@@ -1247,6 +1253,13 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
     std::size_t at = 0;
     std::size_t own = 0;
     std::size_t whole = 0;  // the words of the longest whole name the phrase holds
+    bool weak = false;      // a result named without what it measures ("end areas")
+  };
+  // Whether a form is a word of a result's name before what it measures
+  // ("end" of "volume by end areas").
+  const auto result_qualifier = [&](const std::string& f) {
+    return std::any_of(outputs_.begin(), outputs_.end(),
+                       [&](const QuantityNames& o) { return o.own.contains(f) && !o.measure.contains(f); });
   };
   std::vector<Candidate> candidates;
   bool overlap = false;
@@ -1268,6 +1281,7 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
     bool extra = false;
     std::vector<std::string> thing;  // words of the capability's things the name says beside its own
     bool loose = false;              // a noun of no thing and no quantity beside its words ("natural moisture")
+    bool result_word = false;        // a word of a result's name beside its own ("end areas")
     bool measure = false;            // the name holds what it measures, or its symbol
     for (const std::string& raw : forms) {
       const std::string f = form_of(raw, c, output);
@@ -1279,16 +1293,22 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
       } else if (!names_->thing_words.contains(f) && !qualifies(n, f) && !of_values(n, f)) {
         if (plain_noun(f)) {
           loose = true;
+        } else if (!output && result_qualifier(f)) {
+          result_word = true;
         } else {
           extra = true;
         }
       }
     }
+    // "end areas": an input's name with a word of a result's, which names
+    // that result only with what the result measures.
+    if (result_word && !measure) extra = true;
     // A result is named by what it measures ("end areas" are no volume by
     // end areas).
-    if (output && !measure && !n.measure.empty() &&
-        !std::any_of(forms.begin(), forms.end(), [&](const std::string& f) { return f == normalize_word(lower_text(capability_.outputs[c].symbol)); }))
-      extra = true;
+    const bool weak = output && !measure && !n.measure.empty() &&
+                      !std::any_of(forms.begin(), forms.end(), [&](const std::string& f) {
+                        return f == normalize_word(lower_text(capability_.outputs[c].symbol));
+                      });
     // A noun in the place of a word of its own name before what it
     // measures makes it another quantity ("fines content" is no water
     // content), though beside it it only says more ("natural moisture").
@@ -1316,10 +1336,12 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
       });
       if (held) whole = std::max(whole, w.size());
     }
-    candidates.push_back({output, c, own, whole});
+    candidates.push_back({output, c, own, whole, weak});
   };
   for (std::size_t c = 0; c < inputs_.size(); ++c) weigh(inputs_[c], c, false);
   for (std::size_t o = 0; o < outputs_.size(); ++o) weigh(outputs_[o], o, true);
+  if (std::any_of(candidates.begin(), candidates.end(), [](const Candidate& x) { return !x.output; }))
+    std::erase_if(candidates, [](const Candidate& x) { return x.weak; });
   if (candidates.empty()) {
     // A thing named alone ("wall 4.5 m", "a 600 mm pipe", "a 60 mm
     // storm"): the quantities of that thing, which of them the value's
@@ -2117,7 +2139,9 @@ NameRead StatementShape::name_of_value(std::size_t value, std::size_t last) cons
     NameRead m = measured_name(last + 1);
     if (m.names_something()) return m;
     // "the wall is 0.4 m thick": a measure no input is (a thickness, where
-    // the wall's input is its height).
+    // the wall's input is its height), unless an input is named before it
+    // by its own words ("head 3 m deep").
+    if (const NameRead before = name_before(value); names_an_input(before) && !before.thing_only) return before;
     m.kind = NameRead::Kind::other;
     m.shares = true;
     m.words = tokens_[last + 1].raw;

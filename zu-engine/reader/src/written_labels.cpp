@@ -136,7 +136,16 @@ std::optional<std::size_t> labelled_end(Tokens in, std::size_t at, const Questio
     // an input is a measure of ("side slope 2").
     const std::string form = normalize_word(without_apostrophes(noun.text));
     const WordUse u = word_use(noun.text);
-    const bool thing = (index && index->quantities.names_thing(form)) || (reads_as_noun(noun.text) && u.physical);
+    const bool thing = index && index->quantities.names_thing(form) && reads_as_noun(noun.text) && u.is_noun();
+    // Never the first number of a ratio ("slope 1 in 50", "1:500", "1 on
+    // 2", "1 vertical").
+    if (at + 1 < in.size() && !in[at + 1].line_start &&
+        (in[at + 1].raw == ":" || in[at + 1].raw == "/" ||
+         (in[at + 1].kind == TokenKind::word &&
+          (in[at + 1].text == "in" || in[at + 1].text == "on" || in[at + 1].text == "per" ||
+           in[at + 1].text == "over" || in[at + 1].text == "vertical" || in[at + 1].text == "horizontal" ||
+           in[at + 1].text == "v" || in[at + 1].text == "h"))))
+      return std::nullopt;
     // (A symbol of the model's is no thing's word, unless it is written
     // as a word: "pipes".)
     const bool word = noun.raw.size() >= 4 &&
