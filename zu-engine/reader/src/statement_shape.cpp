@@ -718,10 +718,29 @@ CapabilityNames capability_names_of(const Capability& capability, const Question
     q.measure.insert(m.measure.begin(), m.measure.end());
     // The nouns before what it measures in its meaning ("water" of "natural
     // water content").
-    if (!q.whole.empty())
-      for (const std::string& w : q.whole.front())
-        if (!q.measure.contains(w) && reads_as_noun(w) && !word_use(w).is_adjective() && !is_cardinal_or_scale_word(w))
+    if (!q.whole.empty()) {
+      for (const std::string& w : q.whole.front()) {
+        if (!q.measure.contains(w) && reads_as_noun(w) && !word_use(w).is_adjective() && !is_cardinal_or_scale_word(w)) {
           q.qualifiers.push_back(w);
+        }
+      }
+    }
+    // The participles of its name or of what it is "of" ("starting" of
+    // "easting of the starting station"), never of a relation ("pumped" of
+    // "distance from the pumped well").
+    bool related = false;
+    for (const Token& t : tokenize_question(in.meaning)) {
+      if (t.kind == TokenKind::symbol && (t.raw == "(" || t.raw == ",")) break;
+      if (t.kind != TokenKind::word) continue;
+      if (one_of(t.text, kNamePrepositions)) {
+        related = t.text != "of";
+        continue;
+      }
+      const WordUse u = word_use(t.text);
+      if (!related && u.participle && u.verb_inflection && !u.telling)
+        for (std::string& f : word_forms(t))
+          if (!q.measure.contains(f)) q.participles.push_back(std::move(f));
+    }
     if (const auto named = out.documented_phrases.find(in.symbol); named != out.documented_phrases.end())
       for (const std::vector<std::string>& phrase : named->second)
         for (auto w = phrase.rbegin(); w != phrase.rend(); ++w)
@@ -1282,6 +1301,7 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
     std::vector<std::string> thing;  // words of the capability's things the name says beside its own
     bool loose = false;              // a noun of no thing and no quantity beside its words ("natural moisture")
     bool result_word = false;        // a word of a result's name beside its own ("end areas")
+    bool which = false;              // an adjective beside its words ("existing", "closing")
     bool measure = false;            // the name holds what it measures, or its symbol
     for (const std::string& raw : forms) {
       const std::string f = form_of(raw, c, output);
@@ -1290,7 +1310,11 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
       if (n.own.contains(f)) {
         ++own;
         if (!names_->thing_heads.contains(f) || n.measure.contains(f)) ++measured;
-      } else if (!names_->thing_words.contains(f) && !qualifies(n, f) && !of_values(n, f)) {
+      } else if (!names_->thing_words.contains(f) && (qualifies(n, f) || of_values(n, f))) {
+        // A word that says which one it is in the place of its own ("the
+        // closing easting" beside "the easting of the starting station").
+        if (state_word(f) && !(word_use(f).telling && word_use(f).participle)) which = true;
+      } else if (!names_->thing_words.contains(f)) {
         if (plain_noun(f)) {
           loose = true;
         } else if (!output && result_qualifier(f)) {
@@ -1303,6 +1327,9 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
     // "end areas": an input's name with a word of a result's, which names
     // that result only with what the result measures.
     if (result_word && !measure) extra = true;
+    if (which)
+      for (const std::string& w : n.participles)
+        if (std::find(forms.begin(), forms.end(), w) == forms.end()) extra = true;
     // A result is named by what it measures ("end areas" are no volume by
     // end areas).
     const bool weak = output && !measure && !n.measure.empty() &&
@@ -1674,7 +1701,9 @@ std::optional<NameRead> StatementShape::place_of_other(std::size_t name_first) c
   // A result's place is where it is computed ("the stress increase at a
   // depth of 2 m"); only another quantity's is no value here, never a
   // thing's ("water at a depth of 0.9 m").
-  if (owner.kind != NameRead::Kind::other || owner.shares || longest_model_name(b, e) == 0) return std::nullopt;
+  if (owner.kind != NameRead::Kind::other || owner.shares) return std::nullopt;
+  const std::vector<std::string> last = word_forms(tokens_[e]);
+  if (last.empty() || word_use(last.back()).substance || index_.quantities.thing_word(last.back())) return std::nullopt;
   NameRead r = owner;
   r.last = name_first;
   return r;

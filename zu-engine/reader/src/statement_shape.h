@@ -102,6 +102,9 @@ struct QuantityNames {
   // The nouns its meaning qualifies what it measures with ("water" of
   // "natural water content").
   std::vector<std::string> qualifiers;
+  // The participles that say which one it is ("starting" of "easting of
+  // the starting station"): an adjective in their place names another.
+  std::vector<std::string> participles;
 };
 
 // A thing of the capability, by the words of each of its names ("nearer
