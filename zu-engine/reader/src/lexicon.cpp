@@ -152,6 +152,7 @@ WordUse word_use_of(std::string_view lower) {
         case 'k': break;  // the kinds of thing a noun names: kinds_of
         case 'm': u.substance = u.substance || item == "m=s"; break;
         case 'o': u.physical = u.physical || item == "o=p"; break;
+        case 'j': u.relational = u.relational || item == "j=p"; break;
         case 's': u.telling = u.telling || (u.verb != WordUse::kNone && item == "s=v"); break;
         case 'v': {
           const int uses = uses_as(lemma, kVerb);

@@ -716,6 +716,7 @@ CapabilityNames capability_names_of(const Capability& capability, const Question
     q.whole = std::move(m.whole);
     q.owned = m.owned;
     q.measure.insert(m.measure.begin(), m.measure.end());
+    q.list = is_list_input_type(in.type);
     // The nouns before what it measures in its meaning ("water" of "natural
     // water content").
     if (!q.whole.empty()) {
@@ -1016,14 +1017,19 @@ std::uint64_t StatementShape::things_named(const std::string& form) const {
   constexpr std::size_t kMost = 64;
   const std::vector<ThingNames>& things = names_->things;
   std::uint64_t mask = 0;
+  // (The last word of one of its names: "storm" of "storm sewer" names no
+  // pipe by itself.)
   for (std::size_t t = 0; t < things.size() && t < kMost; ++t)
-    if (things[t].words.contains(form)) mask |= std::uint64_t{1} << t;
+    if (things[t].heads.contains(form)) mask |= std::uint64_t{1} << t;
   if (mask != 0) return mask;
-  // A kind of one, as English says: "sewer" is a pipe, "canal" a channel
-  // (never of its other words: "sand" is a kind of soil, no clay).
-  for (std::string_view kind : kinds_of(form))
+  // A kind of one, as English says: "canal" is a channel (never of its
+  // other words: "sand" is a kind of soil, no clay); only its nearest kinds,
+  // since the farther ones are loose ("rim": boundary, line, hoop, ...).
+  constexpr std::size_t kNearest = 2;
+  const std::vector<std::string_view> kinds = kinds_of(form);
+  for (std::size_t k = 0; k < kinds.size() && k < kNearest; ++k)
     for (std::size_t t = 0; t < things.size() && t < kMost; ++t)
-      if (!things[t].phrases.empty() && things[t].phrases.front().back() == kind) mask |= std::uint64_t{1} << t;
+      if (!things[t].phrases.empty() && things[t].phrases.front().back() == kinds[k]) mask |= std::uint64_t{1} << t;
   return mask;
 }
 
@@ -1046,6 +1052,10 @@ bool StatementShape::state_word(const std::string& form) const {
   // telling or perceiving; "actual", "existing", "current": an adjective
   // no quantity of the model is named with, and no thing.
   if (u.telling && u.participle) return !reads_as_noun(form);
+  // (A participle English uses more as the verb says which one it is:
+  // "closing", not "existing"; so does an adjective of a noun's kind:
+  // "residual", "nominal".)
+  if ((u.participle && u.verb >= u.adjective) || u.relational) return false;
   return u.is_adjective() && !index_.quantities.knows(form) && !index_.quantities.thing_word(form) &&
          !(u.physical && reads_as_noun(form));
 }
@@ -1107,8 +1117,9 @@ bool StatementShape::plain_noun(const std::string& form) const {
 bool StatementShape::of_values(const QuantityNames& n, const std::string& form) const {
   // An input of values of any quantity ("observed values (any unit)") is
   // named by the quantity it holds ("observed flows").
-  if (n.measure.empty() || !std::all_of(n.measure.begin(), n.measure.end(),
-                                        [](const std::string& m) { return is_generic_or_list_word(m); }))
+  if (!n.list || n.measure.empty() || !std::all_of(n.measure.begin(), n.measure.end(), [](const std::string& m) {
+        return is_generic_or_list_word(m);
+      }))
     return false;
   return index_.quantities.knows(form) && reads_as_noun(form) && !index_.quantities.names_thing(form);
 }
@@ -1303,9 +1314,12 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
     bool result_word = false;        // a word of a result's name beside its own ("end areas")
     bool which = false;              // an adjective beside its words ("existing", "closing")
     bool measure = false;            // the name holds what it measures, or its symbol
-    for (const std::string& raw : forms) {
+    for (std::size_t at = 0; at < forms.size(); ++at) {
+      const std::string& raw = forms[at];
       const std::string f = form_of(raw, c, output);
-      if (names_->thing_words.contains(f)) thing.push_back(f);
+      // (What it measures is no word of its thing: the "station" of "PVI
+      // station".)
+      if (names_->thing_words.contains(f) && !n.measure.contains(f)) thing.push_back(f);
       if (n.measure.contains(f) || (!raw.empty() && raw.front() == '\x01')) measure = true;
       if (n.own.contains(f)) {
         ++own;
@@ -1315,7 +1329,10 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
         // closing easting" beside "the easting of the starting station").
         if (state_word(f) && !(word_use(f).telling && word_use(f).participle)) which = true;
       } else if (!names_->thing_words.contains(f)) {
-        if (plain_noun(f)) {
+        // (A word of another quantity's name before its words makes the name
+        // that quantity's: "peak discharge coefficient"; as the word the name
+        // ends on it only stands for what it measures: "natural moisture".)
+        if (plain_noun(f) && (!index_.quantities.knows(f) || f == forms.back())) {
           loose = true;
         } else if (!output && result_qualifier(f)) {
           result_word = true;
@@ -1345,9 +1362,10 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
     // The thing it is said of, read whole: "drawdown in the nearer well" is
     // s1's, no drawdown of the farther one.
     if (!thing.empty()) {
-      if (fit_forms(n, thing) != Fit::own) {
+      const Fit fit = fit_forms(n, thing);
+      if (fit == Fit::capability || fit == Fit::other) {
         extra = true;
-      } else {
+      } else if (fit == Fit::own) {
         // Its own thing named beside its own words names it the more.
         for (const std::string& f : thing) own += n.own.contains(f) ? 0 : 1;
       }
@@ -1543,7 +1561,13 @@ std::optional<NameRead> StatementShape::symbol_name(std::size_t p, std::size_t v
     return std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
       if (names_->thing_words.contains(f)) return fit_forms(inputs_[*input], {f}) == Fit::own;
       if (state_word(f)) return true;
-      return !word_use(f).known() && !index_.quantities.knows(f) && !index_.quantities.names_thing(f);
+      // "Taking Cd = 0.62", "using n = 0.013": the verb that opens its
+      // clause.
+      const WordUse u = word_use(f);
+      const bool opens = k == 0 || tokens_[k].line_start ||
+                         (tokens_[k - 1].kind == TokenKind::symbol && (ends_clause(tokens_[k - 1]) || tokens_[k - 1].raw == "("));
+      if (opens && u.participle && reads_as_verb(tokens_[k].text)) return true;
+      return !u.known() && !index_.quantities.knows(f) && !index_.quantities.names_thing(f);
     });
   };
   if (r.first > 0 && !tokens_[r.first].line_start && name_word(r.first - 1) && !title_word(tokens_[r.first - 1]) &&

@@ -105,6 +105,7 @@ struct QuantityNames {
   // The participles that say which one it is ("starting" of "easting of
   // the starting station"): an adjective in their place names another.
   std::vector<std::string> participles;
+  bool list = false;  // an input of a list
 };
 
 // A thing of the capability, by the words of each of its names ("nearer

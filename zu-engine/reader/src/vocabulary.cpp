@@ -66,8 +66,11 @@ MeaningNames meaning_names_of(std::string_view meaning, std::string_view symbol,
     }
     // "hydraulic depth A/T", "specific energy y + V^2/2g": a formula ends
     // the name.
+    // ("modified secondary compression index C_alpha/(1 + e_p)": a symbol
+    // with its "_" is the formula's.)
     if (in_head && ((t[k].kind == TokenKind::symbol && t[k].raw != "-") ||
-                    (t[k].kind == TokenKind::word && utf8_length(t[k].raw) == 1 && t[k].text != "a")))
+                    (t[k].kind == TokenKind::word && utf8_length(t[k].raw) == 1 && t[k].text != "a") ||
+                    (t[k].kind == TokenKind::word && t[k].raw.find('_') != std::string::npos)))
       in_head = false;
     if (t[k].kind != TokenKind::word) continue;
     if (in_head && t[k].text == "of") out.owned = true;

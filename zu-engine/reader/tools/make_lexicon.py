@@ -18,7 +18,9 @@ knowing, telling or perceiving (WordNet's verb.cognition, verb.communication
 and verb.perception: "measure", "give", "state", "find", "observe"), and "m=s"
 for a noun whose commonest sense is a substance (WordNet's noun.substance:
 "water", "concrete", "sand"), "o=p" for a noun of a physical thing in its
-first two senses (whether or not a narrow kind of it is known: "tower").
+first two senses (whether or not a narrow kind of it is known: "tower"),
+and "j=p" for an adjective whose commonest sense relates to a noun
+(WordNet's adj.pert: "residual", "nominal").
 Only
 single words are kept: lower-case letters with inner "-" or "'".
 """
@@ -35,6 +37,7 @@ WORD = re.compile(r"[a-z](?:[a-z'-]*[a-z])?$")
 # noun.location, noun.object, noun.substance.
 PHYSICAL = {6, 15, 17, 27}
 SUBSTANCE = 27
+ADJ_PERT = 1
 SENSES = 2
 LEVELS = 5
 # A kind with this many kinds of thing below it ("entity", "object",
@@ -153,6 +156,26 @@ def physical_nouns(folder):
     return out
 
 
+def relational_adjectives(folder):
+    """The adjectives whose commonest sense is a relational one (adj.pert)."""
+    lexfile = {}
+    with open(os.path.join(folder, "data.adj"), encoding="latin-1") as f:
+        for line in f:
+            if not line.startswith(" "):
+                fields = line.split()
+                lexfile[fields[0]] = int(fields[1])
+    out = set()
+    with open(os.path.join(folder, "index.adj"), encoding="latin-1") as f:
+        for line in f:
+            if line.startswith(" "):
+                continue
+            fields = line.split()
+            senses = int(fields[2])
+            if WORD.match(fields[0]) and lexfile[fields[-senses]] == ADJ_PERT:
+                out.add(fields[0])
+    return out
+
+
 def substances(folder):
     """The nouns whose commonest sense is a substance."""
     lexfile = {}
@@ -202,6 +225,7 @@ def main():
     telling = telling_verbs(folder)
     substance = substances(folder)
     physical = physical_nouns(folder)
+    relational = relational_adjectives(folder)
     lines = []
     for word in sorted(set(counts) | set(irregular), key=lambda w: w.encode()):
         c = counts.get(word, [None] * 4)
@@ -214,6 +238,8 @@ def main():
             fields.append("m=s")
         if word in physical:
             fields.append("o=p")
+        if word in relational:
+            fields.append("j=p")
         lines.append("\t".join(fields) + "\n")
     tmp = out + ".tmp"
     with open(tmp, "w", encoding="ascii") as f:

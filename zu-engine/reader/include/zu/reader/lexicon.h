@@ -45,6 +45,9 @@ struct WordUse {
   // The noun names a physical thing in its first two senses ("tower",
   // "road", "sand"), whether or not a narrow kind of it is known.
   bool physical = false;
+  // The adjective's commonest sense relates to a noun ("residual" of
+  // residue): it names a kind, as a noun does.
+  bool relational = false;
 
   bool known() const { return noun != kNone || verb != kNone || adjective != kNone || adverb != kNone; }
   bool is_noun() const { return noun != kNone; }
