@@ -74,6 +74,7 @@ NEAR = ["nearer well", "nearer observation well", "first observation well"]
 FAR = ["farther well", "farther observation well", "second observation well"]
 AQUIFER = ["aquifer"]
 CATCHMENT = ["catchment", "basin", "watershed"]
+WATER_BODY = ["river", "canal", "lake", "stream", "ditch", "trench", "pond", "drain", "reservoir", "channel"]
 
 # key -> {symbol: the words of its thing}; an input absent has no thing of its own.
 THINGS = {
@@ -118,8 +119,7 @@ THINGS = {
     "terzaghi_bearing_capacity": {"c": ["soil"], "gam": ["soil"], "B": ["footing"], "Df": ["footing"]},
     "cooper_jacob_analysis": {"Q": PUMPED, "r": OBSERVED, "drawdowns": OBSERVED},
     "darcy_flow_layered_soil": {"H": ["layers"], "K": ["layers"]},
-    "dupuit_flow_with_recharge": {"K": AQUIFER, "h1": ["river", "canal", "lake"], "h2": ["river", "canal", "lake"],
-                                  "L": ["rivers", "canals", "lakes"]},
+    "dupuit_flow_with_recharge": {"K": AQUIFER, "h1": WATER_BODY, "h2": WATER_BODY, "L": ["rivers", "canals", "lakes"]},
     "falling_head_permeability": {"d": ["standpipe"], "D": ["sample", "specimen"], "L": ["sample", "specimen"]},
     "theis_drawdown": {"Q": PUMPED, "T": AQUIFER, "S": AQUIFER},
     "thiem_confined_transmissivity": {"Q": PUMPED, "r1": NEAR, "s1": NEAR, "r2": FAR, "s2": FAR, "b": AQUIFER},

@@ -662,6 +662,25 @@ std::uint64_t exact_things(const std::vector<ThingNames>& things, const std::vec
   return mask;
 }
 
+// The words of a meaning before what it measures ("initial", "excess",
+// "pore" of "initial excess pore pressure").
+WordSet words_before_measure(std::string_view meaning, const WordSet& measure) {
+  WordSet out;
+  std::vector<std::string> seen;
+  for (const Token& t : tokenize_question(meaning)) {
+    if (t.kind == TokenKind::symbol) break;
+    if (t.kind != TokenKind::word) continue;
+    if (one_of(t.text, kNamePrepositions)) break;
+    const std::vector<std::string> forms = word_forms(t);
+    if (std::any_of(forms.begin(), forms.end(), [&](const std::string& f) { return measure.contains(f); })) {
+      for (std::string& w : seen) out.insert(std::move(w));
+      return out;
+    }
+    seen.insert(seen.end(), forms.begin(), forms.end());
+  }
+  return {};
+}
+
 CapabilityNames capability_names_of(const Capability& capability, const QuestionIndex& index) {
   CapabilityNames out;
   // Each thing by the forms of its names, the thing's own first.
@@ -717,6 +736,7 @@ CapabilityNames capability_names_of(const Capability& capability, const Question
     q.owned = m.owned;
     q.measure.insert(m.measure.begin(), m.measure.end());
     q.list = is_list_input_type(in.type);
+    q.pre = words_before_measure(in.meaning, q.measure);
     // The nouns before what it measures in its meaning ("water" of "natural
     // water content").
     if (!q.whole.empty()) {
@@ -771,6 +791,7 @@ CapabilityNames capability_names_of(const Capability& capability, const Question
     q.whole = m.whole;
     q.owned = m.owned;
     q.measure.insert(m.measure.begin(), m.measure.end());
+    q.pre = words_before_measure(o.meaning, q.measure);
     q.thing = QuantityNames::kAnyThing;  // a result is the capability's, of any of its things
     out.outputs.push_back(std::move(q));
     out.output_heads.insert(m.measure.begin(), m.measure.end());
@@ -1448,9 +1469,41 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
   };
   std::stable_sort(candidates.begin(), candidates.end(), better);
   const Candidate top = candidates.front();
+  // Among names held alike, each with what it measures, the one whose
+  // words before that the phrase leaves out the fewest of: "the pore
+  // pressure" is no initial excess pore pressure where a result is the
+  // excess pore pressure.
+  const auto holds_measure = [&](const QuantityNames& q) {
+    return std::any_of(forms.begin(), forms.end(), [&](const std::string& f) { return q.measure.contains(f); });
+  };
+  const auto missing = [&](const QuantityNames& q) {
+    std::size_t n = 0;
+    for (const std::string& w : q.pre)
+      if (std::find(forms.begin(), forms.end(), w) == forms.end()) ++n;
+    return n;
+  };
+  std::size_t fewest_input = static_cast<std::size_t>(-1);
+  std::optional<std::size_t> closer_result;
+  std::size_t fewest_result = static_cast<std::size_t>(-1);
+  bool all_measured = true;
   for (const Candidate& c : candidates) {
     if (better(top, c)) break;
-    if (!c.output) r.inputs.push_back(c.at);
+    const QuantityNames& q = c.output ? outputs_[c.at] : inputs_[c.at];
+    all_measured = all_measured && holds_measure(q);
+    if (!c.output) {
+      r.inputs.push_back(c.at);
+      fewest_input = std::min(fewest_input, missing(q));
+    } else if (missing(q) < fewest_result) {
+      fewest_result = missing(q);
+      closer_result = c.at;
+    }
+  }
+  if (all_measured && closer_result && !r.inputs.empty() && fewest_result < fewest_input) {
+    r.inputs.clear();
+    r.kind = NameRead::Kind::output;
+    r.words = capability_.outputs[*closer_result].symbol;
+    r.hits = top.own;
+    return r;
   }
   r.hits = top.own;
   r.whole = top.whole;
@@ -2080,7 +2133,7 @@ bool StatementShape::of_link(std::size_t value) const {
   return value > 0 && link_start(tokens_, value) == value - 1 && is_word(tokens_[value - 1], "of");
 }
 
-std::optional<Stray> StatementShape::noun_phrase_before(std::size_t end) const {
+std::optional<Stray> StatementShape::noun_phrase_before(std::size_t end, bool subject) const {
   // Before "is" or "has", a noun is one of the phrase though English uses
   // it more as a verb ("the fill is 3 m thick").
   const auto noun = [&](std::size_t k) {
@@ -2089,10 +2142,25 @@ std::optional<Stray> StatementShape::noun_phrase_before(std::size_t end) const {
     return t.kind == TokenKind::word && !in_value(k) && !is_stop_word(t.text) && !one_of(t.text, kDeterminers) &&
            !one_of(t.text, kNamePrepositions) && !one_of(t.text, kConjunctions) && word_use(t.text).is_noun();
   };
+  // "the sand above it is", "the sand above the clay is": the phrase is
+  // the one before the preposition, whose object the nearer words are.
+  const auto preposition = [&](std::size_t k) {
+    return tokens_[k].kind == TokenKind::word && !tokens_[k].line_start &&
+           (one_of(tokens_[k].text, kNamePrepositions) || one_of(tokens_[k].text, kRelations));
+  };
+  if (subject && end >= 2 && tokens_[end - 1].kind == TokenKind::word && is_stop_word(tokens_[end - 1].text) &&
+      !one_of(tokens_[end - 1].text, kDeterminers) && preposition(end - 2) && !tokens_[end - 1].line_start)
+    return noun_phrase_before(end - 2, subject);
   std::size_t first = end;
   while (first > 0 && !tokens_[first].line_start && noun(first - 1) && !one_of(tokens_[first - 1].text, kDeterminers))
     --first;
   if (first == end) return std::nullopt;
+  if (subject) {
+    std::size_t k = first;
+    if (k > 0 && !tokens_[k].line_start && one_of(tokens_[k - 1].text, kDeterminers)) --k;
+    if (k > 0 && !tokens_[k].line_start && preposition(k - 1) && tokens_[k - 1].text != "of")
+      if (const std::optional<Stray> before = noun_phrase_before(k - 1, subject)) return before;
+  }
   // Whole only where it opens its phrase: after a determiner, a clause's
   // mark or "and", or at the start ("a soil sampled at 4 m depth has" is
   // no depth's).
@@ -2120,7 +2188,7 @@ std::optional<Stray> StatementShape::subject_of(std::size_t value, std::size_t l
                                   [](const Token& t) { return t.kind == TokenKind::word && one_of(t.text, kBe); }))
       return std::nullopt;
     if (s == 0 || tokens_[s].line_start) return std::nullopt;
-    return noun_phrase_before(s);
+    return noun_phrase_before(s, s < value);
   }
   // Named after it, before the thing it measures: "a 900 mm diameter
   // sewer", "a 0.5 m diameter highway".
@@ -2146,7 +2214,7 @@ std::optional<Stray> StatementShape::subject_of(std::size_t value, std::size_t l
     return std::nullopt;
   }
   if (end == 0 || tokens_[end].line_start) return std::nullopt;
-  return noun_phrase_before(end);
+  return noun_phrase_before(end, true);
 }
 
 NameRead StatementShape::judge_things(NameRead name, std::size_t value, std::size_t last) const {

@@ -106,6 +106,7 @@ struct QuantityNames {
   // the starting station"): an adjective in their place names another.
   std::vector<std::string> participles;
   bool list = false;  // an input of a list
+  WordSet pre;        // the words of its meaning before what it measures
 };
 
 // A thing of the capability, by the words of each of its names ("nearer
@@ -382,8 +383,10 @@ class StatementShape {
   // The name with the inputs the thing it is said of does not belong to
   // left out; another thing's name when none is left.
   NameRead judge_things(NameRead name, std::size_t value, std::size_t last) const;
-  // The words of a name right before `end`, back to a determiner.
-  std::optional<Stray> noun_phrase_before(std::size_t end) const;
+  // The words of a name right before `end`, back to a determiner; of a
+  // `subject` ("the sand above the clay is"), the phrase before the
+  // preposition whose object the nearer words are.
+  std::optional<Stray> noun_phrase_before(std::size_t end, bool subject) const;
   bool continues_order(std::size_t at) const;
   std::size_t clause_end(std::size_t from) const;
   std::size_t value_end(std::size_t j) const;
