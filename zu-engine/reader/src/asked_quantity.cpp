@@ -96,12 +96,6 @@ class Mentions {
         break;
       }
     }
-    // The words of its things are its words: a culvert is its pipe.
-    for (const CapabilityThing& thing : capability_.things) {
-      for (std::string& f : content_words(thing.name)) things_.insert(std::move(f));
-      for (const std::string& w : thing.words)
-        for (std::string& f : content_words(w)) things_.insert(std::move(f));
-    }
   }
 
   // A word weighed at least the threshold: found in few entries.
@@ -144,7 +138,18 @@ class Mentions {
 
  private:
   bool mentioned(const std::string& w) const {
-    if (entry_has_word(*entry_, w) || things_.contains(w)) return true;
+    if (entry_has_word(*entry_, w)) return true;
+    // The words of its things are its words: a culvert is its pipe. (Read
+    // when first asked: most questions never ask.)
+    if (!things_) {
+      things_.emplace();
+      for (const CapabilityThing& thing : capability_.things) {
+        for (std::string& f : content_words(thing.name)) things_->insert(std::move(f));
+        for (const std::string& w : thing.words)
+          for (std::string& f : content_words(w)) things_->insert(std::move(f));
+      }
+    }
+    if (things_->contains(w)) return true;
     // A kind of one of its things ("sewer": a pipe).
     for (std::string_view kind : kinds_of(w))
       for (const CapabilityThing& thing : capability_.things)
@@ -163,7 +168,7 @@ class Mentions {
   const Capability& capability_;
   float threshold_ = 0.0f;
   const IndexEntry* entry_ = nullptr;
-  WordSet things_;
+  mutable std::optional<WordSet> things_;
 };
 
 // The values written right beside the word at `at` (before it, with their

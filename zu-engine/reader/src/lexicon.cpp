@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "zu/reader/words.h"
+
 namespace zu::embedded {
 std::string_view english_lexicon();
 } // namespace zu::embedded
@@ -111,8 +113,8 @@ namespace {
 template <class Value, class Find>
 const Value& remembered_word(std::string_view word, Find find) {
   constexpr std::size_t kRemembered = 16384;
-  thread_local std::unordered_map<std::string, Value> found;
-  if (const auto it = found.find(std::string(word)); it != found.end()) return it->second;
+  thread_local std::unordered_map<std::string, Value, WordHash, std::equal_to<>> found;
+  if (const auto it = found.find(word); it != found.end()) return it->second;
   if (found.size() >= kRemembered) found.clear();
   return found.emplace(std::string(word), find(word)).first->second;
 }

@@ -10,8 +10,6 @@
 #include <memory>
 #include <string_view>
 #include <utility>
-#include <cstdio>
-#include <cstdlib>
 
 #include "char_class.h"
 #include "statement_words.h"
@@ -561,8 +559,15 @@ std::vector<Token> without_primes(std::vector<Token> t) {
 } // namespace
 
 std::vector<Token> statement_tokens(std::span<const Token> tokens) {
-  std::vector<Token> t = lists_over_lines(
-      without_items(without_wrapping(without_primes(table_rows({tokens.begin(), tokens.end()})))));
+  // (Most questions have no table and no prime: their tokens are read as
+  // they are.)
+  const bool rows_or_primes = std::any_of(tokens.begin(), tokens.end(), [](const Token& x) {
+    return x.kind == TokenKind::symbol && (x.raw == "|" || x.raw == "'" || x.raw == "\u2032");
+  });
+  const std::vector<Token> plain =
+      rows_or_primes ? without_primes(table_rows({tokens.begin(), tokens.end()})) : std::vector<Token>{};
+  std::vector<Token> t =
+      lists_over_lines(without_items(without_wrapping(rows_or_primes ? std::span<const Token>(plain) : tokens)));
   std::vector<Token> out;
   out.reserve(t.size() + 4);
   for (std::size_t i = 0; i < t.size(); ++i) {
@@ -1054,16 +1059,46 @@ std::uint64_t StatementShape::things_named(const std::string& form) const {
   return mask;
 }
 
+const StatementShape::FormFacts& StatementShape::facts(const std::string& form) const {
+  if (const auto it = facts_.find(form); it != facts_.end()) return it->second;
+  return facts_.emplace(form, facts_of(form)).first->second;
+}
+
+StatementShape::FormFacts StatementShape::facts_of(const std::string& form) const {
+  FormFacts f;
+  if (!(form.empty() || form.front() == '\x01' || is_cardinal_or_scale_word(form))) {
+    f.things = things_named(form);
+    // A thing of another capability ("foundation" beside a backfill), or an
+    // object of the world, never a material it is made of or holds ("water",
+    // "concrete").
+    f.other = f.things == 0 && (index_.quantities.names_thing(form) ||
+                                (reads_as_noun(form) && word_use(form).physical && !word_use(form).substance));
+  }
+  // What a result's name is a measure of is no modifier of an input's name
+  // ("pipe radius" is no pipe diameter where the hydraulic radius is a
+  // result), though the thing it is said of may be ("orifice diameter" of
+  // an orifice discharge).
+  const auto has = [&](const QuantityNames& q) { return q.own.contains(form); };
+  const bool said_of = title_words_.contains(form) && !names_->output_heads.contains(form);
+  f.result = !said_of && std::any_of(outputs_.begin(), outputs_.end(), has) &&
+             !std::any_of(inputs_.begin(), inputs_.end(), has);
+  f.state = state_word(form);
+  // A generic word ("sample") that is another capability's thing ("sample
+  // diameter") names that thing where this capability does not know it.
+  const bool generic = is_generic_or_list_word(form) && !(index_.quantities.knows(form) && !knows_form(form));
+  f.modifier = generic || method_words_.contains(form) || one_of(form, kPeriodic) || abbreviates_title(form) || f.state;
+  // What the capability is about names an input whose meaning does not
+  // name what it belongs to: "channel width", "sewer diameter" (a sewer is
+  // a pipe), never "storm duration" of a "duration of one interval".
+  f.object = object_words_.contains(form) || kind_in(form, names_->titles.heads);
+  f.plain = plain_noun(form);
+  return f;
+}
+
 StatementShape::Fit StatementShape::fit_word(const QuantityNames& n, const std::string& form) const {
-  if (form.empty() || form.front() == '\x01' || is_cardinal_or_scale_word(form)) return Fit::none;
-  if (const std::uint64_t mask = things_named(form); mask != 0)
-    return n.thing == QuantityNames::kAnyThing || (mask & n.things) != 0 ? Fit::own : Fit::capability;
-  // A thing of another capability ("foundation" beside a backfill), or an
-  // object of the world, never a material it is made of or holds ("water",
-  // "concrete").
-  if (index_.quantities.names_thing(form)) return Fit::other;
-  if (reads_as_noun(form) && word_use(form).physical && !word_use(form).substance) return Fit::other;
-  return Fit::none;
+  const FormFacts& f = facts(form);
+  if (f.things != 0) return n.thing == QuantityNames::kAnyThing || (f.things & n.things) != 0 ? Fit::own : Fit::capability;
+  return f.other ? Fit::other : Fit::none;
 }
 
 bool StatementShape::state_word(const std::string& form) const {
@@ -1156,23 +1191,9 @@ bool StatementShape::qualifies(const QuantityNames& n, const std::string& form) 
     case Fit::other: return false;
     case Fit::none: break;
   }
-  // What a result's name is a measure of is no modifier of an input's name
-  // ("pipe radius" is no pipe diameter where the hydraulic radius is a
-  // result), though the thing it is said of may be ("orifice diameter" of
-  // an orifice discharge).
-  const auto has = [&](const QuantityNames& q) { return q.own.contains(form); };
-  const bool said_of = title_words_.contains(form) && !names_->output_heads.contains(form);
-  if (!said_of && std::any_of(outputs_.begin(), outputs_.end(), has) && !std::any_of(inputs_.begin(), inputs_.end(), has))
-    return false;
-  // A generic word ("sample") that is another capability's thing ("sample
-  // diameter") names that thing where this capability does not know it.
-  const bool generic = is_generic_or_list_word(form) && !(index_.quantities.knows(form) && !knows_form(form));
-  if (generic || method_words_.contains(form) || one_of(form, kPeriodic) || abbreviates_title(form)) return true;
-  if (state_word(form)) return true;
-  // What the capability is about names an input whose meaning does not
-  // name what it belongs to: "channel width", "sewer diameter" (a sewer is
-  // a pipe), never "storm duration" of a "duration of one interval".
-  return !n.owned && (object_words_.contains(form) || kind_in(form, names_->titles.heads));
+  const FormFacts& f = facts(form);
+  if (f.result) return false;
+  return f.modifier || (!n.owned && f.object);
 }
 
 bool StatementShape::knows_form(const std::string& form) const {
@@ -1348,12 +1369,12 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
       } else if (!names_->thing_words.contains(f) && (qualifies(n, f) || of_values(n, f))) {
         // A word that says which one it is in the place of its own ("the
         // closing easting" beside "the easting of the starting station").
-        if (state_word(f) && !(word_use(f).telling && word_use(f).participle)) which = true;
+        if (facts(f).state && !(word_use(f).telling && word_use(f).participle)) which = true;
       } else if (!names_->thing_words.contains(f)) {
         // (A word of another quantity's name before its words makes the name
         // that quantity's: "peak discharge coefficient"; as the word the name
         // ends on it only stands for what it measures: "natural moisture".)
-        if (plain_noun(f) && (!index_.quantities.knows(f) || f == forms.back())) {
+        if (facts(f).plain && (!index_.quantities.knows(f) || f == forms.back())) {
           loose = true;
         } else if (!output && result_qualifier(f)) {
           result_word = true;
@@ -1419,7 +1440,7 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
         only = false;
       } else if (names_->thing_words.contains(raw)) {
         thing.push_back(raw);
-      } else if (!state_word(raw) && !is_generic_or_list_word(raw) && !abbreviates_title(raw) &&
+      } else if (!facts(raw).state && !is_generic_or_list_word(raw) && !abbreviates_title(raw) &&
                  !(title_words_.contains(raw) && word_use(raw).is_adjective() && !reads_as_noun(raw))) {
         only = false;
       }
@@ -1613,7 +1634,7 @@ std::optional<NameRead> StatementShape::symbol_name(std::size_t p, std::size_t v
     if (forms.empty()) return true;
     return std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
       if (names_->thing_words.contains(f)) return fit_forms(inputs_[*input], {f}) == Fit::own;
-      if (state_word(f)) return true;
+      if (facts(f).state) return true;
       // "Taking Cd = 0.62", "using n = 0.013": the verb that opens its
       // clause.
       const WordUse u = word_use(f);
@@ -2245,10 +2266,6 @@ NameRead StatementShape::judge_things(NameRead name, std::size_t value, std::siz
 NameRead StatementShape::name_of(std::size_t value, std::size_t last) const {
   if (value < of_.size() && of_[value] && of_[value]->first == last) return of_[value]->second;
   NameRead name = judge_things(name_of_value(value, last), value, last);
-  if (std::getenv("ZU_DEBUG_NAMES"))
-    std::fprintf(stderr, "[%s] name_of %zu..%zu '%s': kind %d inputs %s words '%s' range '%s'\n", capability_.key.c_str(), value, last,
-                 written(value, last).c_str(), static_cast<int>(name.kind), name.inputs.empty() ? "" : capability_.inputs[name.inputs.front()].symbol.c_str(), name.words.c_str(),
-                 written(name.first, name.last).c_str());
   if (value < of_.size()) of_[value] = std::pair(last, name);
   return name;
 }

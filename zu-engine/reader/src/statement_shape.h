@@ -355,6 +355,20 @@ class StatementShape {
 
   // -- Things: what a statement is said of.
   enum class Fit : unsigned char { none, own, capability, other };
+  // What the capability makes of a word wherever it stands, read once for
+  // each word a statement is read with: the names of several inputs ask
+  // about the same words again and again.
+  struct FormFacts {
+    std::uint64_t things = 0;  // things_named; none for a symbol or a number's word
+    bool other = false;        // no thing of the capability's, but a thing of no concern here
+    bool result = false;       // a word a result is named with and no input: no modifier of an input's name
+    bool modifier = false;     // a word that leaves any name as it is ("sample", "measured", "rect")
+    bool object = false;       // what the capability is about, or a kind of it
+    bool state = false;        // state_word
+    bool plain = false;        // plain_noun
+  };
+  const FormFacts& facts(const std::string& form) const;
+  FormFacts facts_of(const std::string& form) const;
   // The capability's things the word names: one of their words, or a kind
   // of one (WordNet's: "sewer" is a pipe); a bit for each.
   std::uint64_t things_named(const std::string& form) const;
@@ -413,6 +427,7 @@ class StatementShape {
   mutable std::vector<std::optional<NameRead>> before_;
   mutable std::vector<std::optional<std::pair<std::size_t, NameRead>>> of_;
   mutable std::vector<std::optional<std::optional<Stray>>> after_;
+  mutable std::unordered_map<std::string, FormFacts, WordHash, std::equal_to<>> facts_;
 };
 
 } // namespace zu

@@ -66,6 +66,7 @@ std::optional<std::string_view> greek_name_of_symbol(std::string_view lower) {
 }
 
 std::optional<std::string_view> greek_letter_name(std::string_view word) {
+  if (word.size() != 2) return std::nullopt;  // every letter of the tables is two bytes long
   for (const auto& table : {std::span<const std::pair<std::string_view, std::string_view>>(kGreek),
                             std::span<const std::pair<std::string_view, std::string_view>>(kMoreGreek)})
     for (const auto& [letter, name] : table)

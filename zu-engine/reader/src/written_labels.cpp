@@ -123,7 +123,7 @@ std::optional<std::size_t> labelled_end(Tokens in, std::size_t at, const Questio
   const bool plain = dot == std::string_view::npos ? digits(raw, 1, 6)
                                                    : digits(raw.substr(0, dot), 1, 4) && digits(raw.substr(dot + 1), 1, 3);
   const Token& noun = in[at - 1];
-  if (!plain || noun.kind != TokenKind::word || !bare(in, at)) return std::nullopt;
+  if (!plain || noun.kind != TokenKind::word) return std::nullopt;
   // A noun that names an input labels only as a heading: "Table 2.1:",
   // "Question 12)".
   const bool heading = at + 1 < in.size() && (in[at + 1].raw == ":" || (in[at + 1].raw == ")" && glued(in, at + 1))) &&
@@ -131,12 +131,6 @@ std::optional<std::size_t> labelled_end(Tokens in, std::size_t at, const Questio
   const bool listed = one_of(noun.text, kLabelNouns) &&
                       !(index && index->input_words.contains(normalize_word(noun.text)) && !heading);
   if (!listed) {
-    // "pipe 3", "gauges 1, 2 and 3", "section 2": a whole number right
-    // after a thing (of the model's, or of the world), never after a word
-    // an input is a measure of ("side slope 2").
-    const std::string form = normalize_word(without_apostrophes(noun.text));
-    const WordUse u = word_use(noun.text);
-    const bool thing = index && index->quantities.names_thing(form) && reads_as_noun(noun.text) && u.is_noun();
     // Never the first number of a ratio ("slope 1 in 50", "1:500", "1 on
     // 2", "1 vertical").
     if (at + 1 < in.size() && !in[at + 1].line_start &&
@@ -146,12 +140,17 @@ std::optional<std::size_t> labelled_end(Tokens in, std::size_t at, const Questio
            in[at + 1].text == "over" || in[at + 1].text == "vertical" || in[at + 1].text == "horizontal" ||
            in[at + 1].text == "v" || in[at + 1].text == "h"))))
       return std::nullopt;
+    if (dot != std::string_view::npos || raw.size() > 3 || !index) return std::nullopt;
+    // "pipe 3", "gauges 1, 2 and 3", "section 2": a whole number right
+    // after a thing (of the model's, or of the world), never after a word
+    // an input is a measure of ("side slope 2").
+    const std::string form = normalize_word(without_apostrophes(noun.text));
+    const bool thing = index->quantities.names_thing(form) && reads_as_noun(noun.text) && word_use(noun.text).is_noun();
     // (A symbol of the model's is no thing's word, unless it is written
     // as a word: "pipes".)
     const bool word = noun.raw.size() >= 4 &&
                       std::all_of(noun.raw.begin(), noun.raw.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    if (dot != std::string_view::npos || raw.size() > 3 || !thing || !index || index->quantities.measures(form) ||
-        (index->quantities.has_symbol(noun.raw) && !word))
+    if (!thing || index->quantities.measures(form) || (index->quantities.has_symbol(noun.raw) && !word) || !bare(in, at))
       return std::nullopt;
     // The numbers of the items after it, each bare and whole: "1, 2 and 3".
     std::size_t last = at;
@@ -167,7 +166,7 @@ std::optional<std::size_t> labelled_end(Tokens in, std::size_t at, const Questio
     }
     return last;
   }
-  return at;
+  return bare(in, at) ? std::optional<std::size_t>(at) : std::nullopt;
 }
 
 bool foreign_digit(const Token& t) {
