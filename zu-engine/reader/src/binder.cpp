@@ -11,6 +11,7 @@
 
 #include "char_class.h"
 #include "statement_shape.h"
+#include "statement_words.h"
 #include "zu/base/num.h"
 #include "zu/base/utf8.h"
 #include "zu/runtime/messages.h"
@@ -447,6 +448,7 @@ class Binder {
       const bool stated = t.kind == TokenKind::word && (tokens_[k + 1].raw == "=" || tokens_[k + 1].raw == ":") &&
                           (tokens_[k + 2].kind == TokenKind::number || tokens_[k + 2].kind == TokenKind::list);
       if (!stated || statement_input(t)) continue;  // a symbol of this capability
+      if (aside(value_last(k + 2))) continue;         // "top width: 7 m (for reference)"
       if (shape_.names_any(t)) {
         named = true;
       } else {
@@ -454,6 +456,20 @@ class Binder {
       }
     }
     return foreign >= 2 && !named;
+  }
+
+  // Whether a note in brackets right after `last` sets the value aside,
+  // beside the question ("(for reference)", "(info)").
+  bool aside(std::size_t last) const {
+    if (last + 2 >= tokens_.size() || tokens_[last + 1].raw != "(" || tokens_[last + 1].line_start) return false;
+    bool noted = false;
+    for (std::size_t k = last + 2; k < tokens_.size() && !tokens_[k].line_start; ++k) {
+      if (tokens_[k].raw == ")") return noted;
+      if (tokens_[k].kind != TokenKind::word) return false;
+      if (statement_words::one_of(tokens_[k].text, statement_words::kAsideNotes)) noted = true;
+      else if (!is_stop_word(tokens_[k].text)) return false;
+    }
+    return false;
   }
 
   bool names_an_input(std::size_t v) const {
@@ -849,6 +865,13 @@ class Binder {
     return out;
   }
 
+  // The last token of a list's name where the name follows it ("100, 90,
+  // 70 % passing"); `last` where none does.
+  std::size_t named_after(std::size_t t, std::size_t last) const {
+    const NameRead name = shape_.name_of(t, last);
+    return zu::names_an_input(name) && name.first > last ? name.last : last;
+  }
+
   // Whether the name of a list input stands right before the value at `t`.
   bool names_a_list(std::size_t t) const {
     for (const CapabilityInput& in : capability_.inputs)
@@ -877,7 +900,7 @@ class Binder {
       doubt_stray_before(t, last, *before);
     } else if (unreadable_unit_after(tokens_, tokens_.size(), candidate.last, unit)) {
       return;  // the list's unit is doubted where it is placed
-    } else if (const std::optional<Stray> after = shape_.stray_after(last)) {
+    } else if (const std::optional<Stray> after = shape_.stray_after(named_after(t, last))) {
       doubt_stray_after(t, last, *after);
     } else {
       return;

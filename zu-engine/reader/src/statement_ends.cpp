@@ -192,6 +192,21 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
     // "h2 = 30.2 m at r2 = 80 m", "5 m^3/s over a crest width of 2 m":
     // another statement after "at" or a word of place.
     if (one_of(t.text, kNamePrepositions) && ends_at_next_statement(k + 1)) return std::nullopt;
+    // "30, 42, 38 m2 at 15 m spacing", "sizes 10, 5, 2 mm with 100, 90,
+    // 70 % passing": another value, named after it.
+    if ((t.text == "at" || t.text == "with") && k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
+        is_value_token(tokens_[k + 1])) {
+      // (The last number of a run of them: "100, 90, 70 %".)
+      std::size_t run = k + 1;
+      for (std::size_t j = run + 1; j + 1 < tokens_.size() && !tokens_[j + 1].line_start &&
+                                    tokens_[run].kind == TokenKind::number;) {
+        const bool joined = tokens_[j].raw == "," || is_word(tokens_[j], "and");
+        if (!joined || tokens_[j + 1].kind != TokenKind::number) break;
+        run = j + 1;
+        j = run + 1;
+      }
+      if (names_an_input(name_after(value_end(run)))) return std::nullopt;
+    }
     // "20 yr after the end of primary", "0.3 m below the critical depth":
     // the value is measured from something else.
     if (one_of(t.text, kRelations) && !relation_of_input(k)) return Stray{k, std::max(k, clause_end(k))};

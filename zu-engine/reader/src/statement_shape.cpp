@@ -1005,10 +1005,14 @@ bool StatementShape::name_word(std::size_t k) const {
                                            const WordUse b = word_use(f);
                                            return b.telling && b.participle && !reads_as_noun(f);
                                          });
+    // "; fines content:": a noun before a noun at the start of a clause.
+    const bool opens = k == 0 || tokens_[k].line_start ||
+                       (tokens_[k - 1].kind == TokenKind::symbol &&
+                        (tokens_[k - 1].raw == ";" || tokens_[k - 1].raw == "," || tokens_[k - 1].raw == "("));
     const bool modifier = use.is_noun() && ((before_word && k > 0 && !tokens_[k].line_start &&
                                              tokens_[k - 1].kind == TokenKind::word &&
                                              one_of(tokens_[k - 1].text, kDeterminers)) ||
-                                            after_state);
+                                            (before_word && opens && !use.participle) || after_state);
     if (!thing && !modifier && !(before_word && !after_word && use.is_adjective())) return false;
   }
   // A word a statement is written with, or of a correction, is a word of a
@@ -1250,7 +1254,15 @@ NameRead StatementShape::read_words(std::size_t first, std::size_t last) const {
         break;
       }
     if (exact) continue;
-    for (std::string& f : word_forms(t)) forms.push_back(std::move(f));
+    for (std::string& f : word_forms(t)) {
+      // "fines": a plural is a noun, though its one is an adjective more
+      // ("fine"), where the model names nothing with either.
+      if (t.text.size() == f.size() + 1 && t.text.starts_with(f) && t.text.back() == 's' &&
+          word_use(f).is_adjective() && !word_use(t.text).is_adjective() && !index_.quantities.knows(f) &&
+          !knows_form(f) && !names_->thing_words.contains(f))
+        f = t.text;
+      forms.push_back(std::move(f));
+    }
   }
   return read_forms(forms, first, last);
 }
@@ -1362,7 +1374,8 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
       // (What it measures is no word of its thing: the "station" of "PVI
       // station".)
       if (names_->thing_words.contains(f) && !n.measure.contains(f)) thing.push_back(f);
-      if (n.measure.contains(f) || (!raw.empty() && raw.front() == '\x01')) measure = true;
+      // (A symbol in its own case is an input's: no result is named by it.)
+      if (n.measure.contains(f) || (!output && !raw.empty() && raw.front() == '\x01')) measure = true;
       if (n.own.contains(f)) {
         ++own;
         if (!names_->thing_heads.contains(f) || n.measure.contains(f)) ++measured;
@@ -1427,6 +1440,7 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
   };
   for (std::size_t c = 0; c < inputs_.size(); ++c) weigh(inputs_[c], c, false);
   for (std::size_t o = 0; o < outputs_.size(); ++o) weigh(outputs_[o], o, true);
+  if (std::getenv("ZU_DEBUG_NAMES")) { std::string fs; for (auto& f : forms) fs += f + ","; for (auto& c : candidates) { std::string ms; for (auto& m : (c.output ? outputs_ : inputs_)[c.at].measure) ms += m + "|"; std::fprintf(stderr, "  cand %s out=%d at=%zu own=%zu whole=%zu weak=%d measure=%s\n", fs.c_str(), c.output, c.at, c.own, c.whole, c.weak, ms.c_str()); } } //DBG2
   if (std::any_of(candidates.begin(), candidates.end(), [](const Candidate& x) { return !x.output; }))
     std::erase_if(candidates, [](const Candidate& x) { return x.weak; });
   if (candidates.empty()) {
@@ -1935,6 +1949,19 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
     return done(read_words(head, q - 3));
   }
   r = read_words(q, p);
+  // "Offsets at 10 m intervals are 2.5, 3.8, ..": the words after the
+  // value of a phrase of place name that value; the subject before the
+  // phrase names this one.
+  if (q >= 3 && !tokens_[q].line_start && (in_value(q - 1) || is_value_token(tokens_[q - 1]))) {
+    const std::size_t v0 = in_value(q - 1) ? value_of_[q - 1] : q - 1;
+    if (v0 >= 2 && is_word(tokens_[v0 - 1], "at") && !tokens_[v0].line_start && !tokens_[v0 - 1].line_start &&
+        name_word(v0 - 2)) {
+      std::size_t head = v0 - 2;
+      while (head > 0 && !tokens_[head].line_start && name_word(head - 1)) --head;
+      const NameRead subject = read_words(head, v0 - 2);
+      if (names_an_input(subject)) return done(subject);
+    }
+  }
   // "a coefficient of discharge of 0.59": a name that is an input's whole
   // name stays the input's, though "discharge" alone is a result's.
   if (nearest && !names_an_input(r) && q >= 2 && !tokens_[q].line_start && is_word(tokens_[q - 1], "of") &&
@@ -2135,6 +2162,11 @@ bool StatementShape::opens_phrase(std::size_t value) const {
   if (at != value - 1) return opens_phrase(at + 1);
   const Token& lead = tokens_[value - 1];
   if (lead.kind == TokenKind::symbol) return ends_clause(lead) || lead.raw == "(" || lead.raw == ":";
+  // "30, 42, 38 m2 at 15 m spacing": "at" right after a value, the next
+  // value named after it.
+  if (lead.kind == TokenKind::word && lead.text == "at" && value >= 2 && !lead.line_start &&
+      (in_value(value - 2) || is_value_token(tokens_[value - 2])))
+    return true;
   // "a 40-year-old 400 mm diameter main": after a number glued to words,
   // an adjective of its own.
   if (lead.kind == TokenKind::number && std::any_of(lead.raw.begin(), lead.raw.end(), [](char c) {
@@ -2291,6 +2323,20 @@ NameRead StatementShape::name_of_value(std::size_t value, std::size_t last) cons
   if (before.thing_only && (opens_phrase(value) || of_link(value))) {
     const NameRead after = name_after(last);
     if (names_an_input(after)) return after;
+  }
+  // "Offsets at 10 m intervals are ..": a value in a phrase of place within
+  // the subject of a statement is named after it.
+  if (value >= 1 && is_word(tokens_[value - 1], "at") && !tokens_[value - 1].line_start) {
+    const NameRead after = name_after(last);
+    if (names_an_input(after)) {
+      constexpr std::size_t kLinkLimit = 4;
+      for (std::size_t j = after.last + 2; j < tokens_.size() && j <= after.last + kLinkLimit; ++j) {
+        if (tokens_[j].line_start) break;
+        if (!is_value_token(tokens_[j])) continue;
+        if (link_start(tokens_, j) == after.last + 1) return after;
+        break;
+      }
+    }
   }
   if (before.names_something()) return before;
   if (opens_phrase(value) || of_link(value)) return name_after(last);

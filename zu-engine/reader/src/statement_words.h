@@ -96,6 +96,11 @@ inline constexpr std::string_view kNamePrepositions[] = {"of",     "in",    "on"
 // Headings before a question's statements: "Data: discharge = 10 m^3/s".
 inline constexpr std::string_view kHeadings[] = {"data", "given", "known", "inputs", "input", "values"};
 
+// The words of a note that sets a value aside, beside the question: "(for
+// reference)", "(info)", "(for comparison)".
+inline constexpr std::string_view kAsideNotes[] = {"reference", "info",       "information", "fyi",
+                                                   "context",   "comparison", "interest"};
+
 // Words of a note in brackets after a value that change or doubt it:
 // "(estimated)", "(double drainage)", "(each)", "(to be confirmed)".
 inline constexpr std::string_view kNoteWords[] = {
