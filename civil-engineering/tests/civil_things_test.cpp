@@ -1,0 +1,316 @@
+//===- civil_things_test.cpp - A value lands only on an input of the thing it is said of --===//
+//
+// Every statement is said of a thing: the subject of its clause ("the road
+// is 7 m wide"), its possessor ("the tank's diameter"), the object after
+// "of" or "in" ("the drawdown in the pumped well"), the noun its measure
+// qualifies ("a 900 mm diameter sewer"), or none. A value lands on an input
+// only when that thing is the input's own (the model data names each
+// capability's things and the other words they are called), a kind of it,
+// or none; said of another thing, it stays unplaced with a doubt naming
+// what it is said of.
+//
+// The cases users wrote, word for word; every link and every place of the
+// capability's own thing read as before; and two tables written by scripts
+// beside this file: data/things_forms.py (a seeded sample of its generated
+// questions, statements said of the capability's own things and of others
+// in every form) and data/things_natural.py (questions written as engineers
+// write them, with values of other things). Each table carries what the
+// reader placed when it was written: the floor kept here.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "civil_reading_checks.h"
+#include "zu/base/json.h"
+#include "zu/civil/model.h"
+#include "zu/reader/read_question.h"
+
+namespace {
+
+using civil_reading::member_text;
+using civil_reading::same_value;
+using zu::civil::civil_model;
+
+zu::JsonValue ask(const std::string& q) { return zu::read_question(civil_model(), q); }
+
+const zu::JsonValue* placed(const zu::JsonValue& o, const std::string& symbol) {
+  const zu::JsonValue* inputs = o.find("inputs");
+  return inputs && inputs->is_object() ? inputs->find(symbol) : nullptr;
+}
+
+struct ThingCase {
+  const char* question;
+  const char* symbol;
+  const char* read;   // the value as the reader writes it (JSON); null: left unplaced
+  const char* doubt;  // a text of the message; "" for none asked
+};
+
+// Each case ends with the stated value on its input, or the input
+// unplaced; a value said of another thing never reaches a SOLVED answer.
+void expect_things(std::initializer_list<ThingCase> cases) {
+  for (const ThingCase& c : cases) {
+    const zu::JsonValue o = ask(c.question);
+    const std::string message = member_text(o, "message");
+    const zu::JsonValue* v = placed(o, c.symbol);
+    if (!c.read) {
+      EXPECT_EQ(v, nullptr) << c.question << "\n" << zu::json_write(o);
+      EXPECT_NE(member_text(o, "outcome"), "SOLVED") << c.question << "\n" << zu::json_write(o);
+    } else {
+      ASSERT_NE(v, nullptr) << c.question << "\n" << message;
+      const zu::JsonRead want = zu::json_parse(c.read);
+      ASSERT_TRUE(want.ok()) << c.read;
+      EXPECT_TRUE(same_value(*v, want.value())) << c.question << "\n" << zu::json_write(*v) << " read, " << c.read;
+    }
+    EXPECT_NE(message.find(c.doubt), std::string::npos) << c.question << "\n" << message;
+  }
+}
+
+constexpr const char* kClay =
+    "Consolidation settlement of a normally consolidated clay with compression index = 0.3, initial void ratio = 0.9, "
+    "initial effective stress = 100 kPa and stress increase = 50 kPa. ";
+constexpr const char* kTheis =
+    "Theis drawdown around a pumped well with pumping rate = 0.02 m^3/s, transmissivity = 0.001 m^2/s, storativity = "
+    "0.0002 and time = 1 day. ";
+
+std::string with(const char* head, const char* tail) { return std::string(head) + tail; }
+
+// [SECTION] The cases users wrote
+
+TEST(CivilThings, AValueSaidOfAnotherThingStaysUnplaced) {
+  const std::string fill = with(kClay, "The fill is 3 m thick.");
+  const std::string sand = with(kClay, "The sand layer is 2.03 m thick.");
+  const std::string pumped = with(kTheis, "The drawdown in the pumped well is 3 m.");
+  const std::string deep = with(kTheis, "The well is 40 m deep.");
+  expect_things({
+      {"Critical depth in a rectangular channel with discharge = 8 m^3/s. The road is 7 m wide.", "b", nullptr,
+       "7 m is said of 'road'"},
+      {"Rankine active thrust with friction angle = 30 degrees and unit weight = 18 kN/m^3. The wall is 0.4 m thick.",
+       "H", nullptr, "0.4 m"},
+      {"Rankine active thrust with wall height = 5 m and unit weight = 18 kN/m^3. The foundation soil's friction "
+       "angle is 36 degrees.",
+       "phi", nullptr, "36 degrees is stated for 'The foundation soil's friction angle'"},
+      {fill.c_str(), "H", nullptr, "3 m is said of 'fill'"},
+      {sand.c_str(), "H", nullptr, "2.03 m is said of 'sand layer'"},
+      {"Orifice discharge with discharge coefficient = 0.61 and head = 3 m. The tank's diameter is 1.5 m.", "d",
+       nullptr, "1.5 m is stated for 'The tank's diameter'"},
+      {"Orifice discharge with discharge coefficient = 0.61 and head = 3 m. The pipe's diameter is 295 mm.", "d",
+       nullptr, "295 mm is stated for 'The pipe's diameter'"},
+      {"Rectangular weir discharge with discharge coefficient = 0.62 and head = 0.3 m. The dam's length is 200 m.",
+       "L", nullptr, "200 m is stated for 'The dam's length'"},
+      {pumped.c_str(), "r", nullptr, "3 m is stated for 'The drawdown in the pumped well'"},
+      {deep.c_str(), "r", nullptr, "40 m"},
+      {"Part-full circular pipe section with diameter = 0.6 m. The cover depth is 0.4 m.", "y", nullptr,
+       "0.4 m is stated for 'The cover depth'"},
+      {"Strip footing bearing capacity with cohesion = 10 kPa, friction angle = 30 degrees, unit weight = 18 kN/m^3 "
+       "and footing width = 1.5 m; the water table is at a depth of 2 m.",
+       "Df", nullptr, "2 m is said of 'water table'"},
+      // Whichever comes first, the storm's duration is no interval.
+      {"Phi index with storm duration = 6 h, rainfall = [10, 25, 15, 5] and runoff = 9 mm.", "dt", nullptr,
+       "6 h is stated for 'storm duration'"},
+      {"Phi index with rainfall = [10, 25, 15, 5], storm duration = 6 h and runoff = 9 mm.", "dt", nullptr,
+       "6 h is stated for 'storm duration'"},
+      // Where a result is the excess pore pressure, "the pore pressure" is no
+      // initial excess one.
+      {"Excess pore pressure isochrone with coefficient of consolidation = 2 m^2/yr, time = 1 yr, drainage path = 5 m "
+       "and depth = 2 m; the pore pressure is 100 kPa.",
+       "u0", nullptr, "100 kPa is stated for 'the pore pressure'"},
+      {"Orifice discharge with discharge coefficient = 0.61 and orifice diameter = 50 mm; the tank's depth is 3 m.", "H",
+       nullptr, "3 m is stated for 'the tank's depth'"},
+      {"Normal depth in a rectangular channel with discharge = 8 m^3/s, width = 3 m, slope = 0.001 and n = 0.013; the "
+       "river's depth is 2 m.",
+       "y", nullptr, "2 m is stated for 'the river's depth'"},
+      // Numbers that label items and pieces of coordinate pairs are no values.
+      {"Hazen williams head loss with discharge = 50 L/s, diameter = 300 mm and length = 1000 m; pipes 1, 2 and 3.",
+       "C", nullptr, ""},
+      {"Thiessen polygon rainfall with gauges at (0, 0), (10, 0), (10, 10) and rainfall [20, 30, 25] mm.", "x",
+       nullptr, ""},
+  });
+}
+
+TEST(CivilThings, AValueSaidOfTheInputsOwnThingOrOfNoneLands) {
+  expect_things({
+      // A symbol or a place inside an input's meaning names that input.
+      {"Thiem unconfined conductivity with pumping rate = 0.05 m^3/s, r1 = 10 m, r2 = 50 m, head at r1 = 18.2 m and "
+       "head at r2 = 19.5 m.",
+       "h1", "\"18.2 m\"", ""},
+      {"Thiem unconfined conductivity with pumping rate = 0.05 m^3/s, r1 = 10 m, r2 = 50 m, head at r1 = 18.2 m and "
+       "head at r2 = 19.5 m.",
+       "r1", "\"10 m\"", ""},
+      {"Thiem confined transmissivity with pumping rate = 0.05 m^3/s, r1 = 10 m, r2 = 50 m, drawdown in the nearer "
+       "well = 2.8 m and drawdown at r2 = 1.1 m.",
+       "s1", "\"2.8 m\"", ""},
+      {"Thiem confined transmissivity with pumping rate = 0.05 m^3/s, r1 = 10 m, r2 = 50 m, drawdown in the nearer "
+       "well = 2.8 m and drawdown at r2 = 1.1 m.",
+       "r1", "\"10 m\"", ""},
+      {"Vertical parabolic curve with entering grade = 2 %, leaving grade = -1.5 %, curve length = 200 m, PVI station "
+       "= 1500 m and station = 1450 m. The reduced level at the PVI is 120 m.",
+       "elev_PVI", "\"120 m\"", ""},
+      {"Vertical parabolic curve with entering grade = 2 %, leaving grade = -1.5 %, curve length = 200 m, PVI station "
+       "= 1500 m and station = 1450 m. The reduced level at the PVI is 120 m.",
+       "PVI", "\"1500 m\"", ""},
+      // The capability's own thing under another of its words.
+      {"Critical depth in a rectangular channel with discharge = 8 m^3/s; the river's width is 5 m.", "b", "\"5 m\"",
+       ""},
+      {"Normal depth in a rectangular channel with discharge = 8 m^3/s, the flume's width is 3 m, slope = 0.001 and n "
+       "= 0.013.",
+       "b", "\"3 m\"", ""},
+      {"Manning flow in a part-full pipe: the culvert's diameter is 1.2 m, depth = 0.5 m, slope = 0.002, n = 0.013.",
+       "D", "\"1.2 m\"", ""},
+      {"A 900 mm diameter sewer runs at a depth of 0.4 m on a slope of 0.002 with n = 0.013; Manning flow in a "
+       "part-full pipe?",
+       "D", "\"900 mm\"", ""},
+      {"A rectangular concrete channel 2.5 m wide carries water at a depth of 0.9 m on a slope of 0.0015. With n = "
+       "0.014, what is the discharge?",
+       "y", "\"0.9 m\"", ""},
+      {"A rectangular concrete channel 2.5 m wide carries water at a depth of 0.9 m on a slope of 0.0015. With n = "
+       "0.014, what is the discharge?",
+       "b", "\"2.5 m\"", ""},
+      // A noun in the place of a word of the input's name makes it another
+      // quantity's; beside it, it only says more.
+      {"Liquidity index with liquid limit = 60 % and plastic limit = 25 %; fines content: 88 %, natural moisture: "
+       "48 %.",
+       "w", "48", "88 % is stated for 'fines content'"},
+      {"What is the liquidity index for LL = 62% and PL = 29%? natural moisture is 40%", "w", "40", ""},
+      // An input's whole name, though a word of it is a result's.
+      {"A 90 degree V-notch weir has a coefficient of discharge of 0.59. What is the discharge for a head of 0.3 m?",
+       "Cd", "0.59", ""},
+      {"A catchment has a runoff coefficient of 0.65, an area of 45 ha and a rainfall intensity of 60 mm/h. Peak "
+       "runoff by the rational method?",
+       "C", "0.65", ""},
+      {"How long for a clay drained on one side, drainage path 3 m, to reach 50% consolidation if cv = 1.5e-7 m2/s?",
+       "U", "0.5", ""},
+  });
+}
+
+TEST(CivilThings, ListsReadWholeOnTheirOwnInput) {
+  expect_things({
+      {"Earthwork volume by end areas: end areas 30, 42, 38 m2 at 15 m spacing.", "areas", "[30, 42, 38]", ""},
+      {"Earthwork volume by end areas: end areas 30, 42, 38 m2 at 15 m spacing.", "d", "\"15 m\"", ""},
+      {"Area from offsets: Offsets at 10 m intervals are 2.5, 3.8, 4.6, 5.2, 4.1, 3.3 and 2.0 m. Simpson's rule.",
+       "offsets", "[2.5, 3.8, 4.6, 5.2, 4.1, 3.3, 2.0]", ""},
+      {"Area from offsets: Offsets at 10 m intervals are 2.5, 3.8, 4.6, 5.2, 4.1, 3.3 and 2.0 m. Simpson's rule.", "d",
+       "\"10 m\"", ""},
+      {"Grain size coefficients for sizes 10, 5, 2, 1, 0.5, 0.1 mm with 100, 90, 70, 45, 20, 5 % passing.", "sizes",
+       "[10, 5, 2, 1, 0.5, 0.1]", ""},
+      {"Grain size coefficients for sizes 10, 5, 2, 1, 0.5, 0.1 mm with 100, 90, 70, 45, 20, 5 % passing.", "passing",
+       "[100, 90, 70, 45, 20, 5]", ""},
+      // A line set aside "(for reference)" is no statement of another question.
+      {"Manning velocity:\n- Hydraulic radius R: 0.9 m\n- Energy gradient: 0.002\n- Manning n: 0.018\n- Channel top "
+       "width: 7 m (for reference)\nMean velocity?",
+       "R", "\"0.9 m\"", ""},
+      {"Manning velocity:\n- Hydraulic radius R: 0.9 m\n- Energy gradient: 0.002\n- Manning n: 0.018\n- Channel top "
+       "width: 7 m (for reference)\nMean velocity?",
+       "n", "0.018", ""},
+  });
+}
+
+// Every link a statement is written with, and every place of the
+// capability's own thing, reads: the forms an earlier reader read.
+TEST(CivilThings, EveryLinkAndPlaceOfTheOwnThingReads) {
+  constexpr const char* kHead = "Critical depth in a rectangular channel with discharge = 8 m^3/s";
+  const char* const tails[] = {
+      "; the width is given as 3 m.",     "; the measured width is 3 m.",  "; the channel's width is 3 m.",
+      " and width = 3 m.",                " and width b = 3 m.",           ". Take a width of 3 m.",
+      ". Assume a width of 3 m.",         "; the width was measured at 3 m.", "; the width is found to be 3 m.",
+      "; the width is assumed to be 3 m.", "; the canal's width is 3 m.",   "; the width of the flume is 3 m.",
+      "; the canal is 3 m wide.",         ". A 3 m wide canal.",
+  };
+  for (const char* tail : tails) {
+    const std::string q = std::string(kHead) + tail;
+    const zu::JsonValue o = ask(q);
+    const zu::JsonValue* b = placed(o, "b");
+    ASSERT_NE(b, nullptr) << q << "\n" << member_text(o, "message");
+    EXPECT_TRUE(same_value(*b, zu::JsonValue::string("3 m"))) << q << "\n" << zu::json_write(*b);
+  }
+}
+
+// [SECTION] The tables of the scripts
+
+bool placed_as_stated(const zu::JsonValue& o, const char* key, const zu::JsonValue& stated, std::size_t& right,
+                      std::string& wrong) {
+  const zu::JsonValue* inputs = o.find("inputs");
+  if (member_text(o, "capability") != key || !inputs || !inputs->is_object()) return false;
+  for (const zu::JsonMember& m : inputs->members()) {
+    const zu::JsonValue* want = stated.find(m.key);
+    if (want && same_value(m.value, *want)) {
+      ++right;
+    } else {
+      wrong += " " + m.key + "=" + zu::json_write(m.value);
+    }
+  }
+  return true;
+}
+
+struct FormQuestion {
+  const char* form;
+  const char* key;
+  const char* question;
+  const char* stated;  // JSON: the stated inputs in SI
+  const char* others;  // JSON: the values said of other things, in SI
+  const char* target;  // the input the form writes; "" for none
+  bool placed;         // the target placed when the table was written
+};
+
+constexpr FormQuestion kForms[] = {
+#include "data/things_forms.inc"
+};
+
+TEST(CivilThings, GeneratedStatementsOfOwnAndOtherThings) {
+  std::size_t kept = 0, marked = 0;
+  for (const FormQuestion& f : kForms) {
+    const zu::JsonRead stated = zu::json_parse(f.stated);
+    ASSERT_TRUE(stated.ok()) << f.stated;
+    const zu::JsonValue o = ask(f.question);
+    std::size_t right = 0;
+    std::string wrong;
+    placed_as_stated(o, f.key, stated.value(), right, wrong);
+    EXPECT_EQ(wrong, "") << "[" << f.form << "] " << f.question << "\n" << zu::json_write(o);
+    if (f.placed) {
+      ++marked;
+      const zu::JsonValue* v = placed(o, f.target);
+      const zu::JsonValue* want = stated.value().find(f.target);
+      const bool kept_here = member_text(o, "capability") == f.key && v && want && same_value(*v, *want);
+      kept += kept_here ? 1 : 0;
+      EXPECT_TRUE(kept_here) << "[" << f.form << "] no longer placed: " << f.question << "\n" << zu::json_write(o);
+    }
+  }
+  std::cout << std::size(kForms) << " generated questions, " << kept << " of " << marked
+            << " targets placed as when the table was written\n";
+}
+
+struct NaturalThingQuestion {
+  const char* key;
+  const char* question;
+  const char* stated;  // JSON: the stated inputs as the reader writes them in SI
+  std::size_t right;   // values placed right when the table was written
+  bool whole;          // read whole then
+};
+
+constexpr NaturalThingQuestion kNatural[] = {
+#include "data/things_natural.inc"
+};
+
+TEST(CivilThings, QuestionsAsEngineersWriteThemAmongOtherThings) {
+  std::size_t right_total = 0, floor = 0;
+  for (const NaturalThingQuestion& q : kNatural) {
+    const zu::JsonRead stated = zu::json_parse(q.stated);
+    ASSERT_TRUE(stated.ok()) << q.stated;
+    const zu::JsonValue o = ask(q.question);
+    std::size_t right = 0;
+    std::string wrong;
+    placed_as_stated(o, q.key, stated.value(), right, wrong);
+    EXPECT_EQ(wrong, "") << q.question << "\n" << zu::json_write(o);
+    EXPECT_GE(right, q.right) << "fewer values placed: " << q.question << "\n" << zu::json_write(o);
+    if (q.whole) EXPECT_EQ(right, stated.value().members().size()) << q.question << "\n" << zu::json_write(o);
+    right_total += right;
+    floor += q.right;
+  }
+  std::cout << std::size(kNatural) << " questions: " << right_total << " values placed right (" << floor
+            << " when the table was written)\n";
+}
+
+} // namespace
