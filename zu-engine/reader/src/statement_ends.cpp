@@ -205,11 +205,21 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
         run = j + 1;
         j = run + 1;
       }
-      if (names_an_input(name_after(value_end(run)))) return std::nullopt;
+      // ("0.45, 0.72 and 0.98 m at 10, 30 and 100 min respectively": lists
+      // side by side.)
+      const std::size_t end = value_end(run);
+      if (names_an_input(name_after(end)) || (end + 1 < tokens_.size() && is_word(tokens_[end + 1], "respectively")))
+        return std::nullopt;
     }
     // "20 yr after the end of primary", "0.3 m below the critical depth":
     // the value is measured from something else.
-    if (one_of(t.text, kRelations) && !relation_of_input(k)) return Stray{k, std::max(k, clause_end(k))};
+    // ("3 m below centre": where the input is measured from, with or
+    // without its article.)
+    if (one_of(t.text, kRelations)) {
+      if (!relation_of_input(k)) return Stray{k, std::max(k, clause_end(k))};
+      if (k + 1 < tokens_.size() && tokens_[k + 1].kind == TokenKind::word && !one_of(tokens_[k + 1].text, kDeterminers))
+        return std::nullopt;
+    }
     if (one_of(t.text, kConjunctions)) return stray_after_conjunction(k);
     if (one_of(t.text, kCourtesy)) return std::nullopt;
     // "a friction angle of 25° is tested at ...": the verb of a new clause.
@@ -505,7 +515,9 @@ std::optional<Stray> StatementShape::stray_after_conjunction(std::size_t k) cons
   if (named || name_before(j).names_quantity()) return std::nullopt;
   // "and a time of concentration of 25 min": the whole name of a quantity
   // of the model, another statement.
-  if (const NameRead other = name_before(j); other.names_something() && longest_model_name(other.first, other.last) >= 2)
+  // (Read over every word up to the value: "of" joins it.)
+  if (const NameRead other = name_before(j);
+      other.names_something() && (longest_model_name(other.first, other.last) >= 2 || longest_model_name(k + 1, j - 1) >= 2))
     return std::nullopt;
   // "3, 4.5, 7.9 and 3.2, 4.1, 8.7": a list of its own after a list, the
   // two side by side.
@@ -566,6 +578,8 @@ std::optional<Stray> StatementShape::stray_before(std::size_t value) const {
 bool StatementShape::stray_before_value_first(std::size_t value) const {
   const std::optional<Stray> stray = stray_before(value);
   if (!stray) return false;
+  // ("offsets taken at 10 m intervals": "at" opens its phrase.)
+  if (value > 0 && is_word(tokens_[value - 1], "at") && opens_phrase(value)) return false;
   for (std::size_t k = stray->first; k <= stray->last; ++k) {
     const Token& t = tokens_[k];
     // ("over a 30 yr design life": a phrase saying for what opens it too.)

@@ -981,7 +981,15 @@ bool StatementShape::name_word(std::size_t k) const {
   // A possessive ("the soil's") is a noun, whatever else English uses the
   // word as.
   const bool possessive = t.text.size() > 2 && t.text.ends_with("'s");
-  if (!possessive && is_verb_word(w) && !word_forms(t).empty() && !is_generic_or_list_word(normalize_word(w)) && !known_word(k) &&
+  // (The noun a name of one of the capability's things ends on is that
+  // noun: "a road cutting", never the "retaining" of a retaining wall.)
+  const std::vector<std::string> own_forms = word_forms(t);
+  const bool thing_noun = !own_forms.empty() && k > 0 && !t.line_start && tokens_[k - 1].kind == TokenKind::word &&
+                          !is_stop_word(tokens_[k - 1].text) && !one_of(tokens_[k - 1].text, kNamePrepositions) &&
+                          std::all_of(own_forms.begin(), own_forms.end(), [&](const std::string& f) {
+                            return names_->thing_heads.contains(f);
+                          });
+  if (!possessive && !thing_noun && is_verb_word(w) && !own_forms.empty() && !is_generic_or_list_word(normalize_word(w)) && !known_word(k) &&
       !(word_use(w).participle && model_word(k)) && !one_of(w, kNoteWords)) {
     const bool before_word = k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
                              tokens_[k + 1].kind == TokenKind::word && !is_stop_word(tokens_[k + 1].text) &&
@@ -1164,6 +1172,15 @@ StatementShape::Fit StatementShape::fit_phrase(const QuantityNames& n, std::size
     for (std::string& f : word_forms(t)) forms.push_back(std::move(f));
   }
   return fit_forms(n, forms, true);
+}
+
+bool StatementShape::describes_thing(const std::string& form) const {
+  // "an urban catchment", "a large tank": an adjective before the noun of a
+  // thing says what kind it is, where no quantity of the model is named
+  // with it.
+  if (form.empty() || form.front() == '\x01' || utf8_length(form) < 3) return false;
+  const WordUse u = word_use(form);
+  return u.is_adjective() && !reads_as_noun(form) && !reads_as_verb(form) && !index_.quantities.knows(form);
 }
 
 bool StatementShape::plain_noun(const std::string& form) const {
@@ -1418,11 +1435,27 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
     // s1's, no drawdown of the farther one.
     if (!thing.empty()) {
       const Fit fit = fit_forms(n, thing);
-      if (fit == Fit::capability || fit == Fit::other) {
+      // (Its whole name with its own thing in it stays its own beside
+      // another thing of the capability: "wall-soil friction angle" is the
+      // wall friction angle.)
+      const auto whole_with_thing = [&] {
+        return std::any_of(n.whole.begin(), n.whole.end(), [&](const WordSet& w) {
+          bool thing_in = false;
+          for (const std::string& x : w) {
+            if (std::none_of(forms.begin(), forms.end(), [&](const std::string& raw) { return form_of(raw, c, output) == x; }))
+              return false;
+            thing_in = thing_in || (names_->thing_words.contains(x) && fit_forms(n, {x}) == Fit::own);
+          }
+          return thing_in && w.size() >= 2;
+        });
+      };
+      if (fit == Fit::other || (fit == Fit::capability && !whole_with_thing())) {
         extra = true;
       } else if (fit == Fit::own) {
         // Its own thing named beside its own words names it the more.
-        for (const std::string& f : thing) own += n.own.contains(f) ? 0 : 1;
+        // (Only the words of that thing: "wall" of "wall-soil" names no
+        // backfill.)
+        for (const std::string& f : thing) own += n.own.contains(f) || fit_forms(n, {f}) != Fit::own ? 0 : 1;
       }
     }
     if (own > 0) overlap = true;
@@ -1440,7 +1473,6 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
   };
   for (std::size_t c = 0; c < inputs_.size(); ++c) weigh(inputs_[c], c, false);
   for (std::size_t o = 0; o < outputs_.size(); ++o) weigh(outputs_[o], o, true);
-  if (std::getenv("ZU_DEBUG_NAMES")) { std::string fs; for (auto& f : forms) fs += f + ","; for (auto& c : candidates) { std::string ms; for (auto& m : (c.output ? outputs_ : inputs_)[c.at].measure) ms += m + "|"; std::fprintf(stderr, "  cand %s out=%d at=%zu own=%zu whole=%zu weak=%d measure=%s\n", fs.c_str(), c.output, c.at, c.own, c.whole, c.weak, ms.c_str()); } } //DBG2
   if (std::any_of(candidates.begin(), candidates.end(), [](const Candidate& x) { return !x.output; }))
     std::erase_if(candidates, [](const Candidate& x) { return x.weak; });
   if (candidates.empty()) {
@@ -1455,7 +1487,8 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
       } else if (names_->thing_words.contains(raw)) {
         thing.push_back(raw);
       } else if (!facts(raw).state && !is_generic_or_list_word(raw) && !abbreviates_title(raw) &&
-                 !(title_words_.contains(raw) && word_use(raw).is_adjective() && !reads_as_noun(raw))) {
+                 !(title_words_.contains(raw) && word_use(raw).is_adjective() && !reads_as_noun(raw)) &&
+                 !describes_thing(raw)) {
         only = false;
       }
     }
@@ -2164,8 +2197,19 @@ bool StatementShape::opens_phrase(std::size_t value) const {
   if (lead.kind == TokenKind::symbol) return ends_clause(lead) || lead.raw == "(" || lead.raw == ":";
   // "30, 42, 38 m2 at 15 m spacing": "at" right after a value, the next
   // value named after it.
+  // So does "at" after a participle that names nothing ("offsets taken at
+  // 10 m intervals").
+  // (Never where the word after it names the next value: "laid at 1 in
+  // 300 flows 0.35 m deep".)
+  const auto named_after = [&] {
+    const std::size_t next = value_end(value) + 1;
+    return next < tokens_.size() && tokens_[next].kind == TokenKind::word && !tokens_[next].line_start &&
+           !word_use(tokens_[next].text).is_verb() && !(next + 1 < tokens_.size() && is_value_token(tokens_[next + 1]));
+  };
   if (lead.kind == TokenKind::word && lead.text == "at" && value >= 2 && !lead.line_start &&
-      (in_value(value - 2) || is_value_token(tokens_[value - 2])))
+      (in_value(value - 2) || is_value_token(tokens_[value - 2]) ||
+       (tokens_[value - 2].kind == TokenKind::word && word_use(tokens_[value - 2].text).participle &&
+        reads_as_verb(tokens_[value - 2].text) && !known_word(value - 2) && named_after())))
     return true;
   // "a 40-year-old 400 mm diameter main": after a number glued to words,
   // an adjective of its own.

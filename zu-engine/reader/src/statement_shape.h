@@ -292,6 +292,9 @@ class StatementShape {
   // A noun of no thing, no measure of an input of the model and no title:
   // "moisture", "service".
   bool plain_noun(const std::string& form) const;
+  // An adjective that says what kind of thing the noun after it is ("an
+  // urban catchment"): no word of any quantity of the model.
+  bool describes_thing(const std::string& form) const;
   std::optional<NameRead> symbol_name(std::size_t p, std::size_t value) const;
   NameRead ordered_name(std::size_t to) const;
   // The value whose place is written between it and the link at `link`
