@@ -258,6 +258,15 @@ std::vector<std::string_view> kinds_of_word(std::string_view lower) {
 
 } // namespace
 
+std::string_view pertained_noun(std::string_view lower) {
+  const std::optional<std::string_view> line = find_line(embedded::english_lexicon(), lower);
+  if (!line) return {};
+  const std::size_t at = line->find("\tp=");
+  if (at == std::string_view::npos) return {};
+  const std::string_view noun = line->substr(at + 3);
+  return noun.substr(0, noun.find('\t'));
+}
+
 std::size_t lexicon_size() {
   const std::string_view table = embedded::english_lexicon();
   return static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n'));

@@ -217,8 +217,7 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
     // without its article.)
     if (one_of(t.text, kRelations)) {
       if (!relation_of_input(k)) return Stray{k, std::max(k, clause_end(k))};
-      if (k + 1 < tokens_.size() && tokens_[k + 1].kind == TokenKind::word && !one_of(tokens_[k + 1].text, kDeterminers))
-        return std::nullopt;
+      return std::nullopt;
     }
     if (one_of(t.text, kConjunctions)) return stray_after_conjunction(k);
     if (one_of(t.text, kCourtesy)) return std::nullopt;
@@ -230,6 +229,9 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
     // "a 5 m wall retaining sand", "15 m3/s flows in a channel": a verb
     // opens a new clause.
     if (verb_opens_clause(k)) return std::nullopt;
+    // "2.0 m across all layers": where the input's own meaning says it is
+    // ("head difference across all layers").
+    if (one_of(t.text, kPlaces) && place_of_input(k)) return std::nullopt;
     // "in a channel", "for the tank": a phrase saying where, which names
     // no quantity.
     if (one_of(t.text, kPlaces) && k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
@@ -244,6 +246,24 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
     if (ends_at_result_name(k)) return std::nullopt;
   }
   return Stray{k, std::max(k, clause_end(k))};
+}
+
+bool StatementShape::place_of_input(std::size_t k) const {
+  std::vector<std::string> forms;
+  for (std::size_t j = k + 1; j < tokens_.size() && !tokens_[j].line_start && tokens_[j].kind == TokenKind::word &&
+                              !one_of(tokens_[j].text, kConjunctions);
+       ++j)
+    for (std::string& f : word_forms(tokens_[j])) forms.push_back(std::move(f));
+  // (A noun says where: "at first" says when a value held.)
+  if (std::none_of(forms.begin(), forms.end(), [](const std::string& f) { return reads_as_noun(f); })) return false;
+  for (std::size_t c = 0; c < capability_.inputs.size(); ++c) {
+    bool placed = false;
+    for (const Token& m : tokenize_question(capability_.inputs[c].meaning))
+      placed = placed || (m.kind == TokenKind::word && m.text == tokens_[k].text);
+    if (placed && std::all_of(forms.begin(), forms.end(), [&](const std::string& f) { return inputs_[c].own.contains(f); }))
+      return true;
+  }
+  return false;
 }
 
 bool is_verb_word(std::string_view lower) {
@@ -610,3 +630,4 @@ bool StatementShape::unnamed(std::size_t value) const {
 }
 
 } // namespace zu
+

@@ -741,6 +741,15 @@ CapabilityNames capability_names_of(const Capability& capability, const Question
     q.owned = m.owned;
     q.measure.insert(m.measure.begin(), m.measure.end());
     q.list = is_list_input_type(in.type);
+    {
+      std::string last;
+      for (const Token& t : tokenize_question(in.meaning)) {
+        if (t.kind == TokenKind::symbol && (t.raw == "(" || t.raw == ",")) break;
+        if (t.kind == TokenKind::word && one_of(t.text, kNamePrepositions)) break;
+        if (t.kind == TokenKind::word) last = normalize_word(t.text);
+      }
+      q.values = !last.empty() && (is_generic_or_list_word(last) || last == "value");
+    }
     q.pre = words_before_measure(in.meaning, q.measure);
     // The nouns before what it measures in its meaning ("water" of "natural
     // water content").
@@ -1013,6 +1022,12 @@ bool StatementShape::name_word(std::size_t k) const {
                                            const WordUse b = word_use(f);
                                            return b.telling && b.participle && !reads_as_noun(f);
                                          });
+    // "simulated flows": so is one after a participle an input is named
+    // with.
+    const auto after_participle_of_input = [&] {
+      return k > 0 && !tokens_[k].line_start && tokens_[k - 1].kind == TokenKind::word && known_word(k - 1) &&
+             word_use(without_apostrophes(tokens_[k - 1].text)).participle;
+    };
     // "; fines content:": a noun before a noun at the start of a clause.
     const bool opens = k == 0 || tokens_[k].line_start ||
                        (tokens_[k - 1].kind == TokenKind::symbol &&
@@ -1020,7 +1035,8 @@ bool StatementShape::name_word(std::size_t k) const {
     const bool modifier = use.is_noun() && ((before_word && k > 0 && !tokens_[k].line_start &&
                                              tokens_[k - 1].kind == TokenKind::word &&
                                              one_of(tokens_[k - 1].text, kDeterminers)) ||
-                                            (before_word && opens && !use.participle) || after_state);
+                                            (before_word && opens && !use.participle) || after_state ||
+                                            after_participle_of_input());
     if (!thing && !modifier && !(before_word && !after_word && use.is_adjective())) return false;
   }
   // A word a statement is written with, or of a correction, is a word of a
@@ -1194,10 +1210,7 @@ bool StatementShape::plain_noun(const std::string& form) const {
 bool StatementShape::of_values(const QuantityNames& n, const std::string& form) const {
   // An input of values of any quantity ("observed values (any unit)") is
   // named by the quantity it holds ("observed flows").
-  if (!n.list || n.measure.empty() || !std::all_of(n.measure.begin(), n.measure.end(), [](const std::string& m) {
-        return is_generic_or_list_word(m);
-      }))
-    return false;
+  if (!n.list || !n.values) return false;
   return index_.quantities.knows(form) && reads_as_noun(form) && !index_.quantities.names_thing(form);
 }
 
@@ -1278,6 +1291,11 @@ NameRead StatementShape::read_words(std::size_t first, std::size_t last) const {
           word_use(f).is_adjective() && !word_use(t.text).is_adjective() && !index_.quantities.knows(f) &&
           !knows_form(f) && !names_->thing_words.contains(f))
         f = t.text;
+      // "cross-sectional": an adjective of relation stands for its noun
+      // where the capability names something with the noun and not with it.
+      if (const std::string_view noun = pertained_noun(f); !noun.empty() && !knows_form(f) &&
+                                                          !index_.quantities.knows(f) && knows_form(std::string(noun)))
+        f = std::string(noun);
       forms.push_back(std::move(f));
     }
   }

@@ -106,6 +106,9 @@ struct QuantityNames {
   // the starting station"): an adjective in their place names another.
   std::vector<std::string> participles;
   bool list = false;  // an input of a list
+  // Its name says only that it holds values, of any quantity: "observed
+  // values", "simulated data".
+  bool values = false;
   WordSet pre;        // the words of its meaning before what it measures
 };
 
@@ -339,6 +342,9 @@ class StatementShape {
   // Whether the relation at `k` ("above the crest") says where an input of
   // the capability is measured from.
   bool relation_of_input(std::size_t k) const;
+  // Whether the words after the preposition at `k` are those after the
+  // same preposition in an input's meaning ("across all layers").
+  bool place_of_input(std::size_t k) const;
   // The one input whose meaning relates it as the relation at `k` does
   // ("below its centre" of a "depth below the surface"); none otherwise.
   std::optional<std::size_t> relation_input(std::size_t k) const;

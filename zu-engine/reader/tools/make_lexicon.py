@@ -20,7 +20,8 @@ for a noun whose commonest sense is a substance (WordNet's noun.substance:
 "water", "concrete", "sand"), "o=p" for a noun of a physical thing in its
 first two senses (whether or not a narrow kind of it is known: "tower"),
 and "j=p" for an adjective whose commonest sense relates to a noun
-(WordNet's adj.pert: "residual", "nominal").
+(WordNet's adj.pert: "residual", "nominal"), with "p=" and that noun where
+WordNet names it ("p=section" for "sectional").
 Only
 single words are kept: lower-case letters with inner "-" or "'".
 """
@@ -156,23 +157,56 @@ def physical_nouns(folder):
     return out
 
 
+def noun_words(folder):
+    """The words of each noun synset, by offset."""
+    out = {}
+    with open(os.path.join(folder, "data.noun"), encoding="latin-1") as f:
+        for line in f:
+            if line.startswith(" "):
+                continue
+            fields = line.split()
+            count = int(fields[3], 16)
+            out[fields[0]] = [fields[4 + 2 * i].lower() for i in range(count)]
+    return out
+
+
 def relational_adjectives(folder):
-    """The adjectives whose commonest sense is a relational one (adj.pert)."""
-    lexfile = {}
+    """The adjectives whose commonest sense is a relational one (adj.pert),
+    with the noun that sense pertains to ("sectional": section), or "" where
+    WordNet names none."""
+    synsets = {}
     with open(os.path.join(folder, "data.adj"), encoding="latin-1") as f:
         for line in f:
-            if not line.startswith(" "):
-                fields = line.split()
-                lexfile[fields[0]] = int(fields[1])
-    out = set()
+            if line.startswith(" "):
+                continue
+            fields = line.split()
+            count = int(fields[3], 16)
+            words = [re.sub(r"\(.*\)$", "", fields[4 + 2 * i].lower()) for i in range(count)]
+            pointers = int(fields[4 + 2 * count])
+            ptr = fields[5 + 2 * count: 5 + 2 * count + 4 * pointers]
+            pert = [(ptr[4 * i + 1], ptr[4 * i + 3]) for i in range(pointers) if ptr[4 * i] == "\\" and ptr[4 * i + 2] == "n"]
+            synsets[fields[0]] = (int(fields[1]), words, pert)
+    nouns = noun_words(folder)
+    out = {}
     with open(os.path.join(folder, "index.adj"), encoding="latin-1") as f:
         for line in f:
             if line.startswith(" "):
                 continue
             fields = line.split()
             senses = int(fields[2])
-            if WORD.match(fields[0]) and lexfile[fields[-senses]] == ADJ_PERT:
-                out.add(fields[0])
+            lemma = fields[0]
+            lexfile, words, pert = synsets[fields[-senses]]
+            if not WORD.match(lemma) or lexfile != ADJ_PERT:
+                continue
+            noun = ""
+            for offset, numbers in pert:
+                source, target = int(numbers[:2], 16), int(numbers[2:], 16)
+                if (source == 0 or (source <= len(words) and words[source - 1] == lemma)) and offset in nouns:
+                    candidate = nouns[offset][target - 1] if 0 < target <= len(nouns[offset]) else nouns[offset][0]
+                    if WORD.match(candidate):
+                        noun = candidate
+                        break
+            out[lemma] = noun
     return out
 
 
@@ -240,6 +274,8 @@ def main():
             fields.append("o=p")
         if word in relational:
             fields.append("j=p")
+            if relational[word]:
+                fields.append("p=" + relational[word])
         lines.append("\t".join(fields) + "\n")
     tmp = out + ".tmp"
     with open(tmp, "w", encoding="ascii") as f:

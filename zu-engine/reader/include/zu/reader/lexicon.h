@@ -78,6 +78,12 @@ bool reads_as_noun(std::string_view lower);
 // program.
 std::vector<std::string_view> kinds_of(std::string_view lower);
 
+// The noun an adjective of relation pertains to, as WordNet says in the
+// adjective's commonest sense: "section" for "sectional", "radius" for
+// "radial". Empty for any other word. The view lives as long as the
+// program.
+std::string_view pertained_noun(std::string_view lower);
+
 // How many words the table holds (for its tests).
 std::size_t lexicon_size();
 
