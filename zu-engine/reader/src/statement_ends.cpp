@@ -166,6 +166,12 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
     const std::size_t thing = thing_end(k);
     if (const std::optional<Stray> other = thing_of_another(k + 1, thing)) return other;
     k = thing + 1;
+  } else if (const std::size_t v = in_value(last) ? value_of_[last] : last;
+             k < tokens_.size() && v < tokens_.size() && is_value_token(tokens_[v]) && !multiple_of_quantity(k) &&
+             (opens_phrase(v) || of_link(v))) {
+    // "a culvert of 1.2 m diameter and 25 m length": the value's own name
+    // after it.
+    if (const NameRead after = name_after(last); names_an_input(after) && after.first == k) k = after.last + 1;
   }
   if (k >= tokens_.size() || tokens_[k].line_start) return std::nullopt;
   const Token& t = tokens_[k];
@@ -547,7 +553,11 @@ std::optional<Stray> StatementShape::stray_after_conjunction(std::size_t k) cons
   const std::size_t last = value_end(j);
   // "and 2 end contractions": a value named by an input's name after it; a
   // result's name there ("and then 7 m coulomb passive thrust") is none.
-  if (names_an_input(name_after(last))) return std::nullopt;
+  // Nor is a whole name of another quantity of the model there: "and 25 m
+  // length" is a statement of its own.
+  const NameRead after = name_after(last);
+  if (names_an_input(after)) return std::nullopt;
+  if (after.kind == NameRead::Kind::other && longest_model_name(after.first, after.last) >= 1) return std::nullopt;
   return Stray{k, last};
 }
 
