@@ -68,7 +68,8 @@ PIPE = ["pipe", "conduit", "sewer", "culvert", "drain", "tunnel"]
 MAIN = ["pipe", "main", "pipeline", "conduit"]
 SOIL = ["soil", "backfill", "fill", "sand"]
 CLAY = ["clay", "clay layer", "clay stratum"]
-PUMPED = ["pumped well", "production well"]
+# (The well alone is the pumped one: "the well's pumping rate", the distance from it.)
+PUMPED = ["pumped well", "production well", "well", "borehole"]
 OBSERVED = ["observation well", "piezometer"]
 NEAR = ["nearer well", "nearer observation well", "first observation well"]
 FAR = ["farther well", "farther observation well", "second observation well"]
@@ -124,11 +125,11 @@ THINGS = {
     "theis_drawdown": {"Q": PUMPED, "T": AQUIFER, "S": AQUIFER},
     "thiem_confined_transmissivity": {"Q": PUMPED, "r1": NEAR, "s1": NEAR, "r2": FAR, "s2": FAR, "b": AQUIFER},
     "thiem_unconfined_conductivity": {"Q": PUMPED, "r1": NEAR, "h1": NEAR, "r2": FAR, "h2": FAR},
-    "well_field_drawdown": {"T": AQUIFER, "S": AQUIFER},
+    "well_field_drawdown": {"T": AQUIFER, "S": AQUIFER, "wx": PUMPED, "wy": PUMPED, "Qs": PUMPED},
     "green_ampt_infiltration": {"K": ["soil"], "psi": ["soil"], "dtheta": ["soil"]},
     "horton_infiltration": {"f0": ["soil"], "fc": ["soil"]},
     "kirpich_time_of_concentration": {"L": CATCHMENT, "S": CATCHMENT},
-    "muskingum_routing": {"K": ["reach"], "X": ["reach"]},
+    "muskingum_routing": {"K": ["reach"] + CHANNEL, "X": ["reach"] + CHANNEL},
     "rational_method_peak_runoff": {"C": CATCHMENT, "A": CATCHMENT},
     "scs_curve_number_runoff": {"P": ["storm"], "CN": CATCHMENT},
     "phi_index": {"rain": ["storm"]},

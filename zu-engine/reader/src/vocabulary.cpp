@@ -68,10 +68,21 @@ MeaningNames meaning_names_of(std::string_view meaning, std::string_view symbol,
     // the name.
     // ("modified secondary compression index C_alpha/(1 + e_p)": a symbol
     // with its "_" is the formula's.)
+    // ("overconsolidation ratio sp/s0": a word glued to an operator is a
+    // symbol of the formula.)
+    // (Never two words as alternatives: "highest/lowest".)
+    constexpr std::size_t kSymbolLength = 3;
+    const bool operand = t[k].kind == TokenKind::word && k + 1 < t.size() && t[k + 1].kind == TokenKind::symbol &&
+                         !t[k + 1].spaced &&
+                         (t[k + 1].raw == "/" || t[k + 1].raw == "*" || t[k + 1].raw == "^" || t[k + 1].raw == "+") &&
+                         (utf8_length(t[k].raw) <= kSymbolLength ||
+                          std::any_of(t[k].raw.begin(), t[k].raw.end(), [](char c) { return c >= '0' && c <= '9'; }));
     if (in_head && ((t[k].kind == TokenKind::symbol && t[k].raw != "-") ||
                     (t[k].kind == TokenKind::word && utf8_length(t[k].raw) == 1 && t[k].text != "a") ||
-                    (t[k].kind == TokenKind::word && t[k].raw.find('_') != std::string::npos)))
-      in_head = false;
+                    (t[k].kind == TokenKind::word && t[k].raw.find('_') != std::string::npos) || operand ||
+                    (t[k].kind == TokenKind::word && t[k].raw == symbol && k > 0 &&
+                     std::any_of(symbol.begin(), symbol.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }))))
+      in_head = false;  // (and "bearing capacity factor Nc": its own symbol after its name)
     if (t[k].kind != TokenKind::word) continue;
     if (in_head && t[k].text == "of") out.owned = true;
     if (in_head && one_of(t[k].text, kNamePrepositions)) named = true;
