@@ -1414,7 +1414,7 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
       if (n.own.contains(f)) {
         ++own;
         if (!names_->thing_heads.contains(f) || n.measure.contains(f)) ++measured;
-      } else if (!names_->thing_words.contains(f) && (qualifies(n, f) || of_values(n, f))) {
+      } else if (!names_->thing_words.contains(f) && (qualifies(n, f) || (at + 1 == forms.size() && of_values(n, f)))) {
         // A word that says which one it is in the place of its own ("the
         // closing easting" beside "the easting of the starting station").
         if (facts(f).state && !(word_use(f).telling && word_use(f).participle)) which = true;
@@ -1499,17 +1499,21 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
     // kind and words tell.
     std::vector<std::string> thing;
     bool only = true;
+    bool described = false;  // an adjective says what kind of thing it is: only of a physical thing
     for (const std::string& raw : forms) {
       if (!raw.empty() && raw.front() == '\x01') {
         only = false;
       } else if (names_->thing_words.contains(raw)) {
         thing.push_back(raw);
       } else if (!facts(raw).state && !is_generic_or_list_word(raw) && !abbreviates_title(raw) &&
-                 !(title_words_.contains(raw) && word_use(raw).is_adjective() && !reads_as_noun(raw)) &&
-                 !describes_thing(raw)) {
-        only = false;
+                 !(title_words_.contains(raw) && word_use(raw).is_adjective() && !reads_as_noun(raw))) {
+        if (describes_thing(raw))
+          described = true;
+        else
+          only = false;
       }
     }
+    if (described && (thing.empty() || !word_use(thing.back()).physical)) only = false;
     const std::uint64_t named = only && !thing.empty() && names_->thing_heads.contains(thing.back())
                                     ? exact_things(names_->things, thing)
                                     : 0;
@@ -1699,14 +1703,19 @@ std::optional<NameRead> StatementShape::symbol_name(std::size_t p, std::size_t v
     if (forms.empty()) return true;
     return std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
       if (names_->thing_words.contains(f)) return fit_forms(inputs_[*input], {f}) == Fit::own;
-      if (facts(f).state) return true;
+      if (facts(f).state && !index_.quantities.knows(f)) return true;
       // "Taking Cd = 0.62", "using n = 0.013": the verb that opens its
       // clause.
       const WordUse u = word_use(f);
       const bool opens = k == 0 || tokens_[k].line_start ||
                          (tokens_[k - 1].kind == TokenKind::symbol && (ends_clause(tokens_[k - 1]) || tokens_[k - 1].raw == "("));
-      if (opens && u.participle && reads_as_verb(tokens_[k].text)) return true;
-      return !u.known() && !index_.quantities.knows(f) && !index_.quantities.names_thing(f);
+      // (Never another verb: "closing Nq".)
+      if (opens && one_of(tokens_[k].text, kChoosingVerbs)) return true;
+      // (Only a short one, as an abbreviation is, or one right after a
+      // number, as its unit is: "5 cumec b"; "deviator" is a word.)
+      constexpr std::size_t kAbbreviation = 4;
+      return !u.known() && !index_.quantities.knows(f) && !index_.quantities.names_thing(f) &&
+             (utf8_length(f) <= kAbbreviation || (k > 0 && tokens_[k - 1].kind == TokenKind::number));
     });
   };
   if (r.first > 0 && !tokens_[r.first].line_start && name_word(r.first - 1) && !title_word(tokens_[r.first - 1]) &&

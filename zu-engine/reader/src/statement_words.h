@@ -36,6 +36,10 @@ inline constexpr std::size_t kLinkLimit = 3;
 
 // Verbs that order an input set: "set the width to 3 m", "adjust H to 0.3 m".
 inline constexpr std::string_view kSettingVerbs[] = {"set", "adjust", "change", "make", "put", "take", "use"};
+// The verbs that choose a value in the clause they open: "Taking Cd =
+// 0.62", "using n = 0.013", "assuming phi = 30".
+inline constexpr std::string_view kChoosingVerbs[] = {"taking",  "using",   "assuming",  "adopting", "setting",
+                                                      "putting", "letting", "choosing", "selecting", "considering"};
 // Words of time or of correction before a value said again: ", later 13
 // m", ", or rather 5 m".
 inline constexpr std::string_view kCorrections[] = {"later", "then", "now", "afterwards", "subsequently", "eventually",
