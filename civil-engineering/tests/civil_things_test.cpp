@@ -186,6 +186,19 @@ TEST(CivilThings, AValueSaidOfTheInputsOwnThingOrOfNoneLands) {
   });
 }
 
+// Questions written by hand that an earlier reader read these values of,
+// word for word; each value in SI as the question's label states it.
+TEST(CivilThings, HandWrittenQuestionsKeepWhatAnEarlierReaderRead) {
+  constexpr const char* kCulvert =
+      "A culvert is to be designed for a service life of 25 years. If the acceptable risk of the design flood being "
+      "exceeded during that life is 10%, what return period should be adopted? The culvert is 1.5 m in diameter.";
+  expect_things({
+      // A qualifier of its name that is no physical thing only says what
+      // the value is for: a service life is the design life.
+      {kCulvert, "n", "25", ""},
+  });
+}
+
 TEST(CivilThings, ListsReadWholeOnTheirOwnInput) {
   expect_things({
       {"Earthwork volume by end areas: end areas 30, 42, 38 m2 at 15 m spacing.", "areas", "[30, 42, 38]", ""},

@@ -1446,9 +1446,11 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
     // A noun in the place of a word of its own name before what it
     // measures makes it another quantity ("fines content" is no water
     // content), though beside it it only says more ("natural moisture").
+    // (A qualifier of no physical kind only says what the value is for:
+    // "design" of "design life" leaves "service life" its own.)
     if (loose && measure)
       for (const std::string& q : n.qualifiers)
-        if (std::find(forms.begin(), forms.end(), q) == forms.end()) extra = true;
+        if (std::find(forms.begin(), forms.end(), q) == forms.end() && word_use(q).physical) extra = true;
     // The thing it is said of, read whole: "drawdown in the nearer well" is
     // s1's, no drawdown of the farther one.
     if (!thing.empty()) {
