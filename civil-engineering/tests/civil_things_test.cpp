@@ -192,10 +192,18 @@ TEST(CivilThings, HandWrittenQuestionsKeepWhatAnEarlierReaderRead) {
   constexpr const char* kCulvert =
       "A culvert is to be designed for a service life of 25 years. If the acceptable risk of the design flood being "
       "exceeded during that life is 10%, what return period should be adopted? The culvert is 1.5 m in diameter.";
+  constexpr const char* kSiltLoam =
+      "A silt loam has a saturated hydraulic conductivity of 0.65 cm/h, a wetting-front suction head of 16.7 cm and a "
+      "moisture deficit of 0.34 (porosity 0.501). Using the Green-Ampt model, compute the cumulative infiltration "
+      "after 1 hour of ponding.";
   expect_things({
       // A qualifier of its name that is no physical thing only says what
       // the value is for: a service life is the design life.
       {kCulvert, "n", "25", ""},
+      // A bracket of another quantity's name and value ends the statement
+      // before it, and stays unplaced itself.
+      {kSiltLoam, "dtheta", "0.34", "0.501 is stated for 'porosity'"},
+      {kSiltLoam, "psi", "\"0.167 m\"", ""},
   });
 }
 

@@ -104,7 +104,19 @@ std::optional<Stray> StatementShape::note_after(std::size_t open) const {
   if (plain) return std::nullopt;
   // "(n = 0.013)": a statement of its own in brackets.
   if (closed && open + 1 < close && ends_at_next_statement(open + 1)) return std::nullopt;
+  if (closed && quantity_note(open, close)) return std::nullopt;
   return Stray{open, clause_end(open)};
+}
+
+// "(porosity 0.501)": words that are a whole name of a quantity of the
+// model, then its value, alone in brackets: a statement of its own, of
+// whatever it names.
+bool StatementShape::quantity_note(std::size_t open, std::size_t close) const {
+  std::size_t v = open + 1;
+  std::size_t words = 0;
+  for (; v < close && tokens_[v].kind == TokenKind::word; ++v) words += word_forms(tokens_[v]).size();
+  if (v == open + 1 || v >= close || !is_value_token(tokens_[v]) || value_end(v) + 1 != close) return false;
+  return words > 0 && longest_model_name(open + 1, v - 1) == words;
 }
 
 // Whether the tokens from `k` open another statement: a name read whole,
