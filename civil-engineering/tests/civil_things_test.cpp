@@ -196,6 +196,7 @@ TEST(CivilThings, HandWrittenQuestionsKeepWhatAnEarlierReaderRead) {
       "A silt loam has a saturated hydraulic conductivity of 0.65 cm/h, a wetting-front suction head of 16.7 cm and a "
       "moisture deficit of 0.34 (porosity 0.501). Using the Green-Ampt model, compute the cumulative infiltration "
       "after 1 hour of ponding.";
+  constexpr const char* kKirpich = "Kirpich tc for a 650 m flow path at 3.5% slope? catchment area is 12 ha.";
   expect_things({
       // A qualifier of its name that is no physical thing only says what
       // the value is for: a service life is the design life.
@@ -204,6 +205,9 @@ TEST(CivilThings, HandWrittenQuestionsKeepWhatAnEarlierReaderRead) {
       // before it, and stays unplaced itself.
       {kSiltLoam, "dtheta", "0.34", "0.501 is stated for 'porosity'"},
       {kSiltLoam, "psi", "\"0.167 m\"", ""},
+      // A value after "at" named by the noun after it.
+      {kKirpich, "S", "0.035", "12 ha is stated for 'catchment area'"},
+      {kKirpich, "L", "\"650 m\"", ""},
   });
 }
 

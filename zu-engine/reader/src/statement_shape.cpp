@@ -2235,10 +2235,22 @@ bool StatementShape::opens_phrase(std::size_t value) const {
     return next < tokens_.size() && tokens_[next].kind == TokenKind::word && !tokens_[next].line_start &&
            !word_use(tokens_[next].text).is_verb() && !(next + 1 < tokens_.size() && is_value_token(tokens_[next + 1]));
   };
+  const auto noun_after = [&] {
+    const std::size_t next = value_end(value) + 1;
+    return next < tokens_.size() && tokens_[next].kind == TokenKind::word && !tokens_[next].line_start &&
+           reads_as_noun(tokens_[next].text) && !reads_as_verb(tokens_[next].text) &&
+           !(next + 1 < tokens_.size() && is_value_token(tokens_[next + 1]));
+  };
+  // So does "at" after the noun a phrase ends on or a clause mark, the
+  // value named after it ("a 650 m flow path at 3.5% slope").
   if (lead.kind == TokenKind::word && lead.text == "at" && value >= 2 && !lead.line_start &&
       (in_value(value - 2) || is_value_token(tokens_[value - 2]) ||
        (tokens_[value - 2].kind == TokenKind::word && word_use(tokens_[value - 2].text).participle &&
-        reads_as_verb(tokens_[value - 2].text) && !known_word(value - 2) && named_after())))
+        reads_as_verb(tokens_[value - 2].text) && !known_word(value - 2) && named_after()) ||
+       (((tokens_[value - 2].kind == TokenKind::word && reads_as_noun(tokens_[value - 2].text) &&
+          !reads_as_verb(tokens_[value - 2].text)) ||
+         (tokens_[value - 2].kind == TokenKind::symbol && ends_clause(tokens_[value - 2]))) &&
+        noun_after())))
     return true;
   // "a 40-year-old 400 mm diameter main": after a number glued to words,
   // an adjective of its own.
@@ -2401,6 +2413,8 @@ NameRead StatementShape::name_of_value(std::size_t value, std::size_t last) cons
   // the subject of a statement is named after it.
   if (value >= 1 && is_word(tokens_[value - 1], "at") && !tokens_[value - 1].line_start) {
     const NameRead after = name_after(last);
+    // ("a 650 m flow path at 3.5% slope": a phrase of its own.)
+    if (names_an_input(after) && opens_phrase(value) && !stray_after_name(after.last)) return after;
     if (names_an_input(after)) {
       constexpr std::size_t kLinkLimit = 4;
       for (std::size_t j = after.last + 2; j < tokens_.size() && j <= after.last + kLinkLimit; ++j) {
