@@ -197,6 +197,10 @@ TEST(CivilThings, HandWrittenQuestionsKeepWhatAnEarlierReaderRead) {
       "moisture deficit of 0.34 (porosity 0.501). Using the Green-Ampt model, compute the cumulative infiltration "
       "after 1 hour of ponding.";
   constexpr const char* kKirpich = "Kirpich tc for a 650 m flow path at 3.5% slope? catchment area is 12 ha.";
+  constexpr const char* kChannelData =
+      "Channel data\n  Bottom width       : 10 m\n  Side slope (H:V)   : 2\n  Manning n          : 0.03\n  "
+      "Longitudinal slope : 0.0002\n  Design discharge   : 60 m3/s\n  Freeboard          : 0.5 m\nFind the normal "
+      "depth.";
   expect_things({
       // A qualifier of its name that is no physical thing only says what
       // the value is for: a service life is the design life.
@@ -208,6 +212,9 @@ TEST(CivilThings, HandWrittenQuestionsKeepWhatAnEarlierReaderRead) {
       // A value after "at" named by the noun after it.
       {kKirpich, "S", "0.035", "12 ha is stated for 'catchment area'"},
       {kKirpich, "L", "\"650 m\"", ""},
+      // "(H:V)": the order of a side slope's parts, as it is counted.
+      {kChannelData, "z", "2", ""},
+      {kChannelData, "b", "\"10 m\"", ""},
   });
 }
 

@@ -584,6 +584,18 @@ std::vector<Token> statement_tokens(std::span<const Token> tokens) {
       i += 2;
       continue;
     }
+    // "side slope (H:V) = 2": the order of a ratio's parts, horizontal
+    // first, says the value is horizontal per vertical, as a side slope is
+    // counted; it only formats the statement. (The other order is left to
+    // the reading of the ratio, which doubts it.)
+    if (t[i].raw == "(" && i > 0 && t[i - 1].kind == TokenKind::word && i + 5 < t.size() &&
+        lower_text(t[i + 1].raw) == "h" && (t[i + 2].raw == ":" || t[i + 2].raw == "/") &&
+        lower_text(t[i + 3].raw) == "v" && t[i + 4].raw == ")" && !t[i + 1].spaced && !t[i + 2].spaced &&
+        !t[i + 3].spaced && !t[i + 4].spaced && !t[i + 5].line_start &&
+        (t[i + 5].raw == "=" || t[i + 5].raw == ":" || is_value_token(t[i + 5]))) {
+      i += 4;
+      continue;
+    }
     // "b (m) = 3": the unit in brackets after a name is the value's.
     std::string unit;
     const std::optional<std::size_t> close =
