@@ -201,6 +201,10 @@ TEST(CivilThings, HandWrittenQuestionsKeepWhatAnEarlierReaderRead) {
       "Channel data\n  Bottom width       : 10 m\n  Side slope (H:V)   : 2\n  Manning n          : 0.03\n  "
       "Longitudinal slope : 0.0002\n  Design discharge   : 60 m3/s\n  Freeboard          : 0.5 m\nFind the normal "
       "depth.";
+  constexpr const char* kRivers =
+      "Two parallel rivers 1000 m apart fully penetrate an unconfined aquifer with a hydraulic conductivity of 10 "
+      "m/day. The water level in the left river is 20 m and in the right river 18 m above the impervious base. "
+      "Recharge from rainfall is 1 mm/day. Determine the flow per unit width at the left river.";
   expect_things({
       // A qualifier of its name that is no physical thing only says what
       // the value is for: a service life is the design life.
@@ -215,6 +219,9 @@ TEST(CivilThings, HandWrittenQuestionsKeepWhatAnEarlierReaderRead) {
       // "(H:V)": the order of a side slope's parts, as it is counted.
       {kChannelData, "z", "2", ""},
       {kChannelData, "b", "\"10 m\"", ""},
+      // What a quantity comes from, no thing, is no part of its name.
+      {kRivers, "W", "\"1.1574074074074074e-08 m/s\"", ""},
+      {kRivers, "K", "\"0.00011574074074074075 m/s\"", ""},
   });
 }
 

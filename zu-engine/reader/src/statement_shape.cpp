@@ -2063,6 +2063,21 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
         (whole.kind == NameRead::Kind::other && whole.shares))
       return done(whole);
   }
+  // "recharge from rainfall": what a quantity comes from, where it is no
+  // thing of the world or of the model, is no part of its name.
+  if (r.kind == NameRead::Kind::other && !r.thing && q >= 2 && !tokens_[q].line_start &&
+      is_word(tokens_[q - 1], "from") && !tokens_[q - 1].line_start && name_word(q - 2)) {
+    bool thing = false;
+    for (std::size_t j = q; j <= p; ++j)
+      for (const std::string& f : word_forms(tokens_[j]))
+        thing = thing || facts(f).things != 0 || facts(f).other;
+    std::size_t head = q - 2;
+    while (head > 0 && !tokens_[head].line_start && name_word(head - 1)) --head;
+    if (!thing) {
+      const NameRead source = read_words(head, q - 2);
+      if (source.kind == NameRead::Kind::input) return done(source);
+    }
+  }
   // "slope used to be", "flow length capped at": words after an input's
   // name that are no words of a name stand between it and the value.
   if (r.kind == NameRead::Kind::other && !known_word(p)) {
