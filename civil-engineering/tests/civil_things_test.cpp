@@ -205,6 +205,10 @@ TEST(CivilThings, HandWrittenQuestionsKeepWhatAnEarlierReaderRead) {
       "Two parallel rivers 1000 m apart fully penetrate an unconfined aquifer with a hydraulic conductivity of 10 "
       "m/day. The water level in the left river is 20 m and in the right river 18 m above the impervious base. "
       "Recharge from rainfall is 1 mm/day. Determine the flow per unit width at the left river.";
+  constexpr const char* kThiem =
+      "(a) A well fully penetrates an unconfined aquifer. At steady state with a pumping rate of 0.025 m³/s the "
+      "water table heights above the impermeable base are 18.2 m and 19.5 m at 12 m and 50 m from the well; the "
+      "well radius is 0.2 m. Find the hydraulic conductivity.\n(b) Estimate the radius of influence.";
   expect_things({
       // A qualifier of its name that is no physical thing only says what
       // the value is for: a service life is the design life.
@@ -222,6 +226,8 @@ TEST(CivilThings, HandWrittenQuestionsKeepWhatAnEarlierReaderRead) {
       // What a quantity comes from, no thing, is no part of its name.
       {kRivers, "W", "\"1.1574074074074074e-08 m/s\"", ""},
       {kRivers, "K", "\"0.00011574074074074075 m/s\"", ""},
+      // "the" after a value opens the subject of the next clause.
+      {kThiem, "Q", "\"0.025 m^3/s\"", ""},
   });
 }
 

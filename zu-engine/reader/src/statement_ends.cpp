@@ -241,6 +241,10 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
     if (one_of(t.text, kCourtesy)) return std::nullopt;
     // "a friction angle of 25° is tested at ...": the verb of a new clause.
     if (opens_predicate(k)) return std::nullopt;
+    // "with a pumping rate of 0.025 m³/s the water table heights above the
+    // base are ...": "the" opens the subject of a new clause, whose form of
+    // "be" follows before any value.
+    if (opens_subject_clause(k)) return std::nullopt;
     // "2 blows", "0.5 sp": a multiple of a quantity, whatever verb the
     // symbol spells.
     if (multiple_of_quantity(k)) return Stray{k, k};
@@ -535,6 +539,18 @@ std::optional<Stray> StatementShape::correction_after(std::size_t mark) const {
   }
   if (!is_value_token(tokens_[j])) return std::nullopt;
   return Stray{mark, value_end(j)};
+}
+
+// Whether "the" at `k` opens the subject of a clause: words, then a form
+// of "be" before any value ("the water table heights above the base are").
+bool StatementShape::opens_subject_clause(std::size_t k) const {
+  constexpr std::size_t kSubjectLimit = 10;
+  if (k >= tokens_.size() || !is_word(tokens_[k], "the") || tokens_[k].line_start) return false;
+  for (std::size_t j = k + 1; j < tokens_.size() && j <= k + kSubjectLimit && !tokens_[j].line_start; ++j) {
+    if (tokens_[j].kind != TokenKind::word) return false;
+    if (one_of(tokens_[j].text, kBe)) return j > k + 1;
+  }
+  return false;
 }
 
 // After "and" or "with": another statement, or more of this one: a second
