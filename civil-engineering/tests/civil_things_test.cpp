@@ -209,6 +209,10 @@ TEST(CivilThings, HandWrittenQuestionsKeepWhatAnEarlierReaderRead) {
       "(a) A well fully penetrates an unconfined aquifer. At steady state with a pumping rate of 0.025 m³/s the "
       "water table heights above the impermeable base are 18.2 m and 19.5 m at 12 m and 50 m from the well; the "
       "well radius is 0.2 m. Find the hydraulic conductivity.\n(b) Estimate the radius of influence.";
+  constexpr const char* kParallel =
+      "Two pipes connect junctions A and B in parallel. Pipe 1 is 800 m long with a diameter of 300 mm; pipe 2 is 600 "
+      "m long with a diameter of 200 mm. C = 120 for both. The total flow is 0.15 m³/s and the pressure at A is 400 "
+      "kPa. Determine the head loss between A and B.";
   expect_things({
       // A qualifier of its name that is no physical thing only says what
       // the value is for: a service life is the design life.
@@ -228,6 +232,8 @@ TEST(CivilThings, HandWrittenQuestionsKeepWhatAnEarlierReaderRead) {
       {kRivers, "K", "\"0.00011574074074074075 m/s\"", ""},
       // "the" after a value opens the subject of the next clause.
       {kThiem, "Q", "\"0.025 m^3/s\"", ""},
+      // "and the pressure at A is 400 kPa": a clause of its own after "and".
+      {kParallel, "Q", "\"0.15 m^3/s\"", ""},
   });
 }
 

@@ -557,6 +557,9 @@ bool StatementShape::opens_subject_clause(std::size_t k) const {
 // value ("0.46 and 0.69"), or a value the words before it do not name ("and
 // then 0.5 m", "with a tolerance of 0.1 m").
 std::optional<Stray> StatementShape::stray_after_conjunction(std::size_t k) const {
+  // "and the pressure at A is 400 kPa": a clause of its own, whatever it
+  // names.
+  if (is_word(tokens_[k], "and") && opens_subject_clause(k + 1)) return std::nullopt;
   bool named = false;
   std::size_t j = k + 1;
   for (; j < tokens_.size() && !tokens_[j].line_start; ++j) {
