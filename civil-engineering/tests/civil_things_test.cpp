@@ -213,6 +213,9 @@ TEST(CivilThings, HandWrittenQuestionsKeepWhatAnEarlierReaderRead) {
       "Two pipes connect junctions A and B in parallel. Pipe 1 is 800 m long with a diameter of 300 mm; pipe 2 is 600 "
       "m long with a diameter of 200 mm. C = 120 for both. The total flow is 0.15 m³/s and the pressure at A is 400 "
       "kPa. Determine the head loss between A and B.";
+  constexpr const char* kMain =
+      "A 40-year-old 400 mm diameter cast-iron main 2 km long (C = 110) has a friction head loss of 8 m. Determine "
+      "the flow rate.";
   expect_things({
       // A qualifier of its name that is no physical thing only says what
       // the value is for: a service life is the design life.
@@ -234,6 +237,9 @@ TEST(CivilThings, HandWrittenQuestionsKeepWhatAnEarlierReaderRead) {
       {kThiem, "Q", "\"0.025 m^3/s\"", ""},
       // "and the pressure at A is 400 kPa": a clause of its own after "and".
       {kParallel, "Q", "\"0.15 m^3/s\"", ""},
+      // After the thing a measure qualifies, the thing's next value with its
+      // own measure word is a statement of its own.
+      {kMain, "D", "\"0.4 m\"", ""},
   });
 }
 

@@ -188,6 +188,11 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
   if (k >= tokens_.size() || tokens_[k].line_start) return std::nullopt;
   const Token& t = tokens_[k];
   if (ends_at_separator(k)) return std::nullopt;
+  // "a 400 mm diameter main 2 km long": after the thing, the thing's next
+  // value, with its own measure word.
+  if ((k > last + 1 || !(in_value(last) || is_value_token(tokens_[last]))) && is_value_token(t) &&
+      measure_at(value_end(k) + 1))
+    return std::nullopt;
   if (t.kind == TokenKind::symbol && t.raw == "(") return note_after(k);
   if (t.kind == TokenKind::symbol && ends_clause(t)) return correction_after(k);
   if (t.kind == TokenKind::list) return std::nullopt;  // lists side by side, placed in order
