@@ -186,6 +186,63 @@ TEST(CivilThings, AValueSaidOfTheInputsOwnThingOrOfNoneLands) {
   });
 }
 
+// Questions written by hand that an earlier reader read these values of,
+// word for word; each value in SI as the question's label states it.
+TEST(CivilThings, HandWrittenQuestionsKeepWhatAnEarlierReaderRead) {
+  constexpr const char* kCulvert =
+      "A culvert is to be designed for a service life of 25 years. If the acceptable risk of the design flood being "
+      "exceeded during that life is 10%, what return period should be adopted? The culvert is 1.5 m in diameter.";
+  constexpr const char* kSiltLoam =
+      "A silt loam has a saturated hydraulic conductivity of 0.65 cm/h, a wetting-front suction head of 16.7 cm and a "
+      "moisture deficit of 0.34 (porosity 0.501). Using the Green-Ampt model, compute the cumulative infiltration "
+      "after 1 hour of ponding.";
+  constexpr const char* kKirpich = "Kirpich tc for a 650 m flow path at 3.5% slope? catchment area is 12 ha.";
+  constexpr const char* kChannelData =
+      "Channel data\n  Bottom width       : 10 m\n  Side slope (H:V)   : 2\n  Manning n          : 0.03\n  "
+      "Longitudinal slope : 0.0002\n  Design discharge   : 60 m3/s\n  Freeboard          : 0.5 m\nFind the normal "
+      "depth.";
+  constexpr const char* kRivers =
+      "Two parallel rivers 1000 m apart fully penetrate an unconfined aquifer with a hydraulic conductivity of 10 "
+      "m/day. The water level in the left river is 20 m and in the right river 18 m above the impervious base. "
+      "Recharge from rainfall is 1 mm/day. Determine the flow per unit width at the left river.";
+  constexpr const char* kThiem =
+      "(a) A well fully penetrates an unconfined aquifer. At steady state with a pumping rate of 0.025 m³/s the "
+      "water table heights above the impermeable base are 18.2 m and 19.5 m at 12 m and 50 m from the well; the "
+      "well radius is 0.2 m. Find the hydraulic conductivity.\n(b) Estimate the radius of influence.";
+  constexpr const char* kParallel =
+      "Two pipes connect junctions A and B in parallel. Pipe 1 is 800 m long with a diameter of 300 mm; pipe 2 is 600 "
+      "m long with a diameter of 200 mm. C = 120 for both. The total flow is 0.15 m³/s and the pressure at A is 400 "
+      "kPa. Determine the head loss between A and B.";
+  constexpr const char* kMain =
+      "A 40-year-old 400 mm diameter cast-iron main 2 km long (C = 110) has a friction head loss of 8 m. Determine "
+      "the flow rate.";
+  expect_things({
+      // A qualifier of its name that is no physical thing only says what
+      // the value is for: a service life is the design life.
+      {kCulvert, "n", "25", ""},
+      // A bracket of another quantity's name and value ends the statement
+      // before it, and stays unplaced itself.
+      {kSiltLoam, "dtheta", "0.34", "0.501 is stated for 'porosity'"},
+      {kSiltLoam, "psi", "\"0.167 m\"", ""},
+      // A value after "at" named by the noun after it.
+      {kKirpich, "S", "0.035", "12 ha is stated for 'catchment area'"},
+      {kKirpich, "L", "\"650 m\"", ""},
+      // "(H:V)": the order of a side slope's parts, as it is counted.
+      {kChannelData, "z", "2", ""},
+      {kChannelData, "b", "\"10 m\"", ""},
+      // What a quantity comes from, no thing, is no part of its name.
+      {kRivers, "W", "\"1.1574074074074074e-08 m/s\"", ""},
+      {kRivers, "K", "\"0.00011574074074074075 m/s\"", ""},
+      // "the" after a value opens the subject of the next clause.
+      {kThiem, "Q", "\"0.025 m^3/s\"", ""},
+      // "and the pressure at A is 400 kPa": a clause of its own after "and".
+      {kParallel, "Q", "\"0.15 m^3/s\"", ""},
+      // After the thing a measure qualifies, the thing's next value with its
+      // own measure word is a statement of its own.
+      {kMain, "D", "\"0.4 m\"", ""},
+  });
+}
+
 TEST(CivilThings, ListsReadWholeOnTheirOwnInput) {
   expect_things({
       {"Earthwork volume by end areas: end areas 30, 42, 38 m2 at 15 m spacing.", "areas", "[30, 42, 38]", ""},

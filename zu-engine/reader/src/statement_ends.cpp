@@ -104,7 +104,19 @@ std::optional<Stray> StatementShape::note_after(std::size_t open) const {
   if (plain) return std::nullopt;
   // "(n = 0.013)": a statement of its own in brackets.
   if (closed && open + 1 < close && ends_at_next_statement(open + 1)) return std::nullopt;
+  if (closed && quantity_note(open, close)) return std::nullopt;
   return Stray{open, clause_end(open)};
+}
+
+// "(porosity 0.501)": words that are a whole name of a quantity of the
+// model, then its value, alone in brackets: a statement of its own, of
+// whatever it names.
+bool StatementShape::quantity_note(std::size_t open, std::size_t close) const {
+  std::size_t v = open + 1;
+  std::size_t words = 0;
+  for (; v < close && tokens_[v].kind == TokenKind::word; ++v) words += word_forms(tokens_[v]).size();
+  if (v == open + 1 || v >= close || !is_value_token(tokens_[v]) || value_end(v) + 1 != close) return false;
+  return words > 0 && longest_model_name(open + 1, v - 1) == words;
 }
 
 // Whether the tokens from `k` open another statement: a name read whole,
@@ -176,6 +188,11 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
   if (k >= tokens_.size() || tokens_[k].line_start) return std::nullopt;
   const Token& t = tokens_[k];
   if (ends_at_separator(k)) return std::nullopt;
+  // "a 400 mm diameter main 2 km long": after the thing, the thing's next
+  // value, with its own measure word.
+  if ((k > last + 1 || !(in_value(last) || is_value_token(tokens_[last]))) && is_value_token(t) &&
+      measure_at(value_end(k) + 1))
+    return std::nullopt;
   if (t.kind == TokenKind::symbol && t.raw == "(") return note_after(k);
   if (t.kind == TokenKind::symbol && ends_clause(t)) return correction_after(k);
   if (t.kind == TokenKind::list) return std::nullopt;  // lists side by side, placed in order
@@ -229,6 +246,10 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
     if (one_of(t.text, kCourtesy)) return std::nullopt;
     // "a friction angle of 25° is tested at ...": the verb of a new clause.
     if (opens_predicate(k)) return std::nullopt;
+    // "with a pumping rate of 0.025 m³/s the water table heights above the
+    // base are ...": "the" opens the subject of a new clause, whose form of
+    // "be" follows before any value.
+    if (opens_subject_clause(k)) return std::nullopt;
     // "2 blows", "0.5 sp": a multiple of a quantity, whatever verb the
     // symbol spells.
     if (multiple_of_quantity(k)) return Stray{k, k};
@@ -525,10 +546,25 @@ std::optional<Stray> StatementShape::correction_after(std::size_t mark) const {
   return Stray{mark, value_end(j)};
 }
 
+// Whether "the" at `k` opens the subject of a clause: words, then a form
+// of "be" before any value ("the water table heights above the base are").
+bool StatementShape::opens_subject_clause(std::size_t k) const {
+  constexpr std::size_t kSubjectLimit = 10;
+  if (k >= tokens_.size() || !is_word(tokens_[k], "the") || tokens_[k].line_start) return false;
+  for (std::size_t j = k + 1; j < tokens_.size() && j <= k + kSubjectLimit && !tokens_[j].line_start; ++j) {
+    if (tokens_[j].kind != TokenKind::word) return false;
+    if (one_of(tokens_[j].text, kBe)) return j > k + 1;
+  }
+  return false;
+}
+
 // After "and" or "with": another statement, or more of this one: a second
 // value ("0.46 and 0.69"), or a value the words before it do not name ("and
 // then 0.5 m", "with a tolerance of 0.1 m").
 std::optional<Stray> StatementShape::stray_after_conjunction(std::size_t k) const {
+  // "and the pressure at A is 400 kPa": a clause of its own, whatever it
+  // names.
+  if (is_word(tokens_[k], "and") && opens_subject_clause(k + 1)) return std::nullopt;
   bool named = false;
   std::size_t j = k + 1;
   for (; j < tokens_.size() && !tokens_[j].line_start; ++j) {

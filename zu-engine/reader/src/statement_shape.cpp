@@ -584,6 +584,18 @@ std::vector<Token> statement_tokens(std::span<const Token> tokens) {
       i += 2;
       continue;
     }
+    // "side slope (H:V) = 2": the order of a ratio's parts, horizontal
+    // first, says the value is horizontal per vertical, as a side slope is
+    // counted; it only formats the statement. (The other order is left to
+    // the reading of the ratio, which doubts it.)
+    if (t[i].raw == "(" && i > 0 && t[i - 1].kind == TokenKind::word && i + 5 < t.size() &&
+        lower_text(t[i + 1].raw) == "h" && (t[i + 2].raw == ":" || t[i + 2].raw == "/") &&
+        lower_text(t[i + 3].raw) == "v" && t[i + 4].raw == ")" && !t[i + 1].spaced && !t[i + 2].spaced &&
+        !t[i + 3].spaced && !t[i + 4].spaced && !t[i + 5].line_start &&
+        (t[i + 5].raw == "=" || t[i + 5].raw == ":" || is_value_token(t[i + 5]))) {
+      i += 4;
+      continue;
+    }
     // "b (m) = 3": the unit in brackets after a name is the value's.
     std::string unit;
     const std::optional<std::size_t> close =
@@ -1446,9 +1458,11 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
     // A noun in the place of a word of its own name before what it
     // measures makes it another quantity ("fines content" is no water
     // content), though beside it it only says more ("natural moisture").
+    // (A qualifier of no physical kind only says what the value is for:
+    // "design" of "design life" leaves "service life" its own.)
     if (loose && measure)
       for (const std::string& q : n.qualifiers)
-        if (std::find(forms.begin(), forms.end(), q) == forms.end()) extra = true;
+        if (std::find(forms.begin(), forms.end(), q) == forms.end() && word_use(q).physical) extra = true;
     // The thing it is said of, read whole: "drawdown in the nearer well" is
     // s1's, no drawdown of the farther one.
     if (!thing.empty()) {
@@ -2049,6 +2063,21 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
         (whole.kind == NameRead::Kind::other && whole.shares))
       return done(whole);
   }
+  // "recharge from rainfall": what a quantity comes from, where it is no
+  // thing of the world or of the model, is no part of its name.
+  if (r.kind == NameRead::Kind::other && !r.thing && q >= 2 && !tokens_[q].line_start &&
+      is_word(tokens_[q - 1], "from") && !tokens_[q - 1].line_start && name_word(q - 2)) {
+    bool thing = false;
+    for (std::size_t j = q; j <= p; ++j)
+      for (const std::string& f : word_forms(tokens_[j]))
+        thing = thing || facts(f).things != 0 || facts(f).other;
+    std::size_t head = q - 2;
+    while (head > 0 && !tokens_[head].line_start && name_word(head - 1)) --head;
+    if (!thing) {
+      const NameRead source = read_words(head, q - 2);
+      if (source.kind == NameRead::Kind::input) return done(source);
+    }
+  }
   // "slope used to be", "flow length capped at": words after an input's
   // name that are no words of a name stand between it and the value.
   if (r.kind == NameRead::Kind::other && !known_word(p)) {
@@ -2233,10 +2262,22 @@ bool StatementShape::opens_phrase(std::size_t value) const {
     return next < tokens_.size() && tokens_[next].kind == TokenKind::word && !tokens_[next].line_start &&
            !word_use(tokens_[next].text).is_verb() && !(next + 1 < tokens_.size() && is_value_token(tokens_[next + 1]));
   };
+  const auto noun_after = [&] {
+    const std::size_t next = value_end(value) + 1;
+    return next < tokens_.size() && tokens_[next].kind == TokenKind::word && !tokens_[next].line_start &&
+           reads_as_noun(tokens_[next].text) && !reads_as_verb(tokens_[next].text) &&
+           !(next + 1 < tokens_.size() && is_value_token(tokens_[next + 1]));
+  };
+  // So does "at" after the noun a phrase ends on or a clause mark, the
+  // value named after it ("a 650 m flow path at 3.5% slope").
   if (lead.kind == TokenKind::word && lead.text == "at" && value >= 2 && !lead.line_start &&
       (in_value(value - 2) || is_value_token(tokens_[value - 2]) ||
        (tokens_[value - 2].kind == TokenKind::word && word_use(tokens_[value - 2].text).participle &&
-        reads_as_verb(tokens_[value - 2].text) && !known_word(value - 2) && named_after())))
+        reads_as_verb(tokens_[value - 2].text) && !known_word(value - 2) && named_after()) ||
+       (((tokens_[value - 2].kind == TokenKind::word && reads_as_noun(tokens_[value - 2].text) &&
+          !reads_as_verb(tokens_[value - 2].text)) ||
+         (tokens_[value - 2].kind == TokenKind::symbol && ends_clause(tokens_[value - 2]))) &&
+        noun_after())))
     return true;
   // "a 40-year-old 400 mm diameter main": after a number glued to words,
   // an adjective of its own.
@@ -2399,6 +2440,8 @@ NameRead StatementShape::name_of_value(std::size_t value, std::size_t last) cons
   // the subject of a statement is named after it.
   if (value >= 1 && is_word(tokens_[value - 1], "at") && !tokens_[value - 1].line_start) {
     const NameRead after = name_after(last);
+    // ("a 650 m flow path at 3.5% slope": a phrase of its own.)
+    if (names_an_input(after) && opens_phrase(value) && !stray_after_name(after.last)) return after;
     if (names_an_input(after)) {
       constexpr std::size_t kLinkLimit = 4;
       for (std::size_t j = after.last + 2; j < tokens_.size() && j <= after.last + kLinkLimit; ++j) {

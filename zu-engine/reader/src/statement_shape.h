@@ -412,6 +412,8 @@ class StatementShape {
   std::optional<Stray> noun_phrase_before(std::size_t end, bool subject) const;
   bool continues_order(std::size_t at) const;
   std::size_t clause_end(std::size_t from) const;
+  bool quantity_note(std::size_t open, std::size_t close) const;
+  bool opens_subject_clause(std::size_t k) const;
   std::size_t value_end(std::size_t j) const;
   bool in_value(std::size_t k) const { return k < value_of_.size() && value_of_[k] != kNoValue; }
 
