@@ -208,6 +208,15 @@ TEST(CivilThings, ListsReadWholeOnTheirOwnInput) {
   });
 }
 
+// Questions written by hand, word for word, that an earlier reader read
+// more of; each value as the question's label states it in SI.
+TEST(CivilThings, HandWrittenQuestionsReadAsBefore) {
+  expect_things({
+      // "so" opens a clause of its own.
+      {"cup test: 16 blows at 61%, 24 at 58%, 33 at 55.5% — LL? PL was 28% so PI too pls", "PL", "28", ""},
+  });
+}
+
 // Every link a statement is written with, and every place of the
 // capability's own thing, reads: the forms an earlier reader read.
 TEST(CivilThings, EveryLinkAndPlaceOfTheOwnThingReads) {
