@@ -211,9 +211,15 @@ TEST(CivilThings, ListsReadWholeOnTheirOwnInput) {
 // Questions written by hand, word for word, that an earlier reader read
 // more of; each value as the question's label states it in SI.
 TEST(CivilThings, HandWrittenQuestionsReadAsBefore) {
+  constexpr const char* kCurve =
+      "(a) Two tangents intersect at chainage 1250.00 m with a deflection angle of 36°. A circular curve of radius "
+      "400 m is to be set out. Calculate the tangent length.\n(b) Calculate the chainages of the tangent points.";
   expect_things({
       // "so" opens a clause of its own.
       {"cup test: 16 blows at 61%, 24 at 58%, 33 at 55.5% — LL? PL was 28% so PI too pls", "PL", "28", ""},
+      // "is to be set out": what is to be done with the curve.
+      {kCurve, "R", "400", ""},
+      {kCurve, "Delta", "36", ""},
   });
 }
 

@@ -444,7 +444,20 @@ bool StatementShape::opens_predicate(std::size_t k) const {
   if (k + 1 >= tokens_.size() || !one_of(tokens_[k].text, kBe) || tokens_[k + 1].kind != TokenKind::word ||
       tokens_[k + 1].line_start)
     return false;
-  const std::string& w = tokens_[k + 1].text;
+  // ("a curve of radius 400 m is to be set out", "is to carry 3 m3/s": what
+  // is to be done with it, a verb after "to" and "be".)
+  std::size_t v = k + 1;
+  const auto word_at = [&](std::size_t j, std::string_view text) {
+    return j < tokens_.size() && !tokens_[j].line_start && is_word(tokens_[j], text);
+  };
+  if (word_at(v, "to") && v + 1 < tokens_.size() && !tokens_[v + 1].line_start && tokens_[v + 1].kind == TokenKind::word) {
+    if (!word_at(v + 1, "be")) return reads_as_verb(tokens_[v + 1].text);
+    v += 2;
+    if (v >= tokens_.size() || tokens_[v].line_start || tokens_[v].kind != TokenKind::word) return false;
+    // (A verb whose participle is its own form: "set", "cut", "put".)
+    if (!one_of(tokens_[v].text, kNoteWords) && reads_as_verb(tokens_[v].text)) return true;
+  }
+  const std::string& w = tokens_[v].text;
   if (one_of(w, kNoteWords) || one_of(w, kCorrections)) return false;
   return word_use(w).participle && reads_as_verb(w);
 }
