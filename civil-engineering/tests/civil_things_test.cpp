@@ -217,8 +217,10 @@ TEST(CivilThings, HandWrittenQuestionsReadAsBefore) {
   expect_things({
       // "so" opens a clause of its own.
       {"cup test: 16 blows at 61%, 24 at 58%, 33 at 55.5% — LL? PL was 28% so PI too pls", "PL", "28", ""},
-      // "is to be set out": what is to be done with the curve.
+      // "is to be set out": what is to be done with the curve; "intersect", a
+      // verb only, opens the clause before "at chainage".
       {kCurve, "R", "400", ""},
+      {kCurve, "PI", "1250", ""},
       {kCurve, "Delta", "36", ""},
   });
 }

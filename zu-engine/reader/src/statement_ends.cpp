@@ -275,7 +275,9 @@ bool StatementShape::place_of_input(std::size_t k) const {
 bool is_verb_word(std::string_view lower) {
   if (reads_as_verb(lower)) return true;
   const WordUse u = word_use(lower);
-  return u.is_verb() && u.verb_inflection;
+  // (A word English uses as a verb only, however seldom: "two tangents
+  // intersect at [..]".)
+  return u.is_verb() && (u.verb_inflection || (!u.is_noun() && !u.is_adjective() && u.adverb == WordUse::kNone));
 }
 
 bool StatementShape::verb_opens_clause(std::size_t k) const {
