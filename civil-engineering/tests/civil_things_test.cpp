@@ -214,6 +214,10 @@ TEST(CivilThings, HandWrittenQuestionsReadAsBefore) {
   constexpr const char* kCurve =
       "(a) Two tangents intersect at chainage 1250.00 m with a deflection angle of 36°. A circular curve of radius "
       "400 m is to be set out. Calculate the tangent length.\n(b) Calculate the chainages of the tangent points.";
+  constexpr const char* kCreep =
+      "A 5 m thick clay layer reaches the end of primary consolidation after 2 years, when its void ratio is 0.88. The "
+      "secondary compression index is 0.012 and the compression index 0.3. Estimate the secondary compression "
+      "settlement between 2 and 20 years.";
   expect_things({
       // "so" opens a clause of its own.
       {"cup test: 16 blows at 61%, 24 at 58%, 33 at 55.5% — LL? PL was 28% so PI too pls", "PL", "28", ""},
@@ -222,6 +226,9 @@ TEST(CivilThings, HandWrittenQuestionsReadAsBefore) {
       {kCurve, "R", "400", ""},
       {kCurve, "PI", "1250", ""},
       {kCurve, "Delta", "36", ""},
+      // The compression index is no secondary compression index named whole
+      // beside it.
+      {kCreep, "Ca", "0.012", "0.3 is stated for 'the compression index'"},
   });
 }
 

@@ -2473,6 +2473,12 @@ std::size_t StatementShape::name_hits(std::size_t value, std::size_t input) cons
   return name.reads(input) ? name.hits : 0;
 }
 
+bool StatementShape::named_short_of(std::size_t value, std::size_t input) const {
+  const NameRead name = name_before(value);
+  if (!name.reads(input) || name.whole > 0) return false;
+  return longest_model_name(name.first, name.last) >= 2;
+}
+
 std::string StatementShape::written(std::size_t first, std::size_t last) const {
   std::string out;
   for (std::size_t k = first; k <= last && k < tokens_.size(); ++k) {

@@ -260,6 +260,11 @@ class StatementShape {
   // The tokens [first, last] as written, a blank where the question has one.
   std::string written(std::size_t first, std::size_t last) const;
 
+  // Whether the name before the value at `value` is a whole name of another
+  // quantity of the model that holds none of the input's whole names: "the
+  // compression index" beside "the secondary compression index".
+  bool named_short_of(std::size_t value, std::size_t input) const;
+
  private:
 
   NameRead name_of_value(std::size_t value, std::size_t last) const;
