@@ -218,6 +218,9 @@ TEST(CivilThings, HandWrittenQuestionsReadAsBefore) {
       "A 5 m thick clay layer reaches the end of primary consolidation after 2 years, when its void ratio is 0.88. The "
       "secondary compression index is 0.012 and the compression index 0.3. Estimate the secondary compression "
       "settlement between 2 and 20 years.";
+  constexpr const char* kCreepList =
+      "- Cα: 0.02\n- H: 3 m\n- void ratio at end of primary: 1.1\n- t1 (end of primary): 1.5 years\n- t2: 10 "
+      "years\nSecondary settlement in mm?";
   expect_things({
       // "so" opens a clause of its own.
       {"cup test: 16 blows at 61%, 24 at 58%, 33 at 55.5% — LL? PL was 28% so PI too pls", "PL", "28", ""},
@@ -229,6 +232,8 @@ TEST(CivilThings, HandWrittenQuestionsReadAsBefore) {
       // The compression index is no secondary compression index named whole
       // beside it.
       {kCreep, "Ca", "0.012", "0.3 is stated for 'the compression index'"},
+      // A note in brackets after a symbol, in the words of its meaning.
+      {kCreepList, "t1", "47336400", ""},
   });
 }
 

@@ -601,6 +601,9 @@ std::size_t StatementShape::value_end(std::size_t j) const {
 std::optional<Stray> StatementShape::stray_before(std::size_t value) const {
   constexpr std::size_t kLookLimit = 8;
   const std::size_t s = link_start(tokens_, value);
+  // ("t1 (end of primary): 1.5 years": a note in brackets of the name.)
+  if (s > 0 && tokens_[s - 1].raw == ")")
+    if (const NameRead name = name_before(value); names_an_input(name) && name.last + 1 == s) return std::nullopt;
   for (std::size_t p = s, looked = 0; p-- > 0 && looked < kLookLimit; ++looked) {
     // A value before it, or its unit ("the s of 15 m3/s"), ends the scan;
     // so does a verb, which opens the value's own clause ("a sewer laid at

@@ -1939,6 +1939,33 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
     }
     return done(r);
   }
+  // "t1 (end of primary): 1.5 years": the symbol, then a note in brackets
+  // in the words of its own meaning.
+  if (tokens_[p].raw == ")") {
+    std::size_t open = p;
+    while (open > 0 && !tokens_[open].line_start && tokens_[open - 1].raw != "(" && tokens_[open - 1].raw != ")") --open;
+    if (open >= 2 && open < p && tokens_[open - 1].raw == "(" && !tokens_[open - 1].line_start) {
+      std::optional<NameRead> symbol = symbol_name(open - 2, value);
+      if (symbol && symbol->kind == NameRead::Kind::input && symbol->first == open - 2) {
+        const QuantityNames& own = inputs_[symbol->inputs.front()];
+        bool noted = false;
+        bool all_own = true;
+        for (std::size_t k = open; k < p && all_own; ++k) {
+          if (tokens_[k].kind != TokenKind::word) {
+            all_own = false;
+          } else if (!one_of(tokens_[k].text, kDeterminers) && !one_of(tokens_[k].text, kNameConnectors)) {
+            const std::vector<std::string> forms = word_forms(tokens_[k]);
+            all_own = std::all_of(forms.begin(), forms.end(), [&](const std::string& f) { return own.own.contains(f); });
+            noted = noted || !forms.empty();
+          }
+        }
+        if (noted && all_own) {
+          symbol->last = p;
+          return done(*symbol);
+        }
+      }
+    }
+  }
   if (is_word(tokens_[p], "to")) return done(ordered_name(p));
   if (std::optional<NameRead> symbol = symbol_name(p, value)) return done(*symbol);
   // "Water flows at 3 m3/s", "a strip load applies 180 kPa": a verb right
