@@ -234,6 +234,8 @@ TEST(CivilThings, HandWrittenQuestionsReadAsBefore) {
       {kCreep, "Ca", "0.012", "0.3 is stated for 'the compression index'"},
       // A note in brackets after a symbol, in the words of its meaning.
       {kCreepList, "t1", "47336400", ""},
+      // A symbol written with its Greek letter ("C_alpha" in the model).
+      {kCreepList, "Ca", "0.02", ""},
   });
 }
 

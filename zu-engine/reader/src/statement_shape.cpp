@@ -37,6 +37,41 @@ std::vector<std::string> statement_words::word_forms(const Token& t) {
     out.emplace_back(*greek);
     return out;
   }
+  // "Cα": a symbol written with a Greek letter glued to Latin ones, as the
+  // model writes it, each letter by its name after an underscore
+  // ("C_alpha").
+  {
+    std::string spelled;
+    bool greek_part = false, latin_part = false;
+    for (std::size_t i = 0; i < t.text.size();) {
+      const unsigned char c = static_cast<unsigned char>(t.text[i]);
+      if (c < 0x80) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
+          spelled.clear();
+          break;
+        }
+        if (greek_part && !spelled.empty() && spelled.back() != '_' && !latin_part) spelled += '_';
+        spelled += static_cast<char>(c);
+        latin_part = true;
+        ++i;
+        continue;
+      }
+      const std::optional<std::string_view> name = i + 2 <= t.text.size() ? greek_letter_name(t.text.substr(i, 2)) : std::nullopt;
+      if (!name) {
+        spelled.clear();
+        break;
+      }
+      if (!spelled.empty()) spelled += '_';
+      spelled += *name;
+      greek_part = true;
+      latin_part = false;
+      i += 2;
+    }
+    if (greek_part && spelled.find('_') != std::string::npos) {
+      out.push_back(std::move(spelled));
+      return out;
+    }
+  }
   for (std::string& f : hyphen_part_forms(without_apostrophes(t.text)))
     if (!f.empty() && !is_stop_word(f)) out.push_back(std::move(f));
   return out;
