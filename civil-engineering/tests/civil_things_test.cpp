@@ -221,6 +221,10 @@ TEST(CivilThings, HandWrittenQuestionsReadAsBefore) {
   constexpr const char* kCreepList =
       "- Cα: 0.02\n- H: 3 m\n- void ratio at end of primary: 1.1\n- t1 (end of primary): 1.5 years\n- t2: 10 "
       "years\nSecondary settlement in mm?";
+  constexpr const char* kLayer =
+      "A 4 m thick layer of normally consolidated clay has Cc = 0.32 and e0 = 0.95. The initial effective stress at "
+      "the middle of the layer is 80 kPa and a building increases it by 45 kPa; the clay's saturated unit weight is "
+      "18 kN/m³. Compute the primary consolidation settlement.";
   expect_things({
       // "so" opens a clause of its own.
       {"cup test: 16 blows at 61%, 24 at 58%, 33 at 55.5% — LL? PL was 28% so PI too pls", "PL", "28", ""},
@@ -236,6 +240,9 @@ TEST(CivilThings, HandWrittenQuestionsReadAsBefore) {
       {kCreepList, "t1", "47336400", ""},
       // A symbol written with its Greek letter ("C_alpha" in the model).
       {kCreepList, "Ca", "0.02", ""},
+      // What the measured thing is of, a thing of the capability's, is of
+      // its phrase.
+      {kLayer, "H", "4", ""},
   });
 }
 

@@ -1319,6 +1319,9 @@ NameRead StatementShape::read_words(std::size_t first, std::size_t last) const {
         break;
       }
     if (exact) continue;
+    // "benchmark RL": a result's symbol among other words stands for what
+    // the result measures ("reduced level"), which an input of the thing
+    // named beside it may measure too.
     for (std::string& f : word_forms(t)) {
       // "fines": a plural is a noun, though its one is an adjective more
       // ("fine"), where the model names nothing with either.
@@ -2177,6 +2180,20 @@ std::size_t StatementShape::thing_end(std::size_t at) const {
   while (j + 1 < tokens_.size() && !tokens_[j + 1].line_start && name_word(j + 1) &&
          !names_next_statement(tokens_, tokens_.size(), j + 1))
     ++j;
+  // "a 4 m thick layer of normally consolidated clay": what the thing is
+  // of, where that is a thing of the capability, is of its phrase still.
+  constexpr std::size_t kOfLimit = 5;
+  if (j > at && j + 2 < tokens_.size() && is_word(tokens_[j + 1], "of") && !tokens_[j + 1].line_start)
+    for (std::size_t k = j + 2; k < tokens_.size() && k <= j + 1 + kOfLimit && !tokens_[k].line_start &&
+                                tokens_[k].kind == TokenKind::word && !one_of(tokens_[k].text, kConjunctions);
+         ++k) {
+      const std::vector<std::string> forms = word_forms(tokens_[k]);
+      if (!forms.empty() && things_named(forms.back()) != 0) return k;
+      // (Only through the words that say what kind it is: "normally
+      // consolidated", "soft"; never another noun or a verb's clause.)
+      const WordUse u = word_use(tokens_[k].text);
+      if (reads_as_noun(tokens_[k].text) || (u.verb_inflection && !u.participle) || !u.known()) break;
+    }
   return j;
 }
 
