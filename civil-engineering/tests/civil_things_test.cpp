@@ -225,6 +225,9 @@ TEST(CivilThings, HandWrittenQuestionsReadAsBefore) {
       "A 4 m thick layer of normally consolidated clay has Cc = 0.32 and e0 = 0.95. The initial effective stress at "
       "the middle of the layer is 80 kPa and a building increases it by 45 kPa; the clay's saturated unit weight is "
       "18 kN/m³. Compute the primary consolidation settlement.";
+  constexpr const char* kLevels =
+      "- staff readings (m), in order: 1.320 (BS), 1.875 (IS), 2.410 (IS), 1.065 (FS)\n- benchmark RL: 45.250 m\nRL "
+      "of the last station (rise and fall)?";
   expect_things({
       // "so" opens a clause of its own.
       {"cup test: 16 blows at 61%, 24 at 58%, 33 at 55.5% — LL? PL was 28% so PI too pls", "PL", "28", ""},
@@ -243,6 +246,9 @@ TEST(CivilThings, HandWrittenQuestionsReadAsBefore) {
       // What the measured thing is of, a thing of the capability's, is of
       // its phrase.
       {kLayer, "H", "4", ""},
+      // A result's symbol beside the thing of an input that measures what
+      // the result does.
+      {kLevels, "RL0", "45.25", ""},
   });
 }
 

@@ -1322,6 +1322,28 @@ NameRead StatementShape::read_words(std::size_t first, std::size_t last) const {
     // "benchmark RL": a result's symbol among other words stands for what
     // the result measures ("reduced level"), which an input of the thing
     // named beside it may measure too.
+    const auto thing_beside = [&] {
+      for (std::size_t j = first; j <= last && j < tokens_.size(); ++j)
+        if (j != k && tokens_[j].kind == TokenKind::word)
+          for (const std::string& f : word_forms(tokens_[j]))
+            if (names_->thing_words.contains(f)) return true;
+      return false;
+    };
+    if (last > first && !plain_word(t.raw) && thing_beside()) {
+      const auto result = std::find_if(capability_.outputs.begin(), capability_.outputs.end(),
+                                        [&](const CapabilityOutput& o) { return o.symbol == t.raw; });
+      const bool input_symbol = std::any_of(capability_.inputs.begin(), capability_.inputs.end(), [&](const CapabilityInput& in) {
+        return lower_text(in.symbol) == lower_text(t.raw);
+      });
+      if (result != capability_.outputs.end() && !input_symbol) {
+        const QuantityNames& n = outputs_[static_cast<std::size_t>(result - capability_.outputs.begin())];
+        if (!n.measure.empty()) {
+          for (const std::string& w : n.pre) forms.push_back(w);
+          for (const std::string& w : n.measure) forms.push_back(w);
+          continue;
+        }
+      }
+    }
     for (std::string& f : word_forms(t)) {
       // "fines": a plural is a noun, though its one is an adjective more
       // ("fine"), where the model names nothing with either.
