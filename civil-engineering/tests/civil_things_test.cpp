@@ -228,6 +228,8 @@ TEST(CivilThings, HandWrittenQuestionsReadAsBefore) {
   constexpr const char* kLevels =
       "- staff readings (m), in order: 1.320 (BS), 1.875 (IS), 2.410 (IS), 1.065 (FS)\n- benchmark RL: 45.250 m\nRL "
       "of the last station (rise and fall)?";
+  constexpr const char* kCutter =
+      "core cutter sample: 2.05 kg wet, 1.78 kg dry, cutter volume 1000 cm3, Gs 2.68 - degree of saturation?";
   expect_things({
       // "so" opens a clause of its own.
       {"cup test: 16 blows at 61%, 24 at 58%, 33 at 55.5% — LL? PL was 28% so PI too pls", "PL", "28", ""},
@@ -249,6 +251,9 @@ TEST(CivilThings, HandWrittenQuestionsReadAsBefore) {
       // A result's symbol beside the thing of an input that measures what
       // the result does.
       {kLevels, "RL0", "45.25", ""},
+      // A noun beside what an input measures, in no place of its name's
+      // own words before it.
+      {kCutter, "V", "0.001", ""},
   });
 }
 

@@ -790,7 +790,8 @@ CapabilityNames capability_names_of(const Capability& capability, const Question
     // water content").
     if (!q.whole.empty()) {
       for (const std::string& w : q.whole.front()) {
-        if (!q.measure.contains(w) && reads_as_noun(w) && !word_use(w).is_adjective() && !is_cardinal_or_scale_word(w)) {
+        if (q.pre.contains(w) && !q.measure.contains(w) && reads_as_noun(w) && !word_use(w).is_adjective() &&
+            !is_cardinal_or_scale_word(w)) {
           q.qualifiers.push_back(w);
         }
       }
