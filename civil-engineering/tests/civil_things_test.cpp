@@ -254,6 +254,9 @@ TEST(CivilThings, HandWrittenQuestionsReadAsBefore) {
       // A noun beside what an input measures, in no place of its name's
       // own words before it.
       {kCutter, "V", "0.001", ""},
+      // A noun of no thing and no quantity before the thing's own noun says
+      // what kind of thing it is.
+      {kCutter, "M", "2.05", ""},
   });
 }
 

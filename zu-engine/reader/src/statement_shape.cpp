@@ -1561,16 +1561,19 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
     std::vector<std::string> thing;
     bool only = true;
     bool described = false;  // an adjective says what kind of thing it is: only of a physical thing
-    for (const std::string& raw : forms) {
+    for (std::size_t at = 0; at < forms.size(); ++at) {
+      const std::string& raw = forms[at];
       if (!raw.empty() && raw.front() == '\x01') {
         only = false;
       } else if (names_->thing_words.contains(raw)) {
         thing.push_back(raw);
       } else if (!facts(raw).state && !is_generic_or_list_word(raw) && !abbreviates_title(raw) &&
                  !(title_words_.contains(raw) && word_use(raw).is_adjective() && !reads_as_noun(raw))) {
+        // (A noun of no physical thing and no quantity before the thing's
+        // own noun says what kind it is too: "core cutter sample".)
         if (describes_thing(raw))
           described = true;
-        else
+        else if (!(facts(raw).plain && at + 1 < forms.size() && names_->thing_heads.contains(forms.back())))
           only = false;
       }
     }
