@@ -2201,10 +2201,20 @@ std::optional<Stray> StatementShape::thing_of_another(std::size_t first, std::si
 
 // The words of the thing a measure word measures, right after it: "wide
 // rectangular concrete channel", "high retaining wall".
+// "an orifice of 50 mm diameter discharges water": the verb of the clause
+// of a name or a thing, in "-s" before what it takes, though a quantity's
+// noun too.
+bool verb_of_clause(std::span<const Token> t, std::size_t k) {
+  const WordUse u = word_use(t[k].text);
+  if (!u.is_verb() || !u.verb_inflection || u.participle || k + 1 >= t.size() || t[k + 1].line_start) return false;
+  const Token& n = t[k + 1];
+  return is_value_token(n) || (n.kind == TokenKind::word && (one_of(n.text, kDeterminers) || word_use(n.text).substance));
+}
+
 std::size_t StatementShape::thing_end(std::size_t at) const {
   std::size_t j = at;
   while (j + 1 < tokens_.size() && !tokens_[j + 1].line_start && name_word(j + 1) &&
-         !names_next_statement(tokens_, tokens_.size(), j + 1))
+         !names_next_statement(tokens_, tokens_.size(), j + 1) && !verb_of_clause(tokens_, j + 1))
     ++j;
   // "a 4 m thick layer of normally consolidated clay": what the thing is
   // of, where that is a thing of the capability, is of its phrase still.
@@ -2288,7 +2298,7 @@ NameRead StatementShape::name_after(std::size_t last) const {
   std::size_t e = k;
   for (;;) {
     if (e + 1 < tokens_.size() && !tokens_[e + 1].line_start && name_word(e + 1) &&
-        !names_next_statement(tokens_, tokens_.size(), e + 1)) {
+        !names_next_statement(tokens_, tokens_.size(), e + 1) && !verb_of_clause(tokens_, e + 1)) {
       ++e;
       continue;
     }
