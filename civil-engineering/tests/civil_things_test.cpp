@@ -230,6 +230,10 @@ TEST(CivilThings, HandWrittenQuestionsReadAsBefore) {
       "of the last station (rise and fall)?";
   constexpr const char* kCutter =
       "core cutter sample: 2.05 kg wet, 1.78 kg dry, cutter volume 1000 cm3, Gs 2.68 - degree of saturation?";
+  constexpr const char* kOrifice =
+      "(a) A sharp-edged orifice of 50 mm diameter discharges water from a large tank, 3 m in diameter, under a "
+      "constant head of 2.5 m. Taking Cd = 0.62, calculate the discharge.\n(b) Find the time to lower the level by 1 "
+      "m.";
   expect_things({
       // "so" opens a clause of its own.
       {"cup test: 16 blows at 61%, 24 at 58%, 33 at 55.5% — LL? PL was 28% so PI too pls", "PL", "28", ""},
@@ -257,6 +261,11 @@ TEST(CivilThings, HandWrittenQuestionsReadAsBefore) {
       // A noun of no thing and no quantity before the thing's own noun says
       // what kind of thing it is.
       {kCutter, "M", "2.05", ""},
+      // A compound adjective in "-ed" says what kind of thing it is; the verb
+      // of its clause ends the name ("discharges water"); the tank's diameter
+      // stays the tank's.
+      {kOrifice, "d", "0.05", ""},
+      {"Orifice discharge: a thin-walled orifice of 40 mm diameter, Cd = 0.6, head = 2 m.", "d", "0.04", ""},
   });
 }
 

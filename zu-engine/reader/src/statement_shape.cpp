@@ -1320,6 +1320,21 @@ NameRead StatementShape::read_words(std::size_t first, std::size_t last) const {
         break;
       }
     if (exact) continue;
+    // "a sharp-edged orifice", "a thin-walled tube": a compound the model
+    // does not know whose last part is a participle English uses as an
+    // adjective, or a noun's with "-ed", says what kind the noun after it
+    // is, no word of a name.
+    if (const std::size_t dash = t.text.rfind('-'); dash != std::string::npos && dash > 0 && k < last &&
+                                                     tokens_[k + 1].kind == TokenKind::word &&
+                                                     !index_.quantities.knows(t.text) && !title_words_.contains(t.text)) {
+      const std::string tail = t.text.substr(dash + 1);
+      const WordUse use = word_use(tail);
+      const auto noun_ed = [&] {
+        return tail.ends_with("ed") && (word_use(tail.substr(0, tail.size() - 2)).is_noun() ||
+                                        word_use(tail.substr(0, tail.size() - 1)).is_noun());
+      };
+      if (use.participle && !use.gerund && (use.is_adjective() || noun_ed())) continue;
+    }
     // "benchmark RL": a result's symbol among other words stands for what
     // the result measures ("reduced level"), which an input of the thing
     // named beside it may measure too.
