@@ -245,6 +245,8 @@ TEST(CivilThings, HandWrittenQuestionsReadAsBefore) {
       // The compression index is no secondary compression index named whole
       // beside it.
       {kCreep, "Ca", "0.012", "0.3 is stated for 'the compression index'"},
+      // A time after the event an input of time is at.
+      {kCreep, "t1", "63115200", ""},
       // A note in brackets after a symbol, in the words of its meaning.
       {kCreepList, "t1", "47336400", ""},
       // A symbol written with its Greek letter ("C_alpha" in the model).

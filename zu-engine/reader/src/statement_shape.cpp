@@ -2052,6 +2052,30 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
   if (tokens_[p].kind == TokenKind::word && is_verb_word(tokens_[p].text) && !known_word(p) && !model_word(p) &&
       !is_generic_or_list_word(normalize_word(tokens_[p].text)) && !is_stop_word(normalize_word(tokens_[p].text)))
     return done(r);
+  // "reaches the end of primary consolidation after 2 years": a time after
+  // the event the meaning of an input of time places it at ("time at the
+  // end of primary consolidation").
+  if (is_word(tokens_[p], "after") && p > 0 && !tokens_[p].line_start) {
+    std::size_t q = p;
+    while (q > 0 && !tokens_[q].line_start &&
+           (name_word(q - 1) || (tokens_[q - 1].kind == TokenKind::word && (one_of(tokens_[q - 1].text, kNameConnectors) ||
+                                                                            one_of(tokens_[q - 1].text, kDeterminers)))))
+      --q;
+    while (q < p && tokens_[q].kind == TokenKind::word &&
+           (one_of(tokens_[q].text, kNameConnectors) || one_of(tokens_[q].text, kDeterminers)))
+      ++q;
+    if (q < p) {
+      NameRead event = read_words(q, p - 1);
+      if (names_an_input(event)) {
+        std::erase_if(event.inputs, [&](std::size_t c) { return capability_.inputs[c].kind != "time"; });
+        if (event.inputs.size() == 1) {
+          event.kind = NameRead::Kind::input;
+          event.last = p;
+          return done(event);
+        }
+      }
+    }
+  }
   if (!name_word(p)) return done(r);
   // "the stress increase at a depth of 2 m": after "of", the value is the
   // nearest name's, never joined with a name before it.
