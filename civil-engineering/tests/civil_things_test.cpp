@@ -234,6 +234,12 @@ TEST(CivilThings, HandWrittenQuestionsReadAsBefore) {
       "(a) A sharp-edged orifice of 50 mm diameter discharges water from a large tank, 3 m in diameter, under a "
       "constant head of 2.5 m. Taking Cd = 0.62, calculate the discharge.\n(b) Find the time to lower the level by 1 "
       "m.";
+  constexpr const char* kThickList =
+      "- H = 8 m\n- σ'v at top of clay = 40 kPa\n- γsub = 9 kN/m³\n- Δσ = 70 kPa\n- Cc = 0.35, e0 = 1.0\nSettlement "
+      "integrated over the layer?";
+  constexpr const char* kThickTerse =
+      "thick soft clay, 15 m, submerged unit weight 7 kN/m3, sigma'v at the top 30 kPa, Cc 0.6, e0 1.5, embankment "
+      "load 80 kPa — settlement integrated over depth?";
   expect_things({
       // "so" opens a clause of its own.
       {"cup test: 16 blows at 61%, 24 at 58%, 33 at 55.5% — LL? PL was 28% so PI too pls", "PL", "28", ""},
@@ -267,6 +273,10 @@ TEST(CivilThings, HandWrittenQuestionsReadAsBefore) {
       // of its clause ends the name ("discharges water"); the tank's diameter
       // stays the tank's.
       {kOrifice, "d", "0.05", ""},
+      // A Greek letter most of the model's symbols of a stress are written
+      // with, and a subscript: a stress.
+      {kThickList, "s_top", "40000", ""},
+      {kThickTerse, "s_top", "30000", ""},
       {"Orifice discharge: a thin-walled orifice of 40 mm diameter, Cd = 0.6, head = 2 m.", "d", "0.04", ""},
   });
 }

@@ -1305,6 +1305,51 @@ bool StatementShape::object_word(std::size_t k) const {
   return forms.size() == 1 && reads_as_noun(tokens_[k].text) && !kinds_of(forms.front()).empty();
 }
 
+std::optional<std::string> StatementShape::letter_measure(const Token& t) const {
+  constexpr std::size_t kSubscript = 2;
+  const std::string s = without_apostrophes(t.text);
+  if (s.size() < 2) return std::nullopt;
+  std::string letter;
+  std::string rest;
+  if (const std::optional<std::string_view> greek = greek_letter_name(s.substr(0, 2))) {
+    letter = std::string(*greek);
+    rest = s.substr(2);
+  } else {
+    for (std::size_t n = s.size() - 1; n >= 3 && s.size() - n <= kSubscript; --n)
+      if (greek_name_of_symbol(s.substr(0, 3)) == s.substr(0, n) && index_.quantities.has_symbol(s.substr(0, n))) {
+        letter = s.substr(0, n);
+        rest = s.substr(n);
+        break;
+      }
+  }
+  if (letter.empty() || rest.empty() || rest.size() > kSubscript ||
+      !std::all_of(rest.begin(), rest.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }))
+    return std::nullopt;
+  for (const CapabilityInput& in : capability_.inputs)
+    if (lower_text(in.symbol) == s) return std::nullopt;
+  // The words most quantities so written are named with.
+  std::unordered_map<std::string, std::size_t> counts;
+  std::size_t written = 0;
+  for (std::size_t q = 0; q < index_.quantities.size(); ++q) {
+    const ModelQuantity& m = index_.quantities.quantity(q);
+    const std::string symbol = lower_text(m.symbol);
+    if (symbol != letter && !symbol.starts_with(letter + "_")) continue;
+    ++written;
+    WordSet words;
+    // (Names of more than one word: never its symbol, or the "(Pa)" after
+    // a meaning.)
+    for (const WholeName& name : m.names)
+      if (name.size() > 1)
+        for (const std::string& w : name) words.insert(w);
+    for (const std::string& w : words) ++counts[w];
+  }
+  std::vector<std::string> most;
+  for (const auto& [w, n] : counts)
+    if (2 * n > written) most.push_back(w);
+  if (most.size() != 1) return std::nullopt;
+  return most.front();
+}
+
 NameRead StatementShape::read_words(std::size_t first, std::size_t last) const {
   std::vector<std::string> forms;
   for (std::size_t k = first; k <= last && k < tokens_.size(); ++k) {
@@ -1320,6 +1365,13 @@ NameRead StatementShape::read_words(std::size_t first, std::size_t last) const {
         break;
       }
     if (exact) continue;
+    // "σ'v at the top of the clay", "sigma'v": the letter the model writes
+    // the symbols of one measure with ("sigma", "sigma_eff", "sigma_f": most
+    // of them a stress), with a subscript, stands for that measure.
+    if (std::optional<std::string> measure = letter_measure(t)) {
+      forms.push_back(std::move(*measure));
+      continue;
+    }
     // "a sharp-edged orifice", "a thin-walled tube": a compound the model
     // does not know whose last part is a participle English uses as an
     // adjective, or a noun's with "-ed", says what kind the noun after it
