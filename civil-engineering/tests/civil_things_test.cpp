@@ -265,6 +265,79 @@ TEST(CivilThings, ListsReadWholeOnTheirOwnInput) {
   });
 }
 
+// Questions written by hand, word for word, that an earlier reader read
+// more of; each value as the question's label states it in SI.
+TEST(CivilThings, HandWrittenQuestionsReadAsBefore) {
+  constexpr const char* kCurve =
+      "(a) Two tangents intersect at chainage 1250.00 m with a deflection angle of 36°. A circular curve of radius "
+      "400 m is to be set out. Calculate the tangent length.\n(b) Calculate the chainages of the tangent points.";
+  constexpr const char* kCreep =
+      "A 5 m thick clay layer reaches the end of primary consolidation after 2 years, when its void ratio is 0.88. The "
+      "secondary compression index is 0.012 and the compression index 0.3. Estimate the secondary compression "
+      "settlement between 2 and 20 years.";
+  constexpr const char* kCreepList =
+      "- Cα: 0.02\n- H: 3 m\n- void ratio at end of primary: 1.1\n- t1 (end of primary): 1.5 years\n- t2: 10 "
+      "years\nSecondary settlement in mm?";
+  constexpr const char* kLayer =
+      "A 4 m thick layer of normally consolidated clay has Cc = 0.32 and e0 = 0.95. The initial effective stress at "
+      "the middle of the layer is 80 kPa and a building increases it by 45 kPa; the clay's saturated unit weight is "
+      "18 kN/m³. Compute the primary consolidation settlement.";
+  constexpr const char* kLevels =
+      "- staff readings (m), in order: 1.320 (BS), 1.875 (IS), 2.410 (IS), 1.065 (FS)\n- benchmark RL: 45.250 m\nRL "
+      "of the last station (rise and fall)?";
+  constexpr const char* kCutter =
+      "core cutter sample: 2.05 kg wet, 1.78 kg dry, cutter volume 1000 cm3, Gs 2.68 - degree of saturation?";
+  constexpr const char* kOrifice =
+      "(a) A sharp-edged orifice of 50 mm diameter discharges water from a large tank, 3 m in diameter, under a "
+      "constant head of 2.5 m. Taking Cd = 0.62, calculate the discharge.\n(b) Find the time to lower the level by 1 "
+      "m.";
+  constexpr const char* kThickList =
+      "- H = 8 m\n- σ'v at top of clay = 40 kPa\n- γsub = 9 kN/m³\n- Δσ = 70 kPa\n- Cc = 0.35, e0 = 1.0\nSettlement "
+      "integrated over the layer?";
+  constexpr const char* kThickTerse =
+      "thick soft clay, 15 m, submerged unit weight 7 kN/m3, sigma'v at the top 30 kPa, Cc 0.6, e0 1.5, embankment "
+      "load 80 kPa — settlement integrated over depth?";
+  expect_things({
+      // "so" opens a clause of its own.
+      {"cup test: 16 blows at 61%, 24 at 58%, 33 at 55.5% — LL? PL was 28% so PI too pls", "PL", "28", ""},
+      // "is to be set out": what is to be done with the curve; "intersect", a
+      // verb only, opens the clause before "at chainage".
+      {kCurve, "R", "400", ""},
+      {kCurve, "PI", "1250", ""},
+      {kCurve, "Delta", "36", ""},
+      // The compression index is no secondary compression index named whole
+      // beside it.
+      {kCreep, "Ca", "0.012", "0.3 is stated for 'the compression index'"},
+      // A time after the event an input of time is at.
+      {kCreep, "t1", "63115200", ""},
+      // A note in brackets after a symbol, in the words of its meaning.
+      {kCreepList, "t1", "47336400", ""},
+      // A symbol written with its Greek letter ("C_alpha" in the model).
+      {kCreepList, "Ca", "0.02", ""},
+      // What the measured thing is of, a thing of the capability's, is of
+      // its phrase.
+      {kLayer, "H", "4", ""},
+      // A result's symbol beside the thing of an input that measures what
+      // the result does.
+      {kLevels, "RL0", "45.25", ""},
+      // A noun beside what an input measures, in no place of its name's
+      // own words before it.
+      {kCutter, "V", "0.001", ""},
+      // A noun of no thing and no quantity before the thing's own noun says
+      // what kind of thing it is.
+      {kCutter, "M", "2.05", ""},
+      // A compound adjective in "-ed" says what kind of thing it is; the verb
+      // of its clause ends the name ("discharges water"); the tank's diameter
+      // stays the tank's.
+      {kOrifice, "d", "0.05", ""},
+      // A Greek letter most of the model's symbols of a stress are written
+      // with, and a subscript: a stress.
+      {kThickList, "s_top", "40000", ""},
+      {kThickTerse, "s_top", "30000", ""},
+      {"Orifice discharge: a thin-walled orifice of 40 mm diameter, Cd = 0.6, head = 2 m.", "d", "0.04", ""},
+  });
+}
+
 // Every link a statement is written with, and every place of the
 // capability's own thing, reads: the forms an earlier reader read.
 TEST(CivilThings, EveryLinkAndPlaceOfTheOwnThingReads) {

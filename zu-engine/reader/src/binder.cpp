@@ -1315,6 +1315,26 @@ class Binder {
       for (std::size_t r = 0; r < numbers.size(); ++r)
         if (best_column(scores[r]) == c) rows.push_back(r);
       if (rows.size() < 2) continue;
+      // "The secondary compression index is 0.012 and the compression index
+      // 0.3": where one statement names the input whole, another named by
+      // part of that name only, which is whole for another quantity of the
+      // model, states that quantity.
+      const std::size_t at = declared(*inputs[c]);
+      const auto is_short = [&](std::size_t r) { return shape_.named_short_of(numbers[r].token, at); };
+      if (std::count_if(rows.begin(), rows.end(), is_short) + 1 == static_cast<std::ptrdiff_t>(rows.size()) &&
+          shape_.name_before(numbers[*std::find_if_not(rows.begin(), rows.end(), is_short)].token).whole > 0) {
+        for (std::size_t r : rows) {
+          if (!is_short(r)) continue;
+          std::fill(scores[r].begin(), scores[r].end(), 0.0f);
+          const NameRead name = shape_.name_before(numbers[r].token);
+          state_.doubt.push_back(shape_.written(numbers[r].token, numbers[r].last) + " is stated for '" +
+                                 shape_.written(name.first, name.last) + "', another quantity than " +
+                                 inputs[c]->symbol + ", which is named whole beside it");
+          explained[r] = true;
+          ++state_.unread;
+        }
+        continue;
+      }
       const EngineValue first = number_value(numbers[rows.front()], *inputs[c]);
       const bool same = std::all_of(rows.begin(), rows.end(), [&](std::size_t r) {
         return same_value(first, number_value(numbers[r], *inputs[c]));

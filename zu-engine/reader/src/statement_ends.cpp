@@ -296,7 +296,9 @@ bool StatementShape::place_of_input(std::size_t k) const {
 bool is_verb_word(std::string_view lower) {
   if (reads_as_verb(lower)) return true;
   const WordUse u = word_use(lower);
-  return u.is_verb() && u.verb_inflection;
+  // (A word English uses as a verb only, however seldom: "two tangents
+  // intersect at [..]".)
+  return u.is_verb() && (u.verb_inflection || (!u.is_noun() && !u.is_adjective() && u.adverb == WordUse::kNone));
 }
 
 bool StatementShape::verb_opens_clause(std::size_t k) const {
@@ -465,7 +467,20 @@ bool StatementShape::opens_predicate(std::size_t k) const {
   if (k + 1 >= tokens_.size() || !one_of(tokens_[k].text, kBe) || tokens_[k + 1].kind != TokenKind::word ||
       tokens_[k + 1].line_start)
     return false;
-  const std::string& w = tokens_[k + 1].text;
+  // ("a curve of radius 400 m is to be set out", "is to carry 3 m3/s": what
+  // is to be done with it, a verb after "to" and "be".)
+  std::size_t v = k + 1;
+  const auto word_at = [&](std::size_t j, std::string_view text) {
+    return j < tokens_.size() && !tokens_[j].line_start && is_word(tokens_[j], text);
+  };
+  if (word_at(v, "to") && v + 1 < tokens_.size() && !tokens_[v + 1].line_start && tokens_[v + 1].kind == TokenKind::word) {
+    if (!word_at(v + 1, "be")) return reads_as_verb(tokens_[v + 1].text);
+    v += 2;
+    if (v >= tokens_.size() || tokens_[v].line_start || tokens_[v].kind != TokenKind::word) return false;
+    // (A verb whose participle is its own form: "set", "cut", "put".)
+    if (!one_of(tokens_[v].text, kNoteWords) && reads_as_verb(tokens_[v].text)) return true;
+  }
+  const std::string& w = tokens_[v].text;
   if (one_of(w, kNoteWords) || one_of(w, kCorrections)) return false;
   return word_use(w).participle && reads_as_verb(w);
 }
@@ -622,6 +637,9 @@ std::size_t StatementShape::value_end(std::size_t j) const {
 std::optional<Stray> StatementShape::stray_before(std::size_t value) const {
   constexpr std::size_t kLookLimit = 8;
   const std::size_t s = link_start(tokens_, value);
+  // ("t1 (end of primary): 1.5 years": a note in brackets of the name.)
+  if (s > 0 && tokens_[s - 1].raw == ")")
+    if (const NameRead name = name_before(value); names_an_input(name) && name.last + 1 == s) return std::nullopt;
   for (std::size_t p = s, looked = 0; p-- > 0 && looked < kLookLimit; ++looked) {
     // A value before it, or its unit ("the s of 15 m3/s"), ends the scan;
     // so does a verb, which opens the value's own clause ("a sewer laid at

@@ -37,6 +37,41 @@ std::vector<std::string> statement_words::word_forms(const Token& t) {
     out.emplace_back(*greek);
     return out;
   }
+  // "Cα": a symbol written with a Greek letter glued to Latin ones, as the
+  // model writes it, each letter by its name after an underscore
+  // ("C_alpha").
+  {
+    std::string spelled;
+    bool greek_part = false, latin_part = false;
+    for (std::size_t i = 0; i < t.text.size();) {
+      const unsigned char c = static_cast<unsigned char>(t.text[i]);
+      if (c < 0x80) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
+          spelled.clear();
+          break;
+        }
+        if (greek_part && !spelled.empty() && spelled.back() != '_' && !latin_part) spelled += '_';
+        spelled += static_cast<char>(c);
+        latin_part = true;
+        ++i;
+        continue;
+      }
+      const std::optional<std::string_view> name = i + 2 <= t.text.size() ? greek_letter_name(t.text.substr(i, 2)) : std::nullopt;
+      if (!name) {
+        spelled.clear();
+        break;
+      }
+      if (!spelled.empty()) spelled += '_';
+      spelled += *name;
+      greek_part = true;
+      latin_part = false;
+      i += 2;
+    }
+    if (greek_part && spelled.find('_') != std::string::npos) {
+      out.push_back(std::move(spelled));
+      return out;
+    }
+  }
   for (std::string& f : hyphen_part_forms(without_apostrophes(t.text)))
     if (!f.empty() && !is_stop_word(f)) out.push_back(std::move(f));
   return out;
@@ -767,7 +802,8 @@ CapabilityNames capability_names_of(const Capability& capability, const Question
     // water content").
     if (!q.whole.empty()) {
       for (const std::string& w : q.whole.front()) {
-        if (!q.measure.contains(w) && reads_as_noun(w) && !word_use(w).is_adjective() && !is_cardinal_or_scale_word(w)) {
+        if (q.pre.contains(w) && !q.measure.contains(w) && reads_as_noun(w) && !word_use(w).is_adjective() &&
+            !is_cardinal_or_scale_word(w)) {
           q.qualifiers.push_back(w);
         }
       }
@@ -1281,6 +1317,51 @@ bool StatementShape::object_word(std::size_t k) const {
   return forms.size() == 1 && reads_as_noun(tokens_[k].text) && !kinds_of(forms.front()).empty();
 }
 
+std::optional<std::string> StatementShape::letter_measure(const Token& t) const {
+  constexpr std::size_t kSubscript = 2;
+  const std::string s = without_apostrophes(t.text);
+  if (s.size() < 2) return std::nullopt;
+  std::string letter;
+  std::string rest;
+  if (const std::optional<std::string_view> greek = greek_letter_name(s.substr(0, 2))) {
+    letter = std::string(*greek);
+    rest = s.substr(2);
+  } else {
+    for (std::size_t n = s.size() - 1; n >= 3 && s.size() - n <= kSubscript; --n)
+      if (greek_name_of_symbol(s.substr(0, 3)) == s.substr(0, n) && index_.quantities.has_symbol(s.substr(0, n))) {
+        letter = s.substr(0, n);
+        rest = s.substr(n);
+        break;
+      }
+  }
+  if (letter.empty() || rest.empty() || rest.size() > kSubscript ||
+      !std::all_of(rest.begin(), rest.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }))
+    return std::nullopt;
+  for (const CapabilityInput& in : capability_.inputs)
+    if (lower_text(in.symbol) == s) return std::nullopt;
+  // The words most quantities so written are named with.
+  std::unordered_map<std::string, std::size_t> counts;
+  std::size_t written = 0;
+  for (std::size_t q = 0; q < index_.quantities.size(); ++q) {
+    const ModelQuantity& m = index_.quantities.quantity(q);
+    const std::string symbol = lower_text(m.symbol);
+    if (symbol != letter && !symbol.starts_with(letter + "_")) continue;
+    ++written;
+    WordSet words;
+    // (Names of more than one word: never its symbol, or the "(Pa)" after
+    // a meaning.)
+    for (const WholeName& name : m.names)
+      if (name.size() > 1)
+        for (const std::string& w : name) words.insert(w);
+    for (const std::string& w : words) ++counts[w];
+  }
+  std::vector<std::string> most;
+  for (const auto& [w, n] : counts)
+    if (2 * n > written) most.push_back(w);
+  if (most.size() != 1) return std::nullopt;
+  return most.front();
+}
+
 NameRead StatementShape::read_words(std::size_t first, std::size_t last) const {
   std::vector<std::string> forms;
   for (std::size_t k = first; k <= last && k < tokens_.size(); ++k) {
@@ -1296,6 +1377,53 @@ NameRead StatementShape::read_words(std::size_t first, std::size_t last) const {
         break;
       }
     if (exact) continue;
+    // "σ'v at the top of the clay", "sigma'v": the letter the model writes
+    // the symbols of one measure with ("sigma", "sigma_eff", "sigma_f": most
+    // of them a stress), with a subscript, stands for that measure.
+    if (std::optional<std::string> measure = letter_measure(t)) {
+      forms.push_back(std::move(*measure));
+      continue;
+    }
+    // "a sharp-edged orifice", "a thin-walled tube": a compound the model
+    // does not know whose last part is a participle English uses as an
+    // adjective, or a noun's with "-ed", says what kind the noun after it
+    // is, no word of a name.
+    if (const std::size_t dash = t.text.rfind('-'); dash != std::string::npos && dash > 0 && k < last &&
+                                                     tokens_[k + 1].kind == TokenKind::word &&
+                                                     !index_.quantities.knows(t.text) && !title_words_.contains(t.text)) {
+      const std::string tail = t.text.substr(dash + 1);
+      const WordUse use = word_use(tail);
+      const auto noun_ed = [&] {
+        return tail.ends_with("ed") && (word_use(tail.substr(0, tail.size() - 2)).is_noun() ||
+                                        word_use(tail.substr(0, tail.size() - 1)).is_noun());
+      };
+      if (use.participle && !use.gerund && (use.is_adjective() || noun_ed())) continue;
+    }
+    // "benchmark RL": a result's symbol among other words stands for what
+    // the result measures ("reduced level"), which an input of the thing
+    // named beside it may measure too.
+    const auto thing_beside = [&] {
+      for (std::size_t j = first; j <= last && j < tokens_.size(); ++j)
+        if (j != k && tokens_[j].kind == TokenKind::word)
+          for (const std::string& f : word_forms(tokens_[j]))
+            if (names_->thing_words.contains(f)) return true;
+      return false;
+    };
+    if (last > first && !plain_word(t.raw) && thing_beside()) {
+      const auto result = std::find_if(capability_.outputs.begin(), capability_.outputs.end(),
+                                        [&](const CapabilityOutput& o) { return o.symbol == t.raw; });
+      const bool input_symbol = std::any_of(capability_.inputs.begin(), capability_.inputs.end(), [&](const CapabilityInput& in) {
+        return lower_text(in.symbol) == lower_text(t.raw);
+      });
+      if (result != capability_.outputs.end() && !input_symbol) {
+        const QuantityNames& n = outputs_[static_cast<std::size_t>(result - capability_.outputs.begin())];
+        if (!n.measure.empty()) {
+          for (const std::string& w : n.pre) forms.push_back(w);
+          for (const std::string& w : n.measure) forms.push_back(w);
+          continue;
+        }
+      }
+    }
     for (std::string& f : word_forms(t)) {
       // "fines": a plural is a noun, though its one is an adjective more
       // ("fine"), where the model names nothing with either.
@@ -1514,16 +1642,19 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
     std::vector<std::string> thing;
     bool only = true;
     bool described = false;  // an adjective says what kind of thing it is: only of a physical thing
-    for (const std::string& raw : forms) {
+    for (std::size_t at = 0; at < forms.size(); ++at) {
+      const std::string& raw = forms[at];
       if (!raw.empty() && raw.front() == '\x01') {
         only = false;
       } else if (names_->thing_words.contains(raw)) {
         thing.push_back(raw);
       } else if (!facts(raw).state && !is_generic_or_list_word(raw) && !abbreviates_title(raw) &&
                  !(title_words_.contains(raw) && word_use(raw).is_adjective() && !reads_as_noun(raw))) {
+        // (A noun of no physical thing and no quantity before the thing's
+        // own noun says what kind it is too: "core cutter sample".)
         if (describes_thing(raw))
           described = true;
-        else
+        else if (!(facts(raw).plain && at + 1 < forms.size() && names_->thing_heads.contains(forms.back())))
           only = false;
       }
     }
@@ -1953,6 +2084,33 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
     }
     return done(r);
   }
+  // "t1 (end of primary): 1.5 years": the symbol, then a note in brackets
+  // in the words of its own meaning.
+  if (tokens_[p].raw == ")") {
+    std::size_t open = p;
+    while (open > 0 && !tokens_[open].line_start && tokens_[open - 1].raw != "(" && tokens_[open - 1].raw != ")") --open;
+    if (open >= 2 && open < p && tokens_[open - 1].raw == "(" && !tokens_[open - 1].line_start) {
+      std::optional<NameRead> symbol = symbol_name(open - 2, value);
+      if (symbol && symbol->kind == NameRead::Kind::input && symbol->first == open - 2) {
+        const QuantityNames& own = inputs_[symbol->inputs.front()];
+        bool noted = false;
+        bool all_own = true;
+        for (std::size_t k = open; k < p && all_own; ++k) {
+          if (tokens_[k].kind != TokenKind::word) {
+            all_own = false;
+          } else if (!one_of(tokens_[k].text, kDeterminers) && !one_of(tokens_[k].text, kNameConnectors)) {
+            const std::vector<std::string> forms = word_forms(tokens_[k]);
+            all_own = std::all_of(forms.begin(), forms.end(), [&](const std::string& f) { return own.own.contains(f); });
+            noted = noted || !forms.empty();
+          }
+        }
+        if (noted && all_own) {
+          symbol->last = p;
+          return done(*symbol);
+        }
+      }
+    }
+  }
   if (is_word(tokens_[p], "to")) return done(ordered_name(p));
   if (std::optional<NameRead> symbol = symbol_name(p, value)) return done(*symbol);
   // "Water flows at 3 m3/s", "a strip load applies 180 kPa": a verb right
@@ -1960,6 +2118,30 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
   if (tokens_[p].kind == TokenKind::word && is_verb_word(tokens_[p].text) && !known_word(p) && !model_word(p) &&
       !is_generic_or_list_word(normalize_word(tokens_[p].text)) && !is_stop_word(normalize_word(tokens_[p].text)))
     return done(r);
+  // "reaches the end of primary consolidation after 2 years": a time after
+  // the event the meaning of an input of time places it at ("time at the
+  // end of primary consolidation").
+  if (is_word(tokens_[p], "after") && p > 0 && !tokens_[p].line_start) {
+    std::size_t q = p;
+    while (q > 0 && !tokens_[q].line_start &&
+           (name_word(q - 1) || (tokens_[q - 1].kind == TokenKind::word && (one_of(tokens_[q - 1].text, kNameConnectors) ||
+                                                                            one_of(tokens_[q - 1].text, kDeterminers)))))
+      --q;
+    while (q < p && tokens_[q].kind == TokenKind::word &&
+           (one_of(tokens_[q].text, kNameConnectors) || one_of(tokens_[q].text, kDeterminers)))
+      ++q;
+    if (q < p) {
+      NameRead event = read_words(q, p - 1);
+      if (names_an_input(event)) {
+        std::erase_if(event.inputs, [&](std::size_t c) { return capability_.inputs[c].kind != "time"; });
+        if (event.inputs.size() == 1) {
+          event.kind = NameRead::Kind::input;
+          event.last = p;
+          return done(event);
+        }
+      }
+    }
+  }
   if (!name_word(p)) return done(r);
   // "the stress increase at a depth of 2 m": after "of", the value is the
   // nearest name's, never joined with a name before it.
@@ -2139,11 +2321,35 @@ std::optional<Stray> StatementShape::thing_of_another(std::size_t first, std::si
 
 // The words of the thing a measure word measures, right after it: "wide
 // rectangular concrete channel", "high retaining wall".
+// "an orifice of 50 mm diameter discharges water": the verb of the clause
+// of a name or a thing, in "-s" before what it takes, though a quantity's
+// noun too.
+bool verb_of_clause(std::span<const Token> t, std::size_t k) {
+  const WordUse u = word_use(t[k].text);
+  if (!u.is_verb() || !u.verb_inflection || u.participle || k + 1 >= t.size() || t[k + 1].line_start) return false;
+  const Token& n = t[k + 1];
+  return is_value_token(n) || (n.kind == TokenKind::word && (one_of(n.text, kDeterminers) || word_use(n.text).substance));
+}
+
 std::size_t StatementShape::thing_end(std::size_t at) const {
   std::size_t j = at;
   while (j + 1 < tokens_.size() && !tokens_[j + 1].line_start && name_word(j + 1) &&
-         !names_next_statement(tokens_, tokens_.size(), j + 1))
+         !names_next_statement(tokens_, tokens_.size(), j + 1) && !verb_of_clause(tokens_, j + 1))
     ++j;
+  // "a 4 m thick layer of normally consolidated clay": what the thing is
+  // of, where that is a thing of the capability, is of its phrase still.
+  constexpr std::size_t kOfLimit = 5;
+  if (j > at && j + 2 < tokens_.size() && is_word(tokens_[j + 1], "of") && !tokens_[j + 1].line_start)
+    for (std::size_t k = j + 2; k < tokens_.size() && k <= j + 1 + kOfLimit && !tokens_[k].line_start &&
+                                tokens_[k].kind == TokenKind::word && !one_of(tokens_[k].text, kConjunctions);
+         ++k) {
+      const std::vector<std::string> forms = word_forms(tokens_[k]);
+      if (!forms.empty() && things_named(forms.back()) != 0) return k;
+      // (Only through the words that say what kind it is: "normally
+      // consolidated", "soft"; never another noun or a verb's clause.)
+      const WordUse u = word_use(tokens_[k].text);
+      if (reads_as_noun(tokens_[k].text) || (u.verb_inflection && !u.participle) || !u.known()) break;
+    }
   return j;
 }
 
@@ -2212,7 +2418,7 @@ NameRead StatementShape::name_after(std::size_t last) const {
   std::size_t e = k;
   for (;;) {
     if (e + 1 < tokens_.size() && !tokens_[e + 1].line_start && name_word(e + 1) &&
-        !names_next_statement(tokens_, tokens_.size(), e + 1)) {
+        !names_next_statement(tokens_, tokens_.size(), e + 1) && !verb_of_clause(tokens_, e + 1)) {
       ++e;
       continue;
     }
@@ -2514,6 +2720,12 @@ bool StatementShape::states_alone(std::size_t value, std::size_t last, std::size
 std::size_t StatementShape::name_hits(std::size_t value, std::size_t input) const {
   const NameRead name = name_before(value);
   return name.reads(input) ? name.hits : 0;
+}
+
+bool StatementShape::named_short_of(std::size_t value, std::size_t input) const {
+  const NameRead name = name_before(value);
+  if (!name.reads(input) || name.whole > 0) return false;
+  return longest_model_name(name.first, name.last) >= 2;
 }
 
 std::string StatementShape::written(std::size_t first, std::size_t last) const {

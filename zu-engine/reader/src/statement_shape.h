@@ -260,6 +260,11 @@ class StatementShape {
   // The tokens [first, last] as written, a blank where the question has one.
   std::string written(std::size_t first, std::size_t last) const;
 
+  // Whether the name before the value at `value` is a whole name of another
+  // quantity of the model that holds none of the input's whole names: "the
+  // compression index" beside "the secondary compression index".
+  bool named_short_of(std::size_t value, std::size_t input) const;
+
  private:
 
   NameRead name_of_value(std::size_t value, std::size_t last) const;
@@ -281,6 +286,10 @@ class StatementShape {
   std::optional<Stray> thing_of_another(std::size_t first, std::size_t last) const;
   std::optional<Stray> stray_after_value(std::size_t last) const;
   NameRead read_words(std::size_t first, std::size_t last) const;
+  // The one word most quantities of the model whose symbol is the Greek
+  // letter the token opens with ("σ'v", "sigma'v") are named with, where a
+  // subscript of a letter or two follows it: "stress".
+  std::optional<std::string> letter_measure(const Token& t) const;
   NameRead read_forms(const std::vector<std::string>& forms, std::size_t first, std::size_t last) const;
   // How many words the longest whole name of the model's quantities has
   // that the words of [first, last] hold.

@@ -57,9 +57,11 @@ inline constexpr std::string_view kDeterminers[] = {"a", "an", "the", "this", "t
 // "elevation at the station".
 inline constexpr std::string_view kNameConnectors[] = {"of", "at"};
 
-// Words that open another statement after a value ("and a depth of 1.2 m").
-inline constexpr std::string_view kConjunctions[] = {"and", "with", "where", "when", "while", "whereas",
-                                              "if",  "given", "using", "assuming"};
+// Words that open another statement after a value ("and a depth of 1.2 m"),
+// or another clause ("PL was 28% so PI too").
+inline constexpr std::string_view kConjunctions[] = {"and",    "with",  "where", "when",   "while",    "whereas",
+                                              "if",     "given", "using", "assuming", "so",     "but",
+                                              "yet",    "because", "although", "though", "unless"};
 // Words that open a phrase saying where or for what ("in a channel", "for
 // the tank"), never a number ("in 1955", "over 3 h").
 inline constexpr std::string_view kPlaces[] = {"in",     "on",    "for",   "through", "across", "into",    "at",  "to",
