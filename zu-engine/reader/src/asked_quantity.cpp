@@ -437,24 +437,35 @@ class Finisher {
 
 } // namespace
 
-CandidateReading bind_values(const Model& model, const QuestionIndex& index, const Capability& capability,
-                             std::span<const Token> tokens) {
+QuestionStatements read_question_statements(const QuestionIndex& index, std::span<const Token> tokens) {
   // The finishing tests see each value as one token, as the binder does,
   // and no mark that only formats a statement.
-  const std::vector<Token> stated_tokens = statement_tokens(tokens);
-  const WrittenForms forms = read_written_forms(stated_tokens, &index);
+  QuestionStatements out;
+  out.tokens = read_written_forms(statement_tokens(tokens), &index).tokens;
+  out.beside_unknown = values_beside_unknown_words(out.tokens, index);
+  return out;
+}
+
+CandidateReading bind_values(const Model& model, const QuestionIndex& index, const Capability& capability,
+                             const QuestionStatements& statements) {
+  const std::vector<Token>& tokens = statements.tokens;
   // A value right beside the word this capability does not follow is not
   // placed: that word may say what the value is.
-  std::optional<Unmentioned> unmentioned = Mentions(index, capability).first_unmentioned(forms.tokens);
-  std::vector<UnplacedValue> unplaced = values_beside_unknown_words(forms.tokens, index);
+  std::optional<Unmentioned> unmentioned = Mentions(index, capability).first_unmentioned(tokens);
+  std::vector<UnplacedValue> unplaced = statements.beside_unknown;
   if (unmentioned)
-    for (std::size_t n : values_beside(forms.tokens, unit_tokens(forms.tokens), unmentioned->token))
+    for (std::size_t n : values_beside(tokens, unit_tokens(tokens), unmentioned->token))
       if (std::none_of(unplaced.begin(), unplaced.end(), [&](const UnplacedValue& u) { return u.token == n; }))
         unplaced.push_back({n, unmentioned->word});
   std::sort(unplaced.begin(), unplaced.end(),
             [](const UnplacedValue& a, const UnplacedValue& b) { return a.token < b.token; });
-  StatedValues stated = bind_stated_values(model, index, capability, forms.tokens, unplaced);
-  return Finisher(model, index, capability, forms.tokens, std::move(stated), std::move(unmentioned)).run();
+  StatedValues stated = bind_stated_values(model, index, capability, tokens, unplaced);
+  return Finisher(model, index, capability, tokens, std::move(stated), std::move(unmentioned)).run();
+}
+
+CandidateReading bind_values(const Model& model, const QuestionIndex& index, const Capability& capability,
+                             std::span<const Token> tokens) {
+  return bind_values(model, index, capability, read_question_statements(index, tokens));
 }
 
 } // namespace zu
