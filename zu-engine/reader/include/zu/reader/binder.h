@@ -66,11 +66,12 @@ struct UnplacedValue {
 
 // What bind_values reads of a question whatever the capability: its
 // statement tokens with each value whole (statement_tokens, then
-// read_written_forms), and the values beside a word the reader does not
-// know at all. A question is read against a dozen capabilities: this is
-// read once for all of them.
+// read_written_forms), which of those tokens write a value's unit, and the
+// values beside a word the reader does not know at all. A question is read
+// against a dozen capabilities: this is read once for all of them.
 struct QuestionStatements {
   std::vector<Token> tokens;
+  std::vector<bool> unit_token;               // for each of `tokens`
   std::vector<UnplacedValue> beside_unknown;  // by position into `tokens`
 };
 QuestionStatements read_question_statements(const QuestionIndex& index, std::span<const Token> tokens);
