@@ -285,6 +285,20 @@ TEST(CivilThings, EveryLinkAndPlaceOfTheOwnThingReads) {
   }
 }
 
+// More questions written by hand that an earlier reader read more of; each
+// text word for word, each value the SI value the question's label gives.
+TEST(CivilThings, HandWrittenQuestionsReadAsTheModelNamesTheirInputs) {
+  constexpr const char* kChezy =
+      "A channel has a Chezy coefficient of 55 m^½/s, a hydraulic radius of 1.5 m and a bed slope of 1 in 2500; it "
+      "is 8 m wide. Find the mean velocity of flow.";
+  expect_things({
+      // A name the same quantity of the same thing has in another
+      // capability is its name here: the "bed slope" of a channel is S.
+      {kChezy, "S", "0.0004", "8 m"},
+      {kChezy, "R", "\"1.5 m\"", ""},
+  });
+}
+
 // [SECTION] The tables of the scripts
 
 bool placed_as_stated(const zu::JsonValue& o, const char* key, const zu::JsonValue& stated, std::size_t& right,

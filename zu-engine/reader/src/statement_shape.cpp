@@ -1329,6 +1329,13 @@ std::optional<std::string> StatementShape::other_quantity(const std::vector<std:
   };
   for (const NameFound& n : found) {
     const ModelQuantity& q = index_.quantities.quantity(n.quantity);
+    // (The same quantity of the same thing in another capability: "bed
+    // slope" is a channel's slope S wherever it is written.)
+    for (std::size_t c : inputs) {
+      const CapabilityInput& in = capability_.inputs[c];
+      if (q.input && !q.thing.empty() && q.symbol == in.symbol && q.kind == in.kind && q.thing == in.thing)
+        return std::nullopt;
+    }
     // The same quantity, here or written so in another capability: a name
     // every word of which the input is named with ("runoff depth" of an
     // observed direct runoff depth).
@@ -1415,6 +1422,15 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
     bool result_word = false;        // a word of a result's name beside its own ("end areas")
     bool which = false;              // an adjective beside its words ("existing", "closing")
     bool measure = false;            // the name holds what it measures, or its symbol
+    // The words of a name the same quantity has in another capability, with
+    // what it measures: "bed slope" is the slope S of the channel where
+    // this capability calls it the "channel (energy) slope".
+    WordSet alike;
+    if (!output)
+      for (const WholeName* name : index_.quantities.names_alike(forms, capability_.inputs[c].symbol,
+                                                                 capability_.inputs[c].kind, capability_.inputs[c].thing))
+        if (std::any_of(name->begin(), name->end(), [&](const std::string& w) { return n.measure.contains(w); }))
+          alike.insert(name->begin(), name->end());
     for (std::size_t at = 0; at < forms.size(); ++at) {
       const std::string& raw = forms[at];
       const std::string f = form_of(raw, c, output);
@@ -1426,6 +1442,8 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
       if (n.own.contains(f)) {
         ++own;
         if (!names_->thing_heads.contains(f) || n.measure.contains(f)) ++measured;
+      } else if (alike.contains(f)) {
+        continue;
       } else if (!names_->thing_words.contains(f) && (qualifies(n, f) || (at + 1 == forms.size() && of_values(n, f)))) {
         // A word that says which one it is in the place of its own ("the
         // closing easting" beside "the easting of the starting station").

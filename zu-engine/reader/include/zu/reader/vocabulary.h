@@ -61,6 +61,8 @@ struct ModelQuantity {
   std::string capability;  // its capability's key
   std::string symbol;
   bool input = true;
+  std::string kind;              // an input's kind and the thing it is of
+  std::string thing;             // ("channel"), empty for a result
   std::vector<WholeName> names;  // its whole names
 };
 
@@ -85,6 +87,13 @@ class ModelVocabulary {
   // The longest whole names of the model's quantities whose every word the
   // forms hold (each quantity once); empty when they hold none.
   std::vector<NameFound> longest_names(std::span<const std::string> forms) const;
+
+  // The whole names the forms hold of the quantity `symbol` of `kind` and
+  // `thing` as other capabilities write it: the slope S of a channel is
+  // its "bed slope" in one, its "channel (energy) slope" in another. None
+  // for a quantity of no thing: a symbol alone is no sign it is the same.
+  std::vector<const WholeName*> names_alike(std::span<const std::string> forms, std::string_view symbol,
+                                            std::string_view kind, std::string_view thing) const;
 
   // Whether a quantity of the model or a capability's title is written with
   // the word (a normal form).
