@@ -299,6 +299,21 @@ TEST(CivilThings, HandWrittenQuestionsReadAsTheModelNamesTheirInputs) {
   });
 }
 
+// A thing that is what an input of it measures (the station where the
+// elevation is wanted) is named as that quantity: an adjective no text of
+// the capability uses before it makes it another's.
+TEST(CivilThings, AnAdjectiveBeforeAThingThatIsAQuantityMakesItAnothers) {
+  constexpr const char* kCurve =
+      "Vertical parabolic curve with entering grade = 3 %, leaving grade = -2 %, the curve length is 200 m, PVI "
+      "station = 1500 m, PVI elevation is 120 m and ";
+  expect_things({
+      {with(kCurve, "residual station = 1450 m.").c_str(), "x", nullptr, "1450 m is stated for 'residual station'"},
+      {with(kCurve, "residual elevation = 1450 m.").c_str(), "x", nullptr, "1450 m"},
+      {with(kCurve, "the station is 1450 m.").c_str(), "x", "\"1450 m\"", ""},
+      {with(kCurve, "the given station is 1450 m.").c_str(), "x", "\"1450 m\"", ""},
+  });
+}
+
 // [SECTION] The tables of the scripts
 
 bool placed_as_stated(const zu::JsonValue& o, const char* key, const zu::JsonValue& stated, std::size_t& right,

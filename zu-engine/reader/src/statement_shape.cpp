@@ -1550,8 +1550,18 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
                                     ? exact_things(names_->things, thing)
                                     : 0;
     if (named != 0) {
-      for (std::size_t c = 0; c < inputs_.size(); ++c)
-        if (inputs_[c].thing >= 0 && inputs_[c].thing < 64 && ((named >> inputs_[c].thing) & 1)) r.inputs.push_back(c);
+      for (std::size_t c = 0; c < inputs_.size(); ++c) {
+        if (!(inputs_[c].thing >= 0 && inputs_[c].thing < 64 && ((named >> inputs_[c].thing) & 1))) continue;
+        // A thing that is what one of its inputs measures ("station") is
+        // named as that quantity: an adjective no text of the capability
+        // uses before it makes it another's ("residual station"), as it
+        // does "residual elevation".
+        if (described && inputs_[c].measure.contains(thing.back())) {
+          r.inputs.clear();
+          break;
+        }
+        r.inputs.push_back(c);
+      }
       if (!r.inputs.empty()) {
         r.kind = r.inputs.size() == 1 ? NameRead::Kind::input : NameRead::Kind::inputs;
         r.thing_only = true;
