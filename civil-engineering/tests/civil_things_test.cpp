@@ -291,11 +291,22 @@ TEST(CivilThings, HandWrittenQuestionsReadAsTheModelNamesTheirInputs) {
   constexpr const char* kChezy =
       "A channel has a Chezy coefficient of 55 m^½/s, a hydraulic radius of 1.5 m and a bed slope of 1 in 2500; it "
       "is 8 m wide. Find the mean velocity of flow.";
+  constexpr const char* kJump =
+      "A hydraulic jump occurs in a rectangular channel 4 m wide carrying 18 m³/s. The depth before the jump is 0.5 m "
+      "and the channel slope is 0.001. Determine the sequent depth.";
+  constexpr const char* kJumpHead = "A hydraulic jump occurs in a rectangular channel 4 m wide carrying 18 m³/s. ";
   expect_things({
       // A name the same quantity of the same thing has in another
       // capability is its name here: the "bed slope" of a channel is S.
       {kChezy, "S", "0.0004", "8 m"},
       {kChezy, "R", "\"1.5 m\"", ""},
+      // A place after a word of relation that a result writes with another
+      // ("sequent depth after the jump") only says where the name before it
+      // is taken; the result's own place leaves the value a result's.
+      {kJump, "y1", "\"0.5 m\"", "0.001"},
+      {kJump, "b", "\"4 m\"", ""},
+      {with(kJumpHead, "The depth after the jump is 0.5 m.").c_str(), "y1", nullptr, "the result y2"},
+      {with(kJumpHead, "The head lost before the jump is 0.5 m.").c_str(), "y1", nullptr, "0.5 m"},
   });
 }
 

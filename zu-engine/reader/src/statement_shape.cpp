@@ -1958,6 +1958,34 @@ NameRead StatementShape::name_before(std::size_t value) const {
   return r;
 }
 
+bool StatementShape::other_relation(const std::string& result, std::size_t relation, std::size_t last) const {
+  // The place's words, each a word the result's meaning writes after a
+  // word of relation other than this one.
+  std::vector<std::string> place;
+  for (std::size_t k = relation + 1; k <= last && k < tokens_.size(); ++k)
+    if (tokens_[k].kind == TokenKind::word && !one_of(tokens_[k].text, kDeterminers))
+      for (std::string& f : word_forms(tokens_[k])) place.push_back(std::move(f));
+  if (place.empty()) return false;
+  for (const CapabilityOutput& o : capability_.outputs) {
+    if (o.symbol != result) continue;
+    std::string word;  // the meaning's word of relation before the words
+    WordSet after;
+    for (const Token& t : tokenize_question(o.meaning)) {
+      if (t.kind == TokenKind::symbol && t.raw == "(") break;
+      if (t.kind != TokenKind::word) continue;
+      if (one_of(t.text, kNamePrepositions)) {
+        if (!word.empty()) break;
+        word = t.text;
+      } else if (!word.empty()) {
+        for (std::string& f : word_forms(t)) after.insert(std::move(f));
+      }
+    }
+    return !word.empty() && word != tokens_[relation].text &&
+           std::all_of(place.begin(), place.end(), [&](const std::string& f) { return after.contains(f); });
+  }
+  return false;
+}
+
 NameRead StatementShape::name_before_value(std::size_t value) const {
   NameRead r;
   const std::size_t s = link_start(tokens_, value);
@@ -2090,6 +2118,17 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
     if (whole.kind == NameRead::Kind::output || whole.kind == NameRead::Kind::input ||
         (whole.kind == NameRead::Kind::other && whole.shares))
       return done(whole);
+  }
+  // "the depth before the jump": a place after a word of relation that a
+  // result's meaning writes with another ("sequent depth after the jump")
+  // names no result; it only says where the name before it is taken.
+  if (r.kind == NameRead::Kind::output && q >= 2 && !tokens_[q].line_start && !tokens_[q - 1].line_start &&
+      tokens_[q - 1].kind == TokenKind::word && one_of(tokens_[q - 1].text, kNamePrepositions) &&
+      !one_of(tokens_[q - 1].text, kNameConnectors) && name_word(q - 2) && other_relation(r.words, q - 1, p)) {
+    std::size_t head = q - 2;
+    while (head > 0 && !tokens_[head].line_start && name_word(head - 1)) --head;
+    const NameRead named = read_words(head, q - 2);
+    if (named.kind == NameRead::Kind::input) return done(named);
   }
   // "recharge from rainfall": what a quantity comes from, where it is no
   // thing of the world or of the model, is no part of its name.

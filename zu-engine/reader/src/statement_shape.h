@@ -264,6 +264,10 @@ class StatementShape {
 
   NameRead name_of_value(std::size_t value, std::size_t last) const;
   NameRead name_before_value(std::size_t value) const;
+  // Whether the place after the word of relation at `relation`, up to
+  // `last`, is one the result `result` (its symbol) is written at after
+  // another word of relation ("before the jump" beside "after the jump").
+  bool other_relation(const std::string& result, std::size_t relation, std::size_t last) const;
   bool abbreviates_title(const std::string& form) const;
   // Whether the word is a kind of thing the set names ("sewer": a pipe).
   bool kind_in(const std::string& form, const WordSet& words) const;
