@@ -295,6 +295,10 @@ TEST(CivilThings, HandWrittenQuestionsReadAsTheModelNamesTheirInputs) {
       "A hydraulic jump occurs in a rectangular channel 4 m wide carrying 18 m³/s. The depth before the jump is 0.5 m "
       "and the channel slope is 0.001. Determine the sequent depth.";
   constexpr const char* kJumpHead = "A hydraulic jump occurs in a rectangular channel 4 m wide carrying 18 m³/s. ";
+  constexpr const char* kPonding =
+      "A silt loam has a saturated hydraulic conductivity of 0.65 cm/h, a wetting-front suction head of 16.7 cm and a "
+      "moisture deficit of 0.34 (porosity 0.501). Using the Green-Ampt model, compute the cumulative infiltration "
+      "after 1 hour of ponding.";
   expect_things({
       // A name the same quantity of the same thing has in another
       // capability is its name here: the "bed slope" of a channel is S.
@@ -307,6 +311,10 @@ TEST(CivilThings, HandWrittenQuestionsReadAsTheModelNamesTheirInputs) {
       {kJump, "b", "\"4 m\"", ""},
       {with(kJumpHead, "The depth after the jump is 0.5 m.").c_str(), "y1", nullptr, "the result y2"},
       {with(kJumpHead, "The head lost before the jump is 0.5 m.").c_str(), "y1", nullptr, "0.5 m"},
+      // A span of time after a word of relation is a phrase of its own,
+      // named after it.
+      {kPonding, "t", "\"3600 s\"", "0.501 is stated for 'porosity'"},
+      {kPonding, "dtheta", "0.34", ""},
   });
 }
 

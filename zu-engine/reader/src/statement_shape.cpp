@@ -2308,6 +2308,11 @@ NameRead StatementShape::name_after(std::size_t last) const {
 
 bool StatementShape::opens_phrase(std::size_t value) const {
   if (value == 0 || tokens_[value].line_start) return true;
+  // "the infiltration after 1 hour of ponding": a span of time after a
+  // word of relation is a phrase of its own, named after it.
+  if (tokens_[value - 1].kind == TokenKind::word && one_of(tokens_[value - 1].text, kNamePrepositions) &&
+      !one_of(tokens_[value - 1].text, kNameConnectors) && span_of_time(value))
+    return true;
   // "gives only 5 % risk": past an adverb that is no noun or verb.
   std::size_t at = value - 1;
   while (at > 0 && !tokens_[at].line_start && tokens_[at].kind == TokenKind::word) {
@@ -2358,6 +2363,15 @@ bool StatementShape::opens_phrase(std::size_t value) const {
   return lead.kind == TokenKind::word &&
          (one_of(lead.text, kPhraseLeads) ||
           (reads_as_verb(lead.text) && (!known_word(value - 1) || (!input_word(value - 1) && title_word(lead)))));
+}
+
+bool StatementShape::span_of_time(std::size_t value) const {
+  if (value >= tokens_.size() || tokens_[value].kind != TokenKind::number) return false;
+  const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), value);
+  if (!unit) return false;
+  Dimension time;
+  time.exp[static_cast<std::size_t>(BaseDim::Time)] = Rational64{1, 1};
+  return unit->unit.dimension == time;
 }
 
 // "a pipe of 900 mm diameter": the value's only link is "of".

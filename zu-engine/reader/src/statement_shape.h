@@ -268,6 +268,8 @@ class StatementShape {
   // `last`, is one the result `result` (its symbol) is written at after
   // another word of relation ("before the jump" beside "after the jump").
   bool other_relation(const std::string& result, std::size_t relation, std::size_t last) const;
+  // Whether the value at `value` is a number with a unit of time.
+  bool span_of_time(std::size_t value) const;
   bool abbreviates_title(const std::string& form) const;
   // Whether the word is a kind of thing the set names ("sewer": a pipe).
   bool kind_in(const std::string& form, const WordSet& words) const;
