@@ -295,6 +295,9 @@ TEST(CivilThings, HandWrittenQuestionsReadAsTheModelNamesTheirInputs) {
       "A hydraulic jump occurs in a rectangular channel 4 m wide carrying 18 m³/s. The depth before the jump is 0.5 m "
       "and the channel slope is 0.001. Determine the sequent depth.";
   constexpr const char* kJumpHead = "A hydraulic jump occurs in a rectangular channel 4 m wide carrying 18 m³/s. ";
+  constexpr const char* kPumping =
+      "- Pumping rate: 25 L/s\n- Transmissivity: 1.2e-3 m²/s\n- Storativity: 5e-5\n- Radial distance: 30 m\n- Duration "
+      "of pumping: 2 h\n- Well radius: 0.15 m\nRequired: well function W(u).";
   constexpr const char* kPonding =
       "A silt loam has a saturated hydraulic conductivity of 0.65 cm/h, a wetting-front suction head of 16.7 cm and a "
       "moisture deficit of 0.34 (porosity 0.501). Using the Green-Ampt model, compute the cumulative infiltration "
@@ -315,6 +318,15 @@ TEST(CivilThings, HandWrittenQuestionsReadAsTheModelNamesTheirInputs) {
       // named after it.
       {kPonding, "t", "\"3600 s\"", "0.501 is stated for 'porosity'"},
       {kPonding, "dtheta", "0.34", ""},
+      // A word the model measures quantities of the kind with stands for
+      // what the input measures beside the event it counts from; another
+      // event leaves it another quantity's.
+      {kPumping, "t", "\"7200 s\"", "0.15 m"},
+      {kPumping, "Q", "\"0.025 m^3/s\"", ""},
+      {with(kTheis, "The storm duration is 2 h.").c_str(), "t", "\"86400 s\"", "2 h"},
+      {"Theis drawdown around a pumped well with pumping rate = 0.02 m^3/s, transmissivity = 0.001 m^2/s, "
+       "storativity = 0.0002 and distance = 50 m. The storm duration is 2 h.",
+       "t", nullptr, "2 h"},
   });
 }
 

@@ -795,6 +795,26 @@ CapabilityNames capability_names_of(const Capability& capability, const Question
             q.measure.insert(*w);
             break;
           }
+    {
+      // (No word of a thing it names: "pumped" of "distance from the pumped
+      // well" is no event.)
+      std::vector<std::string> after;
+      bool past = false;
+      for (const Token& t : tokenize_question(in.meaning)) {
+        if (t.kind == TokenKind::symbol && (t.raw == "(" || t.raw == ",")) break;
+        if (t.kind != TokenKind::word) continue;
+        for (std::string& f : word_forms(t)) {
+          if (past && !is_stop_word(f) && !one_of(f, kNamePrepositions) && !q.measure.contains(f)) after.push_back(f);
+          past = past || q.measure.contains(f);
+        }
+      }
+      for (std::size_t k = 0; k < after.size(); ++k) {
+        const bool of_thing = out.thing_words.contains(after[k]) &&
+                              std::any_of(after.begin() + static_cast<std::ptrdiff_t>(k), after.end(),
+                                          [&](const std::string& w) { return out.thing_heads.contains(w); });
+        if (!of_thing) q.event.insert(after[k]);
+      }
+    }
     for (std::size_t t = 0; t < capability.things.size() && t < 64; ++t) {
       if (!in.thing.empty() && capability.things[t].name == in.thing) {
         q.thing = static_cast<int>(t);
@@ -1425,6 +1445,12 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
     // The words of a name the same quantity has in another capability, with
     // what it measures: "bed slope" is the slope S of the channel where
     // this capability calls it the "channel (energy) slope".
+    // "duration of pumping": a word the model measures quantities of its
+    // kind with stands for what it measures, beside the event it counts
+    // from ("time since pumping began").
+    const bool event = !output && std::none_of(forms.begin(), forms.end(), [&](const std::string& f) { return n.measure.contains(f); }) &&
+                       std::any_of(forms.begin(), forms.end(), [&](const std::string& f) { return n.event.contains(f); });
+    bool stood = false;
     WordSet alike;
     if (!output)
       for (const WholeName* name : index_.quantities.names_alike(forms, capability_.inputs[c].symbol,
@@ -1444,6 +1470,9 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
         if (!names_->thing_heads.contains(f) || n.measure.contains(f)) ++measured;
       } else if (alike.contains(f)) {
         continue;
+      } else if (event && !stood && index_.quantities.measures_kind(f, capability_.inputs[c].kind)) {
+        stood = true;
+        measure = true;
       } else if (!names_->thing_words.contains(f) && (qualifies(n, f) || (at + 1 == forms.size() && of_values(n, f)))) {
         // A word that says which one it is in the place of its own ("the
         // closing easting" beside "the easting of the starting station").
@@ -1519,6 +1548,7 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
       });
       if (held) whole = std::max(whole, w.size());
     }
+    if (stood) whole = std::max<std::size_t>(whole, 1);
     candidates.push_back({output, c, own, whole, weak});
   };
   for (std::size_t c = 0; c < inputs_.size(); ++c) weigh(inputs_[c], c, false);

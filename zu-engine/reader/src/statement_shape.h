@@ -110,6 +110,9 @@ struct QuantityNames {
   // values", "simulated data".
   bool values = false;
   WordSet pre;        // the words of its meaning before what it measures
+  // The words its meaning writes after a word of relation, no thing's:
+  // the event a time counts from ("pumping" of "time since pumping began").
+  WordSet event;
 };
 
 // A thing of the capability, by the words of each of its names ("nearer

@@ -148,7 +148,10 @@ ModelVocabulary::ModelVocabulary(
     for (const WordSet& whole : meaning_names_of(meaning, symbol, Names::whole_only).whole)
       add_name(WholeName(whole.begin(), whole.end()));
     if (input) {
-      for (std::string& f : meaning_names_of(meaning, symbol).measure) measures_.insert(std::move(f));
+      for (std::string& f : meaning_names_of(meaning, symbol).measure) {
+        measure_kinds_[f].insert(in->kind);
+        measures_.insert(std::move(f));
+      }
       // The word the meaning ends on before a comma or a preposition, its
       // notes in brackets left out ("channel (energy) slope, m/m": slope).
       std::string last;
@@ -161,7 +164,10 @@ ModelVocabulary::ModelVocabulary(
         if (t.kind == TokenKind::word)
           for (std::string& f : word_forms(t)) last = std::move(f);
       }
-      if (!last.empty()) measures_.insert(std::move(last));
+      if (!last.empty()) {
+        measure_kinds_[last].insert(in->kind);
+        measures_.insert(std::move(last));
+      }
     }
     if (const auto cap = documented.find(c.key); input && cap != documented.end())
       if (const auto names = cap->second.find(q.symbol); names != cap->second.end())

@@ -114,6 +114,12 @@ class ModelVocabulary {
   // name ends on before any preposition ("slope" of "side slope", "width"
   // of "channel width").
   bool measures(std::string_view form) const { return measures_.contains(form); }
+  // Whether an input of the kind is a measure the word names ("duration"
+  // of a time).
+  bool measures_kind(std::string_view form, std::string_view kind) const {
+    const auto it = measure_kinds_.find(form);
+    return it != measure_kinds_.end() && it->second.contains(kind);
+  }
 
   const ModelQuantity& quantity(std::size_t at) const { return quantities_[at]; }
   std::size_t size() const { return quantities_.size(); }
@@ -128,6 +134,7 @@ class ModelVocabulary {
   WordSet thing_words_;
   WordSet all_thing_words_;
   WordSet measures_;
+  std::unordered_map<std::string, WordSet, WordHash, std::equal_to<>> measure_kinds_;
 };
 
 } // namespace zu
