@@ -307,6 +307,9 @@ TEST(CivilThings, HandWrittenQuestionsReadAsTheModelNamesTheirInputs) {
       // capability is its name here: the "bed slope" of a channel is S.
       {kChezy, "S", "0.0004", "8 m"},
       {kChezy, "R", "\"1.5 m\"", ""},
+      {"A channel has a Chezy coefficient of 55, a hydraulic radius of 1.5 m and a side slope of 0.0004. Find the "
+       "mean velocity.",
+       "S", nullptr, "0.0004 is stated for 'a side slope'"},
       // A place after a word of relation that a result writes with another
       // ("sequent depth after the jump") only says where the name before it
       // is taken; the result's own place leaves the value a result's.
