@@ -358,6 +358,69 @@ TEST(CivilThings, EveryLinkAndPlaceOfTheOwnThingReads) {
   }
 }
 
+// More questions written by hand that an earlier reader read more of; each
+// text word for word, each value the SI value the question's label gives.
+TEST(CivilThings, HandWrittenQuestionsReadAsTheModelNamesTheirInputs) {
+  constexpr const char* kChezy =
+      "A channel has a Chezy coefficient of 55 m^½/s, a hydraulic radius of 1.5 m and a bed slope of 1 in 2500; it "
+      "is 8 m wide. Find the mean velocity of flow.";
+  constexpr const char* kJump =
+      "A hydraulic jump occurs in a rectangular channel 4 m wide carrying 18 m³/s. The depth before the jump is 0.5 m "
+      "and the channel slope is 0.001. Determine the sequent depth.";
+  constexpr const char* kJumpHead = "A hydraulic jump occurs in a rectangular channel 4 m wide carrying 18 m³/s. ";
+  constexpr const char* kPumping =
+      "- Pumping rate: 25 L/s\n- Transmissivity: 1.2e-3 m²/s\n- Storativity: 5e-5\n- Radial distance: 30 m\n- Duration "
+      "of pumping: 2 h\n- Well radius: 0.15 m\nRequired: well function W(u).";
+  constexpr const char* kPonding =
+      "A silt loam has a saturated hydraulic conductivity of 0.65 cm/h, a wetting-front suction head of 16.7 cm and a "
+      "moisture deficit of 0.34 (porosity 0.501). Using the Green-Ampt model, compute the cumulative infiltration "
+      "after 1 hour of ponding.";
+  expect_things({
+      // A name the same quantity of the same thing has in another
+      // capability is its name here: the "bed slope" of a channel is S.
+      {kChezy, "S", "0.0004", "8 m"},
+      {kChezy, "R", "\"1.5 m\"", ""},
+      {"A channel has a Chezy coefficient of 55, a hydraulic radius of 1.5 m and a side slope of 0.0004. Find the "
+       "mean velocity.",
+       "S", nullptr, "0.0004 is stated for 'a side slope'"},
+      // A place after a word of relation that a result writes with another
+      // ("sequent depth after the jump") only says where the name before it
+      // is taken; the result's own place leaves the value a result's.
+      {kJump, "y1", "\"0.5 m\"", "0.001"},
+      {kJump, "b", "\"4 m\"", ""},
+      {with(kJumpHead, "The depth after the jump is 0.5 m.").c_str(), "y1", nullptr, "the result y2"},
+      {with(kJumpHead, "The head lost before the jump is 0.5 m.").c_str(), "y1", nullptr, "0.5 m"},
+      // A span of time after a word of relation is a phrase of its own,
+      // named after it.
+      {kPonding, "t", "\"3600 s\"", "0.501 is stated for 'porosity'"},
+      {kPonding, "dtheta", "0.34", ""},
+      // A word the model measures quantities of the kind with stands for
+      // what the input measures beside the event it counts from; another
+      // event leaves it another quantity's.
+      {kPumping, "t", "\"7200 s\"", "0.15 m"},
+      {kPumping, "Q", "\"0.025 m^3/s\"", ""},
+      {with(kTheis, "The storm duration is 2 h.").c_str(), "t", "\"86400 s\"", "2 h"},
+      {"Theis drawdown around a pumped well with pumping rate = 0.02 m^3/s, transmissivity = 0.001 m^2/s, "
+       "storativity = 0.0002 and distance = 50 m. The storm duration is 2 h.",
+       "t", nullptr, "2 h"},
+  });
+}
+
+// A thing that is what an input of it measures (the station where the
+// elevation is wanted) is named as that quantity: an adjective no text of
+// the capability uses before it makes it another's.
+TEST(CivilThings, AnAdjectiveBeforeAThingThatIsAQuantityMakesItAnothers) {
+  constexpr const char* kCurve =
+      "Vertical parabolic curve with entering grade = 3 %, leaving grade = -2 %, the curve length is 200 m, PVI "
+      "station = 1500 m, PVI elevation is 120 m and ";
+  expect_things({
+      {with(kCurve, "residual station = 1450 m.").c_str(), "x", nullptr, "1450 m is stated for 'residual station'"},
+      {with(kCurve, "residual elevation = 1450 m.").c_str(), "x", nullptr, "1450 m"},
+      {with(kCurve, "the station is 1450 m.").c_str(), "x", "\"1450 m\"", ""},
+      {with(kCurve, "the given station is 1450 m.").c_str(), "x", "\"1450 m\"", ""},
+  });
+}
+
 // [SECTION] The tables of the scripts
 
 bool placed_as_stated(const zu::JsonValue& o, const char* key, const zu::JsonValue& stated, std::size_t& right,

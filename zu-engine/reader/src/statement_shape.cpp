@@ -831,6 +831,26 @@ CapabilityNames capability_names_of(const Capability& capability, const Question
             q.measure.insert(*w);
             break;
           }
+    {
+      // (No word of a thing it names: "pumped" of "distance from the pumped
+      // well" is no event.)
+      std::vector<std::string> after;
+      bool past = false;
+      for (const Token& t : tokenize_question(in.meaning)) {
+        if (t.kind == TokenKind::symbol && (t.raw == "(" || t.raw == ",")) break;
+        if (t.kind != TokenKind::word) continue;
+        for (std::string& f : word_forms(t)) {
+          if (past && !is_stop_word(f) && !one_of(f, kNamePrepositions) && !q.measure.contains(f)) after.push_back(f);
+          past = past || q.measure.contains(f);
+        }
+      }
+      for (std::size_t k = 0; k < after.size(); ++k) {
+        const bool of_thing = out.thing_words.contains(after[k]) &&
+                              std::any_of(after.begin() + static_cast<std::ptrdiff_t>(k), after.end(),
+                                          [&](const std::string& w) { return out.thing_heads.contains(w); });
+        if (!of_thing) q.event.insert(after[k]);
+      }
+    }
     for (std::size_t t = 0; t < capability.things.size() && t < 64; ++t) {
       if (!in.thing.empty() && capability.things[t].name == in.thing) {
         q.thing = static_cast<int>(t);
@@ -1457,6 +1477,13 @@ std::optional<std::string> StatementShape::other_quantity(const std::vector<std:
   };
   for (const NameFound& n : found) {
     const ModelQuantity& q = index_.quantities.quantity(n.quantity);
+    // (The same quantity of the same thing in another capability: "bed
+    // slope" is a channel's slope S wherever it is written.)
+    for (std::size_t c : inputs) {
+      const CapabilityInput& in = capability_.inputs[c];
+      if (q.input && !q.thing.empty() && q.symbol == in.symbol && q.kind == in.kind && q.thing == in.thing)
+        return std::nullopt;
+    }
     // The same quantity, here or written so in another capability: a name
     // every word of which the input is named with ("runoff depth" of an
     // observed direct runoff depth).
@@ -1543,6 +1570,21 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
     bool result_word = false;        // a word of a result's name beside its own ("end areas")
     bool which = false;              // an adjective beside its words ("existing", "closing")
     bool measure = false;            // the name holds what it measures, or its symbol
+    // The words of a name the same quantity has in another capability, with
+    // what it measures: "bed slope" is the slope S of the channel where
+    // this capability calls it the "channel (energy) slope".
+    // "duration of pumping": a word the model measures quantities of its
+    // kind with stands for what it measures, beside the event it counts
+    // from ("time since pumping began").
+    const bool event = !output && std::none_of(forms.begin(), forms.end(), [&](const std::string& f) { return n.measure.contains(f); }) &&
+                       std::any_of(forms.begin(), forms.end(), [&](const std::string& f) { return n.event.contains(f); });
+    bool stood = false;
+    WordSet alike;
+    if (!output)
+      for (const WholeName* name : index_.quantities.names_alike(forms, capability_.inputs[c].symbol,
+                                                                 capability_.inputs[c].kind, capability_.inputs[c].thing))
+        if (std::any_of(name->begin(), name->end(), [&](const std::string& w) { return n.measure.contains(w); }))
+          alike.insert(name->begin(), name->end());
     for (std::size_t at = 0; at < forms.size(); ++at) {
       const std::string& raw = forms[at];
       const std::string f = form_of(raw, c, output);
@@ -1554,6 +1596,11 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
       if (n.own.contains(f)) {
         ++own;
         if (!names_->thing_heads.contains(f) || n.measure.contains(f)) ++measured;
+      } else if (alike.contains(f)) {
+        continue;
+      } else if (event && !stood && index_.quantities.measures_kind(f, capability_.inputs[c].kind)) {
+        stood = true;
+        measure = true;
       } else if (!names_->thing_words.contains(f) && (qualifies(n, f) || (at + 1 == forms.size() && of_values(n, f)))) {
         // A word that says which one it is in the place of its own ("the
         // closing easting" beside "the easting of the starting station").
@@ -1629,6 +1676,7 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
       });
       if (held) whole = std::max(whole, w.size());
     }
+    if (stood) whole = std::max<std::size_t>(whole, 1);
     candidates.push_back({output, c, own, whole, weak});
   };
   for (std::size_t c = 0; c < inputs_.size(); ++c) weigh(inputs_[c], c, false);
@@ -1663,8 +1711,18 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
                                     ? exact_things(names_->things, thing)
                                     : 0;
     if (named != 0) {
-      for (std::size_t c = 0; c < inputs_.size(); ++c)
-        if (inputs_[c].thing >= 0 && inputs_[c].thing < 64 && ((named >> inputs_[c].thing) & 1)) r.inputs.push_back(c);
+      for (std::size_t c = 0; c < inputs_.size(); ++c) {
+        if (!(inputs_[c].thing >= 0 && inputs_[c].thing < 64 && ((named >> inputs_[c].thing) & 1))) continue;
+        // A thing that is what one of its inputs measures ("station") is
+        // named as that quantity: an adjective no text of the capability
+        // uses before it makes it another's ("residual station"), as it
+        // does "residual elevation".
+        if (described && inputs_[c].measure.contains(thing.back())) {
+          r.inputs.clear();
+          break;
+        }
+        r.inputs.push_back(c);
+      }
       if (!r.inputs.empty()) {
         r.kind = r.inputs.size() == 1 ? NameRead::Kind::input : NameRead::Kind::inputs;
         r.thing_only = true;
@@ -2061,6 +2119,34 @@ NameRead StatementShape::name_before(std::size_t value) const {
   return r;
 }
 
+bool StatementShape::other_relation(const std::string& result, std::size_t relation, std::size_t last) const {
+  // The place's words, each a word the result's meaning writes after a
+  // word of relation other than this one.
+  std::vector<std::string> place;
+  for (std::size_t k = relation + 1; k <= last && k < tokens_.size(); ++k)
+    if (tokens_[k].kind == TokenKind::word && !one_of(tokens_[k].text, kDeterminers))
+      for (std::string& f : word_forms(tokens_[k])) place.push_back(std::move(f));
+  if (place.empty()) return false;
+  for (const CapabilityOutput& o : capability_.outputs) {
+    if (o.symbol != result) continue;
+    std::string word;  // the meaning's word of relation before the words
+    WordSet after;
+    for (const Token& t : tokenize_question(o.meaning)) {
+      if (t.kind == TokenKind::symbol && t.raw == "(") break;
+      if (t.kind != TokenKind::word) continue;
+      if (one_of(t.text, kNamePrepositions)) {
+        if (!word.empty()) break;
+        word = t.text;
+      } else if (!word.empty()) {
+        for (std::string& f : word_forms(t)) after.insert(std::move(f));
+      }
+    }
+    return !word.empty() && word != tokens_[relation].text &&
+           std::all_of(place.begin(), place.end(), [&](const std::string& f) { return after.contains(f); });
+  }
+  return false;
+}
+
 NameRead StatementShape::name_before_value(std::size_t value) const {
   NameRead r;
   const std::size_t s = link_start(tokens_, value);
@@ -2244,6 +2330,17 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
     if (whole.kind == NameRead::Kind::output || whole.kind == NameRead::Kind::input ||
         (whole.kind == NameRead::Kind::other && whole.shares))
       return done(whole);
+  }
+  // "the depth before the jump": a place after a word of relation that a
+  // result's meaning writes with another ("sequent depth after the jump")
+  // names no result; it only says where the name before it is taken.
+  if (r.kind == NameRead::Kind::output && q >= 2 && !tokens_[q].line_start && !tokens_[q - 1].line_start &&
+      tokens_[q - 1].kind == TokenKind::word && one_of(tokens_[q - 1].text, kNamePrepositions) &&
+      !one_of(tokens_[q - 1].text, kNameConnectors) && name_word(q - 2) && other_relation(r.words, q - 1, p)) {
+    std::size_t head = q - 2;
+    while (head > 0 && !tokens_[head].line_start && name_word(head - 1)) --head;
+    const NameRead named = read_words(head, q - 2);
+    if (named.kind == NameRead::Kind::input) return done(named);
   }
   // "recharge from rainfall": what a quantity comes from, where it is no
   // thing of the world or of the model, is no part of its name.
@@ -2447,6 +2544,11 @@ NameRead StatementShape::name_after(std::size_t last) const {
 
 bool StatementShape::opens_phrase(std::size_t value) const {
   if (value == 0 || tokens_[value].line_start) return true;
+  // "the infiltration after 1 hour of ponding": a span of time after a
+  // word of relation is a phrase of its own, named after it.
+  if (tokens_[value - 1].kind == TokenKind::word && one_of(tokens_[value - 1].text, kNamePrepositions) &&
+      !one_of(tokens_[value - 1].text, kNameConnectors) && span_of_time(value))
+    return true;
   // "gives only 5 % risk": past an adverb that is no noun or verb.
   std::size_t at = value - 1;
   while (at > 0 && !tokens_[at].line_start && tokens_[at].kind == TokenKind::word) {
@@ -2497,6 +2599,15 @@ bool StatementShape::opens_phrase(std::size_t value) const {
   return lead.kind == TokenKind::word &&
          (one_of(lead.text, kPhraseLeads) ||
           (reads_as_verb(lead.text) && (!known_word(value - 1) || (!input_word(value - 1) && title_word(lead)))));
+}
+
+bool StatementShape::span_of_time(std::size_t value) const {
+  if (value >= tokens_.size() || tokens_[value].kind != TokenKind::number) return false;
+  const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), value);
+  if (!unit) return false;
+  Dimension time;
+  time.exp[static_cast<std::size_t>(BaseDim::Time)] = Rational64{1, 1};
+  return unit->unit.dimension == time;
 }
 
 // "a pipe of 900 mm diameter": the value's only link is "of".

@@ -110,6 +110,9 @@ struct QuantityNames {
   // values", "simulated data".
   bool values = false;
   WordSet pre;        // the words of its meaning before what it measures
+  // The words its meaning writes after a word of relation, no thing's:
+  // the event a time counts from ("pumping" of "time since pumping began").
+  WordSet event;
 };
 
 // A thing of the capability, by the words of each of its names ("nearer
@@ -269,6 +272,12 @@ class StatementShape {
 
   NameRead name_of_value(std::size_t value, std::size_t last) const;
   NameRead name_before_value(std::size_t value) const;
+  // Whether the place after the word of relation at `relation`, up to
+  // `last`, is one the result `result` (its symbol) is written at after
+  // another word of relation ("before the jump" beside "after the jump").
+  bool other_relation(const std::string& result, std::size_t relation, std::size_t last) const;
+  // Whether the value at `value` is a number with a unit of time.
+  bool span_of_time(std::size_t value) const;
   bool abbreviates_title(const std::string& form) const;
   // Whether the word is a kind of thing the set names ("sewer": a pipe).
   bool kind_in(const std::string& form, const WordSet& words) const;

@@ -127,9 +127,14 @@ ModelVocabulary::ModelVocabulary(
         documented,
     WordSet words)
     : words_(std::move(words)) {
-  const auto add = [&](const Capability& c, std::string_view symbol, std::string_view meaning, bool input) {
+  const auto add = [&](const Capability& c, std::string_view symbol, std::string_view meaning, const CapabilityInput* in) {
+    const bool input = in != nullptr;
     ModelQuantity q;
     q.capability = c.key;
+    if (in) {
+      q.kind = in->kind;
+      q.thing = in->thing;
+    }
     q.symbol = std::string(symbol);
     symbols_.insert(q.symbol);
     q.input = input;
@@ -143,7 +148,10 @@ ModelVocabulary::ModelVocabulary(
     for (const WordSet& whole : meaning_names_of(meaning, symbol, Names::whole_only).whole)
       add_name(WholeName(whole.begin(), whole.end()));
     if (input) {
-      for (std::string& f : meaning_names_of(meaning, symbol).measure) measures_.insert(std::move(f));
+      for (std::string& f : meaning_names_of(meaning, symbol).measure) {
+        measure_kinds_[f].insert(in->kind);
+        measures_.insert(std::move(f));
+      }
       // The word the meaning ends on before a comma or a preposition, its
       // notes in brackets left out ("channel (energy) slope, m/m": slope).
       std::string last;
@@ -156,7 +164,10 @@ ModelVocabulary::ModelVocabulary(
         if (t.kind == TokenKind::word)
           for (std::string& f : word_forms(t)) last = std::move(f);
       }
-      if (!last.empty()) measures_.insert(std::move(last));
+      if (!last.empty()) {
+        measure_kinds_[last].insert(in->kind);
+        measures_.insert(std::move(last));
+      }
     }
     if (const auto cap = documented.find(c.key); input && cap != documented.end())
       if (const auto names = cap->second.find(q.symbol); names != cap->second.end())
@@ -172,8 +183,8 @@ ModelVocabulary::ModelVocabulary(
     quantities_.push_back(std::move(q));
   };
   for (const Capability& c : model.procedures) {
-    for (const CapabilityInput& in : c.inputs) add(c, in.symbol, in.meaning, true);
-    for (const CapabilityOutput& o : c.outputs) add(c, o.symbol, o.meaning, false);
+    for (const CapabilityInput& in : c.inputs) add(c, in.symbol, in.meaning, &in);
+    for (const CapabilityOutput& o : c.outputs) add(c, o.symbol, o.meaning, nullptr);
     // The noun each name of a thing ends on ("table" of "water table"): the
     // words before it only say which one ("water" is no thing of its own).
     const auto add_thing = [&](std::string_view phrase) {
@@ -213,6 +224,26 @@ std::vector<NameFound> ModelVocabulary::longest_names(std::span<const std::strin
       }
       const bool seen = std::any_of(found.begin(), found.end(), [&](const NameFound& n) { return n.quantity == quantity; });
       if (!seen) found.push_back({quantity, words.size()});
+    }
+  }
+  return found;
+}
+
+std::vector<const WholeName*> ModelVocabulary::names_alike(std::span<const std::string> forms, std::string_view symbol,
+                                                           std::string_view kind, std::string_view thing) const {
+  std::vector<const WholeName*> found;
+  if (thing.empty()) return found;
+  for (const std::string& f : forms) {
+    const auto it = by_word_.find(f);
+    if (it == by_word_.end()) continue;
+    for (const auto& [quantity, name] : it->second) {
+      const ModelQuantity& q = quantities_[quantity];
+      if (!q.input || q.symbol != symbol || q.kind != kind || q.thing != thing) continue;
+      const WholeName& words = q.names[name];
+      const bool held = std::all_of(words.begin(), words.end(), [&](const std::string& w) {
+        return std::find(forms.begin(), forms.end(), w) != forms.end();
+      });
+      if (held && std::find(found.begin(), found.end(), &words) == found.end()) found.push_back(&words);
     }
   }
   return found;

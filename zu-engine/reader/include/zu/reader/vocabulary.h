@@ -61,6 +61,8 @@ struct ModelQuantity {
   std::string capability;  // its capability's key
   std::string symbol;
   bool input = true;
+  std::string kind;              // an input's kind and the thing it is of
+  std::string thing;             // ("channel"), empty for a result
   std::vector<WholeName> names;  // its whole names
 };
 
@@ -86,6 +88,13 @@ class ModelVocabulary {
   // forms hold (each quantity once); empty when they hold none.
   std::vector<NameFound> longest_names(std::span<const std::string> forms) const;
 
+  // The whole names the forms hold of the quantity `symbol` of `kind` and
+  // `thing` as other capabilities write it: the slope S of a channel is
+  // its "bed slope" in one, its "channel (energy) slope" in another. None
+  // for a quantity of no thing: a symbol alone is no sign it is the same.
+  std::vector<const WholeName*> names_alike(std::span<const std::string> forms, std::string_view symbol,
+                                            std::string_view kind, std::string_view thing) const;
+
   // Whether a quantity of the model or a capability's title is written with
   // the word (a normal form).
   bool knows(std::string_view form) const { return words_.contains(form); }
@@ -105,6 +114,12 @@ class ModelVocabulary {
   // name ends on before any preposition ("slope" of "side slope", "width"
   // of "channel width").
   bool measures(std::string_view form) const { return measures_.contains(form); }
+  // Whether an input of the kind is a measure the word names ("duration"
+  // of a time).
+  bool measures_kind(std::string_view form, std::string_view kind) const {
+    const auto it = measure_kinds_.find(form);
+    return it != measure_kinds_.end() && it->second.contains(kind);
+  }
 
   const ModelQuantity& quantity(std::size_t at) const { return quantities_[at]; }
   std::size_t size() const { return quantities_.size(); }
@@ -119,6 +134,7 @@ class ModelVocabulary {
   WordSet thing_words_;
   WordSet all_thing_words_;
   WordSet measures_;
+  std::unordered_map<std::string, WordSet, WordHash, std::equal_to<>> measure_kinds_;
 };
 
 } // namespace zu
