@@ -2144,9 +2144,16 @@ NameRead StatementShape::measured_name(std::size_t k) const {
     r.words = written(other->first, other->last);
     return r;
   }
+  // The measure's noun in the input's meaning, one or many ("layer
+  // thicknesses" are what "[3, 6] m thick" states).
+  const auto measures = [&](std::size_t c, std::string_view n) {
+    if (inputs_[c].own.contains(n)) return true;
+    const bool sibilant = n.ends_with("s") || n.ends_with("x") || n.ends_with("ch") || n.ends_with("sh");
+    return inputs_[c].list && inputs_[c].own.contains(normalize_word(std::string(n) + (sibilant ? "es" : "s")));
+  };
   for (std::size_t c = 0; c < inputs_.size(); ++c)
     for (std::string_view n : m->names)
-      if (!n.empty() && inputs_[c].own.contains(n)) {
+      if (!n.empty() && measures(c, n)) {
         r.inputs.push_back(c);
         break;
       }
