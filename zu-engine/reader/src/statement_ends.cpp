@@ -195,12 +195,20 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
     if (t.text == "respectively" && (k + 1 >= tokens_.size() || tokens_[k + 1].line_start || ends_clause(tokens_[k + 1])))
       return std::nullopt;
     if (names_next_statement(tokens_, tokens_.size(), k) && !unit_then_equals(k)) return std::nullopt;
+    // "a drainage path of 4 m to reach 90 % consolidation": "to" before a
+    // verb opens a clause of purpose, never a place the value is said of.
+    // ("to be checked" is a link, saying the value is not sure yet.)
+    if (t.text == "to" && k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
+        tokens_[k + 1].kind == TokenKind::word && tokens_[k + 1].text != "be" && word_use(tokens_[k + 1].text).is_verb() &&
+        !word_use(tokens_[k + 1].text).verb_inflection && !reads_as_noun(tokens_[k + 1].text) && !input_word(k + 1))
+      return std::nullopt;
     // "h2 = 30.2 m at r2 = 80 m", "5 m^3/s over a crest width of 2 m":
     // another statement after "at" or a word of place.
     if (one_of(t.text, kNamePrepositions) && ends_at_next_statement(k + 1)) return std::nullopt;
     // "30, 42, 38 m2 at 15 m spacing", "sizes 10, 5, 2 mm with 100, 90,
     // 70 % passing": another value, named after it.
-    if ((t.text == "at" || t.text == "with") && k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
+    // ("8, 22, 30 and 12 mm over 1 h intervals": so after "over".)
+    if ((t.text == "at" || t.text == "with" || t.text == "over") && k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
         is_value_token(tokens_[k + 1])) {
       // (The last number of a run of them: "100, 90, 70 %".)
       std::size_t run = k + 1;
