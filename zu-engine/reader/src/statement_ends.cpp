@@ -618,12 +618,18 @@ bool StatementShape::stray_before_value_first(std::size_t value) const {
   if (!stray) return false;
   // ("offsets taken at 10 m intervals": "at" opens its phrase.)
   if (value > 0 && is_word(tokens_[value - 1], "at") && opens_phrase(value)) return false;
+  // "Peak runoff by the rational method for a 35 ha catchment": before the
+  // phrase saying for what, the words of the capability's own name say
+  // which question this is, no name of the value.
+  std::size_t lead = stray->last;
+  while (lead > stray->first && tokens_[lead].kind == TokenKind::word && one_of(tokens_[lead].text, kDeterminers)) --lead;
+  const bool for_what = tokens_[lead].kind == TokenKind::word && one_of(tokens_[lead].text, kPlaces);
   for (std::size_t k = stray->first; k <= stray->last; ++k) {
     const Token& t = tokens_[k];
     // ("over a 30 yr design life": a phrase saying for what opens it too.)
     const bool opens = t.kind == TokenKind::word &&
                        (one_of(t.text, kPhraseLeads) || one_of(t.text, kConjunctions) || one_of(t.text, kDeterminers) ||
-                        one_of(t.text, kPlaces));
+                        one_of(t.text, kPlaces) || (for_what && k < lead && (is_stop_word(t.text) || title_word(t))));
     if (!opens) return true;
   }
   return false;
