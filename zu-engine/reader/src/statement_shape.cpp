@@ -2014,11 +2014,32 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
   // phrase names this one.
   if (q >= 3 && !tokens_[q].line_start && (in_value(q - 1) || is_value_token(tokens_[q - 1]))) {
     const std::size_t v0 = in_value(q - 1) ? value_of_[q - 1] : q - 1;
-    if (v0 >= 2 && is_word(tokens_[v0 - 1], "at") && !tokens_[v0].line_start && !tokens_[v0 - 1].line_start &&
-        name_word(v0 - 2)) {
-      std::size_t head = v0 - 2;
+    // ("at a 10 m interval": with its article.)
+    std::size_t at = v0 - 1;
+    if (at >= 1 && tokens_[at].kind == TokenKind::word && one_of(tokens_[at].text, kDeterminers) &&
+        !tokens_[at].line_start)
+      --at;
+    if (at >= 1 && is_word(tokens_[at], "at") && !tokens_[v0].line_start && !tokens_[at].line_start &&
+        !tokens_[at + 1].line_start && name_word(at - 1)) {
+      std::size_t head = at - 1;
       while (head > 0 && !tokens_[head].line_start && name_word(head - 1)) --head;
-      const NameRead subject = read_words(head, v0 - 2);
+      const NameRead subject = read_words(head, at - 1);
+      if (subject.kind == NameRead::Kind::input) return done(subject);
+      // "Offsets to the boundary at a 10 m interval are ..": the subject
+      // before its own phrase of place, where that phrase names no one
+      // input.
+      std::size_t lead = head;
+      if (lead >= 1 && !tokens_[lead].line_start && tokens_[lead - 1].kind == TokenKind::word &&
+          one_of(tokens_[lead - 1].text, kDeterminers))
+        --lead;
+      if (lead >= 2 && !tokens_[lead].line_start && tokens_[lead - 1].kind == TokenKind::word &&
+          one_of(tokens_[lead - 1].text, kPlaces) && tokens_[lead - 1].text != "at" && !tokens_[lead - 1].line_start &&
+          name_word(lead - 2)) {
+        std::size_t first = lead - 2;
+        while (first > 0 && !tokens_[first].line_start && name_word(first - 1)) --first;
+        const NameRead owner = read_words(first, lead - 2);
+        if (owner.kind == NameRead::Kind::input) return done(owner);
+      }
       if (names_an_input(subject)) return done(subject);
     }
   }
