@@ -2417,6 +2417,18 @@ NameRead StatementShape::name_of_value(std::size_t value, std::size_t last) cons
     return m;
   }
   const NameRead before = name_before(value);
+  // "elevation at station 1450 m?": a result asked at a place an input
+  // names, the value written right after that name: the place's value.
+  if (before.kind == NameRead::Kind::output && link_start(tokens_, value) == value && before.last + 1 == value)
+    for (std::size_t k = before.first; k < before.last; ++k)
+      if (is_word(tokens_[k], "at") && !tokens_[k + 1].line_start) {
+        std::size_t place = k + 1;
+        if (tokens_[place].kind == TokenKind::word && one_of(tokens_[place].text, kDeterminers)) ++place;
+        if (place > before.last) break;
+        const NameRead at = read_words(place, before.last);
+        if (at.kind == NameRead::Kind::input) return at;
+        break;
+      }
   // "a culvert of 1.2 m diameter": the measure named after the value says
   // which of the thing's quantities it is.
   if (before.thing_only && (opens_phrase(value) || of_link(value))) {
