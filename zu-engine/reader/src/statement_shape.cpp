@@ -1362,6 +1362,20 @@ std::size_t StatementShape::longest_model_name(std::size_t first, std::size_t la
   return found.empty() ? 0 : found.front().words;
 }
 
+// Whether `form` (a symbol, lower case) is the first letters of the words
+// the input's meaning opens with, before any word that relates it ("rl"
+// of "reduced level of the first station").
+bool StatementShape::spells_initials(const std::string& form, std::size_t c) const {
+  if (form.size() < 2) return false;
+  std::string letters;
+  for (const Token& t : tokenize_question(capability_.inputs[c].meaning)) {
+    if (t.kind != TokenKind::word || is_stop_word(t.text) || one_of(t.text, kNamePrepositions)) break;
+    letters += t.text.front();
+    if (letters.size() == form.size()) return letters == form;
+  }
+  return false;
+}
+
 NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::size_t first, std::size_t last) const {
   NameRead r;
   r.first = first;
@@ -1403,9 +1417,15 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
     bool result_word = false;        // a word of a result's name beside its own ("end areas")
     bool which = false;              // an adjective beside its words ("existing", "closing")
     bool measure = false;            // the name holds what it measures, or its symbol
+    bool initials = false;           // a symbol spelling the first letters of the input's name ("RL": reduced level)
     for (std::size_t at = 0; at < forms.size(); ++at) {
       const std::string& raw = forms[at];
       const std::string f = form_of(raw, c, output);
+      if (!output && !raw.empty() && raw.front() != '\x01' && !n.own.contains(f) && !word_use(f).known() &&
+          spells_initials(f, c)) {
+        initials = true;
+        continue;
+      }
       // (What it measures is no word of its thing: the "station" of "PVI
       // station".)
       if (names_->thing_words.contains(f) && !n.measure.contains(f)) thing.push_back(f);
@@ -1474,6 +1494,13 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
         // (Only the words of that thing: "wall" of "wall-soil" names no
         // backfill.)
         for (const std::string& f : thing) own += n.own.contains(f) || fit_forms(n, {f}) != Fit::own ? 0 : 1;
+        // "benchmark RL": the first letters of what it measures, said of
+        // its own thing.
+        if (initials) {
+          ++own;
+          ++measured;
+          measure = true;
+        }
       }
     }
     if (own > 0) overlap = true;

@@ -281,6 +281,7 @@ class StatementShape {
   std::optional<Stray> thing_of_another(std::size_t first, std::size_t last) const;
   std::optional<Stray> stray_after_value(std::size_t last) const;
   NameRead read_words(std::size_t first, std::size_t last) const;
+  bool spells_initials(const std::string& form, std::size_t c) const;
   NameRead read_forms(const std::vector<std::string>& forms, std::size_t first, std::size_t last) const;
   // How many words the longest whole name of the model's quantities has
   // that the words of [first, last] hold.
