@@ -252,6 +252,16 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
         tokens_[k + 1].kind == TokenKind::word && one_of(tokens_[k + 1].text, kDeterminers) &&
         (!one_of(t.text, kRelations) || !names_quantity(k + 2)))
       return std::nullopt;
+    // "founded at 1 m depth in soil with c = 10 kPa": so without its article
+    // before a thing of the capability.
+    if (one_of(t.text, kPlaces) && !one_of(t.text, kRelations) && k + 1 < tokens_.size() &&
+        !tokens_[k + 1].line_start && tokens_[k + 1].kind == TokenKind::word) {
+      const std::vector<std::string> forms = word_forms(tokens_[k + 1]);
+      if (!forms.empty() && std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
+            return names_->thing_heads.contains(f);
+          }))
+        return std::nullopt;
+    }
     // The next statement named without a mark: "width 3 m depth 1.2 m";
     // never a unit's word after the value ("10 years = 7").
     if (ends_at_next_statement(k)) return std::nullopt;
