@@ -354,8 +354,9 @@ std::vector<Token> lists_over_lines(std::vector<Token> t) {
 bool item_start(std::span<const Token> t, std::size_t i) {
   if (i == 0 || t[i].line_start) return true;
   const Token& before = t[i - 1];
+  // (A number glued to a colon is a ratio's second part: "side slope 2:1.")
   return before.kind == TokenKind::symbol && (before.raw == ";" || before.raw == "." || before.raw == "?" ||
-                                              before.raw == "!" || before.raw == ":");
+                                              before.raw == "!" || (before.raw == ":" && t[i].spaced));
 }
 
 bool small_whole(const Token& t) {
