@@ -537,6 +537,18 @@ std::optional<Stray> StatementShape::correction_after(std::size_t mark) const {
     if (tokens_[j].kind != TokenKind::number) return std::nullopt;
     const std::size_t end = value_end(j);
     if (names_an_input(name_after(end))) return std::nullopt;
+    // ", minimum 15.2 kN/m3": a number written after a word of an input's
+    // name (read with it as a bound) states that input, no correction.
+    if (const std::size_t blank = tokens_[j].raw.find(' '); blank != std::string::npos) {
+      const std::vector<Token> lead = tokenize_question(tokens_[j].raw.substr(0, blank));
+      if (lead.size() == 1 && lead.front().kind == TokenKind::word) {
+        const std::vector<std::string> forms = word_forms(lead.front());
+        if (!forms.empty() && std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
+              return std::any_of(inputs_.begin(), inputs_.end(), [&](const QuantityNames& n) { return n.own.contains(f); });
+            }))
+          return std::nullopt;
+      }
+    }
     return Stray{mark, end};
   }
   if (!is_value_token(tokens_[j])) return std::nullopt;
