@@ -588,6 +588,11 @@ std::optional<Stray> StatementShape::stray_after_conjunction(std::size_t k) cons
   const NameRead after = name_after(last);
   if (names_an_input(after)) return std::nullopt;
   if (after.kind == NameRead::Kind::other && longest_model_name(after.first, after.last) >= 1) return std::nullopt;
+  // "18.2 m at r1 = 12 m and 19.6 m at r2 = 60 m": a value said at the
+  // place the next statement names, as the one before it was.
+  if (last + 2 < tokens_.size() && !tokens_[last + 1].line_start && tokens_[last + 1].kind == TokenKind::word &&
+      one_of(tokens_[last + 1].text, kNamePrepositions) && ends_at_next_statement(last + 2))
+    return std::nullopt;
   return Stray{k, last};
 }
 
