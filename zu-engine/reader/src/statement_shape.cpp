@@ -2289,7 +2289,9 @@ bool StatementShape::opens_phrase(std::size_t value) const {
     return next < tokens_.size() && tokens_[next].kind == TokenKind::word && !tokens_[next].line_start &&
            !word_use(tokens_[next].text).is_verb() && !(next + 1 < tokens_.size() && is_value_token(tokens_[next + 1]));
   };
-  if (lead.kind == TokenKind::word && lead.text == "at" && value >= 2 && !lead.line_start &&
+  // (So does "over": "12 mm over 1 h intervals".)
+  if (lead.kind == TokenKind::word && value >= 2 && !lead.line_start &&
+      (lead.text == "at" || (lead.text == "over" && (in_value(value - 2) || is_value_token(tokens_[value - 2])))) &&
       (in_value(value - 2) || is_value_token(tokens_[value - 2]) ||
        (tokens_[value - 2].kind == TokenKind::word && word_use(tokens_[value - 2].text).participle &&
         reads_as_verb(tokens_[value - 2].text) && !known_word(value - 2) && named_after())))
