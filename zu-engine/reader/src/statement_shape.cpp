@@ -991,6 +991,12 @@ bool StatementShape::name_word(std::size_t k) const {
   // A possessive ("the soil's") is a noun, whatever else English uses the
   // word as.
   const bool possessive = t.text.size() > 2 && t.text.ends_with("'s");
+  // "Convolve excess rainfall of [..]": a word English uses only as a verb,
+  // opening a sentence, is the question's order, never a word of a name.
+  if (!possessive && item_start(tokens_, k) && !input_word(k)) {
+    const WordUse u = word_use(w);
+    if (u.is_verb() && !u.is_noun() && !u.is_adjective() && !u.verb_inflection) return false;
+  }
   // (The noun a name of one of the capability's things ends on is that
   // noun: "a road cutting", never the "retaining" of a retaining wall.)
   const std::vector<std::string> own_forms = word_forms(t);
