@@ -1173,8 +1173,12 @@ StatementShape::Fit StatementShape::fit_forms(const QuantityNames& n, const std:
   // A word before it that names a thing of no concern here makes it that
   // thing's: "the foundation soil" beside a wall's backfill, "the sand
   // layer" beside a clay layer.
+  // (A thing of the model no name of which is one of this kind says what
+  // this one is made of: "earth channel", though earth is a soil.)
   for (std::size_t k = 0; k + 1 < forms.size(); ++k)
-    if (!names_->thing_words.contains(forms[k]) && fit_word(n, forms[k]) == Fit::other) return Fit::other;
+    if (!names_->thing_words.contains(forms[k]) && fit_word(n, forms[k]) == Fit::other &&
+        !(index_.quantities.names_thing(forms[k]) && !index_.quantities.one_thing(forms[k], head)))
+      return Fit::other;
   return Fit::own;
 }
 
