@@ -172,6 +172,11 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
     // "a culvert of 1.2 m diameter and 25 m length": the value's own name
     // after it.
     if (const NameRead after = name_after(last); names_an_input(after) && after.first == k) k = after.last + 1;
+  } else if (k + 1 < tokens_.size() && is_word(tokens_[k], "of") && !tokens_[k + 1].line_start) {
+    // "after 2 h of ponding": an input's own words after "of" name the
+    // value, whatever opens its phrase.
+    if (const NameRead after = name_after(last); after.kind == NameRead::Kind::input && !after.thing_only)
+      k = after.last + 1;
   }
   if (k >= tokens_.size() || tokens_[k].line_start) return std::nullopt;
   const Token& t = tokens_[k];
@@ -650,13 +655,17 @@ bool StatementShape::stray_before_value_first(std::size_t value) const {
   // which question this is, no name of the value.
   std::size_t lead = stray->last;
   while (lead > stray->first && tokens_[lead].kind == TokenKind::word && one_of(tokens_[lead].text, kDeterminers)) --lead;
-  const bool for_what = tokens_[lead].kind == TokenKind::word && one_of(tokens_[lead].text, kPlaces);
+  // ("Green-Ampt infiltration after 2 h of ponding": so does one saying
+  // when, named after the value.)
+  const bool for_what = tokens_[lead].kind == TokenKind::word &&
+                        (one_of(tokens_[lead].text, kPlaces) || tokens_[lead].text == "after");
   for (std::size_t k = stray->first; k <= stray->last; ++k) {
     const Token& t = tokens_[k];
     // ("over a 30 yr design life": a phrase saying for what opens it too.)
     const bool opens = t.kind == TokenKind::word &&
                        (one_of(t.text, kPhraseLeads) || one_of(t.text, kConjunctions) || one_of(t.text, kDeterminers) ||
-                        one_of(t.text, kPlaces) || (for_what && k < lead && (is_stop_word(t.text) || title_word(t))));
+                        one_of(t.text, kPlaces) || (for_what && k == lead) ||
+                        (for_what && k < lead && (is_stop_word(t.text) || title_word(t))));
     if (!opens) return true;
   }
   return false;

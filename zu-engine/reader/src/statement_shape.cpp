@@ -2469,6 +2469,11 @@ NameRead StatementShape::name_of_value(std::size_t value, std::size_t last) cons
         if (at.kind == NameRead::Kind::input) return at;
         break;
       }
+  // "infiltration after 2 h of ponding": a value in a phrase saying when,
+  // named after it by an input's own words, is that input's whatever the
+  // words before the phrase name.
+  if (value >= 1 && is_word(tokens_[value - 1], "after") && !tokens_[value].line_start)
+    if (const NameRead after = name_after(last); after.kind == NameRead::Kind::input && !after.thing_only) return after;
   // "a culvert of 1.2 m diameter": the measure named after the value says
   // which of the thing's quantities it is.
   if (before.thing_only && (opens_phrase(value) || of_link(value))) {
