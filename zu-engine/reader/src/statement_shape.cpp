@@ -2053,7 +2053,7 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
   if (q >= 3 && !tokens_[q].line_start && (in_value(q - 1) || is_value_token(tokens_[q - 1]))) {
     const std::size_t v0 = in_value(q - 1) ? value_of_[q - 1] : q - 1;
     // ("at a 10 m interval": with its article.)
-    std::size_t at = v0 - 1;
+    std::size_t at = v0 >= 1 ? v0 - 1 : 0;
     if (at >= 1 && tokens_[at].kind == TokenKind::word && one_of(tokens_[at].text, kDeterminers) &&
         !tokens_[at].line_start)
       --at;
