@@ -338,6 +338,64 @@ TEST(CivilThings, HandWrittenQuestionsReadAsBefore) {
   });
 }
 
+// Questions an earlier reader read more of, word for word from
+// data/things_natural.py with the values it states: a phrase saying for
+// what or when ("for a 35 ha catchment", "after 2 h of ponding"), "to"
+// before a verb, a ratio at a sentence's end, a measure word of a list,
+// the first letters of a name ("benchmark RL"), a material before a thing.
+TEST(CivilThings, QuestionsAnEarlierReaderReadStillRead) {
+  expect_things({
+      {"Effective stress at a depth of 8 m: layers [3, 6] m thick with unit weights [17, 20] kN/m3, water table 3 m "
+       "below the surface. The building is 12 m high.",
+       "H", "[3, 6]", ""},
+      {"How long for a clay with cv = 3 m2/yr and a drainage path of 4 m to reach 90 % consolidation? The embankment "
+       "is 5 m high.",
+       "Hdr", "\"4 m\"", ""},
+      {"A storm gave hourly rainfall depths of 8, 22, 30 and 12 mm over 1 h intervals, and the observed direct runoff "
+       "depth was 28 mm. Find the phi index.",
+       "rain", "[8, 22, 30, 12]", ""},
+      {"A storm gave hourly rainfall depths of 8, 22, 30 and 12 mm over 1 h intervals, and the observed direct runoff "
+       "depth was 28 mm. Find the phi index.",
+       "dt", "\"1 h\"", ""},
+      {"Peak runoff by the rational method for a 35 ha catchment with a runoff coefficient of 0.65 and a rainfall "
+       "intensity of 60 mm/h. The car park is 2 ha.",
+       "A", "\"35 ha\"", ""},
+      {"Offsets to the boundary at a 10 m interval are 2.5, 3.8, 4.2, 3.6 and 2.9 m. Find the area. The survey line "
+       "is 40 m long.",
+       "offsets", "[2.5, 3.8, 4.2, 3.6, 2.9]", ""},
+      {"Offsets to the boundary at a 10 m interval are 2.5, 3.8, 4.2, 3.6 and 2.9 m. Find the area. The survey line "
+       "is 40 m long.",
+       "d", "\"10 m\"", ""},
+      {"Vertical curve: entering grade +2 %, leaving grade -1.5 %, length 200 m, PVI station 1500 m, PVI elevation "
+       "120 m; elevation at station 1450 m? The culvert below is 1.2 m in diameter.",
+       "x", "\"1450 m\"", ""},
+      {"Rise and fall: staff readings [1.52, 2.34, 1.98, 0.87] m with sights BS, IS, IS, FS; benchmark RL 100.00 m. "
+       "The instrument is 1.5 m tall.",
+       "RL0", "\"100.00 m\"", ""},
+      {"A strip footing 1.5 m wide is founded at 1 m depth in soil with c = 10 kPa, phi = 30 degrees and unit weight "
+       "18 kN/m3; the water table is at a depth of 2 m. Find the ultimate bearing capacity.",
+       "Df", "\"1 m\"", ""},
+      {"Trapezoidal channel section: bed width 4 m, water depth 1.5 m, side slope 2:1. The lining is 0.1 m thick. "
+       "What are the area and hydraulic radius?",
+       "z", "2", ""},
+      {"Relative density of a sand: in-place dry unit weight 16.8 kN/m3, minimum 15.2 kN/m3, maximum 18.4 kN/m3. The "
+       "water table is 3 m deep.",
+       "gd", "\"16.8 kN/m^3\"", ""},
+      {"Unconfined aquifer pumped at 0.04 m3/s: saturated thickness 18.2 m at r1 = 12 m and 19.6 m at r2 = 60 m. The "
+       "well screen is 6 m long. Hydraulic conductivity?",
+       "r1", "\"12 m\"", ""},
+      {"Convolve excess rainfall of [1.5, 2.5] cm with the unit hydrograph ordinates [0, 12, 30, 18, 6, 0] m3/s per "
+       "cm; base flow 5 m3/s. The catchment is 85 km2.",
+       "excess", "[1.5, 2.5]", ""},
+      {"A trapezoidal earth channel has a bottom width of 5 m, side slopes of 1.5:1, a bed slope of 0.0004 and n = "
+       "0.025, carrying 30 m3/s. The berm is 2 m wide. Normal depth?",
+       "b", "\"5 m\"", ""},
+      {"Green-Ampt infiltration after 2 h of ponding: saturated hydraulic conductivity 10 mm/h, wetting-front suction "
+       "head 110 mm and moisture deficit 0.3. The pond is 50 mm deep.",
+       "t", "\"2 h\"", ""},
+  });
+}
+
 // Every link a statement is written with, and every place of the
 // capability's own thing, reads: the forms an earlier reader read.
 TEST(CivilThings, EveryLinkAndPlaceOfTheOwnThingReads) {

@@ -184,6 +184,11 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
     // "a culvert of 1.2 m diameter and 25 m length": the value's own name
     // after it.
     if (const NameRead after = name_after(last); names_an_input(after) && after.first == k) k = after.last + 1;
+  } else if (k + 1 < tokens_.size() && is_word(tokens_[k], "of") && !tokens_[k + 1].line_start) {
+    // "after 2 h of ponding": an input's own words after "of" name the
+    // value, whatever opens its phrase.
+    if (const NameRead after = name_after(last); after.kind == NameRead::Kind::input && !after.thing_only)
+      k = after.last + 1;
   }
   if (k >= tokens_.size() || tokens_[k].line_start) return std::nullopt;
   const Token& t = tokens_[k];
@@ -212,12 +217,20 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
     if (t.text == "respectively" && (k + 1 >= tokens_.size() || tokens_[k + 1].line_start || ends_clause(tokens_[k + 1])))
       return std::nullopt;
     if (names_next_statement(tokens_, tokens_.size(), k) && !unit_then_equals(k)) return std::nullopt;
+    // "a drainage path of 4 m to reach 90 % consolidation": "to" before a
+    // verb opens a clause of purpose, never a place the value is said of.
+    // ("to be checked" is a link, saying the value is not sure yet.)
+    if (t.text == "to" && k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
+        tokens_[k + 1].kind == TokenKind::word && tokens_[k + 1].text != "be" && word_use(tokens_[k + 1].text).is_verb() &&
+        !word_use(tokens_[k + 1].text).verb_inflection && !reads_as_noun(tokens_[k + 1].text) && !input_word(k + 1))
+      return std::nullopt;
     // "h2 = 30.2 m at r2 = 80 m", "5 m^3/s over a crest width of 2 m":
     // another statement after "at" or a word of place.
     if (one_of(t.text, kNamePrepositions) && ends_at_next_statement(k + 1)) return std::nullopt;
     // "30, 42, 38 m2 at 15 m spacing", "sizes 10, 5, 2 mm with 100, 90,
     // 70 % passing": another value, named after it.
-    if ((t.text == "at" || t.text == "with") && k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
+    // ("8, 22, 30 and 12 mm over 1 h intervals": so after "over".)
+    if ((t.text == "at" || t.text == "with" || t.text == "over") && k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
         is_value_token(tokens_[k + 1])) {
       // (The last number of a run of them: "100, 90, 70 %".)
       std::size_t run = k + 1;
@@ -265,6 +278,16 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
         tokens_[k + 1].kind == TokenKind::word && one_of(tokens_[k + 1].text, kDeterminers) &&
         (!one_of(t.text, kRelations) || !names_quantity(k + 2)))
       return std::nullopt;
+    // "founded at 1 m depth in soil with c = 10 kPa": so without its article
+    // before a thing of the capability.
+    if (one_of(t.text, kPlaces) && !one_of(t.text, kRelations) && k + 1 < tokens_.size() &&
+        !tokens_[k + 1].line_start && tokens_[k + 1].kind == TokenKind::word) {
+      const std::vector<std::string> forms = word_forms(tokens_[k + 1]);
+      if (!forms.empty() && std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
+            return names_->thing_heads.contains(f);
+          }))
+        return std::nullopt;
+    }
     // The next statement named without a mark: "width 3 m depth 1.2 m";
     // never a unit's word after the value ("10 years = 7").
     if (ends_at_next_statement(k)) return std::nullopt;
@@ -555,6 +578,18 @@ std::optional<Stray> StatementShape::correction_after(std::size_t mark) const {
     if (tokens_[j].kind != TokenKind::number) return std::nullopt;
     const std::size_t end = value_end(j);
     if (names_an_input(name_after(end))) return std::nullopt;
+    // ", minimum 15.2 kN/m3": a number written after a word of an input's
+    // name (read with it as a bound) states that input, no correction.
+    if (const std::size_t blank = tokens_[j].raw.find(' '); blank != std::string::npos) {
+      const std::vector<Token> lead = tokenize_question(tokens_[j].raw.substr(0, blank));
+      if (lead.size() == 1 && lead.front().kind == TokenKind::word) {
+        const std::vector<std::string> forms = word_forms(lead.front());
+        if (!forms.empty() && std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
+              return std::any_of(inputs_.begin(), inputs_.end(), [&](const QuantityNames& n) { return n.own.contains(f); });
+            }))
+          return std::nullopt;
+      }
+    }
     return Stray{mark, end};
   }
   if (!is_value_token(tokens_[j])) return std::nullopt;
@@ -609,6 +644,11 @@ std::optional<Stray> StatementShape::stray_after_conjunction(std::size_t k) cons
   const NameRead after = name_after(last);
   if (names_an_input(after)) return std::nullopt;
   if (after.kind == NameRead::Kind::other && longest_model_name(after.first, after.last) >= 1) return std::nullopt;
+  // "18.2 m at r1 = 12 m and 19.6 m at r2 = 60 m": a value said at the
+  // place the next statement names, as the one before it was.
+  if (last + 2 < tokens_.size() && !tokens_[last + 1].line_start && tokens_[last + 1].kind == TokenKind::word &&
+      one_of(tokens_[last + 1].text, kNamePrepositions) && ends_at_next_statement(last + 2))
+    return std::nullopt;
   return Stray{k, last};
 }
 
@@ -664,12 +704,22 @@ bool StatementShape::stray_before_value_first(std::size_t value) const {
   if (!stray) return false;
   // ("offsets taken at 10 m intervals": "at" opens its phrase.)
   if (value > 0 && is_word(tokens_[value - 1], "at") && opens_phrase(value)) return false;
+  // "Peak runoff by the rational method for a 35 ha catchment": before the
+  // phrase saying for what, the words of the capability's own name say
+  // which question this is, no name of the value.
+  std::size_t lead = stray->last;
+  while (lead > stray->first && tokens_[lead].kind == TokenKind::word && one_of(tokens_[lead].text, kDeterminers)) --lead;
+  // ("Green-Ampt infiltration after 2 h of ponding": so does one saying
+  // when, named after the value.)
+  const bool for_what = tokens_[lead].kind == TokenKind::word &&
+                        (one_of(tokens_[lead].text, kPlaces) || tokens_[lead].text == "after");
   for (std::size_t k = stray->first; k <= stray->last; ++k) {
     const Token& t = tokens_[k];
     // ("over a 30 yr design life": a phrase saying for what opens it too.)
     const bool opens = t.kind == TokenKind::word &&
                        (one_of(t.text, kPhraseLeads) || one_of(t.text, kConjunctions) || one_of(t.text, kDeterminers) ||
-                        one_of(t.text, kPlaces));
+                        one_of(t.text, kPlaces) || (for_what && k == lead) ||
+                        (for_what && k < lead && (is_stop_word(t.text) || title_word(t))));
     if (!opens) return true;
   }
   return false;

@@ -389,8 +389,9 @@ std::vector<Token> lists_over_lines(std::vector<Token> t) {
 bool item_start(std::span<const Token> t, std::size_t i) {
   if (i == 0 || t[i].line_start) return true;
   const Token& before = t[i - 1];
+  // (A number glued to a colon is a ratio's second part: "side slope 2:1.")
   return before.kind == TokenKind::symbol && (before.raw == ";" || before.raw == "." || before.raw == "?" ||
-                                              before.raw == "!" || before.raw == ":");
+                                              before.raw == "!" || (before.raw == ":" && t[i].spaced));
 }
 
 bool small_whole(const Token& t) {
@@ -1058,6 +1059,12 @@ bool StatementShape::name_word(std::size_t k) const {
   // A possessive ("the soil's") is a noun, whatever else English uses the
   // word as.
   const bool possessive = t.text.size() > 2 && t.text.ends_with("'s");
+  // "Convolve excess rainfall of [..]": a word English uses only as a verb,
+  // opening a sentence, is the question's order, never a word of a name.
+  if (!possessive && item_start(tokens_, k) && !input_word(k)) {
+    const WordUse u = word_use(w);
+    if (u.is_verb() && !u.is_noun() && !u.is_adjective() && !u.verb_inflection) return false;
+  }
   // (The noun a name of one of the capability's things ends on is that
   // noun: "a road cutting", never the "retaining" of a retaining wall.)
   const std::vector<std::string> own_forms = word_forms(t);
@@ -1234,8 +1241,12 @@ StatementShape::Fit StatementShape::fit_forms(const QuantityNames& n, const std:
   // A word before it that names a thing of no concern here makes it that
   // thing's: "the foundation soil" beside a wall's backfill, "the sand
   // layer" beside a clay layer.
+  // (A thing of the model no name of which is one of this kind says what
+  // this one is made of: "earth channel", though earth is a soil.)
   for (std::size_t k = 0; k + 1 < forms.size(); ++k)
-    if (!names_->thing_words.contains(forms[k]) && fit_word(n, forms[k]) == Fit::other) return Fit::other;
+    if (!names_->thing_words.contains(forms[k]) && fit_word(n, forms[k]) == Fit::other &&
+        !(index_.quantities.names_thing(forms[k]) && !index_.quantities.one_thing(forms[k], head)))
+      return Fit::other;
   return Fit::own;
 }
 
@@ -1529,6 +1540,20 @@ std::size_t StatementShape::longest_model_name(std::size_t first, std::size_t la
   return found.empty() ? 0 : found.front().words;
 }
 
+// Whether `form` (a symbol, lower case) is the first letters of the words
+// the input's meaning opens with, before any word that relates it ("rl"
+// of "reduced level of the first station").
+bool StatementShape::spells_initials(const std::string& form, std::size_t c) const {
+  if (form.size() < 2) return false;
+  std::string letters;
+  for (const Token& t : tokenize_question(capability_.inputs[c].meaning)) {
+    if (t.kind != TokenKind::word || is_stop_word(t.text) || one_of(t.text, kNamePrepositions)) break;
+    letters += t.text.front();
+    if (letters.size() == form.size()) return letters == form;
+  }
+  return false;
+}
+
 NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::size_t first, std::size_t last) const {
   NameRead r;
   r.first = first;
@@ -1585,9 +1610,15 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
                                                                  capability_.inputs[c].kind, capability_.inputs[c].thing))
         if (std::any_of(name->begin(), name->end(), [&](const std::string& w) { return n.measure.contains(w); }))
           alike.insert(name->begin(), name->end());
+    bool initials = false;           // a symbol spelling the first letters of the input's name ("RL": reduced level)
     for (std::size_t at = 0; at < forms.size(); ++at) {
       const std::string& raw = forms[at];
       const std::string f = form_of(raw, c, output);
+      if (!output && !raw.empty() && raw.front() != '\x01' && !n.own.contains(f) && !word_use(f).known() &&
+          spells_initials(f, c)) {
+        initials = true;
+        continue;
+      }
       // (What it measures is no word of its thing: the "station" of "PVI
       // station".)
       if (names_->thing_words.contains(f) && !n.measure.contains(f)) thing.push_back(f);
@@ -1663,6 +1694,13 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
         // (Only the words of that thing: "wall" of "wall-soil" names no
         // backfill.)
         for (const std::string& f : thing) own += n.own.contains(f) || fit_forms(n, {f}) != Fit::own ? 0 : 1;
+        // "benchmark RL": the first letters of what it measures, said of
+        // its own thing.
+        if (initials) {
+          ++own;
+          ++measured;
+          measure = true;
+        }
       }
     }
     if (own > 0) overlap = true;
@@ -2296,11 +2334,32 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
   // phrase names this one.
   if (q >= 3 && !tokens_[q].line_start && (in_value(q - 1) || is_value_token(tokens_[q - 1]))) {
     const std::size_t v0 = in_value(q - 1) ? value_of_[q - 1] : q - 1;
-    if (v0 >= 2 && is_word(tokens_[v0 - 1], "at") && !tokens_[v0].line_start && !tokens_[v0 - 1].line_start &&
-        name_word(v0 - 2)) {
-      std::size_t head = v0 - 2;
+    // ("at a 10 m interval": with its article.)
+    std::size_t at = v0 >= 1 ? v0 - 1 : 0;
+    if (at >= 1 && tokens_[at].kind == TokenKind::word && one_of(tokens_[at].text, kDeterminers) &&
+        !tokens_[at].line_start)
+      --at;
+    if (at >= 1 && is_word(tokens_[at], "at") && !tokens_[v0].line_start && !tokens_[at].line_start &&
+        !tokens_[at + 1].line_start && name_word(at - 1)) {
+      std::size_t head = at - 1;
       while (head > 0 && !tokens_[head].line_start && name_word(head - 1)) --head;
-      const NameRead subject = read_words(head, v0 - 2);
+      const NameRead subject = read_words(head, at - 1);
+      if (subject.kind == NameRead::Kind::input) return done(subject);
+      // "Offsets to the boundary at a 10 m interval are ..": the subject
+      // before its own phrase of place, where that phrase names no one
+      // input.
+      std::size_t lead = head;
+      if (lead >= 1 && !tokens_[lead].line_start && tokens_[lead - 1].kind == TokenKind::word &&
+          one_of(tokens_[lead - 1].text, kDeterminers))
+        --lead;
+      if (lead >= 2 && !tokens_[lead].line_start && tokens_[lead - 1].kind == TokenKind::word &&
+          one_of(tokens_[lead - 1].text, kPlaces) && tokens_[lead - 1].text != "at" && !tokens_[lead - 1].line_start &&
+          name_word(lead - 2)) {
+        std::size_t first = lead - 2;
+        while (first > 0 && !tokens_[first].line_start && name_word(first - 1)) --first;
+        const NameRead owner = read_words(first, lead - 2);
+        if (owner.kind == NameRead::Kind::input) return done(owner);
+      }
       if (names_an_input(subject)) return done(subject);
     }
   }
@@ -2476,9 +2535,16 @@ NameRead StatementShape::measured_name(std::size_t k) const {
     r.words = written(other->first, other->last);
     return r;
   }
+  // The measure's noun in the input's meaning, one or many ("layer
+  // thicknesses" are what "[3, 6] m thick" states).
+  const auto measures = [&](std::size_t c, std::string_view n) {
+    if (inputs_[c].own.contains(n)) return true;
+    const bool sibilant = n.ends_with("s") || n.ends_with("x") || n.ends_with("ch") || n.ends_with("sh");
+    return inputs_[c].list && inputs_[c].own.contains(normalize_word(std::string(n) + (sibilant ? "es" : "s")));
+  };
   for (std::size_t c = 0; c < inputs_.size(); ++c)
     for (std::string_view n : m->names)
-      if (!n.empty() && inputs_[c].own.contains(n)) {
+      if (!n.empty() && measures(c, n)) {
         r.inputs.push_back(c);
         break;
       }
@@ -2578,7 +2644,9 @@ bool StatementShape::opens_phrase(std::size_t value) const {
   };
   // So does "at" after the noun a phrase ends on or a clause mark, the
   // value named after it ("a 650 m flow path at 3.5% slope").
-  if (lead.kind == TokenKind::word && lead.text == "at" && value >= 2 && !lead.line_start &&
+  // (So does "over": "12 mm over 1 h intervals".)
+  if (lead.kind == TokenKind::word && value >= 2 && !lead.line_start &&
+      (lead.text == "at" || (lead.text == "over" && (in_value(value - 2) || is_value_token(tokens_[value - 2])))) &&
       (in_value(value - 2) || is_value_token(tokens_[value - 2]) ||
        (tokens_[value - 2].kind == TokenKind::word && word_use(tokens_[value - 2].text).participle &&
         reads_as_verb(tokens_[value - 2].text) && !known_word(value - 2) && named_after()) ||
@@ -2747,6 +2815,23 @@ NameRead StatementShape::name_of_value(std::size_t value, std::size_t last) cons
     return m;
   }
   const NameRead before = name_before(value);
+  // "elevation at station 1450 m?": a result asked at a place an input
+  // names, the value written right after that name: the place's value.
+  if (before.kind == NameRead::Kind::output && link_start(tokens_, value) == value && before.last + 1 == value)
+    for (std::size_t k = before.first; k < before.last; ++k)
+      if (is_word(tokens_[k], "at") && !tokens_[k + 1].line_start) {
+        std::size_t place = k + 1;
+        if (tokens_[place].kind == TokenKind::word && one_of(tokens_[place].text, kDeterminers)) ++place;
+        if (place > before.last) break;
+        const NameRead at = read_words(place, before.last);
+        if (at.kind == NameRead::Kind::input) return at;
+        break;
+      }
+  // "infiltration after 2 h of ponding": a value in a phrase saying when,
+  // named after it by an input's own words, is that input's whatever the
+  // words before the phrase name.
+  if (value >= 1 && is_word(tokens_[value - 1], "after") && !tokens_[value].line_start)
+    if (const NameRead after = name_after(last); after.kind == NameRead::Kind::input && !after.thing_only) return after;
   // "a culvert of 1.2 m diameter": the measure named after the value says
   // which of the thing's quantities it is.
   if (before.thing_only && (opens_phrase(value) || of_link(value))) {

@@ -299,6 +299,7 @@ class StatementShape {
   // letter the token opens with ("σ'v", "sigma'v") are named with, where a
   // subscript of a letter or two follows it: "stress".
   std::optional<std::string> letter_measure(const Token& t) const;
+  bool spells_initials(const std::string& form, std::size_t c) const;
   NameRead read_forms(const std::vector<std::string>& forms, std::size_t first, std::size_t last) const;
   // How many words the longest whole name of the model's quantities has
   // that the words of [first, last] hold.

@@ -182,26 +182,40 @@ ModelVocabulary::ModelVocabulary(
       for (const std::string& w : q.names[n]) by_word_[w].emplace_back(at, static_cast<std::uint32_t>(n));
     quantities_.push_back(std::move(q));
   };
+  std::uint32_t next_thing = 0;
   for (const Capability& c : model.procedures) {
     for (const CapabilityInput& in : c.inputs) add(c, in.symbol, in.meaning, &in);
     for (const CapabilityOutput& o : c.outputs) add(c, o.symbol, o.meaning, nullptr);
     // The noun each name of a thing ends on ("table" of "water table"): the
     // words before it only say which one ("water" is no thing of its own).
+    std::uint32_t number = 0;
     const auto add_thing = [&](std::string_view phrase) {
       std::string head;
       for (const Token& t : tokenize_question(phrase))
         if (t.kind == TokenKind::word)
           for (std::string& f : word_forms(t)) {
             all_thing_words_.insert(f);
+            std::vector<std::uint32_t>& things = thing_of_word_[f];
+            if (things.empty() || things.back() != number) things.push_back(number);
             head = std::move(f);
           }
       if (!head.empty()) thing_words_.insert(std::move(head));
     };
     for (const CapabilityThing& thing : c.things) {
+      number = next_thing++;
       add_thing(thing.name);
       for (const std::string& w : thing.words) add_thing(w);
     }
   }
+}
+
+bool ModelVocabulary::one_thing(std::string_view a, std::string_view b) const {
+  const auto x = thing_of_word_.find(a);
+  const auto y = thing_of_word_.find(b);
+  if (x == thing_of_word_.end() || y == thing_of_word_.end()) return false;
+  return std::any_of(x->second.begin(), x->second.end(), [&](std::uint32_t t) {
+    return std::find(y->second.begin(), y->second.end(), t) != y->second.end();
+  });
 }
 
 std::vector<NameFound> ModelVocabulary::longest_names(std::span<const std::string> forms) const {

@@ -109,6 +109,9 @@ class ModelVocabulary {
   // Whether a name of a thing of some capability is written with the word
   // ("nearer" of "nearer observation well").
   bool thing_word(std::string_view form) const { return all_thing_words_.contains(form); }
+  // Whether one thing of some capability is called by names with both
+  // words ("sand" and "layer" of a layer; never "earth" and "channel").
+  bool one_thing(std::string_view a, std::string_view b) const;
 
   // Whether an input of the model is a measure the word names: the word its
   // name ends on before any preposition ("slope" of "side slope", "width"
@@ -135,6 +138,9 @@ class ModelVocabulary {
   WordSet all_thing_words_;
   WordSet measures_;
   std::unordered_map<std::string, WordSet, WordHash, std::equal_to<>> measure_kinds_;
+  // For each word of a thing's names, the things (numbered over the model)
+  // whose names have it.
+  std::unordered_map<std::string, std::vector<std::uint32_t>, WordHash, std::equal_to<>> thing_of_word_;
 };
 
 } // namespace zu
