@@ -429,6 +429,13 @@ TEST(CivilThings, HandWrittenQuestionsReadAsTheModelNamesTheirInputs) {
   constexpr const char* kPumping =
       "- Pumping rate: 25 L/s\n- Transmissivity: 1.2e-3 m²/s\n- Storativity: 5e-5\n- Radial distance: 30 m\n- Duration "
       "of pumping: 2 h\n- Well radius: 0.15 m\nRequired: well function W(u).";
+  constexpr const char* kPreconsolidation =
+      "A 5 m thick overconsolidated clay layer has Cc = 0.35, Cs = 0.06, e0 = 0.9 and a preconsolidation pressure of "
+      "120 kPa. The current effective stress at mid-depth is 70 kPa and the foundation adds 90 kPa. cv = 2 m²/yr. "
+      "Compute the consolidation settlement.";
+  constexpr const char* kConfining =
+      "- confining pressure: 100 kPa\n- cohesion: 25 kPa\n- friction angle: 20°\n- sample diameter: 38 mm\nRequired: "
+      "angle of the failure plane to the major principal plane";
   constexpr const char* kPonding =
       "A silt loam has a saturated hydraulic conductivity of 0.65 cm/h, a wetting-front suction head of 16.7 cm and a "
       "moisture deficit of 0.34 (porosity 0.501). Using the Green-Ampt model, compute the cumulative infiltration "
@@ -461,6 +468,14 @@ TEST(CivilThings, HandWrittenQuestionsReadAsTheModelNamesTheirInputs) {
       {"Theis drawdown around a pumped well with pumping rate = 0.02 m^3/s, transmissivity = 0.001 m^2/s, "
        "storativity = 0.0002 and distance = 50 m. The storm duration is 2 h.",
        "t", nullptr, "2 h"},
+      // The name of a kind of the same dimension stands for what an input
+      // measures where that is its kind's own name: a pressure for a
+      // stress; another quantity's word beside it keeps it that one's.
+      {kPreconsolidation, "sp", "120000", ""},
+      {kConfining, "s3", "100000", "38 mm"},
+      {"- confining pressure: 100 kPa\n- pore pressure: 40 kPa\n- cohesion: 25 kPa\n- friction angle: 20°\nRequired: "
+       "angle of the failure plane to the major principal plane",
+       "s3", "100000", "40 kPa is stated for 'pore pressure'"},
   });
 }
 

@@ -1604,6 +1604,12 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
     const bool event = !output && std::none_of(forms.begin(), forms.end(), [&](const std::string& f) { return n.measure.contains(f); }) &&
                        std::any_of(forms.begin(), forms.end(), [&](const std::string& f) { return n.event.contains(f); });
     bool stood = false;
+    // "preconsolidation pressure": the name of a kind alike stands for what
+    // an input measures where that is its own kind's name ("preconsolidation
+    // stress").
+    const std::string kind = output ? std::string() : capability_.inputs[c].kind;
+    const bool kind_named = !output && n.measure.contains(kind) &&
+                            std::none_of(forms.begin(), forms.end(), [&](const std::string& f) { return n.measure.contains(f); });
     WordSet alike;
     if (!output)
       for (const WholeName* name : index_.quantities.names_alike(forms, capability_.inputs[c].symbol,
@@ -1630,6 +1636,9 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
       } else if (alike.contains(f)) {
         continue;
       } else if (event && !stood && index_.quantities.measures_kind(f, capability_.inputs[c].kind)) {
+        stood = true;
+        measure = true;
+      } else if (kind_named && !stood && index_.quantities.names_kind_alike(f, kind)) {
         stood = true;
         measure = true;
       } else if (!names_->thing_words.contains(f) && (qualifies(n, f) || (at + 1 == forms.size() && of_values(n, f)))) {

@@ -207,6 +207,13 @@ ModelVocabulary::ModelVocabulary(
       for (const std::string& w : thing.words) add_thing(w);
     }
   }
+  // Two kinds of one dimension measure the same: a kind's name may stand
+  // for the other's ("pressure" for a stress). (A kind of differences,
+  // "temperature_difference", is no temperature.)
+  for (const auto& [name, kind] : model.kinds)
+    for (const auto& [other, alike] : model.kinds)
+      if (name != other && !kind.difference && !alike.difference && kind.dimension == alike.dimension)
+        kinds_alike_[name].insert(other);
 }
 
 bool ModelVocabulary::one_thing(std::string_view a, std::string_view b) const {

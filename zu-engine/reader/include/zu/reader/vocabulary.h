@@ -123,6 +123,13 @@ class ModelVocabulary {
     const auto it = measure_kinds_.find(form);
     return it != measure_kinds_.end() && it->second.contains(kind);
   }
+  // Whether the word is the name of another kind of the same dimension as
+  // the kind, which the model measures inputs of the kind with: a
+  // "pressure" of a stress input ("uniform applied pressure").
+  bool names_kind_alike(std::string_view form, std::string_view kind) const {
+    const auto it = kinds_alike_.find(form);
+    return it != kinds_alike_.end() && it->second.contains(kind) && measures_kind(form, kind);
+  }
 
   const ModelQuantity& quantity(std::size_t at) const { return quantities_[at]; }
   std::size_t size() const { return quantities_.size(); }
@@ -141,6 +148,7 @@ class ModelVocabulary {
   // For each word of a thing's names, the things (numbered over the model)
   // whose names have it.
   std::unordered_map<std::string, std::vector<std::uint32_t>, WordHash, std::equal_to<>> thing_of_word_;
+  std::unordered_map<std::string, WordSet, WordHash, std::equal_to<>> kinds_alike_;
 };
 
 } // namespace zu
