@@ -222,7 +222,17 @@ TEST(CivilModelCapabilities, EightyEightInKeyOrderWithFixedFields) {
     if (i > 0) {
       EXPECT_LT(procs[i - 1]["key"].get<std::string>(), key);
     }
-    EXPECT_EQ(p.size(), 15u) << key;
+    EXPECT_EQ(p.size(), 16u) << key;
+    // The things its inputs are quantities of: each input's thing is one
+    // of them, and each thing's other names are texts.
+    ASSERT_TRUE(p["things"].is_object()) << key;
+    for (const auto& [thing, words] : p["things"].items()) {
+      EXPECT_FALSE(thing.empty()) << key;
+      ASSERT_TRUE(words.is_array()) << key << " " << thing;
+      for (const auto& w : words) EXPECT_TRUE(w.is_string() && !w.get<std::string>().empty()) << key << " " << thing;
+    }
+    for (const auto& in : p["inputs"])
+      if (in.contains("thing")) EXPECT_TRUE(p["things"].contains(in["thing"].get<std::string>())) << key;
     EXPECT_EQ(p["native"], true) << key;
     EXPECT_EQ(p["conditions"], ordered_json::array()) << key;
     EXPECT_EQ(p["equations"], ordered_json::array()) << key;
@@ -337,7 +347,10 @@ TEST(CivilModelCapabilities, ChezyVelocityDeclaration) {
   EXPECT_EQ(p["keywords"], ordered_json::array({"chezy velocity", "chezy equation"}));
   EXPECT_EQ(p["structured_example"], "solve('chezy_velocity', C='55 m^0.5/s', R='1.1 m', S=0.0004)");
   const auto input_c = ordered_json::parse(R"j({"choices": [], "kind": "chezy_coefficient",
-      "meaning": "Chezy coefficient (m^(1/2)/s)", "required": true, "symbol": "C", "type": "number"})j");
+      "meaning": "Chezy coefficient (m^(1/2)/s)", "required": true, "symbol": "C", "thing": "channel",
+      "type": "number"})j");
+  EXPECT_EQ(p["things"], ordered_json::parse(R"j({"channel": ["canal", "flume", "river", "stream", "ditch",
+      "watercourse", "waterway", "drain", "brook", "creek", "section", "cross section", "reach"]})j"));
   const auto output_v = ordered_json::parse(R"j({"bounds": {"max": 100, "min": 0,
       "why": "no flow of water in a channel or pipe reaches 100 m/s"}, "expr": null, "kind": "speed",
       "meaning": "mean velocity (m/s)", "symbol": "V"})j");

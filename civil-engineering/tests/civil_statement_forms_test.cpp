@@ -374,7 +374,8 @@ constexpr const char* kSeparators[] = {" - ", " -> ", " \u2192 ", " => ", " \u20
 constexpr const char* kNotes[] = {" (site 4)", " (sewer line 2)", " (survey of March)"};
 
 // The lower-case words of a capability's texts: its name, keywords, topic,
-// inputs and outputs, and its documented questions.
+// inputs and outputs, its things and their other names ("river" is a
+// channel's), and its documented questions.
 const std::set<std::string>& capability_words(const std::string& key) {
   static std::map<std::string, std::set<std::string>> cache;
   auto [it, fresh] = cache.try_emplace(key);
@@ -385,6 +386,10 @@ const std::set<std::string>& capability_words(const std::string& key) {
     texts.insert(texts.end(), cap->keywords.begin(), cap->keywords.end());
     for (const zu::CapabilityInput& in : cap->inputs) texts.push_back(in.meaning + " " + in.symbol);
     for (const zu::CapabilityOutput& o : cap->outputs) texts.push_back(o.meaning + " " + o.symbol);
+    for (const zu::CapabilityThing& thing : cap->things) {
+      texts.push_back(thing.name);
+      texts.insert(texts.end(), thing.words.begin(), thing.words.end());
+    }
   }
   for (const zu::JsonValue& form : civil_model().forms)
     if (member_text(form, "key") == key) texts.push_back(member_text(form, "q"));

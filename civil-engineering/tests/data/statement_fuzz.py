@@ -291,14 +291,58 @@ def words_of(text):
     return out
 
 
-def capability_words(model):
-    """Every word of each capability's texts: name, keywords, topic, inputs, outputs, documented questions."""
+WORDNET = "/usr/share/wordnet"
+
+
+def wordnet_kinds(words):
+    """For each word, the lemmas of its hypernyms in WordNet's noun database (its first two senses, five levels
+    up): what kind of thing it may be ("gutter" is a channel). Empty where the database is missing."""
+    import os
+    if not os.path.exists(os.path.join(WORDNET, "index.noun")):
+        return {w: set() for w in words}
+    senses, parents, lemmas = {}, {}, {}
+    with open(os.path.join(WORDNET, "index.noun"), encoding="latin-1") as f:
+        for line in f:
+            fields = line.split()
+            if fields and fields[0] in words:
+                count = int(fields[2])
+                senses[fields[0]] = fields[-count:][:2]
+    with open(os.path.join(WORDNET, "data.noun"), encoding="latin-1") as f:
+        for line in f:
+            if line.startswith(" "):
+                continue
+            fields = line.split()
+            count = int(fields[3], 16)
+            lemmas[fields[0]] = [fields[4 + 2 * i].lower() for i in range(count)]
+            pointers = int(fields[4 + 2 * count])
+            ptr = fields[5 + 2 * count: 5 + 2 * count + 4 * pointers]
+            parents[fields[0]] = [ptr[4 * i + 1] for i in range(pointers) if ptr[4 * i] in ("@", "@i")]
     out = {}
+    for w in words:
+        kinds, level = set(), list(senses.get(w, []))
+        for _ in range(5):
+            level = [p for s in level for p in parents.get(s, [])]
+            for s in level:
+                kinds.update(lemmas.get(s, []))
+        out[w] = kinds
+    return out
+
+
+def capability_words(model):
+    """Every word of each capability's texts: name, keywords, topic, inputs, outputs, things, documented
+    questions; and the modifiers that are kinds of one of its things, as WordNet says ("gutter" of a
+    channel)."""
+    out = {}
+    kinds = wordnet_kinds({m for m in MODIFIERS if "-" not in m})
     for p in model["procedures"]:
         texts = [p["name"], p.get("topic", "")] + p.get("keywords", [])
         texts += [i["meaning"] + " " + i["symbol"] for i in p["inputs"]]
         texts += [o["meaning"] + " " + o["symbol"] for o in p["outputs"]]
+        things = [t for name, more in (p.get("things") or {}).items() for t in [name] + list(more)]
+        texts += things
         out[p["key"]] = set().union(*(words_of(t) for t in texts))
+        heads = {t.split()[-1] for t in things}
+        out[p["key"]] |= {m for m, k in kinds.items() if k & heads}
     for f in model["forms"]:
         if f.get("key") in out:
             out[f["key"]] |= words_of(f.get("q", ""))

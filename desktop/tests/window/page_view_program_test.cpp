@@ -233,17 +233,17 @@ TEST(ProgramPageView, AReadingKeepsItsValuesAndTheExamplesUnits) {
 
 // [SECTION] A question that was not read
 
-// A question that is no engineering question, and one whose values the
-// capability could not take (a "50 year flood" names no input, and months
-// are a unit the reader does not read): the page shows the worked example headed as
-// such, never in the colour of an answer, with the reader's message above.
+// A question that is no engineering question, and one whose only value the
+// capability could not take (months are a unit the reader does not read):
+// the page shows the worked example headed as such, never in the colour of
+// an answer, with the reader's message above.
 TEST(ProgramPageView, AnUnreadQuestionGetsNoAnswer) {
   const TestFolder data("zu-unread");
   const std::string input =
       "ask what is the meaning of life\n"
       "wait idle\n"
       "screenshot unread.png\n"
-      "ask what is the risk that a 50 year flood occurs during a design life of 300 months\n"
+      "ask what is the risk that a flood occurs during a design life of 300 months\n"
       "wait idle\n"
       "open civil_engineering/theis_drawdown\n"
       "wait idle\n";

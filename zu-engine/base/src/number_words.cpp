@@ -94,7 +94,11 @@ constexpr std::size_t kLongest = 11;
 
 const NumberWord* find(std::string_view lower) {
   if (lower.size() < kShortest || lower.size() > kLongest) return nullptr;
-  const auto found = std::find_if(kWords.begin(), kWords.end(), [&](const NumberWord& n) { return n.word == lower; });
+  // (The first letter first: most words of a sentence share a length with
+  // some number word, few its first letter too.)
+  const auto found = std::find_if(kWords.begin(), kWords.end(), [&](const NumberWord& n) {
+    return n.word.front() == lower.front() && n.word == lower;
+  });
   return found == kWords.end() ? nullptr : &*found;
 }
 

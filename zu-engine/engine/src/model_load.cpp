@@ -217,6 +217,7 @@ CapabilityInput read_input(const JsonValue& v) {
   in.max = read_bound(v, "max");
   in.min_length = read_count(v, "min_length");
   in.max_length = read_count(v, "max_length");
+  in.thing = read_text(v, "thing");
   return in;
 }
 
@@ -280,6 +281,10 @@ TextResult<Capability> read_capability(const JsonValue& v) {
   c.keywords = read_text_list(v, "keywords");
   c.templates = read_text_list(v, "templates");
   c.questions = read_text_list(v, "questions");
+  // "things": {name: [other words]}; a member that is no list names a thing
+  // with no other words.
+  if (const JsonValue& things = member(v, "things"); things.is_object())
+    for (const JsonMember& t : things.members()) c.things.push_back({t.key, read_text_list(things, t.key)});
   return c;
 }
 

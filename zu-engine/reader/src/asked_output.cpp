@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "char_class.h"
+#include "statement_words.h"
 #include "zu/base/utf8.h"
 #include "zu/reader/phrases.h"
 #include "zu/reader/word_lists.h"
@@ -125,10 +126,14 @@ std::optional<std::string> by_clause(const Capability& capability, std::span<con
 } // namespace
 
 std::optional<std::string> head_noun_form(std::string_view text) {
-  const std::vector<Token> tokens = tokenize_question(text);
-  const NounPhrase p = read_noun_phrase(tokens, 0, tokens.size());
-  if (p.head.empty()) return std::nullopt;
-  return normalize_word(p.head.back());
+  // The model's names and meanings are asked about for every candidate
+  // reading of every question.
+  return statement_words::remembered<std::optional<std::string>>(std::string(text), [&]() -> std::optional<std::string> {
+    const std::vector<Token> tokens = tokenize_question(text);
+    const NounPhrase p = read_noun_phrase(tokens, 0, tokens.size());
+    if (p.head.empty()) return std::nullopt;
+    return normalize_word(p.head.back());
+  });
 }
 
 std::optional<std::string> asked_output(const Capability& capability, std::span<const Token> tokens) {

@@ -17,6 +17,7 @@
 #include "zu/base/utf8.h"
 #include "zu/runtime/messages.h"
 #include "zu/reader/asked_output.h"
+#include "zu/reader/lexicon.h"
 #include "zu/reader/binder.h"
 #include "zu/reader/phrases.h"
 #include "zu/reader/word_lists.h"
@@ -107,9 +108,9 @@ class Mentions {
   // mention: a symbol-like word anywhere, or in the question clause an
   // operation, a symbol of arithmetic, or a word few capabilities use.
   // None without the capability's index entry.
-  std::optional<Unmentioned> first_unmentioned(std::span<const Token> tokens) const {
+  // `unit_token`: unit_tokens of the tokens.
+  std::optional<Unmentioned> first_unmentioned(std::span<const Token> tokens, const std::vector<bool>& unit_token) const {
     if (!entry_) return std::nullopt;
-    const std::vector<bool> unit_token = unit_tokens(tokens);
     for (std::size_t i = 0; i < tokens.size(); ++i) {
       const Token& t = tokens[i];
       if (t.kind != TokenKind::word || unit_token[i] || !is_capitals(t.raw, true)) continue;
@@ -136,7 +137,25 @@ class Mentions {
   }
 
  private:
-  bool mentioned(const std::string& w) const { return entry_has_word(*entry_, w); }
+  bool mentioned(const std::string& w) const {
+    if (entry_has_word(*entry_, w)) return true;
+    // The words of its things are its words: a culvert is its pipe. (Read
+    // when first asked: most questions never ask.)
+    if (!things_) {
+      things_.emplace();
+      for (const CapabilityThing& thing : capability_.things) {
+        for (std::string& f : content_words(thing.name)) things_->insert(std::move(f));
+        for (const std::string& w : thing.words)
+          for (std::string& f : content_words(w)) things_->insert(std::move(f));
+      }
+    }
+    if (things_->contains(w)) return true;
+    // A kind of one of its things ("sewer": a pipe).
+    for (std::string_view kind : kinds_of(w))
+      for (const CapabilityThing& thing : capability_.things)
+        if (thing.name == kind) return true;
+    return false;
+  }
 
   // The capability's own input symbols ("beta" of a thrust on a wall).
   bool own_symbol(const std::string& w) const {
@@ -149,6 +168,7 @@ class Mentions {
   const Capability& capability_;
   float threshold_ = 0.0f;
   const IndexEntry* entry_ = nullptr;
+  mutable std::optional<WordSet> things_;
 };
 
 // The values written right beside the word at `at` (before it, with their
@@ -186,8 +206,8 @@ constexpr std::string_view MEASURE_WORDS[] = {"long", "wide", "broad", "deep", "
 // The values right beside a word the reader does not know at all ("3 m
 // fluffy", "zorbly 3 m"), with that word as written. A word that names the
 // next statement, a unit's word and a measure word are left out.
-std::vector<UnplacedValue> values_beside_unknown_words(std::span<const Token> tokens, const QuestionIndex& index) {
-  const std::vector<bool> unit_token = unit_tokens(tokens);
+std::vector<UnplacedValue> values_beside_unknown_words(std::span<const Token> tokens, const std::vector<bool>& unit_token,
+                                                       const QuestionIndex& index) {
   std::vector<UnplacedValue> out;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     if (tokens[i].kind != TokenKind::word || unit_token[i] || knows_word(tokens[i], &index)) continue;
@@ -417,24 +437,36 @@ class Finisher {
 
 } // namespace
 
-CandidateReading bind_values(const Model& model, const QuestionIndex& index, const Capability& capability,
-                             std::span<const Token> tokens) {
+QuestionStatements read_question_statements(const QuestionIndex& index, std::span<const Token> tokens) {
   // The finishing tests see each value as one token, as the binder does,
   // and no mark that only formats a statement.
-  const std::vector<Token> stated_tokens = statement_tokens(tokens);
-  const WrittenForms forms = read_written_forms(stated_tokens, &index);
+  QuestionStatements out;
+  out.tokens = read_written_forms(statement_tokens(tokens), &index).tokens;
+  out.unit_token = unit_tokens(out.tokens);
+  out.beside_unknown = values_beside_unknown_words(out.tokens, out.unit_token, index);
+  return out;
+}
+
+CandidateReading bind_values(const Model& model, const QuestionIndex& index, const Capability& capability,
+                             const QuestionStatements& statements) {
+  const std::vector<Token>& tokens = statements.tokens;
   // A value right beside the word this capability does not follow is not
   // placed: that word may say what the value is.
-  std::optional<Unmentioned> unmentioned = Mentions(index, capability).first_unmentioned(forms.tokens);
-  std::vector<UnplacedValue> unplaced = values_beside_unknown_words(forms.tokens, index);
+  std::optional<Unmentioned> unmentioned = Mentions(index, capability).first_unmentioned(tokens, statements.unit_token);
+  std::vector<UnplacedValue> unplaced = statements.beside_unknown;
   if (unmentioned)
-    for (std::size_t n : values_beside(forms.tokens, unit_tokens(forms.tokens), unmentioned->token))
+    for (std::size_t n : values_beside(tokens, statements.unit_token, unmentioned->token))
       if (std::none_of(unplaced.begin(), unplaced.end(), [&](const UnplacedValue& u) { return u.token == n; }))
         unplaced.push_back({n, unmentioned->word});
   std::sort(unplaced.begin(), unplaced.end(),
             [](const UnplacedValue& a, const UnplacedValue& b) { return a.token < b.token; });
-  StatedValues stated = bind_stated_values(model, index, capability, forms.tokens, unplaced);
-  return Finisher(model, index, capability, forms.tokens, std::move(stated), std::move(unmentioned)).run();
+  StatedValues stated = bind_stated_values(model, index, capability, tokens, unplaced);
+  return Finisher(model, index, capability, tokens, std::move(stated), std::move(unmentioned)).run();
+}
+
+CandidateReading bind_values(const Model& model, const QuestionIndex& index, const Capability& capability,
+                             std::span<const Token> tokens) {
+  return bind_values(model, index, capability, read_question_statements(index, tokens));
 }
 
 } // namespace zu

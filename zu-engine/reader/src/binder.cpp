@@ -11,6 +11,7 @@
 
 #include "char_class.h"
 #include "statement_shape.h"
+#include "statement_words.h"
 #include "zu/base/num.h"
 #include "zu/base/utf8.h"
 #include "zu/runtime/messages.h"
@@ -125,6 +126,12 @@ class Binder {
       if (in.symbol == t.raw) return &in;
     for (const CapabilityInput& in : capability_.inputs)
       if (lower_text(in.symbol) == t.text) return &in;
+    // "φ = 30°", "γ = 18 kN/m^3": the letter of the symbol's name.
+    if (const std::optional<std::string_view> greek = greek_letter_name(t.text))
+      for (const CapabilityInput& in : capability_.inputs) {
+        const std::string lower = lower_text(in.symbol);
+        if (lower == *greek || greek_name_of_symbol(lower) == *greek) return &in;
+      }
     return nullptr;
   }
 
@@ -398,7 +405,7 @@ class Binder {
       // So is one written after a name it points back from ("the drawdowns
       // at those times = [..]").
       if (const NameRead named = shape_.name_before(v);
-          named.kind == NameRead::Kind::input && ((named.first < i && named.whole >= 2) || named.last < i))
+          named.kind == NameRead::Kind::input && ((named.first < i && (named.whole >= 2 || named.place)) || named.last < i))
         input = &capability_.inputs[named.inputs.front()];
       std::optional<EngineValue> value = statement_value(*input, v);
       if (!value) {
@@ -441,6 +448,7 @@ class Binder {
       const bool stated = t.kind == TokenKind::word && (tokens_[k + 1].raw == "=" || tokens_[k + 1].raw == ":") &&
                           (tokens_[k + 2].kind == TokenKind::number || tokens_[k + 2].kind == TokenKind::list);
       if (!stated || statement_input(t)) continue;  // a symbol of this capability
+      if (aside(value_last(k + 2))) continue;         // "top width: 7 m (for reference)"
       if (shape_.names_any(t)) {
         named = true;
       } else {
@@ -448,6 +456,20 @@ class Binder {
       }
     }
     return foreign >= 2 && !named;
+  }
+
+  // Whether a note in brackets right after `last` sets the value aside,
+  // beside the question ("(for reference)", "(info)").
+  bool aside(std::size_t last) const {
+    if (last + 2 >= tokens_.size() || tokens_[last + 1].raw != "(" || tokens_[last + 1].line_start) return false;
+    bool noted = false;
+    for (std::size_t k = last + 2; k < tokens_.size() && !tokens_[k].line_start; ++k) {
+      if (tokens_[k].raw == ")") return noted;
+      if (tokens_[k].kind != TokenKind::word) return false;
+      if (statement_words::one_of(tokens_[k].text, statement_words::kAsideNotes)) noted = true;
+      else if (!is_stop_word(tokens_[k].text)) return false;
+    }
+    return false;
   }
 
   bool names_an_input(std::size_t v) const {
@@ -798,9 +820,18 @@ class Binder {
         continue;
       }
       if (token.kind == TokenKind::list) {
-        if (token.raw.starts_with("(") && pairs_written >= 2)
-          state_.doubt.push_back("points written as pairs are read only by a documented form");
-        if (std::optional<JsonValue> value = read_list_value(token.raw)) {
+        const bool pair = token.raw.starts_with("(") && pairs_written >= 2;
+        if (pair) state_.doubt.push_back("points written as pairs are read only by a documented form");
+        std::optional<JsonValue> value = read_list_value(token.raw);
+        if (pair && value && value->is_array() && value->items().size() == 2 && list_depth(*value) == 1) {
+          // A point's coordinates are no list of any one input's: its
+          // numbers are unread, and it takes no list's place.
+          state_.consumed[t] = true;
+          ++state_.unread;
+          ++t;
+          continue;
+        }
+        if (value) {
           out.push_back({t, std::move(*value), t});
           read_as_stated(out.back());
         } else {
@@ -834,6 +865,13 @@ class Binder {
     return out;
   }
 
+  // The last token of a list's name where the name follows it ("100, 90,
+  // 70 % passing"); `last` where none does.
+  std::size_t named_after(std::size_t t, std::size_t last) const {
+    const NameRead name = shape_.name_of(t, last);
+    return zu::names_an_input(name) && name.first > last ? name.last : last;
+  }
+
   // Whether the name of a list input stands right before the value at `t`.
   bool names_a_list(std::size_t t) const {
     for (const CapabilityInput& in : capability_.inputs)
@@ -862,7 +900,7 @@ class Binder {
       doubt_stray_before(t, last, *before);
     } else if (unreadable_unit_after(tokens_, tokens_.size(), candidate.last, unit)) {
       return;  // the list's unit is doubted where it is placed
-    } else if (const std::optional<Stray> after = shape_.stray_after(last)) {
+    } else if (const std::optional<Stray> after = shape_.stray_after(named_after(t, last))) {
       doubt_stray_after(t, last, *after);
     } else {
       return;
@@ -1277,6 +1315,26 @@ class Binder {
       for (std::size_t r = 0; r < numbers.size(); ++r)
         if (best_column(scores[r]) == c) rows.push_back(r);
       if (rows.size() < 2) continue;
+      // "The secondary compression index is 0.012 and the compression index
+      // 0.3": where one statement names the input whole, another named by
+      // part of that name only, which is whole for another quantity of the
+      // model, states that quantity.
+      const std::size_t at = declared(*inputs[c]);
+      const auto is_short = [&](std::size_t r) { return shape_.named_short_of(numbers[r].token, at); };
+      if (std::count_if(rows.begin(), rows.end(), is_short) + 1 == static_cast<std::ptrdiff_t>(rows.size()) &&
+          shape_.name_before(numbers[*std::find_if_not(rows.begin(), rows.end(), is_short)].token).whole > 0) {
+        for (std::size_t r : rows) {
+          if (!is_short(r)) continue;
+          std::fill(scores[r].begin(), scores[r].end(), 0.0f);
+          const NameRead name = shape_.name_before(numbers[r].token);
+          state_.doubt.push_back(shape_.written(numbers[r].token, numbers[r].last) + " is stated for '" +
+                                 shape_.written(name.first, name.last) + "', another quantity than " +
+                                 inputs[c]->symbol + ", which is named whole beside it");
+          explained[r] = true;
+          ++state_.unread;
+        }
+        continue;
+      }
       const EngineValue first = number_value(numbers[rows.front()], *inputs[c]);
       const bool same = std::all_of(rows.begin(), rows.end(), [&](std::size_t r) {
         return same_value(first, number_value(numbers[r], *inputs[c]));
@@ -1327,6 +1385,10 @@ class Binder {
     const NameRead name = shape_.name_of(v, last);
     const std::string value = shape_.written(v, last);
     const std::string named = shape_.written(name.first, name.last);
+    if (name.kind == NameRead::Kind::other && name.thing) {
+      state_.doubt.push_back(value + " is said of '" + named + "', which no input it could state belongs to");
+      return true;
+    }
     if (name.kind == NameRead::Kind::other) {
       state_.doubt.push_back(value + " is stated for '" + named + "', and '" + name.words +
                              "' names no input of this capability");

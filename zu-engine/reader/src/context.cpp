@@ -20,6 +20,11 @@ bool is_clause_stop(const Token& t) {
 }
 
 void add_word_parts(const Token& t, float weight, std::vector<ContextWord>& out) {
+  // "φ", "γ": a symbol written as its Greek letter, by the letter's name.
+  if (const std::optional<std::string_view> greek = greek_letter_name(t.text)) {
+    out.push_back({std::string(*greek), weight});
+    return;
+  }
   for (std::string& form : hyphen_part_forms(without_apostrophes(t.text)))
     if (!is_stop_word(form)) out.push_back({std::move(form), weight});
 }

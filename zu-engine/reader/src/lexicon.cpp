@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "zu/reader/words.h"
+
 namespace zu::embedded {
 std::string_view english_lexicon();
 } // namespace zu::embedded
@@ -72,6 +74,22 @@ int uses_as(std::string_view lemma, Part part) {
   return e ? e->uses[part] : WordUse::kNone;
 }
 
+// Whether the lemma's line carries the mark: "s=v" for a verb of knowing,
+// telling or perceiving, "m=s" for a noun of a substance.
+bool marked(std::string_view lemma, std::string_view mark) {
+  const std::optional<Entry> e = entry_of(lemma);
+  if (!e) return false;
+  for (std::size_t at = 0; at < e->irregular.size();) {
+    std::size_t end = e->irregular.find('\t', at);
+    if (end == std::string_view::npos) end = e->irregular.size();
+    if (e->irregular.substr(at, end - at) == mark) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+bool tells(std::string_view lemma) { return marked(lemma, "s=v"); }
+
 // WordNet's rules of detachment: the endings an inflection adds to its
 // lemma, and what the lemma ends with instead.
 struct Detachment {
@@ -95,8 +113,8 @@ namespace {
 template <class Value, class Find>
 const Value& remembered_word(std::string_view word, Find find) {
   constexpr std::size_t kRemembered = 16384;
-  thread_local std::unordered_map<std::string, Value> found;
-  if (const auto it = found.find(std::string(word)); it != found.end()) return it->second;
+  thread_local std::unordered_map<std::string, Value, WordHash, std::equal_to<>> found;
+  if (const auto it = found.find(word); it != found.end()) return it->second;
   if (found.size() >= kRemembered) found.clear();
   return found.emplace(std::string(word), find(word)).first->second;
 }
@@ -134,11 +152,16 @@ WordUse word_use_of(std::string_view lower) {
         case 'a': raise(u.adjective, uses_as(lemma, kAdjective)); break;
         case 'r': raise(u.adverb, uses_as(lemma, kAdverb)); break;
         case 'k': break;  // the kinds of thing a noun names: kinds_of
+        case 'm': u.substance = u.substance || item == "m=s"; break;
+        case 'o': u.physical = u.physical || item == "o=p"; break;
+        case 'j': u.relational = u.relational || item == "j=p"; break;
+        case 's': u.telling = u.telling || (u.verb != WordUse::kNone && item == "s=v"); break;
         case 'v': {
           const int uses = uses_as(lemma, kVerb);
           if (uses == WordUse::kNone) break;
           raise(u.verb, uses);
           u.verb_inflection = true;
+          u.telling = u.telling || tells(lemma);
           // "laid", "built", "ran": a past; "goes", "has": a third person.
           u.participle = u.participle || lower.back() != 's';
           // "running", "swimming": WordNet lists a doubled consonant's "-ing"
@@ -159,12 +182,19 @@ WordUse word_use_of(std::string_view lower) {
       if (uses != WordUse::kNone) found(r, uses);
     }
   };
-  detach(kNounEndings, kNoun, [&](const Detachment&, int uses) { raise(u.noun, uses); });
+  detach(kNounEndings, kNoun, [&](const Detachment& r, int uses) {
+    raise(u.noun, uses);
+    const std::string lemma = std::string(lower.substr(0, lower.size() - r.ending.size())) + std::string(r.lemma_ending);
+    u.substance = u.substance || marked(lemma, "m=s");
+    u.physical = u.physical || marked(lemma, "o=p");
+  });
   detach(kAdjectiveEndings, kAdjective,
          [&](const Detachment&, int uses) { raise(u.adjective, uses); });
   detach(kVerbEndings, kVerb, [&](const Detachment& r, int uses) {
     raise(u.verb, uses);
     u.verb_inflection = true;
+    u.telling = u.telling || tells(std::string(lower.substr(0, lower.size() - r.ending.size())) +
+                                   std::string(r.lemma_ending));
     if (r.ending == "ing") u.participle = u.gerund = true;
     if (r.ending == "ed") u.participle = true;
   });
@@ -206,6 +236,7 @@ std::vector<std::string_view> kinds_of_word(std::string_view lower) {
     const std::size_t at = line->find("\tk=");
     if (at == std::string_view::npos) return false;
     std::string_view list = line->substr(at + 3);
+    list = list.substr(0, list.find('\t'));  // the marks after the kinds
     while (!list.empty()) {
       const std::size_t comma = list.find(',');
       out.push_back(list.substr(0, comma));
@@ -226,6 +257,15 @@ std::vector<std::string_view> kinds_of_word(std::string_view lower) {
 }
 
 } // namespace
+
+std::string_view pertained_noun(std::string_view lower) {
+  const std::optional<std::string_view> line = find_line(embedded::english_lexicon(), lower);
+  if (!line) return {};
+  const std::size_t at = line->find("\tp=");
+  if (at == std::string_view::npos) return {};
+  const std::string_view noun = line->substr(at + 3);
+  return noun.substr(0, noun.find('\t'));
+}
 
 std::size_t lexicon_size() {
   const std::string_view table = embedded::english_lexicon();

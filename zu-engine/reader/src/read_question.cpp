@@ -153,12 +153,13 @@ AskOutcome read_question(const Model& model, std::string_view question) {
   }
 
   const float floor = HIT_SCORE_FLOOR * hits.front().score;
+  const QuestionStatements statements = read_question_statements(*index, tokens);
   for (std::size_t i = 0; i < hits.size() && i < READ_HIT_LIMIT; ++i) {
     if (hits[i].score < floor) break;
     const IndexEntry& entry = index->entries[hits[i].entry];
     const Capability* capability = find_capability(model.procedures, entry.key);
     if (!capability) continue;
-    CandidateReading r = bind_values(model, *index, *capability, tokens);
+    CandidateReading r = bind_values(model, *index, *capability, statements);
     r.score = hits[i].score + r.bonus;
     for (const std::string& note : relation_notes)
       if (note.starts_with("the wording")) r.doubt.push_back(note);

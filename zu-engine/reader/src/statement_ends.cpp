@@ -102,7 +102,21 @@ std::optional<Stray> StatementShape::note_after(std::size_t open) const {
       plain = false;
   }
   if (plain) return std::nullopt;
+  // "(n = 0.013)": a statement of its own in brackets.
+  if (closed && open + 1 < close && ends_at_next_statement(open + 1)) return std::nullopt;
+  if (closed && quantity_note(open, close)) return std::nullopt;
   return Stray{open, clause_end(open)};
+}
+
+// "(porosity 0.501)": words that are a whole name of a quantity of the
+// model, then its value, alone in brackets: a statement of its own, of
+// whatever it names.
+bool StatementShape::quantity_note(std::size_t open, std::size_t close) const {
+  std::size_t v = open + 1;
+  std::size_t words = 0;
+  for (; v < close && tokens_[v].kind == TokenKind::word; ++v) words += word_forms(tokens_[v]).size();
+  if (v == open + 1 || v >= close || !is_value_token(tokens_[v]) || value_end(v) + 1 != close) return false;
+  return words > 0 && longest_model_name(open + 1, v - 1) == words;
 }
 
 // Whether the tokens from `k` open another statement: a name read whole,
@@ -164,10 +178,26 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
     const std::size_t thing = thing_end(k);
     if (const std::optional<Stray> other = thing_of_another(k + 1, thing)) return other;
     k = thing + 1;
+  } else if (const std::size_t v = in_value(last) ? value_of_[last] : last;
+             k < tokens_.size() && v < tokens_.size() && is_value_token(tokens_[v]) && !multiple_of_quantity(k) &&
+             (opens_phrase(v) || of_link(v))) {
+    // "a culvert of 1.2 m diameter and 25 m length": the value's own name
+    // after it.
+    if (const NameRead after = name_after(last); names_an_input(after) && after.first == k) k = after.last + 1;
+  } else if (k + 1 < tokens_.size() && is_word(tokens_[k], "of") && !tokens_[k + 1].line_start) {
+    // "after 2 h of ponding": an input's own words after "of" name the
+    // value, whatever opens its phrase.
+    if (const NameRead after = name_after(last); after.kind == NameRead::Kind::input && !after.thing_only)
+      k = after.last + 1;
   }
   if (k >= tokens_.size() || tokens_[k].line_start) return std::nullopt;
   const Token& t = tokens_[k];
   if (ends_at_separator(k)) return std::nullopt;
+  // "a 400 mm diameter main 2 km long": after the thing, the thing's next
+  // value, with its own measure word.
+  if ((k > last + 1 || !(in_value(last) || is_value_token(tokens_[last]))) && is_value_token(t) &&
+      measure_at(value_end(k) + 1))
+    return std::nullopt;
   if (t.kind == TokenKind::symbol && t.raw == "(") return note_after(k);
   if (t.kind == TokenKind::symbol && ends_clause(t)) return correction_after(k);
   if (t.kind == TokenKind::list) return std::nullopt;  // lists side by side, placed in order
@@ -187,28 +217,77 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
     if (t.text == "respectively" && (k + 1 >= tokens_.size() || tokens_[k + 1].line_start || ends_clause(tokens_[k + 1])))
       return std::nullopt;
     if (names_next_statement(tokens_, tokens_.size(), k) && !unit_then_equals(k)) return std::nullopt;
+    // "a drainage path of 4 m to reach 90 % consolidation": "to" before a
+    // verb opens a clause of purpose, never a place the value is said of.
+    // ("to be checked" is a link, saying the value is not sure yet.)
+    if (t.text == "to" && k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
+        tokens_[k + 1].kind == TokenKind::word && tokens_[k + 1].text != "be" && word_use(tokens_[k + 1].text).is_verb() &&
+        !word_use(tokens_[k + 1].text).verb_inflection && !reads_as_noun(tokens_[k + 1].text) && !input_word(k + 1))
+      return std::nullopt;
     // "h2 = 30.2 m at r2 = 80 m", "5 m^3/s over a crest width of 2 m":
     // another statement after "at" or a word of place.
     if (one_of(t.text, kNamePrepositions) && ends_at_next_statement(k + 1)) return std::nullopt;
+    // "30, 42, 38 m2 at 15 m spacing", "sizes 10, 5, 2 mm with 100, 90,
+    // 70 % passing": another value, named after it.
+    // ("8, 22, 30 and 12 mm over 1 h intervals": so after "over".)
+    if ((t.text == "at" || t.text == "with" || t.text == "over") && k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
+        is_value_token(tokens_[k + 1])) {
+      // (The last number of a run of them: "100, 90, 70 %".)
+      std::size_t run = k + 1;
+      for (std::size_t j = run + 1; j + 1 < tokens_.size() && !tokens_[j + 1].line_start &&
+                                    tokens_[run].kind == TokenKind::number;) {
+        const bool joined = tokens_[j].raw == "," || is_word(tokens_[j], "and");
+        if (!joined || tokens_[j + 1].kind != TokenKind::number) break;
+        run = j + 1;
+        j = run + 1;
+      }
+      // ("0.45, 0.72 and 0.98 m at 10, 30 and 100 min respectively": lists
+      // side by side.)
+      const std::size_t end = value_end(run);
+      if (names_an_input(name_after(end)) || (end + 1 < tokens_.size() && is_word(tokens_[end + 1], "respectively")))
+        return std::nullopt;
+    }
     // "20 yr after the end of primary", "0.3 m below the critical depth":
     // the value is measured from something else.
-    if (one_of(t.text, kRelations) && !relation_of_input(k)) return Stray{k, std::max(k, clause_end(k))};
+    // ("3 m below centre": where the input is measured from, with or
+    // without its article.)
+    if (one_of(t.text, kRelations)) {
+      if (!relation_of_input(k)) return Stray{k, std::max(k, clause_end(k))};
+      return std::nullopt;
+    }
     if (one_of(t.text, kConjunctions)) return stray_after_conjunction(k);
     if (one_of(t.text, kCourtesy)) return std::nullopt;
     // "a friction angle of 25° is tested at ...": the verb of a new clause.
     if (opens_predicate(k)) return std::nullopt;
+    // "with a pumping rate of 0.025 m³/s the water table heights above the
+    // base are ...": "the" opens the subject of a new clause, whose form of
+    // "be" follows before any value.
+    if (opens_subject_clause(k)) return std::nullopt;
     // "2 blows", "0.5 sp": a multiple of a quantity, whatever verb the
     // symbol spells.
     if (multiple_of_quantity(k)) return Stray{k, k};
     // "a 5 m wall retaining sand", "15 m3/s flows in a channel": a verb
     // opens a new clause.
     if (verb_opens_clause(k)) return std::nullopt;
+    // "2.0 m across all layers": where the input's own meaning says it is
+    // ("head difference across all layers").
+    if (one_of(t.text, kPlaces) && place_of_input(k)) return std::nullopt;
     // "in a channel", "for the tank": a phrase saying where, which names
     // no quantity.
     if (one_of(t.text, kPlaces) && k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
         tokens_[k + 1].kind == TokenKind::word && one_of(tokens_[k + 1].text, kDeterminers) &&
         (!one_of(t.text, kRelations) || !names_quantity(k + 2)))
       return std::nullopt;
+    // "founded at 1 m depth in soil with c = 10 kPa": so without its article
+    // before a thing of the capability.
+    if (one_of(t.text, kPlaces) && !one_of(t.text, kRelations) && k + 1 < tokens_.size() &&
+        !tokens_[k + 1].line_start && tokens_[k + 1].kind == TokenKind::word) {
+      const std::vector<std::string> forms = word_forms(tokens_[k + 1]);
+      if (!forms.empty() && std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
+            return names_->thing_heads.contains(f);
+          }))
+        return std::nullopt;
+    }
     // The next statement named without a mark: "width 3 m depth 1.2 m";
     // never a unit's word after the value ("10 years = 7").
     if (ends_at_next_statement(k)) return std::nullopt;
@@ -219,10 +298,30 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
   return Stray{k, std::max(k, clause_end(k))};
 }
 
+bool StatementShape::place_of_input(std::size_t k) const {
+  std::vector<std::string> forms;
+  for (std::size_t j = k + 1; j < tokens_.size() && !tokens_[j].line_start && tokens_[j].kind == TokenKind::word &&
+                              !one_of(tokens_[j].text, kConjunctions);
+       ++j)
+    for (std::string& f : word_forms(tokens_[j])) forms.push_back(std::move(f));
+  // (A noun says where: "at first" says when a value held.)
+  if (std::none_of(forms.begin(), forms.end(), [](const std::string& f) { return reads_as_noun(f); })) return false;
+  for (std::size_t c = 0; c < capability_.inputs.size(); ++c) {
+    bool placed = false;
+    for (const Token& m : tokenize_question(capability_.inputs[c].meaning))
+      placed = placed || (m.kind == TokenKind::word && m.text == tokens_[k].text);
+    if (placed && std::all_of(forms.begin(), forms.end(), [&](const std::string& f) { return inputs_[c].own.contains(f); }))
+      return true;
+  }
+  return false;
+}
+
 bool is_verb_word(std::string_view lower) {
   if (reads_as_verb(lower)) return true;
   const WordUse u = word_use(lower);
-  return u.is_verb() && u.verb_inflection;
+  // (A word English uses as a verb only, however seldom: "two tangents
+  // intersect at [..]".)
+  return u.is_verb() && (u.verb_inflection || (!u.is_noun() && !u.is_adjective() && u.adverb == WordUse::kNone));
 }
 
 bool StatementShape::verb_opens_clause(std::size_t k) const {
@@ -342,7 +441,9 @@ bool StatementShape::relation_of_input(std::size_t k) const {
   // "a head of 0.3 m above the crest", "4 m below the surface": where the
   // input itself is measured from ("head over the crest", "depth below the
   // surface"), or the capability says ("stress below the centre").
-  const auto title = [&](const std::string& f) { return title_words_.contains(f); };
+  // (A thing of the capability is one of its words here: "below the centre
+  // of the tank" where a tank is the load.)
+  const auto title = [&](const std::string& f) { return title_words_.contains(f) || names_->thing_words.contains(f); };
   // Only where the capability's name relates them so too ("Vertical
   // stress below the centre of ...").
   const auto relates = [&](const std::string& text) {
@@ -386,11 +487,23 @@ bool StatementShape::multiple_of_quantity(std::size_t k) const {
 // value open the clause's verb; a participle that doubts the value
 // ("is estimated", "was assumed") does not.
 bool StatementShape::opens_predicate(std::size_t k) const {
-  static constexpr std::string_view kBe[] = {"is", "are", "was", "were"};
   if (k + 1 >= tokens_.size() || !one_of(tokens_[k].text, kBe) || tokens_[k + 1].kind != TokenKind::word ||
       tokens_[k + 1].line_start)
     return false;
-  const std::string& w = tokens_[k + 1].text;
+  // ("a curve of radius 400 m is to be set out", "is to carry 3 m3/s": what
+  // is to be done with it, a verb after "to" and "be".)
+  std::size_t v = k + 1;
+  const auto word_at = [&](std::size_t j, std::string_view text) {
+    return j < tokens_.size() && !tokens_[j].line_start && is_word(tokens_[j], text);
+  };
+  if (word_at(v, "to") && v + 1 < tokens_.size() && !tokens_[v + 1].line_start && tokens_[v + 1].kind == TokenKind::word) {
+    if (!word_at(v + 1, "be")) return reads_as_verb(tokens_[v + 1].text);
+    v += 2;
+    if (v >= tokens_.size() || tokens_[v].line_start || tokens_[v].kind != TokenKind::word) return false;
+    // (A verb whose participle is its own form: "set", "cut", "put".)
+    if (!one_of(tokens_[v].text, kNoteWords) && reads_as_verb(tokens_[v].text)) return true;
+  }
+  const std::string& w = tokens_[v].text;
   if (one_of(w, kNoteWords) || one_of(w, kCorrections)) return false;
   return word_use(w).participle && reads_as_verb(w);
 }
@@ -465,16 +578,43 @@ std::optional<Stray> StatementShape::correction_after(std::size_t mark) const {
     if (tokens_[j].kind != TokenKind::number) return std::nullopt;
     const std::size_t end = value_end(j);
     if (names_an_input(name_after(end))) return std::nullopt;
+    // ", minimum 15.2 kN/m3": a number written after a word of an input's
+    // name (read with it as a bound) states that input, no correction.
+    if (const std::size_t blank = tokens_[j].raw.find(' '); blank != std::string::npos) {
+      const std::vector<Token> lead = tokenize_question(tokens_[j].raw.substr(0, blank));
+      if (lead.size() == 1 && lead.front().kind == TokenKind::word) {
+        const std::vector<std::string> forms = word_forms(lead.front());
+        if (!forms.empty() && std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
+              return std::any_of(inputs_.begin(), inputs_.end(), [&](const QuantityNames& n) { return n.own.contains(f); });
+            }))
+          return std::nullopt;
+      }
+    }
     return Stray{mark, end};
   }
   if (!is_value_token(tokens_[j])) return std::nullopt;
   return Stray{mark, value_end(j)};
 }
 
+// Whether "the" at `k` opens the subject of a clause: words, then a form
+// of "be" before any value ("the water table heights above the base are").
+bool StatementShape::opens_subject_clause(std::size_t k) const {
+  constexpr std::size_t kSubjectLimit = 10;
+  if (k >= tokens_.size() || !is_word(tokens_[k], "the") || tokens_[k].line_start) return false;
+  for (std::size_t j = k + 1; j < tokens_.size() && j <= k + kSubjectLimit && !tokens_[j].line_start; ++j) {
+    if (tokens_[j].kind != TokenKind::word) return false;
+    if (one_of(tokens_[j].text, kBe)) return j > k + 1;
+  }
+  return false;
+}
+
 // After "and" or "with": another statement, or more of this one: a second
 // value ("0.46 and 0.69"), or a value the words before it do not name ("and
 // then 0.5 m", "with a tolerance of 0.1 m").
 std::optional<Stray> StatementShape::stray_after_conjunction(std::size_t k) const {
+  // "and the pressure at A is 400 kPa": a clause of its own, whatever it
+  // names.
+  if (is_word(tokens_[k], "and") && opens_subject_clause(k + 1)) return std::nullopt;
   bool named = false;
   std::size_t j = k + 1;
   for (; j < tokens_.size() && !tokens_[j].line_start; ++j) {
@@ -485,6 +625,12 @@ std::optional<Stray> StatementShape::stray_after_conjunction(std::size_t k) cons
   if (j >= tokens_.size() || tokens_[j].line_start || tokens_[j].kind != TokenKind::number)
     return std::nullopt;  // no value follows in the clause, or a list of its own
   if (named || name_before(j).names_quantity()) return std::nullopt;
+  // "and a time of concentration of 25 min": the whole name of a quantity
+  // of the model, another statement.
+  // (Read over every word up to the value: "of" joins it.)
+  if (const NameRead other = name_before(j);
+      other.names_something() && (longest_model_name(other.first, other.last) >= 2 || longest_model_name(k + 1, j - 1) >= 2))
+    return std::nullopt;
   // "3, 4.5, 7.9 and 3.2, 4.1, 8.7": a list of its own after a list, the
   // two side by side.
   const bool after_list = k >= 2 && tokens_[k - 1].kind == TokenKind::number && tokens_[k - 2].raw == ",";
@@ -493,7 +639,16 @@ std::optional<Stray> StatementShape::stray_after_conjunction(std::size_t k) cons
   const std::size_t last = value_end(j);
   // "and 2 end contractions": a value named by an input's name after it; a
   // result's name there ("and then 7 m coulomb passive thrust") is none.
-  if (names_an_input(name_after(last))) return std::nullopt;
+  // Nor is a whole name of another quantity of the model there: "and 25 m
+  // length" is a statement of its own.
+  const NameRead after = name_after(last);
+  if (names_an_input(after)) return std::nullopt;
+  if (after.kind == NameRead::Kind::other && longest_model_name(after.first, after.last) >= 1) return std::nullopt;
+  // "18.2 m at r1 = 12 m and 19.6 m at r2 = 60 m": a value said at the
+  // place the next statement names, as the one before it was.
+  if (last + 2 < tokens_.size() && !tokens_[last + 1].line_start && tokens_[last + 1].kind == TokenKind::word &&
+      one_of(tokens_[last + 1].text, kNamePrepositions) && ends_at_next_statement(last + 2))
+    return std::nullopt;
   return Stray{k, last};
 }
 
@@ -522,6 +677,9 @@ std::size_t StatementShape::value_end(std::size_t j) const {
 std::optional<Stray> StatementShape::stray_before(std::size_t value) const {
   constexpr std::size_t kLookLimit = 8;
   const std::size_t s = link_start(tokens_, value);
+  // ("t1 (end of primary): 1.5 years": a note in brackets of the name.)
+  if (s > 0 && tokens_[s - 1].raw == ")")
+    if (const NameRead name = name_before(value); names_an_input(name) && name.last + 1 == s) return std::nullopt;
   for (std::size_t p = s, looked = 0; p-- > 0 && looked < kLookLimit; ++looked) {
     // A value before it, or its unit ("the s of 15 m3/s"), ends the scan;
     // so does a verb, which opens the value's own clause ("a sewer laid at
@@ -544,12 +702,24 @@ std::optional<Stray> StatementShape::stray_before(std::size_t value) const {
 bool StatementShape::stray_before_value_first(std::size_t value) const {
   const std::optional<Stray> stray = stray_before(value);
   if (!stray) return false;
+  // ("offsets taken at 10 m intervals": "at" opens its phrase.)
+  if (value > 0 && is_word(tokens_[value - 1], "at") && opens_phrase(value)) return false;
+  // "Peak runoff by the rational method for a 35 ha catchment": before the
+  // phrase saying for what, the words of the capability's own name say
+  // which question this is, no name of the value.
+  std::size_t lead = stray->last;
+  while (lead > stray->first && tokens_[lead].kind == TokenKind::word && one_of(tokens_[lead].text, kDeterminers)) --lead;
+  // ("Green-Ampt infiltration after 2 h of ponding": so does one saying
+  // when, named after the value.)
+  const bool for_what = tokens_[lead].kind == TokenKind::word &&
+                        (one_of(tokens_[lead].text, kPlaces) || tokens_[lead].text == "after");
   for (std::size_t k = stray->first; k <= stray->last; ++k) {
     const Token& t = tokens_[k];
     // ("over a 30 yr design life": a phrase saying for what opens it too.)
     const bool opens = t.kind == TokenKind::word &&
                        (one_of(t.text, kPhraseLeads) || one_of(t.text, kConjunctions) || one_of(t.text, kDeterminers) ||
-                        one_of(t.text, kPlaces));
+                        one_of(t.text, kPlaces) || (for_what && k == lead) ||
+                        (for_what && k < lead && (is_stop_word(t.text) || title_word(t))));
     if (!opens) return true;
   }
   return false;
@@ -574,3 +744,4 @@ bool StatementShape::unnamed(std::size_t value) const {
 }
 
 } // namespace zu
+

@@ -13,6 +13,7 @@
 
 #include "char_class.h"
 #include "statement_words.h"
+#include "zu/base/number_words.h"
 #include "zu/base/utf8.h"
 #include "zu/engine/units.h"
 #include "zu/reader/binder.h"
@@ -31,6 +32,46 @@ using namespace statement_words;
 // stop words.
 std::vector<std::string> statement_words::word_forms(const Token& t) {
   std::vector<std::string> out;
+  // "φ", "γ": the letter a symbol is written with, by its name.
+  if (const std::optional<std::string_view> greek = greek_letter_name(t.text)) {
+    out.emplace_back(*greek);
+    return out;
+  }
+  // "Cα": a symbol written with a Greek letter glued to Latin ones, as the
+  // model writes it, each letter by its name after an underscore
+  // ("C_alpha").
+  {
+    std::string spelled;
+    bool greek_part = false, latin_part = false;
+    for (std::size_t i = 0; i < t.text.size();) {
+      const unsigned char c = static_cast<unsigned char>(t.text[i]);
+      if (c < 0x80) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
+          spelled.clear();
+          break;
+        }
+        if (greek_part && !spelled.empty() && spelled.back() != '_' && !latin_part) spelled += '_';
+        spelled += static_cast<char>(c);
+        latin_part = true;
+        ++i;
+        continue;
+      }
+      const std::optional<std::string_view> name = i + 2 <= t.text.size() ? greek_letter_name(t.text.substr(i, 2)) : std::nullopt;
+      if (!name) {
+        spelled.clear();
+        break;
+      }
+      if (!spelled.empty()) spelled += '_';
+      spelled += *name;
+      greek_part = true;
+      latin_part = false;
+      i += 2;
+    }
+    if (greek_part && spelled.find('_') != std::string::npos) {
+      out.push_back(std::move(spelled));
+      return out;
+    }
+  }
   for (std::string& f : hyphen_part_forms(without_apostrophes(t.text)))
     if (!f.empty() && !is_stop_word(f)) out.push_back(std::move(f));
   return out;
@@ -103,6 +144,27 @@ bool NameRead::reads(std::size_t input) const {
          std::find(inputs.begin(), inputs.end(), input) != inputs.end();
 }
 
+namespace {
+
+// Whether the word at `k` is a participle of knowing, telling or measuring
+// that links a name to its value with the words after it, as English
+// reads it: "is given as", "was measured at", "is found to be", "assumed
+// to be"; "as" and "at" after a form of "be" only ("estimated at" alone
+// hedges). Never one that says the value was taken wrongly ("misread").
+bool telling_link(std::span<const Token> tokens, std::size_t k) {
+  const Token& t = tokens[k];
+  if (t.kind != TokenKind::word || k + 1 >= tokens.size() || tokens[k + 1].line_start || t.text.starts_with("mis"))
+    return false;
+  const WordUse u = word_use(t.text);
+  if (!u.telling || !u.participle || u.gerund) return false;
+  const std::string& next = tokens[k + 1].text;
+  if (next == "to") return k + 2 < tokens.size() && tokens[k + 2].text == "be" && !tokens[k + 2].line_start;
+  if (next != "as" && next != "at") return false;
+  return k > 0 && !t.line_start && tokens[k - 1].kind == TokenKind::word && one_of(tokens[k - 1].text, kBe);
+}
+
+} // namespace
+
 std::size_t link_start(std::span<const Token> tokens, std::size_t value) {
   std::size_t s = std::min(value, tokens.size());
   for (std::size_t links = 0; links < kLinkLimit && s > 0; ++links) {
@@ -116,6 +178,10 @@ std::size_t link_start(std::span<const Token> tokens, std::size_t value) {
         std::any_of(std::begin(kLinkPairs), std::end(kLinkPairs),
                     [&](const auto& p) { return tokens[s - 2].text == p.first && t.text == p.second; })) {
       s -= 2;
+      continue;
+    }
+    if (s < value && telling_link(tokens, s - 1)) {
+      --s;
       continue;
     }
     if (!one_of(t.text, kLinkWords)) break;
@@ -323,8 +389,9 @@ std::vector<Token> lists_over_lines(std::vector<Token> t) {
 bool item_start(std::span<const Token> t, std::size_t i) {
   if (i == 0 || t[i].line_start) return true;
   const Token& before = t[i - 1];
+  // (A number glued to a colon is a ratio's second part: "side slope 2:1.")
   return before.kind == TokenKind::symbol && (before.raw == ";" || before.raw == "." || before.raw == "?" ||
-                                              before.raw == "!" || before.raw == ":");
+                                              before.raw == "!" || (before.raw == ":" && t[i].spaced));
 }
 
 bool small_whole(const Token& t) {
@@ -467,8 +534,76 @@ std::vector<Token> without_items(std::vector<Token> t) {
 
 std::size_t first_part_end(std::span<const Token> tokens) { return parts_cut(tokens, item_labels(tokens)); }
 
+namespace {
+
+// The rows of a table of two columns read as statements: "| Wall height |
+// 3.0 m |" as "Wall height: 3.0 m"; the line under its head ("|---|---|")
+// dropped. Tables of more columns are left as written.
+std::vector<Token> table_rows(std::vector<Token> t) {
+  std::vector<Token> out;
+  out.reserve(t.size());
+  for (std::size_t i = 0; i < t.size();) {
+    std::size_t end = i + 1;
+    while (end < t.size() && !t[end].line_start) ++end;
+    std::vector<std::size_t> bars;
+    for (std::size_t k = i; k < end; ++k)
+      if (t[k].kind == TokenKind::symbol && t[k].raw == "|") bars.push_back(k);
+    const bool row = t[i].line_start && t[i].raw == "|" && bars.size() == 3 && bars.back() == end - 1 &&
+                     bars[1] > i + 1 && bars[2] > bars[1] + 1;
+    if (!row) {
+      for (std::size_t k = i; k < end; ++k) out.push_back(std::move(t[k]));
+      i = end;
+      continue;
+    }
+    const bool rule = std::all_of(t.begin() + static_cast<std::ptrdiff_t>(i), t.begin() + static_cast<std::ptrdiff_t>(end),
+                                  [](const Token& x) { return x.kind == TokenKind::symbol && (x.raw == "|" || x.raw == "-" || x.raw == ":"); });
+    if (!rule) {
+      for (std::size_t k = i + 1; k < end - 1; ++k) {
+        Token x = std::move(t[k]);
+        if (k == i + 1) {
+          x.line_start = true;
+          x.spaced = true;
+        }
+        if (k == bars[1]) {
+          x.raw = x.text = ":";
+          x.spaced = false;
+        }
+        out.push_back(std::move(x));
+      }
+    }
+    i = end;
+  }
+  return out;
+}
+
+// The primes of a symbol, glued to it: "c'", "φ′" (an effective stress
+// parameter), read as the symbol.
+std::vector<Token> without_primes(std::vector<Token> t) {
+  constexpr std::size_t kSymbolLimit = 3;
+  std::vector<Token> out;
+  out.reserve(t.size());
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const bool prime = t[i].kind == TokenKind::symbol && (t[i].raw == "'" || t[i].raw == "\u2032") && !t[i].spaced &&
+                       !t[i].line_start && i > 0 && t[i - 1].kind == TokenKind::word &&
+                       utf8_length(t[i - 1].raw) <= kSymbolLimit &&
+                       (i + 1 >= t.size() || t[i + 1].spaced || t[i + 1].raw == "=" || t[i + 1].raw == ":");
+    if (!prime) out.push_back(std::move(t[i]));
+  }
+  return out;
+}
+
+} // namespace
+
 std::vector<Token> statement_tokens(std::span<const Token> tokens) {
-  std::vector<Token> t = lists_over_lines(without_items(without_wrapping(tokens)));
+  // (Most questions have no table and no prime: their tokens are read as
+  // they are.)
+  const bool rows_or_primes = std::any_of(tokens.begin(), tokens.end(), [](const Token& x) {
+    return x.kind == TokenKind::symbol && (x.raw == "|" || x.raw == "'" || x.raw == "\u2032");
+  });
+  const std::vector<Token> plain =
+      rows_or_primes ? without_primes(table_rows({tokens.begin(), tokens.end()})) : std::vector<Token>{};
+  std::vector<Token> t =
+      lists_over_lines(without_items(without_wrapping(rows_or_primes ? std::span<const Token>(plain) : tokens)));
   std::vector<Token> out;
   out.reserve(t.size() + 4);
   for (std::size_t i = 0; i < t.size(); ++i) {
@@ -483,6 +618,18 @@ std::vector<Token> statement_tokens(std::span<const Token> tokens) {
         out.push_back(std::move(next));
       }
       i += 2;
+      continue;
+    }
+    // "side slope (H:V) = 2": the order of a ratio's parts, horizontal
+    // first, says the value is horizontal per vertical, as a side slope is
+    // counted; it only formats the statement. (The other order is left to
+    // the reading of the ratio, which doubts it.)
+    if (t[i].raw == "(" && i > 0 && t[i - 1].kind == TokenKind::word && i + 5 < t.size() &&
+        lower_text(t[i + 1].raw) == "h" && (t[i + 2].raw == ":" || t[i + 2].raw == "/") &&
+        lower_text(t[i + 3].raw) == "v" && t[i + 4].raw == ")" && !t[i + 1].spaced && !t[i + 2].spaced &&
+        !t[i + 3].spaced && !t[i + 4].spaced && !t[i + 5].line_start &&
+        (t[i + 5].raw == "=" || t[i + 5].raw == ":" || is_value_token(t[i + 5]))) {
+      i += 4;
       continue;
     }
     // "b (m) = 3": the unit in brackets after a name is the value's.
@@ -546,8 +693,70 @@ std::vector<Token> statement_tokens(std::span<const Token> tokens) {
 
 namespace {
 
+// The things a phrase of their words names whole, the most words first:
+// "the intersection point" is no "point", "the nearer observation well" no
+// "observation well"; a bit for each.
+std::uint64_t exact_things(const std::vector<ThingNames>& things, const std::vector<std::string>& forms) {
+  if (forms.empty()) return 0;
+  const std::string& head = forms.back();
+  std::uint64_t mask = 0;
+  std::size_t longest = 0;
+  for (std::size_t t = 0; t < things.size() && t < 64; ++t)
+    for (const std::vector<std::string>& phrase : things[t].phrases) {
+      if (phrase.back() != head || phrase.size() < longest) continue;
+      const bool held = std::all_of(phrase.begin(), phrase.end(), [&](const std::string& w) {
+        return std::find(forms.begin(), forms.end(), w) != forms.end();
+      });
+      if (!held) continue;
+      if (phrase.size() > longest) mask = 0;
+      longest = phrase.size();
+      mask |= std::uint64_t{1} << t;
+    }
+  return mask;
+}
+
+// The words of a meaning before what it measures ("initial", "excess",
+// "pore" of "initial excess pore pressure").
+WordSet words_before_measure(std::string_view meaning, const WordSet& measure) {
+  WordSet out;
+  std::vector<std::string> seen;
+  for (const Token& t : tokenize_question(meaning)) {
+    if (t.kind == TokenKind::symbol) break;
+    if (t.kind != TokenKind::word) continue;
+    if (one_of(t.text, kNamePrepositions)) break;
+    const std::vector<std::string> forms = word_forms(t);
+    if (std::any_of(forms.begin(), forms.end(), [&](const std::string& f) { return measure.contains(f); })) {
+      for (std::string& w : seen) out.insert(std::move(w));
+      return out;
+    }
+    seen.insert(seen.end(), forms.begin(), forms.end());
+  }
+  return {};
+}
+
 CapabilityNames capability_names_of(const Capability& capability, const QuestionIndex& index) {
   CapabilityNames out;
+  // Each thing by the forms of its names, the thing's own first.
+  for (const CapabilityThing& thing : capability.things) {
+    ThingNames names;
+    const auto add = [&](std::string_view phrase) {
+      std::vector<std::string> forms;
+      for (const Token& t : tokenize_question(phrase))
+        if (t.kind == TokenKind::word)
+          for (std::string& f : word_forms(t)) forms.push_back(std::move(f));
+      if (forms.empty()) return;
+      names.heads.insert(forms.back());
+      out.thing_heads.insert(forms.back());
+      for (const std::string& f : forms) {
+        names.words.insert(f);
+        out.thing_words.insert(f);
+      }
+      names.phrases.push_back(std::move(forms));
+    };
+    add(thing.name);
+    for (const std::string& w : thing.words) add(w);
+    out.things.push_back(std::move(names));
+  }
   const auto documented = index.documented_names.find(capability.key);
   const auto phrases = index.documented_name_phrases.find(capability.key);
   for (const CapabilityInput& in : capability.inputs) {
@@ -574,11 +783,100 @@ CapabilityNames capability_names_of(const Capability& capability, const Question
     }
     if (m.own.contains("first")) m.own.insert("1");
     if (m.own.contains("second")) m.own.insert("2");
-    out.inputs.push_back({std::move(m.own), std::move(m.whole), m.owned});
+    QuantityNames q;
+    q.own = std::move(m.own);
+    q.whole = std::move(m.whole);
+    q.owned = m.owned;
+    q.measure.insert(m.measure.begin(), m.measure.end());
+    q.list = is_list_input_type(in.type);
+    {
+      std::string last;
+      for (const Token& t : tokenize_question(in.meaning)) {
+        if (t.kind == TokenKind::symbol && (t.raw == "(" || t.raw == ",")) break;
+        if (t.kind == TokenKind::word && one_of(t.text, kNamePrepositions)) break;
+        if (t.kind == TokenKind::word) last = normalize_word(t.text);
+      }
+      q.values = !last.empty() && (is_generic_or_list_word(last) || last == "value");
+    }
+    q.pre = words_before_measure(in.meaning, q.measure);
+    // The nouns before what it measures in its meaning ("water" of "natural
+    // water content").
+    if (!q.whole.empty()) {
+      for (const std::string& w : q.whole.front()) {
+        if (q.pre.contains(w) && !q.measure.contains(w) && reads_as_noun(w) && !word_use(w).is_adjective() &&
+            !is_cardinal_or_scale_word(w)) {
+          q.qualifiers.push_back(w);
+        }
+      }
+    }
+    // The participles of its name or of what it is "of" ("starting" of
+    // "easting of the starting station"), never of a relation ("pumped" of
+    // "distance from the pumped well").
+    bool related = false;
+    for (const Token& t : tokenize_question(in.meaning)) {
+      if (t.kind == TokenKind::symbol && (t.raw == "(" || t.raw == ",")) break;
+      if (t.kind != TokenKind::word) continue;
+      if (one_of(t.text, kNamePrepositions)) {
+        related = t.text != "of";
+        continue;
+      }
+      const WordUse u = word_use(t.text);
+      if (!related && u.participle && u.verb_inflection && !u.telling)
+        for (std::string& f : word_forms(t))
+          if (!q.measure.contains(f)) q.participles.push_back(std::move(f));
+    }
+    if (const auto named = out.documented_phrases.find(in.symbol); named != out.documented_phrases.end())
+      for (const std::vector<std::string>& phrase : named->second)
+        for (auto w = phrase.rbegin(); w != phrase.rend(); ++w)
+          if (!is_stop_word(*w)) {
+            q.measure.insert(*w);
+            break;
+          }
+    {
+      // (No word of a thing it names: "pumped" of "distance from the pumped
+      // well" is no event.)
+      std::vector<std::string> after;
+      bool past = false;
+      for (const Token& t : tokenize_question(in.meaning)) {
+        if (t.kind == TokenKind::symbol && (t.raw == "(" || t.raw == ",")) break;
+        if (t.kind != TokenKind::word) continue;
+        for (std::string& f : word_forms(t)) {
+          if (past && !is_stop_word(f) && !one_of(f, kNamePrepositions) && !q.measure.contains(f)) after.push_back(f);
+          past = past || q.measure.contains(f);
+        }
+      }
+      for (std::size_t k = 0; k < after.size(); ++k) {
+        const bool of_thing = out.thing_words.contains(after[k]) &&
+                              std::any_of(after.begin() + static_cast<std::ptrdiff_t>(k), after.end(),
+                                          [&](const std::string& w) { return out.thing_heads.contains(w); });
+        if (!of_thing) q.event.insert(after[k]);
+      }
+    }
+    for (std::size_t t = 0; t < capability.things.size() && t < 64; ++t) {
+      if (!in.thing.empty() && capability.things[t].name == in.thing) {
+        q.thing = static_cast<int>(t);
+        q.things |= std::uint64_t{1} << t;
+      }
+    }
+    // A thing its meaning names ("distance from the pumped well").
+    std::vector<std::string> named;
+    for (const Token& t : tokenize_question(in.meaning))
+      if (t.kind == TokenKind::word)
+        for (std::string& f : word_forms(t))
+          if (out.thing_words.contains(f)) named.push_back(std::move(f));
+    q.things |= exact_things(out.things, named);
+    out.inputs.push_back(std::move(q));
   }
   for (const CapabilityOutput& o : capability.outputs) {
     const MeaningNames& m = meaning_names(o.meaning, o.symbol);
-    out.outputs.push_back({m.own, m.whole, m.owned});
+    QuantityNames q;
+    q.own = m.own;
+    q.whole = m.whole;
+    q.owned = m.owned;
+    q.measure.insert(m.measure.begin(), m.measure.end());
+    q.pre = words_before_measure(o.meaning, q.measure);
+    q.thing = QuantityNames::kAnyThing;  // a result is the capability's, of any of its things
+    out.outputs.push_back(std::move(q));
     out.output_heads.insert(m.measure.begin(), m.measure.end());
   }
   out.titles = title_words_of(capability);
@@ -594,6 +892,11 @@ std::shared_ptr<const CapabilityNames> capability_names(const Capability& capabi
   for (const std::string& k : capability.keywords) key += '\x1e' + k;
   for (const CapabilityInput& in : capability.inputs) key += '\x1d' + in.symbol + '\x1f' + in.meaning;
   for (const CapabilityOutput& o : capability.outputs) key += '\x1c' + o.symbol + '\x1f' + o.meaning;
+  for (const CapabilityInput& in : capability.inputs) key += '\x1a' + in.thing;
+  for (const CapabilityThing& t : capability.things) {
+    key += '\x19' + t.name;
+    for (const std::string& w : t.words) key += '\x1f' + w;
+  }
   if (const auto phrases = index.documented_name_phrases.find(capability.key);
       phrases != index.documented_name_phrases.end())
     for (const CapabilityInput& in : capability.inputs)
@@ -753,7 +1056,24 @@ bool StatementShape::name_word(std::size_t k) const {
   // is one, of the saturated unit weight); a participle English uses as an
   // adjective too ("closing", "observed") is one, and so is a word that
   // doubts the value ("estimated"): they make the name another quantity's.
-  if (is_verb_word(w) && !word_forms(t).empty() && !is_generic_or_list_word(normalize_word(w)) && !known_word(k) &&
+  // A possessive ("the soil's") is a noun, whatever else English uses the
+  // word as.
+  const bool possessive = t.text.size() > 2 && t.text.ends_with("'s");
+  // "Convolve excess rainfall of [..]": a word English uses only as a verb,
+  // opening a sentence, is the question's order, never a word of a name.
+  if (!possessive && item_start(tokens_, k) && !input_word(k)) {
+    const WordUse u = word_use(w);
+    if (u.is_verb() && !u.is_noun() && !u.is_adjective() && !u.verb_inflection) return false;
+  }
+  // (The noun a name of one of the capability's things ends on is that
+  // noun: "a road cutting", never the "retaining" of a retaining wall.)
+  const std::vector<std::string> own_forms = word_forms(t);
+  const bool thing_noun = !own_forms.empty() && k > 0 && !t.line_start && tokens_[k - 1].kind == TokenKind::word &&
+                          !is_stop_word(tokens_[k - 1].text) && !one_of(tokens_[k - 1].text, kNamePrepositions) &&
+                          std::all_of(own_forms.begin(), own_forms.end(), [&](const std::string& f) {
+                            return names_->thing_heads.contains(f);
+                          });
+  if (!possessive && !thing_noun && is_verb_word(w) && !own_forms.empty() && !is_generic_or_list_word(normalize_word(w)) && !known_word(k) &&
       !(word_use(w).participle && model_word(k)) && !one_of(w, kNoteWords)) {
     const bool before_word = k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
                              tokens_[k + 1].kind == TokenKind::word && !is_stop_word(tokens_[k + 1].text) &&
@@ -766,7 +1086,33 @@ bool StatementShape::name_word(std::size_t k) const {
     // in "-ing" is one anywhere.
     const WordUse use = word_use(w);
     const bool thing = use.gerund && use.is_noun() && !kinds_of(w).empty();
-    if (!thing && !(before_word && !after_word && use.is_adjective())) return false;
+    // "the cover depth": between a determiner and a noun, a noun of its own;
+    // so is a noun after a word that says how a value was got ("observed
+    // flows").
+    const std::vector<std::string> before_forms = k > 0 ? word_forms(tokens_[k - 1]) : std::vector<std::string>{};
+    const bool after_state = k > 0 && !tokens_[k].line_start && tokens_[k - 1].kind == TokenKind::word &&
+                             !before_forms.empty() &&
+                             std::all_of(before_forms.begin(), before_forms.end(),
+                                         [&](const std::string& f) {
+                                           const WordUse b = word_use(f);
+                                           return b.telling && b.participle && !reads_as_noun(f);
+                                         });
+    // "simulated flows": so is one after a participle an input is named
+    // with.
+    const auto after_participle_of_input = [&] {
+      return k > 0 && !tokens_[k].line_start && tokens_[k - 1].kind == TokenKind::word && known_word(k - 1) &&
+             word_use(without_apostrophes(tokens_[k - 1].text)).participle;
+    };
+    // "; fines content:": a noun before a noun at the start of a clause.
+    const bool opens = k == 0 || tokens_[k].line_start ||
+                       (tokens_[k - 1].kind == TokenKind::symbol &&
+                        (tokens_[k - 1].raw == ";" || tokens_[k - 1].raw == "," || tokens_[k - 1].raw == "("));
+    const bool modifier = use.is_noun() && ((before_word && k > 0 && !tokens_[k].line_start &&
+                                             tokens_[k - 1].kind == TokenKind::word &&
+                                             one_of(tokens_[k - 1].text, kDeterminers)) ||
+                                            (before_word && opens && !use.participle) || after_state ||
+                                            after_participle_of_input());
+    if (!thing && !modifier && !(before_word && !after_word && use.is_adjective())) return false;
   }
   // A word a statement is written with, or of a correction, is a word of a
   // name only where an input is named with it ("entering grade", "later
@@ -796,23 +1142,171 @@ bool StatementShape::abbreviates_title(const std::string& form) const {
   return it->second >= longest;
 }
 
-bool StatementShape::qualifies(const QuantityNames& n, const std::string& form) const {
+std::uint64_t StatementShape::things_named(const std::string& form) const {
+  constexpr std::size_t kMost = 64;
+  const std::vector<ThingNames>& things = names_->things;
+  std::uint64_t mask = 0;
+  // (The last word of one of its names: "storm" of "storm sewer" names no
+  // pipe by itself.)
+  for (std::size_t t = 0; t < things.size() && t < kMost; ++t)
+    if (things[t].heads.contains(form)) mask |= std::uint64_t{1} << t;
+  if (mask != 0) return mask;
+  // A kind of one, as English says: "canal" is a channel (never of its
+  // other words: "sand" is a kind of soil, no clay); only its nearest kinds,
+  // since the farther ones are loose ("rim": boundary, line, hoop, ...).
+  constexpr std::size_t kNearest = 2;
+  const std::vector<std::string_view> kinds = kinds_of(form);
+  for (std::size_t k = 0; k < kinds.size() && k < kNearest; ++k)
+    for (std::size_t t = 0; t < things.size() && t < kMost; ++t)
+      if (!things[t].phrases.empty() && things[t].phrases.front().back() == kinds[k]) mask |= std::uint64_t{1} << t;
+  return mask;
+}
+
+const StatementShape::FormFacts& StatementShape::facts(const std::string& form) const {
+  if (const auto it = facts_.find(form); it != facts_.end()) return it->second;
+  return facts_.emplace(form, facts_of(form)).first->second;
+}
+
+StatementShape::FormFacts StatementShape::facts_of(const std::string& form) const {
+  FormFacts f;
+  if (!(form.empty() || form.front() == '\x01' || is_cardinal_or_scale_word(form))) {
+    f.things = things_named(form);
+    // A thing of another capability ("foundation" beside a backfill), or an
+    // object of the world, never a material it is made of or holds ("water",
+    // "concrete").
+    f.other = f.things == 0 && (index_.quantities.names_thing(form) ||
+                                (reads_as_noun(form) && word_use(form).physical && !word_use(form).substance));
+  }
   // What a result's name is a measure of is no modifier of an input's name
   // ("pipe radius" is no pipe diameter where the hydraulic radius is a
   // result), though the thing it is said of may be ("orifice diameter" of
   // an orifice discharge).
   const auto has = [&](const QuantityNames& q) { return q.own.contains(form); };
   const bool said_of = title_words_.contains(form) && !names_->output_heads.contains(form);
-  if (!said_of && std::any_of(outputs_.begin(), outputs_.end(), has) && !std::any_of(inputs_.begin(), inputs_.end(), has))
-    return false;
+  f.result = !said_of && std::any_of(outputs_.begin(), outputs_.end(), has) &&
+             !std::any_of(inputs_.begin(), inputs_.end(), has);
+  f.state = state_word(form);
   // A generic word ("sample") that is another capability's thing ("sample
   // diameter") names that thing where this capability does not know it.
   const bool generic = is_generic_or_list_word(form) && !(index_.quantities.knows(form) && !knows_form(form));
-  if (generic || method_words_.contains(form) || one_of(form, kPeriodic) || abbreviates_title(form)) return true;
+  f.modifier = generic || method_words_.contains(form) || one_of(form, kPeriodic) || abbreviates_title(form) || f.state;
   // What the capability is about names an input whose meaning does not
   // name what it belongs to: "channel width", "sewer diameter" (a sewer is
   // a pipe), never "storm duration" of a "duration of one interval".
-  return !n.owned && (object_words_.contains(form) || kind_in(form, names_->titles.heads));
+  f.object = object_words_.contains(form) || kind_in(form, names_->titles.heads);
+  f.plain = plain_noun(form);
+  return f;
+}
+
+StatementShape::Fit StatementShape::fit_word(const QuantityNames& n, const std::string& form) const {
+  const FormFacts& f = facts(form);
+  if (f.things != 0) return n.thing == QuantityNames::kAnyThing || (f.things & n.things) != 0 ? Fit::own : Fit::capability;
+  return f.other ? Fit::other : Fit::none;
+}
+
+bool StatementShape::state_word(const std::string& form) const {
+  if (utf8_length(form) < 3) return false;  // a letter is a symbol, no word of English here
+  const WordUse u = word_use(form);
+  // "measured", "given", "observed", "known": a participle of knowing,
+  // telling or perceiving; "actual", "existing", "current": an adjective
+  // no quantity of the model is named with, and no thing.
+  if (u.telling && u.participle) return !reads_as_noun(form);
+  // (A participle English uses more as the verb says which one it is:
+  // "closing", not "existing"; so does an adjective of a noun's kind:
+  // "residual", "nominal".)
+  if ((u.participle && u.verb >= u.adjective) || u.relational) return false;
+  return u.is_adjective() && !index_.quantities.knows(form) && !index_.quantities.thing_word(form) &&
+         !(u.physical && reads_as_noun(form));
+}
+
+StatementShape::Fit StatementShape::fit_forms(const QuantityNames& n, const std::vector<std::string>& forms,
+                                              bool noun_place) const {
+  if (forms.empty()) return Fit::none;
+  const std::string& head = forms.back();
+  // A name of one of the capability's things, whole ("nearer observation
+  // well", "point" and not "intersection point"), or by its last noun.
+  const std::uint64_t exact = exact_things(names_->things, forms);
+  const std::uint64_t mask = exact != 0 ? exact : things_named(head);
+  if (mask == 0) {
+    if (index_.quantities.names_thing(head)) return Fit::other;
+    const WordUse u = word_use(head);
+    if (u.substance) return Fit::none;  // "the water is 0.9 m deep"
+    // In a thing's place ("the crane is 5 m high", "a 3 m wide road"), a
+    // noun is a thing unless the capability names a quantity or itself
+    // with it ("the flow is 0.9 m deep").
+    if (noun_place) return u.is_noun() && !knows_form(head) && !is_generic_or_list_word(head) ? Fit::other : Fit::none;
+    return reads_as_noun(head) && u.physical ? Fit::other : Fit::none;
+  }
+  if (!(n.thing == QuantityNames::kAnyThing || (mask & n.things) != 0)) return Fit::capability;
+  // A word before it that names a thing of no concern here makes it that
+  // thing's: "the foundation soil" beside a wall's backfill, "the sand
+  // layer" beside a clay layer.
+  // (A thing of the model no name of which is one of this kind says what
+  // this one is made of: "earth channel", though earth is a soil.)
+  for (std::size_t k = 0; k + 1 < forms.size(); ++k)
+    if (!names_->thing_words.contains(forms[k]) && fit_word(n, forms[k]) == Fit::other &&
+        !(index_.quantities.names_thing(forms[k]) && !index_.quantities.one_thing(forms[k], head)))
+      return Fit::other;
+  return Fit::own;
+}
+
+StatementShape::Fit StatementShape::fit_phrase(const QuantityNames& n, std::size_t first, std::size_t last) const {
+  // The phrase ends on its last noun ("a 15 m thick warehouse nearby").
+  const auto noun = [&](const Token& t) {
+    if (t.text.ends_with("'s")) return true;
+    for (const std::string& f : word_forms(t))
+      if (names_->thing_words.contains(f) || index_.quantities.names_thing(f) || word_use(f).is_noun()) return true;
+    return false;
+  };
+  while (last > first && last < tokens_.size() && !(tokens_[last].kind == TokenKind::word && noun(tokens_[last]))) --last;
+  std::vector<std::string> forms;
+  for (std::size_t k = first; k <= last && k < tokens_.size(); ++k) {
+    const Token& t = tokens_[k];
+    if (t.kind != TokenKind::word || one_of(t.text, kDeterminers) || one_of(t.text, kNameConnectors) || t.text == "in")
+      continue;
+    for (std::string& f : word_forms(t)) forms.push_back(std::move(f));
+  }
+  return fit_forms(n, forms, true);
+}
+
+bool StatementShape::describes_thing(const std::string& form) const {
+  // "an urban catchment", "a large tank": an adjective before the noun of a
+  // thing says what kind it is, where no quantity of the model is named
+  // with it.
+  if (form.empty() || form.front() == '\x01' || utf8_length(form) < 3) return false;
+  const WordUse u = word_use(form);
+  return u.is_adjective() && !reads_as_noun(form) && !reads_as_verb(form) && !index_.quantities.knows(form);
+}
+
+bool StatementShape::plain_noun(const std::string& form) const {
+  // (Never what an input of the model measures: "pressure", "angle".)
+  if (form.empty() || form.front() == '\x01' || utf8_length(form) < 3) return false;
+  const WordUse u = word_use(form);
+  return u.is_noun() && reads_as_noun(form) && !u.physical && !index_.quantities.measures(form) &&
+         !index_.quantities.thing_word(form) && !title_words_.contains(form);
+}
+
+bool StatementShape::of_values(const QuantityNames& n, const std::string& form) const {
+  // An input of values of any quantity ("observed values (any unit)") is
+  // named by the quantity it holds ("observed flows").
+  if (!n.list || !n.values) return false;
+  return index_.quantities.knows(form) && reads_as_noun(form) && !index_.quantities.names_thing(form);
+}
+
+bool StatementShape::qualifies(const QuantityNames& n, const std::string& form) const {
+  // The thing the name is said of ("canal width", "the river's depth",
+  // "the width of the flume"): the input's own, or a kind of it; another
+  // thing's ("tank diameter", "the road's width") makes it no name of
+  // this input.
+  switch (fit_word(n, form)) {
+    case Fit::own: return true;
+    case Fit::capability:
+    case Fit::other: return false;
+    case Fit::none: break;
+  }
+  const FormFacts& f = facts(form);
+  if (f.result) return false;
+  return f.modifier || (!n.owned && f.object);
 }
 
 bool StatementShape::knows_form(const std::string& form) const {
@@ -830,7 +1324,20 @@ bool StatementShape::kind_in(const std::string& form, const WordSet& words) cons
 bool StatementShape::object_here(std::size_t k) const {
   if (known_word(k)) return true;
   for (const std::string& f : word_forms(tokens_[k]))
-    if (kind_in(f, names_->titles.heads)) return true;
+    if (kind_in(f, names_->titles.heads) || things_named(f) != 0) return true;
+  return false;
+}
+
+bool StatementShape::place_named(const std::string& word, const std::vector<std::string>& forms) const {
+  // "drawdown at r1" is also the drawdown in the nearer well: the symbol
+  // of another input, said by the words of that input's thing.
+  for (std::size_t c = 0; c < capability_.inputs.size(); ++c) {
+    if (inputs_[c].thing < 0 || normalize_word(lower_text(capability_.inputs[c].symbol)) != word) continue;
+    std::vector<std::string> thing;
+    for (const std::string& f : forms)
+      if (!f.empty() && f.front() != '\x01' && names_->thing_words.contains(f)) thing.push_back(f);
+    return !thing.empty() && fit_forms(inputs_[c], thing) == Fit::own;
+  }
   return false;
 }
 
@@ -839,6 +1346,51 @@ bool StatementShape::object_word(std::size_t k) const {
   if (model_word(k)) return true;
   const std::vector<std::string> forms = word_forms(tokens_[k]);
   return forms.size() == 1 && reads_as_noun(tokens_[k].text) && !kinds_of(forms.front()).empty();
+}
+
+std::optional<std::string> StatementShape::letter_measure(const Token& t) const {
+  constexpr std::size_t kSubscript = 2;
+  const std::string s = without_apostrophes(t.text);
+  if (s.size() < 2) return std::nullopt;
+  std::string letter;
+  std::string rest;
+  if (const std::optional<std::string_view> greek = greek_letter_name(s.substr(0, 2))) {
+    letter = std::string(*greek);
+    rest = s.substr(2);
+  } else {
+    for (std::size_t n = s.size() - 1; n >= 3 && s.size() - n <= kSubscript; --n)
+      if (greek_name_of_symbol(s.substr(0, 3)) == s.substr(0, n) && index_.quantities.has_symbol(s.substr(0, n))) {
+        letter = s.substr(0, n);
+        rest = s.substr(n);
+        break;
+      }
+  }
+  if (letter.empty() || rest.empty() || rest.size() > kSubscript ||
+      !std::all_of(rest.begin(), rest.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }))
+    return std::nullopt;
+  for (const CapabilityInput& in : capability_.inputs)
+    if (lower_text(in.symbol) == s) return std::nullopt;
+  // The words most quantities so written are named with.
+  std::unordered_map<std::string, std::size_t> counts;
+  std::size_t written = 0;
+  for (std::size_t q = 0; q < index_.quantities.size(); ++q) {
+    const ModelQuantity& m = index_.quantities.quantity(q);
+    const std::string symbol = lower_text(m.symbol);
+    if (symbol != letter && !symbol.starts_with(letter + "_")) continue;
+    ++written;
+    WordSet words;
+    // (Names of more than one word: never its symbol, or the "(Pa)" after
+    // a meaning.)
+    for (const WholeName& name : m.names)
+      if (name.size() > 1)
+        for (const std::string& w : name) words.insert(w);
+    for (const std::string& w : words) ++counts[w];
+  }
+  std::vector<std::string> most;
+  for (const auto& [w, n] : counts)
+    if (2 * n > written) most.push_back(w);
+  if (most.size() != 1) return std::nullopt;
+  return most.front();
 }
 
 NameRead StatementShape::read_words(std::size_t first, std::size_t last) const {
@@ -856,7 +1408,67 @@ NameRead StatementShape::read_words(std::size_t first, std::size_t last) const {
         break;
       }
     if (exact) continue;
-    for (std::string& f : word_forms(t)) forms.push_back(std::move(f));
+    // "σ'v at the top of the clay", "sigma'v": the letter the model writes
+    // the symbols of one measure with ("sigma", "sigma_eff", "sigma_f": most
+    // of them a stress), with a subscript, stands for that measure.
+    if (std::optional<std::string> measure = letter_measure(t)) {
+      forms.push_back(std::move(*measure));
+      continue;
+    }
+    // "a sharp-edged orifice", "a thin-walled tube": a compound the model
+    // does not know whose last part is a participle English uses as an
+    // adjective, or a noun's with "-ed", says what kind the noun after it
+    // is, no word of a name.
+    if (const std::size_t dash = t.text.rfind('-'); dash != std::string::npos && dash > 0 && k < last &&
+                                                     tokens_[k + 1].kind == TokenKind::word &&
+                                                     !index_.quantities.knows(t.text) && !title_words_.contains(t.text)) {
+      const std::string tail = t.text.substr(dash + 1);
+      const WordUse use = word_use(tail);
+      const auto noun_ed = [&] {
+        return tail.ends_with("ed") && (word_use(tail.substr(0, tail.size() - 2)).is_noun() ||
+                                        word_use(tail.substr(0, tail.size() - 1)).is_noun());
+      };
+      if (use.participle && !use.gerund && (use.is_adjective() || noun_ed())) continue;
+    }
+    // "benchmark RL": a result's symbol among other words stands for what
+    // the result measures ("reduced level"), which an input of the thing
+    // named beside it may measure too.
+    const auto thing_beside = [&] {
+      for (std::size_t j = first; j <= last && j < tokens_.size(); ++j)
+        if (j != k && tokens_[j].kind == TokenKind::word)
+          for (const std::string& f : word_forms(tokens_[j]))
+            if (names_->thing_words.contains(f)) return true;
+      return false;
+    };
+    if (last > first && !plain_word(t.raw) && thing_beside()) {
+      const auto result = std::find_if(capability_.outputs.begin(), capability_.outputs.end(),
+                                        [&](const CapabilityOutput& o) { return o.symbol == t.raw; });
+      const bool input_symbol = std::any_of(capability_.inputs.begin(), capability_.inputs.end(), [&](const CapabilityInput& in) {
+        return lower_text(in.symbol) == lower_text(t.raw);
+      });
+      if (result != capability_.outputs.end() && !input_symbol) {
+        const QuantityNames& n = outputs_[static_cast<std::size_t>(result - capability_.outputs.begin())];
+        if (!n.measure.empty()) {
+          for (const std::string& w : n.pre) forms.push_back(w);
+          for (const std::string& w : n.measure) forms.push_back(w);
+          continue;
+        }
+      }
+    }
+    for (std::string& f : word_forms(t)) {
+      // "fines": a plural is a noun, though its one is an adjective more
+      // ("fine"), where the model names nothing with either.
+      if (t.text.size() == f.size() + 1 && t.text.starts_with(f) && t.text.back() == 's' &&
+          word_use(f).is_adjective() && !word_use(t.text).is_adjective() && !index_.quantities.knows(f) &&
+          !knows_form(f) && !names_->thing_words.contains(f))
+        f = t.text;
+      // "cross-sectional": an adjective of relation stands for its noun
+      // where the capability names something with the noun and not with it.
+      if (const std::string_view noun = pertained_noun(f); !noun.empty() && !knows_form(f) &&
+                                                          !index_.quantities.knows(f) && knows_form(std::string(noun)))
+        f = std::string(noun);
+      forms.push_back(std::move(f));
+    }
   }
   return read_forms(forms, first, last);
 }
@@ -876,13 +1488,25 @@ std::optional<std::string> StatementShape::other_quantity(const std::vector<std:
   };
   for (const NameFound& n : found) {
     const ModelQuantity& q = index_.quantities.quantity(n.quantity);
+    // (The same quantity of the same thing in another capability: "bed
+    // slope" is a channel's slope S wherever it is written.)
+    for (std::size_t c : inputs) {
+      const CapabilityInput& in = capability_.inputs[c];
+      if (q.input && !q.thing.empty() && q.symbol == in.symbol && q.kind == in.kind && q.thing == in.thing)
+        return std::nullopt;
+    }
     // The same quantity, here or written so in another capability: a name
     // every word of which the input is named with ("runoff depth" of an
     // observed direct runoff depth).
     for (const WholeName& name : q.names) {
       if (name.size() != n.words || !held(name)) continue;
+      // (Its thing's words are its own: "soil unit weight" is the unit
+      // weight of the backfill where the backfill is a soil.)
       for (std::size_t c : inputs)
-        if (std::all_of(name.begin(), name.end(), [&](const std::string& w) { return inputs_[c].own.contains(w); }))
+        if (std::all_of(name.begin(), name.end(), [&](const std::string& w) {
+              return inputs_[c].own.contains(w) ||
+                     (names_->thing_words.contains(w) && fit_forms(inputs_[c], {w}) == Fit::own);
+            }))
           return std::nullopt;
     }
   }
@@ -916,6 +1540,20 @@ std::size_t StatementShape::longest_model_name(std::size_t first, std::size_t la
   return found.empty() ? 0 : found.front().words;
 }
 
+// Whether `form` (a symbol, lower case) is the first letters of the words
+// the input's meaning opens with, before any word that relates it ("rl"
+// of "reduced level of the first station").
+bool StatementShape::spells_initials(const std::string& form, std::size_t c) const {
+  if (form.size() < 2) return false;
+  std::string letters;
+  for (const Token& t : tokenize_question(capability_.inputs[c].meaning)) {
+    if (t.kind != TokenKind::word || is_stop_word(t.text) || one_of(t.text, kNamePrepositions)) break;
+    letters += t.text.front();
+    if (letters.size() == form.size()) return letters == form;
+  }
+  return false;
+}
+
 NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::size_t first, std::size_t last) const {
   NameRead r;
   r.first = first;
@@ -926,6 +1564,13 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
     std::size_t at = 0;
     std::size_t own = 0;
     std::size_t whole = 0;  // the words of the longest whole name the phrase holds
+    bool weak = false;      // a result named without what it measures ("end areas")
+  };
+  // Whether a form is a word of a result's name before what it measures
+  // ("end" of "volume by end areas").
+  const auto result_qualifier = [&](const std::string& f) {
+    return std::any_of(outputs_.begin(), outputs_.end(),
+                       [&](const QuantityNames& o) { return o.own.contains(f) && !o.measure.contains(f); });
   };
   std::vector<Candidate> candidates;
   bool overlap = false;
@@ -943,28 +1588,195 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
   };
   const auto weigh = [&](const QuantityNames& n, std::size_t c, bool output) {
     std::size_t own = 0;
+    std::size_t measured = 0;  // own words that name the quantity, not only its thing
     bool extra = false;
-    for (const std::string& raw : forms) {
+    std::vector<std::string> thing;  // words of the capability's things the name says beside its own
+    bool loose = false;              // a noun of no thing and no quantity beside its words ("natural moisture")
+    bool result_word = false;        // a word of a result's name beside its own ("end areas")
+    bool which = false;              // an adjective beside its words ("existing", "closing")
+    bool measure = false;            // the name holds what it measures, or its symbol
+    // The words of a name the same quantity has in another capability, with
+    // what it measures: "bed slope" is the slope S of the channel where
+    // this capability calls it the "channel (energy) slope".
+    // "duration of pumping": a word the model measures quantities of its
+    // kind with stands for what it measures, beside the event it counts
+    // from ("time since pumping began").
+    const bool event = !output && std::none_of(forms.begin(), forms.end(), [&](const std::string& f) { return n.measure.contains(f); }) &&
+                       std::any_of(forms.begin(), forms.end(), [&](const std::string& f) { return n.event.contains(f); });
+    bool stood = false;
+    // "preconsolidation pressure": the name of a kind alike stands for what
+    // an input measures where that is its own kind's name ("preconsolidation
+    // stress").
+    const std::string kind = output ? std::string() : capability_.inputs[c].kind;
+    const bool kind_named = !output && n.measure.contains(kind) &&
+                            std::none_of(forms.begin(), forms.end(), [&](const std::string& f) { return n.measure.contains(f); });
+    WordSet alike;
+    if (!output)
+      for (const WholeName* name : index_.quantities.names_alike(forms, capability_.inputs[c].symbol,
+                                                                 capability_.inputs[c].kind, capability_.inputs[c].thing))
+        if (std::any_of(name->begin(), name->end(), [&](const std::string& w) { return n.measure.contains(w); }))
+          alike.insert(name->begin(), name->end());
+    bool initials = false;           // a symbol spelling the first letters of the input's name ("RL": reduced level)
+    for (std::size_t at = 0; at < forms.size(); ++at) {
+      const std::string& raw = forms[at];
       const std::string f = form_of(raw, c, output);
+      if (!output && !raw.empty() && raw.front() != '\x01' && !n.own.contains(f) && !word_use(f).known() &&
+          spells_initials(f, c)) {
+        initials = true;
+        continue;
+      }
+      // (What it measures is no word of its thing: the "station" of "PVI
+      // station".)
+      if (names_->thing_words.contains(f) && !n.measure.contains(f)) thing.push_back(f);
+      // (A symbol in its own case is an input's: no result is named by it.)
+      if (n.measure.contains(f) || (!output && !raw.empty() && raw.front() == '\x01')) measure = true;
       if (n.own.contains(f)) {
         ++own;
-      } else if (!qualifies(n, f)) {
+        if (!names_->thing_heads.contains(f) || n.measure.contains(f)) ++measured;
+      } else if (alike.contains(f)) {
+        continue;
+      } else if (event && !stood && index_.quantities.measures_kind(f, capability_.inputs[c].kind)) {
+        stood = true;
+        measure = true;
+      } else if (kind_named && !stood && index_.quantities.names_kind_alike(f, kind)) {
+        stood = true;
+        measure = true;
+      } else if (!names_->thing_words.contains(f) && (qualifies(n, f) || (at + 1 == forms.size() && of_values(n, f)))) {
+        // A word that says which one it is in the place of its own ("the
+        // closing easting" beside "the easting of the starting station").
+        if (facts(f).state && !(word_use(f).telling && word_use(f).participle)) which = true;
+      } else if (!names_->thing_words.contains(f)) {
+        // (A word of another quantity's name before its words makes the name
+        // that quantity's: "peak discharge coefficient"; as the word the name
+        // ends on it only stands for what it measures: "natural moisture".)
+        if (facts(f).plain && (!index_.quantities.knows(f) || f == forms.back())) {
+          loose = true;
+        } else if (!output && result_qualifier(f)) {
+          result_word = true;
+        } else {
+          extra = true;
+        }
+      }
+    }
+    // "end areas": an input's name with a word of a result's, which names
+    // that result only with what the result measures.
+    if (result_word && !measure) extra = true;
+    if (which)
+      for (const std::string& w : n.participles)
+        if (std::find(forms.begin(), forms.end(), w) == forms.end()) extra = true;
+    // A result is named by what it measures ("end areas" are no volume by
+    // end areas).
+    const bool weak = output && !measure && !n.measure.empty() &&
+                      !std::any_of(forms.begin(), forms.end(), [&](const std::string& f) {
+                        return f == normalize_word(lower_text(capability_.outputs[c].symbol));
+                      });
+    // A noun in the place of a word of its own name before what it
+    // measures makes it another quantity ("fines content" is no water
+    // content), though beside it it only says more ("natural moisture").
+    // (A qualifier of no physical kind only says what the value is for:
+    // "design" of "design life" leaves "service life" its own.)
+    if (loose && measure)
+      for (const std::string& q : n.qualifiers)
+        if (std::find(forms.begin(), forms.end(), q) == forms.end() && word_use(q).physical) extra = true;
+    // The thing it is said of, read whole: "drawdown in the nearer well" is
+    // s1's, no drawdown of the farther one.
+    if (!thing.empty()) {
+      const Fit fit = fit_forms(n, thing);
+      // (Its whole name with its own thing in it stays its own beside
+      // another thing of the capability: "wall-soil friction angle" is the
+      // wall friction angle.)
+      const auto whole_with_thing = [&] {
+        return std::any_of(n.whole.begin(), n.whole.end(), [&](const WordSet& w) {
+          bool thing_in = false;
+          for (const std::string& x : w) {
+            if (std::none_of(forms.begin(), forms.end(), [&](const std::string& raw) { return form_of(raw, c, output) == x; }))
+              return false;
+            thing_in = thing_in || (names_->thing_words.contains(x) && fit_forms(n, {x}) == Fit::own);
+          }
+          return thing_in && w.size() >= 2;
+        });
+      };
+      if (fit == Fit::other || (fit == Fit::capability && !whole_with_thing())) {
         extra = true;
+      } else if (fit == Fit::own) {
+        // Its own thing named beside its own words names it the more.
+        // (Only the words of that thing: "wall" of "wall-soil" names no
+        // backfill.)
+        for (const std::string& f : thing) own += n.own.contains(f) || fit_forms(n, {f}) != Fit::own ? 0 : 1;
+        // "benchmark RL": the first letters of what it measures, said of
+        // its own thing.
+        if (initials) {
+          ++own;
+          ++measured;
+          measure = true;
+        }
       }
     }
     if (own > 0) overlap = true;
-    if (own == 0 || extra) return;
+    // "the nearer well" names a thing, no distance of it.
+    if (own == 0 || measured == 0 || extra) return;
     std::size_t whole = 0;
     for (const WordSet& w : n.whole) {
       const bool held = !w.empty() && std::all_of(w.begin(), w.end(), [&](const std::string& x) {
-        return std::any_of(forms.begin(), forms.end(), [&](const std::string& raw) { return form_of(raw, c, output) == x; });
+        return std::any_of(forms.begin(), forms.end(), [&](const std::string& raw) { return form_of(raw, c, output) == x; }) ||
+               place_named(x, forms);
       });
       if (held) whole = std::max(whole, w.size());
     }
-    candidates.push_back({output, c, own, whole});
+    if (stood) whole = std::max<std::size_t>(whole, 1);
+    candidates.push_back({output, c, own, whole, weak});
   };
   for (std::size_t c = 0; c < inputs_.size(); ++c) weigh(inputs_[c], c, false);
   for (std::size_t o = 0; o < outputs_.size(); ++o) weigh(outputs_[o], o, true);
+  if (std::any_of(candidates.begin(), candidates.end(), [](const Candidate& x) { return !x.output; }))
+    std::erase_if(candidates, [](const Candidate& x) { return x.weak; });
+  if (candidates.empty()) {
+    // A thing named alone ("wall 4.5 m", "a 600 mm pipe", "a 60 mm
+    // storm"): the quantities of that thing, which of them the value's
+    // kind and words tell.
+    std::vector<std::string> thing;
+    bool only = true;
+    bool described = false;  // an adjective says what kind of thing it is: only of a physical thing
+    for (std::size_t at = 0; at < forms.size(); ++at) {
+      const std::string& raw = forms[at];
+      if (!raw.empty() && raw.front() == '\x01') {
+        only = false;
+      } else if (names_->thing_words.contains(raw)) {
+        thing.push_back(raw);
+      } else if (!facts(raw).state && !is_generic_or_list_word(raw) && !abbreviates_title(raw) &&
+                 !(title_words_.contains(raw) && word_use(raw).is_adjective() && !reads_as_noun(raw))) {
+        // (A noun of no physical thing and no quantity before the thing's
+        // own noun says what kind it is too: "core cutter sample".)
+        if (describes_thing(raw))
+          described = true;
+        else if (!(facts(raw).plain && at + 1 < forms.size() && names_->thing_heads.contains(forms.back())))
+          only = false;
+      }
+    }
+    if (described && (thing.empty() || !word_use(thing.back()).physical)) only = false;
+    const std::uint64_t named = only && !thing.empty() && names_->thing_heads.contains(thing.back())
+                                    ? exact_things(names_->things, thing)
+                                    : 0;
+    if (named != 0) {
+      for (std::size_t c = 0; c < inputs_.size(); ++c) {
+        if (!(inputs_[c].thing >= 0 && inputs_[c].thing < 64 && ((named >> inputs_[c].thing) & 1))) continue;
+        // A thing that is what one of its inputs measures ("station") is
+        // named as that quantity: an adjective no text of the capability
+        // uses before it makes it another's ("residual station"), as it
+        // does "residual elevation".
+        if (described && inputs_[c].measure.contains(thing.back())) {
+          r.inputs.clear();
+          break;
+        }
+        r.inputs.push_back(c);
+      }
+      if (!r.inputs.empty()) {
+        r.kind = r.inputs.size() == 1 ? NameRead::Kind::input : NameRead::Kind::inputs;
+        r.thing_only = true;
+        return r;
+      }
+    }
+  }
   if (candidates.empty()) {
     // Words of the capability only name nothing; a word it does not know
     // names something else ("initial water content").
@@ -997,9 +1809,41 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
   };
   std::stable_sort(candidates.begin(), candidates.end(), better);
   const Candidate top = candidates.front();
+  // Among names held alike, each with what it measures, the one whose
+  // words before that the phrase leaves out the fewest of: "the pore
+  // pressure" is no initial excess pore pressure where a result is the
+  // excess pore pressure.
+  const auto holds_measure = [&](const QuantityNames& q) {
+    return std::any_of(forms.begin(), forms.end(), [&](const std::string& f) { return q.measure.contains(f); });
+  };
+  const auto missing = [&](const QuantityNames& q) {
+    std::size_t n = 0;
+    for (const std::string& w : q.pre)
+      if (std::find(forms.begin(), forms.end(), w) == forms.end()) ++n;
+    return n;
+  };
+  std::size_t fewest_input = static_cast<std::size_t>(-1);
+  std::optional<std::size_t> closer_result;
+  std::size_t fewest_result = static_cast<std::size_t>(-1);
+  bool all_measured = true;
   for (const Candidate& c : candidates) {
     if (better(top, c)) break;
-    if (!c.output) r.inputs.push_back(c.at);
+    const QuantityNames& q = c.output ? outputs_[c.at] : inputs_[c.at];
+    all_measured = all_measured && holds_measure(q);
+    if (!c.output) {
+      r.inputs.push_back(c.at);
+      fewest_input = std::min(fewest_input, missing(q));
+    } else if (missing(q) < fewest_result) {
+      fewest_result = missing(q);
+      closer_result = c.at;
+    }
+  }
+  if (all_measured && closer_result && !r.inputs.empty() && fewest_result < fewest_input) {
+    r.inputs.clear();
+    r.kind = NameRead::Kind::output;
+    r.words = capability_.outputs[*closer_result].symbol;
+    r.hits = top.own;
+    return r;
   }
   r.hits = top.own;
   r.whole = top.whole;
@@ -1062,26 +1906,70 @@ std::optional<NameRead> StatementShape::symbol_name(std::size_t p, std::size_t v
   {
     std::size_t q = p;
     while (q > 0 && !tokens_[q].line_start) {
-      const std::size_t k = q - 1;
+      std::size_t k = q - 1;
+      // "at the PVI": a determiner after the connector.
+      if (k > 0 && q == p && tokens_[k].kind == TokenKind::word && one_of(tokens_[k].text, kDeterminers) &&
+          !tokens_[k].line_start && tokens_[k - 1].kind == TokenKind::word &&
+          (one_of(tokens_[k - 1].text, kNameConnectors) || tokens_[k - 1].text == "in"))
+        --k;
       if (name_word(k)) {
         q = k;
       } else if (k > 0 && !tokens_[k].line_start && tokens_[k].kind == TokenKind::word &&
-                 one_of(tokens_[k].text, kNameConnectors) && name_word(k - 1)) {
+                 (one_of(tokens_[k].text, kNameConnectors) || (q == p && tokens_[k].text == "in")) &&
+                 name_word(k - 1)) {
         q = k - 1;
       } else {
         break;
       }
     }
     if (q < p) {
-      const NameRead wide = read_words(q, p);
-      if (wide.kind == NameRead::Kind::input && wide.inputs.front() != *input && wide.whole >= 2) return wide;
+      // ("head at r1": the symbol is a place its meaning names, "saturated
+      // thickness at r1".)
+      NameRead wide = read_words(q, p);
+      wide.place = !wide.inputs.empty() &&
+                   inputs_[wide.inputs.front()].own.contains(normalize_word(lower_text(t.raw)));
+      if (wide.kind == NameRead::Kind::input && wide.inputs.front() != *input && (wide.whole >= 2 || wide.place))
+        return wide;
+      // "the reduced level at the PVI": after "at", "of" or "in" the symbol
+      // says where, and the name is the words before it.
+      std::size_t before = p - 1;
+      if (before > q && tokens_[before].kind == TokenKind::word && one_of(tokens_[before].text, kDeterminers)) --before;
+      // (Never a statement by symbol: "Δσ at z=3m" states z.)
+      const bool by_symbol = p + 1 < tokens_.size() && (tokens_[p + 1].raw == "=" || tokens_[p + 1].raw == ":");
+      if (!by_symbol && tokens_[before].kind == TokenKind::word &&
+          (one_of(tokens_[before].text, kNameConnectors) || tokens_[before].text == "in") &&
+          !(wide.kind == NameRead::Kind::input && wide.inputs.front() == *input))
+        return wide;
     }
   }
   // The words before it are a title's ("Froude number Q = 12 m^3/s"); a
   // word right before it that no text of the capability holds makes it
   // another quantity's ("residual Manning n", "tank d").
+  // (Its own thing, a word that says how the value stands, or a word
+  // English and the model do not know ("ftg B") leaves it the input's:
+  // "sand phi".)
+  const auto before_ok = [&](std::size_t k) {
+    const std::vector<std::string> forms = word_forms(tokens_[k]);
+    if (forms.empty()) return true;
+    return std::all_of(forms.begin(), forms.end(), [&](const std::string& f) {
+      if (names_->thing_words.contains(f)) return fit_forms(inputs_[*input], {f}) == Fit::own;
+      if (facts(f).state && !index_.quantities.knows(f)) return true;
+      // "Taking Cd = 0.62", "using n = 0.013": the verb that opens its
+      // clause.
+      const WordUse u = word_use(f);
+      const bool opens = k == 0 || tokens_[k].line_start ||
+                         (tokens_[k - 1].kind == TokenKind::symbol && (ends_clause(tokens_[k - 1]) || tokens_[k - 1].raw == "("));
+      // (Never another verb: "closing Nq".)
+      if (opens && one_of(tokens_[k].text, kChoosingVerbs)) return true;
+      // (Only a short one, as an abbreviation is, or one right after a
+      // number, as its unit is: "5 cumec b"; "deviator" is a word.)
+      constexpr std::size_t kAbbreviation = 4;
+      return !u.known() && !index_.quantities.knows(f) && !index_.quantities.names_thing(f) &&
+             (utf8_length(f) <= kAbbreviation || (k > 0 && tokens_[k - 1].kind == TokenKind::number));
+    });
+  };
   if (r.first > 0 && !tokens_[r.first].line_start && name_word(r.first - 1) && !title_word(tokens_[r.first - 1]) &&
-      !known_word(r.first - 1)) {
+      !known_word(r.first - 1) && !before_ok(r.first - 1)) {
     NameRead other;
     other.kind = NameRead::Kind::other;
     other.shares = true;
@@ -1233,8 +2121,11 @@ std::optional<NameRead> StatementShape::place_of_other(std::size_t name_first) c
   while (b > 0 && !tokens_[b].line_start && name_word(b - 1)) --b;
   const NameRead owner = read_words(b, e);
   // A result's place is where it is computed ("the stress increase at a
-  // depth of 2 m"); only another quantity's is no value here.
+  // depth of 2 m"); only another quantity's is no value here, never a
+  // thing's ("water at a depth of 0.9 m").
   if (owner.kind != NameRead::Kind::other || owner.shares) return std::nullopt;
+  const std::vector<std::string> last = word_forms(tokens_[e]);
+  if (last.empty() || word_use(last.back()).substance || index_.quantities.thing_word(last.back())) return std::nullopt;
   NameRead r = owner;
   r.last = name_first;
   return r;
@@ -1275,6 +2166,34 @@ NameRead StatementShape::name_before(std::size_t value) const {
   return r;
 }
 
+bool StatementShape::other_relation(const std::string& result, std::size_t relation, std::size_t last) const {
+  // The place's words, each a word the result's meaning writes after a
+  // word of relation other than this one.
+  std::vector<std::string> place;
+  for (std::size_t k = relation + 1; k <= last && k < tokens_.size(); ++k)
+    if (tokens_[k].kind == TokenKind::word && !one_of(tokens_[k].text, kDeterminers))
+      for (std::string& f : word_forms(tokens_[k])) place.push_back(std::move(f));
+  if (place.empty()) return false;
+  for (const CapabilityOutput& o : capability_.outputs) {
+    if (o.symbol != result) continue;
+    std::string word;  // the meaning's word of relation before the words
+    WordSet after;
+    for (const Token& t : tokenize_question(o.meaning)) {
+      if (t.kind == TokenKind::symbol && t.raw == "(") break;
+      if (t.kind != TokenKind::word) continue;
+      if (one_of(t.text, kNamePrepositions)) {
+        if (!word.empty()) break;
+        word = t.text;
+      } else if (!word.empty()) {
+        for (std::string& f : word_forms(t)) after.insert(std::move(f));
+      }
+    }
+    return !word.empty() && word != tokens_[relation].text &&
+           std::all_of(place.begin(), place.end(), [&](const std::string& f) { return after.contains(f); });
+  }
+  return false;
+}
+
 NameRead StatementShape::name_before_value(std::size_t value) const {
   NameRead r;
   const std::size_t s = link_start(tokens_, value);
@@ -1298,6 +2217,33 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
     }
     return done(r);
   }
+  // "t1 (end of primary): 1.5 years": the symbol, then a note in brackets
+  // in the words of its own meaning.
+  if (tokens_[p].raw == ")") {
+    std::size_t open = p;
+    while (open > 0 && !tokens_[open].line_start && tokens_[open - 1].raw != "(" && tokens_[open - 1].raw != ")") --open;
+    if (open >= 2 && open < p && tokens_[open - 1].raw == "(" && !tokens_[open - 1].line_start) {
+      std::optional<NameRead> symbol = symbol_name(open - 2, value);
+      if (symbol && symbol->kind == NameRead::Kind::input && symbol->first == open - 2) {
+        const QuantityNames& own = inputs_[symbol->inputs.front()];
+        bool noted = false;
+        bool all_own = true;
+        for (std::size_t k = open; k < p && all_own; ++k) {
+          if (tokens_[k].kind != TokenKind::word) {
+            all_own = false;
+          } else if (!one_of(tokens_[k].text, kDeterminers) && !one_of(tokens_[k].text, kNameConnectors)) {
+            const std::vector<std::string> forms = word_forms(tokens_[k]);
+            all_own = std::all_of(forms.begin(), forms.end(), [&](const std::string& f) { return own.own.contains(f); });
+            noted = noted || !forms.empty();
+          }
+        }
+        if (noted && all_own) {
+          symbol->last = p;
+          return done(*symbol);
+        }
+      }
+    }
+  }
   if (is_word(tokens_[p], "to")) return done(ordered_name(p));
   if (std::optional<NameRead> symbol = symbol_name(p, value)) return done(*symbol);
   // "Water flows at 3 m3/s", "a strip load applies 180 kPa": a verb right
@@ -1305,6 +2251,30 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
   if (tokens_[p].kind == TokenKind::word && is_verb_word(tokens_[p].text) && !known_word(p) && !model_word(p) &&
       !is_generic_or_list_word(normalize_word(tokens_[p].text)) && !is_stop_word(normalize_word(tokens_[p].text)))
     return done(r);
+  // "reaches the end of primary consolidation after 2 years": a time after
+  // the event the meaning of an input of time places it at ("time at the
+  // end of primary consolidation").
+  if (is_word(tokens_[p], "after") && p > 0 && !tokens_[p].line_start) {
+    std::size_t q = p;
+    while (q > 0 && !tokens_[q].line_start &&
+           (name_word(q - 1) || (tokens_[q - 1].kind == TokenKind::word && (one_of(tokens_[q - 1].text, kNameConnectors) ||
+                                                                            one_of(tokens_[q - 1].text, kDeterminers)))))
+      --q;
+    while (q < p && tokens_[q].kind == TokenKind::word &&
+           (one_of(tokens_[q].text, kNameConnectors) || one_of(tokens_[q].text, kDeterminers)))
+      ++q;
+    if (q < p) {
+      NameRead event = read_words(q, p - 1);
+      if (names_an_input(event)) {
+        std::erase_if(event.inputs, [&](std::size_t c) { return capability_.inputs[c].kind != "time"; });
+        if (event.inputs.size() == 1) {
+          event.kind = NameRead::Kind::input;
+          event.last = p;
+          return done(event);
+        }
+      }
+    }
+  }
   if (!name_word(p)) return done(r);
   // "the stress increase at a depth of 2 m": after "of", the value is the
   // nearest name's, never joined with a name before it.
@@ -1323,9 +2293,24 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
     // a verb ("founded at a depth").
     // ("a bridge of area 22 m^2": a thing the capability is not about owns
     // the name, and makes it another quantity's.)
+    // "the drawdown in the nearer well": "in" joins the name to the
+    // capability's thing it is said of.
+    const auto in_thing = [&](std::size_t at) {
+      if (!is_word(tokens_[at], "in")) return false;
+      bool any = false;
+      for (std::size_t j = at + 1; j <= p; ++j) {
+        if (tokens_[j].kind != TokenKind::word || one_of(tokens_[j].text, kDeterminers)) continue;
+        for (const std::string& f : word_forms(tokens_[j])) {
+          if (!names_->thing_words.contains(f)) return false;
+          any = true;
+        }
+      }
+      return any;
+    };
     const auto connector = [&](std::size_t at) {
-      return !nearest && at > 0 && tokens_[at].kind == TokenKind::word && one_of(tokens_[at].text, kNameConnectors) &&
-             !tokens_[at].line_start && name_word(at - 1) && !tokens_[at - 1].line_start;
+      return !nearest && at > 0 && tokens_[at].kind == TokenKind::word &&
+             (one_of(tokens_[at].text, kNameConnectors) || in_thing(at)) && !tokens_[at].line_start &&
+             name_word(at - 1) && !tokens_[at - 1].line_start;
     };
     // "the width of the channel": a determiner after a connector goes on
     // with the name before it; any other opens the name.
@@ -1353,6 +2338,49 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
     return done(read_words(head, q - 3));
   }
   r = read_words(q, p);
+  // "Offsets at 10 m intervals are 2.5, 3.8, ..": the words after the
+  // value of a phrase of place name that value; the subject before the
+  // phrase names this one.
+  if (q >= 3 && !tokens_[q].line_start && (in_value(q - 1) || is_value_token(tokens_[q - 1]))) {
+    const std::size_t v0 = in_value(q - 1) ? value_of_[q - 1] : q - 1;
+    // ("at a 10 m interval": with its article.)
+    std::size_t at = v0 >= 1 ? v0 - 1 : 0;
+    if (at >= 1 && tokens_[at].kind == TokenKind::word && one_of(tokens_[at].text, kDeterminers) &&
+        !tokens_[at].line_start)
+      --at;
+    if (at >= 1 && is_word(tokens_[at], "at") && !tokens_[v0].line_start && !tokens_[at].line_start &&
+        !tokens_[at + 1].line_start && name_word(at - 1)) {
+      std::size_t head = at - 1;
+      while (head > 0 && !tokens_[head].line_start && name_word(head - 1)) --head;
+      const NameRead subject = read_words(head, at - 1);
+      if (subject.kind == NameRead::Kind::input) return done(subject);
+      // "Offsets to the boundary at a 10 m interval are ..": the subject
+      // before its own phrase of place, where that phrase names no one
+      // input.
+      std::size_t lead = head;
+      if (lead >= 1 && !tokens_[lead].line_start && tokens_[lead - 1].kind == TokenKind::word &&
+          one_of(tokens_[lead - 1].text, kDeterminers))
+        --lead;
+      if (lead >= 2 && !tokens_[lead].line_start && tokens_[lead - 1].kind == TokenKind::word &&
+          one_of(tokens_[lead - 1].text, kPlaces) && tokens_[lead - 1].text != "at" && !tokens_[lead - 1].line_start &&
+          name_word(lead - 2)) {
+        std::size_t first = lead - 2;
+        while (first > 0 && !tokens_[first].line_start && name_word(first - 1)) --first;
+        const NameRead owner = read_words(first, lead - 2);
+        if (owner.kind == NameRead::Kind::input) return done(owner);
+      }
+      if (names_an_input(subject)) return done(subject);
+    }
+  }
+  // "a coefficient of discharge of 0.59": a name that is an input's whole
+  // name stays the input's, though "discharge" alone is a result's.
+  if (nearest && !names_an_input(r) && q >= 2 && !tokens_[q].line_start && is_word(tokens_[q - 1], "of") &&
+      !tokens_[q - 1].line_start && name_word(q - 2)) {
+    std::size_t head = q - 2;
+    while (head > 0 && !tokens_[head].line_start && name_word(head - 1)) --head;
+    const NameRead whole = read_words(head, p);
+    if (whole.kind == NameRead::Kind::input && whole.whole >= 2) return done(whole);
+  }
   // "the velocity at a depth of 9 m is wanted": where another quantity is
   // asked, no value of this capability's.
   if (nearest && names_an_input(r))
@@ -1370,6 +2398,32 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
     if (whole.kind == NameRead::Kind::output || whole.kind == NameRead::Kind::input ||
         (whole.kind == NameRead::Kind::other && whole.shares))
       return done(whole);
+  }
+  // "the depth before the jump": a place after a word of relation that a
+  // result's meaning writes with another ("sequent depth after the jump")
+  // names no result; it only says where the name before it is taken.
+  if (r.kind == NameRead::Kind::output && q >= 2 && !tokens_[q].line_start && !tokens_[q - 1].line_start &&
+      tokens_[q - 1].kind == TokenKind::word && one_of(tokens_[q - 1].text, kNamePrepositions) &&
+      !one_of(tokens_[q - 1].text, kNameConnectors) && name_word(q - 2) && other_relation(r.words, q - 1, p)) {
+    std::size_t head = q - 2;
+    while (head > 0 && !tokens_[head].line_start && name_word(head - 1)) --head;
+    const NameRead named = read_words(head, q - 2);
+    if (named.kind == NameRead::Kind::input) return done(named);
+  }
+  // "recharge from rainfall": what a quantity comes from, where it is no
+  // thing of the world or of the model, is no part of its name.
+  if (r.kind == NameRead::Kind::other && !r.thing && q >= 2 && !tokens_[q].line_start &&
+      is_word(tokens_[q - 1], "from") && !tokens_[q - 1].line_start && name_word(q - 2)) {
+    bool thing = false;
+    for (std::size_t j = q; j <= p; ++j)
+      for (const std::string& f : word_forms(tokens_[j]))
+        thing = thing || facts(f).things != 0 || facts(f).other;
+    std::size_t head = q - 2;
+    while (head > 0 && !tokens_[head].line_start && name_word(head - 1)) --head;
+    if (!thing) {
+      const NameRead source = read_words(head, q - 2);
+      if (source.kind == NameRead::Kind::input) return done(source);
+    }
   }
   // "slope used to be", "flow length capped at": words after an input's
   // name that are no words of a name stand between it and the value.
@@ -1399,7 +2453,14 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
     // Never a title word cut off a whole name of the model ("Froude number
     // with critical depth": "critical" is no title word there).
     const std::size_t whole = longest_model_name(q, p);
-    for (std::size_t from = q + 1; from <= p && title_word(tokens_[from - 1]); ++from) {
+    // (A word of the capability's things is no title word there: "storm
+    // duration" is the storm's, no interval's.)
+    const auto title_only = [&](std::size_t k) {
+      if (!title_word(tokens_[k])) return false;
+      const std::vector<std::string> forms = word_forms(tokens_[k]);
+      return std::none_of(forms.begin(), forms.end(), [&](const std::string& f) { return names_->thing_words.contains(f); });
+    };
+    for (std::size_t from = q + 1; from <= p && title_only(from - 1); ++from) {
       if (std::max(longest_model_name(q, from - 1), longest_model_name(from, p)) < whole) continue;
       const NameRead rest = read_words(from, p);
       if (rest.kind == NameRead::Kind::input || rest.kind == NameRead::Kind::inputs ||
@@ -1425,11 +2486,35 @@ std::optional<Stray> StatementShape::thing_of_another(std::size_t first, std::si
 
 // The words of the thing a measure word measures, right after it: "wide
 // rectangular concrete channel", "high retaining wall".
+// "an orifice of 50 mm diameter discharges water": the verb of the clause
+// of a name or a thing, in "-s" before what it takes, though a quantity's
+// noun too.
+bool verb_of_clause(std::span<const Token> t, std::size_t k) {
+  const WordUse u = word_use(t[k].text);
+  if (!u.is_verb() || !u.verb_inflection || u.participle || k + 1 >= t.size() || t[k + 1].line_start) return false;
+  const Token& n = t[k + 1];
+  return is_value_token(n) || (n.kind == TokenKind::word && (one_of(n.text, kDeterminers) || word_use(n.text).substance));
+}
+
 std::size_t StatementShape::thing_end(std::size_t at) const {
   std::size_t j = at;
   while (j + 1 < tokens_.size() && !tokens_[j + 1].line_start && name_word(j + 1) &&
-         !names_next_statement(tokens_, tokens_.size(), j + 1))
+         !names_next_statement(tokens_, tokens_.size(), j + 1) && !verb_of_clause(tokens_, j + 1))
     ++j;
+  // "a 4 m thick layer of normally consolidated clay": what the thing is
+  // of, where that is a thing of the capability, is of its phrase still.
+  constexpr std::size_t kOfLimit = 5;
+  if (j > at && j + 2 < tokens_.size() && is_word(tokens_[j + 1], "of") && !tokens_[j + 1].line_start)
+    for (std::size_t k = j + 2; k < tokens_.size() && k <= j + 1 + kOfLimit && !tokens_[k].line_start &&
+                                tokens_[k].kind == TokenKind::word && !one_of(tokens_[k].text, kConjunctions);
+         ++k) {
+      const std::vector<std::string> forms = word_forms(tokens_[k]);
+      if (!forms.empty() && things_named(forms.back()) != 0) return k;
+      // (Only through the words that say what kind it is: "normally
+      // consolidated", "soft"; never another noun or a verb's clause.)
+      const WordUse u = word_use(tokens_[k].text);
+      if (reads_as_noun(tokens_[k].text) || (u.verb_inflection && !u.participle) || !u.known()) break;
+    }
   return j;
 }
 
@@ -1459,9 +2544,16 @@ NameRead StatementShape::measured_name(std::size_t k) const {
     r.words = written(other->first, other->last);
     return r;
   }
+  // The measure's noun in the input's meaning, one or many ("layer
+  // thicknesses" are what "[3, 6] m thick" states).
+  const auto measures = [&](std::size_t c, std::string_view n) {
+    if (inputs_[c].own.contains(n)) return true;
+    const bool sibilant = n.ends_with("s") || n.ends_with("x") || n.ends_with("ch") || n.ends_with("sh");
+    return inputs_[c].list && inputs_[c].own.contains(normalize_word(std::string(n) + (sibilant ? "es" : "s")));
+  };
   for (std::size_t c = 0; c < inputs_.size(); ++c)
     for (std::string_view n : m->names)
-      if (!n.empty() && inputs_[c].own.contains(n)) {
+      if (!n.empty() && measures(c, n)) {
         r.inputs.push_back(c);
         break;
       }
@@ -1498,7 +2590,7 @@ NameRead StatementShape::name_after(std::size_t last) const {
   std::size_t e = k;
   for (;;) {
     if (e + 1 < tokens_.size() && !tokens_[e + 1].line_start && name_word(e + 1) &&
-        !names_next_statement(tokens_, tokens_.size(), e + 1)) {
+        !names_next_statement(tokens_, tokens_.size(), e + 1) && !verb_of_clause(tokens_, e + 1)) {
       ++e;
       continue;
     }
@@ -1527,6 +2619,11 @@ NameRead StatementShape::name_after(std::size_t last) const {
 
 bool StatementShape::opens_phrase(std::size_t value) const {
   if (value == 0 || tokens_[value].line_start) return true;
+  // "the infiltration after 1 hour of ponding": a span of time after a
+  // word of relation is a phrase of its own, named after it.
+  if (tokens_[value - 1].kind == TokenKind::word && one_of(tokens_[value - 1].text, kNamePrepositions) &&
+      !one_of(tokens_[value - 1].text, kNameConnectors) && span_of_time(value))
+    return true;
   // "gives only 5 % risk": past an adverb that is no noun or verb.
   std::size_t at = value - 1;
   while (at > 0 && !tokens_[at].line_start && tokens_[at].kind == TokenKind::word) {
@@ -1537,9 +2634,57 @@ bool StatementShape::opens_phrase(std::size_t value) const {
   if (at != value - 1) return opens_phrase(at + 1);
   const Token& lead = tokens_[value - 1];
   if (lead.kind == TokenKind::symbol) return ends_clause(lead) || lead.raw == "(" || lead.raw == ":";
+  // "30, 42, 38 m2 at 15 m spacing": "at" right after a value, the next
+  // value named after it.
+  // So does "at" after a participle that names nothing ("offsets taken at
+  // 10 m intervals").
+  // (Never where the word after it names the next value: "laid at 1 in
+  // 300 flows 0.35 m deep".)
+  const auto named_after = [&] {
+    const std::size_t next = value_end(value) + 1;
+    return next < tokens_.size() && tokens_[next].kind == TokenKind::word && !tokens_[next].line_start &&
+           !word_use(tokens_[next].text).is_verb() && !(next + 1 < tokens_.size() && is_value_token(tokens_[next + 1]));
+  };
+  const auto noun_after = [&] {
+    const std::size_t next = value_end(value) + 1;
+    return next < tokens_.size() && tokens_[next].kind == TokenKind::word && !tokens_[next].line_start &&
+           reads_as_noun(tokens_[next].text) && !reads_as_verb(tokens_[next].text) &&
+           !(next + 1 < tokens_.size() && is_value_token(tokens_[next + 1]));
+  };
+  // So does "at" after the noun a phrase ends on or a clause mark, the
+  // value named after it ("a 650 m flow path at 3.5% slope").
+  // (So does "over": "12 mm over 1 h intervals".)
+  if (lead.kind == TokenKind::word && value >= 2 && !lead.line_start &&
+      (lead.text == "at" || (lead.text == "over" && (in_value(value - 2) || is_value_token(tokens_[value - 2])))) &&
+      (in_value(value - 2) || is_value_token(tokens_[value - 2]) ||
+       (tokens_[value - 2].kind == TokenKind::word && word_use(tokens_[value - 2].text).participle &&
+        reads_as_verb(tokens_[value - 2].text) && !known_word(value - 2) && named_after()) ||
+       (((tokens_[value - 2].kind == TokenKind::word && reads_as_noun(tokens_[value - 2].text) &&
+          !reads_as_verb(tokens_[value - 2].text)) ||
+         (tokens_[value - 2].kind == TokenKind::symbol && ends_clause(tokens_[value - 2]))) &&
+        noun_after())))
+    return true;
+  // "a 40-year-old 400 mm diameter main": after a number glued to words,
+  // an adjective of its own.
+  if (lead.kind == TokenKind::number && std::any_of(lead.raw.begin(), lead.raw.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      }))
+    return opens_phrase(value - 1);
   // "reaches 50 % consolidation": the value after a verb, named after it.
+  // (A verb of the capability's title is one too: "to reach 50 %
+  // consolidation"; a word an input is named with is no verb there.)
   return lead.kind == TokenKind::word &&
-         (one_of(lead.text, kPhraseLeads) || (reads_as_verb(lead.text) && !known_word(value - 1)));
+         (one_of(lead.text, kPhraseLeads) ||
+          (reads_as_verb(lead.text) && (!known_word(value - 1) || (!input_word(value - 1) && title_word(lead)))));
+}
+
+bool StatementShape::span_of_time(std::size_t value) const {
+  if (value >= tokens_.size() || tokens_[value].kind != TokenKind::number) return false;
+  const std::optional<UnitReading> unit = read_unit_after(tokens_, tokens_.size(), value);
+  if (!unit) return false;
+  Dimension time;
+  time.exp[static_cast<std::size_t>(BaseDim::Time)] = Rational64{1, 1};
+  return unit->unit.dimension == time;
 }
 
 // "a pipe of 900 mm diameter": the value's only link is "of".
@@ -1547,9 +2692,118 @@ bool StatementShape::of_link(std::size_t value) const {
   return value > 0 && link_start(tokens_, value) == value - 1 && is_word(tokens_[value - 1], "of");
 }
 
+std::optional<Stray> StatementShape::noun_phrase_before(std::size_t end, bool subject) const {
+  // Before "is" or "has", a noun is one of the phrase though English uses
+  // it more as a verb ("the fill is 3 m thick").
+  const auto noun = [&](std::size_t k) {
+    const Token& t = tokens_[k];
+    if (name_word(k)) return true;
+    return t.kind == TokenKind::word && !in_value(k) && !is_stop_word(t.text) && !one_of(t.text, kDeterminers) &&
+           !one_of(t.text, kNamePrepositions) && !one_of(t.text, kConjunctions) && word_use(t.text).is_noun();
+  };
+  // "the sand above it is", "the sand above the clay is": the phrase is
+  // the one before the preposition, whose object the nearer words are.
+  const auto preposition = [&](std::size_t k) {
+    return tokens_[k].kind == TokenKind::word && !tokens_[k].line_start &&
+           (one_of(tokens_[k].text, kNamePrepositions) || one_of(tokens_[k].text, kRelations));
+  };
+  if (subject && end >= 2 && tokens_[end - 1].kind == TokenKind::word && is_stop_word(tokens_[end - 1].text) &&
+      !one_of(tokens_[end - 1].text, kDeterminers) && preposition(end - 2) && !tokens_[end - 1].line_start)
+    return noun_phrase_before(end - 2, subject);
+  std::size_t first = end;
+  while (first > 0 && !tokens_[first].line_start && noun(first - 1) && !one_of(tokens_[first - 1].text, kDeterminers))
+    --first;
+  if (first == end) return std::nullopt;
+  if (subject) {
+    std::size_t k = first;
+    if (k > 0 && !tokens_[k].line_start && one_of(tokens_[k - 1].text, kDeterminers)) --k;
+    if (k > 0 && !tokens_[k].line_start && preposition(k - 1) && tokens_[k - 1].text != "of")
+      if (const std::optional<Stray> before = noun_phrase_before(k - 1, subject)) return before;
+  }
+  // Whole only where it opens its phrase: after a determiner, a clause's
+  // mark or "and", or at the start ("a soil sampled at 4 m depth has" is
+  // no depth's).
+  if (first > 0 && !tokens_[first].line_start) {
+    const Token& t = tokens_[first - 1];
+    const bool opens = (t.kind == TokenKind::word && (one_of(t.text, kDeterminers) || t.text == "and")) ||
+                       (t.kind == TokenKind::symbol && (ends_clause(t) || t.raw == ":"));
+    if (!opens) return std::nullopt;
+  }
+  return Stray{first, end - 1};
+}
+
+std::optional<Stray> StatementShape::subject_of(std::size_t value, std::size_t last, const NameRead& name) const {
+  // Named by the measure word after it: the thing that word qualifies ("a
+  // 3 m wide road"), or the words before the value ("the road is 7 m
+  // wide", "a canal 4.5 m wide").
+  if (name.first == last + 1 && measure_at(last + 1)) {
+    const std::size_t k = last + 1;
+    const std::size_t end = thing_end(k);
+    if (end > k) return Stray{k + 1, end};
+    if (value == 0 || tokens_[value].line_start) return std::nullopt;
+    const std::size_t s = link_start(tokens_, value);
+    if (s < value && !std::all_of(tokens_.begin() + static_cast<std::ptrdiff_t>(s),
+                                  tokens_.begin() + static_cast<std::ptrdiff_t>(value),
+                                  [](const Token& t) { return t.kind == TokenKind::word && one_of(t.text, kBe); }))
+      return std::nullopt;
+    if (s == 0 || tokens_[s].line_start) return std::nullopt;
+    return noun_phrase_before(s, s < value);
+  }
+  // Named after it, before the thing it measures: "a 900 mm diameter
+  // sewer", "a 0.5 m diameter highway".
+  if (name.first > last) {
+    const std::size_t end = thing_end(name.last);
+    if (end > name.last) return Stray{name.last + 1, end};
+    return std::nullopt;
+  }
+  // Named before it, after what its thing is or has: "the water table is
+  // at a depth of 2 m", "the tank has a diameter of 1.5 m".
+  if (name.last >= value || name.first == 0 || tokens_[name.first].line_start) return std::nullopt;
+  std::size_t k = name.first;
+  if (!one_of(tokens_[k].text, kDeterminers) && k > 0 && !tokens_[k].line_start &&
+      tokens_[k - 1].kind == TokenKind::word && one_of(tokens_[k - 1].text, kDeterminers))
+    --k;
+  if (k == 0 || tokens_[k].line_start || tokens_[k - 1].kind != TokenKind::word) return std::nullopt;
+  const std::string& verb = tokens_[k - 1].text;
+  std::size_t end = k - 1;  // the verb's position: the phrase ends before it
+  if (verb == "at" && end > 0 && !tokens_[end].line_start && tokens_[end - 1].kind == TokenKind::word &&
+      one_of(tokens_[end - 1].text, kBe)) {
+    --end;
+  } else if (!(verb == "has" || verb == "have" || verb == "had")) {
+    return std::nullopt;
+  }
+  if (end == 0 || tokens_[end].line_start) return std::nullopt;
+  return noun_phrase_before(end, true);
+}
+
+NameRead StatementShape::judge_things(NameRead name, std::size_t value, std::size_t last) const {
+  if (!names_an_input(name)) return name;
+  const std::optional<Stray> subject = subject_of(value, last, name);
+  if (!subject) return name;
+  std::vector<std::size_t> kept;
+  for (std::size_t c : name.inputs) {
+    const Fit f = fit_phrase(inputs_[c], subject->first, subject->last);
+    if (f == Fit::own || f == Fit::none) kept.push_back(c);
+  }
+  if (kept.size() == name.inputs.size()) return name;
+  if (!kept.empty()) {
+    name.inputs = std::move(kept);
+    name.kind = name.inputs.size() == 1 ? NameRead::Kind::input : NameRead::Kind::inputs;
+    return name;
+  }
+  NameRead other;
+  other.kind = NameRead::Kind::other;
+  other.thing = true;
+  other.shares = true;
+  other.first = subject->first;
+  other.last = subject->last;
+  other.words = written(subject->first, subject->last);
+  return other;
+}
+
 NameRead StatementShape::name_of(std::size_t value, std::size_t last) const {
   if (value < of_.size() && of_[value] && of_[value]->first == last) return of_[value]->second;
-  NameRead name = name_of_value(value, last);
+  NameRead name = judge_things(name_of_value(value, last), value, last);
   if (value < of_.size()) of_[value] = std::pair(last, name);
   return name;
 }
@@ -1558,10 +2812,57 @@ NameRead StatementShape::name_of_value(std::size_t value, std::size_t last) cons
   // "a rectangular channel 4 m wide": the measure word names it, whatever
   // the words before are.
   if (measure_at(last + 1)) {
-    const NameRead m = measured_name(last + 1);
+    NameRead m = measured_name(last + 1);
     if (m.names_something()) return m;
+    // "the wall is 0.4 m thick": a measure no input is (a thickness, where
+    // the wall's input is its height), unless an input is named before it
+    // by its own words ("head 3 m deep").
+    if (const NameRead before = name_before(value); names_an_input(before) && !before.thing_only) return before;
+    m.kind = NameRead::Kind::other;
+    m.shares = true;
+    m.words = tokens_[last + 1].raw;
+    return m;
   }
   const NameRead before = name_before(value);
+  // "elevation at station 1450 m?": a result asked at a place an input
+  // names, the value written right after that name: the place's value.
+  if (before.kind == NameRead::Kind::output && link_start(tokens_, value) == value && before.last + 1 == value)
+    for (std::size_t k = before.first; k < before.last; ++k)
+      if (is_word(tokens_[k], "at") && !tokens_[k + 1].line_start) {
+        std::size_t place = k + 1;
+        if (tokens_[place].kind == TokenKind::word && one_of(tokens_[place].text, kDeterminers)) ++place;
+        if (place > before.last) break;
+        const NameRead at = read_words(place, before.last);
+        if (at.kind == NameRead::Kind::input) return at;
+        break;
+      }
+  // "infiltration after 2 h of ponding": a value in a phrase saying when,
+  // named after it by an input's own words, is that input's whatever the
+  // words before the phrase name.
+  if (value >= 1 && is_word(tokens_[value - 1], "after") && !tokens_[value].line_start)
+    if (const NameRead after = name_after(last); after.kind == NameRead::Kind::input && !after.thing_only) return after;
+  // "a culvert of 1.2 m diameter": the measure named after the value says
+  // which of the thing's quantities it is.
+  if (before.thing_only && (opens_phrase(value) || of_link(value))) {
+    const NameRead after = name_after(last);
+    if (names_an_input(after)) return after;
+  }
+  // "Offsets at 10 m intervals are ..": a value in a phrase of place within
+  // the subject of a statement is named after it.
+  if (value >= 1 && is_word(tokens_[value - 1], "at") && !tokens_[value - 1].line_start) {
+    const NameRead after = name_after(last);
+    // ("a 650 m flow path at 3.5% slope": a phrase of its own.)
+    if (names_an_input(after) && opens_phrase(value) && !stray_after_name(after.last)) return after;
+    if (names_an_input(after)) {
+      constexpr std::size_t kLinkLimit = 4;
+      for (std::size_t j = after.last + 2; j < tokens_.size() && j <= after.last + kLinkLimit; ++j) {
+        if (tokens_[j].line_start) break;
+        if (!is_value_token(tokens_[j])) continue;
+        if (link_start(tokens_, j) == after.last + 1) return after;
+        break;
+      }
+    }
+  }
   if (before.names_something()) return before;
   if (opens_phrase(value) || of_link(value)) return name_after(last);
   return before;
@@ -1624,6 +2925,12 @@ bool StatementShape::states_alone(std::size_t value, std::size_t last, std::size
 std::size_t StatementShape::name_hits(std::size_t value, std::size_t input) const {
   const NameRead name = name_before(value);
   return name.reads(input) ? name.hits : 0;
+}
+
+bool StatementShape::named_short_of(std::size_t value, std::size_t input) const {
+  const NameRead name = name_before(value);
+  if (!name.reads(input) || name.whole > 0) return false;
+  return longest_model_name(name.first, name.last) >= 2;
 }
 
 std::string StatementShape::written(std::size_t first, std::size_t last) const {

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -60,6 +61,9 @@ struct NameRead {
   std::string words;                // `other`: the words no input is named with; `output`: its symbol
   bool shares = false;              // `other`: a word of it is one of an input's or a result's
   bool model_name = false;          // `other`: a whole name of another quantity of the model
+  bool thing = false;               // `other`: said of a thing no input it names belongs to ("the road")
+  bool place = false;               // `input`: read through a symbol its meaning names a place by ("head at r1")
+  bool thing_only = false;          // `input(s)`: named by their thing alone ("wall 4.5 m": the wall's quantities)
   std::size_t first = 0;            // the name's tokens
   std::size_t last = 0;
 
@@ -86,6 +90,37 @@ struct QuantityNames {
   WordSet own;
   std::vector<WordSet> whole;
   bool owned = false;  // the meaning names what it belongs to ("duration of one interval")
+  // The word each of its names ends on before any preposition, what it
+  // measures ("width" of "channel width", "distance" of "distance of the
+  // nearer observation well"): never a word of its thing only.
+  WordSet measure;
+  int thing = -1;  // an input's thing, by its place among the capability's things; -1 for none
+  static constexpr int kAnyThing = -2;  // a result's: of any thing of the capability
+  // Its thing and those its meaning names ("distance from the pumped
+  // well"), a bit for each.
+  std::uint64_t things = 0;
+  // The nouns its meaning qualifies what it measures with ("water" of
+  // "natural water content").
+  std::vector<std::string> qualifiers;
+  // The participles that say which one it is ("starting" of "easting of
+  // the starting station"): an adjective in their place names another.
+  std::vector<std::string> participles;
+  bool list = false;  // an input of a list
+  // Its name says only that it holds values, of any quantity: "observed
+  // values", "simulated data".
+  bool values = false;
+  WordSet pre;        // the words of its meaning before what it measures
+  // The words its meaning writes after a word of relation, no thing's:
+  // the event a time counts from ("pumping" of "time since pumping began").
+  WordSet event;
+};
+
+// A thing of the capability, by the words of each of its names ("nearer
+// observation well", "canal").
+struct ThingNames {
+  std::vector<std::vector<std::string>> phrases;  // each name's forms, in order; the first is the thing's own
+  WordSet words;  // every form of every name
+  WordSet heads;  // the form each name ends on
 };
 
 // What a capability's texts name its quantities with.
@@ -94,6 +129,9 @@ struct CapabilityNames {
   std::vector<QuantityNames> inputs;
   std::vector<QuantityNames> outputs;
   WordSet output_heads;  // the word each result's name ends on: "radius", "discharge"
+  std::vector<ThingNames> things;  // the capability's things, in the data's order
+  WordSet thing_words;             // every form of every name of every thing of it
+  WordSet thing_heads;             // the form each of those names ends on: "well", not "nearer"
   // The names the documented questions give each input, word by word.
   std::unordered_map<std::string, std::vector<std::vector<std::string>>> documented_phrases;
   TitleWords titles;
@@ -225,10 +263,21 @@ class StatementShape {
   // The tokens [first, last] as written, a blank where the question has one.
   std::string written(std::size_t first, std::size_t last) const;
 
+  // Whether the name before the value at `value` is a whole name of another
+  // quantity of the model that holds none of the input's whole names: "the
+  // compression index" beside "the secondary compression index".
+  bool named_short_of(std::size_t value, std::size_t input) const;
+
  private:
 
   NameRead name_of_value(std::size_t value, std::size_t last) const;
   NameRead name_before_value(std::size_t value) const;
+  // Whether the place after the word of relation at `relation`, up to
+  // `last`, is one the result `result` (its symbol) is written at after
+  // another word of relation ("before the jump" beside "after the jump").
+  bool other_relation(const std::string& result, std::size_t relation, std::size_t last) const;
+  // Whether the value at `value` is a number with a unit of time.
+  bool span_of_time(std::size_t value) const;
   bool abbreviates_title(const std::string& form) const;
   // Whether the word is a kind of thing the set names ("sewer": a pipe).
   bool kind_in(const std::string& form, const WordSet& words) const;
@@ -246,6 +295,11 @@ class StatementShape {
   std::optional<Stray> thing_of_another(std::size_t first, std::size_t last) const;
   std::optional<Stray> stray_after_value(std::size_t last) const;
   NameRead read_words(std::size_t first, std::size_t last) const;
+  // The one word most quantities of the model whose symbol is the Greek
+  // letter the token opens with ("σ'v", "sigma'v") are named with, where a
+  // subscript of a letter or two follows it: "stress".
+  std::optional<std::string> letter_measure(const Token& t) const;
+  bool spells_initials(const std::string& form, std::size_t c) const;
   NameRead read_forms(const std::vector<std::string>& forms, std::size_t first, std::size_t last) const;
   // How many words the longest whole name of the model's quantities has
   // that the words of [first, last] hold.
@@ -256,6 +310,13 @@ class StatementShape {
   std::optional<std::string> other_quantity(const std::vector<std::string>& forms,
                                             const std::vector<std::size_t>& inputs, std::size_t whole) const;
   bool qualifies(const QuantityNames& n, const std::string& form) const;
+  bool of_values(const QuantityNames& n, const std::string& form) const;
+  // A noun of no thing, no measure of an input of the model and no title:
+  // "moisture", "service".
+  bool plain_noun(const std::string& form) const;
+  // An adjective that says what kind of thing the noun after it is ("an
+  // urban catchment"): no word of any quantity of the model.
+  bool describes_thing(const std::string& form) const;
   std::optional<NameRead> symbol_name(std::size_t p, std::size_t value) const;
   NameRead ordered_name(std::size_t to) const;
   // The value whose place is written between it and the link at `link`
@@ -300,6 +361,9 @@ class StatementShape {
   // Whether the relation at `k` ("above the crest") says where an input of
   // the capability is measured from.
   bool relation_of_input(std::size_t k) const;
+  // Whether the words after the preposition at `k` are those after the
+  // same preposition in an input's meaning ("across all layers").
+  bool place_of_input(std::size_t k) const;
   // The one input whose meaning relates it as the relation at `k` does
   // ("below its centre" of a "depth below the surface"); none otherwise.
   std::optional<std::size_t> relation_input(std::size_t k) const;
@@ -316,8 +380,59 @@ class StatementShape {
   bool input_word(std::size_t k) const;
   bool stray_before_value_first(std::size_t value) const;
   bool is_symbol(const Token& t) const;
+
+  // -- Things: what a statement is said of.
+  enum class Fit : unsigned char { none, own, capability, other };
+  // What the capability makes of a word wherever it stands, read once for
+  // each word a statement is read with: the names of several inputs ask
+  // about the same words again and again.
+  struct FormFacts {
+    std::uint64_t things = 0;  // things_named; none for a symbol or a number's word
+    bool other = false;        // no thing of the capability's, but a thing of no concern here
+    bool result = false;       // a word a result is named with and no input: no modifier of an input's name
+    bool modifier = false;     // a word that leaves any name as it is ("sample", "measured", "rect")
+    bool object = false;       // what the capability is about, or a kind of it
+    bool state = false;        // state_word
+    bool plain = false;        // plain_noun
+  };
+  const FormFacts& facts(const std::string& form) const;
+  FormFacts facts_of(const std::string& form) const;
+  // The capability's things the word names: one of their words, or a kind
+  // of one (WordNet's: "sewer" is a pipe); a bit for each.
+  std::uint64_t things_named(const std::string& form) const;
+  // What a word names beside a name of the input at `input`: its thing,
+  // another thing of the capability, a thing this capability is not about
+  // (a thing of another capability, an object of the world), or none.
+  Fit fit_word(const QuantityNames& n, const std::string& form) const;
+  // What the thing phrase [first, last] is for the input: its own thing
+  // (its last noun the thing's, and no word before it another thing's),
+  // another, or no thing at all ("the question", "the water").
+  Fit fit_phrase(const QuantityNames& n, std::size_t first, std::size_t last) const;
+  // `noun_place`: the words stand where a thing does (a subject, the noun a
+  // measure qualifies), so their last noun is one.
+  Fit fit_forms(const QuantityNames& n, const std::vector<std::string>& forms, bool noun_place = false) const;
+  // Whether the word of a whole name is the symbol of another input whose
+  // thing the forms name ("r1" of "drawdown at r1" by "the nearer well").
+  bool place_named(const std::string& word, const std::vector<std::string>& forms) const;
+  // A word that says how a value was got or stands, and leaves the name as
+  // it is: "measured", "given", "observed", "actual", "existing".
+  bool state_word(const std::string& form) const;
+  // The phrase a statement is said of outside its name: the subject of its
+  // "is" ("the road is 7 m wide", "the water table is at a depth of"), or
+  // the thing its measure word qualifies ("a 3 m wide road"); none when the
+  // statement has none.
+  std::optional<Stray> subject_of(std::size_t value, std::size_t last, const NameRead& name) const;
+  // The name with the inputs the thing it is said of does not belong to
+  // left out; another thing's name when none is left.
+  NameRead judge_things(NameRead name, std::size_t value, std::size_t last) const;
+  // The words of a name right before `end`, back to a determiner; of a
+  // `subject` ("the sand above the clay is"), the phrase before the
+  // preposition whose object the nearer words are.
+  std::optional<Stray> noun_phrase_before(std::size_t end, bool subject) const;
   bool continues_order(std::size_t at) const;
   std::size_t clause_end(std::size_t from) const;
+  bool quantity_note(std::size_t open, std::size_t close) const;
+  bool opens_subject_clause(std::size_t k) const;
   std::size_t value_end(std::size_t j) const;
   bool in_value(std::size_t k) const { return k < value_of_.size() && value_of_[k] != kNoValue; }
 
@@ -342,6 +457,7 @@ class StatementShape {
   mutable std::vector<std::optional<NameRead>> before_;
   mutable std::vector<std::optional<std::pair<std::size_t, NameRead>>> of_;
   mutable std::vector<std::optional<std::optional<Stray>>> after_;
+  mutable std::unordered_map<std::string, FormFacts, WordHash, std::equal_to<>> facts_;
 };
 
 } // namespace zu

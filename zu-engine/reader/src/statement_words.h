@@ -36,6 +36,10 @@ inline constexpr std::size_t kLinkLimit = 3;
 
 // Verbs that order an input set: "set the width to 3 m", "adjust H to 0.3 m".
 inline constexpr std::string_view kSettingVerbs[] = {"set", "adjust", "change", "make", "put", "take", "use"};
+// The verbs that choose a value in the clause they open: "Taking Cd =
+// 0.62", "using n = 0.013", "assuming phi = 30".
+inline constexpr std::string_view kChoosingVerbs[] = {"taking",  "using",   "assuming",  "adopting", "setting",
+                                                      "putting", "letting", "choosing", "selecting", "considering"};
 // Words of time or of correction before a value said again: ", later 13
 // m", ", or rather 5 m".
 inline constexpr std::string_view kCorrections[] = {"later", "then", "now", "afterwards", "subsequently", "eventually",
@@ -44,15 +48,20 @@ inline constexpr std::string_view kCorrections[] = {"later", "then", "now", "aft
 // Courtesy after a statement: "a head of 0.3 m please".
 inline constexpr std::string_view kCourtesy[] = {"please", "thanks", "thx", "cheers"};
 
+// The forms of "be" a statement's subject is joined to its value with.
+inline constexpr std::string_view kBe[] = {"is", "are", "was", "were"};
+
 inline constexpr std::string_view kDeterminers[] = {"a", "an", "the", "this", "that", "its", "their", "each", "every"};
 
 // Words that join the parts of one name: "width of the channel",
 // "elevation at the station".
 inline constexpr std::string_view kNameConnectors[] = {"of", "at"};
 
-// Words that open another statement after a value ("and a depth of 1.2 m").
-inline constexpr std::string_view kConjunctions[] = {"and", "with", "where", "when", "while", "whereas",
-                                              "if",  "given", "using", "assuming"};
+// Words that open another statement after a value ("and a depth of 1.2 m"),
+// or another clause ("PL was 28% so PI too").
+inline constexpr std::string_view kConjunctions[] = {"and",    "with",  "where", "when",   "while",    "whereas",
+                                              "if",     "given", "using", "assuming", "so",     "but",
+                                              "yet",    "because", "although", "though", "unless"};
 // Words that open a phrase saying where or for what ("in a channel", "for
 // the tank"), never a number ("in 1955", "over 3 h").
 inline constexpr std::string_view kPlaces[] = {"in",     "on",    "for",   "through", "across", "into",    "at",  "to",
@@ -92,6 +101,11 @@ inline constexpr std::string_view kNamePrepositions[] = {"of",     "in",    "on"
 
 // Headings before a question's statements: "Data: discharge = 10 m^3/s".
 inline constexpr std::string_view kHeadings[] = {"data", "given", "known", "inputs", "input", "values"};
+
+// The words of a note that sets a value aside, beside the question: "(for
+// reference)", "(info)", "(for comparison)".
+inline constexpr std::string_view kAsideNotes[] = {"reference", "info",       "information", "fyi",
+                                                   "context",   "comparison", "interest"};
 
 // Words of a note in brackets after a value that change or doubt it:
 // "(estimated)", "(double drainage)", "(each)", "(to be confirmed)".

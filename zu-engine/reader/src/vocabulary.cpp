@@ -66,9 +66,23 @@ MeaningNames meaning_names_of(std::string_view meaning, std::string_view symbol,
     }
     // "hydraulic depth A/T", "specific energy y + V^2/2g": a formula ends
     // the name.
+    // ("modified secondary compression index C_alpha/(1 + e_p)": a symbol
+    // with its "_" is the formula's.)
+    // ("overconsolidation ratio sp/s0": a word glued to an operator is a
+    // symbol of the formula.)
+    // (Never two words as alternatives: "highest/lowest".)
+    constexpr std::size_t kSymbolLength = 3;
+    const bool operand = t[k].kind == TokenKind::word && k + 1 < t.size() && t[k + 1].kind == TokenKind::symbol &&
+                         !t[k + 1].spaced &&
+                         (t[k + 1].raw == "/" || t[k + 1].raw == "*" || t[k + 1].raw == "^" || t[k + 1].raw == "+") &&
+                         (utf8_length(t[k].raw) <= kSymbolLength ||
+                          std::any_of(t[k].raw.begin(), t[k].raw.end(), [](char c) { return c >= '0' && c <= '9'; }));
     if (in_head && ((t[k].kind == TokenKind::symbol && t[k].raw != "-") ||
-                    (t[k].kind == TokenKind::word && utf8_length(t[k].raw) == 1 && t[k].text != "a")))
-      in_head = false;
+                    (t[k].kind == TokenKind::word && utf8_length(t[k].raw) == 1 && t[k].text != "a") ||
+                    (t[k].kind == TokenKind::word && t[k].raw.find('_') != std::string::npos) || operand ||
+                    (t[k].kind == TokenKind::word && t[k].raw == symbol && k > 0 &&
+                     std::any_of(symbol.begin(), symbol.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }))))
+      in_head = false;  // (and "bearing capacity factor Nc": its own symbol after its name)
     if (t[k].kind != TokenKind::word) continue;
     if (in_head && t[k].text == "of") out.owned = true;
     if (in_head && one_of(t[k].text, kNamePrepositions)) named = true;
@@ -89,6 +103,8 @@ MeaningNames meaning_names_of(std::string_view meaning, std::string_view symbol,
   }
   out.own.insert(normalize_word(lower));
   for (std::string& p : symbol_part_forms(lower)) out.own.insert(std::move(p));
+  // "gam" is written "γ", read as "gamma".
+  if (const std::optional<std::string_view> greek = greek_name_of_symbol(lower)) out.own.insert(std::string(*greek));
   out.whole.push_back(std::move(symbol_name));
   // Its ordinal: h1 is the first head, y2 the second depth.
   const char last = symbol.empty() ? '\0' : symbol.back();
@@ -111,9 +127,14 @@ ModelVocabulary::ModelVocabulary(
         documented,
     WordSet words)
     : words_(std::move(words)) {
-  const auto add = [&](const Capability& c, std::string_view symbol, std::string_view meaning, bool input) {
+  const auto add = [&](const Capability& c, std::string_view symbol, std::string_view meaning, const CapabilityInput* in) {
+    const bool input = in != nullptr;
     ModelQuantity q;
     q.capability = c.key;
+    if (in) {
+      q.kind = in->kind;
+      q.thing = in->thing;
+    }
     q.symbol = std::string(symbol);
     symbols_.insert(q.symbol);
     q.input = input;
@@ -126,6 +147,28 @@ ModelVocabulary::ModelVocabulary(
     // capabilities it may be about.
     for (const WordSet& whole : meaning_names_of(meaning, symbol, Names::whole_only).whole)
       add_name(WholeName(whole.begin(), whole.end()));
+    if (input) {
+      for (std::string& f : meaning_names_of(meaning, symbol).measure) {
+        measure_kinds_[f].insert(in->kind);
+        measures_.insert(std::move(f));
+      }
+      // The word the meaning ends on before a comma or a preposition, its
+      // notes in brackets left out ("channel (energy) slope, m/m": slope).
+      std::string last;
+      int depth = 0;
+      for (const Token& t : tokenize_question(meaning)) {
+        if (t.raw == "(") ++depth;
+        if (t.raw == ")") --depth;
+        if (depth > 0 || t.raw == ")") continue;
+        if (t.raw == "," || (t.kind == TokenKind::word && one_of(t.text, kNamePrepositions))) break;
+        if (t.kind == TokenKind::word)
+          for (std::string& f : word_forms(t)) last = std::move(f);
+      }
+      if (!last.empty()) {
+        measure_kinds_[last].insert(in->kind);
+        measures_.insert(std::move(last));
+      }
+    }
     if (const auto cap = documented.find(c.key); input && cap != documented.end())
       if (const auto names = cap->second.find(q.symbol); names != cap->second.end())
         for (const std::vector<std::string>& phrase : names->second) {
@@ -139,10 +182,47 @@ ModelVocabulary::ModelVocabulary(
       for (const std::string& w : q.names[n]) by_word_[w].emplace_back(at, static_cast<std::uint32_t>(n));
     quantities_.push_back(std::move(q));
   };
+  std::uint32_t next_thing = 0;
   for (const Capability& c : model.procedures) {
-    for (const CapabilityInput& in : c.inputs) add(c, in.symbol, in.meaning, true);
-    for (const CapabilityOutput& o : c.outputs) add(c, o.symbol, o.meaning, false);
+    for (const CapabilityInput& in : c.inputs) add(c, in.symbol, in.meaning, &in);
+    for (const CapabilityOutput& o : c.outputs) add(c, o.symbol, o.meaning, nullptr);
+    // The noun each name of a thing ends on ("table" of "water table"): the
+    // words before it only say which one ("water" is no thing of its own).
+    std::uint32_t number = 0;
+    const auto add_thing = [&](std::string_view phrase) {
+      std::string head;
+      for (const Token& t : tokenize_question(phrase))
+        if (t.kind == TokenKind::word)
+          for (std::string& f : word_forms(t)) {
+            all_thing_words_.insert(f);
+            std::vector<std::uint32_t>& things = thing_of_word_[f];
+            if (things.empty() || things.back() != number) things.push_back(number);
+            head = std::move(f);
+          }
+      if (!head.empty()) thing_words_.insert(std::move(head));
+    };
+    for (const CapabilityThing& thing : c.things) {
+      number = next_thing++;
+      add_thing(thing.name);
+      for (const std::string& w : thing.words) add_thing(w);
+    }
   }
+  // Two kinds of one dimension measure the same: a kind's name may stand
+  // for the other's ("pressure" for a stress). (A kind of differences,
+  // "temperature_difference", is no temperature.)
+  for (const auto& [name, kind] : model.kinds)
+    for (const auto& [other, alike] : model.kinds)
+      if (name != other && !kind.difference && !alike.difference && kind.dimension == alike.dimension)
+        kinds_alike_[name].insert(other);
+}
+
+bool ModelVocabulary::one_thing(std::string_view a, std::string_view b) const {
+  const auto x = thing_of_word_.find(a);
+  const auto y = thing_of_word_.find(b);
+  if (x == thing_of_word_.end() || y == thing_of_word_.end()) return false;
+  return std::any_of(x->second.begin(), x->second.end(), [&](std::uint32_t t) {
+    return std::find(y->second.begin(), y->second.end(), t) != y->second.end();
+  });
 }
 
 std::vector<NameFound> ModelVocabulary::longest_names(std::span<const std::string> forms) const {
@@ -165,6 +245,26 @@ std::vector<NameFound> ModelVocabulary::longest_names(std::span<const std::strin
       }
       const bool seen = std::any_of(found.begin(), found.end(), [&](const NameFound& n) { return n.quantity == quantity; });
       if (!seen) found.push_back({quantity, words.size()});
+    }
+  }
+  return found;
+}
+
+std::vector<const WholeName*> ModelVocabulary::names_alike(std::span<const std::string> forms, std::string_view symbol,
+                                                           std::string_view kind, std::string_view thing) const {
+  std::vector<const WholeName*> found;
+  if (thing.empty()) return found;
+  for (const std::string& f : forms) {
+    const auto it = by_word_.find(f);
+    if (it == by_word_.end()) continue;
+    for (const auto& [quantity, name] : it->second) {
+      const ModelQuantity& q = quantities_[quantity];
+      if (!q.input || q.symbol != symbol || q.kind != kind || q.thing != thing) continue;
+      const WholeName& words = q.names[name];
+      const bool held = std::all_of(words.begin(), words.end(), [&](const std::string& w) {
+        return std::find(forms.begin(), forms.end(), w) != forms.end();
+      });
+      if (held && std::find(found.begin(), found.end(), &words) == found.end()) found.push_back(&words);
     }
   }
   return found;

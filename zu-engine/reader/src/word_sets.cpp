@@ -19,7 +19,10 @@ WordSet input_words(const CapabilityInput& input) { return symbol_and_meaning_wo
 WordSet symbol_and_meaning_words(std::string_view written_symbol, std::string_view meaning) {
   WordSet out;
   for (std::string& w : content_words(meaning)) out.insert(std::move(w));
-  for (std::string& p : symbol_part_forms(lower_text(written_symbol))) out.insert(std::move(p));
+  const std::string lower = lower_text(written_symbol);
+  for (std::string& p : symbol_part_forms(lower)) out.insert(std::move(p));
+  // "gam" is written "γ", read as "gamma".
+  if (const std::optional<std::string_view> greek = greek_name_of_symbol(lower)) out.insert(std::string(*greek));
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include "zu/reader/words.h"
 
 #include <array>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -22,6 +23,13 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kGreek =
     {"\u03C3", "sigma"}, {"\u03BC", "mu"}, {"\u00B5", "mu"}, {"\u03BB", "lambda"},
     {"\u03B1", "alpha"}, {"\u03B2", "beta"}, {"\u03C1", "rho"}, {"\u03B8", "theta"},
     {"\u03C9", "omega"}, {"\u03B4", "delta"}, {"\u0394", "delta"}, {"\u03C0", "pi"},
+}};
+
+// The letters a symbol of the model is written with beside those the
+// normal form names: "γ" for gam, "φ" for phi.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kMoreGreek = {{
+    {"\u03B3", "gamma"}, {"\u03C6", "phi"}, {"\u03D5", "phi"}, {"\u03C8", "psi"}, {"\u03C4", "tau"},
+    {"\u03B5", "epsilon"}, {"\u03B7", "eta"}, {"\u03BD", "nu"}, {"\u03BA", "kappa"}, {"\u03B6", "zeta"},
 }};
 
 // Splits at every "-" and hands each non-empty part to `each`.
@@ -45,6 +53,25 @@ std::string without_apostrophes(std::string_view word) {
   for (char c : word)
     if (c != '\'') out += c;
   return out;
+}
+
+std::optional<std::string_view> greek_name_of_symbol(std::string_view lower) {
+  constexpr std::size_t kShortest = 3;
+  if (lower.size() < kShortest) return std::nullopt;
+  for (const auto& table : {std::span<const std::pair<std::string_view, std::string_view>>(kGreek),
+                            std::span<const std::pair<std::string_view, std::string_view>>(kMoreGreek)})
+    for (const auto& [letter, name] : table)
+      if (name != lower && name.starts_with(lower)) return name;
+  return std::nullopt;
+}
+
+std::optional<std::string_view> greek_letter_name(std::string_view word) {
+  if (word.size() != 2) return std::nullopt;  // every letter of the tables is two bytes long
+  for (const auto& table : {std::span<const std::pair<std::string_view, std::string_view>>(kGreek),
+                            std::span<const std::pair<std::string_view, std::string_view>>(kMoreGreek)})
+    for (const auto& [letter, name] : table)
+      if (word == letter) return name;
+  return std::nullopt;
 }
 
 std::string normalize_word(std::string_view w) {

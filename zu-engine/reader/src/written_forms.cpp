@@ -875,14 +875,16 @@ class FormReader {
 
 bool knows_word(const Token& t, const QuestionIndex* index) {
   if (!index || index->word_weight.empty() || t.kind != TokenKind::word) return true;
+  if (greek_letter_name(t.text)) return true;  // a symbol's letter: "γ", "φ"
   const std::string w = without_apostrophes(t.text);
   if (is_stop_word(w) || is_generic_or_list_word(w) || is_question_verb(w) || is_statement_opener(w) ||
       is_phrase_boundary(w) || number_word(w) || word_in(w, kRatioParts) || is_statement_word(w) ||
       index->known_symbols.contains(w))
     return true;
   bool all = true;
+  // (A thing of the model is a word it knows: "main", "culvert".)
   for (const std::string& part : hyphen_part_forms(w))
-    all = all && (is_stop_word(part) || index->word_weight.contains(part));
+    all = all && (is_stop_word(part) || index->word_weight.contains(part) || index->quantities.thing_word(part));
   return all;
 }
 

@@ -11,6 +11,7 @@
 #include "char_class.h"
 #include "zu/base/number_words.h"
 #include "zu/base/utf8.h"
+#include "zu/reader/lexicon.h"
 #include "zu/reader/words.h"
 #include "zu/reader/written_values.h"
 
@@ -122,13 +123,50 @@ std::optional<std::size_t> labelled_end(Tokens in, std::size_t at, const Questio
   const bool plain = dot == std::string_view::npos ? digits(raw, 1, 6)
                                                    : digits(raw.substr(0, dot), 1, 4) && digits(raw.substr(dot + 1), 1, 3);
   const Token& noun = in[at - 1];
-  if (!plain || noun.kind != TokenKind::word || !one_of(noun.text, kLabelNouns) || !bare(in, at)) return std::nullopt;
+  if (!plain || noun.kind != TokenKind::word) return std::nullopt;
   // A noun that names an input labels only as a heading: "Table 2.1:",
   // "Question 12)".
   const bool heading = at + 1 < in.size() && (in[at + 1].raw == ":" || (in[at + 1].raw == ")" && glued(in, at + 1))) &&
                        noun.raw != noun.text;
-  if (index && index->input_words.contains(normalize_word(noun.text)) && !heading) return std::nullopt;
-  return at;
+  const bool listed = one_of(noun.text, kLabelNouns) &&
+                      !(index && index->input_words.contains(normalize_word(noun.text)) && !heading);
+  if (!listed) {
+    // Never the first number of a ratio ("slope 1 in 50", "1:500", "1 on
+    // 2", "1 vertical").
+    if (at + 1 < in.size() && !in[at + 1].line_start &&
+        (in[at + 1].raw == ":" || in[at + 1].raw == "/" ||
+         (in[at + 1].kind == TokenKind::word &&
+          (in[at + 1].text == "in" || in[at + 1].text == "on" || in[at + 1].text == "per" ||
+           in[at + 1].text == "over" || in[at + 1].text == "vertical" || in[at + 1].text == "horizontal" ||
+           in[at + 1].text == "v" || in[at + 1].text == "h"))))
+      return std::nullopt;
+    if (dot != std::string_view::npos || raw.size() > 3 || !index) return std::nullopt;
+    // "pipe 3", "gauges 1, 2 and 3", "section 2": a whole number right
+    // after a thing (of the model's, or of the world), never after a word
+    // an input is a measure of ("side slope 2").
+    const std::string form = normalize_word(without_apostrophes(noun.text));
+    const bool thing = index->quantities.names_thing(form) && reads_as_noun(noun.text) && word_use(noun.text).is_noun();
+    // (A symbol of the model's is no thing's word, unless it is written
+    // as a word: "pipes".)
+    const bool word = noun.raw.size() >= 4 &&
+                      std::all_of(noun.raw.begin(), noun.raw.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    if (!thing || index->quantities.measures(form) || (index->quantities.has_symbol(noun.raw) && !word) || !bare(in, at))
+      return std::nullopt;
+    // The numbers of the items after it, each bare and whole: "1, 2 and 3".
+    std::size_t last = at;
+    for (std::size_t k = at + 1; k + 1 < in.size() && !in[k].line_start;) {
+      std::size_t next = k;
+      if (in[next].raw == ",") ++next;
+      if (next < in.size() && in[next].kind == TokenKind::word && (in[next].text == "and" || in[next].text == "to")) ++next;
+      if (next == k || next >= in.size() || in[next].line_start || in[next].kind != TokenKind::number ||
+          !digits(in[next].raw, 1, 3) || !bare(in, next))
+        break;
+      last = next;
+      k = next + 1;
+    }
+    return last;
+  }
+  return bare(in, at) ? std::optional<std::size_t>(at) : std::nullopt;
 }
 
 bool foreign_digit(const Token& t) {

@@ -12,8 +12,18 @@ the WordNet concordance tagged (how often it is used so), then the lemmas an
 irregular form belongs to ("v=lay" for "laid"), then for a noun that names a
 physical thing (an artifact, an object, a place, a substance, in its first
 two senses) the kinds of thing it is, nearest first ("k=drain,pipe,tube,..."
-for "sewer": its hypernyms up to five levels up). Only single words are kept:
-lower-case letters with inner "-" or "'".
+for "sewer": its hypernyms up to five levels up), and "s=v" for a verb that
+tells how something is known: one of its five commonest senses is one of
+knowing, telling or perceiving (WordNet's verb.cognition, verb.communication
+and verb.perception: "measure", "give", "state", "find", "observe"), and "m=s"
+for a noun whose commonest sense is a substance (WordNet's noun.substance:
+"water", "concrete", "sand"), "o=p" for a noun of a physical thing in its
+first two senses (whether or not a narrow kind of it is known: "tower"),
+and "j=p" for an adjective whose commonest sense relates to a noun
+(WordNet's adj.pert: "residual", "nominal"), with "p=" and that noun where
+WordNet names it ("p=section" for "sectional").
+Only
+single words are kept: lower-case letters with inner "-" or "'".
 """
 import os
 import re
@@ -27,6 +37,8 @@ WORD = re.compile(r"[a-z](?:[a-z'-]*[a-z])?$")
 # WordNet's lexicographer files of physical things: noun.artifact,
 # noun.location, noun.object, noun.substance.
 PHYSICAL = {6, 15, 17, 27}
+SUBSTANCE = 27
+ADJ_PERT = 1
 SENSES = 2
 LEVELS = 5
 # A kind with this many kinds of thing below it ("entity", "object",
@@ -99,6 +111,125 @@ def kinds(folder):
     return out
 
 
+# WordNet's lexicographer files of verbs of knowing, telling and perceiving:
+# verb.cognition, verb.communication, verb.perception.
+TELLING = {31, 32, 39}
+TELLING_SENSES = 5
+
+
+def telling_verbs(folder):
+    """The verbs one of whose commonest senses is one of knowing, telling or perceiving."""
+    lexfile = {}
+    with open(os.path.join(folder, "data.verb"), encoding="latin-1") as f:
+        for line in f:
+            if not line.startswith(" "):
+                fields = line.split()
+                lexfile[fields[0]] = int(fields[1])
+    out = set()
+    with open(os.path.join(folder, "index.verb"), encoding="latin-1") as f:
+        for line in f:
+            if line.startswith(" "):
+                continue
+            fields = line.split()
+            senses = int(fields[2])
+            if WORD.match(fields[0]) and any(lexfile[o] in TELLING for o in fields[-senses:][:TELLING_SENSES]):
+                out.add(fields[0])
+    return out
+
+
+def physical_nouns(folder):
+    """The nouns with a physical thing among their first two senses."""
+    lexfile = {}
+    with open(os.path.join(folder, "data.noun"), encoding="latin-1") as f:
+        for line in f:
+            if not line.startswith(" "):
+                fields = line.split()
+                lexfile[fields[0]] = int(fields[1])
+    out = set()
+    with open(os.path.join(folder, "index.noun"), encoding="latin-1") as f:
+        for line in f:
+            if line.startswith(" "):
+                continue
+            fields = line.split()
+            senses = int(fields[2])
+            if WORD.match(fields[0]) and any(lexfile[o] in PHYSICAL for o in fields[-senses:][:SENSES]):
+                out.add(fields[0])
+    return out
+
+
+def noun_words(folder):
+    """The words of each noun synset, by offset."""
+    out = {}
+    with open(os.path.join(folder, "data.noun"), encoding="latin-1") as f:
+        for line in f:
+            if line.startswith(" "):
+                continue
+            fields = line.split()
+            count = int(fields[3], 16)
+            out[fields[0]] = [fields[4 + 2 * i].lower() for i in range(count)]
+    return out
+
+
+def relational_adjectives(folder):
+    """The adjectives whose commonest sense is a relational one (adj.pert),
+    with the noun that sense pertains to ("sectional": section), or "" where
+    WordNet names none."""
+    synsets = {}
+    with open(os.path.join(folder, "data.adj"), encoding="latin-1") as f:
+        for line in f:
+            if line.startswith(" "):
+                continue
+            fields = line.split()
+            count = int(fields[3], 16)
+            words = [re.sub(r"\(.*\)$", "", fields[4 + 2 * i].lower()) for i in range(count)]
+            pointers = int(fields[4 + 2 * count])
+            ptr = fields[5 + 2 * count: 5 + 2 * count + 4 * pointers]
+            pert = [(ptr[4 * i + 1], ptr[4 * i + 3]) for i in range(pointers) if ptr[4 * i] == "\\" and ptr[4 * i + 2] == "n"]
+            synsets[fields[0]] = (int(fields[1]), words, pert)
+    nouns = noun_words(folder)
+    out = {}
+    with open(os.path.join(folder, "index.adj"), encoding="latin-1") as f:
+        for line in f:
+            if line.startswith(" "):
+                continue
+            fields = line.split()
+            senses = int(fields[2])
+            lemma = fields[0]
+            lexfile, words, pert = synsets[fields[-senses]]
+            if not WORD.match(lemma) or lexfile != ADJ_PERT:
+                continue
+            noun = ""
+            for offset, numbers in pert:
+                source, target = int(numbers[:2], 16), int(numbers[2:], 16)
+                if (source == 0 or (source <= len(words) and words[source - 1] == lemma)) and offset in nouns:
+                    candidate = nouns[offset][target - 1] if 0 < target <= len(nouns[offset]) else nouns[offset][0]
+                    if WORD.match(candidate):
+                        noun = candidate
+                        break
+            out[lemma] = noun
+    return out
+
+
+def substances(folder):
+    """The nouns whose commonest sense is a substance."""
+    lexfile = {}
+    with open(os.path.join(folder, "data.noun"), encoding="latin-1") as f:
+        for line in f:
+            if not line.startswith(" "):
+                fields = line.split()
+                lexfile[fields[0]] = int(fields[1])
+    out = set()
+    with open(os.path.join(folder, "index.noun"), encoding="latin-1") as f:
+        for line in f:
+            if line.startswith(" "):
+                continue
+            fields = line.split()
+            senses = int(fields[2])
+            if WORD.match(fields[0]) and lexfile[fields[-senses]] == SUBSTANCE:
+                out.add(fields[0])
+    return out
+
+
 def main():
     folder, out = sys.argv[1], sys.argv[2]
     counts = {}
@@ -125,12 +256,26 @@ def main():
                     if WORD.match(base) and base != fields[0]:
                         irregular.setdefault(fields[0], []).append(LETTER[part] + "=" + base)
     kind = kinds(folder)
+    telling = telling_verbs(folder)
+    substance = substances(folder)
+    physical = physical_nouns(folder)
+    relational = relational_adjectives(folder)
     lines = []
     for word in sorted(set(counts) | set(irregular), key=lambda w: w.encode()):
         c = counts.get(word, [None] * 4)
         fields = [word] + ["-" if x is None else str(min(x, 9999)) for x in c] + irregular.get(word, [])
         if word in kind:
             fields.append("k=" + ",".join(kind[word]))
+        if word in telling:
+            fields.append("s=v")
+        if word in substance:
+            fields.append("m=s")
+        if word in physical:
+            fields.append("o=p")
+        if word in relational:
+            fields.append("j=p")
+            if relational[word]:
+                fields.append("p=" + relational[word])
         lines.append("\t".join(fields) + "\n")
     tmp = out + ".tmp"
     with open(tmp, "w", encoding="ascii") as f:

@@ -320,9 +320,10 @@ TEST(BindValues, Lists) {
       {"values [800, 1,200]", "| a list that is not a list of numbers"},
       {"values [1, 2.5]", "x=[1,2.5]"},
       {"values (1, 2)", "x=[1,2]"},
+      // Pairs are points: no list of any input, each unread.
       {"points (1, 2) and (3, 4)",
-       "x=[1,2] | points written as pairs are read only by a documented form"
-       " | points written as pairs are read only by a documented form | unread 1"},
+       "| points written as pairs are read only by a documented form"
+       " | points written as pairs are read only by a documented form | unread 2"},
       {"values [1, a]", "| a list that is not a list of numbers"},
       {"values [[1, 2], [3, 4]]", "| unread 1"},  // nested: no vector takes it
       {"values 1, 2, 3 and [4, 5]", "x=[1.0,2.0,3.0] | unread 1"},  // runs are floats; one list per vector

@@ -112,6 +112,18 @@ struct CapabilityInput {
   std::optional<Bound> max;
   std::optional<std::uint64_t> min_length;
   std::optional<std::uint64_t> max_length;
+  // The thing the input is a quantity of: the name of one of its
+  // capability's things ("channel" for a channel width), or empty for a
+  // quantity of no thing in particular (a time, a factor of safety).
+  std::string thing;
+};
+
+// A thing a capability's inputs are quantities of, with the other words
+// it is called by ("channel": canal, river, flume, ...). The question
+// reader places a value said of a thing only on an input of that thing.
+struct CapabilityThing {
+  std::string name;
+  std::vector<std::string> words;
 };
 
 // What an output's quantity can be at all (a probability between 0 and
@@ -160,6 +172,7 @@ struct Capability {
   std::vector<std::string> keywords;
   std::vector<std::string> templates;
   std::vector<std::string> questions;
+  std::vector<CapabilityThing> things;  // in the data's (name) order
   bool native = false;  // computed by the model's compute hook
 };
 

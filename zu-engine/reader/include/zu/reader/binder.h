@@ -64,6 +64,22 @@ struct UnplacedValue {
   std::string word;
 };
 
+// What bind_values reads of a question whatever the capability: its
+// statement tokens with each value whole (statement_tokens, then
+// read_written_forms), which of those tokens write a value's unit, and the
+// values beside a word the reader does not know at all. A question is read
+// against a dozen capabilities: this is read once for all of them.
+struct QuestionStatements {
+  std::vector<Token> tokens;
+  std::vector<bool> unit_token;               // for each of `tokens`
+  std::vector<UnplacedValue> beside_unknown;  // by position into `tokens`
+};
+QuestionStatements read_question_statements(const QuestionIndex& index, std::span<const Token> tokens);
+
+// bind_values of a question's statements read before.
+CandidateReading bind_values(const Model& model, const QuestionIndex& index, const Capability& capability,
+                             const QuestionStatements& statements);
+
 // Statements, lists, free numbers and choices, in that order, each step
 // seeing what the steps before it consumed and bound. Each value is read
 // from its whole written form (read_written_forms): one that does not read

@@ -35,6 +35,19 @@ struct WordUse {
   bool verb_inflection = false;
   bool participle = false;  // "-ing", "-ed" or an irregular past ("laid", "built")
   bool gerund = false;      // "-ing"
+  // The verb (as written or as the lemma of an inflection) tells how
+  // something is known: one of knowing, telling or perceiving ("measured",
+  // "given", "stated", "found", "observed").
+  bool telling = false;
+  // The noun's commonest sense is a substance ("water", "concrete",
+  // "sand"): a material a thing is made of or holds, no thing itself.
+  bool substance = false;
+  // The noun names a physical thing in its first two senses ("tower",
+  // "road", "sand"), whether or not a narrow kind of it is known.
+  bool physical = false;
+  // The adjective's commonest sense relates to a noun ("residual" of
+  // residue): it names a kind, as a noun does.
+  bool relational = false;
 
   bool known() const { return noun != kNone || verb != kNone || adjective != kNone || adverb != kNone; }
   bool is_noun() const { return noun != kNone; }
@@ -64,6 +77,12 @@ bool reads_as_noun(std::string_view lower);
 // no physical thing and for any other word. The views live as long as the
 // program.
 std::vector<std::string_view> kinds_of(std::string_view lower);
+
+// The noun an adjective of relation pertains to, as WordNet says in the
+// adjective's commonest sense: "section" for "sectional", "radius" for
+// "radial". Empty for any other word. The view lives as long as the
+// program.
+std::string_view pertained_noun(std::string_view lower);
 
 // How many words the table holds (for its tests).
 std::size_t lexicon_size();

@@ -61,6 +61,8 @@ struct ModelQuantity {
   std::string capability;  // its capability's key
   std::string symbol;
   bool input = true;
+  std::string kind;              // an input's kind and the thing it is of
+  std::string thing;             // ("channel"), empty for a result
   std::vector<WholeName> names;  // its whole names
 };
 
@@ -86,12 +88,48 @@ class ModelVocabulary {
   // forms hold (each quantity once); empty when they hold none.
   std::vector<NameFound> longest_names(std::span<const std::string> forms) const;
 
+  // The whole names the forms hold of the quantity `symbol` of `kind` and
+  // `thing` as other capabilities write it: the slope S of a channel is
+  // its "bed slope" in one, its "channel (energy) slope" in another. None
+  // for a quantity of no thing: a symbol alone is no sign it is the same.
+  std::vector<const WholeName*> names_alike(std::span<const std::string> forms, std::string_view symbol,
+                                            std::string_view kind, std::string_view thing) const;
+
   // Whether a quantity of the model or a capability's title is written with
   // the word (a normal form).
   bool knows(std::string_view form) const { return words_.contains(form); }
 
   // Whether a quantity of the model has the symbol, in its own case.
   bool has_symbol(std::string_view raw) const { return symbols_.contains(raw); }
+
+  // Whether a thing of some capability of the model is called by the word
+  // (a normal form), the noun its name ends on: "channel", "canal",
+  // "backfill", "foundation", the "table" of "water table".
+  bool names_thing(std::string_view form) const { return thing_words_.contains(form); }
+  // Whether a name of a thing of some capability is written with the word
+  // ("nearer" of "nearer observation well").
+  bool thing_word(std::string_view form) const { return all_thing_words_.contains(form); }
+  // Whether one thing of some capability is called by names with both
+  // words ("sand" and "layer" of a layer; never "earth" and "channel").
+  bool one_thing(std::string_view a, std::string_view b) const;
+
+  // Whether an input of the model is a measure the word names: the word its
+  // name ends on before any preposition ("slope" of "side slope", "width"
+  // of "channel width").
+  bool measures(std::string_view form) const { return measures_.contains(form); }
+  // Whether an input of the kind is a measure the word names ("duration"
+  // of a time).
+  bool measures_kind(std::string_view form, std::string_view kind) const {
+    const auto it = measure_kinds_.find(form);
+    return it != measure_kinds_.end() && it->second.contains(kind);
+  }
+  // Whether the word is the name of another kind of the same dimension as
+  // the kind, which the model measures inputs of the kind with: a
+  // "pressure" of a stress input ("uniform applied pressure").
+  bool names_kind_alike(std::string_view form, std::string_view kind) const {
+    const auto it = kinds_alike_.find(form);
+    return it != kinds_alike_.end() && it->second.contains(kind) && measures_kind(form, kind);
+  }
 
   const ModelQuantity& quantity(std::size_t at) const { return quantities_[at]; }
   std::size_t size() const { return quantities_.size(); }
@@ -103,6 +141,14 @@ class ModelVocabulary {
       by_word_;
   WordSet words_;
   WordSet symbols_;
+  WordSet thing_words_;
+  WordSet all_thing_words_;
+  WordSet measures_;
+  std::unordered_map<std::string, WordSet, WordHash, std::equal_to<>> measure_kinds_;
+  // For each word of a thing's names, the things (numbered over the model)
+  // whose names have it.
+  std::unordered_map<std::string, std::vector<std::uint32_t>, WordHash, std::equal_to<>> thing_of_word_;
+  std::unordered_map<std::string, WordSet, WordHash, std::equal_to<>> kinds_alike_;
 };
 
 } // namespace zu

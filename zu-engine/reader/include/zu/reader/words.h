@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <functional>
 #include <span>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,15 @@ struct WordHash {
 // from a word of four or more characters unless it ends in "ss", "us" or
 // "is"; shorter words unchanged.
 std::string normalize_word(std::string_view word);
+
+// The name of the Greek letter a symbol abbreviates ("gamma" of "gam", of
+// three letters or more); none for any other.
+std::optional<std::string_view> greek_name_of_symbol(std::string_view lower);
+
+// The name of a lone Greek letter a symbol is written with ("gamma" of
+// "γ", "phi" of "φ"), those normalize_word leaves as they are too; none for
+// any other word.
+std::optional<std::string_view> greek_letter_name(std::string_view word);
 
 // The normal forms of the word tokens of a text that are no stop words, in
 // text order, repeats kept. A hyphenated word counts whole and then part by

@@ -1,0 +1,582 @@
+//===- civil_things_test.cpp - A value lands only on an input of the thing it is said of --===//
+//
+// Every statement is said of a thing: the subject of its clause ("the road
+// is 7 m wide"), its possessor ("the tank's diameter"), the object after
+// "of" or "in" ("the drawdown in the pumped well"), the noun its measure
+// qualifies ("a 900 mm diameter sewer"), or none. A value lands on an input
+// only when that thing is the input's own (the model data names each
+// capability's things and the other words they are called), a kind of it,
+// or none; said of another thing, it stays unplaced with a doubt naming
+// what it is said of.
+//
+// The cases users wrote, word for word; every link and every place of the
+// capability's own thing read as before; and two tables written by scripts
+// beside this file: data/things_forms.py (a seeded sample of its generated
+// questions, statements said of the capability's own things and of others
+// in every form) and data/things_natural.py (questions written as engineers
+// write them, with values of other things). Each table carries what the
+// reader placed when it was written: the floor kept here.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "civil_reading_checks.h"
+#include "zu/base/json.h"
+#include "zu/civil/model.h"
+#include "zu/reader/read_question.h"
+
+namespace {
+
+using civil_reading::member_text;
+using civil_reading::same_value;
+using zu::civil::civil_model;
+
+zu::JsonValue ask(const std::string& q) { return zu::read_question(civil_model(), q); }
+
+const zu::JsonValue* placed(const zu::JsonValue& o, const std::string& symbol) {
+  const zu::JsonValue* inputs = o.find("inputs");
+  return inputs && inputs->is_object() ? inputs->find(symbol) : nullptr;
+}
+
+struct ThingCase {
+  const char* question;
+  const char* symbol;
+  const char* read;   // the value as the reader writes it (JSON); null: left unplaced
+  const char* doubt;  // a text of the message; "" for none asked
+};
+
+// Each case ends with the stated value on its input, or the input
+// unplaced; a value said of another thing never reaches a SOLVED answer.
+void expect_things(std::initializer_list<ThingCase> cases) {
+  for (const ThingCase& c : cases) {
+    const zu::JsonValue o = ask(c.question);
+    const std::string message = member_text(o, "message");
+    const zu::JsonValue* v = placed(o, c.symbol);
+    if (!c.read) {
+      EXPECT_EQ(v, nullptr) << c.question << "\n" << zu::json_write(o);
+      EXPECT_NE(member_text(o, "outcome"), "SOLVED") << c.question << "\n" << zu::json_write(o);
+    } else {
+      ASSERT_NE(v, nullptr) << c.question << "\n" << message;
+      const zu::JsonRead want = zu::json_parse(c.read);
+      ASSERT_TRUE(want.ok()) << c.read;
+      EXPECT_TRUE(same_value(*v, want.value())) << c.question << "\n" << zu::json_write(*v) << " read, " << c.read;
+    }
+    EXPECT_NE(message.find(c.doubt), std::string::npos) << c.question << "\n" << message;
+  }
+}
+
+constexpr const char* kClay =
+    "Consolidation settlement of a normally consolidated clay with compression index = 0.3, initial void ratio = 0.9, "
+    "initial effective stress = 100 kPa and stress increase = 50 kPa. ";
+constexpr const char* kTheis =
+    "Theis drawdown around a pumped well with pumping rate = 0.02 m^3/s, transmissivity = 0.001 m^2/s, storativity = "
+    "0.0002 and time = 1 day. ";
+
+std::string with(const char* head, const char* tail) { return std::string(head) + tail; }
+
+// [SECTION] The cases users wrote
+
+TEST(CivilThings, AValueSaidOfAnotherThingStaysUnplaced) {
+  const std::string fill = with(kClay, "The fill is 3 m thick.");
+  const std::string sand = with(kClay, "The sand layer is 2.03 m thick.");
+  const std::string pumped = with(kTheis, "The drawdown in the pumped well is 3 m.");
+  const std::string deep = with(kTheis, "The well is 40 m deep.");
+  expect_things({
+      {"Critical depth in a rectangular channel with discharge = 8 m^3/s. The road is 7 m wide.", "b", nullptr,
+       "7 m is said of 'road'"},
+      {"Rankine active thrust with friction angle = 30 degrees and unit weight = 18 kN/m^3. The wall is 0.4 m thick.",
+       "H", nullptr, "0.4 m"},
+      {"Rankine active thrust with wall height = 5 m and unit weight = 18 kN/m^3. The foundation soil's friction "
+       "angle is 36 degrees.",
+       "phi", nullptr, "36 degrees is stated for 'The foundation soil's friction angle'"},
+      {fill.c_str(), "H", nullptr, "3 m is said of 'fill'"},
+      {sand.c_str(), "H", nullptr, "2.03 m is said of 'sand layer'"},
+      {"Orifice discharge with discharge coefficient = 0.61 and head = 3 m. The tank's diameter is 1.5 m.", "d",
+       nullptr, "1.5 m is stated for 'The tank's diameter'"},
+      {"Orifice discharge with discharge coefficient = 0.61 and head = 3 m. The pipe's diameter is 295 mm.", "d",
+       nullptr, "295 mm is stated for 'The pipe's diameter'"},
+      {"Rectangular weir discharge with discharge coefficient = 0.62 and head = 0.3 m. The dam's length is 200 m.",
+       "L", nullptr, "200 m is stated for 'The dam's length'"},
+      {pumped.c_str(), "r", nullptr, "3 m is stated for 'The drawdown in the pumped well'"},
+      {deep.c_str(), "r", nullptr, "40 m"},
+      {"Part-full circular pipe section with diameter = 0.6 m. The cover depth is 0.4 m.", "y", nullptr,
+       "0.4 m is stated for 'The cover depth'"},
+      {"Strip footing bearing capacity with cohesion = 10 kPa, friction angle = 30 degrees, unit weight = 18 kN/m^3 "
+       "and footing width = 1.5 m; the water table is at a depth of 2 m.",
+       "Df", nullptr, "2 m is said of 'water table'"},
+      // Whichever comes first, the storm's duration is no interval.
+      {"Phi index with storm duration = 6 h, rainfall = [10, 25, 15, 5] and runoff = 9 mm.", "dt", nullptr,
+       "6 h is stated for 'storm duration'"},
+      {"Phi index with rainfall = [10, 25, 15, 5], storm duration = 6 h and runoff = 9 mm.", "dt", nullptr,
+       "6 h is stated for 'storm duration'"},
+      // Where a result is the excess pore pressure, "the pore pressure" is no
+      // initial excess one.
+      {"Excess pore pressure isochrone with coefficient of consolidation = 2 m^2/yr, time = 1 yr, drainage path = 5 m "
+       "and depth = 2 m; the pore pressure is 100 kPa.",
+       "u0", nullptr, "100 kPa is stated for 'the pore pressure'"},
+      {"Orifice discharge with discharge coefficient = 0.61 and orifice diameter = 50 mm; the tank's depth is 3 m.", "H",
+       nullptr, "3 m is stated for 'the tank's depth'"},
+      {"Normal depth in a rectangular channel with discharge = 8 m^3/s, width = 3 m, slope = 0.001 and n = 0.013; the "
+       "river's depth is 2 m.",
+       "y", nullptr, "2 m is stated for 'the river's depth'"},
+      // Numbers that label items and pieces of coordinate pairs are no values.
+      {"Hazen williams head loss with discharge = 50 L/s, diameter = 300 mm and length = 1000 m; pipes 1, 2 and 3.",
+       "C", nullptr, ""},
+      {"Thiessen polygon rainfall with gauges at (0, 0), (10, 0), (10, 10) and rainfall [20, 30, 25] mm.", "x",
+       nullptr, ""},
+  });
+}
+
+TEST(CivilThings, AValueSaidOfTheInputsOwnThingOrOfNoneLands) {
+  expect_things({
+      // A symbol or a place inside an input's meaning names that input.
+      {"Thiem unconfined conductivity with pumping rate = 0.05 m^3/s, r1 = 10 m, r2 = 50 m, head at r1 = 18.2 m and "
+       "head at r2 = 19.5 m.",
+       "h1", "\"18.2 m\"", ""},
+      {"Thiem unconfined conductivity with pumping rate = 0.05 m^3/s, r1 = 10 m, r2 = 50 m, head at r1 = 18.2 m and "
+       "head at r2 = 19.5 m.",
+       "r1", "\"10 m\"", ""},
+      {"Thiem confined transmissivity with pumping rate = 0.05 m^3/s, r1 = 10 m, r2 = 50 m, drawdown in the nearer "
+       "well = 2.8 m and drawdown at r2 = 1.1 m.",
+       "s1", "\"2.8 m\"", ""},
+      {"Thiem confined transmissivity with pumping rate = 0.05 m^3/s, r1 = 10 m, r2 = 50 m, drawdown in the nearer "
+       "well = 2.8 m and drawdown at r2 = 1.1 m.",
+       "r1", "\"10 m\"", ""},
+      {"Vertical parabolic curve with entering grade = 2 %, leaving grade = -1.5 %, curve length = 200 m, PVI station "
+       "= 1500 m and station = 1450 m. The reduced level at the PVI is 120 m.",
+       "elev_PVI", "\"120 m\"", ""},
+      {"Vertical parabolic curve with entering grade = 2 %, leaving grade = -1.5 %, curve length = 200 m, PVI station "
+       "= 1500 m and station = 1450 m. The reduced level at the PVI is 120 m.",
+       "PVI", "\"1500 m\"", ""},
+      // The capability's own thing under another of its words.
+      {"Critical depth in a rectangular channel with discharge = 8 m^3/s; the river's width is 5 m.", "b", "\"5 m\"",
+       ""},
+      {"Normal depth in a rectangular channel with discharge = 8 m^3/s, the flume's width is 3 m, slope = 0.001 and n "
+       "= 0.013.",
+       "b", "\"3 m\"", ""},
+      {"Manning flow in a part-full pipe: the culvert's diameter is 1.2 m, depth = 0.5 m, slope = 0.002, n = 0.013.",
+       "D", "\"1.2 m\"", ""},
+      {"A 900 mm diameter sewer runs at a depth of 0.4 m on a slope of 0.002 with n = 0.013; Manning flow in a "
+       "part-full pipe?",
+       "D", "\"900 mm\"", ""},
+      {"A rectangular concrete channel 2.5 m wide carries water at a depth of 0.9 m on a slope of 0.0015. With n = "
+       "0.014, what is the discharge?",
+       "y", "\"0.9 m\"", ""},
+      {"A rectangular concrete channel 2.5 m wide carries water at a depth of 0.9 m on a slope of 0.0015. With n = "
+       "0.014, what is the discharge?",
+       "b", "\"2.5 m\"", ""},
+      // A noun in the place of a word of the input's name makes it another
+      // quantity's; beside it, it only says more.
+      {"Liquidity index with liquid limit = 60 % and plastic limit = 25 %; fines content: 88 %, natural moisture: "
+       "48 %.",
+       "w", "48", "88 % is stated for 'fines content'"},
+      {"What is the liquidity index for LL = 62% and PL = 29%? natural moisture is 40%", "w", "40", ""},
+      // An input's whole name, though a word of it is a result's.
+      {"A 90 degree V-notch weir has a coefficient of discharge of 0.59. What is the discharge for a head of 0.3 m?",
+       "Cd", "0.59", ""},
+      {"A catchment has a runoff coefficient of 0.65, an area of 45 ha and a rainfall intensity of 60 mm/h. Peak "
+       "runoff by the rational method?",
+       "C", "0.65", ""},
+      {"How long for a clay drained on one side, drainage path 3 m, to reach 50% consolidation if cv = 1.5e-7 m2/s?",
+       "U", "0.5", ""},
+  });
+}
+
+// Questions written by hand that an earlier reader read these values of,
+// word for word; each value in SI as the question's label states it.
+TEST(CivilThings, HandWrittenQuestionsKeepWhatAnEarlierReaderRead) {
+  constexpr const char* kCulvert =
+      "A culvert is to be designed for a service life of 25 years. If the acceptable risk of the design flood being "
+      "exceeded during that life is 10%, what return period should be adopted? The culvert is 1.5 m in diameter.";
+  constexpr const char* kSiltLoam =
+      "A silt loam has a saturated hydraulic conductivity of 0.65 cm/h, a wetting-front suction head of 16.7 cm and a "
+      "moisture deficit of 0.34 (porosity 0.501). Using the Green-Ampt model, compute the cumulative infiltration "
+      "after 1 hour of ponding.";
+  constexpr const char* kKirpich = "Kirpich tc for a 650 m flow path at 3.5% slope? catchment area is 12 ha.";
+  constexpr const char* kChannelData =
+      "Channel data\n  Bottom width       : 10 m\n  Side slope (H:V)   : 2\n  Manning n          : 0.03\n  "
+      "Longitudinal slope : 0.0002\n  Design discharge   : 60 m3/s\n  Freeboard          : 0.5 m\nFind the normal "
+      "depth.";
+  constexpr const char* kRivers =
+      "Two parallel rivers 1000 m apart fully penetrate an unconfined aquifer with a hydraulic conductivity of 10 "
+      "m/day. The water level in the left river is 20 m and in the right river 18 m above the impervious base. "
+      "Recharge from rainfall is 1 mm/day. Determine the flow per unit width at the left river.";
+  constexpr const char* kThiem =
+      "(a) A well fully penetrates an unconfined aquifer. At steady state with a pumping rate of 0.025 m³/s the "
+      "water table heights above the impermeable base are 18.2 m and 19.5 m at 12 m and 50 m from the well; the "
+      "well radius is 0.2 m. Find the hydraulic conductivity.\n(b) Estimate the radius of influence.";
+  constexpr const char* kParallel =
+      "Two pipes connect junctions A and B in parallel. Pipe 1 is 800 m long with a diameter of 300 mm; pipe 2 is 600 "
+      "m long with a diameter of 200 mm. C = 120 for both. The total flow is 0.15 m³/s and the pressure at A is 400 "
+      "kPa. Determine the head loss between A and B.";
+  constexpr const char* kMain =
+      "A 40-year-old 400 mm diameter cast-iron main 2 km long (C = 110) has a friction head loss of 8 m. Determine "
+      "the flow rate.";
+  expect_things({
+      // A qualifier of its name that is no physical thing only says what
+      // the value is for: a service life is the design life.
+      {kCulvert, "n", "25", ""},
+      // A bracket of another quantity's name and value ends the statement
+      // before it, and stays unplaced itself.
+      {kSiltLoam, "dtheta", "0.34", "0.501 is stated for 'porosity'"},
+      {kSiltLoam, "psi", "\"0.167 m\"", ""},
+      // A value after "at" named by the noun after it.
+      {kKirpich, "S", "0.035", "12 ha is stated for 'catchment area'"},
+      {kKirpich, "L", "\"650 m\"", ""},
+      // "(H:V)": the order of a side slope's parts, as it is counted.
+      {kChannelData, "z", "2", ""},
+      {kChannelData, "b", "\"10 m\"", ""},
+      // What a quantity comes from, no thing, is no part of its name.
+      {kRivers, "W", "\"1.1574074074074074e-08 m/s\"", ""},
+      {kRivers, "K", "\"0.00011574074074074075 m/s\"", ""},
+      // "the" after a value opens the subject of the next clause.
+      {kThiem, "Q", "\"0.025 m^3/s\"", ""},
+      // "and the pressure at A is 400 kPa": a clause of its own after "and".
+      {kParallel, "Q", "\"0.15 m^3/s\"", ""},
+      // After the thing a measure qualifies, the thing's next value with its
+      // own measure word is a statement of its own.
+      {kMain, "D", "\"0.4 m\"", ""},
+  });
+}
+
+TEST(CivilThings, ListsReadWholeOnTheirOwnInput) {
+  expect_things({
+      {"Earthwork volume by end areas: end areas 30, 42, 38 m2 at 15 m spacing.", "areas", "[30, 42, 38]", ""},
+      {"Earthwork volume by end areas: end areas 30, 42, 38 m2 at 15 m spacing.", "d", "\"15 m\"", ""},
+      {"Area from offsets: Offsets at 10 m intervals are 2.5, 3.8, 4.6, 5.2, 4.1, 3.3 and 2.0 m. Simpson's rule.",
+       "offsets", "[2.5, 3.8, 4.6, 5.2, 4.1, 3.3, 2.0]", ""},
+      {"Area from offsets: Offsets at 10 m intervals are 2.5, 3.8, 4.6, 5.2, 4.1, 3.3 and 2.0 m. Simpson's rule.", "d",
+       "\"10 m\"", ""},
+      {"Grain size coefficients for sizes 10, 5, 2, 1, 0.5, 0.1 mm with 100, 90, 70, 45, 20, 5 % passing.", "sizes",
+       "[10, 5, 2, 1, 0.5, 0.1]", ""},
+      {"Grain size coefficients for sizes 10, 5, 2, 1, 0.5, 0.1 mm with 100, 90, 70, 45, 20, 5 % passing.", "passing",
+       "[100, 90, 70, 45, 20, 5]", ""},
+      // A line set aside "(for reference)" is no statement of another question.
+      {"Manning velocity:\n- Hydraulic radius R: 0.9 m\n- Energy gradient: 0.002\n- Manning n: 0.018\n- Channel top "
+       "width: 7 m (for reference)\nMean velocity?",
+       "R", "\"0.9 m\"", ""},
+      {"Manning velocity:\n- Hydraulic radius R: 0.9 m\n- Energy gradient: 0.002\n- Manning n: 0.018\n- Channel top "
+       "width: 7 m (for reference)\nMean velocity?",
+       "n", "0.018", ""},
+  });
+}
+
+// Questions written by hand, word for word, that an earlier reader read
+// more of; each value as the question's label states it in SI.
+TEST(CivilThings, HandWrittenQuestionsReadAsBefore) {
+  constexpr const char* kCurve =
+      "(a) Two tangents intersect at chainage 1250.00 m with a deflection angle of 36°. A circular curve of radius "
+      "400 m is to be set out. Calculate the tangent length.\n(b) Calculate the chainages of the tangent points.";
+  constexpr const char* kCreep =
+      "A 5 m thick clay layer reaches the end of primary consolidation after 2 years, when its void ratio is 0.88. The "
+      "secondary compression index is 0.012 and the compression index 0.3. Estimate the secondary compression "
+      "settlement between 2 and 20 years.";
+  constexpr const char* kCreepList =
+      "- Cα: 0.02\n- H: 3 m\n- void ratio at end of primary: 1.1\n- t1 (end of primary): 1.5 years\n- t2: 10 "
+      "years\nSecondary settlement in mm?";
+  constexpr const char* kLayer =
+      "A 4 m thick layer of normally consolidated clay has Cc = 0.32 and e0 = 0.95. The initial effective stress at "
+      "the middle of the layer is 80 kPa and a building increases it by 45 kPa; the clay's saturated unit weight is "
+      "18 kN/m³. Compute the primary consolidation settlement.";
+  constexpr const char* kLevels =
+      "- staff readings (m), in order: 1.320 (BS), 1.875 (IS), 2.410 (IS), 1.065 (FS)\n- benchmark RL: 45.250 m\nRL "
+      "of the last station (rise and fall)?";
+  constexpr const char* kCutter =
+      "core cutter sample: 2.05 kg wet, 1.78 kg dry, cutter volume 1000 cm3, Gs 2.68 - degree of saturation?";
+  constexpr const char* kOrifice =
+      "(a) A sharp-edged orifice of 50 mm diameter discharges water from a large tank, 3 m in diameter, under a "
+      "constant head of 2.5 m. Taking Cd = 0.62, calculate the discharge.\n(b) Find the time to lower the level by 1 "
+      "m.";
+  constexpr const char* kThickList =
+      "- H = 8 m\n- σ'v at top of clay = 40 kPa\n- γsub = 9 kN/m³\n- Δσ = 70 kPa\n- Cc = 0.35, e0 = 1.0\nSettlement "
+      "integrated over the layer?";
+  constexpr const char* kThickTerse =
+      "thick soft clay, 15 m, submerged unit weight 7 kN/m3, sigma'v at the top 30 kPa, Cc 0.6, e0 1.5, embankment "
+      "load 80 kPa — settlement integrated over depth?";
+  expect_things({
+      // "so" opens a clause of its own.
+      {"cup test: 16 blows at 61%, 24 at 58%, 33 at 55.5% — LL? PL was 28% so PI too pls", "PL", "28", ""},
+      // "is to be set out": what is to be done with the curve; "intersect", a
+      // verb only, opens the clause before "at chainage".
+      {kCurve, "R", "400", ""},
+      {kCurve, "PI", "1250", ""},
+      {kCurve, "Delta", "36", ""},
+      // The compression index is no secondary compression index named whole
+      // beside it.
+      {kCreep, "Ca", "0.012", "0.3 is stated for 'the compression index'"},
+      // A time after the event an input of time is at.
+      {kCreep, "t1", "63115200", ""},
+      // A note in brackets after a symbol, in the words of its meaning.
+      {kCreepList, "t1", "47336400", ""},
+      // A symbol written with its Greek letter ("C_alpha" in the model).
+      {kCreepList, "Ca", "0.02", ""},
+      // What the measured thing is of, a thing of the capability's, is of
+      // its phrase.
+      {kLayer, "H", "4", ""},
+      // A result's symbol beside the thing of an input that measures what
+      // the result does.
+      {kLevels, "RL0", "45.25", ""},
+      // A noun beside what an input measures, in no place of its name's
+      // own words before it.
+      {kCutter, "V", "0.001", ""},
+      // A noun of no thing and no quantity before the thing's own noun says
+      // what kind of thing it is.
+      {kCutter, "M", "2.05", ""},
+      // A compound adjective in "-ed" says what kind of thing it is; the verb
+      // of its clause ends the name ("discharges water"); the tank's diameter
+      // stays the tank's.
+      {kOrifice, "d", "0.05", ""},
+      // A Greek letter most of the model's symbols of a stress are written
+      // with, and a subscript: a stress.
+      {kThickList, "s_top", "40000", ""},
+      {kThickTerse, "s_top", "30000", ""},
+      {"Orifice discharge: a thin-walled orifice of 40 mm diameter, Cd = 0.6, head = 2 m.", "d", "0.04", ""},
+  });
+}
+
+// Questions an earlier reader read more of, word for word from
+// data/things_natural.py with the values it states: a phrase saying for
+// what or when ("for a 35 ha catchment", "after 2 h of ponding"), "to"
+// before a verb, a ratio at a sentence's end, a measure word of a list,
+// the first letters of a name ("benchmark RL"), a material before a thing.
+TEST(CivilThings, QuestionsAnEarlierReaderReadStillRead) {
+  expect_things({
+      {"Effective stress at a depth of 8 m: layers [3, 6] m thick with unit weights [17, 20] kN/m3, water table 3 m "
+       "below the surface. The building is 12 m high.",
+       "H", "[3, 6]", ""},
+      {"How long for a clay with cv = 3 m2/yr and a drainage path of 4 m to reach 90 % consolidation? The embankment "
+       "is 5 m high.",
+       "Hdr", "\"4 m\"", ""},
+      {"A storm gave hourly rainfall depths of 8, 22, 30 and 12 mm over 1 h intervals, and the observed direct runoff "
+       "depth was 28 mm. Find the phi index.",
+       "rain", "[8, 22, 30, 12]", ""},
+      {"A storm gave hourly rainfall depths of 8, 22, 30 and 12 mm over 1 h intervals, and the observed direct runoff "
+       "depth was 28 mm. Find the phi index.",
+       "dt", "\"1 h\"", ""},
+      {"Peak runoff by the rational method for a 35 ha catchment with a runoff coefficient of 0.65 and a rainfall "
+       "intensity of 60 mm/h. The car park is 2 ha.",
+       "A", "\"35 ha\"", ""},
+      {"Offsets to the boundary at a 10 m interval are 2.5, 3.8, 4.2, 3.6 and 2.9 m. Find the area. The survey line "
+       "is 40 m long.",
+       "offsets", "[2.5, 3.8, 4.2, 3.6, 2.9]", ""},
+      {"Offsets to the boundary at a 10 m interval are 2.5, 3.8, 4.2, 3.6 and 2.9 m. Find the area. The survey line "
+       "is 40 m long.",
+       "d", "\"10 m\"", ""},
+      {"Vertical curve: entering grade +2 %, leaving grade -1.5 %, length 200 m, PVI station 1500 m, PVI elevation "
+       "120 m; elevation at station 1450 m? The culvert below is 1.2 m in diameter.",
+       "x", "\"1450 m\"", ""},
+      {"Rise and fall: staff readings [1.52, 2.34, 1.98, 0.87] m with sights BS, IS, IS, FS; benchmark RL 100.00 m. "
+       "The instrument is 1.5 m tall.",
+       "RL0", "\"100.00 m\"", ""},
+      {"A strip footing 1.5 m wide is founded at 1 m depth in soil with c = 10 kPa, phi = 30 degrees and unit weight "
+       "18 kN/m3; the water table is at a depth of 2 m. Find the ultimate bearing capacity.",
+       "Df", "\"1 m\"", ""},
+      {"Trapezoidal channel section: bed width 4 m, water depth 1.5 m, side slope 2:1. The lining is 0.1 m thick. "
+       "What are the area and hydraulic radius?",
+       "z", "2", ""},
+      {"Relative density of a sand: in-place dry unit weight 16.8 kN/m3, minimum 15.2 kN/m3, maximum 18.4 kN/m3. The "
+       "water table is 3 m deep.",
+       "gd", "\"16.8 kN/m^3\"", ""},
+      {"Unconfined aquifer pumped at 0.04 m3/s: saturated thickness 18.2 m at r1 = 12 m and 19.6 m at r2 = 60 m. The "
+       "well screen is 6 m long. Hydraulic conductivity?",
+       "r1", "\"12 m\"", ""},
+      {"Convolve excess rainfall of [1.5, 2.5] cm with the unit hydrograph ordinates [0, 12, 30, 18, 6, 0] m3/s per "
+       "cm; base flow 5 m3/s. The catchment is 85 km2.",
+       "excess", "[1.5, 2.5]", ""},
+      {"A trapezoidal earth channel has a bottom width of 5 m, side slopes of 1.5:1, a bed slope of 0.0004 and n = "
+       "0.025, carrying 30 m3/s. The berm is 2 m wide. Normal depth?",
+       "b", "\"5 m\"", ""},
+      {"Green-Ampt infiltration after 2 h of ponding: saturated hydraulic conductivity 10 mm/h, wetting-front suction "
+       "head 110 mm and moisture deficit 0.3. The pond is 50 mm deep.",
+       "t", "\"2 h\"", ""},
+  });
+}
+
+// Every link a statement is written with, and every place of the
+// capability's own thing, reads: the forms an earlier reader read.
+TEST(CivilThings, EveryLinkAndPlaceOfTheOwnThingReads) {
+  constexpr const char* kHead = "Critical depth in a rectangular channel with discharge = 8 m^3/s";
+  const char* const tails[] = {
+      "; the width is given as 3 m.",     "; the measured width is 3 m.",  "; the channel's width is 3 m.",
+      " and width = 3 m.",                " and width b = 3 m.",           ". Take a width of 3 m.",
+      ". Assume a width of 3 m.",         "; the width was measured at 3 m.", "; the width is found to be 3 m.",
+      "; the width is assumed to be 3 m.", "; the canal's width is 3 m.",   "; the width of the flume is 3 m.",
+      "; the canal is 3 m wide.",         ". A 3 m wide canal.",
+  };
+  for (const char* tail : tails) {
+    const std::string q = std::string(kHead) + tail;
+    const zu::JsonValue o = ask(q);
+    const zu::JsonValue* b = placed(o, "b");
+    ASSERT_NE(b, nullptr) << q << "\n" << member_text(o, "message");
+    EXPECT_TRUE(same_value(*b, zu::JsonValue::string("3 m"))) << q << "\n" << zu::json_write(*b);
+  }
+}
+
+// More questions written by hand that an earlier reader read more of; each
+// text word for word, each value the SI value the question's label gives.
+TEST(CivilThings, HandWrittenQuestionsReadAsTheModelNamesTheirInputs) {
+  constexpr const char* kChezy =
+      "A channel has a Chezy coefficient of 55 m^½/s, a hydraulic radius of 1.5 m and a bed slope of 1 in 2500; it "
+      "is 8 m wide. Find the mean velocity of flow.";
+  constexpr const char* kJump =
+      "A hydraulic jump occurs in a rectangular channel 4 m wide carrying 18 m³/s. The depth before the jump is 0.5 m "
+      "and the channel slope is 0.001. Determine the sequent depth.";
+  constexpr const char* kJumpHead = "A hydraulic jump occurs in a rectangular channel 4 m wide carrying 18 m³/s. ";
+  constexpr const char* kPumping =
+      "- Pumping rate: 25 L/s\n- Transmissivity: 1.2e-3 m²/s\n- Storativity: 5e-5\n- Radial distance: 30 m\n- Duration "
+      "of pumping: 2 h\n- Well radius: 0.15 m\nRequired: well function W(u).";
+  constexpr const char* kPreconsolidation =
+      "A 5 m thick overconsolidated clay layer has Cc = 0.35, Cs = 0.06, e0 = 0.9 and a preconsolidation pressure of "
+      "120 kPa. The current effective stress at mid-depth is 70 kPa and the foundation adds 90 kPa. cv = 2 m²/yr. "
+      "Compute the consolidation settlement.";
+  constexpr const char* kConfining =
+      "- confining pressure: 100 kPa\n- cohesion: 25 kPa\n- friction angle: 20°\n- sample diameter: 38 mm\nRequired: "
+      "angle of the failure plane to the major principal plane";
+  constexpr const char* kPonding =
+      "A silt loam has a saturated hydraulic conductivity of 0.65 cm/h, a wetting-front suction head of 16.7 cm and a "
+      "moisture deficit of 0.34 (porosity 0.501). Using the Green-Ampt model, compute the cumulative infiltration "
+      "after 1 hour of ponding.";
+  expect_things({
+      // A name the same quantity of the same thing has in another
+      // capability is its name here: the "bed slope" of a channel is S.
+      {kChezy, "S", "0.0004", "8 m"},
+      {kChezy, "R", "\"1.5 m\"", ""},
+      {"A channel has a Chezy coefficient of 55, a hydraulic radius of 1.5 m and a side slope of 0.0004. Find the "
+       "mean velocity.",
+       "S", nullptr, "0.0004 is stated for 'a side slope'"},
+      // A place after a word of relation that a result writes with another
+      // ("sequent depth after the jump") only says where the name before it
+      // is taken; the result's own place leaves the value a result's.
+      {kJump, "y1", "\"0.5 m\"", "0.001"},
+      {kJump, "b", "\"4 m\"", ""},
+      {with(kJumpHead, "The depth after the jump is 0.5 m.").c_str(), "y1", nullptr, "the result y2"},
+      {with(kJumpHead, "The head lost before the jump is 0.5 m.").c_str(), "y1", nullptr, "0.5 m"},
+      // A span of time after a word of relation is a phrase of its own,
+      // named after it.
+      {kPonding, "t", "\"3600 s\"", "0.501 is stated for 'porosity'"},
+      {kPonding, "dtheta", "0.34", ""},
+      // A word the model measures quantities of the kind with stands for
+      // what the input measures beside the event it counts from; another
+      // event leaves it another quantity's.
+      {kPumping, "t", "\"7200 s\"", "0.15 m"},
+      {kPumping, "Q", "\"0.025 m^3/s\"", ""},
+      {with(kTheis, "The storm duration is 2 h.").c_str(), "t", "\"86400 s\"", "2 h"},
+      {"Theis drawdown around a pumped well with pumping rate = 0.02 m^3/s, transmissivity = 0.001 m^2/s, "
+       "storativity = 0.0002 and distance = 50 m. The storm duration is 2 h.",
+       "t", nullptr, "2 h"},
+      // The name of a kind of the same dimension stands for what an input
+      // measures where that is its kind's own name: a pressure for a
+      // stress; another quantity's word beside it keeps it that one's.
+      {kPreconsolidation, "sp", "120000", ""},
+      {kConfining, "s3", "100000", "38 mm"},
+      {"- confining pressure: 100 kPa\n- pore pressure: 40 kPa\n- cohesion: 25 kPa\n- friction angle: 20°\nRequired: "
+       "angle of the failure plane to the major principal plane",
+       "s3", "100000", "40 kPa is stated for 'pore pressure'"},
+  });
+}
+
+// A thing that is what an input of it measures (the station where the
+// elevation is wanted) is named as that quantity: an adjective no text of
+// the capability uses before it makes it another's.
+TEST(CivilThings, AnAdjectiveBeforeAThingThatIsAQuantityMakesItAnothers) {
+  constexpr const char* kCurve =
+      "Vertical parabolic curve with entering grade = 3 %, leaving grade = -2 %, the curve length is 200 m, PVI "
+      "station = 1500 m, PVI elevation is 120 m and ";
+  expect_things({
+      {with(kCurve, "residual station = 1450 m.").c_str(), "x", nullptr, "1450 m is stated for 'residual station'"},
+      {with(kCurve, "residual elevation = 1450 m.").c_str(), "x", nullptr, "1450 m"},
+      {with(kCurve, "the station is 1450 m.").c_str(), "x", "\"1450 m\"", ""},
+      {with(kCurve, "the given station is 1450 m.").c_str(), "x", "\"1450 m\"", ""},
+  });
+}
+
+// [SECTION] The tables of the scripts
+
+bool placed_as_stated(const zu::JsonValue& o, const char* key, const zu::JsonValue& stated, std::size_t& right,
+                      std::string& wrong) {
+  const zu::JsonValue* inputs = o.find("inputs");
+  if (member_text(o, "capability") != key || !inputs || !inputs->is_object()) return false;
+  for (const zu::JsonMember& m : inputs->members()) {
+    const zu::JsonValue* want = stated.find(m.key);
+    if (want && same_value(m.value, *want)) {
+      ++right;
+    } else {
+      wrong += " " + m.key + "=" + zu::json_write(m.value);
+    }
+  }
+  return true;
+}
+
+struct FormQuestion {
+  const char* form;
+  const char* key;
+  const char* question;
+  const char* stated;  // JSON: the stated inputs in SI
+  const char* others;  // JSON: the values said of other things, in SI
+  const char* target;  // the input the form writes; "" for none
+  bool placed;         // the target placed when the table was written
+};
+
+constexpr FormQuestion kForms[] = {
+#include "data/things_forms.inc"
+};
+
+TEST(CivilThings, GeneratedStatementsOfOwnAndOtherThings) {
+  std::size_t kept = 0, marked = 0;
+  for (const FormQuestion& f : kForms) {
+    const zu::JsonRead stated = zu::json_parse(f.stated);
+    ASSERT_TRUE(stated.ok()) << f.stated;
+    const zu::JsonValue o = ask(f.question);
+    std::size_t right = 0;
+    std::string wrong;
+    placed_as_stated(o, f.key, stated.value(), right, wrong);
+    EXPECT_EQ(wrong, "") << "[" << f.form << "] " << f.question << "\n" << zu::json_write(o);
+    if (f.placed) {
+      ++marked;
+      const zu::JsonValue* v = placed(o, f.target);
+      const zu::JsonValue* want = stated.value().find(f.target);
+      const bool kept_here = member_text(o, "capability") == f.key && v && want && same_value(*v, *want);
+      kept += kept_here ? 1 : 0;
+      EXPECT_TRUE(kept_here) << "[" << f.form << "] no longer placed: " << f.question << "\n" << zu::json_write(o);
+    }
+  }
+  std::cout << std::size(kForms) << " generated questions, " << kept << " of " << marked
+            << " targets placed as when the table was written\n";
+}
+
+struct NaturalThingQuestion {
+  const char* key;
+  const char* question;
+  const char* stated;  // JSON: the stated inputs as the reader writes them in SI
+  std::size_t right;   // values placed right when the table was written
+  bool whole;          // read whole then
+};
+
+constexpr NaturalThingQuestion kNatural[] = {
+#include "data/things_natural.inc"
+};
+
+TEST(CivilThings, QuestionsAsEngineersWriteThemAmongOtherThings) {
+  std::size_t right_total = 0, floor = 0;
+  for (const NaturalThingQuestion& q : kNatural) {
+    const zu::JsonRead stated = zu::json_parse(q.stated);
+    ASSERT_TRUE(stated.ok()) << q.stated;
+    const zu::JsonValue o = ask(q.question);
+    std::size_t right = 0;
+    std::string wrong;
+    placed_as_stated(o, q.key, stated.value(), right, wrong);
+    EXPECT_EQ(wrong, "") << q.question << "\n" << zu::json_write(o);
+    EXPECT_GE(right, q.right) << "fewer values placed: " << q.question << "\n" << zu::json_write(o);
+    if (q.whole) EXPECT_EQ(right, stated.value().members().size()) << q.question << "\n" << zu::json_write(o);
+    right_total += right;
+    floor += q.right;
+  }
+  std::cout << std::size(kNatural) << " questions: " << right_total << " values placed right (" << floor
+            << " when the table was written)\n";
+}
+
+} // namespace
