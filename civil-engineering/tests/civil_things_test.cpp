@@ -243,6 +243,25 @@ TEST(CivilThings, HandWrittenQuestionsKeepWhatAnEarlierReaderRead) {
   });
 }
 
+// A value measured over, below or before another quantity of the
+// capability is that relation's, though the input's own meaning is
+// measured over something (the orifice's head "over the centre"); a place
+// the input is measured from still ends its statement.
+TEST(CivilThings, AValueRelatedToAnotherQuantityStaysUnplaced) {
+  expect_things({
+      {"Orifice discharge with discharge coefficient = 0.6, a diameter 190 mm over the head and head = 1.2 m.", "d",
+       nullptr, ""},
+      {"Orifice discharge with discharge coefficient = 0.6, the diameter is 310 mm below the head and head = 1.2 m.",
+       "d", nullptr, ""},
+      {"Infinite slope factor of safety with cohesion = 5 kPa, a friction angle 23.1 degrees before the unit weight, "
+       "unit weight = 18 kN/m^3, depth = 3 m and slope angle = 25 degrees.",
+       "phi", nullptr, ""},
+      {"Rectangular weir discharge with discharge coefficient = 0.62, crest length = 2 m and a head of 0.3 m above the "
+       "crest.",
+       "H", "\"0.3 m\"", ""},
+  });
+}
+
 TEST(CivilThings, ListsReadWholeOnTheirOwnInput) {
   expect_things({
       {"Earthwork volume by end areas: end areas 30, 42, 38 m2 at 15 m spacing.", "areas", "[30, 42, 38]", ""},

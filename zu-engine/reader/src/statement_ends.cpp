@@ -251,8 +251,14 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
     // the value is measured from something else.
     // ("3 m below centre": where the input is measured from, with or
     // without its article.)
+    // ("190 mm over the head": a relation to another quantity of the
+    // capability, though the input's meaning is measured over something.)
     if (one_of(t.text, kRelations)) {
-      if (!relation_of_input(k)) return Stray{k, std::max(k, clause_end(k))};
+      std::size_t object = k + 1;
+      if (object < tokens_.size() && !tokens_[object].line_start && tokens_[object].kind == TokenKind::word &&
+          one_of(tokens_[object].text, kDeterminers))
+        ++object;
+      if (!relation_of_input(k) || names_quantity(object)) return Stray{k, std::max(k, clause_end(k))};
       return std::nullopt;
     }
     if (one_of(t.text, kConjunctions)) return stray_after_conjunction(k);
