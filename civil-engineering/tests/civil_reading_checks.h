@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,12 +14,15 @@
 #include <variant>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "zu/base/json.h"
 #include "zu/base/num.h"
 #include "zu/civil/model.h"
 #include "zu/engine/units.h"
 #include "zu/reader/documented.h"
 #include "zu/reader/index.h"
+#include "zu/reader/read_question.h"
 #include "zu/reader/tokens.h"
 #include "zu/reader/written_values.h"
 
@@ -54,6 +58,44 @@ inline bool same_value(const zu::JsonValue& read, const zu::JsonValue& documente
   const std::optional<double> b = si_of(documented);
   if (a && b) return zu::numbers_match(*a, *b);
   return !a && !b && read.is_string() && documented.is_string() && read.as_string() == documented.as_string();
+}
+
+// The reading of a question on the civil model.
+inline zu::JsonValue ask(const std::string& question) { return zu::read_question(zu::civil::civil_model(), question); }
+
+// The value a reading placed on an input, or null.
+inline const zu::JsonValue* placed(const zu::JsonValue& o, const std::string& symbol) {
+  const zu::JsonValue* inputs = o.find("inputs");
+  return inputs && inputs->is_object() ? inputs->find(symbol) : nullptr;
+}
+
+// A question and what its reading places on one input.
+struct ReadCase {
+  const char* question;
+  const char* symbol;
+  const char* read;   // the value as the reader writes it (JSON); null: left unplaced
+  const char* doubt;  // a text of the message; "" for none asked
+};
+
+// Each case ends with the stated value on its input, or the input
+// unplaced (and, where `unplaced_unsolved`, the question not SOLVED), and
+// its message holds the case's doubt.
+inline void expect_read(std::initializer_list<ReadCase> cases, bool unplaced_unsolved) {
+  for (const ReadCase& c : cases) {
+    const zu::JsonValue o = ask(c.question);
+    const std::string message = member_text(o, "message");
+    const zu::JsonValue* v = placed(o, c.symbol);
+    if (!c.read) {
+      EXPECT_EQ(v, nullptr) << c.question << "\n" << zu::json_write(o);
+      if (unplaced_unsolved) EXPECT_NE(member_text(o, "outcome"), "SOLVED") << c.question << "\n" << zu::json_write(o);
+    } else {
+      ASSERT_NE(v, nullptr) << c.question << "\n" << message;
+      const zu::JsonRead want = zu::json_parse(c.read);
+      ASSERT_TRUE(want.ok()) << c.read;
+      EXPECT_TRUE(same_value(*v, want.value())) << c.question << "\n" << zu::json_write(*v) << " read, " << c.read;
+    }
+    EXPECT_NE(message.find(c.doubt), std::string::npos) << c.question << "\n" << message;
+  }
 }
 
 // The symbol each "= value" of a documented question states, by the token

@@ -39,44 +39,17 @@
 
 namespace {
 
+using civil_reading::ask;
 using civil_reading::member_text;
+using civil_reading::placed;
 using civil_reading::same_value;
 using zu::civil::civil_model;
 
-zu::JsonValue ask(const std::string& q) { return zu::read_question(civil_model(), q); }
-
-const zu::JsonValue* placed(const zu::JsonValue& o, const std::string& symbol) {
-  const zu::JsonValue* inputs = o.find("inputs");
-  return inputs && inputs->is_object() ? inputs->find(symbol) : nullptr;
-}
-
 // [SECTION] The cases users wrote
 
-struct StatementCase {
-  const char* question;
-  const char* symbol;
-  const char* read;   // the value as the reader writes it (JSON); null: not placed
-  const char* doubt;  // a text of the message; "" for none asked
-};
+using StatementCase = civil_reading::ReadCase;
 
-// Each case ends with the stated value in SI, or the input unplaced; none
-// is solved with another number, and a label number is never placed.
-void expect_statements(std::initializer_list<StatementCase> cases) {
-  for (const StatementCase& c : cases) {
-    const zu::JsonValue o = ask(c.question);
-    const std::string message = member_text(o, "message");
-    const zu::JsonValue* v = placed(o, c.symbol);
-    if (!c.read) {
-      EXPECT_EQ(v, nullptr) << c.question << "\n" << zu::json_write(o);
-    } else {
-      ASSERT_NE(v, nullptr) << c.question << "\n" << message;
-      const zu::JsonRead want = zu::json_parse(c.read);
-      ASSERT_TRUE(want.ok()) << c.read;
-      EXPECT_TRUE(same_value(*v, want.value())) << c.question << "\n" << zu::json_write(*v) << " read, " << c.read;
-    }
-    EXPECT_NE(message.find(c.doubt), std::string::npos) << c.question << "\n" << message;
-  }
-}
+void expect_statements(std::initializer_list<StatementCase> cases) { civil_reading::expect_read(cases, false); }
 
 constexpr const char* kChezyN = "Chezy coefficient from manning with Manning n = 0.013 and ";
 constexpr const char* kChezyV = "Chezy velocity with Chezy C = 55 m^0.5/s, hydraulic radius = 1.1 m and ";

@@ -31,43 +31,15 @@
 
 namespace {
 
+using civil_reading::ask;
 using civil_reading::member_text;
+using civil_reading::placed;
 using civil_reading::same_value;
 using zu::civil::civil_model;
 
-zu::JsonValue ask(const std::string& q) { return zu::read_question(civil_model(), q); }
+using ThingCase = civil_reading::ReadCase;
 
-const zu::JsonValue* placed(const zu::JsonValue& o, const std::string& symbol) {
-  const zu::JsonValue* inputs = o.find("inputs");
-  return inputs && inputs->is_object() ? inputs->find(symbol) : nullptr;
-}
-
-struct ThingCase {
-  const char* question;
-  const char* symbol;
-  const char* read;   // the value as the reader writes it (JSON); null: left unplaced
-  const char* doubt;  // a text of the message; "" for none asked
-};
-
-// Each case ends with the stated value on its input, or the input
-// unplaced; a value said of another thing never reaches a SOLVED answer.
-void expect_things(std::initializer_list<ThingCase> cases) {
-  for (const ThingCase& c : cases) {
-    const zu::JsonValue o = ask(c.question);
-    const std::string message = member_text(o, "message");
-    const zu::JsonValue* v = placed(o, c.symbol);
-    if (!c.read) {
-      EXPECT_EQ(v, nullptr) << c.question << "\n" << zu::json_write(o);
-      EXPECT_NE(member_text(o, "outcome"), "SOLVED") << c.question << "\n" << zu::json_write(o);
-    } else {
-      ASSERT_NE(v, nullptr) << c.question << "\n" << message;
-      const zu::JsonRead want = zu::json_parse(c.read);
-      ASSERT_TRUE(want.ok()) << c.read;
-      EXPECT_TRUE(same_value(*v, want.value())) << c.question << "\n" << zu::json_write(*v) << " read, " << c.read;
-    }
-    EXPECT_NE(message.find(c.doubt), std::string::npos) << c.question << "\n" << message;
-  }
-}
+void expect_things(std::initializer_list<ThingCase> cases) { civil_reading::expect_read(cases, true); }
 
 constexpr const char* kClay =
     "Consolidation settlement of a normally consolidated clay with compression index = 0.3, initial void ratio = 0.9, "
