@@ -51,56 +51,7 @@ std::size_t step_count() {
   return kSampleSteps;
 }
 
-enum class Kind { Change, WhatIf, Reset, Restore, Hand };
-
-bool over_own(Kind k) { return k == Kind::WhatIf || k == Kind::Reset; }
-
-// One page's history as the test keeps it, with the bound.
-struct BoundedModel {
-  Values form;
-  Values settled;
-  std::vector<std::pair<Values, Kind>> steps;  // before, kind; oldest first
-  std::size_t dropped = 0;
-  std::optional<Values> dropped_own;
-
-  void push(Values before, Kind kind) {
-    steps.emplace_back(std::move(before), kind);
-    if (steps.size() <= kMostHistorySteps) return;
-    auto& gone = steps.front();
-    if (!over_own(gone.second)) dropped_own.reset();
-    else if (!dropped_own) dropped_own = gone.first;
-    ++dropped;
-    steps.erase(steps.begin());
-  }
-  void hand_edits() {
-    if (form == settled) return;
-    push(settled, Kind::Hand);
-    settled = form;
-  }
-  void step(const Values& after, Kind kind) {
-    hand_edits();
-    if (after == form) return;
-    push(form, kind);
-    form = after;
-    settled = form;
-  }
-  bool undo() {
-    hand_edits();
-    if (steps.empty()) return false;
-    form = steps.back().first;
-    steps.pop_back();
-    settled = form;
-    return true;
-  }
-  std::optional<Values> own_values() const {
-    if (form != settled) return std::nullopt;
-    std::size_t first = steps.size();
-    while (first > 0 && over_own(steps[first - 1].second)) --first;
-    if (first == 0 && dropped_own) return dropped_own;
-    if (first == steps.size()) return std::nullopt;
-    return steps[first].first;
-  }
-};
+using Kind = testing::StepKind;
 
 constexpr const char* kPages[] = {"manning_rectangular_discharge", "theis_drawdown", "rectangular_weir_discharge",
                                   "consolidation_settlement_nc", "hazen_williams_head_loss"};
@@ -174,12 +125,13 @@ TEST_F(PageHistoryBound, UndoPastTheKeptStepsSaysSo) {
 }
 
 TEST_F(PageHistoryBound, AModelOfTheBoundedHistoryOverFivePages) {
-  std::map<std::string, BoundedModel> models;
+  std::map<std::string, testing::HistoryModel> models;
   std::map<std::string, Values> examples;
   for (const char* key : kPages) {
     open_fresh(key, false);
     ASSERT_NE(app_->page(), nullptr) << key;
     models[key].form = models[key].settled = values_of(form());
+    models[key].bound = kMostHistorySteps;
     Values example;
     for (const FormField& f : form().fields) example.emplace_back(f.example_value, f.example_unit);
     examples[key] = example;
@@ -193,7 +145,7 @@ TEST_F(PageHistoryBound, AModelOfTheBoundedHistoryOverFivePages) {
   std::string key = kPages[0];
   std::size_t questions = 0, what_ifs = 0, resets = 0, restores = 0, undos = 0, sets = 0;
   for (std::size_t s = 0; s < n; ++s) {
-    BoundedModel& model = models[key];
+    testing::HistoryModel& model = models[key];
     const std::vector<std::size_t> numbers = number_fields();
     ASSERT_FALSE(numbers.empty()) << key;
     const std::size_t i = numbers[std::uniform_int_distribution<std::size_t>(0, numbers.size() - 1)(rng)];
@@ -272,7 +224,7 @@ TEST_F(PageHistoryBound, AModelOfTheBoundedHistoryOverFivePages) {
   for (const char* page : kPages) {
     open_capability(*app_, kCivilModelId, page, false);
     held_.jobs.clear();
-    BoundedModel& model = models[page];
+    testing::HistoryModel& model = models[page];
     pages_past_the_bound += model.dropped > 0;
     const std::optional<Values> own = model.own_values();
     ASSERT_TRUE(say("undo all", false).done) << page;

@@ -48,48 +48,8 @@ constexpr std::size_t kSequencesPerPage = 23;
 #endif
 constexpr std::size_t kStepsPerSequence = 9;
 
-enum class Kind { Change, WhatIf, Reset, Restore, Hand };
-
-struct ModelStep {
-  Values before;
-  Kind kind;
-};
-
-// The history as the test keeps it.
-struct HistoryModel {
-  Values form;
-  Values settled;
-  std::vector<ModelStep> steps;
-
-  void hand_edits() {
-    if (form == settled) return;
-    steps.push_back({settled, Kind::Hand});
-    settled = form;
-  }
-  void step(const Values& after, Kind kind) {
-    hand_edits();
-    if (after == form) return;
-    steps.push_back({form, kind});
-    form = after;
-    settled = form;
-  }
-  // False when there is nothing to take back.
-  bool undo() {
-    hand_edits();
-    if (steps.empty()) return false;
-    form = steps.back().before;
-    steps.pop_back();
-    settled = form;
-    return true;
-  }
-  std::optional<Values> own_values() const {
-    if (form != settled) return std::nullopt;
-    std::size_t first = steps.size();
-    while (first > 0 && (steps[first - 1].kind == Kind::WhatIf || steps[first - 1].kind == Kind::Reset)) --first;
-    if (first == steps.size()) return std::nullopt;
-    return steps[first].before;
-  }
-};
+using Kind = testing::StepKind;
+using testing::HistoryModel;
 
 // A value near `now`, in few digits: the pages take it as they take theirs.
 std::string near_value(double now, bool whole, std::mt19937& rng) {

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -167,5 +169,68 @@ inline std::string shown(const Values& v) {
   for (const auto& [value, unit] : v) out += fmt::format("[{} {}]", value, unit);
   return out;
 }
+
+// What made a step of the history.
+enum class StepKind { Change, WhatIf, Reset, Restore, Hand };
+
+// A page's history as the tests keep it, independently of the page's own:
+// every step with the values before it, hand edits as a step of their own
+// before the next, at most `bound` steps kept; the user's own values, set
+// aside when a run of what-ifs and resets began among the dropped steps.
+struct HistoryModel {
+  struct Step {
+    Values before;
+    StepKind kind;
+  };
+  Values form;
+  Values settled;
+  std::vector<Step> steps;  // oldest first
+  std::size_t bound = std::numeric_limits<std::size_t>::max();
+  std::size_t dropped = 0;
+  std::optional<Values> dropped_own;
+
+  static bool over_own(StepKind k) { return k == StepKind::WhatIf || k == StepKind::Reset; }
+
+  void push(Values before, StepKind kind) {
+    steps.push_back({std::move(before), kind});
+    if (steps.size() <= bound) return;
+    const Step& gone = steps.front();
+    if (!over_own(gone.kind)) dropped_own.reset();
+    else if (!dropped_own) dropped_own = gone.before;
+    ++dropped;
+    steps.erase(steps.begin());
+  }
+  void hand_edits() {
+    if (form == settled) return;
+    push(settled, StepKind::Hand);
+    settled = form;
+  }
+  void step(const Values& after, StepKind kind) {
+    hand_edits();
+    if (after == form) return;
+    push(form, kind);
+    form = after;
+    settled = form;
+  }
+  // False when there is nothing to take back.
+  bool undo() {
+    hand_edits();
+    if (steps.empty()) return false;
+    form = steps.back().before;
+    steps.pop_back();
+    settled = form;
+    return true;
+  }
+  // The values "undo all" brings back: the user's own before the last run
+  // of what-ifs and resets.
+  std::optional<Values> own_values() const {
+    if (form != settled) return std::nullopt;
+    std::size_t first = steps.size();
+    while (first > 0 && over_own(steps[first - 1].kind)) --first;
+    if (first == 0 && dropped_own) return dropped_own;
+    if (first == steps.size()) return std::nullopt;
+    return steps[first].before;
+  }
+};
 
 } // namespace zu::desktop::testing
