@@ -459,6 +459,15 @@ TEST(CivilThings, HandWrittenQuestionsReadAsTheModelNamesTheirInputs) {
       {"Theis drawdown around a pumped well with pumping rate = 0.02 m^3/s, transmissivity = 0.001 m^2/s, "
        "storativity = 0.0002 and distance = 50 m. The storm duration is 2 h.",
        "t", nullptr, "2 h"},
+      // A noun the model names a result of the input's kind by alone (the
+      // T-year "flood", a discharge) only says which discharge it is where
+      // nothing else of that kind is the capability's.
+      {"The river's width at the gauging section is 18 m and the flood discharge is 95 m3/s; the bridge deck is 9 m "
+       "wide. Find the critical depth.",
+       "Q", "\"95 m^3/s\"", "9 m is said of 'bridge deck'"},
+      {"The river's width at the gauging section is 18 m and the flood discharge is 95 m3/s; the bridge deck is 9 m "
+       "wide. Find the critical depth.",
+       "b", "\"18 m\"", ""},
       // The name of a kind of the same dimension stands for what an input
       // measures where that is its kind's own name: a pressure for a
       // stress; another quantity's word beside it keeps it that one's.

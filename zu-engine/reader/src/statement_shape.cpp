@@ -1617,6 +1617,12 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
         if (std::any_of(name->begin(), name->end(), [&](const std::string& w) { return n.measure.contains(w); }))
           alike.insert(name->begin(), name->end());
     bool initials = false;           // a symbol spelling the first letters of the input's name ("RL": reduced level)
+    // The one quantity of its kind here, among inputs and results alike.
+    const bool sole_of_kind =
+        !output &&
+        std::count_if(capability_.inputs.begin(), capability_.inputs.end(), [&](const CapabilityInput& i) { return i.kind == kind; }) == 1 &&
+        std::none_of(capability_.outputs.begin(), capability_.outputs.end(), [&](const CapabilityOutput& o) { return o.kind == kind; });
+    bool kind_word = false;
     for (std::size_t at = 0; at < forms.size(); ++at) {
       const std::string& raw = forms[at];
       const std::string f = form_of(raw, c, output);
@@ -1641,6 +1647,12 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
       } else if (kind_named && !stood && index_.quantities.names_kind_alike(f, kind)) {
         stood = true;
         measure = true;
+      } else if (sole_of_kind && !names_->thing_words.contains(f) && !knows_form(f) &&
+                 index_.quantities.measures_result_kind(f, kind)) {
+        // "flood discharge": a noun the model names a result of the
+        // input's kind by alone says which one it is, where nothing else
+        // of that kind is the capability's.
+        kind_word = true;
       } else if (!names_->thing_words.contains(f) && (qualifies(n, f) || (at + 1 == forms.size() && of_values(n, f)))) {
         // A word that says which one it is in the place of its own ("the
         // closing easting" beside "the easting of the starting station").
@@ -1661,6 +1673,7 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
     // "end areas": an input's name with a word of a result's, which names
     // that result only with what the result measures.
     if (result_word && !measure) extra = true;
+    if (kind_word && !measure) extra = true;
     if (which)
       for (const std::string& w : n.participles)
         if (std::find(forms.begin(), forms.end(), w) == forms.end()) extra = true;

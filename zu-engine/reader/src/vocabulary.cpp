@@ -185,7 +185,12 @@ ModelVocabulary::ModelVocabulary(
   std::uint32_t next_thing = 0;
   for (const Capability& c : model.procedures) {
     for (const CapabilityInput& in : c.inputs) add(c, in.symbol, in.meaning, &in);
-    for (const CapabilityOutput& o : c.outputs) add(c, o.symbol, o.meaning, nullptr);
+    for (const CapabilityOutput& o : c.outputs) {
+      add(c, o.symbol, o.meaning, nullptr);
+      // (A result named by one noun alone is a quantity of its kind: a
+      // "T-year flood" is a discharge.)
+      for (std::string& f : meaning_names_of(o.meaning, o.symbol).measure) result_kinds_[f].insert(o.kind);
+    }
     // The noun each name of a thing ends on ("table" of "water table"): the
     // words before it only say which one ("water" is no thing of its own).
     std::uint32_t number = 0;

@@ -131,6 +131,13 @@ class ModelVocabulary {
     return it != kinds_alike_.end() && it->second.contains(kind) && measures_kind(form, kind);
   }
 
+  // Whether a result of the model of the kind is a measure the word names
+  // ("flood" of "T-year flood", a discharge).
+  bool measures_result_kind(std::string_view form, std::string_view kind) const {
+    const auto it = result_kinds_.find(form);
+    return it != result_kinds_.end() && it->second.contains(kind);
+  }
+
   const ModelQuantity& quantity(std::size_t at) const { return quantities_[at]; }
   std::size_t size() const { return quantities_.size(); }
 
@@ -145,6 +152,7 @@ class ModelVocabulary {
   WordSet all_thing_words_;
   WordSet measures_;
   std::unordered_map<std::string, WordSet, WordHash, std::equal_to<>> measure_kinds_;
+  std::unordered_map<std::string, WordSet, WordHash, std::equal_to<>> result_kinds_;
   // For each word of a thing's names, the things (numbered over the model)
   // whose names have it.
   std::unordered_map<std::string, std::vector<std::uint32_t>, WordHash, std::equal_to<>> thing_of_word_;
