@@ -468,6 +468,18 @@ TEST(CivilThings, HandWrittenQuestionsReadAsTheModelNamesTheirInputs) {
       {"The river's width at the gauging section is 18 m and the flood discharge is 95 m3/s; the bridge deck is 9 m "
        "wide. Find the critical depth.",
        "b", "\"18 m\"", ""},
+      // "deep" right after a thing of which no input measures a depth says
+      // how far down it extends: its thickness; another thing's, or a layer
+      // "at" a depth, names none of its inputs.
+      {"A thick clay layer 12 m deep: stress at the top 60 kPa, submerged unit weight 8 kN/m3, added stress 50 kPa, "
+       "Cc 0.5, e0 1.2. The sand above it is 4 m thick.",
+       "H", "\"12 m\"", "4 m is said of 'sand'"},
+      {"A thick sand layer 12 m deep: stress at the top 60 kPa, submerged unit weight 8 kN/m3, added stress 50 kPa, "
+       "Cc 0.5, e0 1.2.",
+       "H", nullptr, "12 m"},
+      {"Thick clay layer settlement: a clay layer at 12 m deep, stress at the top 60 kPa, submerged unit weight 8 "
+       "kN/m3, added stress 50 kPa, Cc 0.5, e0 1.2.",
+       "H", nullptr, "12 m"},
       // The name of a kind of the same dimension stands for what an input
       // measures where that is its kind's own name: a pressure for a
       // stress; another quantity's word beside it keeps it that one's.

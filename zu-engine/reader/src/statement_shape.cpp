@@ -2570,6 +2570,20 @@ NameRead StatementShape::measured_name(std::size_t k) const {
         r.inputs.push_back(c);
         break;
       }
+  // "A thick clay layer 12 m deep": where no input measures a depth, "deep"
+  // right after the noun of the thing says how far down it extends, its
+  // thickness. (A layer that lies somewhere is written with "at" or
+  // "below" before the value, and names none of its inputs.)
+  if (r.inputs.empty() && m->word == "deep" && r.last == k && k >= 2 && in_value(k - 1)) {
+    const std::size_t value = value_of_[k - 1];
+    const auto thick = std::find_if(std::begin(kMeasures), std::end(kMeasures),
+                                    [](const Measure& x) { return x.word == "thick"; });
+    if (value > 0 && !tokens_[value].line_start)
+      if (const std::optional<Stray> thing = noun_phrase_before(value, false))
+        for (std::size_t c = 0; c < inputs_.size(); ++c)
+          if (measures(c, thick->names[0]) && fit_phrase(inputs_[c], thing->first, thing->last) == Fit::own)
+            r.inputs.push_back(c);
+  }
   if (r.inputs.size() > 1) {
     std::vector<std::size_t> named;
     for (std::size_t c : r.inputs)
