@@ -468,6 +468,18 @@ TEST(CivilThings, HandWrittenQuestionsReadAsTheModelNamesTheirInputs) {
       {"The river's width at the gauging section is 18 m and the flood discharge is 95 m3/s; the bridge deck is 9 m "
        "wide. Find the critical depth.",
        "b", "\"18 m\"", ""},
+      // Two values of one input, one said of the thing by a name the model
+      // gives it, the other of a thing of that kind a noun says which one
+      // is: the other is another pipe's; two of its names alike leave both.
+      {"The main's diameter is 250 mm, its length 1.2 km, flow 60 L/s, C = 110; the service pipe's diameter is 25 mm. "
+       "Find the head loss.",
+       "D", "\"250 mm\"", "25 mm is said of 'the service pipe's diameter'"},
+      {"The service pipe's diameter is 25 mm, the main's diameter is 250 mm, its length 1.2 km, flow 60 L/s, C = 110. "
+       "Find the head loss.",
+       "D", "\"250 mm\"", "25 mm"},
+      {"The pipe's diameter is 250 mm, its length 1.2 km, flow 60 L/s, C = 110; the main's diameter is 300 mm. Find "
+       "the head loss.",
+       "D", nullptr, "D is given twice"},
       // "deep" right after a thing of which no input measures a depth says
       // how far down it extends: its thickness; another thing's, or a layer
       // "at" a depth, names none of its inputs.

@@ -1335,6 +1335,29 @@ class Binder {
         }
         continue;
       }
+      // "The main's diameter is 250 mm [..] the service pipe's diameter is
+      // 25 mm": where one statement names the input's thing by a name the
+      // model gives it, the others naming a thing of that kind with a noun
+      // that says which one are said of another.
+      const auto naming = [&](std::size_t r) { return shape_.thing_naming(numbers[r].token, at); };
+      const auto listed = std::count_if(rows.begin(), rows.end(),
+                                        [&](std::size_t r) { return naming(r) == StatementShape::ThingNaming::listed; });
+      const auto qualified = std::count_if(rows.begin(), rows.end(), [&](std::size_t r) {
+        return naming(r) == StatementShape::ThingNaming::qualified;
+      });
+      if (listed == 1 && qualified + 1 == static_cast<std::ptrdiff_t>(rows.size())) {
+        for (std::size_t r : rows) {
+          if (naming(r) != StatementShape::ThingNaming::qualified) continue;
+          std::fill(scores[r].begin(), scores[r].end(), 0.0f);
+          const NameRead name = shape_.name_before(numbers[r].token);
+          state_.doubt.push_back(shape_.written(numbers[r].token, numbers[r].last) + " is said of '" +
+                                 shape_.written(name.first, name.last) + "', another " + inputs[c]->thing +
+                                 " than the one " + inputs[c]->symbol + " is stated for");
+          explained[r] = true;
+          ++state_.unread;
+        }
+        continue;
+      }
       const EngineValue first = number_value(numbers[rows.front()], *inputs[c]);
       const bool same = std::all_of(rows.begin(), rows.end(), [&](std::size_t r) {
         return same_value(first, number_value(numbers[r], *inputs[c]));

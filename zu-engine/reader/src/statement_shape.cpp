@@ -2960,6 +2960,25 @@ bool StatementShape::named_short_of(std::size_t value, std::size_t input) const 
   return longest_model_name(name.first, name.last) >= 2;
 }
 
+StatementShape::ThingNaming StatementShape::thing_naming(std::size_t value, std::size_t input) const {
+  const NameRead name = name_before(value);
+  if (!name.reads(input) || input >= inputs_.size()) return ThingNaming::none;
+  std::vector<std::string> forms;
+  for (std::size_t k = name.first; k <= name.last && k < tokens_.size(); ++k)
+    if (tokens_[k].kind == TokenKind::word && !one_of(tokens_[k].text, kDeterminers))
+      for (std::string& f : word_forms(tokens_[k])) forms.push_back(std::move(f));
+  const QuantityNames& n = inputs_[input];
+  std::optional<std::size_t> head;
+  for (std::size_t at = 0; at < forms.size(); ++at)
+    if (names_->thing_heads.contains(forms[at]) && !n.measure.contains(forms[at]) && fit_forms(n, {forms[at]}) == Fit::own)
+      head = at;
+  if (!head) return ThingNaming::none;
+  for (std::size_t at = 0; at < *head; ++at)
+    if (!names_->thing_words.contains(forms[at]) && !n.own.contains(forms[at]) && facts(forms[at]).plain)
+      return ThingNaming::qualified;
+  return ThingNaming::listed;
+}
+
 std::string StatementShape::written(std::size_t first, std::size_t last) const {
   std::string out;
   for (std::size_t k = first; k <= last && k < tokens_.size(); ++k) {

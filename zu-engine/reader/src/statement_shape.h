@@ -268,6 +268,14 @@ class StatementShape {
   // compression index" beside "the secondary compression index".
   bool named_short_of(std::size_t value, std::size_t input) const;
 
+  // How the name before the value at `value`, read as the input's, names
+  // the input's thing: not at all, by a name the model gives it alone ("the
+  // main's diameter"), or with a noun before it that names no thing and no
+  // quantity ("the service pipe's diameter"): one thing of that kind among
+  // others.
+  enum class ThingNaming : unsigned char { none, listed, qualified };
+  ThingNaming thing_naming(std::size_t value, std::size_t input) const;
+
  private:
 
   NameRead name_of_value(std::size_t value, std::size_t last) const;
