@@ -1648,10 +1648,12 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
         stood = true;
         measure = true;
       } else if (sole_of_kind && !names_->thing_words.contains(f) && !knows_form(f) &&
-                 index_.quantities.measures_result_kind(f, kind)) {
-        // "flood discharge": a noun the model names a result of the
-        // input's kind by alone says which one it is, where nothing else
-        // of that kind is the capability's.
+                 index_.quantities.names_thing(f) && index_.quantities.measures_result_kind(f, kind)) {
+        // "flood discharge": a thing of the model that names a result of
+        // the input's kind by itself alone says which one it is, where
+        // nothing else of that kind is the capability's. (A word of no
+        // thing says which value of it: "peak pumping rate" is another
+        // quantity.)
         kind_word = true;
       } else if (!names_->thing_words.contains(f) && (qualifies(n, f) || (at + 1 == forms.size() && of_values(n, f)))) {
         // A word that says which one it is in the place of its own ("the
