@@ -480,6 +480,17 @@ TEST(CivilThings, HandWrittenQuestionsReadAsTheModelNamesTheirInputs) {
       {"The pipe's diameter is 250 mm, its length 1.2 km, flow 60 L/s, C = 110; the main's diameter is 300 mm. Find "
        "the head loss.",
        "D", nullptr, "D is given twice"},
+      // Stated once, of a pipe a noun says which one is, where the question
+      // names its pipe by another name: another pipe's. Alone, or as how a
+      // value stands ("design"), it is the pipe's own.
+      {"A 300 mm cast-iron main 800 m long carries 0.08 m3/s with C = 110. The service pipe's diameter is 25 mm. Find "
+       "the head loss in the main.",
+       "D", nullptr, "25 mm is said of 'The service pipe's diameter', another pipe than the one the question names"},
+      {"A service pipe 20 m long carries 0.001 m3/s with C = 130. The service pipe's diameter is 25 mm. Find the head "
+       "loss.",
+       "D", "\"25 mm\"", ""},
+      {"Rectangular weir discharge with discharge coefficient = 0.62, the design crest length is 2 m and head = 0.35 m.",
+       "b", "\"2 m\"", ""},
       // "deep" right after a thing of which no input measures a depth says
       // how far down it extends: its thickness; another thing's, or a layer
       // "at" a depth, names none of its inputs.

@@ -1314,6 +1314,23 @@ class Binder {
       std::vector<std::size_t> rows;
       for (std::size_t r = 0; r < numbers.size(); ++r)
         if (best_column(scores[r]) == c) rows.push_back(r);
+      // "A 300 mm main [..] the service pipe's diameter is 25 mm [..] the
+      // head loss in the main": a thing of the input's kind that a noun
+      // says which one is, where the question names the input's thing by
+      // another name the model gives it, is another of that kind.
+      if (rows.size() == 1) {
+        const std::size_t r = rows.front();
+        if (shape_.thing_naming(numbers[r].token, declared(*inputs[c])) == StatementShape::ThingNaming::qualified &&
+            shape_.thing_named_apart(numbers[r].token, declared(*inputs[c]))) {
+          std::fill(scores[r].begin(), scores[r].end(), 0.0f);
+          const NameRead name = shape_.name_before(numbers[r].token);
+          state_.doubt.push_back(shape_.written(numbers[r].token, numbers[r].last) + " is said of '" +
+                                 shape_.written(name.first, name.last) + "', another " + inputs[c]->thing +
+                                 " than the one the question names");
+          explained[r] = true;
+          ++state_.unread;
+        }
+      }
       if (rows.size() < 2) continue;
       // "The secondary compression index is 0.012 and the compression index
       // 0.3": where one statement names the input whole, another named by

@@ -2976,9 +2976,30 @@ StatementShape::ThingNaming StatementShape::thing_naming(std::size_t value, std:
       head = at;
   if (!head) return ThingNaming::none;
   for (std::size_t at = 0; at < *head; ++at)
-    if (!names_->thing_words.contains(forms[at]) && !n.own.contains(forms[at]) && facts(forms[at]).plain)
+    if (!names_->thing_words.contains(forms[at]) && !n.own.contains(forms[at]) && facts(forms[at]).plain &&
+        !facts(forms[at]).state && !facts(forms[at]).modifier)  // ("the design crest length": how it stands)
       return ThingNaming::qualified;
   return ThingNaming::listed;
+}
+
+bool StatementShape::thing_named_apart(std::size_t value, std::size_t input) const {
+  const NameRead name = name_before(value);
+  if (!name.reads(input) || input >= inputs_.size()) return false;
+  const QuantityNames& n = inputs_[input];
+  const auto own_head = [&](const std::string& form) {
+    return names_->thing_heads.contains(form) && !n.measure.contains(form) && fit_forms(n, {form}) == Fit::own;
+  };
+  std::vector<std::string> heads;
+  for (std::size_t k = name.first; k <= name.last && k < tokens_.size(); ++k)
+    if (tokens_[k].kind == TokenKind::word)
+      for (std::string& f : word_forms(tokens_[k]))
+        if (own_head(f)) heads.push_back(std::move(f));
+  for (std::size_t k = 0; k < tokens_.size(); ++k) {
+    if ((k >= name.first && k <= name.last) || tokens_[k].kind != TokenKind::word) continue;
+    for (const std::string& f : word_forms(tokens_[k]))
+      if (own_head(f) && std::find(heads.begin(), heads.end(), f) == heads.end()) return true;
+  }
+  return false;
 }
 
 std::string StatementShape::written(std::size_t first, std::size_t last) const {

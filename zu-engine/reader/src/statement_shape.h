@@ -275,6 +275,10 @@ class StatementShape {
   // others.
   enum class ThingNaming : unsigned char { none, listed, qualified };
   ThingNaming thing_naming(std::size_t value, std::size_t input) const;
+  // Whether the question names the input's thing, outside the name before
+  // the value, by another name the model gives it ("the main" beside "the
+  // service pipe's diameter"): two things of that kind.
+  bool thing_named_apart(std::size_t value, std::size_t input) const;
 
  private:
 
