@@ -485,6 +485,33 @@ TEST(CivilThings, AnAdjectiveBeforeAThingThatIsAQuantityMakesItAnothers) {
   });
 }
 
+// A word the model writes other quantities' names with only says how this
+// one stands where no quantity of the capability is written with it and no
+// quantity of the model with it and the input's whole name ("the total
+// head loss", "a uniform initial excess pore pressure"); "initial water
+// content" is the water content a moisture deficit is taken from, no
+// natural one. Each value as the question's label states it in SI.
+TEST(CivilThings, AnAdjectiveOfNoQuantityHereOnlyQualifies) {
+  constexpr const char* kLayers =
+      "Water flows vertically downward through three soil layers of thicknesses 1.0 m, 1.5 m and 2.0 m with "
+      "hydraulic conductivities of 2e-5, 5e-6 and 1e-4 m/s respectively. The total head loss across the layers is 3 "
+      "m and the cross-sectional area is 10 m². The soils have a porosity of 0.35. Find the flow rate.";
+  constexpr const char* kIsochrone =
+      "A 10 m clay layer drained at top and bottom (drainage path 5 m) is subjected to a uniform initial excess pore "
+      "pressure of 100 kPa. With cv = 3e-8 m²/s, determine the excess pore water pressure at a depth of 2 m below "
+      "the top after 200 days.";
+  expect_things({
+      {kLayers, "dh", "3", "0.35 is stated for 'a porosity'"},
+      {kLayers, "A", "10", ""},
+      {kIsochrone, "u0", "100000", ""},
+      {kIsochrone, "Hdr", "5", ""},
+      {"Liquidity index with liquid limit = 60 % and plastic limit = 25 %; the initial water content is 48 %.", "w",
+       nullptr, "48 % is stated for 'the initial water content'"},
+      {"Soil phase relations with specific gravity = 2.7, void ratio = 0.8; the initial water content is 20 %.", "w",
+       nullptr, "20 % is stated for 'the initial water content'"},
+  });
+}
+
 // [SECTION] The tables of the scripts
 
 bool placed_as_stated(const zu::JsonValue& o, const char* key, const zu::JsonValue& stated, std::size_t& right,

@@ -1309,6 +1309,32 @@ bool StatementShape::qualifies(const QuantityNames& n, const std::string& form) 
   return f.modifier || (!n.owned && f.object);
 }
 
+bool StatementShape::only_qualifies(const QuantityNames& n, const std::string& form,
+                                    const std::vector<std::string>& forms) const {
+  // (A word the model writes before what its quantities measure, to say
+  // which one ("total vertical stress", "uniform surcharge"), and English
+  // uses as an adjective at least as often as otherwise; never a noun of
+  // its own ("reservoir", "storm", "surface"), an adverb ("well"), a name of
+  // a thing of the model ("main"), nor a word the model never writes so
+  // ("primary" of "end of primary", "attic").)
+  const WordUse u = word_use(form);
+  if (!u.is_adjective() || u.adjective < std::max({u.noun, u.verb, u.adverb}) || knows_form(form) ||
+      index_.quantities.thing_word(form) || !index_.quantities.qualifier(form))
+    return false;
+  // "initial" with "water content" names the water content at another
+  // time where the model writes it so (a moisture deficit's "porosity
+  // minus initial water content"), however the input is named.
+  // (A name that is one of the capability's things, a thing that is what
+  // an input measures, is that thing's: "residual station" is another.)
+  for (const WordSet& whole : n.whole) {
+    const bool held = !whole.empty() && std::all_of(whole.begin(), whole.end(), [&](const std::string& w) {
+      return std::find(forms.begin(), forms.end(), w) != forms.end() && !names_->thing_words.contains(w);
+    });
+    if (held && !index_.quantities.written_with(form, whole)) return true;
+  }
+  return false;
+}
+
 bool StatementShape::knows_form(const std::string& form) const {
   if (title_words_.contains(form)) return true;
   const auto has = [&](const QuantityNames& n) { return n.own.contains(form); };
@@ -1653,7 +1679,7 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
           loose = true;
         } else if (!output && result_qualifier(f)) {
           result_word = true;
-        } else {
+        } else if (output || !only_qualifies(n, f, forms)) {
           extra = true;
         }
       }

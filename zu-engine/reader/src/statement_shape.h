@@ -311,6 +311,11 @@ class StatementShape {
                                             const std::vector<std::size_t>& inputs, std::size_t whole) const;
   bool qualifies(const QuantityNames& n, const std::string& form) const;
   bool of_values(const QuantityNames& n, const std::string& form) const;
+  // An adjective before a whole name of the input that only says how the
+  // quantity stands ("the total head loss", "a uniform initial excess pore
+  // pressure"): no quantity of the capability is written with it, and no
+  // quantity of the model is named with it and those words.
+  bool only_qualifies(const QuantityNames& n, const std::string& form, const std::vector<std::string>& forms) const;
   // A noun of no thing, no measure of an input of the model and no title:
   // "moisture", "service".
   bool plain_noun(const std::string& form) const;
