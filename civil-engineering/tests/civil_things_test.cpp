@@ -512,6 +512,24 @@ TEST(CivilThings, AnAdjectiveOfNoQuantityHereOnlyQualifies) {
   });
 }
 
+// A noun of a place on a thing stands for the place English says it is a
+// kind of (WordNet: a base is a flat bottom) where an input's name says
+// that place before what it measures.
+TEST(CivilThings, APlaceWordStandsForThePlaceItIsAKindOf) {
+  constexpr const char* kDrain =
+      "Drain design:\n- Q = 1.5 m³/s\n- base width = 1.0 m\n- side slopes 1V:1.5H\n- n = 0.028\n- gradient = "
+      "0.2%\nOutput: Froude number at normal depth";
+  constexpr const char* kSection =
+      "(a) For a trapezoidal section with base width 6 m, side slopes 1:1 and depth 2.5 m, determine the hydraulic "
+      "radius.\n(b) Compare it with a rectangular section of the same area.";
+  expect_things({
+      {kDrain, "b", "1", ""},
+      {kDrain, "z", "1.5", ""},
+      {kSection, "b", "6", ""},
+      {kSection, "y", "2.5", ""},
+  });
+}
+
 // [SECTION] The tables of the scripts
 
 bool placed_as_stated(const zu::JsonValue& o, const char* key, const zu::JsonValue& stated, std::size_t& right,

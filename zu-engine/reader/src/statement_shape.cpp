@@ -1493,6 +1493,18 @@ NameRead StatementShape::read_words(std::size_t first, std::size_t last) const {
       if (const std::string_view noun = pertained_noun(f); !noun.empty() && !knows_form(f) &&
                                                           !index_.quantities.knows(f) && knows_form(std::string(noun)))
         f = std::string(noun);
+      // "base width": a noun of a place on a thing stands for the place
+      // English says it is a kind of ("bottom") where an input's name says
+      // that place before what it measures, and nothing here is named with
+      // the noun itself. (Never a thing of the model: a surface is a kind
+      // of layer, no clay layer.)
+      else if (!f.empty() && f.front() != '\x01' && !knows_form(f) && !names_->thing_words.contains(f))
+        for (std::string_view place : places_of(f))
+          if (!index_.quantities.thing_word(place) &&
+              std::any_of(inputs_.begin(), inputs_.end(), [&](const QuantityNames& n) { return n.pre.contains(place); })) {
+            f = std::string(place);
+            break;
+          }
       forms.push_back(std::move(f));
     }
   }

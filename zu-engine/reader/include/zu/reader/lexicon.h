@@ -84,6 +84,13 @@ std::vector<std::string_view> kinds_of(std::string_view lower);
 // program.
 std::string_view pertained_noun(std::string_view lower);
 
+// The places on or of a thing a noun is a kind of in one of its senses,
+// by the words that name them in their first two senses (WordNet's
+// noun.location): "bottom" for "base" (a flat bottom on which something
+// sits), "top" for "crest". Empty for any other word. The views live as
+// long as the program.
+std::vector<std::string_view> places_of(std::string_view lower);
+
 // How many words the table holds (for its tests).
 std::size_t lexicon_size();
 
