@@ -530,6 +530,23 @@ TEST(CivilThings, APlaceWordStandsForThePlaceItIsAKindOf) {
   });
 }
 
+// After "at", a place on or along a thing (WordNet: a location, or a kind
+// of part) that no thing of the model is named with says where the value
+// was taken; a thing there, or a place of another thing, makes it that
+// thing's. A noun before a form of "be" is its subject's, no verb.
+TEST(CivilThings, APlaceAfterAtSaysWhereTheValueWasTaken) {
+  constexpr const char* kJump = "Hydraulic jump in a rectangular channel with discharge = 18 m^3/s and width = 4 m; ";
+  expect_things({
+      {with(kJump, "the depth at the toe is 0.5 m.").c_str(), "y1", "0.5", ""},
+      {with(kJump, "the depth at the foot is 0.5 m.").c_str(), "y1", "0.5", ""},
+      {with(kJump, "the depth at the well is 0.5 m.").c_str(), "y1", nullptr, "0.5 m is written after 'at the well'"},
+      {with(kJump, "the depth at the tank bottom is 0.5 m.").c_str(), "y1", nullptr,
+       "0.5 m is written after 'at the tank bottom'"},
+      {"Critical depth in a rectangular channel with discharge = 8 m^3/s; the width at the road edge is 7 m.", "b",
+       nullptr, "7 m is written after 'at the road edge'"},
+  });
+}
+
 // [SECTION] The tables of the scripts
 
 bool placed_as_stated(const zu::JsonValue& o, const char* key, const zu::JsonValue& stated, std::size_t& right,

@@ -153,6 +153,7 @@ WordUse word_use_of(std::string_view lower) {
         case 'r': raise(u.adverb, uses_as(lemma, kAdverb)); break;
         case 'k': break;  // the kinds of thing a noun names: kinds_of
         case 'l': break;  // the places a noun is a kind of: places_of
+        case 'w': u.place = u.place || item == "w=p"; break;
         case 'm': u.substance = u.substance || item == "m=s"; break;
         case 'o': u.physical = u.physical || item == "o=p"; break;
         case 'j': u.relational = u.relational || item == "j=p"; break;
@@ -188,6 +189,7 @@ WordUse word_use_of(std::string_view lower) {
     const std::string lemma = std::string(lower.substr(0, lower.size() - r.ending.size())) + std::string(r.lemma_ending);
     u.substance = u.substance || marked(lemma, "m=s");
     u.physical = u.physical || marked(lemma, "o=p");
+    u.place = u.place || marked(lemma, "w=p");
   });
   detach(kAdjectiveEndings, kAdjective,
          [&](const Detachment&, int uses) { raise(u.adjective, uses); });

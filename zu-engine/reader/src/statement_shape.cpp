@@ -1112,7 +1112,12 @@ bool StatementShape::name_word(std::size_t k) const {
                                              one_of(tokens_[k - 1].text, kDeterminers)) ||
                                             (before_word && opens && !use.participle) || after_state ||
                                             after_participle_of_input());
-    if (!thing && !modifier && !(before_word && !after_word && use.is_adjective())) return false;
+    // "the spillway toe is 0.4 m": before a form of "be", the noun its
+    // subject ends on, never the verb of its clause.
+    const bool before_be = k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
+                           tokens_[k + 1].kind == TokenKind::word && one_of(tokens_[k + 1].text, kBe) &&
+                           use.is_noun() && !use.verb_inflection;
+    if (!thing && !modifier && !before_be && !(before_word && !after_word && use.is_adjective())) return false;
   }
   // A word a statement is written with, or of a correction, is a word of a
   // name only where an input is named with it ("entering grade", "later
@@ -1420,6 +1425,12 @@ std::optional<std::string> StatementShape::letter_measure(const Token& t) const 
 }
 
 NameRead StatementShape::read_words(std::size_t first, std::size_t last) const {
+  // "depth at the spillway toe": where it was taken is no word of its name.
+  for (std::size_t k = first + 1; k < last && k < tokens_.size(); ++k)
+    if (where_taken(k, last)) {
+      last = k - 1;
+      break;
+    }
   std::vector<std::string> forms;
   for (std::size_t k = first; k <= last && k < tokens_.size(); ++k) {
     const Token& t = tokens_[k];

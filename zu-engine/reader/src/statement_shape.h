@@ -245,6 +245,12 @@ class StatementShape {
   // "hydraulic radius increased by 0.8 m", "≠" of "R ≠ 0.8 m"); none when
   // nothing stands there, or nothing is named before it in its clause.
   std::optional<Stray> stray_before(std::size_t value) const;
+  // Whether [at, last] is "at" and a phrase that says where a value was
+  // taken, a place on or along a thing ("at the toe", "at the crest"):
+  // its last noun a place in English, none of its words one the
+  // capability names anything with or a thing of the model ("at the
+  // well", "at the tank bottom" are another thing's).
+  bool where_taken(std::size_t at, std::size_t last) const;
 
   // How many words of the name right before `value` (through its links)
   // are the input's own: "shear stresses [..]" names tau by two, sigma by

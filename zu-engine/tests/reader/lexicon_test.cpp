@@ -71,6 +71,12 @@ TEST(Lexicon, PlacesANounIsAKindOfAreWordNetsLocations) {
   EXPECT_FALSE(is_place("top", "side"));
   EXPECT_FALSE(is_place("bottom", "base"));
   for (std::string_view w : {"well", "tank", "velocity", "kpa"}) EXPECT_TRUE(places_of(w).empty()) << w;
+  // A place or a part of a thing in one of its first four senses: the toe
+  // of a golf club's head is a part, a crest a location; a well, a tank, a
+  // pipe never.
+  for (std::string_view w : {"toe", "toes", "crest", "section", "station", "foot", "bottom"})
+    EXPECT_TRUE(word_use(w).place) << w;
+  for (std::string_view w : {"well", "tank", "pipe", "road", "head", "kpa"}) EXPECT_FALSE(word_use(w).place) << w;
 }
 
 TEST(Lexicon, VerbsThatOpenAClauseAndNounsThatNameAThing) {

@@ -48,6 +48,10 @@ struct WordUse {
   // The adjective's commonest sense relates to a noun ("residual" of
   // residue): it names a kind, as a noun does.
   bool relational = false;
+  // The noun names a place on or of a thing, or a part of one, in one of
+  // its first four senses ("toe", "crest", "section", "station"): where a
+  // value may be taken, no thing of its own.
+  bool place = false;
 
   bool known() const { return noun != kNone || verb != kNone || adjective != kNone || adverb != kNone; }
   bool is_noun() const { return noun != kNone; }
