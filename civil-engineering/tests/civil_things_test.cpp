@@ -529,6 +529,68 @@ TEST(CivilThings, AnAdjectiveBeforeAThingThatIsAQuantityMakesItAnothers) {
   });
 }
 
+// A word the model writes other quantities' names with only says how this
+// one stands where no quantity of the capability is written with it and no
+// quantity of the model with it and the input's whole name ("the total
+// head loss", "a uniform initial excess pore pressure"); "initial water
+// content" is the water content a moisture deficit is taken from, no
+// natural one. Each value as the question's label states it in SI.
+TEST(CivilThings, AnAdjectiveOfNoQuantityHereOnlyQualifies) {
+  constexpr const char* kLayers =
+      "Water flows vertically downward through three soil layers of thicknesses 1.0 m, 1.5 m and 2.0 m with "
+      "hydraulic conductivities of 2e-5, 5e-6 and 1e-4 m/s respectively. The total head loss across the layers is 3 "
+      "m and the cross-sectional area is 10 m². The soils have a porosity of 0.35. Find the flow rate.";
+  constexpr const char* kIsochrone =
+      "A 10 m clay layer drained at top and bottom (drainage path 5 m) is subjected to a uniform initial excess pore "
+      "pressure of 100 kPa. With cv = 3e-8 m²/s, determine the excess pore water pressure at a depth of 2 m below "
+      "the top after 200 days.";
+  expect_things({
+      {kLayers, "dh", "3", "0.35 is stated for 'a porosity'"},
+      {kLayers, "A", "10", ""},
+      {kIsochrone, "u0", "100000", ""},
+      {kIsochrone, "Hdr", "5", ""},
+      {"Liquidity index with liquid limit = 60 % and plastic limit = 25 %; the initial water content is 48 %.", "w",
+       nullptr, "48 % is stated for 'the initial water content'"},
+      {"Soil phase relations with specific gravity = 2.7, void ratio = 0.8; the initial water content is 20 %.", "w",
+       nullptr, "20 % is stated for 'the initial water content'"},
+  });
+}
+
+// A noun of a place on a thing stands for the place English says it is a
+// kind of (WordNet: a base is a flat bottom) where an input's name says
+// that place before what it measures.
+TEST(CivilThings, APlaceWordStandsForThePlaceItIsAKindOf) {
+  constexpr const char* kDrain =
+      "Drain design:\n- Q = 1.5 m³/s\n- base width = 1.0 m\n- side slopes 1V:1.5H\n- n = 0.028\n- gradient = "
+      "0.2%\nOutput: Froude number at normal depth";
+  constexpr const char* kSection =
+      "(a) For a trapezoidal section with base width 6 m, side slopes 1:1 and depth 2.5 m, determine the hydraulic "
+      "radius.\n(b) Compare it with a rectangular section of the same area.";
+  expect_things({
+      {kDrain, "b", "1", ""},
+      {kDrain, "z", "1.5", ""},
+      {kSection, "b", "6", ""},
+      {kSection, "y", "2.5", ""},
+  });
+}
+
+// After "at", a place on or along a thing (WordNet: a location, or a kind
+// of part) that no thing of the model is named with says where the value
+// was taken; a thing there, or a place of another thing, makes it that
+// thing's. A noun before a form of "be" is its subject's, no verb.
+TEST(CivilThings, APlaceAfterAtSaysWhereTheValueWasTaken) {
+  constexpr const char* kJump = "Hydraulic jump in a rectangular channel with discharge = 18 m^3/s and width = 4 m; ";
+  expect_things({
+      {with(kJump, "the depth at the toe is 0.5 m.").c_str(), "y1", "0.5", ""},
+      {with(kJump, "the depth at the foot is 0.5 m.").c_str(), "y1", "0.5", ""},
+      {with(kJump, "the depth at the well is 0.5 m.").c_str(), "y1", nullptr, "0.5 m is written after 'at the well'"},
+      {with(kJump, "the depth at the tank bottom is 0.5 m.").c_str(), "y1", nullptr,
+       "0.5 m is written after 'at the tank bottom'"},
+      {"Critical depth in a rectangular channel with discharge = 8 m^3/s; the width at the road edge is 7 m.", "b",
+       nullptr, "7 m is written after 'at the road edge'"},
+  });
+}
+
 // [SECTION] The tables of the scripts
 
 bool placed_as_stated(const zu::JsonValue& o, const char* key, const zu::JsonValue& stated, std::size_t& right,

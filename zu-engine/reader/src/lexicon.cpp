@@ -152,6 +152,8 @@ WordUse word_use_of(std::string_view lower) {
         case 'a': raise(u.adjective, uses_as(lemma, kAdjective)); break;
         case 'r': raise(u.adverb, uses_as(lemma, kAdverb)); break;
         case 'k': break;  // the kinds of thing a noun names: kinds_of
+        case 'l': break;  // the places a noun is a kind of: places_of
+        case 'w': u.place = u.place || item == "w=p"; break;
         case 'm': u.substance = u.substance || item == "m=s"; break;
         case 'o': u.physical = u.physical || item == "o=p"; break;
         case 'j': u.relational = u.relational || item == "j=p"; break;
@@ -187,6 +189,7 @@ WordUse word_use_of(std::string_view lower) {
     const std::string lemma = std::string(lower.substr(0, lower.size() - r.ending.size())) + std::string(r.lemma_ending);
     u.substance = u.substance || marked(lemma, "m=s");
     u.physical = u.physical || marked(lemma, "o=p");
+    u.place = u.place || marked(lemma, "w=p");
   });
   detach(kAdjectiveEndings, kAdjective,
          [&](const Detachment&, int uses) { raise(u.adjective, uses); });
@@ -265,6 +268,23 @@ std::string_view pertained_noun(std::string_view lower) {
   if (at == std::string_view::npos) return {};
   const std::string_view noun = line->substr(at + 3);
   return noun.substr(0, noun.find('\t'));
+}
+
+std::vector<std::string_view> places_of(std::string_view lower) {
+  std::vector<std::string_view> out;
+  const std::optional<std::string_view> line = find_line(embedded::english_lexicon(), lower);
+  if (!line) return out;
+  const std::size_t at = line->find("\tl=");
+  if (at == std::string_view::npos) return out;
+  std::string_view list = line->substr(at + 3);
+  list = list.substr(0, list.find('\t'));
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    out.push_back(list.substr(0, comma));
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return out;
 }
 
 std::size_t lexicon_size() {

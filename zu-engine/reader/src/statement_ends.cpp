@@ -696,10 +696,28 @@ std::optional<Stray> StatementShape::stray_before(std::size_t value) const {
         !names_any(tokens_[p - 1]))
       return std::nullopt;
     if (!names_any(tokens_[p])) continue;
-    if (p + 1 >= s) return std::nullopt;
+    if (p + 1 >= s || where_taken(p + 1, s - 1)) return std::nullopt;
     return Stray{p + 1, s - 1};
   }
   return std::nullopt;
+}
+
+bool StatementShape::where_taken(std::size_t at, std::size_t last) const {
+  if (last >= tokens_.size() || at >= last || !is_word(tokens_[at], "at")) return false;
+  std::size_t j = at + 1;
+  if (tokens_[j].kind == TokenKind::word && one_of(tokens_[j].text, kDeterminers)) ++j;
+  if (j > last) return false;
+  for (std::size_t k = j; k <= last; ++k) {
+    if (tokens_[k].kind != TokenKind::word || tokens_[k].line_start || in_value(k)) return false;
+    const std::vector<std::string> forms = word_forms(tokens_[k]);
+    if (forms.empty()) return false;
+    for (const std::string& f : forms)
+      if (knows_form(f) || names_->thing_words.contains(f) || index_.quantities.thing_word(f) ||
+          index_.quantities.has_symbol(tokens_[k].raw))
+        return false;
+  }
+  const std::string head = word_forms(tokens_[last]).back();
+  return word_use(head).place && reads_as_noun(head);
 }
 
 // As stray_before, for a value its name follows: the words that open its

@@ -1112,7 +1112,12 @@ bool StatementShape::name_word(std::size_t k) const {
                                              one_of(tokens_[k - 1].text, kDeterminers)) ||
                                             (before_word && opens && !use.participle) || after_state ||
                                             after_participle_of_input());
-    if (!thing && !modifier && !(before_word && !after_word && use.is_adjective())) return false;
+    // "the spillway toe is 0.4 m": before a form of "be", the noun its
+    // subject ends on, never the verb of its clause.
+    const bool before_be = k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
+                           tokens_[k + 1].kind == TokenKind::word && one_of(tokens_[k + 1].text, kBe) &&
+                           use.is_noun() && !use.verb_inflection;
+    if (!thing && !modifier && !before_be && !(before_word && !after_word && use.is_adjective())) return false;
   }
   // A word a statement is written with, or of a correction, is a word of a
   // name only where an input is named with it ("entering grade", "later
@@ -1309,6 +1314,32 @@ bool StatementShape::qualifies(const QuantityNames& n, const std::string& form) 
   return f.modifier || (!n.owned && f.object);
 }
 
+bool StatementShape::only_qualifies(const QuantityNames& n, const std::string& form,
+                                    const std::vector<std::string>& forms) const {
+  // (A word the model writes before what its quantities measure, to say
+  // which one ("total vertical stress", "uniform surcharge"), and English
+  // uses as an adjective at least as often as otherwise; never a noun of
+  // its own ("reservoir", "storm", "surface"), an adverb ("well"), a name of
+  // a thing of the model ("main"), nor a word the model never writes so
+  // ("primary" of "end of primary", "attic").)
+  const WordUse u = word_use(form);
+  if (!u.is_adjective() || u.adjective < std::max({u.noun, u.verb, u.adverb}) || knows_form(form) ||
+      index_.quantities.thing_word(form) || !index_.quantities.qualifier(form))
+    return false;
+  // "initial" with "water content" names the water content at another
+  // time where the model writes it so (a moisture deficit's "porosity
+  // minus initial water content"), however the input is named.
+  // (A name that is one of the capability's things, a thing that is what
+  // an input measures, is that thing's: "residual station" is another.)
+  for (const WordSet& whole : n.whole) {
+    const bool held = !whole.empty() && std::all_of(whole.begin(), whole.end(), [&](const std::string& w) {
+      return std::find(forms.begin(), forms.end(), w) != forms.end() && !names_->thing_words.contains(w);
+    });
+    if (held && !index_.quantities.written_with(form, whole)) return true;
+  }
+  return false;
+}
+
 bool StatementShape::knows_form(const std::string& form) const {
   if (title_words_.contains(form)) return true;
   const auto has = [&](const QuantityNames& n) { return n.own.contains(form); };
@@ -1394,6 +1425,12 @@ std::optional<std::string> StatementShape::letter_measure(const Token& t) const 
 }
 
 NameRead StatementShape::read_words(std::size_t first, std::size_t last) const {
+  // "depth at the spillway toe": where it was taken is no word of its name.
+  for (std::size_t k = first + 1; k < last && k < tokens_.size(); ++k)
+    if (where_taken(k, last)) {
+      last = k - 1;
+      break;
+    }
   std::vector<std::string> forms;
   for (std::size_t k = first; k <= last && k < tokens_.size(); ++k) {
     const Token& t = tokens_[k];
@@ -1467,6 +1504,18 @@ NameRead StatementShape::read_words(std::size_t first, std::size_t last) const {
       if (const std::string_view noun = pertained_noun(f); !noun.empty() && !knows_form(f) &&
                                                           !index_.quantities.knows(f) && knows_form(std::string(noun)))
         f = std::string(noun);
+      // "base width": a noun of a place on a thing stands for the place
+      // English says it is a kind of ("bottom") where an input's name says
+      // that place before what it measures, and nothing here is named with
+      // the noun itself. (Never a thing of the model: a surface is a kind
+      // of layer, no clay layer.)
+      else if (!f.empty() && f.front() != '\x01' && !knows_form(f) && !names_->thing_words.contains(f))
+        for (std::string_view place : places_of(f))
+          if (!index_.quantities.thing_word(place) &&
+              std::any_of(inputs_.begin(), inputs_.end(), [&](const QuantityNames& n) { return n.pre.contains(place); })) {
+            f = std::string(place);
+            break;
+          }
       forms.push_back(std::move(f));
     }
   }
@@ -1667,7 +1716,7 @@ NameRead StatementShape::read_forms(const std::vector<std::string>& forms, std::
           loose = true;
         } else if (!output && result_qualifier(f)) {
           result_word = true;
-        } else {
+        } else if (output || !only_qualifies(n, f, forms)) {
           extra = true;
         }
       }

@@ -245,6 +245,12 @@ class StatementShape {
   // "hydraulic radius increased by 0.8 m", "≠" of "R ≠ 0.8 m"); none when
   // nothing stands there, or nothing is named before it in its clause.
   std::optional<Stray> stray_before(std::size_t value) const;
+  // Whether [at, last] is "at" and a phrase that says where a value was
+  // taken, a place on or along a thing ("at the toe", "at the crest"):
+  // its last noun a place in English, none of its words one the
+  // capability names anything with or a thing of the model ("at the
+  // well", "at the tank bottom" are another thing's).
+  bool where_taken(std::size_t at, std::size_t last) const;
 
   // How many words of the name right before `value` (through its links)
   // are the input's own: "shear stresses [..]" names tau by two, sigma by
@@ -323,6 +329,11 @@ class StatementShape {
                                             const std::vector<std::size_t>& inputs, std::size_t whole) const;
   bool qualifies(const QuantityNames& n, const std::string& form) const;
   bool of_values(const QuantityNames& n, const std::string& form) const;
+  // An adjective before a whole name of the input that only says how the
+  // quantity stands ("the total head loss", "a uniform initial excess pore
+  // pressure"): no quantity of the capability is written with it, and no
+  // quantity of the model is named with it and those words.
+  bool only_qualifies(const QuantityNames& n, const std::string& form, const std::vector<std::string>& forms) const;
   // A noun of no thing, no measure of an input of the model and no title:
   // "moisture", "service".
   bool plain_noun(const std::string& form) const;

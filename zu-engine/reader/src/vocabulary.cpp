@@ -177,7 +177,25 @@ ModelVocabulary::ModelVocabulary(
             if (!is_stop_word(w)) whole.push_back(w);
           add_name(std::move(whole));
         }
+    // The words of its name before the one it ends on, up to a bracket, a
+    // comma, a symbol or a preposition.
+    std::vector<std::string> head;
+    std::string measured;
+    for (const Token& t : tokenize_question(meaning)) {
+      if (t.kind != TokenKind::word || one_of(t.text, kNamePrepositions) || utf8_length(t.raw) == 1) break;
+      for (std::string& f : word_forms(t)) {
+        if (!measured.empty()) head.push_back(std::move(measured));
+        measured = std::move(f);
+      }
+    }
+    for (std::string& f : head) qualifiers_.insert(std::move(f));
+    for (const Token& t : tokenize_question(meaning))
+      if (t.kind == TokenKind::word)
+        for (std::string& f : word_forms(t)) q.written.push_back(std::move(f));
+    std::sort(q.written.begin(), q.written.end());
+    q.written.erase(std::unique(q.written.begin(), q.written.end()), q.written.end());
     const auto at = static_cast<std::uint32_t>(quantities_.size());
+    for (const std::string& w : q.written) written_by_word_[w].push_back(at);
     for (std::size_t n = 0; n < q.names.size(); ++n)
       for (const std::string& w : q.names[n]) by_word_[w].emplace_back(at, static_cast<std::uint32_t>(n));
     quantities_.push_back(std::move(q));
@@ -253,6 +271,15 @@ std::vector<NameFound> ModelVocabulary::longest_names(std::span<const std::strin
     }
   }
   return found;
+}
+
+bool ModelVocabulary::written_with(std::string_view word, const WordSet& words) const {
+  const auto it = written_by_word_.find(word);
+  if (it == written_by_word_.end()) return false;
+  return std::any_of(it->second.begin(), it->second.end(), [&](std::uint32_t q) {
+    const WholeName& written = quantities_[q].written;
+    return std::all_of(words.begin(), words.end(), [&](const std::string& w) { return holds(written, w); });
+  });
 }
 
 std::vector<const WholeName*> ModelVocabulary::names_alike(std::span<const std::string> forms, std::string_view symbol,

@@ -21,7 +21,14 @@ for a noun whose commonest sense is a substance (WordNet's noun.substance:
 first two senses (whether or not a narrow kind of it is known: "tower"),
 and "j=p" for an adjective whose commonest sense relates to a noun
 (WordNet's adj.pert: "residual", "nominal"), with "p=" and that noun where
-WordNet names it ("p=section" for "sectional").
+WordNet names it ("p=section" for "sectional"), and "l=" for a noun one of
+whose senses is a kind of a place on or of a thing (WordNet's
+noun.location) that another word names in its first two senses: the words
+of those places ("l=bottom,underside,undersurface" for "base", a flat
+bottom on which something sits), and "w=p" for a noun one of whose first
+four senses is a place on or of a thing or a part of one (noun.location,
+or a direct kind of "part": "toe", "crest", "section", "station"), where a
+value may be taken.
 Only
 single words are kept: lower-case letters with inner "-" or "'".
 """
@@ -210,6 +217,79 @@ def relational_adjectives(folder):
     return out
 
 
+LOCATION = 15
+
+
+def place_kinds(folder):
+    """For each noun, the words whose first two senses hold a place (noun.location)
+    that one of the noun's senses is a kind of (its direct hypernym)."""
+    synsets = {}
+    with open(os.path.join(folder, "data.noun"), encoding="latin-1") as f:
+        for line in f:
+            if line.startswith(" "):
+                continue
+            fields = line.split()
+            count = int(fields[3], 16)
+            words = [fields[4 + 2 * i].lower() for i in range(count)]
+            pointers = int(fields[4 + 2 * count])
+            ptr = fields[5 + 2 * count: 5 + 2 * count + 4 * pointers]
+            up = [ptr[4 * i + 1] for i in range(pointers) if ptr[4 * i] in ("@", "@i") and ptr[4 * i + 2] == "n"]
+            synsets[fields[0]] = (int(fields[1]), words, up)
+    first = {}
+    with open(os.path.join(folder, "index.noun"), encoding="latin-1") as f:
+        for line in f:
+            if not line.startswith(" "):
+                fields = line.split()
+                first[fields[0]] = fields[-int(fields[2]):][:SENSES]
+    out = {}
+    for offset, (_, words, up) in synsets.items():
+        for h in up:
+            lexfile, places, _ = synsets[h]
+            if lexfile != LOCATION:
+                continue
+            for word in words:
+                if not WORD.match(word):
+                    continue
+                found = out.setdefault(word, [])
+                for place in places:
+                    if WORD.match(place) and place != word and place not in found and h in first.get(place, []):
+                        found.append(place)
+    return {word: places for word, places in out.items() if places}
+
+
+PLACE_SENSES = 4
+
+
+def place_nouns(folder):
+    """The nouns one of whose first four senses is a place (noun.location) or a direct kind of a part."""
+    synsets = {}
+    with open(os.path.join(folder, "data.noun"), encoding="latin-1") as f:
+        for line in f:
+            if line.startswith(" "):
+                continue
+            fields = line.split()
+            count = int(fields[3], 16)
+            words = [fields[4 + 2 * i].lower() for i in range(count)]
+            pointers = int(fields[4 + 2 * count])
+            ptr = fields[5 + 2 * count: 5 + 2 * count + 4 * pointers]
+            up = [ptr[4 * i + 1] for i in range(pointers) if ptr[4 * i] in ("@", "@i") and ptr[4 * i + 2] == "n"]
+            synsets[fields[0]] = (int(fields[1]), words, up)
+    out = set()
+    with open(os.path.join(folder, "index.noun"), encoding="latin-1") as f:
+        for line in f:
+            if line.startswith(" "):
+                continue
+            fields = line.split()
+            if not WORD.match(fields[0]):
+                continue
+            for offset in fields[-int(fields[2]):][:PLACE_SENSES]:
+                lexfile, _, up = synsets[offset]
+                if lexfile == LOCATION or any(synsets[h][1][0] == "part" for h in up):
+                    out.add(fields[0])
+                    break
+    return out
+
+
 def substances(folder):
     """The nouns whose commonest sense is a substance."""
     lexfile = {}
@@ -260,6 +340,8 @@ def main():
     substance = substances(folder)
     physical = physical_nouns(folder)
     relational = relational_adjectives(folder)
+    place = place_kinds(folder)
+    where = place_nouns(folder)
     lines = []
     for word in sorted(set(counts) | set(irregular), key=lambda w: w.encode()):
         c = counts.get(word, [None] * 4)
@@ -276,6 +358,10 @@ def main():
             fields.append("j=p")
             if relational[word]:
                 fields.append("p=" + relational[word])
+        if word in place:
+            fields.append("l=" + ",".join(place[word]))
+        if word in where:
+            fields.append("w=p")
         lines.append("\t".join(fields) + "\n")
     tmp = out + ".tmp"
     with open(tmp, "w", encoding="ascii") as f:

@@ -56,6 +56,29 @@ TEST(Lexicon, KindsOfThingAreTheNounsHypernyms) {
   EXPECT_TRUE(kinds_of("kpa").empty());
 }
 
+TEST(Lexicon, PlacesANounIsAKindOfAreWordNetsLocations) {
+  // WordNet 3: base (a flat bottom on which something sits) is a kind of
+  // bottom (the lower side of anything), the foot of anything a bottom, a
+  // crest a top; a well and a tank are no kind of place, and "top" is a
+  // side only in a sense beyond side's first two.
+  const auto is_place = [](std::string_view noun, std::string_view place) {
+    const auto places = places_of(noun);
+    return std::find(places.begin(), places.end(), place) != places.end();
+  };
+  EXPECT_TRUE(is_place("base", "bottom"));
+  EXPECT_TRUE(is_place("foot", "bottom"));
+  EXPECT_TRUE(is_place("crest", "top"));
+  EXPECT_FALSE(is_place("top", "side"));
+  EXPECT_FALSE(is_place("bottom", "base"));
+  for (std::string_view w : {"well", "tank", "velocity", "kpa"}) EXPECT_TRUE(places_of(w).empty()) << w;
+  // A place or a part of a thing in one of its first four senses: the toe
+  // of a golf club's head is a part, a crest a location; a well, a tank, a
+  // pipe never.
+  for (std::string_view w : {"toe", "toes", "crest", "section", "station", "foot", "bottom"})
+    EXPECT_TRUE(word_use(w).place) << w;
+  for (std::string_view w : {"well", "tank", "pipe", "road", "head", "kpa"}) EXPECT_FALSE(word_use(w).place) << w;
+}
+
 TEST(Lexicon, VerbsThatOpenAClauseAndNounsThatNameAThing) {
   // How often WordNet's concordance uses each reading decides: a verb's
   // inflection that is no noun ends a statement, a noun used mostly as one

@@ -48,6 +48,10 @@ struct WordUse {
   // The adjective's commonest sense relates to a noun ("residual" of
   // residue): it names a kind, as a noun does.
   bool relational = false;
+  // The noun names a place on or of a thing, or a part of one, in one of
+  // its first four senses ("toe", "crest", "section", "station"): where a
+  // value may be taken, no thing of its own.
+  bool place = false;
 
   bool known() const { return noun != kNone || verb != kNone || adjective != kNone || adverb != kNone; }
   bool is_noun() const { return noun != kNone; }
@@ -83,6 +87,13 @@ std::vector<std::string_view> kinds_of(std::string_view lower);
 // "radial". Empty for any other word. The view lives as long as the
 // program.
 std::string_view pertained_noun(std::string_view lower);
+
+// The places on or of a thing a noun is a kind of in one of its senses,
+// by the words that name them in their first two senses (WordNet's
+// noun.location): "bottom" for "base" (a flat bottom on which something
+// sits), "top" for "crest". Empty for any other word. The views live as
+// long as the program.
+std::vector<std::string_view> places_of(std::string_view lower);
 
 // How many words the table holds (for its tests).
 std::size_t lexicon_size();

@@ -64,6 +64,7 @@ struct ModelQuantity {
   std::string kind;              // an input's kind and the thing it is of
   std::string thing;             // ("channel"), empty for a result
   std::vector<WholeName> names;  // its whole names
+  WholeName written;             // every word its meaning is written with, its notes too
 };
 
 // A whole name of a quantity found in a phrase.
@@ -94,6 +95,17 @@ class ModelVocabulary {
   // for a quantity of no thing: a symbol alone is no sign it is the same.
   std::vector<const WholeName*> names_alike(std::span<const std::string> forms, std::string_view symbol,
                                             std::string_view kind, std::string_view thing) const;
+
+  // Whether some quantity's name writes the word before what it measures,
+  // as a word that says which one it is ("total" of "total vertical
+  // stress", "uniform" of "uniform surcharge"); never "primary" of "void
+  // ratio at end of primary".
+  bool qualifier(std::string_view form) const { return qualifiers_.contains(form); }
+
+  // Whether the meaning of some quantity, its notes too, is written with
+  // the word beside every one of `words`: "initial" with "water content"
+  // (the moisture deficit's "porosity minus initial water content").
+  bool written_with(std::string_view word, const WordSet& words) const;
 
   // Whether a quantity of the model or a capability's title is written with
   // the word (a normal form).
@@ -146,7 +158,10 @@ class ModelVocabulary {
   // For each word, the (quantity, name) pairs whose name holds it.
   std::unordered_map<std::string, std::vector<std::pair<std::uint32_t, std::uint32_t>>, WordHash, std::equal_to<>>
       by_word_;
+  // For each word, the quantities whose meaning is written with it.
+  std::unordered_map<std::string, std::vector<std::uint32_t>, WordHash, std::equal_to<>> written_by_word_;
   WordSet words_;
+  WordSet qualifiers_;
   WordSet symbols_;
   WordSet thing_words_;
   WordSet all_thing_words_;
