@@ -491,6 +491,11 @@ TEST(CivilThings, HandWrittenQuestionsReadAsTheModelNamesTheirInputs) {
        "D", "\"25 mm\"", ""},
       {"Rectangular weir discharge with discharge coefficient = 0.62, the design crest length is 2 m and head = 0.35 m.",
        "b", "\"2 m\"", ""},
+      // A stilling basin is the jump's channel: its width is b; the depth
+      // at the toe of another thing (the spillway) stays that thing's.
+      {"Stilling basin check: depth at the spillway toe is 0.4 m, basin 10 m wide, Q 60 m3/s. How much power is "
+       "dissipated in the jump? Spillway crest is at 25 m.",
+       "b", "\"10 m\"", ""},
       // "deep" right after a thing of which no input measures a depth says
       // how far down it extends: its thickness; another thing's, or a layer
       // "at" a depth, names none of its inputs.
