@@ -491,6 +491,16 @@ TEST(CivilThings, HandWrittenQuestionsReadAsTheModelNamesTheirInputs) {
        "D", "\"25 mm\"", ""},
       {"Rectangular weir discharge with discharge coefficient = 0.62, the design crest length is 2 m and head = 0.35 m.",
        "b", "\"2 m\"", ""},
+      // A bed is a channel's bottom (one place in English), beside a bed
+      // slope too; the road's bed width is another thing's.
+      {"Trapezoidal channel section: bed width 4 m, water depth 1.5 m, side slope 2:1. The lining is 0.1 m thick. "
+       "What are the area and hydraulic radius?",
+       "b", "\"4 m\"", ""},
+      {"A rectangular channel has a bed width of 3 m and carries water 1.2 m deep on a bed slope of 0.001 with n = "
+       "0.015. Find the discharge.",
+       "b", "\"3 m\"", ""},
+      {"Trapezoidal canal section: bottom width 3 m, side slope 2H:1V, flow depth 1 m. The road's bed width is 20 m.",
+       "b", "\"3 m\"", "20 m is stated for 'The road's bed width'"},
       // A stilling basin is the jump's channel: its width is b; the depth
       // at the toe of another thing (the spillway) stays that thing's.
       {"Stilling basin check: depth at the spillway toe is 0.4 m, basin 10 m wide, Q 60 m3/s. How much power is "

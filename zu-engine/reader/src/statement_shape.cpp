@@ -1509,10 +1509,18 @@ NameRead StatementShape::read_words(std::size_t first, std::size_t last) const {
       // that place before what it measures, and nothing here is named with
       // the noun itself. (Never a thing of the model: a surface is a kind
       // of layer, no clay layer.)
-      else if (!f.empty() && f.front() != '\x01' && !knows_form(f) && !names_->thing_words.contains(f))
+      // ("bed width" beside a "bed slope": a noun the capability names
+      // another quantity with stands for the place where what follows it is
+      // measured of that place and of nothing named with the noun.)
+      else if (!f.empty() && f.front() != '\x01' && !names_->thing_words.contains(f) &&
+               (!knows_form(f) || measured_of_place_only(f, k, last)))
         for (std::string_view place : places_of(f))
           if (!index_.quantities.thing_word(place) &&
               std::any_of(inputs_.begin(), inputs_.end(), [&](const QuantityNames& n) { return n.pre.contains(place); })) {
+            if (knows_form(f) && !std::any_of(inputs_.begin(), inputs_.end(), [&](const QuantityNames& n) {
+                  return n.pre.contains(place) && next_measured(n, k, last);
+                }))
+              continue;
             f = std::string(place);
             break;
           }
@@ -1520,6 +1528,21 @@ NameRead StatementShape::read_words(std::size_t first, std::size_t last) const {
     }
   }
   return read_forms(forms, first, last);
+}
+
+bool StatementShape::next_measured(const QuantityNames& n, std::size_t k, std::size_t last) const {
+  if (k + 1 > last || k + 1 >= tokens_.size() || tokens_[k + 1].kind != TokenKind::word) return false;
+  const std::vector<std::string> next = word_forms(tokens_[k + 1]);
+  return std::any_of(next.begin(), next.end(), [&](const std::string& m) { return n.measure.contains(m); });
+}
+
+bool StatementShape::measured_of_place_only(const std::string& form, std::size_t k, std::size_t last) const {
+  const auto named_with = [&](const QuantityNames& n) { return n.own.contains(form) || n.pre.contains(form); };
+  return std::none_of(inputs_.begin(), inputs_.end(), [&](const QuantityNames& n) {
+    return named_with(n) && next_measured(n, k, last);
+  }) && std::none_of(outputs_.begin(), outputs_.end(), [&](const QuantityNames& n) {
+    return named_with(n) && next_measured(n, k, last);
+  });
 }
 
 std::optional<std::string> StatementShape::other_quantity(const std::vector<std::string>& forms,

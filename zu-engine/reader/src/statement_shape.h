@@ -280,6 +280,12 @@ class StatementShape {
   // quantity ("the service pipe's diameter"): one thing of that kind among
   // others.
   enum class ThingNaming : unsigned char { none, listed, qualified };
+  // Whether the word after `k` (up to `last`) is what the quantity `n`
+  // measures ("width" of "bottom width").
+  bool next_measured(const QuantityNames& n, std::size_t k, std::size_t last) const;
+  // Whether no quantity named with `form` measures what the word after `k`
+  // says: "bed width" beside a "bed slope".
+  bool measured_of_place_only(const std::string& form, std::size_t k, std::size_t last) const;
   ThingNaming thing_naming(std::size_t value, std::size_t input) const;
   // Whether the question names the input's thing, outside the name before
   // the value, by another name the model gives it ("the main" beside "the

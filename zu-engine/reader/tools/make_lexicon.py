@@ -25,7 +25,9 @@ WordNet names it ("p=section" for "sectional"), and "l=" for a noun one of
 whose senses is a kind of a place on or of a thing (WordNet's
 noun.location) that another word names in its first two senses: the words
 of those places ("l=bottom,underside,undersurface" for "base", a flat
-bottom on which something sits), and "w=p" for a noun one of whose first
+bottom on which something sits), or one of whose three commonest senses is
+a place or object (noun.location, noun.object) those words share ("bottom"
+for "bed": the ground under a body of water), and "w=p" for a noun one of whose first
 four senses is a place on or of a thing or a part of one (noun.location,
 or a direct kind of "part": "toe", "crest", "section", "station"), where a
 value may be taken.
@@ -218,6 +220,8 @@ def relational_adjectives(folder):
 
 
 LOCATION = 15
+OBJECT = 17
+SHARED_SENSES = 3
 
 
 def place_kinds(folder):
@@ -253,6 +257,25 @@ def place_kinds(folder):
                 found = out.setdefault(word, [])
                 for place in places:
                     if WORD.match(place) and place != word and place not in found and h in first.get(place, []):
+                        found.append(place)
+    # A noun one of whose commonest senses is a place or object it shares
+    # with another word names that place too ("bed" and "bottom": the ground
+    # under a body of water).
+    with open(os.path.join(folder, "index.noun"), encoding="latin-1") as f:
+        for line in f:
+            if line.startswith(" "):
+                continue
+            fields = line.split()
+            word = fields[0]
+            if not WORD.match(word):
+                continue
+            for offset in fields[-int(fields[2]):][:SHARED_SENSES]:
+                lexfile, words, _ = synsets[offset]
+                if lexfile not in (LOCATION, OBJECT):
+                    continue
+                found = out.setdefault(word, [])
+                for place in words:
+                    if WORD.match(place) and place != word and place not in found:
                         found.append(place)
     return {word: places for word, places in out.items() if places}
 

@@ -70,6 +70,12 @@ TEST(Lexicon, PlacesANounIsAKindOfAreWordNetsLocations) {
   EXPECT_TRUE(is_place("crest", "top"));
   EXPECT_FALSE(is_place("top", "side"));
   EXPECT_FALSE(is_place("bottom", "base"));
+  // A place or object shared in one of the noun's three commonest senses:
+  // bed and bottom (the ground under a body of water) are one; "side" is a
+  // slope only in a sense beyond its third.
+  EXPECT_TRUE(is_place("bed", "bottom"));
+  EXPECT_TRUE(is_place("middle", "centre"));
+  EXPECT_FALSE(is_place("side", "slope"));
   for (std::string_view w : {"well", "tank", "velocity", "kpa"}) EXPECT_TRUE(places_of(w).empty()) << w;
   // A place or a part of a thing in one of its first four senses: the toe
   // of a golf club's head is a part, a crest a location; a well, a tank, a
