@@ -387,6 +387,33 @@ TEST(CivilThings, QuestionsAnEarlierReaderReadStillRead) {
   });
 }
 
+// Generated questions an earlier reader read more of, word for word from
+// data/question_forms.py (seed 146) with the values they state: a verb
+// that opens its clause before a name ("turn width", "convert first
+// distance", "taking sample diameter") is the clause's order, no thing the
+// value is said of; a noun of a thing there is one still ("fill depth").
+TEST(CivilThings, GeneratedFormsAnEarlierReaderReadStillRead) {
+  expect_things({
+      {"Can you do the critical depth in a trapezoidal channel - take the discharge 15 m^3/s, convert width 3 m and "
+       "assuming side slope 2?",
+       "b", "\"3 m\"", ""},
+      {"How do I get the froude number in a rectangular channel? convert the discharge 3 m^3/s, turn width 2.5 m and "
+       "take depth 1.4 m for the froude number in a rectangular channel?",
+       "b", "\"2.5 m\"", ""},
+      {"Can you do the thiem unconfined conductivity - suppose pumping rate 800 m^3/d, convert first distance 12 m, "
+       "using the second distance 45 m, turn first head 9.5 m and assume the second head 11 m?",
+       "r1", "\"12 m\"", ""},
+      {"Can you do the thiem unconfined conductivity - suppose pumping rate 800 m^3/d, convert first distance 12 m, "
+       "using the second distance 45 m, turn first head 9.5 m and assume the second head 11 m?",
+       "h1", "\"9.5 m\"", ""},
+      {"Can you do the falling head permeability - consider standpipe diameter 6 mm, taking sample diameter 100 mm, "
+       "convert sample length 120 mm, with initial head 80 cm, with final head 40 cm and assume the time 1800 s?",
+       "D", "\"100 mm\"", ""},
+      {"Critical depth in a rectangular channel with discharge = 8 m^3/s, fill depth 2 m and width 3 m.", "b",
+       "\"3 m\"", "2 m is stated for 'fill depth'"},
+  });
+}
+
 // Every link a statement is written with, and every place of the
 // capability's own thing, reads: the forms an earlier reader read.
 TEST(CivilThings, EveryLinkAndPlaceOfTheOwnThingReads) {

@@ -1078,6 +1078,22 @@ bool StatementShape::name_word(std::size_t k) const {
     const bool before_word = k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
                              tokens_[k + 1].kind == TokenKind::word && !is_stop_word(tokens_[k + 1].text) &&
                              !one_of(tokens_[k + 1].text, kNamePrepositions);
+    // ", turn width 2 m", "and convert depth 1.2 m": a bare word English
+    // uses mostly as a verb, opening its clause before a word, is the
+    // clause's order, and so is a verb that chooses a value (", taking
+    // sample diameter 75 mm"); a noun of a physical thing is a thing still
+    // (", fill depth 2 m"), and a participle English uses as an adjective
+    // too makes the name another quantity's ("and closing height").
+    const bool clause_opens =
+        k == 0 || tokens_[k].line_start ||
+        (tokens_[k - 1].kind == TokenKind::symbol &&
+         (ends_clause(tokens_[k - 1]) || tokens_[k - 1].raw == "(" || tokens_[k - 1].raw == "-" ||
+          tokens_[k - 1].raw == ":")) ||
+        (tokens_[k - 1].kind == TokenKind::word && one_of(tokens_[k - 1].text, kConjunctions));
+    if (before_word && clause_opens &&
+        (one_of(w, kChoosingVerbs) ||
+         (reads_as_verb(w) && !word_use(w).verb_inflection && !word_use(w).physical && kinds_of(w).empty())))
+      return false;
     // "the gauges recorded rainfall": after a noun, the verb of its clause.
     const bool after_word = k > 0 && !tokens_[k].line_start && tokens_[k - 1].kind == TokenKind::word &&
                             !is_stop_word(tokens_[k - 1].text) && !one_of(tokens_[k - 1].text, kDeterminers) &&
