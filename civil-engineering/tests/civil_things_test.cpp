@@ -391,7 +391,8 @@ TEST(CivilThings, QuestionsAnEarlierReaderReadStillRead) {
 // data/question_forms.py (seed 146) with the values they state: a verb
 // that opens its clause before a name ("turn width", "convert first
 // distance", "taking sample diameter") is the clause's order, no thing the
-// value is said of; a noun of a thing there is one still ("fill depth").
+// value is said of; a noun of a thing there is one still ("fill depth");
+// a pair in brackets a list's name states alone is that list, no point.
 TEST(CivilThings, GeneratedFormsAnEarlierReaderReadStillRead) {
   expect_things({
       {"Can you do the critical depth in a trapezoidal channel - take the discharge 15 m^3/s, convert width 3 m and "
@@ -411,6 +412,14 @@ TEST(CivilThings, GeneratedFormsAnEarlierReaderReadStillRead) {
        "D", "\"100 mm\"", ""},
       {"Critical depth in a rectangular channel with discharge = 8 m^3/s, fill depth 2 m and width 3 m.", "b",
        "\"3 m\"", "2 m is stated for 'fill depth'"},
+      {"Effective stress at depth with thicknesses (3, 5) m, unit weights: (17.5, 19.5) kN/m^3, water table depth = 3 "
+       "m and depth: 8 m.",
+       "H", "[3, 5]", ""},
+      {"Effective stress at depth with thicknesses (3, 5) m, unit weights: (17.5, 19.5) kN/m^3, water table depth = 3 "
+       "m and depth: 8 m.",
+       "gam", "[17.5, 19.5]", ""},
+      {"Triaxial strength parameters with confining stresses of (50, 150) and major principal stresses (210, 480) kPa.",
+       "s1", "[210, 480]", ""},
   });
 }
 
