@@ -392,7 +392,8 @@ TEST(CivilThings, QuestionsAnEarlierReaderReadStillRead) {
 // that opens its clause before a name ("turn width", "convert first
 // distance", "taking sample diameter") is the clause's order, no thing the
 // value is said of; a noun of a thing there is one still ("fill depth");
-// a pair in brackets a list's name states alone is that list, no point.
+// a pair in brackets a list's name states alone is that list, no point;
+// a name after a value that names the next value is no name of this one.
 TEST(CivilThings, GeneratedFormsAnEarlierReaderReadStillRead) {
   expect_things({
       {"Can you do the critical depth in a trapezoidal channel - take the discharge 15 m^3/s, convert width 3 m and "
@@ -420,6 +421,11 @@ TEST(CivilThings, GeneratedFormsAnEarlierReaderReadStillRead) {
        "gam", "[17.5, 19.5]", ""},
       {"Triaxial strength parameters with confining stresses of (50, 150) and major principal stresses (210, 480) kPa.",
        "s1", "[210, 480]", ""},
+      {"Manning discharge in a rectangular channel with width [m]: 3 depth [m] 1.2 slope = 0.001 Manning n = 0.013.",
+       "b", "\"3 m\"", ""},
+      {"Strip footing bearing capacity with c (kPa): 10 phi [degrees] 30 unit weight (kN/m^3): 18 width [m] = 1.5 "
+       "depth (m) = 1.",
+       "c", "\"10 kPa\"", ""},
   });
 }
 
