@@ -393,7 +393,8 @@ TEST(CivilThings, QuestionsAnEarlierReaderReadStillRead) {
 // distance", "taking sample diameter") is the clause's order, no thing the
 // value is said of; a noun of a thing there is one still ("fill depth");
 // a pair in brackets a list's name states alone is that list, no point;
-// a name after a value that names the next value is no name of this one.
+// a name after a value that names the next value is no name of this one;
+// a symbol that is a word naming nothing else here is the symbol ("rain").
 TEST(CivilThings, GeneratedFormsAnEarlierReaderReadStillRead) {
   expect_things({
       {"Can you do the critical depth in a trapezoidal channel - take the discharge 15 m^3/s, convert width 3 m and "
@@ -426,6 +427,9 @@ TEST(CivilThings, GeneratedFormsAnEarlierReaderReadStillRead) {
       {"Strip footing bearing capacity with c (kPa): 10 phi [degrees] 30 unit weight (kN/m^3): 18 width [m] = 1.5 "
        "depth (m) = 1.",
        "c", "\"10 kPa\"", ""},
+      {"thiessen polygon rainfall: gx=[2, 8, 5], gy [2, 3, 9], rain [45, 60, 38], boundary x [0, 10, 10, 0], "
+       "by=[0, 0, 10, 10]",
+       "rain", "[45, 60, 38]", ""},
   });
 }
 

@@ -1899,8 +1899,13 @@ std::optional<NameRead> StatementShape::symbol_name(std::size_t p, std::size_t v
     if (t.text == lower_text(capability_.inputs[c].symbol)) input = c;
   if (!input) return std::nullopt;
   // A symbol that is a word ("blows", "peaks", "offsets") is read as one,
-  // with the words before it.
-  if (plain_word(t.raw)) return std::nullopt;
+  // with the words before it, where the word alone names something here;
+  // one that names nothing of the capability is the symbol it spells ("rain
+  // [45, 60, 38]" on the rainfall at the gauges).
+  if (plain_word(t.raw)) {
+    const NameRead alone = read_words(p, p);
+    if (alone.kind != NameRead::Kind::other || alone.thing || alone.model_name) return std::nullopt;
+  }
   // "A 35 ha catchment": a common word is a symbol only before a link.
   if ((is_stop_word(t.text) || one_of(t.text, kDeterminers)) && link_start(tokens_, value) == value) return std::nullopt;
   NameRead r;
