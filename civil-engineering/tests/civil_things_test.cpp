@@ -430,6 +430,16 @@ TEST(CivilThings, GeneratedFormsAnEarlierReaderReadStillRead) {
       {"thiessen polygon rainfall: gx=[2, 8, 5], gy [2, 3, 9], rain [45, 60, 38], boundary x [0, 10, 10, 0], "
        "by=[0, 0, 10, 10]",
        "rain", "[45, 60, 38]", ""},
+      // ("pile" is a thing: half of its senses in WordNet are physical.)
+      {"Terzaghi bearing capacity with cohesion = 0 kPa, unit weight = 19 kN/m^3, width = 1.5 m, Nc = 57.75, Nq = "
+       "41.44 and Ngamma = 45.41. (pile depth = 1.55 m)",
+       "Df", nullptr, "1.55 m is stated for 'pile depth'"},
+      {"Vertical parabolic curve with entering grade = -2.5 %, leaving grade = 1.5 %, PVI station = 820 m, PVI "
+       "elevation = 64.2 m, station = 840 m and the length of the pile is 100.8 m.",
+       "L", nullptr, ""},
+      {"Excess pore pressure during consolidation with initial excess pore pressure = 100 kPa, coefficient of "
+       "consolidation = 2 m^2/yr, time = 1 yr and drainage path = 3 m. It is fed by a pile depth of 2.325 m.",
+       "z", nullptr, "2.325 m is stated for 'a pile depth'"},
   });
 }
 
