@@ -430,6 +430,11 @@ TEST(CivilThings, GeneratedFormsAnEarlierReaderReadStillRead) {
       {"thiessen polygon rainfall: gx=[2, 8, 5], gy [2, 3, 9], rain [45, 60, 38], boundary x [0, 10, 10, 0], "
        "by=[0, 0, 10, 10]",
        "rain", "[45, 60, 38]", ""},
+      // ("supporting" opens a clause after the thing, as "retaining" after a
+      // value does.)
+      {"Stress below a strip load with pressure = 100 kPa, a 2 m wide footing supporting the load and depth 3 m "
+       "measures on site.",
+       "B", "\"2 m\"", ""},
       // ("pile" is a thing: half of its senses in WordNet are physical.)
       {"Terzaghi bearing capacity with cohesion = 0 kPa, unit weight = 19 kN/m^3, width = 1.5 m, Nc = 57.75, Nq = "
        "41.44 and Ngamma = 45.41. (pile depth = 1.55 m)",

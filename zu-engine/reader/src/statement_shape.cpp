@@ -2510,9 +2510,12 @@ std::optional<Stray> StatementShape::thing_of_another(std::size_t first, std::si
 // "an orifice of 50 mm diameter discharges water": the verb of the clause
 // of a name or a thing, in "-s" before what it takes, though a quantity's
 // noun too.
+// ("a 2 m wide footing supporting the load": so is a participle in "-ing"
+// English uses mostly as the verb, before what it takes.)
 bool verb_of_clause(std::span<const Token> t, std::size_t k) {
   const WordUse u = word_use(t[k].text);
-  if (!u.is_verb() || !u.verb_inflection || u.participle || k + 1 >= t.size() || t[k + 1].line_start) return false;
+  if (!u.is_verb() || !u.verb_inflection || k + 1 >= t.size() || t[k + 1].line_start) return false;
+  if (u.participle && !(u.gerund && reads_as_verb(t[k].text))) return false;
   const Token& n = t[k + 1];
   return is_value_token(n) || (n.kind == TokenKind::word && (one_of(n.text, kDeterminers) || word_use(n.text).substance));
 }
