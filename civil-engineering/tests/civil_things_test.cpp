@@ -435,6 +435,12 @@ TEST(CivilThings, GeneratedFormsAnEarlierReaderReadStillRead) {
       {"Stress below a strip load with pressure = 100 kPa, a 2 m wide footing supporting the load and depth 3 m "
        "measures on site.",
        "B", "\"2 m\"", ""},
+      {"Darcy flow through layered soil with thicknesses = [1.5, 2, 1], conductivities = [2e-05, 5e-07, 0.0001], a "
+       "area of 50 m^2 given by the client and the head difference is 3 m flows downstream.",
+       "dh", "\"3 m\"", ""},
+      {"Froude number in a rectangular channel with the discharge is 3 m^3/s measuring in the field, a 2.5 m wide "
+       "channel carried water and the depth is 1.4 m drains towards the outlet.",
+       "y", "\"1.4 m\"", ""},
       // ("pile" is a thing: half of its senses in WordNet are physical.)
       {"Terzaghi bearing capacity with cohesion = 0 kPa, unit weight = 19 kN/m^3, width = 1.5 m, Nc = 57.75, Nq = "
        "41.44 and Ngamma = 45.41. (pile depth = 1.55 m)",
