@@ -441,6 +441,12 @@ TEST(CivilThings, GeneratedFormsAnEarlierReaderReadStillRead) {
       {"Froude number in a rectangular channel with the discharge is 3 m^3/s measuring in the field, a 2.5 m wide "
        "channel carried water and the depth is 1.4 m drains towards the outlet.",
        "y", "\"1.4 m\"", ""},
+      {"Broad crested weir discharge with discharge coefficient = 1, crest width = 2 m and the head at 14 m upstream "
+       "is 0.3 m.",
+       "H", "\"0.3 m\"", ""},
+      {"Hydraulic jump in a rectangular channel with discharge = 10 m^3/s, width = 2 m and the upstream depth at 75 m "
+       "upstream is 0.4 m.",
+       "y1", "\"0.4 m\"", ""},
       // ("pile" is a thing: half of its senses in WordNet are physical.)
       {"Terzaghi bearing capacity with cohesion = 0 kPa, unit weight = 19 kN/m^3, width = 1.5 m, Nc = 57.75, Nq = "
        "41.44 and Ngamma = 45.41. (pile depth = 1.55 m)",

@@ -2873,7 +2873,9 @@ NameRead StatementShape::name_of_value(std::size_t value, std::size_t last) cons
   }
   // "Offsets at 10 m intervals are ..": a value in a phrase of place within
   // the subject of a statement is named after it.
-  if (value >= 1 && is_word(tokens_[value - 1], "at") && !tokens_[value - 1].line_start) {
+  // (Never a place itself: "the head at 14 m upstream is 0.3 m", though an
+  // input is named "upstream".)
+  if (value >= 1 && is_word(tokens_[value - 1], "at") && !tokens_[value - 1].line_start && !place_of_next(value)) {
     const NameRead after = name_after(last);
     // ("a 650 m flow path at 3.5% slope": a phrase of its own.)
     if (names_an_input(after) && opens_phrase(value) && !stray_after_name(after.last)) return after;
