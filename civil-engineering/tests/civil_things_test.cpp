@@ -447,6 +447,9 @@ TEST(CivilThings, GeneratedFormsAnEarlierReaderReadStillRead) {
       {"Hydraulic jump in a rectangular channel with discharge = 10 m^3/s, width = 2 m and the upstream depth at 75 m "
        "upstream is 0.4 m.",
        "y1", "\"0.4 m\"", ""},
+      {"strip footing bearing capacity cohesion 0 kPa phi=35degrees unit weight 19 kN/m^3 width 2 m Df=1.5 m factor "
+       "of safety 2.5",
+       "c", "\"0 kPa\"", ""},
       // ("pile" is a thing: half of its senses in WordNet are physical.)
       {"Terzaghi bearing capacity with cohesion = 0 kPa, unit weight = 19 kN/m^3, width = 1.5 m, Nc = 57.75, Nq = "
        "41.44 and Ngamma = 45.41. (pile depth = 1.55 m)",

@@ -2476,8 +2476,11 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
     const std::size_t whole = longest_model_name(q, p);
     // (A word of the capability's things is no title word there: "storm
     // duration" is the storm's, no interval's.)
+    // (Within the title it is one: "strip footing bearing capacity
+    // cohesion 0 kPa".)
     const auto title_only = [&](std::size_t k) {
       if (!title_word(tokens_[k])) return false;
+      if (k + 1 < p && title_word(tokens_[k + 1])) return true;
       const std::vector<std::string> forms = word_forms(tokens_[k]);
       return std::none_of(forms.begin(), forms.end(), [&](const std::string& f) { return names_->thing_words.contains(f); });
     };
