@@ -450,6 +450,9 @@ TEST(CivilThings, GeneratedFormsAnEarlierReaderReadStillRead) {
       {"strip footing bearing capacity cohesion 0 kPa phi=35degrees unit weight 19 kN/m^3 width 2 m Df=1.5 m factor "
        "of safety 2.5",
        "c", "\"0 kPa\"", ""},
+      {"Terzaghi bearing capacity with cohesion = 0 kPa, unit weight = 19 kN/m^3, width = 1.5 m, depth = 1 m, Nc = "
+       "57.75, Nq = 41.44 and Ngamma = 45.41. The return period at a depth of 6.5 m is wanted.",
+       "Df", "\"1 m\"", ""},
       // ("pile" is a thing: half of its senses in WordNet are physical.)
       {"Terzaghi bearing capacity with cohesion = 0 kPa, unit weight = 19 kN/m^3, width = 1.5 m, Nc = 57.75, Nq = "
        "41.44 and Ngamma = 45.41. (pile depth = 1.55 m)",

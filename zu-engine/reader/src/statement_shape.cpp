@@ -2146,7 +2146,12 @@ std::optional<NameRead> StatementShape::place_of_other(std::size_t name_first) c
   // thing's ("water at a depth of 0.9 m").
   if (owner.kind != NameRead::Kind::other || owner.shares) return std::nullopt;
   const std::vector<std::string> last = word_forms(tokens_[e]);
-  if (last.empty() || word_use(last.back()).substance || index_.quantities.thing_word(last.back())) return std::nullopt;
+  // (A thing of the model is one only where English knows it as a physical
+  // thing too: "the return period at a depth of 6.5 m" is asked there.)
+  const WordUse use = last.empty() ? WordUse{} : word_use(last.back());
+  if (last.empty() || use.substance ||
+      (index_.quantities.thing_word(last.back()) && (use.physical || !use.known())))
+    return std::nullopt;
   NameRead r = owner;
   r.last = name_first;
   return r;
