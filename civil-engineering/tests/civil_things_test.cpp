@@ -453,6 +453,9 @@ TEST(CivilThings, GeneratedFormsAnEarlierReaderReadStillRead) {
       {"Terzaghi bearing capacity with cohesion = 0 kPa, unit weight = 19 kN/m^3, width = 1.5 m, depth = 1 m, Nc = "
        "57.75, Nq = 41.44 and Ngamma = 45.41. The return period at a depth of 6.5 m is wanted.",
        "Df", "\"1 m\"", ""},
+      {"Stress below a rectangular load with the pressure at a point 9 m from the inlet is 200 kPa, width = 2 m, "
+       "length = 3 m and depth = 4 m.",
+       "q", "\"200 kPa\"", ""},
       // ("pile" is a thing: half of its senses in WordNet are physical.)
       {"Terzaghi bearing capacity with cohesion = 0 kPa, unit weight = 19 kN/m^3, width = 1.5 m, Nc = 57.75, Nq = "
        "41.44 and Ngamma = 45.41. (pile depth = 1.55 m)",

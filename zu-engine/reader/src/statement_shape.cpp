@@ -2184,6 +2184,14 @@ NameRead StatementShape::name_before(std::size_t value) const {
     // nothing of its own.
     if (const std::optional<std::size_t> place = place_before(s)) {
       r = name_before_value(*place);
+      // ("the pressure at a point 9 m from the inlet is 200 kPa": the name
+      // before "at a point", which is the place's.)
+      if (const std::size_t v = *place; v >= 4 && is_word(tokens_[v - 1], "point") && !tokens_[v - 3].line_start &&
+                                        name_word(v - 4)) {
+        std::size_t b = v - 4;
+        while (b > 0 && !tokens_[b].line_start && name_word(b - 1)) --b;
+        r = read_words(b, v - 4);
+      }
     } else if (const std::optional<NameRead> place = place_of_next(value)) {
       r = *place;
     }
