@@ -456,6 +456,14 @@ TEST(CivilThings, GeneratedFormsAnEarlierReaderReadStillRead) {
       {"Stress below a rectangular load with the pressure at a point 9 m from the inlet is 200 kPa, width = 2 m, "
        "length = 3 m and depth = 4 m.",
        "q", "\"200 kPa\"", ""},
+      // (Where another quantity is asked, at a place of its own, the depth
+      // is no value of any capability's: never a specific energy's y.)
+      {"Critical depth in a rectangular channel with discharge = 0.5 m^3/s and width = 1.2 m. The elevation at the "
+       "station at a depth of 48 m is wanted.",
+       "y", nullptr, "48 m is stated for 'a depth'"},
+      {"Critical depth in a rectangular channel with discharge = 0.5 m^3/s and width = 1.2 m. The reduced level of "
+       "each station at a depth of 14 m is wanted.",
+       "y", nullptr, "14 m is stated for 'a depth'"},
       // ("pile" is a thing: half of its senses in WordNet are physical.)
       {"Terzaghi bearing capacity with cohesion = 0 kPa, unit weight = 19 kN/m^3, width = 1.5 m, Nc = 57.75, Nq = "
        "41.44 and Ngamma = 45.41. (pile depth = 1.55 m)",

@@ -2140,12 +2140,22 @@ std::optional<NameRead> StatementShape::place_of_other(std::size_t name_first) c
   if (!name_word(e)) return std::nullopt;
   std::size_t b = e;
   while (b > 0 && !tokens_[b].line_start && name_word(b - 1)) --b;
+  // ("the elevation at the station at a depth of": the name's own place
+  // before it, whose head is the name's.)
+  std::size_t head = e;
+  if (b >= 3 && !tokens_[b].line_start && !tokens_[b - 1].line_start && !tokens_[b - 2].line_start &&
+      tokens_[b - 1].kind == TokenKind::word && one_of(tokens_[b - 1].text, kDeterminers) &&
+      tokens_[b - 2].kind == TokenKind::word && one_of(tokens_[b - 2].text, kNameConnectors) && name_word(b - 3)) {
+    head = b - 3;
+    b = head;
+    while (b > 0 && !tokens_[b].line_start && name_word(b - 1)) --b;
+  }
   const NameRead owner = read_words(b, e);
   // A result's place is where it is computed ("the stress increase at a
   // depth of 2 m"); only another quantity's is no value here, never a
   // thing's ("water at a depth of 0.9 m").
   if (owner.kind != NameRead::Kind::other || owner.shares) return std::nullopt;
-  const std::vector<std::string> last = word_forms(tokens_[e]);
+  const std::vector<std::string> last = word_forms(tokens_[head]);
   // (A thing of the model is one only where English knows it as a physical
   // thing too: "the return period at a depth of 6.5 m" is asked there.)
   const WordUse use = last.empty() ? WordUse{} : word_use(last.back());
