@@ -387,6 +387,96 @@ TEST(CivilThings, QuestionsAnEarlierReaderReadStillRead) {
   });
 }
 
+// Generated questions an earlier reader read more of, word for word from
+// data/question_forms.py (seed 146) with the values they state: a verb
+// that opens its clause before a name ("turn width", "convert first
+// distance", "taking sample diameter") is the clause's order, no thing the
+// value is said of; a noun of a thing there is one still ("fill depth");
+// a pair in brackets a list's name states alone is that list, no point;
+// a name after a value that names the next value is no name of this one;
+// a symbol that is a word naming nothing else here is the symbol ("rain").
+TEST(CivilThings, GeneratedFormsAnEarlierReaderReadStillRead) {
+  expect_things({
+      {"Can you do the critical depth in a trapezoidal channel - take the discharge 15 m^3/s, convert width 3 m and "
+       "assuming side slope 2?",
+       "b", "\"3 m\"", ""},
+      {"How do I get the froude number in a rectangular channel? convert the discharge 3 m^3/s, turn width 2.5 m and "
+       "take depth 1.4 m for the froude number in a rectangular channel?",
+       "b", "\"2.5 m\"", ""},
+      {"Can you do the thiem unconfined conductivity - suppose pumping rate 800 m^3/d, convert first distance 12 m, "
+       "using the second distance 45 m, turn first head 9.5 m and assume the second head 11 m?",
+       "r1", "\"12 m\"", ""},
+      {"Can you do the thiem unconfined conductivity - suppose pumping rate 800 m^3/d, convert first distance 12 m, "
+       "using the second distance 45 m, turn first head 9.5 m and assume the second head 11 m?",
+       "h1", "\"9.5 m\"", ""},
+      {"Can you do the falling head permeability - consider standpipe diameter 6 mm, taking sample diameter 100 mm, "
+       "convert sample length 120 mm, with initial head 80 cm, with final head 40 cm and assume the time 1800 s?",
+       "D", "\"100 mm\"", ""},
+      {"Critical depth in a rectangular channel with discharge = 8 m^3/s, fill depth 2 m and width 3 m.", "b",
+       "\"3 m\"", "2 m is stated for 'fill depth'"},
+      {"Effective stress at depth with thicknesses (3, 5) m, unit weights: (17.5, 19.5) kN/m^3, water table depth = 3 "
+       "m and depth: 8 m.",
+       "H", "[3, 5]", ""},
+      {"Effective stress at depth with thicknesses (3, 5) m, unit weights: (17.5, 19.5) kN/m^3, water table depth = 3 "
+       "m and depth: 8 m.",
+       "gam", "[17.5, 19.5]", ""},
+      {"Triaxial strength parameters with confining stresses of (50, 150) and major principal stresses (210, 480) kPa.",
+       "s1", "[210, 480]", ""},
+      {"Manning discharge in a rectangular channel with width [m]: 3 depth [m] 1.2 slope = 0.001 Manning n = 0.013.",
+       "b", "\"3 m\"", ""},
+      {"Strip footing bearing capacity with c (kPa): 10 phi [degrees] 30 unit weight (kN/m^3): 18 width [m] = 1.5 "
+       "depth (m) = 1.",
+       "c", "\"10 kPa\"", ""},
+      {"thiessen polygon rainfall: gx=[2, 8, 5], gy [2, 3, 9], rain [45, 60, 38], boundary x [0, 10, 10, 0], "
+       "by=[0, 0, 10, 10]",
+       "rain", "[45, 60, 38]", ""},
+      // ("supporting" opens a clause after the thing, as "retaining" after a
+      // value does.)
+      {"Stress below a strip load with pressure = 100 kPa, a 2 m wide footing supporting the load and depth 3 m "
+       "measures on site.",
+       "B", "\"2 m\"", ""},
+      {"Darcy flow through layered soil with thicknesses = [1.5, 2, 1], conductivities = [2e-05, 5e-07, 0.0001], a "
+       "area of 50 m^2 given by the client and the head difference is 3 m flows downstream.",
+       "dh", "\"3 m\"", ""},
+      {"Froude number in a rectangular channel with the discharge is 3 m^3/s measuring in the field, a 2.5 m wide "
+       "channel carried water and the depth is 1.4 m drains towards the outlet.",
+       "y", "\"1.4 m\"", ""},
+      {"Broad crested weir discharge with discharge coefficient = 1, crest width = 2 m and the head at 14 m upstream "
+       "is 0.3 m.",
+       "H", "\"0.3 m\"", ""},
+      {"Hydraulic jump in a rectangular channel with discharge = 10 m^3/s, width = 2 m and the upstream depth at 75 m "
+       "upstream is 0.4 m.",
+       "y1", "\"0.4 m\"", ""},
+      {"strip footing bearing capacity cohesion 0 kPa phi=35degrees unit weight 19 kN/m^3 width 2 m Df=1.5 m factor "
+       "of safety 2.5",
+       "c", "\"0 kPa\"", ""},
+      {"Terzaghi bearing capacity with cohesion = 0 kPa, unit weight = 19 kN/m^3, width = 1.5 m, depth = 1 m, Nc = "
+       "57.75, Nq = 41.44 and Ngamma = 45.41. The return period at a depth of 6.5 m is wanted.",
+       "Df", "\"1 m\"", ""},
+      {"Stress below a rectangular load with the pressure at a point 9 m from the inlet is 200 kPa, width = 2 m, "
+       "length = 3 m and depth = 4 m.",
+       "q", "\"200 kPa\"", ""},
+      // (Where another quantity is asked, at a place of its own, the depth
+      // is no value of any capability's: never a specific energy's y.)
+      {"Critical depth in a rectangular channel with discharge = 0.5 m^3/s and width = 1.2 m. The elevation at the "
+       "station at a depth of 48 m is wanted.",
+       "y", nullptr, "48 m is stated for 'a depth'"},
+      {"Critical depth in a rectangular channel with discharge = 0.5 m^3/s and width = 1.2 m. The reduced level of "
+       "each station at a depth of 14 m is wanted.",
+       "y", nullptr, "14 m is stated for 'a depth'"},
+      // ("pile" is a thing: half of its senses in WordNet are physical.)
+      {"Terzaghi bearing capacity with cohesion = 0 kPa, unit weight = 19 kN/m^3, width = 1.5 m, Nc = 57.75, Nq = "
+       "41.44 and Ngamma = 45.41. (pile depth = 1.55 m)",
+       "Df", nullptr, "1.55 m is stated for 'pile depth'"},
+      {"Vertical parabolic curve with entering grade = -2.5 %, leaving grade = 1.5 %, PVI station = 820 m, PVI "
+       "elevation = 64.2 m, station = 840 m and the length of the pile is 100.8 m.",
+       "L", nullptr, ""},
+      {"Excess pore pressure during consolidation with initial excess pore pressure = 100 kPa, coefficient of "
+       "consolidation = 2 m^2/yr, time = 1 yr and drainage path = 3 m. It is fed by a pile depth of 2.325 m.",
+       "z", nullptr, "2.325 m is stated for 'a pile depth'"},
+  });
+}
+
 // Every link a statement is written with, and every place of the
 // capability's own thing, reads: the forms an earlier reader read.
 TEST(CivilThings, EveryLinkAndPlaceOfTheOwnThingReads) {

@@ -803,6 +803,25 @@ class Binder {
     return twice;
   }
 
+  // "thicknesses (3, 5) m, unit weights (17.5, 19.5)": a pair in brackets
+  // that a list input's name states, with no other pair beside it, is that
+  // list, no point; points come in runs ("at (0, 0), (10, 0) and (10,
+  // 10)") or after a name of no list ("at the point (100, 50) m").
+  bool list_named_alone(std::size_t t) const {
+    constexpr std::size_t kBeside = 3;
+    const auto pair_at = [&](std::size_t k) {
+      return tokens_[k].kind == TokenKind::list && tokens_[k].raw.starts_with("(");
+    };
+    for (std::size_t k = t; k-- > 0 && t - k <= kBeside && tokens_[k].kind != TokenKind::number;)
+      if (pair_at(k)) return false;
+    for (std::size_t k = t + 1; k < tokens_.size() && k - t <= kBeside && tokens_[k].kind != TokenKind::number; ++k)
+      if (pair_at(k)) return false;
+    const NameRead name = shape_.name_before(t);
+    return name.kind == NameRead::Kind::input && !name.inputs.empty() &&
+           std::all_of(name.inputs.begin(), name.inputs.end(),
+                       [&](std::size_t c) { return is_list_input_type(capability_.inputs[c].type); });
+  }
+
   std::vector<ListCandidate> read_lists(bool has_list_input) {
     std::vector<ListCandidate> out;
     std::size_t pairs_written = 0;
@@ -820,7 +839,7 @@ class Binder {
         continue;
       }
       if (token.kind == TokenKind::list) {
-        const bool pair = token.raw.starts_with("(") && pairs_written >= 2;
+        const bool pair = token.raw.starts_with("(") && pairs_written >= 2 && !list_named_alone(t);
         if (pair) state_.doubt.push_back("points written as pairs are read only by a documented form");
         std::optional<JsonValue> value = read_list_value(token.raw);
         if (pair && value && value->is_array() && value->items().size() == 2 && list_depth(*value) == 1) {

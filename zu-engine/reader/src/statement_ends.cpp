@@ -183,7 +183,11 @@ std::optional<Stray> StatementShape::stray_after_value(std::size_t last) const {
              (opens_phrase(v) || of_link(v))) {
     // "a culvert of 1.2 m diameter and 25 m length": the value's own name
     // after it.
-    if (const NameRead after = name_after(last); names_an_input(after) && after.first == k) k = after.last + 1;
+    // (Never the next statement's name: "width: 3 m depth [m] 1.2"; nor the
+    // verb of a new clause: "is 3 m flows downstream".)
+    if (const NameRead after = name_after(last);
+        names_an_input(after) && after.first == k && !ends_at_next_statement(k) && !verb_opens_clause(k))
+      k = after.last + 1;
   } else if (k + 1 < tokens_.size() && is_word(tokens_[k], "of") && !tokens_[k + 1].line_start) {
     // "after 2 h of ponding": an input's own words after "of" name the
     // value, whatever opens its phrase.

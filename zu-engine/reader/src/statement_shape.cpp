@@ -1078,6 +1078,22 @@ bool StatementShape::name_word(std::size_t k) const {
     const bool before_word = k + 1 < tokens_.size() && !tokens_[k + 1].line_start &&
                              tokens_[k + 1].kind == TokenKind::word && !is_stop_word(tokens_[k + 1].text) &&
                              !one_of(tokens_[k + 1].text, kNamePrepositions);
+    // ", turn width 2 m", "and convert depth 1.2 m": a bare word English
+    // uses mostly as a verb, opening its clause before a word, is the
+    // clause's order, and so is a verb that chooses a value (", taking
+    // sample diameter 75 mm"); a noun of a physical thing is a thing still
+    // (", fill depth 2 m"), and a participle English uses as an adjective
+    // too makes the name another quantity's ("and closing height").
+    const bool clause_opens =
+        k == 0 || tokens_[k].line_start ||
+        (tokens_[k - 1].kind == TokenKind::symbol &&
+         (ends_clause(tokens_[k - 1]) || tokens_[k - 1].raw == "(" || tokens_[k - 1].raw == "-" ||
+          tokens_[k - 1].raw == ":")) ||
+        (tokens_[k - 1].kind == TokenKind::word && one_of(tokens_[k - 1].text, kConjunctions));
+    if (before_word && clause_opens &&
+        (one_of(w, kChoosingVerbs) ||
+         (reads_as_verb(w) && !word_use(w).verb_inflection && !word_use(w).physical && kinds_of(w).empty())))
+      return false;
     // "the gauges recorded rainfall": after a noun, the verb of its clause.
     const bool after_word = k > 0 && !tokens_[k].line_start && tokens_[k - 1].kind == TokenKind::word &&
                             !is_stop_word(tokens_[k - 1].text) && !one_of(tokens_[k - 1].text, kDeterminers) &&
@@ -1970,8 +1986,13 @@ std::optional<NameRead> StatementShape::symbol_name(std::size_t p, std::size_t v
     if (t.text == lower_text(capability_.inputs[c].symbol)) input = c;
   if (!input) return std::nullopt;
   // A symbol that is a word ("blows", "peaks", "offsets") is read as one,
-  // with the words before it.
-  if (plain_word(t.raw)) return std::nullopt;
+  // with the words before it, where the word alone names something here;
+  // one that names nothing of the capability is the symbol it spells ("rain
+  // [45, 60, 38]" on the rainfall at the gauges).
+  if (plain_word(t.raw)) {
+    const NameRead alone = read_words(p, p);
+    if (alone.kind != NameRead::Kind::other || alone.thing || alone.model_name) return std::nullopt;
+  }
   // "A 35 ha catchment": a common word is a symbol only before a link.
   if ((is_stop_word(t.text) || one_of(t.text, kDeterminers)) && link_start(tokens_, value) == value) return std::nullopt;
   NameRead r;
@@ -2206,13 +2227,28 @@ std::optional<NameRead> StatementShape::place_of_other(std::size_t name_first) c
   if (!name_word(e)) return std::nullopt;
   std::size_t b = e;
   while (b > 0 && !tokens_[b].line_start && name_word(b - 1)) --b;
+  // ("the elevation at the station at a depth of": the name's own place
+  // before it, whose head is the name's.)
+  std::size_t head = e;
+  if (b >= 3 && !tokens_[b].line_start && !tokens_[b - 1].line_start && !tokens_[b - 2].line_start &&
+      tokens_[b - 1].kind == TokenKind::word && one_of(tokens_[b - 1].text, kDeterminers) &&
+      tokens_[b - 2].kind == TokenKind::word && one_of(tokens_[b - 2].text, kNameConnectors) && name_word(b - 3)) {
+    head = b - 3;
+    b = head;
+    while (b > 0 && !tokens_[b].line_start && name_word(b - 1)) --b;
+  }
   const NameRead owner = read_words(b, e);
   // A result's place is where it is computed ("the stress increase at a
   // depth of 2 m"); only another quantity's is no value here, never a
   // thing's ("water at a depth of 0.9 m").
   if (owner.kind != NameRead::Kind::other || owner.shares) return std::nullopt;
-  const std::vector<std::string> last = word_forms(tokens_[e]);
-  if (last.empty() || word_use(last.back()).substance || index_.quantities.thing_word(last.back())) return std::nullopt;
+  const std::vector<std::string> last = word_forms(tokens_[head]);
+  // (A thing of the model is one only where English knows it as a physical
+  // thing too: "the return period at a depth of 6.5 m" is asked there.)
+  const WordUse use = last.empty() ? WordUse{} : word_use(last.back());
+  if (last.empty() || use.substance ||
+      (index_.quantities.thing_word(last.back()) && (use.physical || !use.known())))
+    return std::nullopt;
   NameRead r = owner;
   r.last = name_first;
   return r;
@@ -2245,6 +2281,14 @@ NameRead StatementShape::name_before(std::size_t value) const {
     // nothing of its own.
     if (const std::optional<std::size_t> place = place_before(s)) {
       r = name_before_value(*place);
+      // ("the pressure at a point 9 m from the inlet is 200 kPa": the name
+      // before "at a point", which is the place's.)
+      if (const std::size_t v = *place; v >= 4 && is_word(tokens_[v - 1], "point") && !tokens_[v - 3].line_start &&
+                                        name_word(v - 4)) {
+        std::size_t b = v - 4;
+        while (b > 0 && !tokens_[b].line_start && name_word(b - 1)) --b;
+        r = read_words(b, v - 4);
+      }
     } else if (const std::optional<NameRead> place = place_of_next(value)) {
       r = *place;
     }
@@ -2542,8 +2586,11 @@ NameRead StatementShape::name_before_value(std::size_t value) const {
     const std::size_t whole = longest_model_name(q, p);
     // (A word of the capability's things is no title word there: "storm
     // duration" is the storm's, no interval's.)
+    // (Within the title it is one: "strip footing bearing capacity
+    // cohesion 0 kPa".)
     const auto title_only = [&](std::size_t k) {
       if (!title_word(tokens_[k])) return false;
+      if (k + 1 < p && title_word(tokens_[k + 1])) return true;
       const std::vector<std::string> forms = word_forms(tokens_[k]);
       return std::none_of(forms.begin(), forms.end(), [&](const std::string& f) { return names_->thing_words.contains(f); });
     };
@@ -2576,9 +2623,12 @@ std::optional<Stray> StatementShape::thing_of_another(std::size_t first, std::si
 // "an orifice of 50 mm diameter discharges water": the verb of the clause
 // of a name or a thing, in "-s" before what it takes, though a quantity's
 // noun too.
+// ("a 2 m wide footing supporting the load": so is a participle in "-ing"
+// English uses mostly as the verb, before what it takes.)
 bool verb_of_clause(std::span<const Token> t, std::size_t k) {
   const WordUse u = word_use(t[k].text);
-  if (!u.is_verb() || !u.verb_inflection || u.participle || k + 1 >= t.size() || t[k + 1].line_start) return false;
+  if (!u.is_verb() || !u.verb_inflection || k + 1 >= t.size() || t[k + 1].line_start) return false;
+  if (u.participle && !(u.gerund && reads_as_verb(t[k].text))) return false;
   const Token& n = t[k + 1];
   return is_value_token(n) || (n.kind == TokenKind::word && (one_of(n.text, kDeterminers) || word_use(n.text).substance));
 }
@@ -2950,7 +3000,9 @@ NameRead StatementShape::name_of_value(std::size_t value, std::size_t last) cons
   }
   // "Offsets at 10 m intervals are ..": a value in a phrase of place within
   // the subject of a statement is named after it.
-  if (value >= 1 && is_word(tokens_[value - 1], "at") && !tokens_[value - 1].line_start) {
+  // (Never a place itself: "the head at 14 m upstream is 0.3 m", though an
+  // input is named "upstream".)
+  if (value >= 1 && is_word(tokens_[value - 1], "at") && !tokens_[value - 1].line_start && !place_of_next(value)) {
     const NameRead after = name_after(last);
     // ("a 650 m flow path at 3.5% slope": a phrase of its own.)
     if (names_an_input(after) && opens_phrase(value) && !stray_after_name(after.last)) return after;

@@ -18,7 +18,8 @@ knowing, telling or perceiving (WordNet's verb.cognition, verb.communication
 and verb.perception: "measure", "give", "state", "find", "observe"), and "m=s"
 for a noun whose commonest sense is a substance (WordNet's noun.substance:
 "water", "concrete", "sand"), "o=p" for a noun of a physical thing in its
-first two senses (whether or not a narrow kind of it is known: "tower"),
+first two senses or in at least half of its senses (whether or not a narrow
+kind of it is known: "tower", "pile"),
 and "j=p" for an adjective whose commonest sense relates to a noun
 (WordNet's adj.pert: "residual", "nominal"), with "p=" and that noun where
 WordNet names it ("p=section" for "sectional"), and "l=" for a noun one of
@@ -147,7 +148,11 @@ def telling_verbs(folder):
 
 
 def physical_nouns(folder):
-    """The nouns with a physical thing among their first two senses."""
+    """The nouns with a physical thing among their first two senses, or, for a
+    noun English uses (the concordance tags some of its senses, so that their
+    order says which come first), in at least half of all their senses
+    ("pile": a heap first, then a column driven into the ground, a battery,
+    a reactor in four of its eight)."""
     lexfile = {}
     with open(os.path.join(folder, "data.noun"), encoding="latin-1") as f:
         for line in f:
@@ -161,7 +166,11 @@ def physical_nouns(folder):
                 continue
             fields = line.split()
             senses = int(fields[2])
-            if WORD.match(fields[0]) and any(lexfile[o] in PHYSICAL for o in fields[-senses:][:SENSES]):
+            offsets = fields[-senses:]
+            tagged = int(fields[-senses - 1])
+            physical = sum(lexfile[o] in PHYSICAL for o in offsets)
+            if WORD.match(fields[0]) and (any(lexfile[o] in PHYSICAL for o in offsets[:SENSES]) or
+                                          (tagged > 0 and 2 * physical >= senses)):
                 out.add(fields[0])
     return out
 

@@ -93,6 +93,12 @@ TEST(Lexicon, VerbsThatOpenAClauseAndNounsThatNameAThing) {
   for (std::string_view w : {"flows", "tunnel", "discharge", "wall", "kpa"}) EXPECT_FALSE(reads_as_verb(w)) << w;
   for (std::string_view w : {"wall", "pipe", "sewer", "footing"}) EXPECT_TRUE(reads_as_noun(w)) << w;
   for (std::string_view w : {"retaining", "rectangular", "gsub"}) EXPECT_FALSE(reads_as_noun(w)) << w;
+  // A physical thing in its first two senses, or in half of all the senses
+  // of a noun English uses ("pile": a heap first, a driven column later);
+  // never where its physical senses are few ("head", "level") or where no
+  // sense is tagged, so that their order says nothing ("cutter").
+  for (std::string_view w : {"tower", "road", "bed", "crest", "pile"}) EXPECT_TRUE(word_use(w).physical) << w;
+  for (std::string_view w : {"head", "level", "velocity", "cutter"}) EXPECT_FALSE(word_use(w).physical) << w;
   // The whole database, not a sample: WordNet 3 holds over 80,000 single
   // words of these parts of speech with their irregular forms.
   EXPECT_GT(lexicon_size(), 80000u);

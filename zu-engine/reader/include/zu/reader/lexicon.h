@@ -43,7 +43,8 @@ struct WordUse {
   // "sand"): a material a thing is made of or holds, no thing itself.
   bool substance = false;
   // The noun names a physical thing in its first two senses ("tower",
-  // "road", "sand"), whether or not a narrow kind of it is known.
+  // "road", "sand"), or in at least half of its senses ("pile"), whether or
+  // not a narrow kind of it is known.
   bool physical = false;
   // The adjective's commonest sense relates to a noun ("residual" of
   // residue): it names a kind, as a noun does.
