@@ -422,6 +422,16 @@ TEST(CivilThings, GeneratedFormsAnEarlierReaderReadStillRead) {
        "gam", "[17.5, 19.5]", ""},
       {"Triaxial strength parameters with confining stresses of (50, 150) and major principal stresses (210, 480) kPa.",
        "s1", "[210, 480]", ""},
+      // A run after a unit in brackets ends with the number after its "and".
+      {"proctor compaction optimum - water contents (%): 8, 10, 12, 14 and 16; dry densities (Mg/m^3): 1.72, 1.8, "
+       "1.84, 1.82 and 1.76; specific gravity: 2.68.",
+       "w", "[8, 10, 12, 14, 16]", ""},
+      {"proctor compaction optimum - water contents (%): 8, 10, 12, 14 and 16; dry densities (Mg/m^3): 1.72, 1.8, "
+       "1.84, 1.82 and 1.76; specific gravity: 2.68.",
+       "rho_d", "[1.72, 1.8, 1.84, 1.82, 1.76]", ""},
+      {"darcy flow through layered soil - thicknesses (m): 1.5, 2 and 1; conductivities: 2e-05, 5e-07, 0.0001; area: "
+       "50 m^2; head difference: 3 m",
+       "H", "[1.5, 2, 1]", ""},
       {"Manning discharge in a rectangular channel with width [m]: 3 depth [m] 1.2 slope = 0.001 Manning n = 0.013.",
        "b", "\"3 m\"", ""},
       {"Strip footing bearing capacity with c (kPa): 10 phi [degrees] 30 unit weight (kN/m^3): 18 width [m] = 1.5 "

@@ -649,15 +649,24 @@ std::vector<Token> statement_tokens(std::span<const Token> tokens) {
     if (stated) {
       // "times (min): 10, 20, 50": the unit after the run's last number, so
       // that the run reads as one list in that unit.
+      // ("water contents (%): 8, 10, 12 and 14": an "and" before the last
+      // number ends the run with it, as in a run written with its unit.)
       std::size_t v = *close + 1 + link;
       if (link) out.push_back(t[*close + 1]);
-      for (std::size_t first = v;; v += 2) {
-        out.push_back(t[v]);
-        if (first == v && t[v].kind != TokenKind::number) break;
-        if (!(v + 2 < t.size() && t[v + 1].raw == "," && !t[v + 1].line_start && t[v + 2].kind == TokenKind::number &&
-              !t[v + 2].line_start))
-          break;
-        out.push_back(t[v + 1]);
+      out.push_back(t[v]);
+      for (bool more = t[v].kind == TokenKind::number; more;) {
+        std::size_t next = v + 1;
+        const bool comma = next < t.size() && t[next].raw == "," && !t[next].line_start;
+        if (comma) ++next;
+        const bool joined = next < t.size() && t[next].kind == TokenKind::word && t[next].text == "and" &&
+                            !t[next].line_start;
+        if (joined) ++next;
+        if (!(comma || joined) || next >= t.size() || t[next].kind != TokenKind::number || t[next].line_start) break;
+        // ("2 and 4, 6 and 8": an "and" before another run joins two lists.)
+        if (joined && next + 1 < t.size() && t[next + 1].raw == ",") break;
+        for (std::size_t k = v + 1; k <= next; ++k) out.push_back(t[k]);
+        v = next;
+        more = !joined;
       }
       std::vector<Token> unit_tokens = tokenize_question(unit);
       for (std::size_t k = 0; k < unit_tokens.size(); ++k) {
