@@ -686,6 +686,11 @@ TEST(CivilThings, APlaceWordStandsForThePlaceItIsAKindOf) {
       {kDrain, "z", "1.5", ""},
       {kSection, "b", "6", ""},
       {kSection, "y", "2.5", ""},
+      // A place inside a compound of the input's name ("in-place") says
+      // how it is measured, no place a top or a crest stands for.
+      {"Relative density from unit weights with top dry unit weight = 16.2 kN/m^3, minimum dry unit weight = 14.5 "
+       "kN/m^3 and storm maximum dry unit weight = 17.8 kN/m^3 - relative density from unit weights",
+       "gd", nullptr, "16.2 kN/m^3 is stated for 'top dry unit weight'"},
   });
 }
 

@@ -743,6 +743,22 @@ WordSet words_before_measure(std::string_view meaning, const WordSet& measure) {
   return {};
 }
 
+bool names_place_before(const QuantityNames& n, std::string_view meaning, std::string_view place) {
+  if (!n.pre.contains(place)) return false;
+  // ("in-place dry unit weight": a place inside a compound says how, not
+  // where, it is measured.)
+  for (const Token& t : tokenize_question(meaning)) {
+    if (t.kind != TokenKind::word || t.text.find('-') == std::string::npos) continue;
+    for (std::size_t at = 0; at <= t.text.size();) {
+      const std::size_t end = std::min(t.text.find('-', at), t.text.size());
+      if (std::string_view(t.text).substr(at, end - at) == place) return false;
+      at = end + 1;
+    }
+  }
+  return true;
+}
+
+
 CapabilityNames capability_names_of(const Capability& capability, const QuestionIndex& index) {
   CapabilityNames out;
   // Each thing by the forms of its names, the thing's own first.
@@ -1541,9 +1557,9 @@ NameRead StatementShape::read_words(std::size_t first, std::size_t last) const {
                (!knows_form(f) || measured_of_place_only(f, k, last)))
         for (std::string_view place : places_of(f))
           if (!index_.quantities.thing_word(place) &&
-              std::any_of(inputs_.begin(), inputs_.end(), [&](const QuantityNames& n) { return n.pre.contains(place); })) {
+              std::any_of(inputs_.begin(), inputs_.end(), [&](const QuantityNames& n) { return place_named(n, place); })) {
             if (knows_form(f) && !std::any_of(inputs_.begin(), inputs_.end(), [&](const QuantityNames& n) {
-                  return n.pre.contains(place) && next_measured(n, k, last);
+                  return place_named(n, place) && next_measured(n, k, last);
                 }))
               continue;
             f = std::string(place);
@@ -1553,6 +1569,12 @@ NameRead StatementShape::read_words(std::size_t first, std::size_t last) const {
     }
   }
   return read_forms(forms, first, last);
+}
+
+
+bool StatementShape::place_named(const QuantityNames& n, std::string_view place) const {
+  const std::size_t at = static_cast<std::size_t>(&n - inputs_.data());
+  return at < capability_.inputs.size() && names_place_before(n, capability_.inputs[at].meaning, place);
 }
 
 bool StatementShape::next_measured(const QuantityNames& n, std::size_t k, std::size_t last) const {

@@ -283,6 +283,9 @@ class StatementShape {
   // Whether the word after `k` (up to `last`) is what the quantity `n`
   // measures ("width" of "bottom width").
   bool next_measured(const QuantityNames& n, std::size_t k, std::size_t last) const;
+  // Whether the input `n` (one of inputs_) names `place` before what it
+  // measures ("bottom" of "bottom width").
+  bool place_named(const QuantityNames& n, std::string_view place) const;
   // Whether no quantity named with `form` measures what the word after `k`
   // says: "bed width" beside a "bed slope".
   bool measured_of_place_only(const std::string& form, std::size_t k, std::size_t last) const;
