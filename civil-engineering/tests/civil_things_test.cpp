@@ -422,6 +422,12 @@ TEST(CivilThings, GeneratedFormsAnEarlierReaderReadStillRead) {
        "gam", "[17.5, 19.5]", ""},
       {"Triaxial strength parameters with confining stresses of (50, 150) and major principal stresses (210, 480) kPa.",
        "s1", "[210, 480]", ""},
+      // The subject of "has" before a place ("in a trench") is the phrase a
+      // size opens ("a 300 mm pipe"), not the place's object.
+      {"Hazen-Williams head loss: a 300 mm pipe in a trench has a length of 500 m; Q = 0.05 m3/s, C = 120.", "L",
+       "\"500 m\"", ""},
+      {"Hazen-Williams head loss: Q = 0.05 m3/s, C = 120, D = 300 mm; a 2 m tank in the yard has a length of 500 m.",
+       "L", nullptr, "500 m is said of 'tank'"},
       // A run after a unit in brackets ends with the number after its "and".
       {"proctor compaction optimum - water contents (%): 8, 10, 12, 14 and 16; dry densities (Mg/m^3): 1.72, 1.8, "
        "1.84, 1.82 and 1.76; specific gravity: 2.68.",

@@ -2905,12 +2905,17 @@ std::optional<Stray> StatementShape::noun_phrase_before(std::size_t end, bool su
   // Whole only where it opens its phrase: after a determiner, a clause's
   // mark or "and", or at the start ("a soil sampled at 4 m depth has" is
   // no depth's).
-  if (first > 0 && !tokens_[first].line_start) {
-    const Token& t = tokens_[first - 1];
-    const bool opens = (t.kind == TokenKind::word && (one_of(t.text, kDeterminers) || t.text == "and")) ||
-                       (t.kind == TokenKind::symbol && (ends_clause(t) || t.raw == ":"));
-    if (!opens) return std::nullopt;
-  }
+  const auto opens_at = [&](std::size_t at) {
+    if (at == 0 || tokens_[at].line_start) return true;
+    const Token& t = tokens_[at - 1];
+    return (t.kind == TokenKind::word && (one_of(t.text, kDeterminers) || t.text == "and")) ||
+           (t.kind == TokenKind::symbol && (ends_clause(t) || t.raw == ":"));
+  };
+  // ("a 50 mm orifice in a tank has": a size before the noun is of its
+  // phrase, where a determiner opens it; "a soil sampled at 4 m depth"
+  // opens none.)
+  const bool sized = in_value(first - 1) && opens_at(value_of_[first - 1]);
+  if (!opens_at(first) && !sized) return std::nullopt;
   return Stray{first, end - 1};
 }
 
