@@ -207,7 +207,14 @@ TEST_F(RecordFullDisk, NoInodeLeftNamesTheVideo) {
   const fs::path disk = dir_ / "disk", bin = dir_ / "bin";
   fs::create_directories(disk);
   fs::create_directories(bin);
-  const ScopedEnv ffmpeg("ZUMIRA_FFMPEG", testing::fake_ffmpeg(bin));
+  // The stand-in encoder of a recording that starts writes its partial
+  // file when its input closes; it notes its end, so that the disk goes only
+  // after it (a write after the unmount would land in the folder beneath).
+  const fs::path ended = bin / "ended";
+  const ScopedEnv ffmpeg("ZUMIRA_FFMPEG", write_program(bin / "ffmpeg-noting-end",
+                                                        "'" + testing::fake_ffmpeg(bin) + "' \"$@\"\ns=$?\n"
+                                                        "[ \"$1\" = -version ] || echo ended > '" + ended.string() +
+                                                            "'\nexit $s"));
   if (::mount("tmpfs", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,nr_inodes=16,mode=0755") != 0)
     GTEST_SKIP() << "tmpfs could not be mounted";
   std::vector<fs::path> fillers;
@@ -219,6 +226,7 @@ TEST_F(RecordFullDisk, NoInodeLeftNamesTheVideo) {
     fillers.push_back(filler);
   }
   int refused = 0;
+  bool started = false;
   // Every inode taken, then one more free each time: the holds of the
   // video and its side files take them one by one.
   for (std::size_t free = 0; free <= 8 && free <= fillers.size(); ++free) {
@@ -226,12 +234,17 @@ TEST_F(RecordFullDisk, NoInodeLeftNamesTheVideo) {
     if (free > 0) fs::remove(fillers[fillers.size() - free]);
     TextResult<Recorder> r = start_recording(RecordingSettings{(disk / "v.mp4").string(), 30, false, false},
                                              testing::solid_picture(32, 32, {90, 90, 90, 255}));
-    if (r.ok()) break;
+    if (r.ok()) {
+      started = true;
+      break;
+    }
     ++refused;
     EXPECT_EQ(r.message(), "could not write " + (disk / "v.mp4").string() + ": " + std::string(kFull));
     for (const fs::directory_entry& entry : fs::directory_iterator(disk))
       EXPECT_TRUE(entry.path().filename().string().starts_with("f")) << entry.path();
   }
+  // (The limit only bounds a hang.)
+  for (int waited = 0; started && !fs::exists(ended) && waited < 6000; ++waited) ::usleep(10'000);
   ::umount2(disk.c_str(), MNT_DETACH);
   EXPECT_GE(refused, 6) << "the video's hold, its side files' and its narration track's";
 }
