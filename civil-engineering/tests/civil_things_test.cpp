@@ -607,6 +607,17 @@ TEST(CivilThings, HandWrittenQuestionsReadAsTheModelNamesTheirInputs) {
        "b", "\"3 m\"", ""},
       {"Trapezoidal canal section: bottom width 3 m, side slope 2H:1V, flow depth 1 m. The road's bed width is 20 m.",
        "b", "\"3 m\"", "20 m is stated for 'The road's bed width'"},
+      // A size right before a round thing is its diameter; a value named by
+      // its thing alone names none of its quantities where the thing has two
+      // of its kind (so "a head of 2.5 m" is h, beside it).
+      {"A 50 mm orifice (Cd 0.6) in the side of a tank discharges under a head of 2.5 m. The tank is 1.8 m in "
+       "diameter.",
+       "d", "\"50 mm\"", "1.8 m is stated for 'The tank'"},
+      {"A 50 mm orifice (Cd 0.6) in the side of a tank discharges under a head of 2.5 m. The tank is 1.8 m in "
+       "diameter.",
+       "h", "\"2.5 m\"", ""},
+      {"Hazen-Williams head loss, 250 mm pipe, 1 km long, C = 120?", "D", "\"250 mm\"", ""},
+      {"Orifice discharge with Cd = 0.6 and a head of 2 m; a 1.8 m tank stands beside it.", "d", nullptr, ""},
       // A stilling basin is the jump's channel: its width is b; the depth
       // at the toe of another thing (the spillway) stays that thing's.
       {"Stilling basin check: depth at the spillway toe is 0.4 m, basin 10 m wide, Q 60 m3/s. How much power is "

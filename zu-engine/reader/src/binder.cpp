@@ -1200,6 +1200,16 @@ class Binder {
   float stated_score(const FreeNumber& f, const CapabilityInput& in) const {
     if (!compatible(f, in) || !shape_.states(f.token, f.last, declared(in))) return 0.0f;
     const float words = context_score(f.context, input_words(in), index_.word_weight);
+    // "a 50 mm orifice": a value named by its thing alone is the thing's
+    // diameter where it is round, and none of its quantities where it has
+    // more than one of the value's kind.
+    if (shape_.named_by_thing_only(f.token, f.last)) {
+      if (shape_.sizes_thing(f.last, declared(in))) return std::max(words, 1.0f) + kFirstWordAfter;
+      const auto rivals = std::count_if(capability_.inputs.begin(), capability_.inputs.end(), [&](const CapabilityInput& other) {
+        return compatible(f, other) && shape_.states(f.token, f.last, declared(other));
+      });
+      if (rivals > 1) return 0.0f;
+    }
     // A name read whole as this input's alone states it, whatever else its
     // words hold ("first distance").
     const float named = shape_.states_alone(f.token, f.last, declared(in)) ? std::max(words, 1.0f) : words;

@@ -3092,6 +3092,37 @@ bool StatementShape::measured_by(std::size_t last, std::size_t input) const {
   return false;
 }
 
+bool StatementShape::named_by_thing_only(std::size_t value, std::size_t last) const {
+  const NameRead name = name_of(value, last);
+  if (!name.names_something() || name.first > name.last) return false;
+  bool thing = false;
+  for (std::size_t k = name.first; k <= name.last && k < tokens_.size(); ++k) {
+    const Token& t = tokens_[k];
+    if (t.kind != TokenKind::word) return false;
+    if (one_of(t.text, kDeterminers) || is_stop_word(t.text)) continue;
+    const std::vector<std::string> forms = word_forms(t);
+    if (!std::any_of(forms.begin(), forms.end(), [&](const std::string& f) { return names_->thing_words.contains(f); }))
+      return false;
+    thing = true;
+  }
+  return thing;
+}
+
+bool StatementShape::sizes_thing(std::size_t last, std::size_t input) const {
+  const std::size_t k = last + 1;
+  if (k >= tokens_.size() || tokens_[k].kind != TokenKind::word || tokens_[k].line_start || input >= inputs_.size())
+    return false;
+  const std::vector<std::string> forms = word_forms(tokens_[k]);
+  const auto of_thing = [&](const QuantityNames& n) {
+    return std::any_of(forms.begin(), forms.end(), [&](const std::string& f) {
+      return names_->thing_heads.contains(f) && !n.measure.contains(f) && fit_forms(n, {f}) == Fit::own;
+    });
+  };
+  const auto diameter = [](const QuantityNames& n) { return n.measure.contains("diameter"); };
+  if (!diameter(inputs_[input]) || !of_thing(inputs_[input])) return false;
+  return std::count_if(inputs_.begin(), inputs_.end(), [&](const QuantityNames& n) { return diameter(n) && of_thing(n); }) == 1;
+}
+
 bool StatementShape::states(std::size_t value, std::size_t last, std::size_t input) const {
   const NameRead name = name_of(value, last);
   if (!name.reads(input)) return false;

@@ -212,6 +212,13 @@ class StatementShape {
   // Whether the word right after `last` is a measure word of the input
   // ("wide" of a width).
   bool measured_by(std::size_t last, std::size_t input) const;
+  // Whether the name of the value at `value` is only the name of a thing
+  // ("a 50 mm orifice"), no quantity of it.
+  bool named_by_thing_only(std::size_t value, std::size_t last) const;
+  // Whether the word right after the value ending at `last` is the input's
+  // own thing and the input that thing's one diameter: the size a round
+  // thing is given by ("a 50 mm orifice", "a 300 mm main").
+  bool sizes_thing(std::size_t last, std::size_t input) const;
 
   // Whether the value from `value` to `last` is a statement of the input:
   // named before it with nothing after it but the end of its statement, or
