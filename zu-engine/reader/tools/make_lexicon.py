@@ -57,20 +57,64 @@ LEVELS = 5
 BROADEST = 500
 
 
-def kinds(folder):
+class Synset:
+    """A synset of WordNet's data file: its lexicographer file, its words
+    (lower case, an adjective's syntactic marker dropped) and its pointers,
+    each (symbol, offset, part of speech, source/target)."""
+
+    __slots__ = ("lexfile", "words", "pointers")
+
+    def __init__(self, fields):
+        count = int(fields[3], 16)
+        self.lexfile = int(fields[1])
+        self.words = [re.sub(r"\(.*\)$", "", fields[4 + 2 * i].lower()) for i in range(count)]
+        n = int(fields[4 + 2 * count])
+        ptr = fields[5 + 2 * count: 5 + 2 * count + 4 * n]
+        self.pointers = [tuple(ptr[4 * i: 4 * i + 4]) for i in range(n)]
+
+    def hypernyms(self):
+        return [o for symbol, o, _, _ in self.pointers if symbol in ("@", "@i")]
+
+
+class IndexEntry:
+    """A lemma of WordNet's index file: how many of its senses the concordance
+    tagged, and its synsets, commonest first."""
+
+    __slots__ = ("lemma", "tagged", "offsets")
+
+    def __init__(self, fields):
+        # lemma pos synset_cnt p_cnt [ptr_symbol...] sense_cnt tagsense_cnt offsets
+        senses = int(fields[2])
+        self.lemma = fields[0]
+        self.tagged = int(fields[-senses - 1])
+        self.offsets = fields[-senses:]
+
+
+class WordNet:
+    """WordNet's data and index files of each part of speech, read once."""
+
+    def __init__(self, folder):
+        self.synsets = {}
+        self.index = {}
+        for part in PARTS:
+            synsets = {}
+            with open(os.path.join(folder, "data." + part), encoding="latin-1") as f:
+                for line in f:
+                    if not line.startswith(" "):  # the licence at the head of the file
+                        fields = line.split()
+                        synsets[fields[0]] = Synset(fields)
+            entries = []
+            with open(os.path.join(folder, "index." + part), encoding="latin-1") as f:
+                for line in f:
+                    if not line.startswith(" "):
+                        entries.append(IndexEntry(line.split()))
+            self.synsets[part] = synsets
+            self.index[part] = entries
+
+
+def kinds(wn):
     """For each physical noun, the lemmas of its hypernyms, nearest first."""
-    synsets = {}
-    with open(os.path.join(folder, "data.noun"), encoding="latin-1") as f:
-        for line in f:
-            if line.startswith(" "):
-                continue
-            fields = line.split()
-            count = int(fields[3], 16)
-            words = [fields[4 + 2 * i].lower() for i in range(count)]
-            pointers = int(fields[4 + 2 * count])
-            ptr = fields[5 + 2 * count: 5 + 2 * count + 4 * pointers]
-            up = [ptr[4 * i + 1] for i in range(pointers) if ptr[4 * i] in ("@", "@i")]
-            synsets[fields[0]] = (int(fields[1]), words, up)
+    synsets = {o: (s.lexfile, s.words, s.hypernyms()) for o, s in wn.synsets["noun"].items()}
     below = {}
     for offset, (_, _, up) in synsets.items():
         for h in up:
@@ -92,32 +136,28 @@ def kinds(folder):
         return narrower[offset]
 
     out = {}
-    with open(os.path.join(folder, "index.noun"), encoding="latin-1") as f:
-        for line in f:
-            if line.startswith(" "):
-                continue
-            fields = line.split()
-            lemma, senses = fields[0], int(fields[2])
-            if not WORD.match(lemma):
-                continue
-            offsets = fields[-senses:][:SENSES]
-            if not any(synsets[o][0] in PHYSICAL for o in offsets):
-                continue
-            found = []
-            for offset in offsets:
-                front = [offset]
-                for _ in range(LEVELS):
-                    up = []
-                    for o in front:
-                        for h in synsets[o][2]:
-                            word = synsets[h][1][0]
-                            if (WORD.match(word) and word != lemma and word not in found and
-                                    count_below(h) <= BROADEST):
-                                found.append(word)
-                            up.append(h)
-                    front = up
-            if found:
-                out[lemma] = found
+    for entry in wn.index["noun"]:
+        lemma = entry.lemma
+        if not WORD.match(lemma):
+            continue
+        offsets = entry.offsets[:SENSES]
+        if not any(synsets[o][0] in PHYSICAL for o in offsets):
+            continue
+        found = []
+        for offset in offsets:
+            front = [offset]
+            for _ in range(LEVELS):
+                up = []
+                for o in front:
+                    for h in synsets[o][2]:
+                        word = synsets[h][1][0]
+                        if (WORD.match(word) and word != lemma and word not in found and
+                                count_below(h) <= BROADEST):
+                            found.append(word)
+                        up.append(h)
+                front = up
+        if found:
+            out[lemma] = found
     return out
 
 
@@ -127,104 +167,51 @@ TELLING = {31, 32, 39}
 TELLING_SENSES = 5
 
 
-def telling_verbs(folder):
+def telling_verbs(wn):
     """The verbs one of whose commonest senses is one of knowing, telling or perceiving."""
-    lexfile = {}
-    with open(os.path.join(folder, "data.verb"), encoding="latin-1") as f:
-        for line in f:
-            if not line.startswith(" "):
-                fields = line.split()
-                lexfile[fields[0]] = int(fields[1])
-    out = set()
-    with open(os.path.join(folder, "index.verb"), encoding="latin-1") as f:
-        for line in f:
-            if line.startswith(" "):
-                continue
-            fields = line.split()
-            senses = int(fields[2])
-            if WORD.match(fields[0]) and any(lexfile[o] in TELLING for o in fields[-senses:][:TELLING_SENSES]):
-                out.add(fields[0])
-    return out
+    synsets = wn.synsets["verb"]
+    return {e.lemma for e in wn.index["verb"]
+            if WORD.match(e.lemma) and any(synsets[o].lexfile in TELLING for o in e.offsets[:TELLING_SENSES])}
 
 
-def physical_nouns(folder):
+def physical_nouns(wn):
     """The nouns with a physical thing among their first two senses, or, for a
     noun English uses (the concordance tags some of its senses, so that their
     order says which come first), in at least half of all their senses
     ("pile": a heap first, then a column driven into the ground, a battery,
     a reactor in four of its eight)."""
-    lexfile = {}
-    with open(os.path.join(folder, "data.noun"), encoding="latin-1") as f:
-        for line in f:
-            if not line.startswith(" "):
-                fields = line.split()
-                lexfile[fields[0]] = int(fields[1])
+    synsets = wn.synsets["noun"]
     out = set()
-    with open(os.path.join(folder, "index.noun"), encoding="latin-1") as f:
-        for line in f:
-            if line.startswith(" "):
-                continue
-            fields = line.split()
-            senses = int(fields[2])
-            offsets = fields[-senses:]
-            tagged = int(fields[-senses - 1])
-            physical = sum(lexfile[o] in PHYSICAL for o in offsets)
-            if WORD.match(fields[0]) and (any(lexfile[o] in PHYSICAL for o in offsets[:SENSES]) or
-                                          (tagged > 0 and 2 * physical >= senses)):
-                out.add(fields[0])
+    for e in wn.index["noun"]:
+        physical = [synsets[o].lexfile in PHYSICAL for o in e.offsets]
+        if WORD.match(e.lemma) and (any(physical[:SENSES]) or (e.tagged > 0 and 2 * sum(physical) >= len(physical))):
+            out.add(e.lemma)
     return out
 
 
-def noun_words(folder):
-    """The words of each noun synset, by offset."""
-    out = {}
-    with open(os.path.join(folder, "data.noun"), encoding="latin-1") as f:
-        for line in f:
-            if line.startswith(" "):
-                continue
-            fields = line.split()
-            count = int(fields[3], 16)
-            out[fields[0]] = [fields[4 + 2 * i].lower() for i in range(count)]
-    return out
-
-
-def relational_adjectives(folder):
+def relational_adjectives(wn):
     """The adjectives whose commonest sense is a relational one (adj.pert),
     with the noun that sense pertains to ("sectional": section), or "" where
     WordNet names none."""
-    synsets = {}
-    with open(os.path.join(folder, "data.adj"), encoding="latin-1") as f:
-        for line in f:
-            if line.startswith(" "):
-                continue
-            fields = line.split()
-            count = int(fields[3], 16)
-            words = [re.sub(r"\(.*\)$", "", fields[4 + 2 * i].lower()) for i in range(count)]
-            pointers = int(fields[4 + 2 * count])
-            ptr = fields[5 + 2 * count: 5 + 2 * count + 4 * pointers]
-            pert = [(ptr[4 * i + 1], ptr[4 * i + 3]) for i in range(pointers) if ptr[4 * i] == "\\" and ptr[4 * i + 2] == "n"]
-            synsets[fields[0]] = (int(fields[1]), words, pert)
-    nouns = noun_words(folder)
+    nouns = wn.synsets["noun"]
     out = {}
-    with open(os.path.join(folder, "index.adj"), encoding="latin-1") as f:
-        for line in f:
-            if line.startswith(" "):
-                continue
-            fields = line.split()
-            senses = int(fields[2])
-            lemma = fields[0]
-            lexfile, words, pert = synsets[fields[-senses]]
-            if not WORD.match(lemma) or lexfile != ADJ_PERT:
-                continue
-            noun = ""
-            for offset, numbers in pert:
-                source, target = int(numbers[:2], 16), int(numbers[2:], 16)
-                if (source == 0 or (source <= len(words) and words[source - 1] == lemma)) and offset in nouns:
-                    candidate = nouns[offset][target - 1] if 0 < target <= len(nouns[offset]) else nouns[offset][0]
-                    if WORD.match(candidate):
-                        noun = candidate
-                        break
-            out[lemma] = noun
+    for e in wn.index["adj"]:
+        lemma = e.lemma
+        first = wn.synsets["adj"][e.offsets[0]]
+        if not WORD.match(lemma) or first.lexfile != ADJ_PERT:
+            continue
+        words = first.words
+        pert = [(o, numbers) for symbol, o, pos, numbers in first.pointers if symbol == "\\" and pos == "n"]
+        noun = ""
+        for offset, numbers in pert:
+            source, target = int(numbers[:2], 16), int(numbers[2:], 16)
+            if (source == 0 or (source <= len(words) and words[source - 1] == lemma)) and offset in nouns:
+                named = nouns[offset].words
+                candidate = named[target - 1] if 0 < target <= len(named) else named[0]
+                if WORD.match(candidate):
+                    noun = candidate
+                    break
+        out[lemma] = noun
     return out
 
 
@@ -233,27 +220,11 @@ OBJECT = 17
 SHARED_SENSES = 3
 
 
-def place_kinds(folder):
+def place_kinds(wn):
     """For each noun, the words whose first two senses hold a place (noun.location)
     that one of the noun's senses is a kind of (its direct hypernym)."""
-    synsets = {}
-    with open(os.path.join(folder, "data.noun"), encoding="latin-1") as f:
-        for line in f:
-            if line.startswith(" "):
-                continue
-            fields = line.split()
-            count = int(fields[3], 16)
-            words = [fields[4 + 2 * i].lower() for i in range(count)]
-            pointers = int(fields[4 + 2 * count])
-            ptr = fields[5 + 2 * count: 5 + 2 * count + 4 * pointers]
-            up = [ptr[4 * i + 1] for i in range(pointers) if ptr[4 * i] in ("@", "@i") and ptr[4 * i + 2] == "n"]
-            synsets[fields[0]] = (int(fields[1]), words, up)
-    first = {}
-    with open(os.path.join(folder, "index.noun"), encoding="latin-1") as f:
-        for line in f:
-            if not line.startswith(" "):
-                fields = line.split()
-                first[fields[0]] = fields[-int(fields[2]):][:SENSES]
+    synsets = {o: (s.lexfile, s.words, s.hypernyms()) for o, s in wn.synsets["noun"].items()}
+    first = {e.lemma: e.offsets[:SENSES] for e in wn.index["noun"]}
     out = {}
     for offset, (_, words, up) in synsets.items():
         for h in up:
@@ -270,95 +241,51 @@ def place_kinds(folder):
     # A noun one of whose commonest senses is a place or object it shares
     # with another word names that place too ("bed" and "bottom": the ground
     # under a body of water).
-    with open(os.path.join(folder, "index.noun"), encoding="latin-1") as f:
-        for line in f:
-            if line.startswith(" "):
+    for e in wn.index["noun"]:
+        word = e.lemma
+        if not WORD.match(word):
+            continue
+        for offset in e.offsets[:SHARED_SENSES]:
+            lexfile, words, _ = synsets[offset]
+            if lexfile not in (LOCATION, OBJECT):
                 continue
-            fields = line.split()
-            word = fields[0]
-            if not WORD.match(word):
-                continue
-            for offset in fields[-int(fields[2]):][:SHARED_SENSES]:
-                lexfile, words, _ = synsets[offset]
-                if lexfile not in (LOCATION, OBJECT):
-                    continue
-                found = out.setdefault(word, [])
-                for place in words:
-                    if WORD.match(place) and place != word and place not in found:
-                        found.append(place)
+            found = out.setdefault(word, [])
+            for place in words:
+                if WORD.match(place) and place != word and place not in found:
+                    found.append(place)
     return {word: places for word, places in out.items() if places}
 
 
 PLACE_SENSES = 4
 
 
-def place_nouns(folder):
+def place_nouns(wn):
     """The nouns one of whose first four senses is a place (noun.location) or a direct kind of a part."""
-    synsets = {}
-    with open(os.path.join(folder, "data.noun"), encoding="latin-1") as f:
-        for line in f:
-            if line.startswith(" "):
-                continue
-            fields = line.split()
-            count = int(fields[3], 16)
-            words = [fields[4 + 2 * i].lower() for i in range(count)]
-            pointers = int(fields[4 + 2 * count])
-            ptr = fields[5 + 2 * count: 5 + 2 * count + 4 * pointers]
-            up = [ptr[4 * i + 1] for i in range(pointers) if ptr[4 * i] in ("@", "@i") and ptr[4 * i + 2] == "n"]
-            synsets[fields[0]] = (int(fields[1]), words, up)
+    synsets = wn.synsets["noun"]
     out = set()
-    with open(os.path.join(folder, "index.noun"), encoding="latin-1") as f:
-        for line in f:
-            if line.startswith(" "):
-                continue
-            fields = line.split()
-            if not WORD.match(fields[0]):
-                continue
-            for offset in fields[-int(fields[2]):][:PLACE_SENSES]:
-                lexfile, _, up = synsets[offset]
-                if lexfile == LOCATION or any(synsets[h][1][0] == "part" for h in up):
-                    out.add(fields[0])
-                    break
+    for e in wn.index["noun"]:
+        if WORD.match(e.lemma) and any(
+                synsets[o].lexfile == LOCATION or any(synsets[h].words[0] == "part" for h in synsets[o].hypernyms())
+                for o in e.offsets[:PLACE_SENSES]):
+            out.add(e.lemma)
     return out
 
 
-def substances(folder):
+def substances(wn):
     """The nouns whose commonest sense is a substance."""
-    lexfile = {}
-    with open(os.path.join(folder, "data.noun"), encoding="latin-1") as f:
-        for line in f:
-            if not line.startswith(" "):
-                fields = line.split()
-                lexfile[fields[0]] = int(fields[1])
-    out = set()
-    with open(os.path.join(folder, "index.noun"), encoding="latin-1") as f:
-        for line in f:
-            if line.startswith(" "):
-                continue
-            fields = line.split()
-            senses = int(fields[2])
-            if WORD.match(fields[0]) and lexfile[fields[-senses]] == SUBSTANCE:
-                out.add(fields[0])
-    return out
+    synsets = wn.synsets["noun"]
+    return {e.lemma for e in wn.index["noun"] if WORD.match(e.lemma) and synsets[e.offsets[0]].lexfile == SUBSTANCE}
 
 
 def main():
     folder, out = sys.argv[1], sys.argv[2]
+    wn = WordNet(folder)
     counts = {}
     irregular = {}
     for k, part in enumerate(PARTS):
-        with open(os.path.join(folder, "index." + part), encoding="latin-1") as f:
-            for line in f:
-                if line.startswith(" "):
-                    continue  # the licence at the head of the file
-                fields = line.split()
-                lemma = fields[0]
-                if not WORD.match(lemma):
-                    continue
-                # lemma pos synset_cnt p_cnt [ptr_symbol...] sense_cnt tagsense_cnt offsets
-                pointers = int(fields[3])
-                tagged = int(fields[4 + pointers + 1])
-                counts.setdefault(lemma, [None] * 4)[k] = tagged
+        for e in wn.index[part]:
+            if WORD.match(e.lemma):
+                counts.setdefault(e.lemma, [None] * 4)[k] = e.tagged
         with open(os.path.join(folder, part + ".exc"), encoding="latin-1") as f:
             for line in f:
                 fields = line.split()
@@ -367,13 +294,13 @@ def main():
                 for base in fields[1:]:
                     if WORD.match(base) and base != fields[0]:
                         irregular.setdefault(fields[0], []).append(LETTER[part] + "=" + base)
-    kind = kinds(folder)
-    telling = telling_verbs(folder)
-    substance = substances(folder)
-    physical = physical_nouns(folder)
-    relational = relational_adjectives(folder)
-    place = place_kinds(folder)
-    where = place_nouns(folder)
+    kind = kinds(wn)
+    telling = telling_verbs(wn)
+    substance = substances(wn)
+    physical = physical_nouns(wn)
+    relational = relational_adjectives(wn)
+    place = place_kinds(wn)
+    where = place_nouns(wn)
     lines = []
     for word in sorted(set(counts) | set(irregular), key=lambda w: w.encode()):
         c = counts.get(word, [None] * 4)
