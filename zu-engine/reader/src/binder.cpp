@@ -1339,6 +1339,16 @@ class Binder {
   // the same value said twice is one; two values leave it unplaced.
   void settle_duplicates(const std::vector<FreeNumber>& numbers, const std::vector<const CapabilityInput*>& inputs,
                          std::vector<std::vector<float>>& scores, std::vector<bool>& explained) {
+    // A number said of something else: unplaced, with the doubt that says
+    // of what ("25 mm is said of 'the service pipe's diameter', ...").
+    const auto set_aside = [&](std::size_t r, std::string_view said, const std::string& rest) {
+      std::fill(scores[r].begin(), scores[r].end(), 0.0f);
+      const NameRead name = shape_.name_before(numbers[r].token);
+      state_.doubt.push_back(shape_.written(numbers[r].token, numbers[r].last) + std::string(said) + " '" +
+                             shape_.written(name.first, name.last) + "', " + rest);
+      explained[r] = true;
+      ++state_.unread;
+    };
     for (std::size_t c = 0; c < inputs.size(); ++c) {
       std::vector<std::size_t> rows;
       for (std::size_t r = 0; r < numbers.size(); ++r)
@@ -1350,15 +1360,8 @@ class Binder {
       if (rows.size() == 1) {
         const std::size_t r = rows.front();
         if (shape_.thing_naming(numbers[r].token, declared(*inputs[c])) == StatementShape::ThingNaming::qualified &&
-            shape_.thing_named_apart(numbers[r].token, declared(*inputs[c]))) {
-          std::fill(scores[r].begin(), scores[r].end(), 0.0f);
-          const NameRead name = shape_.name_before(numbers[r].token);
-          state_.doubt.push_back(shape_.written(numbers[r].token, numbers[r].last) + " is said of '" +
-                                 shape_.written(name.first, name.last) + "', another " + inputs[c]->thing +
-                                 " than the one the question names");
-          explained[r] = true;
-          ++state_.unread;
-        }
+            shape_.thing_named_apart(numbers[r].token, declared(*inputs[c])))
+          set_aside(r, " is said of", "another " + inputs[c]->thing + " than the one the question names");
       }
       if (rows.size() < 2) continue;
       // "The secondary compression index is 0.012 and the compression index
@@ -1370,14 +1373,9 @@ class Binder {
       if (std::count_if(rows.begin(), rows.end(), is_short) + 1 == static_cast<std::ptrdiff_t>(rows.size()) &&
           shape_.name_before(numbers[*std::find_if_not(rows.begin(), rows.end(), is_short)].token).whole > 0) {
         for (std::size_t r : rows) {
-          if (!is_short(r)) continue;
-          std::fill(scores[r].begin(), scores[r].end(), 0.0f);
-          const NameRead name = shape_.name_before(numbers[r].token);
-          state_.doubt.push_back(shape_.written(numbers[r].token, numbers[r].last) + " is stated for '" +
-                                 shape_.written(name.first, name.last) + "', another quantity than " +
-                                 inputs[c]->symbol + ", which is named whole beside it");
-          explained[r] = true;
-          ++state_.unread;
+          if (is_short(r))
+            set_aside(r, " is stated for",
+                      "another quantity than " + inputs[c]->symbol + ", which is named whole beside it");
         }
         continue;
       }
@@ -1393,14 +1391,9 @@ class Binder {
       });
       if (listed == 1 && qualified + 1 == static_cast<std::ptrdiff_t>(rows.size())) {
         for (std::size_t r : rows) {
-          if (naming(r) != StatementShape::ThingNaming::qualified) continue;
-          std::fill(scores[r].begin(), scores[r].end(), 0.0f);
-          const NameRead name = shape_.name_before(numbers[r].token);
-          state_.doubt.push_back(shape_.written(numbers[r].token, numbers[r].last) + " is said of '" +
-                                 shape_.written(name.first, name.last) + "', another " + inputs[c]->thing +
-                                 " than the one " + inputs[c]->symbol + " is stated for");
-          explained[r] = true;
-          ++state_.unread;
+          if (naming(r) == StatementShape::ThingNaming::qualified)
+            set_aside(r, " is said of",
+                      "another " + inputs[c]->thing + " than the one " + inputs[c]->symbol + " is stated for");
         }
         continue;
       }

@@ -3115,7 +3115,7 @@ bool StatementShape::sizes_thing(std::size_t last, std::size_t input) const {
   const std::vector<std::string> forms = word_forms(tokens_[k]);
   const auto of_thing = [&](const QuantityNames& n) {
     return std::any_of(forms.begin(), forms.end(), [&](const std::string& f) {
-      return names_->thing_heads.contains(f) && !n.measure.contains(f) && fit_forms(n, {f}) == Fit::own;
+      return own_thing_head(n, f);
     });
   };
   const auto diameter = [](const QuantityNames& n) { return n.measure.contains("diameter"); };
@@ -3153,6 +3153,10 @@ bool StatementShape::named_short_of(std::size_t value, std::size_t input) const 
   return longest_model_name(name.first, name.last) >= 2;
 }
 
+bool StatementShape::own_thing_head(const QuantityNames& n, const std::string& form) const {
+  return names_->thing_heads.contains(form) && !n.measure.contains(form) && fit_forms(n, {form}) == Fit::own;
+}
+
 StatementShape::ThingNaming StatementShape::thing_naming(std::size_t value, std::size_t input) const {
   const NameRead name = name_before(value);
   if (!name.reads(input) || input >= inputs_.size()) return ThingNaming::none;
@@ -3163,7 +3167,7 @@ StatementShape::ThingNaming StatementShape::thing_naming(std::size_t value, std:
   const QuantityNames& n = inputs_[input];
   std::optional<std::size_t> head;
   for (std::size_t at = 0; at < forms.size(); ++at)
-    if (names_->thing_heads.contains(forms[at]) && !n.measure.contains(forms[at]) && fit_forms(n, {forms[at]}) == Fit::own)
+    if (own_thing_head(n, forms[at]))
       head = at;
   if (!head) return ThingNaming::none;
   for (std::size_t at = 0; at < *head; ++at)
@@ -3178,7 +3182,7 @@ bool StatementShape::thing_named_apart(std::size_t value, std::size_t input) con
   if (!name.reads(input) || input >= inputs_.size()) return false;
   const QuantityNames& n = inputs_[input];
   const auto own_head = [&](const std::string& form) {
-    return names_->thing_heads.contains(form) && !n.measure.contains(form) && fit_forms(n, {form}) == Fit::own;
+    return own_thing_head(n, form);
   };
   std::vector<std::string> heads;
   for (std::size_t k = name.first; k <= name.last && k < tokens_.size(); ++k)

@@ -287,6 +287,9 @@ class StatementShape {
   // quantity ("the service pipe's diameter"): one thing of that kind among
   // others.
   enum class ThingNaming : unsigned char { none, listed, qualified };
+  // Whether `form` is the last word of a name of the quantity's own thing,
+  // and no word of what it measures ("main" of a pipe's diameter).
+  bool own_thing_head(const QuantityNames& n, const std::string& form) const;
   // Whether the word after `k` (up to `last`) is what the quantity `n`
   // measures ("width" of "bottom width").
   bool next_measured(const QuantityNames& n, std::size_t k, std::size_t last) const;
