@@ -743,19 +743,20 @@ WordSet words_before_measure(std::string_view meaning, const WordSet& measure) {
   return {};
 }
 
-bool names_place_before(const QuantityNames& n, std::string_view meaning, std::string_view place) {
-  if (!n.pre.contains(place)) return false;
-  // ("in-place dry unit weight": a place inside a compound says how, not
-  // where, it is measured.)
+// The parts of the hyphened compounds of a meaning ("in", "place" of
+// "in-place dry unit weight"): a place there says how, not where, it is
+// measured.
+WordSet compound_parts(std::string_view meaning) {
+  WordSet out;
   for (const Token& t : tokenize_question(meaning)) {
     if (t.kind != TokenKind::word || t.text.find('-') == std::string::npos) continue;
     for (std::size_t at = 0; at <= t.text.size();) {
       const std::size_t end = std::min(t.text.find('-', at), t.text.size());
-      if (std::string_view(t.text).substr(at, end - at) == place) return false;
+      out.insert(t.text.substr(at, end - at));
       at = end + 1;
     }
   }
-  return true;
+  return out;
 }
 
 
@@ -824,6 +825,7 @@ CapabilityNames capability_names_of(const Capability& capability, const Question
       q.values = !last.empty() && (is_generic_or_list_word(last) || last == "value");
     }
     q.pre = words_before_measure(in.meaning, q.measure);
+    q.compound_parts = compound_parts(in.meaning);
     // The nouns before what it measures in its meaning ("water" of "natural
     // water content").
     if (!q.whole.empty()) {
@@ -1557,9 +1559,9 @@ NameRead StatementShape::read_words(std::size_t first, std::size_t last) const {
                (!knows_form(f) || measured_of_place_only(f, k, last)))
         for (std::string_view place : places_of(f))
           if (!index_.quantities.thing_word(place) &&
-              std::any_of(inputs_.begin(), inputs_.end(), [&](const QuantityNames& n) { return place_named(n, place); })) {
+              std::any_of(inputs_.begin(), inputs_.end(), [&](const QuantityNames& n) { return n.place_before_measure(place); })) {
             if (knows_form(f) && !std::any_of(inputs_.begin(), inputs_.end(), [&](const QuantityNames& n) {
-                  return place_named(n, place) && next_measured(n, k, last);
+                  return n.place_before_measure(place) && next_measured(n, k, last);
                 }))
               continue;
             f = std::string(place);
@@ -1571,11 +1573,6 @@ NameRead StatementShape::read_words(std::size_t first, std::size_t last) const {
   return read_forms(forms, first, last);
 }
 
-
-bool StatementShape::place_named(const QuantityNames& n, std::string_view place) const {
-  const std::size_t at = static_cast<std::size_t>(&n - inputs_.data());
-  return at < capability_.inputs.size() && names_place_before(n, capability_.inputs[at].meaning, place);
-}
 
 bool StatementShape::next_measured(const QuantityNames& n, std::size_t k, std::size_t last) const {
   if (k + 1 > last || k + 1 >= tokens_.size() || tokens_[k + 1].kind != TokenKind::word) return false;

@@ -110,6 +110,12 @@ struct QuantityNames {
   // values", "simulated data".
   bool values = false;
   WordSet pre;        // the words of its meaning before what it measures
+  WordSet compound_parts;  // the parts of its meaning's hyphened compounds ("place" of "in-place")
+  // Whether its name says `place` before what it measures ("bottom" of
+  // "bottom width"), not inside a compound.
+  bool place_before_measure(std::string_view place) const {
+    return pre.contains(place) && !compound_parts.contains(place);
+  }
   // The words its meaning writes after a word of relation, no thing's:
   // the event a time counts from ("pumping" of "time since pumping began").
   WordSet event;
@@ -293,9 +299,6 @@ class StatementShape {
   // Whether the word after `k` (up to `last`) is what the quantity `n`
   // measures ("width" of "bottom width").
   bool next_measured(const QuantityNames& n, std::size_t k, std::size_t last) const;
-  // Whether the input `n` (one of inputs_) names `place` before what it
-  // measures ("bottom" of "bottom width").
-  bool place_named(const QuantityNames& n, std::string_view place) const;
   // Whether no quantity named with `form` measures what the word after `k`
   // says: "bed width" beside a "bed slope".
   bool measured_of_place_only(const std::string& form, std::size_t k, std::size_t last) const;
