@@ -30,6 +30,7 @@ extern char** environ;
 #include "process/run_program.h"
 #include "process/replacement_set.h"
 #include "process/write_file.h"
+#include "record/speak.h"
 #include "record/video_tool.h"
 #include "zu/base/utf8.h"
 
@@ -360,17 +361,21 @@ class FolderNames {
 
 // The lesson's run of the program, in a process group of its own, its
 // reply lines on a pipe. Its script and the folder it records into are
-// given through the course's descriptors (run_program.h hands them on).
+// given through the course's descriptors (run_program.h hands them on);
+// the lines of its standard error name them as the user knows them.
 TextResult<process::Child> start_lesson_child(const fs::path& program, const fs::path& script_path,
                                               const fs::path& recording, bool headless,
-                                              std::vector<std::string> environment) {
+                                              std::vector<std::string> environment, const FolderNames& given) {
   process::SpawnOptions spawn;
   spawn.argv = {program.string(), "--script", script_path.string(), "--out", recording.string()};
   if (headless) spawn.argv.emplace_back("--headless");
   spawn.environment = std::move(environment);
   spawn.input = process::SpawnOptions::Input::Null;
   spawn.out = process::SpawnOptions::Output::Pipe;
-  spawn.err = process::SpawnOptions::Output::Inherit;
+  // Still the user's to read as the lesson runs; its first line also says
+  // why a run that did not finish ended.
+  spawn.err = process::SpawnOptions::Output::Echo;
+  spawn.echo_line = [&given](std::string_view line) { return given.run_words(std::string(line), false); };
   spawn.group = process::SpawnOptions::Group::Own;
   auto spawned = process::Child::spawn(spawn);
   if (!spawned.ok()) return error_text("could not run the lesson's script: " + spawned.error().system_text);
@@ -458,6 +463,38 @@ TextResult<StreamedLines> log_the_run(process::Child& child, process::Replacemen
   return streamed;
 }
 
+// Why a run ended, in its own words: the first line it wrote on standard
+// error that is no note of a silent narration (which is no failure), with
+// the paths it was given put as the user knows them. A line longer than
+// what was kept of it ends in "…". None when it said nothing.
+std::optional<std::string> run_reason(std::string_view said, const FolderNames& given) {
+  for (std::size_t start = 0; start < said.size();) {
+    const std::size_t end = said.find('\n', start);
+    std::string_view line = said.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    const bool cut = end == std::string_view::npos && said.size() >= process::Child::kErrorStartBytes;
+    start = end == std::string_view::npos ? said.size() : end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos) continue;
+    line.remove_prefix(first);
+    if (line.starts_with("narration: ") && line.ends_with(record::kSilentNarrationNoteEnd)) continue;
+    if (cut) {
+      // The bytes kept may end inside a character: it goes whole.
+      std::size_t lead = line.size();
+      while (lead > 0 && line.size() - lead < 4 && (static_cast<unsigned char>(line[lead - 1]) & 0xC0) == 0x80) --lead;
+      if (lead > 0) {
+        const auto byte = static_cast<unsigned char>(line[lead - 1]);
+        const std::size_t width = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        if (line.size() - (lead - 1) < width) line = line.substr(0, lead - 1);
+      }
+    }
+    std::string reason = process::lossy_utf8(line);
+    if (cut) reason += "\u2026";
+    return given.run_words(std::move(reason), false);
+  }
+  return std::nullopt;
+}
+
 // What judging a lesson's run needs to know besides the child.
 struct JudgedRun {
   const std::string& slug;
@@ -466,6 +503,8 @@ struct JudgedRun {
   process::Clock::time_point started;
   process::Clock::time_point deadline;
   std::chrono::milliseconds limit;
+  // Why the run ended, in its words (run_reason).
+  std::optional<std::string> reason;
 };
 
 // Waits for the child within the lesson's limit and judges its run by its
@@ -491,8 +530,9 @@ TextResult<double> judge_the_run(process::Child& child, const StreamedLines& str
   const LineWatch& watch = streamed.watch;
   if (watch.failure) return error_text(fmt::format("lesson {}: {}; the log is {}", run.slug, *watch.failure, log_text()));
   if (!status.value().success() || !watch.recording)
-    return error_text(fmt::format("lesson {}: the script did not finish ({}); the log is {}", run.slug,
-                                  process::describe(status.value()), log_text()));
+    return error_text(fmt::format("lesson {}: the script did not finish ({}){}; the log is {}", run.slug,
+                                  process::describe(status.value()), run.reason ? ": " + *run.reason : "",
+                                  log_text()));
   return run_seconds;
 }
 
@@ -636,7 +676,8 @@ TextResult<JsonValue> record_lesson(const LessonRun& run, LessonFolder& lesson_f
   TextResult<process::Child> started_child = start_lesson_child(
       program.value(), folder_given / (slug + ".script.json"), recording_given, run.headless,
       lesson_environment(outputs_for_the_lesson(slug, folder_given, recording_given), handed_holds,
-                         cache ? std::optional<fs::path>(cache->handle().through()) : std::nullopt));
+                         cache ? std::optional<fs::path>(cache->handle().through()) : std::nullopt),
+      given);
   if (!started_child.ok()) return error_text(started_child.message());
   process::Child& child = started_child.value();
   if (!child.output_open()) {
@@ -649,7 +690,9 @@ TextResult<JsonValue> record_lesson(const LessonRun& run, LessonFolder& lesson_f
   StreamedLines& streamed = logged.value();
 
   const TextResult<double> run_seconds =
-      judge_the_run(child, streamed, JudgedRun{slug, held, log_name, started, deadline, run.tools.limit});
+      judge_the_run(child, streamed,
+                    JudgedRun{slug, held, log_name, started, deadline, run.tools.limit,
+                              run_reason(child.error_start(), given)});
   if (!run_seconds.ok()) {
     worded = true;
     return failed(run_seconds.message());

@@ -169,7 +169,8 @@ Expected<Child, RunError> start_error(std::string text) { return RunError{RunErr
 
 Child::Child(Child&& other) noexcept
     : pid_(other.pid_), own_group_(other.own_group_), reaped_(other.reaped_), in_(other.in_), out_(other.out_),
-      err_(other.err_), pidfd_(other.pidfd_) {
+      err_(other.err_), echo_err_(other.echo_err_), err_start_(std::move(other.err_start_)),
+      echo_line_(std::move(other.echo_line_)), echo_pending_(std::move(other.echo_pending_)), pidfd_(other.pidfd_) {
   other.pid_ = -1;
   other.in_ = other.out_ = other.err_ = other.pidfd_ = -1;
 }
@@ -183,6 +184,10 @@ Child& Child::operator=(Child&& other) noexcept {
     in_ = other.in_;
     out_ = other.out_;
     err_ = other.err_;
+    echo_err_ = other.echo_err_;
+    err_start_ = std::move(other.err_start_);
+    echo_line_ = std::move(other.echo_line_);
+    echo_pending_ = std::move(other.echo_pending_);
     pidfd_ = other.pidfd_;
     other.pid_ = -1;
     other.in_ = other.out_ = other.err_ = other.pidfd_ = -1;
@@ -334,7 +339,7 @@ Expected<Child, RunError> Child::start(const SpawnOptions& options) {
   if (!program.ok()) return start_error(os_error_text(program.error()));
 
   PipePair in, out, err, report;
-  const bool err_pipe = options.err == SpawnOptions::Output::Pipe;
+  const bool err_pipe = options.err == SpawnOptions::Output::Pipe || options.err == SpawnOptions::Output::Echo;
   if ((options.input == SpawnOptions::Input::Pipe && !make_pipe(in.fds)) ||
       (options.out == SpawnOptions::Output::Pipe && !make_pipe(out.fds)) || (err_pipe && !make_pipe(err.fds)) ||
       !make_pipe(report.fds))
@@ -388,6 +393,8 @@ Expected<Child, RunError> Child::start(const SpawnOptions& options) {
   std::swap(child.in_, in.fds[1]);
   std::swap(child.out_, out.fds[0]);
   std::swap(child.err_, err.fds[0]);
+  child.echo_err_ = options.err == SpawnOptions::Output::Echo;
+  if (child.echo_err_) child.echo_line_ = options.echo_line;
   // A descriptor that becomes readable when the child ends, so waiting with a
   // limit needs no polling loop; older kernels go without.
   child.pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
@@ -427,18 +434,28 @@ TextResult<Ok> Child::write_input(std::string_view bytes, std::chrono::milliseco
 
 void Child::close_input() { close_fd(in_); }
 
-void Child::close_output() { close_fd(out_); }
+void Child::close_output() {
+  close_fd(out_);
+  if (echo_err_) {
+    close_fd(err_);
+    flush_echo();
+  }
+}
 
 ReadOutcome Child::read_output(std::string& into, Clock::time_point deadline) {
   if (out_ < 0) return {ReadOutcome::Kind::End, {}};
   for (;;) {
-    pollfd p{out_, POLLIN, 0};
-    const int ready = ::poll(&p, 1, poll_timeout(deadline));
+    // An echoed standard error is drained too: a child that fills it would
+    // otherwise stall before it writes its next line.
+    pollfd p[2] = {{out_, POLLIN, 0}, {echo_err_ ? err_ : -1, POLLIN, 0}};
+    const int ready = ::poll(p, 2, poll_timeout(deadline));
     if (ready < 0) {
       if (errno == EINTR) continue;
       return {ReadOutcome::Kind::Error, os_error_text(errno)};
     }
     if (ready == 0) return {ReadOutcome::Kind::TimedOut, {}};
+    if (p[1].revents != 0) (void)echo_error_once();
+    if (p[0].revents == 0) continue;
     char buffer[kChunk];
     const ssize_t n = ::read(out_, buffer, sizeof buffer);
     if (n > 0) {
@@ -447,10 +464,89 @@ ReadOutcome Child::read_output(std::string& into, Clock::time_point deadline) {
     }
     if (n == 0) {
       close_fd(out_);
+      // The child's last words (why it ends) often come after its last
+      // line of output.
+      echo_error_to_end(deadline);
       return {ReadOutcome::Kind::End, {}};
     }
     if (errno == EINTR || errno == EAGAIN) continue;
     return {ReadOutcome::Kind::Error, os_error_text(errno)};
+  }
+}
+
+namespace {
+
+// A standard error of ours that takes nothing more (closed, full disk)
+// loses only the echo.
+void write_to_standard_error(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = write_without_sigpipe(2, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+} // namespace
+
+bool Child::echo_error_once() {
+  if (!echo_err_ || err_ < 0) return false;
+  char buffer[kChunk];
+  for (;;) {
+    const ssize_t n = ::read(err_, buffer, sizeof buffer);
+    if (n > 0) {
+      const std::string_view got(buffer, static_cast<std::size_t>(n));
+      if (err_start_.size() < kErrorStartBytes)
+        err_start_.append(got.substr(0, kErrorStartBytes - err_start_.size()));
+      if (!echo_line_) {
+        write_to_standard_error(got);
+        return true;
+      }
+      echo_pending_.append(got);
+      std::size_t start = 0;
+      for (std::size_t end; (end = echo_pending_.find('\n', start)) != std::string::npos; start = end + 1)
+        write_to_standard_error(echo_line_(std::string_view(echo_pending_).substr(start, end - start)) + "\n");
+      echo_pending_.erase(0, start);
+      // A line without end is passed on as it is, rather than held without
+      // bound.
+      if (echo_pending_.size() > kChunk) {
+        write_to_standard_error(echo_pending_);
+        echo_pending_.clear();
+      }
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return true;
+    close_fd(err_);
+    flush_echo();
+    return false;
+  }
+}
+
+void Child::flush_echo() {
+  if (echo_pending_.empty()) return;
+  write_to_standard_error(echo_line_ ? echo_line_(echo_pending_) : echo_pending_);
+  echo_pending_.clear();
+}
+
+void Child::echo_error_to_end(Clock::time_point deadline) {
+  while (echo_err_ && err_ >= 0) {
+    // The child's end is no end of its standard error where something it
+    // started still holds it: once the child has ended, only what is there
+    // is taken. Without a process descriptor, only what is there now.
+    pollfd p[2] = {{err_, POLLIN, 0}, {pidfd_, POLLIN, 0}};
+    const bool ending_known = pidfd_ >= 0;
+    const int ready = ::poll(p, ending_known ? 2 : 1, ending_known ? poll_timeout(deadline) : 0);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    if (p[0].revents != 0) {
+      if (!echo_error_once()) return;
+      continue;
+    }
+    for (;;) {
+      pollfd left{err_, POLLIN, 0};
+      if (::poll(&left, 1, 0) <= 0 || !echo_error_once()) return;
+    }
   }
 }
 

@@ -30,6 +30,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -133,7 +134,11 @@ RunResult run_program(const RunOptions& options);
 
 struct SpawnOptions {
   enum class Input : std::uint8_t { Null, Pipe, Inherit };
-  enum class Output : std::uint8_t { Null, Pipe, Inherit };
+  // Echo, for standard error only: this program's own standard error
+  // still shows every line, through a pipe that read_output drains beside
+  // the output, and the start of it is kept (Child::error_start), so that
+  // a caller can say in its own message why the child failed.
+  enum class Output : std::uint8_t { Null, Pipe, Inherit, Echo };
   enum class Group : std::uint8_t {
     Own,   // a process group of its own, killed whole at a time limit
     Same,  // this program's group (a run that the terminal's Ctrl-C must reach)
@@ -142,10 +147,14 @@ struct SpawnOptions {
   Input input = Input::Null;
   Output out = Output::Null;
   Output err = Output::Inherit;  // Pipe is taken as Null: nothing would drain it
+                                 // (Echo is drained, by read_output)
   Group group = Group::Own;
   // "NAME=value" entries: the child's whole environment; none: this
   // program's.
   std::optional<std::vector<std::string>> environment{};
+  // An echoed standard error is passed on a line at a time through this,
+  // when given (the line without its "\n", which follows what it gives).
+  std::function<std::string(std::string_view line)> echo_line{};
 };
 
 // What a read of a child's standard output found.
@@ -185,11 +194,16 @@ class Child {
   void close_input();
 
   // Appends what the child writes next to its standard output (up to 64 KiB
-  // at a time), waiting at most until the deadline.
+  // at a time), waiting at most until the deadline. An echoed standard
+  // error is passed on meanwhile; once the output has ended, also what the
+  // child writes there until it ends (or closes it).
   ReadOutcome read_output(std::string& into, Clock::time_point deadline);
-  // Closes the reading end: a child that still writes gets write errors
+  // Closes the reading ends: a child that still writes gets write errors
   // instead of blocking.
   void close_output();
+  // The first kErrorStartBytes of an echoed standard error, as read so far.
+  const std::string& error_start() const { return err_start_; }
+  static constexpr std::size_t kErrorStartBytes = 4096;
 
   // Waits for the end of the child. Past the limit its group (or, in this
   // program's group, the child alone) is killed and TimedOut returned. With
@@ -208,6 +222,14 @@ class Child {
   Child() = default;
   static Expected<Child, RunError> start(const SpawnOptions& options);
   void kill_all();
+  // Passes on what the echoed standard error holds now; false once it has
+  // ended (or is not echoed).
+  bool echo_error_once();
+  // Passes on the line begun (the end of an echo that ended without "\n").
+  void flush_echo();
+  // Echoes the standard error until it ends, or the child has ended and
+  // it holds nothing more, or the deadline.
+  void echo_error_to_end(Clock::time_point deadline);
   // SIGTERM to the group and up to `grace` for the leader to end, then
   // SIGKILL to what is left of the group; the leader is reaped.
   void end_group_gracefully(std::chrono::milliseconds grace);
@@ -218,7 +240,11 @@ class Child {
   bool reaped_ = false;
   int in_ = -1;      // writing end of the child's standard input
   int out_ = -1;     // reading end of its standard output
-  int err_ = -1;     // reading end of its standard error (run_program only)
+  int err_ = -1;     // reading end of its standard error (run_program, or echoed)
+  bool echo_err_ = false;
+  std::string err_start_;
+  std::function<std::string(std::string_view)> echo_line_;
+  std::string echo_pending_;  // the echo's line begun, with echo_line_
   int pidfd_ = -1;   // readable once the child has ended; -1 where unavailable
 };
 

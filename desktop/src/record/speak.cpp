@@ -312,7 +312,7 @@ JsonValue narration_reply(NarrateRun& run, float seconds_with_pad, bool spoken, 
                                         "narration script"));
     if (!silent_clip && !run.silent_notice_printed) {
       run.silent_notice_printed = true;
-      run.write_error_line("narration: " + reason + "; the video is made silent, with subtitles and a narration script\n");
+      run.write_error_line("narration: " + reason + std::string(kSilentNarrationNoteEnd) + "\n");
     }
   }
   return reply;

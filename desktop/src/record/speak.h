@@ -31,6 +31,11 @@
 
 namespace zu::desktop::record {
 
+// The end of the line a run writes on standard error at its first silent
+// narration ("narration: {why}" before it): a note, no failure.
+inline constexpr std::string_view kSilentNarrationNoteEnd =
+    "; the video is made silent, with subtitles and a narration script";
+
 // Writes one line (with its "\n") to standard error.
 using ErrorLineWriter = std::function<void(std::string_view line)>;
 ErrorLineWriter standard_error_writer();

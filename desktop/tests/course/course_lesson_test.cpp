@@ -204,6 +204,56 @@ TEST_F(ChildRun, LinesAndJudgement) {
   EXPECT_EQ(json_write(*last.value().find("seconds")), "3.5");
 }
 
+// A run that does not finish says why in the lesson's message: the first
+// line of its standard error, but for the note of a silent narration, with
+// the paths it was given through the course's descriptors put as the user
+// knows them (its script, the folder it records into), as in the lines it
+// still shows on standard error. A failed step says why already. Each row:
+// what the stand-in child writes on standard error, its output and status,
+// and the message after "lesson l: " and before "; the log is".
+TEST_F(ChildRun, ARunThatDoesNotFinishSaysWhy) {
+  const fs::path folder = d.out / "l";
+  const std::string script = (folder / "l.script.json").string();
+  const std::string typo = ": step 2: unknown action \"compte\"";
+  const std::string fail2 = R"({"ok":false,"step":2,"action":"set","error":"no such input"})" "\n";
+  const std::string long_line(5000, 'x');
+  const struct {
+    const char* name;
+    std::string err;  // printf's format and arguments, as shell words
+    std::string out;
+    int status;
+    std::string said, shown;  // the message's middle; what standard error shows
+  } rows[] = {
+      {"a typo in a step", R"('%s: step 2: unknown action "compte"\n' "$2")", "", 2,
+       "the script did not finish (exit status: 2): " + script + typo, script + typo + "\n"},
+      {"after a silent narration and a blank line",
+       R"('narration: no voice; the video is made silent, with subtitles and a narration script\n\n  could not write %s/l.mp4\r\nthen more\n' "$4")",
+       recording_line(), 1,
+       "the script did not finish (exit status: 1): could not write " + folder.string() + "/l.mp4",
+       "narration: no voice; the video is made silent, with subtitles and a narration script\n\n  could not write " +
+           folder.string() + "/l.mp4\r\nthen more\n"},
+      {"a line that is not UTF-8, without its end", R"('bad \377 byte')", "", 0,
+       "the script did not finish (exit status: 0): bad \uFFFD byte", "bad \377 byte"},
+      {"a first line longer than what is kept", "'" + long_line + "'", "", 3,
+       "the script did not finish (exit status: 3): " + long_line.substr(0, 4096) + "\u2026", long_line},
+      {"nothing said", "''", "", 3, "the script did not finish (exit status: 3)", ""},
+      {"a failed step", R"('ignored\n')", fail2, 1, "step 2: set (no such input)", "ignored\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    write_text(d.root / "child.sh.out", row.out);
+    tools.program = write_program(d.root / "child.sh", "printf " + row.err + " >&2\ncat " +
+                                                           shell_quote((d.root / "child.sh.out").string()) +
+                                                           "\nexit " + std::to_string(row.status) + "\n");
+    ::testing::internal::CaptureStderr();
+    TextResult<JsonValue> result = run(R"({"id": "L", "steps": []})");
+    const std::string shown = ::testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.message(), "lesson l: " + row.said + "; the log is " + (folder / "l.log.jsonl").string());
+    EXPECT_EQ(shown, row.shown);
+  }
+}
+
 // The lesson's files go through the one writer: a link to a file at a name
 // (the log, the script, the thumbnail, the metadata) is replaced and its
 // target left alone, a link or a FIFO planted at a name of the log's

@@ -426,6 +426,56 @@ TEST_F(RunProgramTest, ChildLeavingDuringABlockedWrite) {
   }
 }
 
+// An echoed standard error reaches this program's own whole, in order, and
+// its start is kept: written before, between and after the lines of the
+// output, past a full pipe (a child stalled on it would never end its
+// output), and after the output has closed. A child that has ended is the
+// end of it even where something it started still holds it open (a reader
+// waiting for that would wait for the background sleep). Each row: what
+// the child does, and what it writes on standard error.
+TEST_F(RunProgramTest, EchoedStandardError) {
+  const std::string flood(200'000, 'e');
+  const struct {
+    const char* name;
+    std::string body;
+    std::string err;
+  } rows[] = {
+      {"between lines", "echo first >&2\necho one\necho second >&2\necho two", "first\nsecond\n"},
+      {"a flood before any output", "head -c 200000 /dev/zero | tr '\\0' e >&2\necho one\necho two", flood},
+      {"after the output closed", "echo one\necho two\nexec 1>&-\necho late >&2", "late\n"},
+      {"held open by what it started", "echo one\necho two\necho why >&2\nsleep 60 >/dev/null &", "why\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    SpawnOptions s;
+    s.argv = {program("talks", row.body)};
+    s.out = SpawnOptions::Output::Pipe;
+    s.err = SpawnOptions::Output::Echo;
+    ::testing::internal::CaptureStderr();
+    Expected<Child, RunError> started = Child::spawn(s);
+    ASSERT_TRUE(started.ok());
+    Child child = std::move(started).value();
+    std::string out;
+    ReadOutcome r;
+    // The limit only bounds a hang.
+    const auto deadline = Clock::now() + 120s;
+    while ((r = child.read_output(out, deadline)).kind == ReadOutcome::Kind::Data) {
+    }
+    const std::string echoed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.kind, ReadOutcome::Kind::End);
+    EXPECT_EQ(out, "one\ntwo\n");
+    EXPECT_EQ(echoed, row.err);
+    EXPECT_EQ(child.error_start(), row.err.substr(0, Child::kErrorStartBytes));
+    child.close_output();
+    const pid_t group = child.pid();
+    const auto status = child.wait(20s);
+    // The background sleep, in the child's group, which it keeps.
+    if (std::string_view(row.name).starts_with("held")) ::kill(-group, SIGKILL);
+    ASSERT_TRUE(status.ok());
+    EXPECT_TRUE(status.value().success());
+  }
+}
+
 // Reading and waiting both stop at their limits; the wait kills the child.
 TEST_F(RunProgramTest, SpawnedChildLimits) {
   SpawnOptions s;
